@@ -1,0 +1,74 @@
+#pragma once
+
+// The HTTP client: a base address, default headers and a time-out over a handler chain.
+
+#include "vt/cancellation.h"
+#include "vt/http_handler.h"
+#include "vt/http_message.h"
+#include "vt/task.h"
+#include "vt/timespan.h"
+#include "vt/uri.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vt::http {
+
+class HttpClient {
+public:
+    // Sends through a CurlHandler of its own.
+    HttpClient();
+    explicit HttpClient(std::shared_ptr<HttpMessageHandler> handler);
+
+    const std::optional<Uri>& BaseAddress() const { return m_baseAddress; }
+    void SetBaseAddress(std::optional<Uri> value) { m_baseAddress = std::move(value); }
+    TimeSpan Timeout() const { return m_timeout; }
+    // Positive, or TimeSpan::InfiniteTimeSpan(); anything else throws ArgumentOutOfRangeException.
+    void SetTimeout(TimeSpan value);
+    // Added to every request that does not carry a header of the same name.
+    HttpRequestHeaders& DefaultRequestHeaders() { return m_defaultRequestHeaders; }
+
+    // A time-out fails with TaskCanceledException whose inner exception is a TimeoutException and whose
+    // token is not the caller's; the caller's cancellation fails with TaskCanceledException carrying the
+    // caller's token; a relative request URI without a base address throws InvalidOperationException.
+    vt::Task<std::shared_ptr<HttpResponseMessage>>
+    SendAsync(std::shared_ptr<HttpRequestMessage> request,
+              HttpCompletionOption completionOption = HttpCompletionOption::ResponseContentRead,
+              vt::CancellationToken cancellation = {});
+    vt::Task<std::shared_ptr<HttpResponseMessage>> SendAsync(std::shared_ptr<HttpRequestMessage> request,
+                                                             vt::CancellationToken cancellation);
+
+    vt::Task<std::shared_ptr<HttpResponseMessage>>
+    GetAsync(std::string requestUri,
+             HttpCompletionOption completionOption = HttpCompletionOption::ResponseContentRead,
+             vt::CancellationToken cancellation = {});
+    vt::Task<std::shared_ptr<HttpResponseMessage>> GetAsync(std::string requestUri,
+                                                            vt::CancellationToken cancellation);
+    vt::Task<std::shared_ptr<HttpResponseMessage>> PostAsync(std::string requestUri,
+                                                             std::shared_ptr<HttpContent> content,
+                                                             vt::CancellationToken cancellation = {});
+    vt::Task<std::shared_ptr<HttpResponseMessage>> PutAsync(std::string requestUri,
+                                                            std::shared_ptr<HttpContent> content,
+                                                            vt::CancellationToken cancellation = {});
+    vt::Task<std::shared_ptr<HttpResponseMessage>> DeleteAsync(std::string requestUri,
+                                                               vt::CancellationToken cancellation = {});
+    // The body as text; a status outside 2xx throws HttpRequestException.
+    vt::Task<std::string> GetStringAsync(std::string requestUri, vt::CancellationToken cancellation = {});
+
+private:
+    static vt::Task<std::shared_ptr<HttpResponseMessage>>
+    SendCoreAsync(std::shared_ptr<HttpMessageHandler> handler, std::shared_ptr<HttpRequestMessage> request,
+                  HttpCompletionOption completionOption, TimeSpan timeout,
+                  vt::CancellationToken cancellation);
+    static vt::Task<std::string> GetStringCoreAsync(vt::Task<std::shared_ptr<HttpResponseMessage>> sending,
+                                                    vt::CancellationToken cancellation);
+    void PrepareRequest(HttpRequestMessage& request) const;
+
+    std::shared_ptr<HttpMessageHandler> m_handler;
+    std::optional<Uri> m_baseAddress;
+    TimeSpan m_timeout;
+    HttpRequestHeaders m_defaultRequestHeaders;
+};
+
+} // namespace vt::http

@@ -1,0 +1,95 @@
+#pragma once
+
+// The handler chain a client sends through: delegating handlers that change requests on their way,
+// ending in the network handler.
+
+#include "vt/cancellation.h"
+#include "vt/exception.h"
+#include "vt/http_message.h"
+#include "vt/task.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vt::http {
+
+// A server certificate that failed verification (inner exception of the request's failure).
+VT_EXCEPTION(AuthenticationException, vt::SystemException,
+             "System.Security.Authentication.AuthenticationException")
+
+class HttpMessageHandler {
+public:
+    virtual ~HttpMessageHandler() = default;
+    // Completes with the response headers; the body may still be arriving (see HttpContent).
+    virtual vt::Task<std::shared_ptr<HttpResponseMessage>>
+    SendAsync(std::shared_ptr<HttpRequestMessage> request, vt::CancellationToken cancellation) = 0;
+};
+
+// Passes requests on to its inner handler; derive from it to change requests or responses on the way.
+class DelegatingHandler : public HttpMessageHandler {
+public:
+    DelegatingHandler() = default;
+    explicit DelegatingHandler(std::shared_ptr<HttpMessageHandler> innerHandler)
+        : m_innerHandler(std::move(innerHandler)) {}
+
+    const std::shared_ptr<HttpMessageHandler>& InnerHandler() const { return m_innerHandler; }
+    void SetInnerHandler(std::shared_ptr<HttpMessageHandler> value) { m_innerHandler = std::move(value); }
+
+    // Throws InvalidOperationException when no inner handler was set.
+    vt::Task<std::shared_ptr<HttpResponseMessage>> SendAsync(std::shared_ptr<HttpRequestMessage> request,
+                                                             vt::CancellationToken cancellation) override;
+
+private:
+    std::shared_ptr<HttpMessageHandler> m_innerHandler;
+};
+
+// What a certificate check sees: the leaf certificate of the server, after the usual chain and host name
+// verification passed.
+struct ServerCertificate {
+    std::string Host;
+    // SHA-256 of the leaf certificate's DER encoding.
+    std::array<uint8_t, 32> Sha256Fingerprint{};
+};
+
+// The network handler: HTTP/1.1 over libcurl. All requests of the process share one connection pool
+// driven by one engine thread; completions continue on the thread pool. Redirects are followed (at
+// most 50, never from https to http, Authorization dropped when the host changes); bodies are not
+// decompressed; proxies come from the environment (http_proxy, https_proxy, no_proxy); TLS verification
+// is always on.
+class CurlHandler : public HttpMessageHandler {
+public:
+    CurlHandler() = default;
+
+    // A PEM file of certificate authorities trusted in addition to the system's.
+    const std::optional<std::string>& ExtraTrustedCaFile() const { return m_extraTrustedCaFile; }
+    void SetExtraTrustedCaFile(std::optional<std::string> path) { m_extraTrustedCaFile = std::move(path); }
+
+    // Requires the leaf certificate's SHA-256 fingerprint to be this one, on top of normal verification.
+    const std::optional<std::array<uint8_t, 32>>& PinnedSha256() const { return m_pinnedSha256; }
+    void SetPinnedSha256(std::optional<std::array<uint8_t, 32>> fingerprint) { m_pinnedSha256 = fingerprint; }
+
+    // A further check of the server certificate, run before the request is sent on every connection it
+    // uses; returning false refuses the server.
+    using ServerCertificateValidationCallback = std::function<bool(const ServerCertificate&)>;
+    const ServerCertificateValidationCallback& ServerCertificateValidation() const { return m_validation; }
+    void SetServerCertificateValidation(ServerCertificateValidationCallback value) {
+        m_validation = std::move(value);
+    }
+
+    // Redirects followed before the last response is returned as it is.
+    static constexpr int32_t MaxAutomaticRedirections = 50;
+
+    vt::Task<std::shared_ptr<HttpResponseMessage>> SendAsync(std::shared_ptr<HttpRequestMessage> request,
+                                                             vt::CancellationToken cancellation) override;
+
+private:
+    std::optional<std::string> m_extraTrustedCaFile;
+    std::optional<std::array<uint8_t, 32>> m_pinnedSha256;
+    ServerCertificateValidationCallback m_validation;
+};
+
+} // namespace vt::http

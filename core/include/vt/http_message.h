@@ -1,0 +1,98 @@
+#pragma once
+
+// Requests and responses.
+
+#include "vt/http_content.h"
+#include "vt/http_headers.h"
+#include "vt/http_status.h"
+#include "vt/uri.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vt::http {
+
+class HttpMethod {
+public:
+    explicit HttpMethod(std::string method) : m_method(std::move(method)) {}
+
+    static HttpMethod Get() { return HttpMethod("GET"); }
+    static HttpMethod Post() { return HttpMethod("POST"); }
+    static HttpMethod Put() { return HttpMethod("PUT"); }
+    static HttpMethod Delete() { return HttpMethod("DELETE"); }
+    static HttpMethod Head() { return HttpMethod("HEAD"); }
+    static HttpMethod Patch() { return HttpMethod("PATCH"); }
+    static HttpMethod Options() { return HttpMethod("OPTIONS"); }
+
+    const std::string& Method() const { return m_method; }
+    const std::string& ToString() const { return m_method; }
+    friend bool operator==(const HttpMethod&, const HttpMethod&) = default;
+
+private:
+    std::string m_method;
+};
+
+enum class HttpCompletionOption {
+    // The response completes once its whole body has arrived.
+    ResponseContentRead = 0,
+    // The response completes with its headers; the body is read as it arrives.
+    ResponseHeadersRead = 1,
+};
+
+class HttpRequestMessage {
+public:
+    HttpRequestMessage() = default;
+    HttpRequestMessage(HttpMethod method, std::optional<Uri> requestUri)
+        : m_method(std::move(method)), m_requestUri(std::move(requestUri)) {}
+    // The text may be absolute or relative (to the client's base address).
+    HttpRequestMessage(HttpMethod method, std::string_view requestUri);
+
+    const HttpMethod& Method() const { return m_method; }
+    void SetMethod(HttpMethod value) { m_method = std::move(value); }
+    const std::optional<Uri>& RequestUri() const { return m_requestUri; }
+    void SetRequestUri(std::optional<Uri> value) { m_requestUri = std::move(value); }
+    HttpRequestHeaders& Headers() { return m_headers; }
+    const HttpRequestHeaders& Headers() const { return m_headers; }
+    const std::shared_ptr<HttpContent>& Content() const { return m_content; }
+    void SetContent(std::shared_ptr<HttpContent> value) { m_content = std::move(value); }
+
+private:
+    HttpMethod m_method = HttpMethod::Get();
+    std::optional<Uri> m_requestUri;
+    HttpRequestHeaders m_headers;
+    std::shared_ptr<HttpContent> m_content;
+};
+
+class HttpResponseMessage {
+public:
+    explicit HttpResponseMessage(HttpStatusCode statusCode = HttpStatusCode::OK);
+
+    HttpStatusCode StatusCode() const { return m_statusCode; }
+    void SetStatusCode(HttpStatusCode value) { m_statusCode = value; }
+    // The phrase the server sent, else the standard one for the code.
+    std::string ReasonPhrase() const;
+    void SetReasonPhrase(std::optional<std::string> value) { m_reasonPhrase = std::move(value); }
+    HttpResponseHeaders& Headers() { return m_headers; }
+    const HttpResponseHeaders& Headers() const { return m_headers; }
+    // Never null: a response without a body has empty content.
+    const std::shared_ptr<HttpContent>& Content() const { return m_content; }
+    void SetContent(std::shared_ptr<HttpContent> value);
+    const std::shared_ptr<HttpRequestMessage>& RequestMessage() const { return m_requestMessage; }
+    void SetRequestMessage(std::shared_ptr<HttpRequestMessage> value) { m_requestMessage = std::move(value); }
+
+    // 200 to 299.
+    bool IsSuccessStatusCode() const;
+    // Throws HttpRequestException "Response status code does not indicate success: 404 (Not Found)."
+    // carrying the status code.
+    HttpResponseMessage& EnsureSuccessStatusCode();
+
+private:
+    HttpStatusCode m_statusCode;
+    std::optional<std::string> m_reasonPhrase;
+    HttpResponseHeaders m_headers;
+    std::shared_ptr<HttpContent> m_content;
+    std::shared_ptr<HttpRequestMessage> m_requestMessage;
+};
+
+} // namespace vt::http

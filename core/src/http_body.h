@@ -1,0 +1,52 @@
+#pragma once
+
+// The body of a message as it arrives: shared by the transfer that fills it and the content or stream
+// that reads it. Private to the HTTP sources.
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace vt::http::detail {
+
+struct HttpBody {
+    // Unread bytes past which a streamed transfer is paused until the reader catches up.
+    static constexpr size_t PauseThreshold = 256 * 1024;
+
+    std::mutex mutex;
+    std::string data;      // bytes not yet dropped
+    int64_t dropped = 0;   // bytes a stream read and let go of
+    bool complete = false; // the last byte arrived (or the transfer failed: see error)
+    std::exception_ptr error;
+    bool keepAll = false; // the whole body is wanted in memory: never pause, never drop
+    bool paused = false;
+    std::vector<std::function<void()>> waiters; // readers to wake on the next change
+    // Set by the transfer: continue a paused transfer, stop an unfinished one. Both may be empty.
+    std::function<void()> resume;
+    std::function<void()> abort;
+
+    // A body that is already complete.
+    static std::shared_ptr<HttpBody> Completed(std::string bytes);
+
+    // Transfer side. Deliver answers false, taking nothing, when the transfer should pause.
+    bool Deliver(const char* bytes, size_t size);
+    void Finish(std::exception_ptr failure);
+
+    // Reader side, with the mutex held: wake this waiter on the next change.
+    void AddWaiterLocked(std::function<void()> waiter) { waiters.push_back(std::move(waiter)); }
+    // Drop bytes a stream has read; a paused transfer continues once little is left unread.
+    void DropLocked(size_t count, std::function<void()>& resumeOut);
+    // Ask for the whole body: the transfer no longer pauses.
+    void KeepAll();
+    // Stop an unfinished transfer.
+    void Abort();
+
+private:
+    void WakeWaiters(std::unique_lock<std::mutex>& lock);
+};
+
+} // namespace vt::http::detail

@@ -1,0 +1,151 @@
+#include "vt/http_client.h"
+
+#include "vt/exception.h"
+
+#include <fmt/format.h>
+
+namespace vt::http {
+
+namespace {
+
+constexpr std::string_view InvalidRequestUri =
+    "An invalid request URI was provided. Either the request URI must "
+    "be an absolute URI or BaseAddress must be set.";
+
+std::shared_ptr<HttpRequestMessage> MakeRequest(HttpMethod method, std::string_view requestUri,
+                                                std::shared_ptr<HttpContent> content = nullptr) {
+    auto request = std::make_shared<HttpRequestMessage>(std::move(method), requestUri);
+    request->SetContent(std::move(content));
+    return request;
+}
+
+} // namespace
+
+HttpClient::HttpClient() : HttpClient(std::make_shared<CurlHandler>()) {}
+
+HttpClient::HttpClient(std::shared_ptr<HttpMessageHandler> handler)
+    : m_handler(std::move(handler)), m_timeout(TimeSpan::FromSeconds(100)) {
+    ArgumentException::ThrowIfNull(m_handler, "handler");
+}
+
+void HttpClient::SetTimeout(TimeSpan value) {
+    if (value != TimeSpan::InfiniteTimeSpan() &&
+        (value <= TimeSpan::Zero() || value.Ticks() > INT32_MAX * TimeSpan::TicksPerMillisecond))
+        throw ArgumentOutOfRangeException(
+            "value", vt::ToString(value),
+            "The time-out must be positive and at most 24.20:31:23.647, or infinite.");
+    m_timeout = value;
+}
+
+void HttpClient::PrepareRequest(HttpRequestMessage& request) const {
+    const auto& uri = request.RequestUri();
+    if (!uri) {
+        if (!m_baseAddress) throw InvalidOperationException(std::string(InvalidRequestUri));
+        request.SetRequestUri(m_baseAddress);
+    } else if (!uri->IsAbsoluteUri()) {
+        if (!m_baseAddress) throw InvalidOperationException(std::string(InvalidRequestUri));
+        request.SetRequestUri(Uri(*m_baseAddress, uri->OriginalString()));
+    }
+    for (const auto& [name, values] : m_defaultRequestHeaders)
+        if (!request.Headers().Contains(name)) request.Headers().Add(name, values);
+}
+
+vt::Task<std::shared_ptr<HttpResponseMessage>>
+HttpClient::SendAsync(std::shared_ptr<HttpRequestMessage> request, HttpCompletionOption completionOption,
+                      vt::CancellationToken cancellation) {
+    try {
+        ArgumentException::ThrowIfNull(request, "request");
+        PrepareRequest(*request);
+    } catch (...) {
+        return vt::Task<std::shared_ptr<HttpResponseMessage>>::FromException(std::current_exception());
+    }
+    return SendCoreAsync(m_handler, std::move(request), completionOption, m_timeout, std::move(cancellation));
+}
+
+vt::Task<std::shared_ptr<HttpResponseMessage>>
+HttpClient::SendAsync(std::shared_ptr<HttpRequestMessage> request, vt::CancellationToken cancellation) {
+    return SendAsync(std::move(request), HttpCompletionOption::ResponseContentRead, std::move(cancellation));
+}
+
+vt::Task<std::shared_ptr<HttpResponseMessage>>
+HttpClient::SendCoreAsync(std::shared_ptr<HttpMessageHandler> handler,
+                          std::shared_ptr<HttpRequestMessage> request, HttpCompletionOption completionOption,
+                          TimeSpan timeout, vt::CancellationToken cancellation) {
+    // The time-out covers sending and, unless the caller reads the body as it arrives, the whole body.
+    vt::CancellationTokenSource timeoutSource = timeout == TimeSpan::InfiniteTimeSpan()
+                                                    ? vt::CancellationTokenSource()
+                                                    : vt::CancellationTokenSource(timeout);
+    vt::CancellationTokenSource linked =
+        vt::CancellationTokenSource::CreateLinkedTokenSource(cancellation, timeoutSource.Token());
+    try {
+        auto response = co_await handler->SendAsync(request, linked.Token());
+        if (completionOption == HttpCompletionOption::ResponseContentRead) {
+            try {
+                co_await response->Content()->LoadIntoBufferAsync(linked.Token());
+            } catch (const vt::IOException&) {
+                throw HttpRequestException("Error while copying content to a stream.",
+                                           std::current_exception());
+            }
+        }
+        co_return response;
+    } catch (const vt::OperationCanceledException& canceled) {
+        if (cancellation.IsCancellationRequested())
+            throw vt::TaskCanceledException(canceled.Message(), std::current_exception(), cancellation);
+        if (timeoutSource.IsCancellationRequested()) {
+            // The time-out is told apart from the caller's cancellation by its token, which the caller
+            // never saw, and by the TimeoutException inside.
+            auto inner =
+                std::make_exception_ptr(vt::TimeoutException(canceled.Message(), std::current_exception()));
+            throw vt::TaskCanceledException(fmt::format("The request was canceled due to the configured "
+                                                        "HttpClient.Timeout of {} seconds elapsing.",
+                                                        timeout.TotalSeconds()),
+                                            inner, timeoutSource.Token());
+        }
+        throw;
+    }
+}
+
+vt::Task<std::shared_ptr<HttpResponseMessage>> HttpClient::GetAsync(std::string requestUri,
+                                                                    HttpCompletionOption completionOption,
+                                                                    vt::CancellationToken cancellation) {
+    return SendAsync(MakeRequest(HttpMethod::Get(), requestUri), completionOption, std::move(cancellation));
+}
+
+vt::Task<std::shared_ptr<HttpResponseMessage>> HttpClient::GetAsync(std::string requestUri,
+                                                                    vt::CancellationToken cancellation) {
+    return GetAsync(std::move(requestUri), HttpCompletionOption::ResponseContentRead,
+                    std::move(cancellation));
+}
+
+vt::Task<std::shared_ptr<HttpResponseMessage>> HttpClient::PostAsync(std::string requestUri,
+                                                                     std::shared_ptr<HttpContent> content,
+                                                                     vt::CancellationToken cancellation) {
+    return SendAsync(MakeRequest(HttpMethod::Post(), requestUri, std::move(content)),
+                     HttpCompletionOption::ResponseContentRead, std::move(cancellation));
+}
+
+vt::Task<std::shared_ptr<HttpResponseMessage>> HttpClient::PutAsync(std::string requestUri,
+                                                                    std::shared_ptr<HttpContent> content,
+                                                                    vt::CancellationToken cancellation) {
+    return SendAsync(MakeRequest(HttpMethod::Put(), requestUri, std::move(content)),
+                     HttpCompletionOption::ResponseContentRead, std::move(cancellation));
+}
+
+vt::Task<std::shared_ptr<HttpResponseMessage>> HttpClient::DeleteAsync(std::string requestUri,
+                                                                       vt::CancellationToken cancellation) {
+    return SendAsync(MakeRequest(HttpMethod::Delete(), requestUri), HttpCompletionOption::ResponseContentRead,
+                     std::move(cancellation));
+}
+
+vt::Task<std::string> HttpClient::GetStringAsync(std::string requestUri, vt::CancellationToken cancellation) {
+    return GetStringCoreAsync(GetAsync(std::move(requestUri), cancellation), cancellation);
+}
+
+vt::Task<std::string> HttpClient::GetStringCoreAsync(vt::Task<std::shared_ptr<HttpResponseMessage>> sending,
+                                                     vt::CancellationToken cancellation) {
+    auto response = co_await sending;
+    response->EnsureSuccessStatusCode();
+    co_return co_await response->Content()->ReadAsStringAsync(cancellation);
+}
+
+} // namespace vt::http

@@ -1,0 +1,251 @@
+#include "vt/http_content.h"
+
+#include "http_body.h"
+#include "vt/encoding.h"
+#include "vt/exception.h"
+#include "vt/thread_pool.h"
+
+#include <algorithm>
+
+namespace vt::http {
+
+namespace detail {
+
+std::shared_ptr<HttpBody> HttpBody::Completed(std::string bytes) {
+    auto body = std::make_shared<HttpBody>();
+    body->data = std::move(bytes);
+    body->complete = true;
+    body->keepAll = true;
+    return body;
+}
+
+bool HttpBody::Deliver(const char* bytes, size_t size) {
+    std::unique_lock lock(mutex);
+    if (!keepAll && !data.empty() && data.size() + size > PauseThreshold) {
+        paused = true;
+        return false;
+    }
+    data.append(bytes, size);
+    WakeWaiters(lock);
+    return true;
+}
+
+void HttpBody::Finish(std::exception_ptr failure) {
+    std::unique_lock lock(mutex);
+    if (complete) return;
+    complete = true;
+    error = std::move(failure);
+    resume = nullptr;
+    abort = nullptr;
+    WakeWaiters(lock);
+}
+
+void HttpBody::DropLocked(size_t count, std::function<void()>& resumeOut) {
+    if (keepAll) return;
+    data.erase(0, count);
+    dropped += static_cast<int64_t>(count);
+    if (paused && data.size() < PauseThreshold / 2) {
+        paused = false;
+        resumeOut = resume;
+    }
+}
+
+void HttpBody::KeepAll() {
+    std::function<void()> resumeNow;
+    {
+        std::scoped_lock lock(mutex);
+        keepAll = true;
+        if (paused) {
+            paused = false;
+            resumeNow = resume;
+        }
+    }
+    if (resumeNow) resumeNow();
+}
+
+void HttpBody::Abort() {
+    std::function<void()> abortNow;
+    {
+        std::scoped_lock lock(mutex);
+        if (!complete) abortNow = abort;
+    }
+    if (abortNow) abortNow();
+}
+
+void HttpBody::WakeWaiters(std::unique_lock<std::mutex>& lock) {
+    auto woken = std::move(waiters);
+    waiters.clear();
+    lock.unlock();
+    // Readers continue on the pool, never on the transfer's thread.
+    for (auto& waiter : woken)
+        vt::ThreadPool::QueueUserWorkItem(std::move(waiter));
+}
+
+} // namespace detail
+
+namespace {
+
+using detail::HttpBody;
+
+// The streamed body of a response.
+class StreamedContent final : public HttpContent {
+public:
+    explicit StreamedContent(std::shared_ptr<HttpBody> body) : HttpContent(std::move(body)) {}
+};
+
+// Waits for the next change of the body (more data, its end, or a failure) after the caller saw it
+// unchanged under its mutex; `lock` is that held lock and is released here.
+vt::Task<> WaitForChangeAsync(std::shared_ptr<HttpBody> body, std::unique_lock<std::mutex> lock,
+                              vt::CancellationToken cancellation) {
+    vt::TaskCompletionSource<bool> changed;
+    body->AddWaiterLocked([changed]() mutable { changed.TrySetResult(true); });
+    lock.unlock();
+    auto registration =
+        cancellation.Register([changed, cancellation]() mutable { changed.TrySetCanceled(cancellation); });
+    co_await changed.Task();
+}
+
+std::string DecodeText(std::string bytes, const std::optional<MediaTypeHeaderValue>& contentType) {
+    std::string charset;
+    if (contentType && contentType->CharSet) {
+        charset = *contentType->CharSet;
+        std::transform(charset.begin(), charset.end(), charset.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    }
+    if (charset == "iso-8859-1" || charset == "latin1" || charset == "latin-1")
+        return vt::encoding::Latin1ToUtf8(bytes);
+    // A UTF-8 byte-order mark is not part of the text.
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+    return vt::encoding::Utf8Sanitize(bytes);
+}
+
+} // namespace
+
+ResponseStream::ResponseStream(std::shared_ptr<detail::HttpBody> body) : m_body(std::move(body)) {}
+
+ResponseStream::~ResponseStream() {
+    Dispose();
+}
+
+void ResponseStream::Dispose() {
+    if (m_body) m_body->Abort();
+}
+
+vt::Task<std::optional<std::string>> ResponseStream::ReadLineAsync(vt::CancellationToken cancellation) {
+    auto body = m_body;
+    while (true) {
+        cancellation.ThrowIfCancellationRequested();
+        std::unique_lock lock(body->mutex);
+        size_t start = static_cast<size_t>(m_position - body->dropped);
+        size_t newline = body->data.find('\n', start);
+        if (newline != std::string::npos || (body->complete && !body->error && start < body->data.size())) {
+            size_t end = newline == std::string::npos ? body->data.size() : newline;
+            std::string line = body->data.substr(start, end - start);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            size_t consumed = (newline == std::string::npos ? end : newline + 1) - start;
+            m_position += static_cast<int64_t>(consumed);
+            std::function<void()> resume;
+            body->DropLocked(static_cast<size_t>(m_position - body->dropped), resume);
+            lock.unlock();
+            if (resume) resume();
+            co_return line;
+        }
+        if (body->error) std::rethrow_exception(body->error);
+        if (body->complete) co_return std::nullopt;
+        try {
+            co_await WaitForChangeAsync(body, std::move(lock), cancellation);
+        } catch (const vt::OperationCanceledException&) {
+            // Part of a line may be lost with the canceled read, so the rest of the body is worthless.
+            body->Abort();
+            throw;
+        }
+    }
+}
+
+vt::Task<std::string> ResponseStream::ReadAsync(size_t maxBytes, vt::CancellationToken cancellation) {
+    auto body = m_body;
+    while (true) {
+        cancellation.ThrowIfCancellationRequested();
+        std::unique_lock lock(body->mutex);
+        size_t start = static_cast<size_t>(m_position - body->dropped);
+        if (start < body->data.size() || maxBytes == 0) {
+            std::string chunk = body->data.substr(start, maxBytes);
+            m_position += static_cast<int64_t>(chunk.size());
+            std::function<void()> resume;
+            body->DropLocked(static_cast<size_t>(m_position - body->dropped), resume);
+            lock.unlock();
+            if (resume) resume();
+            co_return chunk;
+        }
+        if (body->error) std::rethrow_exception(body->error);
+        if (body->complete) co_return std::string();
+        co_await WaitForChangeAsync(body, std::move(lock), cancellation);
+    }
+}
+
+HttpContent::HttpContent(std::string bytes) : m_body(HttpBody::Completed(std::move(bytes))) {}
+
+HttpContent::HttpContent(std::shared_ptr<detail::HttpBody> body) : m_body(std::move(body)) {}
+
+HttpContent::~HttpContent() = default;
+
+std::shared_ptr<HttpContent> HttpContent::FromBody(std::shared_ptr<detail::HttpBody> body) {
+    return std::make_shared<StreamedContent>(std::move(body));
+}
+
+std::optional<std::string> HttpContent::TryGetBufferedBytes() const {
+    std::scoped_lock lock(m_body->mutex);
+    if (!m_body->complete || m_body->error || m_body->dropped > 0) return std::nullopt;
+    return m_body->data;
+}
+
+vt::Task<std::string> HttpContent::ReadAllBytesAsync(std::shared_ptr<detail::HttpBody> body,
+                                                     vt::CancellationToken cancellation) {
+    body->KeepAll();
+    while (true) {
+        cancellation.ThrowIfCancellationRequested();
+        std::unique_lock lock(body->mutex);
+        if (body->dropped > 0)
+            throw InvalidOperationException("The stream was already consumed. It cannot be read again.");
+        if (body->error) std::rethrow_exception(body->error);
+        if (body->complete) co_return body->data;
+        co_await WaitForChangeAsync(body, std::move(lock), cancellation);
+    }
+}
+
+vt::Task<std::string> HttpContent::ReadAsStringAsync(vt::CancellationToken cancellation) {
+    auto contentType = m_headers.ContentType();
+    std::string bytes = co_await ReadAllBytesAsync(m_body, cancellation);
+    co_return DecodeText(std::move(bytes), contentType);
+}
+
+vt::Task<std::vector<uint8_t>> HttpContent::ReadAsByteArrayAsync(vt::CancellationToken cancellation) {
+    std::string bytes = co_await ReadAllBytesAsync(m_body, cancellation);
+    co_return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+vt::Task<std::shared_ptr<ResponseStream>> HttpContent::ReadAsStreamAsync(vt::CancellationToken cancellation) {
+    cancellation.ThrowIfCancellationRequested();
+    // A buffered body gives each reader its own stream over the same bytes.
+    co_return std::make_shared<ResponseStream>(m_body);
+}
+
+vt::Task<> HttpContent::LoadIntoBufferAsync(vt::CancellationToken cancellation) {
+    co_await ReadAllBytesAsync(m_body, cancellation);
+}
+
+ByteArrayContent::ByteArrayContent(std::span<const uint8_t> bytes)
+    : HttpContent(std::string(bytes.begin(), bytes.end())) {
+    Headers().TryAddWithoutValidation("Content-Length", std::to_string(bytes.size()));
+}
+
+ByteArrayContent::ByteArrayContent(std::string bytes) : HttpContent(std::move(bytes)) {
+    Headers().TryAddWithoutValidation("Content-Length", std::to_string(TryGetBufferedBytes()->size()));
+}
+
+StringContent::StringContent(std::string text, std::string_view mediaType)
+    : ByteArrayContent(std::move(text)) {
+    Headers().SetContentType(MediaTypeHeaderValue{std::string(mediaType), "utf-8"});
+}
+
+} // namespace vt::http

@@ -1,0 +1,587 @@
+#include "vt/http_handler.h"
+
+#include "http_body.h"
+#include "vt/thread_pool.h"
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+namespace vt::http {
+
+namespace {
+
+constexpr std::string_view SslFailure = "The SSL connection could not be established, see inner exception.";
+
+char ToLowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (ToLowerAscii(a[i]) != ToLowerAscii(b[i])) return false;
+    return true;
+}
+
+std::string_view TrimLine(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() &&
+           (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// One request on its way, across the redirects it follows. Owned by the engine while it is active.
+struct Transfer {
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+        if (headerList) curl_slist_free_all(headerList);
+    }
+
+    // What to send.
+    std::shared_ptr<HttpRequestMessage> request;
+    std::string method;
+    Uri uri{"http://localhost/"};
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::optional<std::string> body;
+    int32_t redirects = 0;
+
+    // How to trust the server.
+    std::optional<std::string> extraTrustedCaFile;
+    std::optional<std::array<uint8_t, 32>> pinnedSha256;
+    CurlHandler::ServerCertificateValidationCallback validation;
+    std::optional<std::string> certificateRefusal;
+
+    // The response being read.
+    int32_t statusCode = 0;
+    std::string reasonPhrase;
+    std::vector<std::pair<std::string, std::string>> responseHeaders;
+    std::optional<Uri> redirectTarget;
+    int32_t redirectStatus = 0;
+    bool headersDelivered = false;
+    std::shared_ptr<detail::HttpBody> responseBody = std::make_shared<detail::HttpBody>();
+
+    // Engine state.
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    bool active = false;
+    bool finished = false;
+    std::exception_ptr canceledWith;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    // Called on the engine thread: with the final response's headers, or with the failure before them.
+    std::function<void(Transfer&)> onHeaders;
+    std::function<void(std::exception_ptr)> onFailure;
+};
+
+class CurlEngine;
+CurlEngine& Engine();
+
+// Drives every transfer of the process on one thread over one curl multi handle, so connections are
+// shared and no pool thread ever blocks on the network.
+class CurlEngine {
+public:
+    CurlEngine() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        m_multi = curl_multi_init();
+        m_thread = std::thread([this] { Run(); });
+    }
+
+    ~CurlEngine() {
+        {
+            std::scoped_lock lock(m_mutex);
+            m_stopping = true;
+        }
+        curl_multi_wakeup(m_multi);
+        m_thread.join();
+        for (auto& [easy, transfer] : m_active)
+            curl_multi_remove_handle(m_multi, easy);
+        m_active.clear();
+        curl_multi_cleanup(m_multi);
+    }
+
+    // Runs the command on the engine thread, soon.
+    void Post(std::function<void()> command) {
+        {
+            std::scoped_lock lock(m_mutex);
+            m_commands.push_back(std::move(command));
+        }
+        curl_multi_wakeup(m_multi);
+    }
+
+    void Start(const std::shared_ptr<Transfer>& transfer) {
+        Post([this, transfer] { Add(transfer); });
+    }
+
+    // From the engine thread: queue work for the pool, sent once the current pass over the transfers is
+    // over. A small response usually arrives whole in one pass, so its caller wakes once, to a complete
+    // body, instead of once for the headers and again for the body.
+    void Defer(std::function<void()> work) { m_deferred.push_back(std::move(work)); }
+
+    void Cancel(const std::shared_ptr<Transfer>& transfer, std::exception_ptr reason) {
+        Post([this, transfer, reason] { Stop(*transfer, reason); });
+    }
+
+private:
+    void Run() {
+        while (true) {
+            std::deque<std::function<void()>> commands;
+            {
+                std::scoped_lock lock(m_mutex);
+                if (m_stopping) return;
+                commands.swap(m_commands);
+            }
+            for (auto& command : commands)
+                command();
+            int running = 0;
+            curl_multi_perform(m_multi, &running);
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
+                if (message->msg != CURLMSG_DONE) continue;
+                auto found = m_active.find(message->easy_handle);
+                if (found == m_active.end()) continue;
+                auto transfer = found->second;
+                Done(transfer, message->data.result);
+            }
+            for (auto& work : m_deferred)
+                vt::ThreadPool::QueueUserWorkItem(std::move(work));
+            m_deferred.clear();
+            curl_multi_poll(m_multi, nullptr, 0, 1000, nullptr);
+        }
+    }
+
+    void Add(const std::shared_ptr<Transfer>& transfer) {
+        if (transfer->finished) return;
+        if (!Configure(*transfer)) {
+            Finish(*transfer, std::make_exception_ptr(
+                                  HttpRequestException(std::string(HttpRequestException::DefaultMessage))));
+            return;
+        }
+        transfer->active = true;
+        m_active[transfer->easy] = transfer;
+        curl_multi_add_handle(m_multi, transfer->easy);
+    }
+
+    void Detach(Transfer& transfer) {
+        if (!transfer.active) return;
+        transfer.active = false;
+        curl_multi_remove_handle(m_multi, transfer.easy);
+        m_active.erase(transfer.easy);
+    }
+
+    void Stop(Transfer& transfer, std::exception_ptr reason) {
+        if (transfer.finished) return;
+        transfer.canceledWith = reason;
+        Detach(transfer);
+        Finish(transfer, reason);
+    }
+
+    void Done(const std::shared_ptr<Transfer>& transfer, CURLcode result) {
+        Detach(*transfer);
+        if (transfer->redirectTarget && !transfer->finished) {
+            FollowRedirect(*transfer);
+            Add(transfer);
+            return;
+        }
+        if (result == CURLE_OK) {
+            if (!transfer->headersDelivered) DeliverHeaders(*transfer);
+            Finish(*transfer, nullptr);
+        } else {
+            Finish(*transfer, Failure(*transfer, result));
+        }
+    }
+
+    // Ends the transfer: before its headers arrived the request fails, after them the body does.
+    static void Finish(Transfer& transfer, std::exception_ptr failure) {
+        if (transfer.finished) return;
+        transfer.finished = true;
+        if (!transfer.headersDelivered) {
+            if (!failure)
+                failure = std::make_exception_ptr(HttpRequestException("The response ended prematurely."));
+            if (transfer.onFailure) transfer.onFailure(failure);
+        }
+        transfer.responseBody->Finish(failure);
+        transfer.onHeaders = nullptr;
+        transfer.onFailure = nullptr;
+    }
+
+    static void DeliverHeaders(Transfer& transfer) {
+        transfer.headersDelivered = true;
+        if (transfer.onHeaders) transfer.onHeaders(transfer);
+    }
+
+    static std::exception_ptr Failure(Transfer& transfer, CURLcode result) {
+        std::string detail = transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(result);
+        std::string endpoint = transfer.uri.Host() + ":" + std::to_string(transfer.uri.Port());
+        if (transfer.certificateRefusal) {
+            return std::make_exception_ptr(HttpRequestException(
+                std::string(SslFailure),
+                std::make_exception_ptr(AuthenticationException(*transfer.certificateRefusal))));
+        }
+        if (transfer.headersDelivered) {
+            return std::make_exception_ptr(vt::IOException("The response ended prematurely.",
+                                                           std::make_exception_ptr(vt::IOException(detail))));
+        }
+        switch (result) {
+        case CURLE_COULDNT_CONNECT:
+            return std::make_exception_ptr(HttpRequestException(
+                "Connection refused (" + endpoint + ")", std::make_exception_ptr(vt::IOException(detail))));
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return std::make_exception_ptr(
+                HttpRequestException("Name or service not known (" + endpoint + ")",
+                                     std::make_exception_ptr(vt::IOException(detail))));
+        case CURLE_PEER_FAILED_VERIFICATION: {
+            long verifyResult = 0;
+            curl_easy_getinfo(transfer.easy, CURLINFO_SSL_VERIFYRESULT, &verifyResult);
+            std::string reason =
+                verifyResult != X509_V_OK ? X509_verify_cert_error_string(verifyResult) : detail;
+            return std::make_exception_ptr(HttpRequestException(
+                std::string(SslFailure),
+                std::make_exception_ptr(AuthenticationException(
+                    "The remote certificate is invalid according to the validation procedure: " + reason +
+                    "."))));
+        }
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+            return std::make_exception_ptr(HttpRequestException(
+                std::string(SslFailure), std::make_exception_ptr(AuthenticationException(detail))));
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_PARTIAL_FILE:
+            return std::make_exception_ptr(HttpRequestException(
+                std::string(HttpRequestException::DefaultMessage),
+                std::make_exception_ptr(vt::IOException("The response ended prematurely. " + detail))));
+        default:
+            return std::make_exception_ptr(
+                HttpRequestException(std::string(HttpRequestException::DefaultMessage),
+                                     std::make_exception_ptr(vt::IOException(detail))));
+        }
+    }
+
+    static void FollowRedirect(Transfer& transfer) {
+        Uri target = *transfer.redirectTarget;
+        transfer.redirectTarget.reset();
+        ++transfer.redirects;
+        // As browsers do: a 303 always turns into GET, and 301/302 turn POST into GET.
+        bool toGet =
+            (transfer.redirectStatus == 303 && transfer.method != "HEAD") ||
+            ((transfer.redirectStatus == 301 || transfer.redirectStatus == 302) && transfer.method == "POST");
+        if (toGet) {
+            transfer.method = "GET";
+            transfer.body.reset();
+            std::erase_if(transfer.headers,
+                          [](const auto& h) { return HttpContentHeaders::IsContentHeader(h.first); });
+        }
+        // Credentials meant for one server are not handed to another.
+        if (target.Host() != transfer.uri.Host() || target.Port() != transfer.uri.Port())
+            std::erase_if(transfer.headers,
+                          [](const auto& h) { return EqualsIgnoreCase(h.first, "Authorization"); });
+        transfer.uri = std::move(target);
+        transfer.statusCode = 0;
+        transfer.reasonPhrase.clear();
+        transfer.responseHeaders.clear();
+        transfer.certificateRefusal.reset();
+    }
+
+    static bool Configure(Transfer& transfer) {
+        if (transfer.easy)
+            curl_easy_reset(transfer.easy);
+        else
+            transfer.easy = curl_easy_init();
+        if (transfer.headerList) {
+            curl_slist_free_all(transfer.headerList);
+            transfer.headerList = nullptr;
+        }
+        CURL* easy = transfer.easy;
+        if (!easy) return false;
+        transfer.errorBuffer[0] = '\0';
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_URL, transfer.uri.AbsoluteUri().c_str());
+        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        // Redirects are followed here rather than by curl, to apply this client's rules to each hop.
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (transfer.extraTrustedCaFile) {
+            // The extra file as CA bundle and the system's folder beside it: both are trusted, and since
+            // curl pools connections by CA bundle, a connection trusted this way serves no other client.
+            curl_easy_setopt(easy, CURLOPT_CAINFO, transfer.extraTrustedCaFile->c_str());
+            const char* systemFolder = curl_version_info(CURLVERSION_NOW)->capath;
+            curl_easy_setopt(easy, CURLOPT_CAPATH, systemFolder ? systemFolder : "/etc/ssl/certs");
+        }
+        if (transfer.pinnedSha256 || transfer.validation) {
+            curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &CurlEngine::OnConnected);
+            curl_easy_setopt(easy, CURLOPT_PREREQDATA, &transfer);
+        }
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlEngine::OnHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlEngine::OnBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+
+        const std::string& method = transfer.method;
+        if (method == "HEAD") {
+            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        } else if (method == "GET" && !transfer.body) {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        } else {
+            if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+            if (transfer.body || method == "POST") {
+                const std::string& bytes = transfer.body ? *transfer.body : std::string();
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer.body ? transfer.body->data() : "");
+            }
+        }
+
+        bool hasAccept = false;
+        bool hasContentType = false;
+        for (const auto& [name, value] : transfer.headers) {
+            // curl computes the length of what it sends itself.
+            if (EqualsIgnoreCase(name, "Content-Length")) continue;
+            if (EqualsIgnoreCase(name, "Accept")) hasAccept = true;
+            if (EqualsIgnoreCase(name, "Content-Type")) hasContentType = true;
+            std::string line = value.empty() ? name + ";" : name + ": " + value;
+            transfer.headerList = curl_slist_append(transfer.headerList, line.c_str());
+        }
+        // Send only what the caller asked for: no "Accept: */*" and no "Expect: 100-continue".
+        if (!hasAccept) transfer.headerList = curl_slist_append(transfer.headerList, "Accept:");
+        // Nor a form content type for a body that has none.
+        if (!hasContentType) transfer.headerList = curl_slist_append(transfer.headerList, "Content-Type:");
+        transfer.headerList = curl_slist_append(transfer.headerList, "Expect:");
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headerList);
+        return true;
+    }
+
+    // Runs once the connection (new or reused) is up and before the request goes out on it.
+    static int OnConnected(void* data, char*, char*, int, int) {
+        auto& transfer = *static_cast<Transfer*>(data);
+        if (transfer.uri.Scheme() != "https") return CURL_PREREQFUNC_OK;
+        curl_tlssessioninfo* info = nullptr;
+        if (curl_easy_getinfo(transfer.easy, CURLINFO_TLS_SSL_PTR, &info) != CURLE_OK || !info ||
+            info->backend != CURLSSLBACKEND_OPENSSL || !info->internals) {
+            transfer.certificateRefusal = "The remote certificate could not be inspected.";
+            return CURL_PREREQFUNC_ABORT;
+        }
+        X509* leaf = SSL_get1_peer_certificate(static_cast<SSL*>(info->internals));
+        if (!leaf) {
+            transfer.certificateRefusal = "The remote party presented no certificate.";
+            return CURL_PREREQFUNC_ABORT;
+        }
+        ServerCertificate certificate;
+        certificate.Host = transfer.uri.Host();
+        unsigned int length = 0;
+        X509_digest(leaf, EVP_sha256(), certificate.Sha256Fingerprint.data(), &length);
+        X509_free(leaf);
+        if (transfer.pinnedSha256 && *transfer.pinnedSha256 != certificate.Sha256Fingerprint) {
+            transfer.certificateRefusal = "The remote certificate does not match the pinned certificate: its "
+                                          "SHA-256 fingerprint differs.";
+            return CURL_PREREQFUNC_ABORT;
+        }
+        if (transfer.validation) {
+            bool accepted = false;
+            try {
+                accepted = transfer.validation(certificate);
+            } catch (...) {
+                accepted = false;
+            }
+            if (!accepted) {
+                transfer.certificateRefusal =
+                    "The remote certificate was rejected by the provided validation callback.";
+                return CURL_PREREQFUNC_ABORT;
+            }
+        }
+        return CURL_PREREQFUNC_OK;
+    }
+
+    static size_t OnHeader(char* buffer, size_t size, size_t count, void* data) {
+        auto& transfer = *static_cast<Transfer*>(data);
+        size_t total = size * count;
+        std::string_view line(buffer, total);
+        if (transfer.headersDelivered) return total; // trailers
+        if (line.starts_with("HTTP/")) {
+            transfer.responseHeaders.clear();
+            transfer.reasonPhrase.clear();
+            size_t space = line.find(' ');
+            std::string_view rest =
+                space == std::string_view::npos ? std::string_view() : TrimLine(line.substr(space + 1));
+            transfer.statusCode = 0;
+            size_t digits = 0;
+            while (digits < rest.size() && digits < 3 && rest[digits] >= '0' && rest[digits] <= '9')
+                transfer.statusCode = transfer.statusCode * 10 + (rest[digits++] - '0');
+            transfer.reasonPhrase = std::string(TrimLine(rest.substr(digits)));
+            return total;
+        }
+        std::string_view trimmed = TrimLine(line);
+        if (!trimmed.empty()) {
+            size_t colon = trimmed.find(':');
+            if (colon != std::string_view::npos && colon > 0)
+                transfer.responseHeaders.emplace_back(std::string(TrimLine(trimmed.substr(0, colon))),
+                                                      std::string(TrimLine(trimmed.substr(colon + 1))));
+            return total;
+        }
+        // The blank line ends a header block: an interim response, a redirect to follow, or the answer.
+        int32_t status = transfer.statusCode;
+        if (status >= 100 && status < 200 && status != 101) return total;
+        if (ShouldFollow(transfer)) return total;
+        DeliverHeaders(transfer);
+        return total;
+    }
+
+    static bool ShouldFollow(Transfer& transfer) {
+        int32_t status = transfer.statusCode;
+        if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308) return false;
+        if (transfer.redirects >= CurlHandler::MaxAutomaticRedirections) return false;
+        std::optional<std::string> location;
+        for (const auto& [name, value] : transfer.responseHeaders)
+            if (EqualsIgnoreCase(name, "Location")) location = value;
+        if (!location) return false;
+        std::optional<Uri> target;
+        try {
+            target = Uri::TryCreate(transfer.uri, *location);
+        } catch (const vt::Exception&) {
+            return false;
+        }
+        if (!target) return false;
+        const std::string& scheme = target->Scheme();
+        if (scheme != "http" && scheme != "https") return false;
+        // Never from an encrypted connection to a plain one.
+        if (transfer.uri.Scheme() == "https" && scheme == "http") return false;
+        transfer.redirectTarget = std::move(target);
+        transfer.redirectStatus = status;
+        return true;
+    }
+
+    static size_t OnBody(char* buffer, size_t size, size_t count, void* data) {
+        auto& transfer = *static_cast<Transfer*>(data);
+        size_t total = size * count;
+        // The body of a redirect being followed is not wanted; stopping here ends that hop at once.
+        if (transfer.redirectTarget) return 0;
+        if (!transfer.headersDelivered) DeliverHeaders(transfer);
+        if (!transfer.responseBody->Deliver(buffer, total)) return CURL_WRITEFUNC_PAUSE;
+        return total;
+    }
+
+    CURLM* m_multi = nullptr;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::deque<std::function<void()>> m_commands;
+    bool m_stopping = false;
+    std::unordered_map<CURL*, std::shared_ptr<Transfer>> m_active;
+    std::vector<std::function<void()>> m_deferred;
+
+public:
+    // Continues a transfer its reader paused.
+    void Resume(const std::weak_ptr<Transfer>& weak) {
+        Post([weak] {
+            auto transfer = weak.lock();
+            if (transfer && transfer->active) curl_easy_pause(transfer->easy, CURLPAUSE_CONT);
+        });
+    }
+};
+
+CurlEngine& Engine() {
+    static CurlEngine engine;
+    return engine;
+}
+
+std::shared_ptr<HttpResponseMessage> BuildResponse(Transfer& transfer) {
+    auto response = std::make_shared<HttpResponseMessage>(static_cast<HttpStatusCode>(transfer.statusCode));
+    if (!transfer.reasonPhrase.empty()) response->SetReasonPhrase(transfer.reasonPhrase);
+    auto content = HttpContent::FromBody(transfer.responseBody);
+    for (const auto& [name, value] : transfer.responseHeaders) {
+        if (HttpContentHeaders::IsContentHeader(name))
+            content->Headers().TryAddWithoutValidation(name, value);
+        else
+            response->Headers().TryAddWithoutValidation(name, value);
+    }
+    response->SetContent(std::move(content));
+    response->SetRequestMessage(transfer.request);
+    return response;
+}
+
+} // namespace
+
+vt::Task<std::shared_ptr<HttpResponseMessage>>
+CurlHandler::SendAsync(std::shared_ptr<HttpRequestMessage> request, vt::CancellationToken cancellation) {
+    ArgumentException::ThrowIfNull(request, "request");
+    const auto& uri = request->RequestUri();
+    if (!uri || !uri->IsAbsoluteUri())
+        throw InvalidOperationException(
+            "An invalid request URI was provided. Either the request URI must be an "
+            "absolute URI or BaseAddress must be set.");
+    if (uri->Scheme() != "http" && uri->Scheme() != "https")
+        throw NotSupportedException("The '" + uri->Scheme() + "' scheme is not supported.");
+    if (cancellation.IsCancellationRequested())
+        throw vt::TaskCanceledException("The operation was canceled.", cancellation);
+
+    auto transfer = std::make_shared<Transfer>();
+    transfer->request = request;
+    transfer->method = request->Method().Method();
+    transfer->uri = *uri;
+    for (const auto& [name, values] : request->Headers())
+        for (const auto& value : values)
+            transfer->headers.emplace_back(name, value);
+    if (const auto& content = request->Content()) {
+        for (const auto& [name, values] : content->Headers())
+            for (const auto& value : values)
+                transfer->headers.emplace_back(name, value);
+        auto bytes = content->TryGetBufferedBytes();
+        if (!bytes) {
+            auto read = co_await content->ReadAsByteArrayAsync(cancellation);
+            bytes = std::string(read.begin(), read.end());
+        }
+        transfer->body = std::move(bytes);
+    }
+    transfer->extraTrustedCaFile = m_extraTrustedCaFile;
+    transfer->pinnedSha256 = m_pinnedSha256;
+    transfer->validation = m_validation;
+
+    std::weak_ptr<Transfer> weak = transfer;
+    transfer->responseBody->resume = [weak] { Engine().Resume(weak); };
+    transfer->responseBody->abort = [weak] {
+        if (auto alive = weak.lock())
+            Engine().Cancel(alive, std::make_exception_ptr(vt::ObjectDisposedException("ResponseStream")));
+    };
+
+    vt::TaskCompletionSource<std::shared_ptr<HttpResponseMessage>> headers;
+    transfer->onHeaders = [headers](Transfer& arrived) mutable {
+        auto response = BuildResponse(arrived);
+        Engine().Defer([headers, response]() mutable { headers.TrySetResult(response); });
+    };
+    transfer->onFailure = [headers](std::exception_ptr failure) mutable {
+        Engine().Defer([headers, failure]() mutable { headers.TrySetException(failure); });
+    };
+    Engine().Start(transfer);
+    auto registration = cancellation.Register([transfer, cancellation] {
+        Engine().Cancel(transfer, std::make_exception_ptr(vt::TaskCanceledException(
+                                      "The operation was canceled.", cancellation)));
+    });
+    co_return co_await headers.Task();
+}
+
+vt::Task<std::shared_ptr<HttpResponseMessage>>
+DelegatingHandler::SendAsync(std::shared_ptr<HttpRequestMessage> request,
+                             vt::CancellationToken cancellation) {
+    if (!m_innerHandler) throw InvalidOperationException("The inner handler has not been assigned.");
+    return m_innerHandler->SendAsync(std::move(request), std::move(cancellation));
+}
+
+} // namespace vt::http

@@ -1,0 +1,303 @@
+#include "vt/json_reader.h"
+
+#include "vt/exception.h"
+
+#include <boost/json/basic_parser_impl.hpp>
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace vt::json {
+
+namespace {
+
+using boost::json::error_code;
+using boost::json::string_view;
+
+// What an object was waiting for when reading stopped, for the error's wording.
+enum class Expected { Value, PropertyName, Colon };
+
+// Builds the DOM bottom-up: finished values wait on one stack and are moved into their container, sized
+// exactly, when it closes, so no container ever grows by reallocation.
+class DomBuilder {
+public:
+    static constexpr std::size_t max_array_size = static_cast<std::size_t>(-1);
+    static constexpr std::size_t max_object_size = static_cast<std::size_t>(-1);
+    static constexpr std::size_t max_string_size = static_cast<std::size_t>(-1);
+    static constexpr std::size_t max_key_size = static_cast<std::size_t>(-1);
+
+    struct Frame {
+        bool isObject;
+        size_t valueStart;
+        size_t keyStart;
+    };
+
+    DomBuilder() {
+        m_values.reserve(64);
+        m_keys.reserve(32);
+        m_frames.reserve(16);
+    }
+
+    bool on_document_begin(error_code&) { return true; }
+    bool on_document_end(error_code&) { return true; }
+
+    bool on_array_begin(error_code&) {
+        m_frames.push_back(Frame{false, m_values.size(), m_keys.size()});
+        return true;
+    }
+
+    bool on_array_end(std::size_t, error_code&) {
+        Frame frame = m_frames.back();
+        m_frames.pop_back();
+        auto first = m_values.begin() + static_cast<std::ptrdiff_t>(frame.valueStart);
+        std::vector<Value> items(std::make_move_iterator(first), std::make_move_iterator(m_values.end()));
+        m_values.erase(first, m_values.end());
+        m_values.push_back(Value::FromElements(std::move(items)));
+        return true;
+    }
+
+    bool on_object_begin(error_code&) {
+        m_frames.push_back(Frame{true, m_values.size(), m_keys.size()});
+        return true;
+    }
+
+    bool on_object_end(std::size_t count, error_code&) {
+        Frame frame = m_frames.back();
+        m_frames.pop_back();
+        std::vector<Member> members;
+        members.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            members.push_back(
+                Member{std::move(m_keys[frame.keyStart + i]), std::move(m_values[frame.valueStart + i])});
+        m_values.erase(m_values.begin() + static_cast<std::ptrdiff_t>(frame.valueStart), m_values.end());
+        m_keys.erase(m_keys.begin() + static_cast<std::ptrdiff_t>(frame.keyStart), m_keys.end());
+        m_values.push_back(Value::FromMembers(std::move(members)));
+        return true;
+    }
+
+    bool on_string_part(string_view part, std::size_t, error_code&) {
+        m_text.append(part.data(), part.size());
+        return true;
+    }
+
+    bool on_string(string_view last, std::size_t, error_code&) {
+        m_values.push_back(Value::String(TakeText(last)));
+        return true;
+    }
+
+    bool on_key_part(string_view part, std::size_t, error_code&) {
+        m_text.append(part.data(), part.size());
+        return true;
+    }
+
+    bool on_key(string_view last, std::size_t, error_code&) {
+        m_keys.push_back(TakeText(last));
+        return true;
+    }
+
+    bool on_number_part(string_view part, error_code&) {
+        m_text.append(part.data(), part.size());
+        return true;
+    }
+
+    bool on_int64(int64_t, string_view last, error_code&) { return PushNumber(last); }
+    bool on_uint64(uint64_t, string_view last, error_code&) { return PushNumber(last); }
+    bool on_double(double, string_view last, error_code&) { return PushNumber(last); }
+
+    bool on_bool(bool value, error_code&) {
+        m_values.push_back(Value::Bool(value));
+        return true;
+    }
+
+    bool on_null(error_code&) {
+        m_values.push_back(Value::Null());
+        return true;
+    }
+
+    bool on_comment_part(string_view, error_code&) { return true; }
+    bool on_comment(string_view, error_code&) { return true; }
+
+    Value TakeResult() { return std::move(m_values.back()); }
+
+    // Where reading is, as .NET writes paths: $.name, $['odd name'], $[3].
+    std::string Path() const {
+        std::string path = "$";
+        for (size_t k = 0; k < m_frames.size(); ++k) {
+            const Frame& frame = m_frames[k];
+            bool inner = k + 1 < m_frames.size();
+            if (frame.isObject) {
+                size_t keyEnd = inner ? m_frames[k + 1].keyStart : m_keys.size();
+                if (keyEnd > frame.keyStart) AppendName(path, m_keys[keyEnd - 1]);
+            } else {
+                size_t valueEnd = inner ? m_frames[k + 1].valueStart : m_values.size();
+                path += '[';
+                path += std::to_string(valueEnd - frame.valueStart);
+                path += ']';
+            }
+        }
+        return path;
+    }
+
+    // Inside an object: a name whose value has not been read yet means a ':' or a value is due; no such
+    // name means a property name is (after '{' or ',').
+    Expected WhatIsExpected(int previous) const {
+        if (m_frames.empty() || !m_frames.back().isObject) return Expected::Value;
+        const Frame& frame = m_frames.back();
+        bool namePending = m_keys.size() - frame.keyStart > m_values.size() - frame.valueStart;
+        if (namePending) return previous == ':' ? Expected::Value : Expected::Colon;
+        return previous == '{' || previous == ',' ? Expected::PropertyName : Expected::Value;
+    }
+
+private:
+    std::string TakeText(string_view last) {
+        if (m_text.empty()) return std::string(last.data(), last.size());
+        m_text.append(last.data(), last.size());
+        std::string text = std::move(m_text);
+        m_text.clear();
+        return text;
+    }
+
+    bool PushNumber(string_view last) {
+        m_values.push_back(Value::FromCheckedNumberText(TakeText(last)));
+        return true;
+    }
+
+    static void AppendName(std::string& path, const std::string& name) {
+        if (name.find_first_of(".' /\"[]()\t\n\r\f\b\\") == std::string::npos &&
+            name.find("\xC2\x85") == std::string::npos && name.find("\xE2\x80\xA8") == std::string::npos &&
+            name.find("\xE2\x80\xA9") == std::string::npos) {
+            path += '.';
+            path += name;
+            return;
+        }
+        path += "['";
+        for (char c : name) {
+            if (c == '\'') path += '\\';
+            path += c;
+        }
+        path += "']";
+    }
+
+    std::vector<Value> m_values;
+    std::vector<std::string> m_keys;
+    std::vector<Frame> m_frames;
+    std::string m_text;
+};
+
+struct Position {
+    int64_t line = 0;
+    int64_t byteInLine = 0;
+};
+
+Position PositionOf(std::string_view text, size_t offset) {
+    Position position;
+    size_t lineStart = 0;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++position.line;
+            lineStart = i + 1;
+        }
+    }
+    position.byteInLine = static_cast<int64_t>(offset - lineStart);
+    return position;
+}
+
+std::string Quoted(unsigned char c) {
+    if (c >= 0x20 && c < 0x7F) return std::string("'") + static_cast<char>(c) + "'";
+    static constexpr char hex[] = "0123456789ABCDEF";
+    return std::string("'0x") + hex[c >> 4] + hex[c & 0xF] + "'";
+}
+
+// The byte before `offset` that is not white space (comments are not skipped; good enough for the
+// trailing comma diagnosis, which only needs to see the comma itself).
+int PreviousSignificant(std::string_view text, size_t offset) {
+    while (offset > 0) {
+        char c = text[--offset];
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return static_cast<unsigned char>(c);
+    }
+    return -1;
+}
+
+std::string ReasonFor(const error_code& error, std::string_view text, size_t offset,
+                      const ReaderOptions& options, int32_t maxDepth, Expected expected) {
+    namespace bj = boost::json;
+    bool atEnd = offset >= text.size();
+    unsigned char c = atEnd ? 0 : static_cast<unsigned char>(text[offset]);
+    if (error == bj::error::too_deep)
+        return "The maximum configured depth of " + std::to_string(maxDepth) + " has been exceeded.";
+    if (error == bj::error::extra_data)
+        return Quoted(c) + " is invalid after a single JSON value. Expected end of data.";
+    if (error == bj::error::incomplete) {
+        if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
+            return "The input does not contain any JSON tokens. Expected the input to start with a valid "
+                   "JSON "
+                   "token.";
+        return "Expected depth to be zero at the end of the JSON payload, or a value to be complete. The "
+               "input "
+               "ends too early.";
+    }
+    if (error == bj::error::exponent_overflow) return "The number's exponent is too large to be read.";
+    if (error == bj::error::illegal_leading_surrogate || error == bj::error::illegal_trailing_surrogate ||
+        error == bj::error::expected_utf16_escape)
+        return "The JSON string contains a \\u escape of an unpaired surrogate, which is not valid text.";
+    if (error == bj::error::expected_hex_digit)
+        return Quoted(c) + " is not a hex digit following '\\u' within a JSON string.";
+    if (c >= 0x80) return "The JSON text contains invalid UTF-8 at this position.";
+    if (c < 0x20 && !atEnd)
+        return Quoted(c) + " is invalid within a JSON string. The string should be correctly escaped.";
+    if ((c == ']' || c == '}') && PreviousSignificant(text, offset) == ',' && !options.AllowTrailingCommas)
+        return std::string("The JSON ") + (c == ']' ? "array" : "object") +
+               " contains a trailing comma at the end which is not supported in this mode. Change the reader "
+               "options.";
+    if (c == '/' && !options.AllowComments)
+        return "'/' is invalid here: comments are not allowed in this mode. Change the reader options.";
+    int previous = PreviousSignificant(text, offset);
+    switch (expected) {
+    case Expected::Colon:
+        return Quoted(c) + " is invalid after a property name. Expected a ':'.";
+    case Expected::PropertyName:
+        return Quoted(c) + " is an invalid start of a property name. Expected a '\"'.";
+    case Expected::Value:
+        break;
+    }
+    if (previous == -1 || previous == ':' || previous == '[' || previous == ',')
+        return Quoted(c) + " is an invalid start of a value.";
+    return Quoted(c) + " is invalid after a value. Expected either ',', '}', or ']'.";
+}
+
+} // namespace
+
+Value Parse(std::string_view text, const ReaderOptions& options) {
+    if (options.MaxDepth < 0 || options.MaxDepth > ReaderOptions::MaxDepthLimit)
+        throw ArgumentOutOfRangeException("MaxDepth", std::to_string(options.MaxDepth),
+                                          "The maximum depth must be between 0 and " +
+                                              std::to_string(ReaderOptions::MaxDepthLimit) + ".");
+    int32_t maxDepth = options.MaxDepth == 0 ? ReaderOptions::DefaultMaxDepth : options.MaxDepth;
+    if (options.MaxBytes != 0 && text.size() > options.MaxBytes)
+        throw JsonException(
+            "The input exceeds the maximum of " + std::to_string(options.MaxBytes) + " bytes.", "$", 0, 0);
+    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
+
+    boost::json::parse_options parseOptions;
+    parseOptions.max_depth = static_cast<std::size_t>(maxDepth);
+    parseOptions.allow_comments = options.AllowComments;
+    parseOptions.allow_trailing_commas = options.AllowTrailingCommas;
+    parseOptions.allow_invalid_utf8 = false;
+
+    boost::json::basic_parser<DomBuilder> parser(parseOptions);
+    error_code error;
+    size_t consumed = parser.write_some(false, text.data(), text.size(), error);
+    // The parser stops after the value; anything it left unread is not white space or a comment.
+    if (!error && consumed < text.size()) error = boost::json::error::extra_data;
+    if (error) {
+        size_t offset = consumed < text.size() ? consumed : text.size();
+        Position position = PositionOf(text, offset);
+        Expected expected = parser.handler().WhatIsExpected(PreviousSignificant(text, offset));
+        throw JsonException(ReasonFor(error, text, offset, options, maxDepth, expected),
+                            parser.handler().Path(), position.line, position.byteInLine);
+    }
+    return parser.handler().TakeResult();
+}
+
+} // namespace vt::json

@@ -1,0 +1,158 @@
+#include "vt/sync_context.h"
+#include "vt/thread_pool.h"
+#include "vt/timespan.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <thread>
+#include <vector>
+
+namespace vt {
+
+namespace {
+
+thread_local SynchronizationContext* t_currentContext = nullptr;
+thread_local bool t_isPoolThread = false;
+
+class Pool {
+public:
+    Pool() {
+        const auto count = std::max(4u, std::thread::hardware_concurrency());
+        m_workers.reserve(count);
+        for (unsigned i = 0; i < count; ++i)
+            m_workers.emplace_back([this] { Work(); });
+    }
+
+    void Queue(std::function<void()> work) {
+        {
+            std::scoped_lock lock(m_mutex);
+            m_items.push_back(std::move(work));
+        }
+        m_available.notify_one();
+    }
+
+    int32_t Count() const { return static_cast<int32_t>(m_workers.size()); }
+
+private:
+    void Work() {
+        t_isPoolThread = true;
+        for (;;) {
+            std::function<void()> item;
+            {
+                std::unique_lock lock(m_mutex);
+                m_available.wait(lock, [this] { return !m_items.empty(); });
+                item = std::move(m_items.front());
+                m_items.pop_front();
+            }
+            try {
+                item();
+            } catch (...) {
+                auto error = Exception::FromCurrent();
+                fmt::print(stderr, "Unhandled exception on a thread-pool thread: {}: {}\n",
+                           TypeFullNameOf(error), MessageOf(error));
+                std::terminate();
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_available;
+    std::deque<std::function<void()>> m_items;
+    std::vector<std::thread> m_workers;
+};
+
+// Never destroyed: workers may still be running items while static objects are torn down at exit,
+// so the pool and its queue must outlive every one of them.
+Pool& ThePool() {
+    static Pool* pool = new Pool();
+    return *pool;
+}
+
+} // namespace
+
+SynchronizationContext::~SynchronizationContext() = default;
+
+void SynchronizationContext::Post(std::function<void()> callback) {
+    ThreadPool::QueueUserWorkItem(std::move(callback));
+}
+
+void SynchronizationContext::Send(std::function<void()> callback) {
+    callback();
+}
+
+SynchronizationContext* SynchronizationContext::Current() noexcept {
+    return t_currentContext;
+}
+
+void SynchronizationContext::SetSynchronizationContext(SynchronizationContext* context) noexcept {
+    t_currentContext = context;
+}
+
+void ThreadPool::QueueUserWorkItem(std::function<void()> work) {
+    ArgumentException::ThrowIfNull(work, "work");
+    ThePool().Queue(std::move(work));
+}
+
+bool ThreadPool::IsThreadPoolThread() noexcept {
+    return t_isPoolThread;
+}
+
+int32_t ThreadPool::ThreadCount() {
+    return ThePool().Count();
+}
+
+void ManualResetEvent::Set() {
+    {
+        std::scoped_lock lock(m_mutex);
+        m_set = true;
+    }
+    m_changed.notify_all();
+}
+
+void ManualResetEvent::Reset() {
+    std::scoped_lock lock(m_mutex);
+    m_set = false;
+}
+
+bool ManualResetEvent::IsSet() const {
+    std::scoped_lock lock(m_mutex);
+    return m_set;
+}
+
+void ManualResetEvent::Wait() {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_set; });
+}
+
+bool ManualResetEvent::Wait(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, [this] { return m_set; });
+}
+
+bool ManualResetEvent::Wait(const TimeSpan& timeout) {
+    if (timeout == TimeSpan::InfiniteTimeSpan()) {
+        Wait();
+        return true;
+    }
+    if (timeout < TimeSpan::Zero())
+        throw ArgumentOutOfRangeException("timeout", "The timeout must be non-negative or infinite (-1 ms).");
+    return Wait(std::chrono::milliseconds(timeout.Ticks() / TimeSpan::TicksPerMillisecond));
+}
+
+namespace detail {
+
+void ThrowAddingCompleted() {
+    throw InvalidOperationException("The collection has been marked as complete with regards to additions.");
+}
+
+void ThrowTakeFromCompleted() {
+    throw InvalidOperationException(
+        "The collection argument is empty and has been marked as complete with regards to additions.");
+}
+
+} // namespace detail
+
+} // namespace vt

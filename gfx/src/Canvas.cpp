@@ -1,0 +1,672 @@
+#include "GfxInternal.h"
+
+#include <vt/exception.h>
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace Vantrel::Gfx {
+
+namespace {
+
+cairo_operator_t Operator(BlendMode mode) {
+    switch (mode) {
+    case BlendMode::Src:
+        return CAIRO_OPERATOR_SOURCE;
+    case BlendMode::Clear:
+        return CAIRO_OPERATOR_CLEAR;
+    case BlendMode::DstOver:
+        return CAIRO_OPERATOR_DEST_OVER;
+    case BlendMode::SrcIn:
+        return CAIRO_OPERATOR_IN;
+    case BlendMode::DstIn:
+        return CAIRO_OPERATOR_DEST_IN;
+    case BlendMode::DstOut:
+        return CAIRO_OPERATOR_DEST_OUT;
+    case BlendMode::SrcATop:
+        return CAIRO_OPERATOR_ATOP;
+    case BlendMode::Multiply:
+        return CAIRO_OPERATOR_MULTIPLY;
+    case BlendMode::Screen:
+        return CAIRO_OPERATOR_SCREEN;
+    case BlendMode::Plus:
+        return CAIRO_OPERATOR_ADD;
+    case BlendMode::Modulate:
+        throw vt::NotSupportedException("The Modulate blend mode is for colour filters, not for drawing.");
+    default:
+        return CAIRO_OPERATOR_OVER;
+    }
+}
+
+cairo_matrix_t ToCairo(const Matrix& m) {
+    cairo_matrix_t c;
+    cairo_matrix_init(&c, m.ScaleX, m.SkewY, m.SkewX, m.ScaleY, m.TransX, m.TransY);
+    return c;
+}
+
+void SetColor(cairo_t* cr, Color c) {
+    cairo_set_source_rgba(cr, c.Red() / 255.0, c.Green() / 255.0, c.Blue() / 255.0, c.Alpha() / 255.0);
+}
+
+void AppendPath(cairo_t* cr, const Path& path) {
+    auto points = path.Points();
+    std::size_t pi = 0;
+    Point current{};
+    for (PathVerb verb : path.Verbs()) {
+        switch (verb) {
+        case PathVerb::Move:
+            current = points[pi++];
+            cairo_move_to(cr, current.X, current.Y);
+            break;
+        case PathVerb::Line:
+            current = points[pi++];
+            cairo_line_to(cr, current.X, current.Y);
+            break;
+        case PathVerb::Quad: {
+            // Cairo has no quadratic curves; the same curve as a cubic.
+            Point c = points[pi], e = points[pi + 1];
+            pi += 2;
+            cairo_curve_to(cr, current.X + 2.0 / 3 * (c.X - current.X), current.Y + 2.0 / 3 * (c.Y - current.Y),
+                           e.X + 2.0 / 3 * (c.X - e.X), e.Y + 2.0 / 3 * (c.Y - e.Y), e.X, e.Y);
+            current = e;
+            break;
+        }
+        case PathVerb::Cubic: {
+            Point a = points[pi], b = points[pi + 1], e = points[pi + 2];
+            pi += 3;
+            cairo_curve_to(cr, a.X, a.Y, b.X, b.Y, e.X, e.Y);
+            current = e;
+            break;
+        }
+        case PathVerb::Close:
+            cairo_close_path(cr);
+            break;
+        }
+    }
+    cairo_set_fill_rule(cr, path.FillType() == PathFillType::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                     : CAIRO_FILL_RULE_WINDING);
+}
+
+void AppendRoundRect(cairo_t* cr, const RoundRect& rrect) {
+    const Rect& r = rrect.Rect;
+    float rx = rrect.EffectiveRadiusX(), ry = rrect.EffectiveRadiusY();
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    if (rx <= 0 || ry <= 0) {
+        cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
+        return;
+    }
+    if (rx == ry) {
+        constexpr double half = std::numbers::pi / 2;
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, r.Right - rx, r.Top + rx, rx, -half, 0);
+        cairo_arc(cr, r.Right - rx, r.Bottom - rx, rx, 0, half);
+        cairo_arc(cr, r.Left + rx, r.Bottom - rx, rx, half, 2 * half);
+        cairo_arc(cr, r.Left + rx, r.Top + rx, rx, 2 * half, 3 * half);
+        cairo_close_path(cr);
+        return;
+    }
+    Path path;
+    path.AddRoundRect(rrect);
+    AppendPath(cr, path);
+}
+
+void AppendOval(cairo_t* cr, const Rect& oval) {
+    if (oval.IsEmpty())
+        return;
+    cairo_save(cr);
+    cairo_translate(cr, oval.CenterX(), oval.CenterY());
+    cairo_scale(cr, oval.Width() / 2, oval.Height() / 2);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+}
+
+// Device pixels per local unit (the geometric mean of the two axes).
+double DeviceScale(cairo_t* cr) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    return std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx));
+}
+
+std::once_flag g_optionsOnce;
+cairo_font_options_t* g_options[3][4];
+
+} // namespace
+
+cairo_font_options_t* FontOptionsFor(FontEdging edging, FontHinting hinting) {
+    std::call_once(g_optionsOnce, [] {
+        static constexpr cairo_antialias_t antialias[3] = {CAIRO_ANTIALIAS_NONE, CAIRO_ANTIALIAS_GRAY,
+                                                           CAIRO_ANTIALIAS_SUBPIXEL};
+        static constexpr cairo_hint_style_t hints[4] = {CAIRO_HINT_STYLE_NONE, CAIRO_HINT_STYLE_SLIGHT,
+                                                        CAIRO_HINT_STYLE_MEDIUM, CAIRO_HINT_STYLE_FULL};
+        for (int e = 0; e < 3; ++e)
+            for (int h = 0; h < 4; ++h) {
+                cairo_font_options_t* options = cairo_font_options_create();
+                cairo_font_options_set_antialias(options, antialias[e]);
+                cairo_font_options_set_hint_style(options, hints[h]);
+                // Pen positions come from our own unhinted advances; metrics hinting would not apply.
+                cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+                cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_RGB);
+                g_options[e][h] = options;
+            }
+    });
+    return g_options[std::clamp(int(edging), 0, 2)][std::clamp(int(hinting), 0, 3)];
+}
+
+struct Canvas::Impl {
+    cairo_t* cr = nullptr;
+    cairo_surface_t* target = nullptr;
+    struct Layer {
+        int saveCount;
+        std::uint8_t alpha;
+    };
+    std::vector<Layer> layers;
+    std::vector<cairo_glyph_t> glyphs;
+    GlyphRun textRun;
+
+    ~Impl() {
+        if (cr)
+            cairo_destroy(cr);
+    }
+
+    void SetSource(const Paint& paint) {
+        if (paint.Shader)
+            cairo_set_source(cr, paint.Shader->GetImpl().pattern);
+        else
+            SetColor(cr, paint.ColorFilter ? paint.ColorFilter->Apply(paint.Color) : paint.Color);
+    }
+
+    void SetStroke(const Paint& paint) {
+        double width = paint.StrokeWidth;
+        if (!(width > 0)) {
+            // A hairline: one device pixel whatever the transform.
+            double dx = 1, dy = 0;
+            cairo_device_to_user_distance(cr, &dx, &dy);
+            width = std::hypot(dx, dy);
+        }
+        cairo_set_line_width(cr, width);
+        static constexpr cairo_line_cap_t caps[3] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_ROUND, CAIRO_LINE_CAP_SQUARE};
+        static constexpr cairo_line_join_t joins[3] = {CAIRO_LINE_JOIN_MITER, CAIRO_LINE_JOIN_ROUND,
+                                                       CAIRO_LINE_JOIN_BEVEL};
+        cairo_set_line_cap(cr, caps[int(paint.StrokeCap)]);
+        cairo_set_line_join(cr, joins[int(paint.StrokeJoin)]);
+        cairo_set_miter_limit(cr, paint.StrokeMiter);
+    }
+
+    void Cover(PaintStyle style, const Paint& paint) {
+        switch (style) {
+        case PaintStyle::Fill:
+            cairo_fill(cr);
+            break;
+        case PaintStyle::Stroke:
+            SetStroke(paint);
+            cairo_stroke(cr);
+            break;
+        case PaintStyle::StrokeAndFill:
+            cairo_fill_preserve(cr);
+            SetStroke(paint);
+            cairo_stroke(cr);
+            break;
+        }
+    }
+
+    // Paints the current path with the paint, then clears the path.
+    void Finish(const Paint& paint, PaintStyle style) {
+        cairo_set_antialias(cr, paint.IsAntialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+        if (paint.BlurSigma > 0) {
+            Blurred(paint, style);
+            return;
+        }
+        cairo_operator_t op = Operator(paint.BlendMode);
+        if (paint.Shader && paint.Color.Alpha() < 255) {
+            // The paint's alpha scales the shader: draw into a group, composite it with that alpha.
+            cairo_push_group(cr);
+            SetSource(paint);
+            Cover(style, paint);
+            cairo_pop_group_to_source(cr);
+            cairo_set_operator(cr, op);
+            cairo_paint_with_alpha(cr, paint.Color.Alpha() / 255.0);
+        } else {
+            SetSource(paint);
+            cairo_set_operator(cr, op);
+            Cover(style, paint);
+        }
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    }
+
+    // Coverage drawn into an 8-bit mask in device space, blurred, then used to paint the source.
+    void Blurred(const Paint& paint, PaintStyle style) {
+        double sigma = paint.BlurSigma * DeviceScale(cr);
+        double x1, y1, x2, y2;
+        if (style == PaintStyle::Fill) {
+            cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
+        } else {
+            SetStroke(paint);
+            cairo_stroke_extents(cr, &x1, &y1, &x2, &y2);
+        }
+        Rect local{float(x1), float(y1), float(x2), float(y2)};
+        Matrix ctm = CurrentMatrix();
+        double margin = std::ceil(3 * sigma) + 1;
+        Rect device = ctm.MapRect(local).Inflate(float(margin), float(margin));
+        Rect clip = DeviceClip();
+        device = device.Intersect(clip);
+        if (device.IsEmpty()) {
+            cairo_new_path(cr);
+            return;
+        }
+        int left = int(std::floor(device.Left)), top = int(std::floor(device.Top));
+        int width = int(std::ceil(device.Right)) - left, height = int(std::ceil(device.Bottom)) - top;
+        cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+        cairo_t* mc = cairo_create(mask);
+        cairo_matrix_t shifted = ToCairo(Matrix::Concat(Matrix::MakeTranslate(float(-left), float(-top)), ctm));
+        cairo_set_matrix(mc, &shifted);
+        cairo_path_t* path = cairo_copy_path(cr);
+        cairo_append_path(mc, path);
+        cairo_path_destroy(path);
+        cairo_set_fill_rule(mc, cairo_get_fill_rule(cr));
+        cairo_set_antialias(mc, cairo_get_antialias(cr));
+        cairo_set_line_width(mc, cairo_get_line_width(cr));
+        cairo_set_line_cap(mc, cairo_get_line_cap(cr));
+        cairo_set_line_join(mc, cairo_get_line_join(cr));
+        cairo_set_miter_limit(mc, cairo_get_miter_limit(cr));
+        if (style != PaintStyle::Stroke)
+            cairo_fill_preserve(mc);
+        if (style != PaintStyle::Fill)
+            cairo_stroke_preserve(mc);
+        cairo_destroy(mc);
+        cairo_surface_flush(mask);
+        BlurAlpha(cairo_image_surface_get_data(mask), width, height, cairo_image_surface_get_stride(mask), sigma);
+        cairo_surface_mark_dirty(mask);
+        cairo_new_path(cr);
+        cairo_save(cr);
+        SetSource(paint);
+        cairo_identity_matrix(cr);
+        cairo_set_operator(cr, Operator(paint.BlendMode));
+        if (paint.Shader && paint.Color.Alpha() < 255) {
+            cairo_push_group(cr);
+            cairo_mask_surface(cr, mask, left, top);
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, paint.Color.Alpha() / 255.0);
+        } else {
+            cairo_mask_surface(cr, mask, left, top);
+        }
+        cairo_restore(cr);
+        cairo_surface_destroy(mask);
+    }
+
+    Matrix CurrentMatrix() const {
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        return {float(m.xx), float(m.xy), float(m.x0), float(m.yx), float(m.yy), float(m.y0)};
+    }
+
+    Rect DeviceClip() const {
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        double x1, y1, x2, y2;
+        cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+        cairo_restore(cr);
+        Rect r{float(x1), float(y1), float(x2), float(y2)};
+        return r.IsEmpty() ? Rect{} : r;
+    }
+};
+
+Canvas::Canvas(Surface& surface) : m_impl(std::make_unique<Impl>()) {
+    m_impl->target = surface.GetImpl().surface;
+    m_impl->cr = cairo_create(m_impl->target);
+    if (cairo_status(m_impl->cr) != CAIRO_STATUS_SUCCESS)
+        throw vt::OutOfMemoryException("A drawing context could not be made for the surface.");
+}
+
+Canvas::~Canvas() = default;
+
+int Canvas::Save() {
+    cairo_save(m_impl->cr);
+    return m_saveCount++;
+}
+
+int Canvas::SaveLayerAlpha(const std::optional<Rect>& bounds, std::uint8_t alpha) {
+    int before = Save();
+    if (bounds) {
+        cairo_rectangle(m_impl->cr, bounds->Left, bounds->Top, bounds->Width(), bounds->Height());
+        cairo_clip(m_impl->cr);
+    }
+    cairo_push_group(m_impl->cr);
+    m_impl->layers.push_back({m_saveCount, alpha});
+    return before;
+}
+
+void Canvas::Restore() {
+    if (m_saveCount <= 1)
+        return;
+    if (!m_impl->layers.empty() && m_impl->layers.back().saveCount == m_saveCount) {
+        cairo_pop_group_to_source(m_impl->cr);
+        cairo_paint_with_alpha(m_impl->cr, m_impl->layers.back().alpha / 255.0);
+        m_impl->layers.pop_back();
+    }
+    cairo_restore(m_impl->cr);
+    --m_saveCount;
+}
+
+void Canvas::RestoreToCount(int count) {
+    while (m_saveCount > std::max(1, count))
+        Restore();
+}
+
+void Canvas::Translate(float dx, float dy) { cairo_translate(m_impl->cr, dx, dy); }
+void Canvas::Scale(float sx, float sy) { cairo_scale(m_impl->cr, sx, sy); }
+void Canvas::Rotate(float degrees) { Concat(Matrix::MakeRotate(degrees)); }
+void Canvas::Rotate(float degrees, float px, float py) { Concat(Matrix::MakeRotate(degrees, px, py)); }
+
+void Canvas::Concat(const Matrix& matrix) {
+    if (!matrix.Invert())
+        throw vt::ArgumentException("A transform that cannot be inverted (it flattens the plane) cannot be applied.",
+                                    "matrix");
+    cairo_matrix_t m = ToCairo(matrix);
+    cairo_transform(m_impl->cr, &m);
+}
+
+void Canvas::SetMatrix(const Matrix& matrix) {
+    if (!matrix.Invert())
+        throw vt::ArgumentException("A transform that cannot be inverted (it flattens the plane) cannot be set.",
+                                    "matrix");
+    cairo_matrix_t m = ToCairo(matrix);
+    cairo_set_matrix(m_impl->cr, &m);
+}
+
+void Canvas::ResetMatrix() { cairo_identity_matrix(m_impl->cr); }
+Matrix Canvas::TotalMatrix() const { return m_impl->CurrentMatrix(); }
+
+void Canvas::ClipRect(const Rect& rect, bool antialias) {
+    cairo_t* cr = m_impl->cr;
+    cairo_new_path(cr);
+    if (!rect.IsEmpty())
+        cairo_rectangle(cr, rect.Left, rect.Top, rect.Width(), rect.Height());
+    cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    cairo_clip(cr);
+}
+
+void Canvas::ClipRoundRect(const RoundRect& rrect, bool antialias) {
+    cairo_t* cr = m_impl->cr;
+    cairo_new_path(cr);
+    if (!rrect.Rect.IsEmpty())
+        AppendRoundRect(cr, rrect);
+    cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    cairo_clip(cr);
+}
+
+void Canvas::ClipPath(const Path& path, bool antialias) {
+    cairo_t* cr = m_impl->cr;
+    cairo_new_path(cr);
+    AppendPath(cr, path);
+    cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    cairo_clip(cr);
+}
+
+Rect Canvas::LocalClipBounds() const {
+    double x1, y1, x2, y2;
+    cairo_clip_extents(m_impl->cr, &x1, &y1, &x2, &y2);
+    Rect r{float(x1), float(y1), float(x2), float(y2)};
+    return r.IsEmpty() ? Rect{} : r;
+}
+
+Rect Canvas::DeviceClipBounds() const { return m_impl->DeviceClip(); }
+
+bool Canvas::QuickReject(const Rect& rect) const {
+    if (rect.IsEmpty())
+        return true;
+    Rect device = m_impl->CurrentMatrix().MapRect(rect);
+    return !device.Intersects(m_impl->DeviceClip());
+}
+
+void Canvas::Clear(Color color) {
+    cairo_t* cr = m_impl->cr;
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    SetColor(cr, color);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+void Canvas::DrawColor(Color color, BlendMode mode) {
+    cairo_t* cr = m_impl->cr;
+    cairo_save(cr);
+    cairo_set_operator(cr, Operator(mode));
+    SetColor(cr, color);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+void Canvas::DrawPaint(const Paint& paint) {
+    cairo_t* cr = m_impl->cr;
+    cairo_save(cr);
+    m_impl->SetSource(paint);
+    cairo_set_operator(cr, Operator(paint.BlendMode));
+    if (paint.Shader && paint.Color.Alpha() < 255)
+        cairo_paint_with_alpha(cr, paint.Color.Alpha() / 255.0);
+    else
+        cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+void Canvas::DrawRect(const Rect& rect, const Paint& paint) {
+    cairo_t* cr = m_impl->cr;
+    cairo_new_path(cr);
+    cairo_rectangle(cr, rect.Left, rect.Top, rect.Width(), rect.Height());
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    m_impl->Finish(paint, paint.Style);
+}
+
+void Canvas::DrawRoundRect(const RoundRect& rrect, const Paint& paint) {
+    cairo_new_path(m_impl->cr);
+    AppendRoundRect(m_impl->cr, rrect);
+    m_impl->Finish(paint, paint.Style);
+}
+
+void Canvas::DrawRoundRect(const Rect& rect, float rx, float ry, const Paint& paint) {
+    DrawRoundRect(RoundRect(rect, rx, ry), paint);
+}
+
+void Canvas::DrawOval(const Rect& oval, const Paint& paint) {
+    cairo_new_path(m_impl->cr);
+    AppendOval(m_impl->cr, oval);
+    m_impl->Finish(paint, paint.Style);
+}
+
+void Canvas::DrawCircle(float cx, float cy, float radius, const Paint& paint) {
+    if (!(radius > 0))
+        return;
+    cairo_t* cr = m_impl->cr;
+    cairo_new_path(cr);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, radius, 0, 2 * std::numbers::pi);
+    cairo_close_path(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    m_impl->Finish(paint, paint.Style);
+}
+
+void Canvas::DrawArc(const Rect& oval, float startDegrees, float sweepDegrees, bool useCenter, const Paint& paint) {
+    if (oval.IsEmpty() || sweepDegrees == 0)
+        return;
+    Path path;
+    if (useCenter) {
+        path.MoveTo(oval.CenterX(), oval.CenterY());
+        path.ArcTo(oval, startDegrees, sweepDegrees, false);
+        path.Close();
+    } else {
+        path.ArcTo(oval, startDegrees, sweepDegrees, true);
+    }
+    DrawPath(path, paint);
+}
+
+void Canvas::DrawLine(float x0, float y0, float x1, float y1, const Paint& paint) {
+    cairo_t* cr = m_impl->cr;
+    cairo_new_path(cr);
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+    // A line has no inside: it is always stroked.
+    m_impl->Finish(paint, PaintStyle::Stroke);
+}
+
+void Canvas::DrawPath(const Path& path, const Paint& paint) {
+    cairo_new_path(m_impl->cr);
+    AppendPath(m_impl->cr, path);
+    m_impl->Finish(paint, paint.Style);
+}
+
+void Canvas::DrawPoints(PointMode mode, std::span<const Point> points, const Paint& paint) {
+    if (points.empty())
+        return;
+    cairo_t* cr = m_impl->cr;
+    cairo_new_path(cr);
+    switch (mode) {
+    case PointMode::Points: {
+        double width = paint.StrokeWidth;
+        if (!(width > 0)) {
+            double dx = 1, dy = 0;
+            cairo_device_to_user_distance(cr, &dx, &dy);
+            width = std::hypot(dx, dy);
+        }
+        double half = width / 2;
+        for (Point p : points) {
+            if (paint.StrokeCap == StrokeCap::Round) {
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, p.X, p.Y, half, 0, 2 * std::numbers::pi);
+                cairo_close_path(cr);
+            } else {
+                cairo_rectangle(cr, p.X - half, p.Y - half, width, width);
+            }
+        }
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        m_impl->Finish(paint, PaintStyle::Fill);
+        return;
+    }
+    case PointMode::Lines:
+        for (std::size_t i = 0; i + 1 < points.size(); i += 2) {
+            cairo_move_to(cr, points[i].X, points[i].Y);
+            cairo_line_to(cr, points[i + 1].X, points[i + 1].Y);
+        }
+        break;
+    case PointMode::Polygon:
+        cairo_move_to(cr, points[0].X, points[0].Y);
+        for (std::size_t i = 1; i < points.size(); ++i)
+            cairo_line_to(cr, points[i].X, points[i].Y);
+        break;
+    }
+    m_impl->Finish(paint, PaintStyle::Stroke);
+}
+
+void Canvas::DrawImage(const Image& image, float x, float y, const SamplingOptions& sampling, const Paint* paint) {
+    DrawImageRect(image, Rect::FromXYWH(0, 0, float(image.Width()), float(image.Height())),
+                  Rect::FromXYWH(x, y, float(image.Width()), float(image.Height())), sampling, paint);
+}
+
+void Canvas::DrawImageRect(const Image& image, const Rect& dst, const SamplingOptions& sampling, const Paint* paint) {
+    DrawImageRect(image, Rect::FromXYWH(0, 0, float(image.Width()), float(image.Height())), dst, sampling, paint);
+}
+
+void Canvas::DrawImageRect(const Image& image, const Rect& src, const Rect& dst, const SamplingOptions& sampling,
+                           const Paint* paint) {
+    if (src.IsEmpty() || dst.IsEmpty())
+        return;
+    cairo_t* cr = m_impl->cr;
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+    double sx = double(src.Width()) / dst.Width(), sy = double(src.Height()) / dst.Height();
+    // How much the image shrinks on the device: drawn device pixels per image pixel, on the weaker axis.
+    double deviceScale = std::min(std::hypot(ctm.xx, ctm.yx) / sx, std::hypot(ctm.xy, ctm.yy) / sy);
+    double factor = 1;
+    cairo_surface_t* level = image.GetImpl().surface;
+    if (sampling.Mipmap != MipmapMode::None)
+        level = image.GetImpl().Level(deviceScale, factor);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(level);
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, sx / factor, 0, 0, sy / factor, (src.Left - dst.Left * sx) / factor,
+                      (src.Top - dst.Top * sy) / factor);
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_pattern_set_filter(pattern, sampling.Filter == FilterMode::Linear ? CAIRO_FILTER_BILINEAR
+                                                                            : CAIRO_FILTER_NEAREST);
+    // Edge pixels repeat outward so filtering at the border does not fade to transparent.
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, dst.Left, dst.Top, dst.Width(), dst.Height());
+    cairo_set_antialias(cr, paint && paint->IsAntialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    cairo_clip(cr);
+    double alpha = paint ? paint->Color.Alpha() / 255.0 : 1.0;
+    if (paint)
+        cairo_set_operator(cr, Operator(paint->BlendMode));
+    if (paint && paint->ColorFilter) {
+        if (paint->ColorFilter->Mode != BlendMode::SrcIn) {
+            cairo_restore(cr);
+            cairo_pattern_destroy(pattern);
+            throw vt::NotSupportedException("Images are filtered with the SrcIn colour filter only.");
+        }
+        // The filter colour wherever the image has coverage.
+        Color c = paint->ColorFilter->Color;
+        cairo_set_source_rgba(cr, c.Red() / 255.0, c.Green() / 255.0, c.Blue() / 255.0, c.Alpha() / 255.0 * alpha);
+        cairo_mask(cr, pattern);
+    } else {
+        cairo_set_source(cr, pattern);
+        if (alpha < 1)
+            cairo_paint_with_alpha(cr, alpha);
+        else
+            cairo_paint(cr);
+    }
+    cairo_restore(cr);
+    cairo_pattern_destroy(pattern);
+}
+
+void Canvas::DrawGlyphRun(const GlyphRun& run, float x, float y, const Paint& paint) {
+    if (run.Glyphs.empty() || !run.Typeface || !(run.Size > 0))
+        return;
+    cairo_t* cr = m_impl->cr;
+    cairo_set_font_face(cr, run.Typeface->GetImpl().CairoFace());
+    cairo_matrix_t fontMatrix;
+    cairo_matrix_init_scale(&fontMatrix, run.Size, run.Size);
+    cairo_set_font_matrix(cr, &fontMatrix);
+    cairo_set_font_options(cr, FontOptionsFor(run.Edging, run.Hinting));
+    auto& glyphs = m_impl->glyphs;
+    glyphs.resize(run.Glyphs.size());
+    for (std::size_t i = 0; i < run.Glyphs.size(); ++i) {
+        glyphs[i].index = run.Glyphs[i];
+        glyphs[i].x = x + (i < run.Positions.size() ? run.Positions[i] : 0.0f);
+        glyphs[i].y = y;
+    }
+    int count = int(glyphs.size());
+    bool plain = paint.Style == PaintStyle::Fill && !(paint.BlurSigma > 0) &&
+                 !(paint.Shader && paint.Color.Alpha() < 255);
+    if (plain) {
+        m_impl->SetSource(paint);
+        cairo_set_operator(cr, Operator(paint.BlendMode));
+        cairo_show_glyphs(cr, glyphs.data(), count);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        return;
+    }
+    cairo_new_path(cr);
+    cairo_glyph_path(cr, glyphs.data(), count);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    Paint outline = paint;
+    outline.IsAntialias = run.Edging != FontEdging::Alias;
+    m_impl->Finish(outline, paint.Style);
+}
+
+void Canvas::DrawSimpleText(std::string_view utf8, float x, float y, const Font& font, const Paint& paint,
+                            TextAlign align) {
+    if (utf8.empty())
+        return;
+    GlyphRun& run = m_impl->textRun;
+    font.FillGlyphRun(utf8, run);
+    if (align == TextAlign::Center)
+        x -= run.Width / 2;
+    else if (align == TextAlign::Right)
+        x -= run.Width;
+    DrawGlyphRun(run, x, y, paint);
+}
+
+} // namespace Vantrel::Gfx

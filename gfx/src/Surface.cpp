@@ -1,0 +1,73 @@
+#include "GfxInternal.h"
+
+#include <vt/exception.h>
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace Vantrel::Gfx {
+
+Surface::Impl::~Impl() {
+    canvas.reset(); // drops its Cairo context before the surface
+    if (surface)
+        cairo_surface_destroy(surface);
+}
+
+Surface::Surface(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+Surface::~Surface() = default;
+
+std::unique_ptr<Surface> Surface::MakeRaster(int widthPixels, int heightPixels, float density) {
+    if (widthPixels < 1 || heightPixels < 1 || widthPixels > 32767 || heightPixels > 32767)
+        throw vt::ArgumentOutOfRangeException("widthPixels", fmt::format("{} × {}", widthPixels, heightPixels),
+                                              "A surface must be 1 to 32767 pixels in each direction.");
+    if (!(density > 0) || !std::isfinite(density))
+        throw vt::ArgumentOutOfRangeException("density", fmt::format("{}", density),
+                                              "The density must be a finite number above 0.");
+    auto impl = std::make_unique<Impl>();
+    impl->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, widthPixels, heightPixels);
+    if (cairo_surface_status(impl->surface) != CAIRO_STATUS_SUCCESS)
+        throw vt::OutOfMemoryException(
+            fmt::format("A surface of {} × {} pixels could not be allocated.", widthPixels, heightPixels));
+    impl->density = density;
+    std::unique_ptr<Surface> surface(new Surface(std::move(impl)));
+    surface->m_impl->canvas = std::make_unique<Canvas>(*surface);
+    return surface;
+}
+
+int Surface::Width() const { return cairo_image_surface_get_width(m_impl->surface); }
+int Surface::Height() const { return cairo_image_surface_get_height(m_impl->surface); }
+float Surface::Density() const { return m_impl->density; }
+Size Surface::LogicalSize() const { return {float(Width()) / m_impl->density, float(Height()) / m_impl->density}; }
+Canvas& Surface::GetCanvas() { return *m_impl->canvas; }
+
+std::shared_ptr<Image> Surface::Snapshot() {
+    cairo_surface_flush(m_impl->surface);
+    std::size_t rowBytes = RowBytes();
+    auto bytes = Pixels();
+    return Image::FromPixels(Width(), Height(), bytes, rowBytes);
+}
+
+Color Surface::PixelAt(int x, int y) { return CairoPixelAt(m_impl->surface, x, y); }
+
+std::span<const std::uint8_t> Surface::Pixels() {
+    cairo_surface_flush(m_impl->surface);
+    return {cairo_image_surface_get_data(m_impl->surface), RowBytes() * std::size_t(Height())};
+}
+
+std::size_t Surface::RowBytes() const { return std::size_t(cairo_image_surface_get_stride(m_impl->surface)); }
+
+void Surface::ReadPixels(std::span<std::uint8_t> dst, std::size_t dstRowBytes) {
+    int w = Width(), h = Height();
+    if (dstRowBytes < std::size_t(w) * 4 || dst.size() < dstRowBytes * std::size_t(h - 1) + std::size_t(w) * 4)
+        throw vt::ArgumentException(fmt::format("The destination is too small for {} × {} pixels.", w, h), "dst");
+    auto src = Pixels();
+    for (int y = 0; y < h; ++y)
+        std::memcpy(dst.data() + std::size_t(y) * dstRowBytes, src.data() + std::size_t(y) * RowBytes(),
+                    std::size_t(w) * 4);
+}
+
+std::vector<std::uint8_t> Surface::EncodePng() { return EncodeCairoPng(m_impl->surface); }
+
+} // namespace Vantrel::Gfx

@@ -1,0 +1,507 @@
+#include "LoopbackHttpServer.h"
+#include "TempDirectory.h"
+
+#include "vt/http.h"
+#include "vt/thread_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+
+namespace {
+
+using namespace vt::http;
+using vt::testing::LoopbackHttpServer;
+using vt::testing::LoopbackRequest;
+using vt::testing::LoopbackResponse;
+
+// Guards against a hung test only; nothing waits for it to pass.
+constexpr std::chrono::seconds Patience{20};
+
+template <class F> std::exception_ptr CaptureFailure(F&& action) {
+    try {
+        action();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+template <class E> const E& As(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const E& e) {
+        return e; // the object lives as long as `error` does
+    } catch (...) {
+    }
+    throw std::runtime_error("The exception is not of the expected type: " + vt::TypeFullNameOf(error));
+}
+
+class HttpClientTests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_server.Map("GET", "/hello",
+                     [](const LoopbackRequest&, LoopbackResponse& response) { response.Body = "hello"; });
+        m_server.Map("GET", "/echo-headers", [](const LoopbackRequest& request, LoopbackResponse& response) {
+            for (const char* name : {"X-Trace", "Authorization", "Accept", "Expect", "User-Agent"})
+                if (request.HasHeader(name))
+                    response.Body += std::string(name) + "=" + request.Header(name) + "\n";
+            response.Headers = {{"X-Multi", "a"}, {"X-Multi", "b"}, {"Content-Language", "en"}};
+        });
+        for (const char* method : {"POST", "PUT", "DELETE"}) {
+            m_server.Map(method, "/echo-body",
+                         [](const LoopbackRequest& request, LoopbackResponse& response) {
+                             response.Body =
+                                 request.Method + " " + request.Header("Content-Type") + " " + request.Body;
+                         });
+        }
+        m_server.Map("GET", "/block", [this](const LoopbackRequest&, LoopbackResponse& response) {
+            m_requestArrived.Set();
+            m_release.Wait(Patience);
+            response.Body = "late";
+        });
+        m_server.Start();
+        m_client.SetBaseAddress(vt::Uri(m_server.BaseAddress()));
+    }
+
+    void TearDown() override {
+        m_release.Set();
+        m_server.Stop();
+    }
+
+    LoopbackHttpServer m_server;
+    HttpClient m_client{std::make_shared<CurlHandler>()};
+    vt::ManualResetEvent m_requestArrived;
+    vt::ManualResetEvent m_release;
+};
+
+TEST_F(HttpClientTests, ReportsStatusCodesAndReasons) {
+    struct Case {
+        int status;
+        HttpStatusCode code;
+        bool success;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {200, HttpStatusCode::OK, true, "OK"},
+        {201, HttpStatusCode::Created, true, "Created"},
+        {204, HttpStatusCode::NoContent, true, "No Content"},
+        {299, static_cast<HttpStatusCode>(299), true, ""},
+        {401, HttpStatusCode::Unauthorized, false, "Unauthorized"},
+        {403, HttpStatusCode::Forbidden, false, "Forbidden"},
+        {404, HttpStatusCode::NotFound, false, "Not Found"},
+        {500, HttpStatusCode::InternalServerError, false, "Internal Server Error"},
+        {503, HttpStatusCode::ServiceUnavailable, false, "Service Unavailable"},
+    };
+    for (const auto& c : cases) {
+        m_server.Stop();
+        LoopbackHttpServer server;
+        server.Map("GET", "/status",
+                   [&](const LoopbackRequest&, LoopbackResponse& response) { response.Status = c.status; });
+        server.Start();
+        SCOPED_TRACE(c.status);
+        auto response = m_client.GetAsync(server.BaseAddress() + "status").GetResult();
+        EXPECT_EQ(response->StatusCode(), c.code);
+        EXPECT_EQ(response->IsSuccessStatusCode(), c.success);
+        if (*c.reason) {
+            EXPECT_EQ(response->ReasonPhrase(), c.reason);
+        }
+    }
+}
+
+TEST_F(HttpClientTests, EnsureSuccessStatusCodeNamesTheStatus) {
+    auto response = m_client.GetAsync("missing").GetResult();
+    auto error = CaptureFailure([&] { response->EnsureSuccessStatusCode(); });
+    const auto& e = As<vt::HttpRequestException>(error);
+    EXPECT_EQ(e.Message(), "Response status code does not indicate success: 404 (Not Found).");
+    EXPECT_EQ(e.StatusCode(), 404);
+
+    auto stringError = CaptureFailure([&] { (void)m_client.GetStringAsync("missing").GetResult(); });
+    EXPECT_EQ(As<vt::HttpRequestException>(stringError).StatusCode(), 404);
+    EXPECT_EQ(m_client.GetStringAsync("hello").GetResult(), "hello");
+}
+
+TEST_F(HttpClientTests, SendsAndReceivesHeaders) {
+    m_client.DefaultRequestHeaders().Add("X-Trace", "default");
+    m_client.DefaultRequestHeaders().Add("User-Agent", "carrowen-test");
+    auto request = std::make_shared<HttpRequestMessage>(HttpMethod::Get(), "echo-headers");
+    request->Headers().Add("x-trace", "mine"); // the request's own value wins over the default
+    auto response = m_client.SendAsync(request).GetResult();
+
+    std::string echoed = response->Content()->ReadAsStringAsync().GetResult();
+    // Nothing the caller did not ask for: curl's default Accept and Expect stay out.
+    EXPECT_EQ(echoed, "X-Trace=mine\nUser-Agent=carrowen-test\n");
+    EXPECT_EQ(response->Headers().GetValues("x-multi"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(response->Headers().GetJoined("X-MULTI"), "a, b");
+    EXPECT_FALSE(response->Headers().Contains("Content-Type"));
+    EXPECT_EQ(response->Content()->Headers().GetJoined("content-language"), "en");
+    ASSERT_TRUE(response->Content()->Headers().ContentType());
+    EXPECT_EQ(response->Content()->Headers().ContentType()->MediaType, "text/plain");
+    EXPECT_EQ(response->Content()->Headers().ContentLength(), static_cast<int64_t>(echoed.size()));
+    EXPECT_THROW((void)response->Headers().GetValues("X-Absent"), vt::InvalidOperationException);
+    EXPECT_THROW(request->Headers().Add("X-Bad", "a\r\nInjected: yes"), vt::ArgumentException);
+}
+
+TEST_F(HttpClientTests, SendsBodiesWithTheirMethod) {
+    auto post =
+        m_client.PostAsync("echo-body", std::make_shared<StringContent>("{\"a\":1}", "application/json"))
+            .GetResult();
+    EXPECT_EQ(post->Content()->ReadAsStringAsync().GetResult(),
+              "POST application/json; charset=utf-8 {\"a\":1}");
+
+    std::vector<uint8_t> bytes{'x', 0, 'y'};
+    auto put = m_client.PutAsync("echo-body", std::make_shared<ByteArrayContent>(bytes)).GetResult();
+    EXPECT_EQ(put->Content()->ReadAsByteArrayAsync().GetResult(),
+              (std::vector<uint8_t>{'P', 'U', 'T', ' ', ' ', 'x', 0, 'y'}));
+
+    auto removed = m_client.DeleteAsync("echo-body").GetResult();
+    EXPECT_EQ(removed->Content()->ReadAsStringAsync().GetResult(), "DELETE  ");
+}
+
+TEST_F(HttpClientTests, ResolvesRelativeUrisAgainstTheBaseAddress) {
+    HttpClient bare(std::make_shared<CurlHandler>());
+    auto error = CaptureFailure([&] { (void)bare.GetAsync("hello").GetResult(); });
+    EXPECT_NE(As<vt::InvalidOperationException>(error).Message().find("BaseAddress"), std::string::npos);
+
+    bare.SetBaseAddress(vt::Uri(m_server.BaseAddress() + "ignored-segment"));
+    EXPECT_EQ(bare.GetStringAsync("hello").GetResult(), "hello");
+    EXPECT_EQ(bare.GetStringAsync(m_server.BaseAddress() + "hello").GetResult(), "hello");
+}
+
+TEST_F(HttpClientTests, DecodesTextByTheContentTypeCharset) {
+    struct Case {
+        const char* contentType;
+        std::string body;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"text/plain; charset=utf-8", "caf\xC3\xA9", "caf\xC3\xA9"},
+        {"text/plain", "caf\xC3\xA9", "caf\xC3\xA9"},
+        {"text/plain; charset=ISO-8859-1", "caf\xE9", "caf\xC3\xA9"},
+        {"text/plain; charset=\"utf-8\"", "bad\xFF!", "bad\xEF\xBF\xBD!"},
+        {"application/json", "\xEF\xBB\xBF{}", "{}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.contentType);
+        m_server.Stop();
+        LoopbackHttpServer server;
+        server.Map("GET", "/text", [&](const LoopbackRequest&, LoopbackResponse& response) {
+            response.ContentType = c.contentType;
+            response.Body = c.body;
+        });
+        server.Start();
+        auto response = m_client.GetAsync(server.BaseAddress() + "text").GetResult();
+        EXPECT_EQ(response->Content()->ReadAsStringAsync().GetResult(), c.text);
+    }
+}
+
+TEST_F(HttpClientTests, TimeOutIsACancellationThatIsNotTheCallers) {
+    m_client.SetTimeout(vt::TimeSpan::FromMilliseconds(200));
+    vt::CancellationTokenSource caller;
+    auto error = CaptureFailure([&] { (void)m_client.GetAsync("block", caller.Token()).GetResult(); });
+    const auto& canceled = As<vt::TaskCanceledException>(error);
+    EXPECT_EQ(canceled.Message(),
+              "The request was canceled due to the configured HttpClient.Timeout of 0.2 seconds elapsing.");
+    EXPECT_FALSE(canceled.CancellationToken() == caller.Token());
+    EXPECT_FALSE(caller.IsCancellationRequested());
+    ASSERT_TRUE(canceled.InnerException());
+    EXPECT_EQ(vt::TypeFullNameOf(canceled.InnerException()), "System.TimeoutException");
+}
+
+TEST_F(HttpClientTests, DefaultTimeOutIsOneHundredSeconds) {
+    EXPECT_EQ(m_client.Timeout(), vt::TimeSpan::FromSeconds(100));
+    EXPECT_THROW(m_client.SetTimeout(vt::TimeSpan::Zero()), vt::ArgumentOutOfRangeException);
+    m_client.SetTimeout(vt::TimeSpan::InfiniteTimeSpan());
+    EXPECT_EQ(m_client.Timeout(), vt::TimeSpan::InfiniteTimeSpan());
+}
+
+TEST_F(HttpClientTests, CallerCancellationCarriesTheCallersToken) {
+    vt::CancellationTokenSource caller;
+    auto sending = m_client.GetAsync("block", caller.Token());
+    ASSERT_TRUE(m_requestArrived.Wait(Patience));
+    caller.Cancel();
+    auto error = CaptureFailure([&] { (void)sending.GetResult(); });
+    EXPECT_TRUE(As<vt::TaskCanceledException>(error).CancellationToken() == caller.Token());
+    EXPECT_TRUE(sending.IsCanceled());
+
+    vt::CancellationTokenSource already;
+    already.Cancel();
+    auto early = CaptureFailure([&] { (void)m_client.GetAsync("hello", already.Token()).GetResult(); });
+    EXPECT_TRUE(As<vt::TaskCanceledException>(early).CancellationToken() == already.Token());
+}
+
+TEST_F(HttpClientTests, RefusedConnectionIsAnHttpRequestException) {
+    int port = LoopbackHttpServer::ClosedPort();
+    auto error = CaptureFailure(
+        [&] { (void)m_client.GetAsync("http://127.0.0.1:" + std::to_string(port) + "/").GetResult(); });
+    const auto& e = As<vt::HttpRequestException>(error);
+    EXPECT_EQ(e.Message(), "Connection refused (127.0.0.1:" + std::to_string(port) + ")");
+    EXPECT_FALSE(e.StatusCode());
+}
+
+TEST_F(HttpClientTests, NonHttpSchemesAreNotSupported) {
+    auto error = CaptureFailure([&] { (void)m_client.GetAsync("ftp://127.0.0.1/x").GetResult(); });
+    EXPECT_EQ(As<vt::NotSupportedException>(error).Message(), "The 'ftp' scheme is not supported.");
+}
+
+// A delegating handler that signs every request.
+class BearerHandler : public DelegatingHandler {
+public:
+    using DelegatingHandler::DelegatingHandler;
+    vt::Task<std::shared_ptr<HttpResponseMessage>> SendAsync(std::shared_ptr<HttpRequestMessage> request,
+                                                             vt::CancellationToken cancellation) override {
+        request->Headers().SetAuthorization(AuthenticationHeaderValue{"Bearer", "token-1"});
+        return DelegatingHandler::SendAsync(std::move(request), std::move(cancellation));
+    }
+};
+
+TEST_F(HttpClientTests, DelegatingHandlerChangesRequestsOnTheWay) {
+    HttpClient client(std::make_shared<BearerHandler>(std::make_shared<CurlHandler>()));
+    client.SetBaseAddress(vt::Uri(m_server.BaseAddress()));
+    EXPECT_EQ(client.GetStringAsync("echo-headers").GetResult(), "Authorization=Bearer token-1\n");
+
+    HttpClient unchained(std::make_shared<BearerHandler>());
+    unchained.SetBaseAddress(vt::Uri(m_server.BaseAddress()));
+    EXPECT_THROW((void)unchained.GetStringAsync("hello").GetResult(), vt::InvalidOperationException);
+}
+
+class HttpStreamingTests : public ::testing::Test {
+protected:
+    void TearDown() override {
+        m_release.Set();
+        m_server.Stop();
+    }
+
+    LoopbackHttpServer m_server;
+    HttpClient m_client{std::make_shared<CurlHandler>()};
+    vt::ManualResetEvent m_release;
+};
+
+TEST_F(HttpStreamingTests, ReadsServerSentLinesAsTheyArrive) {
+    vt::ManualResetEvent firstRead;
+    m_server.Map("GET", "/events", [&](const LoopbackRequest&, LoopbackResponse& response) {
+        response.ContentType = "text/event-stream";
+        response.Stream = [&](const std::function<bool(std::string_view)>& write) {
+            write("data: one\n\n");
+            // The rest only after the client read the first event: the body really streams.
+            firstRead.Wait(Patience);
+            write("data: tw");
+            write("o\r\n\r\ndata: three");
+        };
+    });
+    m_server.Start();
+    auto response =
+        m_client.GetAsync(m_server.BaseAddress() + "events", HttpCompletionOption::ResponseHeadersRead)
+            .GetResult();
+    EXPECT_EQ(response->Content()->Headers().ContentType()->MediaType, "text/event-stream");
+    auto stream = response->Content()->ReadAsStreamAsync().GetResult();
+    EXPECT_EQ(stream->ReadLineAsync().GetResult(), "data: one");
+    firstRead.Set();
+    std::vector<std::string> rest;
+    while (auto line = stream->ReadLineAsync().GetResult())
+        rest.push_back(*line);
+    EXPECT_EQ(rest, (std::vector<std::string>{"", "data: two", "", "data: three"}));
+    EXPECT_EQ(stream->ReadLineAsync().GetResult(), std::nullopt);
+}
+
+TEST_F(HttpStreamingTests, ALargeStreamedBodyArrivesWholeThroughASlowReader) {
+    constexpr int Lines = 40000;
+    m_server.Map("GET", "/many", [&](const LoopbackRequest&, LoopbackResponse& response) {
+        response.Stream = [&](const std::function<bool(std::string_view)>& write) {
+            std::string chunk;
+            for (int i = 0; i < Lines; ++i) {
+                chunk += "line " + std::to_string(i) + " " + std::string(80, 'x') + "\n";
+                if (chunk.size() > 60000 && !write(chunk)) return;
+                if (chunk.size() > 60000) chunk.clear();
+            }
+            write(chunk);
+        };
+    });
+    m_server.Start();
+    auto response =
+        m_client.GetAsync(m_server.BaseAddress() + "many", HttpCompletionOption::ResponseHeadersRead)
+            .GetResult();
+    auto stream = response->Content()->ReadAsStreamAsync().GetResult();
+    int count = 0;
+    while (auto line = stream->ReadLineAsync().GetResult()) {
+        ASSERT_EQ(line->substr(0, line->find(' ', 5)), "line " + std::to_string(count));
+        ++count;
+    }
+    EXPECT_EQ(count, Lines);
+    // Read line by line, the body was dropped as it went: it cannot be read again whole.
+    EXPECT_THROW((void)response->Content()->ReadAsStringAsync().GetResult(), vt::InvalidOperationException);
+}
+
+TEST_F(HttpStreamingTests, CancelingAReadStopsTheTransfer) {
+    vt::ManualResetEvent clientGone;
+    std::atomic<bool> writeFailed{false};
+    m_server.Map("GET", "/slow", [&](const LoopbackRequest&, LoopbackResponse& response) {
+        response.Stream = [&](const std::function<bool(std::string_view)>& write) {
+            write("first\n");
+            m_release.Wait(Patience);
+            // Once the client dropped the connection, writes start failing.
+            for (int i = 0; i < 100000 && !writeFailed; ++i)
+                if (!write(std::string(1024, 'z'))) writeFailed = true;
+            clientGone.Set();
+        };
+    });
+    m_server.Start();
+    vt::CancellationTokenSource caller;
+    auto response = m_client
+                        .GetAsync(m_server.BaseAddress() + "slow", HttpCompletionOption::ResponseHeadersRead,
+                                  caller.Token())
+                        .GetResult();
+    auto stream = response->Content()->ReadAsStreamAsync().GetResult();
+    EXPECT_EQ(stream->ReadLineAsync(caller.Token()).GetResult(), "first");
+    auto pending = stream->ReadLineAsync(caller.Token());
+    EXPECT_FALSE(pending.IsCompleted());
+    caller.Cancel();
+    auto error = CaptureFailure([&] { (void)pending.GetResult(); });
+    EXPECT_TRUE(As<vt::TaskCanceledException>(error).CancellationToken() == caller.Token());
+    m_release.Set();
+    ASSERT_TRUE(clientGone.Wait(Patience));
+    EXPECT_TRUE(writeFailed);
+}
+
+class HttpRedirectTests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_server.Map("GET", "/target", [](const LoopbackRequest& request, LoopbackResponse& response) {
+            response.Body = "at target; authorization=" + request.Header("Authorization");
+        });
+        m_server.Map("POST", "/target", [](const LoopbackRequest& request, LoopbackResponse& response) {
+            response.Body = "POST " + request.Body;
+        });
+        m_server.Map("GET", "/same-host", [](const LoopbackRequest&, LoopbackResponse& response) {
+            response.Status = 302;
+            response.Headers = {{"Location", "/target"}};
+        });
+        m_server.Map("GET", "/other-host", [this](const LoopbackRequest&, LoopbackResponse& response) {
+            response.Status = 307;
+            response.Headers = {
+                {"Location", "http://localhost:" + std::to_string(m_server.Port()) + "/target"}};
+        });
+        for (int status : {303, 307}) {
+            m_server.Map("POST", "/post-" + std::to_string(status),
+                         [status](const LoopbackRequest&, LoopbackResponse& response) {
+                             response.Status = status;
+                             response.Headers = {{"Location", "/target"}};
+                         });
+        }
+        m_server.Map("GET", "/loop", [](const LoopbackRequest&, LoopbackResponse& response) {
+            response.Status = 302;
+            response.Headers = {{"Location", "/loop"}};
+        });
+        m_server.Start();
+        m_client.SetBaseAddress(vt::Uri(m_server.BaseAddress()));
+        m_client.DefaultRequestHeaders().SetAuthorization(AuthenticationHeaderValue{"Bearer", "secret"});
+    }
+
+    LoopbackHttpServer m_server;
+    HttpClient m_client{std::make_shared<CurlHandler>()};
+};
+
+TEST_F(HttpRedirectTests, AuthorizationFollowsOnlyWithinTheSameHost) {
+    EXPECT_EQ(m_client.GetStringAsync("same-host").GetResult(), "at target; authorization=Bearer secret");
+    EXPECT_EQ(m_client.GetStringAsync("other-host").GetResult(), "at target; authorization=");
+}
+
+TEST_F(HttpRedirectTests, SeeOtherTurnsIntoGetAndTemporaryRedirectKeepsTheBody) {
+    auto seeOther = m_client.PostAsync("post-303", std::make_shared<StringContent>("payload")).GetResult();
+    EXPECT_EQ(seeOther->Content()->ReadAsStringAsync().GetResult(), "at target; authorization=Bearer secret");
+    auto temporary = m_client.PostAsync("post-307", std::make_shared<StringContent>("payload")).GetResult();
+    EXPECT_EQ(temporary->Content()->ReadAsStringAsync().GetResult(), "POST payload");
+}
+
+TEST_F(HttpRedirectTests, StopsFollowingAfterFiftyRedirects) {
+    auto response = m_client.GetAsync("loop").GetResult();
+    EXPECT_EQ(response->StatusCode(), HttpStatusCode::Found);
+    EXPECT_EQ(m_server.RequestCount(), 1 + CurlHandler::MaxAutomaticRedirections);
+}
+
+class HttpsTests : public ::testing::Test {
+protected:
+    HttpsTests()
+        : m_certificates(vt::testing::TestCertificates::Create(m_folder.Path())),
+          m_server(m_certificates.Server) {}
+
+    void SetUp() override {
+        m_server.Map("GET", "/secure",
+                     [](const LoopbackRequest&, LoopbackResponse& response) { response.Body = "secret"; });
+        m_server.Start();
+    }
+
+    std::string Url(const char* path) const { return m_server.BaseAddress() + path; }
+
+    vt::testing::TempDirectory m_folder;
+    vt::testing::TestCertificates m_certificates;
+    LoopbackHttpServer m_server;
+};
+
+TEST_F(HttpsTests, AnUntrustedCertificateFails) {
+    HttpClient client(std::make_shared<CurlHandler>());
+    auto error = CaptureFailure([&] { (void)client.GetAsync(Url("secure")).GetResult(); });
+    const auto& e = As<vt::HttpRequestException>(error);
+    EXPECT_EQ(e.Message(), "The SSL connection could not be established, see inner exception.");
+    ASSERT_TRUE(e.InnerException());
+    EXPECT_EQ(vt::TypeFullNameOf(e.InnerException()),
+              "System.Security.Authentication.AuthenticationException");
+    EXPECT_EQ(
+        vt::MessageOf(e.InnerException()),
+        "The remote certificate is invalid according to the validation procedure: unable to get local issuer "
+        "certificate.");
+}
+
+TEST_F(HttpsTests, TheExtraAuthorityFileMakesItTrusted) {
+    auto handler = std::make_shared<CurlHandler>();
+    handler->SetExtraTrustedCaFile(m_certificates.Authority.CertificateFile.string());
+    HttpClient client(handler);
+    EXPECT_EQ(client.GetStringAsync(Url("secure")).GetResult(), "secret");
+}
+
+TEST_F(HttpsTests, APinIsCheckedOnTopOfVerification) {
+    auto pinned = std::make_shared<CurlHandler>();
+    pinned->SetExtraTrustedCaFile(m_certificates.Authority.CertificateFile.string());
+    pinned->SetPinnedSha256(m_certificates.Server.Sha256Fingerprint);
+    EXPECT_EQ(HttpClient(pinned).GetStringAsync(Url("secure")).GetResult(), "secret");
+
+    auto wrong = std::make_shared<CurlHandler>();
+    wrong->SetExtraTrustedCaFile(m_certificates.Authority.CertificateFile.string());
+    wrong->SetPinnedSha256(m_certificates.Authority.Sha256Fingerprint);
+    HttpClient client(wrong);
+    // Twice: the second request may find a pooled connection, and is checked all the same.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto error = CaptureFailure([&] { (void)client.GetAsync(Url("secure")).GetResult(); });
+        const auto& e = As<vt::HttpRequestException>(error);
+        EXPECT_EQ(
+            vt::MessageOf(e.InnerException()),
+            "The remote certificate does not match the pinned certificate: its SHA-256 fingerprint differs.");
+    }
+    // A pin alone does not make an untrusted certificate acceptable.
+    auto pinOnly = std::make_shared<CurlHandler>();
+    pinOnly->SetPinnedSha256(m_certificates.Server.Sha256Fingerprint);
+    EXPECT_THROW((void)HttpClient(pinOnly).GetStringAsync(Url("secure")).GetResult(),
+                 vt::HttpRequestException);
+}
+
+TEST_F(HttpsTests, RedirectsNeverGoFromHttpsToHttp) {
+    LoopbackHttpServer plain;
+    plain.Map("GET", "/plain",
+              [](const LoopbackRequest&, LoopbackResponse& response) { response.Body = "plain"; });
+    plain.Start();
+    m_server.Stop();
+    LoopbackHttpServer secure(m_certificates.Server);
+    secure.Map("GET", "/down", [&](const LoopbackRequest&, LoopbackResponse& response) {
+        response.Status = 302;
+        response.Headers = {{"Location", plain.BaseAddress() + "plain"}};
+    });
+    secure.Start();
+    auto handler = std::make_shared<CurlHandler>();
+    handler->SetExtraTrustedCaFile(m_certificates.Authority.CertificateFile.string());
+    auto response = HttpClient(handler).GetAsync(secure.BaseAddress() + "down").GetResult();
+    EXPECT_EQ(response->StatusCode(), HttpStatusCode::Found);
+    EXPECT_EQ(plain.RequestCount(), 0);
+}
+
+} // namespace

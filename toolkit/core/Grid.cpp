@@ -1,0 +1,139 @@
+#include <Vantrel/Grid.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vantrel {
+
+void Grid::Add(std::shared_ptr<UiElement> child, int32_t row, int32_t column, int32_t rowSpan, int32_t columnSpan) {
+    if (!child) throw vt::ArgumentNullException("child");
+    child->SetGridRow(row);
+    child->SetGridColumn(column);
+    child->SetGridRowSpan(std::max(1, rowSpan));
+    child->SetGridColumnSpan(std::max(1, columnSpan));
+    if (!Children().Contains(child.get())) Children().Add(std::move(child));
+}
+
+std::vector<float> Grid::ResolveTracks(const std::vector<GridLength>& definitions, float available, float spacing,
+                                       const std::vector<float>& autoSizes) {
+    const size_t n = definitions.size();
+    if (n == 0) return {available};
+
+    std::vector<float> sizes(n, 0.0f);
+    std::vector<bool> settled(n, false);
+    // The upper bound never undercuts the minimum: a Max below Min acts as Min.
+    auto clampTrack = [&](size_t i, float value) {
+        const auto& d = definitions[i];
+        return std::clamp(value, d.Min, std::max(d.Min, d.Max));
+    };
+    for (size_t i = 0; i < n; ++i) {
+        switch (definitions[i].Type) {
+        case GridUnitType::Pixel:
+            sizes[i] = clampTrack(i, definitions[i].Value);
+            settled[i] = true;
+            break;
+        case GridUnitType::Auto:
+            sizes[i] = clampTrack(i, i < autoSizes.size() ? autoSizes[i] : 0.0f);
+            settled[i] = true;
+            break;
+        default: break;
+        }
+    }
+
+    const float room = available - static_cast<float>(n - 1) * spacing;
+    // Each pass that settles a clamped star changes the others' share; n + 1 passes are always enough.
+    for (size_t pass = 0; pass <= n; ++pass) {
+        float settledSum = 0;
+        float totalWeight = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (settled[i]) settledSum += sizes[i];
+            else if (definitions[i].Type == GridUnitType::Star) totalWeight += definitions[i].Value;
+        }
+        const float unit = totalWeight > 0 ? std::max(0.0f, room - settledSum) / totalWeight : 0.0f;
+        bool settledAny = false;
+        for (size_t i = 0; i < n; ++i) {
+            if (settled[i] || definitions[i].Type != GridUnitType::Star) continue;
+            const float desired = unit * definitions[i].Value;
+            sizes[i] = clampTrack(i, desired);
+            if (std::fabs(sizes[i] - desired) > 0.01f) {
+                settled[i] = true;
+                settledAny = true;
+            }
+        }
+        if (!settledAny) break;
+    }
+    return sizes;
+}
+
+std::vector<float> Grid::Offsets(const std::vector<float>& sizes, float start, float spacing) {
+    std::vector<float> offsets(sizes.size());
+    for (size_t k = 0; k < sizes.size(); ++k) offsets[k] = k == 0 ? start : offsets[k - 1] + sizes[k - 1] + spacing;
+    return offsets;
+}
+
+float Grid::Extent(const std::vector<float>& sizes, float spacing) {
+    if (sizes.empty()) return 0;
+    float sum = 0;
+    for (float s : sizes) sum += s;
+    return sum + static_cast<float>(sizes.size() - 1) * spacing;
+}
+
+std::vector<float> Grid::AutoSizes(bool columns) {
+    const auto& definitions = columns ? m_columns : m_rows;
+    std::vector<float> sizes(definitions.size(), 0.0f);
+    for (size_t i = 0; i < definitions.size(); ++i) {
+        if (definitions[i].Type != GridUnitType::Auto) continue;
+        for (const auto& child : Children()) {
+            const int32_t index = columns ? child->GridColumn() : child->GridRow();
+            const int32_t span = columns ? child->GridColumnSpan() : child->GridRowSpan();
+            if (index != static_cast<int32_t>(i) || span > 1) continue;
+            child->LatchSizeRequest();
+            const auto request = child->SizeRequest();
+            sizes[i] = std::max(sizes[i], columns ? request.Width : request.Height);
+        }
+    }
+    return sizes;
+}
+
+std::vector<float> Grid::ResolvedColumnSizes() {
+    return ResolveTracks(m_columns, Bounds().Width() - 2 * SidePad(), m_columnSpacing, AutoSizes(true));
+}
+
+std::vector<float> Grid::ResolvedRowSizes() {
+    return ResolveTracks(m_rows, Bounds().Height() - TopPad() - BottomPad(), m_rowSpacing, AutoSizes(false));
+}
+
+void Grid::Layout() {
+    const auto columnSizes = ResolvedColumnSizes();
+    const auto rowSizes = ResolvedRowSizes();
+    const auto columnOffsets = Offsets(columnSizes, Bounds().Left + SidePad(), m_columnSpacing);
+    const auto rowOffsets = Offsets(rowSizes, Bounds().Top + TopPad(), m_rowSpacing);
+    const int32_t columns = static_cast<int32_t>(columnSizes.size());
+    const int32_t rows = static_cast<int32_t>(rowSizes.size());
+
+    ForEachChild([&](UiElement& child) {
+        const int32_t column = std::clamp(child.GridColumn(), 0, columns - 1);
+        const int32_t row = std::clamp(child.GridRow(), 0, rows - 1);
+        // Computed in 64 bits: a huge span must clamp, not wrap.
+        const auto lastColumn = static_cast<int32_t>(
+            std::clamp<int64_t>(int64_t{column} + child.GridColumnSpan() - 1, column, columns - 1));
+        const auto lastRow =
+            static_cast<int32_t>(std::clamp<int64_t>(int64_t{row} + child.GridRowSpan() - 1, row, rows - 1));
+        const Gfx::Rect cell{columnOffsets[column], rowOffsets[row],
+                             columnOffsets[lastColumn] + columnSizes[lastColumn],
+                             rowOffsets[lastRow] + rowSizes[lastRow]};
+        child.Place(child.AlignInSlot(cell));
+        child.SetIsArranged(true);
+    });
+
+    UiElement::Layout();
+
+    if (m_autoSize && !Children().empty()) {
+        const float width = Extent(ResolvedColumnSizes(), m_columnSpacing) + 2 * SidePad();
+        const float height = TopPad() + Extent(ResolvedRowSizes(), m_rowSpacing) + BottomPad();
+        const auto& b = Bounds();
+        SelfSize({b.Left, b.Top, b.Left + width, b.Top + height});
+    }
+}
+
+} // namespace Vantrel

@@ -1,0 +1,21 @@
+#include <Vantrel/Panel.h>
+#include <Vantrel/Theme.h>
+
+#include <Vantrel/Gfx/Canvas.h>
+
+namespace Vantrel {
+
+Gfx::Color Panel::ResolveBackground(const ColorTokens&) const { return m_background.value_or(Gfx::Color(0x00FFFFFF)); }
+
+void Panel::OnDraw(Gfx::Canvas& canvas) {
+    auto theme = Theme::Current();
+    auto color = ResolveBackground(theme->Colors);
+    if (color.Alpha() == 0) return;
+    if (m_cornerRadius > 0) {
+        canvas.DrawRoundRect(Bounds(), m_cornerRadius, m_cornerRadius, Gfx::Paint(color, true));
+    } else {
+        canvas.DrawRect(Bounds(), Gfx::Paint(color, false));
+    }
+}
+
+} // namespace Vantrel

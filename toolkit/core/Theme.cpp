@@ -1,0 +1,266 @@
+#include <Vantrel/Animation.h>
+#include <Vantrel/Elevation.h>
+#include <Vantrel/Theme.h>
+
+#include <Vantrel/Gfx/Canvas.h>
+#include <Vantrel/Gfx/FontManager.h>
+
+#include <vt/exception.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace Vantrel {
+
+namespace {
+
+bool SameFamily(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+struct ColorTokenEntry {
+    std::string_view Name;
+    Gfx::Color ColorTokens::*Member;
+};
+
+const std::vector<ColorTokenEntry>& ColorTokenTable() {
+    static const std::vector<ColorTokenEntry> table = {
+        {"AppBackground", &ColorTokens::AppBackground},   {"Surface", &ColorTokens::Surface},
+        {"SurfaceHover", &ColorTokens::SurfaceHover},     {"SurfacePressed", &ColorTokens::SurfacePressed},
+        {"ControlDisabled", &ColorTokens::ControlDisabled}, {"Border", &ColorTokens::Border},
+        {"BorderDisabled", &ColorTokens::BorderDisabled}, {"Text", &ColorTokens::Text},
+        {"TextMuted", &ColorTokens::TextMuted},           {"TextDisabled", &ColorTokens::TextDisabled},
+        {"TextOnAccent", &ColorTokens::TextOnAccent},     {"Accent", &ColorTokens::Accent},
+        {"AccentText", &ColorTokens::AccentText},         {"AccentHover", &ColorTokens::AccentHover},
+        {"AccentPressed", &ColorTokens::AccentPressed},   {"AccentDisabled", &ColorTokens::AccentDisabled},
+        {"TrackBackground", &ColorTokens::TrackBackground}, {"ThumbFill", &ColorTokens::ThumbFill},
+        {"Selection", &ColorTokens::Selection},           {"Backdrop", &ColorTokens::Backdrop},
+        {"StatusPass", &ColorTokens::StatusPass},         {"StatusPassText", &ColorTokens::StatusPassText},
+        {"StatusWarnText", &ColorTokens::StatusWarnText}, {"StatusFail", &ColorTokens::StatusFail},
+        {"StatusNew", &ColorTokens::StatusNew},           {"StatusMismatch", &ColorTokens::StatusMismatch},
+    };
+    return table;
+}
+
+ShadowSpec Shadow(Gfx::Color key, Gfx::Color ambient, float offsetY, float keyBlur, float ambientBlur) {
+    return ShadowSpec{key, offsetY, keyBlur, ambient, ambientBlur};
+}
+
+// The process-wide current theme; swapped on the frame thread, but guarded so that a read from a
+// worker (building a view model, say) never sees a torn pointer.
+struct CurrentTheme {
+    std::mutex Gate;
+    std::shared_ptr<ThemeData> Value;
+};
+
+CurrentTheme& CurrentSlot() {
+    static CurrentTheme current;
+    return current;
+}
+
+} // namespace
+
+// --- colours ---------------------------------------------------------------------------------------
+
+ColorTokens ColorTokens::Light() {
+    ColorTokens c;
+    c.AppBackground = 0xFFF5F5F7;
+    c.Surface = 0xFFFFFFFF;
+    c.SurfaceHover = 0xFFF2F2F4;
+    c.SurfacePressed = 0xFFE9E9EC;
+    c.ControlDisabled = 0xFFF0F0F2;
+    c.Border = 0xFFD9D9DE;
+    c.BorderDisabled = 0xFFE8E8EB;
+    c.Text = 0xFF1A1C1F;
+    c.TextMuted = 0xFF60646C;
+    c.TextDisabled = 0xFFA9ACB2;
+    c.TextOnAccent = 0xFFFFFFFF;
+    c.Accent = 0xFF2F66E0;
+    c.AccentText = 0xFF2F66E0;
+    c.AccentHover = 0xFF2A5BC9;
+    c.AccentPressed = 0xFF2450B0;
+    c.AccentDisabled = 0xFFB9CDF5;
+    c.TrackBackground = 0xFFC8C9D0;
+    c.ThumbFill = 0xFFFFFFFF;
+    c.Selection = 0x552F66E0;
+    c.Backdrop = 0x55000000;
+    c.StatusPass = 0xFF2F8A3B;
+    c.StatusPassText = 0xFF2F8A3B;
+    c.StatusWarnText = 0xFFA06800;
+    c.StatusFail = 0xFFC43D3D;
+    c.StatusNew = 0xFFB0791F;
+    c.StatusMismatch = 0xFF7A5CC0;
+    return c;
+}
+
+const std::vector<std::string_view>& ColorTokens::Names() {
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> n;
+        for (const auto& entry : ColorTokenTable()) n.push_back(entry.Name);
+        return n;
+    }();
+    return names;
+}
+
+std::optional<Gfx::Color> ColorTokens::TryGet(std::string_view name) const {
+    for (const auto& entry : ColorTokenTable())
+        if (entry.Name == name) return this->*entry.Member;
+    return std::nullopt;
+}
+
+bool ColorTokens::TrySet(std::string_view name, Gfx::Color value) {
+    for (const auto& entry : ColorTokenTable()) {
+        if (entry.Name == name) {
+            this->*entry.Member = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- shadows and motion ----------------------------------------------------------------------------
+
+ShadowTokens ShadowTokens::Dark() {
+    return {Shadow(0x42000000, 0x33000000, 2, 4, 2), Shadow(0x42000000, 0x33000000, 4, 8, 2),
+            Shadow(0x42000000, 0x33000000, 8, 16, 2), Shadow(0x66000000, 0x4D000000, 14, 28, 8)};
+}
+
+ShadowTokens ShadowTokens::Light() {
+    return {Shadow(0x24000000, 0x1F000000, 2, 4, 2), Shadow(0x24000000, 0x1F000000, 4, 8, 2),
+            Shadow(0x24000000, 0x1F000000, 8, 16, 2), Shadow(0x3D000000, 0x33000000, 14, 28, 8)};
+}
+
+MotionTokens MotionTokens::None() {
+    MotionTokens m;
+    m.m_short = m.m_medium = m.m_long = m.m_extraLong = 0;
+    return m;
+}
+
+bool MotionTokens::IsReduced() const {
+    return StateChange() <= 0 && Menu() <= 0 && Pane() <= 0 && Dialog() <= 0 && m_extraLong <= 0;
+}
+
+// --- typography ------------------------------------------------------------------------------------
+
+const std::vector<std::string>& FontDefaults::UiFamilies() {
+    static const std::vector<std::string> families = {"Segoe UI Variable Text", "Segoe UI"};
+    return families;
+}
+
+const std::vector<std::string>& FontDefaults::MonoFamilies() {
+    static const std::vector<std::string> families = {"Menlo",           "Consolas",       "Cascadia Mono",
+                                                      "DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono",
+                                                      "Ubuntu Mono",     "monospace",      "Courier New"};
+    return families;
+}
+
+std::shared_ptr<Gfx::Typeface> FontDefaults::Resolve(const std::vector<std::string>& families,
+                                                     Gfx::FontStyle style) {
+    auto& fonts = Gfx::FontManager::Default();
+    for (const auto& family : families) {
+        auto typeface = fonts.MatchFamilyStyle(family, style);
+        if (!typeface) typeface = fonts.DefaultTypeface(style);
+        if (typeface && SameFamily(typeface->FamilyName(), family)) return typeface;
+    }
+    return fonts.DefaultTypeface(style);
+}
+
+std::shared_ptr<Gfx::Typeface> FontDefaults::ResolveMono(std::shared_ptr<Gfx::Typeface> regular) {
+    auto& fonts = Gfx::FontManager::Default();
+    for (const auto& family : MonoFamilies()) {
+        auto typeface = fonts.MatchFamilyStyle(family, Gfx::FontStyle::Normal());
+        if (!typeface) typeface = fonts.DefaultTypeface(Gfx::FontStyle::Normal());
+        if (typeface && typeface->IsFixedPitch()) return typeface;
+    }
+    return regular;
+}
+
+TypographyTokens::TypographyTokens() {
+    const auto& families = FontDefaults::UiFamilies();
+    Regular = FontDefaults::Resolve(families, Gfx::FontStyle::Normal());
+    Bold = FontDefaults::Resolve(families, Gfx::FontStyle::Bold());
+    SemiBold = FontDefaults::Resolve(families, Gfx::FontStyle::SemiBold());
+    Italic = FontDefaults::Resolve(families, Gfx::FontStyle::Italic());
+    BoldItalic = FontDefaults::Resolve(families, Gfx::FontStyle::BoldItalic());
+    Mono = FontDefaults::ResolveMono(Regular);
+}
+
+Gfx::Font TypographyTokens::Configure(Gfx::Font font) const {
+    font.SetSubpixel(Subpixel);
+    font.SetEdging(Edging);
+    font.SetHinting(Hinting);
+    return font;
+}
+
+Gfx::Font TypographyTokens::Make(const std::shared_ptr<Gfx::Typeface>& typeface, float size) const {
+    return Configure(Gfx::Font(typeface, size * Scale));
+}
+
+// --- theme -----------------------------------------------------------------------------------------
+
+ThemeData::ThemeData() : Colors(ColorTokens::Dark()), Shadows(ShadowTokens::Dark()) {}
+
+std::shared_ptr<ThemeData> ThemeData::Dark() { return std::make_shared<ThemeData>(); }
+
+std::shared_ptr<ThemeData> ThemeData::Light() {
+    auto theme = std::make_shared<ThemeData>();
+    theme->Colors = ColorTokens::Light();
+    theme->Shadows = ShadowTokens::Light();
+    theme->IsLight = true;
+    return theme;
+}
+
+std::shared_ptr<ThemeData> Theme::Current() {
+    auto& current = CurrentSlot();
+    std::scoped_lock lock(current.Gate);
+    if (!current.Value) current.Value = ThemeData::Dark();
+    return current.Value;
+}
+
+void Theme::SetCurrent(std::shared_ptr<ThemeData> value) {
+    if (!value) throw vt::ArgumentNullException("value");
+    auto& current = CurrentSlot();
+    std::scoped_lock lock(current.Gate);
+    current.Value = std::move(value);
+}
+
+// --- curves, blends and shadows --------------------------------------------------------------------
+
+Gfx::Color Animation::Lerp(Gfx::Color from, Gfx::Color to, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    auto channel = [t](uint8_t a, uint8_t b) {
+        return static_cast<uint8_t>(static_cast<int>(a + (static_cast<float>(b) - a) * t));
+    };
+    return Gfx::Color::FromArgb(channel(from.Alpha(), to.Alpha()), channel(from.Red(), to.Red()),
+                                channel(from.Green(), to.Green()), channel(from.Blue(), to.Blue()));
+}
+
+float Animation::Approach(float value, float target, float dt, float duration) {
+    if (duration <= 0) return target;
+    return target + (value - target) * std::exp(-4.6f * dt / duration);
+}
+
+float Easing::EmphasizedDecelerate(float t) {
+    float u = 1 - t;
+    return 1 - u * u * u * u * u;
+}
+
+float Easing::CubicOut(float t) {
+    float u = 1 - t;
+    return 1 - u * u * u;
+}
+
+void Elevation::DrawShadow(Gfx::Canvas& canvas, const Gfx::Rect& rect, float radius, const ShadowSpec& shadow) {
+    Gfx::Paint ambient(shadow.AmbientColor, true);
+    ambient.BlurSigma = 0.5f * shadow.AmbientBlur;
+    canvas.DrawRoundRect(rect, radius, radius, ambient);
+    Gfx::Paint key(shadow.KeyColor, true);
+    key.BlurSigma = 0.5f * shadow.KeyBlur;
+    canvas.DrawRoundRect(rect.Offset(0, shadow.KeyOffsetY), radius, radius, key);
+}
+
+} // namespace Vantrel

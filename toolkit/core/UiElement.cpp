@@ -1,0 +1,185 @@
+#include <Vantrel/UiElement.h>
+
+#include <vt/exception.h>
+
+#include <fmt/format.h>
+
+namespace Vantrel {
+
+namespace {
+
+bool EmptyBothWays(const Gfx::Rect& rect) { return rect.Width() <= 0 && rect.Height() <= 0; }
+
+} // namespace
+
+// --- ElementCollection ----------------------------------------------------------------------------
+
+void ElementCollection::Add(Item child) {
+    if (!child) throw vt::ArgumentNullException("child");
+    m_items.push_back(std::move(child));
+    ++m_version;
+}
+
+void ElementCollection::Insert(int32_t index, Item child) {
+    if (!child) throw vt::ArgumentNullException("child");
+    if (index < 0 || index > Count())
+        throw vt::ArgumentOutOfRangeException(
+            "index", fmt::format("The child index {} is outside the element's {} children.", index, Count()));
+    m_items.insert(m_items.begin() + index, std::move(child));
+    ++m_version;
+}
+
+bool ElementCollection::Remove(const UiElement* child) {
+    auto index = IndexOf(child);
+    if (index < 0) return false;
+    m_items.erase(m_items.begin() + index);
+    ++m_version;
+    return true;
+}
+
+void ElementCollection::RemoveAt(int32_t index) {
+    if (index < 0 || index >= Count())
+        throw vt::ArgumentOutOfRangeException(
+            "index", fmt::format("The child index {} is outside the element's {} children.", index, Count()));
+    m_items.erase(m_items.begin() + index);
+    ++m_version;
+}
+
+void ElementCollection::Clear() {
+    m_items.clear();
+    ++m_version;
+}
+
+int32_t ElementCollection::IndexOf(const UiElement* child) const {
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i].get() == child) return static_cast<int32_t>(i);
+    return -1;
+}
+
+const ElementCollection::Item& ElementCollection::operator[](size_t index) const {
+    if (index >= m_items.size())
+        throw vt::ArgumentOutOfRangeException(
+            "index", fmt::format("The child index {} is outside the element's {} children.", index, Count()));
+    return m_items[index];
+}
+
+// --- UiElement ------------------------------------------------------------------------------------
+
+void UiElement::ThrowChildrenChanged() {
+    throw vt::InvalidOperationException("Collection was modified; enumeration operation may not execute.");
+}
+
+void UiElement::SetBounds(const Gfx::Rect& value) {
+    m_bounds = value;
+    if (!m_placing) m_parkedByApp = EmptyBothWays(value);
+}
+
+void UiElement::WriteBounds(const Gfx::Rect& rect) {
+    m_placing = true;
+    SetBounds(rect);
+    m_placing = false;
+}
+
+bool UiElement::IsParked() const {
+    if (!EmptyBothWays(m_bounds)) return false;
+    return m_parkedByApp || m_sizeRequest.Width != 0 || m_sizeRequest.Height != 0;
+}
+
+void UiElement::LatchSizeRequest() {
+    if (m_placementLatched && m_bounds.Size() == m_placedSize) return;
+    // Application code wrote Bounds since the last placement (or nothing placed it yet).
+    m_sizeRequest = m_bounds.Size();
+    m_appSize = m_sizeRequest;
+    m_placementLatched = false;
+}
+
+void UiElement::Place(const Gfx::Rect& rect) {
+    LatchSizeRequest();
+    WriteBounds(rect);
+    m_placedSize = rect.Size();
+    m_placementLatched = true;
+}
+
+void UiElement::SelfSize(const Gfx::Rect& rect) {
+    LatchSizeRequest();
+    WriteBounds(rect);
+    // A percentage request stays a percentage: the element sized itself within it.
+    if (m_widthUnit != SizeUnit::Percent) m_sizeRequest.Width = rect.Width();
+    if (m_heightUnit != SizeUnit::Percent) m_sizeRequest.Height = rect.Height();
+    m_placedSize = rect.Size();
+    m_placementLatched = true;
+}
+
+Gfx::Size UiElement::ResolveSize(Gfx::Size slot) {
+    LatchSizeRequest();
+    float width = m_widthUnit == SizeUnit::Percent ? m_sizeRequest.Width * slot.Width / 100.0f : m_sizeRequest.Width;
+    float height =
+        m_heightUnit == SizeUnit::Percent ? m_sizeRequest.Height * slot.Height / 100.0f : m_sizeRequest.Height;
+    return {width, height};
+}
+
+Gfx::Rect UiElement::AlignInSlot(const Gfx::Rect& slot) {
+    if (m_horizontalAlignment == Alignment::Stretch && m_verticalAlignment == Alignment::Stretch) return slot;
+    auto size = ResolveSize(slot.Size());
+    auto along = [](Alignment alignment, float start, float end, float wanted, float& origin, float& extent) {
+        extent = alignment == Alignment::Stretch ? end - start : wanted;
+        switch (alignment) {
+        case Alignment::Center: origin = start + (end - start - extent) * 0.5f; break;
+        case Alignment::End: origin = end - extent; break;
+        default: origin = start; break;
+        }
+    };
+    float x = 0, width = 0, y = 0, height = 0;
+    along(m_horizontalAlignment, slot.Left, slot.Right, size.Width, x, width);
+    along(m_verticalAlignment, slot.Top, slot.Bottom, size.Height, y, height);
+    return {x, y, x + width, y + height};
+}
+
+void UiElement::Update(float dt) {
+    m_isArranged = false;
+    ForEachChild([dt](UiElement& child) { child.Update(dt); });
+}
+
+void UiElement::Layout() {
+    ForEachChild([](UiElement& child) { child.Layout(); });
+}
+
+void UiElement::Draw(Gfx::Canvas& canvas) {
+    if (EmptyBothWays(m_bounds) || !m_isVisible) return;
+    OnDraw(canvas);
+    ForEachChild([&canvas](UiElement& child) { child.Draw(canvas); });
+}
+
+bool UiElement::HitTest(Gfx::Point point) const {
+    return m_isVisible && m_isHitTestVisible && m_bounds.Contains(point.X, point.Y);
+}
+
+void UiElement::OnDescendantPointerDown(const PointerEvent&) {}
+
+std::shared_ptr<UiElement> UiElement::FindElementAt(Gfx::Point point) {
+    if (!m_isVisible) return nullptr;
+    for (auto i = m_children.size(); i-- > 0;) {
+        if (auto found = m_children[i]->FindElementAt(point)) return found;
+    }
+    return HitTest(point) ? shared_from_this() : nullptr;
+}
+
+std::shared_ptr<UiElement> UiElement::FindFocusableAt(Gfx::Point point) {
+    if (!m_isEffectivelyEnabled) return nullptr;
+    for (auto i = m_children.size(); i-- > 0;) {
+        if (auto found = m_children[i]->FindFocusableAt(point)) return found;
+    }
+    return m_isFocusable && HitTest(point) ? shared_from_this() : nullptr;
+}
+
+void UiElement::OnPointerDown(const PointerEvent&) {}
+void UiElement::OnPointerUp(const PointerEvent&) {}
+void UiElement::OnPointerMove(const PointerEvent&) {}
+bool UiElement::OnScroll(float, float) { return false; }
+bool UiElement::OnScroll(float dy, float dx, KeyModifiers) { return OnScroll(dy, dx); }
+bool UiElement::OnKeyDown(const KeyEvent&) { return false; }
+void UiElement::OnKeyUp(Key) {}
+void UiElement::OnTextInput(char16_t) {}
+bool UiElement::OnContextRequested(const PointerEvent&) { return false; }
+
+} // namespace Vantrel

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <Vantrel/Gfx/Rect.h>
+#include <Vantrel/ThemeTokens.h>
+
+namespace Vantrel {
+
+namespace Gfx {
+class Canvas;
+}
+
+class Elevation final {
+public:
+    Elevation() = delete;
+    // The ambient halo at rect, then the key shadow moved down by its offset; the element's own fill
+    // goes on top afterwards.
+    static void DrawShadow(Gfx::Canvas& canvas, const Gfx::Rect& rect, float radius, const ShadowSpec& shadow);
+};
+
+} // namespace Vantrel

@@ -1,0 +1,44 @@
+#pragma once
+
+// The current set of design tokens every control draws from. Dark is the default; switching sets
+// takes effect on the next frame, since everything is drawn every frame.
+
+#include <Vantrel/ColorTokens.h>
+#include <Vantrel/MotionTokens.h>
+#include <Vantrel/ThemeTokens.h>
+#include <Vantrel/TypographyTokens.h>
+
+#include <memory>
+
+namespace Vantrel {
+
+class ThemeData {
+public:
+    // The dark set.
+    ThemeData();
+
+    static std::shared_ptr<ThemeData> Dark();
+    // A dark set with the light colours and shadows; the other tokens are the same values.
+    static std::shared_ptr<ThemeData> Light();
+
+    ColorTokens Colors;
+    TypographyTokens Typography;
+    CornerRadiusTokens CornerRadius;
+    SpacingTokens Spacing;
+    ShadowTokens Shadows;
+    MotionTokens Motion;
+    InteractionTokens Interaction;
+    bool IsLight = false;
+};
+
+class Theme final {
+public:
+    Theme() = delete;
+
+    // A dark set, made on first use.
+    static std::shared_ptr<ThemeData> Current();
+    // Refuses null (ArgumentNullException naming "value") and keeps the current set then.
+    static void SetCurrent(std::shared_ptr<ThemeData> value);
+};
+
+} // namespace Vantrel

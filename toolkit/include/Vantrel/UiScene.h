@@ -1,0 +1,188 @@
+#pragma once
+
+// One window's element tree and everything that goes with it: the root, the frame dispatcher it
+// drains, keyboard focus, hover and press (pointer capture), key repeat, the tooltip timer, the open
+// popups (kept in groups so a menu and its sub-menus open and close together), the modal dialog
+// stack, and the services the window host lends it. The host calls Render once per frame and feeds
+// input through the entry points below; everything here runs on the frame thread.
+
+#include <Vantrel/FrameDispatcher.h>
+#include <Vantrel/IClipboard.h>
+#include <Vantrel/ICursorService.h>
+#include <Vantrel/IFileDialogService.h>
+#include <Vantrel/KeyEvent.h>
+#include <Vantrel/PointerEvent.h>
+#include <Vantrel/UiElement.h>
+
+#include <Vantrel/Gfx/Color.h>
+#include <Vantrel/Gfx/Image.h>
+#include <Vantrel/Gfx/Point.h>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Vantrel {
+
+namespace Gfx {
+class Canvas;
+}
+
+class UiScene : public std::enable_shared_from_this<UiScene> {
+public:
+    // One open popup. The list keeps opening order: the last entry is drawn on top and hit first.
+    struct PopupEntry {
+        std::shared_ptr<UiElement> Element;
+        std::function<void()> OnClosed;
+        int32_t Group = 0;
+        // Seconds since opening, advanced by the frame; drives the entrance animation.
+        float Progress = 0;
+        bool LightDismiss = true;
+    };
+    // One open modal dialog; the last entry is the active one.
+    struct DialogEntry {
+        std::shared_ptr<UiElement> Element;
+        std::function<void()> OnClosed;
+        float Progress = 0;
+    };
+
+    using ErrorHandler = std::function<void(std::exception_ptr)>;
+    using AcceleratorFunction = std::function<bool(const KeyEvent&)>;
+    using PointerObserver = std::function<void(Gfx::Point)>;
+    using AssetLoaderFunction = std::function<std::shared_ptr<Gfx::Image>(const std::string&)>;
+
+    static constexpr float TooltipDelay = 0.6f;
+    static constexpr float KeyRepeatDelay = 0.45f;
+    static constexpr float KeyRepeatInterval = 0.033f;
+    static constexpr int32_t MaxRepeatsPerFrame = 10;
+
+    UiScene() = default;
+    UiScene(const UiScene&) = delete;
+    UiScene& operator=(const UiScene&) = delete;
+
+    const std::shared_ptr<UiElement>& Root() const { return m_root; }
+    // Replacing the root lets go of focus, hover and press held by the old tree, so nothing typed
+    // or clicked later can reach an element that is no longer on screen.
+    void SetRoot(std::shared_ptr<UiElement> value);
+    const std::shared_ptr<FrameDispatcher>& Dispatcher() const { return m_dispatcher; }
+    void SetDispatcher(std::shared_ptr<FrameDispatcher> value) { m_dispatcher = std::move(value); }
+    const ErrorHandler& OnDispatchError() const { return m_onDispatchError; }
+    void SetOnDispatchError(ErrorHandler value) { m_onDispatchError = std::move(value); }
+    const AcceleratorFunction& AcceleratorHandler() const { return m_acceleratorHandler; }
+    void SetAcceleratorHandler(AcceleratorFunction value) { m_acceleratorHandler = std::move(value); }
+    const std::shared_ptr<ICursorService>& CursorService() const { return m_cursorService; }
+    void SetCursorService(std::shared_ptr<ICursorService> value) { m_cursorService = std::move(value); }
+    const std::shared_ptr<IClipboard>& Clipboard() const { return m_clipboard; }
+    void SetClipboard(std::shared_ptr<IClipboard> value) { m_clipboard = std::move(value); }
+    const std::shared_ptr<IFileDialogService>& FileDialogs() const { return m_fileDialogs; }
+    void SetFileDialogs(std::shared_ptr<IFileDialogService> value) { m_fileDialogs = std::move(value); }
+    const std::optional<Gfx::Color>& ClearColor() const { return m_clearColor; }
+    void SetClearColor(std::optional<Gfx::Color> value) { m_clearColor = value; }
+    const PointerObserver& PointerMoved() const { return m_pointerMoved; }
+    void SetPointerMoved(PointerObserver value) { m_pointerMoved = std::move(value); }
+    const AssetLoaderFunction& AssetLoader() const { return m_assetLoader; }
+    void SetAssetLoader(AssetLoaderFunction value) { m_assetLoader = std::move(value); }
+
+    const std::shared_ptr<UiElement>& Focused() const { return m_focused; }
+    const std::shared_ptr<UiElement>& Hovered() const { return m_hovered; }
+    const std::shared_ptr<UiElement>& Pressed() const { return m_pressed; }
+    const std::vector<PopupEntry>& Popups() const { return m_popups; }
+    const std::vector<DialogEntry>& Dialogs() const { return m_dialogs; }
+    CursorType CurrentCursor() const { return m_currentCursor; }
+    Gfx::Point LastPointerPosition() const { return m_lastPointer; }
+    // The thread that ran the last Render (vt::Environment::CurrentManagedThreadId); 0 before it.
+    int32_t FrameThreadId() const { return m_frameThreadId; }
+    float TooltipTimer() const { return m_tooltipTimer; }
+    bool IsTooltipSuppressed() const { return m_tooltipSuppressed; }
+    // Whether the tooltip of the hovered element is due this frame, and its fade-in (0..1).
+    bool IsTooltipShowing() const;
+    float TooltipAlpha() const;
+    bool IsKeyRepeatActive() const { return m_repeatActive; }
+
+    // --- the frame and input from the host -------------------------------------------------------
+    void Render(Gfx::Canvas& canvas, float dt);
+    void PointerMove(Gfx::Point point);
+    void PointerDown(const PointerEvent& e);
+    void PointerUp(const PointerEvent& e);
+    bool PointerScroll(Gfx::Point point, float dy, float dx, KeyModifiers modifiers);
+    void KeyDown(const KeyEvent& e);
+    void KeyUp(Key key);
+    void SetFocus(std::shared_ptr<UiElement> element);
+
+    // Open popups from the top-most down, then dialogs from the top-most down, then the root.
+    std::vector<std::shared_ptr<UiElement>> Roots() const;
+    // The top-most dialog's element when a dialog is open, else the root.
+    std::shared_ptr<UiElement> InteractiveRoot() const;
+    std::shared_ptr<UiElement> FindHit(Gfx::Point point) const;
+    static bool IsInSubtree(const UiElement* root, const UiElement* element);
+
+    // --- popups and dialogs ------------------------------------------------------------------------
+    // Off the frame thread (once the scene has rendered with a dispatcher) these post themselves to
+    // the next frame and return at once; otherwise they run inline.
+    void OpenPopup(std::shared_ptr<UiElement> element, std::function<void()> onClosed = {}, bool lightDismiss = true);
+    // Opens element in the group of the open popup parentPopup (a sub-menu); always light-dismiss.
+    void OpenPopup(std::shared_ptr<UiElement> element, std::shared_ptr<UiElement> parentPopup,
+                   std::function<void()> onClosed);
+    // Closes that popup and every later popup of its group.
+    void ClosePopup(std::shared_ptr<UiElement> element);
+    void ClosePopupGroup(std::shared_ptr<UiElement> element);
+    void CloseAllPopups();
+    void ShowDialog(std::shared_ptr<UiElement> element, std::function<void()> onClosed = {});
+    void CloseDialog(std::shared_ptr<UiElement> element);
+    void OpenContextMenu(const vt::ReadOnlyList<std::shared_ptr<MenuItem>>& items, Gfx::Point point);
+
+private:
+    // Sets Scene and effective enablement down a tree.
+    void Attach(UiElement& root);
+    void UpdateHover(Gfx::Point point);
+    void AdvanceKeyRepeat(float dt);
+    void CancelKeyRepeat();
+    void CycleFocus(bool backwards);
+    bool DispatchContextRequest(UiElement& element, const PointerEvent& e);
+    bool OfferScroll(UiElement& element, Gfx::Point point, float dy, float dx, KeyModifiers modifiers);
+    void ClearInteractionState(const UiElement& element);
+    void ClosePopupAt(size_t index);
+    void DrawEntrance(Gfx::Canvas& canvas, UiElement& element, float progress, bool dialog);
+    void DrawTooltip(Gfx::Canvas& canvas);
+    // True when the call must be re-posted to the frame thread (and then it has been).
+    bool PostIfOffFrameThread(std::function<void()> operation);
+    // Lets go of focus, hover and press held by elements that no root reaches any more.
+    void ReleaseDetached();
+    bool IsAttachedThisFrame(const UiElement& element) const;
+    bool IsReachable(const UiElement* element) const;
+
+    std::shared_ptr<UiElement> m_root;
+    std::shared_ptr<FrameDispatcher> m_dispatcher;
+    ErrorHandler m_onDispatchError;
+    AcceleratorFunction m_acceleratorHandler;
+    std::shared_ptr<ICursorService> m_cursorService;
+    std::shared_ptr<IClipboard> m_clipboard;
+    std::shared_ptr<IFileDialogService> m_fileDialogs;
+    std::optional<Gfx::Color> m_clearColor;
+    PointerObserver m_pointerMoved;
+    AssetLoaderFunction m_assetLoader;
+
+    std::shared_ptr<UiElement> m_focused;
+    std::shared_ptr<UiElement> m_hovered;
+    std::shared_ptr<UiElement> m_pressed;
+    std::vector<PopupEntry> m_popups;
+    std::vector<DialogEntry> m_dialogs;
+
+    float m_tooltipTimer = 0;
+    bool m_tooltipSuppressed = false;
+    bool m_repeatActive = false;
+    KeyEvent m_repeatEvent;
+    float m_repeatTimer = 0;
+    CursorType m_currentCursor = CursorType::Arrow;
+    Gfx::Point m_lastPointer;
+    int32_t m_frameThreadId = 0;
+    int32_t m_nextPopupGroup = 0;
+    uint64_t m_frameNumber = 0;
+    // Reused by the attachment walk so that a frame does not allocate for it.
+    std::vector<std::pair<UiElement*, bool>> m_attachStack;
+};
+
+} // namespace Vantrel
