@@ -25,7 +25,8 @@ constexpr char KeyDelimiter = ':';
 // Configuration files are small; anything past this is not one.
 constexpr size_t MaxJsonBytes = 16 * 1024 * 1024;
 
-using KeyMap = OrderedMap<std::string, std::string, text::OrdinalIgnoreCaseHash, text::OrdinalIgnoreCaseEqual>;
+using KeyMap =
+    OrderedMap<std::string, std::string, text::OrdinalIgnoreCaseHash, text::OrdinalIgnoreCaseEqual>;
 
 std::string CombinePath(std::string_view parent, std::string_view key) {
     if (parent.empty()) return std::string(key);
@@ -48,16 +49,16 @@ public:
 
     std::vector<std::pair<std::string, std::string>> Flatten(const json::Value& root) {
         if (root.ValueKind() != json::JsonValueKind::Object) {
-            Fail("Top-level JSON element must be an object. Instead, '" + std::string(json::KindName(root.ValueKind())) +
-                 "' was found.");
+            Fail("Top-level JSON element must be an object. Instead, '" +
+                 std::string(json::KindName(root.ValueKind())) + "' was found.");
         }
         Visit(root, {});
         return std::move(m_items);
     }
 
     [[noreturn]] void Fail(const std::string& reason, std::exception_ptr inner = {}) const {
-        throw InvalidDataException("Failed to load configuration from " + std::string(m_source) + ". " + reason,
-                                   inner);
+        throw InvalidDataException(
+            "Failed to load configuration from " + std::string(m_source) + ". " + reason, inner);
     }
 
 private:
@@ -125,9 +126,9 @@ public:
         const std::string fullPath = Path::GetFullPath(m_path);
         if (!File::Exists(fullPath)) {
             if (m_optional) return {};
-            throw FileNotFoundException("The configuration file '" + m_path +
-                                        "' was not found and is not optional. The expected physical path was '" +
-                                        fullPath + "'.");
+            throw FileNotFoundException(
+                "The configuration file '" + m_path +
+                "' was not found and is not optional. The expected physical path was '" + fullPath + "'.");
         }
         return FlattenJson(File::ReadAllText(fullPath), "file '" + fullPath + "'");
     }
@@ -140,7 +141,9 @@ private:
 class JsonTextSource final : public IConfigurationSource {
 public:
     explicit JsonTextSource(std::string json) : m_json(std::move(json)) {}
-    std::vector<std::pair<std::string, std::string>> Load() override { return FlattenJson(m_json, "JSON text"); }
+    std::vector<std::pair<std::string, std::string>> Load() override {
+        return FlattenJson(m_json, "JSON text");
+    }
 
 private:
     std::string m_json;
@@ -150,7 +153,8 @@ private:
 
 class EnvironmentSource final : public IConfigurationSource {
 public:
-    EnvironmentSource(std::string prefix, std::optional<std::vector<std::pair<std::string, std::string>>> variables)
+    EnvironmentSource(std::string prefix,
+                      std::optional<std::vector<std::pair<std::string, std::string>>> variables)
         : m_prefix(std::move(prefix)), m_variables(std::move(variables)) {}
 
     std::vector<std::pair<std::string, std::string>> Load() override {
@@ -309,7 +313,8 @@ struct ConfigurationData {
     bool HasChildren(std::string_view path) const {
         std::scoped_lock lock(Mutex);
         for (const auto& [key, value] : Values)
-            if (key.size() > path.size() && key[path.size()] == KeyDelimiter && text::StartsWithIgnoreCase(key, path))
+            if (key.size() > path.size() && key[path.size()] == KeyDelimiter &&
+                text::StartsWithIgnoreCase(key, path))
                 return true;
         return false;
     }
@@ -377,7 +382,8 @@ std::vector<std::shared_ptr<IConfigurationSection>> ConfigurationNode::GetChildr
 
 class ConfigurationRoot final : public ConfigurationNode, public IConfigurationRoot {
 public:
-    explicit ConfigurationRoot(std::shared_ptr<ConfigurationData> data) : ConfigurationNode(std::move(data), {}) {}
+    explicit ConfigurationRoot(std::shared_ptr<ConfigurationData> data)
+        : ConfigurationNode(std::move(data), {}) {}
 
     std::optional<std::string> operator[](std::string_view key) const override {
         return ConfigurationNode::operator[](key);
@@ -397,7 +403,8 @@ template <class T> T ParseInvariantInteger(std::string_view text) {
     const int64_t value = Int64::Parse(text, NumberStyles::Integer, CultureInfo::InvariantCulture());
     if (value < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
         value > static_cast<int64_t>(std::numeric_limits<T>::max())) {
-        throw OverflowException("Value was either too large or too small for " + std::string(TypeName<T>()) + ".");
+        throw OverflowException("Value was either too large or too small for " + std::string(TypeName<T>()) +
+                                ".");
     }
     return static_cast<T>(value);
 }
@@ -431,13 +438,14 @@ ConfigurationBuilder::AddEnvironmentVariables(std::string prefix,
     return Add(std::make_shared<EnvironmentSource>(std::move(prefix), std::move(variables)));
 }
 
-ConfigurationBuilder& ConfigurationBuilder::AddCommandLine(std::vector<std::string> args,
-                                                           std::map<std::string, std::string> switchMappings) {
+ConfigurationBuilder&
+ConfigurationBuilder::AddCommandLine(std::vector<std::string> args,
+                                     std::map<std::string, std::string> switchMappings) {
     return Add(std::make_shared<CommandLineSource>(std::move(args), std::move(switchMappings)));
 }
 
-ConfigurationBuilder&
-ConfigurationBuilder::AddInMemoryCollection(std::vector<std::pair<std::string, std::optional<std::string>>> values) {
+ConfigurationBuilder& ConfigurationBuilder::AddInMemoryCollection(
+    std::vector<std::pair<std::string, std::optional<std::string>>> values) {
     return Add(std::make_shared<MemorySource>(std::move(values)));
 }
 
@@ -463,8 +471,10 @@ int CompareConfigurationKeys(std::string_view a, std::string_view b) {
         const size_t bCut = b.find(KeyDelimiter);
         const std::string_view aSegment = a.substr(0, aCut);
         const std::string_view bSegment = b.substr(0, bCut);
-        const auto aNumber = Int32::TryParse(aSegment, NumberStyles::Integer, CultureInfo::InvariantCulture());
-        const auto bNumber = Int32::TryParse(bSegment, NumberStyles::Integer, CultureInfo::InvariantCulture());
+        const auto aNumber =
+            Int32::TryParse(aSegment, NumberStyles::Integer, CultureInfo::InvariantCulture());
+        const auto bNumber =
+            Int32::TryParse(bSegment, NumberStyles::Integer, CultureInfo::InvariantCulture());
         int result;
         if (aNumber && bNumber)
             result = *aNumber < *bNumber ? -1 : (*aNumber > *bNumber ? 1 : 0);
@@ -517,7 +527,8 @@ void ConvertConfigurationValue(std::string_view text, TimeSpan& out) {
     out = TimeSpan::Parse(text, CultureInfo::InvariantCulture());
 }
 
-void ThrowConfigurationConversion(std::string_view path, std::string_view typeName, std::exception_ptr inner) {
+void ThrowConfigurationConversion(std::string_view path, std::string_view typeName,
+                                  std::exception_ptr inner) {
     throw InvalidOperationException("Failed to convert configuration value at '" + std::string(path) +
                                         "' to type '" + std::string(typeName) + "'.",
                                     std::move(inner));

@@ -6,6 +6,7 @@
 #include "vt/clock.h"
 #include "vt/io.h"
 #include "vt/logging.h"
+#include "vt/trace.h"
 
 #include <algorithm>
 #include <atomic>
@@ -95,7 +96,8 @@ struct FileSystemWatcher::Runner : std::enable_shared_from_this<Runner> {
             // A folder that vanished meanwhile is simply not watched; anything else is a real failure.
             if (errno == ENOENT || errno == ENOTDIR) return;
             const int error = errno;
-            throw IOException("Could not watch the folder '" + FullPath(relative) + "'. " + std::strerror(error));
+            throw IOException("Could not watch the folder '" + FullPath(relative) + "'. " +
+                              std::strerror(error));
         }
         Folders[wd] = relative;
     }
@@ -104,9 +106,8 @@ struct FileSystemWatcher::Runner : std::enable_shared_from_this<Runner> {
         AddWatch(relative);
         if (!IncludeSubdirectories) return;
         std::error_code error;
-        std::filesystem::recursive_directory_iterator it(FullPath(relative),
-                                                         std::filesystem::directory_options::skip_permission_denied,
-                                                         error);
+        std::filesystem::recursive_directory_iterator it(
+            FullPath(relative), std::filesystem::directory_options::skip_permission_denied, error);
         for (; !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
             if (it->is_directory(error) && !it->is_symlink(error)) {
                 const auto sub = std::filesystem::relative(it->path(), Root, error).string();
@@ -151,7 +152,8 @@ struct FileSystemWatcher::Runner : std::enable_shared_from_this<Runner> {
         try {
             Owner->Error.Raise(ErrorEventArgs{error});
         } catch (...) {
-            Trace::TraceError("A file watcher's Error handler failed: " + MessageOf(std::current_exception()));
+            Trace::TraceError("A file watcher's Error handler failed: " +
+                              MessageOf(std::current_exception()));
         }
     }
 
@@ -160,11 +162,14 @@ struct FileSystemWatcher::Runner : std::enable_shared_from_this<Runner> {
         Raise(event, FileSystemEventArgs{type, FullPath(name), name});
     }
 
-    void RaiseChanged(const std::string& name) { RaiseSimple(Owner->Changed, WatcherChangeTypes::Changed, name); }
+    void RaiseChanged(const std::string& name) {
+        RaiseSimple(Owner->Changed, WatcherChangeTypes::Changed, name);
+    }
 
     // A held-back Changed goes out before anything else that happens to the same file.
     void FlushQuieting(const std::string& name) {
-        auto it = std::find_if(Quieting.begin(), Quieting.end(), [&](const auto& item) { return item.first == name; });
+        auto it = std::find_if(Quieting.begin(), Quieting.end(),
+                               [&](const auto& item) { return item.first == name; });
         if (it == Quieting.end()) return;
         Quieting.erase(it);
         RaiseChanged(name);
@@ -174,7 +179,8 @@ struct FileSystemWatcher::Runner : std::enable_shared_from_this<Runner> {
     void QueueChanged(const std::string& name) {
         if (!Matches(name)) return;
         const int64_t due = Clock->GetTimestamp() + DebounceUnits;
-        auto it = std::find_if(Quieting.begin(), Quieting.end(), [&](const auto& item) { return item.first == name; });
+        auto it = std::find_if(Quieting.begin(), Quieting.end(),
+                               [&](const auto& item) { return item.first == name; });
         if (it != Quieting.end())
             it->second = due;
         else
@@ -206,7 +212,8 @@ struct FileSystemWatcher::Runner : std::enable_shared_from_this<Runner> {
             earliest = std::min(earliest, item.second);
         const int64_t remaining = std::max<int64_t>(0, earliest - Clock->GetTimestamp());
         const int64_t frequency = Clock->TimestampFrequency();
-        const auto ticks = static_cast<int64_t>(static_cast<__int128>(remaining) * TimeSpan::TicksPerSecond / frequency);
+        const auto ticks =
+            static_cast<int64_t>(static_cast<__int128>(remaining) * TimeSpan::TicksPerSecond / frequency);
         Timer->Change(TimeSpan::FromTicks(ticks), TimeSpan::InfiniteTimeSpan());
     }
 
@@ -367,8 +374,9 @@ void FileSystemWatcher::Start() {
     runner->Filter = m_filter;
     runner->IncludeSubdirectories = m_includeSubdirectories;
     runner->Clock = m_timeProvider;
-    runner->DebounceUnits = static_cast<int64_t>(static_cast<__int128>(m_changedDebounce.Ticks()) *
-                                                 m_timeProvider->TimestampFrequency() / TimeSpan::TicksPerSecond);
+    runner->DebounceUnits =
+        static_cast<int64_t>(static_cast<__int128>(m_changedDebounce.Ticks()) *
+                             m_timeProvider->TimestampFrequency() / TimeSpan::TicksPerSecond);
     runner->InotifyFd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     runner->WakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (runner->InotifyFd < 0 || runner->WakeFd < 0) {

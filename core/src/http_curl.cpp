@@ -288,10 +288,9 @@ private:
             std::erase_if(transfer.headers,
                           [](const auto& h) { return HttpContentHeaders::IsContentHeader(h.first); });
         }
-        // Credentials meant for one server are not handed to another.
-        if (target.Host() != transfer.uri.Host() || target.Port() != transfer.uri.Port())
-            std::erase_if(transfer.headers,
-                          [](const auto& h) { return EqualsIgnoreCase(h.first, "Authorization"); });
+        // Credentials are never carried across a redirect: the new address may belong to someone
+        // else, and a caller that wants to follow with its token can send the request again.
+        std::erase_if(transfer.headers, [](const auto& h) { return EqualsIgnoreCase(h.first, "Authorization"); });
         transfer.uri = std::move(target);
         transfer.statusCode = 0;
         transfer.reasonPhrase.clear();

@@ -2,6 +2,8 @@
 // providers, and the diagnostic trace.
 
 #include "vt/logging.h"
+#include "vt/logging_providers.h"
+#include "vt/trace.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"
@@ -181,8 +183,8 @@ RenderedMessage RenderTemplate(std::string_view messageTemplate, std::span<const
             const size_t colon = hole.find(':', nameEnd);
             if (hole[nameEnd] == ',') {
                 alignment = ParseAlignment(hole.substr(nameEnd + 1, colon == std::string_view::npos
-                                                                         ? std::string_view::npos
-                                                                         : colon - nameEnd - 1));
+                                                                        ? std::string_view::npos
+                                                                        : colon - nameEnd - 1));
             }
             if (colon != std::string_view::npos) format = hole.substr(colon + 1);
         }
@@ -247,10 +249,12 @@ namespace {
 
 class FactoryLogger final : public ILogger {
 public:
-    FactoryLogger(std::string category, const void* owner) : m_category(std::move(category)), m_owner(owner) {}
+    FactoryLogger(std::string category, const void* owner)
+        : m_category(std::move(category)), m_owner(owner) {}
 
     bool IsEnabled(LogLevel level) const override {
-        return level != LogLevel::None && static_cast<int32_t>(level) >= m_minimumLevel.load() && HasLoggers();
+        return level != LogLevel::None && static_cast<int32_t>(level) >= m_minimumLevel.load() &&
+               HasLoggers();
     }
 
     void Write(const LogEntry& entry) override {
@@ -327,8 +331,8 @@ struct LoggerFactory::State {
 
 namespace {
 
-std::vector<std::shared_ptr<ILogger>> ProviderLoggers(const std::vector<std::shared_ptr<ILoggerProvider>>& providers,
-                                                      const std::string& category) {
+std::vector<std::shared_ptr<ILogger>>
+ProviderLoggers(const std::vector<std::shared_ptr<ILoggerProvider>>& providers, const std::string& category) {
     std::vector<std::shared_ptr<ILogger>> loggers;
     for (const auto& provider : providers) {
         try {
@@ -566,7 +570,8 @@ private:
 
 } // namespace
 
-ConsoleLoggerProvider::ConsoleLoggerProvider(ConsoleLoggerOptions options) : m_shared(std::make_shared<Shared>()) {
+ConsoleLoggerProvider::ConsoleLoggerProvider(ConsoleLoggerOptions options)
+    : m_shared(std::make_shared<Shared>()) {
     m_shared->Options = std::move(options);
 }
 

@@ -73,7 +73,8 @@ struct PipeReaderState {
     struct Pending {
         uint64_t Id = 0;
         Kind What = Kind::Line;
-        TaskCompletionSource<std::optional<std::string>> Line{TaskCreationOptions::RunContinuationsAsynchronously};
+        TaskCompletionSource<std::optional<std::string>> Line{
+            TaskCreationOptions::RunContinuationsAsynchronously};
         TaskCompletionSource<std::string> All{TaskCreationOptions::RunContinuationsAsynchronously};
         CancellationTokenRegistration Registration;
     };
@@ -175,7 +176,7 @@ struct ProcessState {
     int32_t ExitCode = 0;
     std::vector<TaskCompletionSource<>> ExitWaiters;
     std::deque<WriteItem> Writes;
-    bool InputClosed = false;              // closed by its owner: writing is a usage error
+    bool InputClosed = false;               // closed by its owner: writing is a usage error
     std::optional<std::string> InputBroken; // the pipe failed: writes fail with this reason
     bool StopRequested = false;
     bool ExitHint = false; // set by the fallback waiter when there is no pidfd
@@ -404,7 +405,8 @@ Task<T> StartRead(const std::shared_ptr<detail::PipeReaderState>& state, detail:
             if (auto alive = weak.lock()) alive->Cancel(id, token);
         });
         std::scoped_lock lock(state->Mutex);
-        if (state->Waiting && state->Waiting->Id == id) state->Waiting->Registration = std::move(registration);
+        if (state->Waiting && state->Waiting->Id == id)
+            state->Waiting->Registration = std::move(registration);
         // Otherwise the read finished meanwhile; the registration goes away here.
     }
     return task;
@@ -413,7 +415,8 @@ Task<T> StartRead(const std::shared_ptr<detail::PipeReaderState>& state, detail:
 } // namespace
 
 Task<std::optional<std::string>> PipeReader::ReadLineAsync(CancellationToken cancellationToken) {
-    return StartRead<std::optional<std::string>>(m_state, detail::PipeReaderState::Kind::Line, cancellationToken,
+    return StartRead<std::optional<std::string>>(m_state, detail::PipeReaderState::Kind::Line,
+                                                 cancellationToken,
                                                  [](auto& pending) { return pending.Line.Task(); });
 }
 
@@ -434,7 +437,8 @@ Task<> QueueWrite(const std::shared_ptr<detail::ProcessState>& state, std::strin
     {
         std::scoped_lock lock(state->Mutex);
         if (state->InputClosed) throw ObjectDisposedException("", "Cannot write to a closed TextWriter.");
-        if (state->InputBroken) return Task<>::FromException(std::make_exception_ptr(IOException(*state->InputBroken)));
+        if (state->InputBroken)
+            return Task<>::FromException(std::make_exception_ptr(IOException(*state->InputBroken)));
         if (closeAfter) state->InputClosed = true;
         state->Writes.push_back(std::move(item));
     }
@@ -483,7 +487,8 @@ void MakePipe(Pipe& pipe, const std::string& fileName) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         const int error = errno;
-        throw Win32Exception(error, "Could not create a pipe for process '" + fileName + "'. " + ErrorText(error));
+        throw Win32Exception(error,
+                             "Could not create a pipe for process '" + fileName + "'. " + ErrorText(error));
     }
     pipe.Read = fds[0];
     pipe.Write = fds[1];
@@ -548,7 +553,8 @@ std::shared_ptr<Process> Process::Start(const ProcessStartInfo& startInfo) {
     sigemptyset(&noSignals);
     sigemptyset(&defaultSignals);
     sigaddset(&defaultSignals, SIGPIPE);
-    posix_spawnattr_setflags(&setup.Attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags(&setup.Attributes,
+                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     posix_spawnattr_setpgroup(&setup.Attributes, 0);
     posix_spawnattr_setsigmask(&setup.Attributes, &noSignals);
     posix_spawnattr_setsigdefault(&setup.Attributes, &defaultSignals);
@@ -588,8 +594,10 @@ std::shared_ptr<Process> Process::Start(const ProcessStartInfo& startInfo) {
     state->InputFd = std::exchange(input.Write, -1);
     state->OutputFd = std::exchange(output.Read, -1);
     state->ErrorFd = std::exchange(error.Read, -1);
-    if (state->InputFd >= 0) ::fcntl(state->InputFd, F_SETFL, ::fcntl(state->InputFd, F_GETFL) | O_NONBLOCK);
-    else state->InputClosed = true;
+    if (state->InputFd >= 0)
+        ::fcntl(state->InputFd, F_SETFL, ::fcntl(state->InputFd, F_GETFL) | O_NONBLOCK);
+    else
+        state->InputClosed = true;
     state->Output = std::make_shared<detail::PipeReaderState>();
     state->Error = std::make_shared<detail::PipeReaderState>();
     if (state->OutputFd < 0) state->Output->Eof = true;
@@ -599,7 +607,8 @@ std::shared_ptr<Process> Process::Start(const ProcessStartInfo& startInfo) {
         // Without a pidfd a helper thread waits for the exit (without reaping) and wakes the I/O thread.
         std::thread([state] {
             siginfo_t info{};
-            while (::waitid(P_PID, static_cast<id_t>(state->Pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+            while (::waitid(P_PID, static_cast<id_t>(state->Pid), &info, WEXITED | WNOWAIT) < 0 &&
+                   errno == EINTR) {
             }
             {
                 std::scoped_lock lock(state->Mutex);
@@ -653,8 +662,8 @@ Task<> Process::WaitForExitAsync(CancellationToken cancellationToken) {
         if (state->Exited) co_return;
         state->ExitWaiters.push_back(exited);
     }
-    auto registration =
-        cancellationToken.Register([exited, cancellationToken]() mutable { exited.TrySetCanceled(cancellationToken); });
+    auto registration = cancellationToken.Register(
+        [exited, cancellationToken]() mutable { exited.TrySetCanceled(cancellationToken); });
     co_await exited.Task();
 }
 
@@ -693,7 +702,9 @@ PipeWriter& Process::StandardInput() {
 
 PipeReader& Process::StandardOutput() {
     ThrowIfDisposed();
-    if (!m_output) throw InvalidOperationException("StandardOut has not been redirected or the process hasn't started yet.");
+    if (!m_output)
+        throw InvalidOperationException(
+            "StandardOut has not been redirected or the process hasn't started yet.");
     return *m_output;
 }
 

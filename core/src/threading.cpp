@@ -27,11 +27,14 @@ public:
     }
 
     void Queue(std::function<void()> work) {
+        bool wake;
         {
             std::scoped_lock lock(m_mutex);
             m_items.push_back(std::move(work));
+            // Busy workers come back for more by themselves; waking is only for sleeping ones.
+            wake = m_sleeping > 0;
         }
-        m_available.notify_one();
+        if (wake) m_available.notify_one();
     }
 
     int32_t Count() const { return static_cast<int32_t>(m_workers.size()); }
@@ -43,7 +46,11 @@ private:
             std::function<void()> item;
             {
                 std::unique_lock lock(m_mutex);
-                m_available.wait(lock, [this] { return !m_items.empty(); });
+                while (m_items.empty()) {
+                    ++m_sleeping;
+                    m_available.wait(lock);
+                    --m_sleeping;
+                }
                 item = std::move(m_items.front());
                 m_items.pop_front();
             }
@@ -61,6 +68,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_available;
     std::deque<std::function<void()>> m_items;
+    int m_sleeping = 0;
     std::vector<std::thread> m_workers;
 };
 
@@ -105,10 +113,9 @@ int32_t ThreadPool::ThreadCount() {
 }
 
 void ManualResetEvent::Set() {
-    {
-        std::scoped_lock lock(m_mutex);
-        m_set = true;
-    }
+    // Notified under the lock: a waiter may destroy the event as soon as it sees it set.
+    std::scoped_lock lock(m_mutex);
+    m_set = true;
     m_changed.notify_all();
 }
 

@@ -9,8 +9,7 @@ namespace {
 
 // One running-sum box blur of radius r along a line of n samples spaced `step` apart.
 void BoxLine(std::uint8_t* line, int n, int step, int r, std::vector<std::uint8_t>& scratch) {
-    if (r <= 0 || n <= 0)
-        return;
+    if (r <= 0 || n <= 0) return;
     scratch.resize(std::size_t(n));
     for (int i = 0; i < n; ++i)
         scratch[std::size_t(i)] = line[i * step];
@@ -29,8 +28,7 @@ void BoxLine(std::uint8_t* line, int n, int step, int r, std::vector<std::uint8_
 } // namespace
 
 void BlurAlpha(std::uint8_t* pixels, int width, int height, int stride, double sigma) {
-    if (!(sigma > 0))
-        return;
+    if (!(sigma > 0)) return;
     // Three box passes approximate a Gaussian: box width from sigma as in the W3C filter effects note.
     int d = int(std::floor(sigma * 3 * std::sqrt(2 * 3.14159265358979) / 4 + 0.5));
     int r = std::max(1, d / 2);

@@ -68,8 +68,9 @@ void AppendPath(cairo_t* cr, const Path& path) {
             // Cairo has no quadratic curves; the same curve as a cubic.
             Point c = points[pi], e = points[pi + 1];
             pi += 2;
-            cairo_curve_to(cr, current.X + 2.0 / 3 * (c.X - current.X), current.Y + 2.0 / 3 * (c.Y - current.Y),
-                           e.X + 2.0 / 3 * (c.X - e.X), e.Y + 2.0 / 3 * (c.Y - e.Y), e.X, e.Y);
+            cairo_curve_to(cr, current.X + 2.0 / 3 * (c.X - current.X),
+                           current.Y + 2.0 / 3 * (c.Y - current.Y), e.X + 2.0 / 3 * (c.X - e.X),
+                           e.Y + 2.0 / 3 * (c.Y - e.Y), e.X, e.Y);
             current = e;
             break;
         }
@@ -113,8 +114,7 @@ void AppendRoundRect(cairo_t* cr, const RoundRect& rrect) {
 }
 
 void AppendOval(cairo_t* cr, const Rect& oval) {
-    if (oval.IsEmpty())
-        return;
+    if (oval.IsEmpty()) return;
     cairo_save(cr);
     cairo_translate(cr, oval.CenterX(), oval.CenterY());
     cairo_scale(cr, oval.Width() / 2, oval.Height() / 2);
@@ -169,8 +169,7 @@ struct Canvas::Impl {
     GlyphRun textRun;
 
     ~Impl() {
-        if (cr)
-            cairo_destroy(cr);
+        if (cr) cairo_destroy(cr);
     }
 
     void SetSource(const Paint& paint) {
@@ -189,7 +188,8 @@ struct Canvas::Impl {
             width = std::hypot(dx, dy);
         }
         cairo_set_line_width(cr, width);
-        static constexpr cairo_line_cap_t caps[3] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_ROUND, CAIRO_LINE_CAP_SQUARE};
+        static constexpr cairo_line_cap_t caps[3] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_ROUND,
+                                                     CAIRO_LINE_CAP_SQUARE};
         static constexpr cairo_line_join_t joins[3] = {CAIRO_LINE_JOIN_MITER, CAIRO_LINE_JOIN_ROUND,
                                                        CAIRO_LINE_JOIN_BEVEL};
         cairo_set_line_cap(cr, caps[int(paint.StrokeCap)]);
@@ -262,7 +262,8 @@ struct Canvas::Impl {
         int width = int(std::ceil(device.Right)) - left, height = int(std::ceil(device.Bottom)) - top;
         cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
         cairo_t* mc = cairo_create(mask);
-        cairo_matrix_t shifted = ToCairo(Matrix::Concat(Matrix::MakeTranslate(float(-left), float(-top)), ctm));
+        cairo_matrix_t shifted =
+            ToCairo(Matrix::Concat(Matrix::MakeTranslate(float(-left), float(-top)), ctm));
         cairo_set_matrix(mc, &shifted);
         cairo_path_t* path = cairo_copy_path(cr);
         cairo_append_path(mc, path);
@@ -273,13 +274,12 @@ struct Canvas::Impl {
         cairo_set_line_cap(mc, cairo_get_line_cap(cr));
         cairo_set_line_join(mc, cairo_get_line_join(cr));
         cairo_set_miter_limit(mc, cairo_get_miter_limit(cr));
-        if (style != PaintStyle::Stroke)
-            cairo_fill_preserve(mc);
-        if (style != PaintStyle::Fill)
-            cairo_stroke_preserve(mc);
+        if (style != PaintStyle::Stroke) cairo_fill_preserve(mc);
+        if (style != PaintStyle::Fill) cairo_stroke_preserve(mc);
         cairo_destroy(mc);
         cairo_surface_flush(mask);
-        BlurAlpha(cairo_image_surface_get_data(mask), width, height, cairo_image_surface_get_stride(mask), sigma);
+        BlurAlpha(cairo_image_surface_get_data(mask), width, height, cairo_image_surface_get_stride(mask),
+                  sigma);
         cairo_surface_mark_dirty(mask);
         cairo_new_path(cr);
         cairo_save(cr);
@@ -341,8 +341,7 @@ int Canvas::SaveLayerAlpha(const std::optional<Rect>& bounds, std::uint8_t alpha
 }
 
 void Canvas::Restore() {
-    if (m_saveCount <= 1)
-        return;
+    if (m_saveCount <= 1) return;
     if (!m_impl->layers.empty() && m_impl->layers.back().saveCount == m_saveCount) {
         cairo_pop_group_to_source(m_impl->cr);
         cairo_paint_with_alpha(m_impl->cr, m_impl->layers.back().alpha / 255.0);
@@ -357,35 +356,46 @@ void Canvas::RestoreToCount(int count) {
         Restore();
 }
 
-void Canvas::Translate(float dx, float dy) { cairo_translate(m_impl->cr, dx, dy); }
-void Canvas::Scale(float sx, float sy) { cairo_scale(m_impl->cr, sx, sy); }
-void Canvas::Rotate(float degrees) { Concat(Matrix::MakeRotate(degrees)); }
-void Canvas::Rotate(float degrees, float px, float py) { Concat(Matrix::MakeRotate(degrees, px, py)); }
+void Canvas::Translate(float dx, float dy) {
+    cairo_translate(m_impl->cr, dx, dy);
+}
+void Canvas::Scale(float sx, float sy) {
+    cairo_scale(m_impl->cr, sx, sy);
+}
+void Canvas::Rotate(float degrees) {
+    Concat(Matrix::MakeRotate(degrees));
+}
+void Canvas::Rotate(float degrees, float px, float py) {
+    Concat(Matrix::MakeRotate(degrees, px, py));
+}
 
 void Canvas::Concat(const Matrix& matrix) {
     if (!matrix.Invert())
-        throw vt::ArgumentException("A transform that cannot be inverted (it flattens the plane) cannot be applied.",
-                                    "matrix");
+        throw vt::ArgumentException(
+            "A transform that cannot be inverted (it flattens the plane) cannot be applied.", "matrix");
     cairo_matrix_t m = ToCairo(matrix);
     cairo_transform(m_impl->cr, &m);
 }
 
 void Canvas::SetMatrix(const Matrix& matrix) {
     if (!matrix.Invert())
-        throw vt::ArgumentException("A transform that cannot be inverted (it flattens the plane) cannot be set.",
-                                    "matrix");
+        throw vt::ArgumentException(
+            "A transform that cannot be inverted (it flattens the plane) cannot be set.", "matrix");
     cairo_matrix_t m = ToCairo(matrix);
     cairo_set_matrix(m_impl->cr, &m);
 }
 
-void Canvas::ResetMatrix() { cairo_identity_matrix(m_impl->cr); }
-Matrix Canvas::TotalMatrix() const { return m_impl->CurrentMatrix(); }
+void Canvas::ResetMatrix() {
+    cairo_identity_matrix(m_impl->cr);
+}
+Matrix Canvas::TotalMatrix() const {
+    return m_impl->CurrentMatrix();
+}
 
 void Canvas::ClipRect(const Rect& rect, bool antialias) {
     cairo_t* cr = m_impl->cr;
     cairo_new_path(cr);
-    if (!rect.IsEmpty())
-        cairo_rectangle(cr, rect.Left, rect.Top, rect.Width(), rect.Height());
+    if (!rect.IsEmpty()) cairo_rectangle(cr, rect.Left, rect.Top, rect.Width(), rect.Height());
     cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
     cairo_clip(cr);
 }
@@ -393,8 +403,7 @@ void Canvas::ClipRect(const Rect& rect, bool antialias) {
 void Canvas::ClipRoundRect(const RoundRect& rrect, bool antialias) {
     cairo_t* cr = m_impl->cr;
     cairo_new_path(cr);
-    if (!rrect.Rect.IsEmpty())
-        AppendRoundRect(cr, rrect);
+    if (!rrect.Rect.IsEmpty()) AppendRoundRect(cr, rrect);
     cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
     cairo_clip(cr);
 }
@@ -414,11 +423,12 @@ Rect Canvas::LocalClipBounds() const {
     return r.IsEmpty() ? Rect{} : r;
 }
 
-Rect Canvas::DeviceClipBounds() const { return m_impl->DeviceClip(); }
+Rect Canvas::DeviceClipBounds() const {
+    return m_impl->DeviceClip();
+}
 
 bool Canvas::QuickReject(const Rect& rect) const {
-    if (rect.IsEmpty())
-        return true;
+    if (rect.IsEmpty()) return true;
     Rect device = m_impl->CurrentMatrix().MapRect(rect);
     return !device.Intersects(m_impl->DeviceClip());
 }
@@ -478,8 +488,7 @@ void Canvas::DrawOval(const Rect& oval, const Paint& paint) {
 }
 
 void Canvas::DrawCircle(float cx, float cy, float radius, const Paint& paint) {
-    if (!(radius > 0))
-        return;
+    if (!(radius > 0)) return;
     cairo_t* cr = m_impl->cr;
     cairo_new_path(cr);
     cairo_new_sub_path(cr);
@@ -489,9 +498,9 @@ void Canvas::DrawCircle(float cx, float cy, float radius, const Paint& paint) {
     m_impl->Finish(paint, paint.Style);
 }
 
-void Canvas::DrawArc(const Rect& oval, float startDegrees, float sweepDegrees, bool useCenter, const Paint& paint) {
-    if (oval.IsEmpty() || sweepDegrees == 0)
-        return;
+void Canvas::DrawArc(const Rect& oval, float startDegrees, float sweepDegrees, bool useCenter,
+                     const Paint& paint) {
+    if (oval.IsEmpty() || sweepDegrees == 0) return;
     Path path;
     if (useCenter) {
         path.MoveTo(oval.CenterX(), oval.CenterY());
@@ -519,8 +528,7 @@ void Canvas::DrawPath(const Path& path, const Paint& paint) {
 }
 
 void Canvas::DrawPoints(PointMode mode, std::span<const Point> points, const Paint& paint) {
-    if (points.empty())
-        return;
+    if (points.empty()) return;
     cairo_t* cr = m_impl->cr;
     cairo_new_path(cr);
     switch (mode) {
@@ -560,19 +568,21 @@ void Canvas::DrawPoints(PointMode mode, std::span<const Point> points, const Pai
     m_impl->Finish(paint, PaintStyle::Stroke);
 }
 
-void Canvas::DrawImage(const Image& image, float x, float y, const SamplingOptions& sampling, const Paint* paint) {
+void Canvas::DrawImage(const Image& image, float x, float y, const SamplingOptions& sampling,
+                       const Paint* paint) {
     DrawImageRect(image, Rect::FromXYWH(0, 0, float(image.Width()), float(image.Height())),
                   Rect::FromXYWH(x, y, float(image.Width()), float(image.Height())), sampling, paint);
 }
 
-void Canvas::DrawImageRect(const Image& image, const Rect& dst, const SamplingOptions& sampling, const Paint* paint) {
-    DrawImageRect(image, Rect::FromXYWH(0, 0, float(image.Width()), float(image.Height())), dst, sampling, paint);
+void Canvas::DrawImageRect(const Image& image, const Rect& dst, const SamplingOptions& sampling,
+                           const Paint* paint) {
+    DrawImageRect(image, Rect::FromXYWH(0, 0, float(image.Width()), float(image.Height())), dst, sampling,
+                  paint);
 }
 
-void Canvas::DrawImageRect(const Image& image, const Rect& src, const Rect& dst, const SamplingOptions& sampling,
-                           const Paint* paint) {
-    if (src.IsEmpty() || dst.IsEmpty())
-        return;
+void Canvas::DrawImageRect(const Image& image, const Rect& src, const Rect& dst,
+                           const SamplingOptions& sampling, const Paint* paint) {
+    if (src.IsEmpty() || dst.IsEmpty()) return;
     cairo_t* cr = m_impl->cr;
     cairo_matrix_t ctm;
     cairo_get_matrix(cr, &ctm);
@@ -581,8 +591,7 @@ void Canvas::DrawImageRect(const Image& image, const Rect& src, const Rect& dst,
     double deviceScale = std::min(std::hypot(ctm.xx, ctm.yx) / sx, std::hypot(ctm.xy, ctm.yy) / sy);
     double factor = 1;
     cairo_surface_t* level = image.GetImpl().surface;
-    if (sampling.Mipmap != MipmapMode::None)
-        level = image.GetImpl().Level(deviceScale, factor);
+    if (sampling.Mipmap != MipmapMode::None) level = image.GetImpl().Level(deviceScale, factor);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(level);
     cairo_matrix_t m;
     cairo_matrix_init(&m, sx / factor, 0, 0, sy / factor, (src.Left - dst.Left * sx) / factor,
@@ -599,8 +608,7 @@ void Canvas::DrawImageRect(const Image& image, const Rect& src, const Rect& dst,
     cairo_set_antialias(cr, paint && paint->IsAntialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
     cairo_clip(cr);
     double alpha = paint ? paint->Color.Alpha() / 255.0 : 1.0;
-    if (paint)
-        cairo_set_operator(cr, Operator(paint->BlendMode));
+    if (paint) cairo_set_operator(cr, Operator(paint->BlendMode));
     if (paint && paint->ColorFilter) {
         if (paint->ColorFilter->Mode != BlendMode::SrcIn) {
             cairo_restore(cr);
@@ -609,7 +617,8 @@ void Canvas::DrawImageRect(const Image& image, const Rect& src, const Rect& dst,
         }
         // The filter colour wherever the image has coverage.
         Color c = paint->ColorFilter->Color;
-        cairo_set_source_rgba(cr, c.Red() / 255.0, c.Green() / 255.0, c.Blue() / 255.0, c.Alpha() / 255.0 * alpha);
+        cairo_set_source_rgba(cr, c.Red() / 255.0, c.Green() / 255.0, c.Blue() / 255.0,
+                              c.Alpha() / 255.0 * alpha);
         cairo_mask(cr, pattern);
     } else {
         cairo_set_source(cr, pattern);
@@ -623,8 +632,7 @@ void Canvas::DrawImageRect(const Image& image, const Rect& src, const Rect& dst,
 }
 
 void Canvas::DrawGlyphRun(const GlyphRun& run, float x, float y, const Paint& paint) {
-    if (run.Glyphs.empty() || !run.Typeface || !(run.Size > 0))
-        return;
+    if (run.Glyphs.empty() || !run.Typeface || !(run.Size > 0)) return;
     cairo_t* cr = m_impl->cr;
     cairo_set_font_face(cr, run.Typeface->GetImpl().CairoFace());
     cairo_matrix_t fontMatrix;
@@ -658,8 +666,7 @@ void Canvas::DrawGlyphRun(const GlyphRun& run, float x, float y, const Paint& pa
 
 void Canvas::DrawSimpleText(std::string_view utf8, float x, float y, const Font& font, const Paint& paint,
                             TextAlign align) {
-    if (utf8.empty())
-        return;
+    if (utf8.empty()) return;
     GlyphRun& run = m_impl->textRun;
     font.FillGlyphRun(utf8, run);
     if (align == TextAlign::Center)

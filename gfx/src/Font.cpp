@@ -52,12 +52,12 @@ char32_t NextCodepoint(std::u16string_view s, std::size_t& i) {
             return 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(s[i++]) - 0xDC00);
         return Invalid;
     }
-    if (u >= 0xDC00 && u <= 0xDFFF)
-        return Invalid;
+    if (u >= 0xDC00 && u <= 0xDFFF) return Invalid;
     return u;
 }
 
-template <class Text> void AppendGlyphs(const Typeface& typeface, Text text, std::vector<std::uint16_t>& out) {
+template <class Text>
+void AppendGlyphs(const Typeface& typeface, Text text, std::vector<std::uint16_t>& out) {
     for (std::size_t i = 0; i < text.size();) {
         char32_t cp = NextCodepoint(text, i);
         out.push_back(cp == Invalid ? std::uint16_t(0) : typeface.GlyphForCodepoint(cp));
@@ -80,8 +80,7 @@ template <class Text> float MeasureUnits(const Typeface& typeface, Text text) {
     for (std::size_t i = 0; i < text.size();) {
         char32_t cp = NextCodepoint(text, i);
         glyphs[count++] = cp == Invalid ? std::uint16_t(0) : typeface.GlyphForCodepoint(cp);
-        if (count == Chunk)
-            flush();
+        if (count == Chunk) flush();
     }
     flush();
     return float(total);
@@ -94,7 +93,9 @@ Font::Font() : m_typeface(Typeface::Default()) {}
 Font::Font(std::shared_ptr<Gfx::Typeface> typeface, float size)
     : m_typeface(typeface ? std::move(typeface) : Typeface::Default()), m_size(std::max(0.0f, size)) {}
 
-void Font::SetSize(float size) { m_size = std::max(0.0f, size); }
+void Font::SetSize(float size) {
+    m_size = std::max(0.0f, size);
+}
 
 FontMetrics Font::Metrics() const {
     const auto& impl = m_typeface->GetImpl();
@@ -110,10 +111,8 @@ FontMetrics Font::Metrics() const {
     m.XHeight = impl.xHeight * scale;
     m.CapHeight = impl.capHeight * scale;
     // Fonts without the OS/2 heights: read them off the glyphs.
-    if (impl.xHeight == 0)
-        m.XHeight = -GlyphBounds(GlyphId(U'x')).Top;
-    if (impl.capHeight == 0)
-        m.CapHeight = -GlyphBounds(GlyphId(U'H')).Top;
+    if (impl.xHeight == 0) m.XHeight = -GlyphBounds(GlyphId(U'x')).Top;
+    if (impl.capHeight == 0) m.CapHeight = -GlyphBounds(GlyphId(U'H')).Top;
     return m;
 }
 

@@ -18,8 +18,7 @@ namespace Vantrel::Gfx {
 namespace {
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
@@ -27,10 +26,9 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 }
 
 bool IsGenericFamily(std::string_view family) {
-    for (std::string_view generic : {"sans-serif", "sans", "serif", "monospace", "mono", "system-ui", "cursive",
-                                     "fantasy", "emoji", "math"})
-        if (EqualsIgnoreCase(family, generic))
-            return true;
+    for (std::string_view generic : {"sans-serif", "sans", "serif", "monospace", "mono", "system-ui",
+                                     "cursive", "fantasy", "emoji", "math"})
+        if (EqualsIgnoreCase(family, generic)) return true;
     return false;
 }
 
@@ -54,8 +52,7 @@ int FcSlant(FontSlant slant) {
 struct PatternHolder {
     FcPattern* pattern = nullptr;
     ~PatternHolder() {
-        if (pattern)
-            FcPatternDestroy(pattern);
+        if (pattern) FcPatternDestroy(pattern);
     }
 };
 
@@ -71,8 +68,7 @@ FcPattern* MakePattern(std::string_view family, FontStyle style, FcCharSet* char
     FcPatternAddInteger(pattern, FC_WIDTH, FcWidth(style.Width));
     FcPatternAddInteger(pattern, FC_SLANT, FcSlant(style.Slant));
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    if (charset)
-        FcPatternAddCharSet(pattern, FC_CHARSET, charset);
+    if (charset) FcPatternAddCharSet(pattern, FC_CHARSET, charset);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     return pattern;
@@ -80,8 +76,7 @@ FcPattern* MakePattern(std::string_view family, FontStyle style, FcCharSet* char
 
 bool FileOf(FcPattern* font, std::string& path, int& index) {
     FcChar8* file = nullptr;
-    if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file)
-        return false;
+    if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) return false;
     path = reinterpret_cast<const char*>(file);
     index = 0;
     FcPatternGetInteger(font, FC_INDEX, 0, &index);
@@ -91,8 +86,7 @@ bool FileOf(FcPattern* font, std::string& path, int& index) {
 bool HasFamily(FcPattern* font, std::string_view family) {
     FcChar8* name = nullptr;
     for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i)
-        if (name && EqualsIgnoreCase(reinterpret_cast<const char*>(name), family))
-            return true;
+        if (name && EqualsIgnoreCase(reinterpret_cast<const char*>(name), family)) return true;
     return false;
 }
 
@@ -120,8 +114,7 @@ std::shared_ptr<Typeface> FontManager::TypefaceForFile(const std::string& path, 
     std::lock_guard lock(m_state->lock);
     auto key = std::make_pair(path, faceIndex);
     auto found = m_state->byFile.find(key);
-    if (found != m_state->byFile.end())
-        return found->second;
+    if (found != m_state->byFile.end()) return found->second;
     FT_Face face = OpenFace(path, faceIndex, nullptr);
     std::shared_ptr<Typeface> typeface = face ? MakeTypeface(face, path, faceIndex, nullptr) : nullptr;
     m_state->byFile.emplace(std::move(key), typeface);
@@ -132,14 +125,11 @@ std::shared_ptr<Typeface> FontManager::MatchFamilyStyle(std::string_view family,
     PatternHolder pattern{MakePattern(family, style, nullptr, false)};
     FcResult result = FcResultNoMatch;
     PatternHolder match{FcFontMatch(nullptr, pattern.pattern, &result)};
-    if (!match.pattern)
-        return nullptr;
-    if (!IsGenericFamily(family) && !HasFamily(match.pattern, family))
-        return nullptr;
+    if (!match.pattern) return nullptr;
+    if (!IsGenericFamily(family) && !HasFamily(match.pattern, family)) return nullptr;
     std::string path;
     int index = 0;
-    if (!FileOf(match.pattern, path, index))
-        return nullptr;
+    if (!FileOf(match.pattern, path, index)) return nullptr;
     return TypefaceForFile(path, index);
 }
 
@@ -150,10 +140,9 @@ std::shared_ptr<Typeface> FontManager::MatchFamilyStyleOrFallback(std::string_vi
     std::string path;
     int index = 0;
     if (match.pattern && FileOf(match.pattern, path, index))
-        if (auto typeface = TypefaceForFile(path, index))
-            return typeface;
-    throw vt::InvalidOperationException(
-        fmt::format("No installed font can stand in for the family '{}': fontconfig found no usable font.", family));
+        if (auto typeface = TypefaceForFile(path, index)) return typeface;
+    throw vt::InvalidOperationException(fmt::format(
+        "No installed font can stand in for the family '{}': fontconfig found no usable font.", family));
 }
 
 std::shared_ptr<Typeface> FontManager::DefaultTypeface(FontStyle style) {
@@ -166,8 +155,7 @@ std::shared_ptr<Typeface> FontManager::MatchFamilyStyleCharacter(std::string_vie
     {
         std::lock_guard lock(m_state->lock);
         auto found = m_state->byCharacter.find(key);
-        if (found != m_state->byCharacter.end())
-            return found->second;
+        if (found != m_state->byCharacter.end()) return found->second;
     }
     // The slow path runs outside the lock; two threads missing the same key at once both ask, and
     // the first answer stored is kept.
@@ -187,14 +175,11 @@ std::shared_ptr<Typeface> FontManager::MatchFamilyStyleCharacter(std::string_vie
                 continue;
             std::string path;
             int index = 0;
-            if (!FileOf(font, path, index))
-                continue;
+            if (!FileOf(font, path, index)) continue;
             auto typeface = TypefaceForFile(path, index);
-            if (typeface && typeface->HasGlyph(codepoint))
-                answer = typeface;
+            if (typeface && typeface->HasGlyph(codepoint)) answer = typeface;
         }
-        if (sorted)
-            FcFontSetDestroy(sorted);
+        if (sorted) FcFontSetDestroy(sorted);
     }
     std::lock_guard lock(m_state->lock);
     ++m_state->characterMatches;

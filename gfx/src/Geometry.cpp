@@ -14,9 +14,13 @@
 
 namespace Vantrel::Gfx {
 
-std::string Color::ToString() const { return fmt::format("#{:08x}", Argb); }
+std::string Color::ToString() const {
+    return fmt::format("#{:08x}", Argb);
+}
 
-std::string Rect::ToString() const { return fmt::format("{{L={} T={} R={} B={}}}", Left, Top, Right, Bottom); }
+std::string Rect::ToString() const {
+    return fmt::format("{{L={} T={} R={} B={}}}", Left, Top, Right, Bottom);
+}
 
 Matrix Matrix::MakeRotate(float degrees) {
     // Exact quarter turns keep right angles exact, which keeps rotated rectangles pixel-aligned.
@@ -49,8 +53,7 @@ Matrix Matrix::Concat(const Matrix& a, const Matrix& b) {
 
 std::optional<Matrix> Matrix::Invert() const {
     double det = double(ScaleX) * ScaleY - double(SkewX) * SkewY;
-    if (det == 0 || !std::isfinite(det))
-        return std::nullopt;
+    if (det == 0 || !std::isfinite(det)) return std::nullopt;
     double inv = 1.0 / det;
     Matrix m;
     m.ScaleX = float(ScaleY * inv);
@@ -85,7 +88,7 @@ Gfx::Color ColorFilter::Apply(Gfx::Color source) const {
     case BlendMode::Modulate: {
         auto mul = [](std::uint8_t x, std::uint8_t y) { return std::uint8_t((unsigned(x) * y + 127) / 255); };
         return Gfx::Color::FromArgb(mul(Color.Alpha(), source.Alpha()), mul(Color.Red(), source.Red()),
-                               mul(Color.Green(), source.Green()), mul(Color.Blue(), source.Blue()));
+                                    mul(Color.Green(), source.Green()), mul(Color.Blue(), source.Blue()));
     }
     default:
         throw vt::NotSupportedException("A colour filter supports the SrcIn and Modulate blend modes only.");

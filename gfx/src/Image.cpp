@@ -20,19 +20,21 @@ cairo_surface_t* NewSurface(int width, int height) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
-        throw vt::OutOfMemoryException(fmt::format("An image of {} × {} pixels could not be allocated.", width, height));
+        throw vt::OutOfMemoryException(
+            fmt::format("An image of {} × {} pixels could not be allocated.", width, height));
     }
     return surface;
 }
 
 void CheckSize(int width, int height, const ImageDecodeLimits& limits, const char* format) {
     if (width <= 0 || height <= 0)
-        throw vt::InvalidDataException(fmt::format("The {} image has no pixels ({} × {}).", format, width, height));
+        throw vt::InvalidDataException(
+            fmt::format("The {} image has no pixels ({} × {}).", format, width, height));
     if (width > limits.MaxDimension || height > limits.MaxDimension ||
         std::size_t(width) * std::size_t(height) > limits.MaxPixels)
         throw vt::InvalidDataException(fmt::format(
-            "The {} image is {} × {} pixels, more than the limit of {} pixels a side and {} pixels in all.", format,
-            width, height, limits.MaxDimension, limits.MaxPixels));
+            "The {} image is {} × {} pixels, more than the limit of {} pixels a side and {} pixels in all.",
+            format, width, height, limits.MaxDimension, limits.MaxPixels));
 }
 
 std::shared_ptr<Image> DecodePng(std::span<const std::uint8_t> bytes, const ImageDecodeLimits& limits) {
@@ -100,8 +102,7 @@ JpegStatus DecodeJpegRaw(const std::uint8_t* data, std::size_t size, int maxDime
     error->manager.emit_message = JpegIgnoreMessage;
     if (setjmp(error->jump)) {
         jpeg_destroy_decompress(&info);
-        if (surface)
-            cairo_surface_destroy(surface);
+        if (surface) cairo_surface_destroy(surface);
         return JpegStatus::Error;
     }
     jpeg_create_decompress(&info);
@@ -116,7 +117,8 @@ JpegStatus DecodeJpegRaw(const std::uint8_t* data, std::size_t size, int maxDime
     }
     info.out_color_space = JCS_EXT_BGRA;
     jpeg_start_decompress(&info);
-    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(info.output_width), int(info.output_height));
+    surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(info.output_width), int(info.output_height));
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         jpeg_destroy_decompress(&info);
         cairo_surface_destroy(surface);
@@ -140,15 +142,16 @@ std::shared_ptr<Image> DecodeJpeg(std::span<const std::uint8_t> bytes, const Ima
     JpegError error{};
     cairo_surface_t* surface = nullptr;
     int width = 0, height = 0;
-    switch (DecodeJpegRaw(bytes.data(), bytes.size(), limits.MaxDimension, limits.MaxPixels, &surface, &error, &width,
-                          &height)) {
+    switch (DecodeJpegRaw(bytes.data(), bytes.size(), limits.MaxDimension, limits.MaxPixels, &surface, &error,
+                          &width, &height)) {
     case JpegStatus::Ok:
         return ImageFromCairo(surface);
     case JpegStatus::TooLarge:
         CheckSize(width, height, limits, "JPEG");
         throw vt::InvalidDataException("The JPEG image is larger than allowed.");
     case JpegStatus::NoMemory:
-        throw vt::OutOfMemoryException(fmt::format("A JPEG image of {} × {} pixels could not be allocated.", width, height));
+        throw vt::OutOfMemoryException(
+            fmt::format("A JPEG image of {} × {} pixels could not be allocated.", width, height));
     case JpegStatus::Error:
         break;
     }
@@ -176,8 +179,8 @@ cairo_surface_t* Halve(cairo_surface_t* source) {
         for (int x = 0; x < hw; ++x) {
             int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
             for (int c = 0; c < 4; ++c) {
-                unsigned sum = src[y0 * ss + x0 * 4 + c] + src[y0 * ss + x1 * 4 + c] + src[y1 * ss + x0 * 4 + c] +
-                               src[y1 * ss + x1 * 4 + c];
+                unsigned sum = src[y0 * ss + x0 * 4 + c] + src[y0 * ss + x1 * 4 + c] +
+                               src[y1 * ss + x0 * 4 + c] + src[y1 * ss + x1 * 4 + c];
                 dst[y * ds + x * 4 + c] = std::uint8_t((sum + 2) / 4);
             }
         }
@@ -191,22 +194,19 @@ cairo_surface_t* Halve(cairo_surface_t* source) {
 Image::Impl::~Impl() {
     for (cairo_surface_t* mip : mips)
         cairo_surface_destroy(mip);
-    if (surface)
-        cairo_surface_destroy(surface);
+    if (surface) cairo_surface_destroy(surface);
 }
 
 cairo_surface_t* Image::Impl::Level(double scale, double& levelFactor) const {
     levelFactor = 1;
-    if (!(scale < 0.75))
-        return surface;
+    if (!(scale < 0.75)) return surface;
     std::lock_guard lock(mipLock);
     cairo_surface_t* current = surface;
     std::size_t level = 0;
     // Go down while the next level would still be at least as large as the drawn size.
     while (scale * levelFactor < 0.75 && cairo_image_surface_get_width(current) > 1 &&
            cairo_image_surface_get_height(current) > 1) {
-        if (level == mips.size())
-            mips.push_back(Halve(current));
+        if (level == mips.size()) mips.push_back(Halve(current));
         current = mips[level++];
         levelFactor *= 2;
     }
@@ -236,26 +236,26 @@ Color CairoPixelAt(cairo_surface_t* surface, int x, int y) {
     int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
     if (x < 0 || y < 0 || x >= w || y >= h)
         throw vt::ArgumentOutOfRangeException(
-            "x", fmt::format("({}, {})", x, y), fmt::format("The pixel ({}, {}) lies outside the {} × {} pixels.", x, y, w, h));
+            "x", fmt::format("({}, {})", x, y),
+            fmt::format("The pixel ({}, {}) lies outside the {} × {} pixels.", x, y, w, h));
     cairo_surface_flush(surface);
     const unsigned char* p = cairo_image_surface_get_data(surface) +
-                             std::size_t(y) * std::size_t(cairo_image_surface_get_stride(surface)) + std::size_t(x) * 4;
+                             std::size_t(y) * std::size_t(cairo_image_surface_get_stride(surface)) +
+                             std::size_t(x) * 4;
     unsigned a = p[3];
-    if (a == 0)
-        return Colors::Transparent;
+    if (a == 0) return Colors::Transparent;
     auto straight = [a](unsigned c) { return std::uint8_t(std::min(255u, (c * 255 + a / 2) / a)); };
     return Color::FromArgb(std::uint8_t(a), straight(p[2]), straight(p[1]), straight(p[0]));
 }
 
 std::shared_ptr<Image> Image::Decode(std::span<const std::uint8_t> bytes, const ImageDecodeLimits& limits) {
-    if (bytes.empty())
-        throw vt::InvalidDataException("The image data is empty.");
+    if (bytes.empty()) throw vt::InvalidDataException("The image data is empty.");
     if (bytes.size() > limits.MaxBytes)
-        throw vt::InvalidDataException(fmt::format("The image data is {} bytes long, more than the limit of {} bytes.",
-                                                   bytes.size(), limits.MaxBytes));
+        throw vt::InvalidDataException(
+            fmt::format("The image data is {} bytes long, more than the limit of {} bytes.", bytes.size(),
+                        limits.MaxBytes));
     static constexpr std::uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (bytes.size() >= 8 && std::memcmp(bytes.data(), pngSignature, 8) == 0)
-        return DecodePng(bytes, limits);
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), pngSignature, 8) == 0) return DecodePng(bytes, limits);
     if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
         return DecodeJpeg(bytes, limits);
     std::string start;
@@ -271,12 +271,13 @@ std::shared_ptr<Image> Image::FromPixels(int width, int height, std::span<const 
         throw vt::ArgumentOutOfRangeException("width", fmt::format("{} × {}", width, height),
                                               "An image must be 1 to 32767 pixels in each direction.");
     if (rowBytes < std::size_t(width) * 4)
-        throw vt::ArgumentException(fmt::format("The row length of {} bytes is too short for {} pixels.", rowBytes, width),
-                                    "rowBytes");
-    if (pixels.size() < rowBytes * std::size_t(height - 1) + std::size_t(width) * 4)
         throw vt::ArgumentException(
-            fmt::format("The {} pixel bytes given are too few for {} × {} pixels.", pixels.size(), width, height),
-            "bgraPremultiplied");
+            fmt::format("The row length of {} bytes is too short for {} pixels.", rowBytes, width),
+            "rowBytes");
+    if (pixels.size() < rowBytes * std::size_t(height - 1) + std::size_t(width) * 4)
+        throw vt::ArgumentException(fmt::format("The {} pixel bytes given are too few for {} × {} pixels.",
+                                                pixels.size(), width, height),
+                                    "bgraPremultiplied");
     cairo_surface_t* surface = NewSurface(width, height);
     cairo_surface_flush(surface);
     unsigned char* dst = cairo_image_surface_get_data(surface);
@@ -288,15 +289,25 @@ std::shared_ptr<Image> Image::FromPixels(int width, int height, std::span<const 
     return ImageFromCairo(surface);
 }
 
-int Image::Width() const { return cairo_image_surface_get_width(m_impl->surface); }
-int Image::Height() const { return cairo_image_surface_get_height(m_impl->surface); }
-Color Image::PixelAt(int x, int y) const { return CairoPixelAt(m_impl->surface, x, y); }
-std::vector<std::uint8_t> Image::EncodePng() const { return EncodeCairoPng(m_impl->surface); }
+int Image::Width() const {
+    return cairo_image_surface_get_width(m_impl->surface);
+}
+int Image::Height() const {
+    return cairo_image_surface_get_height(m_impl->surface);
+}
+Color Image::PixelAt(int x, int y) const {
+    return CairoPixelAt(m_impl->surface, x, y);
+}
+std::vector<std::uint8_t> Image::EncodePng() const {
+    return EncodeCairoPng(m_impl->surface);
+}
 
 void Image::ReadPixels(std::span<std::uint8_t> dst, std::size_t dstRowBytes) const {
     int w = Width(), h = Height();
-    if (dstRowBytes < std::size_t(w) * 4 || dst.size() < dstRowBytes * std::size_t(h - 1) + std::size_t(w) * 4)
-        throw vt::ArgumentException(fmt::format("The destination is too small for {} × {} pixels.", w, h), "dst");
+    if (dstRowBytes < std::size_t(w) * 4 ||
+        dst.size() < dstRowBytes * std::size_t(h - 1) + std::size_t(w) * 4)
+        throw vt::ArgumentException(fmt::format("The destination is too small for {} × {} pixels.", w, h),
+                                    "dst");
     cairo_surface_flush(m_impl->surface);
     const unsigned char* src = cairo_image_surface_get_data(m_impl->surface);
     int stride = cairo_image_surface_get_stride(m_impl->surface);

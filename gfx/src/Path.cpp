@@ -36,8 +36,7 @@ template <class Sink> void Flatten(const Path& path, int pieces, Sink&& sink) {
     Point current{};
     bool open = false;
     auto closeContour = [&] {
-        if (open && (current.X != start.X || current.Y != start.Y))
-            sink(current, start);
+        if (open && (current.X != start.X || current.Y != start.Y)) sink(current, start);
         current = start;
         open = false;
     };
@@ -58,7 +57,8 @@ template <class Sink> void Flatten(const Path& path, int pieces, Sink&& sink) {
             Point prev = current;
             for (int i = 1; i <= pieces; ++i) {
                 float t = float(i) / float(pieces), u = 1 - t;
-                Point p{u * u * current.X + 2 * u * t * c.X + t * t * e.X, u * u * current.Y + 2 * u * t * c.Y + t * t * e.Y};
+                Point p{u * u * current.X + 2 * u * t * c.X + t * t * e.X,
+                        u * u * current.Y + 2 * u * t * c.Y + t * t * e.Y};
                 sink(prev, p);
                 prev = p;
             }
@@ -72,7 +72,8 @@ template <class Sink> void Flatten(const Path& path, int pieces, Sink&& sink) {
             for (int i = 1; i <= pieces; ++i) {
                 float t = float(i) / float(pieces), u = 1 - t;
                 float a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-                Point p{a * current.X + b * c1.X + c * c2.X + d * e.X, a * current.Y + b * c1.Y + c * c2.Y + d * e.Y};
+                Point p{a * current.X + b * c1.X + c * c2.X + d * e.X,
+                        a * current.Y + b * c1.Y + c * c2.Y + d * e.Y};
                 sink(prev, p);
                 prev = p;
             }
@@ -147,29 +148,27 @@ Path& Path::ArcTo(const Rect& oval, float startDegrees, float sweepDegrees, bool
         MoveTo(sx, sy);
     else
         LineTo(sx, sy);
-    if (sweep == 0 || !(rx > 0) || !(ry > 0))
-        return *this;
+    if (sweep == 0 || !(rx > 0) || !(ry > 0)) return *this;
     int segments = std::max(1, int(std::ceil(std::abs(sweep) / (std::numbers::pi / 2) - 1e-9)));
     double step = sweep / segments;
     double k = 4.0 / 3.0 * std::tan(step / 4);
     for (int i = 0; i < segments; ++i) {
         double s0 = a0 + step * i, s1 = s0 + step;
         double c0 = std::cos(s0), n0 = std::sin(s0), c1 = std::cos(s1), n1 = std::sin(s1);
-        CubicTo(float(cx + rx * (c0 - k * n0)), float(cy + ry * (n0 + k * c0)), float(cx + rx * (c1 + k * n1)),
-                float(cy + ry * (n1 - k * c1)), float(cx + rx * c1), float(cy + ry * n1));
+        CubicTo(float(cx + rx * (c0 - k * n0)), float(cy + ry * (n0 + k * c0)),
+                float(cx + rx * (c1 + k * n1)), float(cy + ry * (n1 - k * c1)), float(cx + rx * c1),
+                float(cy + ry * n1));
     }
     return *this;
 }
 
-Path& Path::SvgArcTo(float rxIn, float ryIn, float xAxisRotateDegrees, bool largeArc, bool sweepClockwise, float x,
-                     float y) {
+Path& Path::SvgArcTo(float rxIn, float ryIn, float xAxisRotateDegrees, bool largeArc, bool sweepClockwise,
+                     float x, float y) {
     InjectMoveIfNeeded();
     Point from = m_points.back();
-    if (from.X == x && from.Y == y)
-        return *this;
+    if (from.X == x && from.Y == y) return *this;
     double rx = std::abs(double(rxIn)), ry = std::abs(double(ryIn));
-    if (rx == 0 || ry == 0)
-        return LineTo(x, y);
+    if (rx == 0 || ry == 0) return LineTo(x, y);
     // Endpoint to centre parameterisation, as SVG defines it (implementation notes F.6.5, F.6.6).
     double phi = double(xAxisRotateDegrees) * DegToRad;
     double cphi = std::cos(phi), sphi = std::sin(phi);
@@ -184,8 +183,7 @@ Path& Path::SvgArcTo(float rxIn, float ryIn, float xAxisRotateDegrees, bool larg
     double num = rx * rx * ry * ry - rx * rx * y1p * y1p - ry * ry * x1p * x1p;
     double den = rx * rx * y1p * y1p + ry * ry * x1p * x1p;
     double coef = den == 0 ? 0 : std::sqrt(std::max(0.0, num / den));
-    if (largeArc == sweepClockwise)
-        coef = -coef;
+    if (largeArc == sweepClockwise) coef = -coef;
     double cxp = coef * rx * y1p / ry, cyp = -coef * ry * x1p / rx;
     double cx = cphi * cxp - sphi * cyp + (double(from.X) + x) / 2;
     double cy = sphi * cxp + cphi * cyp + (double(from.Y) + y) / 2;
@@ -241,16 +239,14 @@ Path& Path::AddOval(const Rect& oval, PathDirection direction) {
 }
 
 Path& Path::AddCircle(float cx, float cy, float radius, PathDirection direction) {
-    if (!(radius > 0))
-        return *this;
+    if (!(radius > 0)) return *this;
     return AddOval(Rect{cx - radius, cy - radius, cx + radius, cy + radius}, direction);
 }
 
 Path& Path::AddRoundRect(const RoundRect& rrect, PathDirection direction) {
     const Rect& r = rrect.Rect;
     float rx = rrect.EffectiveRadiusX(), ry = rrect.EffectiveRadiusY();
-    if (rx <= 0 || ry <= 0)
-        return AddRect(r, direction);
+    if (rx <= 0 || ry <= 0) return AddRect(r, direction);
     float w = 2 * rx, h = 2 * ry;
     Rect tl{r.Left, r.Top, r.Left + w, r.Top + h};
     Rect tr{r.Right - w, r.Top, r.Right, r.Top + h};
@@ -276,12 +272,10 @@ Path& Path::AddPath(const Path& other, const Matrix& matrix) {
     m_verbs.insert(m_verbs.end(), other.m_verbs.begin(), other.m_verbs.end());
     // The current contour state follows the appended path.
     for (std::size_t i = 0, pi = m_points.size() - other.m_points.size(); i < other.m_verbs.size(); ++i) {
-        if (other.m_verbs[i] == PathVerb::Move)
-            m_lastMove = m_points[pi];
+        if (other.m_verbs[i] == PathVerb::Move) m_lastMove = m_points[pi];
         pi += std::size_t(PointCount(other.m_verbs[i]));
     }
-    if (!other.m_verbs.empty())
-        m_afterClose = other.m_verbs.back() == PathVerb::Close;
+    if (!other.m_verbs.empty()) m_afterClose = other.m_verbs.back() == PathVerb::Close;
     return *this;
 }
 
@@ -293,14 +287,12 @@ void Path::Reset() {
 }
 
 std::optional<Point> Path::LastPoint() const {
-    if (m_points.empty())
-        return std::nullopt;
+    if (m_points.empty()) return std::nullopt;
     return m_points.back();
 }
 
 Rect Path::Bounds() const {
-    if (m_points.empty())
-        return {};
+    if (m_points.empty()) return {};
     Rect b{m_points[0].X, m_points[0].Y, m_points[0].X, m_points[0].Y};
     for (Point p : m_points) {
         b.Left = std::min(b.Left, p.X);
@@ -312,8 +304,7 @@ Rect Path::Bounds() const {
 }
 
 Rect Path::TightBounds() const {
-    if (m_points.empty())
-        return {};
+    if (m_points.empty()) return {};
     Rect b{m_points[0].X, m_points[0].Y, m_points[0].X, m_points[0].Y};
     Flatten(*this, 32, [&](Point, Point p) {
         b.Left = std::min(b.Left, p.X);
@@ -336,17 +327,14 @@ Rect Path::TightBounds() const {
 }
 
 bool Path::Contains(float x, float y) const {
-    if (m_verbs.empty() || !Bounds().Inflate(0.001f, 0.001f).Contains(x, y))
-        return false;
+    if (m_verbs.empty() || !Bounds().Inflate(0.001f, 0.001f).Contains(x, y)) return false;
     int winding = 0;
     Flatten(*this, 16, [&](Point a, Point b) {
         // Crossing number of a ray to the right, with half-open edges so shared vertices count once.
-        if ((a.Y <= y) == (b.Y <= y))
-            return;
+        if ((a.Y <= y) == (b.Y <= y)) return;
         double t = (double(y) - a.Y) / (double(b.Y) - a.Y);
         double xi = a.X + t * (double(b.X) - a.X);
-        if (xi > x)
-            winding += b.Y > a.Y ? 1 : -1;
+        if (xi > x) winding += b.Y > a.Y ? 1 : -1;
     });
     return m_fillType == PathFillType::Winding ? winding != 0 : (winding & 1) != 0;
 }

@@ -11,12 +11,15 @@ namespace Vantrel::Gfx {
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string Describe(char c) {
-    if (c >= 0x20 && c < 0x7F)
-        return fmt::format("'{}'", c);
+    if (c >= 0x20 && c < 0x7F) return fmt::format("'{}'", c);
     return fmt::format("the byte 0x{:02X}", static_cast<unsigned char>(c));
 }
 
@@ -33,8 +36,7 @@ public:
                             Describe(m_text[m_pos]), m_pos));
         while (true) {
             SkipSpace();
-            if (m_pos >= m_text.size())
-                break;
+            if (m_pos >= m_text.size()) break;
             char c = m_text[m_pos];
             if (!IsCommand(c))
                 throw vt::FormatException(
@@ -44,14 +46,11 @@ public:
             bool first = true;
             while (true) {
                 Apply(command);
-                if (command == 'Z' || command == 'z')
-                    break;
+                if (command == 'Z' || command == 'z') break;
                 SkipSeparator();
-                if (!AtNumber())
-                    break;
+                if (!AtNumber()) break;
                 // Coordinates that follow a move are line-tos.
-                if (first && (command == 'M' || command == 'm'))
-                    command = command == 'M' ? 'L' : 'l';
+                if (first && (command == 'M' || command == 'm')) command = command == 'M' ? 'L' : 'l';
                 first = false;
             }
         }
@@ -61,8 +60,26 @@ public:
 private:
     static bool IsCommand(char c) {
         switch (c) {
-        case 'M': case 'm': case 'L': case 'l': case 'H': case 'h': case 'V': case 'v': case 'C': case 'c':
-        case 'S': case 's': case 'Q': case 'q': case 'T': case 't': case 'A': case 'a': case 'Z': case 'z':
+        case 'M':
+        case 'm':
+        case 'L':
+        case 'l':
+        case 'H':
+        case 'h':
+        case 'V':
+        case 'v':
+        case 'C':
+        case 'c':
+        case 'S':
+        case 's':
+        case 'Q':
+        case 'q':
+        case 'T':
+        case 't':
+        case 'A':
+        case 'a':
+        case 'Z':
+        case 'z':
             return true;
         default:
             return false;
@@ -82,18 +99,18 @@ private:
         }
     }
     bool AtNumber() const {
-        if (m_pos >= m_text.size())
-            return false;
+        if (m_pos >= m_text.size()) return false;
         char c = m_text[m_pos];
         return IsDigit(c) || c == '.' || c == '-' || c == '+';
     }
 
     [[noreturn]] void Missing(char command, const char* what) const {
         if (m_pos >= m_text.size())
-            throw vt::FormatException(fmt::format("The path data ends at offset {} where the '{}' command needs {}.",
-                                                  m_pos, command, what));
-        throw vt::FormatException(fmt::format("The path data has {} at offset {} where the '{}' command needs {}.",
-                                              Describe(m_text[m_pos]), m_pos, command, what));
+            throw vt::FormatException(fmt::format(
+                "The path data ends at offset {} where the '{}' command needs {}.", m_pos, command, what));
+        throw vt::FormatException(
+            fmt::format("The path data has {} at offset {} where the '{}' command needs {}.",
+                        Describe(m_text[m_pos]), m_pos, command, what));
     }
 
     float Number(char command) {
@@ -104,14 +121,12 @@ private:
             if (m_pos >= m_text.size() || !(IsDigit(m_text[m_pos]) || m_text[m_pos] == '.'))
                 Missing(command, "a number");
         }
-        if (m_pos >= m_text.size())
-            Missing(command, "a number");
+        if (m_pos >= m_text.size()) Missing(command, "a number");
         const char* begin = m_text.data() + m_pos;
         const char* end = m_text.data() + m_text.size();
         double value = 0;
         auto [next, error] = std::from_chars(begin, end, value);
-        if (error == std::errc::invalid_argument)
-            Missing(command, "a number");
+        if (error == std::errc::invalid_argument) Missing(command, "a number");
         if (error == std::errc::result_out_of_range || !std::isfinite(value) || std::abs(value) > 1e30)
             throw vt::FormatException(
                 fmt::format("The path data has a number out of range at offset {}.", start));

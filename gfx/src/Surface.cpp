@@ -11,8 +11,7 @@ namespace Vantrel::Gfx {
 
 Surface::Impl::~Impl() {
     canvas.reset(); // drops its Cairo context before the surface
-    if (surface)
-        cairo_surface_destroy(surface);
+    if (surface) cairo_surface_destroy(surface);
 }
 
 Surface::Surface(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
@@ -20,7 +19,8 @@ Surface::~Surface() = default;
 
 std::unique_ptr<Surface> Surface::MakeRaster(int widthPixels, int heightPixels, float density) {
     if (widthPixels < 1 || heightPixels < 1 || widthPixels > 32767 || heightPixels > 32767)
-        throw vt::ArgumentOutOfRangeException("widthPixels", fmt::format("{} × {}", widthPixels, heightPixels),
+        throw vt::ArgumentOutOfRangeException("widthPixels",
+                                              fmt::format("{} × {}", widthPixels, heightPixels),
                                               "A surface must be 1 to 32767 pixels in each direction.");
     if (!(density > 0) || !std::isfinite(density))
         throw vt::ArgumentOutOfRangeException("density", fmt::format("{}", density),
@@ -36,11 +36,21 @@ std::unique_ptr<Surface> Surface::MakeRaster(int widthPixels, int heightPixels, 
     return surface;
 }
 
-int Surface::Width() const { return cairo_image_surface_get_width(m_impl->surface); }
-int Surface::Height() const { return cairo_image_surface_get_height(m_impl->surface); }
-float Surface::Density() const { return m_impl->density; }
-Size Surface::LogicalSize() const { return {float(Width()) / m_impl->density, float(Height()) / m_impl->density}; }
-Canvas& Surface::GetCanvas() { return *m_impl->canvas; }
+int Surface::Width() const {
+    return cairo_image_surface_get_width(m_impl->surface);
+}
+int Surface::Height() const {
+    return cairo_image_surface_get_height(m_impl->surface);
+}
+float Surface::Density() const {
+    return m_impl->density;
+}
+Size Surface::LogicalSize() const {
+    return {float(Width()) / m_impl->density, float(Height()) / m_impl->density};
+}
+Canvas& Surface::GetCanvas() {
+    return *m_impl->canvas;
+}
 
 std::shared_ptr<Image> Surface::Snapshot() {
     cairo_surface_flush(m_impl->surface);
@@ -49,25 +59,33 @@ std::shared_ptr<Image> Surface::Snapshot() {
     return Image::FromPixels(Width(), Height(), bytes, rowBytes);
 }
 
-Color Surface::PixelAt(int x, int y) { return CairoPixelAt(m_impl->surface, x, y); }
+Color Surface::PixelAt(int x, int y) {
+    return CairoPixelAt(m_impl->surface, x, y);
+}
 
 std::span<const std::uint8_t> Surface::Pixels() {
     cairo_surface_flush(m_impl->surface);
     return {cairo_image_surface_get_data(m_impl->surface), RowBytes() * std::size_t(Height())};
 }
 
-std::size_t Surface::RowBytes() const { return std::size_t(cairo_image_surface_get_stride(m_impl->surface)); }
+std::size_t Surface::RowBytes() const {
+    return std::size_t(cairo_image_surface_get_stride(m_impl->surface));
+}
 
 void Surface::ReadPixels(std::span<std::uint8_t> dst, std::size_t dstRowBytes) {
     int w = Width(), h = Height();
-    if (dstRowBytes < std::size_t(w) * 4 || dst.size() < dstRowBytes * std::size_t(h - 1) + std::size_t(w) * 4)
-        throw vt::ArgumentException(fmt::format("The destination is too small for {} × {} pixels.", w, h), "dst");
+    if (dstRowBytes < std::size_t(w) * 4 ||
+        dst.size() < dstRowBytes * std::size_t(h - 1) + std::size_t(w) * 4)
+        throw vt::ArgumentException(fmt::format("The destination is too small for {} × {} pixels.", w, h),
+                                    "dst");
     auto src = Pixels();
     for (int y = 0; y < h; ++y)
         std::memcpy(dst.data() + std::size_t(y) * dstRowBytes, src.data() + std::size_t(y) * RowBytes(),
                     std::size_t(w) * 4);
 }
 
-std::vector<std::uint8_t> Surface::EncodePng() { return EncodeCairoPng(m_impl->surface); }
+std::vector<std::uint8_t> Surface::EncodePng() {
+    return EncodeCairoPng(m_impl->surface);
+}
 
 } // namespace Vantrel::Gfx

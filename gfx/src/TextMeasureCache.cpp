@@ -64,8 +64,7 @@ float TextMeasureCache::Measure(const Font& font, std::string_view utf8) {
     auto found = s.index.find(key);
     if (found != s.index.end()) {
         ++s.hits;
-        if (found->second != s.entries.begin())
-            s.entries.splice(s.entries.begin(), s.entries, found->second);
+        if (found->second != s.entries.begin()) s.entries.splice(s.entries.begin(), s.entries, found->second);
         return found->second->width;
     }
     ++s.misses;
@@ -81,10 +80,18 @@ float TextMeasureCache::Measure(const Font& font, std::string_view utf8) {
     return width;
 }
 
-std::size_t TextMeasureCache::Count() const { return m_state->entries.size(); }
-std::size_t TextMeasureCache::Capacity() const { return m_state->capacity; }
-std::uint64_t TextMeasureCache::Hits() const { return m_state->hits; }
-std::uint64_t TextMeasureCache::Misses() const { return m_state->misses; }
+std::size_t TextMeasureCache::Count() const {
+    return m_state->entries.size();
+}
+std::size_t TextMeasureCache::Capacity() const {
+    return m_state->capacity;
+}
+std::uint64_t TextMeasureCache::Hits() const {
+    return m_state->hits;
+}
+std::uint64_t TextMeasureCache::Misses() const {
+    return m_state->misses;
+}
 
 void TextMeasureCache::Clear() {
     m_state->index.clear();

@@ -66,8 +66,7 @@ FT_Face OpenFace(const std::string& filePath, int faceIndex, const std::vector<s
     FT_Face face = nullptr;
     FT_Error error = data ? FT_New_Memory_Face(library, data->data(), FT_Long(data->size()), faceIndex, &face)
                           : FT_New_Face(library, filePath.c_str(), faceIndex, &face);
-    if (error != 0)
-        return nullptr;
+    if (error != 0) return nullptr;
     if (!FT_IS_SCALABLE(face)) {
         // Bitmap-only faces have no outlines to measure ink or scale smoothly; they are not used.
         FT_Done_Face(face);
@@ -90,7 +89,8 @@ std::shared_ptr<Typeface> MakeTypeface(FT_Face face, std::string filePath, int f
     impl->glyphCount = int(face->num_glyphs);
 
     auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    int weight = os2 && os2->usWeightClass > 0 ? os2->usWeightClass : ((face->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400);
+    int weight = os2 && os2->usWeightClass > 0 ? os2->usWeightClass
+                                               : ((face->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400);
     FontSlant slant = (face->style_flags & FT_STYLE_FLAG_ITALIC) ? FontSlant::Italic : FontSlant::Upright;
     impl->style = FontStyle{weight, WidthClass(face), slant};
 
@@ -115,15 +115,15 @@ std::shared_ptr<Typeface> MakeTypeface(FT_Face face, std::string filePath, int f
         impl->capHeight = os2->sCapHeight;
     }
 
-    impl->advanceUnits.assign(std::size_t(std::max(0, impl->glyphCount)), std::numeric_limits<float>::quiet_NaN());
+    impl->advanceUnits.assign(std::size_t(std::max(0, impl->glyphCount)),
+                              std::numeric_limits<float>::quiet_NaN());
     for (char32_t cp = 0; cp < 256; ++cp)
         impl->latinGlyphs[cp] = std::uint16_t(FT_Get_Char_Index(face, cp));
     return std::make_shared<Typeface>(std::move(impl));
 }
 
 Typeface::Impl::~Impl() {
-    if (cairoFace)
-        cairo_font_face_destroy(cairoFace);
+    if (cairoFace) cairo_font_face_destroy(cairoFace);
     if (face) {
         std::lock_guard guard(FreeTypeLibraryLock());
         FT_Done_Face(face);
@@ -157,11 +157,12 @@ std::shared_ptr<Typeface> Typeface::FromFamily(std::string_view family, FontStyl
     return FontManager::Default().MatchFamilyStyleOrFallback(family, style);
 }
 
-std::shared_ptr<Typeface> Typeface::Default(FontStyle style) { return FontManager::Default().DefaultTypeface(style); }
+std::shared_ptr<Typeface> Typeface::Default(FontStyle style) {
+    return FontManager::Default().DefaultTypeface(style);
+}
 
 std::shared_ptr<Typeface> Typeface::FromData(std::vector<std::uint8_t> bytes, int faceIndex) {
-    if (bytes.empty())
-        throw vt::ArgumentException("The font data is empty.", "bytes");
+    if (bytes.empty()) throw vt::ArgumentException("The font data is empty.", "bytes");
     if (faceIndex < 0)
         throw vt::ArgumentOutOfRangeException("faceIndex", "The face index must not be negative.");
     auto data = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
@@ -180,27 +181,39 @@ std::shared_ptr<Typeface> Typeface::FromFile(const std::string& path, int faceIn
         throw vt::FileNotFoundException(fmt::format("Could not find the font file '{}'.", path));
     FT_Face face = OpenFace(path, faceIndex, nullptr);
     if (!face)
-        throw vt::IOException(fmt::format("The file '{}' is not a scalable font that FreeType can read.", path));
+        throw vt::IOException(
+            fmt::format("The file '{}' is not a scalable font that FreeType can read.", path));
     return MakeTypeface(face, path, faceIndex, nullptr);
 }
 
-const std::string& Typeface::FamilyName() const { return m_impl->family; }
-FontStyle Typeface::Style() const { return m_impl->style; }
-bool Typeface::IsFixedPitch() const { return m_impl->fixedPitch; }
-std::uint32_t Typeface::UniqueId() const { return m_impl->uniqueId; }
-int Typeface::UnitsPerEm() const { return m_impl->unitsPerEm; }
-int Typeface::GlyphCount() const { return m_impl->glyphCount; }
-const std::string& Typeface::FilePath() const { return m_impl->filePath; }
+const std::string& Typeface::FamilyName() const {
+    return m_impl->family;
+}
+FontStyle Typeface::Style() const {
+    return m_impl->style;
+}
+bool Typeface::IsFixedPitch() const {
+    return m_impl->fixedPitch;
+}
+std::uint32_t Typeface::UniqueId() const {
+    return m_impl->uniqueId;
+}
+int Typeface::UnitsPerEm() const {
+    return m_impl->unitsPerEm;
+}
+int Typeface::GlyphCount() const {
+    return m_impl->glyphCount;
+}
+const std::string& Typeface::FilePath() const {
+    return m_impl->filePath;
+}
 
 std::uint16_t Typeface::GlyphForCodepoint(char32_t codepoint) const {
-    if (codepoint < 256)
-        return m_impl->latinGlyphs[codepoint];
-    if (codepoint > 0x10FFFF || (codepoint >= 0xD800 && codepoint <= 0xDFFF))
-        return 0;
+    if (codepoint < 256) return m_impl->latinGlyphs[codepoint];
+    if (codepoint > 0x10FFFF || (codepoint >= 0xD800 && codepoint <= 0xDFFF)) return 0;
     std::lock_guard lock(m_impl->lock);
     auto found = m_impl->otherGlyphs.find(codepoint);
-    if (found != m_impl->otherGlyphs.end())
-        return found->second;
+    if (found != m_impl->otherGlyphs.end()) return found->second;
     auto glyph = std::uint16_t(FT_Get_Char_Index(m_impl->face, codepoint));
     m_impl->otherGlyphs.emplace(codepoint, glyph);
     return glyph;
@@ -229,8 +242,7 @@ void Typeface::GetAdvanceUnits(std::span<const std::uint16_t> glyphs, std::span<
 Rect Typeface::GlyphBoundsUnits(std::uint16_t glyph) const {
     std::lock_guard lock(m_impl->lock);
     auto found = m_impl->boundsUnits.find(glyph);
-    if (found != m_impl->boundsUnits.end())
-        return found->second;
+    if (found != m_impl->boundsUnits.end()) return found->second;
     Rect bounds;
     FT_Face face = m_impl->face;
     if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&

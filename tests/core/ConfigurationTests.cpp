@@ -75,14 +75,15 @@ TEST(ConfigurationTests, JsonIsFlattenedWithColonsAndArrayIndexes) {
 }
 
 TEST(ConfigurationTests, LaterSourcesWinAndTheFirstSpellingOfAKeyStays) {
-    auto configuration =
-        vt::ConfigurationBuilder()
-            .AddInMemoryCollection({{"Relay:Address", "first"}, {"Relay:Port", "1"}, {"Skipped", std::nullopt}})
-            .AddJsonText(R"({"RELAY": {"ADDRESS": "second"}})")
-            .AddEnvironmentVariables("CARROWEN_", {{"CARROWEN_Relay__Port", "2"}, {"OTHER_Relay__Port", "9"},
-                                                   {"carrowen_Mode", "Fast"}})
-            .AddCommandLine({"--relay:address=third"})
-            .Build();
+    auto configuration = vt::ConfigurationBuilder()
+                             .AddInMemoryCollection(
+                                 {{"Relay:Address", "first"}, {"Relay:Port", "1"}, {"Skipped", std::nullopt}})
+                             .AddJsonText(R"({"RELAY": {"ADDRESS": "second"}})")
+                             .AddEnvironmentVariables("CARROWEN_", {{"CARROWEN_Relay__Port", "2"},
+                                                                    {"OTHER_Relay__Port", "9"},
+                                                                    {"carrowen_Mode", "Fast"}})
+                             .AddCommandLine({"--relay:address=third"})
+                             .Build();
     EXPECT_EQ((*configuration)["Relay:Address"], "third");
     EXPECT_EQ((*configuration)["Relay:Port"], "2");
     EXPECT_EQ((*configuration)["Mode"], "Fast");
@@ -94,8 +95,8 @@ TEST(ConfigurationTests, LaterSourcesWinAndTheFirstSpellingOfAKeyStays) {
 
 TEST(ConfigurationTests, CommandLineFollowsDotNetRules) {
     auto configuration = vt::ConfigurationBuilder()
-                             .AddCommandLine({"--a=1", "--b", "2", "/c", "3", "/d=4", "e=5", "stray", "-f", "6", "-g",
-                                              "7", "--h", "--i=x=y", "-g=8", "--last"},
+                             .AddCommandLine({"--a=1", "--b", "2", "/c", "3", "/d=4", "e=5", "stray", "-f",
+                                              "6", "-g", "7", "--h", "--i=x=y", "-g=8", "--last"},
                                              {{"-g", "Mapped:G"}, {"--h", "Mapped:H"}})
                              .Build();
     const auto& c = *configuration;
@@ -111,7 +112,8 @@ TEST(ConfigurationTests, CommandLineFollowsDotNetRules) {
     EXPECT_EQ(c["last"], std::nullopt);  // a switch without a value is dropped
 
     EXPECT_THROW(vt::ConfigurationBuilder().AddCommandLine({}, {{"g", "G"}}), vt::ArgumentException);
-    EXPECT_THROW(vt::ConfigurationBuilder().AddCommandLine({}, {{"-g", "A"}, {"-G", "B"}}), vt::ArgumentException);
+    EXPECT_THROW(vt::ConfigurationBuilder().AddCommandLine({}, {{"-g", "A"}, {"-G", "B"}}),
+                 vt::ArgumentException);
 }
 
 TEST(ConfigurationTests, ProcessEnvironmentIsReadWithItsPrefixStripped) {
@@ -124,10 +126,16 @@ TEST(ConfigurationTests, ProcessEnvironmentIsReadWithItsPrefixStripped) {
 
 TEST(ConfigurationTests, ChildrenAreOrderedNumbersFirstThenWithoutRegardToCase) {
     auto configuration = vt::ConfigurationBuilder()
-                             .AddInMemoryCollection({{"L:b", "x"}, {"L:10", "x"}, {"L:A", "x"}, {"L:2", "x"},
-                                                     {"L:a:deep", "x"}, {"L:-1", "x"}, {"Top", "x"}})
+                             .AddInMemoryCollection({{"L:b", "x"},
+                                                     {"L:10", "x"},
+                                                     {"L:A", "x"},
+                                                     {"L:2", "x"},
+                                                     {"L:a:deep", "x"},
+                                                     {"L:-1", "x"},
+                                                     {"Top", "x"}})
                              .Build();
-    EXPECT_EQ(ChildKeys(*configuration->GetSection("L")), (std::vector<std::string>{"-1", "2", "10", "A", "b"}));
+    EXPECT_EQ(ChildKeys(*configuration->GetSection("L")),
+              (std::vector<std::string>{"-1", "2", "10", "A", "b"}));
     EXPECT_EQ(ChildKeys(*configuration), (std::vector<std::string>{"L", "Top"}));
     EXPECT_TRUE(configuration->GetSection("Missing")->GetChildren().empty());
     EXPECT_EQ(configuration->GetSection("L:a:deep")->Key(), "deep");
@@ -171,7 +179,8 @@ TEST(ConfigurationTests, JsonFilesMissingOrMalformedFailClearly) {
     EXPECT_EQ((*vt::ConfigurationBuilder().AddJsonFile(good).Build())["sign-in:tenant"], "t1");
 
     EXPECT_THROW(vt::ConfigurationBuilder().AddJsonText("[1, 2]").Build(), vt::InvalidDataException);
-    EXPECT_THROW(vt::ConfigurationBuilder().AddJsonText(R"({"a": 1, "A": 2})").Build(), vt::InvalidDataException);
+    EXPECT_THROW(vt::ConfigurationBuilder().AddJsonText(R"({"a": 1, "A": 2})").Build(),
+                 vt::InvalidDataException);
 }
 
 TEST(ConfigurationTests, BindFillsDescribedRecordsWithTheInvariantCulture) {
@@ -210,27 +219,26 @@ TEST(ConfigurationTests, BindNamesTheKeyAndTypeOfAValueThatDoesNotConvert) {
         std::string type;
     };
     const std::vector<Case> cases = {
-        {"Retries", "many", "System.Int32"},
-        {"Retries", "99999999999", "System.Int32"},
-        {"Ratio", "1,5e", "System.Double"},
-        {"Verbose", "yes", "System.Boolean"},
-        {"Mode", "Turbo", "Vantrel.Tests.Mode"},
-        {"Limit", "x", "System.Nullable`1[System.Int64]"},
+        {"Retries", "many", "System.Int32"},      {"Retries", "99999999999", "System.Int32"},
+        {"Ratio", "1,5e", "System.Double"},       {"Verbose", "yes", "System.Boolean"},
+        {"Mode", "Turbo", "Vantrel.Tests.Mode"},  {"Limit", "x", "System.Nullable`1[System.Int64]"},
         {"Primary:Port", "80.5", "System.Int32"},
     };
     for (const auto& c : cases) {
-        auto configuration = vt::ConfigurationBuilder().AddInMemoryCollection({{"S:" + c.key, c.value}}).Build();
+        auto configuration =
+            vt::ConfigurationBuilder().AddInMemoryCollection({{"S:" + c.key, c.value}}).Build();
         try {
             (void)vt::Bind<RelaySettings>(*configuration->GetSection("S"));
             ADD_FAILURE() << c.key << " = " << c.value << " must not bind";
         } catch (const vt::InvalidOperationException& error) {
-            EXPECT_EQ(error.Message(), "Failed to convert configuration value at 'S:" + c.key + "' to type '" +
-                                           (c.type == "System.Nullable`1[System.Int64]" ? "System.Int64" : c.type) +
-                                           "'.");
+            EXPECT_EQ(error.Message(),
+                      "Failed to convert configuration value at 'S:" + c.key + "' to type '" +
+                          (c.type == "System.Nullable`1[System.Int64]" ? "System.Int64" : c.type) + "'.");
             ASSERT_TRUE(error.InnerException());
             // The inner exception is the parser's: it names the text, or says it is out of range.
             const auto inner = vt::MessageOf(error.InnerException());
-            EXPECT_TRUE(inner.find(c.value) != std::string::npos || inner.find("too large") != std::string::npos)
+            EXPECT_TRUE(inner.find(c.value) != std::string::npos ||
+                        inner.find("too large") != std::string::npos)
                 << c.key << ": " << inner;
         }
     }

@@ -34,7 +34,8 @@ public:
             EXPECT_EQ(e.OldFullPath.substr(e.OldFullPath.size() - e.OldName.size()), e.OldName);
             Add("Renamed " + e.Name + "<-" + e.OldName);
         });
-        watcher.Error.Add([this](const vt::ErrorEventArgs& e) { Add("Error " + vt::MessageOf(e.GetException())); });
+        watcher.Error.Add(
+            [this](const vt::ErrorEventArgs& e) { Add("Error " + vt::MessageOf(e.GetException())); });
     }
 
     // Waits until the line has been seen; the lines before it are then final.

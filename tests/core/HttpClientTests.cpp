@@ -402,14 +402,14 @@ protected:
     HttpClient m_client{std::make_shared<CurlHandler>()};
 };
 
-TEST_F(HttpRedirectTests, AuthorizationFollowsOnlyWithinTheSameHost) {
-    EXPECT_EQ(m_client.GetStringAsync("same-host").GetResult(), "at target; authorization=Bearer secret");
+TEST_F(HttpRedirectTests, AuthorizationIsNeverCarriedAcrossARedirect) {
+    EXPECT_EQ(m_client.GetStringAsync("same-host").GetResult(), "at target; authorization=");
     EXPECT_EQ(m_client.GetStringAsync("other-host").GetResult(), "at target; authorization=");
 }
 
 TEST_F(HttpRedirectTests, SeeOtherTurnsIntoGetAndTemporaryRedirectKeepsTheBody) {
     auto seeOther = m_client.PostAsync("post-303", std::make_shared<StringContent>("payload")).GetResult();
-    EXPECT_EQ(seeOther->Content()->ReadAsStringAsync().GetResult(), "at target; authorization=Bearer secret");
+    EXPECT_EQ(seeOther->Content()->ReadAsStringAsync().GetResult(), "at target; authorization=");
     auto temporary = m_client.PostAsync("post-307", std::make_shared<StringContent>("payload")).GetResult();
     EXPECT_EQ(temporary->Content()->ReadAsStringAsync().GetResult(), "POST payload");
 }

@@ -1,4 +1,6 @@
 #include "vt/logging.h"
+#include "vt/logging_providers.h"
+#include "vt/trace.h"
 
 #include "MemoryLoggerProvider.h"
 
@@ -44,12 +46,16 @@ TEST(LoggingTests, TemplatesFillHolesInOrderWithTheInvariantCulture) {
         std::function<void(vt::ILogger&)> log;
     };
     const std::vector<Case> cases = {
-        {"Loaded 3 rows from /tmp/a", [](vt::ILogger& l) { l.LogInformation("Loaded {Count} rows from {Path}", 3, "/tmp/a"); }},
-        {"Total 1234.50", [](vt::ILogger& l) { l.LogInformation("Total {Amount}", vt::Decimal::Parse("1234.50")); }},
+        {"Loaded 3 rows from /tmp/a",
+         [](vt::ILogger& l) { l.LogInformation("Loaded {Count} rows from {Path}", 3, "/tmp/a"); }},
+        {"Total 1234.50",
+         [](vt::ILogger& l) { l.LogInformation("Total {Amount}", vt::Decimal::Parse("1234.50")); }},
         {"Total 1,234.50", [](vt::ILogger& l) { l.LogInformation("Total {Amount:N2}", 1234.5); }},
-        {"Ratio Infinity", [](vt::ILogger& l) { l.LogInformation("Ratio {R}", std::numeric_limits<double>::infinity()); }},
+        {"Ratio Infinity",
+         [](vt::ILogger& l) { l.LogInformation("Ratio {R}", std::numeric_limits<double>::infinity()); }},
         {"Value (null)", [](vt::ILogger& l) { l.LogInformation("Value {V}", std::optional<int>()); }},
-        {"Name (null)", [](vt::ILogger& l) { l.LogInformation("Name {N}", static_cast<const char*>(nullptr)); }},
+        {"Name (null)",
+         [](vt::ILogger& l) { l.LogInformation("Name {N}", static_cast<const char*>(nullptr)); }},
         {"Flag True", [](vt::ILogger& l) { l.LogInformation("Flag {F}", true); }},
         {"Braces {x} kept", [](vt::ILogger& l) { l.LogInformation("Braces {{x}} kept"); }},
         {"[  7|ab  ]", [](vt::ILogger& l) { l.LogInformation("[{A,3}|{B,-4}]", 7, "ab"); }},
@@ -69,7 +75,8 @@ TEST(LoggingTests, TemplatesFillHolesInOrderWithTheInvariantCulture) {
 TEST(LoggingTests, AttributesAreTheNamedValuesThenTheOriginalFormat) {
     Fixture f;
     auto logger = f.factory->CreateLogger("Test");
-    logger->LogWarning("Order {OrderId} costs {Price:F1} for {Customer}", 42, 2.25, std::optional<std::string>());
+    logger->LogWarning("Order {OrderId} costs {Price:F1} for {Customer}", 42, 2.25,
+                       std::optional<std::string>());
     auto entry = f.memory->Entries().at(0);
     ASSERT_EQ(entry.Attributes.size(), 4u);
     EXPECT_EQ(entry.Attributes[0].Name, "OrderId");
@@ -119,7 +126,8 @@ TEST(LoggingTests, MinimumLevelAndLongestPrefixFilterDecide) {
     EXPECT_FALSE(plain->IsEnabled(LogLevel::Debug)); // Information by default
     EXPECT_TRUE(plain->IsEnabled(LogLevel::Information));
 
-    factory->AddFilter("vantrel.net", LogLevel::Warning); // without regard to case, applied to loggers handed out
+    factory->AddFilter("vantrel.net",
+                       LogLevel::Warning); // without regard to case, applied to loggers handed out
     factory->AddFilter("Vantrel.Net.Client.Retry", LogLevel::Trace);
     EXPECT_FALSE(noisy->IsEnabled(LogLevel::Information));
     EXPECT_TRUE(noisy->IsEnabled(LogLevel::Warning));
@@ -209,8 +217,8 @@ TEST(LoggingTests, AFailingProviderIsIsolatedAndReportedOnTheTrace) {
     factory->AddProvider(std::make_shared<ThrowingProvider>());
     factory->AddProvider(memory);
     std::vector<std::string> traced;
-    auto subscription = vt::Trace::Listeners().Subscribe(
-        [&](const vt::TraceEventType& type, const std::string& text) {
+    auto subscription =
+        vt::Trace::Listeners().Subscribe([&](const vt::TraceEventType& type, const std::string& text) {
             if (type == vt::TraceEventType::Error) traced.push_back(text);
         });
     auto logger = factory->CreateLogger("Cat");

@@ -27,7 +27,8 @@ TEST(ProcessTests, ExitCodesAreReportedAndTheChildIsReaped) {
         std::string script;
         int32_t exitCode;
     };
-    for (const auto& c : std::vector<Case>{{"exit 0", 0}, {"exit 3", 3}, {"exit 255", 255}, {"kill -TERM $$", 143}}) {
+    for (const auto& c :
+         std::vector<Case>{{"exit 0", 0}, {"exit 3", 3}, {"exit 255", 255}, {"kill -TERM $$", 143}}) {
         auto process = StartShell(c.script);
         ASSERT_TRUE(process->WaitForExit(Patience)) << c.script;
         EXPECT_TRUE(process->HasExited());
@@ -40,11 +41,11 @@ TEST(ProcessTests, ExitCodesAreReportedAndTheChildIsReaped) {
 
 TEST(ProcessTests, OutputAndErrorArriveSeparatelyWithArgumentsTakenLiterally) {
     // Arguments are argv, not shell text: the quote and the semicolon reach the script as they are.
-    auto process = vt::Process::Start({.FileName = "/bin/sh",
-                                       .ArgumentList = {"-c", "printf '%s\\n' \"$1\"; echo oops >&2", "sh",
-                                                        "it's; $HOME"},
-                                       .RedirectStandardOutput = true,
-                                       .RedirectStandardError = true});
+    auto process = vt::Process::Start(
+        {.FileName = "/bin/sh",
+         .ArgumentList = {"-c", "printf '%s\\n' \"$1\"; echo oops >&2", "sh", "it's; $HOME"},
+         .RedirectStandardOutput = true,
+         .RedirectStandardError = true});
     EXPECT_EQ(process->StandardOutput().ReadLineAsync().GetResult(), "it's; $HOME");
     EXPECT_EQ(process->StandardOutput().ReadLineAsync().GetResult(), std::nullopt);
     EXPECT_EQ(process->StandardError().ReadToEndAsync().GetResult(), "oops\n");
@@ -135,11 +136,12 @@ TEST(ProcessTests, WaitsAndReadsHonourCancellationAndTheirOwnRules) {
 TEST(ProcessTests, EnvironmentAndWorkingDirectoryReachTheChild) {
     vt::testing::TempDirectory temp;
     ::setenv("CARROWEN_PROCESS_TEST_DROP", "inherited", 1);
-    auto process = vt::Process::Start({.FileName = "/bin/sh",
-                                       .ArgumentList = {"-c", "pwd; echo \"$EXTRA|${CARROWEN_PROCESS_TEST_DROP-unset}\""},
-                                       .WorkingDirectory = temp.Path().string(),
-                                       .Environment = {{"EXTRA", "added"}, {"CARROWEN_PROCESS_TEST_DROP", std::nullopt}},
-                                       .RedirectStandardOutput = true});
+    auto process = vt::Process::Start(
+        {.FileName = "/bin/sh",
+         .ArgumentList = {"-c", "pwd; echo \"$EXTRA|${CARROWEN_PROCESS_TEST_DROP-unset}\""},
+         .WorkingDirectory = temp.Path().string(),
+         .Environment = {{"EXTRA", "added"}, {"CARROWEN_PROCESS_TEST_DROP", std::nullopt}},
+         .RedirectStandardOutput = true});
     ::unsetenv("CARROWEN_PROCESS_TEST_DROP");
     auto& output = process->StandardOutput();
     EXPECT_EQ(output.ReadLineAsync().GetResult(), std::filesystem::canonical(temp.Path()).string());
@@ -166,9 +168,8 @@ TEST(ProcessTests, StreamsThatWereNotRedirectedAndDisposalAreRefused) {
 }
 
 TEST(ProcessTests, WritingToAChildThatStoppedReadingFailsTheWrite) {
-    auto process = vt::Process::Start({.FileName = "/bin/sh",
-                                       .ArgumentList = {"-c", "exec 0<&-; exit 0"},
-                                       .RedirectStandardInput = true});
+    auto process = vt::Process::Start(
+        {.FileName = "/bin/sh", .ArgumentList = {"-c", "exec 0<&-; exit 0"}, .RedirectStandardInput = true});
     process->WaitForExit();
     std::string big(1 << 20, 'x');
     EXPECT_THROW(process->StandardInput().WriteAsync(big).GetResult(), vt::IOException);

@@ -27,8 +27,8 @@ protected:
 };
 
 int ChannelDistance(Color a, Color b) {
-    return std::max({std::abs(a.Alpha() - b.Alpha()), std::abs(a.Red() - b.Red()), std::abs(a.Green() - b.Green()),
-                     std::abs(a.Blue() - b.Blue())});
+    return std::max({std::abs(a.Alpha() - b.Alpha()), std::abs(a.Red() - b.Red()),
+                     std::abs(a.Green() - b.Green()), std::abs(a.Blue() - b.Blue())});
 }
 
 TEST_F(CanvasTest, FillsARectangleExactlyOnPixelEdges) {

@@ -34,12 +34,12 @@ bool UpdateRequested() {
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
+    if (!in) return {};
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-::testing::AssertionResult MatchesGolden(Surface& surface, const std::string& name, GoldenTolerance tolerance) {
+::testing::AssertionResult MatchesGolden(Surface& surface, const std::string& name,
+                                         GoldenTolerance tolerance) {
     std::string path = GoldenPath(name);
     if (UpdateRequested()) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -56,13 +56,14 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
     try {
         golden = Image::Decode(bytes);
     } catch (const vt::Exception& e) {
-        return ::testing::AssertionFailure() << "The golden image " << path << " cannot be read: " << e.Message();
+        return ::testing::AssertionFailure()
+               << "The golden image " << path << " cannot be read: " << e.Message();
     }
     auto actual = surface.Snapshot();
     if (golden->Width() != actual->Width() || golden->Height() != actual->Height())
-        return ::testing::AssertionFailure() << fmt::format("The surface is {} × {} but the golden image {} is {} × {}.",
-                                                            actual->Width(), actual->Height(), name, golden->Width(),
-                                                            golden->Height());
+        return ::testing::AssertionFailure()
+               << fmt::format("The surface is {} × {} but the golden image {} is {} × {}.", actual->Width(),
+                              actual->Height(), name, golden->Width(), golden->Height());
     int w = actual->Width(), h = actual->Height();
     std::vector<std::uint8_t> a(std::size_t(w) * std::size_t(h) * 4), g(a.size()), diff(a.size());
     actual->ReadPixels(a, std::size_t(w) * 4);
@@ -84,15 +85,15 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
         diff[i + 3] = 255;
     }
     double share = double(differing) / double(std::size_t(w) * std::size_t(h));
-    if (share <= tolerance.MaxDifferingShare)
-        return ::testing::AssertionSuccess();
+    if (share <= tolerance.MaxDifferingShare) return ::testing::AssertionSuccess();
     WriteBytes(name + ".actual.png", actual->EncodePng());
     WriteBytes(name + ".diff.png", Image::FromPixels(w, h, diff, std::size_t(w) * 4)->EncodePng());
     return ::testing::AssertionFailure() << fmt::format(
-               "{} of {} pixels ({:.3f} %) differ from the golden image {} by more than {} (largest difference {}); "
+               "{} of {} pixels ({:.3f} %) differ from the golden image {} by more than {} (largest "
+               "difference {}); "
                "see {}.actual.png and {}.diff.png in {}.",
-               differing, std::size_t(w) * std::size_t(h), share * 100, name, tolerance.MaxChannelDifference, worst,
-               name, name, std::filesystem::current_path().string());
+               differing, std::size_t(w) * std::size_t(h), share * 100, name, tolerance.MaxChannelDifference,
+               worst, name, name, std::filesystem::current_path().string());
 }
 
 } // namespace Vantrel::Gfx::Testing

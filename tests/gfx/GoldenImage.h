@@ -20,7 +20,8 @@ struct GoldenTolerance {
     double MaxDifferingShare = 0.002;
 };
 
-::testing::AssertionResult MatchesGolden(Surface& surface, const std::string& name, GoldenTolerance tolerance = {});
+::testing::AssertionResult MatchesGolden(Surface& surface, const std::string& name,
+                                         GoldenTolerance tolerance = {});
 
 // Reads a file of tests/golden/gfx (or any path) into bytes; empty when missing.
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path);

@@ -77,12 +77,12 @@ struct ParseCase {
 TEST(PathDataTest, ReadsEveryCommandInBothForms) {
     const ParseCase cases[] = {
         {"M0 0 L10 0 L10 10 Z", 4, {0, 0, 10, 10}},
-        {"m1 1 l9 0 0 9 z", 4, {1, 1, 10, 10}},                     // repeated l coordinates
-        {"M0,0 10,0 10,10", 3, {0, 0, 10, 10}},                     // implicit line-to after move
-        {"M0 0H10V5h-5v5", 5, {0, 0, 10, 10}},                      // H V h v
+        {"m1 1 l9 0 0 9 z", 4, {1, 1, 10, 10}},                    // repeated l coordinates
+        {"M0,0 10,0 10,10", 3, {0, 0, 10, 10}},                    // implicit line-to after move
+        {"M0 0H10V5h-5v5", 5, {0, 0, 10, 10}},                     // H V h v
         {"M0 0C0 10 10 10 10 0S20 -10 20 0", 3, {0, -10, 20, 10}}, // S reflects the control point
-        {"M0 0Q5 10 10 0T20 0", 3, {0, -10, 20, 10}},               // T reflects too
-        {"M-.5.5l.5-.5", 2, {-0.5f, 0, 0, 0.5f}},                   // numbers run together
+        {"M0 0Q5 10 10 0T20 0", 3, {0, -10, 20, 10}},              // T reflects too
+        {"M-.5.5l.5-.5", 2, {-0.5f, 0, 0, 0.5f}},                  // numbers run together
         {"M1e1 2E0", 1, {10, 2, 10, 2}},
         {"", 0, {}},
         {"  ", 0, {}},

@@ -8,7 +8,9 @@ namespace Vantrel {
 
 FrameDispatcher::FrameDispatcher() : m_ownerThreadId(vt::Environment::CurrentManagedThreadId()) {}
 
-bool FrameDispatcher::IsOwnerThread() const { return vt::Environment::CurrentManagedThreadId() == m_ownerThreadId; }
+bool FrameDispatcher::IsOwnerThread() const {
+    return vt::Environment::CurrentManagedThreadId() == m_ownerThreadId;
+}
 
 void FrameDispatcher::Post(std::function<void()> callback) {
     if (!callback) throw vt::ArgumentNullException("callback");
@@ -53,22 +55,27 @@ int32_t FrameDispatcher::Drain(const ErrorHandler& onError) {
     return ran;
 }
 
-std::shared_ptr<FrameDispatcher> FrameDispatcherRegistration::AddFrameDispatcher(vt::ServiceCollection& services) {
+std::shared_ptr<FrameDispatcher>
+FrameDispatcherRegistration::AddFrameDispatcher(vt::ServiceCollection& services) {
     if (services.Contains<FrameDispatcher>())
-        throw vt::InvalidOperationException(
-            "A FrameDispatcher is already registered. A scene drains exactly one; register it once, in the host.");
+        throw vt::InvalidOperationException("A FrameDispatcher is already registered. A scene drains exactly "
+                                            "one; register it once, in the host.");
     if (vt::ThreadPool::IsThreadPoolThread())
         throw vt::InvalidOperationException(
             "AddFrameDispatcher was called on a thread-pool thread. The thread that registers the scene's "
-            "dispatcher owns it, and a pool thread can be handed a later continuation that then writes the tree "
-            "inline mid-frame. Register it on the thread that renders \u2014 inside VantrelHost.Run(async () => "
+            "dispatcher owns it, and a pool thread can be handed a later continuation that then writes the "
+            "tree "
+            "inline mid-frame. Register it on the thread that renders \u2014 inside VantrelHost.Run(async () "
+            "=> "
             "\u2026) \u2014 or, from a test, inside HostThread.RunOnDedicatedThread (AB#3246).");
     auto dispatcher = std::make_shared<FrameDispatcher>();
     services.AddSingleton<FrameDispatcher>(dispatcher);
     return dispatcher;
 }
 
-bool FrameSwitchAwaitable::IsCompleted() const { return !m_dispatcher || m_dispatcher->IsOwnerThread(); }
+bool FrameSwitchAwaitable::IsCompleted() const {
+    return !m_dispatcher || m_dispatcher->IsOwnerThread();
+}
 
 void FrameSwitchAwaitable::OnCompleted(std::function<void()> continuation) const {
     if (!continuation) throw vt::ArgumentNullException("continuation");

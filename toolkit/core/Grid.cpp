@@ -5,7 +5,8 @@
 
 namespace Vantrel {
 
-void Grid::Add(std::shared_ptr<UiElement> child, int32_t row, int32_t column, int32_t rowSpan, int32_t columnSpan) {
+void Grid::Add(std::shared_ptr<UiElement> child, int32_t row, int32_t column, int32_t rowSpan,
+               int32_t columnSpan) {
     if (!child) throw vt::ArgumentNullException("child");
     child->SetGridRow(row);
     child->SetGridColumn(column);
@@ -14,8 +15,8 @@ void Grid::Add(std::shared_ptr<UiElement> child, int32_t row, int32_t column, in
     if (!Children().Contains(child.get())) Children().Add(std::move(child));
 }
 
-std::vector<float> Grid::ResolveTracks(const std::vector<GridLength>& definitions, float available, float spacing,
-                                       const std::vector<float>& autoSizes) {
+std::vector<float> Grid::ResolveTracks(const std::vector<GridLength>& definitions, float available,
+                                       float spacing, const std::vector<float>& autoSizes) {
     const size_t n = definitions.size();
     if (n == 0) return {available};
 
@@ -36,7 +37,8 @@ std::vector<float> Grid::ResolveTracks(const std::vector<GridLength>& definition
             sizes[i] = clampTrack(i, i < autoSizes.size() ? autoSizes[i] : 0.0f);
             settled[i] = true;
             break;
-        default: break;
+        default:
+            break;
         }
     }
 
@@ -46,8 +48,10 @@ std::vector<float> Grid::ResolveTracks(const std::vector<GridLength>& definition
         float settledSum = 0;
         float totalWeight = 0;
         for (size_t i = 0; i < n; ++i) {
-            if (settled[i]) settledSum += sizes[i];
-            else if (definitions[i].Type == GridUnitType::Star) totalWeight += definitions[i].Value;
+            if (settled[i])
+                settledSum += sizes[i];
+            else if (definitions[i].Type == GridUnitType::Star)
+                totalWeight += definitions[i].Value;
         }
         const float unit = totalWeight > 0 ? std::max(0.0f, room - settledSum) / totalWeight : 0.0f;
         bool settledAny = false;
@@ -67,14 +71,16 @@ std::vector<float> Grid::ResolveTracks(const std::vector<GridLength>& definition
 
 std::vector<float> Grid::Offsets(const std::vector<float>& sizes, float start, float spacing) {
     std::vector<float> offsets(sizes.size());
-    for (size_t k = 0; k < sizes.size(); ++k) offsets[k] = k == 0 ? start : offsets[k - 1] + sizes[k - 1] + spacing;
+    for (size_t k = 0; k < sizes.size(); ++k)
+        offsets[k] = k == 0 ? start : offsets[k - 1] + sizes[k - 1] + spacing;
     return offsets;
 }
 
 float Grid::Extent(const std::vector<float>& sizes, float spacing) {
     if (sizes.empty()) return 0;
     float sum = 0;
-    for (float s : sizes) sum += s;
+    for (float s : sizes)
+        sum += s;
     return sum + static_cast<float>(sizes.size() - 1) * spacing;
 }
 

@@ -34,7 +34,9 @@ void HostThread::PumpContext::Send(std::function<void()>) {
     throw vt::NotSupportedException("Send would block the only thread that could run it.");
 }
 
-void HostThread::PumpContext::Complete() { m_queue.CompleteAdding(); }
+void HostThread::PumpContext::Complete() {
+    m_queue.CompleteAdding();
+}
 
 void HostThread::PumpContext::Drain() {
     // TryTake wakes for an item or for completion; a completed, drained queue ends the pump.
@@ -47,8 +49,10 @@ std::shared_ptr<HostThread::PumpContext> HostThread::BeginRun(bool hasStartup) {
     if (!hasStartup) throw vt::ArgumentNullException("startup");
     if (vt::ThreadPool::IsThreadPoolThread())
         throw vt::InvalidOperationException(
-            "HostThread.Run was called on a thread-pool thread. The thread that runs a host's startup owns its "
-            "frame dispatcher, and a pool thread can be handed a later continuation that then writes the tree "
+            "HostThread.Run was called on a thread-pool thread. The thread that runs a host's startup owns "
+            "its "
+            "frame dispatcher, and a pool thread can be handed a later continuation that then writes the "
+            "tree "
             "inline. Call it from Program's main thread, or use HostThread.RunOnDedicatedThread from a test "
             "(AB#3246).");
     auto pump = std::make_shared<PumpContext>(vt::SynchronizationContext::Current());

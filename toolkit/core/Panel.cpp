@@ -5,7 +5,9 @@
 
 namespace Vantrel {
 
-Gfx::Color Panel::ResolveBackground(const ColorTokens&) const { return m_background.value_or(Gfx::Color(0x00FFFFFF)); }
+Gfx::Color Panel::ResolveBackground(const ColorTokens&) const {
+    return m_background.value_or(Gfx::Color(0x00FFFFFF));
+}
 
 void Panel::OnDraw(Gfx::Canvas& canvas) {
     auto theme = Theme::Current();

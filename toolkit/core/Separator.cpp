@@ -5,7 +5,9 @@
 
 namespace Vantrel {
 
-Separator::Separator() { SetIsHitTestVisible(false); }
+Separator::Separator() {
+    SetIsHitTestVisible(false);
+}
 
 void Separator::OnDraw(Gfx::Canvas& canvas) {
     const auto color = m_color.value_or(Theme::Current()->Colors.Border);

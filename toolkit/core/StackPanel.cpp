@@ -61,6 +61,8 @@ void StackPanel::Layout() {
     UiElement::Layout();
 
     if (m_autoSize && !Children().empty()) {
+        // Read a size application code gave the panel itself before restoring its cross size.
+        LatchSizeRequest();
         const auto last = LastVisibleChild();
         const auto& b = Bounds();
         if (vertical) {

@@ -29,19 +29,32 @@ struct ColorTokenEntry {
 
 const std::vector<ColorTokenEntry>& ColorTokenTable() {
     static const std::vector<ColorTokenEntry> table = {
-        {"AppBackground", &ColorTokens::AppBackground},   {"Surface", &ColorTokens::Surface},
-        {"SurfaceHover", &ColorTokens::SurfaceHover},     {"SurfacePressed", &ColorTokens::SurfacePressed},
-        {"ControlDisabled", &ColorTokens::ControlDisabled}, {"Border", &ColorTokens::Border},
-        {"BorderDisabled", &ColorTokens::BorderDisabled}, {"Text", &ColorTokens::Text},
-        {"TextMuted", &ColorTokens::TextMuted},           {"TextDisabled", &ColorTokens::TextDisabled},
-        {"TextOnAccent", &ColorTokens::TextOnAccent},     {"Accent", &ColorTokens::Accent},
-        {"AccentText", &ColorTokens::AccentText},         {"AccentHover", &ColorTokens::AccentHover},
-        {"AccentPressed", &ColorTokens::AccentPressed},   {"AccentDisabled", &ColorTokens::AccentDisabled},
-        {"TrackBackground", &ColorTokens::TrackBackground}, {"ThumbFill", &ColorTokens::ThumbFill},
-        {"Selection", &ColorTokens::Selection},           {"Backdrop", &ColorTokens::Backdrop},
-        {"StatusPass", &ColorTokens::StatusPass},         {"StatusPassText", &ColorTokens::StatusPassText},
-        {"StatusWarnText", &ColorTokens::StatusWarnText}, {"StatusFail", &ColorTokens::StatusFail},
-        {"StatusNew", &ColorTokens::StatusNew},           {"StatusMismatch", &ColorTokens::StatusMismatch},
+        {"AppBackground", &ColorTokens::AppBackground},
+        {"Surface", &ColorTokens::Surface},
+        {"SurfaceHover", &ColorTokens::SurfaceHover},
+        {"SurfacePressed", &ColorTokens::SurfacePressed},
+        {"ControlDisabled", &ColorTokens::ControlDisabled},
+        {"Border", &ColorTokens::Border},
+        {"BorderDisabled", &ColorTokens::BorderDisabled},
+        {"Text", &ColorTokens::Text},
+        {"TextMuted", &ColorTokens::TextMuted},
+        {"TextDisabled", &ColorTokens::TextDisabled},
+        {"TextOnAccent", &ColorTokens::TextOnAccent},
+        {"Accent", &ColorTokens::Accent},
+        {"AccentText", &ColorTokens::AccentText},
+        {"AccentHover", &ColorTokens::AccentHover},
+        {"AccentPressed", &ColorTokens::AccentPressed},
+        {"AccentDisabled", &ColorTokens::AccentDisabled},
+        {"TrackBackground", &ColorTokens::TrackBackground},
+        {"ThumbFill", &ColorTokens::ThumbFill},
+        {"Selection", &ColorTokens::Selection},
+        {"Backdrop", &ColorTokens::Backdrop},
+        {"StatusPass", &ColorTokens::StatusPass},
+        {"StatusPassText", &ColorTokens::StatusPassText},
+        {"StatusWarnText", &ColorTokens::StatusWarnText},
+        {"StatusFail", &ColorTokens::StatusFail},
+        {"StatusNew", &ColorTokens::StatusNew},
+        {"StatusMismatch", &ColorTokens::StatusMismatch},
     };
     return table;
 }
@@ -100,7 +113,8 @@ ColorTokens ColorTokens::Light() {
 const std::vector<std::string_view>& ColorTokens::Names() {
     static const std::vector<std::string_view> names = [] {
         std::vector<std::string_view> n;
-        for (const auto& entry : ColorTokenTable()) n.push_back(entry.Name);
+        for (const auto& entry : ColorTokenTable())
+            n.push_back(entry.Name);
         return n;
     }();
     return names;
@@ -152,9 +166,9 @@ const std::vector<std::string>& FontDefaults::UiFamilies() {
 }
 
 const std::vector<std::string>& FontDefaults::MonoFamilies() {
-    static const std::vector<std::string> families = {"Menlo",           "Consolas",       "Cascadia Mono",
-                                                      "DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono",
-                                                      "Ubuntu Mono",     "monospace",      "Courier New"};
+    static const std::vector<std::string> families = {
+        "Menlo",          "Consolas",    "Cascadia Mono", "DejaVu Sans Mono", "Liberation Mono",
+        "Noto Sans Mono", "Ubuntu Mono", "monospace",     "Courier New"};
     return families;
 }
 
@@ -204,7 +218,9 @@ Gfx::Font TypographyTokens::Make(const std::shared_ptr<Gfx::Typeface>& typeface,
 
 ThemeData::ThemeData() : Colors(ColorTokens::Dark()), Shadows(ShadowTokens::Dark()) {}
 
-std::shared_ptr<ThemeData> ThemeData::Dark() { return std::make_shared<ThemeData>(); }
+std::shared_ptr<ThemeData> ThemeData::Dark() {
+    return std::make_shared<ThemeData>();
+}
 
 std::shared_ptr<ThemeData> ThemeData::Light() {
     auto theme = std::make_shared<ThemeData>();
@@ -254,7 +270,8 @@ float Easing::CubicOut(float t) {
     return 1 - u * u * u;
 }
 
-void Elevation::DrawShadow(Gfx::Canvas& canvas, const Gfx::Rect& rect, float radius, const ShadowSpec& shadow) {
+void Elevation::DrawShadow(Gfx::Canvas& canvas, const Gfx::Rect& rect, float radius,
+                           const ShadowSpec& shadow) {
     Gfx::Paint ambient(shadow.AmbientColor, true);
     ambient.BlurSigma = 0.5f * shadow.AmbientBlur;
     canvas.DrawRoundRect(rect, radius, radius, ambient);

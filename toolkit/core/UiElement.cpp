@@ -8,7 +8,9 @@ namespace Vantrel {
 
 namespace {
 
-bool EmptyBothWays(const Gfx::Rect& rect) { return rect.Width() <= 0 && rect.Height() <= 0; }
+bool EmptyBothWays(const Gfx::Rect& rect) {
+    return rect.Width() <= 0 && rect.Height() <= 0;
+}
 
 } // namespace
 
@@ -112,9 +114,10 @@ void UiElement::SelfSize(const Gfx::Rect& rect) {
 
 Gfx::Size UiElement::ResolveSize(Gfx::Size slot) {
     LatchSizeRequest();
-    float width = m_widthUnit == SizeUnit::Percent ? m_sizeRequest.Width * slot.Width / 100.0f : m_sizeRequest.Width;
-    float height =
-        m_heightUnit == SizeUnit::Percent ? m_sizeRequest.Height * slot.Height / 100.0f : m_sizeRequest.Height;
+    float width =
+        m_widthUnit == SizeUnit::Percent ? m_sizeRequest.Width * slot.Width / 100.0f : m_sizeRequest.Width;
+    float height = m_heightUnit == SizeUnit::Percent ? m_sizeRequest.Height * slot.Height / 100.0f
+                                                     : m_sizeRequest.Height;
     return {width, height};
 }
 
@@ -124,9 +127,15 @@ Gfx::Rect UiElement::AlignInSlot(const Gfx::Rect& slot) {
     auto along = [](Alignment alignment, float start, float end, float wanted, float& origin, float& extent) {
         extent = alignment == Alignment::Stretch ? end - start : wanted;
         switch (alignment) {
-        case Alignment::Center: origin = start + (end - start - extent) * 0.5f; break;
-        case Alignment::End: origin = end - extent; break;
-        default: origin = start; break;
+        case Alignment::Center:
+            origin = start + (end - start - extent) * 0.5f;
+            break;
+        case Alignment::End:
+            origin = end - extent;
+            break;
+        default:
+            origin = start;
+            break;
         }
     };
     float x = 0, width = 0, y = 0, height = 0;
@@ -175,11 +184,19 @@ std::shared_ptr<UiElement> UiElement::FindFocusableAt(Gfx::Point point) {
 void UiElement::OnPointerDown(const PointerEvent&) {}
 void UiElement::OnPointerUp(const PointerEvent&) {}
 void UiElement::OnPointerMove(const PointerEvent&) {}
-bool UiElement::OnScroll(float, float) { return false; }
-bool UiElement::OnScroll(float dy, float dx, KeyModifiers) { return OnScroll(dy, dx); }
-bool UiElement::OnKeyDown(const KeyEvent&) { return false; }
+bool UiElement::OnScroll(float, float) {
+    return false;
+}
+bool UiElement::OnScroll(float dy, float dx, KeyModifiers) {
+    return OnScroll(dy, dx);
+}
+bool UiElement::OnKeyDown(const KeyEvent&) {
+    return false;
+}
 void UiElement::OnKeyUp(Key) {}
 void UiElement::OnTextInput(char16_t) {}
-bool UiElement::OnContextRequested(const PointerEvent&) { return false; }
+bool UiElement::OnContextRequested(const PointerEvent&) {
+    return false;
+}
 
 } // namespace Vantrel

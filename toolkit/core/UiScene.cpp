@@ -24,8 +24,10 @@ bool IsRepeatableKey(Key key) {
     case Key::Home:
     case Key::End:
     case Key::Backspace:
-    case Key::Delete: return true;
-    default: return false;
+    case Key::Delete:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -41,7 +43,8 @@ std::vector<UiElement*> AncestorsOf(UiElement& root, const UiElement* target) {
         auto& top = path.back();
         if (top.Element == target) {
             std::vector<UiElement*> ancestors;
-            for (size_t i = path.size() - 1; i-- > 0;) ancestors.push_back(path[i].Element);
+            for (size_t i = path.size() - 1; i-- > 0;)
+                ancestors.push_back(path[i].Element);
             return ancestors;
         }
         const auto& children = top.Element->Children();
@@ -130,8 +133,10 @@ void UiScene::SetRoot(std::shared_ptr<UiElement> value) {
 std::vector<std::shared_ptr<UiElement>> UiScene::Roots() const {
     std::vector<std::shared_ptr<UiElement>> roots;
     roots.reserve(m_popups.size() + m_dialogs.size() + 1);
-    for (auto i = m_popups.size(); i-- > 0;) roots.push_back(m_popups[i].Element);
-    for (auto i = m_dialogs.size(); i-- > 0;) roots.push_back(m_dialogs[i].Element);
+    for (auto i = m_popups.size(); i-- > 0;)
+        roots.push_back(m_popups[i].Element);
+    for (auto i = m_dialogs.size(); i-- > 0;)
+        roots.push_back(m_dialogs[i].Element);
     if (m_root) roots.push_back(m_root);
     return roots;
 }
@@ -185,7 +190,8 @@ void UiScene::Render(Gfx::Canvas& canvas, float dt) {
     }
 
     // Focus, hover and press never stay with an element that left the tree or was disabled.
-    if (m_focused && (!IsAttachedThisFrame(*m_focused) || !m_focused->IsEffectivelyEnabled())) SetFocus(nullptr);
+    if (m_focused && (!IsAttachedThisFrame(*m_focused) || !m_focused->IsEffectivelyEnabled()))
+        SetFocus(nullptr);
     if ((m_hovered && !IsAttachedThisFrame(*m_hovered)) || (m_pressed && !IsAttachedThisFrame(*m_pressed)))
         ReleaseDetached();
 
@@ -193,8 +199,10 @@ void UiScene::Render(Gfx::Canvas& canvas, float dt) {
     if (!m_tooltipSuppressed && m_hovered && m_hovered->Tooltip().has_value()) m_tooltipTimer += dt;
 
     if (m_root) m_root->Layout();
-    for (const auto& entry : std::vector<DialogEntry>(m_dialogs)) entry.Element->Layout();
-    for (const auto& entry : std::vector<PopupEntry>(m_popups)) entry.Element->Layout();
+    for (const auto& entry : std::vector<DialogEntry>(m_dialogs))
+        entry.Element->Layout();
+    for (const auto& entry : std::vector<PopupEntry>(m_popups))
+        entry.Element->Layout();
 
     canvas.Clear(m_clearColor.value_or(theme->Colors.AppBackground));
     if (m_root) m_root->Draw(canvas);
@@ -209,10 +217,12 @@ void UiScene::DrawEntrance(Gfx::Canvas& canvas, UiElement& element, float progre
     const auto theme = Theme::Current();
     const float duration = dialog ? theme->Motion.Dialog() : theme->Motion.Menu();
     const float t = std::min(1.0f, progress / std::max(0.001f, duration));
-    const float eased = theme->Interaction.EntranceEasing == 1 ? Easing::EmphasizedDecelerate(t) : Easing::CubicOut(t);
+    const float eased =
+        theme->Interaction.EntranceEasing == 1 ? Easing::EmphasizedDecelerate(t) : Easing::CubicOut(t);
     if (dialog && m_root) {
         const auto backdrop = theme->Colors.Backdrop;
-        const auto alpha = static_cast<uint8_t>(static_cast<float>(backdrop.Alpha()) * std::clamp(eased, 0.0f, 1.0f));
+        const auto alpha =
+            static_cast<uint8_t>(static_cast<float>(backdrop.Alpha()) * std::clamp(eased, 0.0f, 1.0f));
         canvas.DrawRect(m_root->Bounds(), Gfx::Paint(backdrop.WithAlpha(alpha), false));
     }
     if (eased >= 1) {
@@ -235,11 +245,13 @@ void UiScene::DrawEntrance(Gfx::Canvas& canvas, UiElement& element, float progre
 }
 
 bool UiScene::IsTooltipShowing() const {
-    return !m_tooltipSuppressed && m_hovered && m_tooltipTimer >= TooltipDelay && m_hovered->Tooltip().has_value() &&
-           !m_hovered->Tooltip()->empty();
+    return !m_tooltipSuppressed && m_hovered && m_tooltipTimer >= TooltipDelay &&
+           m_hovered->Tooltip().has_value() && !m_hovered->Tooltip()->empty();
 }
 
-float UiScene::TooltipAlpha() const { return std::clamp((m_tooltipTimer - TooltipDelay) / 0.1f, 0.0f, 1.0f); }
+float UiScene::TooltipAlpha() const {
+    return std::clamp((m_tooltipTimer - TooltipDelay) / 0.1f, 0.0f, 1.0f);
+}
 
 void UiScene::DrawTooltip(Gfx::Canvas& canvas) {
     if (!IsTooltipShowing()) return;
@@ -339,7 +351,8 @@ void UiScene::PointerDown(const PointerEvent& e) {
     target->OnPointerDown(e);
     for (const auto& root : Roots()) {
         if (!IsInSubtree(root.get(), target.get())) continue;
-        for (auto* ancestor : AncestorsOf(*root, target.get())) ancestor->OnDescendantPointerDown(e);
+        for (auto* ancestor : AncestorsOf(*root, target.get()))
+            ancestor->OnDescendantPointerDown(e);
         break;
     }
 }
@@ -381,7 +394,8 @@ bool UiScene::PointerScroll(Gfx::Point point, float dy, float dx, KeyModifiers m
     m_tooltipSuppressed = true;
     m_tooltipTimer = 0;
     std::vector<std::shared_ptr<UiElement>> popups;
-    for (auto i = m_popups.size(); i-- > 0;) popups.push_back(m_popups[i].Element);
+    for (auto i = m_popups.size(); i-- > 0;)
+        popups.push_back(m_popups[i].Element);
     for (const auto& popup : popups)
         if (OfferScroll(*popup, point, dy, dx, modifiers)) return true;
     auto interactive = InteractiveRoot();
@@ -468,14 +482,17 @@ void UiScene::CycleFocus(bool backwards) {
         if (!element->IsEffectivelyEnabled()) continue;
         if (element->IsFocusable()) focusables.push_back(element->shared_from_this());
         const auto& children = element->Children();
-        for (auto i = children.size(); i-- > 0;) stack.push_back(children[i].get());
+        for (auto i = children.size(); i-- > 0;)
+            stack.push_back(children[i].get());
     }
     if (focusables.empty()) return;
     const auto found = std::find(focusables.begin(), focusables.end(), m_focused);
     const auto count = static_cast<std::ptrdiff_t>(focusables.size());
     std::ptrdiff_t index = found == focusables.end() ? -1 : found - focusables.begin();
-    if (backwards) index = index <= 0 ? count - 1 : index - 1;
-    else index = (index + 1) % count;
+    if (backwards)
+        index = index <= 0 ? count - 1 : index - 1;
+    else
+        index = (index + 1) % count;
     SetFocus(focusables[static_cast<size_t>(index)]);
 }
 
@@ -512,9 +529,11 @@ bool UiScene::PostIfOffFrameThread(std::function<void()> operation) {
     return true;
 }
 
-void UiScene::OpenPopup(std::shared_ptr<UiElement> element, std::function<void()> onClosed, bool lightDismiss) {
+void UiScene::OpenPopup(std::shared_ptr<UiElement> element, std::function<void()> onClosed,
+                        bool lightDismiss) {
     if (!element) throw vt::ArgumentNullException("element");
-    if (PostIfOffFrameThread([this, element, onClosed, lightDismiss] { OpenPopup(element, onClosed, lightDismiss); }))
+    if (PostIfOffFrameThread(
+            [this, element, onClosed, lightDismiss] { OpenPopup(element, onClosed, lightDismiss); }))
         return;
     Attach(*element);
     m_popups.push_back({element, std::move(onClosed), m_nextPopupGroup++, 0, lightDismiss});
@@ -523,7 +542,8 @@ void UiScene::OpenPopup(std::shared_ptr<UiElement> element, std::function<void()
 void UiScene::OpenPopup(std::shared_ptr<UiElement> element, std::shared_ptr<UiElement> parentPopup,
                         std::function<void()> onClosed) {
     if (!element) throw vt::ArgumentNullException("element");
-    if (PostIfOffFrameThread([this, element, parentPopup, onClosed] { OpenPopup(element, parentPopup, onClosed); }))
+    if (PostIfOffFrameThread(
+            [this, element, parentPopup, onClosed] { OpenPopup(element, parentPopup, onClosed); }))
         return;
     Attach(*element);
     std::optional<int32_t> group;

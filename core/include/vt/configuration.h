@@ -79,7 +79,8 @@ public:
     ConfigurationBuilder& AddCommandLine(std::vector<std::string> args,
                                          std::map<std::string, std::string> switchMappings = {});
 
-    ConfigurationBuilder& AddInMemoryCollection(std::vector<std::pair<std::string, std::optional<std::string>>> values);
+    ConfigurationBuilder&
+    AddInMemoryCollection(std::vector<std::pair<std::string, std::optional<std::string>>> values);
 
     // Loads every source in order.
     std::shared_ptr<IConfigurationRoot> Build() const;

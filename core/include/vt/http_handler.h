@@ -57,7 +57,7 @@ struct ServerCertificate {
 
 // The network handler: HTTP/1.1 over libcurl. All requests of the process share one connection pool
 // driven by one engine thread; completions continue on the thread pool. Redirects are followed (at
-// most 50, never from https to http, Authorization dropped when the host changes); bodies are not
+// most 50, never from https to http, Authorization dropped on every redirect); bodies are not
 // decompressed; proxies come from the environment (http_proxy, https_proxy, no_proxy); TLS verification
 // is always on.
 class CurlHandler : public HttpMessageHandler {

@@ -9,7 +9,6 @@
 
 #include "vt/culture.h"
 #include "vt/disposable.h"
-#include "vt/event.h"
 #include "vt/format.h"
 #include "vt/type_name.h"
 
@@ -27,7 +26,15 @@
 
 namespace vt {
 
-enum class LogLevel : int32_t { Trace = 0, Debug = 1, Information = 2, Warning = 3, Error = 4, Critical = 5, None = 6 };
+enum class LogLevel : int32_t {
+    Trace = 0,
+    Debug = 1,
+    Information = 2,
+    Warning = 3,
+    Error = 4,
+    Critical = 5,
+    None = 6
+};
 
 // "Trace", "Debug", ... as .NET names the levels.
 std::string_view LogLevelName(LogLevel level) noexcept;
@@ -164,8 +171,8 @@ public:
     // Writes an entry when the level is enabled. Never throws: a value whose formatting fails turns
     // the entry into a report on the diagnostic trace.
     template <class... Args>
-    void Log(LogLevel level, vt::EventId eventId, std::exception_ptr exception, std::string_view messageTemplate,
-             const Args&... args) noexcept {
+    void Log(LogLevel level, vt::EventId eventId, std::exception_ptr exception,
+             std::string_view messageTemplate, const Args&... args) noexcept {
         if (level == LogLevel::None || !IsEnabled(level)) return;
         try {
             const auto erased = detail::EraseLogArguments(args...);
@@ -184,22 +191,23 @@ public:
         return LogScope(BeginScopeCore(rendered.Message, rendered.Attributes));
     }
 
-#define VT_DETAIL_LOG_HELPER(Name, Level)                                                                      \
-    template <class... Args> void Name(std::string_view messageTemplate, const Args&... args) noexcept {       \
-        Log(Level, {}, nullptr, messageTemplate, args...);                                                     \
-    }                                                                                                          \
-    template <class... Args>                                                                                   \
-    void Name(std::exception_ptr exception, std::string_view messageTemplate, const Args&... args) noexcept {  \
-        Log(Level, {}, std::move(exception), messageTemplate, args...);                                        \
-    }                                                                                                          \
-    template <class... Args>                                                                                   \
-    void Name(vt::EventId eventId, std::string_view messageTemplate, const Args&... args) noexcept {           \
-        Log(Level, std::move(eventId), nullptr, messageTemplate, args...);                                     \
-    }                                                                                                          \
-    template <class... Args>                                                                                   \
-    void Name(vt::EventId eventId, std::exception_ptr exception, std::string_view messageTemplate,             \
-              const Args&... args) noexcept {                                                                  \
-        Log(Level, std::move(eventId), std::move(exception), messageTemplate, args...);                        \
+#define VT_DETAIL_LOG_HELPER(Name, Level)                                                                    \
+    template <class... Args> void Name(std::string_view messageTemplate, const Args&... args) noexcept {     \
+        Log(Level, {}, nullptr, messageTemplate, args...);                                                   \
+    }                                                                                                        \
+    template <class... Args>                                                                                 \
+    void Name(std::exception_ptr exception, std::string_view messageTemplate,                                \
+              const Args&... args) noexcept {                                                                \
+        Log(Level, {}, std::move(exception), messageTemplate, args...);                                      \
+    }                                                                                                        \
+    template <class... Args>                                                                                 \
+    void Name(vt::EventId eventId, std::string_view messageTemplate, const Args&... args) noexcept {         \
+        Log(Level, std::move(eventId), nullptr, messageTemplate, args...);                                   \
+    }                                                                                                        \
+    template <class... Args>                                                                                 \
+    void Name(vt::EventId eventId, std::exception_ptr exception, std::string_view messageTemplate,           \
+              const Args&... args) noexcept {                                                                \
+        Log(Level, std::move(eventId), std::move(exception), messageTemplate, args...);                      \
     }
 
     VT_DETAIL_LOG_HELPER(LogTrace, LogLevel::Trace)
@@ -289,69 +297,6 @@ public:
     std::shared_ptr<ILogger> CreateLogger(const std::string&) override { return NullLogger::Instance(); }
     void AddProvider(std::shared_ptr<ILoggerProvider>) override {}
     void Dispose() override {}
-};
-
-// ---- Providers ----
-
-// Where a SinkLoggerProvider delivers entries: the monitor's capture pipeline plugs in here. Called
-// on the logging thread; a sink that queues copies the entry (LogRecord::From).
-class ILogSink {
-public:
-    virtual ~ILogSink() = default;
-    virtual void Emit(const LogEntry& entry) = 0;
-};
-
-class SinkLoggerProvider final : public ILoggerProvider {
-public:
-    explicit SinkLoggerProvider(std::shared_ptr<ILogSink> sink, LogLevel minimumLevel = LogLevel::Trace);
-    std::shared_ptr<ILogger> CreateLogger(const std::string& category) override;
-    void Dispose() override;
-
-    // Shared with the loggers, which may outlive the provider.
-    struct Shared;
-
-private:
-    std::shared_ptr<Shared> m_shared;
-};
-
-struct ConsoleLoggerOptions {
-    // Adds "=> scope => scope" after the category when scopes are open.
-    bool IncludeScopes = false;
-    // Where the finished text goes (one call per entry, ending in a line break); standard error when empty.
-    std::function<void(std::string_view)> Output{};
-};
-
-// One line per entry on standard error, "info: Category[0] message", the exception's text on the
-// following lines, indented.
-class ConsoleLoggerProvider final : public ILoggerProvider {
-public:
-    explicit ConsoleLoggerProvider(ConsoleLoggerOptions options = {});
-    std::shared_ptr<ILogger> CreateLogger(const std::string& category) override;
-    void Dispose() override;
-
-    // The text written for one entry (exposed for tests and for sinks that want the same layout).
-    static std::string FormatEntry(const LogEntry& entry, bool includeScopes);
-
-    // Shared with the loggers, which may outlive the provider.
-    struct Shared;
-
-private:
-    std::shared_ptr<Shared> m_shared;
-};
-
-// ---- The process's diagnostic trace ----
-
-enum class TraceEventType : int32_t { Critical = 1, Error = 2, Warning = 4, Information = 8, Verbose = 16 };
-
-// Trace.TraceWarning and friends: silent unless something listens (tests, a debugging session).
-class Trace final {
-public:
-    Trace() = delete;
-    static void TraceError(std::string_view message);
-    static void TraceWarning(std::string_view message);
-    static void TraceInformation(std::string_view message);
-    // Raised on the tracing thread for every trace call. A listener that throws is ignored.
-    static Event<TraceEventType, std::string>& Listeners();
 };
 
 } // namespace vt

@@ -67,19 +67,16 @@ public:
         if (!TryAdd(std::move(item))) detail::ThrowAddingCompleted();
     }
     bool TryAdd(T item) {
-        {
-            std::scoped_lock lock(m_mutex);
-            if (m_addingCompleted) return false;
-            m_items.push_back(std::move(item));
-        }
+        // Notified under the lock: a consumer may destroy the queue as soon as it has the last item.
+        std::scoped_lock lock(m_mutex);
+        if (m_addingCompleted) return false;
+        m_items.push_back(std::move(item));
         m_changed.notify_one();
         return true;
     }
     void CompleteAdding() {
-        {
-            std::scoped_lock lock(m_mutex);
-            m_addingCompleted = true;
-        }
+        std::scoped_lock lock(m_mutex);
+        m_addingCompleted = true;
         m_changed.notify_all();
     }
     bool IsAddingCompleted() const {

@@ -31,7 +31,7 @@ public:
 // Adds a child to its parent while the layout pass walks the parent's children.
 class Grower : public Probe {
 public:
-    std::shared_ptr<UiElement> Parent;
+    UiElement* Parent = nullptr;
     void Layout() override { Parent->Children().Add(std::make_shared<Probe>()); }
 };
 
@@ -168,7 +168,7 @@ TEST(ElementTests, ParkingFollowsWhoWroteTheEmptyRectangle) {
 TEST(ElementTests, ChangingChildrenDuringAPassFailsThatPass) {
     auto parent = std::make_shared<Probe>();
     auto grower = std::make_shared<Grower>();
-    grower->Parent = parent;
+    grower->Parent = parent.get();
     parent->Children().Add(grower);
     EXPECT_THROW(parent->Layout(), vt::InvalidOperationException);
     EXPECT_THROW(parent->Children().Add(nullptr), vt::ArgumentNullException);
@@ -178,7 +178,8 @@ TEST(ElementTests, KeyEventPrintsItsMembersAndDerivedFlags) {
     KeyEvent e{Key::S, KeyModifiers::Control | KeyModifiers::Shift};
     EXPECT_TRUE(e.Shift());
     EXPECT_TRUE(e.IsShortcut());
-    EXPECT_EQ(vt::RecordToString(e), "KeyEvent { Key = S, Modifiers = Shift, Control, Shift = True, IsShortcut = True }");
+    EXPECT_EQ(vt::RecordToString(e),
+              "KeyEvent { Key = S, Modifiers = Shift, Control, Shift = True, IsShortcut = True }");
     EXPECT_EQ(e, (KeyEvent{Key::S, KeyModifiers::Shift | KeyModifiers::Control}));
     EXPECT_EQ(static_cast<int>(Key::Grave), 71);
     EXPECT_EQ(static_cast<int>(Key::F12), 60);

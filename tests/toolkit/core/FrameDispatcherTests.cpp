@@ -35,7 +35,8 @@ void OnPool(std::function<void()> work) {
     done.Wait();
 }
 
-vt::Task<int32_t> SwitchToFrame(std::shared_ptr<FrameDispatcher> dispatcher, vt::ManualResetEvent* suspended) {
+vt::Task<int32_t> SwitchToFrame(std::shared_ptr<FrameDispatcher> dispatcher,
+                                vt::ManualResetEvent* suspended) {
     co_await FrameSwitchAwaitable(dispatcher);
     suspended->Set();
     co_return vt::Environment::CurrentManagedThreadId();
@@ -65,7 +66,8 @@ TEST(FrameDispatcherTests, AFaultingItemDoesNotStopTheOthers) {
     dispatcher.Post([] { throw vt::InvalidOperationException("First failed."); });
     dispatcher.Post([&] { ++ran; });
     dispatcher.Post([] { throw vt::FormatException("Third failed."); });
-    dispatcher.Drain([&](std::exception_ptr e) { faults.push_back(MessageOf([&] { std::rethrow_exception(e); })); });
+    dispatcher.Drain(
+        [&](std::exception_ptr e) { faults.push_back(MessageOf([&] { std::rethrow_exception(e); })); });
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(faults, (std::vector<std::string>{"First failed.", "Third failed."}));
     // Without a handler the fault is dropped.
@@ -77,12 +79,14 @@ TEST(FrameDispatcherTests, ItemsFromOneThreadRunInPostingOrder) {
     FrameDispatcher dispatcher;
     std::vector<int> order;
     std::thread producer([&] {
-        for (int i = 0; i < 100; ++i) dispatcher.Post([&order, i] { order.push_back(i); });
+        for (int i = 0; i < 100; ++i)
+            dispatcher.Post([&order, i] { order.push_back(i); });
     });
     producer.join();
     dispatcher.Drain();
     ASSERT_EQ(order.size(), 100u);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(order[i], i);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(order[i], i);
 }
 
 TEST(FrameDispatcherTests, SendOnTheFrameThreadRunsInlineAndRaisesItsFault) {
@@ -103,11 +107,13 @@ TEST(FrameDispatcherTests, SendFromAPoolThreadReturnsAfterTheDrainRanIt) {
     vt::ThreadPool::QueueUserWorkItem([&] {
         dispatcher->Send([&] { ranOn = vt::Environment::CurrentManagedThreadId(); });
         returned = true;
-        fault = MessageOf([&] { dispatcher->Send([] { throw vt::InvalidOperationException("Sent work failed."); }); });
+        fault = MessageOf(
+            [&] { dispatcher->Send([] { throw vt::InvalidOperationException("Sent work failed."); }); });
         sent.Set();
     });
     // Drain until both sends went through; each waits for a drain on this thread.
-    while (!sent.IsSet()) dispatcher->Drain();
+    while (!sent.IsSet())
+        dispatcher->Drain();
     EXPECT_TRUE(returned);
     EXPECT_EQ(ranOn, frameThread);
     EXPECT_EQ(fault, "Sent work failed.");
@@ -139,14 +145,16 @@ TEST(FrameDispatcherTests, RegistrationIsOncePerCollectionAndNeverOnThePool) {
     EXPECT_TRUE(services.Contains<FrameDispatcher>());
     EXPECT_EQ(services.BuildServiceProvider()->GetService<FrameDispatcher>(), dispatcher);
     EXPECT_EQ(MessageOf([&] { FrameDispatcherRegistration::AddFrameDispatcher(services); }),
-              "A FrameDispatcher is already registered. A scene drains exactly one; register it once, in the host.");
+              "A FrameDispatcher is already registered. A scene drains exactly one; register it once, in the "
+              "host.");
 
     std::string poolMessage;
     OnPool([&] {
         vt::ServiceCollection fresh;
         poolMessage = MessageOf([&] { FrameDispatcherRegistration::AddFrameDispatcher(fresh); });
     });
-    EXPECT_EQ(poolMessage.rfind("AddFrameDispatcher was called on a thread-pool thread.", 0), 0u) << poolMessage;
+    EXPECT_EQ(poolMessage.rfind("AddFrameDispatcher was called on a thread-pool thread.", 0), 0u)
+        << poolMessage;
 }
 
 // --- the start-up pump ----------------------------------------------------------------------------------

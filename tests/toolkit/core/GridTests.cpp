@@ -25,8 +25,12 @@ struct TrackCase {
     std::vector<float> Expected;
 };
 
-GridLength Px(float v) { return GridLength::Pixel(v); }
-GridLength Star(float w) { return GridLength::Star(w); }
+GridLength Px(float v) {
+    return GridLength::Pixel(v);
+}
+GridLength Star(float w) {
+    return GridLength::Star(w);
+}
 
 std::shared_ptr<Probe> Sized(float w, float h) {
     auto p = std::make_shared<Probe>();
@@ -38,13 +42,22 @@ std::shared_ptr<Probe> Sized(float w, float h) {
 
 TEST(GridTests, ResolveTracksTable) {
     const std::vector<TrackCase> cases = {
-        {"pixel and stars share the room", {Px(100), Star(1), Star(2)}, 400, 8, {}, {100, 94.666664f, 189.33333f}},
+        {"pixel and stars share the room",
+         {Px(100), Star(1), Star(2)},
+         400,
+         8,
+         {},
+         {100, 94.666664f, 189.33333f}},
         {"no definitions is one track", {}, 250, 8, {}, {250}},
         {"star minimum settles and the rest share", {Star(1).WithMin(150), Star(3)}, 400, 0, {}, {150, 250}},
         {"star maximum settles", {Star(1).WithMax(50), Star(1)}, 300, 0, {}, {50, 250}},
         {"max below min acts as min", {Px(10).WithMin(40).WithMax(20), Star(1)}, 100, 0, {}, {40, 60}},
-        {"auto takes its size, clamped", {GridLength::Auto().WithMax(30), GridLength::Auto(), Star(1)},
-         200, 10, {55, 20}, {30, 20, 130}},
+        {"auto takes its size, clamped",
+         {GridLength::Auto().WithMax(30), GridLength::Auto(), Star(1)},
+         200,
+         10,
+         {55, 20},
+         {30, 20, 130}},
         {"auto without sizes is zero", {GridLength::Auto(), Star(1)}, 100, 0, {}, {0, 100}},
         {"stars never go negative", {Px(300), Star(1)}, 100, 8, {}, {300, 0}},
         {"all fixed ignores the room", {Px(10), Px(20)}, 1000, 0, {}, {10, 20}},
@@ -53,7 +66,8 @@ TEST(GridTests, ResolveTracksTable) {
     for (const auto& c : cases) {
         auto sizes = Grid::ResolveTracks(c.Definitions, c.Available, c.Spacing, c.AutoSizes);
         ASSERT_EQ(sizes.size(), c.Expected.size()) << c.Name;
-        for (size_t i = 0; i < sizes.size(); ++i) EXPECT_NEAR(sizes[i], c.Expected[i], 1e-3) << c.Name << " #" << i;
+        for (size_t i = 0; i < sizes.size(); ++i)
+            EXPECT_NEAR(sizes[i], c.Expected[i], 1e-3) << c.Name << " #" << i;
     }
 }
 

@@ -41,7 +41,8 @@ protected:
     }
     int Repeats(const Probe& p, Key key) const {
         int n = 0;
-        for (const auto& e : p.KeysDown) n += e.Key == key;
+        for (const auto& e : p.KeysDown)
+            n += e.Key == key;
         return n;
     }
 
@@ -141,7 +142,8 @@ TEST_F(SceneFixture, TabCyclesEnabledFocusablesInTreeOrder) {
     auto disabled = Child(root, "disabled", {70, 0, 90, 10});
     auto skipped = Child(disabled, "skipped", {70, 0, 80, 10});
     auto hidden = Child(root, "hidden", {100, 0, 110, 10});
-    for (auto& p : {a, b, disabled, skipped, hidden}) p->SetIsFocusable(true);
+    for (auto& p : {a, b, disabled, skipped, hidden})
+        p->SetIsFocusable(true);
     disabled->SetIsEnabled(false);
     hidden->SetIsVisible(false);
     Frame();
@@ -168,9 +170,9 @@ TEST_F(SceneFixture, PressFocusesTheFocusableUnderThePointerOrClearsFocus) {
     EXPECT_EQ(scene->Focused(), box);
     Click(150, 150);
     EXPECT_EQ(scene->Focused(), nullptr);
-    EXPECT_EQ(log, (std::vector<std::string>{"box:focus", "box:down", "root:descendant-down", "box:up", "box:click",
-                                             "box:enter", "box:blur", "root:down", "root:up", "root:click",
-                                             "box:leave", "root:enter"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"box:focus", "box:down", "root:descendant-down", "box:up",
+                                             "box:click", "box:enter", "box:blur", "root:down", "root:up",
+                                             "root:click", "box:leave", "root:enter"}));
 }
 
 TEST_F(SceneFixture, DisabledElementSwallowsThePress) {

@@ -70,7 +70,8 @@ private:
     }
 };
 
-inline std::shared_ptr<Probe> MakeProbe(std::string name, Gfx::Rect bounds, std::vector<std::string>* log = nullptr) {
+inline std::shared_ptr<Probe> MakeProbe(std::string name, Gfx::Rect bounds,
+                                        std::vector<std::string>* log = nullptr) {
     auto probe = std::make_shared<Probe>(std::move(name), bounds);
     probe->Log = log;
     return probe;

@@ -14,7 +14,8 @@ public:
     Elevation() = delete;
     // The ambient halo at rect, then the key shadow moved down by its offset; the element's own fill
     // goes on top afterwards.
-    static void DrawShadow(Gfx::Canvas& canvas, const Gfx::Rect& rect, float radius, const ShadowSpec& shadow);
+    static void DrawShadow(Gfx::Canvas& canvas, const Gfx::Rect& rect, float radius,
+                           const ShadowSpec& shadow);
 };
 
 } // namespace Vantrel

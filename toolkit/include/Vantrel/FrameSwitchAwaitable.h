@@ -14,7 +14,8 @@ namespace Vantrel {
 class FrameSwitchAwaitable {
 public:
     FrameSwitchAwaitable() = default;
-    explicit FrameSwitchAwaitable(std::shared_ptr<FrameDispatcher> dispatcher) : m_dispatcher(std::move(dispatcher)) {}
+    explicit FrameSwitchAwaitable(std::shared_ptr<FrameDispatcher> dispatcher)
+        : m_dispatcher(std::move(dispatcher)) {}
 
     bool IsCompleted() const;
     // A null continuation is refused (ArgumentNullException naming "continuation").

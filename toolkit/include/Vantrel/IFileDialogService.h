@@ -10,9 +10,11 @@ namespace Vantrel {
 class IFileDialogService {
 public:
     virtual ~IFileDialogService() = default;
-    virtual std::optional<std::string> OpenFile(const std::string& title, const std::optional<std::string>& filter,
+    virtual std::optional<std::string> OpenFile(const std::string& title,
+                                                const std::optional<std::string>& filter,
                                                 const std::optional<std::string>& initialDirectory) = 0;
-    virtual std::optional<std::string> SaveFile(const std::string& title, const std::string& suggestedFileName,
+    virtual std::optional<std::string> SaveFile(const std::string& title,
+                                                const std::string& suggestedFileName,
                                                 const std::optional<std::string>& initialDirectory) = 0;
     virtual std::optional<std::string> PickFolder(const std::string& title,
                                                   const std::optional<std::string>& initialDirectory) = 0;

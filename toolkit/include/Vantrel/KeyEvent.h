@@ -15,13 +15,77 @@ namespace Vantrel {
 // Values are fixed: they are written into recorded input and markup key names.
 enum class Key : int32_t {
     Unknown = 0,
-    Left = 1, Right = 2, Up = 3, Down = 4, Home = 5, End = 6,
-    Backspace = 7, Delete = 8, Enter = 9, Escape = 10, Tab = 11, Space = 12,
-    A = 13, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Digit0 = 39, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
-    F1 = 49, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-    Comma = 61, Period = 62, Slash = 63, Semicolon = 64, Apostrophe = 65, BracketLeft = 66,
-    BracketRight = 67, Backslash = 68, Minus = 69, Equal = 70, Grave = 71,
+    Left = 1,
+    Right = 2,
+    Up = 3,
+    Down = 4,
+    Home = 5,
+    End = 6,
+    Backspace = 7,
+    Delete = 8,
+    Enter = 9,
+    Escape = 10,
+    Tab = 11,
+    Space = 12,
+    A = 13,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Digit0 = 39,
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    Digit6,
+    Digit7,
+    Digit8,
+    Digit9,
+    F1 = 49,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    Comma = 61,
+    Period = 62,
+    Slash = 63,
+    Semicolon = 64,
+    Apostrophe = 65,
+    BracketLeft = 66,
+    BracketRight = 67,
+    Backslash = 68,
+    Minus = 69,
+    Equal = 70,
+    Grave = 71,
 };
 // Key has more members than one describing macro takes, so it is described entry by entry; the two
 // lines after the list are what VT_ENUM adds for every enum.
@@ -99,8 +163,12 @@ BOOST_DESCRIBE_ENUM_ENTRY(Key, Minus)
 BOOST_DESCRIBE_ENUM_ENTRY(Key, Equal)
 BOOST_DESCRIBE_ENUM_ENTRY(Key, Grave)
 BOOST_DESCRIBE_ENUM_END(Key)
-[[maybe_unused]] inline std::string_view VtTypeFullName(::vt::detail::TypeTag<Key>) { return "Vantrel.Key"; }
-[[maybe_unused]] constexpr bool VtEnumIsFlags(::vt::detail::TypeTag<Key>) { return false; }
+[[maybe_unused]] inline std::string_view VtTypeFullName(::vt::detail::TypeTag<Key>) {
+    return "Vantrel.Key";
+}
+[[maybe_unused]] constexpr bool VtEnumIsFlags(::vt::detail::TypeTag<Key>) {
+    return false;
+}
 
 enum class KeyModifiers : int32_t { None = 0, Shift = 1, Control = 2, Alt = 4, Super = 8 };
 VT_FLAGS(KeyModifiers, "Vantrel.KeyModifiers", (None, Shift, Control, Alt, Super))

@@ -24,7 +24,8 @@ public:
 
     // The first family the font manager has in that style (compared by family name, ignoring case),
     // else the system default typeface: a missing family never turns into a merely similar one.
-    static std::shared_ptr<Gfx::Typeface> Resolve(const std::vector<std::string>& families, Gfx::FontStyle style);
+    static std::shared_ptr<Gfx::Typeface> Resolve(const std::vector<std::string>& families,
+                                                  Gfx::FontStyle style);
     // The first monospaced candidate that is fixed-pitch, else the given regular UI typeface.
     static std::shared_ptr<Gfx::Typeface> ResolveMono(std::shared_ptr<Gfx::Typeface> regular);
 };

@@ -114,7 +114,9 @@ public:
     const std::optional<std::string>& Tooltip() const { return m_tooltip; }
     void SetTooltip(std::optional<std::string> value) { m_tooltip = std::move(value); }
     const vt::ReadOnlyList<std::shared_ptr<MenuItem>>& ContextMenu() const { return m_contextMenu; }
-    void SetContextMenu(vt::ReadOnlyList<std::shared_ptr<MenuItem>> value) { m_contextMenu = std::move(value); }
+    void SetContextMenu(vt::ReadOnlyList<std::shared_ptr<MenuItem>> value) {
+        m_contextMenu = std::move(value);
+    }
 
     // The scene that last reached the element; null before its first frame or once that scene is gone.
     std::shared_ptr<UiScene> Scene() const { return m_scene.lock(); }

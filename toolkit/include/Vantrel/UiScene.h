@@ -122,7 +122,8 @@ public:
     // --- popups and dialogs ------------------------------------------------------------------------
     // Off the frame thread (once the scene has rendered with a dispatcher) these post themselves to
     // the next frame and return at once; otherwise they run inline.
-    void OpenPopup(std::shared_ptr<UiElement> element, std::function<void()> onClosed = {}, bool lightDismiss = true);
+    void OpenPopup(std::shared_ptr<UiElement> element, std::function<void()> onClosed = {},
+                   bool lightDismiss = true);
     // Opens element in the group of the open popup parentPopup (a sub-menu); always light-dismiss.
     void OpenPopup(std::shared_ptr<UiElement> element, std::shared_ptr<UiElement> parentPopup,
                    std::function<void()> onClosed);

@@ -90,7 +90,8 @@ public:
     void DrawOval(const Rect& oval, const Paint& paint);
     void DrawCircle(float cx, float cy, float radius, const Paint& paint);
     // The arc of the oval from startDegrees sweeping sweepDegrees; with useCenter a pie wedge.
-    void DrawArc(const Rect& oval, float startDegrees, float sweepDegrees, bool useCenter, const Paint& paint);
+    void DrawArc(const Rect& oval, float startDegrees, float sweepDegrees, bool useCenter,
+                 const Paint& paint);
     void DrawLine(float x0, float y0, float x1, float y1, const Paint& paint);
     void DrawPath(const Path& path, const Paint& paint);
     // Points: a dot per point (a square, or a circle with round caps) of the stroke width; Lines:
@@ -100,8 +101,8 @@ public:
     void DrawImage(const Image& image, float x, float y, const SamplingOptions& sampling = {},
                    const Paint* paint = nullptr);
     // The src part of the image (in image pixels) into dst.
-    void DrawImageRect(const Image& image, const Rect& src, const Rect& dst, const SamplingOptions& sampling = {},
-                       const Paint* paint = nullptr);
+    void DrawImageRect(const Image& image, const Rect& src, const Rect& dst,
+                       const SamplingOptions& sampling = {}, const Paint* paint = nullptr);
     void DrawImageRect(const Image& image, const Rect& dst, const SamplingOptions& sampling = {},
                        const Paint* paint = nullptr);
 

@@ -23,10 +23,11 @@ class Image {
 public:
     // Decodes PNG or JPEG bytes. Empty, oversized, truncated or corrupt data, a format other than
     // those two, or an image beyond the limits is a vt::InvalidDataException naming the problem.
-    static std::shared_ptr<Image> Decode(std::span<const std::uint8_t> bytes, const ImageDecodeLimits& limits = {});
+    static std::shared_ptr<Image> Decode(std::span<const std::uint8_t> bytes,
+                                         const ImageDecodeLimits& limits = {});
     // Copies pixels: premultiplied BGRA (byte order B, G, R, A), rowBytes ≥ width × 4.
-    static std::shared_ptr<Image> FromPixels(int width, int height, std::span<const std::uint8_t> bgraPremultiplied,
-                                             std::size_t rowBytes);
+    static std::shared_ptr<Image>
+    FromPixels(int width, int height, std::span<const std::uint8_t> bgraPremultiplied, std::size_t rowBytes);
 
     ~Image();
     Image(const Image&) = delete;

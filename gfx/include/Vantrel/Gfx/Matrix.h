@@ -34,7 +34,9 @@ struct Matrix {
     bool IsIdentity() const { return *this == Matrix{}; }
     bool IsTranslate() const { return ScaleX == 1 && SkewX == 0 && SkewY == 0 && ScaleY == 1; }
 
-    Point MapPoint(Point p) const { return {ScaleX * p.X + SkewX * p.Y + TransX, SkewY * p.X + ScaleY * p.Y + TransY}; }
+    Point MapPoint(Point p) const {
+        return {ScaleX * p.X + SkewX * p.Y + TransX, SkewY * p.X + ScaleY * p.Y + TransY};
+    }
     Point MapVector(Point v) const { return {ScaleX * v.X + SkewX * v.Y, SkewY * v.X + ScaleY * v.Y}; }
     // The bounds of the mapped corners.
     Rect MapRect(const Rect& r) const;

@@ -18,7 +18,20 @@ enum class StrokeJoin { Miter, Round, Bevel };
 
 // Porter-Duff and separable blend modes the toolkit uses. Modulate multiplies the channels; it is
 // meant for colour filters.
-enum class BlendMode { SrcOver, Src, Clear, DstOver, SrcIn, DstIn, DstOut, SrcATop, Multiply, Screen, Plus, Modulate };
+enum class BlendMode {
+    SrcOver,
+    Src,
+    Clear,
+    DstOver,
+    SrcIn,
+    DstIn,
+    DstOut,
+    SrcATop,
+    Multiply,
+    Screen,
+    Plus,
+    Modulate
+};
 
 // A colour filter that blends a fixed colour with whatever is drawn, as tinting an image with a
 // colour (SrcIn) or darkening it (Modulate). Those two modes are supported.

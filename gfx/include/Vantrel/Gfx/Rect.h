@@ -26,7 +26,9 @@ struct Rect {
     constexpr Gfx::Size Size() const { return {Width(), Height()}; }
     // Empty when it has no area; a NaN edge counts as empty.
     constexpr bool IsEmpty() const { return !(Left < Right) || !(Top < Bottom); }
-    constexpr bool Contains(float x, float y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
+    constexpr bool Contains(float x, float y) const {
+        return x >= Left && x < Right && y >= Top && y < Bottom;
+    }
     constexpr bool Contains(const Rect& r) const {
         return !r.IsEmpty() && r.Left >= Left && r.Top >= Top && r.Right <= Right && r.Bottom <= Bottom;
     }
@@ -35,19 +37,21 @@ struct Rect {
     }
 
     constexpr Rect Offset(float dx, float dy) const { return {Left + dx, Top + dy, Right + dx, Bottom + dy}; }
-    constexpr Rect Inflate(float dx, float dy) const { return {Left - dx, Top - dy, Right + dx, Bottom + dy}; }
+    constexpr Rect Inflate(float dx, float dy) const {
+        return {Left - dx, Top - dy, Right + dx, Bottom + dy};
+    }
     // The common part; an empty rectangle (all zero) when they do not meet.
     constexpr Rect Intersect(const Rect& r) const {
-        Rect out{std::max(Left, r.Left), std::max(Top, r.Top), std::min(Right, r.Right), std::min(Bottom, r.Bottom)};
+        Rect out{std::max(Left, r.Left), std::max(Top, r.Top), std::min(Right, r.Right),
+                 std::min(Bottom, r.Bottom)};
         return out.IsEmpty() ? Rect{} : out;
     }
     // The smallest rectangle holding both; an empty operand is ignored.
     constexpr Rect Union(const Rect& r) const {
-        if (r.IsEmpty())
-            return *this;
-        if (IsEmpty())
-            return r;
-        return {std::min(Left, r.Left), std::min(Top, r.Top), std::max(Right, r.Right), std::max(Bottom, r.Bottom)};
+        if (r.IsEmpty()) return *this;
+        if (IsEmpty()) return r;
+        return {std::min(Left, r.Left), std::min(Top, r.Top), std::max(Right, r.Right),
+                std::max(Bottom, r.Bottom)};
     }
 
     std::string ToString() const;

@@ -18,7 +18,9 @@ struct RoundRect {
     constexpr RoundRect(const Gfx::Rect& rect, float radius) : Rect(rect), RadiusX(radius), RadiusY(radius) {}
 
     // The radii actually used: never negative, never more than half of the side.
-    constexpr float EffectiveRadiusX() const { return std::clamp(RadiusX, 0.0f, std::max(0.0f, Rect.Width() / 2)); }
+    constexpr float EffectiveRadiusX() const {
+        return std::clamp(RadiusX, 0.0f, std::max(0.0f, Rect.Width() / 2));
+    }
     constexpr float EffectiveRadiusY() const {
         return std::clamp(RadiusY, 0.0f, std::max(0.0f, Rect.Height() / 2));
     }

@@ -31,7 +31,8 @@ public:
                                                       std::span<const float> positions = {},
                                                       TileMode mode = TileMode::Clamp,
                                                       const Matrix& localMatrix = Matrix::Identity());
-    static std::shared_ptr<Shader> MakeRadialGradient(Point center, float radius, std::span<const Color> colors,
+    static std::shared_ptr<Shader> MakeRadialGradient(Point center, float radius,
+                                                      std::span<const Color> colors,
                                                       std::span<const float> positions = {},
                                                       TileMode mode = TileMode::Clamp,
                                                       const Matrix& localMatrix = Matrix::Identity());
@@ -54,7 +55,8 @@ public:
     Impl& GetImpl() const { return *m_impl; }
 
 private:
-    Shader(Kind kind, Point first, Point second, std::vector<GradientStop> stops, TileMode mode, const Matrix& local);
+    Shader(Kind kind, Point first, Point second, std::vector<GradientStop> stops, TileMode mode,
+           const Matrix& local);
 
     Kind m_kind;
     Point m_first;

@@ -1,0 +1,107 @@
+#include <Vantrel/Animation.h>
+#include <Vantrel/Elevation.h>
+#include <Vantrel/Gfx/Canvas.h>
+#include <Vantrel/Gfx/FontManager.h>
+#include <Vantrel/Gfx/Surface.h>
+#include <Vantrel/Theme.h>
+
+#include <vt/exception.h>
+
+#include <gtest/gtest.h>
+
+using namespace Vantrel;
+
+TEST(ThemeTests, CurrentStartsDarkAndRefusesNull) {
+    auto current = Theme::Current();
+    ASSERT_NE(current, nullptr);
+    EXPECT_THROW(Theme::SetCurrent(nullptr), vt::ArgumentNullException);
+    EXPECT_EQ(Theme::Current(), current);
+
+    auto light = ThemeData::Light();
+    Theme::SetCurrent(light);
+    EXPECT_EQ(Theme::Current(), light);
+    Theme::SetCurrent(current);
+}
+
+TEST(ThemeTests, DarkAndLightTokenValues) {
+    auto dark = ThemeData::Dark();
+    auto light = ThemeData::Light();
+    EXPECT_FALSE(dark->IsLight);
+    EXPECT_TRUE(light->IsLight);
+    EXPECT_EQ(dark->Colors.AppBackground, Gfx::Color(0xFF1E1F22));
+    EXPECT_EQ(light->Colors.AppBackground, Gfx::Color(0xFFF5F5F7));
+    EXPECT_EQ(dark->Colors.Selection, Gfx::Color(0x603574F0));
+    EXPECT_EQ(light->Colors.Backdrop, Gfx::Color(0x55000000));
+    EXPECT_EQ(light->Colors.StatusMismatch, Gfx::Color(0xFF7A5CC0));
+    EXPECT_EQ(dark->Shadows.Level4.KeyColor, Gfx::Color(0x66000000));
+    EXPECT_EQ(light->Shadows.Level4.AmbientColor, Gfx::Color(0x33000000));
+    EXPECT_FLOAT_EQ(light->Shadows.Level3.KeyBlur, 16);
+    EXPECT_FLOAT_EQ(dark->Shadows.Level4.AmbientBlur, 8);
+    // Everything but colours and shadows is the same in both sets.
+    EXPECT_FLOAT_EQ(light->Motion.Dialog(), dark->Motion.Dialog());
+    EXPECT_FLOAT_EQ(light->CornerRadius.Large, 10);
+    EXPECT_FLOAT_EQ(light->Spacing.XLarge, 24);
+    EXPECT_FLOAT_EQ(light->Typography.TitleLargeSize, 24);
+    EXPECT_FLOAT_EQ(dark->Interaction.PressedOpacity, 0.12f);
+    EXPECT_EQ(ColorTokens::Names().size(), 26u);
+    EXPECT_EQ(dark->Colors.TryGet("AccentHover"), Gfx::Color(0xFF4A82F2));
+    EXPECT_FALSE(dark->Colors.TryGet("Nope").has_value());
+}
+
+TEST(ThemeTests, MotionDurationsOverridesAndReduction) {
+    MotionTokens motion;
+    EXPECT_FLOAT_EQ(motion.StateChange(), 0.1f);
+    EXPECT_FLOAT_EQ(motion.Menu(), 0.18f);
+    EXPECT_FLOAT_EQ(motion.Pane(), 0.18f);
+    EXPECT_FLOAT_EQ(motion.Dialog(), 0.25f);
+    EXPECT_FALSE(motion.IsReduced());
+    motion.SetMenuOverride(0.5f);
+    EXPECT_FLOAT_EQ(motion.Menu(), 0.5f);
+
+    auto none = MotionTokens::None();
+    EXPECT_FLOAT_EQ(none.Dialog(), 0);
+    EXPECT_TRUE(none.IsReduced());
+    // Zeroing the four named durations alone is not enough: the long base duration still counts.
+    MotionTokens overridden;
+    overridden.SetStateChangeOverride(0.0f);
+    overridden.SetMenuOverride(0.0f);
+    overridden.SetPaneOverride(0.0f);
+    overridden.SetDialogOverride(0.0f);
+    EXPECT_FALSE(overridden.IsReduced());
+}
+
+TEST(ThemeTests, LerpClampsAndTruncates) {
+    EXPECT_EQ(Animation::Lerp(0xFF000000, 0xFFFFFFFF, 0.5f), Gfx::Color(0xFF7F7F7F));
+    EXPECT_EQ(Animation::Lerp(0xFF102030, 0xFFFFFFFF, -1), Gfx::Color(0xFF102030));
+    EXPECT_EQ(Animation::Lerp(0xFF102030, 0x00FFFFFF, 2), Gfx::Color(0x00FFFFFF));
+    EXPECT_FLOAT_EQ(Easing::EmphasizedDecelerate(0.5f), 1 - 0.03125f);
+    EXPECT_FLOAT_EQ(Animation::Approach(10, 0, 0.1f, 0), 0);
+}
+
+TEST(ThemeTests, FontsComeFromTheTypographyTokens) {
+    auto theme = ThemeData::Dark();
+    auto& type = theme->Typography;
+    ASSERT_NE(type.Regular, nullptr);
+    ASSERT_NE(type.Mono, nullptr);
+    type.Scale = 2;
+    auto font = type.Font(13);
+    EXPECT_FLOAT_EQ(font.Size(), 26);
+    EXPECT_EQ(font.Edging(), Gfx::FontEdging::SubpixelAntialias);
+    EXPECT_EQ(font.Hinting(), Gfx::FontHinting::Slight);
+    EXPECT_TRUE(font.Subpixel());
+    EXPECT_EQ(type.MonoFont(10).GetTypeface(), type.Mono);
+    // Without the preferred UI families the system default typeface is used, never a near match.
+    auto resolved = FontDefaults::Resolve({"No Such Family Anywhere"}, Gfx::FontStyle::Normal());
+    EXPECT_EQ(resolved, Gfx::FontManager::Default().DefaultTypeface(Gfx::FontStyle::Normal()));
+    EXPECT_TRUE(type.Mono->IsFixedPitch() || type.Mono == type.Regular);
+}
+
+TEST(ThemeTests, ShadowDrawsBelowTheRectangle) {
+    auto surface = Gfx::Surface::MakeRaster(100, 100);
+    auto& canvas = surface->GetCanvas();
+    canvas.Clear(0xFFFFFFFF);
+    Elevation::DrawShadow(canvas, {30, 30, 70, 70}, 6, ThemeData::Dark()->Shadows.Level4);
+    // The key shadow is cast downwards: darker under the box than above it.
+    EXPECT_LT(surface->PixelAt(50, 80).Red(), surface->PixelAt(50, 22).Red());
+    EXPECT_LT(surface->PixelAt(50, 50).Red(), 255);
+}
