@@ -4,6 +4,7 @@
 // factories; the program resolves them by type (and optionally by key). No constructor injection by
 // reflection: every registration says how to make its object.
 
+#include "vt/disposable.h"
 #include "vt/type_name.h"
 
 #include <functional>
