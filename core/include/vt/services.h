@@ -18,7 +18,6 @@
 
 namespace vt {
 
-class IDisposable;
 
 enum class ServiceLifetime : int32_t { Singleton = 0, Scoped = 1, Transient = 2 };
 

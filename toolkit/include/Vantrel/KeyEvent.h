@@ -2,9 +2,9 @@
 
 // The keyboard's vocabulary: which key, which modifiers, and the value the scene passes to elements.
 
-#include <vt/enum.h>
-
 #include <boost/describe/enum.hpp>
+
+#include <vt/enum.h>
 #include <vt/record.h>
 
 #include <cstdint>
