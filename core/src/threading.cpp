@@ -31,8 +31,7 @@ public:
         {
             std::scoped_lock lock(m_mutex);
             m_items.push_back(std::move(work));
-            // Busy workers come back for more by themselves; waking is only for sleeping ones.
-            wake = m_sleeping > 0;
+            wake = WakeOneLocked();
         }
         if (wake) m_available.notify_one();
     }
@@ -44,16 +43,20 @@ private:
         t_isPoolThread = true;
         for (;;) {
             std::function<void()> item;
+            bool wake;
             {
                 std::unique_lock lock(m_mutex);
                 while (m_items.empty()) {
                     ++m_sleeping;
                     m_available.wait(lock);
                     --m_sleeping;
+                    m_wakePending = false;
                 }
                 item = std::move(m_items.front());
                 m_items.pop_front();
+                wake = !m_items.empty() && WakeOneLocked();
             }
+            if (wake) m_available.notify_one();
             try {
                 item();
             } catch (...) {
@@ -65,10 +68,20 @@ private:
         }
     }
 
+    // Busy workers come back for more by themselves, so only sleeping ones are woken, one at a time:
+    // a woken worker that finds more work wakes the next. A wake-up per item would cost a system call
+    // per item.
+    bool WakeOneLocked() {
+        if (m_sleeping == 0 || m_wakePending) return false;
+        m_wakePending = true;
+        return true;
+    }
+
     std::mutex m_mutex;
     std::condition_variable m_available;
     std::deque<std::function<void()>> m_items;
     int m_sleeping = 0;
+    bool m_wakePending = false;
     std::vector<std::thread> m_workers;
 };
 
