@@ -1,10 +1,8 @@
-#include "carrowen/Version.h"
+#include "Vantrel/Ziverur/ZiverurEntry.h"
 
-#include <cstdio>
+#include "vt/environment.h"
 
-// The window and the start-up flow arrive with the host; until then the program says what it is.
-int main() {
-    std::printf("carrowen %.*s\n", static_cast<int>(Carrowen::ProgramVersion().size()),
-                Carrowen::ProgramVersion().data());
-    return 0;
+int main(int argc, char** argv) {
+    vt::Environment::SetCommandLineArgs(argc, argv);
+    return Vantrel::Ziverur::ZiverurEntry::Run(argc, argv);
 }
