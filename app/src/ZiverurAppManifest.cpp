@@ -6,13 +6,15 @@
 namespace Vantrel::Ziverur {
 
 void ZiverurAppManifest::Validate() const {
-    if (vt::text::IsNullOrWhiteSpace(Title)) throw vt::ArgumentException("a manifest needs a window title", "Title");
+    if (vt::text::IsNullOrWhiteSpace(Title))
+        throw vt::ArgumentException("a manifest needs a window title", "Title");
     // The name becomes one path segment under ".vantrel": a separator, a NUL, or a dot segment would
     // put the profile somewhere else.
     if (vt::text::IsNullOrWhiteSpace(ProfileDirectory) ||
         ProfileDirectory.find_first_of(std::string_view("/\0", 2)) != std::string::npos ||
         ProfileDirectory == "." || ProfileDirectory == "..") {
-        throw vt::ArgumentException("'" + ProfileDirectory + "' is not a profile directory name", "ProfileDirectory");
+        throw vt::ArgumentException("'" + ProfileDirectory + "' is not a profile directory name",
+                                    "ProfileDirectory");
     }
 }
 

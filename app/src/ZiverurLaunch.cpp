@@ -51,8 +51,8 @@ ZiverurAppOptions ZiverurLaunch::Parse(std::span<const std::string> args, std::s
             continue;
         }
         if (LooksLikeFlag(argument) && std::find(known.begin(), known.end(), argument) == known.end()) {
-            Refuse("Unknown argument '" + argument + "'. This launch accepts: " + vt::text::Join(", ", known) +
-                   ".");
+            Refuse("Unknown argument '" + argument +
+                   "'. This launch accepts: " + vt::text::Join(", ", known) + ".");
         }
     }
     return ZiverurAppOptions::FromCommandLine(args, profileDirectory);

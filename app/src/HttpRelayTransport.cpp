@@ -1,0 +1,137 @@
+#include "Vantrel/Application/Relay/HttpRelayTransport.h"
+
+#include "Vantrel/Application/AddressRules.h"
+#include "Vantrel/Application/Relay/RelayEnvelopeJson.h"
+#include "Vantrel/Application/Relay/RelayVersion.h"
+
+#include "vt/culture.h"
+#include "vt/exception.h"
+#include "vt/format.h"
+#include "vt/json_reader.h"
+
+#include <fmt/format.h>
+
+namespace Vantrel::Application::Relay {
+
+namespace {
+
+using vt::http::HttpClient;
+
+// "The install at host:port", or "The install" for a client without a base address.
+std::string InstallText(const HttpClient& client) {
+    if (!client.BaseAddress() || !client.BaseAddress()->IsAbsoluteUri()) return "The install";
+    return "The install at " + client.BaseAddress()->Authority();
+}
+
+RelayFault TransportFault(std::string code, std::string message) {
+    return RelayFault{.Code = std::move(code), .Message = std::move(message)};
+}
+
+RelayFault StatusFault(const HttpClient& client, int status) {
+    auto answer = [status](const char* code) {
+        return TransportFault(code, fmt::format("The relay answered HTTP {}.", status));
+    };
+    switch (status) {
+    case 400:
+        return answer("bad_request");
+    case 401:
+        return answer("unauthorized");
+    case 403:
+        return answer("forbidden");
+    case 404:
+        return answer("unknown_method");
+    case 502:
+    case 504:
+        return TransportFault("unreachable",
+                              fmt::format("{} could not be reached (HTTP {} from a gateway); try again.",
+                                          InstallText(client), status));
+    case 503:
+        return answer("unavailable");
+    default:
+        return answer("failed");
+    }
+}
+
+RelayFault TimeoutFault(const HttpClient& client) {
+    auto seconds = vt::ToString(client.Timeout().TotalSeconds(), "0.#", vt::CultureInfo::InvariantCulture());
+    return TransportFault("unreachable", fmt::format("{} did not answer within {} seconds; try again.",
+                                                     InstallText(client), seconds));
+}
+
+RelayFault ConnectionFault(const HttpClient& client) {
+    return TransportFault("unreachable",
+                          InstallText(client) + " could not be reached; check the connection and try again.");
+}
+
+// The body as a reply, or none when it is empty, not well-formed or not a reply object.
+std::optional<RelayReply> TryReadReply(std::string_view body) {
+    if (body.empty()) return std::nullopt;
+    const auto& options = RelayEnvelopeJson();
+    auto readerOptions = options.ToReaderOptions();
+    readerOptions.MaxBytes = MaxReplyBytes;
+    try {
+        return vt::json::Read<RelayReply>(vt::json::Parse(body, readerOptions), options);
+    } catch (const vt::JsonException&) {
+        return std::nullopt;
+    }
+}
+
+vt::Task<RelayReply> SendCoreAsync(std::shared_ptr<HttpClient> client, std::string endpoint, RelayCall call,
+                                   vt::CancellationToken cancellation) {
+    // Building the request is the program's own work: its failures propagate.
+    auto request = std::make_shared<vt::http::HttpRequestMessage>(vt::http::HttpMethod::Post(), endpoint);
+    auto content =
+        std::make_shared<vt::http::ByteArrayContent>(vt::json::Serialize(call, RelayEnvelopeJson()));
+    content->Headers().SetContentType(vt::http::MediaTypeHeaderValue{"application/json", std::nullopt});
+    request->SetContent(std::move(content));
+
+    std::optional<RelayFault> failure;
+    try {
+        auto response =
+            co_await client
+                ->SendAsync(request, vt::http::HttpCompletionOption::ResponseContentRead, cancellation)
+                .ConfigureAwait(false);
+        auto bytes = co_await response->Content()->ReadAsByteArrayAsync(cancellation).ConfigureAwait(false);
+        int status = static_cast<int>(response->StatusCode());
+        std::optional<std::string> installVersion;
+        if (const auto* values = response->Headers().TryGetValues(HttpRelayTransport::VersionHeader);
+            values && !values->empty())
+            installVersion = values->front();
+        response.reset();
+
+        auto reply =
+            TryReadReply(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        bool usable = reply && (reply->Fault || (status >= 200 && status <= 299));
+        if (!usable) reply = RelayReply::Failed(StatusFault(*client, status));
+        if (reply->Fault)
+            reply->Fault =
+                RelayVersion::Reconcile(*reply->Fault, call, installVersion, RelayVersion::Client());
+        co_return std::move(*reply);
+    } catch (const vt::OperationCanceledException&) {
+        // The caller's cancellation stays a cancellation; any other is the client's time-out.
+        if (cancellation.IsCancellationRequested()) throw;
+        failure = TimeoutFault(*client);
+    } catch (const vt::HttpRequestException&) {
+        failure = ConnectionFault(*client);
+    } catch (const vt::IOException&) {
+        failure = ConnectionFault(*client);
+    }
+    co_return RelayReply::Failed(std::move(*failure));
+}
+
+} // namespace
+
+HttpRelayTransport::HttpRelayTransport(std::shared_ptr<vt::http::HttpClient> client, std::string pathPrefix)
+    : m_client(std::move(client)) {
+    vt::ArgumentException::ThrowIfNull(m_client, "client");
+    if (const auto& base = m_client->BaseAddress()) {
+        if (auto refusal = AddressRules::Refusal(*base)) throw vt::ArgumentException(*refusal, "client");
+    }
+    m_endpoint = std::move(pathPrefix) + "call";
+}
+
+vt::Task<RelayReply> HttpRelayTransport::SendAsync(RelayCall call, vt::CancellationToken cancellation) {
+    return SendCoreAsync(m_client, m_endpoint, std::move(call), std::move(cancellation));
+}
+
+} // namespace Vantrel::Application::Relay
