@@ -16,8 +16,24 @@ namespace Vantrel::Gfx::Testing {
 
 namespace {
 
+// Names are paths below tests/golden without the extension ("toolkit/button-states"); a bare name
+// is one of the drawing layer's own ("shapes" → "gfx/shapes"), and "../toolkit/x" reads as
+// "toolkit/x".
+std::string GoldenName(const std::string& name) {
+    if (name.rfind("../", 0) == 0) return name.substr(3);
+    if (name.find('/') == std::string::npos) return "gfx/" + name;
+    return name;
+}
+
 std::string GoldenPath(const std::string& name) {
-    return std::string(CARROWEN_TEST_DATA_DIR) + "/golden/gfx/" + name + ".png";
+    return std::string(CARROWEN_TEST_DATA_DIR) + "/golden/" + GoldenName(name) + ".png";
+}
+
+// Failed comparisons leave their evidence under the test's working folder (the build folder).
+std::string EvidencePath(const std::string& name, const char* suffix) {
+    auto path = std::filesystem::current_path() / "golden-diffs" / (GoldenName(name) + suffix);
+    std::filesystem::create_directories(path.parent_path());
+    return path.string();
 }
 
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
@@ -86,14 +102,15 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
     }
     double share = double(differing) / double(std::size_t(w) * std::size_t(h));
     if (share <= tolerance.MaxDifferingShare) return ::testing::AssertionSuccess();
-    WriteBytes(name + ".actual.png", actual->EncodePng());
-    WriteBytes(name + ".diff.png", Image::FromPixels(w, h, diff, std::size_t(w) * 4)->EncodePng());
+    auto actualPath = EvidencePath(name, ".actual.png");
+    auto diffPath = EvidencePath(name, ".diff.png");
+    WriteBytes(actualPath, actual->EncodePng());
+    WriteBytes(diffPath, Image::FromPixels(w, h, diff, std::size_t(w) * 4)->EncodePng());
     return ::testing::AssertionFailure() << fmt::format(
                "{} of {} pixels ({:.3f} %) differ from the golden image {} by more than {} (largest "
-               "difference {}); "
-               "see {}.actual.png and {}.diff.png in {}.",
+               "difference {}); see {} and {}. Set CARROWEN_UPDATE_GOLDENS=1 to accept the new drawing.",
                differing, std::size_t(w) * std::size_t(h), share * 100, name, tolerance.MaxChannelDifference,
-               worst, name, name, std::filesystem::current_path().string());
+               worst, actualPath, diffPath);
 }
 
 } // namespace Vantrel::Gfx::Testing

@@ -1,6 +1,6 @@
 #pragma once
 
-// Compares drawn surfaces with reference images under tests/golden/gfx.
+// Compares drawn surfaces with reference images under tests/golden (named like "toolkit/button").
 //
 // A comparison passes when at most MaxDifferingShare of the pixels differ by more than
 // MaxChannelDifference in any channel. On failure <name>.actual.png and <name>.diff.png are written

@@ -23,6 +23,10 @@ namespace SceneOverlays {
 // The context menu of the items at the point, as a popup element; null when menus are unavailable.
 std::shared_ptr<UiElement> BuildContextMenu(const vt::ReadOnlyList<std::shared_ptr<MenuItem>>& items,
                                             Gfx::Point point);
+// The menu of the items dropped down from anchor (a drop-down button's menu) with its text at
+// fontSize, as a popup element; null when menus are unavailable.
+std::shared_ptr<UiElement> BuildAnchoredMenu(const vt::ReadOnlyList<std::shared_ptr<MenuItem>>& items,
+                                             const std::shared_ptr<UiElement>& anchor, float fontSize);
 // The tooltip box with its text near the anchor, kept inside area, faded in by alpha (0..1).
 void DrawTooltip(Gfx::Canvas& canvas, const std::string& text, Gfx::Point anchor, const Gfx::Rect& area,
                  float alpha);

@@ -1,0 +1,172 @@
+// A representative screen built from the toolkit's own elements — a header, a rail of 12 entries and
+// a 40 × 8 grid of text cells at 1280 × 820 — rendered by the scene (update, layout, draw) into a
+// raster surface at 1x and 2x density, as the window host does every frame. Also text measurement
+// of 10,000 short strings through the toolkit's measurement path, cold and warm.
+
+#include <Vantrel/GlyphFallback.h>
+#include <Vantrel/Grid.h>
+#include <Vantrel/Label.h>
+#include <Vantrel/Panel.h>
+#include <Vantrel/StackPanel.h>
+#include <Vantrel/TextBlock.h>
+#include <Vantrel/Theme.h>
+#include <Vantrel/UiScene.h>
+
+#include <Vantrel/Gfx/Canvas.h>
+#include <Vantrel/Gfx/Surface.h>
+
+#include <benchmark/benchmark.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Vantrel;
+
+namespace {
+
+std::shared_ptr<UiScene> BuildScreen() {
+    auto root = std::make_shared<Grid>();
+    root->SetRows({GridLength::Pixel(48), GridLength::Star()});
+    root->SetColumns({GridLength::Pixel(220), GridLength::Star()});
+    root->SetRowSpacing(0);
+    root->SetColumnSpacing(0);
+    root->SetBackground(Theme::Current()->Colors.AppBackground);
+
+    auto header = std::make_shared<Grid>();
+    header->SetBackground(Theme::Current()->Colors.Surface);
+    header->SetColumns({GridLength::Pixel(52), GridLength::Star(), GridLength::Pixel(120)});
+    auto title = std::make_shared<Label>("Carrowen · Dispatch");
+    title->SetBold(true);
+    title->SetFontSize(16);
+    header->Add(title, 0, 1);
+    auto user = std::make_shared<Label>("J. Verhoeven");
+    header->Add(user, 0, 2);
+    root->Add(header, 0, 0, 1, 2);
+
+    auto rail = std::make_shared<StackPanel>();
+    rail->SetOrientation(Orientation::Vertical);
+    rail->SetSpacing(4);
+    rail->SetPadding(8);
+    for (int i = 0; i < 12; ++i) {
+        auto entry = std::make_shared<Label>(fmt::format("Destination {}", i + 1));
+        entry->SetBounds(Gfx::Rect::FromXYWH(0, 0, 200, 36));
+        rail->Children().Add(entry);
+    }
+    root->Add(rail, 1, 0);
+
+    auto cells = std::make_shared<Grid>();
+    cells->SetPadding(12);
+    cells->SetRowSpacing(0);
+    cells->SetColumnSpacing(0);
+    std::vector<GridLength> rows(40, GridLength::Pixel(19));
+    cells->SetRows(rows);
+    cells->SetColumns(std::vector<GridLength>(8, GridLength::Star()));
+    for (int r = 0; r < 40; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            const std::string text = fmt::format("{} {:05}-{}", c % 2 ? "MSKU" : "Gate", r * 37 + c * 11, c);
+            if (c == 7) {
+                // The last column right-aligns its figures as a paragraph would.
+                auto block = std::make_shared<TextBlock>(text);
+                block->SetTextAlignment(Alignment::End);
+                block->SetFontSize(12);
+                cells->Add(block, r, c);
+            } else {
+                auto label = std::make_shared<Label>(text);
+                label->SetFontSize(12);
+                cells->Add(label, r, c);
+            }
+        }
+    }
+    root->Add(cells, 1, 1);
+
+    auto scene = std::make_shared<UiScene>();
+    scene->SetRoot(root);
+    return scene;
+}
+
+// One frame as the host draws it: clear, scale for the density, let the scene render.
+void Frame(UiScene& scene, Gfx::Surface& surface, float density) {
+    auto& canvas = surface.GetCanvas();
+    canvas.Clear(Theme::Current()->Colors.AppBackground);
+    const int saved = canvas.Save();
+    canvas.Scale(density, density);
+    scene.Render(canvas, 1.0f / 60);
+    canvas.RestoreToCount(saved);
+}
+
+void FrameTimes(benchmark::State& state, float density) {
+    auto surface = Gfx::Surface::MakeRaster(int(1280 * density), int(820 * density), density);
+    auto scene = BuildScreen();
+    scene->Root()->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1280, 820));
+    Frame(*scene, *surface, density); // the first frame wraps and warms the caches, as in the app
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        Frame(*scene, *surface, density);
+        benchmark::DoNotOptimize(surface->Pixels().data());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    double sum = 0;
+    for (double v : ms)
+        sum += v;
+    state.counters["mean_ms"] = ms.empty() ? 0 : sum / double(ms.size());
+    state.counters["p95_ms"] =
+        ms.empty() ? 0 : ms[std::min(ms.size() - 1, std::size_t(double(ms.size()) * 0.95))];
+}
+
+void BM_ToolkitScreen1x(benchmark::State& state) {
+    FrameTimes(state, 1);
+}
+void BM_ToolkitScreen2x(benchmark::State& state) {
+    FrameTimes(state, 2);
+}
+BENCHMARK(BM_ToolkitScreen1x)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ToolkitScreen2x)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+std::vector<std::string> ShortStrings() {
+    std::vector<std::string> strings;
+    for (int i = 0; i < 10000; ++i)
+        strings.push_back(fmt::format("Order {} · {}", i, i % 7 ? "Rotterdam" : "Hamburg"));
+    return strings;
+}
+
+void BM_GlyphFallbackMeasure10kCold(benchmark::State& state) {
+    const auto strings = ShortStrings();
+    const auto font = Theme::Current()->Typography.Font(13);
+    for (auto _ : state) {
+        GlyphFallback::ClearMeasureCache(); // every string is a miss
+        float total = 0;
+        for (const auto& s : strings)
+            total += GlyphFallback::Measure(s, font);
+        benchmark::DoNotOptimize(total);
+    }
+}
+
+void BM_GlyphFallbackMeasure10kWarm(benchmark::State& state) {
+    const auto strings = ShortStrings();
+    const auto font = Theme::Current()->Typography.Font(13);
+    GlyphFallback::ClearMeasureCache();
+    for (const auto& s : strings)
+        GlyphFallback::Measure(s, font);
+    const auto missesBefore = GlyphFallback::MeasureCacheStatistics().Misses;
+    for (auto _ : state) {
+        float total = 0;
+        for (const auto& s : strings)
+            total += GlyphFallback::Measure(s, font);
+        benchmark::DoNotOptimize(total);
+    }
+    if (GlyphFallback::MeasureCacheStatistics().Misses != missesBefore)
+        state.SkipWithError("the warm pass missed the cache");
+}
+
+BENCHMARK(BM_GlyphFallbackMeasure10kCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlyphFallbackMeasure10kWarm)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,178 @@
+#include "OverlayTestScene.h"
+
+#include <Vantrel/Dialog.h>
+#include <Vantrel/IDialogContent.h>
+#include <Vantrel/MessageBox.h>
+#include <Vantrel/TextBlock.h>
+
+#include <vt/exception.h>
+
+using namespace Vantrel;
+
+namespace {
+
+class SizedBody : public UiElement, public IDialogContent {
+public:
+    float PreferredHeight() const override { return 200; }
+    void OnDraw(Gfx::Canvas&) override {}
+};
+
+class DialogTest : public Testing::OverlayScene {
+protected:
+    static std::shared_ptr<Button> FooterButton(std::string text) {
+        auto button = std::make_shared<Button>(std::move(text));
+        return button;
+    }
+    std::shared_ptr<Dialog> Shown() const {
+        return scene->Dialogs().empty() ? nullptr
+                                        : std::static_pointer_cast<Dialog>(scene->Dialogs().back().Element);
+    }
+};
+
+TEST_F(DialogTest, HeightFollowsTheContentAndTheFooterAndTheCardIsCentred) {
+    auto dialog = std::make_shared<Dialog>();
+    dialog->SetContent(std::make_shared<SizedBody>());
+    dialog->Buttons().push_back(FooterButton("OK"));
+    scene->ShowDialog(dialog);
+    Frame();
+    EXPECT_EQ(dialog->Bounds(), Gfx::Rect::FromXYWH(200 - 210, 150 - 158, 420, 316));
+    EXPECT_EQ(dialog->Content()->Bounds(), Gfx::Rect::FromXYWH(-10 + 16, -8 + 44 + 16, 420 - 32, 200));
+
+    dialog->Buttons().clear();
+    Frame();
+    EXPECT_FLOAT_EQ(dialog->Bounds().Height(), 276);
+    EXPECT_EQ(dialog->Children().Count(), 2);
+}
+
+TEST_F(DialogTest, FooterButtonsSitRightAndLeftTenApartAndTheCloseButtonInTheTitleBar) {
+    auto dialog = std::make_shared<Dialog>();
+    dialog->SetWidth(360);
+    auto cancel = FooterButton("Cancel");
+    auto apply = FooterButton("Apply to every selected row");
+    auto sized = FooterButton("Sized");
+    sized->SetBounds(Gfx::Rect::FromXYWH(0, 0, 60, 28));
+    auto reset = FooterButton("Reset");
+    dialog->Buttons() = {cancel, apply};
+    dialog->LeftButtons() = {reset, sized};
+    scene->ShowDialog(dialog);
+    Frame();
+
+    const auto& d = dialog->Bounds();
+    EXPECT_FLOAT_EQ(d.Height(), 44 + 16 + 0 + 56);
+    const float footerMiddle = d.Bottom - 28;
+    const float applyWidth = std::max(90.0f, apply->MeasuredWidth());
+    EXPECT_EQ(apply->Bounds(),
+              Gfx::Rect::FromXYWH(d.Right - 16 - applyWidth, footerMiddle - 17, applyWidth, 34));
+    EXPECT_EQ(cancel->Bounds(),
+              Gfx::Rect::FromXYWH(apply->Bounds().Left - 10 - 90, footerMiddle - 17, 90, 34));
+    EXPECT_EQ(reset->Bounds(), Gfx::Rect::FromXYWH(d.Left + 16, footerMiddle - 17, 90, 34));
+    EXPECT_EQ(sized->Bounds(), Gfx::Rect::FromXYWH(d.Left + 16 + 90 + 10, footerMiddle - 14, 60, 28));
+    EXPECT_EQ(dialog->TitleCloseButton()->Bounds(),
+              Gfx::Rect::FromXYWH(d.Right - 16 - 24, d.Top + 10, 24, 24));
+
+    // The layout is stable from frame to frame.
+    Frame();
+    EXPECT_EQ(apply->Bounds(),
+              Gfx::Rect::FromXYWH(d.Right - 16 - applyWidth, footerMiddle - 17, applyWidth, 34));
+
+    // Without the close button it is not a child, so nothing can hit it.
+    dialog->SetShowClose(false);
+    Frame();
+    EXPECT_FALSE(dialog->Children().Contains(dialog->TitleCloseButton().get()));
+}
+
+TEST_F(DialogTest, TheCloseButtonClosesItsDialogAndCallsOnClosedOnce) {
+    auto dialog = std::make_shared<Dialog>();
+    int closed = 0;
+    scene->ShowDialog(dialog, [&] { ++closed; });
+    Frame();
+    const auto& close = dialog->TitleCloseButton()->Bounds();
+    scene->PointerMove({close.CenterX(), close.CenterY()});
+    EXPECT_EQ(scene->CurrentCursor(), CursorType::Hand);
+    Click(close.CenterX(), close.CenterY());
+    EXPECT_TRUE(scene->Dialogs().empty());
+    EXPECT_EQ(closed, 1);
+    dialog->Close();
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(DialogTest, MessageBoxPutsTheLastButtonAtTheRightAsThePrimaryAction) {
+    std::vector<int32_t> results;
+    auto dialog = MessageBox::Show(scene, "Delete route", "The route and its stops are removed.",
+                                   [&](int32_t i) { results.push_back(i); }, {"Cancel", "Delete"});
+    Frame();
+    ASSERT_EQ(dialog->Buttons().size(), 2u);
+    const auto& cancel = dialog->Buttons()[0];
+    const auto& remove = dialog->Buttons()[1];
+    EXPECT_EQ(remove->Text(), "Delete");
+    EXPECT_EQ(remove->Variant(), ButtonVariant::Primary);
+    EXPECT_EQ(cancel->Variant(), ButtonVariant::Secondary);
+    EXPECT_FLOAT_EQ(remove->Bounds().Right, dialog->Bounds().Right - 16);
+    EXPECT_LT(cancel->Bounds().Right, remove->Bounds().Left);
+    EXPECT_FLOAT_EQ(dialog->Width(), 400);
+    auto body = std::dynamic_pointer_cast<TextBlock>(dialog->Content());
+    ASSERT_TRUE(body);
+    EXPECT_FLOAT_EQ(body->FontSize(), 13);
+    EXPECT_FALSE(body->IsHitTestVisible());
+
+    Click(remove->Bounds().CenterX(), remove->Bounds().CenterY());
+    EXPECT_EQ(results, std::vector<int32_t>{1});
+    EXPECT_TRUE(scene->Dialogs().empty());
+}
+
+TEST_F(DialogTest, MessageBoxClosedAnotherWayAnswersMinusOne) {
+    std::vector<int32_t> results;
+    auto first = MessageBox::Show(scene, "One", "Text", [&](int32_t i) { results.push_back(i); });
+    ASSERT_EQ(first->Buttons().size(), 1u);
+    EXPECT_EQ(first->Buttons()[0]->Text(), "OK");
+    Frame();
+    scene->KeyDown({Key::Escape, KeyModifiers::None});
+    EXPECT_EQ(results, std::vector<int32_t>{-1});
+
+    auto second = MessageBox::Show(scene, "Two", "Text", [&](int32_t i) { results.push_back(i + 100); });
+    Frame();
+    const auto& close = second->TitleCloseButton()->Bounds();
+    Click(close.CenterX(), close.CenterY());
+    EXPECT_EQ(results, (std::vector<int32_t>{-1, 99}));
+    EXPECT_THROW(MessageBox::Show(nullptr, "t", "x", {}), vt::ArgumentNullException);
+}
+
+TEST_F(DialogTest, EscapeClosesOnlyTheTopDialogAndClearsFocusOnlyInsideIt) {
+    auto lower = std::make_shared<Dialog>();
+    auto lowerField = std::make_shared<Button>("Lower");
+    lowerField->SetIsFocusable(true);
+    lower->SetContent(lowerField);
+    scene->ShowDialog(lower);
+    auto upper = std::make_shared<Dialog>();
+    auto upperField = std::make_shared<Button>("Upper");
+    upperField->SetIsFocusable(true);
+    upper->SetContent(upperField);
+    scene->ShowDialog(upper);
+    Frame();
+    scene->SetFocus(upperField);
+    scene->KeyDown({Key::Escape, KeyModifiers::None});
+    ASSERT_EQ(scene->Dialogs().size(), 1u);
+    EXPECT_EQ(scene->Dialogs().back().Element, lower);
+    EXPECT_EQ(scene->Focused(), nullptr);
+
+    auto third = std::make_shared<Dialog>();
+    scene->ShowDialog(third);
+    scene->SetFocus(lowerField);
+    scene->CloseDialog(third);
+    EXPECT_EQ(scene->Focused(), lowerField);
+}
+
+TEST_F(DialogTest, MessageBoxMatchesGoldenAt1x) {
+    auto underneath = AddToRoot(std::make_shared<Button>("Behind the scrim"));
+    underneath->SetBounds(Gfx::Rect::FromXYWH(10, 10, 150, 32));
+    auto dialog =
+        MessageBox::Show(scene, "Delete route",
+                         "The route R-114 and its 12 stops are removed for every driver. This cannot "
+                         "be undone.",
+                         {}, {"Cancel", "Delete"});
+    dialog->SetTitleGlyph(IconGlyph::Warning);
+    Settle();
+    EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, "../toolkit/dialog-message-box"));
+}
+
+} // namespace

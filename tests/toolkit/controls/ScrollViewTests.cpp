@@ -1,0 +1,218 @@
+#include "PanelsTestScene.h"
+
+#include <Vantrel/ScrollBarMath.h>
+#include <Vantrel/ScrollView.h>
+#include <Vantrel/StackPanel.h>
+
+using namespace Vantrel;
+using Vantrel::Testing::Swatch;
+
+namespace {
+
+// Counts the calls of the user-scroll hook, as a view that sticks to its bottom would notice them.
+class CountingScrollView : public ScrollView {
+public:
+    int UserScrolls = 0;
+
+protected:
+    void OnUserScroll() override { ++UserScrolls; }
+};
+
+class ScrollViewTest : public Testing::PanelsScene {
+protected:
+    // A 300-high view at (50, 0) over content of the given height.
+    std::shared_ptr<Swatch> Setup(float contentHeight, float width = 200) {
+        view = Add(std::make_shared<CountingScrollView>(), Gfx::Rect::FromXYWH(50, 0, width, 300));
+        auto content = std::make_shared<Swatch>(0xFF00C000, Gfx::Rect::FromXYWH(0, 0, width, contentHeight));
+        view->SetContent(content);
+        Frame();
+        return content;
+    }
+    std::shared_ptr<CountingScrollView> view;
+};
+
+TEST(ScrollBarMathTest, ThumbFollowsTheVisibleShareAndTheOffset) {
+    struct Case {
+        float TrackStart, TrackLength, Viewport, Content, Offset, MinThumb;
+        ScrollBarMath::ThumbSpan Expected;
+    };
+    const Case cases[] = {
+        {4, 292, 300, 1000, 0, 24, {4, 87.6f}},
+        {4, 292, 300, 1000, 350, 24, {4 + 0.5f * (292 - 87.6f), 87.6f}},
+        {4, 292, 300, 1000, 5000, 24, {4 + 292 - 87.6f, 87.6f}},
+        {4, 292, 300, 1000, -20, 24, {4, 87.6f}},
+        // The minimum wins over a tiny share.
+        {0, 100, 10, 10000, 0, 24, {0, 24}},
+        // Everything fits, or there is no track: the whole track.
+        {4, 292, 300, 300, 50, 24, {4, 292}},
+        {4, 0, 300, 1000, 50, 24, {4, 0}},
+        {4, -8, 0, 1000, 50, 24, {4, -8}},
+    };
+    for (const auto& c : cases) {
+        auto thumb =
+            ScrollBarMath::Thumb(c.TrackStart, c.TrackLength, c.Viewport, c.Content, c.Offset, c.MinThumb);
+        EXPECT_NEAR(thumb.Start, c.Expected.Start, 1e-3) << c.Content << " " << c.Offset;
+        EXPECT_NEAR(thumb.Length, c.Expected.Length, 1e-3) << c.Content << " " << c.Offset;
+    }
+}
+
+TEST_F(ScrollViewTest, ThumbGeometryFollowsTheOffset) {
+    Setup(1000);
+    EXPECT_EQ(view->MaxOffset(), 700);
+    EXPECT_NEAR(view->ThumbBounds().Height(), 87.6f, 1e-3);
+    EXPECT_EQ(view->ThumbBounds().Left, 241);
+    EXPECT_EQ(view->ThumbBounds().Right, 246);
+    view->SetScrollOffset(350);
+    Frame();
+    EXPECT_NEAR(view->ThumbBounds().Top, 4 + 0.5f * (292 - 87.6f), 1e-3);
+    EXPECT_EQ(view->Content()->Bounds().Top, -350);
+}
+
+TEST_F(ScrollViewTest, OffsetIsClampedAndRoundedToEvenAtLayout) {
+    auto content = Setup(1000);
+    const std::pair<float, float> cases[] = {{12.5f, 12}, {13.5f, 14}, {12.4f, 12}, {-5, 0}, {5000, 700}};
+    for (auto [set, laidOut] : cases) {
+        view->SetScrollOffset(set);
+        Frame();
+        EXPECT_EQ(view->ScrollOffset(), laidOut) << set;
+        EXPECT_EQ(content->Bounds().Top, -laidOut) << set;
+    }
+
+    // Content that shrinks pulls the offset back into range.
+    view->SetScrollOffset(700);
+    Frame();
+    content->SetBounds(Gfx::Rect::FromXYWH(50, 0, 200, 500));
+    Frame();
+    EXPECT_EQ(view->ScrollOffset(), 200);
+    EXPECT_EQ(content->Bounds().Top, -200);
+}
+
+TEST_F(ScrollViewTest, WheelScrollsOnlyWhenThereIsSomethingToScroll) {
+    Setup(1000);
+    EXPECT_TRUE(scene->PointerScroll({100, 100}, -1, 0, KeyModifiers::None));
+    EXPECT_EQ(view->ScrollOffset(), 40);
+    EXPECT_EQ(view->UserScrolls, 1);
+    view->SetScrollSpeed(100);
+    scene->PointerScroll({100, 100}, -10, 0, KeyModifiers::None);
+    EXPECT_EQ(view->ScrollOffset(), 700);
+    // Wheel away from the user goes back up.
+    scene->PointerScroll({100, 100}, 2, 0, KeyModifiers::None);
+    EXPECT_EQ(view->ScrollOffset(), 500);
+
+    auto shortContent = std::make_shared<Swatch>(0xFF00C000, Gfx::Rect::FromXYWH(0, 0, 200, 100));
+    view->SetContent(shortContent);
+    EXPECT_EQ(view->ScrollOffset(), 0);
+    Frame();
+    EXPECT_FALSE(view->OnScroll(-1, 0));
+    EXPECT_EQ(view->UserScrolls, 3);
+}
+
+TEST_F(ScrollViewTest, ShortContentHasNoThumbAndKeepsTheRightEdgeClickable) {
+    auto content = Setup(100);
+    EXPECT_EQ(view->MaxOffset(), 0);
+    Click(245, 50);
+    EXPECT_EQ(content->Clicks, 1);
+    // No thumb drawn over the content.
+    EXPECT_EQ(CountOther(Gfx::Rect::FromLTRB(236, 0, 250, 100), 0xFF00C000), 0);
+}
+
+TEST_F(ScrollViewTest, BarTakesPressesAwayFromTheContentWhileScrollable) {
+    auto content = Setup(1000);
+    Click(245, 200);
+    EXPECT_EQ(content->Clicks, 0);
+    Click(200, 200);
+    EXPECT_EQ(content->Clicks, 1);
+}
+
+TEST_F(ScrollViewTest, PressOnTheBarJumpsAndDraggingFollowsThePointer) {
+    Setup(1000);
+    const float thumb = 87.6f;
+    const float usable = 292 - thumb;
+    // Below the thumb: the thumb's centre comes under the pointer.
+    scene->PointerDown({245, 200, 0});
+    EXPECT_TRUE(view->IsDraggingThumb());
+    EXPECT_NEAR(view->ScrollOffset(), 700 * (200 - thumb / 2 - 4) / usable, 1e-2);
+    scene->PointerMove({245, 250});
+    EXPECT_NEAR(view->ScrollOffset(), 700 * (250 - thumb / 2 - 4) / usable, 1e-2);
+    scene->PointerMove({245, 900});
+    EXPECT_EQ(view->ScrollOffset(), 700);
+    scene->PointerUp({245, 900, 0});
+    EXPECT_FALSE(view->IsDraggingThumb());
+    scene->PointerMove({245, 10});
+    EXPECT_EQ(view->ScrollOffset(), 700);
+
+    // A press on the thumb keeps the grab point: moving by 10 moves the thumb by 10.
+    view->SetScrollOffset(0);
+    Frame();
+    const int before = view->UserScrolls;
+    scene->PointerDown({245, 20, 0});
+    EXPECT_EQ(view->ScrollOffset(), 0);
+    EXPECT_EQ(view->UserScrolls, before + 1);
+    scene->PointerMove({245, 30});
+    EXPECT_NEAR(view->ScrollOffset(), 700 * 10 / usable, 1e-2);
+    scene->PointerUp({245, 30, 0});
+}
+
+TEST_F(ScrollViewTest, ScrollIntoViewMovesJustEnough) {
+    Setup(1000);
+    view->ScrollIntoView(Gfx::Rect::FromLTRB(60, 300, 100, 320));
+    EXPECT_EQ(view->ScrollOffset(), 20);
+    Frame();
+    // Taller than the view: its top lines up with the view's top.
+    view->ScrollIntoView(Gfx::Rect::FromLTRB(60, 100, 100, 500));
+    EXPECT_EQ(view->ScrollOffset(), 120);
+    // Above the view: scrolls back up, clamped at 0.
+    view->ScrollIntoView(Gfx::Rect::FromLTRB(60, -400, 100, -380));
+    EXPECT_EQ(view->ScrollOffset(), 0);
+    view->ScrollIntoView(Gfx::Rect::FromLTRB(60, 5000, 100, 5100));
+    EXPECT_EQ(view->ScrollOffset(), 700);
+}
+
+TEST_F(ScrollViewTest, InsetAndFillViewportShapeTheContentSlot) {
+    auto content = Setup(100);
+    view->SetContentInsetRight(12);
+    view->SetFillViewport(true);
+    Frame();
+    EXPECT_EQ(content->Bounds(), Gfx::Rect::FromLTRB(50, 0, 238, 300));
+}
+
+TEST_F(ScrollViewTest, LongContentIsClippedToTheView) {
+    Add(std::make_shared<Swatch>(0xFF0000C0), Gfx::Rect::FromXYWH(0, 200, 400, 100));
+    view = Add(std::make_shared<CountingScrollView>(), Gfx::Rect::FromXYWH(50, 50, 200, 100));
+    auto content = std::make_shared<Swatch>(0xFF00C000, Gfx::Rect::FromXYWH(0, 0, 200, 1000));
+    content->SetIsFocusable(true);
+    view->SetContent(content);
+    Frame();
+    Frame();
+    EXPECT_EQ(Pixel(100, 100), Gfx::Color(0xFF00C000));
+    EXPECT_EQ(Pixel(100, 170), Colors().AppBackground);
+    EXPECT_EQ(Pixel(100, 250), Gfx::Color(0xFF0000C0));
+    // Clipped-away content takes no focus.
+    EXPECT_EQ(view->FindFocusableAt({100, 170}), nullptr);
+    EXPECT_EQ(view->FindFocusableAt({100, 100}), content);
+    EXPECT_EQ(view->FindElementAt({100, 170}), nullptr);
+}
+
+TEST_F(ScrollViewTest, ScrolledViewMatchesGoldenAt1x) {
+    view = Add(std::make_shared<CountingScrollView>(), Gfx::Rect::FromXYWH(20, 20, 160, 200));
+    view->SetCornerRadius(10);
+    view->SetBackground(Colors().Surface);
+    view->SetContentInsetRight(14);
+    auto stack = std::make_shared<StackPanel>();
+    stack->SetBounds(Gfx::Rect::FromXYWH(0, 0, 146, 600));
+    stack->SetSpacing(10);
+    stack->SetPadding(8);
+    for (int i = 0; i < 12; ++i)
+        stack->Children().Add(
+            std::make_shared<Swatch>(i % 2 ? 0xFF3A5F8A : 0xFF8A5F3A, Gfx::Rect::FromXYWH(0, 0, 130, 40)));
+    view->SetContent(stack);
+    view->SetScrollOffset(130);
+    auto dragged = Add(std::make_shared<CountingScrollView>(), Gfx::Rect::FromXYWH(220, 20, 160, 200));
+    dragged->SetContent(std::make_shared<Swatch>(0xFF506070, Gfx::Rect::FromXYWH(0, 0, 160, 400)));
+    Frame();
+    scene->PointerDown({372, 200, 0});
+    Frame();
+    EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, "../toolkit/scroll-view"));
+}
+
+} // namespace

@@ -1,0 +1,232 @@
+#include <Vantrel/FrameDispatcher.h>
+#include <Vantrel/FrameGuard.h>
+#include <Vantrel/ShellFileDialogService.h>
+#include <Vantrel/UiScene.h>
+#include <Vantrel/VantrelHost.h>
+
+#include <Vantrel/Gfx/Canvas.h>
+#include <Vantrel/Gfx/Surface.h>
+
+#include <vt/exception.h>
+#include <vt/io.h>
+
+#include <gtest/gtest.h>
+
+#include "TestElements.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace Vantrel {
+namespace {
+
+// An element whose drawing fails with the message it is given.
+class FaultyElement : public UiElement {
+public:
+    std::string Message = "drawing failed";
+    void OnDraw(Gfx::Canvas& canvas) override {
+        canvas.Save();
+        canvas.Translate(5, 5);
+        throw vt::InvalidOperationException(Message);
+    }
+};
+
+TEST(FrameGuardTest, EachDistinctFaultIsReportedOnceAndTheCanvasIsRestored) {
+    auto scene = std::make_shared<UiScene>();
+    auto faulty = std::make_shared<FaultyElement>();
+    faulty->SetBounds(Gfx::Rect::FromXYWH(0, 0, 10, 10));
+    scene->SetRoot(faulty);
+    auto surface = Gfx::Surface::MakeRaster(20, 20);
+    auto& canvas = surface->GetCanvas();
+    std::vector<std::string> reported;
+    FrameGuard guard([&](std::exception_ptr fault) { reported.push_back(vt::MessageOf(fault)); });
+
+    const int before = canvas.SaveCount();
+    EXPECT_FALSE(guard.Render(scene.get(), &canvas, 0.016f));
+    EXPECT_EQ(canvas.SaveCount(), before);
+    EXPECT_FALSE(guard.Render(scene.get(), &canvas, 0.016f));
+    faulty->Message = "another failure";
+    EXPECT_FALSE(guard.Render(scene.get(), &canvas, 0.016f));
+    EXPECT_EQ(reported, (std::vector<std::string>{"drawing failed", "another failure"}));
+    EXPECT_EQ(guard.SuppressedCount(), 1);
+
+    scene->SetRoot(std::make_shared<Testing::Probe>());
+    EXPECT_TRUE(guard.Render(scene.get(), &canvas, 0.016f));
+    EXPECT_THROW(guard.Render(nullptr, &canvas, 0), vt::ArgumentNullException);
+    EXPECT_THROW(guard.Render(scene.get(), nullptr, 0), vt::ArgumentNullException);
+}
+
+TEST(FrameGuardTest, ReportKeyAndDefaultLine) {
+    auto fault = std::make_exception_ptr(vt::InvalidOperationException("Bad state."));
+    const auto key = FrameGuard::ReportKey(fault);
+    EXPECT_TRUE(key.starts_with("System.InvalidOperationException|Bad state.|")) << key;
+    EXPECT_TRUE(FrameGuard::DefaultReportLine(fault).starts_with(
+        "[Vantrel] render fault: System.InvalidOperationException: Bad state."));
+    EXPECT_EQ(FrameGuard::ReportKey(std::make_exception_ptr(std::runtime_error("x"))), "System.Exception|x|");
+}
+
+TEST(VantrelHostTest, KeysAndButtonsMapAsTheToolkitNamesThem) {
+    const std::pair<int32_t, Key> keys[] = {
+        {32, Key::Space},      {39, Key::Apostrophe}, {48, Key::Digit0},      {57, Key::Digit9},
+        {65, Key::A},          {90, Key::Z},          {91, Key::BracketLeft}, {96, Key::Grave},
+        {256, Key::Escape},    {257, Key::Enter},     {335, Key::Enter},      {258, Key::Tab},
+        {259, Key::Backspace}, {261, Key::Delete},    {262, Key::Right},      {265, Key::Up},
+        {268, Key::Home},      {269, Key::End},       {290, Key::F1},         {301, Key::F12},
+        {302, Key::Unknown},   {260, Key::Unknown},   {266, Key::Unknown},    {320, Key::Unknown},
+        {340, Key::Unknown},   {-1, Key::Unknown},
+    };
+    for (const auto& [code, key] : keys)
+        EXPECT_EQ(VantrelHost::MapKey(code), key) << code;
+    EXPECT_EQ(VantrelHost::MapButton(0), 0);
+    EXPECT_EQ(VantrelHost::MapButton(1), 1);
+    EXPECT_EQ(VantrelHost::MapButton(2), 2);
+    EXPECT_EQ(VantrelHost::MapButton(3), 0);
+}
+
+TEST(VantrelHostTest, RefusesANullSceneAndAForeignDispatcher) {
+    EXPECT_THROW(VantrelHost::Run(nullptr), vt::ArgumentNullException);
+    auto scene = std::make_shared<UiScene>();
+    std::shared_ptr<FrameDispatcher> foreign;
+    std::thread([&] { foreign = std::make_shared<FrameDispatcher>(); }).join();
+    scene->SetDispatcher(foreign);
+    try {
+        VantrelHost::EnsureDispatcherOwnedByThisThread(scene);
+        FAIL() << "a foreign dispatcher was accepted";
+    } catch (const vt::InvalidOperationException& e) {
+        EXPECT_TRUE(e.Message().starts_with("The scene's FrameDispatcher is owned by another thread"));
+    }
+    scene->SetDispatcher(std::make_shared<FrameDispatcher>());
+    EXPECT_NO_THROW(VantrelHost::EnsureDispatcherOwnedByThisThread(scene));
+}
+
+// --- file dialogs ---------------------------------------------------------------------------------
+
+struct FileDialogFixture : ::testing::Test {
+    std::filesystem::path folder;
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("vantrel-dialog-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    // A stand-in dialog program: prints its arguments one a line after the answer, or fails.
+    std::string Program(const std::string& body) {
+        auto path = folder / "dialog";
+        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        return path.string();
+    }
+};
+
+TEST_F(FileDialogFixture, ArgumentsNameTheDialogAndAnExistingFolderOnly) {
+    const std::string dir = folder.string();
+    EXPECT_EQ(ShellFileDialogService::OpenFileArguments("Open order", "Orders|*.json;*.csv|All|*.*", dir),
+              (std::vector<std::string>{"--file-selection", "--title=Open order", "--filename=" + dir + "/",
+                                        "--file-filter=Orders | *.json *.csv", "--file-filter=All | *"}));
+    EXPECT_EQ(ShellFileDialogService::SaveFileArguments("Save", "it's; $(x).txt", dir),
+              (std::vector<std::string>{"--file-selection", "--save", "--confirm-overwrite", "--title=Save",
+                                        "--filename=" + dir + "/it's; $(x).txt"}));
+    EXPECT_EQ(ShellFileDialogService::PickFolderArguments("Pick", dir + "/missing"),
+              (std::vector<std::string>{"--file-selection", "--directory", "--title=Pick"}));
+    EXPECT_EQ(
+        ShellFileDialogService::SaveFileArguments("Save", "", std::nullopt),
+        (std::vector<std::string>{"--file-selection", "--save", "--confirm-overwrite", "--title=Save"}));
+}
+
+TEST_F(FileDialogFixture, ThePrintedPathIsTheAnswerAndEveryFailureIsNothing) {
+    ShellFileDialogService chosen(Program("echo '  /home/user/orders.json  '; echo noise >&2"));
+    EXPECT_EQ(chosen.OpenFile("Open", std::nullopt, std::nullopt), "/home/user/orders.json");
+    ShellFileDialogService cancelled(Program("exit 1"));
+    EXPECT_EQ(cancelled.SaveFile("Save", "a.txt", std::nullopt), std::nullopt);
+    ShellFileDialogService silent(Program("exit 0"));
+    EXPECT_EQ(silent.PickFolder("Pick", std::nullopt), std::nullopt);
+    ShellFileDialogService missing((folder / "no-such-program").string());
+    EXPECT_EQ(missing.OpenFile("Open", std::nullopt, std::nullopt), std::nullopt);
+    // Arguments reach the program as they are, with no shell between.
+    ShellFileDialogService echo(
+        Program("for a in \"$@\"; do case \"$a\" in --filename=*) echo \"$a\";; esac; done"));
+    EXPECT_EQ(echo.SaveFile("Save", "$(rm -rf x) `y`.txt", std::nullopt), "--filename=$(rm -rf x) `y`.txt");
+}
+
+// --- the window -------------------------------------------------------------------------------------
+
+#if defined(VANTREL_HAS_WINDOW_HOST)
+
+class KeyRecorder : public Testing::Probe {
+public:
+    KeyRecorder() { SetIsFocusable(true); }
+    std::u16string Typed;
+    void OnTextInput(char16_t character) override { Typed += character; }
+};
+
+TEST(VantrelHostWindowTest, OpensDrawsResizesTakesAKeyAndCloses) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0')
+        GTEST_SKIP() << "No display is set, so no window can be opened.";
+    auto scene = std::make_shared<UiScene>();
+    auto root = std::make_shared<KeyRecorder>();
+    root->Fill = 0xFF3574F0u;
+    root->HandlesKeys = true;
+    scene->SetRoot(root);
+    scene->SetDispatcher(std::make_shared<FrameDispatcher>());
+
+    std::optional<VantrelHost::HostWindow> window;
+    std::vector<std::pair<float, float>> frameSizes;
+    bool wasVisibleAfterFirstFrame = false;
+    bool resized = false;
+    int frames = 0;
+    auto options = std::make_shared<VantrelHostOptions>();
+    options->Title = "Vantrel host test";
+    options->Width = 320;
+    options->Height = 200;
+    options->OnLoad = [&](const VantrelHost::HostWindow& w) { window = w; };
+    options->OnFrameSize = [&](float width, float height) {
+        ++frames;
+        frameSizes.emplace_back(width, height);
+        // The app sizes its shell from the window's logical size, as this does.
+        root->SetBounds(Gfx::Rect::FromXYWH(0, 0, width, height));
+        if (frames == 2) {
+            wasVisibleAfterFirstFrame = window->IsVisible();
+            EXPECT_NE(scene->Clipboard(), nullptr);
+            EXPECT_NE(scene->CursorService(), nullptr);
+            EXPECT_NE(scene->FileDialogs(), nullptr);
+            scene->SetFocus(root);
+            window->SetSize(400, 260);
+        }
+        if (!resized && width == 400 && height == 260) {
+            resized = true;
+            window->InjectKey(65, true); // A
+            window->InjectCharacter(U'a');
+            window->InjectKey(65, false);
+            window->InjectKey(320, true); // keypad 0: text only, no key
+            window->Close();
+        }
+        // However the display behaves, the test ends.
+        if (frames > 600) window->Close();
+    };
+    try {
+        VantrelHost::Run(scene, options);
+    } catch (const vt::InvalidOperationException& e) {
+        GTEST_SKIP() << "No window could be opened here: " << e.Message();
+    }
+    ASSERT_TRUE(window.has_value());
+    ASSERT_GE(frames, 2);
+    EXPECT_EQ(frameSizes.front(), (std::pair<float, float>{320, 200}));
+    EXPECT_TRUE(wasVisibleAfterFirstFrame);
+    EXPECT_TRUE(resized);
+    ASSERT_EQ(root->KeysDown.size(), 1u);
+    EXPECT_EQ(root->KeysDown[0].Key, Key::A);
+    EXPECT_EQ(root->Typed, u"a");
+    EXPECT_GT(root->Draws, 1);
+    // The services lent by the window are taken back with it.
+    EXPECT_EQ(scene->Clipboard(), nullptr);
+    EXPECT_EQ(scene->CursorService(), nullptr);
+}
+
+#endif
+
+} // namespace
+} // namespace Vantrel

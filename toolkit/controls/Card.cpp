@@ -1,0 +1,78 @@
+#include <Vantrel/Animation.h>
+#include <Vantrel/Card.h>
+#include <Vantrel/Elevation.h>
+#include <Vantrel/Theme.h>
+
+#include <Vantrel/Gfx/Canvas.h>
+
+#include <algorithm>
+
+namespace Vantrel {
+
+namespace {
+
+// Below this much hover the card keeps the exact resting shadow, so a card that is merely settling
+// back does not draw a shadow that differs from its neighbours by a rounding step.
+constexpr float RestingThreshold = 0.05f;
+
+float LerpFloat(float from, float to, float t) {
+    return from + (to - from) * t;
+}
+
+} // namespace
+
+Card::Card() {
+    SetCornerRadius(8);
+}
+
+void Card::Update(float dt) {
+    const float target = m_raiseOnHover && IsHovered() ? 1.0f : 0.0f;
+    m_hover = Animation::Approach(m_hover, target, dt, Theme::Current()->Motion.StateChange());
+    Panel::Update(dt);
+}
+
+void Card::Layout() {
+    if (ChildLayout() == ChildLayoutStyle::Slot) {
+        const auto b = Bounds();
+        const float px = m_paddingX.value_or(m_padding);
+        const float py = m_paddingY.value_or(m_padding);
+        const Gfx::Rect inner{b.Left + px, b.Top + py, b.Left + px + std::max(0.0f, b.Width() - 2 * px),
+                              b.Top + py + std::max(0.0f, b.Height() - 2 * py)};
+        ForEachChild([&inner](UiElement& child) {
+            child.Place(inner);
+            child.SetIsArranged(true);
+        });
+    }
+    Panel::Layout();
+}
+
+void Card::OnDraw(Gfx::Canvas& canvas) {
+    const auto theme = Theme::Current();
+    const auto& bounds = Bounds();
+    const float radius = CornerRadius();
+    if (m_elevated) {
+        ShadowSpec shadow = theme->Shadows.Level1;
+        if (m_hover >= RestingThreshold) {
+            const auto& raised = theme->Shadows.Level2;
+            shadow.KeyColor = Animation::Lerp(shadow.KeyColor, raised.KeyColor, m_hover);
+            shadow.KeyOffsetY = LerpFloat(shadow.KeyOffsetY, raised.KeyOffsetY, m_hover);
+            shadow.KeyBlur = LerpFloat(shadow.KeyBlur, raised.KeyBlur, m_hover);
+        }
+        Elevation::DrawShadow(canvas, bounds, radius, shadow);
+    }
+    Panel::OnDraw(canvas);
+    if (m_showBorder) {
+        canvas.DrawRoundRect(bounds, radius, radius,
+                             Gfx::Paint::MakeStroke(ResolveBorderColor(theme->Colors), m_borderWidth));
+    }
+}
+
+Gfx::Color Card::ResolveBackground(const ColorTokens& colors) const {
+    return Background().value_or(colors.Surface);
+}
+
+Gfx::Color Card::ResolveBorderColor(const ColorTokens& colors) const {
+    return m_borderColor.value_or(colors.Border);
+}
+
+} // namespace Vantrel

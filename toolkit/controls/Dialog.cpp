@@ -1,0 +1,168 @@
+#include <Vantrel/Dialog.h>
+
+#include <Vantrel/Elevation.h>
+#include <Vantrel/GlyphFallback.h>
+#include <Vantrel/IDialogContent.h>
+#include <Vantrel/IconRenderer.h>
+#include <Vantrel/Theme.h>
+#include <Vantrel/UiScene.h>
+
+#include <Vantrel/Gfx/Canvas.h>
+
+#include <algorithm>
+
+namespace Vantrel {
+
+namespace {
+
+constexpr float GlyphStroke = 1.6f;
+constexpr float TitleGlyphEdge = 18;
+constexpr float TitleGlyphAdvance = 28;
+constexpr float TitleFontSize = 17;
+constexpr float CloseGlyphInset = 5;
+
+// The title bar's close button: a bare glyph that brightens under the pointer and closes its dialog.
+class DialogCloseButton final : public UiElement {
+public:
+    DialogCloseButton() { SetCursor(CursorType::Hand); }
+
+    std::weak_ptr<Dialog> Owner;
+
+    void OnDraw(Gfx::Canvas& canvas) override {
+        const auto& colors = Theme::Current()->Colors;
+        IconRenderer::Draw(canvas, IconGlyph::Close, Bounds().Inflate(-CloseGlyphInset, -CloseGlyphInset),
+                           IsHovered() ? colors.Text : colors.TextMuted, GlyphStroke);
+    }
+    void OnClick() override {
+        if (auto owner = Owner.lock()) owner->Close();
+    }
+};
+
+} // namespace
+
+Dialog::Dialog() : m_titleCloseButton(std::make_shared<DialogCloseButton>()) {}
+
+int32_t Dialog::ExpectedChildCount() const {
+    return (m_showClose ? 1 : 0) + (m_content ? 1 : 0) + static_cast<int32_t>(m_leftButtons.size()) +
+           static_cast<int32_t>(m_buttons.size());
+}
+
+void Dialog::SyncChildren() {
+    static_cast<DialogCloseButton&>(*m_titleCloseButton).Owner =
+        std::static_pointer_cast<Dialog>(weak_from_this().lock());
+    auto& children = Children();
+    children.Clear();
+    if (m_showClose) children.Add(m_titleCloseButton);
+    if (m_content) children.Add(m_content);
+    for (const auto& button : m_leftButtons)
+        children.Add(button);
+    for (const auto& button : m_buttons)
+        children.Add(button);
+}
+
+void Dialog::Close() {
+    auto scene = Scene();
+    if (!scene) return;
+    scene->CloseDialog(shared_from_this());
+}
+
+float Dialog::BodyHeight() const {
+    if (!m_content) return 0;
+    if (const auto* sized = dynamic_cast<const IDialogContent*>(m_content.get()))
+        return sized->PreferredHeight();
+    return m_content->Bounds().Height();
+}
+
+void Dialog::Layout() {
+    if (Children().Count() != ExpectedChildCount()) SyncChildren();
+    // The close button finds its dialog through a weak handle, which exists only once we are shared.
+    auto& closer = static_cast<DialogCloseButton&>(*m_titleCloseButton);
+    if (closer.Owner.expired()) closer.Owner = std::static_pointer_cast<Dialog>(weak_from_this().lock());
+
+    const float titleHeight = m_titleHeight.value_or(DefaultTitleHeight);
+    const float padding = m_padding.value_or(DefaultPadding);
+    const float bodyHeight = BodyHeight();
+    const bool hasButtons = !m_buttons.empty() || !m_leftButtons.empty();
+    const float footerHeight = hasButtons ? m_footerHeight.value_or(DefaultFooterHeight) : padding;
+
+    Gfx::Rect area = Bounds();
+    if (auto scene = Scene(); scene && scene->Root()) area = scene->Root()->Bounds();
+    const float height = titleHeight + padding + bodyHeight + footerHeight;
+    const float left = area.CenterX() - m_width / 2;
+    const float top = area.CenterY() - height / 2;
+    SelfSize(Gfx::Rect::FromXYWH(left, top, m_width, height));
+    const float right = left + m_width;
+
+    if (m_showClose) {
+        m_titleCloseButton->Place(Gfx::Rect::FromXYWH(right - padding - CloseButtonSize,
+                                                      top + (titleHeight - CloseButtonSize) / 2,
+                                                      CloseButtonSize, CloseButtonSize));
+        m_titleCloseButton->SetIsArranged(true);
+    }
+    if (m_content) {
+        m_content->Place(Gfx::Rect::FromXYWH(left + padding, top + titleHeight + padding,
+                                             m_width - 2 * padding, bodyHeight));
+        m_content->SetIsArranged(true);
+    }
+
+    const float footerTop = top + height - footerHeight;
+    auto sizeOf = [](Button& button) {
+        const auto& b = button.Bounds();
+        const float width =
+            b.Width() > 0 ? b.Width() : std::max(FooterButtonMinWidth, button.MeasuredWidth());
+        const float height = b.Height() > 0 ? b.Height() : FooterButtonHeight;
+        return Gfx::Size{width, height};
+    };
+    float x = right - padding;
+    for (auto i = m_buttons.size(); i-- > 0;) {
+        auto& button = *m_buttons[i];
+        const auto size = sizeOf(button);
+        x -= size.Width;
+        button.Place(
+            Gfx::Rect::FromXYWH(x, footerTop + (footerHeight - size.Height) / 2, size.Width, size.Height));
+        button.SetIsArranged(true);
+        x -= FooterButtonSpacing;
+    }
+    x = left + padding;
+    for (const auto& entry : m_leftButtons) {
+        auto& button = *entry;
+        const auto size = sizeOf(button);
+        button.Place(
+            Gfx::Rect::FromXYWH(x, footerTop + (footerHeight - size.Height) / 2, size.Width, size.Height));
+        button.SetIsArranged(true);
+        x += size.Width + FooterButtonSpacing;
+    }
+    UiElement::Layout();
+}
+
+void Dialog::OnDraw(Gfx::Canvas& canvas) {
+    const auto theme = Theme::Current();
+    const auto& colors = theme->Colors;
+    const auto& b = Bounds();
+    const float radius = theme->CornerRadius.Large;
+    Elevation::DrawShadow(canvas, b, radius, theme->Shadows.Level4);
+    canvas.DrawRoundRect(b, radius, radius, Gfx::Paint(colors.Surface, true));
+    canvas.DrawRoundRect(b, radius, radius, Gfx::Paint::MakeStroke(colors.Border, 1));
+
+    const float titleHeight = m_titleHeight.value_or(DefaultTitleHeight);
+    const float padding = m_padding.value_or(DefaultPadding);
+    const float titleMiddle = b.Top + titleHeight / 2;
+    float x = b.Left + padding;
+    if (m_titleGlyph != IconGlyph::None) {
+        IconRenderer::Draw(
+            canvas, m_titleGlyph,
+            Gfx::Rect::FromXYWH(x, titleMiddle - TitleGlyphEdge / 2, TitleGlyphEdge, TitleGlyphEdge),
+            colors.Accent, GlyphStroke);
+        x += TitleGlyphAdvance;
+    }
+    if (!m_title.empty()) {
+        const auto font = theme->Typography.BoldFont(TitleFontSize);
+        const auto metrics = font.Metrics();
+        GlyphFallback::Draw(canvas, m_title, x, titleMiddle - (metrics.Ascent + metrics.Descent) / 2,
+                            Gfx::TextAlign::Left, font, Gfx::Paint(colors.Text, true));
+    }
+    const float lineY = b.Top + titleHeight;
+    canvas.DrawRect(Gfx::Rect::FromLTRB(b.Left, lineY, b.Right, lineY + 1), Gfx::Paint(colors.Border, false));
+}
+
+} // namespace Vantrel

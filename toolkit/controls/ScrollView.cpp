@@ -1,0 +1,155 @@
+#include <Vantrel/ScrollBarMath.h>
+#include <Vantrel/ScrollView.h>
+#include <Vantrel/Theme.h>
+
+#include <Vantrel/Gfx/Canvas.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vantrel {
+
+ScrollBarMath::ThumbSpan ScrollBarMath::Thumb(float trackStart, float trackLength, float viewport,
+                                              float content, float offset, float minThumb) {
+    if (viewport >= content || trackLength <= 0) return {trackStart, trackLength};
+    const float length = std::max(trackLength * viewport / content, minThumb);
+    const float ratio = std::clamp(offset / (content - viewport), 0.0f, 1.0f);
+    return {trackStart + (trackLength - length) * ratio, length};
+}
+
+void ScrollView::SetContent(std::shared_ptr<UiElement> value) {
+    m_content = std::move(value);
+    m_scrollOffset = 0;
+    m_dragging = false;
+    Children().Clear();
+    if (m_content) Children().Add(m_content);
+}
+
+float ScrollView::MaxOffset() const {
+    if (!m_content) return 0;
+    return std::max(0.0f, m_content->Bounds().Height() - Bounds().Height());
+}
+
+float ScrollView::ThumbHeight() const {
+    const float track = TrackLength();
+    if (!m_content) return track;
+    const float content = m_content->Bounds().Height();
+    // A content without height cannot be scrolled; the whole track stands for it.
+    if (content <= 0) return track;
+    return std::max(MinThumbHeight, track * Bounds().Height() / content);
+}
+
+Gfx::Rect ScrollView::ThumbBounds() const {
+    const auto& b = Bounds();
+    const float max = MaxOffset();
+    const float height = ThumbHeight();
+    const float ratio = max > 0 ? std::clamp(m_scrollOffset, 0.0f, max) / max : 0.0f;
+    const float top = b.Top + TrackInset + ratio * (TrackLength() - height);
+    return {b.Right - 9, top, b.Right - 4, top + height};
+}
+
+Gfx::Rect ScrollView::BarBounds() const {
+    const auto& b = Bounds();
+    return {b.Right - BarWidth, b.Top, b.Right, b.Bottom};
+}
+
+void ScrollView::ScrollIntoView(const Gfx::Rect& rect) {
+    const auto& b = Bounds();
+    float offset = m_scrollOffset;
+    float shift = 0;
+    if (rect.Bottom > b.Bottom) shift = rect.Bottom - b.Bottom;
+    // The rectangle has moved up by the first step; a top that now sits above the view wins.
+    const float top = rect.Top - shift;
+    offset += shift;
+    if (top < b.Top) offset -= b.Top - top;
+    m_scrollOffset = std::clamp(offset, 0.0f, MaxOffset());
+}
+
+void ScrollView::Layout() {
+    if (m_content) {
+        // Whole pixels keep text crisp; nearbyint rounds ties to even in the default rounding mode.
+        m_scrollOffset = std::nearbyint(std::clamp(m_scrollOffset, 0.0f, MaxOffset()));
+        const auto& b = Bounds();
+        float height = m_content->Bounds().Height();
+        if (m_fillViewport) height = std::max(height, b.Height());
+        const float top = b.Top - m_scrollOffset;
+        const Gfx::Rect slot{b.Left, top, b.Left + std::max(0.0f, b.Width() - m_contentInsetRight),
+                             top + height};
+        m_content->Place(m_content->AlignInSlot(slot));
+        m_content->SetIsArranged(true);
+    }
+    Panel::Layout();
+}
+
+void ScrollView::Draw(Gfx::Canvas& canvas) {
+    const auto& b = Bounds();
+    if ((b.Width() <= 0 && b.Height() <= 0) || !IsVisible()) return;
+    OnDraw(canvas);
+
+    const int saved = canvas.Save();
+    const float radius = CornerRadius();
+    if (radius > 0) {
+        canvas.ClipRoundRect(Gfx::RoundRect(b, radius), true);
+    } else {
+        canvas.ClipRect(b);
+    }
+    ForEachChild([&canvas](UiElement& child) { child.Draw(canvas); });
+    canvas.RestoreToCount(saved);
+
+    if (MaxOffset() > 0) {
+        const auto& colors = Theme::Current()->Colors;
+        canvas.DrawRoundRect(ThumbBounds(), 2.5f, 2.5f,
+                             Gfx::Paint(m_dragging ? colors.TextMuted : colors.Border, true));
+    }
+}
+
+std::shared_ptr<UiElement> ScrollView::FindElementAt(Gfx::Point point) {
+    if (!IsVisible() || !Bounds().Contains(point.X, point.Y)) return nullptr;
+    if (MaxOffset() > 0 && BarBounds().Contains(point.X, point.Y))
+        return IsHitTestVisible() ? shared_from_this() : nullptr;
+    return Panel::FindElementAt(point);
+}
+
+std::shared_ptr<UiElement> ScrollView::FindFocusableAt(Gfx::Point point) {
+    if (!Bounds().Contains(point.X, point.Y)) return nullptr;
+    return Panel::FindFocusableAt(point);
+}
+
+void ScrollView::OnPointerDown(const PointerEvent& e) {
+    if (MaxOffset() <= 0 || !BarBounds().Contains(e.X, e.Y)) return;
+    const auto thumb = ThumbBounds();
+    if (e.Y >= thumb.Top && e.Y <= thumb.Bottom) {
+        OnUserScroll();
+        m_grab = e.Y - thumb.Top;
+    } else {
+        m_grab = thumb.Height() / 2;
+        ScrollToThumbTop(e.Y - m_grab);
+    }
+    m_dragging = true;
+}
+
+void ScrollView::OnPointerMove(const PointerEvent& e) {
+    if (m_dragging && IsPressed()) ScrollToThumbTop(e.Y - m_grab);
+}
+
+void ScrollView::OnPointerUp(const PointerEvent&) {
+    m_dragging = false;
+}
+
+void ScrollView::ScrollToThumbTop(float thumbTop) {
+    OnUserScroll();
+    const float usable = TrackLength() - ThumbHeight();
+    if (usable <= 0) return;
+    const float share = std::clamp((thumbTop - (Bounds().Top + TrackInset)) / usable, 0.0f, 1.0f);
+    m_scrollOffset = MaxOffset() * share;
+}
+
+bool ScrollView::OnScroll(float dy, float) {
+    const float max = MaxOffset();
+    if (max <= 0) return false;
+    OnUserScroll();
+    m_scrollOffset = std::clamp(m_scrollOffset - dy * m_scrollSpeed, 0.0f, max);
+    return true;
+}
+
+} // namespace Vantrel

@@ -1,0 +1,75 @@
+#include <Vantrel/Label.h>
+
+#include <Vantrel/GlyphFallback.h>
+#include <Vantrel/TextElide.h>
+#include <Vantrel/Theme.h>
+
+#include <Vantrel/Gfx/Canvas.h>
+
+#include <vt/text.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vantrel {
+
+Gfx::Font Label::MakeFont() const {
+    const auto& typography = Theme::Current()->Typography;
+    if (m_mono) return typography.MonoFont(m_fontSize);
+    if (m_bold) return typography.BoldFont(m_fontSize);
+    return typography.Font(m_fontSize);
+}
+
+Gfx::Size Label::Measure() const {
+    const Gfx::Font font = MakeFont();
+    float width = font.MeasureText(m_text);
+    if (m_tracking > 0 && !m_text.empty()) {
+        const auto clusters = vt::text::TextElements(m_text).size();
+        width = std::max(0.0f, width + m_tracking * float(clusters - 1));
+    }
+    const auto metrics = font.Metrics();
+    // Ties go to even, as the platform's rounding does.
+    const float height = std::nearbyint(metrics.Descent - metrics.Ascent);
+    return {width, height};
+}
+
+void Label::Layout() {
+    if (m_autoSize && !IsParked()) {
+        const auto size = Measure();
+        const auto& b = Bounds();
+        SelfSize(Gfx::Rect::FromXYWH(b.Left, b.Top, size.Width, size.Height));
+    }
+    UiElement::Layout();
+}
+
+void Label::OnDraw(Gfx::Canvas& canvas) {
+    if (m_text.empty()) return;
+    const Gfx::Font font = MakeFont();
+    const auto& colors = Theme::Current()->Colors;
+    const Gfx::Paint paint(m_color.value_or(IsEffectivelyEnabled() ? colors.Text : colors.TextDisabled),
+                           true);
+    const auto& b = Bounds();
+    std::string elided;
+    std::string_view shown = m_text;
+    // A label of no width is not cut: it has no box to fit, and shows its whole text.
+    // The fitting case is checked first so an unchanged label costs no copy of its text per frame.
+    if (b.Width() > 0 && GlyphFallback::Measure(m_text, font) > b.Width()) {
+        auto fitted = TextElide::Fit(m_text, font, b.Width());
+        if (!fitted) return;
+        elided = std::move(*fitted);
+        shown = elided;
+    }
+    const auto metrics = font.Metrics();
+    const float baseline = b.CenterY() - (metrics.Ascent + metrics.Descent) / 2;
+    if (m_tracking <= 0) {
+        GlyphFallback::Draw(canvas, shown, b.Left, baseline, Gfx::TextAlign::Left, font, paint);
+        return;
+    }
+    float x = b.Left;
+    for (const auto& cluster : vt::text::TextElements(shown)) {
+        GlyphFallback::Draw(canvas, cluster, x, baseline, Gfx::TextAlign::Left, font, paint);
+        x += GlyphFallback::Measure(cluster, font) + m_tracking;
+    }
+}
+
+} // namespace Vantrel

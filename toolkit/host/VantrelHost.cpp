@@ -1,0 +1,570 @@
+#include <Vantrel/VantrelHost.h>
+
+#include <Vantrel/FrameDispatcher.h>
+#include <Vantrel/ShellFileDialogService.h>
+#include <Vantrel/Theme.h>
+#include <Vantrel/UiScene.h>
+
+#include <Vantrel/Gfx/Canvas.h>
+#include <Vantrel/Gfx/Surface.h>
+
+#include <vt/exception.h>
+
+#include <epoxy/gl.h>
+// GLFW must not pull in its own GL header: epoxy provides the entry points.
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace Vantrel {
+
+namespace {
+
+constexpr std::string_view ForeignOwnerMessage =
+    "The scene's FrameDispatcher is owned by another thread, but this thread would render it. The thread "
+    "that builds the scene and registers the dispatcher must be the one that opens the window: start the "
+    "host with VantrelHost.Run(async () => { \u2026; return scene; }, options), and never await between "
+    "building the scene and VantrelHost.Run (AB#3246).";
+
+// The description of the window system's last error, for the sentences below.
+std::string& LastGlfwError() {
+    static std::string text;
+    return text;
+}
+
+void RememberGlfwError(int, const char* description) {
+    LastGlfwError() = description != nullptr ? description : "";
+}
+
+// --- platform services lent to the scene ---------------------------------------------------------
+
+// The window's standard pointer shapes; the native cursor changes only when the shape does.
+class SilkCursorService final : public ICursorService {
+public:
+    explicit SilkCursorService(GLFWwindow* window) : m_window(window) {}
+    ~SilkCursorService() override { Detach(); }
+
+    void SetCursor(CursorType cursor) override {
+        if (m_window == nullptr) return;
+        const int shape = ShapeOf(cursor);
+        if (shape == m_currentShape) return;
+        auto& slot = m_cursors[std::size_t(static_cast<int32_t>(cursor))];
+        if (slot == nullptr) slot = glfwCreateStandardCursor(shape);
+        glfwSetCursor(m_window, slot);
+        m_currentShape = shape;
+    }
+
+    // The window is about to go: the cursors go with it and later calls do nothing.
+    void Detach() {
+        for (auto*& cursor : m_cursors) {
+            if (cursor != nullptr) glfwDestroyCursor(cursor);
+            cursor = nullptr;
+        }
+        m_window = nullptr;
+    }
+
+private:
+    static int ShapeOf(CursorType cursor) {
+        switch (cursor) {
+        case CursorType::Hand:
+            return GLFW_HAND_CURSOR;
+        case CursorType::IBeam:
+            return GLFW_IBEAM_CURSOR;
+        case CursorType::ResizeHorizontal:
+            return GLFW_HRESIZE_CURSOR;
+        case CursorType::ResizeVertical:
+            return GLFW_VRESIZE_CURSOR;
+        case CursorType::Crosshair:
+            return GLFW_CROSSHAIR_CURSOR;
+        default:
+            return GLFW_ARROW_CURSOR;
+        }
+    }
+
+    GLFWwindow* m_window;
+    std::array<GLFWcursor*, 6> m_cursors{};
+    int m_currentShape = GLFW_ARROW_CURSOR;
+};
+
+// The system clipboard's text through the window.
+class SilkClipboard final : public IClipboard {
+public:
+    explicit SilkClipboard(GLFWwindow* window) : m_window(window) {}
+
+    std::string Text() override {
+        if (m_window == nullptr) return {};
+        const char* text = glfwGetClipboardString(m_window);
+        return text != nullptr ? std::string(text) : std::string();
+    }
+    void SetText(std::string value) override {
+        if (m_window != nullptr) glfwSetClipboardString(m_window, value.c_str());
+    }
+    void Detach() { m_window = nullptr; }
+
+private:
+    GLFWwindow* m_window;
+};
+
+// --- the quad that shows a frame ------------------------------------------------------------------
+
+constexpr const char* VertexShader = R"(#version 330 core
+out vec2 uv;
+void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+    uv = corner;
+    gl_Position = vec4(corner.x * 2.0 - 1.0, 1.0 - corner.y * 2.0, 0.0, 1.0);
+}
+)";
+
+// The frame is opaque (cleared with the app background), so its premultiplied colour is the colour.
+constexpr const char* FragmentShader = R"(#version 330 core
+in vec2 uv;
+out vec4 color;
+uniform sampler2D frame;
+void main() {
+    color = vec4(texture(frame, uv).rgb, 1.0);
+}
+)";
+
+GLuint CompileShader(GLenum kind, const char* source) {
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        std::array<char, 1024> log{};
+        glGetShaderInfoLog(shader, GLsizei(log.size()), nullptr, log.data());
+        glDeleteShader(shader);
+        throw vt::InvalidOperationException(std::string("The window's frame shader did not compile: ") +
+                                            log.data());
+    }
+    return shader;
+}
+
+struct HostState {
+    std::shared_ptr<UiScene> Scene;
+    VantrelHostOptions Options;
+    GLFWwindow* Window = nullptr;
+    std::unique_ptr<Gfx::Surface> Surface;
+    GLuint Program = 0;
+    GLuint VertexArray = 0;
+    GLuint Texture = 0;
+    bool GlReady = false;
+    std::unique_ptr<FrameGuard> Guard;
+    std::shared_ptr<SilkCursorService> Cursor;
+    std::shared_ptr<SilkClipboard> Clipboard;
+    std::shared_ptr<IFileDialogService> FileDialogs;
+    bool Shown = false;
+    double HiddenElapsed = 0;
+    // A fault of an input handler: kept while the window system is in its callback, thrown after.
+    std::exception_ptr InputFault;
+};
+
+HostState& StateOf(GLFWwindow* window) {
+    return *static_cast<HostState*>(glfwGetWindowUserPointer(window));
+}
+
+// Faults must not unwind through the window system's C frames; they are carried out of the poll.
+template <class F> void Guarded(GLFWwindow* window, F&& action) {
+    HostState& state = StateOf(window);
+    if (state.InputFault) return;
+    try {
+        action(state);
+    } catch (...) {
+        state.InputFault = std::current_exception();
+    }
+}
+
+KeyModifiers PollModifiers(GLFWwindow* window) {
+    const auto down = [window](int a, int b) {
+        return glfwGetKey(window, a) == GLFW_PRESS || glfwGetKey(window, b) == GLFW_PRESS;
+    };
+    int32_t bits = 0;
+    if (down(GLFW_KEY_LEFT_SHIFT, GLFW_KEY_RIGHT_SHIFT)) bits |= int32_t(KeyModifiers::Shift);
+    if (down(GLFW_KEY_LEFT_CONTROL, GLFW_KEY_RIGHT_CONTROL)) bits |= int32_t(KeyModifiers::Control);
+    if (down(GLFW_KEY_LEFT_ALT, GLFW_KEY_RIGHT_ALT)) bits |= int32_t(KeyModifiers::Alt);
+    if (down(GLFW_KEY_LEFT_SUPER, GLFW_KEY_RIGHT_SUPER)) bits |= int32_t(KeyModifiers::Super);
+    return static_cast<KeyModifiers>(bits);
+}
+
+// (Re)creates the raster surface and the texture at the framebuffer's size; a zero-sized
+// framebuffer (a minimised window) has neither until it is restored.
+void CreateSurface(HostState& state) {
+    state.Surface.reset();
+    int fbWidth = 0, fbHeight = 0, width = 0, height = 0;
+    glfwGetFramebufferSize(state.Window, &fbWidth, &fbHeight);
+    glfwGetWindowSize(state.Window, &width, &height);
+    if (fbWidth <= 0 || fbHeight <= 0) return;
+    const float density = width > 0 ? float(fbWidth) / float(width) : 1.0f;
+    state.Surface = Gfx::Surface::MakeRaster(fbWidth, fbHeight, density);
+    glBindTexture(GL_TEXTURE_2D, state.Texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, fbWidth, fbHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+}
+
+void Load(HostState& state) {
+    GLuint vertex = CompileShader(GL_VERTEX_SHADER, VertexShader);
+    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, FragmentShader);
+    state.Program = glCreateProgram();
+    glAttachShader(state.Program, vertex);
+    glAttachShader(state.Program, fragment);
+    glLinkProgram(state.Program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint linked = 0;
+    glGetProgramiv(state.Program, GL_LINK_STATUS, &linked);
+    if (!linked) throw vt::InvalidOperationException("The window's frame shader did not link.");
+    glGenVertexArrays(1, &state.VertexArray);
+    glGenTextures(1, &state.Texture);
+    glBindTexture(GL_TEXTURE_2D, state.Texture);
+    // One texel per device pixel: no filtering is needed.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    state.GlReady = true;
+    CreateSurface(state);
+
+    // Services: clipboard and cursor from the window; file dialogs unless the app brought its own.
+    state.Clipboard = std::make_shared<SilkClipboard>(state.Window);
+    state.Cursor = std::make_shared<SilkCursorService>(state.Window);
+    state.Scene->SetClipboard(state.Clipboard);
+    state.Scene->SetCursorService(state.Cursor);
+    if (!state.Scene->FileDialogs()) {
+        state.FileDialogs = std::make_shared<ShellFileDialogService>();
+        state.Scene->SetFileDialogs(state.FileDialogs);
+    }
+}
+
+void Unload(HostState& state) {
+    // The scene may outlive the window: services that reach the window stop working, and the ones this
+    // host lent are taken back.
+    if (state.Cursor) state.Cursor->Detach();
+    if (state.Clipboard) state.Clipboard->Detach();
+    if (state.Scene->CursorService() == state.Cursor) state.Scene->SetCursorService(nullptr);
+    if (state.Scene->Clipboard() == state.Clipboard) state.Scene->SetClipboard(nullptr);
+    if (state.FileDialogs && state.Scene->FileDialogs() == state.FileDialogs)
+        state.Scene->SetFileDialogs(nullptr);
+    state.Surface.reset();
+    if (state.GlReady) {
+        glDeleteTextures(1, &state.Texture);
+        glDeleteVertexArrays(1, &state.VertexArray);
+        glDeleteProgram(state.Program);
+        state.GlReady = false;
+    }
+}
+
+void Show(HostState& state) {
+    glfwShowWindow(state.Window);
+    state.Shown = true;
+}
+
+void Update(HostState& state, double dt) {
+    if (state.Shown) return;
+    state.HiddenElapsed += dt;
+    if (state.HiddenElapsed > 0.5) Show(state);
+}
+
+void Render(HostState& state, double dt) {
+    if (!state.Surface || !state.GlReady) return;
+    int width = 0, height = 0, fbWidth = 0, fbHeight = 0;
+    glfwGetWindowSize(state.Window, &width, &height);
+    glfwGetFramebufferSize(state.Window, &fbWidth, &fbHeight);
+    Gfx::Canvas& canvas = state.Surface->GetCanvas();
+    canvas.Clear(Theme::Current()->Colors.AppBackground);
+    const int saved = canvas.Save();
+    const float density = width > 0 ? float(fbWidth) / float(width) : 1.0f;
+    canvas.Scale(density, density);
+    if (state.Options.OnFrameSize) state.Options.OnFrameSize(float(width), float(height));
+    state.Guard->Render(state.Scene.get(), &canvas, float(dt));
+    canvas.RestoreToCount(saved);
+
+    const auto pixels = state.Surface->Pixels();
+    const int surfaceWidth = state.Surface->Width(), surfaceHeight = state.Surface->Height();
+    glViewport(0, 0, fbWidth, fbHeight);
+    glDisable(GL_BLEND);
+    glUseProgram(state.Program);
+    glBindVertexArray(state.VertexArray);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, state.Texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(state.Surface->RowBytes() / 4));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, surfaceWidth, surfaceHeight, GL_BGRA, GL_UNSIGNED_BYTE,
+                    pixels.data());
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    // The window appears after its first rendered frame.
+    if (!state.Shown) Show(state);
+}
+
+// --- input ------------------------------------------------------------------------------------------
+
+void DeliverKey(HostState& state, int key, int action) {
+    if (action == GLFW_PRESS) {
+        const Key mapped = VantrelHost::MapKey(key);
+        if (mapped == Key::Unknown) return;
+        state.Scene->KeyDown(KeyEvent{mapped, PollModifiers(state.Window)});
+    } else if (action == GLFW_RELEASE) {
+        state.Scene->KeyUp(VantrelHost::MapKey(key));
+    }
+    // The window system's own repeats are ignored: the scene repeats held keys itself.
+}
+
+void DeliverCharacter(HostState& state, char32_t character) {
+    // Typed text goes straight to the focused element, never through the scene's key handling.
+    const auto focused = state.Scene->Focused();
+    if (!focused) return;
+    if (character >= 0x10000 && character <= 0x10FFFF) {
+        const char32_t v = character - 0x10000;
+        focused->OnTextInput(char16_t(0xD800 + (v >> 10)));
+        focused->OnTextInput(char16_t(0xDC00 + (v & 0x3FF)));
+    } else if (character < 0x10000) {
+        focused->OnTextInput(char16_t(character));
+    }
+}
+
+void OnKey(GLFWwindow* window, int key, int, int action, int) {
+    Guarded(window, [&](HostState& state) { DeliverKey(state, key, action); });
+}
+
+void OnCharacter(GLFWwindow* window, unsigned int codepoint) {
+    Guarded(window, [&](HostState& state) { DeliverCharacter(state, char32_t(codepoint)); });
+}
+
+void OnCursorPosition(GLFWwindow* window, double x, double y) {
+    Guarded(window, [&](HostState& state) { state.Scene->PointerMove({float(x), float(y)}); });
+}
+
+PointerEvent PointerAt(GLFWwindow* window, int32_t button) {
+    double x = 0, y = 0;
+    glfwGetCursorPos(window, &x, &y);
+    return PointerEvent{float(x), float(y), button, PollModifiers(window)};
+}
+
+void OnMouseButton(GLFWwindow* window, int button, int action, int) {
+    Guarded(window, [&](HostState& state) {
+        const PointerEvent e = PointerAt(window, VantrelHost::MapButton(button));
+        if (action == GLFW_PRESS)
+            state.Scene->PointerDown(e);
+        else if (action == GLFW_RELEASE)
+            state.Scene->PointerUp(e);
+    });
+}
+
+void OnScroll(GLFWwindow* window, double dx, double dy) {
+    Guarded(window, [&](HostState& state) {
+        const PointerEvent e = PointerAt(window, 0);
+        state.Scene->PointerScroll({e.X, e.Y}, float(dy), float(dx), e.Modifiers);
+    });
+}
+
+void OnWindowSize(GLFWwindow* window, int width, int height) {
+    Guarded(window, [&](HostState& state) {
+        const auto& minimum = state.Options.MinimumSize;
+        if (!minimum || (width >= minimum->first && height >= minimum->second)) return;
+        glfwSetWindowSize(window, std::max(width, minimum->first), std::max(height, minimum->second));
+    });
+}
+
+void OnFramebufferSize(GLFWwindow* window, int, int) {
+    Guarded(window, [&](HostState& state) {
+        if (state.GlReady) CreateSurface(state);
+    });
+}
+
+// Ends the window system's use of the process when Run leaves, however it leaves.
+struct GlfwSession {
+    GLFWwindow* Window = nullptr;
+    HostState* State = nullptr;
+    ~GlfwSession() {
+        if (State != nullptr && Window != nullptr) {
+            glfwMakeContextCurrent(Window);
+            Unload(*State);
+        }
+        if (Window != nullptr) glfwDestroyWindow(Window);
+        glfwTerminate();
+    }
+};
+
+} // namespace
+
+// --- HostWindow -------------------------------------------------------------------------------------
+
+namespace {
+HostState& HostOf(void* host) {
+    return *static_cast<HostState*>(host);
+}
+} // namespace
+
+void* VantrelHost::HostWindow::NativeHandle() const {
+    return HostOf(m_host).Window;
+}
+
+void VantrelHost::HostWindow::Close() const {
+    glfwSetWindowShouldClose(HostOf(m_host).Window, GLFW_TRUE);
+}
+
+bool VantrelHost::HostWindow::IsVisible() const {
+    return glfwGetWindowAttrib(HostOf(m_host).Window, GLFW_VISIBLE) == GLFW_TRUE;
+}
+
+std::pair<int32_t, int32_t> VantrelHost::HostWindow::Size() const {
+    int width = 0, height = 0;
+    glfwGetWindowSize(HostOf(m_host).Window, &width, &height);
+    return {width, height};
+}
+
+void VantrelHost::HostWindow::SetSize(int32_t width, int32_t height) const {
+    glfwSetWindowSize(HostOf(m_host).Window, width, height);
+}
+
+std::pair<int32_t, int32_t> VantrelHost::HostWindow::FramebufferSize() const {
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(HostOf(m_host).Window, &width, &height);
+    return {width, height};
+}
+
+void VantrelHost::HostWindow::InjectKey(int32_t glfwKey, bool pressed) const {
+    DeliverKey(HostOf(m_host), glfwKey, pressed ? GLFW_PRESS : GLFW_RELEASE);
+}
+
+void VantrelHost::HostWindow::InjectCharacter(char32_t character) const {
+    DeliverCharacter(HostOf(m_host), character);
+}
+
+// --- VantrelHost ------------------------------------------------------------------------------------
+
+void VantrelHost::EnsureDispatcherOwnedByThisThread(const std::shared_ptr<UiScene>& scene) {
+    if (!scene) throw vt::ArgumentNullException("scene");
+    const auto& dispatcher = scene->Dispatcher();
+    if (dispatcher && !dispatcher->IsOwnerThread())
+        throw vt::InvalidOperationException(std::string(ForeignOwnerMessage));
+}
+
+void VantrelHost::Run(std::shared_ptr<UiScene> scene, std::shared_ptr<const VantrelHostOptions> options) {
+    EnsureDispatcherOwnedByThisThread(scene);
+    HostState state;
+    state.Scene = std::move(scene);
+    state.Options = options ? *options : VantrelHostOptions{};
+
+    glfwSetErrorCallback(RememberGlfwError);
+    if (glfwInit() != GLFW_TRUE)
+        throw vt::InvalidOperationException("The window system could not be started (" + LastGlfwError() +
+                                            "); a graphical display is needed to open the window.");
+    GlfwSession session;
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_STENCIL_BITS, 8);
+    glfwWindowHint(GLFW_RED_BITS, 8);
+    glfwWindowHint(GLFW_GREEN_BITS, 8);
+    glfwWindowHint(GLFW_BLUE_BITS, 8);
+    glfwWindowHint(GLFW_ALPHA_BITS, 8);
+    const int width = std::max(1, state.Options.Width), height = std::max(1, state.Options.Height);
+    state.Window = glfwCreateWindow(width, height, state.Options.Title.c_str(), nullptr, nullptr);
+    if (state.Window == nullptr)
+        throw vt::InvalidOperationException("The window could not be created (" + LastGlfwError() +
+                                            "); an OpenGL 3.3 core context is needed.");
+    session.Window = state.Window;
+    glfwSetWindowUserPointer(state.Window, &state);
+    glfwMakeContextCurrent(state.Window);
+    glfwSwapInterval(1);
+
+    state.Guard = std::make_unique<FrameGuard>(state.Options.OnRenderFault);
+    session.State = &state;
+    Load(state);
+    glfwSetKeyCallback(state.Window, OnKey);
+    glfwSetCharCallback(state.Window, OnCharacter);
+    glfwSetCursorPosCallback(state.Window, OnCursorPosition);
+    glfwSetMouseButtonCallback(state.Window, OnMouseButton);
+    glfwSetScrollCallback(state.Window, OnScroll);
+    if (state.Options.MinimumSize) glfwSetWindowSizeCallback(state.Window, OnWindowSize);
+    glfwSetFramebufferSizeCallback(state.Window, OnFramebufferSize);
+    if (state.Options.OnLoad) state.Options.OnLoad(HostWindow(&state));
+
+    double last = glfwGetTime();
+    while (!glfwWindowShouldClose(state.Window)) {
+        glfwPollEvents();
+        if (state.InputFault) std::rethrow_exception(std::exchange(state.InputFault, nullptr));
+        const double now = glfwGetTime();
+        const double dt = now - last;
+        last = now;
+        Update(state, dt);
+        Render(state, dt);
+        glfwSwapBuffers(state.Window);
+    }
+}
+
+Key VantrelHost::MapKey(int32_t glfwKey) {
+    if (glfwKey >= GLFW_KEY_A && glfwKey <= GLFW_KEY_Z)
+        return static_cast<Key>(int32_t(Key::A) + (glfwKey - GLFW_KEY_A));
+    if (glfwKey >= GLFW_KEY_0 && glfwKey <= GLFW_KEY_9)
+        return static_cast<Key>(int32_t(Key::Digit0) + (glfwKey - GLFW_KEY_0));
+    if (glfwKey >= GLFW_KEY_F1 && glfwKey <= GLFW_KEY_F12)
+        return static_cast<Key>(int32_t(Key::F1) + (glfwKey - GLFW_KEY_F1));
+    switch (glfwKey) {
+    case GLFW_KEY_SPACE:
+        return Key::Space;
+    case GLFW_KEY_APOSTROPHE:
+        return Key::Apostrophe;
+    case GLFW_KEY_COMMA:
+        return Key::Comma;
+    case GLFW_KEY_MINUS:
+        return Key::Minus;
+    case GLFW_KEY_PERIOD:
+        return Key::Period;
+    case GLFW_KEY_SLASH:
+        return Key::Slash;
+    case GLFW_KEY_SEMICOLON:
+        return Key::Semicolon;
+    case GLFW_KEY_EQUAL:
+        return Key::Equal;
+    case GLFW_KEY_LEFT_BRACKET:
+        return Key::BracketLeft;
+    case GLFW_KEY_BACKSLASH:
+        return Key::Backslash;
+    case GLFW_KEY_RIGHT_BRACKET:
+        return Key::BracketRight;
+    case GLFW_KEY_GRAVE_ACCENT:
+        return Key::Grave;
+    case GLFW_KEY_ESCAPE:
+        return Key::Escape;
+    case GLFW_KEY_ENTER:
+    case GLFW_KEY_KP_ENTER:
+        return Key::Enter;
+    case GLFW_KEY_TAB:
+        return Key::Tab;
+    case GLFW_KEY_BACKSPACE:
+        return Key::Backspace;
+    case GLFW_KEY_DELETE:
+        return Key::Delete;
+    case GLFW_KEY_RIGHT:
+        return Key::Right;
+    case GLFW_KEY_LEFT:
+        return Key::Left;
+    case GLFW_KEY_DOWN:
+        return Key::Down;
+    case GLFW_KEY_UP:
+        return Key::Up;
+    case GLFW_KEY_HOME:
+        return Key::Home;
+    case GLFW_KEY_END:
+        return Key::End;
+    default:
+        return Key::Unknown;
+    }
+}
+
+int32_t VantrelHost::MapButton(int32_t glfwButton) {
+    if (glfwButton == GLFW_MOUSE_BUTTON_RIGHT) return 1;
+    if (glfwButton == GLFW_MOUSE_BUTTON_MIDDLE) return 2;
+    return 0;
+}
+
+} // namespace Vantrel

@@ -1,0 +1,719 @@
+#!/usr/bin/env python3
+"""Writes a module's port interfaces, their relay clients, the module's JSON registry and the
+registration of the clients from one table of ports and operations.
+
+    relaygen.py TABLE OUTDIR            write the files (only those whose text changed) and a stamp
+    relaygen.py --list TABLE OUTDIR     print the files it would write, separated by ";"
+
+The table is the one place where a port's operations are listed; see README.md beside this script for
+its grammar. Errors name the table's file and line and end the run with exit code 1.
+"""
+
+import os
+import re
+import sys
+
+GENERATOR = "tools/relaygen/relaygen.py"
+
+# Scalar type words and the C++ type each one becomes.
+SCALARS = {
+    "text": "std::string",
+    "boolean": "bool",
+    "integer": "int32_t",
+    "long": "int64_t",
+    "decimal": "vt::Decimal",
+    "double": "double",
+    "date": "vt::DateOnly",
+    "time": "vt::TimeOnly",
+    "instant": "vt::DateTimeOffset",
+}
+
+IDENTIFIER = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
+QUALIFIED = re.compile(r"^(::)?[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*$")
+CONTRACT = re.compile(r"^[0-9a-f]{16}$")
+OPERATION = re.compile(r"^(\S+)\s+(\S+)\s*\((.*)\)\s*->\s*(.+)$")
+# Parameter names that would clash with the generated code or C++ itself.
+RESERVED = {"cancellation", "args", "types", "relay", "this", "class", "new", "delete", "default",
+            "namespace", "template", "operator", "return", "void", "int", "bool", "double", "long",
+            "auto", "const", "enum", "struct", "union", "register", "case", "switch", "for", "while",
+            "do", "if", "else", "break", "continue", "goto", "try", "catch", "throw", "public",
+            "private", "protected", "virtual", "static", "extern", "friend", "inline", "using",
+            "typename", "typedef", "sizeof", "volatile", "mutable", "explicit", "export", "char",
+            "float", "short", "signed", "unsigned", "true", "false", "nullptr", "and", "or", "not"}
+
+
+class TableError(Exception):
+    pass
+
+
+class Type:
+    """A parsed type word: a scalar, a declared type, optional X, list<X> or map<K, V>."""
+
+    def __init__(self, kind, name=None, args=()):
+        self.kind = kind  # "scalar", "named", "optional", "list", "map"
+        self.name = name
+        self.args = tuple(args)
+
+    def key(self):
+        return (self.kind, self.name, tuple(a.key() for a in self.args))
+
+    def __eq__(self, other):
+        return isinstance(other, Type) and self.key() == other.key()
+
+    def __hash__(self):
+        return hash(self.key())
+
+    def cpp(self, table):
+        if self.kind == "scalar":
+            return SCALARS[self.name]
+        if self.kind == "named":
+            cpp = table.types[self.name].cpp
+            # Types of the table's own namespace read better unqualified.
+            own = table.namespace + "::"
+            return cpp[len(own):] if cpp.startswith(own) and "::" not in cpp[len(own):] else cpp
+        if self.kind == "optional":
+            return "std::optional<%s>" % self.args[0].cpp(table)
+        if self.kind == "list":
+            return "vt::ReadOnlyList<%s>" % self.args[0].cpp(table)
+        return "vt::ReadOnlyMap<%s, %s>" % (self.args[0].cpp(table), self.args[1].cpp(table))
+
+    def parts(self):
+        """This type and every type inside it, inner types first."""
+        for arg in self.args:
+            yield from arg.parts()
+        yield self
+
+    def named(self):
+        return [p.name for p in self.parts() if p.kind == "named"]
+
+    def text(self):
+        if self.kind in ("scalar", "named"):
+            return self.name
+        if self.kind == "optional":
+            return self.args[0].text() + "?"
+        if self.kind == "list":
+            return "list<%s>" % self.args[0].text()
+        return "map<%s, %s>" % (self.args[0].text(), self.args[1].text())
+
+
+def split_top_level(text, where):
+    """Splits at commas that are not inside angle brackets."""
+    parts, depth, current = [], 0, ""
+    for ch in text:
+        if ch == "<":
+            depth += 1
+        elif ch == ">":
+            depth -= 1
+            if depth < 0:
+                raise TableError("%s: a '>' closes nothing in '%s'." % (where, text))
+        if ch == "," and depth == 0:
+            parts.append(current.strip())
+            current = ""
+        else:
+            current += ch
+    if depth != 0:
+        raise TableError("%s: a '<' is not closed in '%s'." % (where, text))
+    if current.strip() or parts:
+        parts.append(current.strip())
+    return parts
+
+
+def parse_type(text, table, where, depth=0):
+    text = text.strip()
+    if depth > 16:
+        raise TableError("%s: the type '%s' nests more than 16 levels." % (where, text))
+    if not text:
+        raise TableError("%s: a type is missing." % where)
+    if text.endswith("?"):
+        inner = parse_type(text[:-1], table, where, depth + 1)
+        if inner.kind == "optional":
+            raise TableError("%s: the type '%s' is optional twice." % (where, text))
+        return Type("optional", args=[inner])
+    match = re.match(r"^(list|map)\s*<(.*)>$", text)
+    if match:
+        args = split_top_level(match.group(2), where)
+        if match.group(1) == "list":
+            if len(args) != 1:
+                raise TableError("%s: list<...> takes one type, not '%s'." % (where, text))
+            return Type("list", args=[parse_type(args[0], table, where, depth + 1)])
+        if len(args) != 2:
+            raise TableError("%s: map<...> takes a key type and a value type, not '%s'." % (where, text))
+        key = parse_type(args[0], table, where, depth + 1)
+        if not (key.kind == "scalar" and key.name == "text") and key.kind != "named":
+            raise TableError("%s: a map key is text or a declared enum, not '%s'." % (where, args[0]))
+        return Type("map", args=[key, parse_type(args[1], table, where, depth + 1)])
+    if "<" in text or ">" in text:
+        raise TableError("%s: the type '%s' has unbalanced '<' and '>'." % (where, text))
+    if text in SCALARS:
+        return Type("scalar", name=text)
+    if text in table.types:
+        return Type("named", name=text)
+    raise TableError("%s: the type '%s' is neither a type word nor declared with 'type'." % (where, text))
+
+
+class Declared:
+    def __init__(self, name, cpp, header):
+        self.name, self.cpp, self.header = name, cpp, header
+
+
+class Operation:
+    def __init__(self, name, contract, params, result, line):
+        self.name, self.contract, self.params, self.result, self.line = name, contract, params, result, line
+
+
+class Port:
+    def __init__(self, name, maps, line):
+        self.name, self.maps, self.line = name, maps, line
+        self.operations = []
+
+    @property
+    def client(self):
+        return self.name[1:] + "RelayClient"
+
+    def distinct_types(self):
+        """Every distinct type of the operations, in the order of first use."""
+        seen = []
+        for op in self.operations:
+            for _, t in op.params:
+                if t not in seen:
+                    seen.append(t)
+            if op.result is not None and op.result not in seen:
+                seen.append(op.result)
+        return seen
+
+
+class Table:
+    def __init__(self, path):
+        self.path = path
+        self.module = None
+        self.namespace = None
+        self.registry = None
+        self.options = None  # (qualified function, header)
+        self.registration = None  # (class, function)
+        self.exceptions = {}
+        self.types = {}
+        self.wire = []
+        self.ports = []
+
+    def where(self, line):
+        return "%s:%d" % (self.path, line)
+
+
+def parse(path, text):
+    table = Table(path)
+    port = None
+    header_keys = {}
+    for number, raw in enumerate(text.splitlines(), 1):
+        where = table.where(number)
+        line = raw.split("#", 1)[0].rstrip()
+        if not line.strip():
+            continue
+        indented = line[0] in " \t"
+        words = line.split()
+        if indented:
+            if port is None:
+                raise TableError("%s: an operation must follow a 'port' line." % where)
+            port.operations.append(parse_operation(line.strip(), table, port, where, number))
+            continue
+        keyword = words[0]
+        if keyword in ("module", "namespace", "registry", "options", "registration"):
+            if port is not None:
+                raise TableError("%s: '%s' belongs before the first port." % (where, keyword))
+            if keyword in header_keys:
+                raise TableError("%s: '%s' is given twice (first on line %d)." % (where, keyword, header_keys[keyword]))
+            header_keys[keyword] = number
+            expected = {"module": 2, "namespace": 2, "registry": 2, "options": 3, "registration": 3}[keyword]
+            if len(words) != expected:
+                raise TableError("%s: '%s' takes %d value(s)." % (where, keyword, expected - 1))
+            if keyword == "module":
+                if not re.match(r"^[a-z][a-z0-9-]*$", words[1]):
+                    raise TableError("%s: the module key '%s' is not lower-case letters, digits and '-'." % (where, words[1]))
+                table.module = words[1]
+            elif keyword == "namespace":
+                if not QUALIFIED.match(words[1]) or words[1].startswith("::"):
+                    raise TableError("%s: '%s' is not a C++ namespace." % (where, words[1]))
+                table.namespace = words[1]
+            elif keyword == "registry":
+                check_identifier(words[1], where)
+                table.registry = words[1]
+            elif keyword == "options":
+                check_qualified(words[1], where)
+                table.options = (words[1], words[2])
+            else:
+                check_identifier(words[1], where)
+                check_identifier(words[2], where)
+                table.registration = (words[1], words[2])
+        elif keyword in ("type", "exception"):
+            if len(words) != 4:
+                raise TableError("%s: '%s' takes a name, its C++ type and its header." % (where, keyword))
+            name, cpp, header = words[1:]
+            check_identifier(name, where)
+            check_qualified(cpp, where)
+            if name in SCALARS or name in ("list", "map"):
+                raise TableError("%s: '%s' is a type word and cannot be declared." % (where, name))
+            target = table.types if keyword == "type" else table.exceptions
+            if name in target:
+                raise TableError("%s: the %s '%s' is declared twice." % (where, keyword, name))
+            target[name] = Declared(name, cpp, header)
+        elif keyword == "wire":
+            table.wire.append(parse_type(line.strip()[len("wire"):], table, where))
+        elif keyword == "port":
+            port = parse_port(words, table, where, number)
+            table.ports.append(port)
+        else:
+            raise TableError("%s: '%s' is not a keyword of the table." % (where, keyword))
+    for keyword in ("module", "namespace", "registry", "options", "registration"):
+        if keyword not in header_keys:
+            raise TableError("%s: the table names no '%s'." % (path, keyword))
+    return table
+
+
+def check_identifier(name, where):
+    if not IDENTIFIER.match(name):
+        raise TableError("%s: '%s' is not a C++ identifier." % (where, name))
+
+
+def check_qualified(name, where):
+    if not QUALIFIED.match(name):
+        raise TableError("%s: '%s' is not a C++ name." % (where, name))
+
+
+def parse_port(words, table, where, number):
+    if len(words) < 2:
+        raise TableError("%s: 'port' needs the port's name." % where)
+    name = words[1]
+    check_identifier(name, where)
+    if not re.match(r"^I[A-Z]", name):
+        raise TableError("%s: the port name '%s' does not begin with I and a capital." % (where, name))
+    for other in table.ports:
+        if other.name == name:
+            raise TableError("%s: the port '%s' is listed twice (first on line %d)." % (where, name, other.line))
+    maps = []
+    rest = words[2:]
+    if rest:
+        if rest[0] != "maps" or len(rest) < 2:
+            raise TableError("%s: after the port's name only 'maps' and exception names may follow." % where)
+        for exception in " ".join(rest[1:]).replace(",", " ").split():
+            if exception not in table.exceptions:
+                raise TableError("%s: the exception '%s' is not declared with 'exception'." % (where, exception))
+            if exception in maps:
+                raise TableError("%s: the exception '%s' is mapped twice." % (where, exception))
+            maps.append(exception)
+    return Port(name, maps, number)
+
+
+def parse_operation(text, table, port, where, number):
+    match = OPERATION.match(text)
+    if not match:
+        raise TableError("%s: an operation reads 'NameAsync contract (name: type, ...) -> result'." % where)
+    name, contract, params_text, result_text = match.groups()
+    check_identifier(name, where)
+    if not name.endswith("Async") or len(name) <= len("Async"):
+        raise TableError("%s: the operation name '%s' does not end in Async." % (where, name))
+    for other in port.operations:
+        if other.name == name:
+            raise TableError("%s: the operation '%s.%s' is listed twice (first on line %d)." % (where, port.name, name, other.line))
+    if not CONTRACT.match(contract):
+        raise TableError("%s: the contract id '%s' of %s is not 16 lower-case hexadecimal digits." % (where, contract, name))
+    params = []
+    for param in split_top_level(params_text, where):
+        if ":" not in param:
+            raise TableError("%s: the parameter '%s' of %s reads 'name: type'." % (where, param, name))
+        pname, ptype = param.split(":", 1)
+        pname = pname.strip()
+        check_identifier(pname, where)
+        if pname in RESERVED:
+            raise TableError("%s: the parameter name '%s' of %s is reserved in the generated code." % (where, pname, name))
+        if any(pname == p for p, _ in params):
+            raise TableError("%s: the parameter '%s' of %s is listed twice." % (where, pname, name))
+        params.append((pname, parse_type(ptype, table, where)))
+    result_text = result_text.strip()
+    result = None if result_text == "void" else parse_type(result_text, table, where)
+    return Operation(name, contract, params, result, number)
+
+
+# ---------------------------------------------------------------------------------------------------
+# Writing
+
+
+def banner(table):
+    return ("// Generated by %s from %s; change the table or the generator, never this file.\n"
+            % (GENERATOR, os.path.basename(table.path)))
+
+
+def ns_dir(table):
+    return table.namespace.replace("::", "/")
+
+
+def include_line(header):
+    return '#include "%s"' % header
+
+
+def type_headers(table, types):
+    headers = []
+    for t in types:
+        for name in t.named():
+            header = table.types[name].header
+            if header not in headers:
+                headers.append(header)
+    return sorted(headers)
+
+
+STD_HEADERS = ["<cstdint>", "<optional>", "<string>"]
+VT_HEADERS = ['"vt/cancellation.h"', '"vt/collections.h"', '"vt/date_only.h"', '"vt/datetime.h"',
+              '"vt/decimal.h"', '"vt/task.h"']
+
+
+def param_list(table, op, with_default):
+    params = ["%s %s" % (t.cpp(table), n) for n, t in op.params]
+    params.append("vt::CancellationToken cancellation" + (" = {}" if with_default else ""))
+    return ", ".join(params)
+
+
+def task_type(table, op):
+    return "vt::Task<>" if op.result is None else "vt::Task<%s>" % op.result.cpp(table)
+
+
+def full_name(table, name):
+    return table.namespace.replace("::", ".") + "." + name
+
+
+def write_interface(table, port):
+    types = [t for op in port.operations for _, t in op.params] + [op.result for op in port.operations if op.result]
+    out = ["#pragma once", "", banner(table)]
+    for header in STD_HEADERS:
+        out.append("#include %s" % header)
+    out.append("#include <string_view>")
+    out.append("")
+    for header in VT_HEADERS:
+        out.append("#include %s" % header)
+    for header in type_headers(table, types):
+        out.append(include_line(header))
+    out += ["", "namespace %s {" % table.namespace, ""]
+    if not port.operations:
+        out.append("// No operation of this port is settled yet; its relay client holds the relay and waits.")
+    out.append("class %s {" % port.name)
+    out.append("public:")
+    out.append('    static constexpr std::string_view FullName = "%s";' % full_name(table, port.name))
+    out.append("")
+    out.append("    virtual ~%s() = default;" % port.name)
+    for op in port.operations:
+        out.append("    virtual %s %s(%s) = 0;" % (task_type(table, op), op.name, param_list(table, op, True)))
+    out += ["};", "", "} // namespace %s" % table.namespace, ""]
+    return "\n".join(out)
+
+
+def write_client_header(table, port):
+    out = ["#pragma once", "", banner(table)]
+    out.append("#include <memory>")
+    out.append("")
+    out.append(include_line("Vantrel/Application/Relay/RelayClient.h"))
+    out.append(include_line("%s/%s.h" % (ns_dir(table), port.name)))
+    out += ["", "namespace %s {" % table.namespace, ""]
+    out.append("// Serves %s over the relay: each operation is one call, module \"%s\"." % (port.name, table.module))
+    out.append("class %s final : public %s {" % (port.client, port.name))
+    out.append("public:")
+    out.append("    // A missing relay client throws ArgumentNullException (\"relay\").")
+    out.append("    explicit %s(std::shared_ptr<Vantrel::Application::Relay::RelayClient> relay);" % port.client)
+    out.append("")
+    for op in port.operations:
+        out.append("    %s %s(%s) override;" % (task_type(table, op), op.name, param_list(table, op, True)))
+    if port.operations:
+        out.append("")
+    out.append("private:")
+    out.append("    std::shared_ptr<Vantrel::Application::Relay::RelayClient> m_relay;")
+    out += ["};", "", "} // namespace %s" % table.namespace, ""]
+    return "\n".join(out)
+
+
+def write_client_source(table, port):
+    out = [banner(table)]
+    out.append(include_line("%s/%s.h" % (ns_dir(table), port.client)))
+    out.append("")
+    if port.operations:
+        out.append(include_line("%s/%s.h" % (ns_dir(table), table.registry)))
+        out.append(include_line("Vantrel/Application/Relay/RelayArgs.h"))
+        headers = sorted({table.exceptions[e].header for e in port.maps})
+        for header in headers:
+            out.append(include_line(header))
+        out.append("")
+    out.append('#include "vt/exception.h"')
+    out.append("")
+    out.append("#include <utility>")
+    out += ["", "namespace %s {" % table.namespace, ""]
+    types = port.distinct_types()
+    if port.operations:
+        out.append("namespace {")
+        out.append("")
+        out.append("using Vantrel::Application::Relay::JsonTypeInfo;")
+        out.append("using Vantrel::Application::Relay::RefusalMapper;")
+        out.append("using Vantrel::Application::Relay::RelayArgs;")
+        out.append("using Vantrel::Application::Relay::RelayJsonTypes;")
+        out.append("")
+        out.append("constexpr const char* Module = \"%s\";" % table.module)
+        out.append("constexpr const char* Port = \"%s\";" % port.name)
+        out.append("")
+        out.append("// The type information of every type the operations take or give, in the order of first use;")
+        out.append("// taken from the registry once, on the first call, and shared by every instance.")
+        out.append("struct ClientTypes {")
+        for index, t in enumerate(types):
+            out.append("    JsonTypeInfo<%s> T%d;" % (t.cpp(table), index))
+        out.append("};")
+        out.append("")
+        out.append("const ClientTypes& Types() {")
+        out.append("    static const ClientTypes types{")
+        for index, t in enumerate(types):
+            out.append("        RelayJsonTypes::Require<%s>(%s()),  // %s" % (t.cpp(table), table.registry, t.text()))
+        out.append("    };")
+        out.append("    return types;")
+        out.append("}")
+        out.append("")
+        if port.maps:
+            out.append("// Refused faults of these exception types, compared in this order, become the exception itself.")
+        else:
+            out.append("// This port lets no exception cross the relay: every refusal stays a relay exception.")
+        out.append("const RefusalMapper& Refusals() {")
+        if port.maps:
+            names = ", ".join(table.exceptions[e].cpp for e in port.maps)
+            out.append("    static const RefusalMapper mapper = Vantrel::Application::Relay::MapRefusals<%s>();" % names)
+        else:
+            out.append("    static const RefusalMapper mapper = [](const Vantrel::Application::Relay::RelayFault&) {")
+            out.append("        return std::exception_ptr();")
+            out.append("    };")
+        out.append("    return mapper;")
+        out.append("}")
+        out.append("")
+        out.append("} // namespace")
+        out.append("")
+    out.append("%s::%s(std::shared_ptr<Vantrel::Application::Relay::RelayClient> relay) : m_relay(std::move(relay)) {" % (port.client, port.client))
+    out.append('    vt::ArgumentException::ThrowIfNull(m_relay, "relay");')
+    out.append("}")
+    for op in port.operations:
+        out.append("")
+        out.append("%s %s::%s(%s) {" % (task_type(table, op), port.client, op.name, param_list(table, op, False)))
+        out.append("    const ClientTypes& types = Types();")
+        if op.params:
+            out.append("    RelayArgs args;")
+            for name, t in op.params:
+                out.append('    args.Add("%s", %s, types.T%d);' % (name, name, types.index(t)))
+            args = "args.Build()"
+        else:
+            args = "RelayArgs::Empty()"
+        if op.result is None:
+            out.append("    return m_relay->InvokeAsync(")
+        else:
+            out.append("    return m_relay->InvokeAsync<%s>(" % op.result.cpp(table))
+        out.append('        Module, Port, "%s", std::string("%s"), %s,' % (op.name, op.contract, args))
+        if op.result is None:
+            out.append("        Refusals(), std::move(cancellation));")
+        else:
+            out.append("        types.T%d, Refusals(), std::move(cancellation));" % types.index(op.result))
+        out.append("}")
+    out += ["", "} // namespace %s" % table.namespace, ""]
+    text = "\n".join(out)
+    # An operation without arguments or result reads no type information.
+    text = text.replace("    const ClientTypes& types = Types();\n    return m_relay->InvokeAsync(\n",
+                        "    return m_relay->InvokeAsync(\n")
+    return text
+
+
+def registry_types(table):
+    """Every type the registry declares: the scalars and their optional forms, the declared types and
+    their optional forms, the 'wire' types and every type an operation uses, each once, in that order."""
+    types = []
+
+    def add(t):
+        for part in t.parts():
+            if part not in types:
+                types.append(part)
+
+    for word in SCALARS:
+        add(Type("scalar", name=word))
+        add(Type("optional", args=[Type("scalar", name=word)]))
+    for name in table.types:
+        add(Type("named", name=name))
+        add(Type("optional", args=[Type("named", name=name)]))
+    for t in table.wire:
+        add(t)
+    for port in table.ports:
+        for t in port.distinct_types():
+            add(t)
+    return types
+
+
+def write_registry_header(table):
+    types = registry_types(table)
+    out = ["#pragma once", "", banner(table)]
+    for header in STD_HEADERS:
+        out.append("#include %s" % header)
+    out.append("")
+    out.append(include_line("Vantrel/Application/Relay/RelayJsonTypes.h"))
+    out.append("")
+    for header in VT_HEADERS:
+        if header not in ('"vt/cancellation.h"', '"vt/task.h"'):
+            out.append("#include %s" % header)
+    for header in type_headers(table, types):
+        out.append(include_line(header))
+    out += ["", "namespace %s {" % table.namespace, ""]
+    out.append("// Every type that crosses the relay in this module's calls. Asking it for a type it does not")
+    out.append("// declare does not compile.")
+    out.append("using %sContext = Vantrel::Application::Relay::RelayJsonContext<" % table.registry)
+    for index, t in enumerate(types):
+        sep = "," if index + 1 < len(types) else ">;"
+        out.append("    %s%s" % (t.cpp(table), sep))
+    out.append("")
+    out.append("// The one shared registry, over the module's JSON options.")
+    out.append("const %sContext& %s();" % (table.registry, table.registry))
+    out += ["", "} // namespace %s" % table.namespace, ""]
+    return "\n".join(out)
+
+
+def write_registry_source(table):
+    out = [banner(table)]
+    out.append(include_line("%s/%s.h" % (ns_dir(table), table.registry)))
+    out.append(include_line(table.options[1]))
+    out += ["", "namespace %s {" % table.namespace, ""]
+    out.append("const %sContext& %s() {" % (table.registry, table.registry))
+    out.append("    static const %sContext registry(%s());" % (table.registry, table.options[0]))
+    out.append("    return registry;")
+    out.append("}")
+    out += ["", "} // namespace %s" % table.namespace, ""]
+    return "\n".join(out)
+
+
+def sorted_ports(table):
+    # Ordinal order of the port names (code points, as Python compares strings).
+    return sorted(table.ports, key=lambda p: p.name)
+
+
+def write_registration_header(table):
+    cls, fn = table.registration
+    out = ["#pragma once", "", banner(table)]
+    out.append("#include <memory>")
+    out.append("")
+    out.append(include_line("Vantrel/Application/Relay/RelayClient.h"))
+    out.append("")
+    out.append('#include "vt/services.h"')
+    out += ["", "namespace %s {" % table.namespace, ""]
+    out.append("class %s final {" % cls)
+    out.append("public:")
+    out.append("    %s() = delete;" % cls)
+    out.append("")
+    out.append("    // Registers one relay client per port (%d ports), each a singleton instance under its port's"
+               % len(table.ports))
+    out.append("    // interface, in ordinal order of the port names; a second call adds a second set. A missing")
+    out.append("    // relay client throws ArgumentNullException (\"relay\").")
+    out.append("    static vt::ServiceCollection& %s(vt::ServiceCollection& services," % fn)
+    out.append("                                     std::shared_ptr<Vantrel::Application::Relay::RelayClient> relay);")
+    out.append("")
+    out.append("    // The port names in the order in which they are registered.")
+    out.append("    static const std::vector<std::string_view>& PortNames();")
+    out += ["};", "", "} // namespace %s" % table.namespace, ""]
+    text = "\n".join(out)
+    return text.replace("#include <memory>\n", "#include <memory>\n#include <string_view>\n#include <vector>\n", 1)
+
+
+def write_registration_source(table):
+    cls, fn = table.registration
+    ports = sorted_ports(table)
+    out = [banner(table)]
+    out.append(include_line("%s/%s.h" % (ns_dir(table), cls)))
+    out.append("")
+    for port in ports:
+        out.append(include_line("%s/%s.h" % (ns_dir(table), port.client)))
+    out.append("")
+    out.append('#include "vt/exception.h"')
+    out += ["", "namespace %s {" % table.namespace, ""]
+    out.append("vt::ServiceCollection& %s::%s(vt::ServiceCollection& services," % (cls, fn))
+    out.append("    std::shared_ptr<Vantrel::Application::Relay::RelayClient> relay) {")
+    out.append('    vt::ArgumentException::ThrowIfNull(relay, "relay");')
+    for port in ports:
+        out.append("    services.AddSingleton<%s>(std::make_shared<%s>(relay));" % (port.name, port.client))
+    out.append("    return services;")
+    out.append("}")
+    out.append("")
+    out.append("const std::vector<std::string_view>& %s::PortNames() {" % cls)
+    out.append("    static const std::vector<std::string_view> names{")
+    for port in ports:
+        out.append('        "%s",' % port.name)
+    out.append("    };")
+    out.append("    return names;")
+    out.append("}")
+    out += ["", "} // namespace %s" % table.namespace, ""]
+    return "\n".join(out)
+
+
+def outputs(table, outdir):
+    """Every file with its text, keyed by path."""
+    inc = os.path.join(outdir, "include", ns_dir(table))
+    src = os.path.join(outdir, "src")
+    files = {}
+    for port in table.ports:
+        files[os.path.join(inc, port.name + ".h")] = lambda p=port: write_interface(table, p)
+        files[os.path.join(inc, port.client + ".h")] = lambda p=port: write_client_header(table, p)
+        files[os.path.join(src, port.client + ".cpp")] = lambda p=port: write_client_source(table, p)
+    files[os.path.join(inc, table.registry + ".h")] = lambda: write_registry_header(table)
+    files[os.path.join(src, table.registry + ".cpp")] = lambda: write_registry_source(table)
+    cls = table.registration[0]
+    files[os.path.join(inc, cls + ".h")] = lambda: write_registration_header(table)
+    files[os.path.join(src, cls + ".cpp")] = lambda: write_registration_source(table)
+    return files
+
+
+def write_if_changed(path, text):
+    try:
+        with open(path, encoding="utf-8") as f:
+            if f.read() == text:
+                return False
+    except FileNotFoundError:
+        pass
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    temp = path + ".tmp"
+    with open(temp, "w", encoding="utf-8", newline="\n") as f:
+        f.write(text)
+    os.replace(temp, path)
+    return True
+
+
+def load(path):
+    try:
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+    except OSError as error:
+        raise TableError("%s: the table cannot be read (%s)." % (path, error.strerror))
+    return parse(path, text)
+
+
+def main(argv):
+    listing = False
+    if argv and argv[0] == "--list":
+        listing, argv = True, argv[1:]
+    if len(argv) != 2:
+        sys.stderr.write("usage: relaygen.py [--list] TABLE OUTDIR\n")
+        return 2
+    path, outdir = argv
+    try:
+        table = load(path)
+    except TableError as error:
+        sys.stderr.write("relaygen: %s\n" % error)
+        return 1
+    files = outputs(table, outdir)
+    if listing:
+        sys.stdout.write(";".join(sorted(files)))
+        return 0
+    for file, make in files.items():
+        write_if_changed(file, make())
+    # Files of ports that have left the table would otherwise linger and keep compiling.
+    for root in (os.path.join(outdir, "include"), os.path.join(outdir, "src")):
+        for folder, _, names in os.walk(root):
+            for name in names:
+                full = os.path.join(folder, name)
+                if full not in files:
+                    os.remove(full)
+    with open(os.path.join(outdir, "relaygen.stamp"), "w", encoding="utf-8") as f:
+        f.write("%d files\n" % len(files))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
