@@ -16,6 +16,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <fstream>
 #include <thread>
 
@@ -166,6 +169,11 @@ TEST(VantrelHostWindowTest, OpensDrawsResizesTakesAKeyAndCloses) {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0')
         GTEST_SKIP() << "No display is set, so no window can be opened.";
+#if defined(__SANITIZE_ADDRESS__)
+    // The GL driver keeps allocations that it never frees before it is unloaded with the window
+    // system; they are not ours to report.
+    __lsan::ScopedDisabler driverAllocations;
+#endif
     auto scene = std::make_shared<UiScene>();
     auto root = std::make_shared<KeyRecorder>();
     root->Fill = 0xFF3574F0u;
