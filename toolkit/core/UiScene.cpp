@@ -536,7 +536,7 @@ void UiScene::OpenPopup(std::shared_ptr<UiElement> element, std::function<void()
             [this, element, onClosed, lightDismiss] { OpenPopup(element, onClosed, lightDismiss); }))
         return;
     Attach(*element);
-    m_popups.push_back({element, std::move(onClosed), m_nextPopupGroup++, 0, lightDismiss});
+    m_popups.push_back({element, std::move(onClosed), m_nextPopupGroup++, 0, lightDismiss, m_focused});
 }
 
 void UiScene::OpenPopup(std::shared_ptr<UiElement> element, std::shared_ptr<UiElement> parentPopup,
@@ -553,13 +553,14 @@ void UiScene::OpenPopup(std::shared_ptr<UiElement> element, std::shared_ptr<UiEl
             break;
         }
     }
-    m_popups.push_back({element, std::move(onClosed), group ? *group : m_nextPopupGroup++, 0, true});
+    m_popups.push_back({element, std::move(onClosed), group ? *group : m_nextPopupGroup++, 0, true, m_focused});
 }
 
 void UiScene::ClosePopupAt(size_t index) {
     auto entry = std::move(m_popups[index]);
     m_popups.erase(m_popups.begin() + static_cast<std::ptrdiff_t>(index));
     ClearInteractionState(*entry.Element);
+    RestoreFocus(entry.ReturnFocus, *entry.Element);
     if (entry.OnClosed) entry.OnClosed();
 }
 
@@ -624,9 +625,10 @@ void UiScene::ShowDialog(std::shared_ptr<UiElement> element, std::function<void(
     if (!element) throw vt::ArgumentNullException("element");
     if (PostIfOffFrameThread([this, element, onClosed] { ShowDialog(element, onClosed); })) return;
     CloseAllPopups();
+    std::weak_ptr<UiElement> returnFocus = m_focused;
     SetFocus(nullptr);
     Attach(*element);
-    m_dialogs.push_back({element, std::move(onClosed), 0});
+    m_dialogs.push_back({element, std::move(onClosed), 0, std::move(returnFocus)});
 }
 
 void UiScene::CloseDialog(std::shared_ptr<UiElement> element) {
@@ -639,7 +641,17 @@ void UiScene::CloseDialog(std::shared_ptr<UiElement> element) {
     CloseAllPopups();
     ClearInteractionState(*entry.Element);
     if (m_focused && IsInSubtree(entry.Element.get(), m_focused.get())) SetFocus(nullptr);
+    RestoreFocus(entry.ReturnFocus, *entry.Element);
     if (entry.OnClosed) entry.OnClosed();
+}
+
+void UiScene::RestoreFocus(const std::weak_ptr<UiElement>& previous, const UiElement& closed) {
+    if (m_focused && !IsInSubtree(&closed, m_focused.get())) return;
+    auto element = previous.lock();
+    if (!element || IsInSubtree(&closed, element.get())) return;
+    if (!element->IsFocusable() || !element->IsVisible() || !element->IsEffectivelyEnabled()) return;
+    if (!IsReachable(element.get())) return;
+    SetFocus(std::move(element));
 }
 
 void UiScene::OpenContextMenu(const vt::ReadOnlyList<std::shared_ptr<MenuItem>>& items, Gfx::Point point) {

@@ -451,3 +451,40 @@ TEST_F(SceneFixture, DialogEntranceDrawsTheScrimOverTheRoot) {
     EXPECT_NEAR(scrimmed.Red(), expected, 2);
     EXPECT_EQ(surface->PixelAt(100, 100), Gfx::Color(0xFF0000FF));
 }
+
+namespace {
+
+TEST_F(SceneFixture, FocusReturnsWhereItWasWhenADialogOrPopupCloses) {
+    auto field = Child(root, "field", {0, 0, 50, 50});
+    field->SetIsFocusable(true);
+    scene->SetFocus(field);
+
+    auto dialog = MakeProbe("dialog", {20, 20, 160, 160}, &log);
+    auto dialogField = dialog->Add(MakeProbe("dialog-field", {30, 30, 60, 60}, &log));
+    dialogField->SetIsFocusable(true);
+    scene->ShowDialog(dialog);
+    EXPECT_EQ(scene->Focused(), nullptr);
+    scene->SetFocus(dialogField);
+
+    // A popup over the dialog hands focus back to the dialog's field when it closes.
+    auto popup = MakeProbe("popup", {100, 100, 150, 150}, &log);
+    scene->OpenPopup(popup);
+    scene->ClosePopup(popup);
+    EXPECT_EQ(scene->Focused(), dialogField);
+
+    scene->CloseDialog(dialog);
+    EXPECT_EQ(scene->Focused(), field);
+}
+
+TEST_F(SceneFixture, FocusDoesNotReturnToAnElementThatCanNoLongerTakeIt) {
+    auto field = Child(root, "field", {0, 0, 50, 50});
+    field->SetIsFocusable(true);
+    scene->SetFocus(field);
+    auto dialog = MakeProbe("dialog", {20, 20, 160, 160}, &log);
+    scene->ShowDialog(dialog);
+    root->Children().Remove(field.get());
+    scene->CloseDialog(dialog);
+    EXPECT_EQ(scene->Focused(), nullptr);
+}
+
+} // namespace

@@ -41,12 +41,16 @@ public:
         // Seconds since opening, advanced by the frame; drives the entrance animation.
         float Progress = 0;
         bool LightDismiss = true;
+        // Where focus was when the popup opened; it goes back there when the popup closes.
+        std::weak_ptr<UiElement> ReturnFocus;
     };
     // One open modal dialog; the last entry is the active one.
     struct DialogEntry {
         std::shared_ptr<UiElement> Element;
         std::function<void()> OnClosed;
         float Progress = 0;
+        // Where focus was when the dialog opened; it goes back there when the dialog closes.
+        std::weak_ptr<UiElement> ReturnFocus;
     };
 
     using ErrorHandler = std::function<void(std::exception_ptr)>;
@@ -146,6 +150,9 @@ private:
     bool OfferScroll(UiElement& element, Gfx::Point point, float dy, float dx, KeyModifiers modifiers);
     void ClearInteractionState(const UiElement& element);
     void ClosePopupAt(size_t index);
+    // Gives focus back to what held it before an overlay opened, when nothing else took it meanwhile
+    // and that element can still take it.
+    void RestoreFocus(const std::weak_ptr<UiElement>& previous, const UiElement& closed);
     void DrawEntrance(Gfx::Canvas& canvas, UiElement& element, float progress, bool dialog);
     void DrawTooltip(Gfx::Canvas& canvas);
     // True when the call must be re-posted to the frame thread (and then it has been).
