@@ -1,9 +1,33 @@
 #include "Vantrel/Ziverur/ZiverurAppManifest.h"
 
+#include "Vantrel/Ziverur/ZiverurModules.h"
+
 #include "vt/exception.h"
 #include "vt/text.h"
 
+#include <algorithm>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
 namespace Vantrel::Ziverur {
+
+size_t ModuleComposition::GetHashCode() const {
+    return std::hash<std::string>{}(Key) ^
+           (std::hash<const void*>{}(reinterpret_cast<const void*>(Register)) << 1);
+}
+
+std::string ModuleComposition::ToString() const {
+    return "ModuleComposition { Key = " + Key + ", Register = " +
+           (Register ? "System.Action`2[Microsoft.Extensions.DependencyInjection.IServiceCollection,"
+                       "Vantrel.Ziverur.CompositionContext]"
+                     : "") +
+           " }";
+}
+
+vt::ReadOnlyList<ModuleComposition> ZiverurAppManifest::HeadlessModules() const {
+    return Headless.IsNull() ? vt::ReadOnlyList<ModuleComposition>::Empty() : Headless;
+}
 
 void ZiverurAppManifest::Validate() const {
     if (vt::text::IsNullOrWhiteSpace(Title))
@@ -16,15 +40,44 @@ void ZiverurAppManifest::Validate() const {
         throw vt::ArgumentException("'" + ProfileDirectory + "' is not a profile directory name",
                                     "ProfileDirectory");
     }
+
+    std::vector<const ModuleComposition*> all;
+    for (const auto& module : Modules)
+        all.push_back(&module);
+    for (const auto& module : HeadlessModules())
+        all.push_back(&module);
+
+    // The first key, in order of first appearance, that is composed more than once.
+    std::unordered_map<std::string_view, int> counts;
+    for (const auto* module : all)
+        ++counts[module->Key];
+    for (const auto* module : all) {
+        if (counts[module->Key] > 1)
+            throw vt::ArgumentException("the manifest composes '" + module->Key + "' twice", "Modules");
+    }
+    for (const auto* module : all) {
+        if (std::find(ReservedKeys.begin(), ReservedKeys.end(), module->Key) != ReservedKeys.end())
+            throw vt::ArgumentException("'" + module->Key + "' is the host's own key, not a module's",
+                                        "Modules");
+    }
 }
 
 const ZiverurAppManifest& ZiverurApps::Desktop() {
-    static const ZiverurAppManifest manifest{.Title = "Carrowen", .ProfileDirectory = "ziverur"};
+    static const ZiverurAppManifest manifest{
+        .Title = "Carrowen",
+        .ProfileDirectory = "ziverur",
+        .Modules = {ZiverurModules::Ziverur(), ZiverurModules::Accounting(), ZiverurModules::Chat()},
+        .Headless = {ZiverurModules::CommunicationsClient(), ZiverurModules::MonitorClient()}};
     return manifest;
 }
 
 const ZiverurAppManifest& ZiverurApps::Admin() {
-    static const ZiverurAppManifest manifest{.Title = "Carrowen Admin", .ProfileDirectory = "ziverur-admin"};
+    static const ZiverurAppManifest manifest{
+        .Title = "Carrowen Admin",
+        .ProfileDirectory = "ziverur-admin",
+        .Modules = {ZiverurModules::Administration(), ZiverurModules::DataFactory(),
+                    ZiverurModules::Monitor(), ZiverurModules::Communications(), ZiverurModules::Chat()},
+        .Headless = nullptr};
     return manifest;
 }
 

@@ -4,10 +4,18 @@
 #include "Vantrel/Ziverur/ZiverurAppManifest.h"
 #include "Vantrel/Ziverur/ZiverurLaunch.h"
 
+#include "Vantrel/HostThread.h"
+#include "Vantrel/UiScene.h"
+#include "Vantrel/VantrelHost.h"
+#include "Vantrel/Ziverur/ZiverurAppComposition.h"
+#include "Vantrel/Ziverur/ZiverurStartup.h"
+
 #include "vt/environment.h"
 #include "vt/exception.h"
 
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,30 +25,59 @@ namespace {
 
 constexpr int RefusedExitCode = 2;
 
+vt::Task<std::shared_ptr<UiScene>> StartAsync(const ZiverurAppManifest* manifest, ZiverurAppOptions options,
+                                              bool connect,
+                                              std::shared_ptr<std::shared_ptr<ZiverurStartup>> slot) {
+    auto startup = co_await ZiverurStartup::BeginAsync(*manifest, std::move(options), connect);
+    *slot = startup;
+    co_return startup->Scene();
+}
+
 int Refused(std::ostream& error, std::string_view message) {
     error << ZiverurEntry::Prefix << message << '\n';
     error.flush();
     return RefusedExitCode;
 }
 
-// ---- Stand-in until the window host and the start-up exist ----------------------------------------
-// The screen walk, the start-up pump and the window loop come with the toolkit's host. Until then a
-// launch that passes the command line says so and ends cleanly; this is the only place that changes
-// when they arrive.
+// ---- Stand-in until the screen walk exists ---------------------------------------------------------
+// Rendering every screen to files comes with the screen walk; until then a walk says so and ends
+// cleanly. This is the only place that changes when it arrives.
 int RunScreenWalkStandIn(const ZiverurAppManifest& manifest, const ZiverurAppOptions&, const std::string&,
                          std::ostream& out) {
     out << manifest.Title << " is built without its screen walk yet.\n";
     return 0;
 }
-
-int RunWindowStandIn(const ZiverurAppManifest& manifest, const ZiverurAppOptions&, bool /*connect*/,
-                     std::ostream& out) {
-    out << manifest.Title << " is built without its window yet.\n";
-    return 0;
-}
 // ---- End of the stand-in ---------------------------------------------------------------------------
 
+// A failure that escapes the start-up or the window loop carries a sentence for the user: it is shown
+// on standard error and the process ends with 1.
+constexpr int FailedExitCode = 1;
+
 } // namespace
+
+int ZiverurEntry::RunWindow(const ZiverurAppManifest& manifest, const ZiverurAppOptions& options,
+                            bool connect, std::ostream&, std::ostream& error) {
+    // The window options read the slot on every frame, so they reach the start-up (and through it
+    // the start screen or the app) as soon as it exists.
+    auto slot = std::make_shared<std::shared_ptr<ZiverurStartup>>();
+    try {
+        auto hostOptions = ZiverurAppComposition::HostOptions(
+            manifest, std::function<std::shared_ptr<ZiverurStartup>()>([slot] { return *slot; }));
+        auto scene = HostThread::Run<std::shared_ptr<UiScene>>(
+            [&manifest, &options, connect, slot]() -> vt::Task<std::shared_ptr<UiScene>> {
+                return StartAsync(&manifest, options, connect, slot);
+            });
+        VantrelHost::Run(scene, hostOptions);
+    } catch (...) {
+        error << Prefix << vt::MessageOf(std::current_exception()) << '\n';
+        error.flush();
+        // The app is taken down in order, so its background work ends before the process does.
+        if (*slot && (*slot)->App() && !(*slot)->App()->IsDisposed()) (*slot)->App()->Dispose();
+        return FailedExitCode;
+    }
+    if (*slot && (*slot)->App() && !(*slot)->App()->IsDisposed()) (*slot)->App()->Dispose();
+    return 0;
+}
 
 int ZiverurEntry::Run(int argc, const char* const* argv) {
     vt::Environment::SetCommandLineArgs(argc, argv);
@@ -51,6 +88,11 @@ int ZiverurEntry::Run(int argc, const char* const* argv) {
 }
 
 int ZiverurEntry::Run(std::span<const std::string> args, std::ostream& out, std::ostream& error) {
+    return Run(args, out, error, &ZiverurEntry::RunWindow);
+}
+
+int ZiverurEntry::Run(std::span<const std::string> args, std::ostream& out, std::ostream& error,
+                      const WindowRunner& runWindow) {
     const ZiverurAppManifest& manifest = ZiverurApps::Desktop();
 
     ZiverurAppOptions options;
@@ -67,7 +109,7 @@ int ZiverurEntry::Run(std::span<const std::string> args, std::ostream& out, std:
             return Refused(error, "'--screen-walk' needs an isolated profile: add '--data-dir <dir>'.");
         return RunScreenWalkStandIn(manifest, options, *walkDirectory, out);
     }
-    return RunWindowStandIn(manifest, options, ZiverurLaunch::Connect(args), out);
+    return runWindow(manifest, options, ZiverurLaunch::Connect(args), out, error);
 }
 
 } // namespace Vantrel::Ziverur

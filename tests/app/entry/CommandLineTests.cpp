@@ -42,7 +42,13 @@ struct EntryResult {
 EntryResult RunEntry(const Args& args) {
     std::ostringstream out;
     std::ostringstream error;
-    int code = ZiverurEntry::Run(args, out, error);
+    // The window part is followed, not opened: a test never opens a window.
+    int code = ZiverurEntry::Run(args, out, error,
+                                 [](const ZiverurAppManifest& manifest, const ZiverurAppOptions&, bool,
+                                    std::ostream& windowOut, std::ostream&) {
+                                     windowOut << manifest.Title << " would open its window.\n";
+                                     return 0;
+                                 });
     return {code, out.str(), error.str()};
 }
 

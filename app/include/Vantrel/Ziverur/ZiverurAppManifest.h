@@ -54,8 +54,8 @@ struct ZiverurAppManifest {
     // together); no module takes a reserved key.
     void Validate() const;
 };
-VT_RECORD(ZiverurAppManifest, "Vantrel.Ziverur.ZiverurAppManifest", (Title, ProfileDirectory, Modules, Headless),
-          (HeadlessModules))
+VT_RECORD(ZiverurAppManifest, "Vantrel.Ziverur.ZiverurAppManifest",
+          (Title, ProfileDirectory, Modules, Headless), (HeadlessModules))
 
 class ZiverurApps final {
 public:

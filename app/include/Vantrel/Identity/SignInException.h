@@ -1,0 +1,16 @@
+#pragma once
+
+// Failures of the identity service exchange: refused codes and grants, unreachable endpoints, answers
+// that do not belong to the sign-in in progress. Their messages never hold a token.
+
+#include "vt/exception.h"
+
+namespace Vantrel::Identity {
+
+VT_EXCEPTION(SignInException, vt::Exception, "Vantrel.Identity.SignInException")
+// The identity service wants the user in the browser again (an expired or revoked refresh token, new
+// consent, a policy asking for a fresh sign-in).
+VT_EXCEPTION(SignInInteractionRequiredException, SignInException,
+             "Vantrel.Identity.SignInInteractionRequiredException")
+
+} // namespace Vantrel::Identity

@@ -1,0 +1,582 @@
+#include "Vantrel/Identity/MsalSignInSession.h"
+
+#include "JwtPayload.h"
+#include "LoopbackRedirect.h"
+#include "TokenCache.h"
+
+#include "Vantrel/Application/AddressRules.h"
+#include "Vantrel/Identity/SignInException.h"
+
+#include "vt/crypto.h"
+#include "vt/encoding.h"
+#include "vt/http.h"
+#include "vt/io.h"
+#include "vt/json_reader.h"
+#include "vt/number_parse.h"
+#include "vt/process.h"
+#include "vt/text.h"
+#include "vt/uri.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace Vantrel::Identity {
+
+namespace detail {
+
+struct TokenResult {
+    CachedAccount Account;
+    std::string AccessToken;
+    vt::DateTimeOffset ExpiresOn;
+    // The ID token's claims when the answer carried one.
+    std::optional<vt::json::Value> Claims;
+};
+
+} // namespace detail
+
+namespace {
+
+using detail::CachedAccount;
+using detail::TokenResult;
+
+// A token that runs out within this margin is renewed rather than handed out.
+constexpr int64_t FreshnessMarginSeconds = 300;
+constexpr size_t MaxTokenReplyBytes = 1024 * 1024;
+// The service's own words are shown to the user; a runaway description is cut.
+constexpr size_t MaxDescriptionLength = 300;
+
+// The OpenID scopes that bring an ID token (who signed in) and a refresh token (silent renewal).
+const std::vector<std::string>& OpenIdScopes() {
+    static const std::vector<std::string> scopes{"openid", "profile", "offline_access"};
+    return scopes;
+}
+
+std::string RequestedScopes(const std::vector<std::string>& scopes) {
+    std::vector<std::string> all = scopes;
+    for (const auto& scope : OpenIdScopes())
+        if (std::ranges::none_of(all,
+                                 [&](const std::string& s) { return vt::text::EqualsIgnoreCase(s, scope); }))
+            all.push_back(scope);
+    return vt::text::Join(" ", all);
+}
+
+std::string RandomText(size_t bytes) {
+    return vt::Base64Url::Encode(vt::crypto::RandomNumberGenerator::GetBytes(bytes));
+}
+
+std::string FormBody(const std::vector<std::pair<std::string, std::string>>& fields) {
+    std::string body;
+    for (const auto& [name, value] : fields) {
+        if (!body.empty()) body += '&';
+        body += vt::Uri::EscapeDataString(name) + "=" + vt::Uri::EscapeDataString(value);
+    }
+    return body;
+}
+
+std::string DomainOf(const std::string& upn) {
+    auto at = upn.find('@');
+    return at == std::string::npos ? upn : upn.substr(at + 1);
+}
+
+std::string Claim(const std::optional<vt::json::Value>& claims, std::string_view name) {
+    if (!claims) return {};
+    return detail::TextClaim(*claims, name).value_or(std::string());
+}
+
+SignedInAccount FromResult(const TokenResult& result) {
+    std::string upn = result.Account.Username;
+    if (upn.empty()) upn = Claim(result.Claims, "preferred_username");
+    std::string name = Claim(result.Claims, "name");
+    std::string tenant = Claim(result.Claims, "tid");
+    std::string oid = Claim(result.Claims, "oid");
+    if (oid.empty()) oid = result.Account.HomeAccountId.substr(0, result.Account.HomeAccountId.find('.'));
+    SignedInAccount account{.DisplayName = name.empty() ? upn : name,
+                            .Upn = upn,
+                            .TenantName = DomainOf(upn),
+                            .TenantDomain = tenant.empty() ? DomainOf(upn) : tenant};
+    if (!oid.empty()) account.Oid = oid;
+    if (!tenant.empty()) account.TenantId = tenant;
+    return account;
+}
+
+SignedInAccount FromCache(const CachedAccount& cached) {
+    auto dot = cached.HomeAccountId.find('.');
+    std::string tenant = dot == std::string::npos ? std::string() : cached.HomeAccountId.substr(dot + 1);
+    return SignedInAccount{.DisplayName = cached.Username,
+                           .Upn = cached.Username,
+                           .TenantName = DomainOf(cached.Username),
+                           .TenantDomain = tenant.empty() ? DomainOf(cached.Username) : tenant};
+}
+
+// Where the service sends the browser back: the configured loopback address with the listener's port.
+struct RedirectTarget {
+    std::string Scheme;
+    std::string Host;
+    std::string Path;
+};
+
+RedirectTarget ReadRedirect(const std::string& text) {
+    auto uri = vt::Uri::TryCreate(text, vt::UriKind::Absolute);
+    if (!uri || uri->Scheme() != "http" || !uri->IsLoopback())
+        throw vt::InvalidOperationException(fmt::format(
+            "The sign-in's redirect address '{}' must be a plain http address on this machine, such as "
+            "http://localhost.",
+            text));
+    return RedirectTarget{uri->Scheme(), uri->Host(), uri->AbsolutePath()};
+}
+
+void CheckAuthority(const std::string& authority) {
+    if (auto refusal = Application::AddressRules::Refusal(authority))
+        throw vt::InvalidOperationException("The sign-in authority cannot be used. " + *refusal);
+}
+
+void OpenWithXdg(const std::string& address) {
+    vt::ProcessStartInfo start{.FileName = "xdg-open", .ArgumentList = {address}};
+    auto process = vt::Process::Start(start);
+    process->Dispose();
+}
+
+// The error reply of the token endpoint as one sentence; the service's description is its own text and
+// never holds a token.
+std::string RefusalSentence(const std::string& error, const std::string& description) {
+    std::string shown = vt::text::Trim(description.substr(0, description.find_first_of("\r\n")));
+    if (shown.size() > MaxDescriptionLength) shown = shown.substr(0, MaxDescriptionLength) + "…";
+    if (shown.empty()) return fmt::format("The identity service refused the sign-in ({}).", error);
+    return fmt::format("The identity service refused the sign-in ({}): {}", error, shown);
+}
+
+bool NeedsInteraction(const std::string& error) {
+    return error == "invalid_grant" || error == "interaction_required" || error == "login_required" ||
+           error == "consent_required";
+}
+
+struct TokenReply {
+    std::string AccessToken;
+    std::optional<std::string> RefreshToken;
+    std::optional<std::string> IdToken;
+    int64_t ExpiresIn = 3600;
+};
+
+vt::Task<TokenReply> PostTokenAsync(std::shared_ptr<vt::http::HttpClient> http, std::string endpoint,
+                                    std::string body, vt::CancellationToken cancellation) {
+    std::string text;
+    int status = 0;
+    std::string host = vt::Uri(endpoint).Host();
+    try {
+        auto request = std::make_shared<vt::http::HttpRequestMessage>(vt::http::HttpMethod::Post(),
+                                                                      std::string_view(endpoint));
+        auto content = std::make_shared<vt::http::StringContent>(std::move(body));
+        content->Headers().SetContentType(
+            vt::http::MediaTypeHeaderValue{"application/x-www-form-urlencoded", {}});
+        request->SetContent(content);
+        auto response = co_await http->SendAsync(request, vt::http::HttpCompletionOption::ResponseContentRead,
+                                                 cancellation);
+        status = static_cast<int>(response->StatusCode());
+        text = co_await response->Content()->ReadAsStringAsync(cancellation);
+    } catch (const vt::HttpRequestException&) {
+        throw SignInException(fmt::format("The identity service at {} could not be reached.", host),
+                              std::current_exception());
+    } catch (const vt::OperationCanceledException&) {
+        if (cancellation.IsCancellationRequested()) throw;
+        throw SignInException(fmt::format("The identity service at {} did not answer in time.", host),
+                              std::current_exception());
+    }
+
+    vt::json::Value reply;
+    try {
+        vt::json::ReaderOptions options;
+        options.MaxBytes = MaxTokenReplyBytes;
+        reply = vt::json::Parse(text, options);
+    } catch (const vt::JsonException&) {
+    }
+    if (reply.ValueKind() != vt::json::JsonValueKind::Object)
+        throw SignInException(
+            fmt::format("The identity service at {} answered HTTP {} without a token reply.", host, status));
+    auto error = detail::TextClaim(reply, "error");
+    if (error || status < 200 || status > 299) {
+        std::string code = error.value_or("http_" + std::to_string(status));
+        auto sentence = RefusalSentence(code, detail::TextClaim(reply, "error_description").value_or(""));
+        if (NeedsInteraction(code)) throw SignInInteractionRequiredException(sentence);
+        throw SignInException(sentence);
+    }
+    TokenReply result;
+    result.AccessToken = detail::TextClaim(reply, "access_token").value_or("");
+    if (result.AccessToken.empty())
+        throw SignInException(
+            fmt::format("The identity service at {} answered without an access token.", host));
+    result.RefreshToken = detail::TextClaim(reply, "refresh_token");
+    result.IdToken = detail::TextClaim(reply, "id_token");
+    if (const auto* expires = reply.TryGetProperty("expires_in")) {
+        if (expires->ValueKind() == vt::json::JsonValueKind::Number)
+            result.ExpiresIn = expires->TryGetInt64().value_or(result.ExpiresIn);
+        else if (expires->ValueKind() == vt::json::JsonValueKind::String)
+            result.ExpiresIn = vt::Int64::TryParse(expires->GetString()).value_or(result.ExpiresIn);
+    }
+    co_return result;
+}
+
+} // namespace
+
+MsalSignInSession::MsalSignInSession(SignInOptions options, SignInPlatform platform)
+    : m_options(std::move(options)), m_platform(std::move(platform)),
+      m_cache(std::make_shared<detail::TokenCache>()) {
+    m_options.Authority = vt::text::TrimEnd(m_options.Authority, "/");
+    CheckAuthority(m_options.Authority);
+    (void)ReadRedirect(m_options.RedirectUri);
+    if (!m_platform.OpenBrowser) m_platform.OpenBrowser = OpenWithXdg;
+    if (!m_platform.Http) {
+        m_platform.Http = std::make_shared<vt::http::HttpClient>();
+        m_platform.Http->SetTimeout(vt::TimeSpan::FromSeconds(30));
+    }
+}
+
+MsalSignInSession::~MsalSignInSession() = default;
+
+SignInState MsalSignInSession::State() const {
+    std::scoped_lock lock(m_gate);
+    return m_fields.State;
+}
+
+std::optional<SignedInAccount> MsalSignInSession::Account() const {
+    std::scoped_lock lock(m_gate);
+    return m_fields.Account;
+}
+
+std::vector<SignedInAccount> MsalSignInSession::Accounts() const {
+    std::scoped_lock lock(m_gate);
+    return m_fields.Accounts;
+}
+
+std::optional<std::string> MsalSignInSession::Message() const {
+    std::scoped_lock lock(m_gate);
+    return m_fields.Message;
+}
+
+std::optional<vt::DateTimeOffset> MsalSignInSession::ExpiresOn() const {
+    std::scoped_lock lock(m_gate);
+    return m_fields.ExpiresOn;
+}
+
+std::string MsalSignInSession::CacheFilePath() const {
+    return vt::Path::Combine(m_options.CacheDirectory, m_options.CacheFileName);
+}
+
+vt::DateTimeOffset MsalSignInSession::Now() const {
+    return m_platform.Clock ? m_platform.Clock->GetUtcNow() : vt::DateTimeOffset::UtcNow();
+}
+
+// The fields are written on whichever thread finished the identity work and read by the screens, so
+// each change is made under the lock and announced after it is released.
+void MsalSignInSession::Update(const std::function<void(Fields&)>& change, bool raise) {
+    {
+        std::scoped_lock lock(m_gate);
+        change(m_fields);
+    }
+    if (raise) Changed.Raise();
+}
+
+void MsalSignInSession::Apply(const TokenResult& result) {
+    auto account = FromResult(result);
+    Update([&](Fields& f) {
+        f.ExpiresOn = result.ExpiresOn;
+        if (std::ranges::none_of(f.Accounts, [&](const SignedInAccount& a) {
+                return vt::text::EqualsIgnoreCase(a.Upn, account.Upn);
+            }))
+            f.Accounts.push_back(account);
+        f.Account = account;
+        f.Message.reset();
+        f.State = SignInState::SignedIn;
+    });
+}
+
+void MsalSignInSession::RebuildAccounts() {
+    std::vector<SignedInAccount> accounts;
+    for (const auto& cached : m_cache->Accounts(m_options.ClientId, m_options.Authority))
+        accounts.push_back(FromCache(cached));
+    Update([&](Fields& f) { f.Accounts = std::move(accounts); });
+}
+
+vt::Task<> MsalSignInSession::InitializeAsync() {
+    return InitializeCoreAsync(shared_from_this());
+}
+
+vt::Task<> MsalSignInSession::InitializeCoreAsync(std::shared_ptr<MsalSignInSession> self) {
+    self->m_cache->Attach(self->CacheFilePath());
+    self->RebuildAccounts();
+    auto cached = self->m_cache->Accounts(self->m_options.ClientId, self->m_options.Authority);
+    if (cached.empty()) co_return;
+    std::vector<std::string> scopes(self->m_options.Scopes.begin(), self->m_options.Scopes.end());
+    try {
+        auto result = co_await SilentAsync(self, scopes, cached.front().Username, {});
+        self->Apply(result);
+    } catch (const SignInInteractionRequiredException&) {
+        // The user signs in again from the start screen; nothing to report.
+    }
+}
+
+vt::Task<> MsalSignInSession::SignInAsync() {
+    if (State() == SignInState::SignedIn) return vt::Task<>::CompletedTask();
+    auto source = std::make_shared<vt::CancellationTokenSource>();
+    Update([&](Fields& f) {
+        f.Message.reset();
+        f.State = SignInState::SigningIn;
+    });
+    {
+        std::scoped_lock lock(m_gate);
+        m_signIn = source;
+    }
+    return SignInCoreAsync(shared_from_this(), std::move(source));
+}
+
+vt::Task<> MsalSignInSession::SignInCoreAsync(std::shared_ptr<MsalSignInSession> self,
+                                              std::shared_ptr<vt::CancellationTokenSource> source) {
+    std::vector<std::string> scopes(self->m_options.Scopes.begin(), self->m_options.Scopes.end());
+    std::optional<std::string> failure;
+    try {
+        auto result = co_await InteractiveAsync(self, scopes, true, std::nullopt, source->Token());
+        self->Apply(result);
+        co_return;
+    } catch (const vt::OperationCanceledException&) {
+        // A canceled sign-in leaves no message.
+    } catch (const SignInException& e) {
+        failure = e.Message();
+    } catch (const vt::Win32Exception& e) {
+        // The browser could not be started: the user needs to know, the session stays usable.
+        failure = "The system browser could not be opened for the sign-in: " + e.Message();
+    }
+    self->Update([&](Fields& f) {
+        f.State = SignInState::SignedOut;
+        f.Message = failure;
+    });
+}
+
+void MsalSignInSession::CancelSignIn() {
+    std::shared_ptr<vt::CancellationTokenSource> source;
+    {
+        std::scoped_lock lock(m_gate);
+        source = m_signIn;
+    }
+    if (source) source->Cancel();
+}
+
+void MsalSignInSession::SignOut() {
+    Update([](Fields& f) {
+        f.Account.reset();
+        f.State = SignInState::SignedOut;
+    });
+}
+
+vt::Task<> MsalSignInSession::ForgetAsync(std::string upn) {
+    return ForgetCoreAsync(shared_from_this(), std::move(upn));
+}
+
+vt::Task<> MsalSignInSession::ForgetCoreAsync(std::shared_ptr<MsalSignInSession> self, std::string upn) {
+    for (const auto& cached : self->m_cache->Accounts(self->m_options.ClientId, self->m_options.Authority))
+        if (vt::text::EqualsIgnoreCase(cached.Username, upn)) {
+            self->m_cache->Remove(self->m_options.ClientId, self->m_options.Authority, cached.Username);
+            break;
+        }
+    self->RebuildAccounts();
+    self->Update([&](Fields& f) {
+        if (f.Account && vt::text::EqualsIgnoreCase(f.Account->Upn, upn)) {
+            f.Account.reset();
+            f.State = SignInState::SignedOut;
+        }
+    });
+    co_return;
+}
+
+vt::Task<std::optional<std::string>>
+MsalSignInSession::GetAccessTokenAsync(vt::CancellationToken cancellation) {
+    auto self = shared_from_this();
+    std::vector<std::string> scopes(m_options.Scopes.begin(), m_options.Scopes.end());
+    auto token = co_await AcquireAsync(self, std::move(scopes), cancellation, true);
+    if (!token) co_return std::nullopt;
+    co_return token->Token;
+}
+
+vt::Task<std::optional<UserToken>>
+MsalSignInSession::TryCachedTokenAsync(std::vector<std::string> scopes, vt::CancellationToken cancellation) {
+    return AcquireAsync(shared_from_this(), std::move(scopes), std::move(cancellation), false);
+}
+
+vt::Task<std::optional<UserToken>> MsalSignInSession::AcquireAsync(std::shared_ptr<MsalSignInSession> self,
+                                                                   std::vector<std::string> scopes,
+                                                                   vt::CancellationToken cancellation,
+                                                                   bool interactive) {
+    auto account = self->Account();
+    if (!account) co_return std::nullopt;
+    std::optional<CachedAccount> cached;
+    for (auto& entry : self->m_cache->Accounts(self->m_options.ClientId, self->m_options.Authority))
+        if (vt::text::EqualsIgnoreCase(entry.Username, account->Upn)) {
+            cached = std::move(entry);
+            break;
+        }
+    if (!cached && !interactive) co_return std::nullopt;
+
+    std::optional<TokenResult> result;
+    try {
+        if (!cached) {
+            result = co_await InteractiveAsync(self, scopes, false, std::nullopt, cancellation);
+        } else {
+            bool needsBrowser = false;
+            try {
+                result = co_await SilentAsync(self, scopes, cached->Username, cancellation);
+            } catch (const SignInInteractionRequiredException&) {
+                if (!interactive) throw;
+                needsBrowser = true;
+            }
+            if (needsBrowser)
+                result = co_await InteractiveAsync(self, scopes, false, cached->Username, cancellation);
+        }
+    } catch (const SignInException&) {
+        co_return std::nullopt;
+    } catch (const vt::Win32Exception&) {
+        co_return std::nullopt;
+    } catch (const vt::OperationCanceledException&) {
+        // A token request that is canceled simply has no token; only the cached-token probe says so.
+        if (!interactive) throw;
+        co_return std::nullopt;
+    }
+    self->Update([&](Fields& f) { f.ExpiresOn = result->ExpiresOn; }, false);
+    co_return UserToken{.Token = result->AccessToken, .ExpiresOn = result->ExpiresOn};
+}
+
+vt::Task<TokenResult> MsalSignInSession::SilentAsync(std::shared_ptr<MsalSignInSession> self,
+                                                     std::vector<std::string> scopes, std::string username,
+                                                     vt::CancellationToken cancellation) {
+    const auto& options = self->m_options;
+    auto now = self->Now();
+    std::optional<CachedAccount> account;
+    for (auto& entry : self->m_cache->Accounts(options.ClientId, options.Authority))
+        if (vt::text::EqualsIgnoreCase(entry.Username, username)) account = std::move(entry);
+    if (!account) throw SignInInteractionRequiredException("The account is no longer in the token cache.");
+
+    if (auto token = self->m_cache->FindToken(options.ClientId, options.Authority, account->Username, scopes,
+                                              now.ToUnixTimeSeconds() + FreshnessMarginSeconds))
+        co_return TokenResult{.Account = *account,
+                              .AccessToken = token->Secret,
+                              .ExpiresOn = vt::DateTimeOffset::FromUnixTimeSeconds(token->ExpiresOn)};
+    if (account->RefreshToken.empty())
+        throw SignInInteractionRequiredException("The cached sign-in cannot be renewed without the user.");
+
+    auto body = FormBody({{"client_id", options.ClientId},
+                          {"grant_type", "refresh_token"},
+                          {"refresh_token", account->RefreshToken},
+                          {"scope", RequestedScopes(scopes)}});
+    auto reply = co_await PostTokenAsync(self->m_platform.Http, options.Authority + "/oauth2/v2.0/token",
+                                         std::move(body), cancellation);
+    if (reply.RefreshToken) account->RefreshToken = *reply.RefreshToken;
+    TokenResult result{.Account = *account,
+                       .AccessToken = reply.AccessToken,
+                       .ExpiresOn = now.AddSeconds(static_cast<double>(reply.ExpiresIn))};
+    if (reply.IdToken) result.Claims = detail::DecodeJwtPayload(*reply.IdToken);
+    self->m_cache->Save(result.Account,
+                        detail::CachedAccessToken{.ClientId = options.ClientId,
+                                                  .Authority = options.Authority,
+                                                  .Username = account->Username,
+                                                  .Scopes = scopes,
+                                                  .Secret = reply.AccessToken,
+                                                  .ExpiresOn = result.ExpiresOn.ToUnixTimeSeconds()});
+    co_return result;
+}
+
+vt::Task<TokenResult> MsalSignInSession::InteractiveAsync(std::shared_ptr<MsalSignInSession> self,
+                                                          std::vector<std::string> scopes, bool selectAccount,
+                                                          std::optional<std::string> loginHint,
+                                                          vt::CancellationToken cancellation) {
+    const auto& options = self->m_options;
+    cancellation.ThrowIfCancellationRequested();
+    auto target = ReadRedirect(options.RedirectUri);
+    auto listener = std::make_shared<detail::LoopbackRedirectListener>(target.Path);
+    std::string redirectUri = fmt::format("{}://{}:{}{}", target.Scheme, target.Host, listener->Port(),
+                                          target.Path == "/" ? std::string() : target.Path);
+
+    // PKCE: the code is worth nothing without the verifier, which never leaves this process before the
+    // token request.
+    std::string verifier = RandomText(32);
+    std::string challenge = vt::Base64Url::Encode(vt::crypto::Sha256(verifier));
+    std::string state = RandomText(16);
+    std::string nonce = RandomText(16);
+    std::vector<std::pair<std::string, std::string>> query{{"client_id", options.ClientId},
+                                                           {"response_type", "code"},
+                                                           {"redirect_uri", redirectUri},
+                                                           {"response_mode", "query"},
+                                                           {"scope", RequestedScopes(scopes)},
+                                                           {"state", state},
+                                                           {"nonce", nonce},
+                                                           {"code_challenge", challenge},
+                                                           {"code_challenge_method", "S256"}};
+    if (selectAccount) query.emplace_back("prompt", "select_account");
+    if (loginHint) query.emplace_back("login_hint", *loginHint);
+    std::string address = options.Authority + "/oauth2/v2.0/authorize?" + FormBody(query);
+
+    std::map<std::string, std::string> reply;
+    try {
+        self->m_platform.OpenBrowser(address);
+        reply = co_await listener->WaitAsync(cancellation);
+    } catch (...) {
+        listener->Stop();
+        throw;
+    }
+    listener->Stop();
+
+    auto found = [&](const char* name) -> std::string {
+        auto it = reply.find(name);
+        return it == reply.end() ? std::string() : it->second;
+    };
+    // An answer for another sign-in (a stale tab, a forged link) is refused before its code is used.
+    if (found("state") != state)
+        throw SignInException(
+            "The browser's answer did not belong to this sign-in, so it was not used. Sign in "
+            "again.");
+    if (!found("error").empty()) {
+        auto sentence = RefusalSentence(found("error"), found("error_description"));
+        if (found("error") == "access_denied") throw vt::OperationCanceledException(cancellation);
+        throw SignInException(sentence);
+    }
+    if (found("code").empty()) throw SignInException("The browser's answer carried no sign-in code.");
+
+    auto body = FormBody({{"client_id", options.ClientId},
+                          {"grant_type", "authorization_code"},
+                          {"code", found("code")},
+                          {"redirect_uri", redirectUri},
+                          {"code_verifier", verifier},
+                          {"scope", RequestedScopes(scopes)}});
+    auto now = self->Now();
+    auto token = co_await PostTokenAsync(self->m_platform.Http, options.Authority + "/oauth2/v2.0/token",
+                                         std::move(body), cancellation);
+    if (!token.IdToken) throw SignInException("The identity service did not say who signed in.");
+    auto claims = detail::DecodeJwtPayload(*token.IdToken);
+    if (!claims || detail::TextClaim(*claims, "nonce") != nonce)
+        throw SignInException(
+            "The identity service's answer did not belong to this sign-in, so it was not used.");
+    if (auto audience = detail::TextClaim(*claims, "aud"); audience && *audience != options.ClientId)
+        throw SignInException("The identity service's answer was meant for another app, so it was not used.");
+
+    std::string username = Claim(claims, "preferred_username");
+    if (username.empty()) username = Claim(claims, "upn");
+    if (username.empty())
+        throw SignInException("The identity service did not name the account that signed in.");
+    CachedAccount account{.ClientId = options.ClientId,
+                          .Authority = options.Authority,
+                          .Username = username,
+                          .Name = Claim(claims, "name"),
+                          .HomeAccountId = Claim(claims, "oid") + "." + Claim(claims, "tid"),
+                          .RefreshToken = token.RefreshToken.value_or("")};
+    TokenResult result{.Account = account,
+                       .AccessToken = token.AccessToken,
+                       .ExpiresOn = now.AddSeconds(static_cast<double>(token.ExpiresIn)),
+                       .Claims = claims};
+    self->m_cache->Save(account,
+                        detail::CachedAccessToken{.ClientId = options.ClientId,
+                                                  .Authority = options.Authority,
+                                                  .Username = username,
+                                                  .Scopes = scopes,
+                                                  .Secret = token.AccessToken,
+                                                  .ExpiresOn = result.ExpiresOn.ToUnixTimeSeconds()});
+    co_return result;
+}
+
+} // namespace Vantrel::Identity

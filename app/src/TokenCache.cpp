@@ -1,0 +1,318 @@
+#include "TokenCache.h"
+
+#include "vt/exception.h"
+#include "vt/io.h"
+#include "vt/json_reader.h"
+#include "vt/json_writer.h"
+#include "vt/text.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Vantrel::Identity::detail {
+
+namespace {
+
+constexpr size_t MaxCacheBytes = 16 * 1024 * 1024;
+
+// Every session of the process that shares a cache file takes the same lock for its read-merge-write.
+std::mutex& FileGate(const std::string& path) {
+    static std::mutex mapGate;
+    static std::map<std::string, std::unique_ptr<std::mutex>> gates;
+    std::scoped_lock lock(mapGate);
+    auto& gate = gates[path];
+    if (!gate) gate = std::make_unique<std::mutex>();
+    return *gate;
+}
+
+[[noreturn]] void ThrowIo(const std::string& what, const std::string& path, int error) {
+    throw vt::IOException(
+        fmt::format("The token cache '{}' could not be {}: {}.", path, what, std::strerror(error)));
+}
+
+std::string Text(const vt::json::Value& entry, std::string_view name) {
+    const auto* member = entry.TryGetProperty(name);
+    return member && member->ValueKind() == vt::json::JsonValueKind::String ? member->GetString()
+                                                                            : std::string();
+}
+
+bool SameAccount(const std::string& clientId, const std::string& authority, const std::string& username,
+                 const std::string& otherClient, const std::string& otherAuthority,
+                 const std::string& otherName) {
+    return clientId == otherClient && vt::text::EqualsIgnoreCase(authority, otherAuthority) &&
+           vt::text::EqualsIgnoreCase(username, otherName);
+}
+
+// Writes beside the file with owner-only rights from the first byte, flushes, then renames over it, so
+// the tokens are never readable by others, not even for a moment.
+void WriteOwnerOnly(const std::string& path, const std::string& text) {
+    std::string temp = path + ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (fd < 0) ThrowIo("written", path, errno);
+    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    size_t written = 0;
+    while (ok && written < text.size()) {
+        auto n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            ok = false;
+        else
+            written += static_cast<size_t>(n);
+    }
+    int error = errno;
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        error = errno;
+    }
+    ::close(fd);
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        ThrowIo("written", path, error);
+    }
+}
+
+} // namespace
+
+void TokenCache::Attach(const std::string& path) {
+    auto folder = vt::Path::GetDirectoryName(path);
+    if (!folder.empty() && !vt::Directory::Exists(folder)) {
+        vt::Directory::CreateDirectory(folder);
+        ::chmod(folder.c_str(), S_IRWXU);
+    }
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+            throw vt::UnauthorizedAccessException(fmt::format(
+                "The token cache '{}' is not a plain file of this user, so it was not used. Remove it and "
+                "sign in again.",
+                path));
+        if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::chmod(path.c_str(), S_IRUSR | S_IWUSR) != 0)
+            throw vt::UnauthorizedAccessException(fmt::format(
+                "The token cache '{}' can be read by other users and its rights could not be narrowed, so it "
+                "was not used.",
+                path));
+    } else if (errno != ENOENT) {
+        ThrowIo("read", path, errno);
+    }
+
+    std::scoped_lock fileLock(FileGate(path));
+    Content pending;
+    {
+        std::scoped_lock lock(m_gate);
+        m_path = path;
+        pending = std::move(m_memory);
+        m_memory = {};
+    }
+    if (pending.Accounts.empty() && pending.Tokens.empty()) return;
+    auto content = Load();
+    for (auto& account : pending.Accounts) {
+        std::erase_if(content.Accounts, [&](const CachedAccount& a) {
+            return SameAccount(account.ClientId, account.Authority, account.Username, a.ClientId, a.Authority,
+                               a.Username);
+        });
+        content.Accounts.push_back(account);
+    }
+    for (auto& token : pending.Tokens)
+        content.Tokens.push_back(token);
+    Store(content);
+}
+
+bool TokenCache::IsAttached() const {
+    std::scoped_lock lock(m_gate);
+    return m_path.has_value();
+}
+
+TokenCache::Content TokenCache::Load() const {
+    std::optional<std::string> path;
+    {
+        std::scoped_lock lock(m_gate);
+        if (!m_path) return m_memory;
+        path = m_path;
+    }
+    Content content;
+    if (!vt::File::Exists(*path)) return content;
+    vt::json::Value root;
+    try {
+        vt::json::ReaderOptions options;
+        options.MaxBytes = MaxCacheBytes;
+        root = vt::json::Parse(vt::File::ReadAllText(*path), options);
+    } catch (const vt::JsonException&) {
+        // A damaged cache holds nothing that signing in again cannot bring back; it is replaced.
+        return content;
+    }
+    if (root.ValueKind() != vt::json::JsonValueKind::Object) return content;
+    if (const auto* accounts = root.TryGetProperty("accounts");
+        accounts && accounts->ValueKind() == vt::json::JsonValueKind::Array)
+        for (const auto& entry : accounts->EnumerateArray()) {
+            if (entry.ValueKind() != vt::json::JsonValueKind::Object) continue;
+            content.Accounts.push_back(CachedAccount{.ClientId = Text(entry, "clientId"),
+                                                     .Authority = Text(entry, "authority"),
+                                                     .Username = Text(entry, "username"),
+                                                     .Name = Text(entry, "name"),
+                                                     .HomeAccountId = Text(entry, "homeAccountId"),
+                                                     .RefreshToken = Text(entry, "refreshToken")});
+        }
+    if (const auto* tokens = root.TryGetProperty("accessTokens");
+        tokens && tokens->ValueKind() == vt::json::JsonValueKind::Array)
+        for (const auto& entry : tokens->EnumerateArray()) {
+            if (entry.ValueKind() != vt::json::JsonValueKind::Object) continue;
+            CachedAccessToken token{.ClientId = Text(entry, "clientId"),
+                                    .Authority = Text(entry, "authority"),
+                                    .Username = Text(entry, "username"),
+                                    .Scopes = vt::text::SplitWhiteSpace(
+                                        Text(entry, "scopes"), vt::StringSplitOptions::RemoveEmptyEntries),
+                                    .Secret = Text(entry, "secret")};
+            if (const auto* expires = entry.TryGetProperty("expiresOn");
+                expires && expires->ValueKind() == vt::json::JsonValueKind::Number)
+                token.ExpiresOn = expires->TryGetInt64().value_or(0);
+            content.Tokens.push_back(std::move(token));
+        }
+    return content;
+}
+
+void TokenCache::Store(const Content& content) {
+    std::optional<std::string> path;
+    {
+        std::scoped_lock lock(m_gate);
+        path = m_path;
+    }
+    if (!path) {
+        std::scoped_lock lock(m_gate);
+        m_memory = content;
+        return;
+    }
+    vt::json::Writer writer;
+    writer.WriteStartObject();
+    writer.WriteNumber("version", 1);
+    writer.WriteStartArray("accounts");
+    for (const auto& a : content.Accounts) {
+        writer.WriteStartObject();
+        writer.WriteString("clientId", a.ClientId);
+        writer.WriteString("authority", a.Authority);
+        writer.WriteString("username", a.Username);
+        writer.WriteString("name", a.Name);
+        writer.WriteString("homeAccountId", a.HomeAccountId);
+        writer.WriteString("refreshToken", a.RefreshToken);
+        writer.WriteEndObject();
+    }
+    writer.WriteEndArray();
+    writer.WriteStartArray("accessTokens");
+    for (const auto& t : content.Tokens) {
+        writer.WriteStartObject();
+        writer.WriteString("clientId", t.ClientId);
+        writer.WriteString("authority", t.Authority);
+        writer.WriteString("username", t.Username);
+        writer.WriteString("scopes", vt::text::Join(" ", t.Scopes));
+        writer.WriteString("secret", t.Secret);
+        writer.WriteNumber("expiresOn", t.ExpiresOn);
+        writer.WriteEndObject();
+    }
+    writer.WriteEndArray();
+    writer.WriteEndObject();
+    WriteOwnerOnly(*path, writer.TakeOutput());
+}
+
+std::vector<CachedAccount> TokenCache::Accounts(const std::string& clientId, const std::string& authority) {
+    std::optional<std::string> path;
+    {
+        std::scoped_lock lock(m_gate);
+        path = m_path;
+    }
+    std::unique_lock<std::mutex> fileLock;
+    if (path) fileLock = std::unique_lock(FileGate(*path));
+    std::vector<CachedAccount> result;
+    for (auto& account : Load().Accounts)
+        if (account.ClientId == clientId && vt::text::EqualsIgnoreCase(account.Authority, authority))
+            result.push_back(std::move(account));
+    return result;
+}
+
+std::optional<CachedAccessToken>
+TokenCache::FindToken(const std::string& clientId, const std::string& authority, const std::string& username,
+                      const std::vector<std::string>& scopes, int64_t freshUntil) {
+    std::optional<std::string> path;
+    {
+        std::scoped_lock lock(m_gate);
+        path = m_path;
+    }
+    std::unique_lock<std::mutex> fileLock;
+    if (path) fileLock = std::unique_lock(FileGate(*path));
+    for (auto& token : Load().Tokens) {
+        if (!SameAccount(clientId, authority, username, token.ClientId, token.Authority, token.Username))
+            continue;
+        if (token.ExpiresOn <= freshUntil || token.Secret.empty()) continue;
+        bool covers = std::ranges::all_of(scopes, [&](const std::string& scope) {
+            return std::ranges::any_of(token.Scopes, [&](const std::string& have) {
+                return vt::text::EqualsIgnoreCase(have, scope);
+            });
+        });
+        if (covers) return token;
+    }
+    return std::nullopt;
+}
+
+void TokenCache::Save(const CachedAccount& account, const std::optional<CachedAccessToken>& token) {
+    std::optional<std::string> path;
+    {
+        std::scoped_lock lock(m_gate);
+        path = m_path;
+    }
+    std::unique_lock<std::mutex> fileLock;
+    if (path) fileLock = std::unique_lock(FileGate(*path));
+    auto content = Load();
+    bool replaced = false;
+    for (auto& a : content.Accounts)
+        if (SameAccount(account.ClientId, account.Authority, account.Username, a.ClientId, a.Authority,
+                        a.Username)) {
+            a = account;
+            replaced = true;
+        }
+    if (!replaced) content.Accounts.push_back(account);
+    if (token) {
+        // A new token replaces every token of the account that it covers, so the file does not grow.
+        std::erase_if(content.Tokens, [&](const CachedAccessToken& t) {
+            return SameAccount(token->ClientId, token->Authority, token->Username, t.ClientId, t.Authority,
+                               t.Username) &&
+                   std::ranges::all_of(t.Scopes, [&](const std::string& scope) {
+                       return std::ranges::any_of(token->Scopes, [&](const std::string& have) {
+                           return vt::text::EqualsIgnoreCase(have, scope);
+                       });
+                   });
+        });
+        content.Tokens.push_back(*token);
+    }
+    Store(content);
+}
+
+void TokenCache::Remove(const std::string& clientId, const std::string& authority,
+                        const std::string& username) {
+    std::optional<std::string> path;
+    {
+        std::scoped_lock lock(m_gate);
+        path = m_path;
+    }
+    std::unique_lock<std::mutex> fileLock;
+    if (path) fileLock = std::unique_lock(FileGate(*path));
+    auto content = Load();
+    std::erase_if(content.Accounts, [&](const CachedAccount& a) {
+        return SameAccount(clientId, authority, username, a.ClientId, a.Authority, a.Username);
+    });
+    std::erase_if(content.Tokens, [&](const CachedAccessToken& t) {
+        return SameAccount(clientId, authority, username, t.ClientId, t.Authority, t.Username);
+    });
+    Store(content);
+}
+
+} // namespace Vantrel::Identity::detail

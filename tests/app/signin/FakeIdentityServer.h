@@ -1,0 +1,170 @@
+#pragma once
+
+// A stand-in for the identity service on 127.0.0.1: an authorize endpoint that sends the browser back
+// with a code, and a token endpoint that checks the PKCE verifier and issues JWT-shaped tokens with a
+// "roles" claim, renews with refresh tokens and answers errors on request.
+
+#include "vt/crypto.h"
+#include "vt/encoding.h"
+#include "vt/http.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace signin_tests {
+
+inline std::string Jwt(const std::string& payloadJson) {
+    return vt::Base64Url::Encode(std::string(R"({"alg":"none","typ":"JWT"})")) + "." +
+           vt::Base64Url::Encode(payloadJson) + ".c2ln";
+}
+
+class FakeIdentityServer {
+public:
+    std::string Tenant = "tenant-1";
+    std::string ClientId = "client-1";
+    std::string Username = "Ada@Contoso.com";
+    std::string Roles = R"(["User"])";
+    // Tamper switches for the error paths.
+    bool WrongState = false;
+    std::string TokenError;      // answered by the code exchange
+    bool RefreshRefused = false; // the refresh token has expired
+    int ExpiresIn = 3600;
+
+    std::atomic<int> Authorizations{0};
+    std::atomic<int> Refreshes{0};
+    std::string LastAuthorizeQuery;
+
+    FakeIdentityServer() {
+        m_server.Get(R"(/([^/]+)/oauth2/v2\.0/authorize)",
+                     [this](const httplib::Request& q, httplib::Response& r) { Authorize(q, r); });
+        m_server.Post(R"(/([^/]+)/oauth2/v2\.0/token)",
+                      [this](const httplib::Request& q, httplib::Response& r) { Token(q, r); });
+        m_server.set_keep_alive_timeout(0);
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running())
+            std::this_thread::yield();
+    }
+    ~FakeIdentityServer() {
+        m_server.stop();
+        m_thread.join();
+    }
+
+    std::string Authority() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/" + Tenant; }
+
+private:
+    struct Grant {
+        std::string Challenge, RedirectUri, Nonce, Scope;
+    };
+
+    void Authorize(const httplib::Request& q, httplib::Response& r) {
+        ++Authorizations;
+        {
+            std::scoped_lock lock(m_gate);
+            LastAuthorizeQuery = q.target;
+        }
+        if (q.get_param_value("client_id") != ClientId ||
+            q.get_param_value("code_challenge_method") != "S256") {
+            r.status = 400;
+            return;
+        }
+        std::string code = "code-" + std::to_string(Authorizations.load());
+        {
+            std::scoped_lock lock(m_gate);
+            m_grants[code] = Grant{q.get_param_value("code_challenge"), q.get_param_value("redirect_uri"),
+                                   q.get_param_value("nonce"), q.get_param_value("scope")};
+        }
+        std::string state = WrongState ? "forged" : q.get_param_value("state");
+        r.status = 302;
+        r.set_header("Location", q.get_param_value("redirect_uri") + "?code=" + code + "&state=" + state);
+    }
+
+    void Token(const httplib::Request& q, httplib::Response& r) {
+        auto grant = q.get_param_value("grant_type");
+        std::string nonce;
+        if (grant == "authorization_code") {
+            if (!TokenError.empty()) return Error(r, TokenError, "AADSTS70000: The code was refused.");
+            Grant g;
+            {
+                std::scoped_lock lock(m_gate);
+                auto it = m_grants.find(q.get_param_value("code"));
+                if (it == m_grants.end()) return Error(r, "invalid_grant", "Unknown code.");
+                g = it->second;
+                m_grants.erase(it);
+            }
+            auto verifier = q.get_param_value("code_verifier");
+            if (vt::Base64Url::Encode(vt::crypto::Sha256(verifier)) != g.Challenge)
+                return Error(r, "invalid_grant", "The code verifier does not match.");
+            if (q.get_param_value("redirect_uri") != g.RedirectUri)
+                return Error(r, "invalid_grant", "The redirect address does not match.");
+            nonce = g.Nonce;
+        } else if (grant == "refresh_token") {
+            ++Refreshes;
+            if (RefreshRefused || q.get_param_value("refresh_token").rfind("refresh-", 0) != 0)
+                return Error(r, "invalid_grant", "AADSTS700082: The refresh token has expired.");
+        } else {
+            return Error(r, "unsupported_grant_type", "");
+        }
+        int serial = ++m_serial;
+        auto access =
+            Jwt(R"({"aud":"api://install","roles":)" + Roles + R"(,"n":)" + std::to_string(serial) + "}");
+        auto id =
+            Jwt(R"({"aud":")" + ClientId + R"(","nonce":")" + nonce + R"(","name":"Ada Lovelace",)" +
+                R"("preferred_username":")" + Username + R"(","oid":"oid-1","tid":")" + Tenant + R"("})");
+        r.set_content(R"({"token_type":"Bearer","access_token":")" + access + R"(","expires_in":)" +
+                          std::to_string(ExpiresIn) + R"(,"refresh_token":"refresh-)" +
+                          std::to_string(serial) + R"(","id_token":")" + id + R"("})",
+                      "application/json");
+    }
+
+    static void Error(httplib::Response& r, const std::string& error, const std::string& description) {
+        r.status = 400;
+        r.set_content(R"({"error":")" + error + R"(","error_description":")" + description + R"("})",
+                      "application/json");
+    }
+
+    httplib::Server m_server;
+    std::thread m_thread;
+    int m_port = 0;
+    std::mutex m_gate;
+    std::map<std::string, Grant> m_grants;
+    std::atomic<int> m_serial{0};
+};
+
+// Stands in for the system browser: follows the authorize address, whose redirect lands on the
+// session's loopback listener. The request runs on its own and is awaited at the end of the test.
+class FakeBrowser {
+public:
+    std::atomic<int> Opened{0};
+    bool Follow = true;
+
+    std::function<void(const std::string&)> Launcher() {
+        return [this](const std::string& address) {
+            ++Opened;
+            std::scoped_lock lock(m_gate);
+            LastAddress = address;
+            if (Follow) m_visits.push_back(m_client.GetAsync(address));
+        };
+    }
+    std::string LastAddress;
+
+    ~FakeBrowser() {
+        for (auto& visit : m_visits)
+            try {
+                (void)visit.GetResult();
+            } catch (...) {
+            }
+    }
+
+private:
+    std::mutex m_gate;
+    vt::http::HttpClient m_client;
+    std::vector<vt::Task<std::shared_ptr<vt::http::HttpResponseMessage>>> m_visits;
+};
+
+} // namespace signin_tests
