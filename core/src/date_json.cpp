@@ -8,13 +8,15 @@ namespace vt {
 namespace {
 
 // "HH:mm:ss" and the sub-second digits without trailing zeros.
-void AppendTime(std::string& out, int64_t timeOfDay) {
+// Instants drop the fraction's trailing zeros; a time of day keeps all seven digits of a non-zero
+// fraction, as the time-span "c" form writes it ("08:30:00.5000000").
+void AppendTime(std::string& out, int64_t timeOfDay, bool trimFraction = true) {
     int64_t seconds = timeOfDay / TimeSpan::TicksPerSecond;
     out += fmt::format("{:02}:{:02}:{:02}", seconds / 3600, seconds / 60 % 60, seconds % 60);
     int64_t fraction = timeOfDay % TimeSpan::TicksPerSecond;
     if (fraction != 0) {
         std::string digits = fmt::format("{:07}", fraction);
-        while (digits.back() == '0')
+        while (trimFraction && digits.back() == '0')
             digits.pop_back();
         out += '.';
         out += digits;
@@ -142,7 +144,7 @@ std::string ToJsonText(const DateOnly& value) {
 
 std::string ToJsonText(const TimeOnly& value) {
     std::string out;
-    AppendTime(out, value.Ticks());
+    AppendTime(out, value.Ticks(), false);
     return out;
 }
 

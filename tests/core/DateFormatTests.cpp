@@ -360,7 +360,7 @@ TEST(DateJsonTests, WritesTheSerializerForms) {
     EXPECT_EQ(ToJsonText(DateTime(2025, 3, 4).AddTicks(1)), "2025-03-04T00:00:00.0000001");
     EXPECT_EQ(ToJsonText(DateOnly(25, 3, 4)), "0025-03-04");
     EXPECT_EQ(ToJsonText(TimeOnly(8, 5)), "08:05:00");
-    EXPECT_EQ(ToJsonText(TimeOnly(8, 5, 0, 500)), "08:05:00.5");
+    EXPECT_EQ(ToJsonText(TimeOnly(8, 5, 0, 500)), "08:05:00.5000000");
     EXPECT_EQ(ToJsonText(TimeSpan(1, 2, 3, 4)), "1.02:03:04");
 }
 

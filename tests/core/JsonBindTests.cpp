@@ -110,7 +110,7 @@ TEST(JsonBindTests, StrictWritesStoredThenComputedMembers) {
     EXPECT_EQ(
         json::Serialize(SampleOrder(), json::Profiles::Strict()),
         R"({"ref":"A-17","container_no":"MSCU1234567","kind":2,"note":null,"slot":null,)"
-        R"("weight":0.30000000000000004,"day":"2025-03-04","changedAt":"2025-03-04T08:30:00\u002B01:00",)"
+        R"("weight":0.30000000000000004,"day":"2025-03-04","changedAt":"2025-03-04T08:30:00+01:00",)"
         R"("lines":[{"sku":"S1","quantity":2,"amount":12.50}],"counts":{"B":1,"a":2},"lineCount":1})");
 }
 

@@ -173,7 +173,9 @@ template <class T> void WriteScalar(Writer& writer, const T& value, const Serial
     } else if constexpr (DescribedEnum<T>) {
         WriteEnum(writer, value, options);
     } else if constexpr (IsJsonDate<T>) {
-        writer.WriteString(ToJsonText(value));
+        // Date texts hold only digits, '-', ':', '.', 'T', 'Z' and '+', and are written as they are:
+        // escaping the offset's '+' would not be the text the install expects.
+        writer.WriteRawValue("\"" + ToJsonText(value) + "\"", true);
     } else if constexpr (std::is_same_v<T, Guid>) {
         writer.WriteString(value.ToString());
     } else if constexpr (std::is_same_v<T, Value>) {
