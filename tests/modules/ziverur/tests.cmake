@@ -1,0 +1,12 @@
+# Ports of the tests' own table, generated the same way as the module's, so that the generated
+# clients' handling of arguments, results and refusals is tested on operations of every shape.
+include(${PROJECT_SOURCE_DIR}/tools/relaygen/RelayGen.cmake)
+set(testDir ${CMAKE_CURRENT_SOURCE_DIR}/modules/ziverur/relay)
+add_library(vantrel_ziverur_test_ports STATIC)
+target_include_directories(vantrel_ziverur_test_ports PUBLIC ${testDir})
+target_link_libraries(vantrel_ziverur_test_ports PUBLIC vantrel_ziverur)
+relaygen_generate(vantrel_ziverur_test_ports
+  TABLE ${testDir}/TestPorts.relay
+  OUTDIR ${CMAKE_CURRENT_BINARY_DIR}/ziverur_test_generated)
+target_link_libraries(vantrel_ziverur_tests PRIVATE vantrel_ziverur_test_ports)
+add_test(NAME relaygen.selftest COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/relaygen/test_relaygen.py)
