@@ -503,7 +503,16 @@ void UiScene::SetFocus(std::shared_ptr<UiElement> element) {
     m_focused = nullptr;
     if (old) {
         old->m_isFocused = false;
-        old->OnFocusLost();
+        // A popup that closes because its owner lost focus must not hand focus back to that owner
+        // while focus is moving elsewhere.
+        m_changingFocus = true;
+        try {
+            old->OnFocusLost();
+        } catch (...) {
+            m_changingFocus = false;
+            throw;
+        }
+        m_changingFocus = false;
     }
     m_focused = std::move(element);
     if (m_focused) {
@@ -646,6 +655,7 @@ void UiScene::CloseDialog(std::shared_ptr<UiElement> element) {
 }
 
 void UiScene::RestoreFocus(const std::weak_ptr<UiElement>& previous, const UiElement& closed) {
+    if (m_changingFocus) return;
     if (m_focused && !IsInSubtree(&closed, m_focused.get())) return;
     auto element = previous.lock();
     if (!element || IsInSubtree(&closed, element.get())) return;

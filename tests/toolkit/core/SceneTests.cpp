@@ -488,3 +488,30 @@ TEST_F(SceneFixture, FocusDoesNotReturnToAnElementThatCanNoLongerTakeIt) {
 }
 
 } // namespace
+
+namespace {
+
+// Closes a popup when it loses focus, as drop-downs and suggestion lists do.
+class ClosesPopupOnBlur : public Probe {
+public:
+    using Probe::Probe;
+    std::shared_ptr<UiElement> Popup;
+    void OnFocusLost() override {
+        if (Popup && Scene()) Scene()->ClosePopup(Popup);
+    }
+};
+
+TEST_F(SceneFixture, APopupClosedByItsOwnersFocusLossDoesNotPullFocusBack) {
+    auto owner = root->Add(std::make_shared<ClosesPopupOnBlur>("owner", Gfx::Rect{0, 0, 50, 50}));
+    owner->SetIsFocusable(true);
+    auto other = Child(root, "other", {60, 0, 110, 50});
+    other->SetIsFocusable(true);
+    scene->SetFocus(owner);
+    owner->Popup = MakeProbe("popup", {0, 60, 50, 110}, &log);
+    scene->OpenPopup(owner->Popup);
+    scene->SetFocus(other);
+    EXPECT_EQ(scene->Focused(), other);
+    EXPECT_FALSE(owner->IsFocused());
+}
+
+} // namespace

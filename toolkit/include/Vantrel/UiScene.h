@@ -174,6 +174,7 @@ private:
     AssetLoaderFunction m_assetLoader;
 
     std::shared_ptr<UiElement> m_focused;
+    bool m_changingFocus = false;
     std::shared_ptr<UiElement> m_hovered;
     std::shared_ptr<UiElement> m_pressed;
     std::vector<PopupEntry> m_popups;
