@@ -33,8 +33,8 @@ struct ShellHeaderAction {
 VT_RECORD(ShellHeaderAction, "Vantrel.ShellHeaderAction", (Name, Label, Glyph), ())
 
 // Context keys are matched without regard to case.
-using ShellContextMap = vt::ReadOnlyMap<std::string, vt::ReadOnlyList<ShellRailEntry>, vt::OrdinalIgnoreCaseHash,
-                                        vt::OrdinalIgnoreCaseEqual>;
+using ShellContextMap = vt::ReadOnlyMap<std::string, vt::ReadOnlyList<ShellRailEntry>,
+                                        vt::text::OrdinalIgnoreCaseHash, vt::text::OrdinalIgnoreCaseEqual>;
 
 namespace ShellDefaults {
 // The unset collections are shared empty instances, so that two descriptions built from the same

@@ -1,0 +1,144 @@
+// The module shell as a desktop window shows it at 1280 × 820: the app bar across the top, and below
+// it a shell with an expanded rail of grouped destinations, a page with a header bar and a command
+// bar, and an open menu; rendered by the scene (update, layout, draw) at 1x and 2x density.
+
+#include <Vantrel/AppBar.h>
+#include <Vantrel/CommandBar.h>
+#include <Vantrel/Grid.h>
+#include <Vantrel/HeaderBar.h>
+#include <Vantrel/MenuItem.h>
+#include <Vantrel/ModuleShell.h>
+#include <Vantrel/PageHost.h>
+#include <Vantrel/Theme.h>
+#include <Vantrel/UiScene.h>
+
+#include <Vantrel/Gfx/Canvas.h>
+#include <Vantrel/Gfx/Surface.h>
+
+#include <benchmark/benchmark.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Vantrel;
+
+namespace {
+
+class BenchShell : public ModuleShell {
+public:
+    explicit BenchShell(std::shared_ptr<NavigationView> nav) : ModuleShell(std::move(nav)) {
+        Add(Nav(), 0, 0);
+        Add(Host, 0, 1);
+    }
+    std::optional<float> RailForcedCompactBelow() const override { return 900.0f; }
+    std::shared_ptr<PageHost> Host = std::make_shared<PageHost>();
+
+protected:
+    void MountPage(const std::shared_ptr<UiElement>& element) override { Host->SetContent(element); }
+    void UnmountPage(const std::shared_ptr<UiElement>&) override { Host->SetContent(nullptr); }
+};
+
+std::shared_ptr<UiScene> BuildScreen(std::vector<AppEnvironment>& environments) {
+    auto root = std::make_shared<Grid>();
+    root->SetRows({GridLength::Pixel(40), GridLength::Star()});
+    root->SetColumns({GridLength::Star()});
+    root->SetRowSpacing(0);
+    root->SetColumnSpacing(0);
+    root->SetBackground(Theme::Current()->Colors.AppBackground);
+
+    auto bar = std::make_shared<AppBar>();
+    bar->SetInstallName("Harbour Freight");
+    bar->SetUserName("Ada Lovelace");
+    bar->ShowEnvironments(&environments, std::string("staging"));
+    root->Add(bar, 0, 0);
+
+    auto rail = std::make_shared<NavigationView>();
+    rail->SetHeader("Accounting");
+    rail->SetShowModeToggle(true);
+    const char* groups[] = {"",       "Money",   "Money",   "Money",  "People",
+                            "People", "Reports", "Reports", "Reports"};
+    for (int i = 0; i < 9; ++i)
+        rail->Items().push_back({fmt::format("Destination {}", i + 1), groups[i],
+                                 i % 2 ? IconGlyph::Document : IconGlyph::History});
+    rail->Items().push_back({"Settings", "", IconGlyph::Settings, std::nullopt});
+    rail->SetBottomItemCount(1);
+    rail->SetSelectedIndex(2);
+    auto shell = std::make_shared<BenchShell>(rail);
+    root->Add(shell, 1, 0);
+
+    auto page = std::make_shared<Grid>();
+    page->SetRows({GridLength::Pixel(48), GridLength::Pixel(40), GridLength::Star()});
+    page->SetColumns({GridLength::Star()});
+    page->SetRowSpacing(0);
+    auto header = std::make_shared<HeaderBar>();
+    header->SetTitle("Invoices");
+    page->Add(header, 0, 0);
+    auto commands = std::make_shared<CommandBar>();
+    for (const char* text : {"New", "Edit", "Delete", "Export", "Print", "Refresh"}) {
+        auto item = std::make_shared<CommandBarItem>(text);
+        item->SetGlyph(IconGlyph::Plus);
+        commands->Items().push_back(item);
+    }
+    page->Add(commands, 1, 0);
+    shell->ShowPage(page);
+
+    auto scene = std::make_shared<UiScene>();
+    scene->SetRoot(root);
+    return scene;
+}
+
+void Frame(UiScene& scene, Gfx::Surface& surface, float density) {
+    auto& canvas = surface.GetCanvas();
+    canvas.Clear(Theme::Current()->Colors.AppBackground);
+    const int saved = canvas.Save();
+    canvas.Scale(density, density);
+    scene.Render(canvas, 1.0f / 60);
+    canvas.RestoreToCount(saved);
+}
+
+void FrameTimes(benchmark::State& state, float density) {
+    Theme::SetCurrent(ThemeData::Dark());
+    std::vector<AppEnvironment> environments{{"prod", EnvironmentKind::Production},
+                                             {"staging", EnvironmentKind::Staging}};
+    auto surface = Gfx::Surface::MakeRaster(int(1280 * density), int(820 * density), density);
+    auto scene = BuildScreen(environments);
+    scene->Root()->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1280, 820));
+    Frame(*scene, *surface, density);
+    std::vector<std::shared_ptr<MenuItem>> menu;
+    for (int i = 0; i < 8; ++i)
+        menu.push_back(std::make_shared<MenuItem>(fmt::format("Menu entry {}", i + 1)));
+    scene->OpenContextMenu(menu, {700, 200});
+    Frame(*scene, *surface, density);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        Frame(*scene, *surface, density);
+        benchmark::DoNotOptimize(surface->Pixels().data());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    double sum = 0;
+    for (double v : ms)
+        sum += v;
+    state.counters["popups"] = double(scene->Popups().size());
+    state.counters["mean_ms"] = ms.empty() ? 0 : sum / double(ms.size());
+    state.counters["p95_ms"] =
+        ms.empty() ? 0 : ms[std::min(ms.size() - 1, std::size_t(double(ms.size()) * 0.95))];
+}
+
+void BM_ToolkitShell1x(benchmark::State& state) {
+    FrameTimes(state, 1);
+}
+void BM_ToolkitShell2x(benchmark::State& state) {
+    FrameTimes(state, 2);
+}
+BENCHMARK(BM_ToolkitShell1x)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ToolkitShell2x)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+} // namespace

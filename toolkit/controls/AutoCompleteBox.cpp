@@ -1,0 +1,203 @@
+#include <Vantrel/AutoCompleteBox.h>
+
+#include <Vantrel/Elevation.h>
+#include <Vantrel/GlyphFallback.h>
+#include <Vantrel/Theme.h>
+#include <Vantrel/UiScene.h>
+
+#include "SurfaceStates.h"
+
+#include <Vantrel/Gfx/Canvas.h>
+
+#include <vt/text.h>
+
+namespace Vantrel {
+
+namespace {
+
+constexpr float RowCornerRadius = 5;
+constexpr float RowTextInset = 10;
+
+} // namespace
+
+AutoCompleteBox::AutoCompleteBox() {
+    // The box is the event's own source, so the handler cannot outlive it.
+    TextChanged.Add([this](const std::string&) { OnTextEdited(); });
+}
+
+void AutoCompleteBox::OnTextEdited() {
+    if (m_accepting) return;
+    m_suggestions.clear();
+    const auto text = Text();
+    if (IsFocused() && !text.empty()) {
+        for (const auto& item : m_items) {
+            if (static_cast<int32_t>(m_suggestions.size()) >= m_maxSuggestions) break;
+            // The exact match is what the user already has; offering it would only repeat it.
+            if (vt::text::ContainsIgnoreCase(item, text) && !vt::text::EqualsIgnoreCase(item, text))
+                m_suggestions.push_back(item);
+        }
+    }
+    m_highlight = -1;
+    if (!m_suggestions.empty()) {
+        OpenPopup();
+    } else {
+        ClosePopup();
+    }
+}
+
+void AutoCompleteBox::OpenPopup() {
+    if (m_popup) return;
+    auto scene = Scene();
+    if (!scene) return;
+    auto self = std::static_pointer_cast<AutoCompleteBox>(shared_from_this());
+    m_popup = std::make_shared<SuggestionPopup>(self);
+    std::weak_ptr<AutoCompleteBox> weak = self;
+    scene->OpenPopup(m_popup, [weak] {
+        auto box = weak.lock();
+        if (!box) return;
+        box->m_popup.reset();
+        box->m_highlight = -1;
+    });
+}
+
+void AutoCompleteBox::ClosePopup() {
+    if (!m_popup) return;
+    auto scene = Scene();
+    if (!scene) return;
+    // The on-closed callback forgets the popup.
+    scene->ClosePopup(m_popup);
+}
+
+void AutoCompleteBox::Accept(const std::string& s) {
+    m_accepting = true;
+    try {
+        SetText(s);
+        // End puts caret and anchor at the end of the text and restarts the blink clock.
+        TextBox::OnKeyDown({Key::End, KeyModifiers::None});
+    } catch (...) {
+        m_accepting = false;
+        throw;
+    }
+    m_accepting = false;
+    ClosePopup();
+    SuggestionAccepted.Raise(s);
+}
+
+bool AutoCompleteBox::OnKeyDown(const KeyEvent& e) {
+    const int32_t count = static_cast<int32_t>(m_suggestions.size());
+    if (m_popup && count > 0) {
+        switch (e.Key) {
+        case Key::Up:
+            m_highlight = m_highlight <= 0 ? count - 1 : m_highlight - 1;
+            return true;
+        case Key::Down:
+            m_highlight = (m_highlight + 1) % count;
+            return true;
+        case Key::Enter:
+            if (m_highlight >= 0 && m_highlight < count) {
+                // Accept changes the list; hand it a copy.
+                const std::string chosen = m_suggestions[static_cast<size_t>(m_highlight)];
+                Accept(chosen);
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return TextBox::OnKeyDown(e);
+}
+
+void AutoCompleteBox::OnFocusLost() {
+    TextBox::OnFocusLost();
+    // Closing a popup hands focus back to whatever held it when the popup opened, which is this box;
+    // while focus is on its way elsewhere that would pull it straight back. Not being focusable for
+    // the moment of the close keeps the focus going where it was sent.
+    const bool focusable = IsFocusable();
+    SetIsFocusable(false);
+    ClosePopup();
+    SetIsFocusable(focusable);
+}
+
+// --- SuggestionPopup -----------------------------------------------------------------------------------
+
+Gfx::Color AutoCompleteBox::SuggestionPopup::ResolveBackground(const ColorTokens& colors) const {
+    return Background().value_or(colors.Surface);
+}
+
+void AutoCompleteBox::SuggestionPopup::Layout() {
+    SetCornerRadius(Theme::Current()->CornerRadius.Medium);
+    auto owner = Owner();
+    if (!owner) {
+        Panel::Layout();
+        return;
+    }
+    const auto& suggestions = owner->Suggestions();
+    const int32_t count = static_cast<int32_t>(suggestions.size());
+    const auto& anchor = owner->Bounds();
+    const float top = anchor.Bottom + Gap;
+    SelfSize({anchor.Left, top, anchor.Right, top + static_cast<float>(count) * RowHeight + 2 * Inset});
+
+    auto& rows = Children();
+    if (rows.Count() != count) {
+        rows.Clear();
+        for (int32_t i = 0; i < count; ++i)
+            rows.Add(std::make_shared<SuggestionRow>(owner, i));
+    }
+    const auto& b = Bounds();
+    for (int32_t i = 0; i < count; ++i) {
+        const float rowTop = b.Top + Inset + static_cast<float>(i) * RowHeight;
+        rows[static_cast<size_t>(i)]->Place({b.Left + Inset, rowTop, b.Right - Inset, rowTop + RowHeight});
+        rows[static_cast<size_t>(i)]->SetIsArranged(true);
+    }
+    Panel::Layout();
+}
+
+void AutoCompleteBox::SuggestionPopup::OnDraw(Gfx::Canvas& canvas) {
+    const auto theme = Theme::Current();
+    const auto& colors = theme->Colors;
+    const auto& b = Bounds();
+    const float radius = CornerRadius();
+    Elevation::DrawShadow(canvas, b, radius, theme->Shadows.Level3);
+    canvas.DrawRoundRect(b, radius, radius, Gfx::Paint(ResolveBackground(colors), true));
+    canvas.DrawRoundRect(b, radius, radius, Gfx::Paint::MakeStroke(colors.Border, 1));
+}
+
+// --- SuggestionRow -------------------------------------------------------------------------------------
+
+void AutoCompleteBox::SuggestionRow::OnDraw(Gfx::Canvas& canvas) {
+    auto owner = m_owner.lock();
+    if (!owner) return;
+    const auto& suggestions = owner->Suggestions();
+    if (m_index < 0 || m_index >= static_cast<int32_t>(suggestions.size())) return;
+    const auto theme = Theme::Current();
+    const auto& colors = theme->Colors;
+    const auto& b = Bounds();
+    if (owner->HighlightIndex() == m_index || IsHovered()) {
+        canvas.DrawRoundRect(
+            b, RowCornerRadius, RowCornerRadius,
+            Gfx::Paint(SurfaceStates::HoverOf(*theme, colors.Surface, colors.Text, colors.SurfaceHover),
+                       true));
+    }
+    const auto font = theme->Typography.Font(owner->FontSize());
+    const auto metrics = font.Metrics();
+    GlyphFallback::Draw(canvas, suggestions[static_cast<size_t>(m_index)], b.Left + RowTextInset,
+                        b.CenterY() - (metrics.Ascent + metrics.Descent) / 2, Gfx::TextAlign::Left, font,
+                        Gfx::Paint(colors.Text, true));
+}
+
+void AutoCompleteBox::SuggestionRow::OnPointerEnter() {
+    if (auto owner = m_owner.lock()) owner->SetHighlightIndex(m_index);
+}
+
+void AutoCompleteBox::SuggestionRow::OnClick() {
+    auto owner = m_owner.lock();
+    if (!owner) return;
+    // The list as it is now: it may have changed since the row was made.
+    const auto& suggestions = owner->Suggestions();
+    if (m_index < 0 || m_index >= static_cast<int32_t>(suggestions.size())) return;
+    const std::string chosen = suggestions[static_cast<size_t>(m_index)];
+    owner->Accept(chosen);
+}
+
+} // namespace Vantrel
