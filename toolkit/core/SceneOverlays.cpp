@@ -1,18 +1,22 @@
 #include "core/SceneOverlays.h"
 
+#include <Vantrel/MenuPopup.h>
 #include <Vantrel/TooltipLayer.h>
 
 namespace Vantrel::SceneOverlays {
 
-// The menu popup is not part of the toolkit yet: until it is, a context request and a
-// drop-down button open nothing.
-std::shared_ptr<UiElement> BuildContextMenu(const vt::ReadOnlyList<std::shared_ptr<MenuItem>>&, Gfx::Point) {
-    return nullptr;
+// Context menus read at the compact size of the other chrome menus, whatever the element's text.
+constexpr float ContextMenuFontSize = 12.5f;
+
+std::shared_ptr<UiElement> BuildContextMenu(const vt::ReadOnlyList<std::shared_ptr<MenuItem>>& items,
+                                            Gfx::Point point) {
+    return std::make_shared<MenuPopup>(items.Vector(), MenuPlacement::AtPoint, nullptr, point,
+                                       ContextMenuFontSize);
 }
 
-std::shared_ptr<UiElement> BuildAnchoredMenu(const vt::ReadOnlyList<std::shared_ptr<MenuItem>>&,
-                                             const std::shared_ptr<UiElement>&, float) {
-    return nullptr;
+std::shared_ptr<UiElement> BuildAnchoredMenu(const vt::ReadOnlyList<std::shared_ptr<MenuItem>>& items,
+                                             const std::shared_ptr<UiElement>& anchor, float fontSize) {
+    return std::make_shared<MenuPopup>(items.Vector(), MenuPlacement::Below, anchor, Gfx::Point{}, fontSize);
 }
 
 void DrawTooltip(Gfx::Canvas& canvas, const std::string& text, Gfx::Point anchor, const Gfx::Rect& area,
