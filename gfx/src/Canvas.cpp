@@ -5,11 +5,71 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <cstring>
+#include <list>
 #include <numbers>
+#include <string>
+#include <unordered_map>
 
 namespace Vantrel::Gfx {
 
 namespace {
+
+// Blurred masks of shapes drawn again frame after frame (shadows under cards, menus and bars): the
+// blur costs far more than compositing, so a mask is kept while the same shape at the same place in
+// device space keeps being asked for. One cache per thread, as canvases are used by one thread.
+class BlurredMaskCache {
+public:
+    static constexpr std::size_t ByteBudget = 48u << 20;
+
+    ~BlurredMaskCache() {
+        for (auto& entry : m_order)
+            cairo_surface_destroy(entry.mask);
+    }
+
+    // A new reference to the cached mask, or null.
+    cairo_surface_t* Find(const std::string& key) {
+        auto found = m_index.find(key);
+        if (found == m_index.end()) return nullptr;
+        m_order.splice(m_order.begin(), m_order, found->second);
+        return cairo_surface_reference(found->second->mask);
+    }
+
+    void Insert(std::string key, cairo_surface_t* mask) {
+        std::size_t bytes = std::size_t(cairo_image_surface_get_stride(mask)) *
+                            std::size_t(cairo_image_surface_get_height(mask));
+        if (bytes > ByteBudget / 4) return;
+        m_order.push_front({key, cairo_surface_reference(mask), bytes});
+        m_index.emplace(std::move(key), m_order.begin());
+        m_bytes += bytes;
+        while (m_bytes > ByteBudget && !m_order.empty()) {
+            auto& last = m_order.back();
+            m_bytes -= last.bytes;
+            cairo_surface_destroy(last.mask);
+            m_index.erase(last.key);
+            m_order.pop_back();
+        }
+    }
+
+private:
+    struct Entry {
+        std::string key;
+        cairo_surface_t* mask;
+        std::size_t bytes;
+    };
+    std::list<Entry> m_order;
+    std::unordered_map<std::string, std::list<Entry>::iterator> m_index;
+    std::size_t m_bytes = 0;
+};
+
+BlurredMaskCache& BlurredMasks() {
+    thread_local BlurredMaskCache cache;
+    return cache;
+}
+
+template <class T> void AppendBytes(std::string& key, const T& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
 
 cairo_operator_t Operator(BlendMode mode) {
     switch (mode) {
@@ -260,27 +320,49 @@ struct Canvas::Impl {
         }
         int left = int(std::floor(device.Left)), top = int(std::floor(device.Top));
         int width = int(std::ceil(device.Right)) - left, height = int(std::ceil(device.Bottom)) - top;
-        cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
-        cairo_t* mc = cairo_create(mask);
         cairo_matrix_t shifted =
             ToCairo(Matrix::Concat(Matrix::MakeTranslate(float(-left), float(-top)), ctm));
-        cairo_set_matrix(mc, &shifted);
         cairo_path_t* path = cairo_copy_path(cr);
-        cairo_append_path(mc, path);
+        // Everything the mask's pixels depend on: its size, the shape in mask space and how it is
+        // covered.
+        std::string key;
+        key.reserve(96 + std::size_t(path->num_data) * sizeof(cairo_path_data_t));
+        AppendBytes(key, width);
+        AppendBytes(key, height);
+        AppendBytes(key, sigma);
+        AppendBytes(key, int(style));
+        AppendBytes(key, int(cairo_get_fill_rule(cr)));
+        AppendBytes(key, int(cairo_get_antialias(cr)));
+        if (style != PaintStyle::Fill) {
+            AppendBytes(key, cairo_get_line_width(cr));
+            AppendBytes(key, int(cairo_get_line_cap(cr)));
+            AppendBytes(key, int(cairo_get_line_join(cr)));
+            AppendBytes(key, cairo_get_miter_limit(cr));
+        }
+        AppendBytes(key, shifted);
+        key.append(reinterpret_cast<const char*>(path->data), std::size_t(path->num_data) * sizeof(cairo_path_data_t));
+        cairo_surface_t* mask = BlurredMasks().Find(key);
+        if (!mask) {
+            mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+            cairo_t* mc = cairo_create(mask);
+            cairo_set_matrix(mc, &shifted);
+            cairo_append_path(mc, path);
+            cairo_set_fill_rule(mc, cairo_get_fill_rule(cr));
+            cairo_set_antialias(mc, cairo_get_antialias(cr));
+            cairo_set_line_width(mc, cairo_get_line_width(cr));
+            cairo_set_line_cap(mc, cairo_get_line_cap(cr));
+            cairo_set_line_join(mc, cairo_get_line_join(cr));
+            cairo_set_miter_limit(mc, cairo_get_miter_limit(cr));
+            if (style != PaintStyle::Stroke) cairo_fill_preserve(mc);
+            if (style != PaintStyle::Fill) cairo_stroke_preserve(mc);
+            cairo_destroy(mc);
+            cairo_surface_flush(mask);
+            BlurAlpha(cairo_image_surface_get_data(mask), width, height, cairo_image_surface_get_stride(mask),
+                      sigma);
+            cairo_surface_mark_dirty(mask);
+            BlurredMasks().Insert(std::move(key), mask);
+        }
         cairo_path_destroy(path);
-        cairo_set_fill_rule(mc, cairo_get_fill_rule(cr));
-        cairo_set_antialias(mc, cairo_get_antialias(cr));
-        cairo_set_line_width(mc, cairo_get_line_width(cr));
-        cairo_set_line_cap(mc, cairo_get_line_cap(cr));
-        cairo_set_line_join(mc, cairo_get_line_join(cr));
-        cairo_set_miter_limit(mc, cairo_get_miter_limit(cr));
-        if (style != PaintStyle::Stroke) cairo_fill_preserve(mc);
-        if (style != PaintStyle::Fill) cairo_stroke_preserve(mc);
-        cairo_destroy(mc);
-        cairo_surface_flush(mask);
-        BlurAlpha(cairo_image_surface_get_data(mask), width, height, cairo_image_surface_get_stride(mask),
-                  sigma);
-        cairo_surface_mark_dirty(mask);
         cairo_new_path(cr);
         cairo_save(cr);
         SetSource(paint);

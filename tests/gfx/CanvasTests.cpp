@@ -185,6 +185,30 @@ TEST_F(CanvasTest, RoundRectsCirclesAndArcsCoverTheirShapes) {
     EXPECT_EQ(At(40, 24), White);
 }
 
+// Blurred shapes drawn again are served from a cache of masks: a repeat must draw exactly what the
+// first drawing did, and any change of shape, place, blur or transform must draw anew.
+TEST_F(CanvasTest, RepeatedBlurredShapesDrawTheSameAndChangesAreNotServedStale) {
+    auto draw = [](float left, float radius, float sigma, float scale) {
+        auto target = Surface::MakeRaster(96, 64);
+        auto& c = target->GetCanvas();
+        c.Clear(White);
+        c.Scale(scale, scale);
+        Paint shadow(Colors::Black, true);
+        shadow.BlurSigma = sigma;
+        c.DrawRoundRect(Rect::FromLTRB(left, 16, left + 30, 40), radius, radius, shadow);
+        std::vector<std::uint8_t> pixels(96 * 64 * 4);
+        target->ReadPixels(pixels, 96 * 4);
+        return pixels;
+    };
+    const auto first = draw(20, 6, 3, 1);
+    EXPECT_EQ(draw(20, 6, 3, 1), first);
+    EXPECT_NE(draw(20.5f, 6, 3, 1), first);
+    EXPECT_NE(draw(20, 2, 3, 1), first);
+    EXPECT_NE(draw(20, 6, 4, 1), first);
+    EXPECT_NE(draw(20, 6, 3, 1.5f), first);
+    EXPECT_EQ(draw(20, 6, 3, 1), first);
+}
+
 TEST_F(CanvasTest, BlurSpreadsCoverageBeyondTheShape) {
     Paint shadow(Colors::Black);
     shadow.BlurSigma = 3;
