@@ -376,10 +376,12 @@ void UiScene::PointerUp(const PointerEvent& e) {
 
 bool UiScene::DispatchContextRequest(UiElement& element, const PointerEvent& e) {
     if (!element.IsEffectivelyEnabled()) return false;
-    const auto& children = element.Children();
-    for (auto i = children.size(); i-- > 0;) {
-        auto child = children[i];
-        if (DispatchContextRequest(*child, e)) return true;
+    if (RoutesToChildren(element, {e.X, e.Y})) {
+        const auto& children = element.Children();
+        for (auto i = children.size(); i-- > 0;) {
+            auto child = children[i];
+            if (child->FindElementAt({e.X, e.Y}) && DispatchContextRequest(*child, e)) return true;
+        }
     }
     if (!element.HitTest({e.X, e.Y})) return false;
     if (element.OnContextRequested(e)) return true;
@@ -388,6 +390,14 @@ bool UiScene::DispatchContextRequest(UiElement& element, const PointerEvent& e) 
         return true;
     }
     return false;
+}
+
+// Wheel steps and context requests go to children only where the element's own hit testing would
+// reach them: a scroll view's content outside its viewport, or a design surface's content (laid out in
+// its own coordinates), is not under the pointer even where its bounds say so.
+bool UiScene::RoutesToChildren(UiElement& element, Gfx::Point point) {
+    auto target = element.FindElementAt(point);
+    return target && target.get() != &element;
 }
 
 bool UiScene::PointerScroll(Gfx::Point point, float dy, float dx, KeyModifiers modifiers) {
@@ -404,10 +414,12 @@ bool UiScene::PointerScroll(Gfx::Point point, float dy, float dx, KeyModifiers m
 
 bool UiScene::OfferScroll(UiElement& element, Gfx::Point point, float dy, float dx, KeyModifiers modifiers) {
     if (!element.IsEffectivelyEnabled()) return false;
-    const auto& children = element.Children();
-    for (auto i = children.size(); i-- > 0;) {
-        auto child = children[i];
-        if (OfferScroll(*child, point, dy, dx, modifiers)) return true;
+    if (RoutesToChildren(element, point)) {
+        const auto& children = element.Children();
+        for (auto i = children.size(); i-- > 0;) {
+            auto child = children[i];
+            if (child->FindElementAt(point) && OfferScroll(*child, point, dy, dx, modifiers)) return true;
+        }
     }
     return element.HitTest(point) && element.OnScroll(dy, dx, modifiers);
 }

@@ -515,3 +515,35 @@ TEST_F(SceneFixture, APopupClosedByItsOwnersFocusLossDoesNotPullFocusBack) {
 }
 
 } // namespace
+
+namespace {
+
+// Clips its children to its own bounds, as a scroll view does with its content.
+class ClippingPanel : public Probe {
+public:
+    using Probe::Probe;
+    std::shared_ptr<UiElement> FindElementAt(Gfx::Point point) override {
+        if (!Bounds().Contains(point.X, point.Y)) return nullptr;
+        return Probe::FindElementAt(point);
+    }
+};
+
+TEST_F(SceneFixture, WheelAndContextRequestsReachOnlyChildrenTheHitTestReaches) {
+    auto below = Child(root, "below", {0, 110, 200, 200});
+    below->HandlesScroll = true;
+    // Drawn above `below`, so offered first; its content scrolled out of view lies over `below`.
+    auto viewport = root->Add(std::make_shared<ClippingPanel>("viewport", Gfx::Rect{0, 0, 100, 100}));
+    viewport->Log = &log;
+    auto hidden = viewport->Add(MakeProbe("hidden", {0, 120, 100, 180}, &log));
+    hidden->HandlesScroll = true;
+    hidden->HandlesContext = true;
+
+    log.clear();
+    EXPECT_TRUE(scene->PointerScroll({50, 150}, 1, 0, KeyModifiers::None));
+    Click(50, 150, 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "hidden:scroll"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "hidden:context"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "below:scroll"), 1);
+}
+
+} // namespace

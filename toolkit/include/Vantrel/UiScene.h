@@ -148,6 +148,7 @@ private:
     void CycleFocus(bool backwards);
     bool DispatchContextRequest(UiElement& element, const PointerEvent& e);
     bool OfferScroll(UiElement& element, Gfx::Point point, float dy, float dx, KeyModifiers modifiers);
+    static bool RoutesToChildren(UiElement& element, Gfx::Point point);
     void ClearInteractionState(const UiElement& element);
     void ClosePopupAt(size_t index);
     // Gives focus back to what held it before an overlay opened, when nothing else took it meanwhile
