@@ -78,7 +78,8 @@ bool InstallStart::ProfileNamesDataApi(const ZiverurAppOptions& options) {
 
 std::optional<std::string> InstallStart::ChosenEnvironment(const ZiverurAppOptions& options) {
     auto value = ProcessVariables::Default()->Get(EnvironmentVariable);
-    if (!value || value->empty()) value = ProfileHostSettings::For(options)->Get(HostSettingKeys::Environment);
+    if (!value || value->empty())
+        value = ProfileHostSettings::For(options)->Get(HostSettingKeys::Environment);
     if (!value || !HostSettingKeys::IsValidEnvironment(*value)) return std::nullopt;
     return vt::text::Trim(*value);
 }
@@ -151,9 +152,8 @@ vt::ReadOnlyList<Company> InstallStart::Companies() const {
 
 void InstallStart::Show(InstallStep step, std::optional<std::string> message) {
     if (m_context) {
-        m_context->Post([self = shared_from_this(), step, message = std::move(message)] {
-            self->Apply(step, message);
-        });
+        m_context->Post(
+            [self = shared_from_this(), step, message = std::move(message)] { self->Apply(step, message); });
         return;
     }
     Apply(step, std::move(message));
@@ -187,11 +187,13 @@ vt::Task<> InstallStart::Guard(std::shared_ptr<InstallStart> self, InstallStep f
 // ---- Operations ----------------------------------------------------------------------------------------
 
 vt::Task<> InstallStart::BeginAsync() {
-    return Guard(shared_from_this(), InstallStep::ChooseInstall, [](auto self) { return BeginCoreAsync(self); });
+    return Guard(shared_from_this(), InstallStep::ChooseInstall,
+                 [](auto self) { return BeginCoreAsync(self); });
 }
 
 vt::Task<> InstallStart::FindAsync() {
-    return Guard(shared_from_this(), InstallStep::FindCompanies, [](auto self) { return FindCoreAsync(self); });
+    return Guard(shared_from_this(), InstallStep::FindCompanies,
+                 [](auto self) { return FindCoreAsync(self); });
 }
 
 vt::Task<> InstallStart::EnterAddressAsync() {
@@ -223,7 +225,8 @@ vt::Task<> InstallStart::UseKnownAsync(std::string host) {
 }
 
 vt::Task<> InstallStart::SignInAsync() {
-    return Guard(shared_from_this(), InstallStep::SignInRequired, [](auto self) { return SignInCoreAsync(self); });
+    return Guard(shared_from_this(), InstallStep::SignInRequired,
+                 [](auto self) { return SignInCoreAsync(self); });
 }
 
 vt::Task<> InstallStart::SignOutAsync() {
@@ -301,15 +304,17 @@ vt::Task<> InstallStart::FindCoreAsync(std::shared_ptr<InstallStart> self) {
     co_await ListAsync(self, finder).ConfigureAwait(false);
 }
 
-vt::Task<> InstallStart::ListAsync(std::shared_ptr<InstallStart> self, std::shared_ptr<IInstallSession> finder) {
+vt::Task<> InstallStart::ListAsync(std::shared_ptr<InstallStart> self,
+                                   std::shared_ptr<IInstallSession> finder) {
     auto token = co_await finder->SilentTokenAsync().ConfigureAwait(false);
     if (!token || token->empty()) {
         self->Show(InstallStep::FindCompanies, Text(SignInExpired));
         co_return;
     }
     self->Show(InstallStep::Busy, Text(FindingCompanies));
-    auto companies = co_await CompanyDirectory::ListAsync(self->m_http, token, std::string(CompanyDirectory::Address))
-                         .ConfigureAwait(false);
+    auto companies =
+        co_await CompanyDirectory::ListAsync(self->m_http, token, std::string(CompanyDirectory::Address))
+            .ConfigureAwait(false);
     const bool any = !companies.empty();
     {
         std::scoped_lock lock(self->m_mutex);
@@ -318,7 +323,8 @@ vt::Task<> InstallStart::ListAsync(std::shared_ptr<InstallStart> self, std::shar
     self->Show(InstallStep::ChooseInstall, any ? std::nullopt : std::optional<std::string>(Text(NoCompany)));
 }
 
-vt::Task<> InstallStart::ConnectCoreAsync(std::shared_ptr<InstallStart> self, std::optional<std::string> address) {
+vt::Task<> InstallStart::ConnectCoreAsync(std::shared_ptr<InstallStart> self,
+                                          std::optional<std::string> address) {
     self->Show(InstallStep::Busy, Text(Connecting));
     std::optional<InstallConnection> connection;
     std::optional<std::string> failure;
@@ -356,7 +362,8 @@ vt::Task<> InstallStart::UseAsync(std::shared_ptr<InstallStart> self, InstallCon
         self->m_connection = chosen;
     }
     auto session = self->m_sessionFor(*chosen);
-    if (!session) throw vt::InvalidOperationException("No sign-in session could be made for " + chosen->Host + ".");
+    if (!session)
+        throw vt::InvalidOperationException("No sign-in session could be made for " + chosen->Host + ".");
     {
         std::scoped_lock lock(self->m_mutex);
         self->m_session = session;
@@ -382,7 +389,8 @@ vt::Task<> InstallStart::SignInCoreAsync(std::shared_ptr<InstallStart> self) {
     co_await CheckRoleAsync(self, session).ConfigureAwait(false);
 }
 
-vt::Task<> InstallStart::CheckRoleAsync(std::shared_ptr<InstallStart> self, std::shared_ptr<IInstallSession> session) {
+vt::Task<> InstallStart::CheckRoleAsync(std::shared_ptr<InstallStart> self,
+                                        std::shared_ptr<IInstallSession> session) {
     auto token = co_await session->SilentTokenAsync().ConfigureAwait(false);
     if (!token || token->empty()) {
         self->Show(InstallStep::SignInRequired, Text(SignInExpired));

@@ -149,11 +149,13 @@ private:
     static vt::Task<> ChooseAsync(std::shared_ptr<InstallStart> self);
     static vt::Task<> FindCoreAsync(std::shared_ptr<InstallStart> self);
     static vt::Task<> ListAsync(std::shared_ptr<InstallStart> self, std::shared_ptr<IInstallSession> finder);
-    static vt::Task<> ConnectCoreAsync(std::shared_ptr<InstallStart> self, std::optional<std::string> address);
+    static vt::Task<> ConnectCoreAsync(std::shared_ptr<InstallStart> self,
+                                       std::optional<std::string> address);
     static vt::Task<> UseKnownCoreAsync(std::shared_ptr<InstallStart> self, std::string host);
     static vt::Task<> UseAsync(std::shared_ptr<InstallStart> self, InstallConnection connection);
     static vt::Task<> SignInCoreAsync(std::shared_ptr<InstallStart> self);
-    static vt::Task<> CheckRoleAsync(std::shared_ptr<InstallStart> self, std::shared_ptr<IInstallSession> session);
+    static vt::Task<> CheckRoleAsync(std::shared_ptr<InstallStart> self,
+                                     std::shared_ptr<IInstallSession> session);
     static vt::Task<> EnvironmentAsync(std::shared_ptr<InstallStart> self, std::string token);
     static vt::Task<> SignOutCoreAsync(std::shared_ptr<InstallStart> self);
     void Choose(const std::string& name);

@@ -1,0 +1,334 @@
+#include <Vantrel/Theme.h>
+#include <Vantrel/ZoomPanSurface.h>
+
+#include <Vantrel/Gfx/Canvas.h>
+
+#include <vt/exception.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vantrel {
+
+namespace {
+
+// Changes of the zoom smaller than this are rounding noise and raise nothing.
+constexpr float ZoomChangeEpsilon = 0.0001f;
+// A grid pass whose lines would come closer than this many screen pixels is skipped.
+constexpr float MinGridLineGap = 6;
+constexpr int MajorGridEvery = 5;
+constexpr uint8_t MinorGridAlpha = 0x22;
+constexpr uint8_t MajorGridAlpha = 0x46;
+constexpr uint8_t MarqueeFillAlpha = 28;
+
+void RequireNumber(float value, const char* name) {
+    if (std::isnan(value))
+        throw vt::ArgumentOutOfRangeException(
+            name, fmt::format("The surface's {} must be a number; NaN was given.", name));
+}
+
+bool EmptyBothWays(const Gfx::Rect& rect) {
+    return rect.Width() <= 0 && rect.Height() <= 0;
+}
+
+} // namespace
+
+ZoomPanSurface::ZoomPanSurface() {
+    SetIsFocusable(true);
+}
+
+// --- properties ------------------------------------------------------------------------------------
+
+void ZoomPanSurface::SetZoom(float value) {
+    RequireNumber(value, "Zoom");
+    const float clamped = std::clamp(value, m_minZoom, m_maxZoom);
+    const float old = m_zoom;
+    m_zoom = clamped;
+    if (std::abs(clamped - old) >= ZoomChangeEpsilon) ZoomChanged.Raise();
+}
+
+void ZoomPanSurface::SetMinZoom(float value) {
+    RequireNumber(value, "MinZoom");
+    m_minZoom = std::max(0.01f, value);
+    m_maxZoom = std::max(m_maxZoom, m_minZoom);
+    SetZoom(m_zoom);
+}
+
+void ZoomPanSurface::SetMaxZoom(float value) {
+    RequireNumber(value, "MaxZoom");
+    m_maxZoom = std::max(m_minZoom, value);
+    SetZoom(m_zoom);
+}
+
+void ZoomPanSurface::SetZoomStep(float value) {
+    if (!(value > 0) || std::isinf(value))
+        throw vt::ArgumentOutOfRangeException(
+            "ZoomStep",
+            fmt::format("The surface's ZoomStep must be a positive finite factor; {} was given.", value));
+    m_zoomStep = value;
+}
+
+void ZoomPanSurface::SetPan(Gfx::Point value) {
+    RequireNumber(value.X, "Pan");
+    RequireNumber(value.Y, "Pan");
+    if (value == m_pan) return;
+    m_pan = value;
+    PanChanged.Raise(value);
+}
+
+// --- mapping ---------------------------------------------------------------------------------------
+
+Gfx::Rect ZoomPanSurface::Viewport() const {
+    const auto& b = Bounds();
+    return {b.Left, b.Top, b.Left + std::max(0.0f, b.Width()), b.Top + std::max(0.0f, b.Height())};
+}
+
+Gfx::Size ZoomPanSurface::ViewportSize() const {
+    return {std::max(1.0f, Bounds().Width()), std::max(1.0f, Bounds().Height())};
+}
+
+Gfx::Point ZoomPanSurface::ToContent(Gfx::Point screen) const {
+    const auto& b = Bounds();
+    return {(screen.X - b.Left) / m_zoom + m_pan.X, (screen.Y - b.Top) / m_zoom + m_pan.Y};
+}
+
+Gfx::Point ZoomPanSurface::ToScreen(Gfx::Point content) const {
+    const auto& b = Bounds();
+    return {(content.X - m_pan.X) * m_zoom + b.Left, (content.Y - m_pan.Y) * m_zoom + b.Top};
+}
+
+float ZoomPanSurface::Snap(float value) const {
+    if (!(m_snapUnit > 1)) return value;
+    // nearbyint in the default rounding mode sends halves to the even neighbour.
+    return std::nearbyint(value / m_snapUnit) * m_snapUnit;
+}
+
+void ZoomPanSurface::ZoomAbout(Gfx::Point screenPoint, float zoom) {
+    const auto anchor = ToContent(screenPoint);
+    SetZoom(zoom);
+    const auto& b = Bounds();
+    SetPan({anchor.X - (screenPoint.X - b.Left) / m_zoom, anchor.Y - (screenPoint.Y - b.Top) / m_zoom});
+}
+
+void ZoomPanSurface::CenterOn(Gfx::Point contentPoint) {
+    const auto size = ViewportSize();
+    SetPan({contentPoint.X - size.Width / m_zoom * 0.5f, contentPoint.Y - size.Height / m_zoom * 0.5f});
+}
+
+void ZoomPanSurface::FitToView(float padding) {
+    if (!(padding >= 0) || std::isinf(padding))
+        throw vt::ArgumentOutOfRangeException(
+            "padding",
+            fmt::format("The fit padding must be a finite size of 0 or more; {} was given.", padding));
+    if (Bounds().Width() <= 1 || Bounds().Height() <= 1) {
+        m_fitPending = true;
+        m_fitPadding = padding;
+        return;
+    }
+    const auto b = ContentBounds();
+    if (b.Width() <= 0 || b.Height() <= 0) return;
+    const auto size = ViewportSize();
+    const float z = std::min(size.Width / (b.Width() + padding), size.Height / (b.Height() + padding));
+    SetZoom(std::clamp(z, m_minZoom, m_maxZoom));
+    CenterOn({b.CenterX(), b.CenterY()});
+}
+
+Gfx::Rect ZoomPanSurface::MarqueeRect() const {
+    if (m_dragMode != DragMode::Marquee) return {};
+    return {std::min(m_marqueeStart.X, m_marqueeEnd.X), std::min(m_marqueeStart.Y, m_marqueeEnd.Y),
+            std::max(m_marqueeStart.X, m_marqueeEnd.X), std::max(m_marqueeStart.Y, m_marqueeEnd.Y)};
+}
+
+// --- the content hooks' defaults: nothing is taken -------------------------------------------------
+
+bool ZoomPanSurface::OnContentPointerDown(const PointerEvent&, Gfx::Point) {
+    return false;
+}
+void ZoomPanSurface::OnContentPointerMove(const PointerEvent&, Gfx::Point) {}
+void ZoomPanSurface::OnContentPointerUp(const PointerEvent&, Gfx::Point) {}
+
+// --- layout and drawing ----------------------------------------------------------------------------
+
+void ZoomPanSurface::Layout() {
+    if (m_fitPending && Bounds().Width() > 1 && Bounds().Height() > 1) {
+        m_fitPending = false;
+        FitToView(m_fitPadding);
+    }
+    // The children lay out their own children; where they sit is theirs (or the user's drags).
+    UiElement::Layout();
+}
+
+void ZoomPanSurface::OnDraw(Gfx::Canvas& canvas) {
+    canvas.DrawRect(Bounds(), Gfx::Paint(Theme::Current()->Colors.AppBackground, false));
+}
+
+void ZoomPanSurface::Draw(Gfx::Canvas& canvas) {
+    const auto& b = Bounds();
+    if (EmptyBothWays(b) || !IsVisible()) return;
+    const int saved = canvas.Save();
+    canvas.ClipRect(b);
+    OnDraw(canvas);
+
+    const auto viewport = Viewport();
+    canvas.ClipRect(viewport);
+    canvas.Translate(viewport.Left, viewport.Top);
+    canvas.Scale(m_zoom, m_zoom);
+    canvas.Translate(-m_pan.X, -m_pan.Y);
+    if (m_showGrid) DrawGrid(canvas);
+    DrawContent(canvas);
+    canvas.RestoreToCount(saved);
+
+    if (m_dragMode == DragMode::Marquee) {
+        const auto accent = Theme::Current()->Colors.Accent;
+        const auto a = ToScreen(m_marqueeStart);
+        const auto c = ToScreen(m_marqueeEnd);
+        const Gfx::Rect r{std::min(a.X, c.X), std::min(a.Y, c.Y), std::max(a.X, c.X), std::max(a.Y, c.Y)};
+        canvas.DrawRect(r, Gfx::Paint(accent.WithAlpha(MarqueeFillAlpha), true));
+        canvas.DrawRect(r, Gfx::Paint::MakeStroke(accent, 1, true));
+    }
+}
+
+void ZoomPanSurface::DrawHostedChildren(Gfx::Canvas& canvas) {
+    ForEachChild([&canvas](UiElement& child) { child.Draw(canvas); });
+}
+
+void ZoomPanSurface::DrawGrid(Gfx::Canvas& canvas) {
+    if (m_gridSpacing < 4) return;
+    const auto viewport = Viewport();
+    const auto topLeft = ToContent({viewport.Left, viewport.Top});
+    const auto bottomRight = ToContent({viewport.Right, viewport.Bottom});
+    const auto border = Theme::Current()->Colors.Border;
+
+    const float steps[] = {m_gridSpacing, m_gridSpacing * MajorGridEvery};
+    const uint8_t alphas[] = {MinorGridAlpha, MajorGridAlpha};
+    for (int pass = 0; pass < 2; ++pass) {
+        const float step = steps[pass];
+        if (step * m_zoom < MinGridLineGap) continue;
+        const auto paint = Gfx::Paint::MakeStroke(border.WithAlpha(alphas[pass]), 1 / m_zoom, false);
+        // Counted by index rather than by adding the step, so that far from the origin (where
+        // adding a small step to a large float changes nothing) the walk still ends; the count is
+        // bounded by the viewport, since the lines are at least MinGridLineGap screen pixels apart.
+        const double firstX = std::floor(topLeft.X / step);
+        for (double i = firstX; i * step < bottomRight.X; i += 1) {
+            const float x = static_cast<float>(i * step);
+            canvas.DrawLine(x, topLeft.Y, x, bottomRight.Y, paint);
+        }
+        const double firstY = std::floor(topLeft.Y / step);
+        for (double i = firstY; i * step < bottomRight.Y; i += 1) {
+            const float y = static_cast<float>(i * step);
+            canvas.DrawLine(topLeft.X, y, bottomRight.X, y, paint);
+        }
+    }
+}
+
+// --- hit testing -----------------------------------------------------------------------------------
+
+std::shared_ptr<UiElement> ZoomPanSurface::FindElementAt(Gfx::Point point) {
+    // The children are content: the surface takes their input and hands it on mapped.
+    return HitTest(point) ? shared_from_this() : nullptr;
+}
+
+std::shared_ptr<UiElement> ZoomPanSurface::FindFocusableAt(Gfx::Point point) {
+    return IsEffectivelyEnabled() && HitTest(point) ? shared_from_this() : nullptr;
+}
+
+// --- pointer -----------------------------------------------------------------------------------------
+
+void ZoomPanSurface::OnPointerDown(const PointerEvent& e) {
+    const Gfx::Point point{e.X, e.Y};
+    m_pressPoint = point;
+    m_lastPointer = point;
+    m_hasLastPointer = true;
+    m_pressButton = e.Button;
+    m_pressModifiers = e.Modifiers;
+    m_dragMode = DragMode::None;
+    m_panMoved = false;
+
+    if (e.Button != 2) {
+        const auto content = ToContent(point);
+        if (OnContentPointerDown(e, content)) return;
+        if (vt::HasFlag(e.Modifiers, KeyModifiers::Shift) ||
+            vt::HasFlag(e.Modifiers, KeyModifiers::Control)) {
+            m_dragMode = DragMode::Marquee;
+            m_marqueeStart = content;
+            m_marqueeEnd = content;
+            return;
+        }
+        if (e.Button == 1) return;
+    }
+    m_dragMode = DragMode::Pan;
+    m_panAtPress = m_pan;
+}
+
+void ZoomPanSurface::OnPointerMove(const PointerEvent& e) {
+    const Gfx::Point point{e.X, e.Y};
+    m_lastPointer = point;
+    m_hasLastPointer = true;
+    switch (m_dragMode) {
+    case DragMode::Pan: {
+        const auto d = point - m_pressPoint;
+        if (std::abs(d.X) + std::abs(d.Y) > PanThreshold) m_panMoved = true;
+        SetPan({m_panAtPress.X - d.X / m_zoom, m_panAtPress.Y - d.Y / m_zoom});
+        break;
+    }
+    case DragMode::Marquee:
+        m_marqueeEnd = ToContent(point);
+        break;
+    case DragMode::None:
+        if (IsPressed()) OnContentPointerMove(e, ToContent(point));
+        break;
+    }
+}
+
+void ZoomPanSurface::OnPointerUp(const PointerEvent& e) {
+    const auto mode = m_dragMode;
+    m_dragMode = DragMode::None;
+    switch (mode) {
+    case DragMode::Pan:
+        // A press on empty space that never became a drag is a click there.
+        if (!m_panMoved) ClearSelection();
+        break;
+    case DragMode::Marquee: {
+        const Gfx::Rect r{
+            std::min(m_marqueeStart.X, m_marqueeEnd.X), std::min(m_marqueeStart.Y, m_marqueeEnd.Y),
+            std::max(m_marqueeStart.X, m_marqueeEnd.X), std::max(m_marqueeStart.Y, m_marqueeEnd.Y)};
+        if (r.Width() + r.Height() < MinMarqueeExtent) {
+            ClearSelection();
+        } else {
+            OnMarqueeCommitted(r);
+        }
+        break;
+    }
+    case DragMode::None:
+        OnContentPointerUp(e, ToContent({e.X, e.Y}));
+        break;
+    }
+}
+
+bool ZoomPanSurface::OnScroll(float dy, float dx, KeyModifiers modifiers) {
+    const bool shift = vt::HasFlag(modifiers, KeyModifiers::Shift);
+    const bool stepped =
+        vt::HasFlag(modifiers, KeyModifiers::Control) || vt::HasFlag(modifiers, KeyModifiers::Super);
+    if (!shift || stepped) {
+        if (dy != 0 || dx == 0) {
+            const float factor = stepped ? (dy >= 0 ? m_zoomStep : 1 / m_zoomStep) : 1 + 0.1f * dy;
+            const auto viewport = Viewport();
+            const Gfx::Point anchor =
+                m_hasLastPointer ? m_lastPointer : Gfx::Point{viewport.CenterX(), viewport.CenterY()};
+            ZoomAbout(anchor, m_zoom * factor);
+        } else {
+            PanHorizontally(dx);
+        }
+    } else {
+        PanHorizontally(dx != 0 ? dx : dy);
+    }
+    return true;
+}
+
+void ZoomPanSurface::PanHorizontally(float amount) {
+    SetPan({m_pan.X - amount * WheelPanStep / m_zoom, m_pan.Y});
+}
+
+} // namespace Vantrel
