@@ -152,8 +152,11 @@ vt::ReadOnlyList<Company> InstallStart::Companies() const {
 
 void InstallStart::Show(InstallStep step, std::optional<std::string> message) {
     if (m_context) {
-        m_context->Post(
-            [self = shared_from_this(), step, message = std::move(message)] { self->Apply(step, message); });
+        // The queued change holds the flow weakly: the flow holds its context, and a change still
+        // queued when the flow is dropped must not keep the two alive together.
+        m_context->Post([weak = weak_from_this(), step, message = std::move(message)] {
+            if (auto self = weak.lock()) self->Apply(step, message);
+        });
         return;
     }
     Apply(step, std::move(message));

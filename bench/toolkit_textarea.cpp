@@ -1,0 +1,130 @@
+// The text area with a 10,000-line code document at 1x, as the window host drives it: typing one
+// character at the end (the key, then update, layout and draw of the whole scene on a raster surface)
+// and scrolling the document with the wheel. Each reports its mean and 95th-percentile frame time.
+
+#include <Vantrel/TextArea.h>
+#include <Vantrel/Theme.h>
+#include <Vantrel/UiScene.h>
+
+#include <Vantrel/Gfx/Canvas.h>
+#include <Vantrel/Gfx/Surface.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Vantrel;
+
+namespace {
+
+std::string Document(int lines) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) {
+        text += (i % 4 == 0 ? "function step" : "    let value") + std::to_string(i) + " = compute(" +
+                std::to_string(i * 7) + ", \"label\");";
+        if (i % 5 == 0) text += " // a comment that is long enough to wrap in the editor's text column";
+        if (i + 1 < lines) text += "\n";
+    }
+    return text;
+}
+
+struct Editor {
+    std::unique_ptr<Gfx::Surface> Surface = Gfx::Surface::MakeRaster(900, 700);
+    std::shared_ptr<UiScene> Scene = std::make_shared<UiScene>();
+    std::shared_ptr<TextArea> Area = std::make_shared<TextArea>();
+
+    explicit Editor(bool wrap) {
+        Area->SetMonospace(true);
+        Area->SetShowLineNumbers(true);
+        Area->SetWordWrap(wrap);
+        Area->SetShowIndentGuides(true);
+        Area->SetRulerColumn(100);
+        Area->SetHighlightCurrentLine(true);
+        Area->SetText(Document(10000));
+        Area->SetBounds(Gfx::Rect::FromXYWH(0, 0, 900, 700));
+        Scene->SetRoot(Area);
+        Scene->SetFocus(Area);
+        Frame();
+    }
+    void Frame() {
+        auto& canvas = Surface->GetCanvas();
+        canvas.Clear(Theme::Current()->Colors.AppBackground);
+        Scene->Render(canvas, 1.0f / 60);
+    }
+};
+
+void Report(benchmark::State& state, std::vector<double>& ms) {
+    std::sort(ms.begin(), ms.end());
+    double sum = 0;
+    for (double v : ms)
+        sum += v;
+    state.counters["mean_ms"] = ms.empty() ? 0 : sum / double(ms.size());
+    state.counters["p95_ms"] =
+        ms.empty() ? 0 : ms[std::min(ms.size() - 1, std::size_t(double(ms.size()) * 0.95))];
+}
+
+void TypeAtEnd(benchmark::State& state, bool wrap) {
+    Editor editor(wrap);
+    editor.Scene->KeyDown({Key::End, KeyModifiers::Control});
+    editor.Frame();
+    std::vector<double> ms;
+    int typed = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        // A long run of typing would grow one line without end; a line feed now and then keeps the
+        // document shaped like code.
+        if (++typed % 60 == 0)
+            editor.Scene->KeyDown({Key::Enter});
+        else
+            editor.Area->OnTextInput(u'x');
+        editor.Frame();
+        benchmark::DoNotOptimize(editor.Surface->Pixels().data());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    Report(state, ms);
+}
+
+void Scroll(benchmark::State& state, bool wrap) {
+    Editor editor(wrap);
+    // Every draw keeps the caret's row in view (a wheel step that hides it is pulled back), so the
+    // document is scrolled the way it is read: the caret walks down a row per frame, the view with
+    // it once it reaches the bottom, and jumps back to the top at the end.
+    std::vector<double> ms;
+    const int32_t length = static_cast<int32_t>(editor.Area->TextUnits().size());
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (editor.Area->CaretIndex() >= length)
+            editor.Scene->KeyDown({Key::Home, KeyModifiers::Control});
+        else
+            editor.Scene->KeyDown({Key::Down});
+        editor.Frame();
+        benchmark::DoNotOptimize(editor.Surface->Pixels().data());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    Report(state, ms);
+}
+
+void BM_TextAreaTypeAtEnd(benchmark::State& state) {
+    TypeAtEnd(state, false);
+}
+void BM_TextAreaTypeAtEndWrapped(benchmark::State& state) {
+    TypeAtEnd(state, true);
+}
+void BM_TextAreaScroll(benchmark::State& state) {
+    Scroll(state, false);
+}
+void BM_TextAreaScrollWrapped(benchmark::State& state) {
+    Scroll(state, true);
+}
+BENCHMARK(BM_TextAreaTypeAtEnd)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_TextAreaTypeAtEndWrapped)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_TextAreaScroll)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_TextAreaScrollWrapped)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+} // namespace

@@ -1,0 +1,194 @@
+#include <Vantrel/DatePicker.h>
+
+#include "SurfaceStates.h"
+
+#include <Vantrel/Calendar.h>
+#include <Vantrel/GlyphFallback.h>
+#include <Vantrel/IconRenderer.h>
+#include <Vantrel/Theme.h>
+#include <Vantrel/UiScene.h>
+
+#include <Vantrel/Gfx/Canvas.h>
+
+#include <vt/culture.h>
+#include <vt/text.h>
+
+#include <algorithm>
+
+namespace Vantrel {
+
+namespace {
+
+constexpr float PopupGap = 4;
+constexpr float BottomMargin = 4;
+constexpr float CalendarLeft = 8;
+constexpr float CalendarTop = 4;
+constexpr float CalendarWidth = 248;
+constexpr float CalendarHeight = 252;
+constexpr float BorderStroke = 1.5f;
+constexpr float IconStroke = 1.4f;
+constexpr float TextLeft = 34;
+constexpr float TextReserve = 44;
+constexpr float TextSize = 14;
+constexpr const char* ShortFormWithYear = "d MMM yyyy";
+constexpr const char* ShortForm = "d MMM";
+constexpr const char* Ellipsis = "\u2026";
+
+bool Fits(const Gfx::Font& font, const std::string& s, float w) {
+    return GlyphFallback::Measure(s, font) <= w;
+}
+
+std::string TrimEnd(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
+        s.pop_back();
+    return s;
+}
+
+} // namespace
+
+// The popup panel: a themed surface that keeps itself under (or above) its picker and holds the
+// calendar at a fixed inset.
+class DatePicker::CalendarPopup : public UiElement {
+public:
+    explicit CalendarPopup(const std::shared_ptr<DatePicker>& owner)
+        : m_owner(owner), m_calendar(std::make_shared<Calendar>()) {
+        m_calendar->SetSelectedDate(owner->SelectedDate());
+        if (owner->SelectedDate()) m_calendar->SetDisplayMonth(*owner->SelectedDate());
+        std::weak_ptr<DatePicker> weakOwner = owner;
+        m_calendar->SelectedDateChanged.Add([weakOwner](const vt::DateOnly& date) {
+            if (auto picker = weakOwner.lock()) picker->Pick(date);
+        });
+        Children().Add(m_calendar);
+    }
+
+    const std::shared_ptr<Calendar>& Cal() const { return m_calendar; }
+
+    void Layout() override {
+        if (auto owner = m_owner.lock()) {
+            const auto& anchor = owner->Bounds();
+            float top = anchor.Bottom + PopupGap;
+            auto scene = Scene();
+            const auto root = scene ? scene->Root() : nullptr;
+            if (root && top + PopupSize > root->Bounds().Bottom - BottomMargin)
+                top = anchor.Top - PopupGap - PopupSize;
+            SelfSize({anchor.Left, top, anchor.Left + PopupSize, top + PopupSize});
+        }
+        const auto& b = Bounds();
+        m_calendar->Place({b.Left + CalendarLeft, b.Top + CalendarTop, b.Left + CalendarLeft + CalendarWidth,
+                           b.Top + CalendarTop + CalendarHeight});
+        m_calendar->SetIsArranged(true);
+        UiElement::Layout();
+    }
+
+    void OnDraw(Gfx::Canvas& canvas) override {
+        const auto theme = Theme::Current();
+        const float r = theme->CornerRadius.Popup;
+        canvas.DrawRoundRect(Bounds(), r, r, Gfx::Paint(theme->Colors.Surface, true));
+        canvas.DrawRoundRect(Bounds(), r, r, Gfx::Paint::MakeStroke(theme->Colors.Border, 1));
+    }
+
+private:
+    std::weak_ptr<DatePicker> m_owner;
+    std::shared_ptr<Calendar> m_calendar;
+};
+
+std::shared_ptr<Calendar> DatePicker::PopupCalendar() const {
+    return m_popup ? m_popup->Cal() : nullptr;
+}
+
+std::shared_ptr<UiElement> DatePicker::Popup() const {
+    return m_popup;
+}
+
+std::string DatePicker::Ellipsise(const Gfx::Font& font, const std::string& s, float w) {
+    if (s.empty() || Fits(font, s, w)) return s;
+    for (int32_t n = vt::text::Utf16Length(s) - 1; n >= 1; --n) {
+        auto candidate = TrimEnd(vt::text::Utf16Left(s, n)) + Ellipsis;
+        if (Fits(font, candidate, w)) return candidate;
+    }
+    return {};
+}
+
+std::string DatePicker::Fit(const Gfx::Font& font, float w) const {
+    if (!m_selectedDate) return Ellipsise(font, m_placeholder, w);
+    const auto& culture = vt::CultureInfo::CurrentCulture();
+    auto s = vt::ToString(*m_selectedDate, m_format, culture);
+    if (Fits(font, s, w)) return s;
+    for (const char* pattern : {ShortFormWithYear, ShortForm}) {
+        s = vt::ToString(*m_selectedDate, pattern, culture);
+        if (Fits(font, s, w)) return s;
+    }
+    return Ellipsise(font, s, w);
+}
+
+void DatePicker::Layout() {
+    if (m_autoSize && !IsParked()) {
+        const auto& b = Bounds();
+        SelfSize({b.Left, b.Top, b.Right, b.Top + StandardHeight});
+    }
+    UiElement::Layout();
+}
+
+void DatePicker::OnDraw(Gfx::Canvas& canvas) {
+    const auto theme = Theme::Current();
+    const auto& c = theme->Colors;
+    const auto& b = Bounds();
+    const bool enabled = IsEffectivelyEnabled();
+    const bool hovered = IsHovered();
+    const float r = theme->CornerRadius.Popup;
+
+    Gfx::Color fill = c.Surface;
+    if (!enabled) {
+        fill = c.ControlDisabled;
+    } else if (hovered && !m_isOpen) {
+        fill = SurfaceStates::HoverOf(*theme, c.Surface, c.Text, c.SurfaceHover);
+    }
+    canvas.DrawRoundRect(b, r, r, Gfx::Paint(fill, true));
+    const Gfx::Color border = !enabled   ? c.BorderDisabled
+                              : m_isOpen ? c.Accent
+                              : hovered  ? c.AccentHover
+                                         : c.Border;
+    canvas.DrawRoundRect(b, r, r, Gfx::Paint::MakeStroke(border, BorderStroke));
+
+    const float m = b.CenterY();
+    IconRenderer::Draw(canvas, IconGlyph::Calendar, {b.Left + 10, m - 8, b.Left + 26, m + 8},
+                       enabled ? c.TextMuted : c.TextDisabled, IconStroke);
+
+    const auto font = theme->Typography.Font(TextSize);
+    const float w = std::max(0.0f, b.Width() - TextReserve);
+    const auto s = Fit(font, w);
+    const Gfx::Color color = !enabled ? c.TextDisabled : m_selectedDate ? c.Text : c.TextMuted;
+    const auto metrics = font.Metrics();
+    const int saved = canvas.Save();
+    canvas.ClipRect({b.Left + TextLeft, b.Top, b.Left + TextLeft + w, b.Bottom});
+    GlyphFallback::Draw(canvas, s, b.Left + TextLeft, m - (metrics.Ascent + metrics.Descent) / 2,
+                        Gfx::TextAlign::Left, font, Gfx::Paint(color, true));
+    canvas.RestoreToCount(saved);
+}
+
+void DatePicker::OnClick() {
+    if (m_isOpen) return;
+    auto scene = Scene();
+    if (!scene) return;
+    auto self = std::static_pointer_cast<DatePicker>(shared_from_this());
+    m_popup = std::make_shared<CalendarPopup>(self);
+    m_isOpen = true;
+    std::weak_ptr<DatePicker> weakSelf = self;
+    scene->OpenPopup(m_popup, [weakSelf] {
+        if (auto picker = weakSelf.lock()) {
+            picker->m_isOpen = false;
+            picker->m_popup.reset();
+        }
+    });
+}
+
+void DatePicker::Pick(vt::DateOnly date) {
+    m_selectedDate = date;
+    SelectedDateChanged.Raise(date);
+    // The popup may already be gone if a handler closed it.
+    if (auto popup = m_popup) {
+        if (auto scene = Scene()) scene->ClosePopup(popup);
+    }
+}
+
+} // namespace Vantrel
