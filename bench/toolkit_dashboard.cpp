@@ -1,0 +1,252 @@
+// A terminal operations dashboard as a desktop window shows it at 1280 × 820: a tool bar across the
+// top, and below it a tab control whose first tab holds four chart tiles — two grouped bar charts
+// over twelve categories (three and two series) and two trend tiles with a sparkline of 48 samples.
+// The whole tree is redrawn by the scene (update, layout, draw) every frame, at 1x and 2x density;
+// the charts' entrance animations have finished before anything is measured.
+//
+// Set DASHBOARD_BENCH_PNG to a file path to keep the last 1x frame there as a PNG.
+
+#include <Vantrel/BarChart.h>
+#include <Vantrel/Button.h>
+#include <Vantrel/Card.h>
+#include <Vantrel/ChartSeries.h>
+#include <Vantrel/Grid.h>
+#include <Vantrel/Sparkline.h>
+#include <Vantrel/StackPanel.h>
+#include <Vantrel/TabControl.h>
+#include <Vantrel/TextBlock.h>
+#include <Vantrel/Theme.h>
+#include <Vantrel/ToolBar.h>
+#include <Vantrel/UiScene.h>
+
+#include <Vantrel/Gfx/Canvas.h>
+#include <Vantrel/Gfx/Surface.h>
+
+#include <benchmark/benchmark.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Vantrel;
+
+namespace {
+
+constexpr float Width = 1280;
+constexpr float Height = 820;
+
+const char* const Months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const Terminals[] = {"ECT Delta", "RWG",       "APMT MV2", "Euromax", "CTA",      "Burchardkai",
+                                 "Eurogate",  "Tollerort", "PSA Antw", "MPET",    "DP World", "Zeebrugge"};
+
+// Smooth, repeatable figures with a seasonal swing, so the axes land on ordinary round numbers.
+double Figure(double base, double swing, int index, double phase) {
+    return std::round(base + swing * std::sin(0.52 * index + phase) + 0.07 * base * std::cos(1.9 * index));
+}
+
+std::shared_ptr<Charts::ChartSeries> MakeSeries(std::string name, const char* const* labels, double base,
+                                                double swing, double phase) {
+    auto series = std::make_shared<Charts::ChartSeries>(std::move(name));
+    for (int i = 0; i < 12; ++i)
+        series->Points().push_back({double(i), Figure(base, swing, i, phase), std::string(labels[i])});
+    return series;
+}
+
+std::shared_ptr<TextBlock> Caption(std::string text, float size, bool muted) {
+    auto block = std::make_shared<TextBlock>(std::move(text));
+    block->SetFontSize(size);
+    if (muted) block->SetColor(Theme::Current()->Colors.TextMuted);
+    return block;
+}
+
+// A card with a title row above the chart that fills the rest.
+std::shared_ptr<Card> ChartTile(const std::string& title, std::shared_ptr<UiElement> chart) {
+    auto body = std::make_shared<Grid>();
+    body->SetRows({GridLength::Pixel(24), GridLength::Star()});
+    body->SetColumns({GridLength::Star()});
+    body->SetRowSpacing(6);
+    body->SetColumnSpacing(0);
+    body->SetPadding(0);
+    body->Add(Caption(title, 14, false), 0, 0);
+    body->Add(std::move(chart), 1, 0);
+    auto card = std::make_shared<Card>();
+    card->Children().Add(body);
+    return card;
+}
+
+// A trend tile: the title, the latest figure large with its change, and the sparkline under them.
+std::shared_ptr<Card> TrendTile(const std::string& title, const std::string& unit, double base, double swing,
+                                double phase, std::optional<Gfx::Color> color,
+                                std::vector<std::shared_ptr<Charts::Sparkline>>& sparklines) {
+    std::vector<double> samples;
+    for (int i = 0; i < 48; ++i)
+        samples.push_back(base + swing * std::sin(0.27 * i + phase) + 0.2 * swing * std::sin(1.7 * i) +
+                          0.01 * base * i);
+    auto line = std::make_shared<Charts::Sparkline>();
+    line->SetValues(samples);
+    line->SetColor(color);
+    line->SetStrokeWidth(2);
+    sparklines.push_back(line);
+
+    const double last = samples.back();
+    const double change = (last - samples[samples.size() - 25]) / samples[samples.size() - 25] * 100;
+    auto body = std::make_shared<Grid>();
+    body->SetRows({GridLength::Pixel(24), GridLength::Pixel(40), GridLength::Pixel(20), GridLength::Star()});
+    body->SetColumns({GridLength::Star()});
+    body->SetRowSpacing(4);
+    body->SetColumnSpacing(0);
+    body->SetPadding(0);
+    body->Add(Caption(title, 14, false), 0, 0);
+    auto figure = Caption(fmt::format("{:.0f} {}", last, unit), 28, false);
+    figure->SetBold(true);
+    body->Add(figure, 1, 0);
+    body->Add(Caption(fmt::format("{:+.1f}% against 24 hours ago", change), 12, true), 2, 0);
+    body->Add(line, 3, 0);
+    auto card = std::make_shared<Card>();
+    card->Children().Add(body);
+    return card;
+}
+
+struct Dashboard {
+    std::shared_ptr<UiScene> Scene;
+    std::vector<std::shared_ptr<Charts::BarChart>> BarCharts;
+    std::vector<std::shared_ptr<Charts::Sparkline>> Sparklines;
+};
+
+Dashboard BuildScreen() {
+    Dashboard dashboard;
+    const auto colors = Theme::Current()->Colors;
+
+    auto root = std::make_shared<Grid>();
+    root->SetRows({GridLength::Pixel(52), GridLength::Star()});
+    root->SetColumns({GridLength::Star()});
+    root->SetRowSpacing(4);
+    root->SetColumnSpacing(0);
+    root->SetPadding(8);
+    root->SetBackground(colors.AppBackground);
+
+    auto tools = std::make_shared<ToolBar>();
+    const std::pair<const char*, IconGlyph> commands[] = {{"Refresh", IconGlyph::Replay},
+                                                          {"Export", IconGlyph::Save},
+                                                          {"Period", IconGlyph::Calendar},
+                                                          {"Filter", IconGlyph::Filter},
+                                                          {"New booking", IconGlyph::Plus}};
+    for (const auto& [text, glyph] : commands) {
+        auto button = std::make_shared<Button>(text);
+        button->SetGlyph(glyph);
+        button->SetVariant(glyph == IconGlyph::Plus ? ButtonVariant::Primary : ButtonVariant::Subtle);
+        // The tool bar keeps its children's widths, so each button is sized before it is added.
+        button->SetBounds(Gfx::Rect::FromXYWH(0, 0, button->MeasuredWidth(), Button::AutoHeight));
+        tools->Children().Add(button);
+    }
+    root->Add(tools, 0, 0);
+
+    auto tiles = std::make_shared<Grid>();
+    tiles->SetRows({GridLength::Star(3), GridLength::Star(2)});
+    tiles->SetColumns({GridLength::Star(), GridLength::Star()});
+    tiles->SetRowSpacing(12);
+    tiles->SetColumnSpacing(12);
+    tiles->SetPadding(4);
+
+    auto moves = std::make_shared<Charts::BarChart>();
+    moves->Series().push_back(MakeSeries("Import", Months, 4200, 900, 0.0));
+    moves->Series().push_back(MakeSeries("Export", Months, 3600, 700, 1.1));
+    moves->Series().push_back(MakeSeries("Empty repositioning", Months, 1300, 400, 2.3));
+    dashboard.BarCharts.push_back(moves);
+    tiles->Add(ChartTile("Container moves per month", moves), 0, 0);
+
+    auto gates = std::make_shared<Charts::BarChart>();
+    gates->Series().push_back(MakeSeries("Gate-in", Terminals, 310, 120, 0.4));
+    gates->Series().push_back(MakeSeries("Gate-out", Terminals, 290, 110, 1.6));
+    dashboard.BarCharts.push_back(gates);
+    tiles->Add(ChartTile("Gate transactions by terminal, this week", gates), 0, 1);
+
+    tiles->Add(TrendTile("Average turnaround", "min", 74, 12, 0.3, std::nullopt, dashboard.Sparklines), 1, 0);
+    tiles->Add(TrendTile("Trucks on the road", "trucks", 212, 40, 2.0, Charts::ChartPalette::Color(1),
+                         dashboard.Sparklines),
+               1, 1);
+
+    auto tabs = std::make_shared<TabControl>();
+    tabs->Tabs().push_back(std::make_shared<TabItem>("Overview", tiles));
+    for (const char* header : {"Fleet", "Terminals", "Billing", "Exceptions"})
+        tabs->Tabs().push_back(std::make_shared<TabItem>(header, Caption(header, 14, true)));
+    tabs->Tabs().back()->Badge = "7";
+    root->Add(tabs, 1, 0);
+
+    dashboard.Scene = std::make_shared<UiScene>();
+    dashboard.Scene->SetRoot(root);
+    return dashboard;
+}
+
+// One frame as the host draws it: clear, scale for the density, let the scene render.
+void Frame(UiScene& scene, Gfx::Surface& surface, float density) {
+    auto& canvas = surface.GetCanvas();
+    canvas.Clear(Theme::Current()->Colors.AppBackground);
+    const int saved = canvas.Save();
+    canvas.Scale(density, density);
+    scene.Render(canvas, 1.0f / 60);
+    canvas.RestoreToCount(saved);
+}
+
+bool EntrancesDone(const Dashboard& dashboard) {
+    return std::all_of(dashboard.BarCharts.begin(), dashboard.BarCharts.end(),
+                       [](const auto& chart) { return chart->EntranceProgress() >= 1; });
+}
+
+void SavePng(Gfx::Surface& surface) {
+    const char* path = std::getenv("DASHBOARD_BENCH_PNG");
+    if (!path || !*path) return;
+    const auto png = surface.EncodePng();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+}
+
+void FrameTimes(benchmark::State& state, float density) {
+    auto surface = Gfx::Surface::MakeRaster(int(Width * density), int(Height * density), density);
+    auto dashboard = BuildScreen();
+    auto& scene = *dashboard.Scene;
+    scene.Root()->SetBounds(Gfx::Rect::FromXYWH(0, 0, Width, Height));
+    // Ten simulated seconds is far beyond any entrance; stop as soon as the bars stand still.
+    for (int i = 0; i < 600 && !EntrancesDone(dashboard); ++i)
+        Frame(scene, *surface, density);
+    if (!EntrancesDone(dashboard)) {
+        state.SkipWithError("the charts' entrance never finished");
+        return;
+    }
+    Frame(scene, *surface, density);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        Frame(scene, *surface, density);
+        benchmark::DoNotOptimize(surface->Pixels().data());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    if (density == 1) SavePng(*surface);
+    std::sort(ms.begin(), ms.end());
+    double sum = 0;
+    for (double v : ms)
+        sum += v;
+    state.counters["mean_ms"] = ms.empty() ? 0 : sum / double(ms.size());
+    state.counters["p95_ms"] =
+        ms.empty() ? 0 : ms[std::min(ms.size() - 1, std::size_t(double(ms.size()) * 0.95))];
+}
+
+void BM_ToolkitDashboard1x(benchmark::State& state) {
+    FrameTimes(state, 1);
+}
+void BM_ToolkitDashboard2x(benchmark::State& state) {
+    FrameTimes(state, 2);
+}
+BENCHMARK(BM_ToolkitDashboard1x)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ToolkitDashboard2x)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+} // namespace
