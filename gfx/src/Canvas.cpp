@@ -312,8 +312,16 @@ struct Canvas::Impl {
         Matrix ctm = CurrentMatrix();
         double margin = std::ceil(3 * sigma) + 1;
         Rect device = ctm.MapRect(local).Inflate(float(margin), float(margin));
-        Rect clip = DeviceClip();
-        device = device.Intersect(clip);
+        // The mask covers the whole blurred shape (within the surface), not just its clipped part: the
+        // clip applies when compositing, so a clip never cuts a false edge into the blur, and a shape
+        // drawn under several clips (a shadow drawn around its surface in bands) reuses one mask.
+        if (!device.Intersects(DeviceClip())) {
+            cairo_new_path(cr);
+            return;
+        }
+        if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE)
+            device = device.Intersect(Rect{0, 0, float(cairo_image_surface_get_width(target)),
+                                           float(cairo_image_surface_get_height(target))});
         if (device.IsEmpty()) {
             cairo_new_path(cr);
             return;

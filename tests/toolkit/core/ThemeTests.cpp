@@ -103,5 +103,8 @@ TEST(ThemeTests, ShadowDrawsBelowTheRectangle) {
     Elevation::DrawShadow(canvas, {30, 30, 70, 70}, 6, ThemeData::Dark()->Shadows.Level4);
     // The key shadow is cast downwards: darker under the box than above it.
     EXPECT_LT(surface->PixelAt(50, 80).Red(), surface->PixelAt(50, 22).Red());
-    EXPECT_LT(surface->PixelAt(50, 50).Red(), 255);
+    // Under the rectangle's edge, where its antialiased border shows what lies beneath, the shadow is
+    // drawn; under its body, which the element's fill covers, it is not.
+    EXPECT_LT(surface->PixelAt(31, 50).Red(), 255);
+    EXPECT_EQ(surface->PixelAt(50, 50).Red(), 255);
 }

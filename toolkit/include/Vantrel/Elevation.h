@@ -13,7 +13,7 @@ class Elevation final {
 public:
     Elevation() = delete;
     // The ambient halo at rect, then the key shadow moved down by its offset; the element's own fill
-    // goes on top afterwards.
+    // goes on top afterwards and must be opaque: the shadow is not drawn under the body of rect.
     static void DrawShadow(Gfx::Canvas& canvas, const Gfx::Rect& rect, float radius,
                            const ShadowSpec& shadow);
 };
