@@ -5,6 +5,8 @@
 #include "Vantrel/Ziverur/ZiverurLaunch.h"
 
 #include "Vantrel/HostThread.h"
+#include "Vantrel/ModuleShell.h"
+#include "Vantrel/ShellTrailStrip.h"
 #include "Vantrel/UiScene.h"
 #include "Vantrel/VantrelHost.h"
 #include "Vantrel/Ziverur/ZiverurAppComposition.h"
@@ -39,14 +41,6 @@ int Refused(std::ostream& error, std::string_view message) {
     return RefusedExitCode;
 }
 
-// ---- Stand-in until the screen walk exists ---------------------------------------------------------
-// Rendering every screen to files comes with the screen walk; until then a walk says so and ends
-// cleanly. This is the only place that changes when it arrives.
-int RunScreenWalkStandIn(const ZiverurAppManifest& manifest, const ZiverurAppOptions&, const std::string&,
-                         std::ostream& out) {
-    out << manifest.Title << " is built without its screen walk yet.\n";
-    return 0;
-}
 // ---- End of the stand-in ---------------------------------------------------------------------------
 
 // A failure that escapes the start-up or the window loop carries a sentence for the user: it is shown
@@ -81,6 +75,8 @@ int ZiverurEntry::RunWindow(const ZiverurAppManifest& manifest, const ZiverurApp
 
 int ZiverurEntry::Run(int argc, const char* const* argv) {
     vt::Environment::SetCommandLineArgs(argc, argv);
+    // Every module shell of this process shows the breadcrumb trail of a page that carries one.
+    ModuleShell::SetDefaultTrailStripSource(ShellTrailStrip::Source());
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
         args.emplace_back(argv[i] ? argv[i] : "");
@@ -107,7 +103,7 @@ int ZiverurEntry::Run(std::span<const std::string> args, std::ostream& out, std:
     if (walkDirectory) {
         if (!options.Isolated)
             return Refused(error, "'--screen-walk' needs an isolated profile: add '--data-dir <dir>'.");
-        return RunScreenWalkStandIn(manifest, options, *walkDirectory, out);
+        return ScreenWalk::Run(manifest, options, *walkDirectory, out);
     }
     return runWindow(manifest, options, ZiverurLaunch::Connect(args), out, error);
 }

@@ -1,10 +1,12 @@
 #include "Vantrel/Ziverur/ZiverurHostShell.h"
 
-#include "Vantrel/Button.h"
+#include "Vantrel/AppBar.h"
 #include "Vantrel/InfoBar.h"
 #include "Vantrel/Label.h"
+#include "Vantrel/ModuleShell.h"
+#include "Vantrel/NavigationView.h"
+#include "Vantrel/PageHost.h"
 #include "Vantrel/Separator.h"
-#include "Vantrel/StackPanel.h"
 
 #include "vt/exception.h"
 
@@ -13,8 +15,6 @@
 namespace Vantrel::Ziverur {
 
 namespace {
-
-constexpr std::string_view SettingsKey = "settings";
 
 std::string JoinKeys(const std::vector<std::shared_ptr<IHostedModule>>& modules) {
     std::string joined;
@@ -25,68 +25,46 @@ std::string JoinKeys(const std::vector<std::shared_ptr<IHostedModule>>& modules)
     return joined;
 }
 
-} // namespace
-
-std::shared_ptr<ZiverurHostShell>
-ZiverurHostShell::Create(std::vector<std::shared_ptr<IHostedModule>> modules,
-                         std::optional<std::string> initialKey, std::shared_ptr<UiElement> settingsSurface,
-                         std::optional<std::string> title) {
-    auto shell = std::make_shared<ZiverurHostShell>();
-    shell->Build(std::move(modules), std::move(initialKey), std::move(settingsSurface), std::move(title));
-    return shell;
-}
-
-void ZiverurHostShell::Build(std::vector<std::shared_ptr<IHostedModule>> modules,
-                             std::optional<std::string> initialKey,
-                             std::shared_ptr<UiElement> settingsSurface, std::optional<std::string> title) {
-    // The content host first, then the grid around it.
-    m_contentHost = std::make_shared<Grid>();
-    m_contentHost->SetColumnSpacing(0);
-    m_contentHost->SetRowSpacing(0);
-    m_contentHost->SetColumns({GridLength::Star()});
-    m_contentHost->SetRows({GridLength::Star()});
-
+void CheckModules(const std::vector<std::shared_ptr<IHostedModule>>& modules, bool hasSettings) {
     if (modules.empty()) throw vt::ArgumentException("A host with no modules is an empty window.", "modules");
     for (const auto& module : modules)
         vt::ArgumentException::ThrowIfNull(module, "modules");
-    std::unordered_map<std::string, int> counts;
+    // The duplicate named is the first key, in order of first appearance, that appears again.
+    std::unordered_map<std::string, int32_t> counts;
     for (const auto& module : modules)
         ++counts[module->Key()];
     for (const auto& module : modules) {
         if (counts[module->Key()] > 1)
             throw vt::ArgumentException("Two modules share the key '" + module->Key() + "'.", "modules");
     }
-    if (settingsSurface && counts.contains(std::string(SettingsKey)))
+    if (hasSettings && counts.contains(std::string(ZiverurHostShell::SettingsKey)))
         throw vt::ArgumentException("A module takes the key 'settings', which is the host's Settings row.",
                                     "modules");
+}
+
+} // namespace
+
+ZiverurHostShell::ZiverurHostShell(std::vector<std::shared_ptr<IHostedModule>> modules,
+                                   std::optional<std::string> initialKey,
+                                   std::shared_ptr<UiElement> settingsSurface,
+                                   std::optional<std::string> title) {
+    // The content host first, then the grid around it.
+    m_contentHost = std::make_shared<PageHost>();
+    CheckModules(modules, settingsSurface != nullptr);
     m_modules = std::move(modules);
     m_settingsSurface = std::move(settingsSurface);
 
-    // The rail: one entry per module, then Settings.
-    m_rail = std::make_shared<StackPanel>();
-    m_rail->SetOrientation(Orientation::Vertical);
-    m_rail->SetSpacing(4);
-    m_rail->SetPadding(6);
-    const int32_t entries = static_cast<int32_t>(m_modules.size()) + (m_settingsSurface ? 1 : 0);
-    for (int32_t i = 0; i < entries; ++i) {
-        const bool isSettings = i == static_cast<int32_t>(m_modules.size());
-        auto entry = std::make_shared<Button>(isSettings ? std::string("Settings") : m_modules[i]->Label());
-        entry->SetGlyph(isSettings ? IconGlyph::Settings : m_modules[i]->Glyph());
-        entry->SetVariant(ButtonVariant::Subtle);
-        entry->SetContentAlignment(Alignment::Start);
-        entry->SetBounds({0, 0, 0, 32});
-        std::weak_ptr<ZiverurHostShell> weak = std::static_pointer_cast<ZiverurHostShell>(shared_from_this());
-        entry->Clicked.Add([weak, i] {
-            if (auto shell = weak.lock()) shell->OnRailSelectionChanged(i);
-        });
-        m_railEntries.push_back(entry);
-        m_rail->Children().Add(entry);
+    m_rail = std::make_shared<NavigationView>();
+    m_rail->SetDisplayMode(NavigationDisplayMode::Compact);
+    for (const auto& module : m_modules)
+        m_rail->Items().push_back({module->Label(), {}, module->Glyph(), std::nullopt});
+    if (m_settingsSurface) {
+        m_rail->Items().push_back({std::string(SettingsText), {}, IconGlyph::Settings, std::nullopt});
+        m_rail->SetBottomItemCount(1);
     }
 
-    m_appBar = std::make_shared<Label>();
-    m_appBar->SetText(title.value_or("Carrowen"));
-    m_appBar->SetFontSize(15);
-    m_appBar->SetBold(true);
+    m_appBar = std::make_shared<Vantrel::AppBar>();
+    m_appBar->SetInstallName(title.value_or("Carrowen"));
 
     m_notice = std::make_shared<InfoBar>();
     m_notice->SetSeverity(InfoBarSeverity::Error);
@@ -104,7 +82,7 @@ void ZiverurHostShell::Build(std::vector<std::shared_ptr<IHostedModule>> modules
 
     SetColumnSpacing(0);
     SetRowSpacing(0);
-    SetColumns({GridLength::Pixel(RailWidth), GridLength::Pixel(1), GridLength::Star()});
+    SetColumns({GridLength::Pixel(m_rail->PreferredWidth()), GridLength::Pixel(1), GridLength::Star()});
     SetRows({GridLength::Pixel(AppBarHeight), GridLength::Pixel(0), GridLength::Star(),
              GridLength::Pixel(FooterHeight)});
     Add(m_appBar, 0, 0, 1, 3);
@@ -114,6 +92,14 @@ void ZiverurHostShell::Build(std::vector<std::shared_ptr<IHostedModule>> modules
     Add(m_contentHost, 2, 2, 1, 1);
     Add(m_footer, 3, 0, 1, 3);
 
+    // The shell owns the rail and keeps the subscriptions, so the handlers may refer to it directly.
+    m_subscriptions.push_back(
+        m_rail->SelectionChanged.Subscribe([this](int32_t index) { OnRailSelectionChanged(index); }));
+    m_subscriptions.push_back(
+        m_rail->DisplayModeChanged.Subscribe([this](NavigationDisplayMode) { Layout(); }));
+    for (const auto& module : m_modules)
+        AdaptModuleShell(module);
+
     if (initialKey && IndexOf(*initialKey) < 0) {
         throw vt::ArgumentException(
             "No module '" + *initialKey + "' to open on; hosted: " + JoinKeys(m_modules) + ".", "initialKey");
@@ -121,16 +107,35 @@ void ZiverurHostShell::Build(std::vector<std::shared_ptr<IHostedModule>> modules
     Show(initialKey.value_or(m_modules.front()->Key()));
 }
 
+ZiverurHostShell::~ZiverurHostShell() = default;
+
+std::shared_ptr<ZiverurHostShell>
+ZiverurHostShell::Create(std::vector<std::shared_ptr<IHostedModule>> modules,
+                         std::optional<std::string> initialKey, std::shared_ptr<UiElement> settingsSurface,
+                         std::optional<std::string> title) {
+    return std::make_shared<ZiverurHostShell>(std::move(modules), std::move(initialKey),
+                                              std::move(settingsSurface), std::move(title));
+}
+
+void ZiverurHostShell::AdaptModuleShell(const std::shared_ptr<IHostedModule>& module) {
+    // Beside the host's compact rail, a module's own rail stays open and cannot be folded.
+    auto shell = std::dynamic_pointer_cast<ModuleShell>(module->Shell());
+    if (!shell) return;
+    m_subscriptions.push_back(shell->Nav()->SelectionChanged.Subscribe([this](int32_t) { UpdateFooter(); }));
+    shell->SetRailExpanded(true);
+    shell->Nav()->SetShowModeToggle(false);
+}
+
 bool ZiverurHostShell::Show(const std::string& key) {
     if (m_settingsSurface && key == SettingsKey) {
         MountSettings();
-        Select(static_cast<int32_t>(m_modules.size()));
+        m_rail->SetSelectedIndex(static_cast<int32_t>(m_modules.size()));
         return true;
     }
     const int32_t index = IndexOf(key);
     if (index < 0) return false;
-    Mount(m_modules[index]);
-    Select(index);
+    Mount(m_modules[static_cast<size_t>(index)]);
+    m_rail->SetSelectedIndex(index);
     return true;
 }
 
@@ -156,11 +161,11 @@ void ZiverurHostShell::ShowNotice(const std::optional<HostNotice>& notice) {
 void ZiverurHostShell::OnRailSelectionChanged(int32_t index) {
     const auto count = static_cast<int32_t>(m_modules.size());
     if (index >= 0 && index < count) {
-        Mount(m_modules[index]);
-        Select(index);
+        Mount(m_modules[static_cast<size_t>(index)]);
+        m_rail->SetSelectedIndex(index);
     } else if (index == count && m_settingsSurface) {
         MountSettings();
-        Select(index);
+        m_rail->SetSelectedIndex(index);
     }
 }
 
@@ -168,7 +173,7 @@ void ZiverurHostShell::Mount(const std::shared_ptr<IHostedModule>& module) {
     if (m_mounted == module && !m_settingsMounted) return;
     m_mounted = module;
     m_settingsMounted = false;
-    SetContent(module->Shell());
+    m_contentHost->SetContent(module->Shell());
     UpdateFooter();
     Layout();
 }
@@ -176,50 +181,54 @@ void ZiverurHostShell::Mount(const std::shared_ptr<IHostedModule>& module) {
 void ZiverurHostShell::MountSettings() {
     if (m_settingsMounted || !m_settingsSurface) return;
     m_settingsMounted = true;
-    SetContent(m_settingsSurface);
+    m_contentHost->SetContent(m_settingsSurface);
     UpdateFooter();
     Layout();
 }
 
-void ZiverurHostShell::SetContent(const std::shared_ptr<UiElement>& element) {
-    m_contentHost->Children().Clear();
-    if (element) m_contentHost->Add(element, 0, 0);
-}
-
-void ZiverurHostShell::Select(int32_t index) {
-    m_selectedIndex = index;
-    for (size_t i = 0; i < m_railEntries.size(); ++i)
-        m_railEntries[i]->SetVariant(static_cast<int32_t>(i) == index ? ButtonVariant::Secondary
-                                                                      : ButtonVariant::Subtle);
+int32_t ZiverurHostShell::SelectedIndex() const {
+    return m_rail->SelectedIndex();
 }
 
 const std::shared_ptr<UiElement>& ZiverurHostShell::Content() const {
-    static const std::shared_ptr<UiElement> none;
-    return m_contentHost->Children().empty() ? none : m_contentHost->Children()[0];
+    return m_contentHost->Content();
 }
 
 const std::string& ZiverurHostShell::AppBarTitle() const {
-    return m_appBar->Text();
+    return m_appBar->InstallName();
+}
+
+std::vector<ZiverurHostShell::RailEntry> ZiverurHostShell::RailEntries() const {
+    std::vector<RailEntry> entries;
+    for (const auto& item : m_rail->Items())
+        entries.push_back({item.Text, item.Glyph});
+    return entries;
 }
 
 void ZiverurHostShell::UpdateFooter() {
-    if (!m_mounted && !m_settingsMounted) return;
+    if (!m_mounted) return;
     if (m_settingsMounted) {
         if (m_footerShowsSettings) return;
         m_footerModule = nullptr;
+        m_footerDestination.reset();
         m_footerShowsSettings = true;
-        m_footer->SetText("Settings");
+        m_footer->SetText(std::string(SettingsText));
         return;
     }
-    // The module shell's selected destination joins the label once module shells have destinations.
-    if (m_footerModule == m_mounted.get() && !m_footerShowsSettings) return;
+    std::optional<std::string> destination;
+    if (auto shell = std::dynamic_pointer_cast<ModuleShell>(m_mounted->Shell()))
+        destination = shell->SelectedDestination();
+    if (!m_footerShowsSettings && m_footerModule == m_mounted.get() && m_footerDestination == destination)
+        return;
     m_footerModule = m_mounted.get();
+    m_footerDestination = destination;
     m_footerShowsSettings = false;
-    m_footer->SetText(m_mounted->Label());
+    m_footer->SetText(destination && !destination->empty() ? m_mounted->Label() + " \u00b7 " + *destination
+                                                           : m_mounted->Label());
 }
 
 void ZiverurHostShell::Layout() {
-    Columns()[0] = GridLength::Pixel(RailWidth);
+    Columns()[0] = GridLength::Pixel(m_rail->PreferredWidth());
     UpdateFooter();
     const float width = Bounds().Right - Bounds().Left;
     Rows()[1] = GridLength::Pixel(m_notice->IsOpen() ? m_notice->MeasuredHeight(width) : 0);

@@ -1,75 +1,29 @@
 #include "Vantrel/Ziverur/ZiverurStartup.h"
 
-#include "Vantrel/Button.h"
 #include "Vantrel/FrameDispatcher.h"
-#include "Vantrel/Label.h"
-#include "Vantrel/StackPanel.h"
-#include "Vantrel/TextBlock.h"
 #include "Vantrel/Theme.h"
 #include "Vantrel/UiScene.h"
-#include "Vantrel/Ziverur/HostSettingKeys.h"
-#include "Vantrel/Ziverur/ProfileHostSettings.h"
+#include "Vantrel/Ziverur/StartScreen.h"
 #include "Vantrel/Ziverur/ZiverurAppComposition.h"
 
 #include "vt/exception.h"
-#include "vt/text.h"
 
 namespace Vantrel::Ziverur {
 
 namespace {
 
-// ---- Stand-in for the start screen -------------------------------------------------------------------
-// The install flow (finding the user's companies, install discovery, sign-in, environments) and the
-// start screen that draws it come with the install connection. Until then the start screen says so and
-// offers the one road that exists: opening the app without an install, which composes it exactly as the
-// flow's Ready will.
-class StartScreenStandIn final : public StackPanel {
-public:
-    explicit StartScreenStandIn(const std::string& title) {
-        SetOrientation(Orientation::Vertical);
-        SetSpacing(16);
-        SetPadding(60);
-        auto heading = std::make_shared<Label>();
-        heading->SetText(title);
-        heading->SetFontSize(28);
-        heading->SetBold(true);
-        heading->SetBounds({0, 0, 0, 44});
-        Children().Add(heading);
-        auto description = std::make_shared<TextBlock>(
-            "Connecting to an install is not part of this build yet. You can open " + title +
-            " without one; its modules then work offline.");
-        description->SetFontSize(14);
-        Children().Add(description);
-        m_open = std::make_shared<Button>("Open without an install");
-        m_open->SetBounds({0, 0, 220, 28});
-        m_open->SetHorizontalAlignment(Alignment::Start);
-        Children().Add(m_open);
-        m_failure = std::make_shared<TextBlock>();
-        m_failure->SetFontSize(14);
-        Children().Add(m_failure);
-    }
-
-    // The flow's could-not-open: the failure's sentence under the button.
-    void CouldNotOpen(std::exception_ptr failure) { m_failure->SetText(vt::MessageOf(failure)); }
-    const std::string& Failure() const { return m_failure->Text(); }
-    Button& OpenButton() { return *m_open; }
-
-private:
-    std::shared_ptr<Button> m_open;
-    std::shared_ptr<TextBlock> m_failure;
+struct StartParts {
+    std::function<bool()> namesDataApi;
+    std::shared_ptr<vt::http::HttpClient> http;
+    InstallStart::SessionFunction sessionFor;
+    InstallStart::FinderFunction finder;
 };
-
-// The profile names a local data API when its "host.dataApiUrl" is set.
-bool ProfileNamesDataApi(const ZiverurAppOptions& options) {
-    auto value = ProfileHostSettings::For(options)->Get(HostSettingKeys::DataApiUrl);
-    return value && !vt::text::IsNullOrWhiteSpace(*value);
-}
 
 vt::Task<std::shared_ptr<ZiverurStartup>> BeginCoreAsync(const ZiverurAppManifest* manifest,
                                                          ZiverurAppOptions options, bool connect,
                                                          ZiverurStartup::ComposeFunction compose,
-                                                         std::function<bool()> namesDataApi) {
-    if (ZiverurStartup::Gate(options, connect, namesDataApi) == 0) {
+                                                         StartParts parts) {
+    if (InstallStart::Gate(options, connect, parts.namesDataApi) == 0) {
         // Straight to the app: composed before the window opens; no install flow exists on this road.
         auto app = co_await ZiverurAppComposition::BuildAsync(*manifest, options);
         auto startup = std::make_shared<ZiverurStartup>(*manifest, options, app->Scene(), std::move(compose));
@@ -77,24 +31,27 @@ vt::Task<std::shared_ptr<ZiverurStartup>> BeginCoreAsync(const ZiverurAppManifes
         co_return startup;
     }
 
+    // The start screen's road; nothing here waits, so the window opens on the start screen at once.
     auto scene = std::make_shared<UiScene>();
     scene->SetClearColor(Theme::Current()->Colors.AppBackground);
     vt::ServiceCollection services;
     scene->SetDispatcher(FrameDispatcherRegistration::AddFrameDispatcher(services));
     auto startup = std::make_shared<ZiverurStartup>(*manifest, options, scene, std::move(compose));
-    auto screen = std::make_shared<StartScreenStandIn>(manifest->Title);
-    std::weak_ptr<ZiverurStartup> weak = startup;
-    screen->OpenButton().Clicked.Add([weak] {
-        if (auto current = weak.lock()) current->Open();
-    });
-    startup->SetStartScreen(screen);
+    // The flow's continuations reach the frame thread through whichever dispatcher the scene has: the
+    // start screen's now, the app's once it is composed.
+    auto start = std::make_shared<InstallStart>(
+        manifest == &ZiverurApps::Admin(), options, std::move(parts.http), std::move(parts.sessionFor),
+        std::make_shared<ZiverurStartup::SceneContext>(scene), std::move(parts.finder));
+    startup->AttachStart(std::move(start));
     co_return startup;
 }
 
 } // namespace
 
 void ZiverurStartup::SceneContext::Post(std::function<void()> callback) {
-    if (auto dispatcher = m_scene->Dispatcher()) {
+    auto scene = m_scene.lock();
+    if (!scene) return;
+    if (auto dispatcher = scene->Dispatcher()) {
         dispatcher->Post(std::move(callback));
         return;
     }
@@ -105,21 +62,11 @@ void ZiverurStartup::SceneContext::Send(std::function<void()> callback) {
     callback();
 }
 
-int32_t ZiverurStartup::Gate(const ZiverurAppOptions& options, bool connect,
-                             const std::function<bool()>& namesDataApi) {
-    if (!namesDataApi) throw vt::ArgumentNullException("namesDataApi");
-    if (connect) return 1;
-    if (options.Isolated && !options.AllowRemote) return 0;
-    // ---- Seam: a saved install (2) or an unreadable saved-install file (1) is asked for here once
-    // installs are saved; until then no launch has one.
-    if (namesDataApi()) return 0;
-    return 1;
-}
-
-vt::Task<std::shared_ptr<ZiverurStartup>> ZiverurStartup::BeginAsync(const ZiverurAppManifest& manifest,
-                                                                     ZiverurAppOptions options, bool connect,
-                                                                     ComposeFunction compose,
-                                                                     std::function<bool()> namesDataApi) {
+vt::Task<std::shared_ptr<ZiverurStartup>>
+ZiverurStartup::BeginAsync(const ZiverurAppManifest& manifest, ZiverurAppOptions options, bool connect,
+                           ComposeFunction compose, std::function<bool()> namesDataApi,
+                           std::shared_ptr<vt::http::HttpClient> http,
+                           InstallStart::SessionFunction sessionFor, InstallStart::FinderFunction finder) {
     if (!compose) {
         const ZiverurAppManifest* target = &manifest;
         compose = [target, options](std::shared_ptr<UiScene> scene,
@@ -129,9 +76,17 @@ vt::Task<std::shared_ptr<ZiverurStartup>> ZiverurStartup::BeginAsync(const Ziver
                 .GetResult();
         };
     }
-    if (!namesDataApi) namesDataApi = [options] { return ProfileNamesDataApi(options); };
-    return BeginCoreAsync(&manifest, std::move(options), connect, std::move(compose),
-                          std::move(namesDataApi));
+    if (!namesDataApi) namesDataApi = [options] { return InstallStart::ProfileNamesDataApi(options); };
+    if (!http) {
+        http = std::make_shared<vt::http::HttpClient>();
+        http->SetTimeout(vt::TimeSpan::FromSeconds(HttpTimeoutSeconds));
+    }
+    if (!sessionFor) sessionFor = InstallStart::MsalSessions(options);
+    // An isolated launch without "--allow-remote" cannot look companies up.
+    if (!finder && options.ReachesRemote()) finder = InstallStart::MsalFinder(options);
+    return BeginCoreAsync(
+        &manifest, std::move(options), connect, std::move(compose),
+        StartParts{std::move(namesDataApi), std::move(http), std::move(sessionFor), std::move(finder)});
 }
 
 ZiverurStartup::ZiverurStartup(const ZiverurAppManifest& manifest, ZiverurAppOptions options,
@@ -139,6 +94,7 @@ ZiverurStartup::ZiverurStartup(const ZiverurAppManifest& manifest, ZiverurAppOpt
     : m_manifest(&manifest), m_options(std::move(options)), m_compose(std::move(compose)),
       m_scene(std::move(scene)) {
     vt::ArgumentException::ThrowIfNull(m_scene, "scene");
+    vt::ArgumentException::ThrowIfNull(m_compose, "compose");
     m_startDispatcher = m_scene->Dispatcher();
 }
 
@@ -146,30 +102,46 @@ void ZiverurStartup::SetDirectApp(std::shared_ptr<ZiverurApp> app) {
     m_app = std::move(app);
 }
 
-void ZiverurStartup::SetStartScreen(std::shared_ptr<UiElement> screen) {
-    m_startScreen = std::move(screen);
+void ZiverurStartup::AttachStart(std::shared_ptr<InstallStart> start) {
+    vt::ArgumentException::ThrowIfNull(start, "start");
+    m_start = std::move(start);
+    m_startScreen = std::make_shared<Ziverur::StartScreen>(m_manifest->Title, m_start);
     m_scene->SetRoot(m_startScreen);
+    std::weak_ptr<ZiverurStartup> weak = weak_from_this();
+    m_ready = m_start->Ready.Subscribe([weak] {
+        if (auto current = weak.lock()) current->Open();
+    });
+    m_changed = m_start->Changed.Subscribe([weak] {
+        if (auto current = weak.lock()) current->CloseIfSignedOut();
+    });
+    // Subscribed first, so that a flow that settles at once still opens the app.
+    m_beginTask = m_start->BeginAsync();
 }
 
 void ZiverurStartup::Open() {
-    if (m_app || !m_startScreen) return;
+    if (m_app || !m_start || !m_startScreen) return;
     try {
-        // ---- Seam: the flow's signed-in session goes to the composition, and the app bar is wired to
-        // the flow, once the install flow exists.
-        auto app = m_compose(m_scene, nullptr);
+        auto app = m_compose(m_scene, m_start->Session());
         if (!app) throw vt::InvalidOperationException("The composition gave no app.");
         m_app = std::move(app);
         if (m_lastWidth > 0) m_app->Resize(m_lastWidth, m_lastHeight);
     } catch (...) {
         const auto failure = std::current_exception();
+        // Popups a failed composition opened stay: only signing out closes them.
         m_scene->SetRoot(m_startScreen);
         m_scene->SetDispatcher(m_startDispatcher);
         m_scene->SetOnDispatchError({});
         m_scene->SetAcceleratorHandler({});
-        if (auto screen = std::dynamic_pointer_cast<StartScreenStandIn>(m_startScreen))
-            screen->CouldNotOpen(failure);
+        m_start->CouldNotOpen(failure);
         if (m_lastWidth > 0) Resize(m_lastWidth, m_lastHeight);
     }
+}
+
+void ZiverurStartup::CloseIfSignedOut() {
+    if (!m_app || !m_start) return;
+    const auto step = m_start->Step();
+    if (step == InstallStep::Busy || step == InstallStep::Opening) return;
+    CloseApp();
 }
 
 void ZiverurStartup::CloseApp() {
@@ -186,8 +158,8 @@ void ZiverurStartup::CloseApp() {
 }
 
 std::string ZiverurStartup::StartScreenMessage() const {
-    auto screen = std::dynamic_pointer_cast<StartScreenStandIn>(m_startScreen);
-    return screen ? screen->Failure() : std::string();
+    if (!m_start || m_start->Step() != InstallStep::Failed) return {};
+    return m_start->Message().value_or(std::string());
 }
 
 void ZiverurStartup::Resize(float width, float height) {

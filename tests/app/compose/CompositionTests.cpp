@@ -179,7 +179,8 @@ TEST_F(CompositionTest, DesktopComposesFullyWithoutAWindow) {
         rail.push_back(entry->Text());
     EXPECT_EQ(rail, (std::vector<std::string>{"Home", "Ziverur", "Accounting", "Chat", "Settings"}));
     EXPECT_EQ(host->Mounted()->Key(), "home");
-    EXPECT_EQ(host->Footer()->Text(), "Home");
+    // The footer names the module and its current destination.
+    EXPECT_EQ(host->Footer()->Text(), "Home \u00b7 Get started");
     EXPECT_EQ(host->Footer()->Tooltip(),
               "Offline: this is an isolated profile (--data-dir without --allow-remote).");
     EXPECT_EQ(app->OfflineReason(), "this is an isolated profile (--data-dir without --allow-remote)");

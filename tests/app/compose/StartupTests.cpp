@@ -22,14 +22,14 @@ TEST(StartGateTest, DecidesInOrder) {
     const ZiverurAppOptions isolatedRemote{.DataDir = "p", .AllowRemote = true, .Isolated = true};
     auto yes = [] { return true; };
     auto no = [] { return false; };
-    EXPECT_EQ(ZiverurStartup::Gate(isolated, true, yes), 1); // --connect first
-    EXPECT_EQ(ZiverurStartup::Gate(isolated, false, no), 0);
-    EXPECT_EQ(ZiverurStartup::Gate(isolatedRemote, false, no), 1);
-    EXPECT_EQ(ZiverurStartup::Gate(isolatedRemote, false, yes), 0);
-    EXPECT_EQ(ZiverurStartup::Gate(shared, false, yes), 0);
-    EXPECT_EQ(ZiverurStartup::Gate(shared, false, no), 1);
+    EXPECT_EQ(InstallStart::Gate(isolated, true, yes), 1); // --connect first
+    EXPECT_EQ(InstallStart::Gate(isolated, false, no), 0);
+    EXPECT_EQ(InstallStart::Gate(isolatedRemote, false, no), 1);
+    EXPECT_EQ(InstallStart::Gate(isolatedRemote, false, yes), 0);
+    EXPECT_EQ(InstallStart::Gate(shared, false, yes), 0);
+    EXPECT_EQ(InstallStart::Gate(shared, false, no), 1);
     try {
-        ZiverurStartup::Gate(shared, false, {});
+        InstallStart::Gate(shared, false, {});
         ADD_FAILURE() << "no refusal";
     } catch (const vt::ArgumentNullException& e) {
         EXPECT_EQ(e.ParamName(), "namesDataApi");
@@ -150,6 +150,11 @@ TEST_F(StartupTest, SceneContextPostsToTheScenesCurrentDispatcher) {
     EXPECT_EQ(runs, 1);
     context.Send([&] { ++runs; });
     EXPECT_EQ(runs, 2);
+    dispatcher->Drain();
+    EXPECT_EQ(runs, 3);
+    // Once the scene is gone nothing is left to show the work: it is dropped.
+    scene.reset();
+    context.Post([&] { ++runs; });
     dispatcher->Drain();
     EXPECT_EQ(runs, 3);
 }

@@ -28,8 +28,8 @@ struct VantrelHostOptions;
 namespace Vantrel::Ziverur {
 
 class ZiverurStartup;
-// The signed-in session of an install; it arrives with the install sign-in. Until then no caller has
-// one, and every composition takes the road without it.
+// The signed-in session of an install: the install flow's, when the app opens from the start screen;
+// none on the direct road.
 class IInstallSession;
 
 class ZiverurAppComposition final {

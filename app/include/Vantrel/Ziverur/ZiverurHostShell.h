@@ -1,16 +1,14 @@
 #pragma once
 
-// What the window shows once an app is composed: an app bar across the top, a notice bar under it, a
-// rail with one entry per hosted module and a Settings entry at the bottom, the mounted module's shell
-// beside the rail, and a footer across the bottom.
-//
-// ---- Least form of the host shell ------------------------------------------------------------------
-// The app bar, navigation rail, page host and status bar come with the controls. Until then the bar is
-// a title label, the rail a column of buttons and the footer a label with a tooltip; the shell's own
-// rules (which modules it accepts, what it mounts, what the footer says) are already the real ones.
+// What the window shows once an app is composed: the app bar across the top, a notice bar under it,
+// the navigation rail with one entry per hosted module and Settings pinned at the bottom, the mounted
+// module's shell beside the rail, and the footer across the bottom. The footer names the module and
+// its destination; its tooltip lists why modules did not load.
 
 #include "Vantrel/Grid.h"
 #include "Vantrel/Ziverur/IHostedModule.h"
+
+#include "vt/event.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,11 +17,13 @@
 #include <vector>
 
 namespace Vantrel {
-class Button;
+class AppBar;
 class InfoBar;
 class Label;
+class ModuleShell;
+class NavigationView;
+class PageHost;
 class Separator;
-class StackPanel;
 } // namespace Vantrel
 
 namespace Vantrel::Ziverur {
@@ -36,13 +36,28 @@ struct HostNotice {
 
 class ZiverurHostShell final : public Grid {
 public:
-    static constexpr float RailWidth = 132;
     static constexpr float AppBarHeight = 40;
     static constexpr float FooterHeight = 34;
+    static constexpr std::string_view SettingsKey = "settings";
+    static constexpr std::string_view SettingsText = "Settings";
+
+    // A caption of the rail, in order (the modules, then Settings).
+    struct RailEntry {
+        std::string Caption;
+        IconGlyph Glyph = IconGlyph::None;
+        const std::string& Text() const { return Caption; }
+        const RailEntry* operator->() const { return this; }
+    };
 
     // Refuses (ArgumentException naming "modules") no modules, two modules with one key, and a module
     // keyed "settings" beside a settings surface; an initial key that no module has is refused naming
     // "initialKey". Opens on the initial key, else on the first module.
+    ZiverurHostShell(std::vector<std::shared_ptr<IHostedModule>> modules,
+                     std::optional<std::string> initialKey = std::nullopt,
+                     std::shared_ptr<UiElement> settingsSurface = nullptr,
+                     std::optional<std::string> title = std::nullopt);
+    ~ZiverurHostShell() override;
+
     static std::shared_ptr<ZiverurHostShell> Create(std::vector<std::shared_ptr<IHostedModule>> modules,
                                                     std::optional<std::string> initialKey = std::nullopt,
                                                     std::shared_ptr<UiElement> settingsSurface = nullptr,
@@ -53,51 +68,49 @@ public:
     bool Show(const std::string& key);
     // The first module with that key (ordinal), or -1.
     int32_t IndexOf(const std::string& key) const;
-    // Opens the notice bar with the notice, or closes it and empties its texts.
+    // Opens the notice bar with the notice, or closes it and empties its texts; then lays out.
     void ShowNotice(const std::optional<HostNotice>& notice);
-    // A rail entry was chosen: a module's index, or the module count for Settings.
+    // A rail entry was chosen: a module's index, or the module count for Settings; others do nothing.
     void OnRailSelectionChanged(int32_t index);
     void UpdateFooter();
     void Layout() override;
 
     const std::shared_ptr<IHostedModule>& Mounted() const { return m_mounted; }
     bool IsSettingsMounted() const { return m_settingsMounted; }
-    int32_t SelectedIndex() const { return m_selectedIndex; }
+    const std::shared_ptr<UiElement>& SettingsSurface() const { return m_settingsSurface; }
+    int32_t SelectedIndex() const;
     const std::shared_ptr<UiElement>& Content() const;
     const std::string& AppBarTitle() const;
+    const std::shared_ptr<Vantrel::AppBar>& AppBar() const { return m_appBar; }
+    const std::shared_ptr<NavigationView>& Rail() const { return m_rail; }
+    const std::shared_ptr<PageHost>& ContentHost() const { return m_contentHost; }
     // The footer: its text is one line, its tooltip several joined with CR LF.
     const std::shared_ptr<Label>& Footer() const { return m_footer; }
     const std::shared_ptr<InfoBar>& Notice() const { return m_notice; }
-    // The rail's entries, in order: the modules, then Settings when there is a settings surface.
-    const std::vector<std::shared_ptr<Button>>& RailEntries() const { return m_railEntries; }
-
-    // Use Create: the rail's handlers refer back to the shell.
-    ZiverurHostShell() = default;
+    // A snapshot of the rail's captions and glyphs.
+    std::vector<RailEntry> RailEntries() const;
 
 private:
-    void Build(std::vector<std::shared_ptr<IHostedModule>> modules, std::optional<std::string> initialKey,
-               std::shared_ptr<UiElement> settingsSurface, std::optional<std::string> title);
     void Mount(const std::shared_ptr<IHostedModule>& module);
     void MountSettings();
-    void SetContent(const std::shared_ptr<UiElement>& element);
-    void Select(int32_t index);
+    void AdaptModuleShell(const std::shared_ptr<IHostedModule>& module);
 
     std::vector<std::shared_ptr<IHostedModule>> m_modules;
     std::shared_ptr<UiElement> m_settingsSurface;
     std::shared_ptr<IHostedModule> m_mounted;
     bool m_settingsMounted = false;
-    int32_t m_selectedIndex = -1;
 
-    std::shared_ptr<Label> m_appBar;
+    std::shared_ptr<PageHost> m_contentHost;
+    std::shared_ptr<Vantrel::AppBar> m_appBar;
     std::shared_ptr<InfoBar> m_notice;
-    std::shared_ptr<StackPanel> m_rail;
-    std::vector<std::shared_ptr<Button>> m_railEntries;
+    std::shared_ptr<NavigationView> m_rail;
     std::shared_ptr<Separator> m_divider;
-    std::shared_ptr<Grid> m_contentHost;
     std::shared_ptr<Label> m_footer;
+    std::vector<vt::Subscription> m_subscriptions;
 
-    // The footer's cache: the text shown and for which module.
+    // The footer's cache: which module and destination it names, or that it says "Settings".
     const IHostedModule* m_footerModule = nullptr;
+    std::optional<std::string> m_footerDestination;
     bool m_footerShowsSettings = false;
 };
 
