@@ -1,0 +1,26 @@
+#include "Vantrel/Ziverur/Application/CataloguePicks.h"
+
+#include "Vantrel/Ziverur/Application/Place.h"
+
+#include <algorithm>
+
+namespace Vantrel::Ziverur::Application {
+
+bool CataloguePicks::IsPicked(std::string_view code) const {
+    auto normalised = Place::NormaliseLocode(code);
+    // Picked codes are normalised on the way in, so an ordinal comparison is enough here.
+    return std::ranges::any_of(m_entries, [&](const LocodeEntry& e) { return e.Locode == normalised; });
+}
+
+bool CataloguePicks::Toggle(const LocodeEntry& entry) {
+    auto normalised = Place::NormaliseLocode(entry.Locode);
+    if (normalised.empty()) return false;
+    auto removed = std::erase_if(m_entries, [&](const LocodeEntry& e) { return e.Locode == normalised; });
+    if (removed > 0) return false;
+    auto picked = entry;
+    picked.Locode = std::move(normalised);
+    m_entries.push_back(std::move(picked));
+    return true;
+}
+
+} // namespace Vantrel::Ziverur::Application

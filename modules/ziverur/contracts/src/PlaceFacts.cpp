@@ -1,0 +1,53 @@
+#include "Vantrel/Ziverur/Application/PlaceFacts.h"
+
+#include "vt/text.h"
+
+#include <fmt/format.h>
+
+namespace Vantrel::Ziverur::Application {
+
+std::string PlaceFacts::KindLabel(PlaceKind kind) {
+    switch (kind) {
+    case PlaceKind::Seaport:
+        return "Seaport";
+    case PlaceKind::InlandCity:
+        return "Inland city";
+    case PlaceKind::RailTerminal:
+        return "Rail terminal";
+    case PlaceKind::InlandDepot:
+        return "Inland depot";
+    }
+    // A kind the install added after this client was built still shows as something.
+    return fmt::format("{}", static_cast<int32_t>(kind));
+}
+
+PlaceKind PlaceFacts::KindOf(LocodeFunctions functions) {
+    if (vt::HasFlag(functions, LocodeFunctions::Port)) return PlaceKind::Seaport;
+    if (vt::HasFlag(functions, LocodeFunctions::Rail)) return PlaceKind::RailTerminal;
+    if (vt::HasFlag(functions, LocodeFunctions::Multimodal)) return PlaceKind::InlandDepot;
+    return PlaceKind::InlandCity;
+}
+
+std::string PlaceFacts::TerminalCell(const Place& /*place*/, int32_t terminalCount) {
+    return fmt::format("{}", terminalCount);
+}
+
+std::string PlaceFacts::Summary(const Place& place, int32_t terminalCount) {
+    auto lead = vt::text::Trim(place.Authority);
+    if (lead.empty()) lead = KindLabel(place.Kind);
+    auto count = terminalCount == 1 ? std::string("1 terminal here.")
+                                    : fmt::format("{} terminals here.", terminalCount);
+    return lead + ". " + count;
+}
+
+bool PlaceFacts::Matches(const Place& place, std::optional<std::string_view> search) {
+    auto text = vt::text::Trim(search.value_or(std::string_view()));
+    if (text.empty()) return true;
+    // The time zone is deliberately not searched: it names a region, not the place.
+    return vt::text::ContainsIgnoreCase(place.Locode, text) ||
+           vt::text::ContainsIgnoreCase(place.Name, text) ||
+           vt::text::ContainsIgnoreCase(place.Authority, text) ||
+           vt::text::ContainsIgnoreCase(place.Country, text);
+}
+
+} // namespace Vantrel::Ziverur::Application
