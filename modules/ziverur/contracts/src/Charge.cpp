@@ -1,0 +1,24 @@
+#include "Vantrel/Ziverur/Application/Charge.h"
+
+#include "vt/exception.h"
+
+namespace Vantrel::Ziverur::Application {
+
+vt::Decimal Charge::Net(std::span<const Charge> charges) {
+    vt::Decimal net;
+    for (const auto& charge : charges) {
+        if (charge.Direction == ChargeDirection::Expense) {
+            net -= charge.Amount;
+        } else {
+            net += charge.Amount;
+        }
+    }
+    return net;
+}
+
+vt::Decimal Charge::Net(const vt::ReadOnlyList<Charge>& charges) {
+    if (charges.IsNull()) throw vt::ArgumentNullException("charges");
+    return Net(std::span<const Charge>(charges.Vector()));
+}
+
+} // namespace Vantrel::Ziverur::Application

@@ -1,0 +1,40 @@
+#include "Vantrel/Ziverur/Application/Trips.h"
+
+#include "vt/exception.h"
+
+#include <fmt/format.h>
+
+namespace Vantrel::Ziverur::Application {
+
+std::string Trips::Label(TripType type) {
+    switch (type) {
+    case TripType::PullFromTerminal:
+        return "Pull from terminal";
+    case TripType::DeliverToConsignee:
+        return "Deliver to consignee";
+    case TripType::EmptyReturn:
+        return "Empty return";
+    case TripType::RailZiverur:
+        return "Rail ziverur";
+    }
+    return fmt::format("{}", static_cast<int32_t>(type));
+}
+
+std::optional<Trip> Trips::Current(std::span<const Trip> trips) {
+    // A strict "lower Seq" test over the input in order is the stable sort's first element without
+    // sorting: among equal Seq the earliest trip stays.
+    const Trip* current = nullptr;
+    for (const auto& trip : trips) {
+        if (trip.Status != TripStatus::Pending) continue;
+        if (current == nullptr || trip.Seq < current->Seq) current = &trip;
+    }
+    if (current == nullptr) return std::nullopt;
+    return *current;
+}
+
+std::optional<Trip> Trips::Current(const vt::ReadOnlyList<Trip>& trips) {
+    if (trips.IsNull()) throw vt::ArgumentNullException("trips");
+    return Current(std::span<const Trip>(trips.Vector()));
+}
+
+} // namespace Vantrel::Ziverur::Application
