@@ -2,6 +2,8 @@
 // with icon-like shapes and labels, and a 40 × 8 grid of bordered text cells, at 1x and 2x density.
 // Also text measurement of 10,000 short strings, cold (every string new) and warm (cache hits).
 
+#include "FrameTimes.h"
+
 #include <Vantrel/Gfx/Canvas.h>
 #include <Vantrel/Gfx/Font.h>
 #include <Vantrel/Gfx/Surface.h>
@@ -83,21 +85,10 @@ void FrameTimes(benchmark::State& state, float density) {
     auto surface = Surface::MakeRaster(int(1280 * density), int(820 * density), density);
     Screen screen;
     screen.Draw(surface->GetCanvas(), density); // warm glyph caches, as every frame after the first
-    std::vector<double> ms;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
+    bench::MeasureFrames(state, [&] {
         screen.Draw(surface->GetCanvas(), density);
         benchmark::DoNotOptimize(surface->Pixels().data());
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    double sum = 0;
-    for (double v : ms)
-        sum += v;
-    state.counters["mean_ms"] = ms.empty() ? 0 : sum / double(ms.size());
-    state.counters["p95_ms"] =
-        ms.empty() ? 0 : ms[std::min(ms.size() - 1, std::size_t(double(ms.size()) * 0.95))];
+    });
 }
 
 void BM_Screen1x(benchmark::State& state) {

@@ -6,6 +6,8 @@
 //
 // Set DASHBOARD_BENCH_PNG to a file path to keep the last 1x frame there as a PNG.
 
+#include "FrameTimes.h"
+
 #include <Vantrel/BarChart.h>
 #include <Vantrel/Button.h>
 #include <Vantrel/Card.h>
@@ -222,22 +224,11 @@ void FrameTimes(benchmark::State& state, float density) {
         return;
     }
     Frame(scene, *surface, density);
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    bench::MeasureFrames(state, [&] {
         Frame(scene, *surface, density);
         benchmark::DoNotOptimize(surface->Pixels().data());
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
+    });
     if (density == 1) SavePng(*surface);
-    std::sort(ms.begin(), ms.end());
-    double sum = 0;
-    for (double v : ms)
-        sum += v;
-    state.counters["mean_ms"] = ms.empty() ? 0 : sum / double(ms.size());
-    state.counters["p95_ms"] =
-        ms.empty() ? 0 : ms[std::min(ms.size() - 1, std::size_t(double(ms.size()) * 0.95))];
 }
 
 void BM_ToolkitDashboard1x(benchmark::State& state) {

@@ -3,6 +3,8 @@
 // raster surface at 1x and 2x density, as the window host does every frame. Also text measurement
 // of 10,000 short strings through the toolkit's measurement path, cold and warm.
 
+#include "FrameTimes.h"
+
 #include <Vantrel/GlyphFallback.h>
 #include <Vantrel/Grid.h>
 #include <Vantrel/Label.h>
@@ -104,21 +106,10 @@ void FrameTimes(benchmark::State& state, float density) {
     auto scene = BuildScreen();
     scene->Root()->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1280, 820));
     Frame(*scene, *surface, density); // the first frame wraps and warms the caches, as in the app
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    bench::MeasureFrames(state, [&] {
         Frame(*scene, *surface, density);
         benchmark::DoNotOptimize(surface->Pixels().data());
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    double sum = 0;
-    for (double v : ms)
-        sum += v;
-    state.counters["mean_ms"] = ms.empty() ? 0 : sum / double(ms.size());
-    state.counters["p95_ms"] =
-        ms.empty() ? 0 : ms[std::min(ms.size() - 1, std::size_t(double(ms.size()) * 0.95))];
+    });
 }
 
 void BM_ToolkitScreen1x(benchmark::State& state) {

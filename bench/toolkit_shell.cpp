@@ -2,6 +2,8 @@
 // it a shell with an expanded rail of grouped destinations, a page with a header bar and a command
 // bar, and an open menu; rendered by the scene (update, layout, draw) at 1x and 2x density.
 
+#include "FrameTimes.h"
+
 #include <Vantrel/AppBar.h>
 #include <Vantrel/CommandBar.h>
 #include <Vantrel/Grid.h>
@@ -114,22 +116,11 @@ void FrameTimes(benchmark::State& state, float density) {
         menu.push_back(std::make_shared<MenuItem>(fmt::format("Menu entry {}", i + 1)));
     scene->OpenContextMenu(menu, {700, 200});
     Frame(*scene, *surface, density);
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    bench::MeasureFrames(state, [&] {
         Frame(*scene, *surface, density);
         benchmark::DoNotOptimize(surface->Pixels().data());
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    double sum = 0;
-    for (double v : ms)
-        sum += v;
+    });
     state.counters["popups"] = double(scene->Popups().size());
-    state.counters["mean_ms"] = ms.empty() ? 0 : sum / double(ms.size());
-    state.counters["p95_ms"] =
-        ms.empty() ? 0 : ms[std::min(ms.size() - 1, std::size_t(double(ms.size()) * 0.95))];
 }
 
 void BM_ToolkitShell1x(benchmark::State& state) {

@@ -2,6 +2,8 @@
 // character at the end (the key, then update, layout and draw of the whole scene on a raster surface)
 // and scrolling the document with the wheel. Each reports its mean and 95th-percentile frame time.
 
+#include "FrameTimes.h"
+
 #include <Vantrel/TextArea.h>
 #include <Vantrel/Theme.h>
 #include <Vantrel/UiScene.h>
@@ -57,24 +59,12 @@ struct Editor {
     }
 };
 
-void Report(benchmark::State& state, std::vector<double>& ms) {
-    std::sort(ms.begin(), ms.end());
-    double sum = 0;
-    for (double v : ms)
-        sum += v;
-    state.counters["mean_ms"] = ms.empty() ? 0 : sum / double(ms.size());
-    state.counters["p95_ms"] =
-        ms.empty() ? 0 : ms[std::min(ms.size() - 1, std::size_t(double(ms.size()) * 0.95))];
-}
-
 void TypeAtEnd(benchmark::State& state, bool wrap) {
     Editor editor(wrap);
     editor.Scene->KeyDown({Key::End, KeyModifiers::Control});
     editor.Frame();
-    std::vector<double> ms;
     int typed = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    bench::MeasureFrames(state, [&] {
         // A long run of typing would grow one line without end; a line feed now and then keeps the
         // document shaped like code.
         if (++typed % 60 == 0)
@@ -83,10 +73,7 @@ void TypeAtEnd(benchmark::State& state, bool wrap) {
             editor.Area->OnTextInput(u'x');
         editor.Frame();
         benchmark::DoNotOptimize(editor.Surface->Pixels().data());
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    Report(state, ms);
+    });
 }
 
 void Scroll(benchmark::State& state, bool wrap) {
@@ -94,20 +81,15 @@ void Scroll(benchmark::State& state, bool wrap) {
     // Every draw keeps the caret's row in view (a wheel step that hides it is pulled back), so the
     // document is scrolled the way it is read: the caret walks down a row per frame, the view with
     // it once it reaches the bottom, and jumps back to the top at the end.
-    std::vector<double> ms;
     const int32_t length = static_cast<int32_t>(editor.Area->TextUnits().size());
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    bench::MeasureFrames(state, [&] {
         if (editor.Area->CaretIndex() >= length)
             editor.Scene->KeyDown({Key::Home, KeyModifiers::Control});
         else
             editor.Scene->KeyDown({Key::Down});
         editor.Frame();
         benchmark::DoNotOptimize(editor.Surface->Pixels().data());
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    Report(state, ms);
+    });
 }
 
 void BM_TextAreaTypeAtEnd(benchmark::State& state) {

@@ -1,0 +1,31 @@
+#pragma once
+
+// Frame timing for the frame benchmarks: every iteration's time is kept, and the mean and the 95th
+// percentile (the figure the frame budget is stated in) are reported as counters in milliseconds.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <vector>
+
+namespace bench {
+
+// Runs frame() once per benchmark iteration and reports mean_ms and p95_ms.
+template <class Frame> void MeasureFrames(benchmark::State& state, Frame&& frame) {
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    double sum = 0;
+    for (double v : ms)
+        sum += v;
+    state.counters["mean_ms"] = ms.empty() ? 0 : sum / double(ms.size());
+    state.counters["p95_ms"] = ms.empty() ? 0 : ms[std::min(ms.size() - 1, std::size_t(double(ms.size()) * 0.95))];
+}
+
+} // namespace bench
