@@ -1,0 +1,51 @@
+#include "Vantrel/Ziverur/Application/LowBridge.h"
+
+#include "Vantrel/Ziverur/Application/Clearance.h"
+
+#include "vt/culture.h"
+#include "vt/format.h"
+
+#include <vector>
+
+namespace Vantrel::Ziverur::Application {
+
+namespace {
+
+// "13' 6\" (13.50 ft)": the driver's reading first, then the source's figure.
+std::string ClearanceText(double feet) {
+    return Clearance::FeetAndInches(feet) + " (" +
+           vt::ToString(feet, "0.00", vt::CultureInfo::CurrentCulture()) + " ft)";
+}
+
+} // namespace
+
+vt::ReadOnlyList<RoadFeatureField> LowBridge::Fields(std::span<const FieldRow> rows) {
+    std::vector<RoadFeatureField> fields;
+    fields.reserve(rows.size());
+    for (const FieldRow& row : rows) {
+        if (!row.Value || row.Value->empty()) continue;
+        fields.push_back(
+            RoadFeatureField{.Label = std::string(row.Label), .Value = *row.Value, .Mono = row.Mono});
+    }
+    return vt::ReadOnlyList<RoadFeatureField>(std::move(fields));
+}
+
+RoadSeverity LowBridge::Severity() const {
+    return Clearance::Grade(ClearanceUnderFt);
+}
+
+RoadFeature LowBridge::Feature() const {
+    return RoadFeature{.Id = Id,
+                       .Kind = "bridge",
+                       .Label = FacilityCarried.value_or(StructureNumber),
+                       .Fields = Fields({{"Clearance", ClearanceText(ClearanceUnderFt)},
+                                         {"Under", FeatureIntersected},
+                                         {"Route", Route},
+                                         {"Structure", StructureNumber, true},
+                                         {"Posting", Posting}}),
+                       .Severity = Severity(),
+                       .Bounds = Bounds,
+                       .GeometryJson = GeometryJson};
+}
+
+} // namespace Vantrel::Ziverur::Application

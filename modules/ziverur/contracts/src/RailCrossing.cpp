@@ -1,0 +1,23 @@
+#include "Vantrel/Ziverur/Application/RailCrossing.h"
+
+#include "Vantrel/Ziverur/Application/LowBridge.h"
+
+namespace Vantrel::Ziverur::Application {
+
+RoadFeature RailCrossing::Feature() const {
+    std::optional<std::string> type;
+    if (Public) type = *Public ? "public" : "private";
+    return RoadFeature{.Id = Id,
+                       .Kind = "rail_crossing",
+                       .Label = Street.value_or("Crossing " + CrossingId),
+                       .Fields = LowBridge::Fields({{"Status", Open ? "open" : "closed"},
+                                                    {"Type", std::move(type)},
+                                                    {"Warning", WarningDevice},
+                                                    {"Railroad", Railroad},
+                                                    {"Crossing", CrossingId, true}}),
+                       .Severity = RoadSeverity::None,
+                       .Bounds = Bounds,
+                       .GeometryJson = GeometryJson};
+}
+
+} // namespace Vantrel::Ziverur::Application

@@ -1,0 +1,64 @@
+#include "Vantrel/Ziverur/Application/ZoneRules.h"
+
+#include "vt/exception.h"
+
+#include <fmt/format.h>
+
+namespace Vantrel::Ziverur::Application {
+
+namespace {
+
+constexpr std::string_view FallbackRefusal =
+    "The fallback is the system\u2019s floor. It is never edited or deleted.";
+
+// "North", "North and East", "North, East and South". A code whose holders list is empty (or
+// missing) names nobody, so the phrase is empty rather than reaching for a last zone that is not there.
+std::string Names(const vt::ReadOnlyList<Zone>& zones) {
+    const auto& all = zones.Vector();
+    if (all.empty()) return std::string();
+    if (all.size() == 1) return all.front().Name;
+    std::string phrase;
+    for (size_t i = 0; i + 1 < all.size(); ++i) {
+        if (i > 0) phrase += ", ";
+        phrase += all[i].Name;
+    }
+    phrase += " and ";
+    phrase += all.back().Name;
+    return phrase;
+}
+
+} // namespace
+
+std::string ZoneRules::AlsoHeld(const vt::ReadOnlyList<CodeHolders>& held) {
+    if (held.IsNull()) throw vt::ArgumentNullException("held");
+    std::string sentence;
+    bool first = true;
+    for (const auto& entry : held) {
+        if (!first) sentence += "; ";
+        first = false;
+        sentence += entry.Code;
+        sentence += " is also in ";
+        sentence += Names(entry.Holders);
+    }
+    sentence += ".";
+    return sentence;
+}
+
+std::string ZoneRules::HeaderState(bool isNew, int32_t codeCount) {
+    if (codeCount != 0) return "Active";
+    return isNew ? "Draft" : "Empty";
+}
+
+std::optional<std::string> ZoneRules::DeleteRefusal(const Zone& zone, int32_t lanes) {
+    if (zone.Kind == ZoneKind::Fallback) return std::string(FallbackRefusal);
+    if (lanes <= 0) return std::nullopt;
+    return LanesNameIt(lanes, 0);
+}
+
+std::string ZoneRules::LanesNameIt(int32_t lanes, int32_t rates) {
+    // The words stay plural even for a count of one: the sentence is shown as the install words it.
+    return fmt::format("{} lanes and {} rates name this zone. Repoint them before deleting it.", lanes,
+                       rates);
+}
+
+} // namespace Vantrel::Ziverur::Application
