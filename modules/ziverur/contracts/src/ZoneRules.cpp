@@ -12,10 +12,11 @@ constexpr std::string_view FallbackRefusal =
     "The fallback is the system\u2019s floor. It is never edited or deleted.";
 
 // "North", "North and East", "North, East and South". A code whose holders list is empty (or
-// missing) names nobody, so the phrase is empty rather than reaching for a last zone that is not there.
+// missing) names nobody: it reads "Empty", as an empty zone does, rather than reaching for a last zone
+// that is not there.
 std::string Names(const vt::ReadOnlyList<Zone>& zones) {
     const auto& all = zones.Vector();
-    if (all.empty()) return std::string();
+    if (all.empty()) return "Empty";
     if (all.size() == 1) return all.front().Name;
     std::string phrase;
     for (size_t i = 0; i + 1 < all.size(); ++i) {

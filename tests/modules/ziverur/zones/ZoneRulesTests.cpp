@@ -41,12 +41,12 @@ TEST(ZoneRulesAlsoHeld, NamesEveryCodeWithItsOtherHolders) {
     }
 }
 
-TEST(ZoneRulesAlsoHeld, CodeWithoutHoldersGivesAnEmptyPhraseInsteadOfFailing) {
+TEST(ZoneRulesAlsoHeld, CodeWithoutHoldersReadsEmptyInsteadOfFailing) {
     // An entry whose holders list is empty or missing names nobody; it must not reach for a last zone.
     auto held = vt::ReadOnlyList<CodeHolders>({{.Code = "A", .Holders = vt::ReadOnlyList<Zone>::Empty()},
                                                {.Code = "B", .Holders = nullptr},
                                                {.Code = "C", .Holders = Zones({"North"})}});
-    EXPECT_EQ(ZoneRules::AlsoHeld(held), "A is also in ; B is also in ; C is also in North.");
+    EXPECT_EQ(ZoneRules::AlsoHeld(held), "A is also in Empty; B is also in Empty; C is also in North.");
 }
 
 TEST(ZoneRulesAlsoHeld, NullListIsRefusedNamingHeld) {
