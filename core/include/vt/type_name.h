@@ -144,7 +144,7 @@ struct TypeNameOf<std::shared_ptr<T>> {
 
 } // namespace vt
 
-// Names a spec class from its C++ qualified name (`::` → `.`). Use at global namespace scope:
+// Names a class from its C++ qualified name (`::` → `.`). Use at global namespace scope:
 //   VT_TYPE_NAME(Vantrel::Ziverur::OrdersPage)
 #define VT_TYPE_NAME(Type)                                                                                   \
     template <> struct vt::TypeNameOf<Type> {                                                                \
