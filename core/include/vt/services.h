@@ -91,34 +91,34 @@ class ServiceCollection {
 public:
     template <class T> ServiceCollection& AddSingleton(std::shared_ptr<T> instance) {
         ArgumentNullCheck(instance != nullptr, "implementationInstance");
-        auto d = Describe<T>(ServiceLifetime::Singleton, std::nullopt);
+        auto d = Describe<T>(ServiceLifetime::Singleton, nullptr);
         d.Instance = std::move(instance);
         return Add(std::move(d));
     }
     template <class T, class F>
         requires std::is_invocable_v<F, IServiceProvider&>
     ServiceCollection& AddSingleton(F factory) {
-        return AddFactory<T>(ServiceLifetime::Singleton, std::nullopt, std::move(factory));
+        return AddFactory<T>(ServiceLifetime::Singleton, nullptr, std::move(factory));
     }
     template <class T, class F> ServiceCollection& AddScoped(F factory) {
-        return AddFactory<T>(ServiceLifetime::Scoped, std::nullopt, std::move(factory));
+        return AddFactory<T>(ServiceLifetime::Scoped, nullptr, std::move(factory));
     }
     template <class T, class F> ServiceCollection& AddTransient(F factory) {
-        return AddFactory<T>(ServiceLifetime::Transient, std::nullopt, std::move(factory));
+        return AddFactory<T>(ServiceLifetime::Transient, nullptr, std::move(factory));
     }
     template <class T> ServiceCollection& AddKeyedSingleton(std::string key, std::shared_ptr<T> instance) {
         ArgumentNullCheck(instance != nullptr, "implementationInstance");
-        auto d = Describe<T>(ServiceLifetime::Singleton, std::move(key));
+        auto d = Describe<T>(ServiceLifetime::Singleton, &key);
         d.Instance = std::move(instance);
         return Add(std::move(d));
     }
     template <class T, class F>
         requires std::is_invocable_v<F, IServiceProvider&>
     ServiceCollection& AddKeyedSingleton(std::string key, F factory) {
-        return AddFactory<T>(ServiceLifetime::Singleton, std::move(key), std::move(factory));
+        return AddFactory<T>(ServiceLifetime::Singleton, &key, std::move(factory));
     }
     template <class T, class F> ServiceCollection& AddKeyedTransient(std::string key, F factory) {
-        return AddFactory<T>(ServiceLifetime::Transient, std::move(key), std::move(factory));
+        return AddFactory<T>(ServiceLifetime::Transient, &key, std::move(factory));
     }
 
     // Registers only when T has no registration yet.
@@ -140,7 +140,7 @@ public:
     template <class T, class Impl, class F> ServiceCollection& TryAddEnumerable(ServiceLifetime lifetime, F factory) {
         for (const auto& d : m_descriptors)
             if (d.ServiceType == typeid(T) && d.ImplementationType == typeid(Impl) && !d.ServiceKey) return *this;
-        auto d = Describe<T, Impl>(lifetime, std::nullopt);
+        auto d = Describe<T, Impl>(lifetime, nullptr);
         d.Factory = Wrap<T>(std::move(factory));
         return Add(std::move(d));
     }
@@ -161,13 +161,14 @@ private:
     static void ArgumentNullCheck(bool ok, std::string_view name);
 
     template <class T, class Impl = T>
-    static ServiceDescriptor Describe(ServiceLifetime lifetime, std::optional<std::string> key) {
+    // A null key registers the unkeyed service.
+    static ServiceDescriptor Describe(ServiceLifetime lifetime, const std::string* key) {
         ServiceDescriptor d;
         d.ServiceType = typeid(T);
         d.ServiceTypeName = std::string(TypeName<T>());
         d.ImplementationType = typeid(Impl);
         d.Lifetime = lifetime;
-        d.ServiceKey = std::move(key);
+        if (key) d.ServiceKey = *key;
         d.AsDisposable = [](void* object) -> IDisposable* { return FindDisposable<T>(static_cast<T*>(object)); };
         return d;
     }
@@ -186,8 +187,8 @@ private:
     }
 
     template <class T, class F>
-    ServiceCollection& AddFactory(ServiceLifetime lifetime, std::optional<std::string> key, F factory) {
-        auto d = Describe<T>(lifetime, std::move(key));
+    ServiceCollection& AddFactory(ServiceLifetime lifetime, const std::string* key, F factory) {
+        auto d = Describe<T>(lifetime, key);
         d.Factory = Wrap<T>(std::move(factory));
         return Add(std::move(d));
     }
