@@ -8,6 +8,8 @@
 
 #include "vt/exception.h"
 
+#include "TempDirectory.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -156,8 +158,11 @@ TEST_F(CommandLineTest, ScreenWalkNeedsAnIsolatedProfile) {
 }
 
 TEST_F(CommandLineTest, AcceptedLaunchRunsAndEndsWithZero) {
-    for (const Args& args :
-         {Args{}, Args{"word", "-x"}, Args{"--connect"}, Args{"--data-dir", "p", "--screen-walk", "s"}}) {
+    // The screen walk really runs: give it a profile and an output folder of its own.
+    vt::testing::TempDirectory temp;
+    const std::string profile = (temp / "profile").string(), shots = (temp / "shots").string();
+    for (const Args& args : {Args{}, Args{"word", "-x"}, Args{"--connect"},
+                             Args{"--data-dir", profile, "--screen-walk", shots}}) {
         SCOPED_TRACE(::testing::PrintToString(args));
         auto result = RunEntry(args);
         EXPECT_EQ(result.ExitCode, 0);
