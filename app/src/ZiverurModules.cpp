@@ -2,6 +2,7 @@
 
 #include "Vantrel/Ziverur/HostServiceNames.h"
 #include "Vantrel/Ziverur/HostSettingKeys.h"
+#include "Vantrel/Ziverur/ModuleLibraries.h"
 #include "Vantrel/Ziverur/ModuleStubs/AccountingStub.h"
 #include "Vantrel/Ziverur/ModuleStubs/AdministrationStub.h"
 #include "Vantrel/Ziverur/ModuleStubs/AgentToolsStub.h"
@@ -37,8 +38,13 @@ void RegisterMonitorClient(vt::ServiceCollection& services, const CompositionCon
 }
 
 void RegisterZiverur(vt::ServiceCollection& services, const CompositionContext& context) {
-    AddZiverurClient(services, ClientRelay(services, context));
+    const auto libraries = ModuleLibraries::Current();
+    if (libraries.ZiverurClient)
+        libraries.ZiverurClient(services, ClientRelay(services, context));
+    else
+        AddZiverurClient(services, ClientRelay(services, context));
     AddZiverurModule(services);
+    if (libraries.ZiverurModule) libraries.ZiverurModule(services);
     auto relay = ZiverurDataApi::RelayFor(services, context);
     if (!services.Contains<ZiverurMapTiles>()) {
         const std::string dataDir = context.Options.DataDir;

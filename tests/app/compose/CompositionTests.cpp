@@ -1,10 +1,12 @@
 #include "ComposeFakes.h"
 
+#include "Vantrel/Application/GeometryTilesRelayClient.h"
 #include "Vantrel/Button.h"
 #include "Vantrel/FrameDispatcher.h"
 #include "Vantrel/Label.h"
 #include "Vantrel/UiScene.h"
 #include "Vantrel/Ziverur/HostServiceNames.h"
+#include "Vantrel/Ziverur/ModuleLibraries.h"
 #include "Vantrel/Ziverur/ModuleStubs/AdministrationStub.h"
 #include "Vantrel/Ziverur/ModuleStubs/AgentToolsStub.h"
 #include "Vantrel/Ziverur/ModuleStubs/ChatStub.h"
@@ -41,6 +43,12 @@ std::vector<std::string> KeysOf(const std::vector<std::shared_ptr<IHostedModule>
         keys.push_back(module->Key());
     return keys;
 }
+
+// What a module library registers, to see which relay it was handed.
+struct Marker {
+    static constexpr std::string_view FullName = "Vantrel.Ziverur.Tests.Marker";
+    std::shared_ptr<RelayClient> Relay;
+};
 
 class CompositionTest : public ::testing::Test {
 protected:
@@ -146,6 +154,33 @@ TEST_F(CompositionTest, DesktopServicesComposeInOrderWithTheOfflineRelay) {
     for (const auto& contributor : provider->GetServices<Settings::ISettingsContributor>())
         contributors.push_back(contributor->Module());
     EXPECT_EQ(contributors, (std::vector<std::string>{"host", "ziverur"}));
+    provider->Dispose();
+}
+
+TEST_F(CompositionTest, ModuleLibrariesHandedInReplaceTheStandIns) {
+    std::vector<std::string> calls;
+    ModuleLibraries::Use({.ZiverurClient =
+                              [&](vt::ServiceCollection& services, std::shared_ptr<RelayClient> relay) {
+                                  calls.push_back("client");
+                                  services.AddSingleton<Marker>(std::make_shared<Marker>(Marker{relay}));
+                              },
+                          .ZiverurModule = [&](vt::ServiceCollection&) { calls.push_back("module"); }});
+    struct Reset {
+        ~Reset() { ModuleLibraries::Use({}); }
+    } reset;
+
+    auto home = std::make_shared<HomeShell>((m_temp / "forms").string());
+    auto services = ZiverurAppComposition::BuildServices(ZiverurApps::Desktop(), m_options, home);
+    EXPECT_EQ(calls, (std::vector<std::string>{"client", "module"}));
+    auto provider = services.BuildServiceProvider();
+    // The library's client registration got the offline relay, and the stand-in's tile clients were
+    // not registered beside it.
+    EXPECT_EQ(provider->GetRequiredService<Marker>()->Relay,
+              provider->GetRequiredService<OfflineRelay>()->Relay);
+    EXPECT_FALSE(provider->GetService<Application::IGeometryTiles>());
+    // The hosted module still comes from the stand-in until the module has screens of its own.
+    EXPECT_EQ(KeysOf(provider->GetServices<IHostedModule>()),
+              (std::vector<std::string>{"home", "ziverur", "accounting", "chat"}));
     provider->Dispose();
 }
 

@@ -21,7 +21,7 @@ struct CompositionContext {
     // Null: the process's own variables.
     std::shared_ptr<const ProcessVariables> Variables;
     // Null: no relay was chosen.
-    std::shared_ptr<Application::Relay::RelayClient> Relay;
+    std::shared_ptr<::Vantrel::Application::Relay::RelayClient> Relay;
 
     // Options by value, the shared objects by identity.
     friend bool operator==(const CompositionContext& a, const CompositionContext& b) {

@@ -37,7 +37,7 @@ public:
     // Without a relay, the plain aerial tile set; with one, the same set whose aerials read and keep
     // tiles in the install's store first.
     static ZiverurMapTiles Aerials(std::shared_ptr<vt::http::HttpClient> client, const std::string& dataDir,
-                                   std::shared_ptr<Application::Relay::RelayClient> relay,
+                                   std::shared_ptr<::Vantrel::Application::Relay::RelayClient> relay,
                                    std::shared_ptr<vt::ILogger> logger = nullptr);
 };
 

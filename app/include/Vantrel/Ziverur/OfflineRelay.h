@@ -16,7 +16,7 @@ namespace Vantrel::Ziverur {
 struct OfflineRelay {
     static constexpr std::string_view FullName = "Vantrel.Ziverur.OfflineRelay";
 
-    std::shared_ptr<Application::Relay::RelayClient> Relay;
+    std::shared_ptr<::Vantrel::Application::Relay::RelayClient> Relay;
     std::string Reason;
 
     // The same relay object and the same reason.

@@ -23,7 +23,7 @@ public:
 class TileCacheRelay::RelayTileStore final : public ITileStore {
 public:
     // Null relay: ArgumentNullException "relay".
-    explicit RelayTileStore(std::shared_ptr<Application::Relay::RelayClient> relay);
+    explicit RelayTileStore(std::shared_ptr<::Vantrel::Application::Relay::RelayClient> relay);
 
     // A key that is not a safe tile key: ArgumentException "key", before anything is sent. A reply
     // whose body is not Base64 or is over the tile bound is an InvalidDataException.
@@ -33,7 +33,7 @@ public:
                         vt::CancellationToken cancellation = {}) override;
 
 private:
-    std::shared_ptr<Application::Relay::RelayClient> m_relay;
+    std::shared_ptr<::Vantrel::Application::Relay::RelayClient> m_relay;
 };
 
 } // namespace Vantrel::Ziverur

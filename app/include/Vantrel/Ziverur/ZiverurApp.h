@@ -51,8 +51,10 @@ public:
     const std::shared_ptr<ModuleStubs::HomeFormsWatcher>& Forms() const { return m_forms; }
     const std::shared_ptr<vt::ServiceProvider>& Services() const { return m_services; }
     vt::CancellationToken Closing() const { return m_closingToken; }
-    const std::shared_ptr<Application::PendingWork>& Pending() const { return m_pending; }
-    void SetPending(std::shared_ptr<Application::PendingWork> value) { m_pending = std::move(value); }
+    const std::shared_ptr<::Vantrel::Application::PendingWork>& Pending() const { return m_pending; }
+    void SetPending(std::shared_ptr<::Vantrel::Application::PendingWork> value) {
+        m_pending = std::move(value);
+    }
     const std::optional<std::string>& OfflineReason() const { return m_offlineReason; }
     void SetOfflineReason(std::optional<std::string> value) { m_offlineReason = std::move(value); }
     const ZiverurAppManifest& Manifest() const { return *m_manifest; }
@@ -90,7 +92,7 @@ private:
     std::shared_ptr<vt::ServiceProvider> m_services;
     vt::CancellationTokenSource m_closing;
     vt::CancellationToken m_closingToken;
-    std::shared_ptr<Application::PendingWork> m_pending;
+    std::shared_ptr<::Vantrel::Application::PendingWork> m_pending;
     std::optional<std::string> m_offlineReason;
     const ZiverurAppManifest* m_manifest;
     std::optional<std::string> m_connectedEnvironment;

@@ -57,14 +57,14 @@ public:
                   std::shared_ptr<ModuleStubs::HomeShell> home,
                   std::shared_ptr<ProfileHostSettings> hostSettings = nullptr,
                   std::shared_ptr<IInstallSession> session = nullptr,
-                  std::shared_ptr<Application::Relay::RelayClient> relay = nullptr);
+                  std::shared_ptr<::Vantrel::Application::Relay::RelayClient> relay = nullptr);
 
     // Composes the app into the scene (a new one when none is given). Completes without suspending;
     // the sign-in and the module loads run in the background, tracked by the app.
     static vt::Task<std::shared_ptr<ZiverurApp>>
     BuildAsync(const ZiverurAppManifest& manifest, ZiverurAppOptions options,
                std::shared_ptr<UiScene> scene = nullptr, std::shared_ptr<IInstallSession> session = nullptr,
-               std::shared_ptr<Application::Relay::RelayClient> relay = nullptr);
+               std::shared_ptr<::Vantrel::Application::Relay::RelayClient> relay = nullptr);
 
     // The sign-in initialisation (a failure is the load failure "sign-in"; a cancellation ends here),
     // then every module's load. Null services: ArgumentNullException "services"; null failed: "failed".

@@ -27,13 +27,13 @@ public:
 
     // The context's relay, else one already registered, else the profile's data API; null when there
     // is none. A data API that cannot be used is an InvalidOperationException saying why.
-    static std::shared_ptr<Application::Relay::RelayClient> RelayFor(vt::ServiceCollection& services,
-                                                                     const CompositionContext& context);
+    static std::shared_ptr<::Vantrel::Application::Relay::RelayClient>
+    RelayFor(vt::ServiceCollection& services, const CompositionContext& context);
 
     // RelayFor's relay, else the one offline relay of this composition (made and registered, with its
     // OfflineRelay, on first need). Never null.
-    static std::shared_ptr<Application::Relay::RelayClient> ClientRelay(vt::ServiceCollection& services,
-                                                                        const CompositionContext& context);
+    static std::shared_ptr<::Vantrel::Application::Relay::RelayClient>
+    ClientRelay(vt::ServiceCollection& services, const CompositionContext& context);
 
     // A non-empty VANTREL_ENVIRONMENT wins over the profile's "host.environment"; the winner must be a
     // valid name, else there is no environment (the profile is then not consulted).

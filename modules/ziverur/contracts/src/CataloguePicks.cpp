@@ -3,6 +3,8 @@
 #include "Vantrel/Ziverur/Application/Place.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 
 namespace Vantrel::Ziverur::Application {
 
@@ -21,6 +23,14 @@ bool CataloguePicks::Toggle(const LocodeEntry& entry) {
     picked.Locode = std::move(normalised);
     m_entries.push_back(std::move(picked));
     return true;
+}
+
+int32_t CataloguePicks::RemoveCommitted(std::span<const LocodeEntry> committed) {
+    std::unordered_set<std::string> codes;
+    for (const auto& entry : committed)
+        codes.insert(Place::NormaliseLocode(entry.Locode));
+    auto removed = std::erase_if(m_entries, [&](const LocodeEntry& e) { return codes.contains(e.Locode); });
+    return static_cast<int32_t>(removed);
 }
 
 } // namespace Vantrel::Ziverur::Application

@@ -1,6 +1,9 @@
 #include "Vantrel/Ziverur/Application/ChargeRules.h"
 
+#include "vt/culture.h"
+#include "vt/date_only.h"
 #include "vt/exception.h"
+#include "vt/format.h"
 #include "vt/text.h"
 
 #include <algorithm>
@@ -25,6 +28,18 @@ bool IsExpenseWithoutPayee(const ChargeLineInput& line) {
     return line.Direction == ChargeDirection::Expense && vt::text::IsNullOrWhiteSpace(line.PayeeId);
 }
 
+// "—" for a missing end; a city is shown with its state so that two Springfields stay apart.
+std::string EndText(const std::optional<RateEndpoint>& end) {
+    if (!end) return "\u2014";
+    if (end->Type == RateEndpointType::City && !end->State.empty()) return end->Ref + ", " + end->State;
+    return end->Ref;
+}
+
+std::string DayText(const std::optional<vt::DateOnly>& day, std::string_view missing) {
+    if (!day) return std::string(missing);
+    return vt::ToString(*day, "yyyy-MM-dd", vt::CultureInfo::InvariantCulture());
+}
+
 } // namespace
 
 const vt::ReadOnlyList<std::string>& ChargeRules::UnitWords() {
@@ -45,6 +60,24 @@ std::optional<std::string> ChargeRules::Refusal(std::span<const ChargeLineInput>
 std::optional<std::string> ChargeRules::Refusal(const vt::ReadOnlyList<ChargeLineInput>& lines) {
     if (lines.IsNull()) throw vt::ArgumentNullException("lines");
     return Refusal(std::span<const ChargeLineInput>(lines.Vector()));
+}
+
+std::string ChargeRules::Describe(const RateResolution& candidate) {
+    const auto& invariant = vt::CultureInfo::InvariantCulture();
+    return candidate.TariffId + " \u00B7 " + EndText(candidate.Origin) + " \u2192 " +
+           EndText(candidate.Destination) + " \u00B7 " + DayText(candidate.From, "start") + " \u2013 " +
+           DayText(candidate.To, "open") + " \u00B7 " + vt::ToString(candidate.Amount, "N2", invariant);
+}
+
+RatedLine ChargeRules::Picked(const RatedLine& line, const RateResolution& candidate) {
+    const auto& candidates = line.Candidates;
+    if (std::find(candidates.begin(), candidates.end(), candidate) == candidates.end())
+        throw vt::ArgumentException(candidate.RateId + " is not one of this line's candidates.", "candidate");
+    return RatedLine{.Key = line.Key,
+                     .Rate = candidate.Amount,
+                     .Provenance = "Rated by " + candidate.RateId,
+                     .Refusal = std::nullopt,
+                     .Candidates = {}};
 }
 
 } // namespace Vantrel::Ziverur::Application

@@ -1,3 +1,4 @@
+#include "../WireForm.h"
 #include "Vantrel/Ziverur/Application/Billing.h"
 #include "Vantrel/Ziverur/Application/ZiverurRelayJsonOptions.h"
 
@@ -12,14 +13,10 @@
 
 namespace {
 
-using namespace Vantrel::Ziverur::Application;
+using ziverur_tests::Read;
+using ziverur_tests::Write;
 
-template <class T> std::string Write(const T& value) {
-    return vt::json::Serialize(value, ZiverurRelayJsonOptions());
-}
-template <class T> T Read(std::string_view json) {
-    return vt::json::Deserialize<T>(json, ZiverurRelayJsonOptions());
-}
+using namespace Vantrel::Ziverur::Application;
 
 BillingRow Row(std::string customer, ChargeState state = ChargeState::Pending,
                ChargeDirection direction = ChargeDirection::Income, std::string ownerRef = "BK-1") {

@@ -1,3 +1,4 @@
+#include "../WireForm.h"
 #include "Vantrel/Ziverur/Application/MapPins.h"
 #include "Vantrel/Ziverur/Application/MapReach.h"
 #include "Vantrel/Ziverur/Application/MapSelection.h"
@@ -15,14 +16,10 @@
 
 namespace {
 
-using namespace Vantrel::Ziverur::Application;
+using ziverur_tests::Read;
+using ziverur_tests::Write;
 
-template <class T> std::string Write(const T& value) {
-    return vt::json::Serialize(value, ZiverurRelayJsonOptions());
-}
-template <class T> T Read(std::string_view json) {
-    return vt::json::Deserialize<T>(json, ZiverurRelayJsonOptions());
-}
+using namespace Vantrel::Ziverur::Application;
 
 PortPin Port(std::string placedBy) {
     return PortPin{.Locode = "USLAX",

@@ -1,3 +1,4 @@
+#include "../WireForm.h"
 #include "Vantrel/Ziverur/Application/Clearance.h"
 #include "Vantrel/Ziverur/Application/HazmatRoute.h"
 #include "Vantrel/Ziverur/Application/LowBridge.h"
@@ -19,6 +20,9 @@
 
 namespace {
 
+using ziverur_tests::Read;
+using ziverur_tests::Write;
+
 using namespace Vantrel::Ziverur::Application;
 using Vantrel::Application::GeoBounds;
 using Field = RoadFeatureField;
@@ -27,13 +31,6 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double Infinity = std::numeric_limits<double>::infinity();
 const GeoBounds Box{.West = -118.3, .South = 33.7, .East = -118.2, .North = 33.8};
 constexpr const char* Line = R"({"type":"LineString","coordinates":[[-118.3,33.7],[-118.2,33.8]]})";
-
-template <class T> std::string Write(const T& value) {
-    return vt::json::Serialize(value, ZiverurRelayJsonOptions());
-}
-template <class T> T Read(std::string_view json) {
-    return vt::json::Deserialize<T>(json, ZiverurRelayJsonOptions());
-}
 
 std::vector<Field> Rows(const RoadFeature& feature) {
     return feature.Fields.Vector();

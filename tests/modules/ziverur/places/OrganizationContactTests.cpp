@@ -1,3 +1,4 @@
+#include "../WireForm.h"
 #include "Vantrel/Ziverur/Application/ContactSummary.h"
 #include "Vantrel/Ziverur/Application/OrganizationSummary.h"
 #include "Vantrel/Ziverur/Application/PartyContact.h"
@@ -13,14 +14,10 @@
 
 namespace {
 
-using namespace Vantrel::Ziverur::Application;
+using ziverur_tests::Read;
+using ziverur_tests::Write;
 
-template <class T> std::string Write(const T& value) {
-    return vt::json::Serialize(value, ZiverurRelayJsonOptions());
-}
-template <class T> T Read(std::string_view json) {
-    return vt::json::Deserialize<T>(json, ZiverurRelayJsonOptions());
-}
+using namespace Vantrel::Ziverur::Application;
 
 OrganizationSummary Maersk(vt::ReadOnlyList<OrganizationRole> roles) {
     return OrganizationSummary{.Id = "ORG-7",

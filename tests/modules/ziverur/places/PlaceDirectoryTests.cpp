@@ -1,3 +1,4 @@
+#include "../WireForm.h"
 #include "Vantrel/Ziverur/Application/CatalogueTerminal.h"
 #include "Vantrel/Ziverur/Application/IsoCountry.h"
 #include "Vantrel/Ziverur/Application/LocodeEntry.h"
@@ -13,14 +14,10 @@
 
 namespace {
 
-using namespace Vantrel::Ziverur::Application;
+using ziverur_tests::Read;
+using ziverur_tests::Write;
 
-template <class T> std::string Write(const T& value) {
-    return vt::json::Serialize(value, ZiverurRelayJsonOptions());
-}
-template <class T> T Read(std::string_view json) {
-    return vt::json::Deserialize<T>(json, ZiverurRelayJsonOptions());
-}
+using namespace Vantrel::Ziverur::Application;
 
 TEST(PlacesDirectories, ComposedLabelsJoinCodeAndNameWithTheMiddleDot) {
     EXPECT_EQ((IsoCountry{.Code = "NL", .Name = "Netherlands (Kingdom of the)"}).ComposedLabel(),

@@ -1,4 +1,4 @@
-#include "../relay/RecordingTransport.h"
+#include "PortCallTest.h"
 
 #include "Vantrel/Application/GeoBounds.h"
 #include "Vantrel/Ziverur/Application/BillingCommandsRelayClient.h"
@@ -30,21 +30,7 @@ using namespace Vantrel::Ziverur::Application;
 // The module's own port clients over a recording transport: each call must reach the install under the
 // port's interface name, the operation's name and the contract id the install knows it by, with the
 // arguments keyed as the install reads them.
-class GeneratedPorts : public ::testing::Test {
-protected:
-    RecordingRelay relay;
-
-    RecordedCall Sent() { return relay.Transport->Last(); }
-
-    void ExpectCall(const char* port, const char* operation, const char* contract, const std::string& args) {
-        auto call = Sent();
-        EXPECT_EQ(call.Module, "ziverur") << operation;
-        EXPECT_EQ(call.Port, port) << operation;
-        EXPECT_EQ(call.Operation, operation);
-        EXPECT_EQ(call.Contract, contract) << operation;
-        EXPECT_EQ(call.ArgsJson, args) << operation;
-    }
-};
+class GeneratedPorts : public PortCallTest {};
 
 Place Rotterdam() {
     return Place{.Locode = "NLRTM",

@@ -1,3 +1,4 @@
+#include "../WireForm.h"
 #include "Vantrel/Ziverur/Application/Terminal.h"
 #include "Vantrel/Ziverur/Application/TerminalFacts.h"
 #include "Vantrel/Ziverur/Application/ZiverurRelayJsonOptions.h"
@@ -13,16 +14,12 @@
 
 namespace {
 
+using ziverur_tests::Read;
+using ziverur_tests::Write;
+
 using namespace Vantrel::Ziverur::Application;
 
 const std::string kDash = "\u2014";
-
-template <class T> std::string Write(const T& value) {
-    return vt::json::Serialize(value, ZiverurRelayJsonOptions());
-}
-template <class T> T Read(std::string_view json) {
-    return vt::json::Deserialize<T>(json, ZiverurRelayJsonOptions());
-}
 
 Terminal Pier400() {
     return Terminal{.Id = "T-400",

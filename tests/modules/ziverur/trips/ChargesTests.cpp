@@ -1,3 +1,4 @@
+#include "../WireForm.h"
 #include "Vantrel/Ziverur/Application/Charge.h"
 #include "Vantrel/Ziverur/Application/ChargeCodeSummary.h"
 #include "Vantrel/Ziverur/Application/ChargeLineInput.h"
@@ -15,14 +16,10 @@
 
 namespace {
 
-using namespace Vantrel::Ziverur::Application;
+using ziverur_tests::Read;
+using ziverur_tests::Write;
 
-template <class T> std::string Write(const T& value) {
-    return vt::json::Serialize(value, ZiverurRelayJsonOptions());
-}
-template <class T> T Read(std::string_view json) {
-    return vt::json::Deserialize<T>(json, ZiverurRelayJsonOptions());
-}
+using namespace Vantrel::Ziverur::Application;
 
 vt::Decimal Dec(std::string_view text) {
     return vt::Decimal::ParseInvariant(text);

@@ -1,3 +1,4 @@
+#include "../WireForm.h"
 #include "Vantrel/Ziverur/Application/Trip.h"
 #include "Vantrel/Ziverur/Application/TripChoices.h"
 #include "Vantrel/Ziverur/Application/TripDraft.h"
@@ -16,14 +17,10 @@
 
 namespace {
 
-using namespace Vantrel::Ziverur::Application;
+using ziverur_tests::Read;
+using ziverur_tests::Write;
 
-template <class T> std::string Write(const T& value) {
-    return vt::json::Serialize(value, ZiverurRelayJsonOptions());
-}
-template <class T> T Read(std::string_view json) {
-    return vt::json::Deserialize<T>(json, ZiverurRelayJsonOptions());
-}
+using namespace Vantrel::Ziverur::Application;
 
 Trip MakeTrip(std::string ref, int32_t seq, TripStatus status = TripStatus::Pending) {
     return Trip{.Ref = std::move(ref),

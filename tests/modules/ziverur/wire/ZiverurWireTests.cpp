@@ -1,3 +1,4 @@
+#include "../WireForm.h"
 #include "SampleRecords.h"
 
 #include "Vantrel/Application/GeoBounds.h"
@@ -16,17 +17,13 @@
 
 namespace {
 
+using ziverur_tests::Read;
+using ziverur_tests::Write;
+
 using namespace Vantrel::Ziverur::Application;
 using namespace Vantrel::Ziverur::Application::Testing;
 using Vantrel::Application::GeoBounds;
 using Vantrel::Application::GeometryFeature;
-
-template <class T> std::string Write(const T& value) {
-    return vt::json::Serialize(value, ZiverurRelayJsonOptions());
-}
-template <class T> T Read(std::string_view json) {
-    return vt::json::Deserialize<T>(json, ZiverurRelayJsonOptions());
-}
 
 SampleAppointment Appointment() {
     return SampleAppointment{.Ref = "A-17",

@@ -1,3 +1,4 @@
+#include "../WireForm.h"
 #include "Vantrel/Ziverur/Application/Yard.h"
 #include "Vantrel/Ziverur/Application/YardBoard.h"
 #include "Vantrel/Ziverur/Application/YardRules.h"
@@ -17,14 +18,10 @@
 
 namespace {
 
-using namespace Vantrel::Ziverur::Application;
+using ziverur_tests::Read;
+using ziverur_tests::Write;
 
-template <class T> std::string Write(const T& value) {
-    return vt::json::Serialize(value, ZiverurRelayJsonOptions());
-}
-template <class T> T Read(std::string_view json) {
-    return vt::json::Deserialize<T>(json, ZiverurRelayJsonOptions());
-}
+using namespace Vantrel::Ziverur::Application;
 
 YardTile Free(std::string position) {
     return YardTile{.Position = std::move(position)};

@@ -1,3 +1,4 @@
+#include "../WireForm.h"
 #include "Vantrel/Ziverur/Application/CityListing.h"
 #include "Vantrel/Ziverur/Application/ServiceAreaListing.h"
 #include "Vantrel/Ziverur/Application/ServiceAreaRules.h"
@@ -14,14 +15,10 @@
 
 namespace {
 
-using namespace Vantrel::Ziverur::Application;
+using ziverur_tests::Read;
+using ziverur_tests::Write;
 
-template <class T> std::string Write(const T& value) {
-    return vt::json::Serialize(value, ZiverurRelayJsonOptions());
-}
-template <class T> T Read(std::string_view json) {
-    return vt::json::Deserialize<T>(json, ZiverurRelayJsonOptions());
-}
+using namespace Vantrel::Ziverur::Application;
 
 ServiceAreaRule Rule(ServiceAreaRuleKind kind, std::string key, std::string label) {
     return ServiceAreaRule{.Kind = kind, .Key = std::move(key), .Label = std::move(label)};

@@ -29,7 +29,7 @@ public:
 
 // Null relay: ArgumentNullException "relay".
 vt::ServiceCollection& AddAccountingClient(vt::ServiceCollection& services,
-                                           std::shared_ptr<Application::Relay::RelayClient> relay);
+                                           std::shared_ptr<::Vantrel::Application::Relay::RelayClient> relay);
 // The accounting hosted module (once per implementation). Resolving it asks for the host services,
 // as the real module does.
 vt::ServiceCollection& AddAccountingModule(vt::ServiceCollection& services);

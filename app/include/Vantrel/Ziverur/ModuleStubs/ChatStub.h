@@ -33,12 +33,12 @@ vt::ServiceCollection& AddChatModule(vt::ServiceCollection& services,
                                      std::shared_ptr<const ChatAppOptions> options);
 // The chat store's relay client. Null relay: ArgumentNullException "relay".
 vt::ServiceCollection& AddChatClient(vt::ServiceCollection& services,
-                                     std::shared_ptr<Application::Relay::RelayClient> relay);
+                                     std::shared_ptr<::Vantrel::Application::Relay::RelayClient> relay);
 
 // The relay the chat store's client was registered over.
 struct ChatRelayStore {
     static constexpr std::string_view FullName = "Vantrel.Chat.ChatRelayStore";
-    std::shared_ptr<Application::Relay::RelayClient> Relay;
+    std::shared_ptr<::Vantrel::Application::Relay::RelayClient> Relay;
 };
 
 } // namespace Vantrel::Ziverur::ModuleStubs

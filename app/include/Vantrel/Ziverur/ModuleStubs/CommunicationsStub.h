@@ -11,8 +11,9 @@
 namespace Vantrel::Ziverur::ModuleStubs {
 
 // Null relay: ArgumentNullException "relay".
-vt::ServiceCollection& AddCommunicationsClient(vt::ServiceCollection& services,
-                                               std::shared_ptr<Application::Relay::RelayClient> relay);
+vt::ServiceCollection&
+AddCommunicationsClient(vt::ServiceCollection& services,
+                        std::shared_ptr<::Vantrel::Application::Relay::RelayClient> relay);
 // The communications hosted module and its settings contributor, once per implementation.
 vt::ServiceCollection& AddCommunicationsModule(vt::ServiceCollection& services);
 

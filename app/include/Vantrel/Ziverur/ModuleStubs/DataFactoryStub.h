@@ -28,8 +28,9 @@ public:
 };
 
 // Null relay: ArgumentNullException "relay".
-vt::ServiceCollection& AddDataFactoryClient(vt::ServiceCollection& services,
-                                            std::shared_ptr<Application::Relay::RelayClient> relay);
+vt::ServiceCollection&
+AddDataFactoryClient(vt::ServiceCollection& services,
+                     std::shared_ptr<::Vantrel::Application::Relay::RelayClient> relay);
 // The data-factory hosted module, once per implementation.
 vt::ServiceCollection& AddDataFactoryModule(vt::ServiceCollection& services);
 

@@ -15,7 +15,7 @@ namespace Vantrel::Ziverur::ModuleStubs {
 
 // Null relay: ArgumentNullException "relay".
 vt::ServiceCollection& AddMonitorClient(vt::ServiceCollection& services,
-                                        std::shared_ptr<Application::Relay::RelayClient> relay);
+                                        std::shared_ptr<::Vantrel::Application::Relay::RelayClient> relay);
 // The monitor hosted module and its settings contributor, once per implementation.
 vt::ServiceCollection& AddMonitorModule(vt::ServiceCollection& services);
 vt::ServiceCollection& AddMonitorAgentTools(vt::ServiceCollection& services);

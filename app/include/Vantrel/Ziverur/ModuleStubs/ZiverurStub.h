@@ -25,7 +25,7 @@ namespace Vantrel::Ziverur::ModuleStubs {
 // Registers the map-tile and geometry-tile relay clients over the relay (the ports' own clients come
 // with the module). Null relay: ArgumentNullException "relay".
 vt::ServiceCollection& AddZiverurClient(vt::ServiceCollection& services,
-                                        std::shared_ptr<Application::Relay::RelayClient> relay);
+                                        std::shared_ptr<::Vantrel::Application::Relay::RelayClient> relay);
 // The ziverur hosted module (once per implementation) and its settings contributor; never a
 // ZiverurMapTiles service.
 vt::ServiceCollection& AddZiverurModule(vt::ServiceCollection& services);
@@ -39,9 +39,9 @@ struct ZiverurMapTiles {
 };
 
 // The aerial tiles of the install's tile cache: the profile's "tiles" folder.
-std::shared_ptr<ZiverurMapTiles> AerialTiles(std::shared_ptr<vt::http::HttpClient> http,
-                                             const std::string& dataDir,
-                                             std::shared_ptr<Application::Relay::RelayClient> relay,
-                                             std::shared_ptr<vt::ILogger> logger);
+std::shared_ptr<ZiverurMapTiles>
+AerialTiles(std::shared_ptr<vt::http::HttpClient> http, const std::string& dataDir,
+            std::shared_ptr<::Vantrel::Application::Relay::RelayClient> relay,
+            std::shared_ptr<vt::ILogger> logger);
 
 } // namespace Vantrel::Ziverur::ModuleStubs

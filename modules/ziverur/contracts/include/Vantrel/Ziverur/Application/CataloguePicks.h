@@ -29,6 +29,10 @@ public:
     std::span<const LocodeEntry> Entries() const { return m_entries; }
     int32_t Count() const { return static_cast<int32_t>(m_entries.size()); }
     void Clear() { m_entries.clear(); }
+    // Unpicks every entry whose code is among the given entries' codes (compared once normalised),
+    // keeping the others in pick order: how a commit takes back what it sent while leaving what was
+    // picked meanwhile. Returns how many picks were removed.
+    int32_t RemoveCommitted(std::span<const LocodeEntry> committed);
 
 private:
     std::vector<LocodeEntry> m_entries;

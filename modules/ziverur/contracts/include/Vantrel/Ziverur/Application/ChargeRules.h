@@ -1,9 +1,11 @@
 #pragma once
 
 // The check the booking, order and quote editors run over their charge lines before they send a save,
-// and the unit words a line's quantity may be counted in.
+// the unit words a line's quantity may be counted in, and the two steps of picking a rate for a line
+// that rating left to the user.
 
 #include "Vantrel/Ziverur/Application/ChargeLineInput.h"
+#include "Vantrel/Ziverur/Application/RatedLine.h"
 
 #include "vt/collections.h"
 
@@ -29,6 +31,14 @@ public:
     static std::optional<std::string> Refusal(const std::vector<ChargeLineInput>& lines) {
         return Refusal(std::span<const ChargeLineInput>(lines));
     }
+
+    // The one-line text of a rating candidate in the pick list:
+    // "TR-1 · USLAX → Long Beach, CA · 2025-01-01 – open · 1,234.50".
+    static std::string Describe(const RateResolution& candidate);
+    // The rated line that picking the candidate gives: the candidate's amount as the rate, provenance
+    // "Rated by <rate id>", no refusal and no candidates. A candidate that is not one of the line's
+    // (compared by value) is refused with an argument error naming "candidate".
+    static RatedLine Picked(const RatedLine& line, const RateResolution& candidate);
 };
 
 } // namespace Vantrel::Ziverur::Application

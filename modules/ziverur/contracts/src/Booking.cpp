@@ -1,0 +1,23 @@
+#include "Vantrel/Ziverur/Application/Booking.h"
+#include "Vantrel/Ziverur/Application/BookingContainer.h"
+
+namespace Vantrel::Ziverur::Application {
+
+vt::ReadOnlyList<RecordParty> Booking::PartyList() const {
+    return Parties.IsNull() ? vt::ReadOnlyList<RecordParty>::Empty() : Parties;
+}
+
+bool BookingSaved::Stored() const {
+    return Booking.has_value();
+}
+
+std::string BookingContainer::Id() const {
+    if (LineId) return *LineId;
+    return BookingRef + ":" + std::to_string(Seq);
+}
+
+bool BookingContainer::Numbered() const {
+    return !Number.empty();
+}
+
+} // namespace Vantrel::Ziverur::Application

@@ -1,0 +1,202 @@
+#include "Vantrel/Ziverur/Application/DispatchRules.h"
+
+#include "Vantrel/Ziverur/Application/DriverRules.h"
+
+#include "vt/culture.h"
+#include "vt/datetime.h"
+#include "vt/encoding.h"
+#include "vt/exception.h"
+#include "vt/text.h"
+#include "vt/timespan.h"
+
+#include <fmt/format.h>
+#include <unicode/ucol.h>
+#include <unicode/usearch.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Vantrel::Ziverur::Application {
+
+namespace {
+
+struct CollatorCloser {
+    void operator()(UCollator* collator) const { ucol_close(collator); }
+};
+using CollatorPtr = std::unique_ptr<UCollator, CollatorCloser>;
+
+struct SearchCloser {
+    void operator()(UStringSearch* search) const { usearch_close(search); }
+};
+using SearchPtr = std::unique_ptr<UStringSearch, SearchCloser>;
+
+// The user's culture is en-US. Letter case is set aside by comparing at secondary strength, which still
+// tells accents apart ("resume" does not find "résumé"). ICU does not promise that one collator may be
+// used from several threads at once, so each thread searches with its own clone.
+UCollator* CaseBlindCollator() {
+    static const CollatorPtr prototype = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        CollatorPtr collator(ucol_open("en_US", &status));
+        if (U_FAILURE(status)) return CollatorPtr();
+        ucol_setStrength(collator.get(), UCOL_SECONDARY);
+        return collator;
+    }();
+    thread_local CollatorPtr clone;
+    if (!clone && prototype) {
+        UErrorCode status = U_ZERO_ERROR;
+        clone.reset(ucol_clone(prototype.get(), &status));
+        if (U_FAILURE(status)) clone.reset();
+    }
+    if (!clone) throw vt::InvalidOperationException("The en-US collation data could not be loaded.");
+    return clone.get();
+}
+
+[[noreturn]] void SearchFailed(UErrorCode status) {
+    throw vt::InvalidOperationException(
+        fmt::format("The dispatch board search failed in the collator: {}.", u_errorName(status)));
+}
+
+// One query looked for in several texts, the way the board searches a row's fields.
+class CultureSearch {
+public:
+    explicit CultureSearch(std::string_view query)
+        : m_collator(CaseBlindCollator()), m_pattern(vt::encoding::Utf8ToUtf16(query)) {
+        // A query made only of characters that collation ignores (a soft hyphen, say) sorts equal to
+        // empty text and is found at the start of every text, the empty one included.
+        m_ignorable = ucol_strcoll(m_collator, m_pattern.data(), static_cast<int32_t>(m_pattern.size()), u"",
+                                   0) == UCOL_EQUAL;
+    }
+
+    bool In(std::string_view text) {
+        if (m_ignorable) return true;
+        if (text.empty()) return false;
+        m_text = vt::encoding::Utf8ToUtf16(text);
+        const auto* units = reinterpret_cast<const UChar*>(m_text.data());
+        const auto length = static_cast<int32_t>(m_text.size());
+        UErrorCode status = U_ZERO_ERROR;
+        if (!m_search) {
+            m_search.reset(usearch_openFromCollator(reinterpret_cast<const UChar*>(m_pattern.data()),
+                                                    static_cast<int32_t>(m_pattern.size()), units, length,
+                                                    m_collator, nullptr, &status));
+        } else {
+            usearch_setText(m_search.get(), units, length, &status);
+        }
+        if (U_FAILURE(status)) SearchFailed(status);
+        const int32_t found = usearch_first(m_search.get(), &status);
+        if (U_FAILURE(status)) SearchFailed(status);
+        return found != USEARCH_DONE;
+    }
+
+private:
+    UCollator* m_collator;
+    std::u16string m_pattern;
+    std::u16string m_text;
+    SearchPtr m_search;
+    bool m_ignorable = false;
+};
+
+bool PassesChip(const Trip& trip, BoardChip chip) {
+    switch (chip) {
+    case BoardChip::All:
+        return true;
+    case BoardChip::NoDriver:
+        return trip.NeedsDriver();
+    case BoardChip::PullFromTerminal:
+        return trip.Type == TripType::PullFromTerminal;
+    case BoardChip::DeliverToConsignee:
+        return trip.Type == TripType::DeliverToConsignee;
+    case BoardChip::EmptyReturn:
+        return trip.Type == TripType::EmptyReturn;
+    case BoardChip::RailZiverur:
+        return trip.Type == TripType::RailZiverur;
+    }
+    // A chip number from a newer board that this one does not know filters nothing.
+    return true;
+}
+
+// "1h 30m": hours truncated, minutes as two digits; a negative count keeps its sign on both parts.
+std::string HoursAndMinutes(int32_t minutes) {
+    const int32_t rest = minutes % 60;
+    return fmt::format("{}h {}{:02}m", minutes / 60, rest < 0 ? "-" : "", std::abs(rest));
+}
+
+} // namespace
+
+std::optional<std::string> DispatchRules::Refusal(const BoardRow& row, const DutyRow& duty,
+                                                  vt::DateOnly today) {
+    const Trip& trip = row.Current.Trip;
+    const ZiverurDriver& driver = duty.Driver.Driver;
+
+    if (row.Held()) return "That container is on a customs hold \u2014 no driver may take the trip.";
+    if (row.Reefer && !duty.Reefer()) return "No reefer endorsement; this move carries a genset.";
+
+    const vt::DateOnly tripDay = trip.Date.value_or(today);
+    // Insurance that runs out on the trip's day still covers it.
+    if (driver.Subcontracted && driver.InsuranceExpiry.has_value() && *driver.InsuranceExpiry < tripDay)
+        return InsuranceRefusal(*driver.InsuranceExpiry);
+
+    if (driver.TripsPerDay.has_value()) {
+        int32_t open = 0;
+        for (const auto& other : duty.Driver.Trips) {
+            if (other.Ref != trip.Ref && other.Status == TripStatus::Pending &&
+                other.Date.value_or(today) == tripDay)
+                ++open;
+        }
+        if (open >= *driver.TripsPerDay) return CapacityRefusal(open);
+    }
+
+    // Hours are weighed against today's budget whatever the trip's own date: the board only dispatches
+    // for today, and a trip without a usable window plans nothing.
+    if (trip.Start.has_value() && trip.End.has_value() && *trip.End > *trip.Start) {
+        const auto planned =
+            static_cast<int32_t>((*trip.End - *trip.Start).Ticks() / vt::TimeSpan::TicksPerMinute);
+        std::vector<Trip> others;
+        for (const auto& other : duty.Today)
+            if (other.Ref != trip.Ref) others.push_back(other);
+        const int32_t left = DriverRules::MinutesLeft(others, today);
+        if (planned > left) return HoursRefusal(left, planned);
+    }
+    return std::nullopt;
+}
+
+std::string DispatchRules::CapacityRefusal(int32_t openTrips) {
+    return fmt::format("At capacity \u2014 {} open trips on the run sheet.", openTrips);
+}
+
+std::string DispatchRules::InsuranceRefusal(vt::DateOnly expiry) {
+    return "Insurance expired " + vt::ToString(expiry, "d MMM yyyy", vt::CultureInfo::InvariantCulture()) +
+           ". A subcontractor cannot be dispatched uninsured.";
+}
+
+std::string DispatchRules::HoursRefusal(int32_t minutesLeft, int32_t minutesPlanned) {
+    return DriverRules::HoursLeft(minutesLeft) + "; this trip plans " + HoursAndMinutes(minutesPlanned) + ".";
+}
+
+bool DispatchRules::HasReefer(std::string_view endorsements) {
+    // Only "·" and "," separate items: "Reefer/Hazmat" is one item, and not a reefer endorsement.
+    const std::string separated = vt::text::Replace(endorsements, "\u00B7", ",");
+    for (const auto& item : vt::text::Split(separated, ",", vt::StringSplitOptions::TrimEntries))
+        if (vt::text::EqualsIgnoreCase(item, "Reefer")) return true;
+    return false;
+}
+
+bool DispatchRules::Matches(const BoardRow& row, BoardChip chip, std::string_view query) {
+    if (!PassesChip(row.Current.Trip, chip)) return false;
+    const std::string trimmed = vt::text::Trim(query);
+    if (trimmed.empty()) return true;
+
+    // Only what the dispatcher reads as data is searched; labels such as DriverLine are not, so "no
+    // driver" finds no row just because its line says so.
+    CultureSearch search(trimmed);
+    if (search.In(row.Order.Ref) || search.In(row.Customer) || search.In(row.DriverName.value_or("")) ||
+        search.In(row.Current.Route()))
+        return true;
+    for (const auto& number : row.Numbers)
+        if (search.In(number)) return true;
+    return false;
+}
+
+} // namespace Vantrel::Ziverur::Application

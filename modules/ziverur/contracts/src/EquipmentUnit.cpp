@@ -1,0 +1,41 @@
+#include "Vantrel/Ziverur/Application/EquipmentUnit.h"
+
+#include "vt/culture.h"
+
+namespace Vantrel::Ziverur::Application {
+
+bool EquipmentUnit::OnHire() const {
+    return Status == EquipmentStatus::OnHire || Status == EquipmentStatus::OffHireDue;
+}
+
+std::optional<int32_t> EquipmentUnit::DaysOnHire(vt::DateOnly today) const {
+    if (!OnHire() || !OnHireSince) return std::nullopt;
+    // Day numbers stay below four million, so the difference cannot overflow.
+    return today.DayNumber() - OnHireSince->DayNumber();
+}
+
+std::string EquipmentUnit::Label(EquipmentStatus status) {
+    switch (status) {
+    case EquipmentStatus::OnHire:
+        return "On hire";
+    case EquipmentStatus::OffHireDue:
+        return "Off-hire due";
+    case EquipmentStatus::InShop:
+        return "In shop";
+    case EquipmentStatus::Idle:
+        break;
+    }
+    // A status the client does not know yet shows as the harmless one.
+    return "Idle";
+}
+
+std::string EquipmentUnit::Short(std::optional<vt::DateOnly> date) {
+    if (!date) return "\u2014";
+    return vt::ToString(*date, "d MMM", vt::CultureInfo::InvariantCulture());
+}
+
+bool EquipmentSaved::Stored() const {
+    return Unit.has_value();
+}
+
+} // namespace Vantrel::Ziverur::Application

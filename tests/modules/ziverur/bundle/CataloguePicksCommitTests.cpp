@@ -1,0 +1,154 @@
+#include "BundleFakes.h"
+#include "ManualSynchronizationContext.h"
+
+#include "Vantrel/Ziverur/Application/CataloguePicksCommit.h"
+#include "Vantrel/Ziverur/Application/ZiverurExceptions.h"
+
+#include "vt/exception.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace ziverur_bundle_tests;
+
+LocodeEntry Entry(std::string code) {
+    return LocodeEntry{.Locode = std::move(code), .Name = "Somewhere", .Country = "US"};
+}
+
+Place Added(std::string code) {
+    return Place{.Locode = std::move(code), .Name = "Somewhere", .Country = "US"};
+}
+
+std::vector<std::string> Codes(const CataloguePicks& picks) {
+    std::vector<std::string> codes;
+    for (const auto& e : picks.Entries())
+        codes.push_back(e.Locode);
+    return codes;
+}
+
+std::vector<std::string> Codes(const vt::ReadOnlyList<LocodeEntry>& entries) {
+    std::vector<std::string> codes;
+    for (const auto& e : entries)
+        codes.push_back(e.Locode);
+    return codes;
+}
+
+std::shared_ptr<CataloguePicks> Picked(std::initializer_list<const char*> codes) {
+    auto picks = std::make_shared<CataloguePicks>();
+    for (auto code : codes)
+        picks->Toggle(Entry(code));
+    return picks;
+}
+
+TEST(CataloguePicksCommit, NullArgumentsFailTheTaskAndSendNothing) {
+    auto port = std::make_shared<FakePlaceCommands>();
+    auto noPicks = CataloguePicksCommit::CommitAsync(nullptr, port);
+    auto noPort = CataloguePicksCommit::CommitAsync(Picked({"USLGB"}), nullptr);
+    for (auto [task, name] : {std::pair{noPicks, "picks"}, std::pair{noPort, "places"}}) {
+        ASSERT_TRUE(task.IsFaulted());
+        try {
+            task.GetResult();
+        } catch (const vt::ArgumentNullException& e) {
+            EXPECT_EQ(e.ParamName(), name);
+        }
+    }
+    EXPECT_TRUE(port->Sent.empty());
+}
+
+TEST(CataloguePicksCommit, SendsOneSnapshotInPickOrderAndClearsOnSuccess) {
+    auto port = std::make_shared<FakePlaceCommands>();
+    auto picks = Picked({"USLGB", "nlrtm", "USSAV"});
+    vt::CancellationTokenSource source;
+    auto commit = CataloguePicksCommit::CommitAsync(picks, port, source.Token());
+
+    ASSERT_EQ(port->Sent.size(), 1u);
+    EXPECT_EQ(Codes(port->Sent[0]), (std::vector<std::string>{"USLGB", "NLRTM", "USSAV"}));
+    EXPECT_EQ(port->Tokens[0], source.Token());
+    // Nothing is taken back before the install has answered.
+    EXPECT_EQ(picks->Count(), 3);
+
+    // The install added fewer than were picked: the answer comes back as it is and every sent pick
+    // is cleared all the same.
+    vt::ReadOnlyList<Place> answer{Added("USLGB")};
+    port->Answer.SetResult(answer);
+    EXPECT_EQ(commit.GetResult(), answer);
+    EXPECT_EQ(picks->Count(), 0);
+}
+
+TEST(CataloguePicksCommit, NoPicksStillMakesTheCall) {
+    auto port = std::make_shared<FakePlaceCommands>();
+    auto picks = std::make_shared<CataloguePicks>();
+    auto commit = CataloguePicksCommit::CommitAsync(picks, port);
+    ASSERT_EQ(port->Sent.size(), 1u);
+    EXPECT_FALSE(port->Sent[0].IsNull());
+    EXPECT_TRUE(port->Sent[0].empty());
+    // A reply without a value reads as a null list, which is handed on unchanged.
+    port->Answer.SetResult(vt::ReadOnlyList<Place>());
+    EXPECT_TRUE(commit.GetResult().IsNull());
+}
+
+TEST(CataloguePicksCommit, AFailedOrCanceledCallLeavesEveryPickInPlace) {
+    {
+        auto port = std::make_shared<FakePlaceCommands>();
+        auto picks = Picked({"USLGB", "USOAK"});
+        auto commit = CataloguePicksCommit::CommitAsync(picks, port);
+        port->Answer.SetException(std::make_exception_ptr(LocodeDirectoryUnavailableException()));
+        EXPECT_THROW(commit.GetResult(), LocodeDirectoryUnavailableException);
+        EXPECT_EQ(Codes(*picks), (std::vector<std::string>{"USLGB", "USOAK"}));
+    }
+    {
+        auto port = std::make_shared<FakePlaceCommands>();
+        auto picks = Picked({"USLGB"});
+        vt::CancellationTokenSource source;
+        auto commit = CataloguePicksCommit::CommitAsync(picks, port, source.Token());
+        source.Cancel();
+        port->Answer.SetCanceled(source.Token());
+        EXPECT_THROW(commit.GetResult(), vt::TaskCanceledException);
+        EXPECT_TRUE(commit.IsCanceled());
+        EXPECT_EQ(picks->Count(), 1);
+    }
+}
+
+TEST(CataloguePicksCommit, PicksMadeDuringTheCallSurviveAndTheOwnerThreadTakesBackTheSentOnes) {
+    // The dialog's thread, with its dispatcher installed; the install answers on another thread.
+    auto frame = std::make_shared<vt::testing::ManualSynchronizationContext>();
+    vt::SynchronizationContextScope scope(frame.get());
+    auto port = std::make_shared<FakePlaceCommands>();
+    auto picks = Picked({"USLGB", "USOAK", "NLRTM"});
+    auto commit = CataloguePicksCommit::CommitAsync(picks, port);
+
+    // While the call is out the user unpicks one sent entry and picks two new ones.
+    picks->Toggle(Entry("USOAK"));
+    picks->Toggle(Entry("DEHAM"));
+    picks->Toggle(Entry("BEANR"));
+
+    std::thread relay([&] {
+        port->Answer.SetResult(vt::ReadOnlyList<Place>{Added("USLGB"), Added("NLRTM")});
+    });
+    relay.join();
+    // The relay thread did not touch the picks: the rest of the commit waits for the frame.
+    EXPECT_FALSE(commit.IsCompleted());
+    EXPECT_EQ(Codes(*picks), (std::vector<std::string>{"USLGB", "NLRTM", "DEHAM", "BEANR"}));
+
+    EXPECT_EQ(frame->RunAll(), 1u);
+    ASSERT_TRUE(commit.IsCompletedSuccessfully());
+    EXPECT_EQ(commit.GetResult().Count(), 2);
+    EXPECT_EQ(Codes(*picks), (std::vector<std::string>{"DEHAM", "BEANR"}));
+}
+
+TEST(CataloguePicksCommit, RemoveCommittedMatchesNormalisedCodesAndKeepsTheOrder) {
+    auto picks = Picked({"USLGB", "USOAK", "NLRTM", "USSAV"});
+    std::vector<LocodeEntry> sent{Entry(" usoak "), Entry("ussav"), Entry("XXNOPE"), Entry("")};
+    EXPECT_EQ(picks->RemoveCommitted(sent), 2);
+    EXPECT_EQ(Codes(*picks), (std::vector<std::string>{"USLGB", "NLRTM"}));
+    EXPECT_EQ(picks->RemoveCommitted({}), 0);
+    EXPECT_EQ(picks->Count(), 2);
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+#include "Vantrel/Application/GeometryTilesRelayClient.h"
+#include "Vantrel/Ziverur/Application/IPostingLedger.h"
+#include "Vantrel/Ziverur/Application/YardSelection.h"
+#include "Vantrel/Ziverur/Application/ZiverurModuleLibraries.h"
+#include "Vantrel/Ziverur/Application/ZiverurServiceNames.h"
+#include "Vantrel/Ziverur/Application/ZiverurUseCases.h"
+#include "Vantrel/Ziverur/HomeShell.h"
+#include "Vantrel/Ziverur/ModuleLibraries.h"
+#include "Vantrel/Ziverur/OfflineRelay.h"
+#include "Vantrel/Ziverur/ZiverurAppComposition.h"
+
+#include "vt/io.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+VT_TYPE_NAME(Vantrel::Application::IGeometryTiles)
+
+namespace {
+
+using namespace Vantrel::Ziverur;
+
+// The desktop app composed the way the executable composes it: with the module's own registrations
+// handed in, the screens get the real port clients in one bundle.
+class ZiverurComposition : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("carrowen-composition-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_dir);
+        ModuleLibraries::Use(Application::ZiverurModuleLibraries());
+    }
+    void TearDown() override {
+        ModuleLibraries::Use({});
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+
+    std::filesystem::path m_dir;
+};
+
+TEST_F(ZiverurComposition, TheDesktopBundleHoldsTheRealPortClientsOverTheChosenRelay) {
+    ZiverurAppOptions options{
+        .DataDir = (m_dir / "profile").string(), .AllowRemote = false, .Isolated = true};
+    auto home = std::make_shared<ModuleStubs::HomeShell>((m_dir / "forms").string());
+    auto services = ZiverurAppComposition::BuildServices(ZiverurApps::Desktop(), options, home);
+    auto provider = services.BuildServiceProvider();
+
+    auto bundle = provider->GetRequiredService<Application::ZiverurUseCases>();
+    ASSERT_TRUE(bundle->Places);
+    ASSERT_TRUE(bundle->Orders);
+    ASSERT_TRUE(bundle->Map);
+    ASSERT_TRUE(bundle->YardCommands);
+    ASSERT_TRUE(bundle->StatusLine);
+    // The bundle is made once; the board ports appear twice as the same instance.
+    EXPECT_EQ(provider->GetRequiredService<Application::ZiverurUseCases>(), bundle);
+    EXPECT_EQ(bundle->Dispatch, bundle->DispatchBoard);
+    EXPECT_EQ(bundle->Appointments, bundle->AppointmentBoard);
+    EXPECT_TRUE(provider->GetService<Application::YardSelection>());
+    EXPECT_TRUE(provider->GetService<Application::IPostingLedger>());
+    EXPECT_TRUE(provider->GetService<Vantrel::Application::IGeometryTiles>());
+
+    // An isolated profile reaches no install: a port call fails on the offline relay, it does not hang.
+    EXPECT_THROW(bundle->Places->ListAsync().GetResult(), Vantrel::Application::Relay::RelayException);
+    provider->Dispose();
+}
+
+} // namespace
