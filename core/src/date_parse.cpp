@@ -497,8 +497,9 @@ std::vector<std::string> LenientPatterns(const CultureInfo& culture, Target targ
         for (const std::string& date : {info.ShortDatePattern, info.LongDatePattern}) {
             patterns.push_back(date);
             if (target == Target::DateOnly) continue;
-            for (const std::string& time : {info.ShortTimePattern, info.LongTimePattern, std::string("HH:mm"),
-                                            std::string("HH:mm:ss.FFFFFFF")}) {
+            for (const std::string& time :
+                 {info.ShortTimePattern, info.LongTimePattern, std::string("HH:mm"),
+                  std::string("HH:mm:ss.FFFFFFF"), std::string("H:mm"), std::string("H:mm:ss.FFFFFFF")}) {
                 patterns.push_back(date + " " + time);
                 patterns.push_back(date + " " + time + " zzz");
             }
@@ -519,6 +520,9 @@ std::vector<std::string> LenientPatterns(const CultureInfo& culture, Target targ
         patterns.push_back(info.LongTimePattern);
         patterns.push_back("HH:mm:ss.FFFFFFF");
         patterns.push_back("HH:mm");
+        // .NET's free-form reader takes a one-digit hour ("8:30") whatever the culture's patterns say.
+        patterns.push_back("H:mm:ss.FFFFFFF");
+        patterns.push_back("H:mm");
         patterns.push_back("h:mm tt");
         patterns.push_back("h:mm:ss tt");
     }

@@ -321,6 +321,13 @@ TEST(DateParseTests, LenientParseReadsIsoAndCulturePatterns) {
     EXPECT_THROW(DateOnly::ParseExact("04.03.2025 10", "dd.MM.yyyy HH"), FormatException);
     EXPECT_EQ(TimeOnly::Parse("14:05"), TimeOnly(14, 5));
     EXPECT_EQ(TimeOnly::Parse("2:05 PM"), TimeOnly(14, 5));
+    // A one-digit hour reads as .NET's free-form reader takes it, under either culture.
+    EXPECT_EQ(TimeOnly::Parse("8:30"), TimeOnly(8, 30));
+    EXPECT_EQ(TimeOnly::Parse("8:30", CultureInfo::InvariantCulture()), TimeOnly(8, 30));
+    EXPECT_EQ(TimeOnly::Parse("8:30:15.5", CultureInfo::InvariantCulture()),
+              TimeOnly(8, 30, 15).Add(TimeSpan::FromMilliseconds(500)));
+    EXPECT_EQ(DateTime::Parse("3/4/2025 8:30"), DateTime(2025, 3, 4, 8, 30, 0));
+    EXPECT_THROW(TimeOnly::Parse("8:3x"), FormatException);
     EXPECT_EQ(TimeOnly::ParseExact("14:05:30", "HH:mm:ss"), TimeOnly(14, 5, 30));
     try {
         TimeOnly::Parse("25:00");
