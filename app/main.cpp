@@ -2,10 +2,7 @@
 #include "Vantrel/Ziverur/ModuleLibraries.h"
 #include "Vantrel/Ziverur/ZiverurEntry.h"
 
-#include "vt/environment.h"
-
 int main(int argc, char** argv) {
-    vt::Environment::SetCommandLineArgs(argc, argv);
     // The module libraries sit above the app library; this is where they meet its composition.
     Vantrel::Ziverur::ModuleLibraries::Use(Vantrel::Ziverur::Application::ZiverurModuleLibraries());
     return Vantrel::Ziverur::ZiverurEntry::Run(argc, argv);

@@ -14,8 +14,7 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
-#include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 

@@ -6,7 +6,7 @@
 //
 // Set DASHBOARD_BENCH_PNG to a file path to keep the last 1x frame there as a PNG.
 
-#include "FrameTimes.h"
+#include "SceneFrames.h"
 
 #include <Vantrel/BarChart.h>
 #include <Vantrel/Button.h>
@@ -21,7 +21,6 @@
 #include <Vantrel/ToolBar.h>
 #include <Vantrel/UiScene.h>
 
-#include <Vantrel/Gfx/Canvas.h>
 #include <Vantrel/Gfx/Surface.h>
 
 #include <benchmark/benchmark.h>
@@ -29,7 +28,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -188,16 +186,6 @@ Dashboard BuildScreen() {
     return dashboard;
 }
 
-// One frame as the host draws it: clear, scale for the density, let the scene render.
-void Frame(UiScene& scene, Gfx::Surface& surface, float density) {
-    auto& canvas = surface.GetCanvas();
-    canvas.Clear(Theme::Current()->Colors.AppBackground);
-    const int saved = canvas.Save();
-    canvas.Scale(density, density);
-    scene.Render(canvas, 1.0f / 60);
-    canvas.RestoreToCount(saved);
-}
-
 bool EntrancesDone(const Dashboard& dashboard) {
     return std::all_of(dashboard.BarCharts.begin(), dashboard.BarCharts.end(),
                        [](const auto& chart) { return chart->EntranceProgress() >= 1; });
@@ -218,16 +206,13 @@ void FrameTimes(benchmark::State& state, float density) {
     scene.Root()->SetBounds(Gfx::Rect::FromXYWH(0, 0, Width, Height));
     // Ten simulated seconds is far beyond any entrance; stop as soon as the bars stand still.
     for (int i = 0; i < 600 && !EntrancesDone(dashboard); ++i)
-        Frame(scene, *surface, density);
+        bench::RenderFrame(scene, *surface, density);
     if (!EntrancesDone(dashboard)) {
         state.SkipWithError("the charts' entrance never finished");
         return;
     }
-    Frame(scene, *surface, density);
-    bench::MeasureFrames(state, [&] {
-        Frame(scene, *surface, density);
-        benchmark::DoNotOptimize(surface->Pixels().data());
-    });
+    bench::RenderFrame(scene, *surface, density);
+    bench::MeasureSceneFrames(state, scene, *surface, density);
     if (density == 1) SavePng(*surface);
 }
 

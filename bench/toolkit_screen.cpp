@@ -3,7 +3,7 @@
 // raster surface at 1x and 2x density, as the window host does every frame. Also text measurement
 // of 10,000 short strings through the toolkit's measurement path, cold and warm.
 
-#include "FrameTimes.h"
+#include "SceneFrames.h"
 
 #include <Vantrel/GlyphFallback.h>
 #include <Vantrel/Grid.h>
@@ -14,15 +14,12 @@
 #include <Vantrel/Theme.h>
 #include <Vantrel/UiScene.h>
 
-#include <Vantrel/Gfx/Canvas.h>
 #include <Vantrel/Gfx/Surface.h>
 
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
 
-#include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,25 +88,13 @@ std::shared_ptr<UiScene> BuildScreen() {
     return scene;
 }
 
-// One frame as the host draws it: clear, scale for the density, let the scene render.
-void Frame(UiScene& scene, Gfx::Surface& surface, float density) {
-    auto& canvas = surface.GetCanvas();
-    canvas.Clear(Theme::Current()->Colors.AppBackground);
-    const int saved = canvas.Save();
-    canvas.Scale(density, density);
-    scene.Render(canvas, 1.0f / 60);
-    canvas.RestoreToCount(saved);
-}
-
 void FrameTimes(benchmark::State& state, float density) {
     auto surface = Gfx::Surface::MakeRaster(int(1280 * density), int(820 * density), density);
     auto scene = BuildScreen();
     scene->Root()->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1280, 820));
-    Frame(*scene, *surface, density); // the first frame wraps and warms the caches, as in the app
-    bench::MeasureFrames(state, [&] {
-        Frame(*scene, *surface, density);
-        benchmark::DoNotOptimize(surface->Pixels().data());
-    });
+    bench::RenderFrame(*scene, *surface,
+                       density); // the first frame wraps and warms the caches, as in the app
+    bench::MeasureSceneFrames(state, *scene, *surface, density);
 }
 
 void BM_ToolkitScreen1x(benchmark::State& state) {

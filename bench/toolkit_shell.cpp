@@ -2,7 +2,7 @@
 // it a shell with an expanded rail of grouped destinations, a page with a header bar and a command
 // bar, and an open menu; rendered by the scene (update, layout, draw) at 1x and 2x density.
 
-#include "FrameTimes.h"
+#include "SceneFrames.h"
 
 #include <Vantrel/AppBar.h>
 #include <Vantrel/CommandBar.h>
@@ -14,15 +14,12 @@
 #include <Vantrel/Theme.h>
 #include <Vantrel/UiScene.h>
 
-#include <Vantrel/Gfx/Canvas.h>
 #include <Vantrel/Gfx/Surface.h>
 
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
 
-#include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,15 +91,6 @@ std::shared_ptr<UiScene> BuildScreen(std::vector<AppEnvironment>& environments) 
     return scene;
 }
 
-void Frame(UiScene& scene, Gfx::Surface& surface, float density) {
-    auto& canvas = surface.GetCanvas();
-    canvas.Clear(Theme::Current()->Colors.AppBackground);
-    const int saved = canvas.Save();
-    canvas.Scale(density, density);
-    scene.Render(canvas, 1.0f / 60);
-    canvas.RestoreToCount(saved);
-}
-
 void FrameTimes(benchmark::State& state, float density) {
     Theme::SetCurrent(ThemeData::Dark());
     std::vector<AppEnvironment> environments{{"prod", EnvironmentKind::Production},
@@ -110,16 +98,13 @@ void FrameTimes(benchmark::State& state, float density) {
     auto surface = Gfx::Surface::MakeRaster(int(1280 * density), int(820 * density), density);
     auto scene = BuildScreen(environments);
     scene->Root()->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1280, 820));
-    Frame(*scene, *surface, density);
+    bench::RenderFrame(*scene, *surface, density);
     std::vector<std::shared_ptr<MenuItem>> menu;
     for (int i = 0; i < 8; ++i)
         menu.push_back(std::make_shared<MenuItem>(fmt::format("Menu entry {}", i + 1)));
     scene->OpenContextMenu(menu, {700, 200});
-    Frame(*scene, *surface, density);
-    bench::MeasureFrames(state, [&] {
-        Frame(*scene, *surface, density);
-        benchmark::DoNotOptimize(surface->Pixels().data());
-    });
+    bench::RenderFrame(*scene, *surface, density);
+    bench::MeasureSceneFrames(state, *scene, *surface, density);
     state.counters["popups"] = double(scene->Popups().size());
 }
 

@@ -21,6 +21,14 @@ const std::string& CheckedFolder(const std::string& folder) {
     return folder;
 }
 
+// Reads the page's file afresh and shows it; a file that cannot be read leaves the page as it is.
+void LoadFile(LiveFormPage& page) {
+    if (auto text = page.ReadFile()) {
+        page.SetLastReadText(*text);
+        page.Apply(*text);
+    }
+}
+
 } // namespace
 
 HomeShell::HomeShell(std::string formsFolder)
@@ -54,10 +62,7 @@ void HomeShell::Refresh() {
             continue;
         }
         auto page = std::make_shared<LiveFormPage>(file);
-        if (auto text = page->ReadFile()) {
-            page->SetLastReadText(*text);
-            page->Apply(*text);
-        }
+        LoadFile(*page);
         pages.push_back(std::move(page));
     }
     m_formPages = std::move(pages);
@@ -116,12 +121,8 @@ void HomeShell::Touched(const std::string& path) {
         std::vector<std::shared_ptr<LiveFormPage>> referencing;
         for (const auto& page : m_formPages)
             if (page->References(path)) referencing.push_back(page);
-        for (const auto& page : referencing) {
-            if (auto text = page->ReadFile()) {
-                page->SetLastReadText(*text);
-                page->Apply(*text);
-            }
-        }
+        for (const auto& page : referencing)
+            LoadFile(*page);
         return;
     }
     for (const auto& page : m_formPages) {

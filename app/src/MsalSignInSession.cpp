@@ -290,11 +290,13 @@ void MsalSignInSession::Apply(const TokenResult& result) {
     });
 }
 
-void MsalSignInSession::RebuildAccounts() {
+std::vector<detail::CachedAccount> MsalSignInSession::RebuildAccounts() {
+    auto cached = m_cache->Accounts(m_options.ClientId, m_options.Authority);
     std::vector<SignedInAccount> accounts;
-    for (const auto& cached : m_cache->Accounts(m_options.ClientId, m_options.Authority))
-        accounts.push_back(FromCache(cached));
+    for (const auto& entry : cached)
+        accounts.push_back(FromCache(entry));
     Update([&](Fields& f) { f.Accounts = std::move(accounts); });
+    return cached;
 }
 
 vt::Task<> MsalSignInSession::InitializeAsync() {
@@ -303,8 +305,7 @@ vt::Task<> MsalSignInSession::InitializeAsync() {
 
 vt::Task<> MsalSignInSession::InitializeCoreAsync(std::shared_ptr<MsalSignInSession> self) {
     self->m_cache->Attach(self->CacheFilePath());
-    self->RebuildAccounts();
-    auto cached = self->m_cache->Accounts(self->m_options.ClientId, self->m_options.Authority);
+    auto cached = self->RebuildAccounts();
     if (cached.empty()) co_return;
     std::vector<std::string> scopes(self->m_options.Scopes.begin(), self->m_options.Scopes.end());
     try {

@@ -3,23 +3,14 @@
 #include "Vantrel/Application/Relay/RelayArgs.h"
 
 #include "vt/exception.h"
+#include "vt/text.h"
 
 namespace Vantrel::Application::Relay {
-
-namespace {
-
-bool IsBlank(std::string_view text) {
-    for (char c : text)
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\v' && c != '\f') return false;
-    return true;
-}
-
-} // namespace
 
 RelayClient::RelayClient(std::shared_ptr<IRelayTransport> transport, std::string environment)
     : m_transport(std::move(transport)), m_environment(std::move(environment)) {
     vt::ArgumentException::ThrowIfNull(m_transport, "transport");
-    if (IsBlank(m_environment))
+    if (vt::text::IsNullOrWhiteSpace(m_environment))
         throw vt::ArgumentException("The environment must name one; it cannot be empty or blank.",
                                     "environment");
 }

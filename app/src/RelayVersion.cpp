@@ -13,12 +13,6 @@ std::string_view BeforePlus(std::string_view version) {
     return plus == std::string_view::npos ? version : version.substr(0, plus);
 }
 
-bool IsBlank(std::string_view text) {
-    for (char c : text)
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\v' && c != '\f') return false;
-    return true;
-}
-
 } // namespace
 
 const std::string& RelayVersion::Client() {
@@ -26,7 +20,7 @@ const std::string& RelayVersion::Client() {
     static const std::string client = [] {
 #ifdef CARROWEN_VERSION
         std::string version(BeforePlus(CARROWEN_VERSION));
-        if (!IsBlank(version)) return version;
+        if (!vt::text::IsNullOrWhiteSpace(version)) return version;
 #endif
         return std::string("unknown");
     }();
@@ -36,7 +30,7 @@ const std::string& RelayVersion::Client() {
 RelayFault RelayVersion::Reconcile(const RelayFault& fault, const RelayCall& call,
                                    const std::optional<std::string>& installVersion,
                                    std::string_view clientVersion) {
-    if (!installVersion || IsBlank(*installVersion)) return fault;
+    if (!installVersion || vt::text::IsNullOrWhiteSpace(*installVersion)) return fault;
     std::string_view install = BeforePlus(*installVersion);
     bool rewrite =
         fault.Code == "contract_mismatch" || (fault.Code == "unknown_method" && install != clientVersion);

@@ -51,6 +51,14 @@ bool SameAccount(const std::string& clientId, const std::string& authority, cons
            vt::text::EqualsIgnoreCase(username, otherName);
 }
 
+// Whether every scope of `wanted` is among `have`, without regard to case.
+bool Covers(const std::vector<std::string>& have, const std::vector<std::string>& wanted) {
+    return std::ranges::all_of(wanted, [&](const std::string& scope) {
+        return std::ranges::any_of(
+            have, [&](const std::string& h) { return vt::text::EqualsIgnoreCase(h, scope); });
+    });
+}
+
 // Writes beside the file with owner-only rights from the first byte, flushes, then renames over it, so
 // the tokens are never readable by others, not even for a moment.
 void WriteOwnerOnly(const std::string& path, const std::string& text) {
@@ -127,6 +135,16 @@ void TokenCache::Attach(const std::string& path) {
     for (auto& token : pending.Tokens)
         content.Tokens.push_back(token);
     Store(content);
+}
+
+std::unique_lock<std::mutex> TokenCache::LockFile() const {
+    std::optional<std::string> path;
+    {
+        std::scoped_lock lock(m_gate);
+        path = m_path;
+    }
+    if (!path) return {};
+    return std::unique_lock(FileGate(*path));
 }
 
 bool TokenCache::IsAttached() const {
@@ -225,13 +243,7 @@ void TokenCache::Store(const Content& content) {
 }
 
 std::vector<CachedAccount> TokenCache::Accounts(const std::string& clientId, const std::string& authority) {
-    std::optional<std::string> path;
-    {
-        std::scoped_lock lock(m_gate);
-        path = m_path;
-    }
-    std::unique_lock<std::mutex> fileLock;
-    if (path) fileLock = std::unique_lock(FileGate(*path));
+    auto fileLock = LockFile();
     std::vector<CachedAccount> result;
     for (auto& account : Load().Accounts)
         if (account.ClientId == clientId && vt::text::EqualsIgnoreCase(account.Authority, authority))
@@ -242,35 +254,18 @@ std::vector<CachedAccount> TokenCache::Accounts(const std::string& clientId, con
 std::optional<CachedAccessToken>
 TokenCache::FindToken(const std::string& clientId, const std::string& authority, const std::string& username,
                       const std::vector<std::string>& scopes, int64_t freshUntil) {
-    std::optional<std::string> path;
-    {
-        std::scoped_lock lock(m_gate);
-        path = m_path;
-    }
-    std::unique_lock<std::mutex> fileLock;
-    if (path) fileLock = std::unique_lock(FileGate(*path));
+    auto fileLock = LockFile();
     for (auto& token : Load().Tokens) {
         if (!SameAccount(clientId, authority, username, token.ClientId, token.Authority, token.Username))
             continue;
         if (token.ExpiresOn <= freshUntil || token.Secret.empty()) continue;
-        bool covers = std::ranges::all_of(scopes, [&](const std::string& scope) {
-            return std::ranges::any_of(token.Scopes, [&](const std::string& have) {
-                return vt::text::EqualsIgnoreCase(have, scope);
-            });
-        });
-        if (covers) return token;
+        if (Covers(token.Scopes, scopes)) return token;
     }
     return std::nullopt;
 }
 
 void TokenCache::Save(const CachedAccount& account, const std::optional<CachedAccessToken>& token) {
-    std::optional<std::string> path;
-    {
-        std::scoped_lock lock(m_gate);
-        path = m_path;
-    }
-    std::unique_lock<std::mutex> fileLock;
-    if (path) fileLock = std::unique_lock(FileGate(*path));
+    auto fileLock = LockFile();
     auto content = Load();
     bool replaced = false;
     for (auto& a : content.Accounts)
@@ -285,11 +280,7 @@ void TokenCache::Save(const CachedAccount& account, const std::optional<CachedAc
         std::erase_if(content.Tokens, [&](const CachedAccessToken& t) {
             return SameAccount(token->ClientId, token->Authority, token->Username, t.ClientId, t.Authority,
                                t.Username) &&
-                   std::ranges::all_of(t.Scopes, [&](const std::string& scope) {
-                       return std::ranges::any_of(token->Scopes, [&](const std::string& have) {
-                           return vt::text::EqualsIgnoreCase(have, scope);
-                       });
-                   });
+                   Covers(token->Scopes, t.Scopes);
         });
         content.Tokens.push_back(*token);
     }
@@ -298,13 +289,7 @@ void TokenCache::Save(const CachedAccount& account, const std::optional<CachedAc
 
 void TokenCache::Remove(const std::string& clientId, const std::string& authority,
                         const std::string& username) {
-    std::optional<std::string> path;
-    {
-        std::scoped_lock lock(m_gate);
-        path = m_path;
-    }
-    std::unique_lock<std::mutex> fileLock;
-    if (path) fileLock = std::unique_lock(FileGate(*path));
+    auto fileLock = LockFile();
     auto content = Load();
     std::erase_if(content.Accounts, [&](const CachedAccount& a) {
         return SameAccount(clientId, authority, username, a.ClientId, a.Authority, a.Username);

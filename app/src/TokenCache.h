@@ -56,6 +56,8 @@ private:
         std::vector<CachedAccount> Accounts;
         std::vector<CachedAccessToken> Tokens;
     };
+    // The lock on the attached file that every read-merge-write holds; none while in memory.
+    std::unique_lock<std::mutex> LockFile() const;
     Content Load() const;
     void Store(const Content& content);
 

@@ -78,7 +78,11 @@ void ZiverurApp::RefreshFooterTooltip() {
 }
 
 void ZiverurApp::Resize(float width, float height) {
-    m_host->SetBounds(Gfx::Rect::FromXYWH(0, 0, width, height));
+    // The window reports its size every frame and the scene lays the host out in every frame anyway;
+    // only a new size needs a layout now.
+    const auto bounds = Gfx::Rect::FromXYWH(0, 0, width, height);
+    if (m_host->Bounds() == bounds) return;
+    m_host->SetBounds(bounds);
     m_host->Layout();
 }
 

@@ -56,34 +56,34 @@ vt::Task<> StartModulesCoreAsync(std::shared_ptr<vt::IServiceProvider> services,
     co_await ZiverurAppComposition::LoadModulesAsync(std::move(modules), std::move(failed), cancellation);
 }
 
+// The window's options, resizing whatever `current` gives on every frame.
+template <class T>
+std::shared_ptr<VantrelHostOptions> WindowOptions(const ZiverurAppManifest& manifest,
+                                                  std::function<std::shared_ptr<T>()> current) {
+    auto options = std::make_shared<VantrelHostOptions>();
+    options->Title = manifest.Title;
+    options->Width = ZiverurAppComposition::WindowWidth;
+    options->Height = ZiverurAppComposition::WindowHeight;
+    options->OnFrameSize = [current = std::move(current)](float width, float height) {
+        if (auto target = current()) target->Resize(width, height);
+    };
+    return options;
+}
+
 } // namespace
 
 std::shared_ptr<VantrelHostOptions>
 ZiverurAppComposition::HostOptions(const ZiverurAppManifest& manifest,
                                    std::function<std::shared_ptr<ZiverurApp>()> app) {
     if (!app) throw vt::ArgumentNullException("app");
-    auto options = std::make_shared<VantrelHostOptions>();
-    options->Title = manifest.Title;
-    options->Width = WindowWidth;
-    options->Height = WindowHeight;
-    options->OnFrameSize = [app = std::move(app)](float width, float height) {
-        if (auto current = app()) current->Resize(width, height);
-    };
-    return options;
+    return WindowOptions(manifest, std::move(app));
 }
 
 std::shared_ptr<VantrelHostOptions>
 ZiverurAppComposition::HostOptions(const ZiverurAppManifest& manifest,
                                    std::function<std::shared_ptr<ZiverurStartup>()> startup) {
     if (!startup) throw vt::ArgumentNullException("startup");
-    auto options = HostOptions(manifest, std::function<std::shared_ptr<ZiverurApp>()>([startup] {
-                                   auto current = startup();
-                                   return current ? current->App() : nullptr;
-                               }));
-    options->OnFrameSize = [startup = std::move(startup)](float width, float height) {
-        if (auto current = startup()) current->Resize(width, height);
-    };
-    return options;
+    return WindowOptions(manifest, std::move(startup));
 }
 
 vt::ServiceCollection ZiverurAppComposition::BuildServices(const ZiverurAppManifest& manifest,

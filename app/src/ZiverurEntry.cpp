@@ -41,8 +41,6 @@ int Refused(std::ostream& error, std::string_view message) {
     return RefusedExitCode;
 }
 
-// ---- End of the stand-in ---------------------------------------------------------------------------
-
 // A failure that escapes the start-up or the window loop carries a sentence for the user: it is shown
 // on standard error and the process ends with 1.
 constexpr int FailedExitCode = 1;
@@ -54,6 +52,10 @@ int ZiverurEntry::RunWindow(const ZiverurAppManifest& manifest, const ZiverurApp
     // The window options read the slot on every frame, so they reach the start-up (and through it
     // the start screen or the app) as soon as it exists.
     auto slot = std::make_shared<std::shared_ptr<ZiverurStartup>>();
+    // The app is taken down in order, so its background work ends before the process does.
+    auto disposeApp = [&slot] {
+        if (*slot && (*slot)->App() && !(*slot)->App()->IsDisposed()) (*slot)->App()->Dispose();
+    };
     try {
         auto hostOptions = ZiverurAppComposition::HostOptions(
             manifest, std::function<std::shared_ptr<ZiverurStartup>()>([slot] { return *slot; }));
@@ -65,11 +67,10 @@ int ZiverurEntry::RunWindow(const ZiverurAppManifest& manifest, const ZiverurApp
     } catch (...) {
         error << Prefix << vt::MessageOf(std::current_exception()) << '\n';
         error.flush();
-        // The app is taken down in order, so its background work ends before the process does.
-        if (*slot && (*slot)->App() && !(*slot)->App()->IsDisposed()) (*slot)->App()->Dispose();
+        disposeApp();
         return FailedExitCode;
     }
-    if (*slot && (*slot)->App() && !(*slot)->App()->IsDisposed()) (*slot)->App()->Dispose();
+    disposeApp();
     return 0;
 }
 

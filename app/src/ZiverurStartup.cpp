@@ -128,10 +128,7 @@ void ZiverurStartup::Open() {
     } catch (...) {
         const auto failure = std::current_exception();
         // Popups a failed composition opened stay: only signing out closes them.
-        m_scene->SetRoot(m_startScreen);
-        m_scene->SetDispatcher(m_startDispatcher);
-        m_scene->SetOnDispatchError({});
-        m_scene->SetAcceleratorHandler({});
+        RestoreStartScreen();
         m_start->CouldNotOpen(failure);
         if (m_lastWidth > 0) Resize(m_lastWidth, m_lastHeight);
     }
@@ -149,12 +146,17 @@ void ZiverurStartup::CloseApp() {
     auto app = std::move(m_app);
     m_app = nullptr;
     m_scene->CloseAllPopups();
+    RestoreStartScreen();
+    app->Dispose();
+    if (m_lastWidth > 0) Resize(m_lastWidth, m_lastHeight);
+}
+
+void ZiverurStartup::RestoreStartScreen() {
+    // What the app set on the scene goes with it: the start screen runs on its own dispatcher.
     m_scene->SetRoot(m_startScreen);
     m_scene->SetDispatcher(m_startDispatcher);
     m_scene->SetOnDispatchError({});
     m_scene->SetAcceleratorHandler({});
-    app->Dispose();
-    if (m_lastWidth > 0) Resize(m_lastWidth, m_lastHeight);
 }
 
 std::string ZiverurStartup::StartScreenMessage() const {
@@ -168,7 +170,10 @@ void ZiverurStartup::Resize(float width, float height) {
     if (m_app) {
         m_app->Resize(width, height);
     } else if (m_startScreen) {
-        m_startScreen->SetBounds(Gfx::Rect::FromXYWH(0, 0, width, height));
+        // As for the app: the scene lays the start screen out every frame; only a new size needs it now.
+        const auto bounds = Gfx::Rect::FromXYWH(0, 0, width, height);
+        if (m_startScreen->Bounds() == bounds) return;
+        m_startScreen->SetBounds(bounds);
         m_startScreen->Layout();
     }
 }

@@ -93,8 +93,7 @@ private:
     }
 
     void Add(const std::string& key, std::string value) {
-        if (m_seen.ContainsKey(key)) Fail("A duplicate key '" + key + "' was found.");
-        m_seen.Add(key, {});
+        if (!m_seen.TryAdd(key, {})) Fail("A duplicate key '" + key + "' was found.");
         m_items.emplace_back(key, std::move(value));
     }
 
@@ -320,8 +319,6 @@ struct ConfigurationData {
     }
 };
 
-class ConfigurationSection;
-
 // What root and sections share: lookups relative to a path.
 class ConfigurationNode : public virtual IConfiguration {
 public:
@@ -347,19 +344,6 @@ public:
     ConfigurationSection(std::shared_ptr<ConfigurationData> data, std::string path)
         : ConfigurationNode(std::move(data), std::move(path)), m_key(LastSegment(m_path)) {}
 
-    std::optional<std::string> operator[](std::string_view key) const override {
-        return ConfigurationNode::operator[](key);
-    }
-    void Set(std::string_view key, std::optional<std::string> value) override {
-        ConfigurationNode::Set(key, std::move(value));
-    }
-    std::shared_ptr<IConfigurationSection> GetSection(std::string_view key) const override {
-        return ConfigurationNode::GetSection(key);
-    }
-    std::vector<std::shared_ptr<IConfigurationSection>> GetChildren() const override {
-        return ConfigurationNode::GetChildren();
-    }
-
     const std::string& Key() const override { return m_key; }
     const std::string& Path() const override { return m_path; }
     std::optional<std::string> Value() const override { return m_data->Get(m_path); }
@@ -384,19 +368,6 @@ class ConfigurationRoot final : public ConfigurationNode, public IConfigurationR
 public:
     explicit ConfigurationRoot(std::shared_ptr<ConfigurationData> data)
         : ConfigurationNode(std::move(data), {}) {}
-
-    std::optional<std::string> operator[](std::string_view key) const override {
-        return ConfigurationNode::operator[](key);
-    }
-    void Set(std::string_view key, std::optional<std::string> value) override {
-        ConfigurationNode::Set(key, std::move(value));
-    }
-    std::shared_ptr<IConfigurationSection> GetSection(std::string_view key) const override {
-        return ConfigurationNode::GetSection(key);
-    }
-    std::vector<std::shared_ptr<IConfigurationSection>> GetChildren() const override {
-        return ConfigurationNode::GetChildren();
-    }
 };
 
 template <class T> T ParseInvariantInteger(std::string_view text) {

@@ -8,15 +8,13 @@ namespace vt {
 namespace {
 
 // "HH:mm:ss" and the sub-second digits without trailing zeros.
-// Instants drop the fraction's trailing zeros; a time of day keeps all seven digits of a non-zero
-// fraction, as the time-span "c" form writes it ("08:30:00.5000000").
-void AppendTime(std::string& out, int64_t timeOfDay, bool trimFraction = true) {
+void AppendTime(std::string& out, int64_t timeOfDay) {
     int64_t seconds = timeOfDay / TimeSpan::TicksPerSecond;
     out += fmt::format("{:02}:{:02}:{:02}", seconds / 3600, seconds / 60 % 60, seconds % 60);
     int64_t fraction = timeOfDay % TimeSpan::TicksPerSecond;
     if (fraction != 0) {
         std::string digits = fmt::format("{:07}", fraction);
-        while (trimFraction && digits.back() == '0')
+        while (digits.back() == '0')
             digits.pop_back();
         out += '.';
         out += digits;
@@ -142,10 +140,10 @@ std::string ToJsonText(const DateOnly& value) {
     return ToString(value, "o");
 }
 
+// Unlike an instant, a time of day keeps all seven digits of a non-zero fraction ("08:30:00.5000000"):
+// it is the time-span "c" form.
 std::string ToJsonText(const TimeOnly& value) {
-    std::string out;
-    AppendTime(out, value.Ticks(), false);
-    return out;
+    return ToString(TimeSpan(value.Ticks()), "c");
 }
 
 std::string ToJsonText(const TimeSpan& value) {

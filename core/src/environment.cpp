@@ -25,8 +25,10 @@ public:
     }
     void Set(std::string_view name, std::optional<std::string> value) override {
         std::string key(name);
-        if (value) ::setenv(key.c_str(), value->c_str(), 1);
-        else ::unsetenv(key.c_str());
+        if (value)
+            ::setenv(key.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(key.c_str());
     }
 };
 
@@ -65,14 +67,17 @@ std::string HomeFolder() {
 
 std::string XdgFolder(std::string_view variable, std::string_view fallback) {
     // XDG says a relative path in these variables is invalid and must be ignored.
-    if (auto value = Environment::GetEnvironmentVariable(variable); value && !value->empty() && value->front() == '/')
+    if (auto value = Environment::GetEnvironmentVariable(variable);
+        value && !value->empty() && value->front() == '/')
         return *value;
     return (std::filesystem::path(HomeFolder()) / fallback).string();
 }
 
 } // namespace
 
-std::optional<std::string> Environment::GetEnvironmentVariable(std::string_view name) { return Current()->Get(name); }
+std::optional<std::string> Environment::GetEnvironmentVariable(std::string_view name) {
+    return Current()->Get(name);
+}
 
 void Environment::SetEnvironmentVariable(std::string_view name, std::optional<std::string> value) {
     if (name.empty() || name.find('=') != std::string_view::npos)
@@ -80,7 +85,8 @@ void Environment::SetEnvironmentVariable(std::string_view name, std::optional<st
     Current()->Set(name, std::move(value));
 }
 
-std::shared_ptr<IEnvironmentVariables> Environment::SetVariables(std::shared_ptr<IEnvironmentVariables> variables) {
+std::shared_ptr<IEnvironmentVariables>
+Environment::SetVariables(std::shared_ptr<IEnvironmentVariables> variables) {
     auto& slot = Slot();
     std::scoped_lock lock(slot.gate);
     auto previous = slot.current;
@@ -156,16 +162,20 @@ std::string Environment::UserName() {
     return GetEnvironmentVariable("USER").value_or("");
 }
 
-void Environment::Exit(int32_t exitCode) { std::exit(exitCode); }
+void Environment::Exit(int32_t exitCode) {
+    std::exit(exitCode);
+}
 
 std::optional<std::string> InMemoryEnvironmentVariables::Get(std::string_view name) const {
-    auto it = std::find_if(m_values.begin(), m_values.end(), [&](const auto& entry) { return entry.first == name; });
+    auto it = std::find_if(m_values.begin(), m_values.end(),
+                           [&](const auto& entry) { return entry.first == name; });
     if (it == m_values.end()) return std::nullopt;
     return it->second;
 }
 
 void InMemoryEnvironmentVariables::Set(std::string_view name, std::optional<std::string> value) {
-    auto it = std::find_if(m_values.begin(), m_values.end(), [&](const auto& entry) { return entry.first == name; });
+    auto it = std::find_if(m_values.begin(), m_values.end(),
+                           [&](const auto& entry) { return entry.first == name; });
     if (!value) {
         if (it != m_values.end()) m_values.erase(it);
     } else if (it != m_values.end()) {

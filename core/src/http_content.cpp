@@ -1,6 +1,7 @@
 #include "vt/http_content.h"
 
 #include "http_body.h"
+#include "http_text.h"
 #include "vt/encoding.h"
 #include "vt/exception.h"
 #include "vt/thread_pool.h"
@@ -109,8 +110,7 @@ std::string DecodeText(std::string bytes, const std::optional<MediaTypeHeaderVal
     std::string charset;
     if (contentType && contentType->CharSet) {
         charset = *contentType->CharSet;
-        std::transform(charset.begin(), charset.end(), charset.begin(),
-                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        std::transform(charset.begin(), charset.end(), charset.begin(), detail::ToLowerAscii);
     }
     if (charset == "iso-8859-1" || charset == "latin1" || charset == "latin-1")
         return vt::encoding::Latin1ToUtf8(bytes);

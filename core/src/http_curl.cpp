@@ -1,6 +1,7 @@
 #include "vt/http_handler.h"
 
 #include "http_body.h"
+#include "http_text.h"
 #include "vt/thread_pool.h"
 
 #include <curl/curl.h>
@@ -10,7 +11,6 @@
 
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -20,17 +20,6 @@ namespace vt::http {
 namespace {
 
 constexpr std::string_view SslFailure = "The SSL connection could not be established, see inner exception.";
-
-char ToLowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (ToLowerAscii(a[i]) != ToLowerAscii(b[i])) return false;
-    return true;
-}
 
 std::string_view TrimLine(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
@@ -134,8 +123,9 @@ public:
 
 private:
     void Run() {
+        // Swapped with the queue each pass, so both keep their capacity and an idle pass allocates nothing.
+        std::vector<std::function<void()>> commands;
         while (true) {
-            std::deque<std::function<void()>> commands;
             {
                 std::scoped_lock lock(m_mutex);
                 if (m_stopping) return;
@@ -143,6 +133,7 @@ private:
             }
             for (auto& command : commands)
                 command();
+            commands.clear();
             int running = 0;
             curl_multi_perform(m_multi, &running);
             int queued = 0;
@@ -290,7 +281,8 @@ private:
         }
         // Credentials are never carried across a redirect: the new address may belong to someone
         // else, and a caller that wants to follow with its token can send the request again.
-        std::erase_if(transfer.headers, [](const auto& h) { return EqualsIgnoreCase(h.first, "Authorization"); });
+        std::erase_if(transfer.headers,
+                      [](const auto& h) { return detail::EqualsIgnoreAsciiCase(h.first, "Authorization"); });
         transfer.uri = std::move(target);
         transfer.statusCode = 0;
         transfer.reasonPhrase.clear();
@@ -354,9 +346,9 @@ private:
         bool hasContentType = false;
         for (const auto& [name, value] : transfer.headers) {
             // curl computes the length of what it sends itself.
-            if (EqualsIgnoreCase(name, "Content-Length")) continue;
-            if (EqualsIgnoreCase(name, "Accept")) hasAccept = true;
-            if (EqualsIgnoreCase(name, "Content-Type")) hasContentType = true;
+            if (detail::EqualsIgnoreAsciiCase(name, "Content-Length")) continue;
+            if (detail::EqualsIgnoreAsciiCase(name, "Accept")) hasAccept = true;
+            if (detail::EqualsIgnoreAsciiCase(name, "Content-Type")) hasContentType = true;
             std::string line = value.empty() ? name + ";" : name + ": " + value;
             transfer.headerList = curl_slist_append(transfer.headerList, line.c_str());
         }
@@ -450,7 +442,7 @@ private:
         if (transfer.redirects >= CurlHandler::MaxAutomaticRedirections) return false;
         std::optional<std::string> location;
         for (const auto& [name, value] : transfer.responseHeaders)
-            if (EqualsIgnoreCase(name, "Location")) location = value;
+            if (detail::EqualsIgnoreAsciiCase(name, "Location")) location = value;
         if (!location) return false;
         std::optional<Uri> target;
         try {
@@ -481,7 +473,7 @@ private:
     CURLM* m_multi = nullptr;
     std::thread m_thread;
     std::mutex m_mutex;
-    std::deque<std::function<void()>> m_commands;
+    std::vector<std::function<void()>> m_commands;
     bool m_stopping = false;
     std::unordered_map<CURL*, std::shared_ptr<Transfer>> m_active;
     std::vector<std::function<void()>> m_deferred;

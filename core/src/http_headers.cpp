@@ -3,22 +3,14 @@
 
 #include "vt/exception.h"
 
+#include "http_text.h"
+
 #include <algorithm>
 #include <charconv>
 
 namespace vt::http {
 
 namespace {
-
-char ToLowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return ToLowerAscii(x) == ToLowerAscii(y);
-           });
-}
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
@@ -181,7 +173,7 @@ MediaTypeHeaderValue MediaTypeHeaderValue::Parse(std::string_view text) {
         std::string_view parameter = Trim(text.substr(0, semicolon));
         size_t equals = parameter.find('=');
         if (equals == std::string_view::npos) continue;
-        if (!EqualsIgnoreCase(Trim(parameter.substr(0, equals)), "charset")) continue;
+        if (!detail::EqualsIgnoreAsciiCase(Trim(parameter.substr(0, equals)), "charset")) continue;
         std::string_view charset = Trim(parameter.substr(equals + 1));
         if (charset.size() >= 2 && charset.front() == '"' && charset.back() == '"')
             charset = charset.substr(1, charset.size() - 2);
@@ -196,12 +188,12 @@ std::string MediaTypeHeaderValue::ToString() const {
 
 std::vector<HttpHeaders::Entry>::iterator HttpHeaders::Find(std::string_view name) {
     return std::find_if(m_entries.begin(), m_entries.end(),
-                        [&](const Entry& entry) { return EqualsIgnoreCase(entry.first, name); });
+                        [&](const Entry& entry) { return detail::EqualsIgnoreAsciiCase(entry.first, name); });
 }
 
 std::vector<HttpHeaders::Entry>::const_iterator HttpHeaders::Find(std::string_view name) const {
     return std::find_if(m_entries.begin(), m_entries.end(),
-                        [&](const Entry& entry) { return EqualsIgnoreCase(entry.first, name); });
+                        [&](const Entry& entry) { return detail::EqualsIgnoreAsciiCase(entry.first, name); });
 }
 
 void HttpHeaders::Add(std::string_view name, std::string_view value) {
@@ -315,7 +307,7 @@ bool HttpContentHeaders::IsContentHeader(std::string_view name) {
         "Last-Modified",
     };
     return std::any_of(std::begin(Names), std::end(Names),
-                       [&](std::string_view n) { return EqualsIgnoreCase(n, name); });
+                       [&](std::string_view n) { return detail::EqualsIgnoreAsciiCase(n, name); });
 }
 
 } // namespace vt::http

@@ -62,7 +62,9 @@ private:
     int m_fd;
 };
 
-std::string PathString(std::string_view path) { return std::string(path); }
+std::string PathString(std::string_view path) {
+    return std::string(path);
+}
 
 void WriteAll(int fd, const void* data, size_t size, std::string_view path) {
     const auto* bytes = static_cast<const uint8_t*>(data);
@@ -86,7 +88,38 @@ void WriteFile(std::string_view path, const void* data, size_t size, int flags, 
     if (::close(fd.Release()) != 0) ThrowForErrno(errno, path);
 }
 
-bool WildcardMatch(std::string_view name, std::string_view pattern) {
+std::vector<std::string> Enumerate(std::string_view path, std::string_view pattern, SearchOption option,
+                                   bool wantFiles) {
+    std::string root = PathString(path);
+    std::error_code error;
+    if (!fs::is_directory(root, error)) ThrowForErrno(ENOENT, path, true);
+    std::vector<std::string> found;
+    auto consider = [&](const fs::directory_entry& entry) {
+        std::error_code statError;
+        bool isFolder = entry.is_directory(statError);
+        bool isFile = entry.is_regular_file(statError);
+        if ((wantFiles ? isFile : isFolder) && MatchesWildcard(entry.path().filename().string(), pattern))
+            found.push_back(entry.path().string());
+    };
+    if (option == SearchOption::AllDirectories) {
+        for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error),
+             end;
+             !error && it != end; it.increment(error))
+            consider(*it);
+    } else {
+        for (fs::directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end;
+             !error && it != end; it.increment(error))
+            consider(*it);
+    }
+    if (error) ThrowForErrno(error.value(), path, true);
+    // The file system's order is arbitrary; callers and tests want a stable one.
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+} // namespace
+
+bool MatchesWildcard(std::string_view name, std::string_view pattern) {
     // Iterative matching with one backtrack point: linear enough and no recursion.
     size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
     while (n < name.size()) {
@@ -103,41 +136,10 @@ bool WildcardMatch(std::string_view name, std::string_view pattern) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
     return p == pattern.size();
 }
-
-std::vector<std::string> Enumerate(std::string_view path, std::string_view pattern, SearchOption option,
-                                   bool wantFiles) {
-    std::string root = PathString(path);
-    std::error_code error;
-    if (!fs::is_directory(root, error)) ThrowForErrno(ENOENT, path, true);
-    std::vector<std::string> found;
-    auto consider = [&](const fs::directory_entry& entry) {
-        std::error_code statError;
-        bool isFolder = entry.is_directory(statError);
-        bool isFile = entry.is_regular_file(statError);
-        if ((wantFiles ? isFile : isFolder) && WildcardMatch(entry.path().filename().string(), pattern))
-            found.push_back(entry.path().string());
-    };
-    if (option == SearchOption::AllDirectories) {
-        for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end;
-             !error && it != end; it.increment(error))
-            consider(*it);
-    } else {
-        for (fs::directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end;
-             !error && it != end; it.increment(error))
-            consider(*it);
-    }
-    if (error) ThrowForErrno(error.value(), path, true);
-    // The file system's order is arbitrary; callers and tests want a stable one.
-    std::sort(found.begin(), found.end());
-    return found;
-}
-
-} // namespace
-
-bool MatchesWildcard(std::string_view name, std::string_view pattern) { return WildcardMatch(name, pattern); }
 
 std::string Path::Combine(std::string_view a, std::string_view b) {
     if (b.empty()) return std::string(a);
@@ -148,7 +150,9 @@ std::string Path::Combine(std::string_view a, std::string_view b) {
     return joined;
 }
 
-std::string Path::Combine(std::string_view a, std::string_view b, std::string_view c) { return Combine(Combine(a, b), c); }
+std::string Path::Combine(std::string_view a, std::string_view b, std::string_view c) {
+    return Combine(Combine(a, b), c);
+}
 
 std::string Path::GetFileName(std::string_view path) {
     auto cut = path.rfind('/');
@@ -168,14 +172,17 @@ std::string Path::GetExtension(std::string_view path) {
     return name.substr(dot);
 }
 
-bool Path::HasExtension(std::string_view path) { return !GetExtension(path).empty(); }
+bool Path::HasExtension(std::string_view path) {
+    return !GetExtension(path).empty();
+}
 
 std::string Path::GetDirectoryName(std::string_view path) {
     auto cut = path.rfind('/');
     if (cut == std::string_view::npos) return {};
     if (cut == 0) return path.size() > 1 ? "/" : "";
     // Collapse repeated separators before the name ("a//b" → "a").
-    while (cut > 0 && path[cut - 1] == '/') --cut;
+    while (cut > 0 && path[cut - 1] == '/')
+        --cut;
     return std::string(path.substr(0, cut == 0 ? 1 : cut));
 }
 
@@ -203,7 +210,9 @@ std::string Path::ChangeExtension(std::string_view path, std::string_view extens
     return result;
 }
 
-bool Path::IsPathRooted(std::string_view path) { return !path.empty() && path.front() == '/'; }
+bool Path::IsPathRooted(std::string_view path) {
+    return !path.empty() && path.front() == '/';
+}
 
 std::vector<uint8_t> File::ReadAllBytes(std::string_view path) {
     std::string p = PathString(path);
@@ -335,7 +344,8 @@ void Directory::Delete(std::string_view path, bool recursive) {
     std::string p = PathString(path);
     if (!Exists(path)) ThrowForErrno(ENOENT, path, true);
     std::error_code error;
-    if (recursive) fs::remove_all(p, error);
+    if (recursive)
+        fs::remove_all(p, error);
     else if (::rmdir(p.c_str()) != 0) {
         if (errno == ENOTEMPTY || errno == EEXIST) throw IOException("Directory not empty : '" + p + "'");
         ThrowForErrno(errno, path, true);
@@ -353,6 +363,8 @@ std::vector<std::string> Directory::EnumerateDirectories(std::string_view path, 
     return Enumerate(path, pattern, option, false);
 }
 
-std::string Directory::GetCurrentDirectory() { return fs::current_path().string(); }
+std::string Directory::GetCurrentDirectory() {
+    return fs::current_path().string();
+}
 
 } // namespace vt

@@ -1,6 +1,7 @@
 #include "vt/json_writer.h"
 
 #include "vt/culture.h"
+#include "vt/encoding.h"
 #include "vt/exception.h"
 #include "vt/format.h"
 #include "vt/json_reader.h"
@@ -15,6 +16,7 @@ namespace vt::json {
 namespace {
 
 constexpr char HexDigits[] = "0123456789ABCDEF";
+constexpr char32_t ReplacementCharacter = 0xFFFD;
 
 // 0: written as is; 1: needs escaping; 2: first byte of a multi-byte sequence (checked, then decided
 // by the encoder).
@@ -77,34 +79,6 @@ void AppendAsciiEscape(std::string& out, unsigned char c, bool relaxed) {
         break;
     }
     AppendUnicodeEscape(out, c);
-}
-
-// Decodes one well-formed UTF-8 sequence at `pos` (whose first byte is >= 0x80); returns its length,
-// or 0 when the bytes are malformed (overlong forms, surrogates, values past U+10FFFF, truncation).
-size_t DecodeSequence(std::string_view text, size_t pos, uint32_t& codePoint) {
-    auto at = [&](size_t i) { return static_cast<unsigned char>(text[pos + i]); };
-    unsigned char lead = at(0);
-    size_t remaining = text.size() - pos;
-    auto continuation = [&](size_t i) { return i < remaining && (at(i) & 0xC0) == 0x80; };
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        if (!continuation(1)) return 0;
-        codePoint = ((lead & 0x1Fu) << 6) | (at(1) & 0x3Fu);
-        return 2;
-    }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        if (!continuation(1) || !continuation(2)) return 0;
-        codePoint = ((lead & 0x0Fu) << 12) | ((at(1) & 0x3Fu) << 6) | (at(2) & 0x3Fu);
-        if (codePoint < 0x800 || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return 0;
-        return 3;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        if (!continuation(1) || !continuation(2) || !continuation(3)) return 0;
-        codePoint =
-            ((lead & 0x07u) << 18) | ((at(1) & 0x3Fu) << 12) | ((at(2) & 0x3Fu) << 6) | (at(3) & 0x3Fu);
-        if (codePoint < 0x10000 || codePoint > 0x10FFFF) return 0;
-        return 4;
-    }
-    return 0;
 }
 
 } // namespace
@@ -245,12 +219,14 @@ void Writer::AppendEscaped(std::string_view text) {
             continue;
         }
         if (cls == 2) {
-            uint32_t codePoint = 0;
-            size_t length = DecodeSequence(text, i, codePoint);
-            if (length == 0) throw ArgumentException("Cannot write invalid UTF-8 text.");
+            size_t next = i;
+            const char32_t codePoint = encoding::DecodeUtf8(text, next);
+            // A malformed sequence decodes as U+FFFD without being the three bytes that spell it.
+            if (codePoint == ReplacementCharacter && text.substr(i, next - i) != "\xEF\xBF\xBD")
+                throw ArgumentException("Cannot write invalid UTF-8 text.");
             // The relaxed encoder keeps non-ASCII text except the C1 controls.
             if (relaxed && codePoint >= 0xA0) {
-                i += length;
+                i = next;
                 continue;
             }
             m_output.append(text.data() + runStart, i - runStart);
@@ -261,7 +237,7 @@ void Writer::AppendEscaped(std::string_view text) {
             } else {
                 AppendUnicodeEscape(m_output, codePoint);
             }
-            i += length;
+            i = next;
             runStart = i;
             continue;
         }

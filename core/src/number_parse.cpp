@@ -64,6 +64,20 @@ bool ScanNumber(std::string_view text, NumberStyles styles, const NumberFormatIn
     int state = 0;
     size_t p = 0;
     const auto at = [&](size_t i) { return i < text.size() ? text[i] : '\0'; };
+    // Takes a sign at `p` when the styles allow one there and none came yet.
+    const auto takeSign = [&](bool allowed) {
+        if (!allowed || (state & StateSign) != 0) return false;
+        if (StartsWithAt(text, p, info.PositiveSign)) {
+            p += info.PositiveSign.size();
+        } else if (StartsWithAt(text, p, info.NegativeSign)) {
+            number.isNegative = true;
+            p += info.NegativeSign.size();
+        } else {
+            return false;
+        }
+        state |= StateSign;
+        return true;
+    };
 
     // Leading white space, sign, parenthesis and currency symbol. White space after a sign is refused
     // unless a currency symbol came too ("-$ 12" but not "- 12").
@@ -71,19 +85,7 @@ bool ScanNumber(std::string_view text, NumberStyles styles, const NumberFormatIn
         const char ch = at(p);
         if (!IsWhite(ch) || !HasStyle(styles, NumberStyles::AllowLeadingWhite) ||
             ((state & StateSign) != 0 && (state & StateCurrency) == 0)) {
-            if (HasStyle(styles, NumberStyles::AllowLeadingSign) && (state & StateSign) == 0 &&
-                StartsWithAt(text, p, info.PositiveSign)) {
-                state |= StateSign;
-                p += info.PositiveSign.size();
-                continue;
-            }
-            if (HasStyle(styles, NumberStyles::AllowLeadingSign) && (state & StateSign) == 0 &&
-                StartsWithAt(text, p, info.NegativeSign)) {
-                state |= StateSign;
-                number.isNegative = true;
-                p += info.NegativeSign.size();
-                continue;
-            }
+            if (takeSign(HasStyle(styles, NumberStyles::AllowLeadingSign))) continue;
             if (ch == '(' && HasStyle(styles, NumberStyles::AllowParentheses) && (state & StateSign) == 0) {
                 state |= StateSign | StateParens;
                 number.isNegative = true;
@@ -191,19 +193,7 @@ bool ScanNumber(std::string_view text, NumberStyles styles, const NumberFormatIn
     while (true) {
         const char ch = at(p);
         if (!IsWhite(ch) || !HasStyle(styles, NumberStyles::AllowTrailingWhite)) {
-            if (HasStyle(styles, NumberStyles::AllowTrailingSign) && (state & StateSign) == 0 &&
-                StartsWithAt(text, p, info.PositiveSign)) {
-                state |= StateSign;
-                p += info.PositiveSign.size();
-                continue;
-            }
-            if (HasStyle(styles, NumberStyles::AllowTrailingSign) && (state & StateSign) == 0 &&
-                StartsWithAt(text, p, info.NegativeSign)) {
-                state |= StateSign;
-                number.isNegative = true;
-                p += info.NegativeSign.size();
-                continue;
-            }
+            if (takeSign(HasStyle(styles, NumberStyles::AllowTrailingSign))) continue;
             if (ch == ')' && (state & StateParens) != 0) {
                 state &= ~StateParens;
                 ++p;

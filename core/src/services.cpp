@@ -76,9 +76,10 @@ private:
 
 void IServiceProvider::ThrowNotRegistered(std::string_view typeName, const std::string* key) {
     if (key != nullptr)
-        throw InvalidOperationException("No service for type '" + std::string(typeName) + "' and key '" + *key +
-                                        "' has been registered.");
-    throw InvalidOperationException("No service for type '" + std::string(typeName) + "' has been registered.");
+        throw InvalidOperationException("No service for type '" + std::string(typeName) + "' and key '" +
+                                        *key + "' has been registered.");
+    throw InvalidOperationException("No service for type '" + std::string(typeName) +
+                                    "' has been registered.");
 }
 
 void ServiceCollection::ArgumentNullCheck(bool ok, std::string_view name) {
@@ -114,7 +115,8 @@ struct ServiceProvider::State {
     Made made;
     std::atomic<bool> disposed{false};
 
-    explicit State(std::vector<ServiceDescriptor> d) : descriptors(std::move(d)), singletons(descriptors.size()) {}
+    explicit State(std::vector<ServiceDescriptor> d)
+        : descriptors(std::move(d)), singletons(descriptors.size()) {}
 
     void ThrowIfDisposed() const {
         if (disposed) throw ObjectDisposedException("IServiceProvider");
@@ -156,7 +158,8 @@ struct ServiceProvider::State {
         ThrowIfDisposed();
         for (size_t i = descriptors.size(); i-- > 0;) {
             const auto& d = descriptors[i];
-            if (d.ServiceType == type && KeyMatches(d, key)) return Make(i, requester, scopedSlots, scopedMade);
+            if (d.ServiceType == type && KeyMatches(d, key))
+                return Make(i, requester, scopedSlots, scopedMade);
         }
         return nullptr;
     }
@@ -168,7 +171,8 @@ struct ServiceProvider::State {
         std::vector<std::shared_ptr<void>> all;
         for (size_t i = 0; i < descriptors.size(); ++i) {
             const auto& d = descriptors[i];
-            if (d.ServiceType == type && KeyMatches(d, key)) all.push_back(Make(i, requester, scopedSlots, scopedMade));
+            if (d.ServiceType == type && KeyMatches(d, key))
+                all.push_back(Make(i, requester, scopedSlots, scopedMade));
         }
         return all;
     }
@@ -222,7 +226,9 @@ void ServiceProvider::Dispose() {
     m_state->made.DisposeAll();
 }
 
-bool ServiceProvider::IsDisposed() const { return m_state->disposed; }
+bool ServiceProvider::IsDisposed() const {
+    return m_state->disposed;
+}
 
 std::shared_ptr<void> ServiceProvider::Resolve(std::type_index type, const std::string* key) {
     // The root provider is its own scope: scoped services asked of it live as long as it does.

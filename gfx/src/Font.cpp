@@ -21,7 +21,9 @@ char32_t NextCodepoint(std::string_view s, std::size_t& i) {
         ++i;
         return b0;
     }
-    int length = b0 >= 0xF0 && b0 <= 0xF4 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC2 && b0 < 0xE0 ? 2 : 0;
+    // F5..FF never start a sequence: they would decode past U+10FFFF (or, read as three bytes, to a
+    // character that is not there).
+    int length = b0 >= 0xF5 ? 0 : b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC2 ? 2 : 0;
     if (length == 0 || i + std::size_t(length) > s.size()) {
         ++i;
         return Invalid;

@@ -37,11 +37,13 @@ TEST_F(EnvironmentTests, SpecialFoldersFollowXdgWithHomeFallbacks) {
     std::vector<Case> cases{
         {vt::Environment::SpecialFolder::UserProfile, nullptr, std::nullopt, "/home/ada"},
         {vt::Environment::SpecialFolder::MyDocuments, nullptr, std::nullopt, "/home/ada"},
-        {vt::Environment::SpecialFolder::ApplicationData, "XDG_CONFIG_HOME", std::nullopt, "/home/ada/.config"},
+        {vt::Environment::SpecialFolder::ApplicationData, "XDG_CONFIG_HOME", std::nullopt,
+         "/home/ada/.config"},
         {vt::Environment::SpecialFolder::ApplicationData, "XDG_CONFIG_HOME", "/etc/xdg-ada", "/etc/xdg-ada"},
         // A relative XDG path is invalid and ignored.
         {vt::Environment::SpecialFolder::ApplicationData, "XDG_CONFIG_HOME", "relative", "/home/ada/.config"},
-        {vt::Environment::SpecialFolder::LocalApplicationData, "XDG_DATA_HOME", std::nullopt, "/home/ada/.local/share"},
+        {vt::Environment::SpecialFolder::LocalApplicationData, "XDG_DATA_HOME", std::nullopt,
+         "/home/ada/.local/share"},
         {vt::Environment::SpecialFolder::Cache, "XDG_CACHE_HOME", "/var/cache/ada", "/var/cache/ada"},
     };
     m_variables->Set("HOME", "/home/ada");

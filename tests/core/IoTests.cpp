@@ -55,7 +55,8 @@ TEST(FileTests, ReadWriteAndErrorsCarryDotNetKinds) {
         EXPECT_EQ(e.Message(), "Could not find file '" + missing + "'.");
     }
     EXPECT_THROW(vt::File::ReadAllText((temp / "no/such/file").string()), vt::DirectoryNotFoundException);
-    EXPECT_THROW(vt::File::WriteAllText((temp / "no/such/file").string(), "x"), vt::DirectoryNotFoundException);
+    EXPECT_THROW(vt::File::WriteAllText((temp / "no/such/file").string(), "x"),
+                 vt::DirectoryNotFoundException);
     EXPECT_NO_THROW(vt::File::Delete(missing));
 }
 
@@ -100,7 +101,8 @@ TEST(DirectoryTests, EnumerationIsSortedAndFiltered) {
     auto root = (temp / "forms").string();
     EXPECT_EQ(vt::Directory::EnumerateFiles(root, "*.form.json"),
               (std::vector<std::string>{root + "/a.form.json", root + "/b.form.json"}));
-    EXPECT_EQ(vt::Directory::EnumerateFiles(root, "*.form.json", vt::SearchOption::AllDirectories).size(), 3u);
+    EXPECT_EQ(vt::Directory::EnumerateFiles(root, "*.form.json", vt::SearchOption::AllDirectories).size(),
+              3u);
     EXPECT_EQ(vt::Directory::EnumerateDirectories(root), (std::vector<std::string>{root + "/sub"}));
     EXPECT_THROW(vt::Directory::EnumerateFiles((temp / "none").string()), vt::DirectoryNotFoundException);
     EXPECT_THROW(vt::Directory::Delete(root), vt::IOException);
@@ -113,10 +115,16 @@ TEST(DirectoryTests, Wildcards) {
         const char *name, *pattern;
         bool match;
     };
-    std::vector<Case> cases{{"a.json", "*.json", true},   {"a.json.bak", "*.json", false}, {"abc", "a?c", true},
-                            {"ac", "a?c", false},          {"", "*", true},                {"x", "", false},
-                            {"aaaaaaaaaaaab", "*a*a*a*b", true}, {"map.view.json", "*.view.json", true}};
-    for (const auto& c : cases) EXPECT_EQ(vt::MatchesWildcard(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
+    std::vector<Case> cases{{"a.json", "*.json", true},
+                            {"a.json.bak", "*.json", false},
+                            {"abc", "a?c", true},
+                            {"ac", "a?c", false},
+                            {"", "*", true},
+                            {"x", "", false},
+                            {"aaaaaaaaaaaab", "*a*a*a*b", true},
+                            {"map.view.json", "*.view.json", true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(vt::MatchesWildcard(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
 }
 
 } // namespace

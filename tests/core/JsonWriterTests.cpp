@@ -58,6 +58,7 @@ TEST(JsonWriterTests, EscapingMatchesBothEncodersByteForByte) {
         {"\xC2\x85", R"("\u0085")", R"("\u0085")"}, // a C1 control
         {"€ Łódź", R"("\u20AC \u0141\u00F3d\u017A")", "\"€ Łódź\""},
         {"\xEF\xBF\xBF", R"("\uFFFF")", "\"\xEF\xBF\xBF\""},
+        {"\xEF\xBF\xBD", R"("\uFFFD")", "\"\xEF\xBF\xBD\""}, // a genuine U+FFFD is no error
         {"😀", R"("\uD83D\uDE00")", "\"😀\""},
     };
     for (const Case& c : cases) {
@@ -75,8 +76,8 @@ TEST(JsonWriterTests, NamesAreEscapedLikeValues) {
 }
 
 TEST(JsonWriterTests, InvalidUtf8IsRefused) {
-    for (std::string bad :
-         {"\xC3\x28", "\xED\xA0\x80", "\xC0\x80", "\xF5\x80\x80\x80", "abc\xE2\x82", "\x80"}) {
+    for (std::string bad : {"\xC3\x28", "\xED\xA0\x80", "\xC0\x80", "\xE0\x80\x80", "\xF4\x90\x80\x80",
+                            "\xF5\x80\x80\x80", "abc\xE2\x82", "\x80"}) {
         for (JsonEncoder encoder : {JsonEncoder::Default, JsonEncoder::Relaxed}) {
             try {
                 Written(bad, encoder);

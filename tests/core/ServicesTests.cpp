@@ -50,7 +50,8 @@ using namespace ServicesTestTypes;
 TEST(ServicesTests, LastRegistrationWinsAndAllAreEnumerable) {
     vt::ServiceCollection services;
     services.AddSingleton<IGreeter>(std::make_shared<Greeter>("first"));
-    services.AddSingleton<IGreeter>([](vt::IServiceProvider&) { return std::make_shared<Greeter>("second"); });
+    services.AddSingleton<IGreeter>(
+        [](vt::IServiceProvider&) { return std::make_shared<Greeter>("second"); });
     auto provider = services.BuildServiceProvider();
     EXPECT_EQ(provider->GetRequiredService<IGreeter>()->Greet(), "second");
     auto all = provider->GetServices<IGreeter>();
@@ -104,14 +105,17 @@ TEST(ServicesTests, LifetimesAndKeys) {
 
 TEST(ServicesTests, CyclesFailWithASentence) {
     vt::ServiceCollection services;
-    services.AddSingleton<Egg>([](vt::IServiceProvider& p) { return std::make_shared<Egg>(Egg{p.GetService<Chicken>()}); });
-    services.AddSingleton<Chicken>([](vt::IServiceProvider& p) { return std::make_shared<Chicken>(Chicken{p.GetService<Egg>()}); });
+    services.AddSingleton<Egg>(
+        [](vt::IServiceProvider& p) { return std::make_shared<Egg>(Egg{p.GetService<Chicken>()}); });
+    services.AddSingleton<Chicken>(
+        [](vt::IServiceProvider& p) { return std::make_shared<Chicken>(Chicken{p.GetService<Egg>()}); });
     auto provider = services.BuildServiceProvider();
     try {
         provider->GetService<Egg>();
         FAIL();
     } catch (const vt::InvalidOperationException& e) {
-        EXPECT_EQ(e.Message(), "A circular dependency was detected for the service of type 'ServicesTestTypes.Egg'.");
+        EXPECT_EQ(e.Message(),
+                  "A circular dependency was detected for the service of type 'ServicesTestTypes.Egg'.");
     }
 }
 
@@ -119,10 +123,10 @@ TEST(ServicesTests, DisposesWhatItMadeNewestFirstButNotRegisteredInstances) {
     std::vector<std::string> disposed;
     vt::ServiceCollection services;
     services.AddSingleton<IGreeter>(std::make_shared<Greeter>("instance", &disposed));
-    services.AddSingleton<Greeter>([&](vt::IServiceProvider&) { return std::make_shared<Greeter>("made-1", &disposed); });
-    services.AddKeyedSingleton<IGreeter>("k", [&](vt::IServiceProvider&) {
-        return std::make_shared<Greeter>("made-2", &disposed);
-    });
+    services.AddSingleton<Greeter>(
+        [&](vt::IServiceProvider&) { return std::make_shared<Greeter>("made-1", &disposed); });
+    services.AddKeyedSingleton<IGreeter>(
+        "k", [&](vt::IServiceProvider&) { return std::make_shared<Greeter>("made-2", &disposed); });
     auto provider = services.BuildServiceProvider();
     provider->GetService<IGreeter>();
     provider->GetService<Greeter>();
@@ -143,10 +147,13 @@ TEST(ServicesTests, SingletonsAreMadeOnceAcrossThreads) {
     auto provider = services.BuildServiceProvider();
     std::vector<std::thread> threads;
     std::vector<std::shared_ptr<Egg>> seen(16);
-    for (int i = 0; i < 16; ++i) threads.emplace_back([&, i] { seen[i] = provider->GetService<Egg>(); });
-    for (auto& t : threads) t.join();
+    for (int i = 0; i < 16; ++i)
+        threads.emplace_back([&, i] { seen[i] = provider->GetService<Egg>(); });
+    for (auto& t : threads)
+        t.join();
     EXPECT_EQ(made.load(), 1);
-    for (const auto& egg : seen) EXPECT_EQ(egg, seen[0]);
+    for (const auto& egg : seen)
+        EXPECT_EQ(egg, seen[0]);
 }
 
 } // namespace

@@ -87,6 +87,9 @@ TEST(FontTest, MetricsAndGlyphsAtASize) {
     auto broken = font.GlyphIds("a\xC3");
     ASSERT_EQ(broken.size(), 2u);
     EXPECT_EQ(broken[1], 0);
+    // A byte that can never lead a sequence is one missing glyph, and so is each byte after it.
+    auto neverLeads = font.GlyphIds("\xF5\x80\x80");
+    EXPECT_EQ(neverLeads, (std::vector<std::uint16_t>{0, 0, 0}));
     std::vector<std::uint16_t> fromUtf16;
     font.GlyphIds(std::u16string_view(u"a\xD800z"), fromUtf16);
     ASSERT_EQ(fromUtf16.size(), 3u);

@@ -3,6 +3,7 @@
 #include <Vantrel/Gfx/Image.h>
 
 #include <vt/exception.h>
+#include <vt/io.h>
 
 #include <fmt/format.h>
 
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 namespace Vantrel::Gfx::Testing {
 
@@ -36,11 +36,6 @@ std::string EvidencePath(const std::string& name, const char* suffix) {
     return path.string();
 }
 
-void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 bool UpdateRequested() {
     const char* value = std::getenv("CARROWEN_UPDATE_GOLDENS");
     return value && std::strcmp(value, "1") == 0;
@@ -49,9 +44,7 @@ bool UpdateRequested() {
 } // namespace
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return vt::File::Exists(path) ? vt::File::ReadAllBytes(path) : std::vector<std::uint8_t>{};
 }
 
 ::testing::AssertionResult MatchesGolden(Surface& surface, const std::string& name,
@@ -59,7 +52,7 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
     std::string path = GoldenPath(name);
     if (UpdateRequested()) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        WriteBytes(path, surface.EncodePng());
+        vt::File::WriteAllBytes(path, surface.EncodePng());
         return ::testing::AssertionSuccess() << "golden " << name << " rewritten";
     }
     auto bytes = ReadFileBytes(path);
@@ -104,8 +97,8 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
     if (share <= tolerance.MaxDifferingShare) return ::testing::AssertionSuccess();
     auto actualPath = EvidencePath(name, ".actual.png");
     auto diffPath = EvidencePath(name, ".diff.png");
-    WriteBytes(actualPath, actual->EncodePng());
-    WriteBytes(diffPath, Image::FromPixels(w, h, diff, std::size_t(w) * 4)->EncodePng());
+    vt::File::WriteAllBytes(actualPath, actual->EncodePng());
+    vt::File::WriteAllBytes(diffPath, Image::FromPixels(w, h, diff, std::size_t(w) * 4)->EncodePng());
     return ::testing::AssertionFailure() << fmt::format(
                "{} of {} pixels ({:.3f} %) differ from the golden image {} by more than {} (largest "
                "difference {}); see {} and {}. Set CARROWEN_UPDATE_GOLDENS=1 to accept the new drawing.",

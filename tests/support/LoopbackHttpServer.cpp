@@ -3,6 +3,8 @@
 #endif
 #include "LoopbackHttpServer.h"
 
+#include "vt/text.h"
+
 #include <httplib.h>
 
 #include <openssl/evp.h>
@@ -25,17 +27,6 @@
 namespace vt::testing {
 
 namespace {
-
-char ToLowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (ToLowerAscii(a[i]) != ToLowerAscii(b[i])) return false;
-    return true;
-}
 
 void Check(bool ok, const char* what) {
     if (!ok) throw std::runtime_error(std::string("Making the test certificate failed at ") + what + ".");
@@ -121,13 +112,13 @@ TestCertificates TestCertificates::Create(const std::filesystem::path& directory
 
 std::string LoopbackRequest::Header(std::string_view name) const {
     for (const auto& [key, value] : Headers)
-        if (EqualsIgnoreCase(key, name)) return value;
+        if (text::EqualsIgnoreCase(key, name)) return value;
     return {};
 }
 
 bool LoopbackRequest::HasHeader(std::string_view name) const {
     for (const auto& [key, value] : Headers)
-        if (EqualsIgnoreCase(key, name)) return true;
+        if (text::EqualsIgnoreCase(key, name)) return true;
     return false;
 }
 

@@ -1,10 +1,10 @@
 #include <Vantrel/AutoCompleteBox.h>
 
-#include <Vantrel/Elevation.h>
 #include <Vantrel/GlyphFallback.h>
 #include <Vantrel/Theme.h>
 #include <Vantrel/UiScene.h>
 
+#include "PopupCard.h"
 #include "SurfaceStates.h"
 
 #include <Vantrel/Gfx/Canvas.h>
@@ -154,13 +154,7 @@ void AutoCompleteBox::SuggestionPopup::Layout() {
 }
 
 void AutoCompleteBox::SuggestionPopup::OnDraw(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
-    const auto& colors = theme->Colors;
-    const auto& b = Bounds();
-    const float radius = CornerRadius();
-    Elevation::DrawShadow(canvas, b, radius, theme->Shadows.Level3);
-    canvas.DrawRoundRect(b, radius, radius, Gfx::Paint(ResolveBackground(colors), true));
-    canvas.DrawRoundRect(b, radius, radius, Gfx::Paint::MakeStroke(colors.Border, 1));
+    DrawPopupCard(canvas, *this);
 }
 
 // --- SuggestionRow -------------------------------------------------------------------------------------

@@ -33,6 +33,11 @@ float ModuleFor(float width, float total) {
     return m >= 1 ? std::floor(m) : m;
 }
 
+// The first bar's left edge: the symbol with its quiet zones centred in the bounds.
+float FirstBarLeft(const Gfx::Rect& b, float total, float m) {
+    return b.Left + (b.Width() - total * m) / 2 + Barcode::QuietZoneModules * m;
+}
+
 } // namespace
 
 BarcodeState Barcode::State() const {
@@ -56,8 +61,7 @@ float Barcode::SymbolLeft() const {
     const auto& b = Bounds();
     if (State() != BarcodeState::Bars) return b.Left;
     const float total = ModuleTotal(Code128::Modules(m_value));
-    const float m = ModuleFor(b.Width(), total);
-    return b.Left + (b.Width() - total * m) / 2 + QuietZoneModules * m;
+    return FirstBarLeft(b, total, ModuleFor(b.Width(), total));
 }
 
 void Barcode::OnDraw(Gfx::Canvas& canvas) {
@@ -71,8 +75,10 @@ void Barcode::OnDraw(Gfx::Canvas& canvas) {
 void Barcode::DrawBars(Gfx::Canvas& canvas) const {
     const auto& b = Bounds();
     const auto widths = Code128::Modules(m_value);
-    const float m = ModuleFor(b.Width(), ModuleTotal(widths));
-    float x = SymbolLeft();
+    const float total = ModuleTotal(widths);
+    const float m = ModuleFor(b.Width(), total);
+    // From the widths already encoded: SymbolLeft would check and encode the value once more.
+    float x = FirstBarLeft(b, total, m);
     const auto font = Theme::Current()->Typography.MonoFont(TextSize);
     const auto metrics = font.Metrics();
     const float textBand = m_showText ? metrics.Descent - metrics.Ascent + 3 : 0;

@@ -1,11 +1,11 @@
 #include <Vantrel/ComboBoxDropdown.h>
 
-#include <Vantrel/Elevation.h>
 #include <Vantrel/GlyphFallback.h>
 #include <Vantrel/Orientation.h>
 #include <Vantrel/Theme.h>
 #include <Vantrel/UiScene.h>
 
+#include "PopupCard.h"
 #include "SurfaceStates.h"
 
 #include <Vantrel/Gfx/Canvas.h>
@@ -165,16 +165,12 @@ void ComboBox::DropdownPopup::Layout() {
 }
 
 void ComboBox::DropdownPopup::OnDraw(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
-    const auto& colors = theme->Colors;
-    const auto& b = Bounds();
-    const float radius = CornerRadius();
-    Elevation::DrawShadow(canvas, b, radius, theme->Shadows.Level3);
-    canvas.DrawRoundRect(b, radius, radius, Gfx::Paint(ResolveBackground(colors), true));
-    canvas.DrawRoundRect(b, radius, radius, Gfx::Paint::MakeStroke(colors.Border, 1));
+    DrawPopupCard(canvas, *this);
     if (m_ribbon && m_itemCount > 0) {
+        const auto& b = Bounds();
         const float y = b.Top + RibbonHeight;
-        canvas.DrawLine(b.Left + 1, y, b.Right - 1, y, Gfx::Paint::MakeStroke(colors.Border, 1));
+        canvas.DrawLine(b.Left + 1, y, b.Right - 1, y,
+                        Gfx::Paint::MakeStroke(Theme::Current()->Colors.Border, 1));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <Vantrel/Calendar.h>
 #include <Vantrel/GlyphFallback.h>
 #include <Vantrel/IconRenderer.h>
+#include <Vantrel/TextElide.h>
 #include <Vantrel/Theme.h>
 #include <Vantrel/UiScene.h>
 
@@ -32,16 +33,9 @@ constexpr float TextReserve = 44;
 constexpr float TextSize = 14;
 constexpr const char* ShortFormWithYear = "d MMM yyyy";
 constexpr const char* ShortForm = "d MMM";
-constexpr const char* Ellipsis = "\u2026";
 
 bool Fits(const Gfx::Font& font, const std::string& s, float w) {
     return GlyphFallback::Measure(s, font) <= w;
-}
-
-std::string TrimEnd(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
-        s.pop_back();
-    return s;
 }
 
 } // namespace
@@ -103,7 +97,8 @@ std::shared_ptr<UiElement> DatePicker::Popup() const {
 std::string DatePicker::Ellipsise(const Gfx::Font& font, const std::string& s, float w) {
     if (s.empty() || Fits(font, s, w)) return s;
     for (int32_t n = vt::text::Utf16Length(s) - 1; n >= 1; --n) {
-        auto candidate = TrimEnd(vt::text::Utf16Left(s, n)) + Ellipsis;
+        auto candidate = vt::text::TrimEnd(vt::text::Utf16Left(s, n), " \t\n\r");
+        candidate += TextElide::Ellipsis;
         if (Fits(font, candidate, w)) return candidate;
     }
     return {};

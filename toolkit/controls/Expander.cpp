@@ -265,11 +265,7 @@ void ExpanderHeader::DrawSectionLabel(Gfx::Canvas& canvas, const Expander& owner
     if (room > 0) {
         if (auto label = FitTracked(owner.HeaderText(), font, room)) {
             const Gfx::Paint paint(color, true);
-            float x = left;
-            for (const auto& cluster : vt::text::TextElements(*label)) {
-                GlyphFallback::Draw(canvas, cluster, x, baseline, Gfx::TextAlign::Left, font, paint);
-                x += GlyphFallback::Measure(cluster, font) + SectionTracking;
-            }
+            GlyphFallback::DrawTracked(canvas, *label, left, baseline, SectionTracking, font, paint);
         }
     }
 

@@ -1,11 +1,10 @@
 #include <Vantrel/Flyout.h>
 
-#include <Vantrel/Elevation.h>
 #include <Vantrel/Panel.h>
 #include <Vantrel/Theme.h>
 #include <Vantrel/UiScene.h>
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "PopupCard.h"
 
 #include <algorithm>
 
@@ -53,14 +52,7 @@ public:
         UiElement::Layout();
     }
 
-    void OnDraw(Gfx::Canvas& canvas) override {
-        const auto theme = Theme::Current();
-        const float radius = CornerRadius();
-        const auto& b = Bounds();
-        Elevation::DrawShadow(canvas, b, radius, theme->Shadows.Level3);
-        canvas.DrawRoundRect(b, radius, radius, Gfx::Paint(ResolveBackground(theme->Colors), true));
-        canvas.DrawRoundRect(b, radius, radius, Gfx::Paint::MakeStroke(theme->Colors.Border, 1));
-    }
+    void OnDraw(Gfx::Canvas& canvas) override { DrawPopupCard(canvas, *this); }
 
 private:
     std::weak_ptr<Flyout> m_flyout;

@@ -1,6 +1,7 @@
 #include <Vantrel/MenuPopup.h>
 
-#include <Vantrel/Elevation.h>
+#include "PopupCard.h"
+
 #include <Vantrel/GlyphFallback.h>
 #include <Vantrel/Theme.h>
 #include <Vantrel/UiScene.h>
@@ -173,12 +174,7 @@ void MenuPopup::Layout() {
 }
 
 void MenuPopup::OnDraw(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
-    const float radius = CornerRadius();
-    const auto& b = Bounds();
-    Elevation::DrawShadow(canvas, b, radius, theme->Shadows.Level3);
-    canvas.DrawRoundRect(b, radius, radius, Gfx::Paint(ResolveBackground(theme->Colors), true));
-    canvas.DrawRoundRect(b, radius, radius, Gfx::Paint::MakeStroke(theme->Colors.Border, 1));
+    DrawPopupCard(canvas, *this);
 }
 
 // --- submenus -----------------------------------------------------------------------------------------

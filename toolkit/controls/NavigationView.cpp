@@ -226,11 +226,8 @@ void NavigationView::DrawHeadings(Gfx::Canvas& canvas) {
         const Gfx::Paint paint(IsEffectivelyEnabled() ? colors.TextMuted : colors.TextDisabled, true);
         for (const auto& heading : m_groupHeadings) {
             const float baseline = heading.Rect.Top + 16 - (metrics.Ascent + metrics.Descent) / 2;
-            float x = b.Left + 20;
-            for (const auto& element : vt::text::TextElements(vt::text::ToUpperInvariant(heading.Text))) {
-                GlyphFallback::Draw(canvas, element, x, baseline, Gfx::TextAlign::Left, font, paint);
-                x += GlyphFallback::Measure(element, font) + HeadingTracking;
-            }
+            GlyphFallback::DrawTracked(canvas, vt::text::ToUpperInvariant(heading.Text), b.Left + 20,
+                                       baseline, HeadingTracking, font, paint);
         }
     }
     if (scrolling) canvas.Restore();

@@ -375,9 +375,8 @@ bool RichTextBlock::OnKeyDown(const KeyEvent& e) {
     if (!m_selectable || e.Key != Key::C || !e.IsShortcut()) return false;
     const std::string selected = SelectedText();
     if (selected.empty()) return false;
-    if (auto scene = Scene()) {
-        if (const auto& clipboard = scene->Clipboard()) clipboard->SetText(selected);
-    }
+    // The shortcut is taken even when there is no clipboard to copy to.
+    CopyToClipboard(selected);
     return true;
 }
 

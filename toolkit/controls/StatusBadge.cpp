@@ -120,11 +120,7 @@ void StatusBadge::OnDraw(Gfx::Canvas& canvas) {
     const auto metrics = font.Metrics();
     const float baseline = cy - (metrics.Ascent + metrics.Descent) / 2;
     const Gfx::Paint textPaint(ink, true);
-    float x = b.Left + CaptionX;
-    for (const auto& element : vt::text::TextElements(Caption())) {
-        GlyphFallback::Draw(canvas, element, x, baseline, Gfx::TextAlign::Left, font, textPaint);
-        x += GlyphFallback::Measure(element, font) + Tracking;
-    }
+    GlyphFallback::DrawTracked(canvas, Caption(), b.Left + CaptionX, baseline, Tracking, font, textPaint);
 
     if (!m_transitions.empty()) {
         const float x0 = b.Right - ChevronFromRight;

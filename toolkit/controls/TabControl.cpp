@@ -54,9 +54,10 @@ public:
         const float baseline = cy - (metrics.Ascent + metrics.Descent) / 2;
         const auto textColor = !enabled ? c.TextDisabled : selected ? c.Text : c.TextMuted;
         const Gfx::Paint textPaint(textColor, true);
-        const auto text = owner->HeaderText(m_index);
+        const auto pages = owner->Pages();
+        const auto text = owner->HeaderText(m_index, pages);
 
-        if (const auto badge = owner->HeaderBadge(m_index)) {
+        if (const auto badge = owner->HeaderBadge(m_index, pages)) {
             const auto badgeFont = owner->BadgeFont();
             const float badgeWidth = GlyphFallback::Measure(badge->Text, badgeFont) + BadgePadding;
             const float textWidth = GlyphFallback::Measure(text, font);
@@ -99,7 +100,10 @@ int32_t TabControl::TabCount() const {
 }
 
 std::string TabControl::HeaderText(int32_t index) const {
-    const auto pages = Pages();
+    return HeaderText(index, Pages());
+}
+
+std::string TabControl::HeaderText(int32_t index, const std::vector<std::shared_ptr<TabPage>>& pages) const {
     if (!pages.empty())
         return index >= 0 && index < static_cast<int32_t>(pages.size())
                    ? pages[static_cast<size_t>(index)]->Header()
@@ -110,7 +114,11 @@ std::string TabControl::HeaderText(int32_t index) const {
 }
 
 std::optional<TabControl::HeaderBadgeInfo> TabControl::HeaderBadge(int32_t index) const {
-    const auto pages = Pages();
+    return HeaderBadge(index, Pages());
+}
+
+std::optional<TabControl::HeaderBadgeInfo>
+TabControl::HeaderBadge(int32_t index, const std::vector<std::shared_ptr<TabPage>>& pages) const {
     const std::optional<std::string>* text = nullptr;
     const std::optional<Gfx::Color>* color = nullptr;
     if (!pages.empty()) {
@@ -158,16 +166,17 @@ void TabControl::SetSelectedIndex(int32_t value) {
     SelectionChanged.Raise(m_selectedIndex);
 }
 
-float TabControl::HeaderWidth(int32_t index, const Gfx::Font& font, const Gfx::Font& badgeFont) const {
-    float width = GlyphFallback::Measure(HeaderText(index), font) + HeaderPadding;
-    if (const auto badge = HeaderBadge(index))
+float TabControl::HeaderWidth(int32_t index, const Gfx::Font& font, const Gfx::Font& badgeFont,
+                              const std::vector<std::shared_ptr<TabPage>>& pages) const {
+    float width = GlyphFallback::Measure(HeaderText(index, pages), font) + HeaderPadding;
+    if (const auto badge = HeaderBadge(index, pages))
         width += GlyphFallback::Measure(badge->Text, badgeFont) + BadgePadding + BadgeGap;
     return width;
 }
 
 float TabControl::HeaderWidth(int32_t index) const {
     const auto font = Theme::Current()->Typography.Font(m_fontSize);
-    return HeaderWidth(index, font, BadgeFont());
+    return HeaderWidth(index, font, BadgeFont(), Pages());
 }
 
 std::vector<std::shared_ptr<UiElement>> TabControl::Headers() const {
@@ -210,7 +219,7 @@ void TabControl::Layout() {
     const auto badgeFont = BadgeFont();
     float x = b.Left;
     for (int32_t i = 0; i < n; ++i) {
-        const float width = HeaderWidth(i, font, badgeFont);
+        const float width = HeaderWidth(i, font, badgeFont, pages);
         m_generated[static_cast<size_t>(i)]->Place(
             Gfx::Rect::FromLTRB(x, b.Top, x + width, b.Top + m_headerHeight));
         x += width;

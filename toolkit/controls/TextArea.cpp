@@ -1,6 +1,7 @@
 #include <Vantrel/TextArea.h>
 
 #include "controls/TextAreaLayout.h"
+#include "controls/TextUnits.h"
 
 #include <Vantrel/Theme.h>
 #include <Vantrel/UiScene.h>
@@ -8,7 +9,6 @@
 #include <Vantrel/Gfx/FontManager.h>
 
 #include <vt/encoding.h>
-#include <vt/text.h>
 
 #include <cmath>
 #include <limits>
@@ -22,18 +22,10 @@ constexpr int SnapshotTyping = 1;
 constexpr int SnapshotDeleting = 2;
 constexpr int SnapshotOther = 3;
 
-constexpr bool IsHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-constexpr bool IsLowSurrogate(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
+using TextUnits::LengthOf;
+
 constexpr bool IsBlank(char16_t c) {
     return c == u' ' || c == u'\t';
-}
-
-int32_t LengthOf(std::u16string_view text) {
-    return static_cast<int32_t>(text.size());
 }
 
 // The closing partner of an opening bracket or quote, or 0.
@@ -242,18 +234,9 @@ std::vector<int32_t> TextArea::LineBoundaries(int32_t index) const {
     const int32_t line = LineOf(index);
     const int32_t start = m_layout->LineStarts()[static_cast<size_t>(line)];
     const int32_t end = LineEnd(line);
-    std::vector<int32_t> boundaries{start};
-    if (end > start) {
-        int32_t at = start;
-        const auto units =
-            std::u16string_view(m_text).substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
-        for (const auto& element : vt::text::TextElements(vt::encoding::Utf16ToUtf8(units))) {
-            at += vt::text::Utf16Length(element);
-            if (at > boundaries.back() && at <= end) boundaries.push_back(at);
-        }
-        if (boundaries.back() != end) boundaries.push_back(end);
-    }
-    return boundaries;
+    return TextUnits::ClusterBoundaries(
+        std::u16string_view(m_text).substr(static_cast<size_t>(start), static_cast<size_t>(end - start)),
+        start);
 }
 
 int32_t TextArea::BoundaryAtOrBefore(int32_t index) const {
@@ -471,10 +454,7 @@ bool TextArea::TryAutoClose(char16_t c) {
 
 bool TextArea::CopySelection() {
     if (m_caret == m_anchor) return false;
-    auto scene = Scene();
-    if (!scene || !scene->Clipboard()) return false;
-    scene->Clipboard()->SetText(SelectedText());
-    return true;
+    return CopyToClipboard(SelectedText());
 }
 
 // --- keyboard and pointer ----------------------------------------------------------------------------
@@ -551,27 +531,15 @@ void TextArea::OnTextInput(char16_t character) {
         m_pendingHighSurrogate = 0;
         return;
     }
-    if (IsHighSurrogate(character)) {
-        // Held until its low half arrives, so the text never holds half a character.
-        m_pendingHighSurrogate = character;
-        return;
-    }
-    if (IsLowSurrogate(character)) {
-        if (m_pendingHighSurrogate == 0) return;
-        const char16_t pair[2] = {m_pendingHighSurrogate, character};
-        m_pendingHighSurrogate = 0;
-        Snapshot(SnapshotTyping);
-        Insert(std::u16string_view(pair, 2));
-        if (m_charTyped) m_charTyped(character);
-        return;
-    }
-    m_pendingHighSurrogate = 0;
-    if (m_autoCloseBrackets && TryAutoClose(character)) {
+    char16_t units[2];
+    const auto typed = TextUnits::JoinTyped(character, m_pendingHighSurrogate, units);
+    if (typed.empty()) return;
+    if (typed.size() == 1 && m_autoCloseBrackets && TryAutoClose(character)) {
         if (m_charTyped) m_charTyped(character);
         return;
     }
     Snapshot(SnapshotTyping);
-    Insert(std::u16string_view(&character, 1));
+    Insert(typed);
     if (m_charTyped) m_charTyped(character);
 }
 

@@ -1,4 +1,5 @@
 #include "controls/TextAreaLayout.h"
+#include "controls/TextUnits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,13 +8,9 @@ namespace Vantrel {
 
 namespace {
 
-constexpr bool IsHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-
-int32_t LengthOf(std::u16string_view text) {
-    return static_cast<int32_t>(text.size());
-}
+using TextUnits::IsHighSurrogate;
+using TextUnits::IsLowSurrogate;
+using TextUnits::LengthOf;
 
 // Splits r into characters (a high surrogate with the unit after it is one character of two units)
 // and measures each by its own advance.
@@ -26,7 +23,7 @@ void MeasureCharacters(const Gfx::Font& font, std::u16string_view r, std::vector
         int32_t count = 1;
         if (IsHighSurrogate(r[i]) && i + 1 < r.size()) {
             const char16_t low = r[i + 1];
-            if (low >= 0xDC00 && low <= 0xDFFF)
+            if (IsLowSurrogate(low))
                 codepoint = 0x10000 + ((char32_t(r[i]) - 0xD800) << 10) + (char32_t(low) - 0xDC00);
             count = 2;
         }

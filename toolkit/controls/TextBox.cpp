@@ -1,5 +1,7 @@
 #include <Vantrel/TextBox.h>
 
+#include "TextUnits.h"
+
 #include <Vantrel/GlyphFallback.h>
 #include <Vantrel/Theme.h>
 #include <Vantrel/UiScene.h>
@@ -8,7 +10,6 @@
 #include <Vantrel/Gfx/Paint.h>
 
 #include <vt/encoding.h>
-#include <vt/text.h>
 
 #include <cmath>
 
@@ -16,34 +17,12 @@ namespace Vantrel {
 
 namespace {
 
-constexpr bool IsHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-constexpr bool IsLowSurrogate(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
+using TextUnits::ClusterBoundaries;
+using TextUnits::LengthOf;
+
 // Tab, line breaks and every other control character have no place in a one-line field.
 constexpr bool IsTypeable(char16_t c) {
     return c >= 0x20 && c != 0x7F;
-}
-
-int32_t LengthOf(std::u16string_view text) {
-    return static_cast<int32_t>(text.size());
-}
-
-// Every grapheme cluster boundary of the text, 0 and the length included, ascending. The caret rests
-// only on these. A lone surrogate (which the box never stores, but a derived box might) decodes to
-// one U+FFFD, one unit long, so the positions stay in step with the text.
-std::vector<int32_t> ClusterBoundaries(std::u16string_view text) {
-    std::vector<int32_t> boundaries{0};
-    if (text.empty()) return boundaries;
-    int32_t at = 0;
-    for (const auto& element : vt::text::TextElements(vt::encoding::Utf16ToUtf8(text))) {
-        at += vt::text::Utf16Length(element);
-        if (at > boundaries.back() && at <= LengthOf(text)) boundaries.push_back(at);
-    }
-    if (boundaries.back() != LengthOf(text)) boundaries.push_back(LengthOf(text));
-    return boundaries;
 }
 
 int32_t BoundaryAtOrBefore(std::u16string_view text, int32_t index) {
@@ -193,12 +172,9 @@ void TextBox::Insert(std::u16string_view s) {
 
 bool TextBox::CopySelection() {
     if (m_caret == m_anchor) return false;
-    auto scene = Scene();
-    if (!scene || !scene->Clipboard()) return false;
     const auto selected = std::u16string_view(m_text).substr(static_cast<size_t>(SelectionStart()),
                                                              static_cast<size_t>(SelectionLength()));
-    scene->Clipboard()->SetText(vt::encoding::Utf16ToUtf8(selected));
-    return true;
+    return CopyToClipboard(vt::encoding::Utf16ToUtf8(selected));
 }
 
 void TextBox::Paste() {
@@ -228,7 +204,7 @@ int32_t TextBox::CaretFromX(float x) const {
     return best;
 }
 
-void TextBox::EnsureCaretVisible(const Gfx::Font& font, float width, std::u16string_view display) {
+float TextBox::EnsureCaretVisible(const Gfx::Font& font, float width, std::u16string_view display) {
     const float cx = MeasureUnits(font, Prefix(display, m_caret));
     if (cx - m_scroll < 0)
         m_scroll = cx;
@@ -236,6 +212,7 @@ void TextBox::EnsureCaretVisible(const Gfx::Font& font, float width, std::u16str
         m_scroll = cx - width;
     const float most = std::max(0.0f, MeasureUnits(font, display) - width + 2);
     m_scroll = std::clamp(m_scroll, 0.0f, most);
+    return cx;
 }
 
 // --- keyboard and pointer ----------------------------------------------------------------------------
@@ -291,21 +268,10 @@ bool TextBox::OnKeyDown(const KeyEvent& e) {
 }
 
 void TextBox::OnTextInput(char16_t character) {
-    if (IsHighSurrogate(character)) {
-        m_pendingHighSurrogate = character;
-        return;
-    }
-    if (IsLowSurrogate(character)) {
-        // A low half without its high half is dropped rather than stored alone.
-        if (m_pendingHighSurrogate == 0) return;
-        const char16_t pair[2] = {m_pendingHighSurrogate, character};
-        m_pendingHighSurrogate = 0;
-        Insert(std::u16string_view(pair, 2));
-        return;
-    }
-    m_pendingHighSurrogate = 0;
-    if (!IsTypeable(character)) return;
-    Insert(std::u16string_view(&character, 1));
+    char16_t units[2];
+    const auto typed = TextUnits::JoinTyped(character, m_pendingHighSurrogate, units);
+    if (typed.empty() || (typed.size() == 1 && !IsTypeable(typed[0]))) return;
+    Insert(typed);
 }
 
 void TextBox::OnPointerDown(const PointerEvent& e) {
@@ -376,7 +342,7 @@ void TextBox::OnDraw(Gfx::Canvas& canvas) {
 
     if (!m_text.empty()) {
         const auto display = DisplayText();
-        EnsureCaretVisible(font, width, display);
+        const float caretX = EnsureCaretVisible(font, width, display);
         canvas.Save();
         canvas.ClipRect(column);
         if (m_scroll != 0) canvas.Translate(-m_scroll, 0);
@@ -402,8 +368,7 @@ void TextBox::OnDraw(Gfx::Canvas& canvas) {
         const auto ink = enabled ? m_textColor.value_or(colors.Text) : colors.TextDisabled;
         GlyphFallback::Draw(canvas, vt::encoding::Utf16ToUtf8(display), x0, baseline, Gfx::TextAlign::Left,
                             font, Gfx::Paint(ink, true));
-        if (focused && m_caret == m_anchor && caretShows)
-            DrawCaret(canvas, x0 + MeasureUnits(font, Prefix(display, m_caret)));
+        if (focused && m_caret == m_anchor && caretShows) DrawCaret(canvas, x0 + caretX);
         canvas.Restore();
     } else if (focused) {
         // No placeholder while focused: the blinking caret alone says where typing goes.

@@ -4,6 +4,7 @@
 #include <Vantrel/Theme.h>
 
 #include <vt/concurrent_map.h>
+#include <vt/text.h>
 
 #include <fmt/format.h>
 
@@ -311,6 +312,18 @@ void GlyphFallback::Draw(Gfx::Canvas& canvas, std::string_view text, float x, fl
             canvas.DrawSimpleText(run.Text, x, y, fallback, paint);
             x += fallback.MeasureText(run.Text);
         }
+    }
+}
+
+void GlyphFallback::DrawTracked(Gfx::Canvas& canvas, std::string_view text, float x, float y, float tracking,
+                                const Gfx::Font& font, const Gfx::Paint& paint) {
+    if (tracking <= 0) {
+        Draw(canvas, text, x, y, Gfx::TextAlign::Left, font, paint);
+        return;
+    }
+    for (const auto& cluster : vt::text::TextElements(text)) {
+        Draw(canvas, cluster, x, y, Gfx::TextAlign::Left, font, paint);
+        x += Measure(cluster, font) + tracking;
     }
 }
 

@@ -61,15 +61,7 @@ void Label::OnDraw(Gfx::Canvas& canvas) {
     }
     const auto metrics = font.Metrics();
     const float baseline = b.CenterY() - (metrics.Ascent + metrics.Descent) / 2;
-    if (m_tracking <= 0) {
-        GlyphFallback::Draw(canvas, shown, b.Left, baseline, Gfx::TextAlign::Left, font, paint);
-        return;
-    }
-    float x = b.Left;
-    for (const auto& cluster : vt::text::TextElements(shown)) {
-        GlyphFallback::Draw(canvas, cluster, x, baseline, Gfx::TextAlign::Left, font, paint);
-        x += GlyphFallback::Measure(cluster, font) + m_tracking;
-    }
+    GlyphFallback::DrawTracked(canvas, shown, b.Left, baseline, m_tracking, font, paint);
 }
 
 } // namespace Vantrel

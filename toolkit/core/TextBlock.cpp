@@ -2,7 +2,6 @@
 
 #include <Vantrel/GlyphFallback.h>
 #include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
 
 #include <Vantrel/Gfx/Canvas.h>
 
@@ -35,18 +34,6 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     return joined;
 }
 
-void DrawLine(Gfx::Canvas& canvas, const std::string& line, float x, float baseline, float tracking,
-              const Gfx::Font& font, const Gfx::Paint& paint) {
-    if (tracking <= 0) {
-        GlyphFallback::Draw(canvas, line, x, baseline, Gfx::TextAlign::Left, font, paint);
-        return;
-    }
-    for (const auto& cluster : vt::text::TextElements(line)) {
-        GlyphFallback::Draw(canvas, cluster, x, baseline, Gfx::TextAlign::Left, font, paint);
-        x += GlyphFallback::Measure(cluster, font) + tracking;
-    }
-}
-
 } // namespace
 
 void TextBlock::SetText(std::string value) {
@@ -59,6 +46,12 @@ void TextBlock::SetText(std::string value) {
 void TextBlock::SetFontSize(float value) {
     if (value == m_fontSize) return;
     m_fontSize = value;
+    m_wrapDue = true;
+}
+
+void TextBlock::SetBold(bool value) {
+    if (value == m_bold) return;
+    m_bold = value;
     m_wrapDue = true;
 }
 
@@ -152,7 +145,7 @@ void TextBlock::OnDraw(Gfx::Canvas& canvas) {
     float baseline = Bounds().Top + lineHeight / 2 - (metrics.Ascent + metrics.Descent) / 2;
     // Nothing is clipped: lines below the bounds are drawn too.
     for (const auto& line : m_lines) {
-        DrawLine(canvas, line, LineLeft(line, font), baseline, m_tracking, font, paint);
+        GlyphFallback::DrawTracked(canvas, line, LineLeft(line, font), baseline, m_tracking, font, paint);
         baseline += lineHeight;
     }
 }
@@ -230,11 +223,9 @@ void TextBlock::OnPointerMove(const PointerEvent& e) {
 
 bool TextBlock::OnKeyDown(const KeyEvent& e) {
     if (!m_selectable || e.Key != Key::C || !e.IsShortcut()) return false;
-    const std::string selected = SelectedText();
+    std::string selected = SelectedText();
     if (selected.empty()) return false;
-    if (auto scene = Scene()) {
-        if (const auto& clipboard = scene->Clipboard()) clipboard->SetText(selected);
-    }
+    CopyToClipboard(std::move(selected));
     return true;
 }
 

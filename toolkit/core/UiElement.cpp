@@ -1,5 +1,7 @@
 #include <Vantrel/UiElement.h>
 
+#include <Vantrel/UiScene.h>
+
 #include <vt/exception.h>
 
 #include <fmt/format.h>
@@ -161,6 +163,13 @@ void UiElement::Draw(Gfx::Canvas& canvas) {
 
 bool UiElement::HitTest(Gfx::Point point) const {
     return m_isVisible && m_isHitTestVisible && m_bounds.Contains(point.X, point.Y);
+}
+
+bool UiElement::CopyToClipboard(std::string text) const {
+    const auto scene = Scene();
+    if (!scene || !scene->Clipboard()) return false;
+    scene->Clipboard()->SetText(std::move(text));
+    return true;
 }
 
 void UiElement::OnDescendantPointerDown(const PointerEvent&) {}

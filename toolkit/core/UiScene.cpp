@@ -58,6 +58,21 @@ std::vector<UiElement*> AncestorsOf(UiElement& root, const UiElement* target) {
     return {};
 }
 
+// An open overlay's element and entrance progress, copied before a frame pass that may open or close
+// overlays. Only these two are copied: the entries' close callbacks are not needed by the pass.
+struct OverlayFrame {
+    std::shared_ptr<UiElement> Element;
+    float Progress;
+};
+
+template <class Entry> std::vector<OverlayFrame> Snapshot(const std::vector<Entry>& entries) {
+    std::vector<OverlayFrame> frames;
+    frames.reserve(entries.size());
+    for (const auto& entry : entries)
+        frames.push_back({entry.Element, entry.Progress});
+    return frames;
+}
+
 // Repeated closes are bounded: an OnClosed that keeps opening popups must not spin forever.
 constexpr size_t CloseLoopSlack = 64;
 
@@ -166,28 +181,20 @@ void UiScene::Render(Gfx::Canvas& canvas, float dt) {
         m_root->Update(dt);
     }
     // Over copies: an update may open or close popups and dialogs.
-    const auto dialogs = m_dialogs;
-    for (const auto& entry : dialogs) {
-        Attach(*entry.Element);
-        entry.Element->Update(dt);
-        for (auto& live : m_dialogs) {
-            if (live.Element == entry.Element) {
-                live.Progress += dt;
-                break;
+    const auto updateOverlays = [this, dt](auto& entries) {
+        for (const auto& overlay : Snapshot(entries)) {
+            Attach(*overlay.Element);
+            overlay.Element->Update(dt);
+            for (auto& live : entries) {
+                if (live.Element == overlay.Element) {
+                    live.Progress += dt;
+                    break;
+                }
             }
         }
-    }
-    const auto popups = m_popups;
-    for (const auto& entry : popups) {
-        Attach(*entry.Element);
-        entry.Element->Update(dt);
-        for (auto& live : m_popups) {
-            if (live.Element == entry.Element) {
-                live.Progress += dt;
-                break;
-            }
-        }
-    }
+    };
+    updateOverlays(m_dialogs);
+    updateOverlays(m_popups);
 
     // Focus, hover and press never stay with an element that left the tree or was disabled.
     if (m_focused && (!IsAttachedThisFrame(*m_focused) || !m_focused->IsEffectivelyEnabled()))
@@ -199,17 +206,17 @@ void UiScene::Render(Gfx::Canvas& canvas, float dt) {
     if (!m_tooltipSuppressed && m_hovered && m_hovered->Tooltip().has_value()) m_tooltipTimer += dt;
 
     if (m_root) m_root->Layout();
-    for (const auto& entry : std::vector<DialogEntry>(m_dialogs))
-        entry.Element->Layout();
-    for (const auto& entry : std::vector<PopupEntry>(m_popups))
-        entry.Element->Layout();
+    for (const auto& overlay : Snapshot(m_dialogs))
+        overlay.Element->Layout();
+    for (const auto& overlay : Snapshot(m_popups))
+        overlay.Element->Layout();
 
     canvas.Clear(m_clearColor.value_or(theme->Colors.AppBackground));
     if (m_root) m_root->Draw(canvas);
-    for (const auto& entry : std::vector<DialogEntry>(m_dialogs))
-        DrawEntrance(canvas, *entry.Element, entry.Progress, true);
-    for (const auto& entry : std::vector<PopupEntry>(m_popups))
-        DrawEntrance(canvas, *entry.Element, entry.Progress, false);
+    for (const auto& overlay : Snapshot(m_dialogs))
+        DrawEntrance(canvas, *overlay.Element, overlay.Progress, true);
+    for (const auto& overlay : Snapshot(m_popups))
+        DrawEntrance(canvas, *overlay.Element, overlay.Progress, false);
     DrawTooltip(canvas);
 }
 
@@ -574,7 +581,8 @@ void UiScene::OpenPopup(std::shared_ptr<UiElement> element, std::shared_ptr<UiEl
             break;
         }
     }
-    m_popups.push_back({element, std::move(onClosed), group ? *group : m_nextPopupGroup++, 0, true, m_focused});
+    m_popups.push_back(
+        {element, std::move(onClosed), group ? *group : m_nextPopupGroup++, 0, true, m_focused});
 }
 
 void UiScene::ClosePopupAt(size_t index) {

@@ -364,25 +364,16 @@ VT_HEADERS = ['"vt/cancellation.h"', '"vt/collections.h"', '"vt/date_only.h"', '
               '"vt/decimal.h"', '"vt/task.h"']
 
 
-def param_list(table, op, with_default):
-    params = ["%s %s" % (t.cpp(table), n) for n, t in op.params]
-    params.append("vt::CancellationToken cancellation" + (" = {}" if with_default else ""))
-    return ", ".join(params)
-
-
 def signature(head, table, op, with_default, tail, indent):
     """A declaration or definition head, its parameters wrapped one a line past 110 columns."""
-    line = "%s%s(%s)%s" % (indent, head, param_list(table, op, with_default), tail)
-    if len(line) <= 110:
-        return [line]
     params = ["%s %s" % (t.cpp(table), n) for n, t in op.params]
     params.append("vt::CancellationToken cancellation" + (" = {}" if with_default else ""))
+    line = "%s%s(%s)%s" % (indent, head, ", ".join(params), tail)
+    if len(line) <= 110:
+        return [line]
     lines = ["%s%s(" % (indent, head)]
-    for index, param in enumerate(params):
-        last = index + 1 == len(params)
-        lines.append("%s        %s%s" % (indent, param, tail if last else ","))
-        if last:
-            lines[-1] = lines[-1][: len(lines[-1]) - len(tail)] + ")" + tail
+    lines += ["%s        %s," % (indent, param) for param in params[:-1]]
+    lines.append("%s        %s)%s" % (indent, params[-1], tail))
     return lines
 
 
@@ -471,21 +462,24 @@ def write_client_source(table, port):
         out.append("constexpr const char* Module = \"%s\";" % table.module)
         out.append("constexpr const char* Port = \"%s\";" % port.name)
         out.append("")
-        out.append("// The type information of every type the operations take or give, in the order of first use;")
-        out.append("// taken from the registry once, on the first call, and shared by every instance.")
-        out.append("struct ClientTypes {")
-        for index, t in enumerate(types):
-            out.append("    JsonTypeInfo<%s> T%d;" % (t.cpp(table), index))
-        out.append("};")
-        out.append("")
-        out.append("const ClientTypes& Types() {")
-        out.append("    static const ClientTypes types{")
-        for index, t in enumerate(types):
-            out.append("        RelayJsonTypes::Require<%s>(%s()),  // %s" % (t.cpp(table), table.registry, t.text()))
-        out.append("    };")
-        out.append("    return types;")
-        out.append("}")
-        out.append("")
+        # A port whose operations take and give nothing has no type information to hold (and an unused
+        # Types() would not compile warning-free).
+        if types:
+            out.append("// The type information of every type the operations take or give, in the order of first use;")
+            out.append("// taken from the registry once, on the first call, and shared by every instance.")
+            out.append("struct ClientTypes {")
+            for index, t in enumerate(types):
+                out.append("    JsonTypeInfo<%s> T%d;" % (t.cpp(table), index))
+            out.append("};")
+            out.append("")
+            out.append("const ClientTypes& Types() {")
+            out.append("    static const ClientTypes types{")
+            for index, t in enumerate(types):
+                out.append("        RelayJsonTypes::Require<%s>(%s()),  // %s" % (t.cpp(table), table.registry, t.text()))
+            out.append("    };")
+            out.append("    return types;")
+            out.append("}")
+            out.append("")
         if port.maps:
             out.append("// Refused faults of these exception types, compared in this order, become the exception itself.")
         else:
@@ -510,7 +504,9 @@ def write_client_source(table, port):
     for op in port.operations:
         out.append("")
         out += signature("%s %s::%s" % (task_type(table, op), port.client, op.name), table, op, False, " {", "")
-        out.append("    const ClientTypes& types = Types();")
+        # An operation without arguments or result reads no type information.
+        if op.params or op.result is not None:
+            out.append("    const ClientTypes& types = Types();")
         if op.params:
             out.append("    RelayArgs args;")
             for name, t in op.params:
@@ -529,11 +525,7 @@ def write_client_source(table, port):
             out.append("        types.T%d, Refusals(), std::move(cancellation));" % types.index(op.result))
         out.append("}")
     out += ["", "} // namespace %s" % table.namespace, ""]
-    text = "\n".join(out)
-    # An operation without arguments or result reads no type information.
-    text = text.replace("    const ClientTypes& types = Types();\n    return m_relay->InvokeAsync(\n",
-                        "    return m_relay->InvokeAsync(\n")
-    return text
+    return "\n".join(out)
 
 
 def registry_types(table):
@@ -610,6 +602,8 @@ def write_registration_header(table):
     cls, fn = table.registration
     out = ["#pragma once", "", banner(table)]
     out.append("#include <memory>")
+    out.append("#include <string_view>")
+    out.append("#include <vector>")
     out.append("")
     out.append(include_line("Vantrel/Application/Relay/RelayClient.h"))
     out.append("")
@@ -629,8 +623,7 @@ def write_registration_header(table):
     out.append("    // The port names in the order in which they are registered.")
     out.append("    static const std::vector<std::string_view>& PortNames();")
     out += ["};", "", "} // namespace %s" % table.namespace, ""]
-    text = "\n".join(out)
-    return text.replace("#include <memory>\n", "#include <memory>\n#include <string_view>\n#include <vector>\n", 1)
+    return "\n".join(out)
 
 
 def write_registration_source(table):

@@ -107,6 +107,13 @@ class Output(unittest.TestCase):
         self.assertEqual(order, ["IBookingCommands", "IBookingContainerReads", "IBookingQueries", "IPartyViews",
                                  "IPlaceQueries"])
 
+    def test_port_without_types_holds_no_type_information(self):
+        table = parse("port IBookingCommands\n    TouchAsync 00000000000000ff () -> void\n")
+        text = relaygen.write_client_source(table, table.ports[0])
+        self.assertNotIn("ClientTypes", text)
+        self.assertIn("vt::Task<> BookingCommandsRelayClient::TouchAsync(vt::CancellationToken cancellation) {\n"
+                      "    return m_relay->InvokeAsync(\n", text)
+
     def test_files_are_listed_written_once_and_stale_ones_removed(self):
         with tempfile.TemporaryDirectory() as folder:
             table_path = os.path.join(folder, "ports.relay")

@@ -39,7 +39,8 @@ public:
     static void SetEnvironmentVariable(std::string_view name, std::optional<std::string> value);
     // Replaces where variables are read from and written to; null restores the process environment.
     // Returns the accessor that was in place.
-    static std::shared_ptr<IEnvironmentVariables> SetVariables(std::shared_ptr<IEnvironmentVariables> variables);
+    static std::shared_ptr<IEnvironmentVariables>
+    SetVariables(std::shared_ptr<IEnvironmentVariables> variables);
 
     static std::string GetFolderPath(SpecialFolder folder);
     // The executable's folder, ending in '/'.

@@ -46,7 +46,8 @@ public:
     static void AppendAllText(std::string_view path, std::string_view text);
     // Writes beside the target (path + tempSuffix), flushes it to disk, then renames it over the
     // target, so a reader sees the old or the new file and never half of one.
-    static void WriteAllTextReplacing(std::string_view path, std::string_view text, std::string_view tempSuffix = ".tmp");
+    static void WriteAllTextReplacing(std::string_view path, std::string_view text,
+                                      std::string_view tempSuffix = ".tmp");
     static bool Exists(std::string_view path);
     // No error when the file is absent.
     static void Delete(std::string_view path);
@@ -70,8 +71,9 @@ public:
     // Full paths, sorted ordinally; the pattern takes '*' and '?' as .NET does.
     static std::vector<std::string> EnumerateFiles(std::string_view path, std::string_view pattern = "*",
                                                    SearchOption option = SearchOption::TopDirectoryOnly);
-    static std::vector<std::string> EnumerateDirectories(std::string_view path, std::string_view pattern = "*",
-                                                         SearchOption option = SearchOption::TopDirectoryOnly);
+    static std::vector<std::string>
+    EnumerateDirectories(std::string_view path, std::string_view pattern = "*",
+                         SearchOption option = SearchOption::TopDirectoryOnly);
     static std::string GetCurrentDirectory();
 };
 

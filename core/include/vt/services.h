@@ -18,7 +18,6 @@
 
 namespace vt {
 
-
 enum class ServiceLifetime : int32_t { Singleton = 0, Scoped = 1, Transient = 2 };
 
 class IServiceProvider;
@@ -52,7 +51,8 @@ public:
     // Every registration of T, in registration order.
     template <class T> std::vector<std::shared_ptr<T>> GetServices() {
         std::vector<std::shared_ptr<T>> services;
-        for (auto& service : ResolveAll(typeid(T), nullptr)) services.push_back(Cast<T>(std::move(service)));
+        for (auto& service : ResolveAll(typeid(T), nullptr))
+            services.push_back(Cast<T>(std::move(service)));
         return services;
     }
     template <class T> std::shared_ptr<T> GetKeyedService(std::string_view key) {
@@ -70,7 +70,8 @@ public:
     template <class T> std::vector<std::shared_ptr<T>> GetKeyedServices(std::string_view key) {
         std::string k(key);
         std::vector<std::shared_ptr<T>> services;
-        for (auto& service : ResolveAll(typeid(T), &k)) services.push_back(Cast<T>(std::move(service)));
+        for (auto& service : ResolveAll(typeid(T), &k))
+            services.push_back(Cast<T>(std::move(service)));
         return services;
     }
 
@@ -96,8 +97,7 @@ public:
         return Add(std::move(d));
     }
     template <class T, class F>
-        requires std::is_invocable_v<F, IServiceProvider&>
-    ServiceCollection& AddSingleton(F factory) {
+    requires std::is_invocable_v<F, IServiceProvider&> ServiceCollection& AddSingleton(F factory) {
         return AddFactory<T>(ServiceLifetime::Singleton, nullptr, std::move(factory));
     }
     template <class T, class F> ServiceCollection& AddScoped(F factory) {
@@ -113,8 +113,8 @@ public:
         return Add(std::move(d));
     }
     template <class T, class F>
-        requires std::is_invocable_v<F, IServiceProvider&>
-    ServiceCollection& AddKeyedSingleton(std::string key, F factory) {
+    requires std::is_invocable_v<F, IServiceProvider&> ServiceCollection& AddKeyedSingleton(std::string key,
+                                                                                            F factory) {
         return AddFactory<T>(ServiceLifetime::Singleton, &key, std::move(factory));
     }
     template <class T, class F> ServiceCollection& AddKeyedTransient(std::string key, F factory) {
@@ -127,8 +127,7 @@ public:
         return *this;
     }
     template <class T, class F>
-        requires std::is_invocable_v<F, IServiceProvider&>
-    ServiceCollection& TryAddSingleton(F factory) {
+    requires std::is_invocable_v<F, IServiceProvider&> ServiceCollection& TryAddSingleton(F factory) {
         if (!Contains<T>()) AddSingleton<T>(std::move(factory));
         return *this;
     }
@@ -137,9 +136,11 @@ public:
         return *this;
     }
     // Registers Impl as one more T only when that pair is not registered yet.
-    template <class T, class Impl, class F> ServiceCollection& TryAddEnumerable(ServiceLifetime lifetime, F factory) {
+    template <class T, class Impl, class F>
+    ServiceCollection& TryAddEnumerable(ServiceLifetime lifetime, F factory) {
         for (const auto& d : m_descriptors)
-            if (d.ServiceType == typeid(T) && d.ImplementationType == typeid(Impl) && !d.ServiceKey) return *this;
+            if (d.ServiceType == typeid(T) && d.ImplementationType == typeid(Impl) && !d.ServiceKey)
+                return *this;
         auto d = Describe<T, Impl>(lifetime, nullptr);
         d.Factory = Wrap<T>(std::move(factory));
         return Add(std::move(d));
@@ -169,17 +170,23 @@ private:
         d.ImplementationType = typeid(Impl);
         d.Lifetime = lifetime;
         if (key) d.ServiceKey = *key;
-        d.AsDisposable = [](void* object) -> IDisposable* { return FindDisposable<T>(static_cast<T*>(object)); };
+        d.AsDisposable = [](void* object) -> IDisposable* {
+            return FindDisposable<T>(static_cast<T*>(object));
+        };
         return d;
     }
 
     template <class T> static IDisposable* FindDisposable(T* object) {
-        if constexpr (std::is_base_of_v<IDisposable, T>) return object;
-        else if constexpr (std::is_polymorphic_v<T>) return dynamic_cast<IDisposable*>(object);
-        else return nullptr;
+        if constexpr (std::is_base_of_v<IDisposable, T>)
+            return object;
+        else if constexpr (std::is_polymorphic_v<T>)
+            return dynamic_cast<IDisposable*>(object);
+        else
+            return nullptr;
     }
 
-    template <class T, class F> static std::function<std::shared_ptr<void>(IServiceProvider&)> Wrap(F factory) {
+    template <class T, class F>
+    static std::function<std::shared_ptr<void>(IServiceProvider&)> Wrap(F factory) {
         return [factory = std::move(factory)](IServiceProvider& provider) -> std::shared_ptr<void> {
             std::shared_ptr<T> made = factory(provider);
             return made;

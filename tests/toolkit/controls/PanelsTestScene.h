@@ -4,14 +4,7 @@
 // raster surface, frames advanced by hand, and input through the scene's own entry points.
 
 #include "../../gfx/GoldenImage.h"
-
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Surface.h>
-#include <Vantrel/Panel.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
-
-#include <gtest/gtest.h>
+#include "RootPanelScene.h"
 
 #include <memory>
 #include <string>
@@ -37,30 +30,17 @@ public:
     }
 };
 
-class PanelsScene : public ::testing::Test {
+class PanelsScene : public RootPanelScene {
 protected:
     static constexpr int Width = 400;
     static constexpr int Height = 300;
 
-    void SetUp() override {
-        Theme::SetCurrent(ThemeData::Dark());
-        scene = std::make_shared<UiScene>();
-        root = std::make_shared<Panel>();
-        root->SetBounds(Gfx::Rect::FromXYWH(0, 0, Width, Height));
-        scene->SetRoot(root);
-        surface = Gfx::Surface::MakeRaster(Width, Height);
-    }
-    void TearDown() override { Theme::SetCurrent(ThemeData::Dark()); }
+    PanelsScene() : RootPanelScene(Width, Height) {}
 
-    void Frame(float dt = 0.016f) { scene->Render(surface->GetCanvas(), dt); }
     // Long enough for every hover fade and pane animation to finish.
     void Settle() {
         for (int i = 0; i < 4; ++i)
             Frame(0.5f);
-    }
-    void Click(float x, float y, int32_t button = 0) {
-        scene->PointerDown({x, y, button});
-        scene->PointerUp({x, y, button});
     }
     template <class T> std::shared_ptr<T> Add(std::shared_ptr<T> element, Gfx::Rect bounds = {}) {
         if (bounds.Width() != 0 || bounds.Height() != 0) element->SetBounds(bounds);
@@ -81,10 +61,6 @@ protected:
         return all - CountOther(area, color);
     }
     const ColorTokens& Colors() const { return Theme::Current()->Colors; }
-
-    std::shared_ptr<UiScene> scene;
-    std::shared_ptr<Panel> root;
-    std::unique_ptr<Gfx::Surface> surface;
 };
 
 } // namespace Vantrel::Testing

@@ -1,4 +1,5 @@
 #include "../../gfx/GoldenImage.h"
+#include "RootPanelScene.h"
 
 #include <Vantrel/Chip.h>
 #include <Vantrel/ComboBox.h>
@@ -38,18 +39,12 @@ PostalCodeRow Row(const char* state, const char* city, const char* code, std::op
     return PostalCodeRow{state, city, code, std::move(heldBy), std::move(county), std::move(since), holders};
 }
 
-class PostalCodePickerTest : public ::testing::Test {
+class PostalCodePickerTest : public Vantrel::Testing::RootPanelScene {
 protected:
-    static constexpr float Width = 600;
-    static constexpr float Height = 500;
+    PostalCodePickerTest() : RootPanelScene(600, 500) {}
 
     void SetUp() override {
-        Theme::SetCurrent(ThemeData::Dark());
-        scene = std::make_shared<UiScene>();
-        root = std::make_shared<Panel>();
-        root->SetBounds(Gfx::Rect::FromXYWH(0, 0, Width, Height));
-        scene->SetRoot(root);
-        surface = Gfx::Surface::MakeRaster(static_cast<int>(Width), static_cast<int>(Height));
+        RootPanelScene::SetUp();
         picker = std::make_shared<PostalCodePicker>();
         picker->SetBounds(Gfx::Rect::FromXYWH(20, 20, 560, 0));
         picker->SetZone("South");
@@ -64,9 +59,7 @@ protected:
         root->Children().Add(picker);
         Frame();
     }
-    void TearDown() override { Theme::SetCurrent(ThemeData::Dark()); }
 
-    void Frame(float dt = 0.016f) { scene->Render(surface->GetCanvas(), dt); }
     void Settle() {
         for (int i = 0; i < 4; ++i)
             Frame(0.3f);
@@ -110,9 +103,6 @@ protected:
         return labels;
     }
 
-    std::shared_ptr<UiScene> scene;
-    std::shared_ptr<Panel> root;
-    std::unique_ptr<Gfx::Surface> surface;
     std::shared_ptr<PostalCodePicker> picker;
     int changes = 0;
 };

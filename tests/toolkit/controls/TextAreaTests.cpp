@@ -8,25 +8,15 @@
 #include <vector>
 
 using namespace Vantrel;
+using Vantrel::Testing::K;
+using Vantrel::Testing::Step;
+using Vantrel::Testing::T;
 using Vantrel::Testing::TextAreaFixture;
 
 namespace {
 
 constexpr auto Shift = KeyModifiers::Shift;
 constexpr auto Control = KeyModifiers::Control;
-
-// One step of an editing script: a key press, or typed text when Typed is set.
-struct Step {
-    Key Pressed = Key::Unknown;
-    KeyModifiers Modifiers = KeyModifiers::None;
-    std::string Typed;
-};
-Step K(Key key, KeyModifiers modifiers = KeyModifiers::None) {
-    return {key, modifiers, {}};
-}
-Step T(std::string typed) {
-    return {Key::Unknown, KeyModifiers::None, std::move(typed)};
-}
 
 struct EditCase {
     const char* Name;

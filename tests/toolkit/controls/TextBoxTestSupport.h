@@ -34,6 +34,19 @@ public:
     }
 };
 
+// One step of an editing script: a key press, or typed text when Typed is set.
+struct Step {
+    Key Pressed = Key::Unknown;
+    KeyModifiers Modifiers = KeyModifiers::None;
+    std::string Typed;
+};
+inline Step K(Key key, KeyModifiers modifiers = KeyModifiers::None) {
+    return {key, modifiers, {}};
+}
+inline Step T(std::string typed) {
+    return {Key::Unknown, KeyModifiers::None, std::move(typed)};
+}
+
 template <class Box> class TextInputFixture : public ::testing::Test {
 protected:
     static constexpr Gfx::Rect BoxBounds{10, 10, 210, 38};

@@ -116,6 +116,21 @@ TEST(TextBlockTest, WrapsParagraphsAndGrowsToItsLines) {
     EXPECT_EQ(block->Lines(), (std::vector<std::string>{"alpha beta", "gamma", "Supercalifragilistic"}));
 }
 
+TEST(TextBlockTest, TurningBoldAfterLayoutWrapsAgainWithTheWiderFace) {
+    // Exactly wide enough for "alpha beta" in the regular face; the bold face needs more.
+    const auto& typography = Theme::Current()->Typography;
+    const float width = GlyphFallback::Measure("alpha beta", typography.Font(13)) + 1;
+    ASSERT_GT(GlyphFallback::Measure("alpha beta", typography.BoldFont(13)), width);
+    auto block = std::make_shared<TextBlock>("alpha beta");
+    block->SetBounds(Gfx::Rect::FromXYWH(0, 0, width, 10));
+    LayOut(*block);
+    EXPECT_EQ(block->Lines(), (std::vector<std::string>{"alpha beta"}));
+
+    block->SetBold(true);
+    LayOut(*block);
+    EXPECT_EQ(block->Lines(), (std::vector<std::string>{"alpha", "beta"}));
+}
+
 TEST(TextBlockTest, EndAlignmentPutsNarrowLinesAtTheRightEdge) {
     auto surface = Gfx::Surface::MakeRaster(220, 60);
     TextBlock block("Hi\nSupercalifragilisticexpialidociously");

@@ -1,6 +1,7 @@
 #pragma once
 
-// A line across its bounds with a filled triangular head at either or both ends.
+// A line across its bounds with a filled triangular head at either or both ends, in the stroke's
+// colour. The stroke width is the shaft's thickness; 0 or less draws neither shaft nor heads.
 
 #include <Vantrel/Line.h>
 
@@ -8,16 +9,12 @@
 
 namespace Vantrel {
 
-class Arrow : public UiElement {
+class Arrow : public ShapeElement {
 public:
+    Arrow() : ShapeElement(2) {}
+
     LineDirection Direction() const { return m_direction; }
     void SetDirection(LineDirection value) { m_direction = value; }
-    // Unset follows the theme's Border; shaft and heads share it.
-    const std::optional<Gfx::Color>& Stroke() const { return m_stroke; }
-    void SetStroke(std::optional<Gfx::Color> value) { m_stroke = value; }
-    // Shaft thickness; 0 or less draws nothing.
-    float StrokeWidth() const { return m_strokeWidth; }
-    void SetStrokeWidth(float value) { m_strokeWidth = value; }
     bool ArrowStart() const { return m_arrowStart; }
     void SetArrowStart(bool value) { m_arrowStart = value; }
     bool ArrowEnd() const { return m_arrowEnd; }
@@ -33,8 +30,6 @@ public:
 
 private:
     LineDirection m_direction = LineDirection::Horizontal;
-    std::optional<Gfx::Color> m_stroke;
-    float m_strokeWidth = 2;
     bool m_arrowStart = false;
     bool m_arrowEnd = true;
     float m_headLength = 10;

@@ -72,6 +72,10 @@ public:
     // Draws the text with its baseline at y; x is its start, middle or end by the alignment.
     static void Draw(Gfx::Canvas& canvas, std::string_view text, float x, float y, Gfx::TextAlign alignment,
                      const Gfx::Font& font, const Gfx::Paint& paint);
+    // Draws the text left-aligned from x with tracking extra pixels after every grapheme cluster; no
+    // tracking (0 or less) draws it in one call.
+    static void DrawTracked(Gfx::Canvas& canvas, std::string_view text, float x, float y, float tracking,
+                            const Gfx::Font& font, const Gfx::Paint& paint);
 
     static CacheStatistics MeasureCacheStatistics();
     // Forgets this thread's remembered widths (the fallback faces stay): lets a benchmark measure cold.

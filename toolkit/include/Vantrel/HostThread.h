@@ -78,19 +78,4 @@ private:
     static vt::Task<> CompleteWhenDone(vt::Task<> task, std::shared_ptr<PumpContext> pump);
 };
 
-template <> inline void HostThread::Run<void>(const std::function<vt::Task<void>()>& startup) {
-    auto pump = BeginRun(startup != nullptr);
-    vt::Task<> task;
-    try {
-        task = startup();
-        auto completion = CompleteWhenDone(task, pump);
-        pump->Drain();
-    } catch (...) {
-        EndRun(*pump);
-        throw;
-    }
-    EndRun(*pump);
-    task.Wait();
-}
-
 } // namespace Vantrel

@@ -2,15 +2,13 @@
 
 // A straight line across its bounds in one of four directions, solid or dashed.
 
-#include <Vantrel/UiElement.h>
+#include <Vantrel/ShapeElement.h>
 
-#include <Vantrel/Gfx/Color.h>
 #include <Vantrel/Gfx/Point.h>
 
 #include <vt/enum.h>
 
 #include <cstdint>
-#include <optional>
 #include <utility>
 
 namespace Vantrel {
@@ -23,16 +21,12 @@ VT_ENUM(LineDirection, "Vantrel.LineDirection", (Horizontal, Vertical, DiagonalD
 // to top-right; a value outside the enumeration maps like Horizontal.
 std::pair<Gfx::Point, Gfx::Point> LineEndPoints(const Gfx::Rect& bounds, LineDirection direction);
 
-class Line : public UiElement {
+class Line : public ShapeElement {
 public:
+    Line() : ShapeElement(2) {}
+
     LineDirection Direction() const { return m_direction; }
     void SetDirection(LineDirection value) { m_direction = value; }
-    // Unset follows the theme's Border.
-    const std::optional<Gfx::Color>& Stroke() const { return m_stroke; }
-    void SetStroke(std::optional<Gfx::Color> value) { m_stroke = value; }
-    // 0 or less draws nothing.
-    float StrokeWidth() const { return m_strokeWidth; }
-    void SetStrokeWidth(float value) { m_strokeWidth = value; }
     // Above 0: dashes of this length with gaps of 0.6 of it.
     float DashLength() const { return m_dashLength; }
     void SetDashLength(float value) { m_dashLength = value; }
@@ -41,8 +35,6 @@ public:
 
 private:
     LineDirection m_direction = LineDirection::Horizontal;
-    std::optional<Gfx::Color> m_stroke;
-    float m_strokeWidth = 2;
     float m_dashLength = 0;
 };
 

@@ -87,7 +87,13 @@ public:
 private:
     class TabHeader;
 
-    float HeaderWidth(int32_t index, const Gfx::Font& font, const Gfx::Font& badgeFont) const;
+    // The lookups above over a page list taken once by the caller: a pass over every tab then walks
+    // the children once instead of once per tab and question.
+    std::string HeaderText(int32_t index, const std::vector<std::shared_ptr<TabPage>>& pages) const;
+    std::optional<HeaderBadgeInfo> HeaderBadge(int32_t index,
+                                               const std::vector<std::shared_ptr<TabPage>>& pages) const;
+    float HeaderWidth(int32_t index, const Gfx::Font& font, const Gfx::Font& badgeFont,
+                      const std::vector<std::shared_ptr<TabPage>>& pages) const;
 
     std::vector<std::shared_ptr<TabItem>> m_tabs;
     int32_t m_selectedIndex = 0;

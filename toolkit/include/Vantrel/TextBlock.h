@@ -32,7 +32,8 @@ public:
     float Tracking() const { return m_tracking; }
     void SetTracking(float value) { m_tracking = value; }
     bool Bold() const { return m_bold; }
-    void SetBold(bool value) { m_bold = value; }
+    // Re-wraps at the next layout: a bold face is wider.
+    void SetBold(bool value);
     // Start, Center or End of the block's width; Stretch reads as Start.
     Alignment TextAlignment() const { return m_textAlignment; }
     void SetTextAlignment(Alignment value) { m_textAlignment = value; }

@@ -130,7 +130,8 @@ private:
     bool CopySelection();
     void Paste();
     int32_t CaretFromX(float x) const;
-    void EnsureCaretVisible(const Gfx::Font& font, float width, std::u16string_view display);
+    // Returns the caret's offset from the column start, unscrolled.
+    float EnsureCaretVisible(const Gfx::Font& font, float width, std::u16string_view display);
     void DrawCaret(Gfx::Canvas& canvas, float x) const;
     Gfx::Font MakeFont() const;
 

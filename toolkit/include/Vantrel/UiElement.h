@@ -172,6 +172,10 @@ public:
     void LatchSizeRequest();
 
 protected:
+    // Puts text on the clipboard of the element's scene; false when there is no scene or it has no
+    // clipboard.
+    bool CopyToClipboard(std::string text) const;
+
     // Calls action on each child in order, failing the pass (InvalidOperationException) when the
     // list changes under it.
     template <class F> void ForEachChild(F&& action) {

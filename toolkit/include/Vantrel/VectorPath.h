@@ -1,11 +1,11 @@
 #pragma once
 
 // SVG path data drawn fitted into the bounds with its aspect ratio kept. Data that does not parse
-// draws nothing; the failure is reported once, when the data is set, never from the frame.
+// draws nothing; the failure is reported once, when the data is set, never from the frame. The
+// stroke width is on screen, whatever the scale the path is drawn at.
 
-#include <Vantrel/UiElement.h>
+#include <Vantrel/ShapeElement.h>
 
-#include <Vantrel/Gfx/Color.h>
 #include <Vantrel/Gfx/Path.h>
 
 #include <vt/event.h>
@@ -15,8 +15,10 @@
 
 namespace Vantrel {
 
-class VectorPath : public UiElement {
+class VectorPath : public FilledShapeElement {
 public:
+    VectorPath() : FilledShapeElement(1) {}
+
     // For example "M 10 10 L 90 50 Z". Setting the same text does nothing; other text is parsed now.
     const std::string& Data() const { return m_data; }
     void SetData(std::string value);
@@ -26,14 +28,6 @@ public:
     const std::optional<std::string>& ParseError() const { return m_parseError; }
     // Raised with the parser's message each time new data fails to parse.
     vt::Event<std::string> ParseFailed;
-
-    const std::optional<Gfx::Color>& Fill() const { return m_fill; }
-    void SetFill(std::optional<Gfx::Color> value) { m_fill = value; }
-    const std::optional<Gfx::Color>& Stroke() const { return m_stroke; }
-    void SetStroke(std::optional<Gfx::Color> value) { m_stroke = value; }
-    // On screen, whatever the scale the path is drawn at.
-    float StrokeWidth() const { return m_strokeWidth; }
-    void SetStrokeWidth(float value) { m_strokeWidth = value; }
 
     // The path's scale and the offset that centres it in the bounds; unset when nothing is drawn.
     struct Fit {
@@ -49,9 +43,6 @@ private:
     std::string m_data;
     std::optional<Gfx::Path> m_path;
     std::optional<std::string> m_parseError;
-    std::optional<Gfx::Color> m_fill;
-    std::optional<Gfx::Color> m_stroke;
-    float m_strokeWidth = 1;
 };
 
 } // namespace Vantrel

@@ -26,6 +26,7 @@
 namespace Vantrel::Identity {
 
 namespace detail {
+struct CachedAccount;
 class TokenCache;
 struct TokenResult;
 } // namespace detail
@@ -104,7 +105,8 @@ private:
                                                      vt::CancellationToken cancellation);
 
     void Apply(const detail::TokenResult& result);
-    void RebuildAccounts();
+    // Publishes the cache's accounts of this registration and returns them as read.
+    std::vector<detail::CachedAccount> RebuildAccounts();
     void Update(const std::function<void(Fields&)>& change, bool raise = true);
     vt::DateTimeOffset Now() const;
 

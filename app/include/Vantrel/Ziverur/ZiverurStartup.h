@@ -97,6 +97,9 @@ public:
                    std::shared_ptr<UiScene> scene, ComposeFunction compose);
 
 private:
+    // Puts the start screen, its dispatcher and no app handlers back on the scene.
+    void RestoreStartScreen();
+
     const ZiverurAppManifest* m_manifest;
     ZiverurAppOptions m_options;
     ComposeFunction m_compose;

@@ -1,10 +1,9 @@
 #include "Vantrel/Ziverur/Application/Appointment.h"
 
 #include "vt/culture.h"
+#include "vt/enum.h"
 #include "vt/text.h"
 #include "vt/timespan.h"
-
-#include <fmt/format.h>
 
 namespace Vantrel::Ziverur::Application {
 
@@ -45,7 +44,7 @@ std::string Appointments::Label(AppointmentKind kind) {
     case AppointmentKind::EmptyReturn:
         return "Empty return";
     }
-    return fmt::format("{}", static_cast<int32_t>(kind));
+    return vt::EnumName(kind);
 }
 
 std::string Appointments::WindowLabel(vt::TimeOnly start) {

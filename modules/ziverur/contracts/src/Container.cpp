@@ -8,12 +8,8 @@ std::string Container::Normalise(std::optional<std::string_view> number) {
     if (!number) return {};
     // Splitting on white space drops every kind of it (tabs, no-break spaces, line separators) and
     // leaves punctuation where it was.
-    std::string joined;
-    joined.reserve(number->size());
-    for (const std::string& part :
-         vt::text::SplitWhiteSpace(*number, vt::StringSplitOptions::RemoveEmptyEntries))
-        joined += part;
-    return vt::text::ToUpperInvariant(joined);
+    return vt::text::ToUpperInvariant(
+        vt::text::Join("", vt::text::SplitWhiteSpace(*number, vt::StringSplitOptions::RemoveEmptyEntries)));
 }
 
 bool ContainerSaved::Stored() const {

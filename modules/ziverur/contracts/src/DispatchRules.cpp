@@ -13,7 +13,6 @@
 #include <unicode/ucol.h>
 #include <unicode/usearch.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -117,12 +116,6 @@ bool PassesChip(const Trip& trip, BoardChip chip) {
     return true;
 }
 
-// "1h 30m": hours truncated, minutes as two digits; a negative count keeps its sign on both parts.
-std::string HoursAndMinutes(int32_t minutes) {
-    const int32_t rest = minutes % 60;
-    return fmt::format("{}h {}{:02}m", minutes / 60, rest < 0 ? "-" : "", std::abs(rest));
-}
-
 } // namespace
 
 std::optional<std::string> DispatchRules::Refusal(const BoardRow& row, const DutyRow& duty,
@@ -172,13 +165,13 @@ std::string DispatchRules::InsuranceRefusal(vt::DateOnly expiry) {
 }
 
 std::string DispatchRules::HoursRefusal(int32_t minutesLeft, int32_t minutesPlanned) {
-    return DriverRules::HoursLeft(minutesLeft) + "; this trip plans " + HoursAndMinutes(minutesPlanned) + ".";
+    return DriverRules::HoursLeft(minutesLeft) + "; this trip plans " +
+           DriverRules::HoursAndMinutes(minutesPlanned) + ".";
 }
 
 bool DispatchRules::HasReefer(std::string_view endorsements) {
     // Only "·" and "," separate items: "Reefer/Hazmat" is one item, and not a reefer endorsement.
-    const std::string separated = vt::text::Replace(endorsements, "\u00B7", ",");
-    for (const auto& item : vt::text::Split(separated, ",", vt::StringSplitOptions::TrimEntries))
+    for (const auto& item : vt::text::SplitAny(endorsements, "\u00B7,", vt::StringSplitOptions::TrimEntries))
         if (vt::text::EqualsIgnoreCase(item, "Reefer")) return true;
     return false;
 }

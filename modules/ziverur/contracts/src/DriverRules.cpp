@@ -37,13 +37,17 @@ int32_t DriverRules::MinutesLeft(const vt::ReadOnlyList<Trip>& trips, vt::DateOn
     return MinutesLeft(std::span<const Trip>(trips.Vector()), day);
 }
 
-std::string DriverRules::HoursLeft(int32_t minutes) {
+std::string DriverRules::HoursAndMinutes(int32_t minutes) {
     // Both parts truncate toward zero, so a negative count the install sends shows both parts signed
-    // ("-2h -05m left") rather than wrapping; the minutes keep two digits after the sign.
+    // ("-2h -05m") rather than wrapping; the minutes keep two digits after the sign.
     const int32_t hours = minutes / 60;
     const int32_t rest = minutes % 60;
     const char* sign = rest < 0 ? "-" : "";
-    return fmt::format("{}h {}{:02}m left", hours, sign, std::abs(rest));
+    return fmt::format("{}h {}{:02}m", hours, sign, std::abs(rest));
+}
+
+std::string DriverRules::HoursLeft(int32_t minutes) {
+    return HoursAndMinutes(minutes) + " left";
 }
 
 std::string DriverRules::HoursLeft(const DriverRow& row) {

@@ -1,7 +1,5 @@
 #include "Vantrel/Ziverur/Application/HazmatRoute.h"
 
-#include "Vantrel/Ziverur/Application/LowBridge.h"
-
 #include "vt/text.h"
 
 namespace Vantrel::Ziverur::Application {
@@ -13,16 +11,16 @@ RoadSeverity HazmatRoute::Severity() const {
 RoadFeature HazmatRoute::Feature() const {
     std::optional<std::string> classes;
     if (!Classes.empty()) classes = vt::text::Join(", ", Classes);
-    return RoadFeature{
-        .Id = Id,
-        .Kind = "hazmat",
-        .Label = RouteName.value_or("Hazmat route " + RouteId),
-        .Fields = LowBridge::Fields({{"Designation", vt::text::ToLowerInvariant(vt::EnumName(Designation))},
-                                     {"Classes", std::move(classes), true},
-                                     {"Jurisdiction", Jurisdiction}}),
-        .Severity = Severity(),
-        .Bounds = Bounds,
-        .GeometryJson = GeometryJson};
+    return RoadFeature{.Id = Id,
+                       .Kind = "hazmat",
+                       .Label = RouteName.value_or("Hazmat route " + RouteId),
+                       .Fields = RoadFeature::FieldsOf(
+                           {{"Designation", vt::text::ToLowerInvariant(vt::EnumName(Designation))},
+                            {"Classes", std::move(classes), true},
+                            {"Jurisdiction", Jurisdiction}}),
+                       .Severity = Severity(),
+                       .Bounds = Bounds,
+                       .GeometryJson = GeometryJson};
 }
 
 } // namespace Vantrel::Ziverur::Application

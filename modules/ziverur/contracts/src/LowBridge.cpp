@@ -5,8 +5,6 @@
 #include "vt/culture.h"
 #include "vt/format.h"
 
-#include <vector>
-
 namespace Vantrel::Ziverur::Application {
 
 namespace {
@@ -19,17 +17,6 @@ std::string ClearanceText(double feet) {
 
 } // namespace
 
-vt::ReadOnlyList<RoadFeatureField> LowBridge::Fields(std::span<const FieldRow> rows) {
-    std::vector<RoadFeatureField> fields;
-    fields.reserve(rows.size());
-    for (const FieldRow& row : rows) {
-        if (!row.Value || row.Value->empty()) continue;
-        fields.push_back(
-            RoadFeatureField{.Label = std::string(row.Label), .Value = *row.Value, .Mono = row.Mono});
-    }
-    return vt::ReadOnlyList<RoadFeatureField>(std::move(fields));
-}
-
 RoadSeverity LowBridge::Severity() const {
     return Clearance::Grade(ClearanceUnderFt);
 }
@@ -38,11 +25,11 @@ RoadFeature LowBridge::Feature() const {
     return RoadFeature{.Id = Id,
                        .Kind = "bridge",
                        .Label = FacilityCarried.value_or(StructureNumber),
-                       .Fields = Fields({{"Clearance", ClearanceText(ClearanceUnderFt)},
-                                         {"Under", FeatureIntersected},
-                                         {"Route", Route},
-                                         {"Structure", StructureNumber, true},
-                                         {"Posting", Posting}}),
+                       .Fields = RoadFeature::FieldsOf({{"Clearance", ClearanceText(ClearanceUnderFt)},
+                                                        {"Under", FeatureIntersected},
+                                                        {"Route", Route},
+                                                        {"Structure", StructureNumber, true},
+                                                        {"Posting", Posting}}),
                        .Severity = Severity(),
                        .Bounds = Bounds,
                        .GeometryJson = GeometryJson};

@@ -1,5 +1,6 @@
 #include "Vantrel/Ziverur/Application/PlaceFacts.h"
 
+#include "vt/enum.h"
 #include "vt/text.h"
 
 #include <fmt/format.h>
@@ -18,7 +19,7 @@ std::string PlaceFacts::KindLabel(PlaceKind kind) {
         return "Inland depot";
     }
     // A kind the install added after this client was built still shows as something.
-    return fmt::format("{}", static_cast<int32_t>(kind));
+    return vt::EnumName(kind);
 }
 
 PlaceKind PlaceFacts::KindOf(LocodeFunctions functions) {

@@ -1,7 +1,5 @@
 #include "Vantrel/Ziverur/Application/RailCrossing.h"
 
-#include "Vantrel/Ziverur/Application/LowBridge.h"
-
 namespace Vantrel::Ziverur::Application {
 
 RoadFeature RailCrossing::Feature() const {
@@ -10,11 +8,11 @@ RoadFeature RailCrossing::Feature() const {
     return RoadFeature{.Id = Id,
                        .Kind = "rail_crossing",
                        .Label = Street.value_or("Crossing " + CrossingId),
-                       .Fields = LowBridge::Fields({{"Status", Open ? "open" : "closed"},
-                                                    {"Type", std::move(type)},
-                                                    {"Warning", WarningDevice},
-                                                    {"Railroad", Railroad},
-                                                    {"Crossing", CrossingId, true}}),
+                       .Fields = RoadFeature::FieldsOf({{"Status", Open ? "open" : "closed"},
+                                                        {"Type", std::move(type)},
+                                                        {"Warning", WarningDevice},
+                                                        {"Railroad", Railroad},
+                                                        {"Crossing", CrossingId, true}}),
                        .Severity = RoadSeverity::None,
                        .Bounds = Bounds,
                        .GeometryJson = GeometryJson};

@@ -1,8 +1,7 @@
 #include "Vantrel/Ziverur/Application/TerminalFacts.h"
 
+#include "vt/enum.h"
 #include "vt/text.h"
-
-#include <fmt/format.h>
 
 #include <vector>
 
@@ -20,7 +19,7 @@ std::string TerminalFacts::KindLabel(TerminalKind kind) {
         return "CFS";
     }
     // A kind the install added after this client was built still shows as something.
-    return fmt::format("{}", static_cast<int32_t>(kind));
+    return vt::EnumName(kind);
 }
 
 std::string TerminalFacts::PortCell(const TerminalRow& row) {

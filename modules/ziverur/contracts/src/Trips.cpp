@@ -1,8 +1,7 @@
 #include "Vantrel/Ziverur/Application/Trips.h"
 
+#include "vt/enum.h"
 #include "vt/exception.h"
-
-#include <fmt/format.h>
 
 namespace Vantrel::Ziverur::Application {
 
@@ -17,7 +16,7 @@ std::string Trips::Label(TripType type) {
     case TripType::RailZiverur:
         return "Rail ziverur";
     }
-    return fmt::format("{}", static_cast<int32_t>(type));
+    return vt::EnumName(type);
 }
 
 std::optional<Trip> Trips::Current(std::span<const Trip> trips) {

@@ -1,7 +1,5 @@
 #include "Vantrel/Ziverur/Application/TruckNetworkSegment.h"
 
-#include "Vantrel/Ziverur/Application/LowBridge.h"
-
 namespace Vantrel::Ziverur::Application {
 
 RoadFeature TruckNetworkSegment::Feature() const {
@@ -11,7 +9,7 @@ RoadFeature TruckNetworkSegment::Feature() const {
         .Id = Id,
         .Kind = "truck_network",
         .Label = Route ? *Route : LocalName.value_or(Id),
-        .Fields = LowBridge::Fields(
+        .Fields = RoadFeature::FieldsOf(
             {{"Network", std::move(network)}, {"Name", LocalName}, {"Basis", DesignationLabel}}),
         .Severity = RoadSeverity::None,
         .Bounds = Bounds,

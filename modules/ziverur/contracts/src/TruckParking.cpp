@@ -1,7 +1,5 @@
 #include "Vantrel/Ziverur/Application/TruckParking.h"
 
-#include "Vantrel/Ziverur/Application/LowBridge.h"
-
 #include <fmt/format.h>
 
 namespace Vantrel::Ziverur::Application {
@@ -13,7 +11,7 @@ RoadFeature TruckParking::Feature() const {
         .Id = Id,
         .Kind = "truck_parking",
         .Label = Name ? *Name : HighwayRoute.value_or("Truck parking"),
-        .Fields = LowBridge::Fields(
+        .Fields = RoadFeature::FieldsOf(
             {{"Spaces", std::move(spaces)}, {"Highway", HighwayRoute}, {"Mile post", MilePost}}),
         .Severity = RoadSeverity::None,
         .Bounds = Bounds,

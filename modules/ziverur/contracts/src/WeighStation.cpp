@@ -1,7 +1,5 @@
 #include "Vantrel/Ziverur/Application/WeighStation.h"
 
-#include "Vantrel/Ziverur/Application/LowBridge.h"
-
 namespace Vantrel::Ziverur::Application {
 
 RoadFeature WeighStation::Feature() const {
@@ -9,7 +7,7 @@ RoadFeature WeighStation::Feature() const {
         .Id = Id,
         .Kind = "weigh_station",
         .Label = Name ? *Name : Roadway.value_or(Id),
-        .Fields = LowBridge::Fields(
+        .Fields = RoadFeature::FieldsOf(
             {{"Kind", Kind == WeighStationKind::Enforcement ? "enforcement" : "weigh-in-motion"},
              {"Roadway", Roadway},
              {"Direction", Direction},

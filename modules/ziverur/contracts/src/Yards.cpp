@@ -17,7 +17,7 @@ std::string Yards::Label(YardBlock block) {
     case YardBlock::D:
         return "Chassis and gensets";
     }
-    return fmt::format("{}", static_cast<int32_t>(block));
+    return vt::EnumName(block);
 }
 
 std::string Yards::PositionId(YardBlock block, int32_t position) {

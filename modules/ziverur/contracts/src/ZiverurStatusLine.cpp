@@ -1,5 +1,7 @@
 #include "Vantrel/Ziverur/Application/ZiverurStatusLine.h"
 
+#include "vt/text.h"
+
 #include <fmt/format.h>
 
 #include <utility>
@@ -11,15 +13,6 @@ namespace {
 
 // The parts are joined with a middle dot between spaces.
 constexpr std::string_view Separator = " \u00B7 ";
-
-std::string Join(const std::vector<std::string>& parts) {
-    std::string line;
-    for (const auto& part : parts) {
-        if (!line.empty()) line += Separator;
-        line += part;
-    }
-    return line;
-}
 
 // The collaborators are copied into the frame so that the read does not depend on the status line
 // outliving it; a coroutine takes everything by value.
@@ -42,7 +35,7 @@ vt::Task<std::string> Read(std::shared_ptr<IOperationsStatus> status, std::share
         auto name = ledger->Name();
         if (name && !name->empty()) parts.push_back("ledger: " + *name);
     }
-    co_return Join(parts);
+    co_return vt::text::Join(Separator, parts);
 }
 
 } // namespace

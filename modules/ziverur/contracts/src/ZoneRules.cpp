@@ -1,8 +1,11 @@
 #include "Vantrel/Ziverur/Application/ZoneRules.h"
 
 #include "vt/exception.h"
+#include "vt/text.h"
 
 #include <fmt/format.h>
+
+#include <ranges>
 
 namespace Vantrel::Ziverur::Application {
 
@@ -18,31 +21,18 @@ std::string Names(const vt::ReadOnlyList<Zone>& zones) {
     const auto& all = zones.Vector();
     if (all.empty()) return "Empty";
     if (all.size() == 1) return all.front().Name;
-    std::string phrase;
-    for (size_t i = 0; i + 1 < all.size(); ++i) {
-        if (i > 0) phrase += ", ";
-        phrase += all[i].Name;
-    }
-    phrase += " and ";
-    phrase += all.back().Name;
-    return phrase;
+    const auto allButLast = all | std::views::take(all.size() - 1) | std::views::transform(&Zone::Name);
+    return vt::text::Join(", ", allButLast) + " and " + all.back().Name;
 }
 
 } // namespace
 
 std::string ZoneRules::AlsoHeld(const vt::ReadOnlyList<CodeHolders>& held) {
     if (held.IsNull()) throw vt::ArgumentNullException("held");
-    std::string sentence;
-    bool first = true;
-    for (const auto& entry : held) {
-        if (!first) sentence += "; ";
-        first = false;
-        sentence += entry.Code;
-        sentence += " is also in ";
-        sentence += Names(entry.Holders);
-    }
-    sentence += ".";
-    return sentence;
+    const auto clauses = held | std::views::transform([](const CodeHolders& entry) {
+                             return entry.Code + " is also in " + Names(entry.Holders);
+                         });
+    return vt::text::Join("; ", clauses) + ".";
 }
 
 std::string ZoneRules::HeaderState(bool isNew, int32_t codeCount) {

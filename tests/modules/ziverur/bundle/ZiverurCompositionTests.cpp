@@ -9,11 +9,10 @@
 #include "Vantrel/Ziverur/OfflineRelay.h"
 #include "Vantrel/Ziverur/ZiverurAppComposition.h"
 
-#include "vt/io.h"
+#include "TempDirectory.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -27,20 +26,10 @@ using namespace Vantrel::Ziverur;
 // handed in, the screens get the real port clients in one bundle.
 class ZiverurComposition : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("carrowen-composition-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_dir);
-        ModuleLibraries::Use(Application::ZiverurModuleLibraries());
-    }
-    void TearDown() override {
-        ModuleLibraries::Use({});
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
-    }
+    void SetUp() override { ModuleLibraries::Use(Application::ZiverurModuleLibraries()); }
+    void TearDown() override { ModuleLibraries::Use({}); }
 
-    std::filesystem::path m_dir;
+    vt::testing::TempDirectory m_dir;
 };
 
 TEST_F(ZiverurComposition, TheDesktopBundleHoldsTheRealPortClientsOverTheChosenRelay) {

@@ -83,14 +83,15 @@ TEST(RoadClearance, FeetAndInchesFloorAfterRoundingAwayNoise) {
 
 TEST(RoadFields, KeepsRowsWithAValueInOrder) {
     auto fields =
-        LowBridge::Fields({{"A", "1"}, {"B", std::nullopt, true}, {"C", "", true}, {"D", "x", true}});
+        RoadFeature::FieldsOf({{"A", "1"}, {"B", std::nullopt, true}, {"C", "", true}, {"D", "x", true}});
     EXPECT_EQ(fields.Vector(), (std::vector<Field>{{"A", "1", false}, {"D", "x", true}}));
 
-    auto none = LowBridge::Fields({{"A", std::nullopt}, {"B", ""}});
+    auto none = RoadFeature::FieldsOf({{"A", std::nullopt}, {"B", ""}});
     EXPECT_FALSE(none.IsNull());
     EXPECT_TRUE(none.empty());
-    EXPECT_TRUE(LowBridge::Fields({}).empty());
-    EXPECT_NE(LowBridge::Fields({{"A", "1"}}), LowBridge::Fields({{"A", "1"}})) << "a new list each time";
+    EXPECT_TRUE(RoadFeature::FieldsOf({}).empty());
+    EXPECT_NE(RoadFeature::FieldsOf({{"A", "1"}}), RoadFeature::FieldsOf({{"A", "1"}}))
+        << "a new list each time";
 }
 
 LowBridge Bridge() {

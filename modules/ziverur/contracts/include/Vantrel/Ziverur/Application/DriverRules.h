@@ -34,6 +34,8 @@ public:
         return MinutesLeft(std::span<const Trip>(trips), day);
     }
 
+    // "2h 05m": hours truncated, minutes as two digits; a negative count keeps its sign on both parts.
+    static std::string HoursAndMinutes(int32_t minutes);
     // "2h 05m left".
     static std::string HoursLeft(int32_t minutes);
     // "off today" for a driver off duty today, else the minutes the row carries.

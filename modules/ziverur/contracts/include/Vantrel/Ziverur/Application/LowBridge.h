@@ -6,11 +6,8 @@
 #include "vt/collections.h"
 #include "vt/record.h"
 
-#include <initializer_list>
 #include <optional>
-#include <span>
 #include <string>
-#include <string_view>
 
 namespace Vantrel::Ziverur::Application {
 
@@ -28,20 +25,6 @@ struct LowBridge {
 
     RoadSeverity Severity() const;
     RoadFeature Feature() const;
-
-    // One candidate row of a feature: a label, a value that may be missing, and the fixed-width flag.
-    struct FieldRow {
-        std::string_view Label;
-        std::optional<std::string> Value;
-        bool Mono = false;
-    };
-
-    // The rows that have a value (neither missing nor empty), in order, as a new list. Every road
-    // layer builds its rows through this, so all layers drop empty rows alike.
-    static vt::ReadOnlyList<RoadFeatureField> Fields(std::span<const FieldRow> rows);
-    static vt::ReadOnlyList<RoadFeatureField> Fields(std::initializer_list<FieldRow> rows) {
-        return Fields(std::span<const FieldRow>(rows.begin(), rows.size()));
-    }
 };
 VT_RECORD(LowBridge, "Vantrel.Ziverur.Application.LowBridge",
           (Id, StructureNumber, Route, FeatureIntersected, FacilityCarried, ClearanceUnderFt, Posting, Bounds,

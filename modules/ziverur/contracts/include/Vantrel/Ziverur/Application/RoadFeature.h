@@ -10,7 +10,11 @@
 #include "vt/record.h"
 
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace Vantrel::Ziverur::Application {
 
@@ -38,6 +42,20 @@ struct RoadFeature {
     RoadSeverity Severity = RoadSeverity::None;
     Vantrel::Application::GeoBounds Bounds;
     std::string GeometryJson;
+
+    // One candidate row of a feature: a label, a value that may be missing, and the fixed-width flag.
+    struct FieldRow {
+        std::string_view Label;
+        std::optional<std::string> Value;
+        bool Mono = false;
+    };
+
+    // The rows that have a value (neither missing nor empty), in order, as a new list. Every road
+    // layer builds its rows through this, so all layers drop empty rows alike.
+    static vt::ReadOnlyList<RoadFeatureField> FieldsOf(std::span<const FieldRow> rows);
+    static vt::ReadOnlyList<RoadFeatureField> FieldsOf(std::initializer_list<FieldRow> rows) {
+        return FieldsOf(std::span<const FieldRow>(rows.begin(), rows.size()));
+    }
 };
 VT_RECORD(RoadFeature, "Vantrel.Ziverur.Application.RoadFeature",
           (Id, Kind, Label, Fields, Severity, Bounds, GeometryJson), ())

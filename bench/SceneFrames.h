@@ -1,0 +1,36 @@
+#pragma once
+
+// The frame the window host draws, for the toolkit's frame benchmarks: clear, scale for the density,
+// let the scene render (update, layout, draw), each frame timed by MeasureFrames.
+
+#include "FrameTimes.h"
+
+#include <Vantrel/Theme.h>
+#include <Vantrel/UiScene.h>
+
+#include <Vantrel/Gfx/Canvas.h>
+#include <Vantrel/Gfx/Surface.h>
+
+#include <benchmark/benchmark.h>
+
+namespace bench {
+
+inline void RenderFrame(Vantrel::UiScene& scene, Vantrel::Gfx::Surface& surface, float density) {
+    auto& canvas = surface.GetCanvas();
+    canvas.Clear(Vantrel::Theme::Current()->Colors.AppBackground);
+    const int saved = canvas.Save();
+    canvas.Scale(density, density);
+    scene.Render(canvas, 1.0f / 60);
+    canvas.RestoreToCount(saved);
+}
+
+// One RenderFrame per benchmark iteration, reporting mean_ms and p95_ms.
+inline void MeasureSceneFrames(benchmark::State& state, Vantrel::UiScene& scene,
+                               Vantrel::Gfx::Surface& surface, float density) {
+    MeasureFrames(state, [&] {
+        RenderFrame(scene, surface, density);
+        benchmark::DoNotOptimize(surface.Pixels().data());
+    });
+}
+
+} // namespace bench
