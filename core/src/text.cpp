@@ -6,6 +6,7 @@
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
 #include <unicode/ucol.h>
+#include <unicode/usearch.h>
 #include <unicode/utext.h>
 
 #include <fmt/format.h>
@@ -409,6 +410,65 @@ int CompareCulture(std::string_view a, std::string_view b, bool ignoreCase) {
     if (U_FAILURE(status))
         throw InvalidOperationException(fmt::format("Culture comparison failed: {}.", u_errorName(status)));
     return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
+}
+
+// ---- Culture-aware search ----
+
+namespace {
+
+struct SearchCloser {
+    void operator()(UStringSearch* search) const { usearch_close(search); }
+};
+
+[[noreturn]] void CultureSearchFailed(UErrorCode status) {
+    throw InvalidOperationException(fmt::format("Culture search failed: {}.", u_errorName(status)));
+}
+
+} // namespace
+
+struct CultureSearch::State {
+    UCollator* Collator = nullptr;
+    std::u16string Pattern;
+    std::u16string Text;
+    std::unique_ptr<UStringSearch, SearchCloser> Search;
+    bool Ignorable = false;
+};
+
+CultureSearch::CultureSearch(std::string_view query, bool ignoreCase) : m_state(std::make_unique<State>()) {
+    m_state->Collator = ThreadCollator(ignoreCase);
+    if (m_state->Collator == nullptr)
+        throw InvalidOperationException("The en-US collation data could not be loaded.");
+    m_state->Pattern = encoding::Utf8ToUtf16(query);
+    m_state->Ignorable =
+        ucol_strcoll(m_state->Collator, reinterpret_cast<const UChar*>(m_state->Pattern.data()),
+                     static_cast<int32_t>(m_state->Pattern.size()), u"", 0) == UCOL_EQUAL;
+}
+
+CultureSearch::~CultureSearch() = default;
+
+bool CultureSearch::In(std::string_view text) {
+    State& state = *m_state;
+    if (state.Ignorable) return true;
+    if (text.empty()) return false;
+    state.Text = encoding::Utf8ToUtf16(text);
+    const auto* units = reinterpret_cast<const UChar*>(state.Text.data());
+    const auto length = static_cast<int32_t>(state.Text.size());
+    UErrorCode status = U_ZERO_ERROR;
+    if (!state.Search) {
+        state.Search.reset(usearch_openFromCollator(reinterpret_cast<const UChar*>(state.Pattern.data()),
+                                                    static_cast<int32_t>(state.Pattern.size()), units, length,
+                                                    state.Collator, nullptr, &status));
+    } else {
+        usearch_setText(state.Search.get(), units, length, &status);
+    }
+    if (U_FAILURE(status)) CultureSearchFailed(status);
+    const int32_t found = usearch_first(state.Search.get(), &status);
+    if (U_FAILURE(status)) CultureSearchFailed(status);
+    return found != USEARCH_DONE;
+}
+
+bool ContainsCulture(std::string_view text, std::string_view value, bool ignoreCase) {
+    return CultureSearch(value, ignoreCase).In(text);
 }
 
 // ---- Case ----

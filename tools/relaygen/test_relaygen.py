@@ -154,7 +154,7 @@ class Output(unittest.TestCase):
 
 class ZiverurTable(unittest.TestCase):
     def test_ports_and_their_refusal_mappings(self):
-        table = relaygen.load(os.path.join(ROOT, "modules/ziverur/contracts/ZiverurPorts.relay"))
+        table = relaygen.load(os.path.join(ROOT, "modules/ziverur/contracts/ports/ZiverurPorts.relay"))
         self.assertEqual(len(table.ports), 83)
         names = [p.name for p in table.ports]
         self.assertEqual(len(set(names)), 83)

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <ranges>
 #include <string>
 #include <string_view>
@@ -73,6 +74,28 @@ struct CultureComparer {
     int Compare(std::string_view a, std::string_view b) const { return CompareCulture(a, b, IgnoreCase); }
     bool operator()(std::string_view a, std::string_view b) const { return Compare(a, b) < 0; }
 };
+
+// Finds a text inside others under the user's culture (en-US collation), as a culture-aware
+// "contains" does: with ignoreCase letter case is set aside but accents still count ("resume" does not
+// find "résumé"). Build one per query and ask it about as many texts as needed; a query made only of
+// characters that collation ignores (a soft hyphen, say) is found in every text, the empty one included.
+// Not shared between threads.
+class CultureSearch {
+public:
+    explicit CultureSearch(std::string_view query, bool ignoreCase = false);
+    ~CultureSearch();
+    CultureSearch(const CultureSearch&) = delete;
+    CultureSearch& operator=(const CultureSearch&) = delete;
+
+    bool In(std::string_view text);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+// One culture-aware "contains"; a CultureSearch serves a query asked of many texts.
+bool ContainsCulture(std::string_view text, std::string_view value, bool ignoreCase = false);
 
 // ---- Case ----
 

@@ -1,6 +1,6 @@
 // One generated client against the fake install on 127.0.0.1, over the real HTTP transport.
 
-#include "../../../app/relay/RelayFakes.h"
+#include "../../../app/kernel/relay/RelayFakes.h"
 
 #include "Vantrel/Application/Relay/HttpRelayTransport.h"
 #include "Vantrel/Application/Relay/RelayClient.h"

@@ -1,0 +1,33 @@
+#include "Vantrel/Desktop/InstallTileCache.h"
+
+#include "Vantrel/Application/CachedTileSource.h"
+#include "Vantrel/Application/TileCacheRelay.h"
+
+#include "vt/io.h"
+
+namespace Vantrel::Desktop {
+
+ZiverurMapTiles ZiverurMapTiles::Usgs(std::shared_ptr<vt::http::HttpClient> client,
+                                      const std::string& dataDir) {
+    ZiverurMapTiles tiles;
+    tiles.Aerials = std::make_shared<Maps::UsgsImageryTileSource>(std::move(client));
+    if (!dataDir.empty()) tiles.CacheDirectory = vt::Path::Combine(dataDir, "tiles");
+    return tiles;
+}
+
+ZiverurMapTiles InstallTileCache::Aerials(std::shared_ptr<vt::http::HttpClient> client,
+                                          const std::string& dataDir,
+                                          std::shared_ptr<Application::Relay::RelayClient> relay,
+                                          std::shared_ptr<vt::ILogger> logger) {
+    auto tiles = ZiverurMapTiles::Usgs(std::move(client), dataDir);
+    if (!relay) return tiles;
+    ZiverurMapTiles cached;
+    cached.Aerials = std::make_shared<Vantrel::Application::CachedTileSource>(
+        tiles.Aerials,
+        std::make_shared<Vantrel::Application::TileCacheRelay::RelayTileStore>(std::move(relay)),
+        std::move(logger));
+    cached.CacheDirectory = tiles.CacheDirectory;
+    return cached;
+}
+
+} // namespace Vantrel::Desktop

@@ -1,0 +1,41 @@
+// ---- Stand-in for the communications module's registrations (see ModuleStubs/CommunicationsStub.h) --
+#include "Vantrel/Desktop/ModuleStubs/CommunicationsStub.h"
+
+#include "Vantrel/Desktop/HostServiceNames.h"
+#include "Vantrel/Desktop/ModuleStubs/PlaceholderModule.h"
+
+#include "vt/exception.h"
+
+namespace Vantrel::Desktop::ModuleStubs {
+
+namespace {
+
+class CommunicationsModuleStub final : public PlaceholderModule {
+public:
+    CommunicationsModuleStub() : PlaceholderModule("communications", "Communications", IconGlyph::Chat) {}
+};
+
+class CommunicationsSettingsStub final : public PlaceholderSettingsContributor {
+public:
+    CommunicationsSettingsStub() : PlaceholderSettingsContributor("communications") {}
+};
+
+} // namespace
+
+vt::ServiceCollection& AddCommunicationsClient(vt::ServiceCollection& services,
+                                               std::shared_ptr<Application::Relay::RelayClient> relay) {
+    vt::ArgumentException::ThrowIfNull(relay, "relay");
+    return services;
+}
+
+vt::ServiceCollection& AddCommunicationsModule(vt::ServiceCollection& services) {
+    services.TryAddEnumerable<Vantrel::Application::IHostedModule, CommunicationsModuleStub>(
+        vt::ServiceLifetime::Singleton,
+        [](vt::IServiceProvider&) { return std::make_shared<CommunicationsModuleStub>(); });
+    services.TryAddEnumerable<Settings::ISettingsContributor, CommunicationsSettingsStub>(
+        vt::ServiceLifetime::Singleton,
+        [](vt::IServiceProvider&) { return std::make_shared<CommunicationsSettingsStub>(); });
+    return services;
+}
+
+} // namespace Vantrel::Desktop::ModuleStubs

@@ -1,0 +1,102 @@
+#include "Vantrel/Desktop/ZiverurApp.h"
+
+#include "Vantrel/Desktop/HostServiceNames.h"
+#include "Vantrel/Desktop/ZiverurAppManifest.h"
+#include "Vantrel/Label.h"
+#include "Vantrel/UiScene.h"
+
+#include "vt/exception.h"
+#include "vt/logging.h"
+
+namespace Vantrel::Desktop {
+
+namespace {
+
+// The text before the first line feed: the tooltip gives each failure one line.
+std::string FirstLine(const std::string& text) {
+    const auto cut = text.find('\n');
+    return cut == std::string::npos ? text : text.substr(0, cut);
+}
+
+} // namespace
+
+ZiverurApp::ZiverurApp(std::shared_ptr<UiScene> scene, std::shared_ptr<ZiverurHostShell> host,
+                       std::string dataDir, std::shared_ptr<ModuleStubs::HomeShell> home,
+                       std::shared_ptr<ModuleStubs::HomeFormsWatcher> forms,
+                       std::shared_ptr<vt::ServiceProvider> services)
+    : m_scene(std::move(scene)), m_host(std::move(host)), m_dataDir(std::move(dataDir)),
+      m_home(std::move(home)), m_forms(std::move(forms)), m_services(std::move(services)),
+      m_closingToken(m_closing.Token()), m_pending(std::make_shared<Application::PendingWork>()),
+      m_manifest(&ZiverurApps::Desktop()) {
+    vt::ArgumentException::ThrowIfNull(m_scene, "scene");
+    vt::ArgumentException::ThrowIfNull(m_host, "host");
+}
+
+std::vector<ZiverurApp::LoadFailure> ZiverurApp::LoadFailures() const {
+    std::lock_guard lock(m_failuresMutex);
+    return m_failures;
+}
+
+void ZiverurApp::RecordLoadFailure(const std::string& module, std::exception_ptr failure) {
+    {
+        std::lock_guard lock(m_failuresMutex);
+        m_failures.emplace_back(module, failure);
+    }
+    if (m_services && !m_services->IsDisposed()) {
+        if (auto factory = m_services->GetService<vt::ILoggerFactory>())
+            factory->CreateLogger(std::string(LoadCategory))->LogError(failure, LoadFailedTemplate, module);
+    }
+    // The footer and the notice belong to the frame thread.
+    if (auto dispatcher = m_scene->Dispatcher()) {
+        std::weak_ptr<ZiverurApp> weak = weak_from_this();
+        dispatcher->Post([weak] {
+            if (auto app = weak.lock()) app->RefreshLoadState();
+        });
+    } else {
+        RefreshLoadState();
+    }
+}
+
+void ZiverurApp::RefreshLoadState() {
+    RefreshFooterTooltip();
+    // ---- Seam: the environment notice explains relay failures of a known kind once it exists; until
+    // then a connected app shows no notice, as an unconnected one never does.
+    m_host->ShowNotice(std::nullopt);
+}
+
+void ZiverurApp::RefreshFooterTooltip() {
+    std::vector<std::string> lines;
+    if (m_offlineReason) lines.push_back("Offline: " + *m_offlineReason + ".");
+    for (const auto& [key, failure] : LoadFailures())
+        lines.push_back(key + " did not load: " + FirstLine(vt::MessageOf(failure)));
+    std::string tooltip;
+    for (const auto& line : lines) {
+        if (!tooltip.empty()) tooltip += "\r\n";
+        tooltip += line;
+    }
+    m_host->Footer()->SetTooltip(tooltip);
+}
+
+void ZiverurApp::Resize(float width, float height) {
+    // The window reports its size every frame and the scene lays the host out in every frame anyway;
+    // only a new size needs a layout now.
+    const auto bounds = Gfx::Rect::FromXYWH(0, 0, width, height);
+    if (m_host->Bounds() == bounds) return;
+    m_host->SetBounds(bounds);
+    m_host->Layout();
+}
+
+void ZiverurApp::Dispose() {
+    if (m_disposed.exchange(true)) throw vt::ObjectDisposedException("ZiverurApp");
+    // Cancelling first lets loads that honour the token end as cancelled, not as failures.
+    m_closing.Cancel();
+    if (m_forms) m_forms->Dispose();
+    if (m_services) m_services->Dispose();
+    m_closing.Dispose();
+}
+
+bool ZiverurApp::IsDisposed() const {
+    return m_disposed.load();
+}
+
+} // namespace Vantrel::Desktop

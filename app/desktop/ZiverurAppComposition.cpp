@@ -1,0 +1,239 @@
+#include "Vantrel/Desktop/ZiverurAppComposition.h"
+
+#include "Vantrel/Desktop/HostComposition.h"
+#include "Vantrel/Desktop/HostServiceNames.h"
+#include "Vantrel/Desktop/HostSettingsContributor.h"
+#include "Vantrel/Desktop/ModuleStubs/DataFactoryStub.h"
+#include "Vantrel/Desktop/ModuleStubs/MonitorStub.h"
+#include "Vantrel/Desktop/OfflineRelay.h"
+#include "Vantrel/Desktop/ZiverurDataApi.h"
+#include "Vantrel/Desktop/ZiverurHostServices.h"
+#include "Vantrel/Desktop/ZiverurStartup.h"
+#include "Vantrel/FrameDispatcher.h"
+#include "Vantrel/Label.h"
+#include "Vantrel/StackPanel.h"
+#include "Vantrel/TextBlock.h"
+#include "Vantrel/Theme.h"
+#include "Vantrel/UiScene.h"
+#include "Vantrel/VantrelHost.h"
+
+#include "vt/exception.h"
+#include "vt/io.h"
+#include "vt/task_combinators.h"
+
+namespace Vantrel::Desktop {
+
+using Application::Relay::RelayClient;
+using ModuleStubs::HomeFormsWatcher;
+using ModuleStubs::HomeHostedModule;
+using ModuleStubs::HomeShell;
+
+namespace {
+
+// One module's load: a failure goes to failed with the module's key; a cancellation the caller asked
+// for is not a failure.
+vt::Task<> LoadOneAsync(std::shared_ptr<Vantrel::Application::IHostedModule> module,
+                        ZiverurAppComposition::FailedFunction failed, vt::CancellationToken cancellation) {
+    std::exception_ptr failure;
+    try {
+        co_await module->LoadAsync(cancellation);
+    } catch (const vt::OperationCanceledException&) {
+        if (!cancellation.IsCancellationRequested()) failure = std::current_exception();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) failed(module->Key(), failure);
+}
+
+vt::Task<> StartModulesCoreAsync(std::shared_ptr<vt::IServiceProvider> services,
+                                 std::vector<std::shared_ptr<Vantrel::Application::IHostedModule>> modules,
+                                 ZiverurAppComposition::FailedFunction failed,
+                                 vt::CancellationToken cancellation) {
+    // ---- Seam: the sign-in initialisation. With an install session or a user sign-in registered, its
+    // InitializeAsync runs here first (a failure is the load failure "sign-in", a cancellation ends the
+    // start before any module loads). Neither exists yet, so the modules load at once.
+    (void)services;
+    co_await ZiverurAppComposition::LoadModulesAsync(std::move(modules), std::move(failed), cancellation);
+}
+
+// The window's options, resizing whatever `current` gives on every frame.
+template <class T>
+std::shared_ptr<VantrelHostOptions> WindowOptions(const ZiverurAppManifest& manifest,
+                                                  std::function<std::shared_ptr<T>()> current) {
+    auto options = std::make_shared<VantrelHostOptions>();
+    options->Title = manifest.Title;
+    options->Width = ZiverurAppComposition::WindowWidth;
+    options->Height = ZiverurAppComposition::WindowHeight;
+    options->OnFrameSize = [current = std::move(current)](float width, float height) {
+        if (auto target = current()) target->Resize(width, height);
+    };
+    return options;
+}
+
+} // namespace
+
+std::shared_ptr<VantrelHostOptions>
+ZiverurAppComposition::HostOptions(const ZiverurAppManifest& manifest,
+                                   std::function<std::shared_ptr<ZiverurApp>()> app) {
+    if (!app) throw vt::ArgumentNullException("app");
+    return WindowOptions(manifest, std::move(app));
+}
+
+std::shared_ptr<VantrelHostOptions>
+ZiverurAppComposition::HostOptions(const ZiverurAppManifest& manifest,
+                                   std::function<std::shared_ptr<ZiverurStartup>()> startup) {
+    if (!startup) throw vt::ArgumentNullException("startup");
+    return WindowOptions(manifest, std::move(startup));
+}
+
+vt::ServiceCollection ZiverurAppComposition::BuildServices(const ZiverurAppManifest& manifest,
+                                                           const ZiverurAppOptions& options,
+                                                           std::shared_ptr<HomeShell> home,
+                                                           std::shared_ptr<ProfileHostSettings> hostSettings,
+                                                           std::shared_ptr<IInstallSession> session,
+                                                           std::shared_ptr<RelayClient> relay) {
+    vt::ArgumentException::ThrowIfNull(home, "home");
+    vt::ServiceCollection services;
+    FrameDispatcherRegistration::AddFrameDispatcher(services);
+    // ---- Seam: an install session is registered here, with its token source, once the install
+    // sign-in exists; nobody can hand one over before that.
+    (void)session;
+    CompositionContext context = HostComposition::AddHostCore(services, options, std::move(hostSettings));
+    if (relay) services.AddSingleton<RelayClient>(relay);
+    context.Relay = relay ? relay : ZiverurDataApi::RelayFor(services, context);
+
+    auto settings = context.HostSettings;
+    services.AddSingleton<Settings::ISettingsContributor>(
+        [settings](vt::IServiceProvider&) { return std::make_shared<HostSettingsContributor>(settings); });
+    services.AddSingleton<ZiverurHostServices>(std::make_shared<ZiverurHostServices>());
+    // The home module is the first hosted module, so the host opens on it.
+    services.AddSingleton<Vantrel::Application::IHostedModule>(std::make_shared<HomeHostedModule>(home));
+
+    HostComposition::AddManifest(services, manifest, context);
+    if (HostComposition::ReportsFaults(manifest))
+        ModuleStubs::AddMonitorFaultCapture(services, manifest.Title);
+    return services;
+}
+
+vt::Task<std::shared_ptr<ZiverurApp>>
+ZiverurAppComposition::BuildAsync(const ZiverurAppManifest& manifest, ZiverurAppOptions options,
+                                  std::shared_ptr<UiScene> scene, std::shared_ptr<IInstallSession> session,
+                                  std::shared_ptr<RelayClient> relay) {
+    // Everything here runs before returning; what is slow runs in the background, tracked by the app.
+    try {
+        vt::Directory::CreateDirectory(options.DataDir);
+        const std::string formsFolder = ModuleStubs::HomeForms::EnsureFolder(options.DataDir);
+        auto home = std::make_shared<HomeShell>(formsFolder);
+        std::weak_ptr<HomeShell> weakHome = home;
+        auto forms = std::make_shared<HomeFormsWatcher>(formsFolder, [weakHome](const std::string& path) {
+            if (auto shell = weakHome.lock()) shell->Touched(path);
+        });
+
+        std::shared_ptr<vt::ServiceProvider> provider =
+            BuildServices(manifest, options, home, nullptr, session, relay).BuildServiceProvider();
+
+        auto modules = provider->GetServices<Vantrel::Application::IHostedModule>();
+        if (modules.empty()) {
+            throw vt::InvalidOperationException(
+                "no Vantrel::Application::IHostedModule resolved \u2014 a host with no modules is "
+                "an empty window. Every module registers "
+                "one; if this is empty, BuildServices registered nothing.");
+        }
+        auto settingsSurface = BuildSettingsSurface(provider);
+        auto host =
+            ZiverurHostShell::Create(modules, modules.front()->Key(), settingsSurface, manifest.Title);
+        auto dispatcher = provider->GetRequiredService<FrameDispatcher>();
+
+        if (!scene) scene = std::make_shared<UiScene>();
+        scene->SetRoot(host);
+        scene->SetClearColor(Theme::Current()->Colors.AppBackground);
+        scene->SetDispatcher(dispatcher);
+        scene->SetOnDispatchError([weakHome](std::exception_ptr error) {
+            if (auto shell = weakHome.lock()) shell->ReportDispatchError(error);
+        });
+        std::weak_ptr<ZiverurHostShell> weakHost = host;
+        scene->SetAcceleratorHandler([weakHost](const KeyEvent& e) {
+            auto shell = weakHost.lock();
+            if (!shell || shell->IsSettingsMounted()) return false;
+            if (auto source = std::dynamic_pointer_cast<ModuleStubs::IAcceleratorSource>(shell->Mounted()))
+                return source->HandleAccelerator(e);
+            return false;
+        });
+        provider->GetRequiredService<ZiverurHostServices>()->Attach(host->Footer(), scene);
+
+        auto app = std::make_shared<ZiverurApp>(scene, host, options.DataDir, home, forms, provider);
+        app->SetManifest(manifest);
+        if (auto offline = provider->GetService<OfflineRelay>()) app->SetOfflineReason(offline->Reason);
+        if (!app->OfflineReason()) {
+            auto chosen = relay ? relay : provider->GetService<RelayClient>();
+            if (chosen) {
+                app->SetConnectedEnvironment(chosen->Environment());
+                // ---- Seam: the saved install's host joins here once installs are saved.
+                app->SetInstall(std::nullopt);
+            }
+        }
+        std::weak_ptr<ZiverurApp> weakApp = app;
+        app->SetPending(std::make_shared<Application::PendingWork>([weakApp](std::exception_ptr failure) {
+            if (auto current = weakApp.lock()) current->RecordLoadFailure("app", failure);
+        }));
+        app->RefreshFooterTooltip();
+
+        (void)app->Pending()->Track(forms->StartAsync(dispatcher));
+        (void)app->Pending()->Track(StartModulesAsync(
+            provider, host->Modules(),
+            [weakApp](const std::string& module, std::exception_ptr failure) {
+                if (auto current = weakApp.lock()) current->RecordLoadFailure(module, failure);
+            },
+            app->Closing()));
+        return vt::Task<std::shared_ptr<ZiverurApp>>::FromResult(app);
+    } catch (...) {
+        return vt::Task<std::shared_ptr<ZiverurApp>>::FromException(std::current_exception());
+    }
+}
+
+vt::Task<> ZiverurAppComposition::StartModulesAsync(
+    std::shared_ptr<vt::IServiceProvider> services,
+    std::vector<std::shared_ptr<Vantrel::Application::IHostedModule>> modules, FailedFunction failed,
+    vt::CancellationToken cancellation) {
+    vt::ArgumentException::ThrowIfNull(services, "services");
+    if (!failed) throw vt::ArgumentNullException("failed");
+    return StartModulesCoreAsync(std::move(services), std::move(modules), std::move(failed),
+                                 std::move(cancellation));
+}
+
+vt::Task<> ZiverurAppComposition::LoadModulesAsync(
+    std::vector<std::shared_ptr<Vantrel::Application::IHostedModule>> modules, FailedFunction failed,
+    vt::CancellationToken cancellation) {
+    if (!failed) throw vt::ArgumentNullException("failed");
+    std::vector<vt::Task<>> loads;
+    loads.reserve(modules.size());
+    // Each load runs until it first suspends before the next one starts, so they proceed together.
+    for (auto& module : modules)
+        loads.push_back(LoadOneAsync(module, failed, cancellation));
+    return vt::WhenAll(std::move(loads));
+}
+
+std::shared_ptr<UiElement>
+ZiverurAppComposition::BuildSettingsSurface(const std::shared_ptr<vt::IServiceProvider>& provider) {
+    // ---- Seam: the settings surface (categories, search and editors over every contributor) comes with
+    // the settings catalogue; until then the Settings row shows which modules contribute.
+    auto page = std::make_shared<StackPanel>();
+    page->SetOrientation(Orientation::Vertical);
+    page->SetSpacing(12);
+    page->SetPadding(40);
+    auto heading = std::make_shared<Label>();
+    heading->SetText("Settings");
+    heading->SetFontSize(24);
+    heading->SetBold(true);
+    heading->SetBounds({0, 0, 0, 36});
+    page->Children().Add(heading);
+    std::string modules;
+    for (const auto& contributor : provider->GetServices<Settings::ISettingsContributor>()) {
+        if (!modules.empty()) modules += ", ";
+        modules += contributor->Module();
+    }
+    page->Children().Add(std::make_shared<TextBlock>("Settings are kept for: " + modules + "."));
+    return page;
+}
+
+} // namespace Vantrel::Desktop

@@ -1,0 +1,112 @@
+#include "Vantrel/Desktop/ZiverurEntry.h"
+
+#include "Vantrel/Desktop/ScreenWalk.h"
+#include "Vantrel/Desktop/ZiverurAppManifest.h"
+#include "Vantrel/Desktop/ZiverurLaunch.h"
+
+#include "Vantrel/Desktop/ZiverurAppComposition.h"
+#include "Vantrel/Desktop/ZiverurStartup.h"
+#include "Vantrel/HostThread.h"
+#include "Vantrel/ModuleShell.h"
+#include "Vantrel/ShellTrailStrip.h"
+#include "Vantrel/UiScene.h"
+#include "Vantrel/VantrelHost.h"
+
+#include "vt/environment.h"
+#include "vt/exception.h"
+
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Vantrel::Desktop {
+
+namespace {
+
+constexpr int RefusedExitCode = 2;
+
+vt::Task<std::shared_ptr<UiScene>> StartAsync(const ZiverurAppManifest* manifest, ZiverurAppOptions options,
+                                              bool connect,
+                                              std::shared_ptr<std::shared_ptr<ZiverurStartup>> slot) {
+    auto startup = co_await ZiverurStartup::BeginAsync(*manifest, std::move(options), connect);
+    *slot = startup;
+    co_return startup->Scene();
+}
+
+int Refused(std::ostream& error, std::string_view message) {
+    error << ZiverurEntry::Prefix << message << '\n';
+    error.flush();
+    return RefusedExitCode;
+}
+
+// A failure that escapes the start-up or the window loop carries a sentence for the user: it is shown
+// on standard error and the process ends with 1.
+constexpr int FailedExitCode = 1;
+
+} // namespace
+
+int ZiverurEntry::RunWindow(const ZiverurAppManifest& manifest, const ZiverurAppOptions& options,
+                            bool connect, std::ostream&, std::ostream& error) {
+    // The window options read the slot on every frame, so they reach the start-up (and through it
+    // the start screen or the app) as soon as it exists.
+    auto slot = std::make_shared<std::shared_ptr<ZiverurStartup>>();
+    // The app is taken down in order, so its background work ends before the process does.
+    auto disposeApp = [&slot] {
+        if (*slot && (*slot)->App() && !(*slot)->App()->IsDisposed()) (*slot)->App()->Dispose();
+    };
+    try {
+        auto hostOptions = ZiverurAppComposition::HostOptions(
+            manifest, std::function<std::shared_ptr<ZiverurStartup>()>([slot] { return *slot; }));
+        auto scene = HostThread::Run<std::shared_ptr<UiScene>>(
+            [&manifest, &options, connect, slot]() -> vt::Task<std::shared_ptr<UiScene>> {
+                return StartAsync(&manifest, options, connect, slot);
+            });
+        VantrelHost::Run(scene, hostOptions);
+    } catch (...) {
+        error << Prefix << vt::MessageOf(std::current_exception()) << '\n';
+        error.flush();
+        disposeApp();
+        return FailedExitCode;
+    }
+    disposeApp();
+    return 0;
+}
+
+int ZiverurEntry::Run(int argc, const char* const* argv) {
+    vt::Environment::SetCommandLineArgs(argc, argv);
+    // Every module shell of this process shows the breadcrumb trail of a page that carries one.
+    ModuleShell::SetDefaultTrailStripSource(ShellTrailStrip::Source());
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i] ? argv[i] : "");
+    return Run(args, std::cout, std::cerr);
+}
+
+int ZiverurEntry::Run(std::span<const std::string> args, std::ostream& out, std::ostream& error) {
+    return Run(args, out, error, &ZiverurEntry::RunWindow);
+}
+
+int ZiverurEntry::Run(std::span<const std::string> args, std::ostream& out, std::ostream& error,
+                      const WindowRunner& runWindow) {
+    const ZiverurAppManifest& manifest = ZiverurApps::Desktop();
+
+    ZiverurAppOptions options;
+    std::optional<std::string> walkDirectory;
+    try {
+        options = ZiverurLaunch::Parse(args, manifest.ProfileDirectory);
+        walkDirectory = ScreenWalk::DirectoryOf(args);
+    } catch (const vt::ArgumentException& refusal) {
+        return Refused(error, refusal.Message());
+    }
+
+    if (walkDirectory) {
+        if (!options.Isolated)
+            return Refused(error, "'--screen-walk' needs an isolated profile: add '--data-dir <dir>'.");
+        return ScreenWalk::Run(manifest, options, *walkDirectory, out);
+    }
+    return runWindow(manifest, options, ZiverurLaunch::Connect(args), out, error);
+}
+
+} // namespace Vantrel::Desktop

@@ -1,0 +1,187 @@
+#include "Vantrel/Desktop/ZiverurModules.h"
+
+#include "Vantrel/Desktop/HostServiceNames.h"
+#include "Vantrel/Desktop/HostSettingKeys.h"
+#include "Vantrel/Desktop/ModuleStubs/AccountingStub.h"
+#include "Vantrel/Desktop/ModuleStubs/AdministrationStub.h"
+#include "Vantrel/Desktop/ModuleStubs/AgentToolsStub.h"
+#include "Vantrel/Desktop/ModuleStubs/ChatStub.h"
+#include "Vantrel/Desktop/ModuleStubs/CommunicationsStub.h"
+#include "Vantrel/Desktop/ModuleStubs/DataFactoryStub.h"
+#include "Vantrel/Desktop/ModuleStubs/MonitorStub.h"
+#include "Vantrel/Desktop/ModuleStubs/ZiverurStub.h"
+#include "Vantrel/Desktop/ZiverurDataApi.h"
+#include "Vantrel/Desktop/ZiverurHostServices.h"
+#include "Vantrel/Ziverur/Application/ZiverurClientRegistration.h"
+#include "Vantrel/Ziverur/Application/ZiverurModuleRegistration.h"
+
+#include "vt/http_client.h"
+#include "vt/timespan.h"
+
+namespace Vantrel::Desktop {
+
+using namespace ModuleStubs;
+
+namespace {
+
+// Port clients always get a relay to fail against: the chosen one, else the offline one.
+std::shared_ptr<Application::Relay::RelayClient> ClientRelay(vt::ServiceCollection& services,
+                                                             const CompositionContext& context) {
+    return ZiverurDataApi::ClientRelay(services, context);
+}
+
+void RegisterCommunicationsClient(vt::ServiceCollection& services, const CompositionContext& context) {
+    AddCommunicationsClient(services, ClientRelay(services, context));
+}
+
+void RegisterMonitorClient(vt::ServiceCollection& services, const CompositionContext& context) {
+    AddMonitorClient(services, ClientRelay(services, context));
+}
+
+void RegisterZiverur(vt::ServiceCollection& services, const CompositionContext& context) {
+    // The module's port clients (with the tile clients) and its services; the hosted module and its
+    // settings contributor stay stand-ins until the module has screens.
+    Ziverur::Application::ZiverurClientRegistration::AddZiverurClient(services,
+                                                                      ClientRelay(services, context));
+    AddZiverurModule(services);
+    Ziverur::Application::ZiverurModuleRegistration::AddZiverurModule(services);
+    auto relay = ZiverurDataApi::RelayFor(services, context);
+    if (!services.Contains<ZiverurMapTiles>()) {
+        const std::string dataDir = context.Options.DataDir;
+        services.AddSingleton<ZiverurMapTiles>([dataDir, relay](vt::IServiceProvider& provider) {
+            std::shared_ptr<vt::ILogger> logger;
+            if (auto factory = provider.GetService<vt::ILoggerFactory>())
+                logger = factory->CreateLogger("Vantrel.Ziverur.InstallTileCache");
+            return AerialTiles(ZiverurModules::TileHttpClient(), dataDir, relay, logger);
+        });
+    }
+    AddZiverurAccountingEditors(services);
+}
+
+void RegisterAccounting(vt::ServiceCollection& services, const CompositionContext& context) {
+    // The accounting module's notices and confirmations go through the host's own chrome.
+    services.AddSingleton<IAccountingHostServices>([](vt::IServiceProvider& provider) {
+        return std::static_pointer_cast<IAccountingHostServices>(
+            provider.GetRequiredService<ZiverurHostServices>());
+    });
+    // ---- Seam: the navigator that opens accounting destinations for other modules needs the module
+    // shell's destinations; it is registered here once the shell has them.
+    AddAccountingClient(services, ClientRelay(services, context));
+    AddAccountingModule(services);
+    AddAccountingAgentTools(services);
+}
+
+void RegisterChat(vt::ServiceCollection& services, const CompositionContext& context) {
+    AddChatModule(services, std::make_shared<const ChatAppOptions>(
+                                ChatAppOptions{.Args = vt::ReadOnlyList<std::string>::Empty(),
+                                               .DataDir = context.Options.DataDir,
+                                               .AllowRemote = context.Options.AllowRemote,
+                                               .ZozirBaseUrl = std::nullopt,
+                                               .AgentEndpoint = std::nullopt}));
+    // The chat store keeps working from its local cache without a relay; it is never handed the
+    // offline one.
+    if (auto relay = ZiverurDataApi::RelayFor(services, context)) AddChatClient(services, relay);
+}
+
+void RegisterAdministration(vt::ServiceCollection& services, const CompositionContext& context) {
+    AddAdministrationModule(services, 0);
+    if (context.HostSettings) {
+        services.AddSingleton<IEnvironmentMemory>(std::make_shared<ProfileEnvironmentMemory>(
+            std::static_pointer_cast<IHostSettingsStore>(context.HostSettings)));
+    }
+    // ---- Seam: a saved install with an API address signs in through the install's session, and a
+    // profile with a sign-in file through the user's; neither exists yet, so the platform is reached
+    // without a bearer token (or not at all).
+    std::optional<vt::Uri> platform;
+    if (context.HostSettings) {
+        if (auto text = context.HostSettings->Get(HostSettingKeys::PlatformUrl))
+            platform = HostSettingKeys::PlatformAddress(*text);
+    }
+    if (!platform) {
+        AddAdministrationServices(services);
+        return;
+    }
+    AddAdministrationClient(services, [address = *platform] {
+        auto http = std::make_shared<vt::http::HttpClient>();
+        http->SetBaseAddress(address);
+        return http;
+    });
+}
+
+void RegisterDataFactory(vt::ServiceCollection& services, const CompositionContext& context) {
+    AddDataFactoryClient(services, ClientRelay(services, context));
+    AddDataFactoryModule(services);
+    services.AddSingleton<DataFactoryAppOptions>(
+        std::make_shared<DataFactoryAppOptions>(DataFactoryAppOptions{.DataDir = context.Options.DataDir}));
+    AddDataFactoryAgentTools(services);
+}
+
+void RegisterMonitor(vt::ServiceCollection& services, const CompositionContext& context) {
+    AddMonitorClient(services, ClientRelay(services, context));
+    AddMonitorModule(services);
+    AddMonitorAgentTools(services);
+}
+
+void RegisterCommunications(vt::ServiceCollection& services, const CompositionContext& context) {
+    AddCommunicationsClient(services, ClientRelay(services, context));
+    AddCommunicationsModule(services);
+    AddCommunicationsAgentTools(services);
+}
+
+} // namespace
+
+const ModuleComposition& ZiverurModules::CommunicationsClient() {
+    static const ModuleComposition entry{"communications", &RegisterCommunicationsClient};
+    return entry;
+}
+
+const ModuleComposition& ZiverurModules::MonitorClient() {
+    static const ModuleComposition entry{"monitor", &RegisterMonitorClient};
+    return entry;
+}
+
+std::shared_ptr<vt::http::HttpClient> ZiverurModules::TileHttpClient() {
+    static const std::shared_ptr<vt::http::HttpClient> client = [] {
+        auto http = std::make_shared<vt::http::HttpClient>();
+        http->SetTimeout(vt::TimeSpan::FromSeconds(30));
+        return http;
+    }();
+    return client;
+}
+
+const ModuleComposition& ZiverurModules::Ziverur() {
+    static const ModuleComposition entry{"ziverur", &RegisterZiverur};
+    return entry;
+}
+
+const ModuleComposition& ZiverurModules::Accounting() {
+    static const ModuleComposition entry{"accounting", &RegisterAccounting};
+    return entry;
+}
+
+const ModuleComposition& ZiverurModules::Chat() {
+    static const ModuleComposition entry{"chat", &RegisterChat};
+    return entry;
+}
+
+const ModuleComposition& ZiverurModules::Administration() {
+    static const ModuleComposition entry{"administration", &RegisterAdministration};
+    return entry;
+}
+
+const ModuleComposition& ZiverurModules::DataFactory() {
+    static const ModuleComposition entry{"datafactory", &RegisterDataFactory};
+    return entry;
+}
+
+const ModuleComposition& ZiverurModules::Monitor() {
+    static const ModuleComposition entry{"monitor", &RegisterMonitor};
+    return entry;
+}
+
+const ModuleComposition& ZiverurModules::Communications() {
+    static const ModuleComposition entry{"communications", &RegisterCommunications};
+    return entry;
+}
+
+} // namespace Vantrel::Desktop

@@ -1,0 +1,181 @@
+#include "Vantrel/Desktop/ZiverurStartup.h"
+
+#include "Vantrel/Desktop/StartScreen.h"
+#include "Vantrel/Desktop/ZiverurAppComposition.h"
+#include "Vantrel/FrameDispatcher.h"
+#include "Vantrel/Theme.h"
+#include "Vantrel/UiScene.h"
+
+#include "vt/exception.h"
+
+namespace Vantrel::Desktop {
+
+namespace {
+
+struct StartParts {
+    std::function<bool()> namesDataApi;
+    std::shared_ptr<vt::http::HttpClient> http;
+    InstallStart::SessionFunction sessionFor;
+    InstallStart::FinderFunction finder;
+};
+
+vt::Task<std::shared_ptr<ZiverurStartup>> BeginCoreAsync(const ZiverurAppManifest* manifest,
+                                                         ZiverurAppOptions options, bool connect,
+                                                         ZiverurStartup::ComposeFunction compose,
+                                                         StartParts parts) {
+    if (InstallStart::Gate(options, connect, parts.namesDataApi) == 0) {
+        // Straight to the app: composed before the window opens; no install flow exists on this road.
+        auto app = co_await ZiverurAppComposition::BuildAsync(*manifest, options);
+        auto startup = std::make_shared<ZiverurStartup>(*manifest, options, app->Scene(), std::move(compose));
+        startup->SetDirectApp(app);
+        co_return startup;
+    }
+
+    // The start screen's road; nothing here waits, so the window opens on the start screen at once.
+    auto scene = std::make_shared<UiScene>();
+    scene->SetClearColor(Theme::Current()->Colors.AppBackground);
+    vt::ServiceCollection services;
+    scene->SetDispatcher(FrameDispatcherRegistration::AddFrameDispatcher(services));
+    auto startup = std::make_shared<ZiverurStartup>(*manifest, options, scene, std::move(compose));
+    // The flow's continuations reach the frame thread through whichever dispatcher the scene has: the
+    // start screen's now, the app's once it is composed.
+    auto start = std::make_shared<InstallStart>(
+        manifest == &ZiverurApps::Admin(), options, std::move(parts.http), std::move(parts.sessionFor),
+        std::make_shared<ZiverurStartup::SceneContext>(scene), std::move(parts.finder));
+    startup->AttachStart(std::move(start));
+    co_return startup;
+}
+
+} // namespace
+
+void ZiverurStartup::SceneContext::Post(std::function<void()> callback) {
+    auto scene = m_scene.lock();
+    if (!scene) return;
+    if (auto dispatcher = scene->Dispatcher()) {
+        dispatcher->Post(std::move(callback));
+        return;
+    }
+    callback();
+}
+
+void ZiverurStartup::SceneContext::Send(std::function<void()> callback) {
+    callback();
+}
+
+vt::Task<std::shared_ptr<ZiverurStartup>>
+ZiverurStartup::BeginAsync(const ZiverurAppManifest& manifest, ZiverurAppOptions options, bool connect,
+                           ComposeFunction compose, std::function<bool()> namesDataApi,
+                           std::shared_ptr<vt::http::HttpClient> http,
+                           InstallStart::SessionFunction sessionFor, InstallStart::FinderFunction finder) {
+    if (!compose) {
+        const ZiverurAppManifest* target = &manifest;
+        compose = [target, options](std::shared_ptr<UiScene> scene,
+                                    std::shared_ptr<IInstallSession> session) {
+            // Composition completes without suspending, so its result is there at once.
+            return ZiverurAppComposition::BuildAsync(*target, options, std::move(scene), std::move(session))
+                .GetResult();
+        };
+    }
+    if (!namesDataApi) namesDataApi = [options] { return InstallStart::ProfileNamesDataApi(options); };
+    if (!http) {
+        http = std::make_shared<vt::http::HttpClient>();
+        http->SetTimeout(vt::TimeSpan::FromSeconds(HttpTimeoutSeconds));
+    }
+    if (!sessionFor) sessionFor = InstallStart::MsalSessions(options);
+    // An isolated launch without "--allow-remote" cannot look companies up.
+    if (!finder && options.ReachesRemote()) finder = InstallStart::MsalFinder(options);
+    return BeginCoreAsync(
+        &manifest, std::move(options), connect, std::move(compose),
+        StartParts{std::move(namesDataApi), std::move(http), std::move(sessionFor), std::move(finder)});
+}
+
+ZiverurStartup::ZiverurStartup(const ZiverurAppManifest& manifest, ZiverurAppOptions options,
+                               std::shared_ptr<UiScene> scene, ComposeFunction compose)
+    : m_manifest(&manifest), m_options(std::move(options)), m_compose(std::move(compose)),
+      m_scene(std::move(scene)) {
+    vt::ArgumentException::ThrowIfNull(m_scene, "scene");
+    vt::ArgumentException::ThrowIfNull(m_compose, "compose");
+    m_startDispatcher = m_scene->Dispatcher();
+}
+
+void ZiverurStartup::SetDirectApp(std::shared_ptr<ZiverurApp> app) {
+    m_app = std::move(app);
+}
+
+void ZiverurStartup::AttachStart(std::shared_ptr<InstallStart> start) {
+    vt::ArgumentException::ThrowIfNull(start, "start");
+    m_start = std::move(start);
+    m_startScreen = std::make_shared<Desktop::StartScreen>(m_manifest->Title, m_start);
+    m_scene->SetRoot(m_startScreen);
+    std::weak_ptr<ZiverurStartup> weak = weak_from_this();
+    m_ready = m_start->Ready.Subscribe([weak] {
+        if (auto current = weak.lock()) current->Open();
+    });
+    m_changed = m_start->Changed.Subscribe([weak] {
+        if (auto current = weak.lock()) current->CloseIfSignedOut();
+    });
+    // Subscribed first, so that a flow that settles at once still opens the app.
+    m_beginTask = m_start->BeginAsync();
+}
+
+void ZiverurStartup::Open() {
+    if (m_app || !m_start || !m_startScreen) return;
+    try {
+        auto app = m_compose(m_scene, m_start->Session());
+        if (!app) throw vt::InvalidOperationException("The composition gave no app.");
+        m_app = std::move(app);
+        if (m_lastWidth > 0) m_app->Resize(m_lastWidth, m_lastHeight);
+    } catch (...) {
+        const auto failure = std::current_exception();
+        // Popups a failed composition opened stay: only signing out closes them.
+        RestoreStartScreen();
+        m_start->CouldNotOpen(failure);
+        if (m_lastWidth > 0) Resize(m_lastWidth, m_lastHeight);
+    }
+}
+
+void ZiverurStartup::CloseIfSignedOut() {
+    if (!m_app || !m_start) return;
+    const auto step = m_start->Step();
+    if (step == InstallStep::Busy || step == InstallStep::Opening) return;
+    CloseApp();
+}
+
+void ZiverurStartup::CloseApp() {
+    if (!m_app || !m_startScreen) return;
+    auto app = std::move(m_app);
+    m_app = nullptr;
+    m_scene->CloseAllPopups();
+    RestoreStartScreen();
+    app->Dispose();
+    if (m_lastWidth > 0) Resize(m_lastWidth, m_lastHeight);
+}
+
+void ZiverurStartup::RestoreStartScreen() {
+    // What the app set on the scene goes with it: the start screen runs on its own dispatcher.
+    m_scene->SetRoot(m_startScreen);
+    m_scene->SetDispatcher(m_startDispatcher);
+    m_scene->SetOnDispatchError({});
+    m_scene->SetAcceleratorHandler({});
+}
+
+std::string ZiverurStartup::StartScreenMessage() const {
+    if (!m_start || m_start->Step() != InstallStep::Failed) return {};
+    return m_start->Message().value_or(std::string());
+}
+
+void ZiverurStartup::Resize(float width, float height) {
+    m_lastWidth = width;
+    m_lastHeight = height;
+    if (m_app) {
+        m_app->Resize(width, height);
+    } else if (m_startScreen) {
+        // As for the app: the scene lays the start screen out every frame; only a new size needs it now.
+        const auto bounds = Gfx::Rect::FromXYWH(0, 0, width, height);
+        if (m_startScreen->Bounds() == bounds) return;
+        m_startScreen->SetBounds(bounds);
+        m_startScreen->Layout();
+    }
+}
+
+} // namespace Vantrel::Desktop

@@ -1,0 +1,37 @@
+#pragma once
+
+// ---- Stand-in for the data-factory module's registrations --------------------------------------------
+
+#include "Vantrel/Desktop/CompositionContext.h"
+#include "Vantrel/KeyEvent.h"
+
+#include "vt/services.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace Vantrel::Desktop::ModuleStubs {
+
+struct DataFactoryAppOptions {
+    static constexpr std::string_view FullName = "Vantrel.DataFactory.DataFactoryAppOptions";
+    std::string DataDir;
+};
+
+// A hosted module whose app takes keyboard accelerators while it is mounted.
+class IAcceleratorSource {
+public:
+    virtual ~IAcceleratorSource() = default;
+    // True when the module handled the key.
+    virtual bool HandleAccelerator(const KeyEvent& e) = 0;
+};
+
+// Null relay: ArgumentNullException "relay".
+vt::ServiceCollection&
+AddDataFactoryClient(vt::ServiceCollection& services,
+                     std::shared_ptr<::Vantrel::Application::Relay::RelayClient> relay);
+// The data-factory hosted module, once per implementation.
+vt::ServiceCollection& AddDataFactoryModule(vt::ServiceCollection& services);
+
+} // namespace Vantrel::Desktop::ModuleStubs

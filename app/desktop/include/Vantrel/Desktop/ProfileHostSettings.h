@@ -1,0 +1,46 @@
+#pragma once
+
+// The profile's "host-settings.json": a flat JSON object of strings, read once when the object is
+// made and rewritten whole, through a temporary file, on every change.
+
+#include "Vantrel/Desktop/IHostSettingsStore.h"
+#include "Vantrel/Desktop/ZiverurAppOptions.h"
+
+#include "vt/ordered_map.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Vantrel::Desktop {
+
+class ProfileHostSettings final : public IHostSettingsStore {
+public:
+    static constexpr std::string_view FileName = "host-settings.json";
+
+    // The profile's settings. A missing, unreadable or malformed file reads as an empty map.
+    static std::shared_ptr<ProfileHostSettings> For(const ZiverurAppOptions& options);
+
+    explicit ProfileHostSettings(std::string filePath);
+
+    std::optional<std::string> Get(std::string_view key) const override;
+    // Key empty or blank → ArgumentException ("key"). "host.environment" is set once per profile
+    // (InvalidOperationException on a change) and must be a valid name (ArgumentException "value");
+    // "administration.platformUrl" must be a platform address (ArgumentException "value"). A refused
+    // value changes nothing; a write failure propagates after the map has changed.
+    void Set(std::string_view key, std::string_view value) override;
+
+    const std::string& FilePath() const noexcept { return m_filePath; }
+
+private:
+    void GuardEnvironment(std::string_view value) const;
+    void Write() const;
+
+    const std::string m_filePath;
+    mutable std::mutex m_mutex;
+    vt::OrderedMap<std::string, std::string> m_values;
+};
+
+} // namespace Vantrel::Desktop

@@ -1,0 +1,43 @@
+#pragma once
+
+// The program's entry: parse the command line, refuse what it does not accept, then start the app.
+
+#include <functional>
+#include <iosfwd>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace Vantrel::Desktop {
+
+struct ZiverurAppManifest;
+struct ZiverurAppOptions;
+
+class ZiverurEntry final {
+public:
+    ZiverurEntry() = delete;
+
+    // The prefix of every line the entry writes to standard error.
+    static constexpr std::string_view Prefix = "[carrowen] ";
+
+    // What main calls: argv[0] is the program and is left out of the arguments.
+    static int Run(int argc, const char* const* argv);
+    // The same with the arguments (without the program name) and the two output streams given, so
+    // that a run can be watched. Returns the process's exit code: 2 for a refused command line.
+    static int Run(std::span<const std::string> args, std::ostream& out, std::ostream& error);
+
+    // What an accepted launch without a screen walk does: start-up, then the window loop until it
+    // closes. Returns the exit code.
+    using WindowRunner =
+        std::function<int(const ZiverurAppManifest& manifest, const ZiverurAppOptions& options, bool connect,
+                          std::ostream& out, std::ostream& error)>;
+    // The same as Run, with the window part given, so that a launch can be followed without a window.
+    static int Run(std::span<const std::string> args, std::ostream& out, std::ostream& error,
+                   const WindowRunner& runWindow);
+    // The real window part: 0 once the window closed; a failure that escapes start-up or the loop is
+    // written to error and gives 1.
+    static int RunWindow(const ZiverurAppManifest& manifest, const ZiverurAppOptions& options, bool connect,
+                         std::ostream& out, std::ostream& error);
+};
+
+} // namespace Vantrel::Desktop

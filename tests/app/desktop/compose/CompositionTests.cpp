@@ -1,0 +1,408 @@
+#include "ComposeFakes.h"
+
+#include "Vantrel/Application/GeometryTilesRelayClient.h"
+#include "Vantrel/Application/MapTilesRelayClient.h"
+#include "Vantrel/Button.h"
+#include "Vantrel/Desktop/HostServiceNames.h"
+#include "Vantrel/Desktop/ModuleStubs/AdministrationStub.h"
+#include "Vantrel/Desktop/ModuleStubs/AgentToolsStub.h"
+#include "Vantrel/Desktop/ModuleStubs/ChatStub.h"
+#include "Vantrel/Desktop/ModuleStubs/CommunicationsStub.h"
+#include "Vantrel/Desktop/ModuleStubs/DataFactoryStub.h"
+#include "Vantrel/Desktop/ModuleStubs/MonitorStub.h"
+#include "Vantrel/Desktop/ModuleStubs/ZiverurStub.h"
+#include "Vantrel/Desktop/OfflineRelay.h"
+#include "Vantrel/Desktop/ZiverurAppComposition.h"
+#include "Vantrel/Desktop/ZiverurHostServices.h"
+#include "Vantrel/FrameDispatcher.h"
+#include "Vantrel/Label.h"
+#include "Vantrel/UiScene.h"
+
+#include "MemoryLoggerProvider.h"
+#include "TempDirectory.h"
+
+#include "vt/exception.h"
+#include "vt/io.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Vantrel::Desktop {
+namespace {
+
+using namespace ModuleStubs;
+using Application::Relay::RelayClient;
+using testing::Module;
+
+std::vector<std::string>
+KeysOf(const std::vector<std::shared_ptr<Vantrel::Application::IHostedModule>>& modules) {
+    std::vector<std::string> keys;
+    for (const auto& module : modules)
+        keys.push_back(module->Key());
+    return keys;
+}
+
+class CompositionTest : public ::testing::Test {
+protected:
+    vt::testing::TempDirectory m_temp;
+    // An isolated profile: nothing here may reach a remote install.
+    ZiverurAppOptions m_options{
+        .DataDir = (m_temp / "profile").string(), .AllowRemote = false, .Isolated = true};
+};
+
+TEST_F(CompositionTest, StubRegistrationsRefuseMissingArgumentsAndRegisterOncePerImplementation) {
+    vt::ServiceCollection services;
+    const std::vector<std::function<void()>> nullRelay = {
+        [&] { AddMonitorClient(services, nullptr); },
+        [&] { AddCommunicationsClient(services, nullptr); },
+        [&] { AddDataFactoryClient(services, nullptr); },
+        [&] { AddChatClient(services, nullptr); },
+    };
+    for (const auto& call : nullRelay) {
+        try {
+            call();
+            ADD_FAILURE() << "no refusal";
+        } catch (const vt::ArgumentNullException& e) {
+            EXPECT_EQ(e.ParamName(), "relay");
+        }
+    }
+    try {
+        AddChatModule(services, nullptr);
+        ADD_FAILURE() << "no refusal";
+    } catch (const vt::ArgumentNullException& e) {
+        EXPECT_EQ(e.ParamName(), "options");
+    }
+    try {
+        AddMonitorFaultCapture(services, "  ");
+        ADD_FAILURE() << "no refusal";
+    } catch (const vt::ArgumentException& e) {
+        EXPECT_EQ(e.ParamName(), "app");
+    }
+
+    AddZiverurModule(services);
+    AddZiverurModule(services);
+    AddCommunicationsModule(services);
+    AddMonitorModule(services);
+    AddMonitorModule(services);
+    AddAccountingAgentTools(services);
+    AddAccountingAgentTools(services);
+    AddMonitorAgentTools(services);
+    auto provider = services.BuildServiceProvider();
+    EXPECT_EQ(KeysOf(provider->GetServices<Vantrel::Application::IHostedModule>()),
+              (std::vector<std::string>{"ziverur", "communications", "monitor"}));
+    std::vector<std::string> contributors;
+    for (const auto& contributor : provider->GetServices<Settings::ISettingsContributor>())
+        contributors.push_back(contributor->Module());
+    EXPECT_EQ(contributors, (std::vector<std::string>{"ziverur", "communications", "monitor"}));
+    EXPECT_EQ(provider->GetServices<AgentToolset>().size(), 2u);
+    EXPECT_FALSE(provider->GetService<ZiverurMapTiles>());
+}
+
+TEST_F(CompositionTest, AdministrationHasOneEdition) {
+    vt::ServiceCollection services;
+    AddAdministrationModule(services, 0);
+    AddAdministrationModule(services, 0);
+    try {
+        AddAdministrationModule(services, 2);
+        ADD_FAILURE() << "no refusal";
+    } catch (const vt::InvalidOperationException& e) {
+        EXPECT_EQ(e.Message(),
+                  "Administration is already registered as the 0 edition; this call asked for 2. An "
+                  "install has one edition.");
+    }
+    EXPECT_EQ(services.BuildServiceProvider()->GetServices<Vantrel::Application::IHostedModule>().size(), 1u);
+}
+
+TEST_F(CompositionTest, DesktopServicesComposeInOrderWithTheOfflineRelay) {
+    auto home = std::make_shared<HomeShell>((m_temp / "forms").string());
+    auto services = ZiverurAppComposition::BuildServices(ZiverurApps::Desktop(), m_options, home);
+    // The frame dispatcher comes first.
+    ASSERT_FALSE(services.Descriptors().empty());
+    EXPECT_EQ(services.Descriptors().front().ServiceType, typeid(FrameDispatcher));
+    // Five registrations wanted a client relay; one offline relay serves them all.
+    int offlineCount = 0;
+    for (const auto& d : services.Descriptors())
+        if (d.ServiceType == typeid(OfflineRelay)) ++offlineCount;
+    EXPECT_EQ(offlineCount, 1);
+
+    auto provider = services.BuildServiceProvider();
+    EXPECT_EQ(KeysOf(provider->GetServices<Vantrel::Application::IHostedModule>()),
+              (std::vector<std::string>{"home", "ziverur", "accounting", "chat"}));
+    auto offline = provider->GetRequiredService<OfflineRelay>();
+    EXPECT_EQ(offline->Reason, "this is an isolated profile (--data-dir without --allow-remote)");
+    EXPECT_EQ(offline->Relay->Environment(), "offline");
+    // The chat module alone gets no relay without a chosen one.
+    EXPECT_FALSE(provider->GetService<ChatRelayStore>());
+    EXPECT_FALSE(provider->GetService<RelayClient>());
+    EXPECT_EQ(provider->GetRequiredService<ChatAppOptions>()->DataDir, m_options.DataDir);
+    EXPECT_EQ(provider->GetRequiredService<MonitorFaultCapture>()->App, "Carrowen");
+    EXPECT_EQ(provider->GetRequiredService<ZiverurMapTiles>()->CacheDirectory,
+              vt::Path::Combine(m_options.DataDir, "tiles"));
+    EXPECT_TRUE(provider->GetService<IHostSettingsStore>());
+    EXPECT_TRUE(provider->GetService<vt::TimeProvider>());
+    // The accounting module's host services are the host's own.
+    EXPECT_EQ(std::static_pointer_cast<void>(provider->GetRequiredService<IAccountingHostServices>()),
+              std::static_pointer_cast<void>(provider->GetRequiredService<ZiverurHostServices>()));
+    std::vector<std::string> contributors;
+    for (const auto& contributor : provider->GetServices<Settings::ISettingsContributor>())
+        contributors.push_back(contributor->Module());
+    EXPECT_EQ(contributors, (std::vector<std::string>{"host", "ziverur"}));
+    provider->Dispose();
+}
+
+TEST_F(CompositionTest, TheZiverurModuleRegistersItsOwnClientsBesideTheStandInShell) {
+    auto home = std::make_shared<HomeShell>((m_temp / "forms").string());
+    auto services = ZiverurAppComposition::BuildServices(ZiverurApps::Desktop(), m_options, home);
+    auto provider = services.BuildServiceProvider();
+    // The module's client registration brings the tile clients, over the offline relay.
+    EXPECT_TRUE(provider->GetService<Application::IGeometryTiles>());
+    EXPECT_TRUE(provider->GetService<Application::IMapTiles>());
+    // The hosted module still comes from the stand-in until the module has screens of its own.
+    EXPECT_EQ(KeysOf(provider->GetServices<Vantrel::Application::IHostedModule>()),
+              (std::vector<std::string>{"home", "ziverur", "accounting", "chat"}));
+    provider->Dispose();
+}
+
+TEST_F(CompositionTest, GivenRelayIsRegisteredAndSharedWithChat) {
+    auto home = std::make_shared<HomeShell>((m_temp / "forms").string());
+    auto offlineServices = ZiverurAppComposition::BuildServices(ZiverurApps::Desktop(), m_options, home);
+    auto someRelay = offlineServices.BuildServiceProvider()->GetRequiredService<OfflineRelay>()->Relay;
+
+    auto services = ZiverurAppComposition::BuildServices(ZiverurApps::Desktop(), m_options, home, nullptr,
+                                                         nullptr, someRelay);
+    auto provider = services.BuildServiceProvider();
+    EXPECT_EQ(provider->GetService<RelayClient>(), someRelay);
+    EXPECT_FALSE(provider->GetService<OfflineRelay>());
+    EXPECT_EQ(provider->GetRequiredService<ChatRelayStore>()->Relay, someRelay);
+}
+
+TEST_F(CompositionTest, DesktopComposesFullyWithoutAWindow) {
+    auto app = ZiverurAppComposition::BuildAsync(ZiverurApps::Desktop(), m_options).GetResult();
+    ASSERT_TRUE(app);
+    EXPECT_TRUE(vt::Directory::Exists(vt::Path::Combine(m_options.DataDir, "forms")));
+    EXPECT_EQ(&app->Manifest(), &ZiverurApps::Desktop());
+    EXPECT_EQ(KeysOf(app->Modules()), (std::vector<std::string>{"home", "ziverur", "accounting", "chat"}));
+
+    auto host = app->Host();
+    EXPECT_EQ(app->Scene()->Root(), host);
+    EXPECT_EQ(app->Scene()->Dispatcher(), app->Services()->GetRequiredService<FrameDispatcher>());
+    EXPECT_TRUE(app->Scene()->ClearColor().has_value());
+    EXPECT_EQ(host->AppBarTitle(), "Carrowen");
+    std::vector<std::string> rail;
+    for (const auto& entry : host->RailEntries())
+        rail.push_back(entry->Text());
+    EXPECT_EQ(rail, (std::vector<std::string>{"Home", "Ziverur", "Accounting", "Chat", "Settings"}));
+    EXPECT_EQ(host->Mounted()->Key(), "home");
+    // The footer names the module and its current destination.
+    EXPECT_EQ(host->Footer()->Text(), "Home \u00b7 Get started");
+    EXPECT_EQ(host->Footer()->Tooltip(),
+              "Offline: this is an isolated profile (--data-dir without --allow-remote).");
+    EXPECT_EQ(app->OfflineReason(), "this is an isolated profile (--data-dir without --allow-remote)");
+    EXPECT_FALSE(app->ConnectedEnvironment());
+
+    // The settings row and the modules move together with the footer.
+    EXPECT_TRUE(host->Show("settings"));
+    EXPECT_TRUE(host->IsSettingsMounted());
+    EXPECT_EQ(host->Footer()->Text(), "Settings");
+    host->OnRailSelectionChanged(2);
+    EXPECT_EQ(host->Mounted()->Key(), "accounting");
+    EXPECT_EQ(host->Footer()->Text(), "Accounting");
+    EXPECT_EQ(host->SelectedIndex(), 2);
+    EXPECT_FALSE(host->Show("nowhere"));
+    host->OnRailSelectionChanged(17);
+    EXPECT_EQ(host->Mounted()->Key(), "accounting");
+
+    app->Resize(1280, 820);
+    EXPECT_EQ(host->Bounds().Right, 1280);
+    EXPECT_EQ(host->Bounds().Bottom, 820);
+
+    // Every placeholder loads, so the background work ends without a failure.
+    EXPECT_NO_THROW(app->Pending()->WhenIdleAsync().Wait());
+    EXPECT_TRUE(app->LoadFailures().empty());
+    app->Dispose();
+    EXPECT_TRUE(app->Forms()->IsDisposed());
+    EXPECT_THROW(app->Dispose(), vt::ObjectDisposedException);
+}
+
+TEST_F(CompositionTest, AnInvalidManifestStopsComposition) {
+    ZiverurAppManifest manifest{"App", "app", {ModuleComposition{"home", nullptr}}, nullptr};
+    auto task = ZiverurAppComposition::BuildAsync(manifest, m_options);
+    EXPECT_TRUE(task.IsFaulted());
+    EXPECT_THROW(task.GetResult(), vt::ArgumentException);
+}
+
+TEST(LoadModulesTest, FailuresAreReportedByKeyAndCancellationIsNot) {
+    vt::CancellationTokenSource closing;
+    vt::TaskCompletionSource<bool> slow;
+    std::vector<std::string> failed;
+    std::mutex mutex;
+    auto record = [&](const std::string& key, std::exception_ptr failure) {
+        std::lock_guard lock(mutex);
+        failed.push_back(key + ": " + vt::MessageOf(failure));
+    };
+    auto waitsThenHonoursCancel = [&](vt::CancellationToken token) -> vt::Task<> {
+        co_await slow.Task();
+        token.ThrowIfCancellationRequested();
+    };
+    auto cancelsOnItsOwn = [](vt::CancellationToken) -> vt::Task<> {
+        throw vt::OperationCanceledException("The load gave up.");
+        co_return;
+    };
+    std::vector<std::shared_ptr<Vantrel::Application::IHostedModule>> modules = {
+        Module("first", testing::Fails("first broke")), Module("waits", waitsThenHonoursCancel),
+        Module("fine"), Module("gave-up", cancelsOnItsOwn), Module("last", testing::Fails("last broke"))};
+    auto loads = ZiverurAppComposition::LoadModulesAsync(modules, record, closing.Token());
+    // The loads that do not suspend are all done: the others were started even though the first failed.
+    EXPECT_EQ(failed, (std::vector<std::string>{"first: first broke", "gave-up: The load gave up.",
+                                                "last: last broke"}));
+    EXPECT_FALSE(loads.IsCompleted());
+    closing.Cancel();
+    slow.SetResult(true);
+    loads.Wait();
+    EXPECT_EQ(failed.size(), 3u);
+}
+
+TEST(LoadModulesTest, StartModulesRefusesMissingArguments) {
+    try {
+        (void)ZiverurAppComposition::StartModulesAsync(nullptr, {},
+                                                       [](const std::string&, std::exception_ptr) {});
+        ADD_FAILURE() << "no refusal";
+    } catch (const vt::ArgumentNullException& e) {
+        EXPECT_EQ(e.ParamName(), "services");
+    }
+}
+
+class LoadFailureTest : public ::testing::Test {
+protected:
+    std::shared_ptr<vt::testing::MemoryLoggerProvider> m_logs =
+        std::make_shared<vt::testing::MemoryLoggerProvider>();
+    std::shared_ptr<ZiverurApp> m_app;
+    std::shared_ptr<FrameDispatcher> m_dispatcher;
+
+    void MakeApp(bool withDispatcher) {
+        auto factory = vt::LoggerFactory::Create();
+        factory->AddProvider(m_logs);
+        vt::ServiceCollection services;
+        services.AddSingleton<vt::ILoggerFactory>(std::static_pointer_cast<vt::ILoggerFactory>(factory));
+        auto scene = std::make_shared<UiScene>();
+        if (withDispatcher) {
+            m_dispatcher = std::make_shared<FrameDispatcher>();
+            scene->SetDispatcher(m_dispatcher);
+        }
+        auto host = ZiverurHostShell::Create({Module("home"), Module("ziverur")});
+        m_app = std::make_shared<ZiverurApp>(scene, host, "profile", nullptr, nullptr,
+                                             services.BuildServiceProvider());
+    }
+};
+
+TEST_F(LoadFailureTest, FailuresAreLoggedUnderCarrowenLoadAndListedFirstLineOnly) {
+    MakeApp(false);
+    m_app->SetOfflineReason("no install");
+    m_app->RecordLoadFailure(
+        "ziverur", std::make_exception_ptr(vt::InvalidOperationException("The install refused.\nDetails.")));
+    m_app->RecordLoadFailure("sign-in",
+                             std::make_exception_ptr(vt::InvalidOperationException("No account.")));
+
+    EXPECT_EQ(m_app->Host()->Footer()->Tooltip(), "Offline: no install.\r\nziverur did not load: The install "
+                                                  "refused.\r\nsign-in did not load: No account.");
+    auto entries = m_logs->EntriesOf("Carrowen.Load");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].Level, vt::LogLevel::Error);
+    EXPECT_EQ(entries[0].Message, "ziverur did not load");
+    EXPECT_TRUE(entries[0].Exception);
+    EXPECT_EQ(entries[1].Message, "sign-in did not load");
+    ASSERT_EQ(m_app->LoadFailures().size(), 2u);
+    EXPECT_EQ(m_app->LoadFailures()[0].first, "ziverur");
+}
+
+TEST_F(LoadFailureTest, FailuresFromOtherThreadsReachTheFooterAtTheNextFrame) {
+    MakeApp(true);
+    std::thread first(
+        [&] { m_app->RecordLoadFailure("a", std::make_exception_ptr(vt::InvalidOperationException("A."))); });
+    first.join();
+    std::thread second(
+        [&] { m_app->RecordLoadFailure("b", std::make_exception_ptr(vt::InvalidOperationException("B."))); });
+    second.join();
+    // Logged at once, shown only when the frame drains its queue.
+    EXPECT_EQ(m_logs->EntriesOf("Carrowen.Load").size(), 2u);
+    EXPECT_FALSE(m_app->Host()->Footer()->Tooltip().has_value());
+    m_dispatcher->Drain();
+    EXPECT_EQ(m_app->Host()->Footer()->Tooltip(), "a did not load: A.\r\nb did not load: B.");
+}
+
+TEST(HostShellTest, ConstructionRefusals) {
+    struct Case {
+        const char* name;
+        std::vector<std::shared_ptr<Vantrel::Application::IHostedModule>> modules;
+        std::optional<std::string> initialKey;
+        bool settings;
+        const char* message;
+        const char* parameter;
+    };
+    const std::vector<Case> cases = {
+        {"none", {}, std::nullopt, false, "A host with no modules is an empty window.", "modules"},
+        {"shared key",
+         {Module("a"), Module("b"), Module("b"), Module("a")},
+         std::nullopt,
+         false,
+         "Two modules share the key 'a'.",
+         "modules"},
+        {"settings key beside a surface",
+         {Module("a"), Module("settings")},
+         std::nullopt,
+         true,
+         "A module takes the key 'settings', which is the host's Settings row.",
+         "modules"},
+        {"unknown initial key",
+         {Module("a"), Module("b")},
+         "c",
+         false,
+         "No module 'c' to open on; hosted: a, b.",
+         "initialKey"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            ZiverurHostShell::Create(c.modules, c.initialKey,
+                                     c.settings ? std::make_shared<TextBlock>("s") : nullptr);
+            ADD_FAILURE() << "no refusal";
+        } catch (const vt::ArgumentException& e) {
+            EXPECT_EQ(e.Message(), std::string(c.message) + " (Parameter '" + c.parameter + "')");
+        }
+    }
+    // Without a settings surface a module may take the key, and there is no Settings row.
+    auto shell = ZiverurHostShell::Create({Module("a"), Module("settings")}, "settings");
+    EXPECT_EQ(shell->Mounted()->Key(), "settings");
+    EXPECT_EQ(shell->RailEntries().size(), 2u);
+    EXPECT_EQ(shell->AppBarTitle(), "Carrowen");
+}
+
+TEST(HostServicesTest, AttachOnceAndConfirmWithoutChromeIsFalse) {
+    ZiverurHostServices services;
+    EXPECT_FALSE(services.ConfirmAsync("t", "m", "OK").GetResult());
+    services.Notify("Saved.", 1);
+    EXPECT_EQ(services.LastNotice(), "Saved.");
+    auto scene = std::make_shared<UiScene>();
+    auto status = std::make_shared<TextBlock>();
+    EXPECT_THROW(services.Attach(nullptr, scene), vt::ArgumentNullException);
+    services.Attach(status, scene);
+    try {
+        services.Attach(status, scene);
+        ADD_FAILURE() << "no refusal";
+    } catch (const vt::InvalidOperationException& e) {
+        EXPECT_EQ(e.Message(),
+                  "the host chrome is already attached; a second host would silently take over every "
+                  "module's notices.");
+    }
+    vt::CancellationTokenSource cancelled;
+    cancelled.Cancel();
+    auto answer = services.ConfirmAsync("Delete", "Delete it?", "Delete", cancelled.Token());
+    EXPECT_FALSE(answer.GetResult());
+    EXPECT_EQ(scene->Dialogs().size(), 1u);
+}
+
+} // namespace
+} // namespace Vantrel::Desktop

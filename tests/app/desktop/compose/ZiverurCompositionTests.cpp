@@ -1,0 +1,55 @@
+#include "Vantrel/Application/GeometryTilesRelayClient.h"
+#include "Vantrel/Desktop/HomeShell.h"
+#include "Vantrel/Desktop/OfflineRelay.h"
+#include "Vantrel/Desktop/ZiverurAppComposition.h"
+#include "Vantrel/Ziverur/Application/IPostingLedger.h"
+#include "Vantrel/Ziverur/Application/YardSelection.h"
+#include "Vantrel/Ziverur/Application/ZiverurServiceNames.h"
+#include "Vantrel/Ziverur/Application/ZiverurUseCases.h"
+
+#include "TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace Vantrel::Desktop;
+namespace Application = Vantrel::Ziverur::Application;
+
+// The desktop app composed as the executable composes it: the screens get the module's real port
+// clients in one bundle.
+class ZiverurComposition : public ::testing::Test {
+protected:
+    vt::testing::TempDirectory m_dir;
+};
+
+TEST_F(ZiverurComposition, TheDesktopBundleHoldsTheRealPortClientsOverTheChosenRelay) {
+    ZiverurAppOptions options{
+        .DataDir = (m_dir / "profile").string(), .AllowRemote = false, .Isolated = true};
+    auto home = std::make_shared<ModuleStubs::HomeShell>((m_dir / "forms").string());
+    auto services = ZiverurAppComposition::BuildServices(ZiverurApps::Desktop(), options, home);
+    auto provider = services.BuildServiceProvider();
+
+    auto bundle = provider->GetRequiredService<Application::ZiverurUseCases>();
+    ASSERT_TRUE(bundle->Places);
+    ASSERT_TRUE(bundle->Orders);
+    ASSERT_TRUE(bundle->Map);
+    ASSERT_TRUE(bundle->YardCommands);
+    ASSERT_TRUE(bundle->StatusLine);
+    // The bundle is made once; the board ports appear twice as the same instance.
+    EXPECT_EQ(provider->GetRequiredService<Application::ZiverurUseCases>(), bundle);
+    EXPECT_EQ(bundle->Dispatch, bundle->DispatchBoard);
+    EXPECT_EQ(bundle->Appointments, bundle->AppointmentBoard);
+    EXPECT_TRUE(provider->GetService<Application::YardSelection>());
+    EXPECT_TRUE(provider->GetService<Application::IPostingLedger>());
+    EXPECT_TRUE(provider->GetService<Vantrel::Application::IGeometryTiles>());
+
+    // An isolated profile reaches no install: a port call fails on the offline relay, it does not hang.
+    EXPECT_THROW(bundle->Places->ListAsync().GetResult(), Vantrel::Application::Relay::RelayException);
+    provider->Dispose();
+}
+
+} // namespace

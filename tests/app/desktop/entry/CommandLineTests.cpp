@@ -1,0 +1,231 @@
+#include "Vantrel/Desktop/ScreenWalk.h"
+#include "Vantrel/Desktop/ZiverurAppManifest.h"
+#include "Vantrel/Desktop/ZiverurAppOptions.h"
+#include "Vantrel/Desktop/ZiverurEntry.h"
+#include "Vantrel/Desktop/ZiverurLaunch.h"
+
+#include "VariablesScope.h"
+
+#include "vt/exception.h"
+
+#include "TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace Vantrel::Desktop {
+namespace {
+
+using Args = std::vector<std::string>;
+
+constexpr std::string_view DataDirMessage = "'--data-dir' needs a directory: '--data-dir <dir>'.";
+constexpr std::string_view DbMessage =
+    "'--db' is not a Carrowen flag: this app reaches its data through an install (Connect, or "
+    "host.dataApiUrl in the profile's host-settings.json for a local data API). Remove it, or use "
+    "'--data-dir <dir>' for an isolated launch.";
+constexpr std::string_view WalkDirectoryMessage = "'--screen-walk' needs a directory: '--screen-walk <dir>'.";
+constexpr std::string_view WalkIsolatedLine =
+    "[carrowen] '--screen-walk' needs an isolated profile: add '--data-dir <dir>'.\n";
+
+std::string Unknown(std::string_view argument) {
+    return "Unknown argument '" + std::string(argument) +
+           "'. This launch accepts: --allow-remote, --connect, --data-dir, --screen-walk.";
+}
+
+struct EntryResult {
+    int ExitCode;
+    std::string Out;
+    std::string Error;
+};
+
+EntryResult RunEntry(const Args& args) {
+    std::ostringstream out;
+    std::ostringstream error;
+    // The window part is followed, not opened: a test never opens a window.
+    int code = ZiverurEntry::Run(args, out, error,
+                                 [](const ZiverurAppManifest& manifest, const ZiverurAppOptions&, bool,
+                                    std::ostream& windowOut, std::ostream&) {
+                                     windowOut << manifest.Title << " would open its window.\n";
+                                     return 0;
+                                 });
+    return {code, out.str(), error.str()};
+}
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    testing::VariablesScope m_variables;
+    CommandLineTest() { m_variables.Set("HOME", "/home/tester"); }
+};
+
+TEST_F(CommandLineTest, OptionsFromAcceptedCommandLines) {
+    struct Case {
+        Args Arguments;
+        std::string DataDir;
+        bool AllowRemote;
+        bool Isolated;
+        bool ReachesRemote;
+    };
+    const std::vector<Case> cases = {
+        {{}, "/home/tester/.vantrel/ziverur", false, false, true},
+        {{"--allow-remote"}, "/home/tester/.vantrel/ziverur", true, false, true},
+        {{"--data-dir", "/p", "--allow-remote"}, "/p", true, true, true},
+        {{"--data-dir", "/p"}, "/p", false, true, false},
+        {{"--data-dir", "/first", "--data-dir", "second"}, "second", false, true, false},
+        {{"--data-dir", "-profile"}, "-profile", false, true, false},
+        {{"--data-dir", "rel/dir", "--connect"}, "rel/dir", false, true, false},
+        {{"word", "-x", "-", "", "--connect"}, "/home/tester/.vantrel/ziverur", false, false, true},
+        {{"--screen-walk", "out", "--data-dir", "p"}, "p", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Arguments));
+        auto options = ZiverurLaunch::Parse(c.Arguments, "ziverur");
+        EXPECT_EQ(options.DataDir, c.DataDir);
+        EXPECT_EQ(options.AllowRemote, c.AllowRemote);
+        EXPECT_EQ(options.Isolated, c.Isolated);
+        EXPECT_EQ(options.ReachesRemote(), c.ReachesRemote);
+    }
+}
+
+// Every refusal of the command line, through the parser and through the entry: the parser's message
+// is the sentence plus the parameter suffix, and the entry prints it on one line behind the prefix.
+TEST_F(CommandLineTest, RefusalsAreOneLineOnStandardErrorWithExitCodeTwo) {
+    struct Case {
+        Args Arguments;
+        std::string Sentence;
+        bool FromParser; // false: the screen walk's own refusal, raised after parsing
+    };
+    const std::vector<Case> cases = {
+        {{"--data-dir"}, std::string(DataDirMessage), true},
+        {{"--data-dir", "--connect"}, std::string(DataDirMessage), true},
+        {{"--data-dir", ""}, std::string(DataDirMessage), true},
+        {{"--data-dir", "   "}, std::string(DataDirMessage), true},
+        {{"--data-dir", "--"}, std::string(DataDirMessage), true},
+        {{"--data-dir", "/a", "--data-dir"}, std::string(DataDirMessage), true},
+        {{"--data-dir", "--db"}, std::string(DbMessage), true},
+        {{"--db"}, std::string(DbMessage), true},
+        {{"--Connect", "--db"}, std::string(DbMessage), true},
+        {{"--Connect"}, Unknown("--Connect"), true},
+        {{"--"}, Unknown("--"), true},
+        {{"--data-dir=x"}, Unknown("--data-dir=x"), true},
+        {{"--verbose", "--connect"}, Unknown("--verbose"), true},
+        {{"--screen-walk"}, std::string(WalkDirectoryMessage), false},
+        {{"--screen-walk", "--connect"}, std::string(WalkDirectoryMessage), false},
+        {{"--data-dir", "p", "--screen-walk", ""}, std::string(WalkDirectoryMessage), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Arguments));
+        const std::string message = c.Sentence + " (Parameter 'args')";
+        if (c.FromParser) {
+            try {
+                ZiverurLaunch::Parse(c.Arguments, "ziverur");
+                ADD_FAILURE() << "accepted";
+            } catch (const vt::ArgumentException& e) {
+                EXPECT_EQ(e.ParamName(), "args");
+                EXPECT_EQ(e.Message(), message);
+            }
+        } else {
+            EXPECT_NO_THROW(ZiverurLaunch::Parse(c.Arguments, "ziverur"));
+            try {
+                ScreenWalk::DirectoryOf(c.Arguments);
+                ADD_FAILURE() << "accepted";
+            } catch (const vt::ArgumentException& e) {
+                EXPECT_EQ(e.ParamName(), "args");
+                EXPECT_EQ(e.Message(), message);
+            }
+        }
+        auto result = RunEntry(c.Arguments);
+        EXPECT_EQ(result.ExitCode, 2);
+        EXPECT_EQ(result.Error, "[carrowen] " + message + "\n");
+        EXPECT_EQ(result.Out, "");
+    }
+}
+
+TEST_F(CommandLineTest, ScreenWalkNeedsAnIsolatedProfile) {
+    auto result = RunEntry({"--screen-walk", "shots"});
+    EXPECT_EQ(result.ExitCode, 2);
+    EXPECT_EQ(result.Error, WalkIsolatedLine);
+
+    // --allow-remote does not make a profile isolated.
+    EXPECT_EQ(RunEntry({"--allow-remote", "--screen-walk", "shots"}).Error, WalkIsolatedLine);
+
+    EXPECT_EQ(
+        ScreenWalk::DirectoryOf(Args{"--data-dir", "p", "--screen-walk", "shots", "--screen-walk", "b"}),
+        "shots");
+    EXPECT_EQ(ScreenWalk::DirectoryOf(Args{"--data-dir", "p"}), std::nullopt);
+}
+
+TEST_F(CommandLineTest, AcceptedLaunchRunsAndEndsWithZero) {
+    // The screen walk really runs: give it a profile and an output folder of its own.
+    vt::testing::TempDirectory temp;
+    const std::string profile = (temp / "profile").string(), shots = (temp / "shots").string();
+    for (const Args& args : {Args{}, Args{"word", "-x"}, Args{"--connect"},
+                             Args{"--data-dir", profile, "--screen-walk", shots}}) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        auto result = RunEntry(args);
+        EXPECT_EQ(result.ExitCode, 0);
+        EXPECT_EQ(result.Error, "");
+        EXPECT_NE(result.Out, "");
+    }
+}
+
+TEST_F(CommandLineTest, ConnectIsExactAndLeavesTheOptionsAlone) {
+    EXPECT_TRUE(ZiverurLaunch::Connect(Args{"a", "--connect"}));
+    EXPECT_FALSE(ZiverurLaunch::Connect(Args{"--Connect", "--connect "}));
+    EXPECT_EQ(ZiverurLaunch::Parse(Args{"--connect"}, "ziverur"), ZiverurLaunch::Parse(Args{}, "ziverur"));
+}
+
+TEST_F(CommandLineTest, OptionsAreARecord) {
+    auto options = ZiverurAppOptions{.DataDir = "/p", .AllowRemote = false, .Isolated = true};
+    EXPECT_EQ(
+        ToString(options),
+        "ZiverurAppOptions { DataDir = /p, AllowRemote = False, Isolated = True, ReachesRemote = False }");
+    EXPECT_EQ(options, (ZiverurAppOptions{.DataDir = "/p", .Isolated = true}));
+    EXPECT_NE(options, (ZiverurAppOptions{.DataDir = "/p", .AllowRemote = true, .Isolated = true}));
+}
+
+TEST_F(CommandLineTest, DefaultProfileFolderIsUnderTheHomeFolder) {
+    EXPECT_EQ(ZiverurAppOptions::DefaultDataDirFor("ziverur-admin"), "/home/tester/.vantrel/ziverur-admin");
+}
+
+TEST(ZiverurAppsTest, ManifestsAndTheirRules) {
+    EXPECT_EQ(ZiverurApps::Desktop().Title, "Carrowen");
+    EXPECT_EQ(ZiverurApps::Desktop().ProfileDirectory, "ziverur");
+    EXPECT_EQ(&ZiverurApps::Desktop(), &ZiverurApps::Desktop());
+    EXPECT_NO_THROW(ZiverurApps::Desktop().Validate());
+    EXPECT_NO_THROW(ZiverurApps::Admin().Validate());
+
+    struct Case {
+        ZiverurAppManifest Manifest;
+        std::string Message;
+        std::string Param;
+    };
+    const std::vector<Case> cases = {
+        {{.Title = " ", .ProfileDirectory = "p"},
+         "a manifest needs a window title (Parameter 'Title')",
+         "Title"},
+        {{.Title = "T", .ProfileDirectory = ""},
+         "'' is not a profile directory name (Parameter 'ProfileDirectory')",
+         "ProfileDirectory"},
+        {{.Title = "T", .ProfileDirectory = "a/b"},
+         "'a/b' is not a profile directory name (Parameter 'ProfileDirectory')",
+         "ProfileDirectory"},
+        {{.Title = "T", .ProfileDirectory = ".."},
+         "'..' is not a profile directory name (Parameter 'ProfileDirectory')",
+         "ProfileDirectory"},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.Manifest.Validate();
+            ADD_FAILURE() << ToString(c.Manifest);
+        } catch (const vt::ArgumentException& e) {
+            EXPECT_EQ(e.Message(), c.Message);
+            EXPECT_EQ(e.ParamName(), c.Param);
+        }
+    }
+}
+
+} // namespace
+} // namespace Vantrel::Desktop

@@ -1,0 +1,250 @@
+#include "Vantrel/Desktop/AskPage.h"
+#include "Vantrel/Desktop/HomeForms.h"
+#include "Vantrel/Desktop/HomeFormsWatcher.h"
+#include "Vantrel/Desktop/HomeHostedModule.h"
+#include "Vantrel/Desktop/HomeShell.h"
+#include "Vantrel/Desktop/LiveFormPage.h"
+#include "Vantrel/FrameDispatcher.h"
+#include "Vantrel/NavigationView.h"
+#include "Vantrel/TextBox.h"
+
+#include "FakeTimeProvider.h"
+#include "TempDirectory.h"
+
+#include "vt/exception.h"
+#include "vt/io.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace Vantrel::Desktop {
+namespace {
+
+constexpr std::string_view GoodForm = R"({"type":"StackPanel"})";
+
+class HomeTest : public ::testing::Test {
+protected:
+    std::string Forms() const { return (m_temp / "forms").string(); }
+    std::string Write(const std::string& name, std::string_view text = GoodForm) const {
+        vt::Directory::CreateDirectory(Forms());
+        auto path = vt::Path::Combine(Forms(), name);
+        vt::File::WriteAllText(path, text);
+        return path;
+    }
+    static std::vector<std::string> Rail(const HomeShell& shell) {
+        std::vector<std::string> captions;
+        for (const auto& item : shell.Nav()->Items())
+            captions.push_back(item.Text);
+        return captions;
+    }
+
+    vt::testing::TempDirectory m_temp;
+};
+
+TEST(HomeFormsTest, NamesAndLabels) {
+    struct Case {
+        std::string name;
+        bool form;
+        bool asset;
+    };
+    for (const auto& c : std::vector<Case>{{"a.form.json", true, false},
+                                           {"A.FORM.JSON", true, false},
+                                           {".form.json", true, false},
+                                           {"a.json", false, false},
+                                           {"form.json", false, false},
+                                           {"wave.anim.json", false, true},
+                                           // Animation documents are saved with the long suffix.
+                                           {"wave.animation.json", false, true},
+                                           {"wave.ANIMATION.json", false, true},
+                                           {"wave.anim.json.txt", false, false}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(HomeForms::IsForm(c.name), c.form);
+        EXPECT_EQ(HomeForms::IsAsset(c.name), c.asset);
+    }
+    EXPECT_EQ(HomeForms::LabelFor("/p/forms/quote-request.form.json"), "Quote request");
+    EXPECT_EQ(HomeForms::LabelFor("/p/forms/my_Form.FORM.JSON"), "My Form");
+    EXPECT_EQ(HomeForms::LabelFor("/p/forms/---.form.json"), "---");
+    EXPECT_EQ(HomeForms::LabelFor("/p/forms/\xC3\xA9t\xC3\xA9.form.json"), "\xC3\x89t\xC3\xA9");
+    EXPECT_THROW(HomeForms::LabelFor("  "), vt::ArgumentException);
+    EXPECT_THROW(HomeForms::EnsureFolder(" "), vt::ArgumentException);
+}
+
+TEST_F(HomeTest, EnumerateTakesFormsDirectlyInTheFolderByNameIgnoringCase) {
+    EXPECT_TRUE(HomeForms::Enumerate(Forms()).empty());
+    EXPECT_TRUE(HomeForms::Enumerate("").empty());
+    Write("b.form.json");
+    Write("A.form.json");
+    Write("c.json");
+    Write("wave.anim.json");
+    vt::Directory::CreateDirectory(vt::Path::Combine(Forms(), "sub"));
+    vt::File::WriteAllText(vt::Path::Combine(Forms(), "sub/d.form.json"), GoodForm);
+    const auto files = HomeForms::Enumerate(Forms());
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(vt::Path::GetFileName(files[0]), "A.form.json");
+    EXPECT_EQ(vt::Path::GetFileName(files[1]), "b.form.json");
+}
+
+TEST_F(HomeTest, EmptyFolderShowsGetStartedAndTheAskPage) {
+    vt::Directory::CreateDirectory(Forms());
+    auto shell = std::make_shared<HomeShell>(Forms());
+    EXPECT_EQ(Rail(*shell), (std::vector<std::string>{"Get started"}));
+    EXPECT_EQ(shell->Nav()->Items()[0].Glyph, IconGlyph::Cottage);
+    EXPECT_EQ(shell->CurrentPage(), shell->AskPage());
+    EXPECT_EQ(shell->SelectedDestination(), "Get started");
+
+    HomeHostedModule module(shell);
+    EXPECT_EQ(module.Key(), "home");
+    EXPECT_EQ(module.Glyph(), IconGlyph::Cottage);
+    EXPECT_EQ(module.Shell(), shell);
+    EXPECT_THROW(HomeHostedModule(nullptr), vt::ArgumentNullException);
+
+    // Ask trims and hands the text on; an empty text asks nothing.
+    std::string asked;
+    shell->AskPage()->SetAsked([&](const std::string& text) { asked = text; });
+    EXPECT_FALSE(shell->AskPage()->Ask());
+    shell->AskPage()->Input()->SetText("  A delivery note  ");
+    EXPECT_EQ(shell->AskPage()->Ask(), "A delivery note");
+    EXPECT_EQ(asked, "A delivery note");
+}
+
+TEST_F(HomeTest, RefreshKeepsTheSelectedFormAndFallsBackToTheFirst) {
+    Write("b-quote.form.json");
+    auto shell = std::make_shared<HomeShell>(Forms());
+    ASSERT_EQ(shell->FormPages().size(), 1u);
+    auto quote = shell->FormPages()[0];
+    EXPECT_EQ(shell->CurrentPage(), quote);
+    EXPECT_EQ(quote->LastReadText(), std::string(GoodForm));
+
+    // A new form before it keeps the quote selected and its page untouched.
+    const auto added = Write("a-delivery.form.json");
+    shell->Touched(added);
+    EXPECT_EQ(Rail(*shell), (std::vector<std::string>{"A delivery", "B quote"}));
+    EXPECT_EQ(shell->Nav()->SelectedIndex(), 1);
+    EXPECT_EQ(shell->CurrentPage(), quote);
+    EXPECT_EQ(shell->FormPages()[1], quote);
+    EXPECT_EQ(quote->ApplyCount(), 1);
+
+    // Deleting the selected form selects the first entry.
+    vt::File::Delete(quote->Path());
+    shell->Touched(quote->Path());
+    EXPECT_EQ(Rail(*shell), (std::vector<std::string>{"A delivery"}));
+    EXPECT_EQ(shell->Nav()->SelectedIndex(), 0);
+    EXPECT_EQ(shell->CurrentPage(), shell->FormPages()[0]);
+
+    // The rail's selection shows pages; deleting the last form brings the ask page back.
+    vt::File::Delete(added);
+    shell->Touched(added);
+    EXPECT_EQ(Rail(*shell), (std::vector<std::string>{"Get started"}));
+    EXPECT_EQ(shell->CurrentPage(), shell->AskPage());
+}
+
+TEST_F(HomeTest, TouchedReloadsOnlyChangedTextAndReportsErrorsOnTheCurrentForm) {
+    const auto path = Write("quote.form.json");
+    auto shell = std::make_shared<HomeShell>(Forms());
+    auto page = shell->FormPages()[0];
+    EXPECT_EQ(page->ApplyCount(), 1);
+
+    shell->Touched(path);
+    EXPECT_EQ(page->ApplyCount(), 1) << "a save without changes applies nothing";
+
+    Write("quote.form.json", "{ not json");
+    shell->Touched(path);
+    EXPECT_EQ(page->ApplyCount(), 2);
+    ASSERT_TRUE(page->Error());
+    EXPECT_TRUE(page->Error()->starts_with("the document is not valid JSON \u2014 "));
+    EXPECT_EQ(page->LastGoodText(), std::string(GoodForm));
+
+    Write("quote.form.json", R"({"type":"Grid"})");
+    shell->Touched(path);
+    EXPECT_FALSE(page->Error());
+
+    shell->ReportDispatchError(std::make_exception_ptr(vt::InvalidOperationException("The row is gone.")));
+    EXPECT_EQ(page->Error(), "InvalidOperationException: The row is gone.");
+    EXPECT_THROW(shell->ReportDispatchError(nullptr), vt::ArgumentNullException);
+    EXPECT_THROW(shell->Touched(" "), vt::ArgumentException);
+    // An asset change with no page referencing it reloads nothing.
+    shell->Touched(vt::Path::Combine(Forms(), "wave.animation.json"));
+    EXPECT_EQ(page->ApplyCount(), 3);
+}
+
+TEST_F(HomeTest, WatcherWaitsForEachFileToBeQuiet) {
+    vt::testing::FakeTimeProvider time;
+    auto dispatcher = std::make_shared<FrameDispatcher>();
+    std::vector<std::string> touched;
+    HomeFormsWatcher watcher(
+        Forms(), [&](const std::string& path) { touched.push_back(path); }, time);
+    watcher.Start(dispatcher);
+    EXPECT_TRUE(vt::Directory::Exists(Forms()));
+    EXPECT_THROW(watcher.Start(dispatcher), vt::InvalidOperationException);
+
+    const auto a = vt::Path::Combine(Forms(), "a.form.json");
+    const auto b = vt::Path::Combine(Forms(), "wave.animation.json");
+    // Three saves of one form within 100 ms: one touch, 120 ms after the last.
+    watcher.Touch(a);
+    time.Advance(vt::TimeSpan::FromMilliseconds(50));
+    watcher.Touch(a);
+    time.Advance(vt::TimeSpan::FromMilliseconds(50));
+    watcher.Touch(a);
+    watcher.Touch(b);
+    watcher.Touch(vt::Path::Combine(Forms(), "notes.json"));
+    time.Advance(vt::TimeSpan::FromMilliseconds(119));
+    dispatcher->Drain();
+    EXPECT_TRUE(touched.empty());
+    time.Advance(vt::TimeSpan::FromMilliseconds(1));
+    // The callback waits for the frame.
+    EXPECT_TRUE(touched.empty());
+    dispatcher->Drain();
+    ASSERT_EQ(touched.size(), 2u);
+    EXPECT_EQ(touched[0], a);
+    EXPECT_EQ(touched[1], b);
+
+    // A rename touches the old name, then the new one.
+    touched.clear();
+    watcher.OnRenamed(vt::Path::Combine(Forms(), "x.txt"), a);
+    time.Advance(vt::TimeSpan::FromMilliseconds(120));
+    dispatcher->Drain();
+    EXPECT_EQ(touched, (std::vector<std::string>{a}));
+
+    watcher.Dispose();
+    watcher.Touch(a);
+    time.Advance(vt::TimeSpan::FromMilliseconds(500));
+    dispatcher->Drain();
+    EXPECT_EQ(touched.size(), 1u);
+    EXPECT_THROW(watcher.Start(dispatcher), vt::ObjectDisposedException);
+}
+
+TEST_F(HomeTest, WatcherArgumentChecks) {
+    EXPECT_THROW(HomeFormsWatcher(" ", [](const std::string&) {}), vt::ArgumentException);
+    EXPECT_THROW(HomeFormsWatcher(Forms(), nullptr), vt::ArgumentNullException);
+    HomeFormsWatcher watcher(Forms(), [](const std::string&) {});
+    EXPECT_THROW(watcher.Start(nullptr), vt::ArgumentNullException);
+    EXPECT_THROW(HomeShell(" "), vt::ArgumentException);
+}
+
+TEST_F(HomeTest, SavedFormAppearsThroughTheFolderWatcher) {
+    vt::Directory::CreateDirectory(Forms());
+    auto shell = std::make_shared<HomeShell>(Forms());
+    auto dispatcher = std::make_shared<FrameDispatcher>();
+    std::weak_ptr<HomeShell> weak = shell;
+    HomeFormsWatcher watcher(Forms(), [weak](const std::string& path) {
+        if (auto home = weak.lock()) home->Touched(path);
+    });
+    watcher.StartAsync(dispatcher).Wait();
+    ASSERT_TRUE(watcher.IsStarted());
+
+    Write("quote-request.form.json");
+    // inotify and the quiet period take their time; the frame is drained until the page appears.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (shell->FormPages().empty() && std::chrono::steady_clock::now() < deadline) {
+        dispatcher->Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(shell->FormPages().size(), 1u);
+    EXPECT_EQ(Rail(*shell), (std::vector<std::string>{"Quote request"}));
+    watcher.Dispose();
+}
+
+} // namespace
+} // namespace Vantrel::Desktop

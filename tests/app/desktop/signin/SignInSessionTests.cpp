@@ -1,0 +1,225 @@
+#include "FakeIdentityServer.h"
+
+#include "Vantrel/Desktop/InstallEnvironments.h"
+#include "Vantrel/Identity/MsalSignInSession.h"
+
+#include "FakeTimeProvider.h"
+#include "TempDirectory.h"
+
+#include "vt/io.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using namespace signin_tests;
+using Vantrel::Identity::MsalSignInSession;
+using Vantrel::Identity::SignInOptions;
+using Vantrel::Identity::SignInPlatform;
+using Vantrel::Identity::SignInState;
+
+struct SessionFixture {
+    FakeIdentityServer identity;
+    FakeBrowser browser;
+    vt::testing::TempDirectory folder;
+    std::shared_ptr<vt::testing::FakeTimeProvider> clock = std::make_shared<vt::testing::FakeTimeProvider>();
+
+    std::shared_ptr<MsalSignInSession> Make() {
+        SignInOptions options{.ClientId = identity.ClientId,
+                              .Authority = identity.Authority(),
+                              .Scopes = std::vector<std::string>{"api://install/Data.ReadWrite"},
+                              .RedirectUri = "http://127.0.0.1",
+                              .CacheDirectory = (folder / "cache").string()};
+        return std::make_shared<MsalSignInSession>(
+            options, SignInPlatform{.OpenBrowser = browser.Launcher(), .Clock = clock});
+    }
+};
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0);
+    return info.st_mode & 0777;
+}
+
+TEST(MsalSignInSession, SignsInThroughTheBrowserAndRestoresSilentlyFromTheCache) {
+    SessionFixture f;
+    auto session = f.Make();
+    session->InitializeAsync().GetResult();
+    EXPECT_EQ(session->State(), SignInState::SignedOut);
+
+    session->SignInAsync().GetResult();
+    ASSERT_EQ(session->State(), SignInState::SignedIn) << session->Message().value_or("");
+    EXPECT_EQ(session->Account()->DisplayName, "Ada Lovelace");
+    EXPECT_EQ(session->Account()->Upn, "Ada@Contoso.com");
+    EXPECT_EQ(session->Account()->TenantName, "Contoso.com");
+    EXPECT_EQ(session->Account()->TenantId, std::optional<std::string>("tenant-1"));
+    ASSERT_EQ(session->Accounts().size(), 1u);
+    // The authorize request carried PKCE, a state, a nonce and the account picker.
+    EXPECT_NE(f.browser.LastAddress.find("code_challenge_method=S256"), std::string::npos);
+    EXPECT_NE(f.browser.LastAddress.find("prompt=select_account"), std::string::npos);
+    EXPECT_NE(f.browser.LastAddress.find("nonce="), std::string::npos);
+
+    auto token = session->GetAccessTokenAsync({}).GetResult();
+    ASSERT_TRUE(token);
+    EXPECT_EQ(Vantrel::Desktop::InstallRoles::FromAccessToken(*token), std::set<std::string>{"User"});
+    EXPECT_EQ(f.identity.Refreshes.load(), 0) << "a fresh token comes from the cache";
+
+    // The cache file is owner-only and a second session signs in from it without the browser.
+    EXPECT_EQ(ModeOf(session->CacheFilePath()), 0600);
+    auto again = f.Make();
+    again->InitializeAsync().GetResult();
+    EXPECT_EQ(again->State(), SignInState::SignedIn);
+    EXPECT_EQ(f.browser.Opened.load(), 1);
+
+    // Signing in again while signed in opens nothing.
+    session->SignInAsync().GetResult();
+    EXPECT_EQ(f.browser.Opened.load(), 1);
+}
+
+TEST(MsalSignInSession, RenewsAnExpiredTokenWithTheRefreshToken) {
+    SessionFixture f;
+    auto session = f.Make();
+    session->InitializeAsync().GetResult();
+    session->SignInAsync().GetResult();
+    auto first = session->GetAccessTokenAsync({}).GetResult();
+    f.clock->Advance(vt::TimeSpan::FromHours(2));
+    auto second = session->GetAccessTokenAsync({}).GetResult();
+    ASSERT_TRUE(second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(f.identity.Refreshes.load(), 1);
+    EXPECT_EQ(f.browser.Opened.load(), 1);
+}
+
+TEST(MsalSignInSession, AnExpiredRefreshTokenAsksForTheBrowserAgain) {
+    SessionFixture f;
+    auto session = f.Make();
+    session->InitializeAsync().GetResult();
+    session->SignInAsync().GetResult();
+    f.identity.RefreshRefused = true;
+    f.clock->Advance(vt::TimeSpan::FromHours(2));
+
+    // The silent probe gives none and never opens the browser.
+    std::vector<std::string> scopes{"api://install/Data.ReadWrite"};
+    EXPECT_FALSE(session->TryCachedTokenAsync(scopes).GetResult());
+    EXPECT_EQ(f.browser.Opened.load(), 1);
+
+    // A token request signs in interactively again, hinting the account.
+    auto token = session->GetAccessTokenAsync({}).GetResult();
+    EXPECT_TRUE(token);
+    EXPECT_EQ(f.browser.Opened.load(), 2);
+    EXPECT_NE(f.browser.LastAddress.find("login_hint=Ada%40Contoso.com"), std::string::npos);
+
+    // A restart with a refused refresh token stays signed out, without a message or a failure.
+    f.clock->Advance(vt::TimeSpan::FromHours(2));
+    auto restarted = f.Make();
+    restarted->InitializeAsync().GetResult();
+    EXPECT_EQ(restarted->State(), SignInState::SignedOut);
+    EXPECT_FALSE(restarted->Message());
+    EXPECT_EQ(restarted->Accounts().size(), 1u);
+}
+
+TEST(MsalSignInSession, AnAnswerWithAnotherStateIsRefused) {
+    SessionFixture f;
+    f.identity.WrongState = true;
+    auto session = f.Make();
+    session->InitializeAsync().GetResult();
+    session->SignInAsync().GetResult();
+    EXPECT_EQ(session->State(), SignInState::SignedOut);
+    ASSERT_TRUE(session->Message());
+    EXPECT_NE(session->Message()->find("did not belong to this sign-in"), std::string::npos);
+    EXPECT_TRUE(session->Accounts().empty());
+}
+
+TEST(MsalSignInSession, ATokenEndpointErrorBecomesTheMessage) {
+    SessionFixture f;
+    f.identity.TokenError = "invalid_client";
+    auto session = f.Make();
+    session->InitializeAsync().GetResult();
+    session->SignInAsync().GetResult();
+    EXPECT_EQ(session->State(), SignInState::SignedOut);
+    EXPECT_EQ(
+        session->Message(),
+        std::optional<std::string>(
+            "The identity service refused the sign-in (invalid_client): AADSTS70000: The code was refused."));
+}
+
+TEST(MsalSignInSession, CancelingEndsSignedOutWithoutAMessage) {
+    SessionFixture f;
+    f.browser.Follow = false;
+    auto session = f.Make();
+    session->InitializeAsync().GetResult();
+    auto signingIn = session->SignInAsync();
+    EXPECT_EQ(session->State(), SignInState::SigningIn);
+    session->CancelSignIn();
+    signingIn.GetResult();
+    EXPECT_EQ(session->State(), SignInState::SignedOut);
+    EXPECT_FALSE(session->Message());
+}
+
+TEST(MsalSignInSession, SignOutKeepsTheCachedAccountAndForgetRemovesIt) {
+    SessionFixture f;
+    auto session = f.Make();
+    session->InitializeAsync().GetResult();
+    session->SignInAsync().GetResult();
+    session->SignOut();
+    EXPECT_EQ(session->State(), SignInState::SignedOut);
+    EXPECT_EQ(session->Accounts().size(), 1u);
+    EXPECT_FALSE(session->GetAccessTokenAsync({}).GetResult());
+    EXPECT_EQ(f.browser.Opened.load(), 1);
+
+    session->SignInAsync().GetResult();
+    session->ForgetAsync("ada@contoso.COM").GetResult();
+    EXPECT_EQ(session->State(), SignInState::SignedOut);
+    EXPECT_TRUE(session->Accounts().empty());
+    auto restarted = f.Make();
+    restarted->InitializeAsync().GetResult();
+    EXPECT_TRUE(restarted->Accounts().empty());
+}
+
+TEST(MsalSignInSession, TheCacheFileIsOwnerOnlyAndNeverHoldsTokensInMessages) {
+    SessionFixture f;
+    auto session = f.Make();
+    // A cache left with wider rights is narrowed before use.
+    vt::Directory::CreateDirectory((f.folder / "cache").string());
+    vt::File::WriteAllText(session->CacheFilePath(), "{}");
+    ::chmod(session->CacheFilePath().c_str(), 0644);
+    session->InitializeAsync().GetResult();
+    EXPECT_EQ(ModeOf(session->CacheFilePath()), 0600);
+    session->SignInAsync().GetResult();
+    EXPECT_EQ(ModeOf(session->CacheFilePath()), 0600);
+    auto token = session->GetAccessTokenAsync({}).GetResult();
+    ASSERT_TRUE(token);
+    EXPECT_EQ(vt::Directory::EnumerateFiles((f.folder / "cache").string()).size(), 1u) << "no temporary left";
+
+    // A cache that is not a plain file is refused with a sentence.
+    SessionFixture g;
+    auto other = g.Make();
+    vt::Directory::CreateDirectory(other->CacheFilePath());
+    try {
+        other->InitializeAsync().GetResult();
+        FAIL() << "a folder in the cache's place was used";
+    } catch (const vt::UnauthorizedAccessException& e) {
+        EXPECT_NE(e.Message().find("not a plain file"), std::string::npos);
+    }
+}
+
+TEST(MsalSignInSession, RefusesAnAuthorityThatIsNotSecure) {
+    SignInOptions options{.ClientId = "c",
+                          .Authority = "http://login.example.com/tenant",
+                          .Scopes = std::vector<std::string>{"s"}};
+    EXPECT_THROW(MsalSignInSession{options}, vt::InvalidOperationException);
+    options.Authority = "https://login.example.com/tenant";
+    options.RedirectUri = "http://example.com/";
+    EXPECT_THROW(MsalSignInSession{options}, vt::InvalidOperationException);
+}
+
+TEST(UserToken, PrintsTheExpiryButNeverTheToken) {
+    Vantrel::Identity::UserToken token{.Token = "secret-token-text",
+                                       .ExpiresOn = vt::DateTimeOffset::UnixEpoch()};
+    EXPECT_EQ(token.ToString().find("secret"), std::string::npos);
+    EXPECT_NE(token.ToString().find("UserToken"), std::string::npos);
+}
+
+} // namespace
