@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <mutex>
 
 namespace Vantrel {
@@ -68,6 +69,7 @@ ShadowSpec Shadow(Gfx::Color key, Gfx::Color ambient, float offsetY, float keyBl
 struct CurrentTheme {
     std::mutex Gate;
     std::shared_ptr<ThemeData> Value;
+    std::atomic<uint64_t> Version{0};
 };
 
 CurrentTheme& CurrentSlot() {
@@ -242,7 +244,10 @@ void Theme::SetCurrent(std::shared_ptr<ThemeData> value) {
     auto& current = CurrentSlot();
     std::scoped_lock lock(current.Gate);
     current.Value = std::move(value);
+    current.Version.fetch_add(1, std::memory_order_release);
 }
+
+uint64_t Theme::Version() { return CurrentSlot().Version.load(std::memory_order_acquire); }
 
 // --- curves, blends and shadows --------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include <Vantrel/UiElement.h>
 
+#include <Vantrel/Theme.h>
 #include <Vantrel/UiScene.h>
 
 #include <vt/exception.h>
@@ -206,6 +207,15 @@ void UiElement::OnKeyUp(Key) {}
 void UiElement::OnTextInput(char16_t) {}
 bool UiElement::OnContextRequested(const PointerEvent&) {
     return false;
+}
+
+const ThemeData& UiElement::CurrentTheme() const {
+    if (m_theme) return *m_theme;
+    // Not reached by a scene yet (drawn straight onto a canvas, say): the application's set, held
+    // here so the reference outlives a SetCurrent on another thread.
+    thread_local std::shared_ptr<ThemeData> application;
+    application = Theme::Current();
+    return *application;
 }
 
 } // namespace Vantrel

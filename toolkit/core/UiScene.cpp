@@ -95,6 +95,28 @@ bool UiScene::IsInSubtree(const UiElement* root, const UiElement* element) {
     return false;
 }
 
+UiScene::UiScene() {
+    // The version first: a change made in between is then picked up on the first frame.
+    m_themeVersion = Vantrel::Theme::Version();
+    m_theme = Vantrel::Theme::Current();
+}
+
+const ThemeData& UiScene::Theme() const { return *m_theme; }
+
+void UiScene::SetTheme(std::shared_ptr<ThemeData> value) {
+    if (!value) throw vt::ArgumentNullException("value");
+    m_theme = std::move(value);
+    m_ownTheme = true;
+}
+
+void UiScene::FollowApplicationTheme() {
+    if (m_ownTheme) return;
+    const uint64_t version = Vantrel::Theme::Version();
+    if (version == m_themeVersion) return;
+    m_theme = Vantrel::Theme::Current();
+    m_themeVersion = version;
+}
+
 void UiScene::Attach(UiElement& root) {
     m_attachStack.clear();
     m_attachStack.emplace_back(&root, true);
@@ -106,6 +128,7 @@ void UiScene::Attach(UiElement& root) {
             element->m_scene = weak_from_this();
         }
         element->m_attachStamp = m_frameNumber;
+        if (element->m_theme != m_theme) element->m_theme = m_theme;
         element->m_isEffectivelyEnabled = parentEnabled && element->m_isEnabled;
         const auto& children = element->Children();
         for (auto i = children.size(); i-- > 0;)
@@ -174,7 +197,8 @@ void UiScene::Render(Gfx::Canvas& canvas, float dt) {
     m_frameThreadId = vt::Environment::CurrentManagedThreadId();
     ++m_frameNumber;
     if (m_dispatcher) m_dispatcher->Drain(m_onDispatchError);
-    const auto theme = Theme::Current();
+    FollowApplicationTheme();
+    const ThemeData* theme = m_theme.get();
 
     if (m_root) {
         Attach(*m_root);
@@ -221,7 +245,7 @@ void UiScene::Render(Gfx::Canvas& canvas, float dt) {
 }
 
 void UiScene::DrawEntrance(Gfx::Canvas& canvas, UiElement& element, float progress, bool dialog) {
-    const auto theme = Theme::Current();
+    const ThemeData* theme = m_theme.get();
     const float duration = dialog ? theme->Motion.Dialog() : theme->Motion.Menu();
     const float t = std::min(1.0f, progress / std::max(0.001f, duration));
     const float eased =

@@ -8,6 +8,7 @@
 #include <Vantrel/ThemeTokens.h>
 #include <Vantrel/TypographyTokens.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace Vantrel {
@@ -35,10 +36,15 @@ class Theme final {
 public:
     Theme() = delete;
 
-    // A dark set, made on first use.
+    // The application's set, which every scene follows unless it is given its own (a dark set, made on
+    // first use). Drawing code does not call this: it reads its scene's copy through
+    // UiElement::CurrentTheme(), without a lock.
     static std::shared_ptr<ThemeData> Current();
-    // Refuses null (ArgumentNullException naming "value") and keeps the current set then.
+    // Refuses null (ArgumentNullException naming "value") and keeps the current set then. Scenes pick
+    // the new set up on their next frame.
     static void SetCurrent(std::shared_ptr<ThemeData> value);
+    // Goes up by one with every SetCurrent; a scene compares it once per frame.
+    static uint64_t Version();
 };
 
 } // namespace Vantrel

@@ -29,6 +29,7 @@ class Canvas;
 
 class UiElement;
 class UiScene;
+class ThemeData;
 class MenuItem;
 
 enum class Alignment : int32_t { Stretch = 0, Start = 1, Center = 2, End = 3 };
@@ -120,6 +121,9 @@ public:
 
     // The scene that last reached the element; null before its first frame or once that scene is gone.
     std::shared_ptr<UiScene> Scene() const { return m_scene.lock(); }
+    // The design tokens to draw with: the theme of the scene that last reached the element, read
+    // without a lock; the application's theme for an element no scene has reached yet.
+    const ThemeData& CurrentTheme() const;
 
     bool IsVisible() const { return m_isVisible; }
     void SetIsVisible(bool value) { m_isVisible = value; }
@@ -215,6 +219,8 @@ private:
     // The scene frame that last reached the element: an element no root reaches has an old stamp.
     uint64_t m_attachStamp = 0;
     std::weak_ptr<UiScene> m_scene;
+    // The scene's theme as of the last frame that reached the element (renewed only on a change).
+    std::shared_ptr<const ThemeData> m_theme;
 
     bool m_isVisible = true;
     bool m_isHitTestVisible = true;

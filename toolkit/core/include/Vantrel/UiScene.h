@@ -63,9 +63,14 @@ public:
     static constexpr float KeyRepeatInterval = 0.033f;
     static constexpr int32_t MaxRepeatsPerFrame = 10;
 
-    UiScene() = default;
+    UiScene();
     UiScene(const UiScene&) = delete;
     UiScene& operator=(const UiScene&) = delete;
+
+    // The design tokens this scene draws with. It follows Theme::Current() (picking a change up at the
+    // start of the next frame) until SetTheme gives it a set of its own; null refused as "value".
+    const ThemeData& Theme() const;
+    void SetTheme(std::shared_ptr<ThemeData> value);
 
     const std::shared_ptr<UiElement>& Root() const { return m_root; }
     // Replacing the root lets go of focus, hover and press held by the old tree, so nothing typed
@@ -190,7 +195,14 @@ private:
     Gfx::Point m_lastPointer;
     int32_t m_frameThreadId = 0;
     int32_t m_nextPopupGroup = 0;
+    void FollowApplicationTheme();
+
     uint64_t m_frameNumber = 0;
+    // The scene's tokens; m_themeVersion is the application's version they were taken at, and
+    // m_ownTheme says SetTheme chose them, so the application's changes no longer apply.
+    std::shared_ptr<const ThemeData> m_theme;
+    uint64_t m_themeVersion = 0;
+    bool m_ownTheme = false;
     // Reused by the attachment walk so that a frame does not allocate for it.
     std::vector<std::pair<UiElement*, bool>> m_attachStack;
 };
