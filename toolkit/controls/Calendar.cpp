@@ -109,8 +109,11 @@ std::string Calendar::HeaderText() const {
     case CalendarZoom::Months:
         return std::to_string(m_displayMonth.Year());
     case CalendarZoom::Years: {
+        // The page's first and last cells may fall outside the calendar (year 0, year 10000); the
+        // header names only the years it shows.
         const int32_t start = YearsPageStart();
-        return std::to_string(start) + " \u2013 " + std::to_string(start + 11);
+        return std::to_string(std::max(start, FirstYear)) + " \u2013 " +
+               std::to_string(std::min(start + 11, LastYear));
     }
     }
     return {};

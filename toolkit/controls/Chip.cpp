@@ -3,8 +3,11 @@
 #include <Vantrel/Chip.h>
 #include <Vantrel/GlyphFallback.h>
 #include <Vantrel/IconRenderer.h>
+#include <Vantrel/TextElide.h>
 
 #include <Vantrel/Gfx/Canvas.h>
+
+#include <algorithm>
 
 namespace Vantrel {
 
@@ -27,7 +30,7 @@ float Chip::MeasuredWidth() const {
     float width = GlyphFallback::Measure(m_text, font) + 2 * m_paddingX;
     if (m_glyph != IconGlyph::None) width += GlyphAdvance;
     if (m_isRemovable) width += RemoveAdvance;
-    return width;
+    return m_maxWidth > 0 ? std::min(width, m_maxWidth) : width;
 }
 
 float Chip::RemoveZoneLeft() const {
@@ -85,8 +88,13 @@ void Chip::OnDraw(Gfx::Canvas& canvas) {
         x += GlyphAdvance;
     }
     const auto font = theme->Typography.Font(m_fontSize);
-    GlyphFallback::Draw(canvas, m_text, x, Baseline(font, middle), Gfx::TextAlign::Left, font,
-                        Gfx::Paint(textColor, true));
+    // A chip held narrower than its caption cuts the caption with "…" rather than run over the cross
+    // or out of the pill.
+    const float room = b.Right - m_paddingX - (m_isRemovable ? RemoveAdvance : 0) - x;
+    const auto caption = TextElide::Fit(m_text, font, room);
+    if (caption)
+        GlyphFallback::Draw(canvas, *caption, x, Baseline(font, middle), Gfx::TextAlign::Left, font,
+                            Gfx::Paint(textColor, true));
 
     if (m_isRemovable) {
         IconRenderer::Draw(canvas, IconGlyph::Close,

@@ -2,6 +2,7 @@
 #include <Vantrel/ComboBoxDropdown.h>
 
 #include <Vantrel/GlyphFallback.h>
+#include <Vantrel/TextElide.h>
 #include <Vantrel/Theme.h>
 #include <Vantrel/UiScene.h>
 
@@ -91,12 +92,13 @@ void ComboBox::OnDraw(Gfx::Canvas& canvas) {
     const auto font = theme->Typography.Font(m_fontSize);
     const auto metrics = font.Metrics();
     const Gfx::Color textColor = !enabled ? colors.TextDisabled : hasValue ? colors.Text : colors.TextMuted;
-    const int saved = canvas.Save();
-    canvas.ClipRect({b.Left + TextInset, b.Top, b.Right - ChevronLane, b.Bottom});
-    GlyphFallback::Draw(canvas, text, b.Left + TextInset,
-                        b.CenterY() - (metrics.Ascent + metrics.Descent) / 2, Gfx::TextAlign::Left, font,
-                        Gfx::Paint(textColor, true));
-    canvas.RestoreToCount(saved);
+    // A text wider than its lane is cut with "…" as every control cuts one line, never mid-glyph.
+    const float lane = b.Right - ChevronLane - (b.Left + TextInset);
+    if (const auto shown = TextElide::Fit(text, font, lane)) {
+        GlyphFallback::Draw(canvas, *shown, b.Left + TextInset,
+                            b.CenterY() - (metrics.Ascent + metrics.Descent) / 2, Gfx::TextAlign::Left, font,
+                            Gfx::Paint(textColor, true));
+    }
 
     auto chevron = Gfx::Paint::MakeStroke(enabled ? colors.TextMuted : colors.TextDisabled, StrokeWidth);
     chevron.StrokeCap = Gfx::StrokeCap::Round;

@@ -1,5 +1,7 @@
 #include <Vantrel/DatePicker.h>
 
+#include "PopupPlacement.h"
+
 #include "SurfaceStates.h"
 
 #include <Vantrel/Calendar.h>
@@ -21,7 +23,6 @@ namespace Vantrel {
 namespace {
 
 constexpr float PopupGap = 4;
-constexpr float BottomMargin = 4;
 constexpr float CalendarLeft = 8;
 constexpr float CalendarTop = 4;
 constexpr float CalendarWidth = 248;
@@ -59,13 +60,7 @@ public:
 
     void Layout() override {
         if (auto owner = m_owner.lock()) {
-            const auto& anchor = owner->Bounds();
-            float top = anchor.Bottom + PopupGap;
-            auto scene = Scene();
-            const auto root = scene ? scene->Root() : nullptr;
-            if (root && top + PopupSize > root->Bounds().Bottom - BottomMargin)
-                top = anchor.Top - PopupGap - PopupSize;
-            SelfSize({anchor.Left, top, anchor.Left + PopupSize, top + PopupSize});
+            SelfSize(PlaceByAnchor(*this, owner->Bounds(), PopupSize, PopupSize, PopupGap));
         }
         const auto& b = Bounds();
         m_calendar->Place({b.Left + CalendarLeft, b.Top + CalendarTop, b.Left + CalendarLeft + CalendarWidth,

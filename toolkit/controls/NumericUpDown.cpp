@@ -114,6 +114,9 @@ void NumericUpDown::SpinButton::OnDraw(Gfx::Canvas& canvas) {
 NumericUpDown::NumericUpDown()
     : m_field(std::make_shared<InnerBox>(this)), m_up(std::make_shared<SpinButton>(this, 1)),
       m_down(std::make_shared<SpinButton>(this, -1)) {
+    m_field->TextChanged.Add([this](const std::string&) {
+        if (!m_refreshing) m_edited = true;
+    });
     Children().Add(m_field);
     Children().Add(m_up);
     Children().Add(m_down);
@@ -194,6 +197,10 @@ void NumericUpDown::StepBy(int32_t direction) {
 }
 
 void NumericUpDown::Commit() {
+    // Text the user did not touch is the value's own rounded form: reading it back would quietly
+    // move the value (0.5 shown as "1" would become 1).
+    if (!m_edited) return;
+    m_edited = false;
     const auto& culture = vt::CultureInfo::CurrentCulture();
     const auto parsed = vt::Double::TryParse(m_field->Text(), vt::NumberStyles::Float, culture);
     if (parsed) {
@@ -207,7 +214,10 @@ void NumericUpDown::Commit() {
 }
 
 void NumericUpDown::RefreshText() {
+    m_refreshing = true;
     m_field->SetText(vt::ToString(m_value, PatternFor(m_decimals), vt::CultureInfo::CurrentCulture()));
+    m_refreshing = false;
+    m_edited = false;
 }
 
 void NumericUpDown::Layout() {

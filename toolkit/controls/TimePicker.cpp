@@ -6,6 +6,8 @@
 #include <Vantrel/ScrollView.h>
 #include <Vantrel/StackPanel.h>
 #include <Vantrel/TimePicker.h>
+
+#include "PopupPlacement.h"
 #include <Vantrel/UiScene.h>
 
 #include <Vantrel/Gfx/Canvas.h>
@@ -211,13 +213,10 @@ public:
     void Layout() override {
         const auto theme = Theme::Current();
         SetCornerRadius(theme->CornerRadius.Popup);
-        const auto& anchor = m_picker->Bounds();
-        const float left = anchor.Left;
-        float top = anchor.Bottom + PopupGap;
-        const auto scene = Scene();
-        if (scene && scene->Root() && top + PopupHeight > scene->Root()->Bounds().Bottom - PopupGap)
-            top = anchor.Top - PopupGap - PopupHeight;
-        SelfSize(Gfx::Rect::FromXYWH(left, top, PopupWidth, PopupHeight));
+        const auto placed = PlaceByAnchor(*this, m_picker->Bounds(), PopupWidth, PopupHeight, PopupGap);
+        SelfSize(placed);
+        const float left = placed.Left;
+        const float top = placed.Top;
         m_hours->Place(Gfx::Rect::FromXYWH(left + ListInset, top + ListInset, ListWidth, ListHeight));
         m_hours->SetIsArranged(true);
         m_minutes->Place(Gfx::Rect::FromXYWH(left + MinutesListLeft, top + ListInset, ListWidth, ListHeight));

@@ -60,6 +60,31 @@ public:
         TextBox::OnTextInput(character);
     }
 
+    void OnFocusLost() override {
+        TextBox::OnFocusLost();
+        // Text typed and left behind becomes a token when it makes one; a blank or a duplicate stays
+        // in the entry, so nothing the user typed is lost without a sign.
+        if (!m_owner) return;
+        const auto token = vt::text::Trim(Text());
+        if (token.empty() || Contains(m_owner->Tokens(), token)) return;
+        SetText("");
+        m_owner->AddToken(token);
+    }
+
+    // Separators that arrive with pasted text split it as typed ones do: every piece before the last
+    // separator is committed, the rest stays in the entry.
+    void SplitAtSeparators() {
+        if (!m_owner || m_splitting) return;
+        const auto text = Text();
+        const auto last = text.find_last_of(",;");
+        if (last == std::string::npos) return;
+        m_splitting = true;
+        SetText(text.substr(last + 1));
+        for (const auto& piece : vt::text::SplitAny(std::string_view(text).substr(0, last), ",;"))
+            m_owner->AddToken(piece);
+        m_splitting = false;
+    }
+
 private:
     void Commit() {
         // The entry empties also when the token was blank or a duplicate, so the user starts afresh.
@@ -69,10 +94,12 @@ private:
     }
 
     TokenBox* m_owner;
+    bool m_splitting = false;
 };
 
 TokenBox::TokenBox() {
     m_entry = std::make_shared<InlineEntry>(*this);
+    m_entry->TextChanged.Add([entry = m_entry.get()](const std::string&) { entry->SplitAtSeparators(); });
     m_flow = std::make_shared<WrapPanel>();
     m_flow->SetItemSpacing(FlowGap);
     m_flow->SetRowSpacing(FlowGap);
@@ -150,6 +177,10 @@ void TokenBox::SyncChips() {
 
 void TokenBox::Layout() {
     const auto b = Bounds();
+    // A chip never grows past the box: a long token is cut with "…" inside it.
+    const float chipRoom = std::max(0.0f, b.Width() - 2 * FlowGap);
+    for (const auto& child : m_flow->Children())
+        if (auto chip = std::dynamic_pointer_cast<Chip>(child)) chip->SetMaxWidth(chipRoom);
     m_flow->Place(Gfx::Rect::FromLTRB(b.Left, b.Top, b.Right, b.Top + m_flow->Bounds().Height()));
     m_flow->SetIsArranged(true);
     UiElement::Layout();

@@ -115,6 +115,8 @@ TEST_F(CalendarTest, TheFirstAndLastMonthsStayInsideTheDateRange) {
     EXPECT_EQ(cal->DisplayMonth(), (vt::DateOnly{1, 1, 1}));
     cal->SetZoom(CalendarZoom::Years);
     EXPECT_EQ(cal->YearsPageStart(), -1);
+    // The header names only years the page shows.
+    EXPECT_EQ(cal->HeaderText(), "1 \u2013 10");
     Frame();
     ClickRect(cal->CellRect(0)); // year -1 clamps to year 1
     EXPECT_EQ(cal->DisplayMonth(), (vt::DateOnly{1, 1, 1}));
@@ -139,6 +141,7 @@ TEST_F(CalendarTest, TheFirstAndLastMonthsStayInsideTheDateRange) {
     cal->SetZoom(CalendarZoom::Years);
     ClickRect(cal->NextArrowRect());
     EXPECT_EQ(cal->DisplayMonth().Year(), 9998);
+    EXPECT_EQ(cal->HeaderText(), "9989 \u2013 9999");
     ClickRect(cal->CellRect(11));
     EXPECT_EQ(cal->DisplayMonth().Year(), 9998);
     cal->SetZoom(CalendarZoom::Months);

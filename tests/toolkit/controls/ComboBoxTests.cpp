@@ -330,6 +330,17 @@ TEST_F(ComboBoxTest, ClosedStatesMatchGoldenAt1x) {
     EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, "toolkit/combo-closed"));
 }
 
+TEST_F(ComboBoxTest, TextsWiderThanTheBoxAreCutWithAnEllipsis) {
+    // As narrow as the app bar's environment picker may be: placeholder and value end in "…", never
+    // mid-glyph under the chevron.
+    auto empty = AddBox({}, {20.5f, 20.5f, 116.5f, 48.5f});
+    empty->SetPlaceholder("Environment");
+    auto chosen = AddBox({"production-eu-west"}, {20.5f, 60.5f, 116.5f, 88.5f});
+    chosen->SetSelectedIndex(0);
+    Frame();
+    EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, "toolkit/combo-elided"));
+}
+
 TEST_F(ComboBoxTest, OpenDropdownMatchesGoldenAt1x) {
     std::vector<std::string> items;
     for (const char* port : {"Antwerp", "Bremerhaven", "Felixstowe", "Hamburg", "Le Havre", "Rotterdam",

@@ -80,7 +80,23 @@ TEST_F(DatePickerTest, PopupOpensAboveWhenThereIsNoRoomBelow) {
     auto picker = AddPicker({20, 200, 240, 228});
     ClickRect(picker->Bounds());
     Frame();
-    EXPECT_FLOAT_EQ(picker->Popup()->Bounds().Bottom, 196);
+    // Above the picker it would start above the window: it rests on the window's bottom margin instead.
+    EXPECT_FLOAT_EQ(picker->Popup()->Bounds().Bottom, OverlayScene::Height - 4);
+    picker->SetBounds({20, 270, 240, 298});
+    OverlayScene::Frame();
+    EXPECT_GE(picker->Popup()->Bounds().Top, 4);
+}
+
+TEST_F(DatePickerTest, PopupNearTheRightEdgeStaysInsideTheWindow) {
+    auto picker = AddPicker({300, 20, 390, 48});
+    ClickRect(picker->Bounds());
+    Frame();
+    const auto popup = picker->Popup()->Bounds();
+    EXPECT_FLOAT_EQ(popup.Right, OverlayScene::Width - 4);
+    // Too tall for the room below and above: it rests on the window's bottom margin.
+    EXPECT_FLOAT_EQ(popup.Bottom, OverlayScene::Height - 4);
+    // The last column and the next-month arrow can be reached.
+    EXPECT_LE(picker->PopupCalendar()->NextArrowRect().Right, OverlayScene::Width);
 }
 
 TEST_F(DatePickerTest, FitFallsBackToShorterFormsThenEllipsis) {

@@ -158,6 +158,28 @@ TEST_F(NumericUpDownTest, EnterAndFocusLossCommitTypedText) {
     }
 }
 
+TEST_F(NumericUpDownTest, VisitingTheFieldWithoutTypingLeavesARoundedValueAlone) {
+    auto box = AddBox();
+    box->SetStep(0.5f);
+    box->SetDecimals(0);
+    box->StepBy(1);
+    EXPECT_FLOAT_EQ(box->Value(), 0.5f);
+    EXPECT_EQ(box->Field()->Text(), "1");
+
+    // Into the field and out again, then Enter in it: nothing typed, nothing changes.
+    const auto f = box->Field()->Bounds();
+    Click(f.CenterX(), f.CenterY());
+    Key(Key::Enter);
+    Click(300, 250);
+    EXPECT_FLOAT_EQ(box->Value(), 0.5f);
+    EXPECT_EQ(raised, (std::vector<float>{0.5f}));
+
+    // Typing the very text shown is an edit of its own and commits it.
+    TypeInto(*box, "1");
+    Click(300, 250);
+    EXPECT_FLOAT_EQ(box->Value(), 1);
+}
+
 TEST_F(NumericUpDownTest, HoldingASpinnerRepeatsAfterTheDelay) {
     auto box = AddBox();
     box->SetMaximum(1000);

@@ -101,6 +101,13 @@ TEST_F(TimePickerTest, NearTheBottomThePopupOpensAbove) {
     EXPECT_EQ(PopupBounds(), Gfx::Rect::FromXYWH(20, 240 - 4 - 220, 160, 220));
 }
 
+TEST_F(TimePickerTest, NearTheRightEdgeThePopupStaysInsideTheWindow) {
+    picker->SetBounds(Gfx::Rect::FromXYWH(330, 20, 60, 32));
+    Frame();
+    Open();
+    EXPECT_EQ(PopupBounds(), Gfx::Rect::FromXYWH(400 - 4 - 160, 20 + 32 + 4, 160, 220));
+}
+
 TEST_F(TimePickerTest, SecondClickWhileOpenOpensNothing) {
     Open();
     picker->OnClick();

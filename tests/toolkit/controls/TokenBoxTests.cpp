@@ -1,4 +1,5 @@
 #include "PanelsTestScene.h"
+#include "TextBoxTestSupport.h"
 
 #include <Vantrel/Chip.h>
 #include <Vantrel/TextBox.h>
@@ -25,8 +26,8 @@ protected:
         for (char16_t unit : vt::encoding::Utf8ToUtf16(utf8))
             scene->Focused()->OnTextInput(unit);
     }
-    void Press(Key key) {
-        scene->KeyDown({key});
+    void Press(Key key, KeyModifiers modifiers = KeyModifiers::None) {
+        scene->KeyDown({key, modifiers});
         scene->KeyUp(key);
     }
     std::vector<std::shared_ptr<Chip>> Chips() const {
@@ -135,6 +136,47 @@ TEST_F(TokenBoxTest, GrowsWithItsRowsAndIsNeverLowerThan40) {
     Frame();
     Frame();
     EXPECT_FLOAT_EQ(box->Bounds().Height(), 40);
+}
+
+TEST_F(TokenBoxTest, PastedSeparatorsSplitTokensAsTypedOnesDo) {
+    auto clipboard = std::make_shared<Testing::FakeClipboard>();
+    scene->SetClipboard(clipboard);
+    Focus();
+    clipboard->Content = "DE-10115, NL-1011; BE-1000";
+    Press(Key::V, KeyModifiers::Control);
+    // Everything before the last separator became tokens; the rest waits in the entry.
+    EXPECT_EQ(box->Tokens(), (Tokens{"DE-10115", "NL-1011"}));
+    EXPECT_EQ(box->Entry()->Text(), " BE-1000");
+    clipboard->Content = "x;;de-10115,";
+    Press(Key::V, KeyModifiers::Control);
+    EXPECT_EQ(box->Tokens(), (Tokens{"DE-10115", "NL-1011", "BE-1000x"}));
+    EXPECT_EQ(box->Entry()->Text(), "");
+}
+
+TEST_F(TokenBoxTest, LeavingTheBoxCommitsTypedTextThatMakesAToken) {
+    Focus();
+    Type("  ab ");
+    scene->SetFocus(nullptr);
+    EXPECT_EQ(box->Tokens(), Tokens{"ab"});
+    EXPECT_EQ(box->Entry()->Text(), "");
+    EXPECT_EQ(changes, 1);
+    // A duplicate is not a token: it stays where the user can see and mend it.
+    Focus();
+    Type("AB");
+    scene->SetFocus(nullptr);
+    EXPECT_EQ(box->Tokens(), Tokens{"ab"});
+    EXPECT_EQ(box->Entry()->Text(), "AB");
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(TokenBoxTest, ALongTokensChipStaysInsideTheBox) {
+    box->SetTokens(Tokens{"a token far too long to fit in one row of this box, however it is cut"});
+    Frame();
+    Frame();
+    const auto chip = Chips().at(0);
+    EXPECT_LE(chip->Bounds().Right, box->Bounds().Right);
+    EXPECT_LE(chip->Bounds().Width(), box->Bounds().Width() - 12);
+    EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, "toolkit/tokenbox-long-token"));
 }
 
 TEST_F(TokenBoxTest, StatesMatchGoldenAt1x) {

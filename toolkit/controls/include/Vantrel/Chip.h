@@ -30,6 +30,9 @@ public:
     void SetPillHeight(float value) { m_pillHeight = value; }
     float PaddingX() const { return m_paddingX; }
     void SetPaddingX(float value) { m_paddingX = value; }
+    // The widest the chip may grow; 0 leaves it unbounded. A caption that does not fit is cut with "…".
+    float MaxWidth() const { return m_maxWidth; }
+    void SetMaxWidth(float value) { m_maxWidth = value; }
     bool IsRemovable() const { return m_isRemovable; }
     void SetIsRemovable(bool value) { m_isRemovable = value; }
     // Off draws the border and text only: no fill and no hover wash.
@@ -47,7 +50,8 @@ public:
     vt::Event<> Removed;
 
     float HoverProgress() const { return m_hover; }
-    // Caption width + padding either side, + 20 with a glyph, + 24 when removable.
+    // Caption width + padding either side, + 20 with a glyph, + 24 when removable; no more than
+    // MaxWidth when one is set.
     float MeasuredWidth() const;
     // Presses from here rightwards belong to the remove cross.
     float RemoveZoneLeft() const;
@@ -65,6 +69,7 @@ private:
     float m_fontSize = 13;
     float m_pillHeight = 28;
     float m_paddingX = 12;
+    float m_maxWidth = 0;
     bool m_removeZonePressed = false;
     bool m_isRemovable = false;
     bool m_filled = true;

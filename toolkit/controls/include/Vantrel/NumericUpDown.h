@@ -86,8 +86,9 @@ public:
 
     // The value moved by direction steps; a step that would leave the finite numbers does nothing.
     void StepBy(int32_t direction);
-    // Reads the field's text back: a number becomes the value, anything else (including NaN and the
-    // infinities) restores the text of the current value.
+    // Reads the field's text back when the user changed it: a number becomes the value, anything else
+    // (including NaN and the infinities) restores the text of the current value. Text left as the
+    // control wrote it changes nothing, so a rounded display never rewrites the value.
     void Commit();
     // Maximum when the range is inverted, else x limited to the range.
     float Clamp(float x) const;
@@ -106,6 +107,10 @@ private:
     void RefreshText();
 
     bool m_autoSize = false;
+    // Whether the field's text changed since the control last wrote it; m_refreshing is set while it
+    // writes.
+    bool m_edited = false;
+    bool m_refreshing = false;
     float m_spinnerWidth = 22;
     float m_value = 0;
     float m_minimum = 0;
