@@ -2,6 +2,7 @@
 
 #include "Vantrel/Application/CachedTileSource.h"
 #include "Vantrel/Application/TileCacheRelay.h"
+#include "Vantrel/Maps/UsgsImageryTileSource.h"
 
 #include "vt/io.h"
 
@@ -10,7 +11,9 @@ namespace Vantrel::Desktop {
 ZiverurMapTiles ZiverurMapTiles::Usgs(std::shared_ptr<vt::http::HttpClient> client,
                                       const std::string& dataDir) {
     ZiverurMapTiles tiles;
-    tiles.Aerials = std::make_shared<Maps::UsgsImageryTileSource>(std::move(client));
+    tiles.Aerials = std::make_shared<Maps::UsgsImageryTileSource>(
+        std::move(client), std::string(Maps::UsgsImageryTileSource::DefaultEndpoint),
+        std::string(Maps::UsgsImageryTileSource::DefaultCacheEndpoint));
     if (!dataDir.empty()) tiles.CacheDirectory = vt::Path::Combine(dataDir, "tiles");
     return tiles;
 }

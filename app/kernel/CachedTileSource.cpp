@@ -70,12 +70,12 @@ CachedTileSource::CachedTileSource(std::shared_ptr<Maps::ITileSource> inner,
 }
 
 std::string CachedTileSource::KeyFor(Maps::TileCoord coord) const {
-    if (coord.Zoom < 0 || coord.Zoom > MaxZoomLevel || coord.Column < 0 || coord.Row < 0 ||
-        (static_cast<int64_t>(coord.Column) >> coord.Zoom) != 0 ||
-        (static_cast<int64_t>(coord.Row) >> coord.Zoom) != 0)
+    if (coord.Z < 0 || coord.Z > MaxZoomLevel || coord.X < 0 || coord.Y < 0 ||
+        (static_cast<int64_t>(coord.X) >> coord.Z) != 0 ||
+        (static_cast<int64_t>(coord.Y) >> coord.Z) != 0)
         throw vt::ArgumentException("The tile " + coord.ToString() + " lies outside the tile scheme.",
                                     "coord");
-    auto key = fmt::format("{}/{}/{}/{}", m_inner->Id(), coord.Zoom, coord.Column, coord.Row);
+    auto key = fmt::format("{}/{}/{}/{}", m_inner->Id(), coord.Z, coord.X, coord.Y);
     if (!IsSafeKey(key))
         throw vt::ArgumentException("The tile source's id '" + m_inner->Id() +
                                         "' holds characters a tile key may not hold.",

@@ -139,7 +139,7 @@ struct LoopbackHttpServer::Impl {
             response.set_content("no handler", "text/plain");
             return;
         }
-        LoopbackRequest in{request.method, request.path, request.body, {}};
+        LoopbackRequest in{request.method, request.path, request.body, {}, request.target};
         for (const auto& [name, value] : request.headers)
             in.Headers.emplace_back(name, value);
         LoopbackResponse out;

@@ -34,6 +34,8 @@ struct LoopbackRequest {
     std::string Path;
     std::string Body;
     std::vector<std::pair<std::string, std::string>> Headers;
+    // The path with its query, as the client sent it.
+    std::string Target;
 
     // The first value of a header (names compared without regard to case), empty when absent.
     std::string Header(std::string_view name) const;
