@@ -59,8 +59,8 @@ public:
     }
 
     void Layout() override {
-        const auto theme = Theme::Current();
-        const auto font = theme->Typography.Font(Toast::FontSize);
+        const auto& theme = CurrentTheme();
+        const auto font = theme.Typography.Font(Toast::FontSize);
         float width = GlyphFallback::Measure(m_message, font) + MessageChrome;
         if (m_severity) width += IconAdvance;
         if (HasAction()) width += GlyphFallback::Measure(*m_actionText, font) + ActionChrome;
@@ -74,15 +74,15 @@ public:
     }
 
     void OnDraw(Gfx::Canvas& canvas) override {
-        const auto theme = Theme::Current();
-        const auto& colors = theme->Colors;
+        const auto& theme = CurrentTheme();
+        const auto& colors = theme.Colors;
         const auto& b = Bounds();
         const float radius = b.Height() / 2;
-        Elevation::DrawShadow(canvas, b, radius, theme->Shadows.Level2);
+        Elevation::DrawShadow(canvas, b, radius, theme.Shadows.Level2);
         canvas.DrawRoundRect(b, radius, radius, Gfx::Paint(colors.Surface, true));
         canvas.DrawRoundRect(b, radius, radius, Gfx::Paint::MakeStroke(colors.Border, 1));
 
-        const auto font = theme->Typography.Font(Toast::FontSize);
+        const auto font = theme.Typography.Font(Toast::FontSize);
         const auto metrics = font.Metrics();
         const float baseline = b.CenterY() - (metrics.Ascent + metrics.Descent) / 2;
         float x = b.Left + SidePadding;
@@ -116,7 +116,7 @@ public:
 
     void OnClick() override {
         if (HasAction() && m_onAction) {
-            const auto font = Theme::Current()->Typography.Font(Toast::FontSize);
+            const auto font = CurrentTheme().Typography.Font(Toast::FontSize);
             const float zone =
                 Bounds().Right - SidePadding - GlyphFallback::Measure(*m_actionText, font) - ActionZoneSlack;
             if (m_pressX >= zone) m_onAction();

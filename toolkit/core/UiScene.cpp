@@ -101,7 +101,9 @@ UiScene::UiScene() {
     m_theme = Vantrel::Theme::Current();
 }
 
-const ThemeData& UiScene::Theme() const { return *m_theme; }
+const ThemeData& UiScene::Theme() const {
+    return *m_theme;
+}
 
 void UiScene::SetTheme(std::shared_ptr<ThemeData> value) {
     if (!value) throw vt::ArgumentNullException("value");
@@ -287,7 +289,7 @@ float UiScene::TooltipAlpha() const {
 void UiScene::DrawTooltip(Gfx::Canvas& canvas) {
     if (!IsTooltipShowing()) return;
     const auto area = m_root ? m_root->Bounds() : Gfx::Rect{};
-    SceneOverlays::DrawTooltip(canvas, *m_hovered->Tooltip(), m_lastPointer, area, TooltipAlpha());
+    SceneOverlays::DrawTooltip(canvas, *m_theme, *m_hovered->Tooltip(), m_lastPointer, area, TooltipAlpha());
 }
 
 // --- pointer -------------------------------------------------------------------------------------------
