@@ -12,8 +12,6 @@
 #include <vt/exception.h>
 
 #include <algorithm>
-#include <map>
-#include <mutex>
 
 namespace Vantrel {
 
@@ -31,19 +29,6 @@ constexpr float IconStroke = 1.6f;
 constexpr Gfx::Color SuccessColor = 0xFF22A55A;
 constexpr Gfx::Color WarningColor = 0xFFE0A800;
 constexpr Gfx::Color ErrorColor = 0xFFD2354B;
-
-class ToastView;
-
-// The one current toast of each scene. Shows may come from any thread, so the table has its own lock.
-struct ToastTable {
-    std::mutex Gate;
-    std::map<const UiScene*, std::weak_ptr<ToastView>> Views;
-};
-
-ToastTable& Table() {
-    static ToastTable table;
-    return table;
-}
 
 class ToastView final : public UiElement {
 public:
@@ -175,36 +160,21 @@ std::shared_ptr<UiElement> Toast::Show(const std::shared_ptr<UiScene>& scene, st
     if (!scene) throw vt::ArgumentNullException("scene");
     auto view = std::make_shared<ToastView>(std::move(message), std::move(actionText), std::move(onAction),
                                             durationSeconds, severity);
-    const UiScene* key = scene.get();
-    std::shared_ptr<ToastView> previous;
-    {
-        auto& table = Table();
-        std::scoped_lock lock(table.Gate);
-        previous = table.Views[key].lock();
-        table.Views[key] = view;
-    }
-    if (previous) scene->ClosePopup(previous);
-    std::weak_ptr<ToastView> weakView = view;
+    // The scene keeps its current toast; a replacement closes the one before it.
+    if (auto previous = scene->Services().ExchangeToast(view)) scene->ClosePopup(std::move(previous));
+    std::weak_ptr<UiScene> weakScene = scene;
+    std::weak_ptr<UiElement> weakView = view;
     scene->OpenPopup(
         view,
-        [key, weakView] {
-            auto& table = Table();
-            std::scoped_lock lock(table.Gate);
-            // Only this toast's own entry leaves: a replacement may already stand in the table.
-            auto found = table.Views.find(key);
-            if (found != table.Views.end() &&
-                (found->second.expired() || found->second.lock() == weakView.lock()))
-                table.Views.erase(found);
+        [weakScene, weakView] {
+            if (auto owner = weakScene.lock()) owner->Services().ReleaseToast(weakView);
         },
         false);
     return view;
 }
 
 std::shared_ptr<UiElement> Toast::Current(const UiScene& scene) {
-    auto& table = Table();
-    std::scoped_lock lock(table.Gate);
-    auto found = table.Views.find(&scene);
-    return found == table.Views.end() ? nullptr : found->second.lock();
+    return scene.Services().CurrentToast();
 }
 
 } // namespace Vantrel

@@ -31,6 +31,7 @@ class UiElement;
 class UiScene;
 class ThemeData;
 class MenuItem;
+class BreadcrumbTrail;
 
 enum class Alignment : int32_t { Stretch = 0, Start = 1, Center = 2, End = 3 };
 VT_ENUM(Alignment, "Vantrel.Alignment", (Stretch, Start, Center, End))
@@ -194,6 +195,8 @@ protected:
 
 private:
     friend class UiScene;
+    // Keeps the trail a page attaches to one of its elements (BreadcrumbTrail::Attach).
+    friend class BreadcrumbTrail;
     [[noreturn]] static void ThrowChildrenChanged();
     void WriteBounds(const Gfx::Rect& rect);
 
@@ -221,6 +224,8 @@ private:
     std::weak_ptr<UiScene> m_scene;
     // The scene's theme as of the last frame that reached the element (renewed only on a change).
     std::shared_ptr<const ThemeData> m_theme;
+    // The breadcrumb trail attached to this element, if any; it lives as long as the element.
+    std::shared_ptr<BreadcrumbTrail> m_breadcrumbTrail;
 
     bool m_isVisible = true;
     bool m_isHitTestVisible = true;
