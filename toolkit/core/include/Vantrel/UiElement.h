@@ -124,7 +124,7 @@ public:
     std::shared_ptr<UiScene> Scene() const { return m_scene.lock(); }
     // The design tokens to draw with: the theme of the scene that last reached the element, read
     // without a lock; the application's theme for an element no scene has reached yet.
-    const ThemeData& CurrentTheme() const;
+    const ThemeData& CurrentTheme() const { return m_theme ? *m_theme : ApplicationTheme(); }
 
     bool IsVisible() const { return m_isVisible; }
     void SetIsVisible(bool value) { m_isVisible = value; }
@@ -198,6 +198,8 @@ private:
     // Keeps the trail a page attaches to one of its elements (BreadcrumbTrail::Attach).
     friend class BreadcrumbTrail;
     [[noreturn]] static void ThrowChildrenChanged();
+    // The application's theme, for an element no scene has reached.
+    static const ThemeData& ApplicationTheme();
     void WriteBounds(const Gfx::Rect& rect);
 
     ElementCollection m_children;
