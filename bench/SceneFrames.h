@@ -17,7 +17,7 @@ namespace bench {
 
 inline void RenderFrame(Vantrel::UiScene& scene, Vantrel::Gfx::Surface& surface, float density) {
     auto& canvas = surface.GetCanvas();
-    canvas.Clear(Vantrel::Theme::Current()->Colors.AppBackground);
+    canvas.Clear(scene.Theme().Colors.AppBackground);
     const int saved = canvas.Save();
     canvas.Scale(density, density);
     scene.Render(canvas, 1.0f / 60);

@@ -51,7 +51,7 @@ struct Editor {
     }
     void Frame() {
         auto& canvas = Surface->GetCanvas();
-        canvas.Clear(Theme::Current()->Colors.AppBackground);
+        canvas.Clear(Scene->Theme().Colors.AppBackground);
         Scene->Render(canvas, 1.0f / 60);
     }
 };

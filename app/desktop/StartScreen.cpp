@@ -159,8 +159,7 @@ void StartScreen::Show() {
 
     const auto& message = m_start->Message();
     if (message && !message->empty()) {
-        const auto theme = Theme::Current();
-        const auto& colors = theme->Colors;
+        const auto& colors = CurrentTheme().Colors;
         AddText(*message, ShowsFailure(step) ? colors.StatusFail : colors.TextMuted);
     }
     Layout();

@@ -13,7 +13,6 @@
 #include "Vantrel/Label.h"
 #include "Vantrel/StackPanel.h"
 #include "Vantrel/TextBlock.h"
-#include "Vantrel/Theme.h"
 #include "Vantrel/UiScene.h"
 #include "Vantrel/VantrelHost.h"
 
@@ -146,7 +145,6 @@ ZiverurAppComposition::BuildAsync(const ZiverurAppManifest& manifest, ZiverurApp
 
         if (!scene) scene = std::make_shared<UiScene>();
         scene->SetRoot(host);
-        scene->SetClearColor(Theme::Current()->Colors.AppBackground);
         scene->SetDispatcher(dispatcher);
         scene->SetOnDispatchError([weakHome](std::exception_ptr error) {
             if (auto shell = weakHome.lock()) shell->ReportDispatchError(error);

@@ -7,8 +7,6 @@
 #include "Vantrel/Desktop/ZiverurAppComposition.h"
 #include "Vantrel/Desktop/ZiverurStartup.h"
 #include "Vantrel/HostThread.h"
-#include "Vantrel/ModuleShell.h"
-#include "Vantrel/ShellTrailStrip.h"
 #include "Vantrel/UiScene.h"
 #include "Vantrel/VantrelHost.h"
 
@@ -76,8 +74,6 @@ int ZiverurEntry::RunWindow(const ZiverurAppManifest& manifest, const ZiverurApp
 
 int ZiverurEntry::Run(int argc, const char* const* argv) {
     vt::Environment::SetCommandLineArgs(argc, argv);
-    // Every module shell of this process shows the breadcrumb trail of a page that carries one.
-    ModuleShell::SetDefaultTrailStripSource(ShellTrailStrip::Source());
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
         args.emplace_back(argv[i] ? argv[i] : "");

@@ -3,7 +3,6 @@
 #include "Vantrel/Desktop/StartScreen.h"
 #include "Vantrel/Desktop/ZiverurAppComposition.h"
 #include "Vantrel/FrameDispatcher.h"
-#include "Vantrel/Theme.h"
 #include "Vantrel/UiScene.h"
 
 #include "vt/exception.h"
@@ -33,7 +32,6 @@ vt::Task<std::shared_ptr<ZiverurStartup>> BeginCoreAsync(const ZiverurAppManifes
 
     // The start screen's road; nothing here waits, so the window opens on the start screen at once.
     auto scene = std::make_shared<UiScene>();
-    scene->SetClearColor(Theme::Current()->Colors.AppBackground);
     vt::ServiceCollection services;
     scene->SetDispatcher(FrameDispatcherRegistration::AddFrameDispatcher(services));
     auto startup = std::make_shared<ZiverurStartup>(*manifest, options, scene, std::move(compose));

@@ -18,17 +18,17 @@ MenuRow::MenuRow(std::string text, IconGlyph glyph) : m_text(std::move(text)), m
 }
 
 void MenuRow::OnDraw(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
-    const auto& colors = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& colors = theme.Colors;
     const auto& b = Bounds();
     if (IsHovered()) {
-        const float radius = theme->CornerRadius.Small;
+        const float radius = theme.CornerRadius.Small;
         canvas.DrawRoundRect(b, radius, radius, Gfx::Paint(colors.SurfaceHover, true));
     }
     if (m_glyph != IconGlyph::None)
         IconRenderer::Draw(canvas, m_glyph, Gfx::Rect::FromXYWH(b.Left + 10, b.CenterY() - 8, 16, 16),
                            colors.TextMuted, 1.6f);
-    const auto font = theme->Typography.Font(13);
+    const auto font = theme.Typography.Font(13);
     const auto metrics = font.Metrics();
     GlyphFallback::Draw(canvas, m_text, b.Left + 36, b.CenterY() - (metrics.Ascent + metrics.Descent) / 2,
                         Gfx::TextAlign::Left, font, Gfx::Paint(colors.Text, true));
@@ -96,7 +96,7 @@ void AccountMenu::Layout() {
 }
 
 void AccountMenu::OnDraw(Gfx::Canvas& canvas) {
-    const auto& colors = Theme::Current()->Colors;
+    const auto& colors = CurrentTheme().Colors;
     const auto& b = Bounds();
     m_emailLabel->SetColor(colors.TextMuted);
     m_roleBadge->SetBackground(colors.SurfaceHover);

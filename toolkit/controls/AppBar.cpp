@@ -47,7 +47,7 @@ AccountButton::AccountButton() : m_avatar(std::make_shared<Vantrel::Avatar>()) {
 
 float AccountButton::PreferredWidth() const {
     if (m_compact) return 56;
-    const auto font = Theme::Current()->Typography.Font(13);
+    const auto font = CurrentTheme().Typography.Font(13);
     return std::ceil(GlyphFallback::Measure(m_avatar->Name(), font)) + 64;
 }
 
@@ -59,16 +59,16 @@ void AccountButton::Layout() {
 }
 
 void AccountButton::OnDraw(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
-    const auto& colors = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& colors = theme.Colors;
     const auto& b = Bounds();
     if (IsHovered()) {
-        const float radius = theme->CornerRadius.Popup;
+        const float radius = theme.CornerRadius.Popup;
         canvas.DrawRoundRect(b, radius, radius, Gfx::Paint(colors.SurfaceHover, true));
     }
     float x = b.Left + 34;
     if (!m_compact) {
-        const auto font = theme->Typography.Font(13);
+        const auto font = theme.Typography.Font(13);
         const auto& name = m_avatar->Name();
         GlyphFallback::Draw(canvas, name, x + 4, BaselineIn(b, font), Gfx::TextAlign::Left, font,
                             Gfx::Paint(colors.Text, true));
@@ -285,7 +285,7 @@ void AppBar::Layout() {
         badgeWidth = m_badge->Bounds().Width();
     }
 
-    const auto labelFont = Theme::Current()->Typography.Font(m_installLabel->FontSize());
+    const auto labelFont = CurrentTheme().Typography.Font(m_installLabel->FontSize());
     const float textWidth = std::ceil(GlyphFallback::Measure(m_installLabel->Text(), labelFont));
     const float space = start - left - EdgeGap - PickerMaxWidth;
     float room = space - (badgeShown ? badgeWidth + EdgeGap : 0);
@@ -314,12 +314,12 @@ void AppBar::Layout() {
 }
 
 void AppBar::OnDraw(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
-    const auto& colors = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& colors = theme.Colors;
     const auto& b = Bounds();
     canvas.DrawRect(b, Gfx::Paint(colors.Surface, false));
     canvas.DrawRect({b.Left, b.Bottom - 1, b.Right, b.Bottom}, Gfx::Paint(colors.Border, false));
-    const auto tint = EnvironmentColor(CurrentKind(), theme.get());
+    const auto tint = EnvironmentColor(CurrentKind(), &theme);
     if (tint) {
         canvas.DrawRect({b.Left, b.Top, b.Right, b.Top + BandHeight}, Gfx::Paint(*tint, false));
         m_badge->SetBackground(*tint);

@@ -126,7 +126,7 @@ Gfx::Color AutoCompleteBox::SuggestionPopup::ResolveBackground(const ColorTokens
 }
 
 void AutoCompleteBox::SuggestionPopup::Layout() {
-    SetCornerRadius(Theme::Current()->CornerRadius.Medium);
+    SetCornerRadius(CurrentTheme().CornerRadius.Medium);
     auto owner = Owner();
     if (!owner) {
         Panel::Layout();
@@ -164,16 +164,16 @@ void AutoCompleteBox::SuggestionRow::OnDraw(Gfx::Canvas& canvas) {
     if (!owner) return;
     const auto& suggestions = owner->Suggestions();
     if (m_index < 0 || m_index >= static_cast<int32_t>(suggestions.size())) return;
-    const auto theme = Theme::Current();
-    const auto& colors = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& colors = theme.Colors;
     const auto& b = Bounds();
     if (owner->HighlightIndex() == m_index || IsHovered()) {
         canvas.DrawRoundRect(
             b, RowCornerRadius, RowCornerRadius,
-            Gfx::Paint(SurfaceStates::HoverOf(*theme, colors.Surface, colors.Text, colors.SurfaceHover),
+            Gfx::Paint(SurfaceStates::HoverOf(theme, colors.Surface, colors.Text, colors.SurfaceHover),
                        true));
     }
-    const auto font = theme->Typography.Font(owner->FontSize());
+    const auto font = theme.Typography.Font(owner->FontSize());
     const auto metrics = font.Metrics();
     GlyphFallback::Draw(canvas, suggestions[static_cast<size_t>(m_index)], b.Left + RowTextInset,
                         b.CenterY() - (metrics.Ascent + metrics.Descent) / 2, Gfx::TextAlign::Left, font,

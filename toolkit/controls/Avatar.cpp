@@ -64,7 +64,7 @@ Gfx::Color Avatar::ResolveColor() const {
 }
 
 void Avatar::OnDraw(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
+    const auto& theme = CurrentTheme();
     const auto& b = Bounds();
     const float r = std::min(b.Width(), b.Height()) / 2;
     if (r <= 0) return;
@@ -81,7 +81,7 @@ void Avatar::OnDraw(Gfx::Canvas& canvas) {
         canvas.DrawCircle(cx, cy, r, Gfx::Paint(ResolveColor(), true));
         const auto initials = ResolveInitials();
         if (!initials.empty()) {
-            const auto font = theme->Typography.Font(0.85f * r);
+            const auto font = theme.Typography.Font(0.85f * r);
             const auto metrics = font.Metrics();
             GlyphFallback::Draw(canvas, initials, cx, cy - (metrics.Ascent + metrics.Descent) / 2,
                                 Gfx::TextAlign::Center, font, Gfx::Paint(Gfx::Colors::White, true));
@@ -92,7 +92,7 @@ void Avatar::OnDraw(Gfx::Canvas& canvas) {
     const float p = 0.28f * r;
     const float dx = cx + 0.68f * r;
     const float dy = cy + 0.68f * r;
-    canvas.DrawCircle(dx, dy, p + 2, Gfx::Paint(theme->Colors.AppBackground, true));
+    canvas.DrawCircle(dx, dy, p + 2, Gfx::Paint(theme.Colors.AppBackground, true));
     switch (m_presence) {
     case PresenceStatus::Online:
         canvas.DrawCircle(dx, dy, p, Gfx::Paint(0xFF22A55A, true));
@@ -104,7 +104,7 @@ void Avatar::OnDraw(Gfx::Canvas& canvas) {
         canvas.DrawCircle(dx, dy, p, Gfx::Paint(0xFFD2354B, true));
         break;
     case PresenceStatus::Offline:
-        canvas.DrawCircle(dx, dy, p - 1, Gfx::Paint::MakeStroke(theme->Colors.TextMuted, 2));
+        canvas.DrawCircle(dx, dy, p - 1, Gfx::Paint::MakeStroke(theme.Colors.TextMuted, 2));
         break;
     default:
         break;

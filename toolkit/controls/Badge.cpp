@@ -28,7 +28,7 @@ void Badge::Layout() {
         if (content.empty()) {
             SelfSize(Gfx::Rect::FromXYWH(b.Left, b.Top, DotSize, DotSize));
         } else {
-            const auto font = Theme::Current()->Typography.Font(m_fontSize);
+            const auto font = CurrentTheme().Typography.Font(m_fontSize);
             const float width = std::max(PillHeight, GlyphFallback::Measure(content, font) + 12);
             SelfSize(Gfx::Rect::FromXYWH(b.Left, b.Top, width, PillHeight));
         }
@@ -37,16 +37,16 @@ void Badge::Layout() {
 }
 
 void Badge::OnDraw(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
+    const auto& theme = CurrentTheme();
     const auto& b = Bounds();
     const float radius = b.Height() / 2;
-    canvas.DrawRoundRect(b, radius, radius, Gfx::Paint(m_background.value_or(theme->Colors.Accent), true));
+    canvas.DrawRoundRect(b, radius, radius, Gfx::Paint(m_background.value_or(theme.Colors.Accent), true));
     const auto content = Content();
     if (content.empty()) return;
-    const auto font = theme->Typography.Font(m_fontSize);
+    const auto font = theme.Typography.Font(m_fontSize);
     const auto metrics = font.Metrics();
     GlyphFallback::Draw(canvas, content, b.CenterX(), b.CenterY() - (metrics.Ascent + metrics.Descent) / 2,
-                        Gfx::TextAlign::Center, font, Gfx::Paint(theme->Colors.TextOnAccent, true));
+                        Gfx::TextAlign::Center, font, Gfx::Paint(theme.Colors.TextOnAccent, true));
 }
 
 } // namespace Vantrel

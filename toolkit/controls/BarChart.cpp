@@ -51,8 +51,8 @@ std::optional<BarChart::PlotLayout> BarChart::ComputeLayout() const {
             }
     layout.Scale = NiceScale(minimum, maximum, TargetTicks, true);
 
-    const auto theme = Theme::Current();
-    const auto font = theme->Typography.Font(FontSize());
+    const auto& theme = CurrentTheme();
+    const auto font = theme.Typography.Font(FontSize());
     for (const double tick : Ticks(layout.Scale))
         layout.LabelWidth = std::max(layout.LabelWidth, GlyphFallback::Measure(FormatValue(tick), font));
 
@@ -61,7 +61,7 @@ std::optional<BarChart::PlotLayout> BarChart::ComputeLayout() const {
     const float plotRight = b.Right - 10;
     // Measured across the width it is drawn in, so the rows counted are the rows drawn.
     layout.LegendHeight = LegendPass(nullptr, Gfx::Rect::FromLTRB(plotLeft, 0, plotRight, 0));
-    const float labelBand = FontSize() * theme->Typography.Scale + 8;
+    const float labelBand = FontSize() * theme.Typography.Scale + 8;
     layout.Plot =
         Gfx::Rect::FromLTRB(plotLeft, b.Top + 8, plotRight, b.Bottom - layout.LegendHeight - labelBand);
     layout.Slot = layout.Plot.Width() / static_cast<float>(slots);
@@ -112,9 +112,9 @@ void BarChart::OnDraw(Gfx::Canvas& canvas) {
     const auto& plot = layout->Plot;
     if (!(plot.Width() > 0) || !(plot.Height() > 0)) return;
 
-    const auto theme = Theme::Current();
-    const auto& colors = theme->Colors;
-    const auto font = theme->Typography.Font(FontSize());
+    const auto& theme = CurrentTheme();
+    const auto& colors = theme.Colors;
+    const auto font = theme.Typography.Font(FontSize());
     const bool enabled = IsEffectivelyEnabled();
     const Gfx::Color labelColor = enabled ? colors.TextMuted : colors.TextDisabled;
     const auto& series = Series();
@@ -152,7 +152,7 @@ void BarChart::OnDraw(Gfx::Canvas& canvas) {
         const auto stride = std::max<int64_t>(
             1, static_cast<int64_t>(
                    std::ceil((widest + LabelGap) * static_cast<float>(layout->SlotCount) / plot.Width())));
-        const float band = FontSize() * theme->Typography.Scale + 8;
+        const float band = FontSize() * theme.Typography.Scale + 8;
         const float baseline = CenteredBaseline(font, plot.Bottom + 2 + band / 2);
         paint.Color = labelColor;
         for (int64_t i = 0; i < static_cast<int64_t>(labelled.size()); i += stride) {

@@ -50,7 +50,7 @@ std::vector<std::shared_ptr<UiElement>> BladePane::MarkupChildren() const {
 }
 
 void BladePane::Update(float dt) {
-    m_reveal = Animation::Approach(m_reveal, m_hasRecord ? 1.0f : 0.0f, dt, Theme::Current()->Motion.Pane());
+    m_reveal = Animation::Approach(m_reveal, m_hasRecord ? 1.0f : 0.0f, dt, CurrentTheme().Motion.Pane());
     Panel::Update(dt);
 }
 
@@ -92,8 +92,8 @@ void BladePane::OnDraw(Gfx::Canvas& canvas) {
 }
 
 void BladePane::DrawEmptyState(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
-    const auto& typography = theme->Typography;
+    const auto& theme = CurrentTheme();
+    const auto& typography = theme.Typography;
     std::vector<EmptyLine> lines;
     if (!m_entityName.empty()) lines.push_back({m_entityName, typography.SemiBoldFont(13)});
     if (m_count >= 0) lines.push_back({vt::ToString(m_count, "N0"), typography.Font(12)});
@@ -106,7 +106,7 @@ void BladePane::DrawEmptyState(Gfx::Canvas& canvas) {
     float y = (b.Top + b.Bottom) / 2 - blockHeight / 2;
     // The empty state fades back in as a record closes.
     const float alpha = 1 - std::clamp(m_reveal, 0.0f, 1.0f);
-    const Gfx::Color muted = theme->Colors.TextMuted;
+    const Gfx::Color muted = theme.Colors.TextMuted;
     const Gfx::Paint paint(muted.WithAlpha(std::uint8_t(std::lround(muted.Alpha() * alpha))), true);
     const float centre = (b.Left + b.Right) / 2;
     for (const auto& line : lines) {

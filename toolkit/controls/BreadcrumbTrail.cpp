@@ -4,29 +4,11 @@
 
 #include <vt/exception.h>
 
-#include <mutex>
-#include <unordered_map>
+#include <vector>
 
 namespace Vantrel {
 
 namespace {
-
-struct Attachment {
-    std::weak_ptr<UiElement> Owner;
-    std::shared_ptr<BreadcrumbTrail> Trail;
-};
-
-// Keyed by the owner's address; the weak handle tells a live owner from a dead one whose address was
-// reused, and dead owners' trails are let go on the next attach.
-struct TrailTable {
-    std::mutex Lock;
-    std::unordered_map<const UiElement*, Attachment> Entries;
-};
-
-TrailTable& Table() {
-    static TrailTable table;
-    return table;
-}
 
 // The search does not trust the tree to be shallow: it walks with its own stack.
 std::shared_ptr<BreadcrumbTrail> FindBelow(const std::shared_ptr<UiElement>& page) {
@@ -67,23 +49,12 @@ void BreadcrumbTrail::Attach(const std::shared_ptr<UiElement>& owner,
                              std::shared_ptr<BreadcrumbTrail> trail) {
     if (!owner) throw vt::ArgumentNullException("owner");
     if (!trail) throw vt::ArgumentNullException("trail");
-    auto& table = Table();
-    std::lock_guard lock(table.Lock);
-    std::erase_if(table.Entries, [](const auto& entry) { return entry.second.Owner.expired(); });
-    table.Entries[owner.get()] = Attachment{owner, std::move(trail)};
+    owner->m_breadcrumbTrail = std::move(trail);
 }
 
 std::shared_ptr<BreadcrumbTrail> BreadcrumbTrail::Of(const std::shared_ptr<UiElement>& owner) {
     if (!owner) throw vt::ArgumentNullException("owner");
-    auto& table = Table();
-    std::lock_guard lock(table.Lock);
-    const auto found = table.Entries.find(owner.get());
-    if (found == table.Entries.end()) return nullptr;
-    if (found->second.Owner.lock() != owner) {
-        table.Entries.erase(found);
-        return nullptr;
-    }
-    return found->second.Trail;
+    return owner->m_breadcrumbTrail;
 }
 
 std::shared_ptr<BreadcrumbTrail> BreadcrumbTrail::Find(const std::shared_ptr<UiElement>& page) {

@@ -38,9 +38,9 @@ int32_t MonthIndexOf(vt::DateOnly d) {
     return d.Year() * 12 + d.Month() - 1;
 }
 
-void DrawCentred(Gfx::Canvas& canvas, const std::string& text, float cx, float cy, float size,
-                 Gfx::Color color) {
-    const auto font = Theme::Current()->Typography.Font(size);
+void DrawCentred(Gfx::Canvas& canvas, const ThemeData& theme, const std::string& text, float cx, float cy,
+                 float size, Gfx::Color color) {
+    const auto font = theme.Typography.Font(size);
     const auto metrics = font.Metrics();
     GlyphFallback::Draw(canvas, text, cx, cy - (metrics.Ascent + metrics.Descent) / 2, Gfx::TextAlign::Center,
                         font, Gfx::Paint(color, true));
@@ -195,12 +195,12 @@ void Calendar::ClickCell(Gfx::Point p) {
 }
 
 void Calendar::OnDraw(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
-    const auto& c = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& c = theme.Colors;
     const auto& b = Bounds();
     const bool enabled = IsEffectivelyEnabled();
 
-    DrawCentred(canvas, HeaderText(), b.CenterX(), b.Top + 18, HeaderTextSize,
+    DrawCentred(canvas, CurrentTheme(), HeaderText(), b.CenterX(), b.Top + 18, HeaderTextSize,
                 enabled ? c.Text : c.TextDisabled);
     const auto arrow = enabled ? c.TextMuted : c.TextDisabled;
     IconRenderer::Draw(canvas, IconGlyph::ChevronLeft, PreviousArrowRect(), arrow, ArrowStroke);
@@ -214,11 +214,11 @@ void Calendar::OnDraw(Gfx::Canvas& canvas) {
 }
 
 void Calendar::DrawDays(Gfx::Canvas& canvas, bool enabled) {
-    const auto& c = Theme::Current()->Colors;
+    const auto& c = CurrentTheme().Colors;
     const auto& b = Bounds();
     const float columnWidth = b.Width() / 7;
     for (int32_t i = 0; i < 7; ++i)
-        DrawCentred(canvas, WeekdayInitials[static_cast<size_t>(i)],
+        DrawCentred(canvas, CurrentTheme(), WeekdayInitials[static_cast<size_t>(i)],
                     b.Left + (static_cast<float>(i) + 0.5f) * columnWidth, b.Top + 47, WeekdayTextSize,
                     c.TextMuted);
 
@@ -242,14 +242,15 @@ void Calendar::DrawDays(Gfx::Canvas& canvas, bool enabled) {
                                  : selected ? c.TextOnAccent
                                  : inMonth  ? c.Text
                                             : c.TextDisabled;
-        DrawCentred(canvas, std::to_string(day.Day()), cell.CenterX(), cell.CenterY(), CellTextSize, color);
+        DrawCentred(canvas, CurrentTheme(), std::to_string(day.Day()), cell.CenterX(), cell.CenterY(),
+                    CellTextSize, color);
     }
 }
 
 void Calendar::DrawZoomedCells(Gfx::Canvas& canvas, bool enabled) {
-    const auto theme = Theme::Current();
-    const auto& c = theme->Colors;
-    const float radius = theme->CornerRadius.Small;
+    const auto& theme = CurrentTheme();
+    const auto& c = theme.Colors;
+    const float radius = theme.CornerRadius.Small;
     const int32_t shownYear = m_displayMonth.Year();
     const int32_t pageStart = YearsPageStart();
     for (int32_t i = 0; i < 12; ++i) {
@@ -283,7 +284,7 @@ void Calendar::DrawZoomedCells(Gfx::Canvas& canvas, bool enabled) {
                                  : current ? c.TextOnAccent
                                  : dimmed  ? c.TextDisabled
                                            : c.Text;
-        DrawCentred(canvas, label, cell.CenterX(), cell.CenterY(), CellTextSize, color);
+        DrawCentred(canvas, CurrentTheme(), label, cell.CenterX(), cell.CenterY(), CellTextSize, color);
     }
 }
 

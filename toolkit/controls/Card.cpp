@@ -27,7 +27,7 @@ Card::Card() {
 
 void Card::Update(float dt) {
     const float target = m_raiseOnHover && IsHovered() ? 1.0f : 0.0f;
-    m_hover = Animation::Approach(m_hover, target, dt, Theme::Current()->Motion.StateChange());
+    m_hover = Animation::Approach(m_hover, target, dt, CurrentTheme().Motion.StateChange());
     Panel::Update(dt);
 }
 
@@ -47,13 +47,13 @@ void Card::Layout() {
 }
 
 void Card::OnDraw(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
+    const auto& theme = CurrentTheme();
     const auto& bounds = Bounds();
     const float radius = CornerRadius();
     if (m_elevated) {
-        ShadowSpec shadow = theme->Shadows.Level1;
+        ShadowSpec shadow = theme.Shadows.Level1;
         if (m_hover >= RestingThreshold) {
-            const auto& raised = theme->Shadows.Level2;
+            const auto& raised = theme.Shadows.Level2;
             shadow.KeyColor = Animation::Lerp(shadow.KeyColor, raised.KeyColor, m_hover);
             shadow.KeyOffsetY = LerpFloat(shadow.KeyOffsetY, raised.KeyOffsetY, m_hover);
             shadow.KeyBlur = LerpFloat(shadow.KeyBlur, raised.KeyBlur, m_hover);
@@ -63,7 +63,7 @@ void Card::OnDraw(Gfx::Canvas& canvas) {
     Panel::OnDraw(canvas);
     if (m_showBorder) {
         canvas.DrawRoundRect(bounds, radius, radius,
-                             Gfx::Paint::MakeStroke(ResolveBorderColor(theme->Colors), m_borderWidth));
+                             Gfx::Paint::MakeStroke(ResolveBorderColor(theme.Colors), m_borderWidth));
     }
 }
 

@@ -34,8 +34,8 @@ float ChartBase::EntranceProgress() const {
     if (!m_animateEntrance) return 1;
     // A page may write any value; outside 0 … 1 the curves would overshoot.
     const float t = std::isnan(m_entranceTime) ? 0.0f : std::clamp(m_entranceTime, 0.0f, 1.0f);
-    return Theme::Current()->Interaction.EntranceEasing == 1 ? Easing::EmphasizedDecelerate(t)
-                                                             : Easing::CubicOut(t);
+    return CurrentTheme().Interaction.EntranceEasing == 1 ? Easing::EmphasizedDecelerate(t)
+                                                          : Easing::CubicOut(t);
 }
 
 Gfx::Color ChartBase::SeriesColor(int32_t index) const {
@@ -117,11 +117,11 @@ float ChartBase::LegendPass(Gfx::Canvas* canvas, const Gfx::Rect& rect) const {
     if (!m_showLegend) return 0;
     const auto entries = LegendEntries();
     if (entries.empty()) return 0;
-    const auto theme = Theme::Current();
-    const auto font = theme->Typography.Font(m_fontSize);
-    const float rowHeight = m_fontSize * theme->Typography.Scale + 8;
+    const auto& theme = CurrentTheme();
+    const auto font = theme.Typography.Font(m_fontSize);
+    const float rowHeight = m_fontSize * theme.Typography.Scale + 8;
     const bool enabled = IsEffectivelyEnabled();
-    const Gfx::Color textColor = enabled ? theme->Colors.TextMuted : theme->Colors.TextDisabled;
+    const Gfx::Color textColor = enabled ? theme.Colors.TextMuted : theme.Colors.TextDisabled;
     float x = rect.Left;
     float y = rect.Top + 6;
     int32_t rows = 1;
@@ -136,7 +136,7 @@ float ChartBase::LegendPass(Gfx::Canvas* canvas, const Gfx::Rect& rect) const {
         if (canvas) {
             const float cy = y + rowHeight / 2;
             canvas->DrawRoundRect(Gfx::Rect::FromLTRB(x, cy - 5, x + 10, cy + 5), 3, 3,
-                                  Gfx::Paint(enabled ? entry.Color : theme->Colors.TextDisabled, true));
+                                  Gfx::Paint(enabled ? entry.Color : theme.Colors.TextDisabled, true));
             GlyphFallback::Draw(*canvas, entry.Name, x + 16, CenteredBaseline(font, cy), Gfx::TextAlign::Left,
                                 font, Gfx::Paint(textColor, true));
         }
@@ -148,9 +148,9 @@ float ChartBase::LegendPass(Gfx::Canvas* canvas, const Gfx::Rect& rect) const {
 std::optional<Gfx::Rect> ChartBase::ReadoutBox(Gfx::Point anchor, const std::string& title,
                                                const std::vector<ReadoutRow>& rows) const {
     if (rows.empty() && title.empty()) return std::nullopt;
-    const auto theme = Theme::Current();
-    const auto font = theme->Typography.Font(m_fontSize);
-    const float lineHeight = m_fontSize * theme->Typography.Scale + 6;
+    const auto& theme = CurrentTheme();
+    const auto font = theme.Typography.Font(m_fontSize);
+    const float lineHeight = m_fontSize * theme.Typography.Scale + 6;
     float content = title.empty() ? 0 : GlyphFallback::Measure(title, font);
     for (const auto& row : rows)
         content = std::max(content, GlyphFallback::Measure(row.Text, font) + (row.Color ? 13.0f : 0.0f));
@@ -171,11 +171,11 @@ void ChartBase::DrawReadout(Gfx::Canvas& canvas, Gfx::Point anchor, const std::s
                             const std::vector<ReadoutRow>& rows) const {
     const auto box = ReadoutBox(anchor, title, rows);
     if (!box) return;
-    const auto theme = Theme::Current();
-    const auto& colors = theme->Colors;
-    const auto font = theme->Typography.Font(m_fontSize);
-    const float lineHeight = m_fontSize * theme->Typography.Scale + 6;
-    const float radius = theme->CornerRadius.Popup;
+    const auto& theme = CurrentTheme();
+    const auto& colors = theme.Colors;
+    const auto font = theme.Typography.Font(m_fontSize);
+    const float lineHeight = m_fontSize * theme.Typography.Scale + 6;
+    const float radius = theme.CornerRadius.Popup;
     canvas.DrawRoundRect(*box, radius, radius, Gfx::Paint(colors.Surface, true));
     canvas.DrawRoundRect(*box, radius, radius, Gfx::Paint::MakeStroke(colors.Border, 1, true));
     float lineTop = box->Top + 5;
@@ -198,16 +198,16 @@ void ChartBase::DrawReadout(Gfx::Canvas& canvas, Gfx::Point anchor, const std::s
 }
 
 void ChartBase::DrawNoData(Gfx::Canvas& canvas) const {
-    const auto theme = Theme::Current();
-    const auto font = theme->Typography.Font(m_fontSize + 1);
+    const auto& theme = CurrentTheme();
+    const auto font = theme.Typography.Font(m_fontSize + 1);
     const auto& b = Bounds();
     GlyphFallback::Draw(canvas, "No data", b.CenterX(), CenteredBaseline(font, b.CenterY()),
-                        Gfx::TextAlign::Center, font, Gfx::Paint(theme->Colors.TextMuted, true));
+                        Gfx::TextAlign::Center, font, Gfx::Paint(theme.Colors.TextMuted, true));
 }
 
 void ChartBase::Update(float dt) {
     // Linear in time, eased when drawn: the page can rewind it to replay the entrance.
-    const float duration = Theme::Current()->Motion.ExtraLongDuration();
+    const float duration = CurrentTheme().Motion.ExtraLongDuration();
     if (duration <= 0)
         m_entranceTime = 1;
     else

@@ -16,7 +16,7 @@ Gfx::Rect CheckBox::BoxBounds() const {
 
 void CheckBox::Update(float dt) {
     const float target = IsHovered() && IsEffectivelyEnabled() ? 1.0f : 0.0f;
-    m_hover = Animation::Approach(m_hover, target, dt, Theme::Current()->Motion.StateChange());
+    m_hover = Animation::Approach(m_hover, target, dt, CurrentTheme().Motion.StateChange());
     UiElement::Update(dt);
 }
 
@@ -34,22 +34,22 @@ void CheckBox::OnClick() {
 }
 
 void CheckBox::OnDraw(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
-    const auto& c = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& c = theme.Colors;
     const bool enabled = IsEffectivelyEnabled();
     const auto box = BoxBounds();
     const float s = box.Width() / DefaultBoxSize;
-    const float radius = theme->CornerRadius.Small;
+    const float radius = theme.CornerRadius.Small;
 
     if (m_isChecked) {
         Gfx::Color fill;
         if (!enabled) {
             fill = c.AccentDisabled;
         } else if (IsPressed()) {
-            fill = SurfaceStates::PressedOf(*theme, c.Accent, c.TextOnAccent, c.AccentPressed);
+            fill = SurfaceStates::PressedOf(theme, c.Accent, c.TextOnAccent, c.AccentPressed);
         } else {
             fill = Animation::Lerp(
-                c.Accent, SurfaceStates::HoverOf(*theme, c.Accent, c.TextOnAccent, c.AccentHover), m_hover);
+                c.Accent, SurfaceStates::HoverOf(theme, c.Accent, c.TextOnAccent, c.AccentHover), m_hover);
         }
         canvas.DrawRoundRect(box, radius, radius, Gfx::Paint(fill, true));
         auto tick = Gfx::Paint::MakeStroke(enabled ? c.TextOnAccent : c.TextDisabled, 2 * s);
@@ -61,13 +61,13 @@ void CheckBox::OnDraw(Gfx::Canvas& canvas) {
     } else {
         canvas.DrawRoundRect(
             box, radius, radius,
-            Gfx::Paint(SurfaceStates::SurfaceFill(*theme, enabled, IsPressed(), m_hover), true));
+            Gfx::Paint(SurfaceStates::SurfaceFill(theme, enabled, IsPressed(), m_hover), true));
         const auto border = enabled ? Animation::Lerp(c.Border, c.AccentHover, m_hover) : c.BorderDisabled;
         canvas.DrawRoundRect(box, radius, radius, Gfx::Paint::MakeStroke(border, 1.5f));
     }
 
     if (!m_text.empty()) {
-        const auto font = theme->Typography.Font(m_fontSize);
+        const auto font = theme.Typography.Font(m_fontSize);
         const auto metrics = font.Metrics();
         const float baseline = Bounds().CenterY() - (metrics.Ascent + metrics.Descent) / 2;
         const auto color = enabled ? m_textColor.value_or(c.Text) : c.TextDisabled;

@@ -26,7 +26,7 @@ float Baseline(const Gfx::Font& font, float middle) {
 } // namespace
 
 float Chip::MeasuredWidth() const {
-    const auto font = Theme::Current()->Typography.Font(m_fontSize);
+    const auto font = CurrentTheme().Typography.Font(m_fontSize);
     float width = GlyphFallback::Measure(m_text, font) + 2 * m_paddingX;
     if (m_glyph != IconGlyph::None) width += GlyphAdvance;
     if (m_isRemovable) width += RemoveAdvance;
@@ -39,7 +39,7 @@ float Chip::RemoveZoneLeft() const {
 
 void Chip::Update(float dt) {
     const float target = IsHovered() && IsEffectivelyEnabled() ? 1.0f : 0.0f;
-    m_hover = Animation::Approach(m_hover, target, dt, Theme::Current()->Motion.StateChange());
+    m_hover = Animation::Approach(m_hover, target, dt, CurrentTheme().Motion.StateChange());
     UiElement::Update(dt);
 }
 
@@ -65,14 +65,14 @@ void Chip::OnClick() {
 }
 
 void Chip::OnDraw(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
-    const auto& c = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& c = theme.Colors;
     const bool enabled = IsEffectivelyEnabled();
     const auto& b = Bounds();
     const float radius = b.Height() / 2;
 
     if (m_filled) {
-        const auto fill = SurfaceStates::SurfaceFill(*theme, enabled, IsPressed(), m_hover);
+        const auto fill = SurfaceStates::SurfaceFill(theme, enabled, IsPressed(), m_hover);
         canvas.DrawRoundRect(b, radius, radius, Gfx::Paint(fill, true));
     }
     const auto border = enabled ? m_borderColor.value_or(c.Border) : c.BorderDisabled;
@@ -87,7 +87,7 @@ void Chip::OnDraw(Gfx::Canvas& canvas) {
                            IconStroke);
         x += GlyphAdvance;
     }
-    const auto font = theme->Typography.Font(m_fontSize);
+    const auto font = theme.Typography.Font(m_fontSize);
     // A chip held narrower than its caption cuts the caption with "…" rather than run over the cross
     // or out of the pill.
     const float room = b.Right - m_paddingX - (m_isRemovable ? RemoveAdvance : 0) - x;

@@ -141,8 +141,8 @@ void ColorPicker::Apply(float x, float y) {
 }
 
 void ColorPicker::OnDraw(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
-    const auto& c = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& c = theme.Colors;
     const auto square = SvRect();
     const auto strip = HueRect();
 

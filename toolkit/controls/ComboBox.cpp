@@ -58,18 +58,18 @@ void ComboBox::Layout() {
 }
 
 void ComboBox::OnDraw(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
-    const auto& colors = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& colors = theme.Colors;
     const auto& b = Bounds();
     const bool enabled = IsEffectivelyEnabled();
     const bool hovered = IsHovered();
-    const float radius = m_cornerRadius.value_or(theme->CornerRadius.Popup);
+    const float radius = m_cornerRadius.value_or(theme.CornerRadius.Popup);
 
     Gfx::Color fill = colors.Surface;
     if (!enabled) {
         fill = colors.ControlDisabled;
     } else if (hovered && !m_isOpen) {
-        fill = SurfaceStates::HoverOf(*theme, colors.Surface, colors.Text, colors.SurfaceHover);
+        fill = SurfaceStates::HoverOf(theme, colors.Surface, colors.Text, colors.SurfaceHover);
     }
     canvas.DrawRoundRect(b, radius, radius, Gfx::Paint(fill, true));
 
@@ -89,7 +89,7 @@ void ComboBox::OnDraw(Gfx::Canvas& canvas) {
     const auto selected = SelectedItem();
     const bool hasValue = selected.has_value() || HeldText().has_value();
     const auto text = DisplayedText();
-    const auto font = theme->Typography.Font(m_fontSize);
+    const auto font = theme.Typography.Font(m_fontSize);
     const auto metrics = font.Metrics();
     const Gfx::Color textColor = !enabled ? colors.TextDisabled : hasValue ? colors.Text : colors.TextMuted;
     // A text wider than its lane is cut with "…" as every control cuts one line, never mid-glyph.

@@ -31,9 +31,9 @@ constexpr float RibbonCornerRadius = 4;
 // The popup keeps this far from the bottom of the scene before it flips above the box.
 constexpr float BottomMargin = 4;
 
-void DrawRowText(Gfx::Canvas& canvas, const std::string& text, const Gfx::Rect& row, float fontSize,
-                 Gfx::Color color) {
-    const auto font = Theme::Current()->Typography.Font(fontSize);
+void DrawRowText(Gfx::Canvas& canvas, const ThemeData& theme, const std::string& text, const Gfx::Rect& row,
+                 float fontSize, Gfx::Color color) {
+    const auto font = theme.Typography.Font(fontSize);
     const auto metrics = font.Metrics();
     GlyphFallback::Draw(canvas, text, row.Left + RowTextInset,
                         row.CenterY() - (metrics.Ascent + metrics.Descent) / 2, Gfx::TextAlign::Left, font,
@@ -129,8 +129,8 @@ Gfx::Color ComboBox::DropdownPopup::ResolveBackground(const ColorTokens& colors)
 }
 
 void ComboBox::DropdownPopup::Layout() {
-    const auto theme = Theme::Current();
-    SetCornerRadius(theme->CornerRadius.Medium);
+    const auto& theme = CurrentTheme();
+    SetCornerRadius(theme.CornerRadius.Medium);
     auto owner = Owner();
     if (!owner) {
         Panel::Layout();
@@ -148,7 +148,7 @@ void ComboBox::DropdownPopup::Layout() {
 
     const auto& b = Bounds();
     if (m_ribbon) {
-        const auto& colors = theme->Colors;
+        const auto& colors = theme.Colors;
         for (const auto& child : m_ribbon->Children()) {
             auto* button = static_cast<Button*>(child.get());
             button->SetTextColor(colors.TextMuted);
@@ -170,7 +170,7 @@ void ComboBox::DropdownPopup::OnDraw(Gfx::Canvas& canvas) {
         const auto& b = Bounds();
         const float y = b.Top + RibbonHeight;
         canvas.DrawLine(b.Left + 1, y, b.Right - 1, y,
-                        Gfx::Paint::MakeStroke(Theme::Current()->Colors.Border, 1));
+                        Gfx::Paint::MakeStroke(CurrentTheme().Colors.Border, 1));
     }
 }
 
@@ -315,8 +315,8 @@ void ComboBox::RowList::Layout() {
 void ComboBox::RowList::OnDraw(Gfx::Canvas& canvas) {
     auto owner = m_popup->Owner();
     if (!owner || m_popup->ItemCount() > 0 || owner->EmptyText().empty()) return;
-    DrawRowText(canvas, owner->EmptyText(), RowRect(0), owner->FontSize(),
-                Theme::Current()->Colors.TextMuted);
+    DrawRowText(canvas, CurrentTheme(), owner->EmptyText(), RowRect(0), owner->FontSize(),
+                CurrentTheme().Colors.TextMuted);
 }
 
 // --- ItemRow -------------------------------------------------------------------------------------------
@@ -328,17 +328,17 @@ void ComboBox::ItemRow::OnDraw(Gfx::Canvas& canvas) {
     owner->SyncItems();
     const auto& items = owner->Items();
     if (m_index < 0 || m_index >= static_cast<int32_t>(items.size())) return;
-    const auto theme = Theme::Current();
-    const auto& colors = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& colors = theme.Colors;
     const auto& b = Bounds();
     if (popup->HighlightIndex() == m_index) {
         canvas.DrawRoundRect(
             b, RowCornerRadius, RowCornerRadius,
-            Gfx::Paint(SurfaceStates::HoverOf(*theme, colors.Surface, colors.Text, colors.SurfaceHover),
+            Gfx::Paint(SurfaceStates::HoverOf(theme, colors.Surface, colors.Text, colors.SurfaceHover),
                        true));
     }
     const bool selected = owner->SelectedIndex() == m_index;
-    DrawRowText(canvas, items[static_cast<size_t>(m_index)], b, owner->FontSize(),
+    DrawRowText(canvas, CurrentTheme(), items[static_cast<size_t>(m_index)], b, owner->FontSize(),
                 selected ? colors.Accent : colors.Text);
 }
 

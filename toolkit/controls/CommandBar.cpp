@@ -39,9 +39,9 @@ float CommandBar::TextLeft(const CommandBarItem& item) {
     return item.Glyph() != IconGlyph::None ? GlyphTextLeft : PlainTextLeft;
 }
 
-float CommandBar::ItemWidth(const CommandBarItem& item, float buttonHeight) {
+float CommandBar::ItemWidth(const CommandBarItem& item, float buttonHeight) const {
     if (item.Text().empty()) return buttonHeight + IconSquareExtra;
-    const auto font = Theme::Current()->Typography.Font(TextFontSize);
+    const auto font = CurrentTheme().Typography.Font(TextFontSize);
     return TextLeft(item) + GlyphFallback::Measure(item.Text(), font) + TextRightPad;
 }
 

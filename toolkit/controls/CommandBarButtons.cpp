@@ -32,7 +32,7 @@ std::shared_ptr<CommandBarItem> CommandBar::CommandButton::Item() const {
 
 void CommandBar::CommandButton::Update(float dt) {
     m_hover = Animation::Approach(m_hover, IsHovered() && IsEffectivelyEnabled() ? 1.0f : 0.0f, dt,
-                                  Theme::Current()->Motion.StateChange());
+                                  CurrentTheme().Motion.StateChange());
     UiElement::Update(dt);
 }
 
@@ -43,13 +43,13 @@ void CommandBar::CommandButton::OnClick() {
 void CommandBar::CommandButton::OnDraw(Gfx::Canvas& canvas) {
     auto item = Item();
     if (!item) return;
-    const auto theme = Theme::Current();
-    const auto& colors = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& colors = theme.Colors;
     const auto& b = Bounds();
     // The command's own flag counts at once; the scene's effective state follows a frame later.
     const bool enabled = IsEffectivelyEnabled() && item->IsEnabled();
     canvas.DrawRoundRect(b, Radius, Radius,
-                         Gfx::Paint(SurfaceStates::SurfaceFill(*theme, enabled, IsPressed(), m_hover), true));
+                         Gfx::Paint(SurfaceStates::SurfaceFill(theme, enabled, IsPressed(), m_hover), true));
 
     const Gfx::Color content = enabled ? colors.Text : colors.TextDisabled;
     const bool hasText = !item->Text().empty();
@@ -61,7 +61,7 @@ void CommandBar::CommandButton::OnDraw(Gfx::Canvas& canvas) {
                            glyphColor, GlyphStroke);
     }
     if (hasText) {
-        const auto font = theme->Typography.Font(TextFontSize);
+        const auto font = theme.Typography.Font(TextFontSize);
         const auto metrics = font.Metrics();
         GlyphFallback::Draw(canvas, item->Text(), b.Left + TextLeft(*item),
                             b.CenterY() - (metrics.Ascent + metrics.Descent) / 2, Gfx::TextAlign::Left, font,
@@ -73,19 +73,19 @@ void CommandBar::CommandButton::OnDraw(Gfx::Canvas& canvas) {
 
 void CommandBar::OverflowButton::Update(float dt) {
     m_hover = Animation::Approach(m_hover, IsHovered() && IsEffectivelyEnabled() ? 1.0f : 0.0f, dt,
-                                  Theme::Current()->Motion.StateChange());
+                                  CurrentTheme().Motion.StateChange());
     UiElement::Update(dt);
 }
 
 void CommandBar::OverflowButton::OnDraw(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
-    const auto& colors = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& colors = theme.Colors;
     const auto& b = Bounds();
     const bool enabled = IsEffectivelyEnabled();
     const auto fill =
         !enabled       ? colors.ControlDisabled
-        : m_isMenuOpen ? SurfaceStates::PressedOf(*theme, colors.Surface, colors.Text, colors.SurfacePressed)
-                       : SurfaceStates::SurfaceFill(*theme, true, false, m_hover);
+        : m_isMenuOpen ? SurfaceStates::PressedOf(theme, colors.Surface, colors.Text, colors.SurfacePressed)
+                       : SurfaceStates::SurfaceFill(theme, true, false, m_hover);
     canvas.DrawRoundRect(b, Radius, Radius, Gfx::Paint(fill, true));
     IconRenderer::Draw(
         canvas, IconGlyph::More,

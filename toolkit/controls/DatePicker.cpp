@@ -70,10 +70,10 @@ public:
     }
 
     void OnDraw(Gfx::Canvas& canvas) override {
-        const auto theme = Theme::Current();
-        const float r = theme->CornerRadius.Popup;
-        canvas.DrawRoundRect(Bounds(), r, r, Gfx::Paint(theme->Colors.Surface, true));
-        canvas.DrawRoundRect(Bounds(), r, r, Gfx::Paint::MakeStroke(theme->Colors.Border, 1));
+        const auto& theme = CurrentTheme();
+        const float r = theme.CornerRadius.Popup;
+        canvas.DrawRoundRect(Bounds(), r, r, Gfx::Paint(theme.Colors.Surface, true));
+        canvas.DrawRoundRect(Bounds(), r, r, Gfx::Paint::MakeStroke(theme.Colors.Border, 1));
     }
 
 private:
@@ -120,18 +120,18 @@ void DatePicker::Layout() {
 }
 
 void DatePicker::OnDraw(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
-    const auto& c = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& c = theme.Colors;
     const auto& b = Bounds();
     const bool enabled = IsEffectivelyEnabled();
     const bool hovered = IsHovered();
-    const float r = theme->CornerRadius.Popup;
+    const float r = theme.CornerRadius.Popup;
 
     Gfx::Color fill = c.Surface;
     if (!enabled) {
         fill = c.ControlDisabled;
     } else if (hovered && !m_isOpen) {
-        fill = SurfaceStates::HoverOf(*theme, c.Surface, c.Text, c.SurfaceHover);
+        fill = SurfaceStates::HoverOf(theme, c.Surface, c.Text, c.SurfaceHover);
     }
     canvas.DrawRoundRect(b, r, r, Gfx::Paint(fill, true));
     const Gfx::Color border = !enabled   ? c.BorderDisabled
@@ -144,7 +144,7 @@ void DatePicker::OnDraw(Gfx::Canvas& canvas) {
     IconRenderer::Draw(canvas, IconGlyph::Calendar, {b.Left + 10, m - 8, b.Left + 26, m + 8},
                        enabled ? c.TextMuted : c.TextDisabled, IconStroke);
 
-    const auto font = theme->Typography.Font(TextSize);
+    const auto font = theme.Typography.Font(TextSize);
     const float w = std::max(0.0f, b.Width() - TextReserve);
     const auto s = Fit(font, w);
     const Gfx::Color color = !enabled ? c.TextDisabled : m_selectedDate ? c.Text : c.TextMuted;

@@ -29,7 +29,7 @@ public:
     std::weak_ptr<Dialog> Owner;
 
     void OnDraw(Gfx::Canvas& canvas) override {
-        const auto& colors = Theme::Current()->Colors;
+        const auto& colors = CurrentTheme().Colors;
         IconRenderer::Draw(canvas, IconGlyph::Close, Bounds().Inflate(-CloseGlyphInset, -CloseGlyphInset),
                            IsHovered() ? colors.Text : colors.TextMuted, GlyphStroke);
     }
@@ -136,11 +136,11 @@ void Dialog::Layout() {
 }
 
 void Dialog::OnDraw(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
-    const auto& colors = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& colors = theme.Colors;
     const auto& b = Bounds();
-    const float radius = theme->CornerRadius.Large;
-    Elevation::DrawShadow(canvas, b, radius, theme->Shadows.Level4);
+    const float radius = theme.CornerRadius.Large;
+    Elevation::DrawShadow(canvas, b, radius, theme.Shadows.Level4);
     canvas.DrawRoundRect(b, radius, radius, Gfx::Paint(colors.Surface, true));
     canvas.DrawRoundRect(b, radius, radius, Gfx::Paint::MakeStroke(colors.Border, 1));
 
@@ -156,7 +156,7 @@ void Dialog::OnDraw(Gfx::Canvas& canvas) {
         x += TitleGlyphAdvance;
     }
     if (!m_title.empty()) {
-        const auto font = theme->Typography.BoldFont(TitleFontSize);
+        const auto font = theme.Typography.BoldFont(TitleFontSize);
         const auto metrics = font.Metrics();
         GlyphFallback::Draw(canvas, m_title, x, titleMiddle - (metrics.Ascent + metrics.Descent) / 2,
                             Gfx::TextAlign::Left, font, Gfx::Paint(colors.Text, true));

@@ -26,17 +26,17 @@ constexpr float GlyphStroke = 1.5f;
 void DropDownButton::Update(float dt) {
     m_hoverProgress =
         Animation::Approach(m_hoverProgress, IsHovered() && IsEffectivelyEnabled() ? 1.0f : 0.0f, dt,
-                            Theme::Current()->Motion.StateChange());
+                            CurrentTheme().Motion.StateChange());
     UiElement::Update(dt);
 }
 
 void DropDownButton::OnDraw(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
-    const auto& colors = theme->Colors;
-    const auto& interaction = theme->Interaction;
+    const auto& theme = CurrentTheme();
+    const auto& colors = theme.Colors;
+    const auto& interaction = theme.Interaction;
     const auto& b = Bounds();
     const bool enabled = IsEffectivelyEnabled();
-    const float radius = std::min(theme->CornerRadius.Medium, b.Height() / 2);
+    const float radius = std::min(theme.CornerRadius.Medium, b.Height() / 2);
 
     Gfx::Color fill;
     if (!enabled) {
@@ -57,7 +57,7 @@ void DropDownButton::OnDraw(Gfx::Canvas& canvas) {
                          Gfx::Paint::MakeStroke(enabled ? colors.Border : colors.BorderDisabled, 1));
 
     if (!m_text.empty()) {
-        const auto font = theme->Typography.Font(m_fontSize);
+        const auto font = theme.Typography.Font(m_fontSize);
         const auto metrics = font.Metrics();
         GlyphFallback::Draw(canvas, m_text, b.Left + TextInset,
                             b.CenterY() - (metrics.Ascent + metrics.Descent) / 2, Gfx::TextAlign::Left, font,

@@ -111,7 +111,7 @@ void Expander::Update(float dt) {
         // A section created open shows at once, without animating in.
         m_progress = target;
     } else {
-        m_progress = Animation::Approach(m_progress, target, dt, Theme::Current()->Motion.Pane());
+        m_progress = Animation::Approach(m_progress, target, dt, CurrentTheme().Motion.Pane());
         if (std::abs(m_progress - target) < 0.001f) m_progress = target;
     }
     SyncChildren(false);
@@ -193,8 +193,8 @@ void ExpanderHeader::OnClick() {
 
 void ExpanderHeader::OnDraw(Gfx::Canvas& canvas) {
     if (!m_owner) return;
-    const auto theme = Theme::Current();
-    const auto& colors = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& colors = theme.Colors;
     const auto& owner = *m_owner;
     const bool framed = owner.HeaderStyle() == ExpanderHeaderStyle::Card && owner.Frame();
 
@@ -202,8 +202,8 @@ void ExpanderHeader::OnDraw(Gfx::Canvas& canvas) {
     if (!IsEffectivelyEnabled()) {
         fill = colors.ControlDisabled;
     } else if (IsHovered()) {
-        fill = theme->Interaction.UseStateLayers
-                   ? Animation::Lerp(colors.Surface, colors.Text, theme->Interaction.HoverOpacity)
+        fill = theme.Interaction.UseStateLayers
+                   ? Animation::Lerp(colors.Surface, colors.Text, theme.Interaction.HoverOpacity)
                    : colors.SurfaceHover;
     } else if (framed) {
         fill = colors.Surface;
@@ -224,8 +224,8 @@ void ExpanderHeader::OnDraw(Gfx::Canvas& canvas) {
 }
 
 void ExpanderHeader::DrawCardStyle(Gfx::Canvas& canvas, const Expander& owner) {
-    const auto theme = Theme::Current();
-    const auto& colors = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& colors = theme.Colors;
     const bool enabled = IsEffectivelyEnabled();
     const auto& row = Bounds();
     const Gfx::Color muted = enabled ? colors.TextMuted : colors.TextDisabled;
@@ -241,7 +241,7 @@ void ExpanderHeader::DrawCardStyle(Gfx::Canvas& canvas, const Expander& owner) {
 
     IconRenderer::Draw(canvas, owner.Glyph(), owner.HeaderGlyphBounds(), muted, GlyphStroke);
 
-    const auto font = theme->Typography.Font(15);
+    const auto font = theme.Typography.Font(15);
     const auto metrics = font.Metrics();
     const float baseline = cy - (metrics.Ascent + metrics.Descent) / 2;
     canvas.DrawSimpleText(owner.HeaderText(), owner.HeaderLabelLeft(), baseline, font,
@@ -249,8 +249,8 @@ void ExpanderHeader::DrawCardStyle(Gfx::Canvas& canvas, const Expander& owner) {
 }
 
 void ExpanderHeader::DrawSectionLabel(Gfx::Canvas& canvas, const Expander& owner) {
-    const auto theme = Theme::Current();
-    const auto& colors = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& colors = theme.Colors;
     const auto& row = Bounds();
     const Gfx::Color color = IsEffectivelyEnabled() ? colors.TextMuted : colors.TextDisabled;
 
@@ -258,7 +258,7 @@ void ExpanderHeader::DrawSectionLabel(Gfx::Canvas& canvas, const Expander& owner
 
     const auto chevronBox = owner.HeaderChevronBounds();
     const float left = owner.HeaderLabelLeft();
-    const auto font = theme->Typography.BoldFont(11);
+    const auto font = theme.Typography.BoldFont(11);
     const auto metrics = font.Metrics();
     const float baseline = row.CenterY() - (metrics.Ascent + metrics.Descent) / 2;
     const float room = chevronBox.Left - ChevronGap - left;

@@ -23,8 +23,8 @@ public:
     }
 
     void Layout() override {
-        const auto theme = Theme::Current();
-        SetCornerRadius(theme->CornerRadius.Popup);
+        const auto& theme = CurrentTheme();
+        SetCornerRadius(theme.CornerRadius.Popup);
         auto flyout = m_flyout.lock();
         auto anchor = m_anchor.lock();
         if (flyout && anchor && !Children().empty()) {

@@ -42,7 +42,7 @@ bool HeaderBar::IsBadge(const UiElement* element) const {
 
 float HeaderBar::TitleWidth() const {
     if (m_title.empty()) return 0;
-    return GlyphFallback::Measure(m_title, Theme::Current()->Typography.Font(m_fontSize));
+    return GlyphFallback::Measure(m_title, CurrentTheme().Typography.Font(m_fontSize));
 }
 
 Gfx::Color HeaderBar::ResolveBackground(const ColorTokens& colors) const {
@@ -76,12 +76,12 @@ void HeaderBar::Layout() {
 
 void HeaderBar::OnDraw(Gfx::Canvas& canvas) {
     Panel::OnDraw(canvas);
-    const auto theme = Theme::Current();
-    const auto& colors = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& colors = theme.Colors;
     const auto& b = Bounds();
     canvas.DrawRect({b.Left, b.Bottom - 1, b.Right, b.Bottom}, Gfx::Paint(colors.Border, false));
     if (m_title.empty()) return;
-    const auto font = theme->Typography.Font(m_fontSize);
+    const auto font = theme.Typography.Font(m_fontSize);
     const auto metrics = font.Metrics();
     GlyphFallback::Draw(canvas, m_title, b.Left + m_padding,
                         b.CenterY() - (metrics.Ascent + metrics.Descent) / 2, Gfx::TextAlign::Left, font,

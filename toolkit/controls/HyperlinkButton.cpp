@@ -29,12 +29,12 @@ HyperlinkButton::HyperlinkButton(std::string text) : HyperlinkButton() {
 void HyperlinkButton::Update(float dt) {
     m_hoverProgress =
         Animation::Approach(m_hoverProgress, IsHovered() && IsEffectivelyEnabled() ? 1.0f : 0.0f, dt,
-                            Theme::Current()->Motion.StateChange());
+                            CurrentTheme().Motion.StateChange());
     UiElement::Update(dt);
 }
 
 void HyperlinkButton::Layout() {
-    const auto font = Theme::Current()->Typography.Font(m_fontSize);
+    const auto font = CurrentTheme().Typography.Font(m_fontSize);
     const auto& b = Bounds();
     const float width = m_text.empty() ? 0 : GlyphFallback::Measure(m_text, font);
     SelfSize(Gfx::Rect::FromXYWH(b.Left, b.Top, width, std::max(b.Height(), 1.5f * m_fontSize)));
@@ -43,8 +43,8 @@ void HyperlinkButton::Layout() {
 
 void HyperlinkButton::OnDraw(Gfx::Canvas& canvas) {
     if (m_text.empty()) return;
-    const auto theme = Theme::Current();
-    const auto& colors = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& colors = theme.Colors;
     const bool enabled = IsEffectivelyEnabled();
     Gfx::Color color = m_color.value_or(colors.Accent);
     if (!enabled)
@@ -54,7 +54,7 @@ void HyperlinkButton::OnDraw(Gfx::Canvas& canvas) {
     else if (m_hoverColor)
         color = Animation::Lerp(color, *m_hoverColor, m_hoverProgress);
 
-    const auto font = theme->Typography.Font(m_fontSize);
+    const auto font = theme.Typography.Font(m_fontSize);
     const auto metrics = font.Metrics();
     const auto& b = Bounds();
     const float baseline = b.CenterY() - (metrics.Ascent + metrics.Descent) / 2;

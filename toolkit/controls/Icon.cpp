@@ -10,10 +10,10 @@ Icon::Icon() {
 }
 
 void Icon::OnDraw(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
+    const auto& theme = CurrentTheme();
     // A disabled icon always looks disabled, whatever colour it was given.
     const bool disabled = !IsEnabled() || !IsEffectivelyEnabled();
-    const Gfx::Color color = disabled ? theme->Colors.TextDisabled : m_color.value_or(theme->Colors.Text);
+    const Gfx::Color color = disabled ? theme.Colors.TextDisabled : m_color.value_or(theme.Colors.Text);
     IconRenderer::Draw(canvas, m_glyph, Bounds(), color, m_strokeWidth);
 }
 

@@ -80,7 +80,7 @@ void MenuBar::Layout() {
         m_trailingContent->SetIsArranged(true);
         limit = right - width - TrailingGap;
     }
-    const auto font = Theme::Current()->Typography.Font(m_fontSize);
+    const auto font = CurrentTheme().Typography.Font(m_fontSize);
     float x = b.Left + EdgePad;
     bool fits = true;
     for (size_t i = 0; i < m_items.size(); ++i) {
@@ -100,11 +100,11 @@ void MenuBar::Layout() {
 }
 
 void MenuBar::OnDraw(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
+    const auto& theme = CurrentTheme();
     const auto& b = Bounds();
-    canvas.DrawRoundRect(b, BarRadius, BarRadius, Gfx::Paint(theme->Colors.Surface, true));
+    canvas.DrawRoundRect(b, BarRadius, BarRadius, Gfx::Paint(theme.Colors.Surface, true));
     canvas.DrawLine(b.Left, b.Bottom - 0.5f, b.Right, b.Bottom - 0.5f,
-                    Gfx::Paint::MakeStroke(theme->Colors.Border, 1));
+                    Gfx::Paint::MakeStroke(theme.Colors.Border, 1));
 }
 
 // --- titles --------------------------------------------------------------------------------------------
@@ -133,8 +133,8 @@ void MenuBar::MenuBarItem::OnDraw(Gfx::Canvas& canvas) {
     auto item = Item();
     const auto& b = Bounds();
     if (!item || b.Width() <= 0) return;
-    const auto theme = Theme::Current();
-    const auto& colors = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& colors = theme.Colors;
     const bool open = m_owner->m_openIndex == m_index;
     const bool enabled = item->IsEnabled() && IsEffectivelyEnabled();
     if (open) {
@@ -142,11 +142,11 @@ void MenuBar::MenuBarItem::OnDraw(Gfx::Canvas& canvas) {
     } else if (IsHovered() && enabled) {
         canvas.DrawRoundRect(
             b, Radius, Radius,
-            Gfx::Paint(SurfaceStates::HoverOf(*theme, colors.Surface, colors.Text, colors.SurfaceHover),
+            Gfx::Paint(SurfaceStates::HoverOf(theme, colors.Surface, colors.Text, colors.SurfaceHover),
                        true));
     }
     const auto color = !enabled ? colors.TextDisabled : open ? colors.TextOnAccent : colors.Text;
-    const auto font = theme->Typography.Font(m_owner->FontSize());
+    const auto font = theme.Typography.Font(m_owner->FontSize());
     const auto metrics = font.Metrics();
     GlyphFallback::Draw(canvas, item->Text(), b.CenterX(),
                         b.CenterY() - (metrics.Ascent + metrics.Descent) / 2, Gfx::TextAlign::Center, font,

@@ -54,8 +54,8 @@ void MenuPopup::MenuItemRow::OnClick() {
 
 void MenuPopup::MenuItemRow::OnDraw(Gfx::Canvas& canvas) {
     if (!m_owner) return;
-    const auto theme = Theme::Current();
-    const auto& colors = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& colors = theme.Colors;
     const auto& b = Bounds();
     const float centre = b.CenterY();
 
@@ -68,7 +68,7 @@ void MenuPopup::MenuItemRow::OnDraw(Gfx::Canvas& canvas) {
     if (IsHighlighted())
         canvas.DrawRoundRect(
             b, HighlightRadius, HighlightRadius,
-            Gfx::Paint(SurfaceStates::HoverOf(*theme, colors.Surface, colors.Text, colors.SurfaceHover),
+            Gfx::Paint(SurfaceStates::HoverOf(theme, colors.Surface, colors.Text, colors.SurfaceHover),
                        true));
 
     const Gfx::Color textColor = enabled ? colors.Text : colors.TextDisabled;
@@ -86,7 +86,7 @@ void MenuPopup::MenuItemRow::OnDraw(Gfx::Canvas& canvas) {
         textLeft += GutterShift;
     }
 
-    const auto font = theme->Typography.Font(m_owner->FontSize());
+    const auto font = theme.Typography.Font(m_owner->FontSize());
     const auto metrics = font.Metrics();
     const float baseline = centre - (metrics.Ascent + metrics.Descent) / 2;
     const Gfx::Color labelColor = enabled ? m_item->TextColor().value_or(textColor) : textColor;

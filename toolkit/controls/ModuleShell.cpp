@@ -1,6 +1,7 @@
 #include <Vantrel/ModuleShell.h>
 
 #include <Vantrel/IconGlyphNames.h>
+#include <Vantrel/ShellTrailStrip.h>
 
 #include <vt/exception.h>
 
@@ -9,11 +10,6 @@
 namespace Vantrel {
 
 namespace {
-
-ModuleShell::TrailStripSource& DefaultStripSource() {
-    static ModuleShell::TrailStripSource source;
-    return source;
-}
 
 IconGlyph GlyphNamed(const std::optional<std::string>& name) {
     if (!name) return IconGlyph::None;
@@ -27,7 +23,7 @@ GridLength RailColumn(float width) {
 } // namespace
 
 ModuleShell::ModuleShell(std::shared_ptr<NavigationView> nav)
-    : m_nav(std::move(nav)), m_stripSource(DefaultStripSource()) {
+    : m_nav(std::move(nav)), m_stripSource(ShellTrailStrip::Source()) {
     if (!m_nav) throw vt::ArgumentNullException("nav");
     SetColumnSpacing(0);
     SetRowSpacing(0);
@@ -35,10 +31,6 @@ ModuleShell::ModuleShell(std::shared_ptr<NavigationView> nav)
     m_modeSubscription = m_nav->DisplayModeChanged.Subscribe([this](NavigationDisplayMode) { Layout(); });
     m_selectionSubscription =
         m_nav->SelectionChanged.Subscribe([this](int32_t index) { OnRailSelectionChanged(index); });
-}
-
-void ModuleShell::SetDefaultTrailStripSource(TrailStripSource source) {
-    DefaultStripSource() = std::move(source);
 }
 
 std::shared_ptr<NavigationView> ModuleShell::RailFromDocument(const ShellDescription* description,

@@ -74,7 +74,7 @@ void NavigationView::Update(float dt) {
     if (m_animatedWidth < 0) {
         m_animatedWidth = target;
     } else {
-        m_animatedWidth = Animation::Approach(m_animatedWidth, target, dt, Theme::Current()->Motion.Pane());
+        m_animatedWidth = Animation::Approach(m_animatedWidth, target, dt, CurrentTheme().Motion.Pane());
     }
     if (std::fabs(m_animatedWidth - target) < 0.05f) m_animatedWidth = target;
     Panel::Update(dt);
@@ -200,14 +200,14 @@ void NavigationView::Draw(Gfx::Canvas& canvas) {
         const float thumb = std::max(ThumbMinimum, h * h / (h + m_scrollRange));
         const float top = m_viewport.Top + (m_scrollOffset / m_scrollRange) * (h - thumb);
         canvas.DrawRoundRect({b.Right - 4, top, b.Right - 1, top + thumb}, 1.5f, 1.5f,
-                             Gfx::Paint(Theme::Current()->Colors.Border, true));
+                             Gfx::Paint(CurrentTheme().Colors.Border, true));
     }
 }
 
 void NavigationView::DrawHeadings(Gfx::Canvas& canvas) {
     if (m_groupHeadings.empty()) return;
-    const auto theme = Theme::Current();
-    const auto& colors = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& colors = theme.Colors;
     const auto& b = Bounds();
     const bool scrolling = m_scrollRange > 0;
     if (scrolling) {
@@ -221,7 +221,7 @@ void NavigationView::DrawHeadings(Gfx::Canvas& canvas) {
             canvas.DrawRect({b.Left + 12, top, b.Right - 12, top + 1}, rule);
         }
     } else {
-        const auto font = theme->Typography.SemiBoldFont(11);
+        const auto font = theme.Typography.SemiBoldFont(11);
         const auto metrics = font.Metrics();
         const Gfx::Paint paint(IsEffectivelyEnabled() ? colors.TextMuted : colors.TextDisabled, true);
         for (const auto& heading : m_groupHeadings) {
@@ -237,9 +237,9 @@ void NavigationView::OnDraw(Gfx::Canvas& canvas) {
     Panel::OnDraw(canvas);
     DrawHeadings(canvas);
     if (m_displayMode == NavigationDisplayMode::Expanded && !m_header.empty()) {
-        const auto theme = Theme::Current();
-        const auto font = theme->Typography.Font(15);
-        const auto color = IsEffectivelyEnabled() ? theme->Colors.Text : theme->Colors.TextDisabled;
+        const auto& theme = CurrentTheme();
+        const auto font = theme.Typography.Font(15);
+        const auto color = IsEffectivelyEnabled() ? theme.Colors.Text : theme.Colors.TextDisabled;
         GlyphFallback::Draw(canvas, m_header, Bounds().Left + 16, Bounds().Top + 26, Gfx::TextAlign::Left,
                             font, Gfx::Paint(color, true));
     }

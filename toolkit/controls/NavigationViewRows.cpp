@@ -36,7 +36,7 @@ void DrawLabel(Gfx::Canvas& canvas, const std::string& text, float x, const Gfx:
 
 void NavigationView::ItemRow::Update(float dt) {
     const float target = IsHovered() && IsEffectivelyEnabled() ? 1.0f : 0.0f;
-    m_hoverAmount = Animation::Approach(m_hoverAmount, target, dt, Theme::Current()->Motion.StateChange());
+    m_hoverAmount = Animation::Approach(m_hoverAmount, target, dt, CurrentTheme().Motion.StateChange());
     UiElement::Update(dt);
 }
 
@@ -44,14 +44,14 @@ void NavigationView::ItemRow::OnDraw(Gfx::Canvas& canvas) {
     const auto& items = m_owner->Items();
     if (m_index < 0 || static_cast<size_t>(m_index) >= items.size()) return;
     const auto& item = items[static_cast<size_t>(m_index)];
-    const auto theme = Theme::Current();
-    const auto& colors = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& colors = theme.Colors;
     const auto& b = Bounds();
     const bool selected = m_owner->SelectedIndex() == m_index;
     const bool enabled = IsEffectivelyEnabled();
 
     if (selected || m_hoverAmount > HoverVisible) {
-        const auto hover = SurfaceStates::HoverOf(*theme, colors.Surface, colors.Text, colors.SurfaceHover);
+        const auto hover = SurfaceStates::HoverOf(theme, colors.Surface, colors.Text, colors.SurfaceHover);
         const auto fill = selected ? hover : Animation::Lerp(colors.Surface, hover, m_hoverAmount);
         canvas.DrawRoundRect(b, RowRadius, RowRadius, Gfx::Paint(fill, true));
     }
@@ -78,7 +78,7 @@ void NavigationView::ItemRow::OnDraw(Gfx::Canvas& canvas) {
     if (item.Glyph != IconGlyph::None)
         IconRenderer::Draw(canvas, item.Glyph, Gfx::Rect::FromXYWH(b.Left + 12, b.CenterY() - 8, 16, 16),
                            glyph, 1.5f);
-    DrawLabel(canvas, item.Text, b.Left + 38, b, theme->Typography.Font(13.5f), text);
+    DrawLabel(canvas, item.Text, b.Left + 38, b, theme.Typography.Font(13.5f), text);
 }
 
 void NavigationView::ItemRow::DrawCompactFallback(Gfx::Canvas& canvas, const std::string& text,
@@ -88,7 +88,7 @@ void NavigationView::ItemRow::DrawCompactFallback(Gfx::Canvas& canvas, const std
     const auto elements = vt::text::TextElements(trimmed);
     if (elements.empty()) return;
     const auto letter = vt::text::ToUpperInvariant(elements.front());
-    const auto font = Theme::Current()->Typography.SemiBoldFont(14);
+    const auto font = CurrentTheme().Typography.SemiBoldFont(14);
     const auto& b = Bounds();
     const auto box = Gfx::Rect::FromXYWH(b.CenterX() - FallbackBox / 2, b.CenterY() - FallbackBox / 2,
                                          FallbackBox, FallbackBox);
@@ -105,7 +105,7 @@ void NavigationView::ItemRow::OnClick() {
 // --- ToggleRow ------------------------------------------------------------------------------------
 
 void NavigationView::ToggleRow::OnDraw(Gfx::Canvas& canvas) {
-    const auto& colors = Theme::Current()->Colors;
+    const auto& colors = CurrentTheme().Colors;
     const auto& b = Bounds();
     if (IsPressed())
         canvas.DrawRoundRect(b, RowRadius, RowRadius, Gfx::Paint(colors.SurfacePressed, true));

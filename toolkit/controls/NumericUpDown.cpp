@@ -84,8 +84,8 @@ void NumericUpDown::SpinButton::Update(float dt) {
 }
 
 void NumericUpDown::SpinButton::OnDraw(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
-    const auto& c = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& c = theme.Colors;
     const auto& b = Bounds();
     const bool enabled = IsEffectivelyEnabled();
 
@@ -93,9 +93,9 @@ void NumericUpDown::SpinButton::OnDraw(Gfx::Canvas& canvas) {
     if (!enabled) {
         fill = c.ControlDisabled;
     } else if (IsPressed()) {
-        fill = SurfaceStates::PressedOf(*theme, c.Surface, c.Text, c.AccentPressed);
+        fill = SurfaceStates::PressedOf(theme, c.Surface, c.Text, c.AccentPressed);
     } else if (IsHovered()) {
-        fill = SurfaceStates::HoverOf(*theme, c.Surface, c.Text, c.SurfaceHover);
+        fill = SurfaceStates::HoverOf(theme, c.Surface, c.Text, c.SurfaceHover);
     }
     canvas.DrawRoundRect(b, SpinnerRadius, SpinnerRadius, Gfx::Paint(fill, true));
 

@@ -13,12 +13,12 @@
 namespace Vantrel {
 
 inline void DrawPopupCard(Gfx::Canvas& canvas, const Panel& popup) {
-    const auto theme = Theme::Current();
+    const auto& theme = popup.CurrentTheme();
     const auto& b = popup.Bounds();
     const float radius = popup.CornerRadius();
-    Elevation::DrawShadow(canvas, b, radius, theme->Shadows.Level3);
-    canvas.DrawRoundRect(b, radius, radius, Gfx::Paint(popup.ResolveBackground(theme->Colors), true));
-    canvas.DrawRoundRect(b, radius, radius, Gfx::Paint::MakeStroke(theme->Colors.Border, 1));
+    Elevation::DrawShadow(canvas, b, radius, theme.Shadows.Level3);
+    canvas.DrawRoundRect(b, radius, radius, Gfx::Paint(popup.ResolveBackground(theme.Colors), true));
+    canvas.DrawRoundRect(b, radius, radius, Gfx::Paint::MakeStroke(theme.Colors.Border, 1));
 }
 
 } // namespace Vantrel

@@ -35,10 +35,10 @@ void DrawText(Gfx::Canvas& canvas, std::string_view text, float x, float middle,
 } // namespace
 
 void PostalCodePicker::Frame::OnDraw(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
-    const auto& colors = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& colors = theme.Colors;
     const auto& b = Bounds();
-    const float radius = theme->CornerRadius.Medium;
+    const float radius = theme.CornerRadius.Medium;
     const Gfx::RoundRect shape(b, radius);
     canvas.DrawRoundRect(shape, Gfx::Paint(colors.Surface, true));
     const int saved = canvas.Save();
@@ -103,9 +103,9 @@ void PostalCodePicker::CodeList::OnClick() {
 
 void PostalCodePicker::CodeList::OnDraw(Gfx::Canvas& canvas) {
     m_owner->Rebuild();
-    const auto theme = Theme::Current();
-    const auto& colors = theme->Colors;
-    const auto& type = theme->Typography;
+    const auto& theme = CurrentTheme();
+    const auto& colors = theme.Colors;
+    const auto& type = theme.Typography;
     const auto stateFont = type.SemiBoldFont(11);
     const auto cityFont = type.SemiBoldFont(10.5f);
     const auto metaFont = type.Font(11);

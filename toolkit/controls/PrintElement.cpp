@@ -17,8 +17,8 @@ PrintElement::PrintElement() {
     SetIsHitTestVisible(false);
 }
 
-Gfx::Font PrintElement::FontFor(float size, bool bold, bool mono) {
-    const auto& typography = Theme::Current()->Typography;
+Gfx::Font PrintElement::FontFor(float size, bool bold, bool mono) const {
+    const auto& typography = CurrentTheme().Typography;
     if (mono) return typography.MonoFont(size);
     return bold ? typography.BoldFont(size) : typography.Font(size);
 }

@@ -26,8 +26,8 @@ float ProgressBar::Fraction() const {
 }
 
 void ProgressBar::OnDraw(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
-    const auto& c = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& c = theme.Colors;
     const auto& b = Bounds();
     const float h = b.Height();
     const float radius = h / 2;

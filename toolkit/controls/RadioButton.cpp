@@ -73,13 +73,13 @@ void RadioButton::OnClick() {
 
 void RadioButton::Update(float dt) {
     m_hover = Animation::Approach(m_hover, IsHovered() && IsEffectivelyEnabled() ? 1.0f : 0.0f, dt,
-                                  Theme::Current()->Motion.StateChange());
+                                  CurrentTheme().Motion.StateChange());
     UiElement::Update(dt);
 }
 
 void RadioButton::OnDraw(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
-    const auto& c = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& c = theme.Colors;
     const bool enabled = IsEffectivelyEnabled();
     const auto& b = Bounds();
     const float cx = b.Left + CircleRadius;
@@ -90,17 +90,17 @@ void RadioButton::OnDraw(Gfx::Canvas& canvas) {
         if (!enabled)
             fill = c.AccentDisabled;
         else if (IsPressed())
-            fill = SurfaceStates::PressedOf(*theme, c.Accent, c.TextOnAccent, c.AccentPressed);
+            fill = SurfaceStates::PressedOf(theme, c.Accent, c.TextOnAccent, c.AccentPressed);
         else
             fill = Animation::Lerp(
-                c.Accent, SurfaceStates::HoverOf(*theme, c.Accent, c.TextOnAccent, c.AccentHover), m_hover);
+                c.Accent, SurfaceStates::HoverOf(theme, c.Accent, c.TextOnAccent, c.AccentHover), m_hover);
         canvas.DrawCircle(cx, cy, CircleRadius, Gfx::Paint(fill, true));
         canvas.DrawCircle(cx, cy, DotRadius, Gfx::Paint(enabled ? c.TextOnAccent : c.TextDisabled, true));
     } else {
         const auto fill =
             enabled
-                ? Animation::Lerp(c.Surface,
-                                  SurfaceStates::HoverOf(*theme, c.Surface, c.Text, c.SurfaceHover), m_hover)
+                ? Animation::Lerp(c.Surface, SurfaceStates::HoverOf(theme, c.Surface, c.Text, c.SurfaceHover),
+                                  m_hover)
                 : c.ControlDisabled;
         canvas.DrawCircle(cx, cy, CircleRadius, Gfx::Paint(fill, true));
         const auto ring = enabled ? Animation::Lerp(c.Border, c.AccentHover, m_hover) : c.BorderDisabled;
@@ -108,7 +108,7 @@ void RadioButton::OnDraw(Gfx::Canvas& canvas) {
     }
 
     if (!m_text.empty()) {
-        const auto font = theme->Typography.Font(m_fontSize);
+        const auto font = theme.Typography.Font(m_fontSize);
         const auto metrics = font.Metrics();
         const float baseline = cy - (metrics.Ascent + metrics.Descent) / 2;
         const auto color = enabled ? m_textColor.value_or(c.Text) : c.TextDisabled;

@@ -108,7 +108,7 @@ void RichTextBlock::SetSelectable(bool value) {
 }
 
 float RichTextBlock::LineHeight() const {
-    return m_fontSize * Theme::Current()->Typography.Scale * m_lineSpacing;
+    return m_fontSize * CurrentTheme().Typography.Scale * m_lineSpacing;
 }
 
 float RichTextBlock::LineTop(int32_t line) const {
@@ -118,9 +118,9 @@ float RichTextBlock::LineTop(int32_t line) const {
 // --- wrapping ----------------------------------------------------------------------------------------
 
 void RichTextBlock::WrapRuns() {
-    const auto theme = Theme::Current();
+    const auto& theme = CurrentTheme();
     m_wrappedWidth = Bounds().Width();
-    m_wrappedScale = theme->Typography.Scale;
+    m_wrappedScale = theme.Typography.Scale;
     m_wrapDue = false;
     m_segments.clear();
     m_lineCount = 0;
@@ -128,7 +128,7 @@ void RichTextBlock::WrapRuns() {
         BuildRenderedText();
         return;
     }
-    FontSet fonts(theme->Typography, m_fontSize);
+    FontSet fonts(theme.Typography, m_fontSize);
     const float width = m_wrappedWidth;
     int32_t line = 0;
     float x = 0;
@@ -208,7 +208,7 @@ void RichTextBlock::BuildRenderedText() {
 }
 
 void RichTextBlock::Layout() {
-    const float scale = Theme::Current()->Typography.Scale;
+    const float scale = CurrentTheme().Typography.Scale;
     const auto& b = Bounds();
     if (m_wrapDue || std::fabs(b.Width() - m_wrappedWidth) > 0.5f || scale != m_wrappedScale) WrapRuns();
     // A block hidden by emptying its bounds stays hidden: growing it to its lines would undo that.
@@ -223,9 +223,9 @@ void RichTextBlock::Layout() {
 
 void RichTextBlock::OnDraw(Gfx::Canvas& canvas) {
     if (m_segments.empty()) return;
-    const auto theme = Theme::Current();
-    const auto& colors = theme->Colors;
-    FontSet fonts(theme->Typography, m_fontSize);
+    const auto& theme = CurrentTheme();
+    const auto& colors = theme.Colors;
+    FontSet fonts(theme.Typography, m_fontSize);
     if (HasSelection()) DrawSelection(canvas, fonts);
     const bool enabled = IsEffectivelyEnabled();
     const Gfx::Color defaultColor = enabled ? m_color.value_or(colors.TextMuted) : colors.TextDisabled;
@@ -271,7 +271,7 @@ void RichTextBlock::DrawSelection(Gfx::Canvas& canvas, FontSet& fonts) const {
     const int32_t hi = std::max(m_anchor, m_end);
     const float lineHeight = LineHeight();
     const float left = Bounds().Left;
-    const Gfx::Paint paint(Theme::Current()->Colors.Selection, true);
+    const Gfx::Paint paint(CurrentTheme().Colors.Selection, true);
     for (std::size_t i = 0; i < m_segments.size(); ++i) {
         const auto& segment = m_segments[i];
         const int32_t f = m_segmentStarts[i];
@@ -300,12 +300,12 @@ std::string RichTextBlock::SelectedText() const {
 
 int32_t RichTextBlock::IndexAt(float x, float y) const {
     if (m_segments.empty()) return 0;
-    const auto theme = Theme::Current();
+    const auto& theme = CurrentTheme();
     const float lineHeight = std::max(1.0f, LineHeight());
     const float rows = std::trunc((y - Bounds().Top) / lineHeight);
     const int32_t last = std::max(0, m_lineCount - 1);
     const int32_t row = rows < 0 ? 0 : rows > float(last) ? last : int32_t(rows);
-    FontSet fonts(theme->Typography, m_fontSize);
+    FontSet fonts(theme.Typography, m_fontSize);
     const float left = Bounds().Left;
     int32_t candidate = -1;
     for (std::size_t i = 0; i < m_segments.size(); ++i) {

@@ -97,7 +97,7 @@ void ScrollView::Draw(Gfx::Canvas& canvas) {
     canvas.RestoreToCount(saved);
 
     if (MaxOffset() > 0) {
-        const auto& colors = Theme::Current()->Colors;
+        const auto& colors = CurrentTheme().Colors;
         canvas.DrawRoundRect(ThumbBounds(), 2.5f, 2.5f,
                              Gfx::Paint(m_dragging ? colors.TextMuted : colors.Border, true));
     }

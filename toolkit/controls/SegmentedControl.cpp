@@ -75,7 +75,7 @@ SegmentedControl::SegmentLayout SegmentedControl::SegmentWidths() const {
     SegmentLayout layout;
     const size_t n = m_items.size();
     if (n == 0) return layout;
-    const auto font = Theme::Current()->Typography.SemiBoldFont(m_fontSize);
+    const auto font = CurrentTheme().Typography.SemiBoldFont(m_fontSize);
     std::vector<float> captions;
     captions.reserve(n);
     float widest = 0;
@@ -122,7 +122,7 @@ Gfx::Rect SegmentedControl::SegmentRect(int32_t index) const {
 
 float SegmentedControl::PreferredWidth() const {
     if (m_items.empty()) return 2 * Inset;
-    const auto font = Theme::Current()->Typography.SemiBoldFont(m_fontSize);
+    const auto font = CurrentTheme().Typography.SemiBoldFont(m_fontSize);
     float sum = 0;
     for (const auto& item : m_items)
         sum += GlyphFallback::Measure(item, font) + CaptionPadding;
@@ -174,11 +174,11 @@ bool SegmentedControl::OnKeyDown(const KeyEvent& e) {
 
 void SegmentedControl::OnDraw(Gfx::Canvas& canvas) {
     if (m_items.empty()) return;
-    const auto theme = Theme::Current();
-    const auto& c = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& c = theme.Colors;
     const bool enabled = IsEffectivelyEnabled();
     const auto& b = Bounds();
-    const float radius = theme->CornerRadius.Medium;
+    const float radius = theme.CornerRadius.Medium;
 
     canvas.DrawRoundRect(b, radius, radius, Gfx::Paint(c.ControlDisabled, true));
     const auto outline = !enabled ? c.BorderDisabled : IsFocused() ? c.Accent : c.Border;
@@ -201,8 +201,8 @@ void SegmentedControl::OnDraw(Gfx::Canvas& canvas) {
         }
     }
 
-    const auto regular = theme->Typography.Font(m_fontSize);
-    const auto semiBold = theme->Typography.SemiBoldFont(m_fontSize);
+    const auto regular = theme.Typography.Font(m_fontSize);
+    const auto semiBold = theme.Typography.SemiBoldFont(m_fontSize);
     for (int32_t i = 0; i < count; ++i) {
         const bool selected = hasThumb && i == m_selectedIndex;
         const auto& font = selected ? semiBold : regular;

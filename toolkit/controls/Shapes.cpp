@@ -27,24 +27,24 @@ bool Fills(const std::optional<Gfx::Color>& fill) {
     return fill && fill->Alpha() != 0;
 }
 
-Gfx::Color StrokeColor(const std::optional<Gfx::Color>& stroke) {
-    return stroke.value_or(Theme::Current()->Colors.Border);
+Gfx::Color StrokeColor(const ThemeData& theme, const std::optional<Gfx::Color>& stroke) {
+    return stroke.value_or(theme.Colors.Border);
 }
 
-Gfx::Paint StrokePaint(const std::optional<Gfx::Color>& stroke, float width, Gfx::StrokeCap cap,
-                       Gfx::StrokeJoin join = Gfx::StrokeJoin::Miter) {
-    auto paint = Gfx::Paint::MakeStroke(StrokeColor(stroke), width, true);
+Gfx::Paint StrokePaint(const ThemeData& theme, const std::optional<Gfx::Color>& stroke, float width,
+                       Gfx::StrokeCap cap, Gfx::StrokeJoin join = Gfx::StrokeJoin::Miter) {
+    auto paint = Gfx::Paint::MakeStroke(StrokeColor(theme, stroke), width, true);
     paint.StrokeCap = cap;
     paint.StrokeJoin = join;
     return paint;
 }
 
 // Fill first, then the outline over it, as every closed shape draws.
-void FillAndStroke(Gfx::Canvas& canvas, const Gfx::Path& path, const std::optional<Gfx::Color>& fill,
-                   const std::optional<Gfx::Color>& stroke, float strokeWidth, Gfx::StrokeCap cap,
-                   Gfx::StrokeJoin join) {
+void FillAndStroke(Gfx::Canvas& canvas, const ThemeData& theme, const Gfx::Path& path,
+                   const std::optional<Gfx::Color>& fill, const std::optional<Gfx::Color>& stroke,
+                   float strokeWidth, Gfx::StrokeCap cap, Gfx::StrokeJoin join) {
     if (Fills(fill)) canvas.DrawPath(path, Gfx::Paint(*fill, true));
-    if (strokeWidth > 0) canvas.DrawPath(path, StrokePaint(stroke, strokeWidth, cap, join));
+    if (strokeWidth > 0) canvas.DrawPath(path, StrokePaint(theme, stroke, strokeWidth, cap, join));
 }
 
 } // namespace
@@ -66,7 +66,7 @@ std::pair<Gfx::Point, Gfx::Point> LineEndPoints(const Gfx::Rect& b, LineDirectio
 void Line::OnDraw(Gfx::Canvas& canvas) {
     if (!(m_strokeWidth > 0)) return;
     const auto [p0, p1] = LineEndPoints(Bounds(), m_direction);
-    const auto paint = StrokePaint(m_stroke, m_strokeWidth, Gfx::StrokeCap::Round);
+    const auto paint = StrokePaint(CurrentTheme(), m_stroke, m_strokeWidth, Gfx::StrokeCap::Round);
     if (m_dashLength > 0) {
         const Gfx::Point ends[] = {p0, p1};
         canvas.DrawPath(Detail::DashPolyline(ends, false, m_dashLength, 0.6f * m_dashLength), paint);
@@ -79,13 +79,14 @@ void Rectangle::OnDraw(Gfx::Canvas& canvas) {
     const Gfx::RoundRect shape(Bounds(), m_cornerRadius);
     if (Fills(m_fill)) canvas.DrawRoundRect(shape, Gfx::Paint(*m_fill, true));
     if (m_strokeWidth > 0)
-        canvas.DrawRoundRect(shape, StrokePaint(m_stroke, m_strokeWidth, Gfx::StrokeCap::Butt));
+        canvas.DrawRoundRect(shape,
+                             StrokePaint(CurrentTheme(), m_stroke, m_strokeWidth, Gfx::StrokeCap::Butt));
 }
 
 void Ellipse::OnDraw(Gfx::Canvas& canvas) {
     if (Fills(m_fill)) canvas.DrawOval(Bounds(), Gfx::Paint(*m_fill, true));
     if (m_strokeWidth > 0)
-        canvas.DrawOval(Bounds(), StrokePaint(m_stroke, m_strokeWidth, Gfx::StrokeCap::Butt));
+        canvas.DrawOval(Bounds(), StrokePaint(CurrentTheme(), m_stroke, m_strokeWidth, Gfx::StrokeCap::Butt));
 }
 
 std::array<Gfx::Point, 3> Arrow::HeadTriangle(Gfx::Point tip, Gfx::Point d, float headLength) {
@@ -98,8 +99,9 @@ std::array<Gfx::Point, 3> Arrow::HeadTriangle(Gfx::Point tip, Gfx::Point d, floa
 void Arrow::OnDraw(Gfx::Canvas& canvas) {
     if (!(m_strokeWidth > 0)) return;
     const auto [p0, p1] = LineEndPoints(Bounds(), m_direction);
-    const auto color = StrokeColor(m_stroke);
-    canvas.DrawLine(p0.X, p0.Y, p1.X, p1.Y, StrokePaint(m_stroke, m_strokeWidth, Gfx::StrokeCap::Round));
+    const auto color = StrokeColor(CurrentTheme(), m_stroke);
+    canvas.DrawLine(p0.X, p0.Y, p1.X, p1.Y,
+                    StrokePaint(CurrentTheme(), m_stroke, m_strokeWidth, Gfx::StrokeCap::Round));
     const float length = std::hypot(p1.X - p0.X, p1.Y - p0.Y);
     // A shaft of no length has no direction to point a head in.
     if (!(length >= MinShaftLength)) return;
@@ -142,7 +144,7 @@ Gfx::Path RegularPolygon::Outline() const {
 }
 
 void RegularPolygon::OnDraw(Gfx::Canvas& canvas) {
-    FillAndStroke(canvas, Outline(), m_fill, m_stroke, m_strokeWidth, Gfx::StrokeCap::Butt,
+    FillAndStroke(canvas, CurrentTheme(), Outline(), m_fill, m_stroke, m_strokeWidth, Gfx::StrokeCap::Butt,
                   Gfx::StrokeJoin::Round);
 }
 
@@ -165,7 +167,8 @@ Gfx::Path Arc::Outline() const {
 void Arc::OnDraw(Gfx::Canvas& canvas) {
     const auto path = Outline();
     if (m_closed && Fills(m_fill)) canvas.DrawPath(path, Gfx::Paint(*m_fill, true));
-    if (m_strokeWidth > 0) canvas.DrawPath(path, StrokePaint(m_stroke, m_strokeWidth, Gfx::StrokeCap::Round));
+    if (m_strokeWidth > 0)
+        canvas.DrawPath(path, StrokePaint(CurrentTheme(), m_stroke, m_strokeWidth, Gfx::StrokeCap::Round));
 }
 
 } // namespace Vantrel

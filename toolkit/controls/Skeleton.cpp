@@ -25,7 +25,7 @@ float Skeleton::BandCenter() const {
 }
 
 void Skeleton::Update(float dt) {
-    if (!Theme::Current()->Motion.IsReduced() && m_shimmerSeconds > 0) {
+    if (!CurrentTheme().Motion.IsReduced() && m_shimmerSeconds > 0) {
         m_phase = std::fmod(m_phase + dt / m_shimmerSeconds, 1.0f);
         if (m_phase < 0) m_phase += 1;
     }
@@ -33,11 +33,11 @@ void Skeleton::Update(float dt) {
 }
 
 void Skeleton::OnDraw(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
-    const auto& c = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& c = theme.Colors;
     const auto& b = Bounds();
     canvas.DrawRoundRect(b, m_cornerRadius, m_cornerRadius, Gfx::Paint(c.SurfaceHover, true));
-    if (theme->Motion.IsReduced()) return;
+    if (theme.Motion.IsReduced()) return;
 
     const float x = BandCenter();
     const std::array<Gfx::Color, 3> stops{c.Surface.WithAlpha(0), c.Surface.WithAlpha(BandPeakAlpha),

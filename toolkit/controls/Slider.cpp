@@ -66,7 +66,7 @@ void Slider::OnPointerMove(const PointerEvent& e) {
 }
 
 void Slider::OnDraw(Gfx::Canvas& canvas) {
-    const auto& c = Theme::Current()->Colors;
+    const auto& c = CurrentTheme().Colors;
     const bool enabled = IsEffectivelyEnabled();
     const auto& b = Bounds();
     const float cy = b.CenterY();

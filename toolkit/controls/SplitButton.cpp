@@ -23,15 +23,15 @@ constexpr float ChevronStroke = 1.5f;
 } // namespace
 
 void SplitButton::Update(float dt) {
-    const float duration = Theme::Current()->Motion.StateChange();
+    const float duration = CurrentTheme().Motion.StateChange();
     m_hover = Animation::Approach(m_hover, IsHovered() && IsEffectivelyEnabled() ? 1.0f : 0.0f, dt, duration);
     m_press = Animation::Approach(m_press, IsPressed() && !m_pressInChevron ? 1.0f : 0.0f, dt, duration);
     UiElement::Update(dt);
 }
 
 void SplitButton::OnDraw(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
-    const auto& c = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& c = theme.Colors;
     const auto& b = Bounds();
     const bool enabled = IsEffectivelyEnabled();
     const float radius = std::min(6.0f, b.Height() / 2);
@@ -40,9 +40,9 @@ void SplitButton::OnDraw(Gfx::Canvas& canvas) {
     Gfx::Color fill = c.AccentDisabled;
     if (enabled) {
         fill = Animation::Lerp(
-            c.Accent, SurfaceStates::HoverOf(*theme, c.Accent, c.TextOnAccent, c.AccentHover), m_hover);
+            c.Accent, SurfaceStates::HoverOf(theme, c.Accent, c.TextOnAccent, c.AccentHover), m_hover);
         fill = Animation::Lerp(
-            fill, SurfaceStates::PressedOf(*theme, c.Accent, c.TextOnAccent, c.AccentPressed), m_press);
+            fill, SurfaceStates::PressedOf(theme, c.Accent, c.TextOnAccent, c.AccentPressed), m_press);
     }
     canvas.DrawRoundRect(b, radius, radius, Gfx::Paint(fill, true));
 
@@ -59,7 +59,7 @@ void SplitButton::OnDraw(Gfx::Canvas& canvas) {
                     Gfx::Paint::MakeStroke(ink.WithAlpha(DividerAlpha), 1));
 
     if (!m_text.empty()) {
-        const auto font = theme->Typography.Font(m_fontSize);
+        const auto font = theme.Typography.Font(m_fontSize);
         const auto metrics = font.Metrics();
         GlyphFallback::Draw(canvas, m_text, (b.Left + zoneLeft) / 2,
                             b.CenterY() - (metrics.Ascent + metrics.Descent) / 2, Gfx::TextAlign::Center,

@@ -69,12 +69,12 @@ float StatusBadge::ContentWidth(const Gfx::Font& font) const {
 }
 
 float StatusBadge::MeasuredWidth() const {
-    return ContentWidth(Theme::Current()->Typography.SemiBoldFont(m_fontSize));
+    return ContentWidth(CurrentTheme().Typography.SemiBoldFont(m_fontSize));
 }
 
 void StatusBadge::Update(float dt) {
     const bool live = IsHovered() && IsEffectivelyEnabled() && !m_transitions.empty();
-    m_hover = Animation::Approach(m_hover, live ? 1.0f : 0.0f, dt, Theme::Current()->Motion.StateChange());
+    m_hover = Animation::Approach(m_hover, live ? 1.0f : 0.0f, dt, CurrentTheme().Motion.StateChange());
     UiElement::Update(dt);
 }
 
@@ -88,13 +88,13 @@ void StatusBadge::Layout() {
 }
 
 void StatusBadge::OnDraw(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
-    const auto& c = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& c = theme.Colors;
     const auto& b = Bounds();
     const bool enabled = IsEffectivelyEnabled();
-    const float radius = std::min(theme->CornerRadius.Medium, b.Height() / 2);
+    const float radius = std::min(theme.CornerRadius.Medium, b.Height() / 2);
     const auto tone = m_current ? m_current->Tone() : StatusTone::Neutral;
-    const auto [toneText, toneMain] = ToneColors(*theme, tone);
+    const auto [toneText, toneMain] = ToneColors(theme, tone);
     const bool neutral = tone != StatusTone::Pass && tone != StatusTone::Warn && tone != StatusTone::Fail &&
                          tone != StatusTone::New;
 
@@ -103,9 +103,9 @@ void StatusBadge::OnDraw(Gfx::Canvas& canvas) {
     if (!enabled) {
         fill = c.ControlDisabled;
     } else if (m_menuOpen) {
-        fill = SurfaceStates::PressedOf(*theme, rest, toneText, c.SurfacePressed);
+        fill = SurfaceStates::PressedOf(theme, rest, toneText, c.SurfacePressed);
     } else {
-        fill = Animation::Lerp(rest, SurfaceStates::HoverOf(*theme, rest, toneText, c.SurfaceHover), m_hover);
+        fill = Animation::Lerp(rest, SurfaceStates::HoverOf(theme, rest, toneText, c.SurfaceHover), m_hover);
     }
     canvas.DrawRoundRect(b, radius, radius, Gfx::Paint(fill, true));
     const auto outline = !enabled ? c.BorderDisabled : neutral ? toneMain : toneMain.WithAlpha(OutlineAlpha);
@@ -116,7 +116,7 @@ void StatusBadge::OnDraw(Gfx::Canvas& canvas) {
     canvas.DrawCircle(b.Left + DotX, cy, DotRadius, Gfx::Paint(ink, true));
 
     // Drawn element by element so that the tracking matches TextWidth exactly.
-    const auto font = theme->Typography.SemiBoldFont(m_fontSize);
+    const auto font = theme.Typography.SemiBoldFont(m_fontSize);
     const auto metrics = font.Metrics();
     const float baseline = cy - (metrics.Ascent + metrics.Descent) / 2;
     const Gfx::Paint textPaint(ink, true);
@@ -141,14 +141,14 @@ void StatusBadge::OnPointerDown(const PointerEvent& e) {
     auto scene = Scene();
     if (!scene) return;
 
-    const auto theme = Theme::Current();
+    const auto& theme = CurrentTheme();
     std::vector<std::shared_ptr<MenuItem>> items;
     if (m_current) {
         auto here = std::make_shared<MenuItem>(m_current->Label());
         here->SetIsEnabled(false);
-        here->SetTextColor(theme->Colors.TextMuted);
+        here->SetTextColor(theme.Colors.TextMuted);
         here->SetGlyph(IconGlyph::Circle);
-        here->SetGlyphColor(ToneColors(*theme, m_current->Tone()).first);
+        here->SetGlyphColor(ToneColors(theme, m_current->Tone()).first);
         items.push_back(std::move(here));
         items.push_back(MenuItem::MakeSeparator());
     }
@@ -157,7 +157,7 @@ void StatusBadge::OnPointerDown(const PointerEvent& e) {
         if (!option) continue;
         auto item = std::make_shared<MenuItem>(option->MenuText());
         item->SetGlyph(IconGlyph::Circle);
-        item->SetGlyphColor(ToneColors(*theme, option->Tone()).first);
+        item->SetGlyphColor(ToneColors(theme, option->Tone()).first);
         item->Clicked.Add([weak, option] {
             if (auto badge = weak.lock()) badge->TransitionRequested.Raise(option);
         });

@@ -67,8 +67,8 @@ Gfx::Color StatusBar::ResolveBackground(const ColorTokens& colors) const {
 
 void StatusBar::OnDraw(Gfx::Canvas& canvas) {
     Panel::OnDraw(canvas);
-    const auto theme = Theme::Current();
-    const auto& c = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& c = theme.Colors;
     const auto& b = Bounds();
     const float radius = CornerRadius();
     canvas.DrawRoundRect(b, radius, radius, Gfx::Paint::MakeStroke(c.Border, 1));
@@ -76,7 +76,7 @@ void StatusBar::OnDraw(Gfx::Canvas& canvas) {
     if (m_text.empty()) return;
     const float width = m_textRight - TextGap - m_textStart;
     if (width <= 0) return;
-    const auto font = theme->Typography.Font(m_fontSize);
+    const auto font = theme.Typography.Font(m_fontSize);
     const auto shown = TextElide::Fit(m_text, font, width);
     if (!shown || shown->empty()) return;
     const auto metrics = font.Metrics();

@@ -37,8 +37,8 @@ public:
     void OnDraw(Gfx::Canvas& canvas) override {
         auto owner = m_owner.lock();
         if (!owner) return;
-        const auto theme = Theme::Current();
-        const auto& c = theme->Colors;
+        const auto& theme = CurrentTheme();
+        const auto& c = theme.Colors;
         const auto& b = Bounds();
         const bool enabled = IsEffectivelyEnabled();
         const bool selected = owner->SelectedIndex() == m_index;
@@ -48,7 +48,7 @@ public:
                 Gfx::Rect::FromLTRB(b.Left, b.Top + HoverInset, b.Right, b.Bottom - HoverInset), HoverRadius,
                 HoverRadius, Gfx::Paint(c.SurfaceHover, true));
 
-        const auto font = theme->Typography.Font(owner->FontSize());
+        const auto font = theme.Typography.Font(owner->FontSize());
         const auto metrics = font.Metrics();
         const float cy = b.CenterY();
         const float baseline = cy - (metrics.Ascent + metrics.Descent) / 2;
@@ -138,7 +138,7 @@ TabControl::HeaderBadge(int32_t index, const std::vector<std::shared_ptr<TabPage
 }
 
 Gfx::Font TabControl::BadgeFont() const {
-    return Theme::Current()->Typography.Font(std::max(MinimumBadgeFontSize, m_fontSize - BadgeFontReduction));
+    return CurrentTheme().Typography.Font(std::max(MinimumBadgeFontSize, m_fontSize - BadgeFontReduction));
 }
 
 std::shared_ptr<UiElement> TabControl::ContentAt(int32_t index) const {
@@ -175,7 +175,7 @@ float TabControl::HeaderWidth(int32_t index, const Gfx::Font& font, const Gfx::F
 }
 
 float TabControl::HeaderWidth(int32_t index) const {
-    const auto font = Theme::Current()->Typography.Font(m_fontSize);
+    const auto font = CurrentTheme().Typography.Font(m_fontSize);
     return HeaderWidth(index, font, BadgeFont(), Pages());
 }
 
@@ -215,7 +215,7 @@ void TabControl::Layout() {
     }
 
     const auto& b = Bounds();
-    const auto font = Theme::Current()->Typography.Font(m_fontSize);
+    const auto font = CurrentTheme().Typography.Font(m_fontSize);
     const auto badgeFont = BadgeFont();
     float x = b.Left;
     for (int32_t i = 0; i < n; ++i) {

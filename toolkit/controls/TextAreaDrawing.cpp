@@ -136,7 +136,7 @@ const TextArea::SpanCache& TextArea::Spans() {
 }
 
 void TextArea::OnDraw(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
+    const auto* theme = &CurrentTheme();
     const auto& colors = theme->Colors;
     const auto& b = Bounds();
     const float radius = theme->CornerRadius.Popup;

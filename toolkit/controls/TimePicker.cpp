@@ -93,7 +93,7 @@ public:
 
     void Layout() override;
     void OnDraw(Gfx::Canvas& canvas) override {
-        const auto& c = Theme::Current()->Colors;
+        const auto& c = CurrentTheme().Colors;
         const bool enabled = IsEffectivelyEnabled();
         const auto& b = Bounds();
         canvas.DrawRoundRect(b, ListRadius, ListRadius, Gfx::Paint(enabled ? c.Surface : c.ControlDisabled));
@@ -134,8 +134,8 @@ public:
     TextListRow(TextList& owner, int32_t index) : m_owner(&owner), m_index(index) {}
 
     void OnDraw(Gfx::Canvas& canvas) override {
-        const auto theme = Theme::Current();
-        const auto& c = theme->Colors;
+        const auto& theme = CurrentTheme();
+        const auto& c = theme.Colors;
         const auto& b = Bounds();
         const bool enabled = IsEffectivelyEnabled();
         const bool selected = m_owner->SelectedIndex() == m_index;
@@ -145,11 +145,11 @@ public:
         } else if (IsHovered() && enabled) {
             canvas.DrawRoundRect(
                 b, radius, radius,
-                Gfx::Paint(SurfaceStates::HoverOf(*theme, c.Surface, c.Text, c.SurfaceHover)));
+                Gfx::Paint(SurfaceStates::HoverOf(theme, c.Surface, c.Text, c.SurfaceHover)));
         }
         const auto& items = m_owner->Items();
         if (m_index >= static_cast<int32_t>(items.size())) return;
-        const auto font = theme->Typography.Font(13);
+        const auto font = theme.Typography.Font(13);
         const auto ink = !enabled ? c.TextDisabled : selected ? c.TextOnAccent : c.Text;
         GlyphFallback::Draw(canvas, items[static_cast<size_t>(m_index)], b.Left + 10,
                             CenteredBaseline(font, b.CenterY()), Gfx::TextAlign::Left, font, Gfx::Paint(ink));
@@ -211,8 +211,8 @@ public:
     }
 
     void Layout() override {
-        const auto theme = Theme::Current();
-        SetCornerRadius(theme->CornerRadius.Popup);
+        const auto& theme = CurrentTheme();
+        SetCornerRadius(theme.CornerRadius.Popup);
         const auto placed = PlaceByAnchor(*this, m_picker->Bounds(), PopupWidth, PopupHeight, PopupGap);
         SelfSize(placed);
         const float left = placed.Left;
@@ -225,12 +225,12 @@ public:
     }
 
     void OnDraw(Gfx::Canvas& canvas) override {
-        const auto theme = Theme::Current();
+        const auto& theme = CurrentTheme();
         const auto& b = Bounds();
         const float radius = CornerRadius();
-        Elevation::DrawShadow(canvas, b, radius, theme->Shadows.Level3);
+        Elevation::DrawShadow(canvas, b, radius, theme.Shadows.Level3);
         Panel::OnDraw(canvas);
-        canvas.DrawRoundRect(b, radius, radius, Gfx::Paint::MakeStroke(theme->Colors.Border, 1));
+        canvas.DrawRoundRect(b, radius, radius, Gfx::Paint::MakeStroke(theme.Colors.Border, 1));
     }
 
 private:
@@ -274,8 +274,8 @@ void TimePicker::OnClick() {
 }
 
 void TimePicker::OnDraw(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
-    const auto& c = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& c = theme.Colors;
     const auto& b = Bounds();
     const bool enabled = IsEffectivelyEnabled();
 
@@ -283,7 +283,7 @@ void TimePicker::OnDraw(Gfx::Canvas& canvas) {
     if (!enabled) {
         fill = c.ControlDisabled;
     } else if (IsHovered() && !m_popupOpen) {
-        fill = SurfaceStates::HoverOf(*theme, c.Surface, c.Text, c.SurfaceHover);
+        fill = SurfaceStates::HoverOf(theme, c.Surface, c.Text, c.SurfaceHover);
     }
     canvas.DrawRoundRect(b, FieldRadius, FieldRadius, Gfx::Paint(fill, true));
     const auto outline = !enabled      ? c.BorderDisabled
@@ -292,7 +292,7 @@ void TimePicker::OnDraw(Gfx::Canvas& canvas) {
                                        : c.Border;
     canvas.DrawRoundRect(b, FieldRadius, FieldRadius, Gfx::Paint::MakeStroke(outline, FieldOutline));
 
-    const auto font = theme->Typography.Font(FieldFontSize);
+    const auto font = theme.Typography.Font(FieldFontSize);
     const auto ink = !enabled ? c.TextDisabled : m_selectedTime ? c.Text : c.TextMuted;
     GlyphFallback::Draw(canvas, DisplayText(), b.Left + FieldTextInset, CenteredBaseline(font, b.CenterY()),
                         Gfx::TextAlign::Left, font, Gfx::Paint(ink, true));

@@ -12,8 +12,6 @@
 #include <vt/exception.h>
 
 #include <algorithm>
-#include <map>
-#include <mutex>
 
 namespace Vantrel {
 
@@ -32,19 +30,6 @@ constexpr Gfx::Color SuccessColor = 0xFF22A55A;
 constexpr Gfx::Color WarningColor = 0xFFE0A800;
 constexpr Gfx::Color ErrorColor = 0xFFD2354B;
 
-class ToastView;
-
-// The one current toast of each scene. Shows may come from any thread, so the table has its own lock.
-struct ToastTable {
-    std::mutex Gate;
-    std::map<const UiScene*, std::weak_ptr<ToastView>> Views;
-};
-
-ToastTable& Table() {
-    static ToastTable table;
-    return table;
-}
-
 class ToastView final : public UiElement {
 public:
     ToastView(std::string message, std::optional<std::string> actionText, std::function<void()> onAction,
@@ -59,8 +44,8 @@ public:
     }
 
     void Layout() override {
-        const auto theme = Theme::Current();
-        const auto font = theme->Typography.Font(Toast::FontSize);
+        const auto& theme = CurrentTheme();
+        const auto font = theme.Typography.Font(Toast::FontSize);
         float width = GlyphFallback::Measure(m_message, font) + MessageChrome;
         if (m_severity) width += IconAdvance;
         if (HasAction()) width += GlyphFallback::Measure(*m_actionText, font) + ActionChrome;
@@ -74,15 +59,15 @@ public:
     }
 
     void OnDraw(Gfx::Canvas& canvas) override {
-        const auto theme = Theme::Current();
-        const auto& colors = theme->Colors;
+        const auto& theme = CurrentTheme();
+        const auto& colors = theme.Colors;
         const auto& b = Bounds();
         const float radius = b.Height() / 2;
-        Elevation::DrawShadow(canvas, b, radius, theme->Shadows.Level2);
+        Elevation::DrawShadow(canvas, b, radius, theme.Shadows.Level2);
         canvas.DrawRoundRect(b, radius, radius, Gfx::Paint(colors.Surface, true));
         canvas.DrawRoundRect(b, radius, radius, Gfx::Paint::MakeStroke(colors.Border, 1));
 
-        const auto font = theme->Typography.Font(Toast::FontSize);
+        const auto font = theme.Typography.Font(Toast::FontSize);
         const auto metrics = font.Metrics();
         const float baseline = b.CenterY() - (metrics.Ascent + metrics.Descent) / 2;
         float x = b.Left + SidePadding;
@@ -116,7 +101,7 @@ public:
 
     void OnClick() override {
         if (HasAction() && m_onAction) {
-            const auto font = Theme::Current()->Typography.Font(Toast::FontSize);
+            const auto font = CurrentTheme().Typography.Font(Toast::FontSize);
             const float zone =
                 Bounds().Right - SidePadding - GlyphFallback::Measure(*m_actionText, font) - ActionZoneSlack;
             if (m_pressX >= zone) m_onAction();
@@ -175,36 +160,21 @@ std::shared_ptr<UiElement> Toast::Show(const std::shared_ptr<UiScene>& scene, st
     if (!scene) throw vt::ArgumentNullException("scene");
     auto view = std::make_shared<ToastView>(std::move(message), std::move(actionText), std::move(onAction),
                                             durationSeconds, severity);
-    const UiScene* key = scene.get();
-    std::shared_ptr<ToastView> previous;
-    {
-        auto& table = Table();
-        std::scoped_lock lock(table.Gate);
-        previous = table.Views[key].lock();
-        table.Views[key] = view;
-    }
-    if (previous) scene->ClosePopup(previous);
-    std::weak_ptr<ToastView> weakView = view;
+    // The scene keeps its current toast; a replacement closes the one before it.
+    if (auto previous = scene->Services().ExchangeToast(view)) scene->ClosePopup(std::move(previous));
+    std::weak_ptr<UiScene> weakScene = scene;
+    std::weak_ptr<UiElement> weakView = view;
     scene->OpenPopup(
         view,
-        [key, weakView] {
-            auto& table = Table();
-            std::scoped_lock lock(table.Gate);
-            // Only this toast's own entry leaves: a replacement may already stand in the table.
-            auto found = table.Views.find(key);
-            if (found != table.Views.end() &&
-                (found->second.expired() || found->second.lock() == weakView.lock()))
-                table.Views.erase(found);
+        [weakScene, weakView] {
+            if (auto owner = weakScene.lock()) owner->Services().ReleaseToast(weakView);
         },
         false);
     return view;
 }
 
 std::shared_ptr<UiElement> Toast::Current(const UiScene& scene) {
-    auto& table = Table();
-    std::scoped_lock lock(table.Gate);
-    auto found = table.Views.find(&scene);
-    return found == table.Views.end() ? nullptr : found->second.lock();
+    return scene.Services().CurrentToast();
 }
 
 } // namespace Vantrel

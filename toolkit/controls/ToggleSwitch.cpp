@@ -23,7 +23,7 @@ float ToggleSwitch::KnobRadius() const {
 }
 
 void ToggleSwitch::Update(float dt) {
-    const auto& motion = Theme::Current()->Motion;
+    const auto& motion = CurrentTheme().Motion;
     const float target = m_isOn ? 1.0f : 0.0f;
     // The slide uses the plain medium duration: a state-change override that speeds up hover fades
     // must not make the knob jump.
@@ -49,8 +49,8 @@ void ToggleSwitch::OnClick() {
 }
 
 void ToggleSwitch::OnDraw(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
-    const auto& c = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& c = theme.Colors;
     const bool enabled = IsEffectivelyEnabled();
     const auto& b = Bounds();
     const float tw = EffectiveTrackWidth();
@@ -64,10 +64,10 @@ void ToggleSwitch::OnDraw(Gfx::Canvas& canvas) {
         track = m_isOn ? c.AccentDisabled : c.ControlDisabled;
     } else {
         const auto off = Animation::Lerp(
-            c.TrackBackground, SurfaceStates::HoverOf(*theme, c.TrackBackground, c.Text, c.SurfaceHover),
+            c.TrackBackground, SurfaceStates::HoverOf(theme, c.TrackBackground, c.Text, c.SurfaceHover),
             m_hover);
         const auto on = Animation::Lerp(
-            c.Accent, SurfaceStates::HoverOf(*theme, c.Accent, c.TextOnAccent, c.AccentHover), m_hover);
+            c.Accent, SurfaceStates::HoverOf(theme, c.Accent, c.TextOnAccent, c.AccentHover), m_hover);
         track = Animation::Lerp(off, on, position);
     }
     const auto trackRect = Gfx::Rect::FromLTRB(b.Left, cy - th / 2, b.Left + tw, cy + th / 2);
@@ -79,7 +79,7 @@ void ToggleSwitch::OnDraw(Gfx::Canvas& canvas) {
     canvas.DrawCircle(knobX, cy, radius, Gfx::Paint::MakeStroke(enabled ? c.Border : c.BorderDisabled, 1));
 
     if (!m_text.empty()) {
-        const auto font = theme->Typography.Font(m_fontSize);
+        const auto font = theme.Typography.Font(m_fontSize);
         const auto metrics = font.Metrics();
         const float baseline = cy - (metrics.Ascent + metrics.Descent) / 2;
         const auto color = enabled ? m_textColor.value_or(c.Text) : c.TextDisabled;

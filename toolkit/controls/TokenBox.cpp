@@ -190,12 +190,12 @@ void TokenBox::Layout() {
 }
 
 void TokenBox::OnDraw(Gfx::Canvas& canvas) {
-    const auto theme = Theme::Current();
-    const auto& c = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& c = theme.Colors;
     const auto& b = Bounds();
     const bool enabled = IsEffectivelyEnabled();
     const bool focused = m_entry->IsFocused();
-    const float radius = theme->CornerRadius.Popup;
+    const float radius = theme.CornerRadius.Popup;
     canvas.DrawRoundRect(b, radius, radius, Gfx::Paint(enabled ? c.AppBackground : c.ControlDisabled, true));
     const auto outline = !enabled      ? c.BorderDisabled
                          : focused     ? c.Accent

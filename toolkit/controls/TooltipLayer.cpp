@@ -31,16 +31,15 @@ Gfx::Rect TooltipLayer::Place(float textWidth, Gfx::Point anchor, const Gfx::Rec
     return Gfx::Rect::FromXYWH(x, y, width, BoxHeight);
 }
 
-void TooltipLayer::Draw(Gfx::Canvas& canvas, std::string_view text, Gfx::Point anchor, const Gfx::Rect& area,
-                        float alpha) {
-    const auto theme = Theme::Current();
-    const auto& colors = theme->Colors;
-    const auto font = theme->Typography.Font(FontSize);
+void TooltipLayer::Draw(Gfx::Canvas& canvas, const ThemeData& theme, std::string_view text, Gfx::Point anchor,
+                        const Gfx::Rect& area, float alpha) {
+    const auto& colors = theme.Colors;
+    const auto font = theme.Typography.Font(FontSize);
     const auto box = Place(GlyphFallback::Measure(text, font), anchor, area);
     const auto layerAlpha = static_cast<uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
 
     canvas.SaveLayerAlpha(box.Inflate(LayerMargin, LayerMargin), layerAlpha);
-    Elevation::DrawShadow(canvas, box, Radius, theme->Shadows.Level2);
+    Elevation::DrawShadow(canvas, box, Radius, theme.Shadows.Level2);
     canvas.DrawRoundRect(box, Radius, Radius, Gfx::Paint(colors.SurfaceHover, true));
     canvas.DrawRoundRect(box, Radius, Radius, Gfx::Paint::MakeStroke(colors.Border, 1));
     const auto metrics = font.Metrics();

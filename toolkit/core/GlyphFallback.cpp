@@ -1,7 +1,6 @@
 #include <Vantrel/GlyphFallback.h>
 
 #include <Vantrel/Gfx/FontManager.h>
-#include <Vantrel/Theme.h>
 
 #include <vt/concurrent_map.h>
 #include <vt/text.h>
@@ -67,9 +66,13 @@ vt::ConcurrentDictionary<GlyphFallback::Key, std::shared_ptr<Gfx::Typeface>, Key
     return cache;
 }
 
-// A fallback face at the caller's size, with the theme's rendering settings.
+// A fallback face at the caller's size, rendered as the caller's font is (the theme configured that).
 Gfx::Font FallbackFont(const std::shared_ptr<Gfx::Typeface>& face, const Gfx::Font& font) {
-    return Theme::Current()->Typography.Configure(Gfx::Font(face, font.Size()));
+    Gfx::Font fallback(face, font.Size());
+    fallback.SetSubpixel(font.Subpixel());
+    fallback.SetEdging(font.Edging());
+    fallback.SetHinting(font.Hinting());
+    return fallback;
 }
 
 // --- widths remembered per thread ------------------------------------------------------------------

@@ -14,7 +14,7 @@
 namespace Vantrel {
 
 Gfx::Font Label::MakeFont() const {
-    const auto& typography = Theme::Current()->Typography;
+    const auto& typography = CurrentTheme().Typography;
     if (m_mono) return typography.MonoFont(m_fontSize);
     if (m_bold) return typography.BoldFont(m_fontSize);
     return typography.Font(m_fontSize);
@@ -45,7 +45,7 @@ void Label::Layout() {
 void Label::OnDraw(Gfx::Canvas& canvas) {
     if (m_text.empty()) return;
     const Gfx::Font font = MakeFont();
-    const auto& colors = Theme::Current()->Colors;
+    const auto& colors = CurrentTheme().Colors;
     const Gfx::Paint paint(m_color.value_or(IsEffectivelyEnabled() ? colors.Text : colors.TextDisabled),
                            true);
     const auto& b = Bounds();

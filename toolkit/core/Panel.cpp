@@ -10,8 +10,8 @@ Gfx::Color Panel::ResolveBackground(const ColorTokens&) const {
 }
 
 void Panel::OnDraw(Gfx::Canvas& canvas) {
-    auto theme = Theme::Current();
-    auto color = ResolveBackground(theme->Colors);
+    const auto& theme = CurrentTheme();
+    auto color = ResolveBackground(theme.Colors);
     if (color.Alpha() == 0) return;
     if (m_cornerRadius > 0) {
         canvas.DrawRoundRect(Bounds(), m_cornerRadius, m_cornerRadius, Gfx::Paint(color, true));

@@ -19,9 +19,9 @@ std::shared_ptr<UiElement> BuildAnchoredMenu(const vt::ReadOnlyList<std::shared_
     return std::make_shared<MenuPopup>(items.Vector(), MenuPlacement::Below, anchor, Gfx::Point{}, fontSize);
 }
 
-void DrawTooltip(Gfx::Canvas& canvas, const std::string& text, Gfx::Point anchor, const Gfx::Rect& area,
-                 float alpha) {
-    TooltipLayer::Draw(canvas, text, anchor, area, alpha);
+void DrawTooltip(Gfx::Canvas& canvas, const ThemeData& theme, const std::string& text, Gfx::Point anchor,
+                 const Gfx::Rect& area, float alpha) {
+    TooltipLayer::Draw(canvas, theme, text, anchor, area, alpha);
 }
 
 } // namespace Vantrel::SceneOverlays

@@ -28,8 +28,8 @@ std::shared_ptr<UiElement> BuildContextMenu(const vt::ReadOnlyList<std::shared_p
 std::shared_ptr<UiElement> BuildAnchoredMenu(const vt::ReadOnlyList<std::shared_ptr<MenuItem>>& items,
                                              const std::shared_ptr<UiElement>& anchor, float fontSize);
 // The tooltip box with its text near the anchor, kept inside area, faded in by alpha (0..1).
-void DrawTooltip(Gfx::Canvas& canvas, const std::string& text, Gfx::Point anchor, const Gfx::Rect& area,
-                 float alpha);
+void DrawTooltip(Gfx::Canvas& canvas, const ThemeData& theme, const std::string& text, Gfx::Point anchor,
+                 const Gfx::Rect& area, float alpha);
 
 } // namespace SceneOverlays
 } // namespace Vantrel

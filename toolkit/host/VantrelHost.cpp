@@ -274,7 +274,7 @@ void Render(HostState& state, double dt) {
     glfwGetWindowSize(state.Window, &width, &height);
     glfwGetFramebufferSize(state.Window, &fbWidth, &fbHeight);
     Gfx::Canvas& canvas = state.Surface->GetCanvas();
-    canvas.Clear(Theme::Current()->Colors.AppBackground);
+    canvas.Clear(state.Scene->Theme().Colors.AppBackground);
     const int saved = canvas.Save();
     const float density = width > 0 ? float(fbWidth) / float(width) : 1.0f;
     canvas.Scale(density, density);

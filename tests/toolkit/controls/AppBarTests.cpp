@@ -124,6 +124,11 @@ TEST_F(AppBarTest, ThemeButtonTogglesLightAndDark) {
     Click(theme.CenterX(), theme.CenterY());
     EXPECT_TRUE(bar->IsLight());
     EXPECT_TRUE(Theme::Current()->IsLight);
+    // The scene takes the switch up on its next frame, and the bar draws in the light set.
+    EXPECT_FALSE(scene->Theme().IsLight);
+    Frame();
+    EXPECT_TRUE(scene->Theme().IsLight);
+    EXPECT_EQ(Pixel(1, 1), ThemeData::Light()->Colors.Surface);
     Click(theme.CenterX(), theme.CenterY());
     EXPECT_EQ(raised, (std::vector<bool>{true, false}));
     EXPECT_FALSE(Theme::Current()->IsLight);

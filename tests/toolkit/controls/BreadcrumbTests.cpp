@@ -129,7 +129,7 @@ TEST_F(BreadcrumbTest, TrailValidatesAndReportsOnlyEarlierClicks) {
     EXPECT_EQ(clicked, (std::vector<int32_t>{0, 1}));
 }
 
-TEST_F(BreadcrumbTest, AttachOfAndFindUseAWeakTable) {
+TEST_F(BreadcrumbTest, AttachOfAndFindKeepTheTrailWithItsOwner) {
     auto page = std::make_shared<Panel>();
     auto left = std::make_shared<Panel>();
     auto deep = std::make_shared<Panel>();
@@ -152,15 +152,18 @@ TEST_F(BreadcrumbTest, AttachOfAndFindUseAWeakTable) {
     EXPECT_THROW(BreadcrumbTrail::Of(nullptr), vt::ArgumentNullException);
     EXPECT_THROW(BreadcrumbTrail::Find(nullptr), vt::ArgumentNullException);
 
-    // The table keeps neither the owner nor, once the owner is gone, the trail alive.
+    // The owner keeps its trail, and the trail goes with the owner.
     std::weak_ptr<BreadcrumbTrail> weakTrail = deepTrail;
     std::weak_ptr<UiElement> weakOwner = deep;
     deepTrail.reset();
+    EXPECT_FALSE(weakTrail.expired());
     left->Children().Clear();
     deep.reset();
     EXPECT_TRUE(weakOwner.expired());
-    BreadcrumbTrail::Attach(right, rightTrail);
     EXPECT_TRUE(weakTrail.expired());
+    // Another trail replaces the earlier one of the same owner.
+    BreadcrumbTrail::Attach(page, rightTrail);
+    EXPECT_EQ(BreadcrumbTrail::Of(page), rightTrail);
 }
 
 TEST_F(BreadcrumbTest, StripFollowsTheTrailUntilDetached) {

@@ -70,7 +70,7 @@ protected:
     float RunWidth(const CommandBar& bar, size_t n) {
         float width = 6;
         for (size_t i = 0; i < n; ++i)
-            width += CommandBar::ItemWidth(*bar.PrimaryItems()[i], 28) + 4;
+            width += bar.ItemWidth(*bar.PrimaryItems()[i], 28) + 4;
         return width;
     }
 
@@ -85,7 +85,7 @@ TEST_F(CommandBarTest, CommandsThatFitShowNoOverflowButton) {
     EXPECT_TRUE(bar->OverflowedItems().empty());
     EXPECT_FALSE(bar->Overflow());
     ASSERT_EQ(bar->Children().Count(), 2);
-    const float first = CommandBar::ItemWidth(*bar->PrimaryItems()[0], 28);
+    const float first = bar->ItemWidth(*bar->PrimaryItems()[0], 28);
     EXPECT_EQ(ButtonAt(*bar, 0)->Bounds(), Gfx::Rect::FromXYWH(16, 16, first, 28));
     EXPECT_EQ(ButtonAt(*bar, 1)->Bounds().Left, 16 + first + 4);
     EXPECT_EQ(CommandBar::TextLeft(*bar->PrimaryItems()[1]), 32);
@@ -93,7 +93,7 @@ TEST_F(CommandBarTest, CommandsThatFitShowNoOverflowButton) {
     // An icon-only command is a square a little wider than the button height.
     CommandBarItem icon;
     icon.SetGlyph(IconGlyph::Copy);
-    EXPECT_EQ(CommandBar::ItemWidth(icon, 28), 32);
+    EXPECT_EQ(bar->ItemWidth(icon, 28), 32);
 }
 
 TEST_F(CommandBarTest, ACommandThatDoesNotFitMovesToTheOverflowWithRoomReservedForItsButton) {
@@ -105,8 +105,7 @@ TEST_F(CommandBarTest, ACommandThatDoesNotFitMovesToTheOverflowWithRoomReservedF
     // The bar's right limit, with 42 reserved for the overflow button once anything overflows.
     const float limit = 10 + 400 - 6 - 42;
     size_t fit = 0;
-    while (fit < 6 &&
-           10 + RunWidth(*bar, fit) + CommandBar::ItemWidth(*bar->PrimaryItems()[fit], 28) <= limit)
+    while (fit < 6 && 10 + RunWidth(*bar, fit) + bar->ItemWidth(*bar->PrimaryItems()[fit], 28) <= limit)
         ++fit;
     ASSERT_LT(fit, 6u);
     EXPECT_EQ(bar->OverflowedItems().size(), 6 - fit);
@@ -231,9 +230,9 @@ TEST_F(CommandBarTest, WrapModeFlowsCommandsOntoFurtherLines) {
 
     // Each line holds exactly one command of this width.
     auto probe = std::make_shared<CommandBarItem>("Command 1");
-    const float one = CommandBar::ItemWidth(*probe, 28);
-    auto cell = AddToRoot(std::make_shared<Cell>(Gfx::Rect::FromXYWH(10, 10, one + 12 + 10, 300)));
     auto bar = std::make_shared<CommandBar>();
+    const float one = bar->ItemWidth(*probe, 28);
+    auto cell = AddToRoot(std::make_shared<Cell>(Gfx::Rect::FromXYWH(10, 10, one + 12 + 10, 300)));
     for (int i = 0; i < 3; ++i)
         bar->PrimaryItems().push_back(Command("Command " + std::to_string(i + 1)));
     bar->SetAutoSize(true);

@@ -1,8 +1,10 @@
 #include "PanelsTestScene.h"
 
+#include <Vantrel/BreadcrumbTrail.h>
 #include <Vantrel/HeaderBar.h>
 #include <Vantrel/ModuleShell.h>
 #include <Vantrel/PageHost.h>
+#include <Vantrel/ShellTrailStrip.h>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +147,23 @@ TEST_F(ModuleShellTest, TrailGridGrowsItsStripRowWithTheTrail) {
     EXPECT_EQ(page->Bounds().Top, 0);
     shell->ShowPage(page);
     EXPECT_EQ(shell->MountedElement()->Children().Count(), 2);
+}
+
+TEST_F(ModuleShellTest, AShellShowsTheBreadcrumbStripOfAPageThatCarriesATrail) {
+    auto shell = MakeShell({"Dashboard"});
+    auto page = std::make_shared<Swatch>(0xFF000001);
+    auto plain = std::make_shared<Swatch>(0xFF000002);
+    auto trail = std::make_shared<BreadcrumbTrail>();
+    BreadcrumbTrail::Attach(page, trail);
+    shell->ShowPage(plain);
+    EXPECT_EQ(shell->Breadcrumbs(), nullptr);
+    EXPECT_EQ(shell->MountedElement(), plain);
+
+    shell->ShowPage(page);
+    ASSERT_NE(std::dynamic_pointer_cast<ShellTrailStrip>(shell->Breadcrumbs()), nullptr);
+    trail->Show({"Orders", "ORD-17"});
+    Frame();
+    EXPECT_EQ(page->Bounds().Top, ModuleShell::TrailRowHeight);
 }
 
 TEST_F(ModuleShellTest, ActionRowsNeverStaySelected) {

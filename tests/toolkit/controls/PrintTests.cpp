@@ -96,7 +96,7 @@ protected:
 TEST_F(PrintElementTest, AlignmentPlacesTheWholeLine) {
     auto element = Add(std::make_shared<PageNumber>(), Gfx::Rect::FromXYWH(50, 40, 300, 20));
     element->SetFontSize(12);
-    const auto font = PrintElement::FontFor(12, false, false);
+    const auto font = element->FontFor(12, false, false);
     const float width = GlyphFallback::Measure("Page {page} of {pages}", font);
     EXPECT_FLOAT_EQ(element->StartX(width, PrintTextAlignment::Left), 50);
     EXPECT_FLOAT_EQ(element->StartX(width, PrintTextAlignment::Center), 50 + (300 - width) / 2);
@@ -118,8 +118,7 @@ TEST_F(PrintElementTest, PlaceholdersAreBlueAndWordsNearBlack) {
     element->SetFontSize(16);
     element->SetFormat("Page{page}");
     Frame();
-    const float split =
-        std::round(10 + GlyphFallback::Measure("Page", PrintElement::FontFor(16, false, false)));
+    const float split = std::round(10 + GlyphFallback::Measure("Page", element->FontFor(16, false, false)));
     const auto words = Gfx::Rect::FromLTRB(10, 10, split, 40);
     const auto token = Gfx::Rect::FromLTRB(split, 10, 390, 40);
     EXPECT_GT(CountOf(words, PrintElement::Ink), 0);
@@ -135,7 +134,7 @@ TEST_F(PrintElementTest, TextModeUsesTheMonospacedFontInCapitals) {
     element->SetPrefix("Printed ");
     element->SetContext(PageContext(1, 1, true));
     Frame();
-    const auto mono = PrintElement::FontFor(14, true, true);
+    const auto mono = element->FontFor(14, true, true);
     EXPECT_EQ(mono.GetTypeface(), Theme::Current()->Typography.Mono);
     const auto [left, right] = InkSpan(Gfx::Rect::FromXYWH(0, 10, Width, 30));
     const float expected = GlyphFallback::Measure("PRINTED MAR 7, 2024 2:05 PM", mono);

@@ -51,6 +51,33 @@ TEST_F(ToastTest, WidthCountsIconAndActionAndTheCardSitsAtTheBottomCentre) {
     EXPECT_THROW(Toast::Show(nullptr, "x"), vt::ArgumentNullException);
 }
 
+TEST_F(ToastTest, EachSceneKeepsItsOwnToast) {
+    auto other = std::make_shared<UiScene>();
+    auto otherRoot = std::make_shared<Panel>();
+    otherRoot->SetBounds(Gfx::Rect::FromXYWH(0, 0, 400, 300));
+    other->SetRoot(otherRoot);
+    auto otherSurface = Gfx::Surface::MakeRaster(400, 300);
+
+    auto here = Toast::Show(scene, "Here", std::nullopt, {}, 1);
+    auto there = Toast::Show(other, "There", std::nullopt, {}, 60);
+    EXPECT_EQ(Toast::Current(*scene), here);
+    EXPECT_EQ(Toast::Current(*other), there);
+    // A new toast replaces only its own scene's toast.
+    auto again = Toast::Show(other, "Again", std::nullopt, {}, 60);
+    EXPECT_EQ(Toast::Current(*scene), here);
+    ASSERT_EQ(scene->Popups().size(), 1u);
+    EXPECT_EQ(scene->Popups()[0].Element, here);
+    EXPECT_EQ(Toast::Current(*other), again);
+
+    // One scene's toast running out leaves the other's standing.
+    Frame(0.6f);
+    Frame(0.6f);
+    other->Render(otherSurface->GetCanvas(), 0.6f);
+    EXPECT_EQ(Toast::Current(*scene), nullptr);
+    EXPECT_TRUE(scene->Popups().empty());
+    EXPECT_EQ(Toast::Current(*other), again);
+}
+
 TEST_F(ToastTest, ASecondToastReplacesTheFirstAtOnce) {
     auto first = Toast::Show(scene, "First");
     EXPECT_EQ(Toast::Current(*scene), first);

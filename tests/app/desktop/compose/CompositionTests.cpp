@@ -189,7 +189,8 @@ TEST_F(CompositionTest, DesktopComposesFullyWithoutAWindow) {
     auto host = app->Host();
     EXPECT_EQ(app->Scene()->Root(), host);
     EXPECT_EQ(app->Scene()->Dispatcher(), app->Services()->GetRequiredService<FrameDispatcher>());
-    EXPECT_TRUE(app->Scene()->ClearColor().has_value());
+    // No fixed clear colour: the scene clears with its theme's background, so a theme switch reaches it.
+    EXPECT_FALSE(app->Scene()->ClearColor().has_value());
     EXPECT_EQ(host->AppBarTitle(), "Carrowen");
     std::vector<std::string> rail;
     for (const auto& entry : host->RailEntries())

@@ -39,9 +39,9 @@ public:
     // nothing.
     void Click(int32_t index);
 
-    // The process-wide table of trails by owner element. It does not keep owners alive, and a trail
-    // lives as long as its owner. Attach replaces an earlier trail of the same owner; null arguments
-    // fail with ArgumentNullException naming "owner" or "trail".
+    // A trail is kept by its owner element and lives as long as it does. Attach replaces an earlier
+    // trail of the same owner; null arguments fail with ArgumentNullException naming "owner" or
+    // "trail". Like every element member, only the frame thread touches it.
     static void Attach(const std::shared_ptr<UiElement>& owner, std::shared_ptr<BreadcrumbTrail> trail);
     // The trail attached to the owner, or null.
     static std::shared_ptr<BreadcrumbTrail> Of(const std::shared_ptr<UiElement>& owner);

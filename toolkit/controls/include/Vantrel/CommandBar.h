@@ -113,7 +113,7 @@ public:
     // Where a command's text starts inside its button.
     static float TextLeft(const CommandBarItem& item);
     // A command's button width; buttonHeight sizes the icon-only square.
-    static float ItemWidth(const CommandBarItem& item, float buttonHeight);
+    float ItemWidth(const CommandBarItem& item, float buttonHeight) const;
 
     // The overflow button while the bar has one, else null.
     std::shared_ptr<OverflowButton> Overflow() const;

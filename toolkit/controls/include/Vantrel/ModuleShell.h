@@ -58,8 +58,6 @@ public:
     // The first entry whose Key equals the key ordinally (letter case counts); null for none.
     static const ShellRailEntry* FindDestination(const vt::ReadOnlyList<ShellRailEntry>& entries,
                                                  std::string_view key);
-    // The strip source new shells start with; none by default (pages get no strip).
-    static void SetDefaultTrailStripSource(TrailStripSource source);
 
     vt::Event<> ActionRowInvoked;
     vt::Event<std::string> RailAction;
@@ -72,6 +70,8 @@ public:
     int32_t ActionRowIndex() const { return m_actionRowIndex; }
     int32_t LeadActionCount() const { return m_leadActionCount; }
     const std::vector<std::string>& LeadActionNames() const { return m_leadActionNames; }
+    // What makes the strip above a page; a shell starts with a breadcrumb strip for every page that
+    // carries a trail (ShellTrailStrip::Source), and null shows every page without one.
     const TrailStripSource& StripSource() const { return m_stripSource; }
     void SetStripSource(TrailStripSource value) { m_stripSource = std::move(value); }
 

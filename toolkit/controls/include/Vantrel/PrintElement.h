@@ -55,7 +55,7 @@ public:
     void SetContext(std::optional<PrintContext> value) { m_context = std::move(value); }
 
     // The theme's monospaced font when mono (mono wins over bold), else its bold or regular font.
-    static Gfx::Font FontFor(float size, bool bold, bool mono);
+    Gfx::Font FontFor(float size, bool bold, bool mono) const;
     // Where a line of that width starts across the bounds.
     float StartX(float textWidth, PrintTextAlignment alignment) const;
     // The baseline that centres one line of the font vertically in the bounds.

@@ -24,7 +24,7 @@ public:
 
     // A strip over the page's trail (BreadcrumbTrail::Find); null for a page without one.
     static std::shared_ptr<IShellTrailStrip> ForPage(const std::shared_ptr<UiElement>& page);
-    // The source to give ModuleShell::SetDefaultTrailStripSource or a shell's SetStripSource.
+    // The source every module shell starts with.
     static ModuleShell::TrailStripSource Source();
 
 private:

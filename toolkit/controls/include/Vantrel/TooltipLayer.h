@@ -14,6 +14,8 @@ namespace Gfx {
 class Canvas;
 }
 
+class ThemeData;
+
 class TooltipLayer final {
 public:
     TooltipLayer() = delete;
@@ -26,9 +28,9 @@ public:
     // Where the box goes for a text of that width: right of and below the anchor, shifted left or
     // flipped above the pointer to stay 4 pixels inside area.
     static Gfx::Rect Place(float textWidth, Gfx::Point anchor, const Gfx::Rect& area);
-    // alpha is the fade-in, 0..1.
-    static void Draw(Gfx::Canvas& canvas, std::string_view text, Gfx::Point anchor, const Gfx::Rect& area,
-                     float alpha);
+    // alpha is the fade-in, 0..1; theme is the scene's.
+    static void Draw(Gfx::Canvas& canvas, const ThemeData& theme, std::string_view text, Gfx::Point anchor,
+                     const Gfx::Rect& area, float alpha);
 };
 
 } // namespace Vantrel

@@ -31,6 +31,7 @@ class UiElement;
 class UiScene;
 class ThemeData;
 class MenuItem;
+class BreadcrumbTrail;
 
 enum class Alignment : int32_t { Stretch = 0, Start = 1, Center = 2, End = 3 };
 VT_ENUM(Alignment, "Vantrel.Alignment", (Stretch, Start, Center, End))
@@ -123,7 +124,7 @@ public:
     std::shared_ptr<UiScene> Scene() const { return m_scene.lock(); }
     // The design tokens to draw with: the theme of the scene that last reached the element, read
     // without a lock; the application's theme for an element no scene has reached yet.
-    const ThemeData& CurrentTheme() const;
+    const ThemeData& CurrentTheme() const { return m_theme ? *m_theme : ApplicationTheme(); }
 
     bool IsVisible() const { return m_isVisible; }
     void SetIsVisible(bool value) { m_isVisible = value; }
@@ -194,7 +195,11 @@ protected:
 
 private:
     friend class UiScene;
+    // Keeps the trail a page attaches to one of its elements (BreadcrumbTrail::Attach).
+    friend class BreadcrumbTrail;
     [[noreturn]] static void ThrowChildrenChanged();
+    // The application's theme, for an element no scene has reached.
+    static const ThemeData& ApplicationTheme();
     void WriteBounds(const Gfx::Rect& rect);
 
     ElementCollection m_children;
@@ -221,6 +226,8 @@ private:
     std::weak_ptr<UiScene> m_scene;
     // The scene's theme as of the last frame that reached the element (renewed only on a change).
     std::shared_ptr<const ThemeData> m_theme;
+    // The breadcrumb trail attached to this element, if any; it lives as long as the element.
+    std::shared_ptr<BreadcrumbTrail> m_breadcrumbTrail;
 
     bool m_isVisible = true;
     bool m_isHitTestVisible = true;

@@ -1,21 +1,23 @@
 #pragma once
 
-// One window's element tree and everything that goes with it: the root, the frame dispatcher it
-// drains, keyboard focus, hover and press (pointer capture), key repeat, the tooltip timer, the open
-// popups (kept in groups so a menu and its sub-menus open and close together), the modal dialog
-// stack, and the services the window host lends it. The host calls Render once per frame and feeds
-// input through the entry points below; everything here runs on the frame thread.
+// One window's element tree and everything that goes with it. The scene itself routes input and runs
+// the frame: the root, the frame dispatcher it drains, keyboard focus, hover and press (pointer
+// capture), the open popups (kept in groups so a menu and its sub-menus open and close together) and
+// the modal dialog stack. Beside it, each with one job: its theme (SceneTheme), what its host lends it
+// and what the toolkit keeps per window (SceneServices), key repeat (KeyRepeat) and the tooltip's
+// timing (TooltipState). The host calls Render once per frame and feeds input through the entry
+// points below; everything here runs on the frame thread.
 
 #include <Vantrel/FrameDispatcher.h>
-#include <Vantrel/IClipboard.h>
-#include <Vantrel/ICursorService.h>
-#include <Vantrel/IFileDialogService.h>
 #include <Vantrel/KeyEvent.h>
+#include <Vantrel/KeyRepeat.h>
 #include <Vantrel/PointerEvent.h>
+#include <Vantrel/SceneServices.h>
+#include <Vantrel/SceneTheme.h>
+#include <Vantrel/TooltipState.h>
 #include <Vantrel/UiElement.h>
 
 #include <Vantrel/Gfx/Color.h>
-#include <Vantrel/Gfx/Image.h>
 #include <Vantrel/Gfx/Point.h>
 
 #include <exception>
@@ -56,21 +58,28 @@ public:
     using ErrorHandler = std::function<void(std::exception_ptr)>;
     using AcceleratorFunction = std::function<bool(const KeyEvent&)>;
     using PointerObserver = std::function<void(Gfx::Point)>;
-    using AssetLoaderFunction = std::function<std::shared_ptr<Gfx::Image>(const std::string&)>;
+    using AssetLoaderFunction = SceneServices::AssetLoaderFunction;
 
-    static constexpr float TooltipDelay = 0.6f;
-    static constexpr float KeyRepeatDelay = 0.45f;
-    static constexpr float KeyRepeatInterval = 0.033f;
-    static constexpr int32_t MaxRepeatsPerFrame = 10;
+    static constexpr float TooltipDelay = TooltipState::Delay;
+    static constexpr float KeyRepeatDelay = KeyRepeat::Delay;
+    static constexpr float KeyRepeatInterval = KeyRepeat::Interval;
+    static constexpr int32_t MaxRepeatsPerFrame = KeyRepeat::MaxPerFrame;
 
-    UiScene();
+    UiScene() = default;
     UiScene(const UiScene&) = delete;
     UiScene& operator=(const UiScene&) = delete;
 
     // The design tokens this scene draws with. It follows Theme::Current() (picking a change up at the
     // start of the next frame) until SetTheme gives it a set of its own; null refused as "value".
-    const ThemeData& Theme() const;
-    void SetTheme(std::shared_ptr<ThemeData> value);
+    const ThemeData& Theme() const { return m_theme.Tokens(); }
+    void SetTheme(std::shared_ptr<ThemeData> value) { m_theme.SetOwn(std::move(value)); }
+    // Whether SetTheme gave the scene its own set.
+    bool HasOwnTheme() const { return m_theme.IsOwn(); }
+
+    // What the host lends the scene and what the toolkit keeps per scene; the accessors below are
+    // shortcuts into it.
+    SceneServices& Services() { return m_services; }
+    const SceneServices& Services() const { return m_services; }
 
     const std::shared_ptr<UiElement>& Root() const { return m_root; }
     // Replacing the root lets go of focus, hover and press held by the old tree, so nothing typed
@@ -82,18 +91,22 @@ public:
     void SetOnDispatchError(ErrorHandler value) { m_onDispatchError = std::move(value); }
     const AcceleratorFunction& AcceleratorHandler() const { return m_acceleratorHandler; }
     void SetAcceleratorHandler(AcceleratorFunction value) { m_acceleratorHandler = std::move(value); }
-    const std::shared_ptr<ICursorService>& CursorService() const { return m_cursorService; }
-    void SetCursorService(std::shared_ptr<ICursorService> value) { m_cursorService = std::move(value); }
-    const std::shared_ptr<IClipboard>& Clipboard() const { return m_clipboard; }
-    void SetClipboard(std::shared_ptr<IClipboard> value) { m_clipboard = std::move(value); }
-    const std::shared_ptr<IFileDialogService>& FileDialogs() const { return m_fileDialogs; }
-    void SetFileDialogs(std::shared_ptr<IFileDialogService> value) { m_fileDialogs = std::move(value); }
+    const std::shared_ptr<ICursorService>& CursorService() const { return m_services.CursorService(); }
+    void SetCursorService(std::shared_ptr<ICursorService> value) {
+        m_services.SetCursorService(std::move(value));
+    }
+    const std::shared_ptr<IClipboard>& Clipboard() const { return m_services.Clipboard(); }
+    void SetClipboard(std::shared_ptr<IClipboard> value) { m_services.SetClipboard(std::move(value)); }
+    const std::shared_ptr<IFileDialogService>& FileDialogs() const { return m_services.FileDialogs(); }
+    void SetFileDialogs(std::shared_ptr<IFileDialogService> value) {
+        m_services.SetFileDialogs(std::move(value));
+    }
     const std::optional<Gfx::Color>& ClearColor() const { return m_clearColor; }
     void SetClearColor(std::optional<Gfx::Color> value) { m_clearColor = value; }
     const PointerObserver& PointerMoved() const { return m_pointerMoved; }
     void SetPointerMoved(PointerObserver value) { m_pointerMoved = std::move(value); }
-    const AssetLoaderFunction& AssetLoader() const { return m_assetLoader; }
-    void SetAssetLoader(AssetLoaderFunction value) { m_assetLoader = std::move(value); }
+    const AssetLoaderFunction& AssetLoader() const { return m_services.AssetLoader(); }
+    void SetAssetLoader(AssetLoaderFunction value) { m_services.SetAssetLoader(std::move(value)); }
 
     const std::shared_ptr<UiElement>& Focused() const { return m_focused; }
     const std::shared_ptr<UiElement>& Hovered() const { return m_hovered; }
@@ -104,12 +117,12 @@ public:
     Gfx::Point LastPointerPosition() const { return m_lastPointer; }
     // The thread that ran the last Render (vt::Environment::CurrentManagedThreadId); 0 before it.
     int32_t FrameThreadId() const { return m_frameThreadId; }
-    float TooltipTimer() const { return m_tooltipTimer; }
-    bool IsTooltipSuppressed() const { return m_tooltipSuppressed; }
+    float TooltipTimer() const { return m_tooltip.Timer(); }
+    bool IsTooltipSuppressed() const { return m_tooltip.IsSuppressed(); }
     // Whether the tooltip of the hovered element is due this frame, and its fade-in (0..1).
-    bool IsTooltipShowing() const;
-    float TooltipAlpha() const;
-    bool IsKeyRepeatActive() const { return m_repeatActive; }
+    bool IsTooltipShowing() const { return m_tooltip.IsShowing(m_hovered.get()); }
+    float TooltipAlpha() const { return m_tooltip.Alpha(); }
+    bool IsKeyRepeatActive() const { return m_keyRepeat.IsActive(); }
 
     // --- the frame and input from the host -------------------------------------------------------
     void Render(Gfx::Canvas& canvas, float dt);
@@ -149,7 +162,6 @@ private:
     void Attach(UiElement& root);
     void UpdateHover(Gfx::Point point);
     void AdvanceKeyRepeat(float dt);
-    void CancelKeyRepeat();
     void CycleFocus(bool backwards);
     bool DispatchContextRequest(UiElement& element, const PointerEvent& e);
     bool OfferScroll(UiElement& element, Gfx::Point point, float dy, float dx, KeyModifiers modifiers);
@@ -168,43 +180,34 @@ private:
     bool IsAttachedThisFrame(const UiElement& element) const;
     bool IsReachable(const UiElement* element) const;
 
+    // The tree and the frame.
     std::shared_ptr<UiElement> m_root;
     std::shared_ptr<FrameDispatcher> m_dispatcher;
     ErrorHandler m_onDispatchError;
-    AcceleratorFunction m_acceleratorHandler;
-    std::shared_ptr<ICursorService> m_cursorService;
-    std::shared_ptr<IClipboard> m_clipboard;
-    std::shared_ptr<IFileDialogService> m_fileDialogs;
     std::optional<Gfx::Color> m_clearColor;
-    PointerObserver m_pointerMoved;
-    AssetLoaderFunction m_assetLoader;
+    SceneTheme m_theme;
+    SceneServices m_services;
+    int32_t m_frameThreadId = 0;
+    uint64_t m_frameNumber = 0;
+    // Reused by the attachment walk so that a frame does not allocate for it.
+    std::vector<std::pair<UiElement*, bool>> m_attachStack;
 
+    // Input: focus, hover and press, and what follows the pointer and the keys.
+    AcceleratorFunction m_acceleratorHandler;
+    PointerObserver m_pointerMoved;
     std::shared_ptr<UiElement> m_focused;
     bool m_changingFocus = false;
     std::shared_ptr<UiElement> m_hovered;
     std::shared_ptr<UiElement> m_pressed;
-    std::vector<PopupEntry> m_popups;
-    std::vector<DialogEntry> m_dialogs;
-
-    float m_tooltipTimer = 0;
-    bool m_tooltipSuppressed = false;
-    bool m_repeatActive = false;
-    KeyEvent m_repeatEvent;
-    float m_repeatTimer = 0;
     CursorType m_currentCursor = CursorType::Arrow;
     Gfx::Point m_lastPointer;
-    int32_t m_frameThreadId = 0;
-    int32_t m_nextPopupGroup = 0;
-    void FollowApplicationTheme();
+    KeyRepeat m_keyRepeat;
+    TooltipState m_tooltip;
 
-    uint64_t m_frameNumber = 0;
-    // The scene's tokens; m_themeVersion is the application's version they were taken at, and
-    // m_ownTheme says SetTheme chose them, so the application's changes no longer apply.
-    std::shared_ptr<const ThemeData> m_theme;
-    uint64_t m_themeVersion = 0;
-    bool m_ownTheme = false;
-    // Reused by the attachment walk so that a frame does not allocate for it.
-    std::vector<std::pair<UiElement*, bool>> m_attachStack;
+    // Overlays.
+    std::vector<PopupEntry> m_popups;
+    std::vector<DialogEntry> m_dialogs;
+    int32_t m_nextPopupGroup = 0;
 };
 
 } // namespace Vantrel

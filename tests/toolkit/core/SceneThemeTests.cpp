@@ -1,0 +1,150 @@
+#include <Vantrel/GlyphFallback.h>
+#include <Vantrel/Theme.h>
+#include <Vantrel/TooltipLayer.h>
+#include <Vantrel/UiScene.h>
+
+#include <Vantrel/Gfx/Canvas.h>
+#include <Vantrel/Gfx/Surface.h>
+
+#include <vt/exception.h>
+
+#include <gtest/gtest.h>
+
+using namespace Vantrel;
+
+namespace {
+
+constexpr Gfx::Color Red = 0xFFC02020;
+constexpr Gfx::Color Green = 0xFF20A040;
+constexpr Gfx::Color Blue = 0xFF2040C0;
+
+// Fills its bounds with the accent of the theme it draws with.
+class AccentSwatch : public UiElement {
+public:
+    explicit AccentSwatch(Gfx::Rect bounds) { SetBounds(bounds); }
+    void OnDraw(Gfx::Canvas& canvas) override {
+        canvas.DrawRect(Bounds(), Gfx::Paint(CurrentTheme().Colors.Accent, false));
+    }
+};
+
+// A dark set whose accent, background and tooltip surface are one colour, easy to tell apart.
+std::shared_ptr<ThemeData> Tinted(Gfx::Color color) {
+    auto theme = ThemeData::Dark();
+    theme->Colors.Accent = color;
+    theme->Colors.AppBackground = color;
+    theme->Colors.SurfaceHover = color;
+    return theme;
+}
+
+// One window: a scene over its own 100 × 100 raster surface.
+struct Window {
+    std::shared_ptr<UiScene> Scene = std::make_shared<UiScene>();
+    std::unique_ptr<Gfx::Surface> Surface = Gfx::Surface::MakeRaster(100, 100);
+
+    void Frame(float dt = 0.016f) { Scene->Render(Surface->GetCanvas(), dt); }
+    Gfx::Color At(int x, int y) { return Surface->PixelAt(x, y); }
+};
+
+class SceneThemeTest : public ::testing::Test {
+protected:
+    // Every test leaves the application's theme as it found it.
+    void TearDown() override { Theme::SetCurrent(m_saved); }
+
+private:
+    std::shared_ptr<ThemeData> m_saved = Theme::Current();
+};
+
+TEST_F(SceneThemeTest, AnOwnThemeDrawsWhileAnotherSceneFollowsTheApplication) {
+    Window own, following;
+    own.Scene->SetTheme(Tinted(Red));
+    own.Scene->SetRoot(std::make_shared<AccentSwatch>(Gfx::Rect::FromXYWH(0, 0, 50, 50)));
+    following.Scene->SetRoot(std::make_shared<AccentSwatch>(Gfx::Rect::FromXYWH(0, 0, 50, 50)));
+    own.Frame();
+    following.Frame();
+    EXPECT_TRUE(own.Scene->HasOwnTheme());
+    EXPECT_FALSE(following.Scene->HasOwnTheme());
+    EXPECT_EQ(own.At(10, 10), Red);
+    // The scene clears with its own background too.
+    EXPECT_EQ(own.At(80, 80), Red);
+    EXPECT_EQ(following.At(10, 10), Theme::Current()->Colors.Accent);
+    EXPECT_EQ(following.At(80, 80), Theme::Current()->Colors.AppBackground);
+
+    Theme::SetCurrent(Tinted(Green));
+    own.Frame();
+    following.Frame();
+    EXPECT_EQ(own.At(10, 10), Red);
+    EXPECT_EQ(following.At(10, 10), Green);
+    EXPECT_EQ(following.At(80, 80), Green);
+}
+
+TEST_F(SceneThemeTest, AnApplicationChangeIsTakenUpOnTheNextFrame) {
+    Window window;
+    auto swatch = std::make_shared<AccentSwatch>(Gfx::Rect::FromXYWH(0, 0, 50, 50));
+    window.Scene->SetRoot(swatch);
+    window.Frame();
+    const auto before = window.At(10, 10);
+    EXPECT_NE(before, Blue);
+
+    Theme::SetCurrent(Tinted(Blue));
+    // Until its next frame the scene and its elements keep the set they drew with.
+    EXPECT_EQ(window.Scene->Theme().Colors.Accent, before);
+    EXPECT_EQ(swatch->CurrentTheme().Colors.Accent, before);
+    window.Frame();
+    EXPECT_EQ(window.Scene->Theme().Colors.Accent, Blue);
+    EXPECT_EQ(window.At(10, 10), Blue);
+
+    // An element no scene has reached draws with the application's set.
+    AccentSwatch loose(Gfx::Rect::FromXYWH(60, 60, 20, 20));
+    Theme::SetCurrent(Tinted(Green));
+    loose.OnDraw(window.Surface->GetCanvas());
+    EXPECT_EQ(window.At(70, 70), Green);
+}
+
+TEST_F(SceneThemeTest, AnElementMovedToAnotherSceneDrawsWithThatScenesTheme) {
+    Window red, blue;
+    red.Scene->SetTheme(Tinted(Red));
+    blue.Scene->SetTheme(Tinted(Blue));
+    auto swatch = std::make_shared<AccentSwatch>(Gfx::Rect::FromXYWH(0, 0, 50, 50));
+    red.Scene->SetRoot(swatch);
+    red.Frame();
+    EXPECT_EQ(red.At(10, 10), Red);
+
+    red.Scene->SetRoot(nullptr);
+    blue.Scene->SetRoot(swatch);
+    blue.Frame();
+    EXPECT_EQ(blue.At(10, 10), Blue);
+    EXPECT_EQ(swatch->Scene(), blue.Scene);
+    EXPECT_EQ(&swatch->CurrentTheme(), &blue.Scene->Theme());
+}
+
+TEST_F(SceneThemeTest, TheTooltipDrawsWithTheScenesTheme) {
+    Window window;
+    auto theme = Tinted(Red);
+    theme->Colors.SurfaceHover = Blue;
+    window.Scene->SetTheme(theme);
+    auto swatch = std::make_shared<AccentSwatch>(Gfx::Rect::FromXYWH(0, 0, 100, 100));
+    swatch->SetTooltip("Hi");
+    window.Scene->SetRoot(swatch);
+    window.Frame();
+    window.Scene->PointerMove({10, 10});
+    const auto font = theme->Typography.Font(TooltipLayer::FontSize);
+    const auto box = TooltipLayer::Place(GlyphFallback::Measure("Hi", font), {10, 10}, swatch->Bounds());
+    const int x = static_cast<int>(box.Left) + 3;
+    const int y = static_cast<int>(box.CenterY());
+    window.Frame(0.5f);
+    EXPECT_EQ(window.At(x, y), Red);
+    window.Frame(0.5f);
+    ASSERT_TRUE(window.Scene->IsTooltipShowing());
+    EXPECT_EQ(window.At(x, y), Blue);
+}
+
+TEST_F(SceneThemeTest, ANullThemeIsRefusedAndTheSceneKeepsFollowing) {
+    Window window;
+    EXPECT_THROW(window.Scene->SetTheme(nullptr), vt::ArgumentNullException);
+    EXPECT_FALSE(window.Scene->HasOwnTheme());
+    Theme::SetCurrent(Tinted(Green));
+    window.Frame();
+    EXPECT_EQ(window.At(50, 50), Green);
+}
+
+} // namespace
