@@ -1,6 +1,8 @@
 // The text area with a 10,000-line code document at 1x, as the window host drives it: typing one
 // character at the end (the key, then update, layout and draw of the whole scene on a raster surface)
 // and scrolling the document with the wheel. Each reports its mean and 95th-percentile frame time.
+// Beside them, caret input alone (no frame drawn between inputs): a click at changing rows and
+// columns, and single Left, Right, Home and End presses.
 
 #include "FrameTimes.h"
 
@@ -89,6 +91,46 @@ void Scroll(benchmark::State& state, bool wrap) {
     });
 }
 
+void BM_TextAreaClick(benchmark::State& state) {
+    Editor editor(false);
+    int clicks = 0;
+    bench::MeasureFrames(state, [&] {
+        ++clicks;
+        const Gfx::Point p{90 + float(clicks % 71) * 9, 20 + float(clicks % 37) * 17};
+        editor.Scene->PointerDown({p.X, p.Y, 0});
+        editor.Scene->PointerUp({p.X, p.Y, 0});
+        benchmark::DoNotOptimize(editor.Area->CaretIndex());
+    });
+}
+
+// Walks the caret one key at a time from the middle of the document.
+void Walk(benchmark::State& state, Key key) {
+    Editor editor(false);
+    const int32_t length = static_cast<int32_t>(editor.Area->TextUnits().size());
+    editor.Area->SetCaretIndex(length / 2);
+    bool home = false;
+    bench::MeasureFrames(state, [&] {
+        Key pressed = key;
+        if (key == Key::Home) pressed = (home = !home) ? Key::Home : Key::End;
+        if (key == Key::Left && editor.Area->CaretIndex() == 0) editor.Area->SetCaretIndex(length);
+        if (key == Key::Right && editor.Area->CaretIndex() == length) editor.Area->SetCaretIndex(0);
+        editor.Scene->KeyDown({pressed});
+        editor.Scene->KeyUp(pressed);
+        benchmark::DoNotOptimize(editor.Area->CaretIndex());
+    });
+}
+
+void BM_TextAreaLeft(benchmark::State& state) {
+    Walk(state, Key::Left);
+}
+void BM_TextAreaRight(benchmark::State& state) {
+    Walk(state, Key::Right);
+}
+// Home and End alternate on the caret's line.
+void BM_TextAreaHomeEnd(benchmark::State& state) {
+    Walk(state, Key::Home);
+}
+
 void BM_TextAreaTypeAtEnd(benchmark::State& state) {
     TypeAtEnd(state, false);
 }
@@ -101,6 +143,10 @@ void BM_TextAreaScroll(benchmark::State& state) {
 void BM_TextAreaScrollWrapped(benchmark::State& state) {
     Scroll(state, true);
 }
+BENCHMARK(BM_TextAreaClick)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_TextAreaLeft)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_TextAreaRight)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_TextAreaHomeEnd)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_TextAreaTypeAtEnd)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_TextAreaTypeAtEndWrapped)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_TextAreaScroll)->Unit(benchmark::kMillisecond)->MinTime(2);
