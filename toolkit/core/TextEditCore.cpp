@@ -1,0 +1,453 @@
+#include <Vantrel/TextEditCore.h>
+
+#include <Vantrel/GlyphFallback.h>
+#include <Vantrel/UiElement.h>
+#include <Vantrel/UiScene.h>
+
+#include <Vantrel/Gfx/Typeface.h>
+
+#include <vt/encoding.h>
+#include <vt/text.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vantrel {
+
+using TextUnits::IsHighSurrogate;
+using TextUnits::IsLowSurrogate;
+using TextUnits::LengthOf;
+
+std::vector<int32_t> TextUnits::ClusterBoundaries(std::u16string_view text, int32_t offset) {
+    const int32_t end = offset + LengthOf(text);
+    std::vector<int32_t> boundaries{offset};
+    if (text.empty()) return boundaries;
+    int32_t at = offset;
+    // A lone surrogate converts to one U+FFFD, one unit long, so the positions stay in step.
+    for (const auto& element : vt::text::TextElements(vt::encoding::Utf16ToUtf8(text))) {
+        at += vt::text::Utf16Length(element);
+        if (at > boundaries.back() && at <= end) boundaries.push_back(at);
+    }
+    if (boundaries.back() != end) boundaries.push_back(end);
+    return boundaries;
+}
+
+// --- text ------------------------------------------------------------------------------------------
+
+void TextEditCore::Replace(int32_t start, int32_t end, std::u16string_view with, int32_t caret,
+                           int32_t anchor) {
+    Apply(start, end, with, caret, anchor, Snap::None);
+}
+
+void TextEditCore::Apply(int32_t start, int32_t end, std::u16string_view with, int32_t caret, int32_t anchor,
+                         Snap snap) {
+    start = std::clamp(start, 0, Length());
+    end = std::clamp(end, start, Length());
+    m_text.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), with);
+    ++m_version;
+    const Change change{start, end - start, LengthOf(with)};
+    if (m_boundariesValid) Resegment(change);
+    m_caret = std::clamp(caret, 0, Length());
+    m_anchor = std::clamp(anchor, 0, Length());
+    if (snap != Snap::None) {
+        m_caret = m_anchor = snap == Snap::Before ? BoundaryAtOrBefore(m_caret) : BoundaryAtOrAfter(m_caret);
+    }
+    m_blink = 0;
+    if (Changed) Changed(change);
+}
+
+void TextEditCore::ReplaceAll(std::u16string_view text, int32_t caret, int32_t anchor, Snap snap) {
+    const size_t oldLength = m_text.size();
+    const size_t newLength = text.size();
+    size_t prefix = 0;
+    while (prefix < oldLength && prefix < newLength && m_text[prefix] == text[prefix])
+        ++prefix;
+    size_t suffix = 0;
+    while (suffix < oldLength - prefix && suffix < newLength - prefix &&
+           m_text[oldLength - 1 - suffix] == text[newLength - 1 - suffix])
+        ++suffix;
+    Apply(static_cast<int32_t>(prefix), static_cast<int32_t>(oldLength - suffix),
+          text.substr(prefix, newLength - suffix - prefix), caret, anchor, snap);
+}
+
+bool TextEditCore::Assign(std::u16string_view text) {
+    if (text == m_text) return false;
+    const float blink = m_blink;
+    m_pendingHigh = 0;
+    const int32_t caret = std::min(m_caret, LengthOf(text));
+    ReplaceAll(text, caret, caret, Snap::Before);
+    m_blink = blink;
+    return true;
+}
+
+// --- cluster boundaries ------------------------------------------------------------------------------
+
+void TextEditCore::AppendBoundaries(int32_t from, int32_t to, std::vector<int32_t>& out) const {
+    const auto push = [&out](int32_t boundary) {
+        if (out.empty() || out.back() < boundary) out.push_back(boundary);
+    };
+    const std::u16string_view text(m_text);
+    const auto segment = [&](int32_t a, int32_t b) {
+        for (int32_t boundary :
+             TextUnits::ClusterBoundaries(text.substr(static_cast<size_t>(a), static_cast<size_t>(b - a)), a))
+            push(boundary);
+    };
+    push(from);
+    if (!m_lineFeedsApart) {
+        segment(from, to);
+        return;
+    }
+    int32_t at = from;
+    while (at < to) {
+        const auto feed = text.find(u'\n', static_cast<size_t>(at));
+        const int32_t stop =
+            feed == std::u16string_view::npos ? to : std::min(to, static_cast<int32_t>(feed));
+        segment(at, stop);
+        if (stop == to) break;
+        push(stop + 1);
+        at = stop + 1;
+    }
+}
+
+void TextEditCore::EnsureBoundaries() const {
+    if (m_boundariesValid) return;
+    m_boundaries.clear();
+    AppendBoundaries(0, Length(), m_boundaries);
+    m_boundariesValid = true;
+}
+
+// Whether a boundary falls at index depends only on the text before it and the one character after
+// it, and no rule carries state across a boundary (a run of regional indicators is paired from an
+// even count at every boundary inside it). So the boundaries are segmented again from the last one
+// before the change until they meet the old ones again, shifted by the change; the rest is kept.
+void TextEditCore::Resegment(const Change& change) {
+    auto& old = m_boundaries;
+    const int32_t delta = change.Inserted - change.Removed;
+    const int32_t changedEnd = change.Start + change.Inserted;
+    const auto firstAfter = std::lower_bound(old.begin(), old.end(), change.Start);
+    const int32_t keep = std::max<int32_t>(1, static_cast<int32_t>(firstAfter - old.begin()));
+    const int32_t from = old[static_cast<size_t>(keep - 1)];
+
+    std::vector<int32_t> fresh;
+    for (int32_t window = 64;; window *= 2) {
+        int32_t to = static_cast<int32_t>(std::min<int64_t>(int64_t(changedEnd) + window, Length()));
+        // A window never ends between the halves of a pair.
+        if (to < Length() && to > 0 && IsLowSurrogate(m_text[static_cast<size_t>(to)]) &&
+            IsHighSurrogate(m_text[static_cast<size_t>(to - 1)]))
+            ++to;
+        fresh.clear();
+        AppendBoundaries(from, to, fresh);
+        // Boundaries before the window's end are settled; the end itself only at the text's end.
+        for (int32_t boundary : fresh) {
+            if (boundary < changedEnd) continue;
+            if (boundary >= to && to < Length()) break;
+            const int32_t before = boundary - delta;
+            const auto match = std::lower_bound(old.begin() + keep, old.end(), before);
+            if (match == old.end() || *match != before) continue;
+            // Converged: new boundaries up to here, then the old ones shifted.
+            std::vector<int32_t> merged;
+            merged.reserve(old.size() + fresh.size());
+            merged.insert(merged.end(), old.begin(), old.begin() + keep - 1);
+            for (int32_t b : fresh) {
+                if (b > boundary) break;
+                merged.push_back(b);
+            }
+            for (auto it = match + 1; it != old.end(); ++it)
+                merged.push_back(*it + delta);
+            old = std::move(merged);
+            return;
+        }
+        if (to >= Length()) {
+            old.erase(old.begin() + keep - 1, old.end());
+            old.insert(old.end(), fresh.begin(), fresh.end());
+            return;
+        }
+    }
+}
+
+const std::vector<int32_t>& TextEditCore::Boundaries() const {
+    EnsureBoundaries();
+    return m_boundaries;
+}
+
+int32_t TextEditCore::BoundaryAtOrBefore(int32_t index) const {
+    EnsureBoundaries();
+    index = std::clamp(index, 0, Length());
+    const auto it = std::upper_bound(m_boundaries.begin(), m_boundaries.end(), index);
+    return it == m_boundaries.begin() ? 0 : *(it - 1);
+}
+
+int32_t TextEditCore::BoundaryAtOrAfter(int32_t index) const {
+    EnsureBoundaries();
+    index = std::clamp(index, 0, Length());
+    const auto it = std::lower_bound(m_boundaries.begin(), m_boundaries.end(), index);
+    return it == m_boundaries.end() ? Length() : *it;
+}
+
+int32_t TextEditCore::PreviousBoundary(int32_t index) const {
+    return index <= 0 ? 0 : BoundaryAtOrBefore(index - 1);
+}
+
+int32_t TextEditCore::NextBoundary(int32_t index) const {
+    return index >= Length() ? Length() : BoundaryAtOrAfter(index + 1);
+}
+
+// --- caret and selection -------------------------------------------------------------------------------
+
+std::u16string_view TextEditCore::Selected() const {
+    return std::u16string_view(m_text).substr(static_cast<size_t>(SelectionStart()),
+                                              static_cast<size_t>(SelectionEnd() - SelectionStart()));
+}
+
+void TextEditCore::SetCaret(int32_t index, bool extend) {
+    m_caret = BoundaryAtOrBefore(index);
+    if (!extend) m_anchor = m_caret;
+    m_blink = 0;
+}
+
+void TextEditCore::Select(int32_t caret, int32_t anchor) {
+    m_caret = std::clamp(caret, 0, Length());
+    m_anchor = std::clamp(anchor, 0, Length());
+}
+
+int32_t TextEditCore::StepTarget(int direction, bool extend) const {
+    if (HasSelection() && !extend) return direction < 0 ? SelectionStart() : SelectionEnd();
+    return direction < 0 ? PreviousBoundary(m_caret) : NextBoundary(m_caret);
+}
+
+// --- edits -------------------------------------------------------------------------------------------
+
+void TextEditCore::Backspace() {
+    if (HasSelection()) {
+        DeleteSelection();
+        return;
+    }
+    if (m_caret == 0) return;
+    const int32_t start = PreviousBoundary(m_caret);
+    Apply(start, m_caret, {}, start, start, Snap::Before);
+}
+
+void TextEditCore::DeleteForward() {
+    if (HasSelection()) {
+        DeleteSelection();
+        return;
+    }
+    if (m_caret >= Length()) return;
+    const int32_t caret = m_caret;
+    Apply(caret, NextBoundary(caret), {}, caret, caret, Snap::Before);
+}
+
+void TextEditCore::DeleteSelection() {
+    if (!HasSelection()) return;
+    const int32_t start = SelectionStart();
+    Apply(start, SelectionEnd(), {}, start, start, Snap::Before);
+}
+
+void TextEditCore::Insert(std::u16string_view s) {
+    if (s.empty()) return;
+    const int32_t start = SelectionStart();
+    const int32_t end = start + LengthOf(s);
+    Apply(start, SelectionEnd(), s, end, end, Snap::After);
+}
+
+// --- typing ------------------------------------------------------------------------------------------
+
+std::u16string_view TextEditCore::JoinTyped(char16_t c, char16_t (&units)[2]) {
+    if (IsHighSurrogate(c)) {
+        m_pendingHigh = c;
+        return {};
+    }
+    if (IsLowSurrogate(c)) {
+        if (m_pendingHigh == 0) return {};
+        units[0] = m_pendingHigh;
+        units[1] = c;
+        m_pendingHigh = 0;
+        return {units, 2};
+    }
+    m_pendingHigh = 0;
+    units[0] = c;
+    return {units, 1};
+}
+
+// --- clipboard ----------------------------------------------------------------------------------------
+
+bool TextEditCore::HasClipboard(const UiElement& owner) {
+    const auto scene = owner.Scene();
+    return scene && scene->Clipboard();
+}
+
+bool TextEditCore::CopySelection(const UiElement& owner) const {
+    if (!HasSelection() || !HasClipboard(owner)) return false;
+    owner.Scene()->Clipboard()->SetText(vt::encoding::Utf16ToUtf8(Selected()));
+    return true;
+}
+
+std::optional<std::u16string> TextEditCore::ClipboardText(const UiElement& owner) {
+    if (!HasClipboard(owner)) return std::nullopt;
+    return vt::encoding::Utf8ToUtf16(owner.Scene()->Clipboard()->Text());
+}
+
+// --- focus and blink ---------------------------------------------------------------------------------
+
+bool TextEditCore::CaretBlinkOn() const {
+    return std::fmod(m_blink, 1.0f) < 0.5f;
+}
+
+void TextEditCore::FocusLost() {
+    m_anchor = m_caret;
+    m_pendingHigh = 0;
+}
+
+// --- undo --------------------------------------------------------------------------------------------
+
+void TextEditCore::RecordStep(StepKind kind) {
+    const bool joins =
+        (kind == StepKind::Typing || kind == StepKind::Deleting) && kind == m_lastStep && !m_undo.empty();
+    if (!joins) {
+        m_undo.push_back({m_text, m_caret, m_anchor});
+        m_redo.clear();
+    }
+    m_lastStep = kind;
+}
+
+void TextEditCore::Restore(std::vector<Snapshot>& from, std::vector<Snapshot>& to) {
+    auto snapshot = std::move(from.back());
+    from.pop_back();
+    to.push_back({m_text, m_caret, m_anchor});
+    ReplaceAll(snapshot.Text, snapshot.Caret, snapshot.Anchor, Snap::None);
+    // Typing after an undo starts a step of its own instead of joining the one undone.
+    m_lastStep = StepKind::None;
+}
+
+bool TextEditCore::Undo() {
+    if (m_undo.empty()) return false;
+    Restore(m_undo, m_redo);
+    return true;
+}
+
+bool TextEditCore::Redo() {
+    if (m_redo.empty()) return false;
+    Restore(m_redo, m_undo);
+    return true;
+}
+
+void TextEditCore::ClearHistory() {
+    m_undo.clear();
+    m_redo.clear();
+    m_lastStep = StepKind::None;
+}
+
+// --- hit testing -------------------------------------------------------------------------------------
+
+int32_t TextEditCore::NearestBoundary(int32_t from, int32_t to, std::span<const float> widths,
+                                      float local) const {
+    EnsureBoundaries();
+    // Candidates: from itself, then every boundary in (from, to]. Their widths never decrease (no
+    // advance is negative), so the nearest is one of the two around local.
+    const auto first = std::upper_bound(m_boundaries.begin(), m_boundaries.end(), from);
+    const auto last = std::upper_bound(first, m_boundaries.end(), to);
+    const auto count = static_cast<size_t>(last - first) + 1;
+    const auto candidate = [&](size_t k) { return k == 0 ? from : *(first + static_cast<ptrdiff_t>(k - 1)); };
+    const auto width = [&](size_t k) {
+        const auto at = static_cast<size_t>(candidate(k) - from);
+        return at < widths.size() ? widths[at] : widths.empty() ? 0.0f : widths.back();
+    };
+    // The first candidate at or past local.
+    size_t lo = 0, hi = count;
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (width(mid) < local)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo == 0) return from;
+    // The earliest candidate as wide as the last one short of local.
+    const float shortWidth = width(lo - 1);
+    size_t a = 0, b = lo - 1;
+    while (a < b) {
+        const size_t mid = (a + b) / 2;
+        if (width(mid) < shortWidth)
+            a = mid + 1;
+        else
+            b = mid;
+    }
+    if (lo == count) return candidate(a);
+    // Ties keep the earlier boundary.
+    return std::fabs(local - width(lo)) < std::fabs(local - shortWidth) ? candidate(lo) : candidate(a);
+}
+
+// --- measured prefixes -------------------------------------------------------------------------------
+
+bool SameFontMeasure(const Gfx::Font& a, const Gfx::Font& b) {
+    return a.GetTypeface() == b.GetTypeface() && a.Size() == b.Size() && a.Hinting() == b.Hinting() &&
+           a.Subpixel() == b.Subpixel() && a.Edging() == b.Edging();
+}
+
+// Walks the text as GlyphFallback measures it: runs of one face each (the font's, or the face that
+// stands in for characters it lacks), each run's advances summed in font units and scaled once, the
+// runs' widths added up. So every prefix comes out exactly as measuring that prefix on its own would.
+void MeasuredPrefixes::FallbackWidths(const Gfx::Font& font, std::u16string_view text,
+                                      std::vector<float>& widths) {
+    widths.assign(text.size() + 1, 0.0f);
+    struct Character {
+        std::shared_ptr<Gfx::Typeface> Face;
+        uint16_t Glyph = 0;
+        int32_t Units = 1;
+    };
+    std::vector<Character> characters;
+    characters.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        char32_t codepoint = text[i];
+        int32_t units = 1;
+        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            codepoint = 0x10000 + ((char32_t(text[i]) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
+            units = 2;
+        } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
+            codepoint = 0xFFFD; // as the UTF-8 form of the text holds it
+        }
+        auto face = GlyphFallback::Resolve(font, static_cast<int32_t>(codepoint));
+        const auto& typeface = face ? *face : *font.GetTypeface();
+        characters.push_back({std::move(face), typeface.GlyphForCodepoint(codepoint), units});
+        i += static_cast<size_t>(units);
+    }
+    std::vector<uint16_t> glyphs;
+    std::vector<float> advances;
+    float base = 0;
+    size_t at = 0;
+    for (size_t run = 0; run < characters.size();) {
+        size_t end = run;
+        while (end < characters.size() && characters[end].Face == characters[run].Face)
+            ++end;
+        const auto& typeface = characters[run].Face ? *characters[run].Face : *font.GetTypeface();
+        glyphs.clear();
+        for (size_t k = run; k < end; ++k)
+            glyphs.push_back(characters[k].Glyph);
+        advances.resize(glyphs.size());
+        typeface.GetAdvanceUnits(glyphs, advances);
+        const float unitsPerEm = float(typeface.UnitsPerEm());
+        double total = 0;
+        float runWidth = 0;
+        for (size_t k = run; k < end; ++k) {
+            total += advances[k - run];
+            runWidth = float(total) * font.Size() / unitsPerEm;
+            if (characters[k].Units == 2) widths[at + 1] = widths[at];
+            at += static_cast<size_t>(characters[k].Units);
+            widths[at] = base + runWidth;
+        }
+        base += runWidth;
+        run = end;
+    }
+}
+
+std::span<const float> MeasuredPrefixes::Widths(const Gfx::Font& font, std::u16string_view text) {
+    if (!m_valid || text != m_text || !SameFontMeasure(font, m_font)) {
+        m_text.assign(text);
+        m_font = font;
+        m_measure(font, text, m_widths);
+        m_valid = true;
+    }
+    return m_widths;
+}
+
+} // namespace Vantrel
