@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Vantrel {
 
@@ -441,7 +442,11 @@ void MeasuredPrefixes::FallbackWidths(const Gfx::Font& font, std::u16string_view
 }
 
 std::span<const float> MeasuredPrefixes::Widths(const Gfx::Font& font, std::u16string_view text) {
-    if (!m_valid || text != m_text || !SameFontMeasure(font, m_font)) {
+    // Compared as bytes: the character-wise comparison of UTF-16 strings is many times slower.
+    const bool same = m_valid && text.size() == m_text.size() &&
+                      std::memcmp(text.data(), m_text.data(), text.size() * sizeof(char16_t)) == 0 &&
+                      SameFontMeasure(font, m_font);
+    if (!same) {
         m_text.assign(text);
         m_font = font;
         m_measure(font, text, m_widths);
