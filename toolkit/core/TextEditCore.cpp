@@ -118,14 +118,19 @@ void TextEditCore::EnsureBoundaries() const {
 }
 
 // Whether a boundary falls at index depends only on the text before it and the one character after
-// it, and no rule carries state across a boundary (a run of regional indicators is paired from an
-// even count at every boundary inside it). So the boundaries are segmented again from the last one
-// before the change until they meet the old ones again, shifted by the change; the rest is kept.
+// it (so a boundary before the change stands when the character after it is untouched), and no rule carries
+// state across a boundary (a run of regional indicators is paired from an even count at every boundary inside
+// it). So the boundaries are segmented again from the last one before the change until they meet the old ones
+// again, shifted by the change; the rest is kept.
 void TextEditCore::Resegment(const Change& change) {
     auto& old = m_boundaries;
     const int32_t delta = change.Inserted - change.Removed;
     const int32_t changedEnd = change.Start + change.Inserted;
-    const auto firstAfter = std::lower_bound(old.begin(), old.end(), change.Start);
+    // The last boundary before the change whose character the change cannot touch: a lone high
+    // half just before the change may pair with a low half it brings.
+    int32_t untouched = change.Start;
+    if (untouched > 0 && IsHighSurrogate(m_text[static_cast<size_t>(untouched - 1)])) --untouched;
+    const auto firstAfter = std::lower_bound(old.begin(), old.end(), untouched);
     const int32_t keep = std::max<int32_t>(1, static_cast<int32_t>(firstAfter - old.begin()));
     const int32_t from = old[static_cast<size_t>(keep - 1)];
 
@@ -146,16 +151,12 @@ void TextEditCore::Resegment(const Change& change) {
             const auto match = std::lower_bound(old.begin() + keep, old.end(), before);
             if (match == old.end() || *match != before) continue;
             // Converged: new boundaries up to here, then the old ones shifted.
-            std::vector<int32_t> merged;
-            merged.reserve(old.size() + fresh.size());
-            merged.insert(merged.end(), old.begin(), old.begin() + keep - 1);
-            for (int32_t b : fresh) {
-                if (b > boundary) break;
-                merged.push_back(b);
-            }
+            const auto matchAt = match - old.begin();
             for (auto it = match + 1; it != old.end(); ++it)
-                merged.push_back(*it + delta);
-            old = std::move(merged);
+                *it += delta;
+            const auto settled = std::upper_bound(fresh.begin(), fresh.end(), boundary);
+            old.erase(old.begin() + keep - 1, old.begin() + matchAt + 1);
+            old.insert(old.begin() + keep - 1, fresh.begin(), settled);
             return;
         }
         if (to >= Length()) {
