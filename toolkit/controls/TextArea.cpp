@@ -437,10 +437,7 @@ void TextArea::Update(float dt) {
 }
 
 void TextArea::Layout() {
-    if (m_autoSize && !IsParked()) {
-        const auto& b = Bounds();
-        SelfSize({b.Left, b.Top, b.Right, b.Top + 3 * EditorFont().LineSpacing() + 2 * Padding});
-    }
+    if (m_autoSize) TextEditCore::AutoSize(*this, 3 * EditorFont().LineSpacing() + 2 * Padding);
     UiElement::Layout();
 }
 

@@ -184,10 +184,7 @@ void TextBox::Update(float dt) {
 }
 
 void TextBox::Layout() {
-    if (m_autoSize && !IsParked()) {
-        const auto& b = Bounds();
-        SelfSize({b.Left, b.Top, b.Right, b.Top + StandardHeight});
-    }
+    if (m_autoSize) TextEditCore::AutoSize(*this, StandardHeight);
     UiElement::Layout();
 }
 

@@ -300,6 +300,14 @@ void TextEditCore::FocusLost() {
     m_pendingHigh = 0;
 }
 
+// --- size ------------------------------------------------------------------------------------------
+
+void TextEditCore::AutoSize(UiElement& owner, float height) {
+    if (owner.IsParked()) return;
+    const auto& b = owner.Bounds();
+    owner.SelfSize({b.Left, b.Top, b.Right, b.Top + height});
+}
+
 // --- undo --------------------------------------------------------------------------------------------
 
 void TextEditCore::RecordStep(StepKind kind) {

@@ -178,6 +178,13 @@ TEST(TextEditCoreTest, DeletionsRemoveWholeClusters) {
     core.SetCaret(0, false);
     core.Backspace(); // at the start: nothing
     EXPECT_EQ(core.Text(), u"a");
+
+    // Removing a line feed lets a mark join the letter before it; the caret does not stay inside.
+    auto lines = CoreWith(u"a\n\u0301", true);
+    lines.SetCaret(2, false);
+    lines.Backspace();
+    EXPECT_EQ(lines.Text(), u"a\u0301");
+    EXPECT_EQ(lines.Caret(), 0);
 }
 
 TEST(TextEditCoreTest, AMarkTypedAfterALetterPutsTheCaretAfterTheCluster) {

@@ -141,6 +141,11 @@ public:
     // The selection collapses where the caret is; a half-typed pair is dropped.
     void FocusLost();
 
+    // --- size --------------------------------------------------------------------------------------
+    // An auto-sized input takes this height from its top and leaves the width to its container;
+    // nothing while it is parked.
+    static void AutoSize(UiElement& owner, float height);
+
     // --- undo --------------------------------------------------------------------------------------
     // Records the state before an edit of the given kind, unless it continues a run of the same kind.
     void RecordStep(StepKind kind);
