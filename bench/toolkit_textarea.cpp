@@ -38,14 +38,14 @@ struct Editor {
     std::shared_ptr<UiScene> Scene = std::make_shared<UiScene>();
     std::shared_ptr<TextArea> Area = std::make_shared<TextArea>();
 
-    explicit Editor(bool wrap) {
+    explicit Editor(bool wrap, const std::string& text = Document(10000)) {
         Area->SetMonospace(true);
         Area->SetShowLineNumbers(true);
         Area->SetWordWrap(wrap);
         Area->SetShowIndentGuides(true);
         Area->SetRulerColumn(100);
         Area->SetHighlightCurrentLine(true);
-        Area->SetText(Document(10000));
+        Area->SetText(text);
         Area->SetBounds(Gfx::Rect::FromXYWH(0, 0, 900, 700));
         Scene->SetRoot(Area);
         Scene->SetFocus(Area);
@@ -91,8 +91,17 @@ void Scroll(benchmark::State& state, bool wrap) {
     });
 }
 
-void BM_TextAreaClick(benchmark::State& state) {
-    Editor editor(false);
+// One line of 100,000 units without wrapping (minified JSON, say): every row is the whole text.
+std::string LongLine() {
+    std::string text;
+    while (text.size() < 100000)
+        text += "{\"key\":\"caf\u00e9 \u00fcber\",\"n\":12345},";
+    text.resize(100000);
+    return text;
+}
+
+void Click(benchmark::State& state, const std::string& text) {
+    Editor editor(false, text);
     int clicks = 0;
     bench::MeasureFrames(state, [&] {
         ++clicks;
@@ -104,8 +113,8 @@ void BM_TextAreaClick(benchmark::State& state) {
 }
 
 // Walks the caret one key at a time from the middle of the document.
-void Walk(benchmark::State& state, Key key) {
-    Editor editor(false);
+void Walk(benchmark::State& state, Key key, const std::string& text = Document(10000)) {
+    Editor editor(false, text);
     const int32_t length = static_cast<int32_t>(editor.Area->TextUnits().size());
     editor.Area->SetCaretIndex(length / 2);
     bool home = false;
@@ -120,6 +129,15 @@ void Walk(benchmark::State& state, Key key) {
     });
 }
 
+void BM_TextAreaClick(benchmark::State& state) {
+    Click(state, Document(10000));
+}
+void BM_TextAreaLongLineClick(benchmark::State& state) {
+    Click(state, LongLine());
+}
+void BM_TextAreaLongLineRight(benchmark::State& state) {
+    Walk(state, Key::Right, LongLine());
+}
 void BM_TextAreaLeft(benchmark::State& state) {
     Walk(state, Key::Left);
 }
@@ -147,6 +165,8 @@ BENCHMARK(BM_TextAreaClick)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_TextAreaLeft)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_TextAreaRight)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_TextAreaHomeEnd)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_TextAreaLongLineClick)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_TextAreaLongLineRight)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_TextAreaTypeAtEnd)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_TextAreaTypeAtEndWrapped)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_TextAreaScroll)->Unit(benchmark::kMillisecond)->MinTime(2);
