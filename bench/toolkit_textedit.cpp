@@ -71,6 +71,19 @@ void BM_TextBoxClick(benchmark::State& state) {
     });
 }
 
+// A typed character then a click: the click measures the changed text once before it searches.
+void BM_TextBoxTypeThenClick(benchmark::State& state) {
+    Field field(state.range(0));
+    int clicks = 0;
+    bench::MeasureFrames(state, [&] {
+        field.Box->OnTextInput(u'x');
+        const float x = 25 + float(++clicks % 87) * 10;
+        field.Scene->PointerDown({x, 24, 0});
+        field.Scene->PointerUp({x, 24, 0});
+        benchmark::DoNotOptimize(field.Box->CaretIndex());
+    });
+}
+
 // Walks the caret through the text one key at a time, from the end leftwards or from the start
 // rightwards.
 void Walk(benchmark::State& state, Key key) {
@@ -103,6 +116,7 @@ void BM_TextBoxHomeEnd(benchmark::State& state) {
 }
 
 BENCHMARK(BM_TextBoxClick)->Arg(4000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_TextBoxTypeThenClick)->Arg(4000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_TextBoxLeft)->Arg(4000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_TextBoxRight)->Arg(4000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_TextBoxHomeEnd)->Arg(4000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1);

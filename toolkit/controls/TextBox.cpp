@@ -40,7 +40,10 @@ std::u16string_view Prefix(std::u16string_view text, int32_t units) {
 TextBox::TextBox() {
     SetIsFocusable(true);
     SetCursor(CursorType::IBeam);
-    m_core.Changed = [this](const TextEditCore::Change&) { TextChanged.Raise(Text()); };
+    // The whole text is converted only for someone who listens.
+    m_core.Changed = [this](const TextEditCore::Change&) {
+        if (TextChanged.HasHandlers()) TextChanged.Raise(Text());
+    };
 }
 
 std::string TextBox::Text() const {

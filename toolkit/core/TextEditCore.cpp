@@ -400,13 +400,17 @@ bool SameFontMeasure(const Gfx::Font& a, const Gfx::Font& b) {
 void MeasuredPrefixes::FallbackWidths(const Gfx::Font& font, std::u16string_view text,
                                       std::vector<float>& widths) {
     widths.assign(text.size() + 1, 0.0f);
+    // Per character its face (null for the font's own), glyph and units. Stand-in faces live in the
+    // process-wide fallback cache, so plain pointers to them stay valid.
     struct Character {
-        std::shared_ptr<Gfx::Typeface> Face;
+        const Gfx::Typeface* Face = nullptr;
         uint16_t Glyph = 0;
         int32_t Units = 1;
     };
-    std::vector<Character> characters;
+    thread_local std::vector<Character> characters;
+    characters.clear();
     characters.reserve(text.size());
+    const Gfx::Typeface& own = *font.GetTypeface();
     for (size_t i = 0; i < text.size();) {
         char32_t codepoint = text[i];
         int32_t units = 1;
@@ -416,20 +420,26 @@ void MeasuredPrefixes::FallbackWidths(const Gfx::Font& font, std::u16string_view
         } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
             codepoint = 0xFFFD; // as the UTF-8 form of the text holds it
         }
-        auto face = GlyphFallback::Resolve(font, static_cast<int32_t>(codepoint));
-        const auto& typeface = face ? *face : *font.GetTypeface();
-        characters.push_back({std::move(face), typeface.GlyphForCodepoint(codepoint), units});
+        Character character{nullptr, own.GlyphForCodepoint(codepoint), units};
+        if (character.Glyph == 0) {
+            // What GlyphFallback::Resolve answers for a character the font lacks.
+            if (const auto face = GlyphFallback::Resolve(font, static_cast<int32_t>(codepoint))) {
+                character.Face = face.get();
+                character.Glyph = face->GlyphForCodepoint(codepoint);
+            }
+        }
+        characters.push_back(character);
         i += static_cast<size_t>(units);
     }
-    std::vector<uint16_t> glyphs;
-    std::vector<float> advances;
+    thread_local std::vector<uint16_t> glyphs;
+    thread_local std::vector<float> advances;
     float base = 0;
     size_t at = 0;
     for (size_t run = 0; run < characters.size();) {
         size_t end = run;
         while (end < characters.size() && characters[end].Face == characters[run].Face)
             ++end;
-        const auto& typeface = characters[run].Face ? *characters[run].Face : *font.GetTypeface();
+        const auto& typeface = characters[run].Face ? *characters[run].Face : own;
         glyphs.clear();
         for (size_t k = run; k < end; ++k)
             glyphs.push_back(characters[k].Glyph);
