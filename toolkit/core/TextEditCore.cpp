@@ -194,6 +194,52 @@ int32_t TextEditCore::NextBoundary(int32_t index) const {
     return index >= Length() ? Length() : BoundaryAtOrAfter(index + 1);
 }
 
+// --- words and lines ---------------------------------------------------------------------------------
+
+int TextEditCore::WordClassAt(int32_t index) const {
+    const auto at = static_cast<size_t>(index);
+    char32_t c = m_text[at];
+    if (IsHighSurrogate(m_text[at]) && at + 1 < m_text.size() && IsLowSurrogate(m_text[at + 1]))
+        c = 0x10000 + ((char32_t(m_text[at]) - 0xD800) << 10) + (char32_t(m_text[at + 1]) - 0xDC00);
+    if (vt::text::IsWhiteSpace(c)) return 0;
+    return c == U'_' || vt::text::IsLetterOrDigit(c) ? 1 : 2;
+}
+
+int32_t TextEditCore::PreviousWordStart(int32_t index) const {
+    int32_t at = BoundaryAtOrBefore(index);
+    while (at > 0 && WordClassAt(PreviousBoundary(at)) == 0)
+        at = PreviousBoundary(at);
+    if (at == 0) return 0;
+    const int kind = WordClassAt(PreviousBoundary(at));
+    while (at > 0 && WordClassAt(PreviousBoundary(at)) == kind)
+        at = PreviousBoundary(at);
+    return at;
+}
+
+int32_t TextEditCore::NextWordEnd(int32_t index) const {
+    int32_t at = BoundaryAtOrAfter(index);
+    while (at < Length() && WordClassAt(at) == 0)
+        at = NextBoundary(at);
+    if (at == Length()) return at;
+    const int kind = WordClassAt(at);
+    while (at < Length() && WordClassAt(at) == kind)
+        at = NextBoundary(at);
+    return at;
+}
+
+int32_t TextEditCore::LineStart(int32_t index) const {
+    index = std::clamp(index, 0, Length());
+    if (index == 0) return 0;
+    const auto feed = std::u16string_view(m_text).rfind(u'\n', static_cast<size_t>(index - 1));
+    return feed == std::u16string_view::npos ? 0 : static_cast<int32_t>(feed) + 1;
+}
+
+int32_t TextEditCore::LineEnd(int32_t index) const {
+    index = std::clamp(index, 0, Length());
+    const auto feed = std::u16string_view(m_text).find(u'\n', static_cast<size_t>(index));
+    return feed == std::u16string_view::npos ? Length() : static_cast<int32_t>(feed);
+}
+
 // --- caret and selection -------------------------------------------------------------------------------
 
 std::u16string_view TextEditCore::Selected() const {

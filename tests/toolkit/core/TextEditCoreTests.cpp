@@ -16,6 +16,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace Vantrel;
@@ -144,6 +145,42 @@ TEST(TextEditCoreTest, StepsGoOneClusterOrCollapseTheSelection) {
         auto core = CoreWith(c.Text);
         core.Select(c.Caret, c.Anchor);
         EXPECT_EQ(core.StepTarget(c.Direction, c.Extend), c.Expected) << c.Name;
+    }
+}
+
+TEST(TextEditCoreTest, WordMovesPassOverSpacesThenOneRunOfALike) {
+    // "let x_1 = caf\u00e9\u0301(\U0001F69A);\n  ok"
+    const auto core = CoreWith(u"let x_1 = caf\u00e9\u0301(\U0001F69A);\n  ok", true);
+    const std::vector<std::tuple<int32_t, int32_t, int32_t>> cases = {
+        // index, previous word start, next word end
+        {0, 0, 3},
+        {3, 0, 7},
+        {4, 0, 7},
+        {5, 4, 7},
+        {8, 4, 9},
+        {10, 8, 15},
+        // inside "e" with its mark, then the run "(", emoji, ")", ";" and the line break
+        {14, 10, 20},
+        {15, 10, 20},
+        {16, 15, 20},
+        {19, 15, 20},
+        {21, 15, 25},
+        {25, 23, 25},
+    };
+    for (const auto& [index, previous, next] : cases) {
+        EXPECT_EQ(core.PreviousWordStart(index), previous) << "from " << index;
+        EXPECT_EQ(core.NextWordEnd(index), next) << "from " << index;
+    }
+}
+
+TEST(TextEditCoreTest, LinesEndAtLineFeeds) {
+    const auto core = CoreWith(u"ab\n\ncd", true);
+    const std::vector<std::tuple<int32_t, int32_t, int32_t>> cases = {
+        {0, 0, 2}, {2, 0, 2}, {3, 3, 3}, {4, 4, 6}, {6, 4, 6}, {-3, 0, 2}, {99, 4, 6},
+    };
+    for (const auto& [index, start, end] : cases) {
+        EXPECT_EQ(core.LineStart(index), start) << "at " << index;
+        EXPECT_EQ(core.LineEnd(index), end) << "at " << index;
     }
 }
 

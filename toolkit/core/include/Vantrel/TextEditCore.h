@@ -91,6 +91,17 @@ public:
     int32_t PreviousBoundary(int32_t index) const;
     int32_t NextBoundary(int32_t index) const;
 
+    // --- words and lines ---------------------------------------------------------------------------
+    // Word-wise moves for inputs that bind them: a word is a run of clusters that start with a
+    // letter, a digit or an underscore, or a run of other visible clusters (punctuation); white space
+    // between words, line feeds included, is passed over.
+    int32_t PreviousWordStart(int32_t index) const;
+    int32_t NextWordEnd(int32_t index) const;
+    // The start of the line holding index (just after the line feed before it) and its end (at the
+    // line feed after it, or the text's end), for inputs that keep no line index of their own.
+    int32_t LineStart(int32_t index) const;
+    int32_t LineEnd(int32_t index) const;
+
     // --- caret and selection -----------------------------------------------------------------------
     int32_t Caret() const { return m_caret; }
     int32_t Anchor() const { return m_anchor; }
@@ -170,6 +181,8 @@ private:
     // A whole new text, applied as the one range in which it differs from the current one.
     void ReplaceAll(std::u16string_view text, int32_t caret, int32_t anchor, Snap snap);
     void EnsureBoundaries() const;
+    // 0 white space, 1 word characters, 2 anything else; of the cluster starting at index.
+    int WordClassAt(int32_t index) const;
     void Resegment(const Change& change);
     void AppendBoundaries(int32_t from, int32_t to, std::vector<int32_t>& out) const;
     void Restore(std::vector<Snapshot>& from, std::vector<Snapshot>& to);
