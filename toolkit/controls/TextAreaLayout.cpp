@@ -1,4 +1,5 @@
 #include "controls/TextAreaLayout.h"
+#include <Vantrel/MeasuredPrefixes.h>
 #include <Vantrel/TextEditCore.h>
 
 #include <algorithm>

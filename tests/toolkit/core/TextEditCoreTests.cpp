@@ -2,6 +2,7 @@
 
 #include <Vantrel/GlyphFallback.h>
 #include <Vantrel/IClipboard.h>
+#include <Vantrel/MeasuredPrefixes.h>
 #include <Vantrel/TextEditCore.h>
 #include <Vantrel/Theme.h>
 #include <Vantrel/UiScene.h>

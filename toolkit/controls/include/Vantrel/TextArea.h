@@ -10,6 +10,7 @@
 // only around the lines it touched, and only the rows in view are drawn, so a document of many
 // thousand lines stays as quick to type into as a short one.
 
+#include <Vantrel/MeasuredPrefixes.h>
 #include <Vantrel/TextEditCore.h>
 #include <Vantrel/TextSpan.h>
 #include <Vantrel/UiElement.h>

@@ -13,6 +13,7 @@
 // only through the virtual operations PaddingLeft to PlaceholderToDraw below and the KeyFilter and
 // HighlightSpans hooks.
 
+#include <Vantrel/MeasuredPrefixes.h>
 #include <Vantrel/TextEditCore.h>
 #include <Vantrel/UiElement.h>
 

@@ -11,8 +11,6 @@
 // (MeasuredPrefixes) and searched by bisection, so a click costs a logarithmic search rather than a
 // measurement of every prefix.
 
-#include <Vantrel/Gfx/Font.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -199,33 +197,6 @@ private:
     std::vector<Snapshot> m_undo;
     std::vector<Snapshot> m_redo;
     StepKind m_lastStep = StepKind::None;
-};
-
-// Whether two fonts give the same advance widths (face, size and rendering settings).
-bool SameFontMeasure(const Gfx::Font& a, const Gfx::Font& b);
-
-// The x of every prefix of one measured text, kept until the text or the font changes: widths[i] is
-// the width of the first i units.
-class MeasuredPrefixes {
-public:
-    using Measure = std::function<void(const Gfx::Font&, std::u16string_view, std::vector<float>&)>;
-
-    // Widths as the per-character fallback measures and draws (GlyphFallback): widths[i] equals
-    // GlyphFallback::Measure of the first i units at every code point boundary.
-    static void FallbackWidths(const Gfx::Font& font, std::u16string_view text, std::vector<float>& widths);
-
-    explicit MeasuredPrefixes(Measure measure) : m_measure(std::move(measure)) {}
-
-    // Measures again only when text or font differ from the last call.
-    std::span<const float> Widths(const Gfx::Font& font, std::u16string_view text);
-    void Clear() { m_valid = false; }
-
-private:
-    Measure m_measure;
-    bool m_valid = false;
-    std::u16string m_text;
-    Gfx::Font m_font;
-    std::vector<float> m_widths;
 };
 
 } // namespace Vantrel
