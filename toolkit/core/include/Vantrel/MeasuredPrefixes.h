@@ -31,7 +31,6 @@ public:
 
     // Measures again only when text or font differ from the last call.
     std::span<const float> Widths(const Gfx::Font& font, std::u16string_view text);
-    void Clear() { m_valid = false; }
 
 private:
     Measure m_measure;
