@@ -1,6 +1,8 @@
 // The text area with a 10,000-line code document at 1x, as the window host drives it: typing one
 // character at the end (the key, then update, layout and draw of the whole scene on a raster surface)
 // and scrolling the document with the wheel. Each reports its mean and 95th-percentile frame time.
+// Beside them, caret input alone (no frame drawn between inputs): a click at changing rows and
+// columns, and single Left, Right, Home and End presses.
 
 #include "FrameTimes.h"
 
@@ -36,14 +38,14 @@ struct Editor {
     std::shared_ptr<UiScene> Scene = std::make_shared<UiScene>();
     std::shared_ptr<TextArea> Area = std::make_shared<TextArea>();
 
-    explicit Editor(bool wrap) {
+    explicit Editor(bool wrap, const std::string& text = Document(10000)) {
         Area->SetMonospace(true);
         Area->SetShowLineNumbers(true);
         Area->SetWordWrap(wrap);
         Area->SetShowIndentGuides(true);
         Area->SetRulerColumn(100);
         Area->SetHighlightCurrentLine(true);
-        Area->SetText(Document(10000));
+        Area->SetText(text);
         Area->SetBounds(Gfx::Rect::FromXYWH(0, 0, 900, 700));
         Scene->SetRoot(Area);
         Scene->SetFocus(Area);
@@ -89,6 +91,64 @@ void Scroll(benchmark::State& state, bool wrap) {
     });
 }
 
+// One line of 100,000 units without wrapping (minified JSON, say): every row is the whole text.
+std::string LongLine() {
+    std::string text;
+    while (text.size() < 100000)
+        text += "{\"key\":\"caf\u00e9 \u00fcber\",\"n\":12345},";
+    text.resize(100000);
+    return text;
+}
+
+void Click(benchmark::State& state, const std::string& text) {
+    Editor editor(false, text);
+    int clicks = 0;
+    bench::MeasureFrames(state, [&] {
+        ++clicks;
+        const Gfx::Point p{90 + float(clicks % 71) * 9, 20 + float(clicks % 37) * 17};
+        editor.Scene->PointerDown({p.X, p.Y, 0});
+        editor.Scene->PointerUp({p.X, p.Y, 0});
+        benchmark::DoNotOptimize(editor.Area->CaretIndex());
+    });
+}
+
+// Walks the caret one key at a time from the middle of the document.
+void Walk(benchmark::State& state, Key key, const std::string& text = Document(10000)) {
+    Editor editor(false, text);
+    const int32_t length = static_cast<int32_t>(editor.Area->TextUnits().size());
+    editor.Area->SetCaretIndex(length / 2);
+    bool home = false;
+    bench::MeasureFrames(state, [&] {
+        Key pressed = key;
+        if (key == Key::Home) pressed = (home = !home) ? Key::Home : Key::End;
+        if (key == Key::Left && editor.Area->CaretIndex() == 0) editor.Area->SetCaretIndex(length);
+        if (key == Key::Right && editor.Area->CaretIndex() == length) editor.Area->SetCaretIndex(0);
+        editor.Scene->KeyDown({pressed});
+        editor.Scene->KeyUp(pressed);
+        benchmark::DoNotOptimize(editor.Area->CaretIndex());
+    });
+}
+
+void BM_TextAreaClick(benchmark::State& state) {
+    Click(state, Document(10000));
+}
+void BM_TextAreaLongLineClick(benchmark::State& state) {
+    Click(state, LongLine());
+}
+void BM_TextAreaLongLineRight(benchmark::State& state) {
+    Walk(state, Key::Right, LongLine());
+}
+void BM_TextAreaLeft(benchmark::State& state) {
+    Walk(state, Key::Left);
+}
+void BM_TextAreaRight(benchmark::State& state) {
+    Walk(state, Key::Right);
+}
+// Home and End alternate on the caret's line.
+void BM_TextAreaHomeEnd(benchmark::State& state) {
+    Walk(state, Key::Home);
+}
+
 void BM_TextAreaTypeAtEnd(benchmark::State& state) {
     TypeAtEnd(state, false);
 }
@@ -101,6 +161,12 @@ void BM_TextAreaScroll(benchmark::State& state) {
 void BM_TextAreaScrollWrapped(benchmark::State& state) {
     Scroll(state, true);
 }
+BENCHMARK(BM_TextAreaClick)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_TextAreaLeft)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_TextAreaRight)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_TextAreaHomeEnd)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_TextAreaLongLineClick)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_TextAreaLongLineRight)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_TextAreaTypeAtEnd)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_TextAreaTypeAtEndWrapped)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_TextAreaScroll)->Unit(benchmark::kMillisecond)->MinTime(2);

@@ -136,10 +136,12 @@ const TextArea::SpanCache& TextArea::Spans() {
 }
 
 void TextArea::OnDraw(Gfx::Canvas& canvas) {
-    const auto* theme = &CurrentTheme();
-    const auto& colors = theme->Colors;
+    const auto& theme = CurrentTheme();
+    const auto& colors = theme.Colors;
     const auto& b = Bounds();
-    const float radius = theme->CornerRadius.Popup;
+    const std::u16string_view text = m_core.Text();
+    const int32_t caret = m_core.Caret();
+    const float radius = theme.CornerRadius.Popup;
     const bool enabled = IsEffectivelyEnabled();
     const bool dim = !enabled || m_dimmed;
     const bool focused = IsFocused();
@@ -163,7 +165,7 @@ void TextArea::OnDraw(Gfx::Canvas& canvas) {
 
     const auto metrics = font.Metrics();
     const Gfx::Rect clip{b.Left + Padding, b.Top + Padding, b.Right - Padding, b.Bottom - Padding};
-    if (m_text.empty() && !m_placeholder.empty() && (!focused || m_dimmed)) {
+    if (text.empty() && !m_placeholder.empty() && (!focused || m_dimmed)) {
         canvas.Save();
         canvas.ClipRect(clip);
         canvas.DrawSimpleText(m_placeholder, textX, b.Top + Padding - metrics.Ascent, font,
@@ -177,7 +179,7 @@ void TextArea::OnDraw(Gfx::Canvas& canvas) {
     const auto n = static_cast<int32_t>(rows.size());
     const float t = font.LineSpacing();
     const float v = b.Height() - 2 * Padding;
-    const float u = static_cast<float>(m_layout->RowOf(m_caret)) * t;
+    const float u = static_cast<float>(m_layout->RowOf(caret)) * t;
     // The caret's row stays in view, also after a wheel scroll moved it out.
     if (u - m_scroll < 0)
         m_scroll = u;
@@ -190,14 +192,14 @@ void TextArea::OnDraw(Gfx::Canvas& canvas) {
     if (m_scroll != 0) canvas.Translate(0, -m_scroll);
     const float contentTop = b.Top + Padding;
 
-    if (m_highlightCurrentLine && focused && m_caret == m_anchor)
+    if (m_highlightCurrentLine && focused && !m_core.HasSelection())
         canvas.DrawRect({b.Left + Padding, contentTop + u, b.Right - Padding, contentTop + u + t},
                         Gfx::Paint(colors.Selection.WithAlpha(40), false));
 
     const int32_t firstRow = std::max(0, static_cast<int32_t>(std::floor(m_scroll / t)));
     const int32_t lastRow = std::min(static_cast<int32_t>(std::floor((m_scroll + v) / t)) + 1, n - 1);
     const auto& spans = Spans();
-    const int32_t textLength = static_cast<int32_t>(m_text.size());
+    const int32_t textLength = static_cast<int32_t>(text.size());
     const int32_t selMin = SelectionStartIndex();
     const int32_t selMax = SelectionEndIndex();
     const auto ink = enabled ? colors.Text : colors.TextDisabled;
@@ -211,8 +213,7 @@ void TextArea::OnDraw(Gfx::Canvas& canvas) {
         const float top = contentTop + static_cast<float>(j) * t;
         const float bottom = top + t;
         RowPaint paint;
-        paint.Text = std::u16string_view(m_text).substr(static_cast<size_t>(row.Start),
-                                                        static_cast<size_t>(row.End - row.Start));
+        paint.Text = text.substr(static_cast<size_t>(row.Start), static_cast<size_t>(row.End - row.Start));
         paint.Start = row.Start;
         paint.End = row.End;
         paint.X = textX;
@@ -266,10 +267,10 @@ void TextArea::OnDraw(Gfx::Canvas& canvas) {
         canvas.DrawLine(x, contentTop, x, contentTop + static_cast<float>(n) * t,
                         Gfx::Paint::MakeStroke(colors.Border.WithAlpha(110), 1, false));
     }
-    if (focused && m_caret == m_anchor && std::fmod(m_blink, 1.0f) < 0.5f && n > 0) {
-        const auto& row = rows[static_cast<size_t>(m_layout->RowOf(m_caret))];
-        const auto before = std::u16string_view(m_text).substr(static_cast<size_t>(row.Start),
-                                                               static_cast<size_t>(m_caret - row.Start));
+    if (focused && !m_core.HasSelection() && m_core.CaretBlinkOn() && n > 0) {
+        const auto& row = rows[static_cast<size_t>(m_layout->RowOf(caret))];
+        const auto before =
+            text.substr(static_cast<size_t>(row.Start), static_cast<size_t>(caret - row.Start));
         TextAreaLayout::PrefixWidths(font, before, widths);
         const float x = textX + widths.back();
         canvas.DrawLine(x, contentTop + u + 1, x, contentTop + u + t - 1,

@@ -1,5 +1,6 @@
 #include "controls/TextAreaLayout.h"
-#include "controls/TextUnits.h"
+#include <Vantrel/MeasuredPrefixes.h>
+#include <Vantrel/TextEditCore.h>
 
 #include <algorithm>
 #include <cmath>
@@ -92,15 +93,10 @@ void TextAreaLayout::Replace(std::u16string_view text, int32_t start, int32_t re
     m_rows.insert(at, fresh.begin(), fresh.end());
 }
 
-bool TextAreaLayout::SameFont(const Gfx::Font& font) const {
-    return font.GetTypeface() == m_font.GetTypeface() && font.Size() == m_font.Size() &&
-           font.Hinting() == m_font.Hinting() && font.Subpixel() == m_font.Subpixel() &&
-           font.Edging() == m_font.Edging();
-}
-
 void TextAreaLayout::Ensure(std::u16string_view text, const Gfx::Font& font, bool wrap, float width) {
     // Without wrapping the width and the font do not shape the rows, so they are not compared.
-    if (m_rowsValid && wrap == m_wrap && (!wrap || (std::fabs(m_width - width) < 0.5f && SameFont(font))))
+    if (m_rowsValid && wrap == m_wrap &&
+        (!wrap || (std::fabs(m_width - width) < 0.5f && SameFontMeasure(font, m_font))))
         return;
     m_wrap = wrap;
     m_width = width;

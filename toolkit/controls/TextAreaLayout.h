@@ -58,7 +58,6 @@ public:
 private:
     void LayOutLine(std::u16string_view text, int32_t line, std::vector<Row>& out);
     void AppendWrapped(std::u16string_view text, int32_t line, int32_t s, int32_t e, std::vector<Row>& out);
-    bool SameFont(const Gfx::Font& font) const;
 
     std::vector<int32_t> m_lineStarts;
     std::vector<Row> m_rows;

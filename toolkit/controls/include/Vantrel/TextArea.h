@@ -10,6 +10,8 @@
 // only around the lines it touched, and only the rows in view are drawn, so a document of many
 // thousand lines stays as quick to type into as a short one.
 
+#include <Vantrel/MeasuredPrefixes.h>
+#include <Vantrel/TextEditCore.h>
 #include <Vantrel/TextSpan.h>
 #include <Vantrel/UiElement.h>
 
@@ -66,9 +68,9 @@ public:
     // stacks, and raises TextChanged. The text is stored as given (line feeds separate lines).
     std::string Text() const;
     void SetText(std::string_view value);
-    const std::u16string& TextUnits() const { return m_text; }
+    const std::u16string& TextUnits() const { return m_core.Text(); }
 
-    int32_t CaretIndex() const { return m_caret; }
+    int32_t CaretIndex() const { return m_core.Caret(); }
     // Clamps, drops the selection and restarts the blink; the next draw scrolls to it.
     void SetCaretIndex(int32_t value);
     float FontSize() const { return m_fontSize; }
@@ -137,22 +139,22 @@ public:
     void SetHighlightCurrentLine(bool value) { m_highlightCurrentLine = value; }
 
     // --- read-only state --------------------------------------------------------------------------
-    int32_t SelectionStartIndex() const { return std::min(m_caret, m_anchor); }
-    int32_t SelectionEndIndex() const { return std::max(m_caret, m_anchor); }
-    int32_t SelectionAnchor() const { return m_anchor; }
+    int32_t SelectionStartIndex() const { return m_core.SelectionStart(); }
+    int32_t SelectionEndIndex() const { return m_core.SelectionEnd(); }
+    int32_t SelectionAnchor() const { return m_core.Anchor(); }
     std::string SelectedText() const;
     bool HasMultilineSelection() const;
-    bool CanUndo() const { return !m_undo.empty(); }
-    bool CanRedo() const { return !m_redo.empty(); }
-    int32_t UndoDepth() const { return static_cast<int32_t>(m_undo.size()); }
-    int32_t RedoDepth() const { return static_cast<int32_t>(m_redo.size()); }
+    bool CanUndo() const { return m_core.CanUndo(); }
+    bool CanRedo() const { return m_core.CanRedo(); }
+    int32_t UndoDepth() const { return m_core.UndoDepth(); }
+    int32_t RedoDepth() const { return m_core.RedoDepth(); }
     float VerticalScroll() const { return m_scroll; }
-    float BlinkClock() const { return m_blink; }
+    float BlinkClock() const { return m_core.BlinkClock(); }
 
     // Steps back to the snapshot before the last edit step (or forward again); false when there is
     // none. No key is bound to these: the host decides which shortcut undoes.
-    bool Undo();
-    bool Redo();
+    bool Undo() { return m_core.Undo(); }
+    bool Redo() { return m_core.Redo(); }
 
     // The logical-line index and the rows for the current bounds.
     const std::vector<int32_t>& LineStarts() const;
@@ -188,34 +190,24 @@ private:
     int32_t RowAtY(float y, float rowHeight) const;
     int32_t IndexFromPoint(Gfx::Point p);
 
-    void Snapshot(int kind);
-    void Restore(std::vector<EditSnapshot>& from, std::vector<EditSnapshot>& to);
-    // Every change of the text goes through here: the index is updated around [start, end) only.
-    void Replace(int32_t start, int32_t end, std::u16string_view with, int32_t caret, int32_t anchor);
-    // A whole new text, applied as the one range in which it differs from the current one.
-    void ReplaceAll(std::u16string text, int32_t caret, int32_t anchor);
-    void SetCaret(int32_t index, bool extend);
+    // Every change of the text comes through here: the index is updated around the change only.
+    void OnTextEdited(const TextEditCore::Change& change);
+    // Caret and anchor both at index, the blink restarted.
+    void PlaceCaret(int32_t index);
     void MoveHorizontal(int direction, const KeyEvent& e);
     void MoveVertical(int direction, bool extend);
-    void Backspace();
-    void DeleteForward();
-    void DeleteSelection();
-    void Insert(std::u16string_view s);
     void SmartNewline();
     bool TryAutoClose(char16_t c);
-    bool CopySelection();
-    int32_t PreviousBoundary(int32_t index) const;
-    int32_t NextBoundary(int32_t index) const;
-    int32_t BoundaryAtOrBefore(int32_t index) const;
-    int32_t BoundaryAtOrAfter(int32_t index) const;
-    std::vector<int32_t> LineBoundaries(int32_t index) const;
 
     // Drawing (TextAreaDrawing.cpp).
     struct SpanCache;
     const SpanCache& Spans();
     void DrawRows(Gfx::Canvas& canvas, const Gfx::Font& font, float textX);
 
-    std::u16string m_text;
+    // Text, clusters, caret, selection, blink and undo; a line feed never joins a cluster.
+    TextEditCore m_core{true};
+    // The prefix widths of the row last hit-tested, kept while its text and the font stay.
+    MeasuredPrefixes m_rowWidths;
     std::u16string m_indentUnit = u"    ";
     float m_fontSize = 13;
     bool m_monospace = false;
@@ -242,14 +234,7 @@ private:
     int32_t m_rulerColumn = 0;
     bool m_highlightCurrentLine = false;
 
-    int32_t m_caret = 0;
-    int32_t m_anchor = 0;
     float m_scroll = 0;
-    float m_blink = 0;
-    std::vector<EditSnapshot> m_undo;
-    std::vector<EditSnapshot> m_redo;
-    int m_lastSnapshotKind = 0;
-    char16_t m_pendingHighSurrogate = 0;
 
     std::unique_ptr<TextAreaLayout> m_layout;
     std::unique_ptr<SpanCache> m_spans;

@@ -13,6 +13,8 @@
 // only through the virtual operations PaddingLeft to PlaceholderToDraw below and the KeyFilter and
 // HighlightSpans hooks.
 
+#include <Vantrel/MeasuredPrefixes.h>
+#include <Vantrel/TextEditCore.h>
 #include <Vantrel/UiElement.h>
 
 #include <Vantrel/Gfx/Color.h>
@@ -76,15 +78,15 @@ public:
     void SetAutoSize(bool value) { m_autoSize = value; }
 
     // The caret and the other end of the selection; the selection is the range between them.
-    int32_t CaretIndex() const { return m_caret; }
-    int32_t SelectionAnchor() const { return m_anchor; }
-    int32_t SelectionStart() const { return std::min(m_caret, m_anchor); }
-    int32_t SelectionLength() const { return std::max(m_caret, m_anchor) - SelectionStart(); }
+    int32_t CaretIndex() const { return m_core.Caret(); }
+    int32_t SelectionAnchor() const { return m_core.Anchor(); }
+    int32_t SelectionStart() const { return m_core.SelectionStart(); }
+    int32_t SelectionLength() const { return m_core.SelectionEnd() - m_core.SelectionStart(); }
     // How far the text is shifted left inside its column, in pixels.
     float HorizontalScroll() const { return m_scroll; }
     // Seconds since the caret last moved or the box gained focus; the caret shows in the first half
     // of every second of it.
-    float BlinkClock() const { return m_blink; }
+    float BlinkClock() const { return m_core.BlinkClock(); }
 
     // The new text after every change.
     vt::Event<std::string> TextChanged;
@@ -96,7 +98,7 @@ public:
     virtual float PaddingRight() const { return 10; }
     // What is measured, hit-tested and drawn. It has the same length as the text in code units, so
     // caret and selection positions apply to it unchanged.
-    virtual std::u16string DisplayText() const { return m_text; }
+    virtual std::u16string DisplayText() const { return m_core.Text(); }
     // Whether the background and the border are drawn.
     virtual bool DrawChrome() const { return true; }
     // The placeholder to draw into a column of the given width; a derived box may shorten it.
@@ -114,28 +116,23 @@ public:
 
 protected:
     // The UTF-16 content, for derived boxes that reason in code units.
-    const std::u16string& TextUnits() const { return m_text; }
+    const std::u16string& TextUnits() const { return m_core.Text(); }
     // The widths of the displayed text's prefixes use the same measure as its drawing.
     static float MeasureUnits(const Gfx::Font& font, std::u16string_view text);
 
 private:
-    void SetCaret(int32_t index, bool extend);
     void MoveCaret(int direction, const KeyEvent& e);
-    void Backspace();
-    void DeleteForward();
-    void DeleteSelection();
-    void Insert(std::u16string_view s);
-    void SetText(std::u16string text, int32_t caret);
-    // False when nothing was copied (no selection, no scene or no clipboard).
-    bool CopySelection();
     void Paste();
-    int32_t CaretFromX(float x) const;
+    int32_t CaretFromX(float x);
     // Returns the caret's offset from the column start, unscrolled.
     float EnsureCaretVisible(const Gfx::Font& font, float width, std::u16string_view display);
     void DrawCaret(Gfx::Canvas& canvas, float x) const;
     Gfx::Font MakeFont() const;
 
-    std::u16string m_text;
+    // Text, clusters, caret, selection, blink; every edit raises TextChanged through it.
+    TextEditCore m_core;
+    // The displayed text's prefix widths, measured once per text and font for hit testing.
+    MeasuredPrefixes m_prefixes{MeasuredPrefixes::FallbackWidths};
     std::string m_placeholder;
     float m_fontSize = 13;
     std::optional<float> m_cornerRadius;
@@ -146,12 +143,7 @@ private:
     KeyFilterFunction m_keyFilter;
     bool m_autoSize = false;
 
-    int32_t m_caret = 0;
-    int32_t m_anchor = 0;
     float m_scroll = 0;
-    float m_blink = 0;
-    // A typed high surrogate waits here for its low half, so the text never holds half a character.
-    char16_t m_pendingHighSurrogate = 0;
 };
 
 } // namespace Vantrel
