@@ -1,4 +1,3 @@
-#include "VerticalScroll.h"
 #include "ViewChrome.h"
 
 #include <Vantrel/ListView.h>
@@ -21,7 +20,6 @@ constexpr int32_t ExtraRows = 5;
 
 // The cached row geometry and the scrolling, kept apart from the header so that it stays short.
 struct ListView::State {
-    VerticalScroll Scroll;
     // Row tops (count + 1 entries, the last being the content height) and heights.
     std::vector<double> Tops;
     std::vector<float> Heights;
@@ -104,18 +102,6 @@ void ListView::SetMeasureItem(MeasureFunction value) {
     ++m_measureVersion;
 }
 
-float ListView::ScrollSpeed() const {
-    return m_state->Scroll.Speed();
-}
-void ListView::SetScrollSpeed(float value) {
-    m_state->Scroll.SetSpeed(value);
-}
-double ListView::ScrollOffset() const {
-    return m_state->Scroll.Offset();
-}
-void ListView::SetScrollOffset(double value) {
-    m_state->Scroll.SetOffset(value);
-}
 int32_t ListView::PoolSize() const {
     return static_cast<int32_t>(m_host->Pool.size());
 }
@@ -192,7 +178,7 @@ void ListView::ScrollTo(int32_t index) {
     const auto count = static_cast<int32_t>(m_items.size());
     index = std::clamp(index, 0, std::max(0, count - 1));
     const double top = m_padding + (count == 0 ? 0.0 : m_state->Tops[static_cast<size_t>(index)]);
-    m_state->Scroll.IntoView(top, RowHeight(index), Bounds().Height());
+    Scroll().IntoView(top, RowHeight(index), Bounds().Height());
 }
 
 void ListView::SetSelectedIndex(int32_t value) {
@@ -220,7 +206,7 @@ void ListView::LayoutRows(ItemsHost& host) {
     EnsureMetrics();
     const auto& b = Bounds();
     const float viewport = b.Height();
-    s.Scroll.Clamp(ExtentHeight(), viewport);
+    Scroll().Clamp(ExtentHeight(), viewport);
 
     // A new template rebuilds every row element.
     const auto wanted = m_template ? m_template : s.Applied ? s.Applied : ItemTemplate::Text();
@@ -234,7 +220,7 @@ void ListView::LayoutRows(ItemsHost& host) {
     int32_t start = 0;
     int32_t needed = 0;
     if (count > 0) {
-        const double v = s.Scroll.Offset() - m_padding;
+        const double v = Scroll().Offset() - m_padding;
         const int32_t first = IndexAt(v);
         const int32_t last = IndexAt(v + viewport);
         start = std::max(0, first - RowsAbove);
@@ -249,7 +235,7 @@ void ListView::LayoutRows(ItemsHost& host) {
     const auto& hb = host.Bounds();
     // Row positions are worked out in double against the offset and only then narrowed, so that they
     // stay exact however far down the list the view is.
-    const double origin = static_cast<double>(b.Top) + m_padding - s.Scroll.Offset();
+    const double origin = static_cast<double>(b.Top) + m_padding - Scroll().Offset();
     s.Realised = 0;
     for (size_t k = 0; k < host.Pool.size(); ++k) {
         auto& slot = *host.Pool[k];
@@ -283,40 +269,6 @@ void ListView::OnDraw(Gfx::Canvas& canvas) {
     ViewChrome::DrawBox(canvas, *this, CornerRadius(), m_showBorder);
 }
 
-void ListView::Draw(Gfx::Canvas& canvas) {
-    const auto& b = Bounds();
-    if ((b.Width() <= 0 && b.Height() <= 0) || !IsVisible()) return;
-    OnDraw(canvas);
-    const int saved = canvas.Save();
-    canvas.ClipRoundRect(Gfx::RoundRect(b, CornerRadius()), true);
-    ForEachChild([&canvas](UiElement& child) { child.Draw(canvas); });
-    canvas.RestoreToCount(saved);
-    m_state->Scroll.Draw(canvas, b, ExtentHeight(), CurrentTheme().Colors);
-}
-
-std::shared_ptr<UiElement> ListView::FindElementAt(Gfx::Point point) {
-    if (!IsVisible() || !Bounds().Contains(point.X, point.Y)) return nullptr;
-    if (m_state->Scroll.InBar(Bounds(), ExtentHeight(), point))
-        return IsHitTestVisible() ? shared_from_this() : nullptr;
-    return Panel::FindElementAt(point);
-}
-
-void ListView::OnPointerDown(const PointerEvent& e) {
-    m_state->Scroll.Press(Bounds(), ExtentHeight(), e);
-}
-
-void ListView::OnPointerMove(const PointerEvent& e) {
-    if (IsPressed()) m_state->Scroll.Move(Bounds(), ExtentHeight(), e.Y);
-}
-
-void ListView::OnPointerUp(const PointerEvent&) {
-    m_state->Scroll.Release();
-}
-
-bool ListView::OnScroll(float dy, float) {
-    return m_state->Scroll.Wheel(Bounds(), ExtentHeight(), dy);
-}
-
 bool ListView::OnKeyDown(const KeyEvent& e) {
     const auto count = static_cast<int32_t>(m_items.size());
     if (count == 0) return false;
@@ -327,6 +279,10 @@ bool ListView::OnKeyDown(const KeyEvent& e) {
     if (e.Key != Key::Enter || m_selectedIndex < 0) return false;
     ItemInvoked.Raise(m_selectedIndex);
     return true;
+}
+
+double ListView::ScrollExtent() {
+    return ExtentHeight();
 }
 
 } // namespace Vantrel

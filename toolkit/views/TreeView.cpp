@@ -1,4 +1,3 @@
-#include "VerticalScroll.h"
 #include "ViewChrome.h"
 
 #include <Vantrel/Chip.h>
@@ -41,7 +40,6 @@ struct TreeView::State {
         int32_t Depth;
         bool Shown;
     };
-    VerticalScroll Scroll;
     // The walk's stack, kept so that its buffer is reused from frame to frame.
     std::vector<Pending> Stack;
     uint64_t Walk = 0;
@@ -130,18 +128,6 @@ TreeView::TreeView() : m_state(std::make_shared<State>()) {
     Children().Add(m_emptyText);
 }
 
-float TreeView::ScrollSpeed() const {
-    return m_state->Scroll.Speed();
-}
-void TreeView::SetScrollSpeed(float value) {
-    m_state->Scroll.SetSpeed(value);
-}
-double TreeView::ScrollOffset() const {
-    return m_state->Scroll.Offset();
-}
-void TreeView::SetScrollOffset(double value) {
-    m_state->Scroll.SetOffset(value);
-}
 int32_t TreeView::PoolSize() const {
     return static_cast<int32_t>(m_host->Pool.size());
 }
@@ -373,7 +359,7 @@ void TreeView::ScrollToNode(const TreeNode& node) {
     const int32_t i = RowIndexOf(&node);
     if (i < 0) return;
     const double top = static_cast<double>(i) * m_rowHeight + HostInset;
-    m_state->Scroll.IntoView(top, m_rowHeight, Bounds().Height());
+    Scroll().IntoView(top, m_rowHeight, Bounds().Height());
 }
 
 // --- layout and drawing --------------------------------------------------------------------------------
@@ -402,7 +388,7 @@ void TreeView::Layout() {
 }
 
 void TreeView::LayoutRows(ItemsHost& host) {
-    auto& scroll = m_state->Scroll;
+    auto& scroll = Scroll();
     const auto& b = Bounds();
     scroll.Clamp(ExtentHeight(), b.Height());
     const auto count = static_cast<int32_t>(m_rows.size());
@@ -492,37 +478,6 @@ void TreeView::OnDraw(Gfx::Canvas& canvas) {
     ViewChrome::DrawBox(canvas, *this, CornerRadius());
 }
 
-void TreeView::Draw(Gfx::Canvas& canvas) {
-    const auto& b = Bounds();
-    if ((b.Width() <= 0 && b.Height() <= 0) || !IsVisible()) return;
-    OnDraw(canvas);
-    const int saved = canvas.Save();
-    canvas.ClipRoundRect(Gfx::RoundRect(b, CornerRadius()), true);
-    ForEachChild([&canvas](UiElement& child) { child.Draw(canvas); });
-    canvas.RestoreToCount(saved);
-    m_state->Scroll.Draw(canvas, b, ExtentHeight(), CurrentTheme().Colors);
-}
-
-std::shared_ptr<UiElement> TreeView::FindElementAt(Gfx::Point point) {
-    if (!IsVisible() || !Bounds().Contains(point.X, point.Y)) return nullptr;
-    if (m_state->Scroll.InBar(Bounds(), ExtentHeight(), point))
-        return IsHitTestVisible() ? shared_from_this() : nullptr;
-    return Panel::FindElementAt(point);
-}
-
-void TreeView::OnPointerDown(const PointerEvent& e) {
-    m_state->Scroll.Press(Bounds(), ExtentHeight(), e);
-}
-void TreeView::OnPointerMove(const PointerEvent& e) {
-    if (IsPressed()) m_state->Scroll.Move(Bounds(), ExtentHeight(), e.Y);
-}
-void TreeView::OnPointerUp(const PointerEvent&) {
-    m_state->Scroll.Release();
-}
-bool TreeView::OnScroll(float dy, float) {
-    return m_state->Scroll.Wheel(Bounds(), ExtentHeight(), dy);
-}
-
 bool TreeView::OnContextRequested(const PointerEvent& e) {
     if (!NodeContextRequested.HasHandlers()) return false;
     NodeContextRequested.Raise(NodeAt({e.X, e.Y}), {e.X, e.Y});
@@ -567,6 +522,10 @@ bool TreeView::OnKeyDown(const KeyEvent& e) {
     default:
         return false;
     }
+}
+
+double TreeView::ScrollExtent() {
+    return ExtentHeight();
 }
 
 } // namespace Vantrel

@@ -7,8 +7,8 @@
 // prefix array in double, searched by bisection.
 
 #include <Vantrel/ItemTemplate.h>
-#include <Vantrel/Panel.h>
 #include <Vantrel/ViewItem.h>
+#include <Vantrel/VirtualScrollPanel.h>
 
 #include <vt/event.h>
 
@@ -19,7 +19,7 @@
 
 namespace Vantrel {
 
-class ListView : public Panel {
+class ListView : public VirtualScrollPanel {
 public:
     using MeasureFunction = std::function<float(const ViewItem&, int32_t)>;
     static constexpr float ListRadius = 8;
@@ -53,8 +53,6 @@ public:
     void SetSelectedIndex(int32_t value);
     // The item at SelectedIndex, null when none.
     ViewItem SelectedItem() const;
-    float ScrollSpeed() const;
-    void SetScrollSpeed(float value);
 
     // Sum of the row heights and the gaps between them.
     double ContentHeight();
@@ -68,8 +66,6 @@ public:
     void ScrollTo(int32_t index);
     // Makes every realised row rebind at the next layout.
     void Refresh() { ++m_version; }
-    double ScrollOffset() const;
-    void SetScrollOffset(double value);
     // Rows with an element (the pool), and those of them showing an item now.
     int32_t PoolSize() const;
     int32_t RealisedCount() const;
@@ -78,16 +74,12 @@ public:
     vt::Event<int32_t> ItemInvoked;
 
     void Layout() override;
-    void Draw(Gfx::Canvas& canvas) override;
     void OnDraw(Gfx::Canvas& canvas) override;
-    std::shared_ptr<UiElement> FindElementAt(Gfx::Point point) override;
-    void OnPointerDown(const PointerEvent& e) override;
-    void OnPointerMove(const PointerEvent& e) override;
-    void OnPointerUp(const PointerEvent& e) override;
-    using Panel::OnScroll;
-    bool OnScroll(float dy, float dx) override;
     bool OnKeyDown(const KeyEvent& e) override;
     Gfx::Color ResolveBackground(const ColorTokens& colors) const override;
+
+protected:
+    double ScrollExtent() override;
 
 private:
     class ItemsHost;

@@ -7,9 +7,9 @@
 // never shrinks; each frame's walk visits every node once, and a node reachable twice or from itself
 // is reported once and shown only where it was first reached.
 
-#include <Vantrel/Panel.h>
 #include <Vantrel/TreeNode.h>
 #include <Vantrel/ViewItem.h>
+#include <Vantrel/VirtualScrollPanel.h>
 
 #include <vt/collections.h>
 #include <vt/event.h>
@@ -25,7 +25,7 @@ namespace Vantrel {
 
 class TextBlock;
 
-class TreeView : public Panel {
+class TreeView : public VirtualScrollPanel {
 public:
     using NodePtr = std::shared_ptr<TreeNode>;
     using IdFunction = std::function<std::optional<std::string>(const TreeNode&)>;
@@ -71,10 +71,6 @@ public:
     std::optional<std::string> ShownEmptyMessage() const;
     bool Chromeless() const { return m_chromeless; }
     void SetChromeless(bool value) { m_chromeless = value; }
-    float ScrollSpeed() const;
-    void SetScrollSpeed(float value);
-    double ScrollOffset() const;
-    void SetScrollOffset(double value);
     ViewFaults& Faults() { return m_faults; }
 
     vt::Event<NodePtr> SelectedNodeChanged;
@@ -96,17 +92,13 @@ public:
     int32_t PoolSize() const;
 
     void Layout() override;
-    void Draw(Gfx::Canvas& canvas) override;
     void OnDraw(Gfx::Canvas& canvas) override;
-    std::shared_ptr<UiElement> FindElementAt(Gfx::Point point) override;
-    void OnPointerDown(const PointerEvent& e) override;
-    void OnPointerMove(const PointerEvent& e) override;
-    void OnPointerUp(const PointerEvent& e) override;
-    using Panel::OnScroll;
-    bool OnScroll(float dy, float dx) override;
     bool OnKeyDown(const KeyEvent& e) override;
     bool OnContextRequested(const PointerEvent& e) override;
     Gfx::Color ResolveBackground(const ColorTokens& colors) const override;
+
+protected:
+    double ScrollExtent() override;
 
 private:
     class ItemsHost;
