@@ -8,10 +8,80 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <thread>
 
 namespace Vantrel {
 
 namespace {
+
+// The first eight bytes of a collation key as one number, so that most comparisons of the sort touch
+// no string.
+uint64_t KeyPrefix(const std::string& key) {
+    uint64_t prefix = 0;
+    for (size_t i = 0; i < 8; ++i)
+        prefix = (prefix << 8) | (i < key.size() ? static_cast<uint8_t>(key[i]) : 0);
+    return prefix;
+}
+
+// Runs work over [0, count) in chunks on a few threads and waits for them; small ranges stay on this
+// thread. The work must touch nothing but its own chunk.
+size_t ChunkCount(size_t count) {
+    constexpr size_t MinChunk = 8192;
+    return std::min<size_t>(
+        {8, std::max(1u, std::thread::hardware_concurrency()), (count + MinChunk - 1) / MinChunk});
+}
+
+template <class Work> void ParallelChunks(size_t count, Work work) {
+    const size_t threads = ChunkCount(count);
+    if (threads <= 1) {
+        work(size_t{0}, count);
+        return;
+    }
+    const size_t chunk = (count + threads - 1) / threads;
+    std::vector<std::thread> pool;
+    std::vector<std::exception_ptr> faults(threads);
+    for (size_t t = 1; t < threads; ++t) {
+        pool.emplace_back([&, t] {
+            try {
+                work(t * chunk, std::min(count, (t + 1) * chunk));
+            } catch (...) {
+                faults[t] = std::current_exception();
+            }
+        });
+    }
+    try {
+        work(size_t{0}, std::min(count, chunk));
+    } catch (...) {
+        faults[0] = std::current_exception();
+    }
+    for (auto& thread : pool)
+        thread.join();
+    for (const auto& fault : faults)
+        if (fault) std::rethrow_exception(fault);
+}
+
+// A stable sort of the chunks on a few threads, then stable merges of neighbouring chunks.
+template <class Less> void ParallelStableSort(std::vector<int32_t>& values, Less less) {
+    const size_t count = values.size();
+    const size_t threads = ChunkCount(count);
+    if (threads <= 1) {
+        std::stable_sort(values.begin(), values.end(), less);
+        return;
+    }
+    const size_t chunk = (count + threads - 1) / threads;
+    ParallelChunks(count, [&](size_t from, size_t to) {
+        std::stable_sort(values.begin() + static_cast<std::ptrdiff_t>(from),
+                         values.begin() + static_cast<std::ptrdiff_t>(to), less);
+    });
+    for (size_t width = chunk; width < count; width *= 2) {
+        for (size_t start = 0; start + width < count; start += 2 * width) {
+            const auto first = values.begin() + static_cast<std::ptrdiff_t>(start);
+            std::inplace_merge(
+                first, first + static_cast<std::ptrdiff_t>(width),
+                values.begin() + static_cast<std::ptrdiff_t>(std::min(count, start + 2 * width)), less);
+        }
+    }
+}
 
 std::string FaultText(const char* what) {
     return std::string("A value selector of the data grid failed: ") + what;
@@ -168,12 +238,16 @@ void DataGrid::RebuildView() {
                 }
             });
         } else {
-            // One collation key per shown item, then byte comparisons: far cheaper than a culture
-            // comparison per pair.
+            // The texts come from the page's selectors on this thread; then one collation key per
+            // text, worked out in parallel (pure work on the texts), so that the sort compares bytes
+            // instead of asking the collator once per pair.
+            const size_t n = m_view.size();
+            if (m_sortTexts.size() < n) m_sortTexts.resize(n);
             if (m_sortKeys.size() < static_cast<size_t>(count)) m_sortKeys.resize(static_cast<size_t>(count));
             m_sortKeyNull.assign(static_cast<size_t>(count), 0);
-            std::string text;
-            for (const int32_t i : m_view) {
+            m_sortPrefix.resize(static_cast<size_t>(count));
+            for (size_t k = 0; k < n; ++k) {
+                const int32_t i = m_view[k];
                 const auto& item = m_items[static_cast<size_t>(i)];
                 std::optional<std::string> value;
                 if (sortColumn->ValueSelector) {
@@ -185,20 +259,33 @@ void DataGrid::RebuildView() {
                 } else {
                     value = ItemText(item);
                 }
-                auto& key = m_sortKeys[static_cast<size_t>(i)];
-                if (!value) {
+                if (value) {
+                    m_sortTexts[k] = std::move(*value);
+                } else {
                     m_sortKeyNull[static_cast<size_t>(i)] = 1;
-                    key.clear();
-                    continue;
+                    m_sortTexts[k].clear();
                 }
-                vt::text::CultureSortKey(*value, true, key);
             }
-            std::stable_sort(m_view.begin(), m_view.end(), [&](int32_t a, int32_t b) {
+            ParallelChunks(n, [this](size_t from, size_t to) {
+                for (size_t k = from; k < to; ++k) {
+                    const auto i = static_cast<size_t>(m_view[k]);
+                    auto& key = m_sortKeys[i];
+                    if (m_sortKeyNull[i] != 0) {
+                        key.clear();
+                    } else {
+                        vt::text::CultureSortKey(m_sortTexts[k], true, key);
+                    }
+                    m_sortPrefix[i] = KeyPrefix(key);
+                }
+            });
+            ParallelStableSort(m_view, [&](int32_t a, int32_t b) {
                 const bool nullA = m_sortKeyNull[static_cast<size_t>(a)] != 0;
                 const bool nullB = m_sortKeyNull[static_cast<size_t>(b)] != 0;
                 int r;
                 if (nullA || nullB) {
                     r = nullA == nullB ? 0 : nullA ? -1 : 1;
+                } else if (m_sortPrefix[static_cast<size_t>(a)] != m_sortPrefix[static_cast<size_t>(b)]) {
+                    r = m_sortPrefix[static_cast<size_t>(a)] < m_sortPrefix[static_cast<size_t>(b)] ? -1 : 1;
                 } else {
                     r = m_sortKeys[static_cast<size_t>(a)].compare(m_sortKeys[static_cast<size_t>(b)]);
                 }

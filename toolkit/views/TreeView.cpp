@@ -27,6 +27,16 @@ constexpr int32_t ExtraRows = 2;
 
 // Every walk gets its own number, so that a node's stamp says whether this walk reached it already,
 // even when the node also belongs to another tree.
+// FNV-1a over a prefix's few bytes: cheaper per node than keeping and comparing a copy of the text.
+uint64_t Fingerprint(const std::string& text) {
+    uint64_t hash = 14695981039346656037ull ^ text.size();
+    for (const char c : text) {
+        hash ^= static_cast<uint8_t>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
 uint64_t NextWalk() {
     static uint64_t walk = 0;
     return ++walk;
@@ -43,11 +53,6 @@ struct TreeView::State {
     // The walk's stack, kept so that its buffer is reused from frame to frame.
     std::vector<Pending> Stack;
     uint64_t Walk = 0;
-    // The last prefix measured and its width: prefixes repeat, so most nodes need no measuring.
-    std::string MeasuredPrefix;
-    float MeasuredWidth = 0;
-    float MeasuredSize = 0;
-    std::unordered_map<std::string, float> PrefixWidths;
 };
 
 class TreeView::NodeRow : public UiElement {
@@ -175,21 +180,18 @@ void TreeView::Flatten() {
     s.Walk = walk;
     m_rows.clear();
     m_prefixWidth = 0;
-    const auto font = CurrentTheme().Typography.Font(m_fontSize);
-    if (s.MeasuredSize != m_fontSize) {
-        s.PrefixWidths.clear();
-        s.MeasuredPrefix.clear();
-        s.MeasuredSize = m_fontSize;
-    }
+    std::optional<Gfx::Font> font;
     float widest = -1;
-    auto measure = [&](const std::string& prefix) {
-        if (prefix == s.MeasuredPrefix && !s.MeasuredPrefix.empty()) return s.MeasuredWidth;
-        auto found = s.PrefixWidths.find(prefix);
-        if (found == s.PrefixWidths.end())
-            found = s.PrefixWidths.emplace(prefix, GlyphFallback::Measure(prefix, font)).first;
-        s.MeasuredPrefix = prefix;
-        s.MeasuredWidth = found->second;
-        return found->second;
+    auto measure = [&](TreeNode& node) {
+        const auto& prefix = *node.Prefix;
+        const uint64_t fingerprint = Fingerprint(prefix);
+        if (node.m_measuredSize != m_fontSize || node.m_measuredPrefix != fingerprint) {
+            if (!font) font = CurrentTheme().Typography.Font(m_fontSize);
+            node.m_measuredPrefix = fingerprint;
+            node.m_measuredSize = m_fontSize;
+            node.m_measuredWidth = GlyphFallback::Measure(prefix, *font);
+        }
+        return node.m_measuredWidth;
     };
 
     // One walk over every node: collapsed subtrees too, for the prefix column and the parents, but only
@@ -212,7 +214,7 @@ void TreeView::Flatten() {
         }
         node->m_visitStamp = walk;
         if (shown) m_rows.push_back({node, depth});
-        if (node->Prefix && !node->Prefix->empty()) widest = std::max(widest, measure(*node->Prefix));
+        if (node->Prefix && !node->Prefix->empty()) widest = std::max(widest, measure(*node));
         const bool childrenShown = shown && node->IsExpanded;
         for (auto it = node->Children.rbegin(); it != node->Children.rend(); ++it) {
             TreeNode* child = it->get();

@@ -219,7 +219,9 @@ private:
     uint64_t m_version = 0;
     int64_t m_countAtRebuild = -1;
     // Sort keys and their flags, kept between rebuilds so that their buffers are reused.
+    std::vector<std::string> m_sortTexts;
     std::vector<std::string> m_sortKeys;
+    std::vector<uint64_t> m_sortPrefix;
     std::vector<char> m_sortKeyNull;
     std::unordered_set<ViewItem> m_ticked;
     uint64_t m_ticksVersion = 0;
