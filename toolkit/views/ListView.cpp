@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <string>
 
 namespace Vantrel {
 
@@ -250,7 +252,12 @@ void ListView::LayoutRows(ItemsHost& host) {
             if (slot.BoundIndex != index || slot.BoundVersion != m_version) {
                 slot.BoundIndex = index;
                 slot.BoundVersion = m_version;
-                s.Applied->Bind()(slot.Content(), m_items[i], index);
+                // A template that fails leaves the row empty and is reported once: layout never throws.
+                try {
+                    s.Applied->Bind()(slot.Content(), m_items[i], index);
+                } catch (const std::exception& e) {
+                    m_faults.Report(std::string("An item template of the list view failed: ") + e.what());
+                }
             }
             ++s.Realised;
         } else {

@@ -4,6 +4,7 @@
 #include <Vantrel/ListView.h>
 #include <Vantrel/TimePicker.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,27 @@ TEST_F(ListTest, Golden) {
     scene->PointerMove({250, 160});
     Settle();
     EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, "toolkit/views-lists"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ListTest, AFailingTemplateLeavesTheRowAndIsReportedOnce) {
+    auto list = MakeList(3);
+    std::vector<std::string> reports;
+    list->Faults().SetHandler([&](const std::string& m) { reports.push_back(m); });
+    list->SetItemTemplate(
+        std::make_shared<ItemTemplate>([] { return std::make_shared<ItemTemplate::TextItemElement>(); },
+                                       [](UiElement&, const ViewItem&, int32_t i) {
+                                           if (i == 1) throw std::runtime_error("no such field");
+                                       }));
+    list->Items().push_back(nullptr);
+    EXPECT_NO_THROW(Frame());
+    list->Refresh();
+    EXPECT_NO_THROW(Frame());
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(list->RealisedCount(), 4);
 }
 
 } // namespace

@@ -69,6 +69,7 @@ public:
     // Rows with an element (the pool), and those of them showing an item now.
     int32_t PoolSize() const;
     int32_t RealisedCount() const;
+    ViewFaults& Faults() { return m_faults; }
 
     vt::Event<int32_t> SelectionChanged;
     vt::Event<int32_t> ItemInvoked;
@@ -102,6 +103,7 @@ private:
     bool m_activateOnClick = false;
     int32_t m_selectedIndex = -1;
     uint64_t m_version = 0;
+    ViewFaults m_faults;
     std::shared_ptr<State> m_state;
     std::shared_ptr<ItemsHost> m_host;
 };
