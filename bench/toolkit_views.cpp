@@ -20,9 +20,29 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
+
+// Every allocation of the program is counted, so that the scroll benchmarks can report how many a
+// frame makes.
+namespace {
+std::atomic<long long> allocations{0};
+}
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace BenchViews {
 
@@ -44,6 +64,19 @@ using namespace Vantrel;
 using BenchViews::Container;
 
 namespace {
+
+// Frames as MeasureFrames times them, plus the allocations per frame.
+template <class Frame> void MeasureScrollFrames(benchmark::State& state, Frame&& frame) {
+    long long counted = 0;
+    long long frames = 0;
+    bench::MeasureFrames(state, [&] {
+        const long long before = allocations.load(std::memory_order_relaxed);
+        frame();
+        counted += allocations.load(std::memory_order_relaxed) - before;
+        ++frames;
+    });
+    state.counters["allocs_per_frame"] = frames ? double(counted) / double(frames) : 0;
+}
 
 constexpr float Width = 1280;
 constexpr float Height = 820;
@@ -107,7 +140,7 @@ void BM_DataGridScroll1x(benchmark::State& state) {
     auto screen = MakeScreen(grid);
     bench::RenderFrame(*screen.Scene, *screen.Surface, 1);
     const double overflow = rows * 30.0 - grid->ViewportHeight();
-    bench::MeasureFrames(state, [&] {
+    MeasureScrollFrames(state, [&] {
         if (grid->VerticalOffset() >= overflow) grid->SetVerticalOffset(0);
         screen.Scene->PointerScroll({Width / 2, Height / 2}, -1, 0, KeyModifiers::None);
         bench::RenderFrame(*screen.Scene, *screen.Surface, 1);
@@ -133,7 +166,7 @@ void BM_ListViewScroll1x(benchmark::State& state) {
     auto screen = MakeScreen(list);
     bench::RenderFrame(*screen.Scene, *screen.Surface, 1);
     const double overflow = list->ExtentHeight() - Height;
-    bench::MeasureFrames(state, [&] {
+    MeasureScrollFrames(state, [&] {
         if (list->ScrollOffset() >= overflow) list->SetScrollOffset(0);
         screen.Scene->PointerScroll({Width / 2, Height / 2}, -1, 0, KeyModifiers::None);
         bench::RenderFrame(*screen.Scene, *screen.Surface, 1);
@@ -202,7 +235,7 @@ void BM_TreeViewScroll1x(benchmark::State& state) {
     auto screen = MakeScreen(tree);
     bench::RenderFrame(*screen.Scene, *screen.Surface, 1);
     const double overflow = static_cast<double>(tree->VisibleRows().size()) * tree->RowHeight() - Height;
-    bench::MeasureFrames(state, [&] {
+    MeasureScrollFrames(state, [&] {
         if (tree->ScrollOffset() >= overflow) tree->SetScrollOffset(0);
         screen.Scene->PointerScroll({Width / 2, Height / 2}, -1, 0, KeyModifiers::None);
         bench::RenderFrame(*screen.Scene, *screen.Surface, 1);

@@ -63,12 +63,18 @@ void DataGrid::Layout() {
         track.Min = std::max(track.Min, column->MinWidth);
         m_tracks.push_back(track);
     }
+    // The tracks are resolved again only when they or the room changed, so that a scroll frame
+    // allocates nothing.
+    const float available = std::max(0.0f, m_viewportWidth - tick);
     if (m_tracks.empty()) {
         m_widths.clear();
-    } else {
-        m_widths = Grid::ResolveTracks(m_tracks, std::max(0.0f, m_viewportWidth - tick), 0, {});
+        m_resolvedTracks.clear();
+    } else if (m_tracks != m_resolvedTracks || available != m_resolvedAvailable) {
+        m_widths = Grid::ResolveTracks(m_tracks, available, 0, {});
         for (size_t i = 0; i < m_widths.size(); ++i)
             m_widths[i] = std::max(m_widths[i], m_visibleColumns[i]->MinWidth);
+        m_resolvedTracks = m_tracks;
+        m_resolvedAvailable = available;
     }
     m_offsets.resize(m_widths.size());
     float x = tick;
@@ -119,10 +125,13 @@ void DataGrid::LayoutRows() {
     }
     const float width = std::max(m_contentWidth, m_viewportWidth);
     const float left = Bounds().Left - m_horizontalOffset;
+    // View position p lives in pool row p modulo the pool size, so that a row keeps its element (and
+    // its binding) while it stays realised and scrolling binds only the rows that come in.
+    const size_t pool = m_pool.size();
     m_realised = 0;
-    for (size_t i = 0; i < m_pool.size(); ++i) {
-        auto& row = *m_pool[i];
+    for (size_t i = 0; i < pool; ++i) {
         const int32_t p = first + static_cast<int32_t>(i);
+        auto& row = *m_pool[static_cast<size_t>(p) % pool];
         if (static_cast<int32_t>(i) < realised && p < n) {
             // The row's top is worked out in double against the offset, then narrowed.
             const auto top = static_cast<float>(static_cast<double>(body.Top) +

@@ -238,33 +238,36 @@ void ListView::LayoutRows(ItemsHost& host) {
     // Row positions are worked out in double against the offset and only then narrowed, so that they
     // stay exact however far down the list the view is.
     const double origin = static_cast<double>(b.Top) + m_padding - Scroll().Offset();
+    // Index i lives in slot i modulo the pool size, so that a row keeps its slot (and its binding)
+    // while it stays in view and scrolling binds only the rows that come in.
+    const size_t pool = host.Pool.size();
     s.Realised = 0;
-    for (size_t k = 0; k < host.Pool.size(); ++k) {
-        auto& slot = *host.Pool[k];
+    for (size_t k = 0; k < pool; ++k) {
         const int32_t index = start + static_cast<int32_t>(k);
-        if (static_cast<int32_t>(k) < needed && index < count) {
-            const auto i = static_cast<size_t>(index);
-            const auto top = static_cast<float>(origin + s.Tops[i]);
-            slot.SetIsHitTestVisible(true);
-            slot.Place(
-                Gfx::Rect::FromLTRB(hb.Left + m_padding, top, hb.Right - m_padding, top + s.Heights[i]));
-            slot.SetIsArranged(true);
-            if (slot.BoundIndex != index || slot.BoundVersion != m_version) {
-                slot.BoundIndex = index;
-                slot.BoundVersion = m_version;
-                // A template that fails leaves the row empty and is reported once: layout never throws.
-                try {
-                    s.Applied->Bind()(slot.Content(), m_items[i], index);
-                } catch (const std::exception& e) {
-                    m_faults.Report(std::string("An item template of the list view failed: ") + e.what());
-                }
-            }
-            ++s.Realised;
-        } else {
-            slot.Place({});
-            slot.SetIsArranged(true);
-            slot.SetIsHitTestVisible(false);
+        if (static_cast<int32_t>(k) >= needed || index >= count) {
+            auto& parked = *host.Pool[static_cast<size_t>(start + static_cast<int32_t>(k)) % pool];
+            parked.Place({});
+            parked.SetIsArranged(true);
+            parked.SetIsHitTestVisible(false);
+            continue;
         }
+        auto& slot = *host.Pool[static_cast<size_t>(index) % pool];
+        const auto i = static_cast<size_t>(index);
+        const auto top = static_cast<float>(origin + s.Tops[i]);
+        slot.SetIsHitTestVisible(true);
+        slot.Place(Gfx::Rect::FromLTRB(hb.Left + m_padding, top, hb.Right - m_padding, top + s.Heights[i]));
+        slot.SetIsArranged(true);
+        if (slot.BoundIndex != index || slot.BoundVersion != m_version) {
+            slot.BoundIndex = index;
+            slot.BoundVersion = m_version;
+            // A template that fails leaves the row empty and is reported once: layout never throws.
+            try {
+                s.Applied->Bind()(slot.Content(), m_items[i], index);
+            } catch (const std::exception& e) {
+                m_faults.Report(std::string("An item template of the list view failed: ") + e.what());
+            }
+        }
+        ++s.Realised;
     }
 }
 

@@ -330,9 +330,18 @@ TEST_F(DataGridTest, RowsAreVirtualisedAndOffsetsClamp) {
     grid->SetVerticalOffset(1e12);
     Frame();
     EXPECT_EQ(grid->VerticalOffset(), 100000.0 * 30 - grid->ViewportHeight());
+    // Scrolling up by wheel steps of 40 px binds only the one or two rows of 30 that come in.
+    int binds = 0;
+    grid->Columns()[0]->ValueSelector = [&binds](const ViewItem& i) -> std::optional<std::string> {
+        ++binds;
+        return AsCargo(i).Ref;
+    };
+    Frame();
     for (int i = 0; i < 30; ++i) {
+        const int before = binds;
         scene->PointerScroll({300, 200}, 1, 0, KeyModifiers::None);
         Frame();
+        EXPECT_LE(binds - before, 2) << i;
     }
     EXPECT_EQ(grid->PoolSize(), bound);
 

@@ -120,8 +120,15 @@ TEST_F(ListTest, OnlyVisibleRowsAreRealisedAndThePoolNeverGrowsWhileScrolling) {
     // At most the rows of the viewport, two above and five below, whatever the item count.
     const int32_t bound = 200 / 28 + 1 + 5;
     for (int i = 3; i < 50; ++i) {
+        // One wheel step (40 px) brings one or two rows of 28 into view; only they are bound.
+        // (A pool that grows maps its rows anew once.)
+        const int bindsBefore = binds;
+        const int32_t poolBefore = list->PoolSize();
         scene->PointerScroll({100, 100}, -1, 0, KeyModifiers::None);
         Frame();
+        if (list->PoolSize() == poolBefore) {
+            EXPECT_LE(binds - bindsBefore, 2) << i;
+        }
     }
     EXPECT_LE(list->PoolSize(), bound);
     EXPECT_EQ(list->ScrollOffset(), 50 * 40);

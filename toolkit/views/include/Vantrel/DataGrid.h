@@ -234,6 +234,8 @@ private:
     std::vector<DataGridColumn*> m_visibleColumns;
     std::vector<DataGridColumn*> m_boundColumns;
     std::vector<GridLength> m_tracks;
+    std::vector<GridLength> m_resolvedTracks;
+    float m_resolvedAvailable = -1;
     std::vector<float> m_widths;
     std::vector<float> m_offsets;
     float m_contentWidth = 0;
