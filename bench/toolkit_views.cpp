@@ -195,16 +195,17 @@ std::shared_ptr<TreeView> MakeTree() {
     return tree;
 }
 
+// Expands every node that has children (the tree is three levels deep: no recursion limit needed).
+void ExpandBranch(TreeView& tree, const TreeView::NodePtr& node) {
+    if (node->Children.empty()) return;
+    tree.SetExpanded(node, true);
+    for (const auto& child : node->Children)
+        ExpandBranch(tree, child);
+}
+
 void ExpandAll(TreeView& tree) {
-    std::vector<TreeView::NodePtr> stack(tree.Nodes().begin(), tree.Nodes().end());
-    while (!stack.empty()) {
-        auto node = std::move(stack.back());
-        stack.pop_back();
-        if (node->Children.empty()) continue;
-        tree.SetExpanded(node, true);
-        for (const auto& child : node->Children)
-            stack.push_back(child);
-    }
+    for (const auto& root : tree.Nodes())
+        ExpandBranch(tree, root);
 }
 
 void BM_TreeViewExpandAll(benchmark::State& state) {

@@ -47,6 +47,7 @@ uint64_t NextWalk() {
 struct TreeView::State {
     struct Pending {
         TreeNode* Node;
+        TreeNode* Parent;
         int32_t Depth;
         bool Shown;
     };
@@ -199,32 +200,23 @@ void TreeView::Flatten() {
     auto& pending = s.Stack;
     pending.clear();
     for (auto it = m_nodes.rbegin(); it != m_nodes.rend(); ++it)
-        if (*it) pending.push_back({it->get(), 0, true});
-    for (const auto& root : m_nodes)
-        if (root) {
-            root->m_parent = nullptr;
-            root->m_parentStamp = walk;
-        }
+        if (*it) pending.push_back({it->get(), nullptr, 0, true});
     while (!pending.empty()) {
-        const auto [node, depth, shown] = pending.back();
+        const auto [node, parent, depth, shown] = pending.back();
         pending.pop_back();
         if (node->m_visitStamp == walk) {
             m_faults.Report("A tree node is reachable more than once (or from itself); it is shown once.");
             continue;
         }
+        // The parent is written when the node is reached, so that each node's memory is touched once.
         node->m_visitStamp = walk;
+        node->m_parent = parent;
+        node->m_parentStamp = walk;
         if (shown) m_rows.push_back({node, depth});
         if (node->Prefix && !node->Prefix->empty()) widest = std::max(widest, measure(*node));
         const bool childrenShown = shown && node->IsExpanded;
-        for (auto it = node->Children.rbegin(); it != node->Children.rend(); ++it) {
-            TreeNode* child = it->get();
-            if (!child) continue;
-            if (child->m_parentStamp != walk) {
-                child->m_parent = node;
-                child->m_parentStamp = walk;
-            }
-            pending.push_back({child, depth + 1, childrenShown});
-        }
+        for (auto it = node->Children.rbegin(); it != node->Children.rend(); ++it)
+            if (*it) pending.push_back({it->get(), node, depth + 1, childrenShown});
     }
     m_prefixWidth = widest < 0 ? 0 : widest + PrefixGap;
 }
