@@ -62,7 +62,7 @@ float DataGrid::HeaderRow::ColumnLeft(int32_t i) const {
 }
 
 Gfx::Rect DataGrid::HeaderRow::FilterIconRect(int32_t i) const {
-    const auto* column = m_grid->VisibleColumns()[static_cast<size_t>(i)];
+    const auto& column = m_grid->VisibleColumns()[static_cast<size_t>(i)];
     const float right = ColumnLeft(i) + m_grid->ColumnWidths()[static_cast<size_t>(i)];
     const bool sorted = m_grid->SortColumnId() == column->Id;
     return Gfx::Rect::FromXYWH(right - (sorted ? 40 : 22), Bounds().CenterY() - 8, 16, 16);
@@ -156,9 +156,7 @@ void DataGrid::HeaderRow::OnClick() {
         break;
     case PressKind::Funnel:
         if (valid) {
-            const auto* wanted = columns[static_cast<size_t>(index)];
-            for (const auto& column : m_grid->Columns())
-                if (column.get() == wanted) m_grid->OpenFilterPopup(column);
+            m_grid->OpenFilterPopup(columns[static_cast<size_t>(index)]);
         }
         break;
     case PressKind::Chooser:
@@ -364,7 +362,7 @@ void DataGrid::FilterPopup::Layout() {
     float x = m_grid->Bounds().Left;
     const auto& columns = m_grid->VisibleColumns();
     for (size_t i = 0; i < columns.size(); ++i)
-        if (columns[i] == m_column.get())
+        if (columns[i] == m_column)
             x = m_grid->Bounds().Left + m_grid->ColumnOffsets()[i] - m_grid->HorizontalOffset();
     const auto r = PlaceUnderHeader(*m_grid, x, FilterPopupWidth, FilterPopupHeight);
     PlaceChild(*m_title, r.Left + 12, r.Top + 10, 226, 20);

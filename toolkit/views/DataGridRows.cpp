@@ -46,7 +46,7 @@ void DataGrid::Layout() {
     m_anyMono = false;
     for (const auto& column : m_columns) {
         if (!column || !column->Visible) continue;
-        m_visibleColumns.push_back(column.get());
+        m_visibleColumns.push_back(column);
         m_anyMono = m_anyMono || column->Mono;
     }
     // Rows cache their cell texts per visible column: a change of those columns rebinds them.
@@ -58,7 +58,7 @@ void DataGrid::Layout() {
     m_viewportWidth = b.Width() - Gutter;
     const float tick = TickColumnWidth();
     m_tracks.clear();
-    for (const auto* column : m_visibleColumns) {
+    for (const auto& column : m_visibleColumns) {
         auto track = column->Width;
         track.Min = std::max(track.Min, column->MinWidth);
         m_tracks.push_back(track);
@@ -162,7 +162,7 @@ void DataGrid::RowElement::Bind(const ViewItem& item, int32_t itemIndex) {
     if (!item) m_grid->Faults().Report("A null item in the data grid's Items draws as an empty row.");
     const auto& columns = m_grid->VisibleColumns();
     m_cellCount = 0;
-    for (const auto* column : columns) {
+    for (const auto& column : columns) {
         if (column->CellTemplate) {
             auto found = std::find_if(m_templateCells.begin(), m_templateCells.end(),
                                       [&](const auto& c) { return c.first == column->Id; });
@@ -181,7 +181,7 @@ void DataGrid::RowElement::Bind(const ViewItem& item, int32_t itemIndex) {
         if (!column->ValueSelector) continue;
         if (m_cells.size() <= m_cellCount) m_cells.emplace_back();
         auto& cell = m_cells[m_cellCount++];
-        cell.Column = column;
+        cell.Column = column.get();
         cell.TextWidth = -1;
         cell.Text.clear();
         cell.Tone.reset();
@@ -280,7 +280,7 @@ void DataGrid::RowElement::OnDraw(Gfx::Canvas& canvas) {
         size_t column = 0;
         for (size_t k = 0; k < m_cellCount; ++k) {
             auto& cell = m_cells[k];
-            while (column < columns.size() && columns[column] != cell.Column)
+            while (column < columns.size() && columns[column].get() != cell.Column)
                 ++column;
             if (column >= columns.size()) break;
             const float cellLeft = b.Left + offsets[column];

@@ -60,42 +60,48 @@ class TreeView::NodeRow : public UiElement {
 public:
     explicit NodeRow(TreeView& tree) : m_tree(&tree) {}
 
+    // The node as of the last layout: the raw pointer for drawing in the same frame, the weak handle
+    // for input, which may arrive after a page dropped the node.
     TreeNode* Node = nullptr;
+    std::weak_ptr<TreeNode> Handle;
     int32_t Depth = 0;
 
     void OnDraw(Gfx::Canvas& canvas) override;
     void OnPointerDown(const PointerEvent& e) override {
+        const auto node = Handle.lock();
         const float left = Bounds().Left + static_cast<float>(Depth) * m_tree->Indent();
-        m_chevronPress = Node && !Node->Children.empty() && e.X >= left && e.X < left + ChevronZone;
+        m_chevronPress = node && !node->Children.empty() && e.X >= left && e.X < left + ChevronZone;
         m_pressPoint = {e.X, e.Y};
         m_dragging = false;
         m_suppressClick = false;
     }
     void OnPointerMove(const PointerEvent& e) override {
-        if (!IsPressed() || m_chevronPress || !Node) return;
+        const auto node = Handle.lock();
+        if (!IsPressed() || m_chevronPress || !node) return;
         if (!m_dragging) {
             const float dx = e.X - m_pressPoint.X;
             const float dy = e.Y - m_pressPoint.Y;
             if (dx * dx + dy * dy < DragThreshold * DragThreshold) return;
             m_dragging = true;
         }
-        m_tree->NodeDragged.Raise(m_tree->Shared(Node), {e.X, e.Y});
+        m_tree->NodeDragged.Raise(node, {e.X, e.Y});
     }
     void OnPointerUp(const PointerEvent& e) override {
         if (!m_dragging) return;
         m_suppressClick = true;
         m_dragging = false;
-        m_tree->NodeDropped.Raise(m_tree->Shared(Node), m_tree->NodeAt({e.X, e.Y}));
+        auto target = m_tree->NodeAt({e.X, e.Y});
+        m_tree->NodeDropped.Raise(Handle.lock(), target);
     }
     void OnClick() override {
         if (m_suppressClick) {
             m_suppressClick = false;
             return;
         }
-        if (!Node) return;
-        auto node = m_tree->Shared(Node);
+        auto node = Handle.lock();
+        if (!node) return;
         if (m_chevronPress) {
-            m_tree->SetExpanded(node, !Node->IsExpanded);
+            m_tree->SetExpanded(node, !node->IsExpanded);
         } else {
             m_tree->SetSelectedNode(node);
         }
@@ -228,8 +234,8 @@ int32_t TreeView::RowIndexOf(const TreeNode* node) const {
 }
 
 bool TreeView::IsAncestorOf(const TreeNode& ancestor, const TreeNode& node) {
-    const uint64_t walk = m_state->Walk;
-    if (walk == 0) Flatten();
+    // A fresh walk: the parent links of an older one may name nodes a page has dropped since.
+    Flatten();
     // The parent links of the last walk; a cycle among them is cut by counting steps.
     const TreeNode* current = &node;
     for (size_t steps = 0; steps <= m_rows.size() + 1 && current->m_parentStamp == m_state->Walk; ++steps) {
@@ -334,7 +340,6 @@ void TreeView::SetExpanded(const NodePtr& node, bool expanded) {
     if (!node || node->IsExpanded == expanded) return;
     node->IsExpanded = expanded;
     if (!expanded && m_selected && m_selected != node) {
-        Flatten();
         if (IsAncestorOf(*node, *m_selected)) SetSelectedNode(node);
     }
     NodeExpandedChanged.Raise(node, expanded);
@@ -343,7 +348,7 @@ void TreeView::SetExpanded(const NodePtr& node, bool expanded) {
 TreeView::NodePtr TreeView::NodeAt(Gfx::Point point) {
     for (const auto& row : m_host->Pool) {
         if (row->Node && row->IsHitTestVisible() && row->Bounds().Contains(point.X, point.Y))
-            return Shared(row->Node);
+            return row->Handle.lock();
     }
     return nullptr;
 }
@@ -403,13 +408,17 @@ void TreeView::LayoutRows(ItemsHost& host) {
         const int32_t i = first + static_cast<int32_t>(k);
         if (static_cast<int32_t>(k) < needed) {
             const auto& visible = m_rows[static_cast<size_t>(i)];
-            row.Node = visible.Node;
+            if (row.Node != visible.Node || row.Handle.expired()) {
+                row.Node = visible.Node;
+                row.Handle = visible.Node->weak_from_this();
+            }
             row.Depth = visible.Depth;
             const auto top = static_cast<float>(origin + static_cast<double>(i) * m_rowHeight);
             row.SetIsHitTestVisible(true);
             row.Place(Gfx::Rect::FromLTRB(hb.Left + HostInset, top, hb.Right - HostInset, top + m_rowHeight));
         } else {
             row.Node = nullptr;
+            row.Handle.reset();
             row.SetIsHitTestVisible(false);
             row.Place({});
         }

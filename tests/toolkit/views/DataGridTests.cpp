@@ -550,3 +550,19 @@ TEST_F(DataGridTest, Golden) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DataGridTest, InputBeforeTheNextLayoutSurvivesARemovedColumn) {
+    Fill(3);
+    Frame();
+    // The page drops the first column between frames; a header press before the next layout still
+    // sees the column as it was laid out.
+    grid->Columns().erase(grid->Columns().begin());
+    ref.reset();
+    Click(100, 37);
+    Frame();
+    EXPECT_EQ(grid->VisibleColumns().size(), 2u);
+}
+
+} // namespace

@@ -245,3 +245,25 @@ TEST_F(TreeViewTest, PrefixColumnAndGolden) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TreeViewTest, InputAfterAPageDroppedItsNodesFindsNothing) {
+    top->IsExpanded = true;
+    Frame();
+    std::vector<NodePtr> selected;
+    tree->SelectedNodeChanged.Add([&](const NodePtr& n) { selected.push_back(n); });
+    // The page drops every node between two frames; a click before the next layout reaches no node.
+    tree->Nodes().clear();
+    top.reset();
+    inner.reset();
+    leaf.reset();
+    other.reset();
+    Click(100, RowPoint(1).Y);
+    Click(16, RowPoint(0).Y);
+    EXPECT_EQ(tree->NodeAt(RowPoint(0)), nullptr);
+    EXPECT_TRUE(selected.empty());
+    Frame();
+}
+
+} // namespace

@@ -127,7 +127,9 @@ public:
     // --- layout results, read by the rows and the header --------------------------------------------
     uint64_t Version() const { return m_version; }
     void BumpVersion() { ++m_version; }
-    const std::vector<DataGridColumn*>& VisibleColumns() const { return m_visibleColumns; }
+    // Held as shared handles, so that a column a page removes between frames stays valid for input
+    // that arrives before the next layout.
+    const ColumnList& VisibleColumns() const { return m_visibleColumns; }
     const std::vector<float>& ColumnWidths() const { return m_widths; }
     const std::vector<float>& ColumnOffsets() const { return m_offsets; }
     float ContentWidth() const { return m_contentWidth; }
@@ -231,8 +233,8 @@ private:
     ViewFaults m_faults;
 
     // Layout results.
-    std::vector<DataGridColumn*> m_visibleColumns;
-    std::vector<DataGridColumn*> m_boundColumns;
+    ColumnList m_visibleColumns;
+    ColumnList m_boundColumns;
     std::vector<GridLength> m_tracks;
     std::vector<GridLength> m_resolvedTracks;
     float m_resolvedAvailable = -1;
