@@ -12,15 +12,8 @@
 
 namespace bench {
 
-// Runs frame() once per benchmark iteration and reports mean_ms and p95_ms.
-template <class Frame> void MeasureFrames(benchmark::State& state, Frame&& frame) {
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        frame();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
+// Reports the mean and the 95th percentile of frame times in milliseconds (sorts them).
+inline void ReportFrameTimes(benchmark::State& state, std::vector<double>& ms) {
     std::sort(ms.begin(), ms.end());
     double sum = 0;
     for (double v : ms)
@@ -28,6 +21,29 @@ template <class Frame> void MeasureFrames(benchmark::State& state, Frame&& frame
     state.counters["mean_ms"] = ms.empty() ? 0 : sum / double(ms.size());
     state.counters["p95_ms"] =
         ms.empty() ? 0 : ms[std::min(ms.size() - 1, std::size_t(double(ms.size()) * 0.95))];
+}
+
+// Runs prepare() untimed and then frame() timed, once per benchmark iteration, and reports mean_ms and
+// p95_ms of the timed part.
+template <class Prepare, class Frame>
+void MeasurePreparedFrames(benchmark::State& state, Prepare&& prepare, Frame&& frame) {
+    std::vector<double> ms;
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    ReportFrameTimes(state, ms);
+}
+
+// Runs frame() once per benchmark iteration and reports mean_ms and p95_ms.
+template <class Frame> void MeasureFrames(benchmark::State& state, Frame&& frame) {
+    MeasurePreparedFrames(
+        state, [] {}, std::forward<Frame>(frame));
 }
 
 } // namespace bench

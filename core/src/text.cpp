@@ -7,6 +7,7 @@
 #include <unicode/uchar.h>
 #include <unicode/ucol.h>
 #include <unicode/usearch.h>
+#include <unicode/ustring.h>
 #include <unicode/utext.h>
 
 #include <fmt/format.h>
@@ -410,6 +411,30 @@ int CompareCulture(std::string_view a, std::string_view b, bool ignoreCase) {
     if (U_FAILURE(status))
         throw InvalidOperationException(fmt::format("Culture comparison failed: {}.", u_errorName(status)));
     return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
+}
+
+void CultureSortKey(std::string_view s, bool ignoreCase, std::string& key) {
+    UCollator* collator = ThreadCollator(ignoreCase);
+    if (collator == nullptr) throw InvalidOperationException("The en-US collation data could not be loaded.");
+    thread_local std::u16string units;
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = 0;
+    units.resize(std::max<size_t>(units.size(), s.size() + 1));
+    u_strFromUTF8Lenient(reinterpret_cast<UChar*>(units.data()), static_cast<int32_t>(units.size()), &length,
+                         s.data(), static_cast<int32_t>(s.size()), &status);
+    if (U_FAILURE(status))
+        throw InvalidOperationException(fmt::format("Culture comparison failed: {}.", u_errorName(status)));
+    const auto* text = reinterpret_cast<const UChar*>(units.data());
+    key.resize(key.capacity() > 0 ? key.capacity() : 32);
+    int32_t needed = ucol_getSortKey(collator, text, length, reinterpret_cast<uint8_t*>(key.data()),
+                                     static_cast<int32_t>(key.size()));
+    if (needed > static_cast<int32_t>(key.size())) {
+        key.resize(static_cast<size_t>(needed));
+        needed = ucol_getSortKey(collator, text, length, reinterpret_cast<uint8_t*>(key.data()),
+                                 static_cast<int32_t>(key.size()));
+    }
+    // The key ends with a zero byte that ICU counts; it sorts the same with or without it.
+    key.resize(static_cast<size_t>(std::max(0, needed - 1)));
 }
 
 // ---- Culture-aware search ----

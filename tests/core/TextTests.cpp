@@ -286,3 +286,26 @@ TEST(TextTests, JoinReplaceAndPad) {
 }
 
 } // namespace
+
+TEST(TextSortKeyTest, KeysOrderTextsAsTheCultureComparisonDoes) {
+    const std::vector<std::string> texts = {"apple", "Apple", "APPLE", "résumé", "resume", "Zebra",
+                                            "zebra", "",      "a",     "b10",    "b9",     "co-op",
+                                            "coop",  "Ärger", "arg",   "日本"};
+    std::string ka;
+    std::string kb;
+    for (const bool ignoreCase : {false, true}) {
+        for (const auto& a : texts) {
+            for (const auto& b : texts) {
+                vt::text::CultureSortKey(a, ignoreCase, ka);
+                vt::text::CultureSortKey(b, ignoreCase, kb);
+                const int byKey = ka.compare(kb);
+                const int byCompare = vt::text::CompareCulture(a, b, ignoreCase);
+                EXPECT_EQ(byKey < 0   ? -1
+                          : byKey > 0 ? 1
+                                      : 0,
+                          byCompare)
+                    << a << " / " << b << " " << ignoreCase;
+            }
+        }
+    }
+}

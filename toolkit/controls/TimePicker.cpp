@@ -1,13 +1,11 @@
+#include "PopupPlacement.h"
 #include "SurfaceStates.h"
 
 #include <Vantrel/Elevation.h>
 #include <Vantrel/GlyphFallback.h>
+#include <Vantrel/ListBox.h>
 #include <Vantrel/Panel.h>
-#include <Vantrel/ScrollView.h>
-#include <Vantrel/StackPanel.h>
 #include <Vantrel/TimePicker.h>
-
-#include "PopupPlacement.h"
 #include <Vantrel/UiScene.h>
 
 #include <Vantrel/Gfx/Canvas.h>
@@ -42,137 +40,15 @@ std::string TwoDigits(int32_t value) {
     return buffer;
 }
 
+std::shared_ptr<ListBox> MakeList(std::vector<std::string> items) {
+    auto list = std::make_shared<ListBox>();
+    list->Items() = std::move(items);
+    return list;
+}
+
 float CenteredBaseline(const Gfx::Font& font, float middle) {
     const auto metrics = font.Metrics();
     return middle - (metrics.Ascent + metrics.Descent) / 2;
-}
-
-// A scrolling list of short texts with one selected entry, chosen by click or by Up, Down, Home and
-// End. The toolkit's general list box is not available to this control yet; this one keeps the same
-// look and the same rules for the selection.
-class TextList : public Panel {
-public:
-    static constexpr float RowHeight = 28;
-    static constexpr float ListRadius = 8;
-    static constexpr float StackPadding = 4;
-
-    explicit TextList(std::vector<std::string> items) : m_items(std::move(items)) {
-        SetCornerRadius(ListRadius);
-        SetIsFocusable(true);
-        m_stack = std::make_shared<StackPanel>();
-        m_stack->SetSpacing(0);
-        m_stack->SetPadding(StackPadding);
-        m_stack->SetStretchCross(true);
-        m_stack->SetAutoSize(true);
-        m_scroll = std::make_shared<ScrollView>();
-        m_scroll->SetCornerRadius(ListRadius);
-        m_scroll->SetContent(m_stack);
-        Children().Add(m_scroll);
-    }
-
-    vt::Event<int32_t> SelectionChanged;
-
-    const std::vector<std::string>& Items() const { return m_items; }
-    int32_t SelectedIndex() const { return m_selected; }
-    const std::string* SelectedItem() const {
-        return m_selected >= 0 && m_selected < static_cast<int32_t>(m_items.size())
-                   ? &m_items[static_cast<size_t>(m_selected)]
-                   : nullptr;
-    }
-    void SetSelectedIndex(int32_t value) {
-        value = std::clamp(value, -1, static_cast<int32_t>(m_items.size()) - 1);
-        if (value == m_selected) return;
-        m_selected = value;
-        SelectionChanged.Raise(value);
-        EnsureSelectedVisible();
-    }
-    void EnsureSelectedVisible() {
-        if (m_selected >= 0 && m_selected < m_stack->Children().Count())
-            m_scroll->ScrollIntoView(m_stack->Children()[static_cast<size_t>(m_selected)]->Bounds());
-    }
-
-    void Layout() override;
-    void OnDraw(Gfx::Canvas& canvas) override {
-        const auto& c = CurrentTheme().Colors;
-        const bool enabled = IsEffectivelyEnabled();
-        const auto& b = Bounds();
-        canvas.DrawRoundRect(b, ListRadius, ListRadius, Gfx::Paint(enabled ? c.Surface : c.ControlDisabled));
-        const auto border = !enabled ? c.BorderDisabled : IsFocused() ? c.Accent : c.Border;
-        canvas.DrawRoundRect(b, ListRadius, ListRadius,
-                             Gfx::Paint::MakeStroke(border, IsFocused() ? 2 : 1.5f));
-    }
-    bool OnKeyDown(const KeyEvent& e) override {
-        const auto count = static_cast<int32_t>(m_items.size());
-        if (count == 0) return false;
-        switch (e.Key) {
-        case Key::Up:
-            SetSelectedIndex(m_selected < 0 ? count - 1 : std::max(0, m_selected - 1));
-            return true;
-        case Key::Down:
-            SetSelectedIndex(m_selected + 1);
-            return true;
-        case Key::Home:
-            SetSelectedIndex(0);
-            return true;
-        case Key::End:
-            SetSelectedIndex(count - 1);
-            return true;
-        default:
-            return false;
-        }
-    }
-
-private:
-    std::vector<std::string> m_items;
-    int32_t m_selected = -1;
-    std::shared_ptr<StackPanel> m_stack;
-    std::shared_ptr<ScrollView> m_scroll;
-};
-
-class TextListRow : public UiElement {
-public:
-    TextListRow(TextList& owner, int32_t index) : m_owner(&owner), m_index(index) {}
-
-    void OnDraw(Gfx::Canvas& canvas) override {
-        const auto& theme = CurrentTheme();
-        const auto& c = theme.Colors;
-        const auto& b = Bounds();
-        const bool enabled = IsEffectivelyEnabled();
-        const bool selected = m_owner->SelectedIndex() == m_index;
-        constexpr float radius = 5;
-        if (selected) {
-            canvas.DrawRoundRect(b, radius, radius, Gfx::Paint(enabled ? c.Accent : c.AccentDisabled));
-        } else if (IsHovered() && enabled) {
-            canvas.DrawRoundRect(
-                b, radius, radius,
-                Gfx::Paint(SurfaceStates::HoverOf(theme, c.Surface, c.Text, c.SurfaceHover)));
-        }
-        const auto& items = m_owner->Items();
-        if (m_index >= static_cast<int32_t>(items.size())) return;
-        const auto font = theme.Typography.Font(13);
-        const auto ink = !enabled ? c.TextDisabled : selected ? c.TextOnAccent : c.Text;
-        GlyphFallback::Draw(canvas, items[static_cast<size_t>(m_index)], b.Left + 10,
-                            CenteredBaseline(font, b.CenterY()), Gfx::TextAlign::Left, font, Gfx::Paint(ink));
-    }
-    void OnClick() override { m_owner->SetSelectedIndex(m_index); }
-
-private:
-    TextList* m_owner;
-    int32_t m_index;
-};
-
-void TextList::Layout() {
-    if (m_stack->Children().Count() != static_cast<int32_t>(m_items.size())) {
-        m_stack->Children().Clear();
-        for (size_t i = 0; i < m_items.size(); ++i) {
-            auto row = std::make_shared<TextListRow>(*this, static_cast<int32_t>(i));
-            row->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, RowHeight));
-            m_stack->Children().Add(std::move(row));
-        }
-    }
-    m_scroll->Place(Bounds());
-    m_scroll->SetIsArranged(true);
-    Panel::Layout();
 }
 
 } // namespace
@@ -188,8 +64,8 @@ public:
         const int32_t step = std::max(1, m_picker->m_minuteIncrement);
         for (int32_t m = 0; m < MinutesPerHour; m += step)
             minutes.push_back(TwoDigits(m));
-        m_hours = std::make_shared<TextList>(std::move(hours));
-        m_minutes = std::make_shared<TextList>(std::move(minutes));
+        m_hours = MakeList(std::move(hours));
+        m_minutes = MakeList(std::move(minutes));
 
         // Selected before the lists are wired, so that opening the popup changes nothing.
         if (const auto& time = m_picker->m_selectedTime) {
@@ -211,8 +87,7 @@ public:
     }
 
     void Layout() override {
-        const auto& theme = CurrentTheme();
-        SetCornerRadius(theme.CornerRadius.Popup);
+        SetCornerRadius(CurrentTheme().CornerRadius.Popup);
         const auto placed = PlaceByAnchor(*this, m_picker->Bounds(), PopupWidth, PopupHeight, PopupGap);
         SelfSize(placed);
         const float left = placed.Left;
@@ -244,8 +119,8 @@ private:
     }
 
     std::shared_ptr<TimePicker> m_picker;
-    std::shared_ptr<TextList> m_hours;
-    std::shared_ptr<TextList> m_minutes;
+    std::shared_ptr<ListBox> m_hours;
+    std::shared_ptr<ListBox> m_minutes;
 };
 
 std::string TimePicker::DisplayText() const {

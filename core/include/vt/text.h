@@ -68,6 +68,11 @@ struct OrdinalIgnoreCaseEqual {
 // The user's culture order (en-US collation): negative, zero or positive.
 int CompareCulture(std::string_view a, std::string_view b, bool ignoreCase = false);
 
+// The collation key of a text under the culture order, written into key (its old content is replaced,
+// its capacity reused): comparing two keys byte by byte orders their texts as CompareCulture does.
+// For sorting many texts, where one key per text is much cheaper than a comparison per pair.
+void CultureSortKey(std::string_view s, bool ignoreCase, std::string& key);
+
 // A less-than for sorted containers and sorts under the culture order.
 struct CultureComparer {
     bool IgnoreCase = false;

@@ -1,0 +1,65 @@
+#include <Vantrel/GlyphFallback.h>
+#include <Vantrel/ItemTemplate.h>
+#include <Vantrel/Theme.h>
+
+#include <Vantrel/Gfx/Canvas.h>
+
+#include <vt/exception.h>
+
+namespace Vantrel {
+
+namespace {
+
+constexpr float TextInset = 10;
+constexpr float TextSize = 14;
+
+} // namespace
+
+ItemTemplate::ItemTemplate(CreateFunction create, BindFunction bind)
+    : m_create(std::move(create)), m_bind(std::move(bind)) {
+    if (!m_create) throw vt::ArgumentNullException("create");
+    if (!m_bind) throw vt::ArgumentNullException("bind");
+}
+
+void ItemTemplate::TextItemElement::OnDraw(Gfx::Canvas& canvas) {
+    const auto& theme = CurrentTheme();
+    const auto font = theme.Typography.Font(TextSize);
+    const auto metrics = font.Metrics();
+    const auto& b = Bounds();
+    const float baseline = b.CenterY() - (metrics.Ascent + metrics.Descent) / 2;
+    const auto color = IsEffectivelyEnabled() ? theme.Colors.Text : theme.Colors.TextDisabled;
+    GlyphFallback::Draw(canvas, m_text, b.Left + TextInset, baseline, Gfx::TextAlign::Left, font,
+                        Gfx::Paint(color, true));
+}
+
+void ItemTemplate::FactorySlot::Layout() {
+    const auto& b = Bounds();
+    ForEachChild([&b](UiElement& child) {
+        child.Place(b);
+        child.SetIsArranged(true);
+    });
+    Panel::Layout();
+}
+
+std::shared_ptr<const ItemTemplate> ItemTemplate::Text(TextSelector selector) {
+    return std::make_shared<const ItemTemplate>(
+        [] { return std::make_shared<TextItemElement>(); },
+        [selector = std::move(selector)](UiElement& element, const ViewItem& item, int32_t) {
+            std::optional<std::string> text;
+            if (selector) text = selector(item);
+            static_cast<TextItemElement&>(element).SetText(text ? std::move(*text) : ItemText(item));
+        });
+}
+
+std::shared_ptr<const ItemTemplate> ItemTemplate::FromFactory(Factory factory) {
+    if (!factory) throw vt::ArgumentNullException("factory");
+    return std::make_shared<const ItemTemplate>(
+        [] { return std::make_shared<FactorySlot>(); },
+        [factory = std::move(factory)](UiElement& element, const ViewItem& item, int32_t index) {
+            auto& slot = element.Children();
+            slot.Clear();
+            if (auto made = factory(item, index)) slot.Add(std::move(made));
+        });
+}
+
+} // namespace Vantrel
