@@ -50,6 +50,7 @@ vt::Task<std::vector<Company>> ListCoreAsync(std::shared_ptr<vt::http::HttpClien
     try {
         auto request = std::make_shared<vt::http::HttpRequestMessage>(vt::http::HttpMethod::Get(),
                                                                       std::string_view(address));
+        request->SetMaxResponseContentBufferSize(MaxListBytes);
         request->Headers().SetAuthorization(vt::http::AuthenticationHeaderValue{"Bearer", token});
         auto response = co_await http->SendAsync(request, vt::http::HttpCompletionOption::ResponseContentRead,
                                                  cancellation);

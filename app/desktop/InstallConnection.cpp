@@ -55,6 +55,7 @@ vt::Task<InstallConnection> DiscoverCoreAsync(std::shared_ptr<vt::http::HttpClie
     try {
         auto request = std::make_shared<vt::http::HttpRequestMessage>(vt::http::HttpMethod::Get(),
                                                                       "https://" + host + "/install.json");
+        request->SetMaxResponseContentBufferSize(MaxDocumentBytes);
         auto response = co_await http->SendAsync(request, vt::http::HttpCompletionOption::ResponseContentRead,
                                                  cancellation);
         response->EnsureSuccessStatusCode();

@@ -42,6 +42,7 @@ vt::Task<std::optional<std::vector<std::string>>> ListCoreAsync(std::shared_ptr<
     try {
         auto request = std::make_shared<vt::http::HttpRequestMessage>(vt::http::HttpMethod::Get(),
                                                                       std::string_view(address));
+        request->SetMaxResponseContentBufferSize(MaxListBytes);
         request->Headers().SetAuthorization(vt::http::AuthenticationHeaderValue{"Bearer", token});
         auto response = co_await http->SendAsync(request, vt::http::HttpCompletionOption::ResponseContentRead,
                                                  cancellation);

@@ -166,6 +166,7 @@ vt::Task<TokenReply> PostTokenAsync(std::shared_ptr<vt::http::HttpClient> http, 
     try {
         auto request = std::make_shared<vt::http::HttpRequestMessage>(vt::http::HttpMethod::Post(),
                                                                       std::string_view(endpoint));
+        request->SetMaxResponseContentBufferSize(MaxTokenReplyBytes);
         auto content = std::make_shared<vt::http::StringContent>(std::move(body));
         content->Headers().SetContentType(
             vt::http::MediaTypeHeaderValue{"application/x-www-form-urlencoded", {}});

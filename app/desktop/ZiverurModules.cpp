@@ -144,6 +144,7 @@ std::shared_ptr<vt::http::HttpClient> ZiverurModules::TileHttpClient() {
     static const std::shared_ptr<vt::http::HttpClient> client = [] {
         auto http = std::make_shared<vt::http::HttpClient>();
         http->SetTimeout(vt::TimeSpan::FromSeconds(30));
+        http->SetMaxResponseContentBufferSize(int64_t{8} << 20);
         return http;
     }();
     return client;

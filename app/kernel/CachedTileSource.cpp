@@ -102,6 +102,8 @@ bool CachedTileSource::IsTileImage(std::span<const uint8_t> bytes) {
     try {
         Gfx::ImageDecodeLimits limits;
         limits.MaxBytes = MaxTileBytes;
+        limits.MaxDimension = MaxTileSide;
+        limits.MaxPixels = size_t{MaxTileSide} * MaxTileSide;
         return Gfx::Image::Decode(bytes, limits) != nullptr;
     } catch (const vt::Exception&) {
         return false;

@@ -1,6 +1,7 @@
 #include "Vantrel/Application/Relay/HttpRelayTransport.h"
 
 #include "Vantrel/Application/AddressRules.h"
+#include "Vantrel/Application/ForeignText.h"
 #include "Vantrel/Application/Relay/RelayEnvelopeJson.h"
 #include "Vantrel/Application/Relay/RelayVersion.h"
 
@@ -63,6 +64,30 @@ RelayFault ConnectionFault(const HttpClient& client) {
                           InstallText(client) + " could not be reached; check the connection and try again.");
 }
 
+// Longest texts taken from an install's reply or headers; the rest is cut off.
+constexpr size_t MaxFaultMessage = 500;
+constexpr size_t MaxFaultName = 200;
+constexpr size_t MaxVersion = 64;
+
+RelayFault TooLargeFault(const HttpClient& client, const RelayCall& call) {
+    return TransportFault("failed", fmt::format("{}'s reply to {}.{} is larger than the limit of {} MiB.",
+                                                InstallText(client), call.Port, call.Method,
+                                                MaxReplyBytes / (1024 * 1024)));
+}
+
+// A fault as the install sent it, made fit for a sentence: texts cut and without control characters,
+// a code when it gave none and a sentence of its own when it said nothing.
+RelayFault InstallFault(RelayFault fault, const HttpClient& client, const RelayCall& call) {
+    fault.Code = ForeignText::Printable(fault.Code, MaxFaultName);
+    if (fault.Code.empty()) fault.Code = "failed";
+    fault.Message = ForeignText::Printable(fault.Message, MaxFaultMessage);
+    if (fault.Message.empty())
+        fault.Message = fmt::format("{} reported a failure of {}.{} without saying what went wrong.",
+                                    InstallText(client), call.Port, call.Method);
+    if (fault.Type) fault.Type = ForeignText::Printable(*fault.Type, MaxFaultName);
+    return fault;
+}
+
 // The body as a reply, or none when it is empty, not well-formed or not a reply object.
 std::optional<RelayReply> TryReadReply(std::string_view body) {
     if (body.empty()) return std::nullopt;
@@ -84,6 +109,8 @@ vt::Task<RelayReply> SendCoreAsync(std::shared_ptr<HttpClient> client, std::stri
         std::make_shared<vt::http::ByteArrayContent>(vt::json::Serialize(call, RelayEnvelopeJson()));
     content->Headers().SetContentType(vt::http::MediaTypeHeaderValue{"application/json", std::nullopt});
     request->SetContent(std::move(content));
+    // The body is refused as it arrives once past the limit, not read whole first.
+    request->SetMaxResponseContentBufferSize(static_cast<int64_t>(MaxReplyBytes));
 
     std::optional<RelayFault> failure;
     try {
@@ -96,13 +123,16 @@ vt::Task<RelayReply> SendCoreAsync(std::shared_ptr<HttpClient> client, std::stri
         std::optional<std::string> installVersion;
         if (const auto* values = response->Headers().TryGetValues(HttpRelayTransport::VersionHeader);
             values && !values->empty())
-            installVersion = values->front();
+            installVersion = ForeignText::Printable(values->front(), MaxVersion);
         response.reset();
 
         auto reply =
             TryReadReply(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         bool usable = reply && (reply->Fault || (status >= 200 && status <= 299));
-        if (!usable) reply = RelayReply::Failed(StatusFault(*client, status));
+        if (!usable)
+            reply = RelayReply::Failed(StatusFault(*client, status));
+        else if (reply->Fault)
+            reply->Fault = InstallFault(std::move(*reply->Fault), *client, call);
         if (reply->Fault)
             reply->Fault =
                 RelayVersion::Reconcile(*reply->Fault, call, installVersion, RelayVersion::Client());
@@ -111,8 +141,10 @@ vt::Task<RelayReply> SendCoreAsync(std::shared_ptr<HttpClient> client, std::stri
         // The caller's cancellation stays a cancellation; any other is the client's time-out.
         if (cancellation.IsCancellationRequested()) throw;
         failure = TimeoutFault(*client);
-    } catch (const vt::HttpRequestException&) {
-        failure = ConnectionFault(*client);
+    } catch (const vt::HttpRequestException& error) {
+        failure = error.HttpRequestError() == vt::HttpRequestError::ConfigurationLimitExceeded
+                      ? TooLargeFault(*client, call)
+                      : ConnectionFault(*client);
     } catch (const vt::IOException&) {
         failure = ConnectionFault(*client);
     }

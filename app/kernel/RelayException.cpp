@@ -2,7 +2,7 @@
 
 namespace Vantrel::Application::Relay {
 
-RelayException::RelayException(RelayFault fault)
-    : vt::Exception(fault.Code + ": " + fault.Message), m_fault(std::move(fault)) {}
+RelayException::RelayException(RelayFault fault, std::exception_ptr inner)
+    : vt::Exception(fault.Code + ": " + fault.Message, inner), m_fault(std::move(fault)) {}
 
 } // namespace Vantrel::Application::Relay

@@ -31,8 +31,9 @@ struct Cursor {
     bool AtEnd() const { return pos >= text.size(); }
     char Peek() const { return AtEnd() ? '\0' : text[pos]; }
     std::string_view Rest() const { return text.substr(pos); }
+    // The end of the text matches nothing, not even a format's literal NUL.
     bool Take(char ch) {
-        if (Peek() != ch) return false;
+        if (AtEnd() || text[pos] != ch) return false;
         ++pos;
         return true;
     }
@@ -178,7 +179,7 @@ std::optional<ParsedFields> MatchPattern(std::string_view text, std::string_view
         case 't': {
             out.FieldsSeen |= TimeFields;
             int mark = -1;
-            if (count == 1) {
+            if (count == 1 && !in.AtEnd()) {
                 char next = Lower(in.Peek());
                 if (!info.AMDesignator.empty() && next == Lower(info.AMDesignator[0]))
                     mark = 0;

@@ -13,6 +13,11 @@
 
 namespace vt::http::detail {
 
+// Throws ArgumentOutOfRangeException unless the response size limit is positive.
+void CheckBodyLimit(int64_t limit);
+// The failure of a response whose body goes past the limit; the message names the limit.
+std::exception_ptr BodyLimitExceeded(int64_t limit);
+
 struct HttpBody {
     // Unread bytes past which a streamed transfer is paused until the reader catches up.
     static constexpr size_t PauseThreshold = 256 * 1024;

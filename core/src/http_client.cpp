@@ -1,5 +1,7 @@
 #include "vt/http_client.h"
 
+#include "http_body.h"
+
 #include "vt/exception.h"
 
 #include <fmt/format.h>
@@ -37,7 +39,14 @@ void HttpClient::SetTimeout(TimeSpan value) {
     m_timeout = value;
 }
 
+void HttpClient::SetMaxResponseContentBufferSize(int64_t value) {
+    detail::CheckBodyLimit(value);
+    m_maxResponseContentBufferSize = value;
+}
+
 void HttpClient::PrepareRequest(HttpRequestMessage& request) const {
+    if (!request.MaxResponseContentBufferSize())
+        request.SetMaxResponseContentBufferSize(m_maxResponseContentBufferSize);
     const auto& uri = request.RequestUri();
     if (!uri) {
         if (!m_baseAddress) throw InvalidOperationException(std::string(InvalidRequestUri));

@@ -6,11 +6,27 @@
 #include "vt/exception.h"
 #include "vt/thread_pool.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 namespace vt::http {
 
 namespace detail {
+
+void CheckBodyLimit(int64_t limit) {
+    if (limit <= 0)
+        throw ArgumentOutOfRangeException("value", std::to_string(limit),
+                                          "The response size limit must be positive.");
+}
+
+std::exception_ptr BodyLimitExceeded(int64_t limit) {
+    constexpr int64_t MiB = 1024 * 1024;
+    std::string size = limit % MiB == 0 ? fmt::format("{} MiB", limit / MiB) : fmt::format("{} bytes", limit);
+    return std::make_exception_ptr(HttpRequestException(
+        HttpRequestError::ConfigurationLimitExceeded,
+        fmt::format("The response is larger than the limit of {} for this request.", size)));
+}
 
 std::shared_ptr<HttpBody> HttpBody::Completed(std::string bytes) {
     auto body = std::make_shared<HttpBody>();

@@ -9,6 +9,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 
+#include <charconv>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -58,6 +59,10 @@ struct Transfer {
     std::optional<Uri> redirectTarget;
     int32_t redirectStatus = 0;
     bool headersDelivered = false;
+    // The most body bytes taken (0: no limit), what arrived so far, and the failure once past it.
+    int64_t maxBodyBytes = 0;
+    int64_t bodyReceived = 0;
+    std::exception_ptr bodyRefusal;
     std::shared_ptr<detail::HttpBody> responseBody = std::make_shared<detail::HttpBody>();
 
     // Engine state.
@@ -214,6 +219,7 @@ private:
     static std::exception_ptr Failure(Transfer& transfer, CURLcode result) {
         std::string detail = transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(result);
         std::string endpoint = transfer.uri.Host() + ":" + std::to_string(transfer.uri.Port());
+        if (transfer.bodyRefusal) return transfer.bodyRefusal;
         if (transfer.certificateRefusal) {
             return std::make_exception_ptr(HttpRequestException(
                 std::string(SslFailure),
@@ -432,6 +438,20 @@ private:
         int32_t status = transfer.statusCode;
         if (status >= 100 && status < 200 && status != 101) return total;
         if (ShouldFollow(transfer)) return total;
+        // A body announced as larger than the limit is refused before any of it is read.
+        if (transfer.maxBodyBytes > 0 && transfer.method != "HEAD") {
+            for (const auto& [name, value] : transfer.responseHeaders) {
+                if (!detail::EqualsIgnoreAsciiCase(name, "Content-Length")) continue;
+                int64_t declared = 0;
+                auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), declared);
+                if ((error == std::errc() && end == value.data() + value.size() &&
+                     declared > transfer.maxBodyBytes) ||
+                    error == std::errc::result_out_of_range) {
+                    transfer.bodyRefusal = detail::BodyLimitExceeded(transfer.maxBodyBytes);
+                    return 0;
+                }
+            }
+        }
         DeliverHeaders(transfer);
         return total;
     }
@@ -465,8 +485,16 @@ private:
         size_t total = size * count;
         // The body of a redirect being followed is not wanted; stopping here ends that hop at once.
         if (transfer.redirectTarget) return 0;
+        // Past the limit the transfer ends here, before the bytes are kept; returning less than was
+        // offered makes curl stop with a write error, which Failure turns into the refusal.
+        if (transfer.maxBodyBytes > 0 && static_cast<uint64_t>(transfer.bodyReceived) + total >
+                                             static_cast<uint64_t>(transfer.maxBodyBytes)) {
+            transfer.bodyRefusal = detail::BodyLimitExceeded(transfer.maxBodyBytes);
+            return 0;
+        }
         if (!transfer.headersDelivered) DeliverHeaders(transfer);
         if (!transfer.responseBody->Deliver(buffer, total)) return CURL_WRITEFUNC_PAUSE;
+        transfer.bodyReceived += static_cast<int64_t>(total);
         return total;
     }
 
@@ -544,6 +572,7 @@ CurlHandler::SendAsync(std::shared_ptr<HttpRequestMessage> request, vt::Cancella
     transfer->extraTrustedCaFile = m_extraTrustedCaFile;
     transfer->pinnedSha256 = m_pinnedSha256;
     transfer->validation = m_validation;
+    transfer->maxBodyBytes = request->MaxResponseContentBufferSize().value_or(0);
 
     std::weak_ptr<Transfer> weak = transfer;
     transfer->responseBody->resume = [weak] { Engine().Resume(weak); };

@@ -1,11 +1,18 @@
 #include "vt/http_message.h"
 
+#include "http_body.h"
+
 #include "vt/exception.h"
 
 namespace vt::http {
 
 HttpRequestMessage::HttpRequestMessage(HttpMethod method, std::string_view requestUri)
     : m_method(std::move(method)), m_requestUri(Uri(requestUri, UriKind::RelativeOrAbsolute)) {}
+
+void HttpRequestMessage::SetMaxResponseContentBufferSize(std::optional<int64_t> value) {
+    if (value) detail::CheckBodyLimit(*value);
+    m_maxResponseContentBufferSize = value;
+}
 
 HttpResponseMessage::HttpResponseMessage(HttpStatusCode statusCode)
     : m_statusCode(statusCode), m_content(std::make_shared<ByteArrayContent>(std::string())) {

@@ -68,16 +68,21 @@ std::optional<std::optional<std::string>> TakeLine(std::string& buffer, bool eof
 
 namespace detail {
 
-struct PipeReaderState {
+// A read waiting for a pipe: a line, or everything to the end. Declared outside the reader's state
+// because that holds it in a std::optional, which needs its default member initialisers complete.
+struct PendingPipeRead {
     enum class Kind { Line, ToEnd };
-    struct Pending {
-        uint64_t Id = 0;
-        Kind What = Kind::Line;
-        TaskCompletionSource<std::optional<std::string>> Line{
-            TaskCreationOptions::RunContinuationsAsynchronously};
-        TaskCompletionSource<std::string> All{TaskCreationOptions::RunContinuationsAsynchronously};
-        CancellationTokenRegistration Registration;
-    };
+    uint64_t Id = 0;
+    Kind What = Kind::Line;
+    TaskCompletionSource<std::optional<std::string>> Line{
+        TaskCreationOptions::RunContinuationsAsynchronously};
+    TaskCompletionSource<std::string> All{TaskCreationOptions::RunContinuationsAsynchronously};
+    CancellationTokenRegistration Registration;
+};
+
+struct PipeReaderState {
+    using Kind = PendingPipeRead::Kind;
+    using Pending = PendingPipeRead;
 
     std::mutex Mutex;
     std::string Buffer;

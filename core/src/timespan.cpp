@@ -66,8 +66,9 @@ struct Reader {
     size_t pos = 0;
     bool AtEnd() const { return pos >= text.size(); }
     char Peek() const { return AtEnd() ? '\0' : text[pos]; }
+    // The end of the text matches nothing, not even a format's literal NUL.
     bool Take(char ch) {
-        if (Peek() != ch) return false;
+        if (AtEnd() || text[pos] != ch) return false;
         ++pos;
         return true;
     }

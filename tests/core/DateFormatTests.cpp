@@ -275,6 +275,20 @@ TEST(DateParseTests, ParseExactRejectsMismatches) {
         DateTime::TryParseExact(" 2025-03-04 ", "yyyy-MM-dd", EnUs(), DateTimeStyles::AllowWhiteSpaces));
 }
 
+TEST(DateParseTests, EndOfTextNeverMatchesALiteralNul) {
+    using namespace std::string_view_literals;
+    // A NUL in the format is a literal to find in the text, not the end of it; the readers used to take
+    // the end for one and read past it.
+    for (auto format : {"\0/"sv, "\0"sv, "'\0'"sv, "\0t"sv, "\\\0''"sv}) {
+        for (auto text : {""sv, "/"sv}) {
+            EXPECT_NO_THROW(EXPECT_FALSE(DateTime::TryParseExact(text, format, EnUs())));
+            EXPECT_NO_THROW(EXPECT_FALSE(DateTimeOffset::TryParseExact(text, format, EnUs())));
+            EXPECT_NO_THROW(EXPECT_FALSE(TimeSpan::TryParseExact(text, format, EnUs())));
+        }
+    }
+    EXPECT_TRUE(TimeSpan::TryParseExact("\0"sv, "\\\0"sv, EnUs()).has_value());
+}
+
 TEST(DateParseTests, OffsetsTurnIntoLocalTimeUnlessAskedOtherwise) {
     vt::testing::TimeZoneScope zone("Europe/London");
     DateTime local = DateTime::ParseExact("2025-07-04T08:00:00.0000000Z", "o", Invariant());

@@ -333,6 +333,60 @@ TEST_F(HttpStreamingTests, ALargeStreamedBodyArrivesWholeThroughASlowReader) {
     EXPECT_THROW((void)response->Content()->ReadAsStringAsync().GetResult(), vt::InvalidOperationException);
 }
 
+// A body that never ends, in 64 KiB chunks, until the client goes.
+void ServeEndlessBody(LoopbackHttpServer& server, std::atomic<bool>& clientGone) {
+    server.Map("GET", "/endless", [&](const LoopbackRequest&, LoopbackResponse& response) {
+        response.Stream = [&](const std::function<bool(std::string_view)>& write) {
+            const std::string chunk(64 * 1024, 'x');
+            while (write(chunk)) {
+            }
+            clientGone = true;
+        };
+    });
+}
+
+TEST_F(HttpStreamingTests, ABodyPastTheLimitEndsTheTransferNamingTheLimit) {
+    std::atomic<bool> clientGone{false};
+    ServeEndlessBody(m_server, clientGone);
+    m_server.Map("GET", "/two-mib", [](const LoopbackRequest&, LoopbackResponse& response) {
+        response.Body = std::string(2 * 1024 * 1024, 'y');
+    });
+    m_server.Start();
+    m_client.SetMaxResponseContentBufferSize(1024 * 1024);
+    auto isLimit = [](const std::exception_ptr& error) {
+        const auto& failure = As<vt::HttpRequestException>(error);
+        EXPECT_EQ(failure.HttpRequestError(), vt::HttpRequestError::ConfigurationLimitExceeded);
+        EXPECT_EQ(failure.Message(), "The response is larger than the limit of 1 MiB for this request.");
+    };
+
+    // Buffered: the endless body fails once past the limit, and the connection is dropped.
+    isLimit(CaptureFailure([&] { (void)m_client.GetAsync(m_server.BaseAddress() + "endless").GetResult(); }));
+    // A declared length past the limit fails before the body is read.
+    isLimit(CaptureFailure([&] { (void)m_client.GetAsync(m_server.BaseAddress() + "two-mib").GetResult(); }));
+    // Streamed: the reader sees the same failure once it reads past the limit.
+    auto response =
+        m_client.GetAsync(m_server.BaseAddress() + "endless", HttpCompletionOption::ResponseHeadersRead)
+            .GetResult();
+    auto stream = response->Content()->ReadAsStreamAsync().GetResult();
+    isLimit(CaptureFailure([&] {
+        while (!stream->ReadAsync(64 * 1024).GetResult().empty()) {
+        }
+    }));
+    stream.reset();
+    response.reset();
+
+    // A request's own limit takes the place of the client's.
+    auto request =
+        std::make_shared<HttpRequestMessage>(HttpMethod::Get(), m_server.BaseAddress() + "two-mib");
+    request->SetMaxResponseContentBufferSize(2 * 1024 * 1024);
+    EXPECT_EQ(m_client.SendAsync(request).GetResult()->Content()->ReadAsStringAsync().GetResult().size(),
+              2u * 1024 * 1024);
+    EXPECT_THROW(m_client.SetMaxResponseContentBufferSize(0), vt::ArgumentOutOfRangeException);
+    EXPECT_THROW(request->SetMaxResponseContentBufferSize(-1), vt::ArgumentOutOfRangeException);
+    m_server.Stop();
+    EXPECT_TRUE(clientGone);
+}
+
 TEST_F(HttpStreamingTests, CancelingAReadStopsTheTransfer) {
     vt::ManualResetEvent clientGone;
     std::atomic<bool> writeFailed{false};

@@ -310,6 +310,23 @@ private:
     std::vector<std::exception_ptr> m_inner;
 };
 
+// What kind of failure an HttpRequestException reports, where the client knows it.
+enum class HttpRequestError {
+    Unknown = 0,
+    NameResolutionError = 1,
+    ConnectionError = 2,
+    SecureConnectionError = 3,
+    HttpProtocolError = 4,
+    ExtendedConnectNotSupported = 5,
+    VersionNegotiationError = 6,
+    UserAuthenticationError = 7,
+    ProxyTunnelError = 8,
+    InvalidResponse = 9,
+    ResponseEnded = 10,
+    // The response body went past the client's or the request's size limit.
+    ConfigurationLimitExceeded = 11,
+};
+
 // Raised by the HTTP client; carries the status code when a response said the request failed.
 class HttpRequestException : public Exception {
 public:
@@ -319,12 +336,17 @@ public:
     explicit HttpRequestException(std::string message, std::exception_ptr inner = {},
                                   std::optional<int32_t> statusCode = std::nullopt)
         : Exception(std::move(message), inner), m_statusCode(statusCode) {}
+    HttpRequestException(vt::HttpRequestError error, std::string message, std::exception_ptr inner = {},
+                         std::optional<int32_t> statusCode = std::nullopt)
+        : Exception(std::move(message), inner), m_statusCode(statusCode), m_error(error) {}
     std::string_view TypeFullName() const override { return FullName; }
     // The HTTP status as its number; absent when no response arrived.
     std::optional<int32_t> StatusCode() const noexcept { return m_statusCode; }
+    vt::HttpRequestError HttpRequestError() const noexcept { return m_error; }
 
 private:
     std::optional<int32_t> m_statusCode;
+    vt::HttpRequestError m_error = vt::HttpRequestError::Unknown;
 };
 
 // A JSON reading or writing failure, with where it happened (0-based, as .NET counts).

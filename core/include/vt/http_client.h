@@ -28,6 +28,14 @@ public:
     void SetTimeout(TimeSpan value);
     // Added to every request that does not carry a header of the same name.
     HttpRequestHeaders& DefaultRequestHeaders() { return m_defaultRequestHeaders; }
+    // The most bytes of response body a request takes (2 GiB unless set; a request may set its own).
+    // It is enforced as the body arrives, streamed or buffered: a declared length above it, or a body
+    // that grows past it, ends the transfer with HttpRequestException carrying
+    // HttpRequestError::ConfigurationLimitExceeded and naming the limit. Positive; anything else throws
+    // ArgumentOutOfRangeException.
+    static constexpr int64_t DefaultMaxResponseContentBufferSize = int64_t{1} << 31;
+    int64_t MaxResponseContentBufferSize() const { return m_maxResponseContentBufferSize; }
+    void SetMaxResponseContentBufferSize(int64_t value);
 
     // A time-out fails with TaskCanceledException whose inner exception is a TimeoutException and whose
     // token is not the caller's; the caller's cancellation fails with TaskCanceledException carrying the
@@ -69,6 +77,7 @@ private:
     std::optional<Uri> m_baseAddress;
     TimeSpan m_timeout;
     HttpRequestHeaders m_defaultRequestHeaders;
+    int64_t m_maxResponseContentBufferSize = DefaultMaxResponseContentBufferSize;
 };
 
 } // namespace vt::http

@@ -56,12 +56,17 @@ public:
     const HttpRequestHeaders& Headers() const { return m_headers; }
     const std::shared_ptr<HttpContent>& Content() const { return m_content; }
     void SetContent(std::shared_ptr<HttpContent> value) { m_content = std::move(value); }
+    // The most bytes of response body this request takes, in place of the client's limit; see
+    // HttpClient::MaxResponseContentBufferSize. Positive; anything else throws ArgumentOutOfRangeException.
+    std::optional<int64_t> MaxResponseContentBufferSize() const { return m_maxResponseContentBufferSize; }
+    void SetMaxResponseContentBufferSize(std::optional<int64_t> value);
 
 private:
     HttpMethod m_method = HttpMethod::Get();
     std::optional<Uri> m_requestUri;
     HttpRequestHeaders m_headers;
     std::shared_ptr<HttpContent> m_content;
+    std::optional<int64_t> m_maxResponseContentBufferSize;
 };
 
 class HttpResponseMessage {

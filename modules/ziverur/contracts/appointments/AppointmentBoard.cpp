@@ -56,8 +56,7 @@ vt::ReadOnlyList<vt::TimeOnly> AppointmentBoard::Columns() const {
         columns.insert(columns.end(), windows.begin(), windows.end());
     }
     std::ranges::sort(columns);
-    const auto repeated = std::ranges::unique(columns);
-    columns.erase(repeated.begin(), repeated.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
     return vt::ReadOnlyList<vt::TimeOnly>(std::move(columns));
 }
 

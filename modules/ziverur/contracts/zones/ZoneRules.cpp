@@ -5,7 +5,8 @@
 
 #include <fmt/format.h>
 
-#include <ranges>
+#include <string>
+#include <vector>
 
 namespace Vantrel::Ziverur::Application {
 
@@ -21,7 +22,9 @@ std::string Names(const vt::ReadOnlyList<Zone>& zones) {
     const auto& all = zones.Vector();
     if (all.empty()) return "Empty";
     if (all.size() == 1) return all.front().Name;
-    const auto allButLast = all | std::views::take(all.size() - 1) | std::views::transform(&Zone::Name);
+    std::vector<std::string> allButLast;
+    for (size_t i = 0; i + 1 < all.size(); ++i)
+        allButLast.push_back(all[i].Name);
     return vt::text::Join(", ", allButLast) + " and " + all.back().Name;
 }
 
@@ -29,9 +32,9 @@ std::string Names(const vt::ReadOnlyList<Zone>& zones) {
 
 std::string ZoneRules::AlsoHeld(const vt::ReadOnlyList<CodeHolders>& held) {
     if (held.IsNull()) throw vt::ArgumentNullException("held");
-    const auto clauses = held | std::views::transform([](const CodeHolders& entry) {
-                             return entry.Code + " is also in " + Names(entry.Holders);
-                         });
+    std::vector<std::string> clauses;
+    for (const CodeHolders& entry : held)
+        clauses.push_back(entry.Code + " is also in " + Names(entry.Holders));
     return vt::text::Join("; ", clauses) + ".";
 }
 

@@ -4,6 +4,7 @@
 #include "Vantrel/Application/Relay/RelayVersion.h"
 
 #include "vt/json_reader.h"
+#include "vt/text.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,55 @@ TEST(HttpRelayTransport, ConnectionFailuresAreUnreachable) {
         EXPECT_EQ(reply.Fault->Message,
                   "The install at install.example could not be reached; check the connection and try again.");
     }
+}
+
+TEST(HttpRelayTransport, ABodyPastTheLimitIsAFailureNamingTheLimit) {
+    auto handler =
+        std::make_shared<FakeHandler>([](const HttpRequestMessage&) -> std::shared_ptr<HttpResponseMessage> {
+            throw vt::HttpRequestException(vt::HttpRequestError::ConfigurationLimitExceeded, "Too large.");
+        });
+    HttpRelayTransport transport(ClientOver(handler, "https://install.example/data/"), "relay/");
+    auto reply = transport.SendAsync(Call(), {}).GetResult();
+    EXPECT_EQ(reply.Fault->Code, "failed");
+    EXPECT_EQ(reply.Fault->Message,
+              "The install at install.example's reply to IOrderQueries.ListAsync is larger than the limit of "
+              "64 MiB.");
+    // The limit travels with the request, so the body is refused as it arrives.
+    EXPECT_EQ(handler->Requests().front()->MaxResponseContentBufferSize(), int64_t{64} << 20);
+}
+
+TEST(HttpRelayTransport, TextsFromTheInstallAreCutAndCleanedBeforeTheyReachASentence) {
+    // A fault that says nothing gets a sentence of its own.
+    for (const char* body : {R"({"fault":{}})", R"({"fault":{"code":"","message":" \u0007 "}})"}) {
+        auto reply = SendThrough([&](const HttpRequestMessage&) { return Response(500, body); });
+        EXPECT_EQ(reply.Fault->Code, "failed") << body;
+        EXPECT_EQ(reply.Fault->Message, "The install at install.example reported a failure of "
+                                        "IOrderQueries.ListAsync without saying what went wrong.")
+            << body;
+    }
+    auto controls = SendThrough([](const HttpRequestMessage&) {
+        return Response(200,
+                        R"({"fault":{"code":"re\u001bfused","message":"Line one.\r\nLine\u0000two.\u202e",)"
+                        R"("type":"A.B\nC"}})");
+    });
+    EXPECT_EQ(controls.Fault->Code, "re fused");
+    EXPECT_EQ(controls.Fault->Message, "Line one. Line two.");
+    EXPECT_EQ(controls.Fault->Type, "A.B C");
+
+    const std::string huge(10 * 1024 * 1024, 'x');
+    auto longMessage =
+        SendThrough([&](const HttpRequestMessage&) { return Response(400, FaultJson("x", huge)); });
+    EXPECT_EQ(vt::text::Utf16Length(longMessage.Fault->Message), 500);
+    EXPECT_TRUE(longMessage.Fault->Message.ends_with("x\u2026"));
+
+    auto longVersion = SendThrough([](const HttpRequestMessage&) {
+        return Response(404, "", {{"Vantrel-Relay-Version", std::string(5000, '9')}});
+    });
+    EXPECT_EQ(longVersion.Fault->Code, "contract_mismatch");
+    EXPECT_EQ(longVersion.Fault->Message,
+              "This app (" + RelayVersion::Client() + ") and the install (" + std::string(63, '9') +
+                  "\u2026) don't agree on ziverur/IOrderQueries.ListAsync; update "
+                  "whichever is older.");
 }
 
 TEST(HttpRelayTransport, ProgramFaultsPropagate) {

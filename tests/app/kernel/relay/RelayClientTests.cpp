@@ -144,13 +144,26 @@ TEST(RelayClient, NoValueGivesTheDefault) {
     }
 }
 
-TEST(RelayClient, AValueThatDoesNotFitFailsWithTheReadersError) {
-    RelayClient client(Answering(RelayReply{.Value = vt::json::Parse(R"("text")")}), "test");
-    EXPECT_THROW(client
-                     .InvokeAsync("m", "IP", "CountAsync", std::nullopt, RelayArgs::Empty(),
-                                  RelayJsonTypes::Require<int32_t>(TestJson()), {})
-                     .GetResult(),
-                 vt::JsonException);
+TEST(RelayClient, AValueThatDoesNotFitIsARelayFailureNamingTheOperation) {
+    auto failure = [](auto type, const char* value) {
+        RelayClient client(Answering(RelayReply{.Value = vt::json::Parse(value)}), "test");
+        try {
+            (void)client.InvokeAsync("m", "IP", "CountAsync", std::nullopt, RelayArgs::Empty(), type, {})
+                .GetResult();
+        } catch (const RelayException& error) {
+            // The reader's own error stays inside, for the log.
+            EXPECT_NE(error.InnerException(), nullptr);
+            return error.Fault();
+        }
+        ADD_FAILURE() << value;
+        return RelayFault{};
+    };
+    const RelayFault expected{.Code = "failed",
+                              .Message = "The install's answer to IP.CountAsync could not be read; this app "
+                                         "and the install may not agree on its form."};
+    EXPECT_EQ(failure(RelayJsonTypes::Require<int32_t>(TestJson()), R"("text")"), expected);
+    EXPECT_EQ(failure(RelayJsonTypes::Require<std::vector<Row>>(TestJson()), R"({"code":"A"})"), expected);
+    EXPECT_EQ(failure(RelayJsonTypes::Require<Row>(TestJson()), R"({"count":"many"})"), expected);
 }
 
 TEST(RelayClient, CancellationStaysACancellation) {

@@ -190,13 +190,24 @@ TEST_F(GeneratedClient, ValueOfAnOperationWithoutResultIsIgnored) {
     EXPECT_NO_THROW(commands.TouchAsync().GetResult());
 }
 
-TEST_F(GeneratedClient, MalformedReplyValueFailsTheCall) {
+TEST_F(GeneratedClient, MalformedReplyValueIsARelayFailureNamingTheOperation) {
     relay.Transport->Value("ISampleQueries", "TodayAsync", R"("2025-3-4")");
     relay.Transport->Value("ISampleQueries", "ListAsync", R"([{"ref":"A-17","kind":"EmptyReturn"}])");
     relay.Transport->Value("ISampleQueries", "ContainersAsync", R"({"not":"a list"})");
-    EXPECT_THROW(queries.TodayAsync().GetResult(), vt::JsonException);
-    EXPECT_THROW(queries.ListAsync().GetResult(), vt::JsonException);
-    EXPECT_THROW(queries.ContainersAsync("B-1").GetResult(), vt::JsonException);
+    auto failure = [](auto&& call, const std::string& operation) {
+        try {
+            (void)call().GetResult();
+            ADD_FAILURE() << operation;
+        } catch (const Vantrel::Application::Relay::RelayException& error) {
+            EXPECT_EQ(error.Fault().Code, "failed");
+            EXPECT_EQ(error.Fault().Message, "The install's answer to " + operation +
+                                                 " could not be read; this app and the install may not agree "
+                                                 "on its form.");
+        }
+    };
+    failure([&] { return queries.TodayAsync(); }, "ISampleQueries.TodayAsync");
+    failure([&] { return queries.ListAsync(); }, "ISampleQueries.ListAsync");
+    failure([&] { return queries.ContainersAsync("B-1"); }, "ISampleQueries.ContainersAsync");
 }
 
 TEST_F(GeneratedClient, ArgumentThatCannotBeWrittenFailsBeforeAnythingIsSent) {

@@ -5,8 +5,8 @@
 // its failures never fail a tile; they are logged as warnings.
 //
 // What reaches the map or the store is checked first: a body over 4 MiB or one that does not decode
-// as an image is not a tile (from the store it counts as a miss; from the source it is neither
-// returned nor kept), and a tile key holds only letters, digits, '-', '_', '.' and '/'.
+// as an image of at most 1024 × 1024 pixels is not a tile (from the store it counts as a miss; from the
+// source it is neither returned nor kept), and a tile key holds only letters, digits, '-', '_', '.' and '/'.
 
 #include "Vantrel/Application/ITileStore.h"
 #include "Vantrel/Maps/ITileSource.h"
@@ -25,6 +25,9 @@ namespace Vantrel::Application {
 class CachedTileSource final : public Maps::ITileSource {
 public:
     static constexpr size_t MaxTileBytes = 4u << 20;
+    // Tiles are 256 or 512 pixels a side; a larger image is refused from its header, before any pixel
+    // is decoded.
+    static constexpr int MaxTileSide = 1024;
     static constexpr size_t MaxKeyLength = 200;
     static constexpr std::string_view ReadFailedTemplate =
         "The install's tile cache could not be read for {Tile}; fetching from {Provider}";
@@ -49,7 +52,7 @@ public:
     std::string KeyFor(Maps::TileCoord coord) const;
     // Letters, digits, '-', '_', '.', '/'; no empty or ".." segment; at most MaxKeyLength characters.
     static bool IsSafeKey(std::string_view key);
-    // At most MaxTileBytes and decodes as a PNG or JPEG image.
+    // At most MaxTileBytes and decodes as a PNG or JPEG image of at most MaxTileSide pixels a side.
     static bool IsTileImage(std::span<const uint8_t> bytes);
 
     const std::shared_ptr<Maps::ITileSource>& Inner() const { return m_inner; }

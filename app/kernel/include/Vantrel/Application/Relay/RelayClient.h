@@ -31,17 +31,20 @@ public:
                            std::optional<std::string> contract, vt::json::Value args, RefusalMapper mapper,
                            vt::CancellationToken cancellation = {}) const;
 
-    // The reply's value read as T; the default of T when the reply has none.
+    // The reply's value read as T; the default of T when the reply has none. A value that does not
+    // fit T throws RelayException (code "failed", naming the port and operation, the reader's error
+    // inside).
     template <class T>
     vt::Task<T> InvokeAsync(std::string module, std::string port, std::string method,
                             std::optional<std::string> contract, vt::json::Value args, JsonTypeInfo<T> type,
                             RefusalMapper mapper, vt::CancellationToken cancellation = {}) const {
+        std::string operation = port + "." + method;
         return ReadValueAsync<T>(
             SendCheckedAsync(m_transport,
                              MakeCall(std::move(module), std::move(port), std::move(method),
                                       std::move(contract), std::move(args)),
                              std::move(mapper), std::move(cancellation)),
-            type);
+            type, std::move(operation));
     }
 
     // Returns when the reply has no fault, else throws: RelayNotPermittedException,
@@ -55,11 +58,26 @@ private:
     static vt::Task<RelayReply> SendCheckedAsync(std::shared_ptr<IRelayTransport> transport, RelayCall call,
                                                  RefusalMapper mapper, vt::CancellationToken cancellation);
 
-    template <class T> static vt::Task<T> ReadValueAsync(vt::Task<RelayReply> sending, JsonTypeInfo<T> type) {
+    // The failure of a value the install sent that cannot be read as the operation's result.
+    [[noreturn]] static void ThrowUnreadableValue(const std::string& operation);
+
+    template <class T>
+    static vt::Task<T> ReadValueAsync(vt::Task<RelayReply> sending, JsonTypeInfo<T> type,
+                                      std::string operation) {
         // Results stay on the pool thread that completed the call; callers hop to the frame themselves.
         RelayReply reply = co_await sending.ConfigureAwait(false);
         if (!reply.Value || reply.Value->IsNull()) co_return T{};
-        co_return type.Read(*reply.Value);
+        std::optional<T> value;
+        try {
+            value.emplace(type.Read(*reply.Value));
+        } catch (const vt::JsonException&) {
+            ThrowUnreadableValue(operation);
+        } catch (const vt::FormatException&) {
+            ThrowUnreadableValue(operation);
+        } catch (const vt::OverflowException&) {
+            ThrowUnreadableValue(operation);
+        }
+        co_return std::move(*value);
     }
 
     std::shared_ptr<IRelayTransport> m_transport;

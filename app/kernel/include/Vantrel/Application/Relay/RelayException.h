@@ -17,7 +17,7 @@ class RelayException : public vt::Exception {
 public:
     static constexpr std::string_view FullName = "Vantrel.Application.Relay.RelayException";
 
-    explicit RelayException(RelayFault fault);
+    explicit RelayException(RelayFault fault, std::exception_ptr inner = {});
     std::string_view TypeFullName() const override { return FullName; }
     const RelayFault& Fault() const noexcept { return m_fault; }
 

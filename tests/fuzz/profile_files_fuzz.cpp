@@ -1,0 +1,77 @@
+// Puts arbitrary bytes into each file of a profile and reads it the way the program does at start:
+// "host-settings.json", "signin.json", "install.json" and "installs.json". A file that cannot be used
+// reads as nothing, or is refused with InvalidDataException naming it; nothing else may escape.
+
+#include "Vantrel/Desktop/InstallConnectionStore.h"
+#include "Vantrel/Desktop/InstallSignIn.h"
+#include "Vantrel/Desktop/ProfileHostSettings.h"
+
+#include "vt/configuration.h"
+#include "vt/exception.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace Desktop = Vantrel::Desktop;
+
+// One profile folder for the whole run, removed at exit.
+struct Profile {
+    Profile() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "carrowen-fuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        Folder = pattern;
+    }
+    ~Profile() {
+        std::error_code ignored;
+        std::filesystem::remove_all(Folder, ignored);
+    }
+    std::string Folder;
+};
+
+void Put(const std::filesystem::path& path, const uint8_t* data, size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+template <class F> void RefusedOnlyAsDamaged(F&& read) {
+    try {
+        read();
+    } catch (const vt::InvalidDataException& refused) {
+        if (refused.Message().empty()) std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Profile profile;
+    const std::filesystem::path folder(profile.Folder);
+    Desktop::ZiverurAppOptions options{.DataDir = profile.Folder, .Isolated = true};
+
+    Put(folder / Desktop::ProfileHostSettings::FileName, data, size);
+    auto settings = Desktop::ProfileHostSettings::For(options);
+    for (const char* key : {"host.environment", "administration.platformUrl", ""})
+        (void)settings->Get(key);
+
+    Put(folder / Desktop::SignInProfile::FileName, data, size);
+    RefusedOnlyAsDamaged([&] {
+        if (auto configuration = Desktop::SignInProfile::Read(profile.Folder)) {
+            for (const char* key : {"ClientId", "TenantId", "Scopes:0", "Authority"})
+                (void)(*configuration)[key];
+        }
+    });
+
+    Put(folder / Desktop::InstallConnectionStore::FileName, data, size);
+    RefusedOnlyAsDamaged([&] { (void)Desktop::InstallConnectionStore::Read(options); });
+    Put(folder / Desktop::InstallConnectionStore::KnownFileName, data, size);
+    (void)Desktop::InstallConnectionStore::Known(options);
+    return 0;
+}
