@@ -166,6 +166,17 @@ void TabControl::SetSelectedIndex(int32_t value) {
     SelectionChanged.Raise(m_selectedIndex);
 }
 
+bool TabControl::ShowsChild(const UiElement& child) const {
+    if (!dynamic_cast<const TabPage*>(&child)) return true;
+    int32_t index = 0;
+    for (const auto& element : Children()) {
+        if (!dynamic_cast<const TabPage*>(element.get())) continue;
+        if (element.get() == &child) return index == m_selectedIndex;
+        ++index;
+    }
+    return false;
+}
+
 float TabControl::HeaderWidth(int32_t index, const Gfx::Font& font, const Gfx::Font& badgeFont,
                               const std::vector<std::shared_ptr<TabPage>>& pages) const {
     float width = GlyphFallback::Measure(HeaderText(index, pages), font) + HeaderPadding;

@@ -54,9 +54,9 @@ bool UiScene::IsInSubtree(const UiElement* root, const UiElement* element) {
 void UiScene::Attach(UiElement& root) {
     const auto& theme = m_theme.Shared();
     m_attachStack.clear();
-    m_attachStack.emplace_back(&root, true);
+    m_attachStack.push_back({&root, true, true});
     while (!m_attachStack.empty()) {
-        auto [element, parentEnabled] = m_attachStack.back();
+        auto [element, parentEnabled, parentShown] = m_attachStack.back();
         m_attachStack.pop_back();
         if (element->m_sceneIdentity != this) {
             element->m_sceneIdentity = this;
@@ -65,9 +65,15 @@ void UiScene::Attach(UiElement& root) {
         element->m_attachStamp = m_frameNumber;
         if (element->m_theme != theme) element->m_theme = theme;
         element->m_isEffectivelyEnabled = parentEnabled && element->m_isEnabled;
+        // Shown as of the last layout: hidden, parked, or inside what a container does not show (an
+        // inactive tab page, a collapsed expander's content).
+        element->m_isEffectivelyShown = parentShown && element->m_isVisible && !element->IsParked();
         const auto& children = element->Children();
-        for (auto i = children.size(); i-- > 0;)
-            m_attachStack.emplace_back(children[i].get(), element->m_isEffectivelyEnabled);
+        for (auto i = children.size(); i-- > 0;) {
+            UiElement* child = children[i].get();
+            m_attachStack.push_back({child, element->m_isEffectivelyEnabled,
+                                     element->m_isEffectivelyShown && element->ShowsChild(*child)});
+        }
     }
 }
 
@@ -155,8 +161,10 @@ void UiScene::Render(Gfx::Canvas& canvas, float dt) {
     updateOverlays(m_dialogs);
     updateOverlays(m_popups);
 
-    // Focus, hover and press never stay with an element that left the tree or was disabled.
-    if (m_focused && (!IsAttachedThisFrame(*m_focused) || !m_focused->IsEffectivelyEnabled()))
+    // Focus, hover and press never stay with an element that left the tree or was disabled; nor does
+    // focus stay with one that is no longer shown, where typing would change it unseen.
+    if (m_focused && (!IsAttachedThisFrame(*m_focused) || !m_focused->IsEffectivelyEnabled() ||
+                      !m_focused->IsEffectivelyShown()))
         SetFocus(nullptr);
     if ((m_hovered && !IsAttachedThisFrame(*m_hovered)) || (m_pressed && !IsAttachedThisFrame(*m_pressed)))
         ReleaseDetached();

@@ -254,7 +254,8 @@ void UiScene::CycleFocus(bool backwards) {
     while (!stack.empty()) {
         UiElement* element = stack.back();
         stack.pop_back();
-        if (!element->IsEffectivelyEnabled()) continue;
+        // Nothing hidden takes focus: Tab skips inactive tab pages, collapsed content and parked elements.
+        if (!element->IsEffectivelyEnabled() || !element->IsEffectivelyShown()) continue;
         if (element->IsFocusable()) focusables.push_back(element->shared_from_this());
         const auto& children = element->Children();
         for (auto i = children.size(); i-- > 0;)

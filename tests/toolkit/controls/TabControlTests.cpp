@@ -3,7 +3,9 @@
 #include <Vantrel/GlyphFallback.h>
 #include <Vantrel/TabControl.h>
 #include <Vantrel/TabPage.h>
+#include <Vantrel/TextBox.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace Vantrel;
@@ -78,6 +80,47 @@ TEST_F(TabControlTest, PagesWinOverTabsAndOnlyTheActiveOneShowsAndHits) {
     Click(50, 100);
     EXPECT_EQ(leaf->Clicks, 1);
     EXPECT_EQ(Pixel(50, 100), Gfx::Color(0xFF00C000));
+}
+
+TEST_F(TabControlTest, TabSkipsWhatIsNotShown) {
+    auto before = Add(std::make_shared<TextBox>(), Gfx::Rect::FromXYWH(20, 240, 160, 28));
+    auto tabs = MakeTabs();
+    auto one = AddPage(*tabs, "One");
+    auto two = AddPage(*tabs, "Two");
+    auto visibleBox = std::make_shared<TextBox>();
+    visibleBox->SetBounds(Gfx::Rect::FromXYWH(30, 80, 160, 28));
+    one->Children().Add(visibleBox);
+    auto hiddenBox = std::make_shared<TextBox>();
+    hiddenBox->SetBounds(Gfx::Rect::FromXYWH(30, 80, 160, 28));
+    two->Children().Add(hiddenBox);
+    auto invisible = Add(std::make_shared<TextBox>(), Gfx::Rect::FromXYWH(200, 240, 160, 28));
+    invisible->SetIsVisible(false);
+    Frame();
+
+    scene->SetFocus(before);
+    std::vector<std::shared_ptr<UiElement>> visited;
+    for (int i = 0; i < 4; ++i) {
+        scene->KeyDown({Key::Tab, KeyModifiers::None});
+        scene->KeyUp(Key::Tab);
+        visited.push_back(scene->Focused());
+    }
+    // Only the active page's box and the box outside take turns; typing never reaches a hidden box.
+    for (const auto& element : visited) {
+        EXPECT_NE(element, hiddenBox);
+        EXPECT_NE(element, invisible);
+    }
+    EXPECT_NE(std::find(visited.begin(), visited.end(), visibleBox), visited.end());
+    EXPECT_NE(std::find(visited.begin(), visited.end(), before), visited.end());
+
+    // Focus set in code on an element that is not shown is dropped at the next frame; a page selected
+    // in code keeps the focus given to its field straight away.
+    scene->SetFocus(hiddenBox);
+    Frame();
+    EXPECT_EQ(scene->Focused(), nullptr);
+    tabs->SetSelectedIndex(1);
+    scene->SetFocus(hiddenBox);
+    Frame();
+    EXPECT_EQ(scene->Focused(), hiddenBox);
 }
 
 TEST_F(TabControlTest, SelectedIndexClampsAndRaisesOnlyOnChange) {

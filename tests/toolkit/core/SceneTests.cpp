@@ -148,14 +148,15 @@ TEST_F(SceneFixture, TabCyclesEnabledFocusablesInTreeOrder) {
     hidden->SetIsVisible(false);
     Frame();
 
+    // The disabled subtree and the hidden element are skipped: nothing unseen takes the typing.
     scene->KeyDown({Key::Tab, KeyModifiers::Shift}); // nothing focused: backwards starts at the last
-    EXPECT_EQ(scene->Focused(), hidden);
+    EXPECT_EQ(scene->Focused(), b);
     scene->KeyDown({Key::Tab, KeyModifiers::None}); // wraps
     EXPECT_EQ(scene->Focused(), a);
     scene->KeyDown({Key::Tab, KeyModifiers::None});
     EXPECT_EQ(scene->Focused(), b);
-    scene->KeyDown({Key::Tab, KeyModifiers::None}); // the disabled subtree is skipped
-    EXPECT_EQ(scene->Focused(), hidden);
+    scene->KeyDown({Key::Tab, KeyModifiers::None});
+    EXPECT_EQ(scene->Focused(), a);
     scene->KeyDown({Key::Tab, KeyModifiers::Shift});
     EXPECT_EQ(scene->Focused(), b);
     EXPECT_TRUE(b->IsFocused());

@@ -93,6 +93,7 @@ public:
 
 private:
     bool ContentShown() const;
+
     void SyncChildren(bool rebuild);
 
     std::string m_header;

@@ -77,6 +77,9 @@ public:
     // The generated header elements, in tab order; for hosts and tests that need their placement.
     std::vector<std::shared_ptr<UiElement>> Headers() const;
 
+    // Only the selected page is shown (from the moment it is selected): the others' elements cannot
+    // take focus.
+    bool ShowsChild(const UiElement& child) const override;
     void Layout() override;
     void Draw(Gfx::Canvas& canvas) override;
     void OnDraw(Gfx::Canvas&) override {}

@@ -133,6 +133,12 @@ public:
     bool IsEnabled() const { return m_isEnabled; }
     void SetIsEnabled(bool value) { m_isEnabled = value; }
     bool IsEffectivelyEnabled() const { return m_isEffectivelyEnabled; }
+    // Visible, not parked, and inside what every ancestor shows, as of the scene's last frame. Elements
+    // that are not shown cannot hold focus.
+    bool IsEffectivelyShown() const { return m_isEffectivelyShown; }
+    // Whether this element shows the child at all; containers that keep children they do not show (the
+    // pages of a tab control, a collapsed expander's content) answer false for those.
+    virtual bool ShowsChild(const UiElement&) const { return true; }
     bool IsFocusable() const { return m_isFocusable; }
     void SetIsFocusable(bool value) { m_isFocusable = value; }
     bool IsFocused() const { return m_isFocused; }
@@ -233,6 +239,7 @@ private:
     bool m_isHitTestVisible = true;
     bool m_isEnabled = true;
     bool m_isEffectivelyEnabled = true;
+    bool m_isEffectivelyShown = true;
     bool m_isFocusable = false;
     bool m_isFocused = false;
     bool m_isHovered = false;

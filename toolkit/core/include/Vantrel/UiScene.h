@@ -190,7 +190,12 @@ private:
     int32_t m_frameThreadId = 0;
     uint64_t m_frameNumber = 0;
     // Reused by the attachment walk so that a frame does not allocate for it.
-    std::vector<std::pair<UiElement*, bool>> m_attachStack;
+    struct AttachStep {
+        UiElement* Element;
+        bool ParentEnabled;
+        bool ParentShown;
+    };
+    std::vector<AttachStep> m_attachStack;
 
     // Input: focus, hover and press, and what follows the pointer and the keys.
     AcceleratorFunction m_acceleratorHandler;
