@@ -7,16 +7,12 @@
 
 namespace Vantrel::Accounting::Application::Settlement {
 
-namespace {
-
-vt::Decimal SumOf(const vt::ReadOnlyList<Allocation>& allocations) {
+vt::Decimal SumOfAllocations(const vt::ReadOnlyList<Allocation>& allocations) {
     vt::Decimal sum;
     for (const auto& allocation : allocations)
         sum += allocation.Amount;
     return sum;
 }
-
-} // namespace
 
 vt::Decimal SettleableDocument::Face() const {
     return Outstanding::Face(Lines.Vector());
@@ -55,28 +51,12 @@ std::optional<std::string> OffsettablePair::Refusal() const {
     return "Nothing is owed by you \u2014 an offset needs both sides.";
 }
 
-vt::Decimal Receipt::Allocated() const {
-    return SumOf(Allocations);
-}
-
-vt::Decimal Receipt::OnAccount() const {
-    return Amount - Allocated();
-}
-
-vt::Decimal Payment::Allocated() const {
-    return SumOf(Allocations);
-}
-
-vt::Decimal Payment::OnAccount() const {
-    return Amount - Allocated();
-}
-
 vt::Decimal Offset::Available() const {
-    return SumOf(Funding);
+    return SumOfAllocations(Funding);
 }
 
 vt::Decimal Offset::Spent() const {
-    return SumOf(Applied);
+    return SumOfAllocations(Applied);
 }
 
 vt::Decimal Offset::Unapplied() const {

@@ -54,41 +54,36 @@ struct OffsettablePair {
 VT_RECORD(OffsettablePair, "Vantrel.Accounting.Application.Settlement.OffsettablePair",
           (OrganizationId, Name, Receivable, Payable), (Offsettable, CanOffset, Refusal))
 
-// Money received from a customer, with how it was set against invoices.
-struct Receipt {
+// The exact sum of the allocations' amounts, in list order from 0.
+vt::Decimal SumOfAllocations(const vt::ReadOnlyList<Allocation>& allocations);
+
+// Money that moved through the bank: received from a customer (a receipt) or paid to a vendor (a
+// payment), with how it was set against invoices or bills. The two are records of their own: a receipt
+// never equals a payment with the same members.
+template <SettlementKind Kind> struct BankSettlement {
     std::string Id;
+    // The customer of a receipt, the vendor of a payment.
     std::string OrganizationId;
     vt::Decimal Amount;
-    // The ledger account code of the bank account the money went into.
+    // The ledger account code of the bank account the money went into or left.
     std::string BankAccountCode;
     vt::DateOnly At;
     vt::ReadOnlyList<Allocation> Allocations;
     // Set after construction.
     bool IsReversed = false;
 
-    vt::Decimal Allocated() const;
+    vt::Decimal Allocated() const { return SumOfAllocations(Allocations); }
     // Amount − Allocated, not limited at 0.
-    vt::Decimal OnAccount() const;
+    vt::Decimal OnAccount() const { return Amount - Allocated(); }
 };
+
+using Receipt = BankSettlement<SettlementKind::Receipt>;
 VT_RECORD(Receipt, "Vantrel.Accounting.Application.Settlement.Receipt",
           (Id, OrganizationId, Amount, BankAccountCode, At, Allocations, IsReversed), (Allocated, OnAccount))
 VT_RECORD_ORDER(Receipt, (Id, OrganizationId, Amount, BankAccountCode, At, Allocations, Allocated, OnAccount,
                           IsReversed))
 
-// Money paid to a vendor, set against bills. A record of its own: never equal to a receipt.
-struct Payment {
-    std::string Id;
-    std::string OrganizationId;
-    vt::Decimal Amount;
-    // The ledger account code of the bank account the money left.
-    std::string BankAccountCode;
-    vt::DateOnly At;
-    vt::ReadOnlyList<Allocation> Allocations;
-    bool IsReversed = false;
-
-    vt::Decimal Allocated() const;
-    vt::Decimal OnAccount() const;
-};
+using Payment = BankSettlement<SettlementKind::Payment>;
 VT_RECORD(Payment, "Vantrel.Accounting.Application.Settlement.Payment",
           (Id, OrganizationId, Amount, BankAccountCode, At, Allocations, IsReversed), (Allocated, OnAccount))
 VT_RECORD_ORDER(Payment, (Id, OrganizationId, Amount, BankAccountCode, At, Allocations, Allocated, OnAccount,
