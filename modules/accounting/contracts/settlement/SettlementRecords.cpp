@@ -28,9 +28,8 @@ bool SettleableDocument::IsOpen() const {
 
 vt::ReadOnlyList<LineAmount> SettleableDocument::OpenLines() const {
     std::vector<LineAmount> open;
-    for (const auto& line : Lines) {
-        auto amount = Outstanding::OfLine(line, Allocations.Vector());
-        if (amount > vt::Decimal()) open.push_back({line, amount});
+    for (auto& line : Outstanding::OfLines(Lines.Vector(), Allocations.Vector())) {
+        if (line.Amount > vt::Decimal()) open.push_back(std::move(line));
     }
     return vt::ReadOnlyList<LineAmount>(std::move(open));
 }

@@ -3,6 +3,8 @@
 #include "vt/culture.h"
 #include "vt/format.h"
 
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace Vantrel::Accounting::Application::Settlement {
@@ -23,11 +25,31 @@ vt::Decimal Outstanding::OfLine(const DocumentLine& line, std::span<const Alloca
     return open;
 }
 
+std::vector<LineAmount> Outstanding::OfLines(std::span<const DocumentLine> lines,
+                                             std::span<const Allocation> allocations) {
+    // What the allocations set against each line id, each sum in list order; a line takes its amount
+    // less the sum for its id, which is what OfLine gives.
+    std::unordered_map<std::string_view, vt::Decimal> allocated;
+    allocated.reserve(lines.size());
+    for (const auto& line : lines)
+        allocated.try_emplace(line.Id);
+    for (const auto& allocation : allocations) {
+        if (!allocation.LineId) continue;
+        auto found = allocated.find(*allocation.LineId);
+        if (found != allocated.end()) found->second += allocation.Amount;
+    }
+    std::vector<LineAmount> open;
+    open.reserve(lines.size());
+    for (const auto& line : lines)
+        open.push_back({line, line.Amount() - allocated.find(line.Id)->second});
+    return open;
+}
+
 vt::Decimal Outstanding::OfDocument(std::span<const DocumentLine> lines,
                                     std::span<const Allocation> allocations) {
     vt::Decimal open;
-    for (const auto& line : lines)
-        open += OfLine(line, allocations);
+    for (const auto& line : OfLines(lines, allocations))
+        open += line.Amount;
     for (const auto& allocation : allocations) {
         if (!allocation.LineId) open -= allocation.Amount;
     }

@@ -27,6 +27,22 @@ TEST(Outstanding, LinesAndDocuments) {
     EXPECT_TRUE(Outstanding::Face({}).IsZero());
 }
 
+TEST(Outstanding, AllLinesAtOnceAgreeWithOneLineAtATime) {
+    // Two lines share an id, one allocation names no line, one names a line the document lacks.
+    const std::vector<DocumentLine> lines{Line("L1", "3", "12.345"), Line("L2", "1", "50"),
+                                          Line("L1", "1", "5")};
+    const std::vector<Allocation> allocations{Against("L1", "30.0"), Against("L9", "4"),
+                                              Against(std::nullopt, "1"), Against("L2", "50.00"),
+                                              Against("L1", "0.035")};
+    auto all = Outstanding::OfLines(lines, allocations);
+    ASSERT_EQ(all.size(), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(all[i].Line, lines[i]);
+        EXPECT_EQ(all[i].Amount, Outstanding::OfLine(lines[i], allocations)) << i;
+        EXPECT_EQ(all[i].Amount.ToString(), Outstanding::OfLine(lines[i], allocations).ToString()) << i;
+    }
+}
+
 TEST(Spread, DownTheLinesInOrder) {
     struct Case {
         const char* name;

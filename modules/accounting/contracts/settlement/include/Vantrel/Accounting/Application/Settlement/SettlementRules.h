@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace Vantrel::Accounting::Application::Settlement {
 
@@ -28,6 +29,9 @@ public:
                                   std::span<const Allocation> allocations);
     // The sum of the lines' amounts.
     static vt::Decimal Face(std::span<const DocumentLine> lines);
+    // Every line with its OfLine amount, in line order, reading the allocations once (not once a line).
+    static std::vector<LineAmount> OfLines(std::span<const DocumentLine> lines,
+                                           std::span<const Allocation> allocations);
 };
 
 class Spread final {
