@@ -4,12 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <boost/json.hpp>
+#include "WireRoundTrip.h"
 
 #include "Vantrel/Accounting/Application/AccountingRelayJsonOptions.h"
 #include "Vantrel/Accounting/Application/Ledger/Ledger.h"
-
-#include "vt/json_bind.h"
 
 #include <string>
 #include <vector>
@@ -56,27 +54,14 @@ const std::string& Reply() {
 
 // Read the reply into records and write them back, as the relay client and a screen would.
 void BM_LedgerBoundRoundTrip(benchmark::State& state) {
-    const auto& reply = Reply();
-    for (auto _ : state) {
-        auto entries =
-            vt::json::Deserialize<vt::ReadOnlyList<JournalEntry>>(reply, AccountingRelayJsonOptions());
-        auto text = vt::json::Serialize(entries, AccountingRelayJsonOptions());
-        benchmark::DoNotOptimize(text);
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(reply.size()));
+    bench_wire::BoundRoundTrip<vt::ReadOnlyList<JournalEntry>>(state, Reply(), AccountingRelayJsonOptions());
     state.counters["lines"] = 2 * Entries;
 }
 BENCHMARK(BM_LedgerBoundRoundTrip)->Unit(benchmark::kMillisecond);
 
 // The same bytes through Boost.JSON alone: parse to its DOM and serialise it.
 void BM_LedgerRawRoundTrip(benchmark::State& state) {
-    const auto& reply = Reply();
-    for (auto _ : state) {
-        auto value = boost::json::parse(reply);
-        auto text = boost::json::serialize(value);
-        benchmark::DoNotOptimize(text);
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(reply.size()));
+    bench_wire::RawRoundTrip(state, Reply());
 }
 BENCHMARK(BM_LedgerRawRoundTrip)->Unit(benchmark::kMillisecond);
 
