@@ -69,6 +69,19 @@ template <> struct vt::json::Converter<Vantrel::JsonSamples::Count> {
 };
 
 namespace Vantrel::JsonSamples {
+// A pair that travels without members.
+struct Pair {
+    static constexpr std::string_view FullName = "Vantrel.JsonSamples.Pair";
+    int32_t First = 0;
+    friend bool operator==(const Pair&, const Pair&) = default;
+};
+} // namespace Vantrel::JsonSamples
+
+template <>
+struct vt::json::Converter<Vantrel::JsonSamples::Pair>
+    : vt::json::EmptyObjectConverter<Vantrel::JsonSamples::Pair> {};
+
+namespace Vantrel::JsonSamples {
 struct Tally {
     std::vector<Count> Counts{};
     vt::OrderedMap<Kind, Count> ByKind{};
@@ -138,6 +151,14 @@ TEST(JsonBindTests, ADeclaredOrderPlacesComputedMembersAmongTheStoredOnes) {
     EXPECT_EQ(
         json::Serialize(json::Deserialize<Priced>(text, json::Profiles::Strict()), json::Profiles::Strict()),
         text);
+}
+
+TEST(JsonBindTests, EmptyObjectValuesTravelAsBraces) {
+    std::vector<Pair> pairs{{1}, {2}};
+    EXPECT_EQ(json::Serialize(pairs, json::Profiles::Strict()), "[{},{}]");
+    auto back = json::Deserialize<std::vector<Pair>>(R"([{},{"first":3}])", json::Profiles::Strict());
+    EXPECT_EQ(back, (std::vector<Pair>{{0}, {0}}));
+    EXPECT_THROW(json::Deserialize<std::vector<Pair>>("[1]", json::Profiles::Strict()), vt::JsonException);
 }
 
 TEST(JsonBindTests, RoundTripKeepsValues) {

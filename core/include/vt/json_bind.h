@@ -268,6 +268,22 @@ template <class T> T ReadValue(const Value& json, const SerializerOptions& optio
 
 } // namespace detail
 
+// A converter for a value that carries no members on the wire: it is written as the empty object {} and
+// any object reads as the default value (what the value held is lost, as the format intends).
+//   template <> struct vt::json::Converter<LineAmount> : vt::json::EmptyObjectConverter<LineAmount> {};
+template <class T> struct EmptyObjectConverter {
+    static void Write(Writer& writer, const T&, const SerializerOptions&) {
+        writer.WriteStartObject();
+        writer.WriteEndObject();
+    }
+    static T Read(const Value& json, const SerializerOptions&) {
+        if (json.ValueKind() != JsonValueKind::Object)
+            throw JsonException("The JSON value could not be converted to " + std::string(TypeName<T>()) +
+                                ".");
+        return T{};
+    }
+};
+
 // Writes a value at the writer's current position.
 template <class T> void Write(Writer& writer, const T& value, const SerializerOptions& options) {
     detail::WriteValue(writer, value, options);

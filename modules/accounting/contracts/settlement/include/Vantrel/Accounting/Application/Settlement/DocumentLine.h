@@ -72,13 +72,6 @@ struct LineAmount {
 
 } // namespace Vantrel::Accounting::Application::Settlement
 
-template <> struct vt::json::Converter<Vantrel::Accounting::Application::Settlement::LineAmount> {
-    static void Write(vt::json::Writer& writer,
-                      const Vantrel::Accounting::Application::Settlement::LineAmount&,
-                      const vt::json::SerializerOptions&) {
-        writer.WriteStartObject();
-        writer.WriteEndObject();
-    }
-    static Vantrel::Accounting::Application::Settlement::LineAmount Read(const vt::json::Value& json,
-                                                                         const vt::json::SerializerOptions&);
-};
+template <>
+struct vt::json::Converter<Vantrel::Accounting::Application::Settlement::LineAmount>
+    : vt::json::EmptyObjectConverter<Vantrel::Accounting::Application::Settlement::LineAmount> {};
