@@ -461,7 +461,8 @@ def write_client_source(table, port):
     if port.operations:
         out.append(include_line("%s/%s.h" % (ns_dir(table), table.registry)))
         out.append(include_line("Vantrel/Application/Relay/RelayArgs.h"))
-        headers = sorted({table.exceptions[e].header for e in port.maps})
+        # vt/exception.h is included below in any case.
+        headers = sorted({table.exceptions[e].header for e in port.maps} - {"vt/exception.h"})
         for header in headers:
             out.append(include_line(header))
         out.append("")
