@@ -5,6 +5,7 @@
 #include "Vantrel/Accounting/Application/AccountQueriesRelayClient.h"
 #include "Vantrel/Accounting/Application/AccountingClientRegistration.h"
 #include "Vantrel/Accounting/Application/AccountingRefusedException.h"
+#include "Vantrel/Accounting/Application/AccountingRelayJson.h"
 #include "Vantrel/Accounting/Application/AccountingRelayRegistration.h"
 #include "Vantrel/Accounting/Application/BillCommandsRelayClient.h"
 #include "Vantrel/Accounting/Application/BillQueriesRelayClient.h"
@@ -83,6 +84,16 @@ using namespace Vantrel::Accounting::Application::Settlement;
 using Vantrel::Application::Relay::RelayException;
 using Vantrel::Application::Relay::RelayFault;
 using ziverur_tests::RecordingRelay;
+
+// The registry also holds the records that travel only in the install's further operations.
+static_assert(AccountingRelayJsonContext::Declares<vt::ReadOnlyList<SettleableDocument>>);
+static_assert(AccountingRelayJsonContext::Declares<SettlementOutcome<Receipt>>);
+static_assert(AccountingRelayJsonContext::Declares<SettlementOutcome<Payment>>);
+static_assert(AccountingRelayJsonContext::Declares<BillCreateOutcome>);
+static_assert(AccountingRelayJsonContext::Declares<SiteOutcome>);
+static_assert(AccountingRelayJsonContext::Declares<vt::ReadOnlyList<OrganizationSite>>);
+static_assert(AccountingRelayJsonContext::Declares<std::optional<vt::DateOnly>>);
+static_assert(AccountingRelayJsonContext::Declares<vt::DateTimeOffset>);
 
 // The accounting ports in the order in which they are registered: alphabetical by name.
 const std::vector<std::string> PortOrder = {
