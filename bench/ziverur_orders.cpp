@@ -3,12 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <boost/json.hpp>
+#include "WireRoundTrip.h"
 
 #include "Vantrel/Ziverur/Application/OrderRow.h"
 #include "Vantrel/Ziverur/Application/ZiverurRelayJsonOptions.h"
-
-#include "vt/json_bind.h"
 
 #include <string>
 
@@ -90,26 +88,14 @@ const std::string& Reply() {
 
 // Read the reply into records and write them back, as the relay client and an editor would.
 void BM_OrderListBoundRoundTrip(benchmark::State& state) {
-    const auto& reply = Reply();
-    for (auto _ : state) {
-        auto rows = vt::json::Deserialize<vt::ReadOnlyList<OrderRow>>(reply, ZiverurRelayJsonOptions());
-        auto text = vt::json::Serialize(rows, ZiverurRelayJsonOptions());
-        benchmark::DoNotOptimize(text);
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(reply.size()));
+    bench_wire::BoundRoundTrip<vt::ReadOnlyList<OrderRow>>(state, Reply(), ZiverurRelayJsonOptions());
     state.counters["rows"] = 1000;
 }
 BENCHMARK(BM_OrderListBoundRoundTrip)->Unit(benchmark::kMillisecond);
 
 // The same bytes through Boost.JSON alone: parse to its DOM and serialise it.
 void BM_OrderListRawRoundTrip(benchmark::State& state) {
-    const auto& reply = Reply();
-    for (auto _ : state) {
-        auto value = boost::json::parse(reply);
-        auto text = boost::json::serialize(value);
-        benchmark::DoNotOptimize(text);
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(reply.size()));
+    bench_wire::RawRoundTrip(state, Reply());
 }
 BENCHMARK(BM_OrderListRawRoundTrip)->Unit(benchmark::kMillisecond);
 

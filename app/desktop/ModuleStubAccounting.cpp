@@ -21,12 +21,6 @@ private:
 
 } // namespace
 
-vt::ServiceCollection& AddAccountingClient(vt::ServiceCollection& services,
-                                           std::shared_ptr<Application::Relay::RelayClient> relay) {
-    vt::ArgumentException::ThrowIfNull(relay, "relay");
-    return services;
-}
-
 vt::ServiceCollection& AddAccountingModule(vt::ServiceCollection& services) {
     services.TryAddEnumerable<Vantrel::Application::IHostedModule, AccountingModuleStub>(
         vt::ServiceLifetime::Singleton, [](vt::IServiceProvider& provider) {

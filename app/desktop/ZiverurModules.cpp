@@ -1,5 +1,6 @@
 #include "Vantrel/Desktop/ZiverurModules.h"
 
+#include "Vantrel/Accounting/Application/AccountingClientRegistration.h"
 #include "Vantrel/Desktop/HostServiceNames.h"
 #include "Vantrel/Desktop/HostSettingKeys.h"
 #include "Vantrel/Desktop/ModuleStubs/AccountingStub.h"
@@ -66,7 +67,9 @@ void RegisterAccounting(vt::ServiceCollection& services, const CompositionContex
     });
     // ---- Seam: the navigator that opens accounting destinations for other modules needs the module
     // shell's destinations; it is registered here once the shell has them.
-    AddAccountingClient(services, ClientRelay(services, context));
+    // The module's port clients; the hosted module stays a stand-in until the module has screens.
+    Accounting::Application::AccountingClientRegistration::AddAccountingClient(
+        services, ClientRelay(services, context));
     AddAccountingModule(services);
     AddAccountingAgentTools(services);
 }

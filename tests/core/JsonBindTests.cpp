@@ -35,6 +35,17 @@ VT_RECORD(Order, "Vantrel.JsonSamples.Order",
           (Ref, ContainerNum, Kind, Note, Slot, Weight, Day, ChangedAt, Lines, Counts), (LineCount))
 VT_JSON_NAMES(Order, (ContainerNum, "container_no"))
 
+// A computed member among the stored ones, written at its declared place.
+struct Priced {
+    std::string Sku{};
+    vt::Decimal Quantity{};
+    vt::Decimal UnitPrice{};
+    std::optional<std::string> Code{};
+    vt::Decimal Total() const { return Quantity * UnitPrice; }
+};
+VT_RECORD(Priced, "Vantrel.JsonSamples.Priced", (Sku, Quantity, UnitPrice, Code), (Total))
+VT_RECORD_ORDER(Priced, (Sku, Quantity, UnitPrice, Total, Code))
+
 // A hand-written form: "3x" for three.
 struct Count {
     static constexpr std::string_view FullName = "Vantrel.JsonSamples.Count";
@@ -56,6 +67,19 @@ template <> struct vt::json::Converter<Vantrel::JsonSamples::Count> {
         return {std::stoi(text.substr(0, text.size() - 1))};
     }
 };
+
+namespace Vantrel::JsonSamples {
+// A pair that travels without members.
+struct Pair {
+    static constexpr std::string_view FullName = "Vantrel.JsonSamples.Pair";
+    int32_t First = 0;
+    friend bool operator==(const Pair&, const Pair&) = default;
+};
+} // namespace Vantrel::JsonSamples
+
+template <>
+struct vt::json::Converter<Vantrel::JsonSamples::Pair>
+    : vt::json::EmptyObjectConverter<Vantrel::JsonSamples::Pair> {};
 
 namespace Vantrel::JsonSamples {
 struct Tally {
@@ -107,11 +131,34 @@ TEST(JsonBindTests, CamelCaseFollowsDotNet) {
 }
 
 TEST(JsonBindTests, StrictWritesStoredThenComputedMembers) {
+    EXPECT_EQ(json::Serialize(SampleOrder(), json::Profiles::Strict()),
+              R"({"ref":"A-17","container_no":"MSCU1234567","kind":2,"note":null,"slot":null,)"
+              R"("weight":0.30000000000000004,"day":"2025-03-04","changedAt":"2025-03-04T08:30:00+01:00",)"
+              R"("lines":[{"sku":"S1","quantity":2,"amount":12.50}],"counts":{"B":1,"a":2},"lineCount":1})");
+}
+
+TEST(JsonBindTests, ADeclaredOrderPlacesComputedMembersAmongTheStoredOnes) {
+    Priced line{"S1", vt::Decimal(3), vt::Decimal::Parse("12.345"), std::nullopt};
+    const std::string text = R"({"sku":"S1","quantity":3,"unitPrice":12.345,"total":37.035,"code":null})";
+    EXPECT_EQ(json::Serialize(line, json::Profiles::Strict()), text);
+    EXPECT_EQ(vt::RecordToString(line),
+              "Priced { Sku = S1, Quantity = 3, UnitPrice = 12.345, Total = 37.035, Code =  }");
+    // The computed member read back is computed again, whatever the text said.
+    auto back = json::Deserialize<Priced>(
+        R"({"sku":"S1","quantity":3,"unitPrice":12.345,"total":1,"code":"X"})", json::Profiles::Strict());
+    EXPECT_EQ(back.Total(), vt::Decimal::Parse("37.035"));
+    EXPECT_EQ(back.Code, "X");
     EXPECT_EQ(
-        json::Serialize(SampleOrder(), json::Profiles::Strict()),
-        R"({"ref":"A-17","container_no":"MSCU1234567","kind":2,"note":null,"slot":null,)"
-        R"("weight":0.30000000000000004,"day":"2025-03-04","changedAt":"2025-03-04T08:30:00+01:00",)"
-        R"("lines":[{"sku":"S1","quantity":2,"amount":12.50}],"counts":{"B":1,"a":2},"lineCount":1})");
+        json::Serialize(json::Deserialize<Priced>(text, json::Profiles::Strict()), json::Profiles::Strict()),
+        text);
+}
+
+TEST(JsonBindTests, EmptyObjectValuesTravelAsBraces) {
+    std::vector<Pair> pairs{{1}, {2}};
+    EXPECT_EQ(json::Serialize(pairs, json::Profiles::Strict()), "[{},{}]");
+    auto back = json::Deserialize<std::vector<Pair>>(R"([{},{"first":3}])", json::Profiles::Strict());
+    EXPECT_EQ(back, (std::vector<Pair>{{0}, {0}}));
+    EXPECT_THROW(json::Deserialize<std::vector<Pair>>("[1]", json::Profiles::Strict()), vt::JsonException);
 }
 
 TEST(JsonBindTests, RoundTripKeepsValues) {

@@ -27,9 +27,17 @@ SCALARS = {
     "time": "vt::TimeOnly",
     "instant": "vt::DateTimeOffset",
 }
+# Scalar words the registry declares only when the table uses them.
+USED_SCALARS = {
+    "timespan": "vt::TimeSpan",
+}
+WORDS = dict(SCALARS, **USED_SCALARS)
 
 IDENTIFIER = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
 QUALIFIED = re.compile(r"^(::)?[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*$")
+# A C++ type that may be an instance of a class template: Outcome<ns::Offset>, Pair<A, B>.
+TEMPLATE_ARGUMENT = r"(::)?[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*"
+INSTANCE = re.compile(r"^%s<\s*%s(\s*,\s*%s)*\s*>$" % (TEMPLATE_ARGUMENT, TEMPLATE_ARGUMENT, TEMPLATE_ARGUMENT))
 CONTRACT = re.compile(r"^[0-9a-f]{16}$")
 OPERATION = re.compile(r"^(\S+)\s+(\S+)\s*\((.*)\)\s*->\s*(.+)$")
 # Parameter names that would clash with the generated code or C++ itself.
@@ -65,7 +73,7 @@ class Type:
 
     def cpp(self, table):
         if self.kind == "scalar":
-            return SCALARS[self.name]
+            return WORDS[self.name]
         if self.kind == "named":
             cpp = table.types[self.name].cpp
             # Types of the table's own namespace read better unqualified.
@@ -144,7 +152,7 @@ def parse_type(text, table, where, depth=0):
         return Type("map", args=[key, parse_type(args[1], table, where, depth + 1)])
     if "<" in text or ">" in text:
         raise TableError("%s: the type '%s' has unbalanced '<' and '>'." % (where, text))
-    if text in SCALARS:
+    if text in WORDS:
         return Type("scalar", name=text)
     if text in table.types:
         return Type("named", name=text)
@@ -190,6 +198,7 @@ class Table:
         self.registry = None
         self.options = None  # (qualified function, header)
         self.registration = None  # (class, function)
+        self.order = "ordinal"  # registration order: "ordinal" (port names) or "table" (as listed)
         self.exceptions = {}
         self.types = {}
         self.wire = []
@@ -216,6 +225,13 @@ def parse(path, text):
             port.operations.append(parse_operation(line.strip(), table, port, where, number))
             continue
         keyword = words[0]
+        if keyword == "order":
+            if port is not None:
+                raise TableError("%s: 'order' belongs before the first port." % where)
+            if len(words) != 2 or words[1] not in ("ordinal", "table"):
+                raise TableError("%s: 'order' is 'ordinal' or 'table'." % where)
+            table.order = words[1]
+            continue
         if keyword in ("module", "namespace", "registry", "options", "registration"):
             if port is not None:
                 raise TableError("%s: '%s' belongs before the first port." % (where, keyword))
@@ -248,8 +264,11 @@ def parse(path, text):
                 raise TableError("%s: '%s' takes a name, its C++ type and its header." % (where, keyword))
             name, cpp, header = words[1:]
             check_identifier(name, where)
-            check_qualified(cpp, where)
-            if name in SCALARS or name in ("list", "map"):
+            if keyword == "type" and INSTANCE.match(cpp):
+                pass  # an alias of one instance of a class template (a generic record)
+            else:
+                check_qualified(cpp, where)
+            if name in WORDS or name in ("list", "map"):
                 raise TableError("%s: '%s' is a type word and cannot be declared." % (where, name))
             target = table.types if keyword == "type" else table.exceptions
             if name in target:
@@ -442,7 +461,8 @@ def write_client_source(table, port):
     if port.operations:
         out.append(include_line("%s/%s.h" % (ns_dir(table), table.registry)))
         out.append(include_line("Vantrel/Application/Relay/RelayArgs.h"))
-        headers = sorted({table.exceptions[e].header for e in port.maps})
+        # vt/exception.h is included below in any case.
+        headers = sorted({table.exceptions[e].header for e in port.maps} - {"vt/exception.h"})
         for header in headers:
             out.append(include_line(header))
         out.append("")
@@ -541,6 +561,12 @@ def registry_types(table):
     for word in SCALARS:
         add(Type("scalar", name=word))
         add(Type("optional", args=[Type("scalar", name=word)]))
+    used = [t for port in table.ports for op_type in port.distinct_types() for t in op_type.parts()]
+    used += [t for wired in table.wire for t in wired.parts()]
+    for word in USED_SCALARS:
+        if Type("scalar", name=word) in used:
+            add(Type("scalar", name=word))
+            add(Type("optional", args=[Type("scalar", name=word)]))
     for name in table.types:
         add(Type("named", name=name))
         add(Type("optional", args=[Type("named", name=name)]))
@@ -594,7 +620,10 @@ def write_registry_source(table):
 
 
 def sorted_ports(table):
-    # Ordinal order of the port names (code points, as Python compares strings).
+    # Ordinal order of the port names (code points, as Python compares strings), or the table's own
+    # order where the table fixes one.
+    if table.order == "table":
+        return list(table.ports)
     return sorted(table.ports, key=lambda p: p.name)
 
 
@@ -615,7 +644,8 @@ def write_registration_header(table):
     out.append("")
     out.append("    // Registers one relay client per port (%d ports), each a singleton instance under its port's"
                % len(table.ports))
-    out.append("    // interface, in ordinal order of the port names; a second call adds a second set. A missing")
+    out.append("    // interface, in %s; a second call adds a second set. A missing"
+               % ("ordinal order of the port names" if table.order == "ordinal" else "the order of the ports table"))
     out.append("    // relay client throws ArgumentNullException (\"relay\").")
     out.append("    static vt::ServiceCollection& %s(vt::ServiceCollection& services," % fn)
     out.append("                                     std::shared_ptr<Vantrel::Application::Relay::RelayClient> relay);")

@@ -78,6 +78,10 @@ port IBookingQueries maps AccountingNotComposedException
             ("port IBooking\nmodule other\n", "'module' belongs before the first port."),
             ("type text std::string x.h\n", "'text' is a type word and cannot be declared."),
             ("type Booking X x.h\n", "the type 'Booking' is declared twice."),
+            ("type timespan vt::TimeSpan x.h\n", "'timespan' is a type word and cannot be declared."),
+            ("type Outcome Outcome<A x.h\n", "'Outcome<A' is not a C++ name."),
+            ("order alphabetical\n", "'order' is 'ordinal' or 'table'."),
+            ("port IBooking\norder table\n", "'order' belongs before the first port."),
         ]
         for body, expected in cases:
             with self.subTest(body=body):
@@ -106,6 +110,33 @@ class Output(unittest.TestCase):
         order = [line.split("<")[1].split(">")[0] for line in text.splitlines() if "AddSingleton<" in line]
         self.assertEqual(order, ["IBookingCommands", "IBookingContainerReads", "IBookingQueries", "IPartyViews",
                                  "IPlaceQueries"])
+
+    def test_registration_follows_the_table_where_it_fixes_the_order(self):
+        table = parse("port IPlaceQueries\nport IPartyViews\nport IBookingQueries\n", HEADER + "order table\n")
+        text = relaygen.write_registration_source(table)
+        order = [line.split("<")[1].split(">")[0] for line in text.splitlines() if "AddSingleton<" in line]
+        self.assertEqual(order, ["IPlaceQueries", "IPartyViews", "IBookingQueries"])
+        self.assertIn("in the order of the ports table", relaygen.write_registration_header(table))
+
+    def test_time_spans_are_declared_only_where_used(self):
+        plain = parse("port IBookingQueries\n    ListAsync 91bc2080bc4441b9 () -> text\n")
+        self.assertNotIn("vt::TimeSpan", relaygen.write_registry_header(plain))
+        table = parse("port IBookingQueries\n    WaitAsync 91bc2080bc4441b9 (wait: timespan?) -> timespan\n")
+        op = table.ports[0].operations[0]
+        self.assertEqual(op.params[0][1].cpp(table), "std::optional<vt::TimeSpan>")
+        registry = relaygen.write_registry_header(table)
+        self.assertIn("    vt::TimeSpan,\n    std::optional<vt::TimeSpan>,", registry)
+
+    def test_an_alias_names_one_instance_of_a_generic_record(self):
+        table = parse("type OffsetOutcome Vantrel::Ziverur::Application::Outcome<Vantrel::Ziverur::Application::Booking> "
+                      "Vantrel/Ziverur/Application/Outcome.h\n"
+                      "port IBookingCommands\n    PostAsync 91bc2080bc4441b9 (booking: Booking) -> OffsetOutcome\n")
+        op = table.ports[0].operations[0]
+        self.assertEqual(op.result.cpp(table),
+                         "Vantrel::Ziverur::Application::Outcome<Vantrel::Ziverur::Application::Booking>")
+        source = relaygen.write_client_source(table, table.ports[0])
+        self.assertIn("RelayJsonTypes::Require<Vantrel::Ziverur::Application::Outcome<"
+                      "Vantrel::Ziverur::Application::Booking>>(ZiverurRelayJson()),  // OffsetOutcome", source)
 
     def test_port_without_types_holds_no_type_information(self):
         table = parse("port IBookingCommands\n    TouchAsync 00000000000000ff () -> void\n")

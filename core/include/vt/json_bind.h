@@ -7,7 +7,8 @@
 //   auto text = vt::json::Serialize(appointment, ZiverurRelayJson());
 //   auto back = vt::json::Deserialize<Appointment>(text, ZiverurRelayJson());
 //
-// Records write their stored members in declared order, then their computed members; reading matches
+// Records write their stored members in declared order, then their computed members (or all of them in
+// the order VT_RECORD_ORDER gives, vt/record.h); reading matches
 // stored members only and starts from `T{}`, so a missing member keeps its declared default. A JSON
 // null for a member that cannot hold null is a JsonException, except for text members, which read
 // null as empty text. Binding errors name where they happened: "Path: $.orders[3].amount".
@@ -78,9 +79,18 @@ void WriteRecord(Writer& writer, const R& record, const SerializerOptions& optio
         }
         ++index;
     };
-    boost::mp11::mp_for_each<StoredMembers<R>>([&](auto member) { writeMember(record.*member.pointer); });
-    boost::mp11::mp_for_each<ComputedMembers<R>>(
-        [&](auto member) { writeMember((record.*member.pointer)()); });
+    if constexpr (HasRecordOrder<R>) {
+        // Computed members at their declared place among the stored ones.
+        constexpr size_t storedCount = boost::mp11::mp_size<StoredMembers<R>>::value;
+        for (auto slot : RecordMemberOrder<R>()) {
+            index = slot.Computed ? storedCount + slot.Index : slot.Index;
+            VisitRecordMember(record, slot, [&](const char*, const auto& value) { writeMember(value); });
+        }
+    } else {
+        boost::mp11::mp_for_each<StoredMembers<R>>([&](auto member) { writeMember(record.*member.pointer); });
+        boost::mp11::mp_for_each<ComputedMembers<R>>(
+            [&](auto member) { writeMember((record.*member.pointer)()); });
+    }
     writer.WriteEndObject();
 }
 
@@ -257,6 +267,22 @@ template <class T> T ReadValue(const Value& json, const SerializerOptions& optio
 }
 
 } // namespace detail
+
+// A converter for a value that carries no members on the wire: it is written as the empty object {} and
+// any object reads as the default value (what the value held is lost, as the format intends).
+//   template <> struct vt::json::Converter<LineAmount> : vt::json::EmptyObjectConverter<LineAmount> {};
+template <class T> struct EmptyObjectConverter {
+    static void Write(Writer& writer, const T&, const SerializerOptions&) {
+        writer.WriteStartObject();
+        writer.WriteEndObject();
+    }
+    static T Read(const Value& json, const SerializerOptions&) {
+        if (json.ValueKind() != JsonValueKind::Object)
+            throw JsonException("The JSON value could not be converted to " + std::string(TypeName<T>()) +
+                                ".");
+        return T{};
+    }
+};
 
 // Writes a value at the writer's current position.
 template <class T> void Write(Writer& writer, const T& value, const SerializerOptions& options) {

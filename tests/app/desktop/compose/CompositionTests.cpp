@@ -1,5 +1,8 @@
 #include "ComposeFakes.h"
 
+#include "Vantrel/Accounting/Application/IInvoiceCommands.h"
+#include "Vantrel/Accounting/Application/ISettlementStoreReads.h"
+#include "Vantrel/Accounting/Application/InvoiceCommandsRelayClient.h"
 #include "Vantrel/Application/GeometryTilesRelayClient.h"
 #include "Vantrel/Application/MapTilesRelayClient.h"
 #include "Vantrel/Button.h"
@@ -163,6 +166,20 @@ TEST_F(CompositionTest, TheZiverurModuleRegistersItsOwnClientsBesideTheStandInSh
     // The hosted module still comes from the stand-in until the module has screens of its own.
     EXPECT_EQ(KeysOf(provider->GetServices<Vantrel::Application::IHostedModule>()),
               (std::vector<std::string>{"home", "ziverur", "accounting", "chat"}));
+    provider->Dispose();
+}
+
+TEST_F(CompositionTest, TheAccountingModuleRegistersItsOwnPortClients) {
+    auto home = std::make_shared<HomeShell>((m_temp / "forms").string());
+    auto services = ZiverurAppComposition::BuildServices(ZiverurApps::Desktop(), m_options, home);
+    auto provider = services.BuildServiceProvider();
+    // The relay clients over the offline relay, one object per port; the hosted module is still the
+    // stand-in.
+    auto invoices = provider->GetRequiredService<Accounting::Application::IInvoiceCommands>();
+    EXPECT_NE(std::dynamic_pointer_cast<Accounting::Application::InvoiceCommandsRelayClient>(invoices),
+              nullptr);
+    EXPECT_EQ(provider->GetRequiredService<Accounting::Application::IInvoiceCommands>(), invoices);
+    EXPECT_TRUE(provider->GetService<Accounting::Application::ISettlementStoreReads>());
     provider->Dispose();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // ---- Stand-in for the accounting module's registrations ---------------------------------------------
-// The accounting contracts and screens are built later; these register the least the host relies on.
+// The accounting screens are built later; these register the least the host relies on. The module's
+// port clients are its own (Vantrel::Accounting::Application::AccountingClientRegistration).
 
 #include "Vantrel/Desktop/CompositionContext.h"
 
@@ -27,9 +28,6 @@ public:
                                         vt::CancellationToken cancellation = {}) = 0;
 };
 
-// Null relay: ArgumentNullException "relay".
-vt::ServiceCollection& AddAccountingClient(vt::ServiceCollection& services,
-                                           std::shared_ptr<::Vantrel::Application::Relay::RelayClient> relay);
 // The accounting hosted module (once per implementation). Resolving it asks for the host services,
 // as the real module does.
 vt::ServiceCollection& AddAccountingModule(vt::ServiceCollection& services);

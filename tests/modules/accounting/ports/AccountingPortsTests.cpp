@@ -1,0 +1,549 @@
+#include "../../ziverur/relay/RecordingTransport.h"
+#include "../AccountingWire.h"
+
+#include "Vantrel/Accounting/Application/AccountCommandsRelayClient.h"
+#include "Vantrel/Accounting/Application/AccountQueriesRelayClient.h"
+#include "Vantrel/Accounting/Application/AccountingClientRegistration.h"
+#include "Vantrel/Accounting/Application/AccountingRefusedException.h"
+#include "Vantrel/Accounting/Application/AccountingRelayJson.h"
+#include "Vantrel/Accounting/Application/AccountingRelayRegistration.h"
+#include "Vantrel/Accounting/Application/BillCommandsRelayClient.h"
+#include "Vantrel/Accounting/Application/BillQueriesRelayClient.h"
+#include "Vantrel/Accounting/Application/BookAdministrationRelayClient.h"
+#include "Vantrel/Accounting/Application/BookReadsRelayClient.h"
+#include "Vantrel/Accounting/Application/ChargeCodeCommandsRelayClient.h"
+#include "Vantrel/Accounting/Application/ChargeCodeQueriesRelayClient.h"
+#include "Vantrel/Accounting/Application/ContactCommandsRelayClient.h"
+#include "Vantrel/Accounting/Application/ContactQueriesRelayClient.h"
+#include "Vantrel/Accounting/Application/DashboardQueriesRelayClient.h"
+#include "Vantrel/Accounting/Application/IAccountCommands.h"
+#include "Vantrel/Accounting/Application/IAccountQueries.h"
+#include "Vantrel/Accounting/Application/IBillCommands.h"
+#include "Vantrel/Accounting/Application/IBillQueries.h"
+#include "Vantrel/Accounting/Application/IBookAdministration.h"
+#include "Vantrel/Accounting/Application/IBookReads.h"
+#include "Vantrel/Accounting/Application/IChargeCodeCommands.h"
+#include "Vantrel/Accounting/Application/IChargeCodeQueries.h"
+#include "Vantrel/Accounting/Application/IContactCommands.h"
+#include "Vantrel/Accounting/Application/IContactQueries.h"
+#include "Vantrel/Accounting/Application/IDashboardQueries.h"
+#include "Vantrel/Accounting/Application/IInvoiceCommands.h"
+#include "Vantrel/Accounting/Application/IInvoiceQueries.h"
+#include "Vantrel/Accounting/Application/IJournalCommands.h"
+#include "Vantrel/Accounting/Application/IJournalQueries.h"
+#include "Vantrel/Accounting/Application/IOrganizationCommands.h"
+#include "Vantrel/Accounting/Application/IOrganizationQueries.h"
+#include "Vantrel/Accounting/Application/IRateCommands.h"
+#include "Vantrel/Accounting/Application/IRateQueries.h"
+#include "Vantrel/Accounting/Application/IReconcileCommands.h"
+#include "Vantrel/Accounting/Application/IReconcileQueries.h"
+#include "Vantrel/Accounting/Application/IReportQueries.h"
+#include "Vantrel/Accounting/Application/ISampleLedgerQueries.h"
+#include "Vantrel/Accounting/Application/ISettingsQueries.h"
+#include "Vantrel/Accounting/Application/ISettlementCommands.h"
+#include "Vantrel/Accounting/Application/ISettlementQueries.h"
+#include "Vantrel/Accounting/Application/ISettlementStoreReads.h"
+#include "Vantrel/Accounting/Application/InvoiceCommandsRelayClient.h"
+#include "Vantrel/Accounting/Application/InvoiceQueriesRelayClient.h"
+#include "Vantrel/Accounting/Application/JournalCommandsRelayClient.h"
+#include "Vantrel/Accounting/Application/JournalQueriesRelayClient.h"
+#include "Vantrel/Accounting/Application/OrganizationCommandsRelayClient.h"
+#include "Vantrel/Accounting/Application/OrganizationQueriesRelayClient.h"
+#include "Vantrel/Accounting/Application/RateCommandsRelayClient.h"
+#include "Vantrel/Accounting/Application/RateQueriesRelayClient.h"
+#include "Vantrel/Accounting/Application/ReconcileCommandsRelayClient.h"
+#include "Vantrel/Accounting/Application/ReconcileQueriesRelayClient.h"
+#include "Vantrel/Accounting/Application/ReportQueriesRelayClient.h"
+#include "Vantrel/Accounting/Application/SampleLedgerQueriesRelayClient.h"
+#include "Vantrel/Accounting/Application/SettingsQueriesRelayClient.h"
+#include "Vantrel/Accounting/Application/SettlementCommandsRelayClient.h"
+#include "Vantrel/Accounting/Application/SettlementQueriesRelayClient.h"
+#include "Vantrel/Accounting/Application/SettlementStoreReadsRelayClient.h"
+
+#include "vt/exception.h"
+#include "vt/services.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace accounting_tests;
+using namespace Vantrel::Accounting::Application;
+using namespace Vantrel::Accounting::Application::Books;
+using namespace Vantrel::Accounting::Application::Dashboard;
+using namespace Vantrel::Accounting::Application::Documents;
+using namespace Vantrel::Accounting::Application::Ledger;
+using namespace Vantrel::Accounting::Application::Parties;
+using namespace Vantrel::Accounting::Application::Pricing;
+using namespace Vantrel::Accounting::Application::Settlement;
+using Vantrel::Application::Relay::RelayException;
+using Vantrel::Application::Relay::RelayFault;
+using ziverur_tests::RecordingRelay;
+
+// The registry also holds the records that travel only in the install's further operations.
+static_assert(AccountingRelayJsonContext::Declares<vt::ReadOnlyList<SettleableDocument>>);
+static_assert(AccountingRelayJsonContext::Declares<SettlementOutcome<Receipt>>);
+static_assert(AccountingRelayJsonContext::Declares<SettlementOutcome<Payment>>);
+static_assert(AccountingRelayJsonContext::Declares<BillCreateOutcome>);
+static_assert(AccountingRelayJsonContext::Declares<SiteOutcome>);
+static_assert(AccountingRelayJsonContext::Declares<vt::ReadOnlyList<OrganizationSite>>);
+static_assert(AccountingRelayJsonContext::Declares<std::optional<vt::DateOnly>>);
+static_assert(AccountingRelayJsonContext::Declares<vt::DateTimeOffset>);
+
+// The accounting ports in the order in which they are registered: alphabetical by name.
+const std::vector<std::string> PortOrder = {
+    "IAccountCommands",     "IAccountQueries",    "IBillCommands",         "IBillQueries",
+    "IBookAdministration",  "IBookReads",         "IChargeCodeCommands",   "IChargeCodeQueries",
+    "IContactCommands",     "IContactQueries",    "IDashboardQueries",     "IInvoiceCommands",
+    "IInvoiceQueries",      "IJournalCommands",   "IJournalQueries",       "IOrganizationCommands",
+    "IOrganizationQueries", "IRateCommands",      "IRateQueries",          "IReconcileCommands",
+    "IReconcileQueries",    "IReportQueries",     "ISampleLedgerQueries",  "ISettingsQueries",
+    "ISettlementCommands",  "ISettlementQueries", "ISettlementStoreReads",
+};
+
+// One accounting client set over a recording relay, resolved from the container as the screens do.
+struct Clients {
+    RecordingRelay relay;
+    std::shared_ptr<vt::IServiceProvider> provider = [this] {
+        vt::ServiceCollection services;
+        AccountingClientRegistration::AddAccountingClient(services, relay.Client);
+        return services.BuildServiceProvider();
+    }();
+
+    template <class Port> std::shared_ptr<Port> Get() { return provider->GetRequiredService<Port>(); }
+};
+
+// One operation: where it goes, the argument object it sends, an answer, and the call; the call gives
+// back its result in wire form ("" for an operation without a result).
+struct Operation {
+    const char* port;
+    const char* name;
+    const char* contract;
+    std::string args;
+    std::string reply;
+    std::function<std::string(Clients&)> call;
+};
+
+template <class T> std::function<std::string(Clients&)> Gives(std::function<vt::Task<T>(Clients&)> call) {
+    return [call](Clients& clients) { return ToWire(call(clients).GetResult()); };
+}
+
+std::function<std::string(Clients&)> Done(std::function<vt::Task<>(Clients&)> call) {
+    return [call](Clients& clients) {
+        call(clients).GetResult();
+        return std::string();
+    };
+}
+
+const std::string Line =
+    R"({"id":"L1","description":"Haulage","quantity":3,"unitPrice":12.345,"amount":37.035,)"
+    R"("chargeCodeId":null,"accountCode":null})";
+const std::string Summary =
+    R"({"number":"INV-7","customer":"ORG-1","issued":"2025-03-10","due":"2025-04-09",)"
+    R"("amount":37.035,"outstanding":37.035,"status":0,"customerName":"Acme",)"
+    R"("customerLabel":"Acme"})";
+const std::string Detail = R"({"summary":)" + Summary + R"(,"lines":[)" + Line + R"(],"delivery":null})";
+const std::string Organisation =
+    R"({"id":"ORG-1","name":"Acme","status":0,"address":{"line1":"","line2":"",)"
+    R"("city":"","state":"","postalCode":"","country":"","latitude":"","longitude":"",)"
+    R"("notes":""},"roles":[],"tradingName":"","taxId":"","phone":"","email":"",)"
+    R"("totalOutstanding":0,"archiveRule":null})";
+const std::string AccountJson = R"({"code":"4000","name":"Revenue","kind":3,"parentCode":null,"balance":0,)"
+                                R"("entryCount":0,"isArchived":false,"canDelete":true,"deleteRule":null})";
+const std::string Entry = R"({"id":"J2","date":"2025-03-31","description":"Reversal","postings":[],)"
+                          R"("sourceModule":null,"sourceKey":null,"reversalOf":"J1","amount":0,"outBy":0,)"
+                          R"("isBalanced":true,"isManual":true})";
+const std::string TariffJson = R"({"id":"T1","code":"DRAY","name":"Drayage","organizationId":null,)"
+                               R"("organizationName":null,"versions":[]})";
+const std::string ContactJson = R"({"id":"C1","name":"Dana","email":"","phone":"","title":"","mobile":"",)"
+                                R"("actsForCount":1,"isArchived":false})";
+const std::string ContactDetailJson = R"({"contact":)" + ContactJson + R"(,"links":[]})";
+const std::string OffsetJson = R"({"id":"O-1","organizationId":"ORG-1","at":"2025-03-04","funding":[],)"
+                               R"("applied":[],"available":0,"spent":0,"unapplied":0,"isReversed":false})";
+
+DocumentLine SampleLine() {
+    return DocumentLine{
+        .Id = "L1", .Description = "Haulage", .Quantity = Money("3"), .UnitPrice = Money("12.345")};
+}
+
+Organization SampleOrganization() {
+    return Organization{.Id = "ORG-1", .Name = "Acme", .Status = PartyStatus::Active};
+}
+
+std::vector<Operation> Operations() {
+    const vt::DateOnly issued(2025, 3, 10);
+    return {
+        {"IAccountCommands", "DeleteAsync", "3f47274f115e008d", R"({"code":"4000"})",
+         R"("3 entries post to this account.")", Gives<std::optional<std::string>>([](Clients& c) {
+             return c.Get<IAccountCommands>()->DeleteAsync("4000");
+         })},
+        {"IAccountCommands", "ArchiveAsync", "abdf779e820f839c", R"({"code":"4000"})", "",
+         Done([](Clients& c) { return c.Get<IAccountCommands>()->ArchiveAsync("4000"); })},
+        {"IAccountQueries", "TreeAsync", "215ae024acc7beb1", R"({"filter":1,"query":"rev"})",
+         R"([{"account":)" + AccountJson + R"(,"children":[],"isContextOnly":false}])",
+         Gives<vt::ReadOnlyList<AccountTreeNode>>(
+             [](Clients& c) { return c.Get<IAccountQueries>()->TreeAsync(AccountFilter::All, "rev"); })},
+        {"IBillCommands", "ApproveAsync", "2c1a8cd456a82e77", R"({"number":"B-1"})", "null",
+         Gives<std::optional<std::string>>(
+             [](Clients& c) { return c.Get<IBillCommands>()->ApproveAsync("B-1"); })},
+        {"IBillCommands", "CommitPayRunAsync", "e9fc3e2ff99b4f87", R"({"numbers":["B-1","B-2"]})",
+         R"({"number":"PR-1","refusal":null})", Gives<PayRunOutcome>([](Clients& c) {
+             return c.Get<IBillCommands>()->CommitPayRunAsync(vt::ReadOnlyList<std::string>{"B-1", "B-2"});
+         })},
+        {"IBillQueries", "RosterAsync", "d95f73d529914d2d", R"({"status":null,"query":""})", "[]",
+         Gives<vt::ReadOnlyList<BillSummary>>(
+             [](Clients& c) { return c.Get<IBillQueries>()->RosterAsync(std::nullopt, ""); })},
+        {"IBookAdministration", "SetPermissionAsync", "acd4ad5846559773",
+         R"({"action":"journal.post","granted":false})", "", Done([](Clients& c) {
+             return c.Get<IBookAdministration>()->SetPermissionAsync("journal.post", false);
+         })},
+        {"IBookAdministration", "CreateBooksAsync", "f8375382ec4d21d0", R"({"templateId":"haulier"})", "",
+         Done([](Clients& c) { return c.Get<IBookAdministration>()->CreateBooksAsync("haulier"); })},
+        {"IBookReads", "PeriodsAsync", "d4caa5bb01ece755", "{}", R"([{"label":"Aug 2026"}])",
+         Gives<vt::ReadOnlyList<AccountingPeriod>>(
+             [](Clients& c) { return c.Get<IBookReads>()->PeriodsAsync(); })},
+        {"IBookReads", "ReconciliationIdsAsync", "bfeded2b4c3a477d", "{}", R"(["R1","R2"])",
+         Gives<vt::ReadOnlyList<std::string>>(
+             [](Clients& c) { return c.Get<IBookReads>()->ReconciliationIdsAsync(); })},
+        {"IChargeCodeCommands", "SaveAsync", "29fa7156da064dfa",
+         R"({"code":{"id":"1","code":"FSC","name":"Fuel","incomeAccount":"4000","expenseAccount":"5000",)"
+         R"("isRetired":false,"tariffCount":0}})",
+         R"({"saved":null,"refusal":"The code is taken."})", Gives<ChargeCodeOutcome>([](Clients& c) {
+             return c.Get<IChargeCodeCommands>()->SaveAsync(ChargeCode{.Id = "1",
+                                                                       .Code = "FSC",
+                                                                       .Name = "Fuel",
+                                                                       .IncomeAccount = "4000",
+                                                                       .ExpenseAccount = "5000"});
+         })},
+        {"IChargeCodeCommands", "RetireAsync", "bbca296c0fc06a97", R"({"id":"1"})", "",
+         Done([](Clients& c) { return c.Get<IChargeCodeCommands>()->RetireAsync("1"); })},
+        {"IChargeCodeQueries", "RosterAsync", "d31e11a088f44a19", R"({"query":"fsc"})", "[]",
+         Gives<vt::ReadOnlyList<ChargeCode>>(
+             [](Clients& c) { return c.Get<IChargeCodeQueries>()->RosterAsync("fsc"); })},
+        {"IChargeCodeQueries", "AccountChoicesAsync", "418822431086ae38", R"({"kind":4})",
+         "[" + AccountJson + "]", Gives<vt::ReadOnlyList<Account>>([](Clients& c) {
+             return c.Get<IChargeCodeQueries>()->AccountChoicesAsync(AccountKind::Expense);
+         })},
+        {"IContactCommands", "SaveAsync", "9d9cd35c6f71122a",
+         R"({"contact":)" + ContactJson +
+             R"(,"links":[{"organizationId":"ORG-1","organizationName":"Acme","role":"Ops","isPrimary":true}]})",
+         R"({"saved":)" + ContactDetailJson + R"(,"refusal":null})", Gives<ContactOutcome>([](Clients& c) {
+             return c.Get<IContactCommands>()->SaveAsync(
+                 Contact{.Id = "C1", .Name = "Dana", .Email = "", .Phone = "", .ActsForCount = 1},
+                 vt::ReadOnlyList<ContactLink>{ContactLink{"ORG-1", "Acme", "Ops", true}});
+         })},
+        {"IContactCommands", "ArchiveAsync", "82e504c135f1cd39", R"({"id":"C1"})", "",
+         Done([](Clients& c) { return c.Get<IContactCommands>()->ArchiveAsync("C1"); })},
+        {"IContactQueries", "RosterAsync", "7c2172184840af4a", R"({"query":"","shown":2})",
+         "[" + ContactJson + "]", Gives<vt::ReadOnlyList<Contact>>([](Clients& c) {
+             return c.Get<IContactQueries>()->RosterAsync("", PartyShown::Archived);
+         })},
+        {"IContactQueries", "OpenAsync", "8d14883f4bad4c88", R"({"id":"C1"})", ContactDetailJson,
+         Gives<ContactDetail>([](Clients& c) { return c.Get<IContactQueries>()->OpenAsync("C1"); })},
+        {"IContactQueries", "ForOrganizationAsync", "dd68d665df32be78", R"({"organizationId":"ORG-1"})",
+         "[" + ContactDetailJson + "]", Gives<vt::ReadOnlyList<ContactDetail>>([](Clients& c) {
+             return c.Get<IContactQueries>()->ForOrganizationAsync("ORG-1");
+         })},
+        {"IDashboardQueries", "LoadAsync", "3dc8ffcb3cd8d8fd",
+         R"({"asAt":"2026-08-31","period":{"label":"Aug 2026"}})",
+         R"({"book":{"name":"B","hasChart":false},"balances":{"cashOnHand":0,"receivable":0,"payable":0,)"
+         R"("asAt":"2026-08-31"},"profitAndLoss":{"period":{"label":"Aug 2026"},"netIncome":0},"unbalanced":[],)"
+         R"("attention":[],"cashflow":[],"activity":[]})",
+         Gives<DashboardSnapshot>([](Clients& c) {
+             return c.Get<IDashboardQueries>()->LoadAsync(vt::DateOnly(2026, 8, 31),
+                                                          AccountingPeriod::For(vt::DateOnly(2026, 8, 31)));
+         })},
+        {"IDashboardQueries", "RebindPeriodAsync", "cd635eb5981d7a0d", R"({"period":{"label":"Jul 2026"}})",
+         R"({"period":{"label":"Jul 2026"},"netIncome":-5.25})", Gives<ProfitAndLoss>([](Clients& c) {
+             return c.Get<IDashboardQueries>()->RebindPeriodAsync(AccountingPeriod{"Jul 2026"});
+         })},
+        {"IInvoiceCommands", "CreateDraftAsync", "38a4b0aa8a126d0c",
+         R"({"customerId":"ORG-1","issued":"2025-03-10","lines":[)" + Line + R"(],"due":null})",
+         R"({"created":)" + Detail + R"(,"refusal":null})", Gives<InvoiceCreateOutcome>([issued](Clients& c) {
+             return c.Get<IInvoiceCommands>()->CreateDraftAsync(
+                 "ORG-1", issued, vt::ReadOnlyList<DocumentLine>{SampleLine()}, std::nullopt);
+         })},
+        {"IInvoiceCommands", "UpdateDraftAsync", "42f3818e93491675",
+         R"({"number":"INV-7","customerId":"ORG-1","issued":"2025-03-10","lines":[],"due":"2025-04-09"})",
+         R"({"created":null,"refusal":"Only a draft can be edited."})",
+         Gives<InvoiceCreateOutcome>([issued](Clients& c) {
+             return c.Get<IInvoiceCommands>()->UpdateDraftAsync(
+                 "INV-7", "ORG-1", issued, vt::ReadOnlyList<DocumentLine>::Empty(), vt::DateOnly(2025, 4, 9));
+         })},
+        {"IInvoiceCommands", "SendAsync", "dbbcb75643bd41b5",
+         R"({"number":"INV-7","toAddress":"ap@acme.test"})",
+         R"({"invoice":)" + Detail + R"(,"outcome":{"accepted":true,"detail":null}})",
+         Gives<InvoiceSendResult>(
+             [](Clients& c) { return c.Get<IInvoiceCommands>()->SendAsync("INV-7", "ap@acme.test"); })},
+        {"IInvoiceCommands", "SendEachAsync", "c3dc496052c51402", R"({"numbers":["INV-7"]})",
+         R"({"sent":[],"refused":[{"number":"INV-7","why":"No address."}]})",
+         Gives<InvoiceBulkSendResult>([](Clients& c) {
+             return c.Get<IInvoiceCommands>()->SendEachAsync(vt::ReadOnlyList<std::string>{"INV-7"});
+         })},
+        {"IInvoiceCommands", "RecordPaymentAsync", "7376e00ad79dff89", R"({"number":"INV-7","amount":37.03})",
+         Detail, Gives<InvoiceDetail>([](Clients& c) {
+             return c.Get<IInvoiceCommands>()->RecordPaymentAsync("INV-7", Money("37.03"));
+         })},
+        {"IInvoiceCommands", "VoidAsync", "0e02db6a6dc94cc8", R"({"number":"INV-7"})",
+         R"({"invoice":null,"refusal":"A draft is deleted instead."})",
+         Gives<InvoiceVoidResult>([](Clients& c) { return c.Get<IInvoiceCommands>()->VoidAsync("INV-7"); })},
+        {"IInvoiceCommands", "DeleteAsync", "14a7056905c67d1d", R"({"number":"INV-7"})",
+         R"("Only a draft can be deleted; void it instead.")",
+         Gives<std::optional<std::string>>(
+             [](Clients& c) { return c.Get<IInvoiceCommands>()->DeleteAsync("INV-7"); })},
+        {"IInvoiceQueries", "RosterAsync", "ba7dc94d9150469d",
+         R"({"filter":3,"query":"acme","today":"2025-04-10"})", "[" + Summary + "]",
+         Gives<vt::ReadOnlyList<InvoiceSummary>>([](Clients& c) {
+             return c.Get<IInvoiceQueries>()->RosterAsync(InvoiceFilter::Overdue, "acme",
+                                                          vt::DateOnly(2025, 4, 10));
+         })},
+        {"IInvoiceQueries", "TotalsAsync", "c06d3c9bb37e98aa", "{}",
+         R"({"outstanding":1250.00,"overdueCount":2,"overdueValue":300.00})",
+         Gives<InvoiceTotals>([](Clients& c) { return c.Get<IInvoiceQueries>()->TotalsAsync(); })},
+        {"IInvoiceQueries", "OpenAsync", "b855451e3fbe86cb", R"({"number":"INV-7"})", Detail,
+         Gives<InvoiceDetail>([](Clients& c) { return c.Get<IInvoiceQueries>()->OpenAsync("INV-7"); })},
+        {"IInvoiceQueries", "CustomerChoicesAsync", "06e950318b68f53c", "{}", "[" + Organisation + "]",
+         Gives<vt::ReadOnlyList<Organization>>(
+             [](Clients& c) { return c.Get<IInvoiceQueries>()->CustomerChoicesAsync(); })},
+        {"IJournalCommands", "ReverseAsync", "487c984551682720",
+         R"({"entryId":"J1","month":"2025-03","on":"2025-03-31"})", Entry,
+         Gives<JournalEntry>([](Clients& c) {
+             return c.Get<IJournalCommands>()->ReverseAsync("J1", "2025-03", vt::DateOnly(2025, 3, 31));
+         })},
+        {"IJournalQueries", "MonthAsync", "7aa211d97d8c911a", R"({"month":"2025-03"})", "[" + Entry + "]",
+         Gives<vt::ReadOnlyList<JournalEntry>>(
+             [](Clients& c) { return c.Get<IJournalQueries>()->MonthAsync("2025-03"); })},
+        {"IOrganizationCommands", "SaveAsync", "2b1f12326256fc5e", R"({"organization":)" + Organisation + "}",
+         Organisation, Gives<Organization>([](Clients& c) {
+             return c.Get<IOrganizationCommands>()->SaveAsync(SampleOrganization());
+         })},
+        {"IOrganizationCommands", "ArchiveAsync", "1cc3a3c8df536be3", R"({"organizationId":"ORG-1"})", "null",
+         Gives<std::optional<std::string>>(
+             [](Clients& c) { return c.Get<IOrganizationCommands>()->ArchiveAsync("ORG-1"); })},
+        {"IOrganizationQueries", "RosterAsync", "3b1b0c4f571108e8", R"({"query":"ac","shown":0})", "[]",
+         Gives<vt::ReadOnlyList<Organization>>(
+             [](Clients& c) { return c.Get<IOrganizationQueries>()->RosterAsync("ac", PartyShown::All); })},
+        {"IOrganizationQueries", "ByIdsAsync", "d9729a44ff71af29", R"({"ids":["ORG-1"]})",
+         "[" + Organisation + "]", Gives<vt::ReadOnlyList<Organization>>([](Clients& c) {
+             return c.Get<IOrganizationQueries>()->ByIdsAsync(vt::ReadOnlyList<std::string>{"ORG-1"});
+         })},
+        {"IRateCommands", "SaveNewVersionAsync", "78c442b0645e5e76",
+         R"({"tariffId":"T1","from":null,"rateText":"125","unit":"container"})",
+         R"({"saved":)" + TariffJson + R"(,"refusal":null})", Gives<RateOutcome>([](Clients& c) {
+             return c.Get<IRateCommands>()->SaveNewVersionAsync("T1", std::nullopt, "125", "container");
+         })},
+        {"IRateCommands", "EndDateAsync", "1597d785c54e5ff2", R"({"tariffId":"T1","on":"2025-12-31"})",
+         R"({"saved":null,"refusal":"No version is open."})", Gives<RateOutcome>([](Clients& c) {
+             return c.Get<IRateCommands>()->EndDateAsync("T1", vt::DateOnly(2025, 12, 31));
+         })},
+        {"IRateQueries", "RosterAsync", "882b31e2ac8bb39f", R"({"query":""})", "[" + TariffJson + "]",
+         Gives<vt::ReadOnlyList<Tariff>>([](Clients& c) { return c.Get<IRateQueries>()->RosterAsync(""); })},
+        {"IReconcileCommands", "FinishAsync", "b9b792af6cbee88d",
+         R"({"id":"R1","matches":[{"bankLineId":"a","entryId":"J1"}]})", "null",
+         Gives<std::optional<std::string>>([](Clients& c) {
+             return c.Get<IReconcileCommands>()->FinishAsync(
+                 "R1", vt::ReadOnlyList<BankLineMatch>{BankLineMatch{"a", "J1"}});
+         })},
+        {"IReconcileQueries", "OpenAsync", "6b72cd4b73005561", R"({"id":"R1"})",
+         R"({"id":"R1","accountCode":"1200","period":"Aug 2026","statementBalance":0,"lines":[],"matched":0,)"
+         R"("difference":0,"canFinish":true,"finishLabel":"Finish"})",
+         Gives<Reconciliation>([](Clients& c) { return c.Get<IReconcileQueries>()->OpenAsync("R1"); })},
+        {"IReconcileQueries", "ProposalsAsync", "95bdd081233c4dde", R"({"id":"R1"})", "[]",
+         Gives<vt::ReadOnlyList<MatchProposal>>(
+             [](Clients& c) { return c.Get<IReconcileQueries>()->ProposalsAsync("R1"); })},
+        {"IReportQueries", "RunAsync", "5f8461b48a6e924a",
+         R"({"statement":1,"period":"Aug 2026","basis":0,"comparative":true})",
+         R"({"statement":1,"period":"Aug 2026","basis":0,"from":"2026-08-01","to":"2026-08-31","lines":[],)"
+         R"("comparative":[],"statementName":"Balance sheet",)"
+         R"("basisLine":"Balance sheet \u00B7 Aug 2026 \u00B7 Accrual basis \u00B7 1 Aug 2026 to 31 Aug 2026"})",
+         Gives<Report>([](Clients& c) {
+             return c.Get<IReportQueries>()->RunAsync(ReportStatement::BalanceSheet, "Aug 2026",
+                                                      ReportBasis::Accrual, true);
+         })},
+        {"ISampleLedgerQueries", "TemplatesAsync", "b726c38fceb8295c", "{}",
+         R"([{"id":"haulier","name":"Haulier","description":"","accountCount":48}])",
+         Gives<vt::ReadOnlyList<SampleLedger>>(
+             [](Clients& c) { return c.Get<ISampleLedgerQueries>()->TemplatesAsync(); })},
+        {"ISettingsQueries", "SettingsAsync", "422388fc77c40759", "{}",
+         R"({"name":"B","currency":"USD","fiscalYearStart":"April","country":"US","createdOn":"2024-01-02"})",
+         Gives<BookSettings>([](Clients& c) { return c.Get<ISettingsQueries>()->SettingsAsync(); })},
+        {"ISettingsQueries", "PermissionsAsync", "e392f72f61e9f364", "{}",
+         R"([{"action":"bills.approve","description":"Approve bills","granted":true}])",
+         Gives<vt::ReadOnlyList<PermissionRow>>(
+             [](Clients& c) { return c.Get<ISettingsQueries>()->PermissionsAsync(); })},
+        {"ISettlementCommands", "OffsetAsync", "9236dd6fff63b49c", R"({"offset":)" + OffsetJson + "}",
+         R"({"saved":)" + OffsetJson + R"(,"refusal":null,"posted":true})",
+         Gives<SettlementOutcome<Offset>>([](Clients& c) {
+             return c.Get<ISettlementCommands>()->OffsetAsync(Offset{"O-1", "ORG-1", vt::DateOnly(2025, 3, 4),
+                                                                     vt::ReadOnlyList<Allocation>::Empty(),
+                                                                     vt::ReadOnlyList<Allocation>::Empty()});
+         })},
+        {"ISettlementCommands", "ReverseAsync", "d534c7af4460bd77", R"({"kind":1,"id":"P-1"})", "",
+         Done([](Clients& c) {
+             return c.Get<ISettlementCommands>()->ReverseAsync(SettlementKind::Payment, "P-1");
+         })},
+        {"ISettlementQueries", "ReceiptRosterAsync", "6e794049b26462c3", R"({"query":""})", "[]",
+         Gives<vt::ReadOnlyList<Receipt>>(
+             [](Clients& c) { return c.Get<ISettlementQueries>()->ReceiptRosterAsync(""); })},
+        {"ISettlementQueries", "PaymentRosterAsync", "1b726590f8e7f855", R"({"query":"x"})", "[]",
+         Gives<vt::ReadOnlyList<Payment>>(
+             [](Clients& c) { return c.Get<ISettlementQueries>()->PaymentRosterAsync("x"); })},
+        {"ISettlementQueries", "OffsettableRosterAsync", "94660167a267cbe9", R"({"query":""})",
+         R"([{"organizationId":"ORG-1","name":"Acme","receivable":10,"payable":4,"offsettable":4,"canOffset":true,)"
+         R"("refusal":null}])",
+         Gives<vt::ReadOnlyList<OffsettablePair>>(
+             [](Clients& c) { return c.Get<ISettlementQueries>()->OffsettableRosterAsync(""); })},
+    };
+}
+
+TEST(AccountingPorts, EveryOperationIsOneCallWithItsArgumentsAndContract) {
+    auto operations = Operations();
+    ASSERT_EQ(operations.size(), 53u);
+    Clients clients;
+    for (const auto& op : operations) {
+        SCOPED_TRACE(std::string(op.port) + "." + op.name);
+        if (op.reply.empty()) {
+            clients.relay.Transport->Nothing(op.port, op.name);
+        } else {
+            clients.relay.Transport->Value(op.port, op.name, op.reply);
+        }
+        const auto result = op.call(clients);
+        const auto call = clients.relay.Transport->Last();
+        EXPECT_EQ(call.Module, "accounting");
+        EXPECT_EQ(call.Port, op.port);
+        EXPECT_EQ(call.Operation, op.name);
+        EXPECT_EQ(call.Contract, op.contract);
+        EXPECT_EQ(call.Environment, "test");
+        EXPECT_EQ(call.ArgsJson, op.args);
+        // The answer is read into the result type and writes back to the same bytes.
+        EXPECT_EQ(result, op.reply);
+    }
+    EXPECT_EQ(clients.relay.Transport->Calls().size(), 53u);
+}
+
+TEST(AccountingPorts, EveryOperationMapsTheAccountingRefusalAndTheMissingKey) {
+    Clients clients;
+    for (const auto& op : Operations()) {
+        SCOPED_TRACE(std::string(op.port) + "." + op.name);
+        clients.relay.Transport->Fault(
+            op.port, op.name,
+            RelayFault{.Code = "refused",
+                       .Message = "The period is locked.",
+                       .Type = "Vantrel.Accounting.Application.AccountingRefusedException"});
+        try {
+            op.call(clients);
+            ADD_FAILURE() << "the refused call completed";
+        } catch (const AccountingRefusedException& e) {
+            EXPECT_EQ(std::string(e.Message()), "The period is locked.");
+        }
+        clients.relay.Transport->Fault(op.port, op.name,
+                                       RelayFault{.Code = "refused",
+                                                  .Message = "",
+                                                  .Type = "System.Collections.Generic.KeyNotFoundException"});
+        try {
+            op.call(clients);
+            ADD_FAILURE() << "the refused call completed";
+        } catch (const vt::KeyNotFoundException& e) {
+            EXPECT_EQ(std::string(e.Message()), "The given key was not present in the dictionary.");
+        }
+    }
+}
+
+TEST(AccountingPorts, RefusalsOtherwiseStayRelayFailures) {
+    Clients clients;
+    auto invoices = clients.Get<IInvoiceCommands>();
+    auto expectRelay = [&](RelayFault fault) {
+        clients.relay.Transport->Fault("IInvoiceCommands", "DeleteAsync", fault);
+        try {
+            invoices->DeleteAsync("INV-7").GetResult();
+            ADD_FAILURE() << "no exception";
+        } catch (const AccountingRefusedException&) {
+            ADD_FAILURE() << "mapped " << fault.Code << " " << fault.Type.value_or("");
+        } catch (const RelayException& e) {
+            EXPECT_EQ(e.Fault().Code, fault.Code);
+        }
+    };
+    expectRelay({.Code = "refused",
+                 .Message = "x",
+                 .Type = "vantrel.accounting.application.accountingrefusedexception"});
+    expectRelay({.Code = "failed",
+                 .Message = "x",
+                 .Type = "Vantrel.Accounting.Application.AccountingRefusedException"});
+    expectRelay({.Code = "refused", .Message = "x", .Type = std::nullopt});
+    expectRelay({.Code = "refused", .Message = "x", .Type = "System.InvalidOperationException"});
+
+    // Without a message the refusal carries the invalid-operation sentence, and it is one.
+    clients.relay.Transport->Fault("IInvoiceCommands", "DeleteAsync",
+                                   {.Code = "refused",
+                                    .Message = "",
+                                    .Type = "Vantrel.Accounting.Application.AccountingRefusedException"});
+    try {
+        invoices->DeleteAsync("INV-7").GetResult();
+        ADD_FAILURE() << "no exception";
+    } catch (const vt::InvalidOperationException& e) {
+        EXPECT_NE(dynamic_cast<const AccountingRefusedException*>(&e), nullptr);
+        EXPECT_EQ(std::string(e.Message()), "Operation is not valid due to the current state of the object.");
+    }
+
+    // A command's text result is none when the install answers with no value at all.
+    clients.relay.Transport->Nothing("IInvoiceCommands", "DeleteAsync");
+    EXPECT_EQ(invoices->DeleteAsync("INV-7").GetResult(), std::nullopt);
+}
+
+std::vector<std::string> RegisteredNames(const vt::ServiceCollection& services) {
+    std::vector<std::string> names;
+    for (const auto& descriptor : services.Descriptors())
+        names.push_back(descriptor.ServiceTypeName);
+    return names;
+}
+
+TEST(AccountingClientRegistration, RegistersOneReadyClientPerPortInAlphabeticalOrder) {
+    RecordingRelay relay;
+    vt::ServiceCollection services;
+    auto& returned = AccountingClientRegistration::AddAccountingClient(services, relay.Client);
+    EXPECT_EQ(&returned, &services);
+    std::vector<std::string> expected;
+    for (const auto& port : PortOrder)
+        expected.push_back("Vantrel.Accounting.Application." + port);
+    EXPECT_EQ(RegisteredNames(services), expected);
+    EXPECT_TRUE(std::is_sorted(PortOrder.begin(), PortOrder.end()));
+    for (const auto& descriptor : services.Descriptors()) {
+        EXPECT_EQ(descriptor.Lifetime, vt::ServiceLifetime::Singleton) << descriptor.ServiceTypeName;
+        EXPECT_TRUE(descriptor.Instance != nullptr) << descriptor.ServiceTypeName;
+        EXPECT_FALSE(descriptor.IsKeyedService()) << descriptor.ServiceTypeName;
+    }
+    auto provider = services.BuildServiceProvider();
+    auto invoices = provider->GetRequiredService<IInvoiceCommands>();
+    EXPECT_NE(std::dynamic_pointer_cast<InvoiceCommandsRelayClient>(invoices), nullptr);
+    EXPECT_EQ(provider->GetRequiredService<IInvoiceCommands>(), invoices);
+    EXPECT_NE(std::dynamic_pointer_cast<SettlementStoreReadsRelayClient>(
+                  provider->GetRequiredService<ISettlementStoreReads>()),
+              nullptr);
+}
+
+TEST(AccountingClientRegistration, AMissingRelayIsRefusedBeforeAnythingIsAdded) {
+    for (auto add : {&AccountingClientRegistration::AddAccountingClient,
+                     &AccountingRelayRegistration::AddRelayedAccountingPorts}) {
+        vt::ServiceCollection services;
+        try {
+            add(services, nullptr);
+            ADD_FAILURE() << "no exception";
+        } catch (const vt::ArgumentNullException& e) {
+            EXPECT_EQ(e.ParamName(), "relay");
+        }
+        EXPECT_EQ(services.Count(), 0u);
+    }
+    try {
+        InvoiceCommandsRelayClient client(nullptr);
+        ADD_FAILURE() << "no exception";
+    } catch (const vt::ArgumentNullException& e) {
+        EXPECT_EQ(e.ParamName(), "relay");
+    }
+}
+
+} // namespace
