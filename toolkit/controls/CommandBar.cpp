@@ -10,7 +10,6 @@ namespace Vantrel {
 
 namespace {
 
-constexpr float ButtonInset = 12;
 constexpr float GlyphTextLeft = 32;
 constexpr float PlainTextLeft = 12;
 constexpr float TextRightPad = 12;

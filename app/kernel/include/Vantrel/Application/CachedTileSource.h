@@ -4,7 +4,7 @@
 // from the source, and a tile the source gave is kept in the store. The store only saves requests, so
 // its failures never fail a tile; they are logged as warnings.
 //
-// What reaches the map or the store is checked first: a body over 4 MiB or one that does not decode
+// What reaches the map or the store is checked first: a body over 8 MiB or one that does not decode
 // as an image of at most 1024 × 1024 pixels is not a tile (from the store it counts as a miss; from the
 // source it is neither returned nor kept), and a tile key holds only letters, digits, '-', '_', '.' and '/'.
 
@@ -24,10 +24,10 @@ namespace Vantrel::Application {
 
 class CachedTileSource final : public Maps::ITileSource {
 public:
-    static constexpr size_t MaxTileBytes = 4u << 20;
+    static constexpr size_t MaxTileBytes = Maps::MaxTileBytes;
     // Tiles are 256 or 512 pixels a side; a larger image is refused from its header, before any pixel
     // is decoded.
-    static constexpr int MaxTileSide = 1024;
+    static constexpr int MaxTileSide = Maps::MaxTileDimension;
     static constexpr size_t MaxKeyLength = 200;
     static constexpr std::string_view ReadFailedTemplate =
         "The install's tile cache could not be read for {Tile}; fetching from {Provider}";

@@ -20,6 +20,10 @@ namespace Vantrel::Maps {
 
 using TileBytes = std::optional<std::vector<uint8_t>>;
 
+// No tile comes near these: a longer body or a bigger picture is not a tile.
+inline constexpr size_t MaxTileBytes = 8u << 20;
+inline constexpr int MaxTileDimension = 1024;
+
 class ITileSource {
 public:
     virtual ~ITileSource() = default;

@@ -32,9 +32,6 @@ public:
         "https://imagery.nationalmap.gov/arcgis/rest/services/USGSNAIPPlus/ImageServer/";
     static constexpr std::string_view DefaultCacheEndpoint =
         "https://basemap.nationalmap.gov/arcgis/rest/services/USGSImageryOnly/MapServer/tile/";
-    // No tile comes near these; a longer body or a bigger picture is not a tile.
-    static constexpr size_t MaxTileBytes = 8u << 20;
-    static constexpr int MaxTileDimension = 1024;
 
     // A null client is an ArgumentNullException ("http"); a blank endpoint an ArgumentException naming
     // "endpoint" or "cacheEndpoint". Each endpoint gets a trailing "/" when it has none.
