@@ -190,6 +190,7 @@ class Table:
         self.registry = None
         self.options = None  # (qualified function, header)
         self.registration = None  # (class, function)
+        self.registration_in_table_order = False  # "inorder" after the registration statement
         self.exceptions = {}
         self.types = {}
         self.wire = []
@@ -223,6 +224,12 @@ def parse(path, text):
                 raise TableError("%s: '%s' is given twice (first on line %d)." % (where, keyword, header_keys[keyword]))
             header_keys[keyword] = number
             expected = {"module": 2, "namespace": 2, "registry": 2, "options": 3, "registration": 3}[keyword]
+            # The registration may end in "inorder": the ports are then registered in table order.
+            if keyword == "registration" and len(words) == 4:
+                if words[3] != "inorder":
+                    raise TableError("%s: after the registration's class and function only 'inorder' may follow." % where)
+                table.registration_in_table_order = True
+                words = words[:3]
             if len(words) != expected:
                 raise TableError("%s: '%s' takes %d value(s)." % (where, keyword, expected - 1))
             if keyword == "module":
@@ -594,8 +601,16 @@ def write_registry_source(table):
 
 
 def sorted_ports(table):
-    # Ordinal order of the port names (code points, as Python compares strings).
+    # Ordinal order of the port names (code points, as Python compares strings), or the table's own
+    # order when the registration says "inorder".
+    if table.registration_in_table_order:
+        return list(table.ports)
     return sorted(table.ports, key=lambda p: p.name)
+
+
+def order_text(table):
+    return "in the order the table lists them" if table.registration_in_table_order else \
+        "in ordinal order of the port names"
 
 
 def write_registration_header(table):
@@ -615,7 +630,10 @@ def write_registration_header(table):
     out.append("")
     out.append("    // Registers one relay client per port (%d ports), each a singleton instance under its port's"
                % len(table.ports))
-    out.append("    // interface, in ordinal order of the port names; a second call adds a second set. A missing")
+    if table.registration_in_table_order:
+        out.append("    // interface, %s; a second call adds a second set. A missing" % order_text(table))
+    else:
+        out.append("    // interface, in ordinal order of the port names; a second call adds a second set. A missing")
     out.append("    // relay client throws ArgumentNullException (\"relay\").")
     out.append("    static vt::ServiceCollection& %s(vt::ServiceCollection& services," % fn)
     out.append("                                     std::shared_ptr<Vantrel::Application::Relay::RelayClient> relay);")

@@ -107,6 +107,21 @@ class Output(unittest.TestCase):
         self.assertEqual(order, ["IBookingCommands", "IBookingContainerReads", "IBookingQueries", "IPartyViews",
                                  "IPlaceQueries"])
 
+    def test_registration_inorder_keeps_the_table_order(self):
+        header = HEADER.replace("registration ZiverurRelayRegistration AddRelayedZiverurPorts",
+                                "registration ZiverurRelayRegistration AddRelayedZiverurPorts inorder")
+        table = parse("port IPlaceQueries\nport IBookingQueries\nport IPartyViews\n", header)
+        text = relaygen.write_registration_source(table)
+        order = [line.split("<")[1].split(">")[0] for line in text.splitlines() if "AddSingleton<" in line]
+        self.assertEqual(order, ["IPlaceQueries", "IBookingQueries", "IPartyViews"])
+        self.assertIn('"IPlaceQueries",\n        "IBookingQueries",', text)
+        self.assertIn("in the order the table lists them", relaygen.write_registration_header(table))
+        bad = HEADER.replace("registration ZiverurRelayRegistration AddRelayedZiverurPorts",
+                             "registration ZiverurRelayRegistration AddRelayedZiverurPorts sorted")
+        with self.assertRaises(relaygen.TableError) as caught:
+            parse("port IPlaceQueries\n", bad)
+        self.assertIn("only 'inorder' may follow", str(caught.exception))
+
     def test_port_without_types_holds_no_type_information(self):
         table = parse("port IBookingCommands\n    TouchAsync 00000000000000ff () -> void\n")
         text = relaygen.write_client_source(table, table.ports[0])
