@@ -12,6 +12,7 @@
 #include "Vantrel/Desktop/ModuleStubs/ZiverurStub.h"
 #include "Vantrel/Desktop/ZiverurDataApi.h"
 #include "Vantrel/Desktop/ZiverurHostServices.h"
+#include "Vantrel/Monitor/Application/MonitorClientRegistration.h"
 #include "Vantrel/Ziverur/Application/ZiverurClientRegistration.h"
 #include "Vantrel/Ziverur/Application/ZiverurModuleRegistration.h"
 
@@ -35,7 +36,7 @@ void RegisterCommunicationsClient(vt::ServiceCollection& services, const Composi
 }
 
 void RegisterMonitorClient(vt::ServiceCollection& services, const CompositionContext& context) {
-    AddMonitorClient(services, ClientRelay(services, context));
+    Monitor::Application::AddMonitorClient(services, ClientRelay(services, context));
 }
 
 void RegisterZiverur(vt::ServiceCollection& services, const CompositionContext& context) {
@@ -117,7 +118,7 @@ void RegisterDataFactory(vt::ServiceCollection& services, const CompositionConte
 }
 
 void RegisterMonitor(vt::ServiceCollection& services, const CompositionContext& context) {
-    AddMonitorClient(services, ClientRelay(services, context));
+    Monitor::Application::AddMonitorClient(services, ClientRelay(services, context));
     AddMonitorModule(services);
     AddMonitorAgentTools(services);
 }

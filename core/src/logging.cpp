@@ -150,6 +150,24 @@ void LogScope::Dispose() noexcept {
     }
 }
 
+// ---- Suppression ----
+
+namespace {
+thread_local int t_suppressionDepth = 0;
+} // namespace
+
+LogSuppressionScope::LogSuppressionScope() noexcept {
+    ++t_suppressionDepth;
+}
+
+LogSuppressionScope::~LogSuppressionScope() {
+    --t_suppressionDepth;
+}
+
+bool LogSuppressionScope::IsActive() noexcept {
+    return t_suppressionDepth > 0;
+}
+
 // ---- Rendering ----
 
 namespace detail {
@@ -489,7 +507,8 @@ void SinkLoggerProvider::Dispose() {
 namespace {
 
 bool SinkLogger::IsEnabled(LogLevel level) const {
-    return !m_shared->Disposed && level != LogLevel::None && level >= m_shared->MinimumLevel;
+    return !m_shared->Disposed && level != LogLevel::None && level >= m_shared->MinimumLevel &&
+           !LogSuppressionScope::IsActive();
 }
 
 void SinkLogger::Write(const LogEntry& entry) {

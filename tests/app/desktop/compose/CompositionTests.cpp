@@ -16,6 +16,10 @@
 #include "Vantrel/Desktop/ZiverurHostServices.h"
 #include "Vantrel/FrameDispatcher.h"
 #include "Vantrel/Label.h"
+#include "Vantrel/Monitor/Application/MonitorClientRegistration.h"
+#include "Vantrel/Monitor/Storage/FaultReporter.h"
+#include "Vantrel/Monitor/Storage/MonitorFaultCapture.h"
+#include "Vantrel/Monitor/Storage/MonitorTelemetry.h"
 #include "Vantrel/UiScene.h"
 
 #include "MemoryLoggerProvider.h"
@@ -56,7 +60,7 @@ protected:
 TEST_F(CompositionTest, StubRegistrationsRefuseMissingArgumentsAndRegisterOncePerImplementation) {
     vt::ServiceCollection services;
     const std::vector<std::function<void()>> nullRelay = {
-        [&] { AddMonitorClient(services, nullptr); },
+        [&] { Monitor::Application::AddMonitorClient(services, nullptr); },
         [&] { AddCommunicationsClient(services, nullptr); },
         [&] { AddDataFactoryClient(services, nullptr); },
         [&] { AddChatClient(services, nullptr); },
@@ -76,7 +80,7 @@ TEST_F(CompositionTest, StubRegistrationsRefuseMissingArgumentsAndRegisterOncePe
         EXPECT_EQ(e.ParamName(), "options");
     }
     try {
-        AddMonitorFaultCapture(services, "  ");
+        Monitor::Storage::AddMonitorFaultCapture(services, "  ");
         ADD_FAILURE() << "no refusal";
     } catch (const vt::ArgumentException& e) {
         EXPECT_EQ(e.ParamName(), "app");
@@ -138,7 +142,10 @@ TEST_F(CompositionTest, DesktopServicesComposeInOrderWithTheOfflineRelay) {
     EXPECT_FALSE(provider->GetService<ChatRelayStore>());
     EXPECT_FALSE(provider->GetService<RelayClient>());
     EXPECT_EQ(provider->GetRequiredService<ChatAppOptions>()->DataDir, m_options.DataDir);
-    EXPECT_EQ(provider->GetRequiredService<MonitorFaultCapture>()->App, "Carrowen");
+    // The desktop reports its faults: its logger factory is the monitor's capture pipeline.
+    EXPECT_TRUE(std::dynamic_pointer_cast<Monitor::Storage::MonitorLoggerFactory>(
+        provider->GetRequiredService<vt::ILoggerFactory>()));
+    EXPECT_TRUE(provider->GetService<Monitor::Storage::IFaultReporter>());
     EXPECT_EQ(provider->GetRequiredService<ZiverurMapTiles>()->CacheDirectory,
               vt::Path::Combine(m_options.DataDir, "tiles"));
     EXPECT_TRUE(provider->GetService<IHostSettingsStore>());
