@@ -1,5 +1,6 @@
 #include "Vantrel/Desktop/ZiverurModules.h"
 
+#include "Vantrel/Communications/Application/CommunicationsRegistration.h"
 #include "Vantrel/Desktop/HostServiceNames.h"
 #include "Vantrel/Desktop/HostSettingKeys.h"
 #include "Vantrel/Desktop/ModuleStubs/AccountingStub.h"
@@ -32,7 +33,8 @@ std::shared_ptr<Application::Relay::RelayClient> ClientRelay(vt::ServiceCollecti
 }
 
 void RegisterCommunicationsClient(vt::ServiceCollection& services, const CompositionContext& context) {
-    AddCommunicationsClient(services, ClientRelay(services, context));
+    Communications::Application::CommunicationsClientRegistration::AddCommunicationsClient(
+        services, ClientRelay(services, context));
 }
 
 void RegisterMonitorClient(vt::ServiceCollection& services, const CompositionContext& context) {
@@ -124,7 +126,8 @@ void RegisterMonitor(vt::ServiceCollection& services, const CompositionContext& 
 }
 
 void RegisterCommunications(vt::ServiceCollection& services, const CompositionContext& context) {
-    AddCommunicationsClient(services, ClientRelay(services, context));
+    Communications::Application::CommunicationsClientRegistration::AddCommunicationsClient(
+        services, ClientRelay(services, context));
     AddCommunicationsModule(services);
     AddCommunicationsAgentTools(services);
 }

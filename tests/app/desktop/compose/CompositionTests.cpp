@@ -3,6 +3,9 @@
 #include "Vantrel/Application/GeometryTilesRelayClient.h"
 #include "Vantrel/Application/MapTilesRelayClient.h"
 #include "Vantrel/Button.h"
+#include "Vantrel/Communications/Application/CommunicationsRegistration.h"
+#include "Vantrel/Communications/Application/Dashboard/OverviewService.h"
+#include "Vantrel/Communications/Application/Messages/MessageLogService.h"
 #include "Vantrel/Desktop/HostServiceNames.h"
 #include "Vantrel/Desktop/ModuleStubs/AdministrationStub.h"
 #include "Vantrel/Desktop/ModuleStubs/AgentToolsStub.h"
@@ -61,7 +64,10 @@ TEST_F(CompositionTest, StubRegistrationsRefuseMissingArgumentsAndRegisterOncePe
     vt::ServiceCollection services;
     const std::vector<std::function<void()>> nullRelay = {
         [&] { Monitor::Application::AddMonitorClient(services, nullptr); },
-        [&] { AddCommunicationsClient(services, nullptr); },
+        [&] {
+            Communications::Application::CommunicationsClientRegistration::AddCommunicationsClient(services,
+                                                                                                   nullptr);
+        },
         [&] { AddDataFactoryClient(services, nullptr); },
         [&] { AddChatClient(services, nullptr); },
     };
@@ -146,6 +152,12 @@ TEST_F(CompositionTest, DesktopServicesComposeInOrderWithTheOfflineRelay) {
     EXPECT_TRUE(std::dynamic_pointer_cast<Monitor::Storage::MonitorLoggerFactory>(
         provider->GetRequiredService<vt::ILoggerFactory>()));
     EXPECT_TRUE(provider->GetService<Monitor::Storage::IFaultReporter>());
+    // The communications client serves its services over the same relay, on the host's clock.
+    EXPECT_TRUE(provider->GetService<Communications::Application::IMessageStore>());
+    EXPECT_TRUE(provider->GetService<Communications::Application::Messages::MessageLogService>());
+    EXPECT_EQ(
+        provider->GetRequiredService<Communications::Application::Dashboard::OverviewService>()->Clock(),
+        provider->GetRequiredService<vt::TimeProvider>());
     EXPECT_EQ(provider->GetRequiredService<ZiverurMapTiles>()->CacheDirectory,
               vt::Path::Combine(m_options.DataDir, "tiles"));
     EXPECT_TRUE(provider->GetService<IHostSettingsStore>());

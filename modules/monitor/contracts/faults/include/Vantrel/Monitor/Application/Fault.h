@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <ostream>
 #include <string>
 
 namespace Vantrel::Monitor::Application {
@@ -28,23 +27,7 @@ struct FaultOrigin {
     // The finer place inside the module; capture puts the whole logger category here.
     std::optional<std::string> Surface;
 };
-BOOST_DESCRIBE_STRUCT(FaultOrigin, (), (App, Module, Surface))
-[[maybe_unused]] inline std::string_view VtTypeFullName(::vt::detail::TypeTag<FaultOrigin>) {
-    return "Vantrel.Monitor.Application.FaultOrigin";
-}
-[[maybe_unused]] constexpr bool VtRecordMarker(::vt::detail::TypeTag<FaultOrigin>) {
-    return true;
-}
-inline bool operator==(const FaultOrigin& a, const FaultOrigin& b) {
-    return ::vt::RecordEquals(a, b);
-}
-inline std::size_t GetHashCode(const FaultOrigin& origin) {
-    return ::vt::RecordHash(origin);
-}
-std::string ToString(const FaultOrigin& origin);
-inline std::ostream& operator<<(std::ostream& stream, const FaultOrigin& origin) {
-    return stream << ToString(origin);
-}
+VT_RECORD_OWN_TEXT(FaultOrigin, "Vantrel.Monitor.Application.FaultOrigin", (App, Module, Surface), ())
 
 struct Fault {
     // 32 lower-case hexadecimal digits of a new random GUID when capture makes it.
