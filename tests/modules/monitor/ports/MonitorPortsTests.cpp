@@ -1,3 +1,4 @@
+#include "../../PortCallChecks.h"
 #include "../MonitorWire.h"
 
 #include "Vantrel/Monitor/Application/FaultRefusedException.h"
@@ -27,12 +28,7 @@ protected:
     }
 
     void ExpectSent(const char* port, const char* operation, const char* contract, const std::string& args) {
-        auto call = relay.Transport->Last();
-        EXPECT_EQ(call.Module, "monitor");
-        EXPECT_EQ(call.Port, port);
-        EXPECT_EQ(call.Operation, operation);
-        EXPECT_EQ(call.Contract, contract);
-        EXPECT_EQ(call.ArgsJson, args) << operation;
+        module_tests::ExpectCall(relay.Transport->Last(), "monitor", port, operation, contract, args);
     }
 
     static Relay::RelayFault Refused(std::string type) {
