@@ -10,29 +10,49 @@ namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
 
-void AppendDigits(std::string& out, int64_t value, int width) {
+void AppendTwo(char* at, unsigned value) {
+    at[0] = static_cast<char>('0' + value / 10);
+    at[1] = static_cast<char>('0' + value % 10);
+}
+
+// "yyyy-MM-ddTHH:mm:ssZ" of the instant in universal time, computed from its ticks in one pass (the
+// export writes two a row).
+void AppendStamp(std::string& out, const vt::DateTimeOffset& instant) {
+    const int64_t ticks = instant.UtcTicks();
+    const int64_t days = ticks / vt::TimeSpan::TicksPerDay;
+    const auto secondOfDay =
+        static_cast<unsigned>(ticks % vt::TimeSpan::TicksPerDay / vt::TimeSpan::TicksPerSecond);
+    // Days since 0000-03-01, then the civil date of a proleptic Gregorian day number.
+    constexpr int64_t DaysFromYearOneToMarchOfYearZero = 306;
+    const int64_t z = days + DaysFromYearOneToMarchOfYearZero;
+    const int64_t era = z / 146097;
+    const auto dayOfEra = static_cast<unsigned>(z - era * 146097);
+    const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const unsigned shiftedMonth = (5 * dayOfYear + 2) / 153;
+    const unsigned day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
+    const unsigned month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
+    const auto year = static_cast<unsigned>(era * 400 + yearOfEra + (month <= 2 ? 1 : 0));
+
+    char text[20] = {'0', '0', '0', '0', '-', '0', '0', '-', '0', '0',
+                     'T', '0', '0', ':', '0', '0', ':', '0', '0', 'Z'};
+    AppendTwo(text, year / 100 % 100);
+    AppendTwo(text + 2, year % 100);
+    AppendTwo(text + 5, month);
+    AppendTwo(text + 8, day);
+    AppendTwo(text + 11, secondOfDay / 3600);
+    AppendTwo(text + 14, secondOfDay / 60 % 60);
+    AppendTwo(text + 17, secondOfDay % 60);
+    out.append(text, sizeof text);
+}
+
+// A whole number as its cell: the digits, an apostrophe before a minus sign (a formula otherwise).
+void AppendNumber(std::string& out, int64_t value) {
+    if (value < 0) out += '\'';
     char digits[24];
     auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
     (void)error;
-    for (auto written = static_cast<int>(end - digits); written < width; ++written)
-        out += '0';
     out.append(digits, end);
-}
-
-void AppendStamp(std::string& out, const vt::DateTimeOffset& instant) {
-    const vt::DateTime utc = instant.UtcDateTime();
-    AppendDigits(out, utc.Year(), 4);
-    out += '-';
-    AppendDigits(out, utc.Month(), 2);
-    out += '-';
-    AppendDigits(out, utc.Day(), 2);
-    out += 'T';
-    AppendDigits(out, utc.Hour(), 2);
-    out += ':';
-    AppendDigits(out, utc.Minute(), 2);
-    out += ':';
-    AppendDigits(out, utc.Second(), 2);
-    out += 'Z';
 }
 
 // An apostrophe before a leading +, -, = or @ (so a spreadsheet does not run the cell as a formula);
@@ -40,22 +60,44 @@ void AppendStamp(std::string& out, const vt::DateTimeOffset& instant) {
 void AppendField(std::string& out, std::string_view text) {
     const bool formula =
         !text.empty() && (text[0] == '+' || text[0] == '-' || text[0] == '=' || text[0] == '@');
-    if (text.find_first_of(",\"\n\r") == std::string_view::npos) {
+    bool quoted = false;
+    for (char ch : text) {
+        if (ch == ',' || ch == '"' || ch == '\n' || ch == '\r') {
+            quoted = true;
+            break;
+        }
+    }
+    if (!quoted) {
         if (formula) out += '\'';
         out += text;
         return;
     }
     out += '"';
     if (formula) out += '\'';
-    for (char ch : text) {
-        if (ch == '"') out += '"';
-        out += ch;
+    size_t start = 0;
+    for (size_t quote = text.find('"'); quote != std::string_view::npos; quote = text.find('"', quote + 1)) {
+        out.append(text.substr(start, quote + 1 - start));
+        out += '"';
+        start = quote + 1;
     }
+    out.append(text.substr(start));
     out += '"';
 }
 
+constexpr std::string_view StateNames[] = {"Queued", "Delivered", "Bounced", "Failed"};
+
 std::string StateName(MessageState state) {
-    return vt::EnumName(state);
+    const auto index = static_cast<int32_t>(state);
+    return index >= 0 && index < 4 ? std::string(StateNames[index]) : std::to_string(index);
+}
+
+// The state's name, or a number outside the enumeration as its cell.
+void AppendState(std::string& out, MessageState state) {
+    const auto index = static_cast<int32_t>(state);
+    if (index >= 0 && index < 4)
+        out += StateNames[index];
+    else
+        AppendNumber(out, index);
 }
 
 } // namespace
@@ -93,7 +135,6 @@ std::array<std::string, 12> MessageLogCsv::Row(const Message& message) {
 
 void MessageLogCsv::AppendLine(std::string& out, const Message& message) {
     // The same cells as Row, written straight into the line: the export's hot path.
-    std::string cell;
     AppendField(out, message.Id);
     out += ',';
     AppendStamp(out, message.AcceptedAt);
@@ -108,19 +149,15 @@ void MessageLogCsv::AppendLine(std::string& out, const Message& message) {
     out += ',';
     AppendField(out, message.Subject);
     out += ',';
-    AppendField(out, StateName(message.State));
+    AppendState(out, message.State);
     out += ',';
-    cell.clear();
-    AppendDigits(cell, message.Attempts, 0);
-    AppendField(out, cell);
+    AppendNumber(out, message.Attempts);
     out += ',';
     if (message.ResolvedAt) AppendStamp(out, *message.ResolvedAt);
     out += ',';
-    if (auto latency = message.Latency()) {
-        cell.clear();
-        AppendDigits(cell, latency->Ticks() / vt::TimeSpan::TicksPerMillisecond, 0);
-        AppendField(out, cell);
-    }
+    // Whole milliseconds, the fraction dropped toward zero.
+    if (auto latency = message.Latency())
+        AppendNumber(out, latency->Ticks() / vt::TimeSpan::TicksPerMillisecond);
     out += ',';
     if (message.LastResponse) AppendField(out, *message.LastResponse);
     out += LineEnd;

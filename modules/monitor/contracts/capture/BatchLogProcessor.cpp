@@ -8,6 +8,10 @@
 
 namespace Vantrel::Monitor::Storage {
 
+namespace {
+constexpr std::string_view OriginalFormat = "{OriginalFormat}";
+} // namespace
+
 BatchLogProcessor::BatchLogProcessor(std::shared_ptr<MonitorLogExporter> exporter,
                                      BatchLogProcessorOptions options)
     : m_exporter(std::move(exporter)), m_options(options) {
@@ -29,8 +33,20 @@ void BatchLogProcessor::Emit(const vt::LogEntry& entry) {
             return;
         }
     }
-    // Copied outside the lock, so writers on other threads wait only for the push.
-    CapturedLog item{vt::LogRecord::From(entry), vt::DateTimeOffset::UtcNow()};
+    // Copied outside the lock, so writers on other threads wait only for the push. Only what a fault
+    // is made of: no scopes, no template beside a formatted message, no attributes a fault leaves out.
+    CapturedLog item;
+    item.Timestamp = vt::DateTimeOffset::UtcNow();
+    vt::LogRecord& record = item.Record;
+    record.Level = entry.Level;
+    record.Category.assign(entry.Category);
+    record.EventId = entry.EventId;
+    record.Exception = entry.Exception;
+    record.Message.assign(entry.Message);
+    if (entry.Message.empty()) record.MessageTemplate.assign(entry.MessageTemplate);
+    record.Attributes.reserve(entry.Attributes.size());
+    for (const auto& attribute : entry.Attributes)
+        if (attribute.Value && attribute.Name != OriginalFormat) record.Attributes.push_back(attribute);
     bool wake = false;
     {
         std::lock_guard lock(m_lock);

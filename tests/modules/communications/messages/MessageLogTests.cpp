@@ -87,6 +87,27 @@ TEST(MessageLogCsvTest, RowsInUniversalTimeWithWholeMilliseconds) {
               "550 no such user\r\n");
 }
 
+TEST(MessageLogCsvTest, StampsAgreeWithTheDateFormatAcrossTheCalendar) {
+    const vt::DateTime dates[] = {vt::DateTime(1, 1, 1),
+                                  vt::DateTime(1600, 2, 29, 23, 59, 59),
+                                  vt::DateTime(1900, 3, 1, 0, 0, 1),
+                                  vt::DateTime(2000, 2, 29, 12, 0, 0),
+                                  vt::DateTime(2024, 12, 31, 23, 59, 59),
+                                  vt::DateTime(2025, 3, 1, 0, 0, 0),
+                                  vt::DateTime(9999, 12, 31, 23, 59, 59)};
+    for (const auto& date : dates) {
+        const vt::DateTimeOffset instant(date, vt::TimeSpan::Zero());
+        EXPECT_EQ(MessageLogCsv::Stamp(instant),
+                  vt::ToString(date, "yyyy-MM-dd'T'HH:mm:ss'Z'", vt::CultureInfo::InvariantCulture()));
+    }
+    for (int64_t day = 0; day < 3'652'059; day += 997) {
+        const vt::DateTime date(day * vt::TimeSpan::TicksPerDay + 45'296'789'0000);
+        EXPECT_EQ(MessageLogCsv::Stamp(vt::DateTimeOffset(date, vt::TimeSpan::Zero())),
+                  vt::ToString(date, "yyyy-MM-dd'T'HH:mm:ss'Z'", vt::CultureInfo::InvariantCulture()))
+            << day;
+    }
+}
+
 TEST(MessageLogCsvTest, WritesTheHeaderThenOneLinePerMessageAndFlushes) {
     auto writer = std::make_shared<StringWriter>();
     EXPECT_EQ(MessageLogCsv::WriteAsync(vt::ReadOnlyList<Message>::Empty(), writer).GetResult(), 0);
