@@ -130,7 +130,9 @@ Overview OverviewService::Build(const vt::ReadOnlyList<Message>& fetched, Period
 
     const auto& culture = vt::CultureInfo::CurrentCulture();
     std::vector<Counter> counters{
-        {"Accepted", N0(count), vt::ReadOnlyList<double>(Buckets(inPeriod, since))},
+        // When every fetched message lies in the period and the list is full, the period may hold more.
+        {"Accepted", count == fetched.Count() ? Messages::CountText(count, OverviewService::Take) : N0(count),
+         vt::ReadOnlyList<double>(Buckets(inPeriod, since))},
         {"Queued", N0(CountIn(inPeriod, MessageState::Queued)), vt::ReadOnlyList<double>::Empty()},
         {"Bounce rate",
          count == 0

@@ -18,6 +18,11 @@ std::string LocalStamp(const vt::DateTimeOffset& instant) {
 
 } // namespace
 
+std::string CountText(int64_t count, int32_t cap) {
+    auto text = vt::ToString(count, "N0", vt::CultureInfo::CurrentCulture());
+    return count >= cap ? text + "+" : text;
+}
+
 std::string ToString(const Recipient& recipient) {
     return recipient.Name ? *recipient.Name + " <" + recipient.Address + ">" : recipient.Address;
 }

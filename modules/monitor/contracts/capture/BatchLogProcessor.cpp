@@ -107,7 +107,7 @@ bool BatchLogProcessor::ForceFlush(int32_t timeoutMilliseconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
     {
         std::unique_lock lock(m_lock);
-        if (m_stopping) return m_exporter->OnShutdown(timeoutMilliseconds);
+        if (m_stopping) return m_exporter->WaitForDelivery(timeoutMilliseconds);
         const uint64_t target = ++m_flushesAsked;
         m_wake.notify_one();
         if (!m_flushed.wait_until(lock, deadline, [&] { return m_flushesDone >= target || m_stopping; }))
@@ -115,7 +115,7 @@ bool BatchLogProcessor::ForceFlush(int32_t timeoutMilliseconds) {
     }
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    return m_exporter->OnShutdown(static_cast<int32_t>(std::max<int64_t>(0, left.count())));
+    return m_exporter->WaitForDelivery(static_cast<int32_t>(std::max<int64_t>(0, left.count())));
 }
 
 void BatchLogProcessor::Shutdown() {

@@ -169,16 +169,31 @@ bool MonitorLogExporter::Export(std::span<const CapturedLog> batch) {
 vt::Task<> MonitorLogExporter::DeliverAsync(std::shared_ptr<MonitorLogExporter> self) {
     while (true) {
         std::vector<Fault> batch;
+        size_t abandoned = 0;
+        bool finished = false;
         {
             std::lock_guard lock(self->m_gate);
+            if (self->m_stopping && self->m_unreachable) {
+                abandoned = self->m_waitingCount;
+                self->m_waiting.clear();
+                self->m_waitingCount = 0;
+            }
             if (self->m_waiting.empty()) {
                 self->m_delivering = false;
-                self->m_idle.notify_all();
-                co_return;
+                finished = true;
+            } else {
+                batch = std::move(self->m_waiting.front());
+                self->m_waiting.pop_front();
+                self->m_waitingCount -= batch.size();
             }
-            batch = std::move(self->m_waiting.front());
-            self->m_waiting.pop_front();
-            self->m_waitingCount -= batch.size();
+        }
+        if (finished) {
+            if (abandoned > 0) {
+                vt::Trace::TraceWarning(self->AppName() + ": " + std::to_string(abandoned) +
+                                        " faults were dropped on closing: Monitor could not be reached.");
+            }
+            self->m_idle.notify_all();
+            co_return;
         }
         co_await self->DeliverBatchAsync(std::move(batch));
     }
@@ -198,6 +213,10 @@ vt::Task<> MonitorLogExporter::DeliverBatchAsync(std::vector<Fault> batch) {
             co_await sending.ConfigureAwait(false);
         } catch (...) {
             failure = std::current_exception();
+        }
+        {
+            std::lock_guard lock(m_gate);
+            m_unreachable = failure && IsUnreachable(failure);
         }
         if (!failure) continue;
         // The continuation of a failed call runs on whatever thread completed it: keep it quiet too.
@@ -228,6 +247,14 @@ vt::Task<> MonitorLogExporter::WhenCapturedAsync() {
 }
 
 bool MonitorLogExporter::OnShutdown(int32_t timeoutMilliseconds) {
+    {
+        std::lock_guard lock(m_gate);
+        m_stopping = true;
+    }
+    return WaitForDelivery(timeoutMilliseconds);
+}
+
+bool MonitorLogExporter::WaitForDelivery(int32_t timeoutMilliseconds) {
     std::unique_lock lock(m_gate);
     return m_idle.wait_for(lock, std::chrono::milliseconds(std::max(0, timeoutMilliseconds)),
                            [this] { return !m_delivering; });

@@ -163,6 +163,8 @@ TEST(MessageLogServiceTest, AsksForTwoHundredUnderTheTrimmedSearch) {
     store->Messages = vt::ReadOnlyList<Message>(many);
     auto writer = std::make_shared<StringWriter>();
     EXPECT_EQ(log.ExportAsync(std::nullopt, std::nullopt, writer).GetResult(), 200);
+    EXPECT_EQ(MessageLogService::CountText(200), "200+");
+    EXPECT_EQ(MessageLogService::CountText(199), "199");
 
     store->Messages = nullptr;
     writer = std::make_shared<StringWriter>();

@@ -99,6 +99,14 @@ TEST(OverviewServiceTest, CountsBucketsAttentionAndModulesOfThePeriod) {
         OverviewService::Build(vt::ReadOnlyList<Message>(threeOfForty), Period::Day, now).Counters[2].Value,
         "7.5%");
     EXPECT_EQ(OverviewService::Since(Period::Month, Utc(2025, 3, 31)), Utc(2025, 2, 28));
+
+    // A full list that lies wholly in the period is a lower bound.
+    std::vector<Message> full(1000, MessageAt("m", since));
+    EXPECT_EQ(OverviewService::Build(vt::ReadOnlyList<Message>(full), Period::Day, now).Counters[0].Value,
+              "1,000+");
+    full.back().AcceptedAt = since - vt::TimeSpan::FromHours(1);
+    EXPECT_EQ(OverviewService::Build(vt::ReadOnlyList<Message>(full), Period::Day, now).Counters[0].Value,
+              "999");
     EXPECT_EQ(OverviewService::Since(Period::Week, Utc(2025, 3, 31)), Utc(2025, 3, 24));
 }
 

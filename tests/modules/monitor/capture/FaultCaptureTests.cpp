@@ -179,6 +179,26 @@ TEST(MonitorLogExporterTest, AnIngestThatDoesNotAnswerTimesOutAsUnreachable) {
     EXPECT_EQ(reported, 1);
 }
 
+TEST(MonitorLogExporterTest, ClosingAfterAnUnreachableInstallDropsWhatStillWaits) {
+    auto ingest = std::make_shared<FakeIngest>();
+    vt::TaskCompletionSource<> gate;
+    ingest->OnIngest = [&](const Fault&, vt::CancellationToken) { return gate.Task(); };
+    auto exporter = Exporter(ingest);
+    const std::vector<CapturedLog> batch(2, Entry(vt::LogLevel::Warning, "Host"));
+    exporter->Export(batch);
+    exporter->Export(batch);
+    exporter->Export(batch);
+    TraceLines trace;
+    EXPECT_FALSE(exporter->OnShutdown(0)) << "closing begins while the first call hangs";
+    gate.SetException(Unreachable());
+    EXPECT_TRUE(exporter->OnShutdown(5000));
+    EXPECT_EQ(ingest->Received().size(), 1u) << "the waiting batches are not sent one time-out after another";
+    EXPECT_EQ(trace.Lines(),
+              (std::vector<std::string>{
+                  "Carrowen: 1 faults of the same batch were dropped: Monitor could not be reached.",
+                  "Carrowen: 4 faults were dropped on closing: Monitor could not be reached."}));
+}
+
 // The loop the capture must not close: delivering a fault logs warnings (the relay on the calling
 // thread, the failure report on the thread that completed the call), and none becomes a fault.
 TEST(FaultCaptureTest, AFailingIngestWhileTheRelayLogsCreatesNoNewFault) {

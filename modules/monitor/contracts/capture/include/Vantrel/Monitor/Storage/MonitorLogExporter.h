@@ -62,8 +62,12 @@ public:
     bool Export(std::span<const CapturedLog> batch);
     // Completes when the delivery known at the call has gone through every batch waiting for it.
     vt::Task<> WhenCapturedAsync();
-    // Waits up to the time-out for the delivery; true when it finished.
+    // Waits up to the time-out for the delivery; true when it finished. When the install was last
+    // found unreachable, the batches still waiting are dropped (one trace line) rather than each
+    // waiting out its own time-out while the program closes.
     bool OnShutdown(int32_t timeoutMilliseconds);
+    // Waits up to the time-out for the delivery, without closing; true when it finished.
+    bool WaitForDelivery(int32_t timeoutMilliseconds);
 
     // The fault of one entry under the given app and version, fitted to its limits.
     static Application::Fault ToFault(const CapturedLog& entry, const std::string& app,
@@ -94,6 +98,9 @@ private:
     std::deque<std::vector<Application::Fault>> m_waiting;
     size_t m_waitingCount = 0;
     bool m_delivering = false;
+    bool m_stopping = false;
+    // The last ingest call ended as unreachable.
+    bool m_unreachable = false;
     vt::Task<> m_delivery = vt::Task<>::CompletedTask();
 };
 

@@ -109,7 +109,8 @@ public:
     // Six buckets of four hours each, from `since`, by channel in order of first message.
     static std::vector<AcceptedBucket> AcceptedByChannel(const std::vector<Messages::Message>& messages,
                                                          vt::DateTimeOffset since);
-    // The overview of messages fetched at `now` for the period.
+    // The overview of messages fetched at `now` for the period. When the fetched list is full and lies
+    // wholly in the period, the accepted count reads "1,000+".
     static Overview Build(const vt::ReadOnlyList<Messages::Message>& fetched, Period period,
                           vt::DateTimeOffset now);
 

@@ -149,6 +149,10 @@ struct MessageQuery {
 VT_RECORD(MessageQuery, "Vantrel.Communications.Application.Messages.MessageQuery",
           (State, Module, Search, Take), ())
 
+// A count in the current culture ("N0"), followed by "+" when it reached the cap of the list it was
+// counted in: the install may hold more ("1,000+").
+std::string CountText(int64_t count, int32_t cap);
+
 } // namespace Vantrel::Communications::Application::Messages
 
 namespace Vantrel::Communications::Application::Hosting {

@@ -37,6 +37,10 @@ public:
     vt::Task<int32_t> ExportToFileAsync(std::optional<MessageState> state, std::optional<std::string> search,
                                         std::string path, vt::CancellationToken cancellation = {});
 
+    // The count of a roster for its header: "200+" when the roster is full, since the install may hold
+    // more.
+    static std::string CountText(int32_t rows) { return Messages::CountText(rows, Take); }
+
     // The query RosterAsync sends.
     static MessageQuery QueryFor(std::optional<MessageState> state, const std::optional<std::string>& search);
 
