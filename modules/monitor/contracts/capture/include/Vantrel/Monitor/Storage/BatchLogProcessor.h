@@ -2,8 +2,9 @@
 
 // Queues log entries as they are written and hands them to the exporter in batches on a worker thread
 // of its own: at most MaxExportBatchSize a batch, at the latest ScheduledDelay after the previous
-// export. Writing an entry only copies it into the queue; when MaxQueueSize entries wait, further
-// entries are dropped.
+// export. The queue is a ring of MaxQueueSize slots made once; writing an entry copies it into the
+// next free slot, reusing the slot's storage, and when every slot is taken the entry is dropped. So
+// a storm costs each caller one copy and never grows the pipeline.
 
 #include "Vantrel/Monitor/Storage/MonitorLogExporter.h"
 
@@ -12,10 +13,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace Vantrel::Monitor::Storage {
 
@@ -58,7 +59,9 @@ private:
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
     std::condition_variable m_flushed;
-    std::deque<CapturedLog> m_queue;
+    std::vector<CapturedLog> m_ring;
+    size_t m_head = 0;
+    size_t m_count = 0;
     // Flushes asked for and flushes done: a flush is done when its number has been reached.
     uint64_t m_flushesAsked = 0;
     uint64_t m_flushesDone = 0;
