@@ -1,5 +1,6 @@
 #include "Vantrel/Communications/Application/Messages/MessageLogCsv.h"
 
+#include "vt/culture.h"
 #include "vt/exception.h"
 
 #include <charconv>
@@ -106,6 +107,11 @@ std::string MessageLogCsv::Field(std::string_view text) {
     std::string out;
     AppendField(out, text);
     return out;
+}
+
+std::string MessageLogCsv::SuggestedFileName(const vt::DateTime& localNow) {
+    return "messages-" + vt::ToString(localNow, "yyyyMMdd-HHmm", vt::CultureInfo::InvariantCulture()) +
+           ".csv";
 }
 
 std::string MessageLogCsv::Stamp(const vt::DateTimeOffset& instant) {

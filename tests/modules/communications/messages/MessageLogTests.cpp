@@ -70,6 +70,8 @@ TEST(MessageLogCsvTest, RowsInUniversalTimeWithWholeMilliseconds) {
     message.LastResponse = "550 no such user";
     auto row = MessageLogCsv::Row(message);
     EXPECT_EQ(row[1], "2025-03-04T10:15:30Z");
+    EXPECT_EQ(MessageLogCsv::SuggestedFileName(vt::DateTime(2025, 3, 4, 9, 5, 59)),
+              "messages-20250304-0905.csv");
     EXPECT_EQ(row[5], "");
     EXPECT_EQ(row[7], "Bounced");
     EXPECT_EQ(row[8], "-2");

@@ -35,6 +35,8 @@ public:
     static std::string Stamp(const vt::DateTimeOffset& instant);
     // The cell made safe for a spreadsheet and for CSV.
     static std::string Field(std::string_view text);
+    // "messages-yyyyMMdd-HHmm.csv" for the local time: the name the export proposes.
+    static std::string SuggestedFileName(const vt::DateTime& localNow);
     // Appends one line (cells through Field, commas, CR LF) to `out`.
     static void AppendLine(std::string& out, const Message& message);
 };
