@@ -630,10 +630,7 @@ def write_registration_header(table):
     out.append("")
     out.append("    // Registers one relay client per port (%d ports), each a singleton instance under its port's"
                % len(table.ports))
-    if table.registration_in_table_order:
-        out.append("    // interface, %s; a second call adds a second set. A missing" % order_text(table))
-    else:
-        out.append("    // interface, in ordinal order of the port names; a second call adds a second set. A missing")
+    out.append("    // interface, %s; a second call adds a second set. A missing" % order_text(table))
     out.append("    // relay client throws ArgumentNullException (\"relay\").")
     out.append("    static vt::ServiceCollection& %s(vt::ServiceCollection& services," % fn)
     out.append("                                     std::shared_ptr<Vantrel::Application::Relay::RelayClient> relay);")
