@@ -1,10 +1,8 @@
-// ---- Stand-in for the communications module's registrations (see ModuleStubs/CommunicationsStub.h) --
+// ---- Stand-in for the communications module's screens (see ModuleStubs/CommunicationsStub.h) --------
 #include "Vantrel/Desktop/ModuleStubs/CommunicationsStub.h"
 
 #include "Vantrel/Desktop/HostServiceNames.h"
 #include "Vantrel/Desktop/ModuleStubs/PlaceholderModule.h"
-
-#include "vt/exception.h"
 
 namespace Vantrel::Desktop::ModuleStubs {
 
@@ -21,12 +19,6 @@ public:
 };
 
 } // namespace
-
-vt::ServiceCollection& AddCommunicationsClient(vt::ServiceCollection& services,
-                                               std::shared_ptr<Application::Relay::RelayClient> relay) {
-    vt::ArgumentException::ThrowIfNull(relay, "relay");
-    return services;
-}
 
 vt::ServiceCollection& AddCommunicationsModule(vt::ServiceCollection& services) {
     services.TryAddEnumerable<Vantrel::Application::IHostedModule, CommunicationsModuleStub>(

@@ -4,13 +4,13 @@
 #include "Vantrel/Desktop/HostServiceNames.h"
 #include "Vantrel/Desktop/HostSettingsContributor.h"
 #include "Vantrel/Desktop/ModuleStubs/DataFactoryStub.h"
-#include "Vantrel/Desktop/ModuleStubs/MonitorStub.h"
 #include "Vantrel/Desktop/OfflineRelay.h"
 #include "Vantrel/Desktop/ZiverurDataApi.h"
 #include "Vantrel/Desktop/ZiverurHostServices.h"
 #include "Vantrel/Desktop/ZiverurStartup.h"
 #include "Vantrel/FrameDispatcher.h"
 #include "Vantrel/Label.h"
+#include "Vantrel/Monitor/Storage/MonitorFaultCapture.h"
 #include "Vantrel/StackPanel.h"
 #include "Vantrel/TextBlock.h"
 #include "Vantrel/UiScene.h"
@@ -110,7 +110,7 @@ vt::ServiceCollection ZiverurAppComposition::BuildServices(const ZiverurAppManif
 
     HostComposition::AddManifest(services, manifest, context);
     if (HostComposition::ReportsFaults(manifest))
-        ModuleStubs::AddMonitorFaultCapture(services, manifest.Title);
+        Monitor::Storage::AddMonitorFaultCapture(services, manifest.Title);
     return services;
 }
 

@@ -1,6 +1,7 @@
 #include "Vantrel/Desktop/ZiverurModules.h"
 
 #include "Vantrel/Accounting/Application/AccountingClientRegistration.h"
+#include "Vantrel/Communications/Application/CommunicationsRegistration.h"
 #include "Vantrel/Desktop/HostServiceNames.h"
 #include "Vantrel/Desktop/HostSettingKeys.h"
 #include "Vantrel/Desktop/ModuleStubs/AccountingStub.h"
@@ -13,6 +14,7 @@
 #include "Vantrel/Desktop/ModuleStubs/ZiverurStub.h"
 #include "Vantrel/Desktop/ZiverurDataApi.h"
 #include "Vantrel/Desktop/ZiverurHostServices.h"
+#include "Vantrel/Monitor/Application/MonitorClientRegistration.h"
 #include "Vantrel/Ziverur/Application/ZiverurClientRegistration.h"
 #include "Vantrel/Ziverur/Application/ZiverurModuleRegistration.h"
 
@@ -32,11 +34,12 @@ std::shared_ptr<Application::Relay::RelayClient> ClientRelay(vt::ServiceCollecti
 }
 
 void RegisterCommunicationsClient(vt::ServiceCollection& services, const CompositionContext& context) {
-    AddCommunicationsClient(services, ClientRelay(services, context));
+    Communications::Application::CommunicationsClientRegistration::AddCommunicationsClient(
+        services, ClientRelay(services, context));
 }
 
 void RegisterMonitorClient(vt::ServiceCollection& services, const CompositionContext& context) {
-    AddMonitorClient(services, ClientRelay(services, context));
+    Monitor::Application::AddMonitorClient(services, ClientRelay(services, context));
 }
 
 void RegisterZiverur(vt::ServiceCollection& services, const CompositionContext& context) {
@@ -120,13 +123,14 @@ void RegisterDataFactory(vt::ServiceCollection& services, const CompositionConte
 }
 
 void RegisterMonitor(vt::ServiceCollection& services, const CompositionContext& context) {
-    AddMonitorClient(services, ClientRelay(services, context));
+    Monitor::Application::AddMonitorClient(services, ClientRelay(services, context));
     AddMonitorModule(services);
     AddMonitorAgentTools(services);
 }
 
 void RegisterCommunications(vt::ServiceCollection& services, const CompositionContext& context) {
-    AddCommunicationsClient(services, ClientRelay(services, context));
+    Communications::Application::CommunicationsClientRegistration::AddCommunicationsClient(
+        services, ClientRelay(services, context));
     AddCommunicationsModule(services);
     AddCommunicationsAgentTools(services);
 }

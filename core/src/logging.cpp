@@ -47,6 +47,10 @@ std::optional<int> ParseAlignment(std::string_view text) {
 }
 
 void AppendAligned(std::string& out, std::string_view value, int alignment) {
+    if (alignment == 0) {
+        out += value;
+        return;
+    }
     const size_t width = static_cast<size_t>(alignment < 0 ? -alignment : alignment);
     const size_t length = Utf16Width(value);
     const size_t padding = width > length ? width - length : 0;
@@ -150,6 +154,24 @@ void LogScope::Dispose() noexcept {
     }
 }
 
+// ---- Suppression ----
+
+namespace {
+thread_local int t_suppressionDepth = 0;
+} // namespace
+
+LogSuppressionScope::LogSuppressionScope() noexcept {
+    ++t_suppressionDepth;
+}
+
+LogSuppressionScope::~LogSuppressionScope() {
+    --t_suppressionDepth;
+}
+
+bool LogSuppressionScope::IsActive() noexcept {
+    return t_suppressionDepth > 0;
+}
+
 // ---- Rendering ----
 
 namespace detail {
@@ -162,6 +184,14 @@ RenderedMessage RenderTemplate(std::string_view messageTemplate, std::span<const
     size_t next = 0; // the argument the next hole takes
     size_t pos = 0;
     while (pos < messageTemplate.size()) {
+        // Text up to the next brace goes over in one piece.
+        size_t plain = pos;
+        while (plain < messageTemplate.size() && messageTemplate[plain] != '{' &&
+               messageTemplate[plain] != '}')
+            ++plain;
+        out.append(messageTemplate.substr(pos, plain - pos));
+        pos = plain;
+        if (pos >= messageTemplate.size()) break;
         const char ch = messageTemplate[pos];
         if ((ch == '{' || ch == '}') && pos + 1 < messageTemplate.size() && messageTemplate[pos + 1] == ch) {
             out += ch;
@@ -489,7 +519,8 @@ void SinkLoggerProvider::Dispose() {
 namespace {
 
 bool SinkLogger::IsEnabled(LogLevel level) const {
-    return !m_shared->Disposed && level != LogLevel::None && level >= m_shared->MinimumLevel;
+    return !m_shared->Disposed && level != LogLevel::None && level >= m_shared->MinimumLevel &&
+           !LogSuppressionScope::IsActive();
 }
 
 void SinkLogger::Write(const LogEntry& entry) {

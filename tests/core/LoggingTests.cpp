@@ -283,6 +283,28 @@ TEST(LoggingTests, SinkProviderDeliversEntriesAtItsLevel) {
     EXPECT_EQ(sink->records[0].Message, "at warning");
     EXPECT_EQ(sink->records[0].Category, "Monitor");
     EXPECT_EQ(sink->records[0].Attribute("Level"), "warning");
+
+    // A suppression scope keeps this thread's entries out of the sink (nested scopes too), not the
+    // console's, and not another thread's.
+    std::vector<std::string> console;
+    factory->AddProvider(std::make_shared<vt::ConsoleLoggerProvider>(
+        vt::ConsoleLoggerOptions{.Output = [&](std::string_view text) { console.emplace_back(text); }}));
+    logger = factory->CreateLogger("Monitor");
+    {
+        vt::LogSuppressionScope outer;
+        {
+            vt::LogSuppressionScope inner;
+            logger->LogWarning("inner");
+        }
+        logger->LogWarning("outer");
+        std::thread([&] { logger->LogWarning("elsewhere"); }).join();
+    }
+    logger->LogWarning("after");
+    ASSERT_EQ(sink->records.size(), 3u);
+    EXPECT_EQ(sink->records[1].Message, "elsewhere");
+    EXPECT_EQ(sink->records[2].Message, "after");
+    EXPECT_EQ(console.size(), 4u);
+    EXPECT_FALSE(vt::LogSuppressionScope::IsActive());
 }
 
 TEST(LoggingTests, TraceIsSilentUntilSomethingListens) {

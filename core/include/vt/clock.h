@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace vt {
 
@@ -27,6 +28,9 @@ public:
 
 class TimeProvider {
 public:
+    // The name a service container knows the clock by.
+    static constexpr std::string_view FullName = "System.TimeProvider";
+
     TimeProvider() = default;
     virtual ~TimeProvider();
     TimeProvider(const TimeProvider&) = delete;

@@ -108,6 +108,20 @@ private:
     std::unique_ptr<IDisposable> m_scope;
 };
 
+// While one is open on a thread, the providers that carry entries elsewhere (SinkLoggerProvider, the
+// monitor's capture) drop what that thread logs, so a pipeline's own delivery cannot feed itself.
+// Console output is unaffected. Scopes nest; open one only where no co_await lies inside it, since a
+// coroutine may resume on another thread.
+class [[nodiscard]] LogSuppressionScope {
+public:
+    LogSuppressionScope() noexcept;
+    ~LogSuppressionScope();
+    LogSuppressionScope(const LogSuppressionScope&) = delete;
+    LogSuppressionScope& operator=(const LogSuppressionScope&) = delete;
+
+    static bool IsActive() noexcept;
+};
+
 namespace detail {
 
 // One argument of a template: where it is and how to write it (the format.h extension point).
@@ -231,6 +245,9 @@ public:
 
 class ILoggerFactory : public virtual IDisposable {
 public:
+    // The name a service container knows the factory by.
+    static constexpr std::string_view FullName = "Microsoft.Extensions.Logging.ILoggerFactory";
+
     // The same category gives the same logger.
     virtual std::shared_ptr<ILogger> CreateLogger(const std::string& category) = 0;
     // Loggers already handed out start writing to the new provider too.

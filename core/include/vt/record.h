@@ -216,6 +216,27 @@ template <class R, class F> R With(const R& record, F&& change) {
     }
 #define VT_DETAIL_RECORD_ORDER_ENTRY(data, Member) std::string_view(#Member),
 
+// A record with a printed form of its own: as VT_RECORD, except that ToString is declared here and
+// defined by the record's own source.
+#define VT_RECORD_OWN_TEXT(Type, FullNameText, Stored, Computed)                                             \
+    BOOST_DESCRIBE_STRUCT(Type, (), (VT_DETAIL_RECORD_UNPAREN Stored, VT_DETAIL_RECORD_UNPAREN Computed))    \
+    [[maybe_unused]] inline std::string_view VtTypeFullName(::vt::detail::TypeTag<Type>) {                   \
+        return FullNameText;                                                                                 \
+    }                                                                                                        \
+    [[maybe_unused]] constexpr bool VtRecordMarker(::vt::detail::TypeTag<Type>) {                            \
+        return true;                                                                                         \
+    }                                                                                                        \
+    [[maybe_unused]] inline bool operator==(const Type& a, const Type& b) {                                  \
+        return ::vt::RecordEquals(a, b);                                                                     \
+    }                                                                                                        \
+    [[maybe_unused]] inline std::size_t GetHashCode(const Type& record) {                                    \
+        return ::vt::RecordHash(record);                                                                     \
+    }                                                                                                        \
+    std::string ToString(const Type& record);                                                                \
+    [[maybe_unused]] inline std::ostream& operator<<(std::ostream& stream, const Type& record) {             \
+        return stream << ToString(record);                                                                   \
+    }
+
 // fmt prints records in their printed form.
 template <class R>
 requires vt::DescribedRecord<R>

@@ -6,6 +6,9 @@
 #include "Vantrel/Application/GeometryTilesRelayClient.h"
 #include "Vantrel/Application/MapTilesRelayClient.h"
 #include "Vantrel/Button.h"
+#include "Vantrel/Communications/Application/CommunicationsRegistration.h"
+#include "Vantrel/Communications/Application/Dashboard/OverviewService.h"
+#include "Vantrel/Communications/Application/Messages/MessageLogService.h"
 #include "Vantrel/Desktop/HostServiceNames.h"
 #include "Vantrel/Desktop/ModuleStubs/AdministrationStub.h"
 #include "Vantrel/Desktop/ModuleStubs/AgentToolsStub.h"
@@ -19,6 +22,10 @@
 #include "Vantrel/Desktop/ZiverurHostServices.h"
 #include "Vantrel/FrameDispatcher.h"
 #include "Vantrel/Label.h"
+#include "Vantrel/Monitor/Application/MonitorClientRegistration.h"
+#include "Vantrel/Monitor/Storage/FaultReporter.h"
+#include "Vantrel/Monitor/Storage/MonitorFaultCapture.h"
+#include "Vantrel/Monitor/Storage/MonitorTelemetry.h"
 #include "Vantrel/UiScene.h"
 
 #include "MemoryLoggerProvider.h"
@@ -59,8 +66,11 @@ protected:
 TEST_F(CompositionTest, StubRegistrationsRefuseMissingArgumentsAndRegisterOncePerImplementation) {
     vt::ServiceCollection services;
     const std::vector<std::function<void()>> nullRelay = {
-        [&] { AddMonitorClient(services, nullptr); },
-        [&] { AddCommunicationsClient(services, nullptr); },
+        [&] { Monitor::Application::AddMonitorClient(services, nullptr); },
+        [&] {
+            Communications::Application::CommunicationsClientRegistration::AddCommunicationsClient(services,
+                                                                                                   nullptr);
+        },
         [&] { AddDataFactoryClient(services, nullptr); },
         [&] { AddChatClient(services, nullptr); },
     };
@@ -79,7 +89,7 @@ TEST_F(CompositionTest, StubRegistrationsRefuseMissingArgumentsAndRegisterOncePe
         EXPECT_EQ(e.ParamName(), "options");
     }
     try {
-        AddMonitorFaultCapture(services, "  ");
+        Monitor::Storage::AddMonitorFaultCapture(services, "  ");
         ADD_FAILURE() << "no refusal";
     } catch (const vt::ArgumentException& e) {
         EXPECT_EQ(e.ParamName(), "app");
@@ -141,7 +151,16 @@ TEST_F(CompositionTest, DesktopServicesComposeInOrderWithTheOfflineRelay) {
     EXPECT_FALSE(provider->GetService<ChatRelayStore>());
     EXPECT_FALSE(provider->GetService<RelayClient>());
     EXPECT_EQ(provider->GetRequiredService<ChatAppOptions>()->DataDir, m_options.DataDir);
-    EXPECT_EQ(provider->GetRequiredService<MonitorFaultCapture>()->App, "Carrowen");
+    // The desktop reports its faults: its logger factory is the monitor's capture pipeline.
+    EXPECT_TRUE(std::dynamic_pointer_cast<Monitor::Storage::MonitorLoggerFactory>(
+        provider->GetRequiredService<vt::ILoggerFactory>()));
+    EXPECT_TRUE(provider->GetService<Monitor::Storage::IFaultReporter>());
+    // The communications client serves its services over the same relay, on the host's clock.
+    EXPECT_TRUE(provider->GetService<Communications::Application::IMessageStore>());
+    EXPECT_TRUE(provider->GetService<Communications::Application::Messages::MessageLogService>());
+    EXPECT_EQ(
+        provider->GetRequiredService<Communications::Application::Dashboard::OverviewService>()->Clock(),
+        provider->GetRequiredService<vt::TimeProvider>());
     EXPECT_EQ(provider->GetRequiredService<ZiverurMapTiles>()->CacheDirectory,
               vt::Path::Combine(m_options.DataDir, "tiles"));
     EXPECT_TRUE(provider->GetService<IHostSettingsStore>());

@@ -1,19 +1,13 @@
 #pragma once
 
-// ---- Stand-in for the communications module's registrations ------------------------------------------
+// ---- Stand-in for the communications module's screens -------------------------------------------------
 
 #include "Vantrel/Desktop/CompositionContext.h"
 
 #include "vt/services.h"
 
-#include <memory>
-
 namespace Vantrel::Desktop::ModuleStubs {
 
-// Null relay: ArgumentNullException "relay".
-vt::ServiceCollection&
-AddCommunicationsClient(vt::ServiceCollection& services,
-                        std::shared_ptr<::Vantrel::Application::Relay::RelayClient> relay);
 // The communications hosted module and its settings contributor, once per implementation.
 vt::ServiceCollection& AddCommunicationsModule(vt::ServiceCollection& services);
 

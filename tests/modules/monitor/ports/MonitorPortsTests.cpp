@@ -1,0 +1,124 @@
+#include "../../PortCallChecks.h"
+#include "../MonitorWire.h"
+
+#include "Vantrel/Monitor/Application/FaultRefusedException.h"
+#include "Vantrel/Monitor/Application/FaultStoreReadsRelayClient.h"
+#include "Vantrel/Monitor/Application/IFaultStore.h"
+#include "Vantrel/Monitor/Application/MonitorClientRegistration.h"
+#include "Vantrel/Monitor/Application/MonitorRelayRegistration.h"
+
+#include "vt/exception.h"
+
+#include <gtest/gtest.h>
+
+namespace Vantrel::Monitor::Application {
+namespace {
+
+namespace Relay = Vantrel::Application::Relay;
+
+class MonitorPortsTest : public ::testing::Test {
+protected:
+    monitor_tests::RecordingRelay relay;
+    std::shared_ptr<vt::ServiceProvider> provider;
+
+    void SetUp() override {
+        vt::ServiceCollection services;
+        AddMonitorClient(services, relay.Client);
+        provider = services.BuildServiceProvider();
+    }
+
+    void ExpectSent(const char* port, const char* operation, const char* contract, const std::string& args) {
+        module_tests::ExpectCall(relay.Transport->Last(), "monitor", port, operation, contract, args);
+    }
+
+    static Relay::RelayFault Refused(std::string type) {
+        return {.Code = "refused", .Message = "The install refused it.", .Type = std::move(type)};
+    }
+};
+
+TEST_F(MonitorPortsTest, EveryOperationIsOneCallWithItsContractAndArguments) {
+    auto store = provider->GetRequiredService<IFaultStore>();
+    relay.Transport->Value("IFaultStoreReads", "AppsAsync", "[\"Carrowen\"]");
+    EXPECT_EQ(store->AppsAsync().GetResult().Vector(), std::vector<std::string>{"Carrowen"});
+    ExpectSent("IFaultStoreReads", "AppsAsync", "c52e75368b25eecd", "{}");
+
+    relay.Transport->Value("IFaultStoreReads", "OccurrencesAsync", "[]");
+    EXPECT_TRUE(store->OccurrencesAsync("F", 20).GetResult().empty());
+    ExpectSent("IFaultStoreReads", "OccurrencesAsync", "ad86a81b1c173bc7",
+               "{\"fingerprint\":\"F\",\"take\":20}");
+
+    relay.Transport->Value("IFaultStoreReads", "GroupsAsync", "[]");
+    (void)store->GroupsAsync(FaultQuery{.MinLevel = FaultLevel::Error, .Take = 50}).GetResult();
+    ExpectSent(
+        "IFaultStoreReads", "GroupsAsync", "0f136564864f6636",
+        "{\"query\":{\"app\":null,\"module\":null,\"minLevel\":1,\"includeResolved\":false,\"take\":50}}");
+
+    relay.Transport->Nothing("IFaultIngest", "IngestAsync");
+    store->IngestAsync(Fault{.Id = "x", .Type = "T"}).GetResult();
+    EXPECT_EQ(relay.Transport->Last().Contract, "3565d43ee7854bbc");
+
+    auto commands = provider->GetRequiredService<IFaultCommands>();
+    relay.Transport->Nothing("IFaultCommands", "SetAcknowledgedAsync");
+    commands->SetAcknowledgedAsync("F", true).GetResult();
+    ExpectSent("IFaultCommands", "SetAcknowledgedAsync", "334ce76a8f8793c5",
+               "{\"fingerprint\":\"F\",\"acknowledged\":true}");
+
+    auto retention = provider->GetRequiredService<IFaultRetention>();
+    relay.Transport->Nothing("IMonitorSettingsCommands", "SetRetentionAsync");
+    retention->SetRetentionAsync(vt::TimeSpan::FromDays(30)).GetResult();
+    ExpectSent("IMonitorSettingsCommands", "SetRetentionAsync", "2f00191a5ecbf0f6",
+               "{\"retention\":\"30.00:00:00\"}");
+    relay.Transport->Value("IMonitorSettingsCommands", "GetRetentionAsync", "null");
+    EXPECT_FALSE(retention->GetRetentionAsync().GetResult());
+    ExpectSent("IMonitorSettingsCommands", "GetRetentionAsync", "578608783ace2a1a", "{}");
+    relay.Transport->Value("IMonitorSettingsCommands", "GetRetentionAsync", "\"7.00:00:00\"");
+    EXPECT_EQ(retention->GetRetentionAsync().GetResult(), vt::TimeSpan::FromDays(7));
+}
+
+TEST_F(MonitorPortsTest, OnlyIngestAndSettingsTurnARefusalIntoFaultRefused) {
+    const std::string type = "Vantrel.Monitor.Application.FaultRefusedException";
+    relay.Transport->Fault("IFaultIngest", "IngestAsync", Refused(type));
+    try {
+        provider->GetRequiredService<IFaultIngest>()->IngestAsync(Fault{}).GetResult();
+        ADD_FAILURE() << "no refusal";
+    } catch (const FaultRefusedException& refused) {
+        EXPECT_EQ(refused.Message(), "The install refused it.");
+    }
+    relay.Transport->Fault("IMonitorSettingsCommands", "GetRetentionAsync", Refused(type));
+    EXPECT_THROW(provider->GetRequiredService<IMonitorSettingsCommands>()->GetRetentionAsync().GetResult(),
+                 FaultRefusedException);
+    relay.Transport->Fault("IFaultCommands", "SetAcknowledgedAsync", Refused(type));
+    try {
+        provider->GetRequiredService<IFaultCommands>()->SetAcknowledgedAsync("F", true).GetResult();
+        ADD_FAILURE() << "no refusal";
+    } catch (const FaultRefusedException&) {
+        ADD_FAILURE() << "an acknowledgement maps no refusal";
+    } catch (const Relay::RelayException& relayed) {
+        EXPECT_EQ(relayed.Fault().Code, "refused");
+    }
+}
+
+TEST(MonitorRegistrationTest, RegistersThePortsInOrderAndRefusesAMissingRelay) {
+    EXPECT_EQ(MonitorRelayRegistration::PortNames(),
+              (std::vector<std::string_view>{"IFaultCommands", "IFaultIngest", "IFaultStoreReads",
+                                             "IMonitorSettingsCommands"}));
+    vt::ServiceCollection services;
+    try {
+        AddMonitorClient(services, nullptr);
+        ADD_FAILURE() << "no refusal";
+    } catch (const vt::ArgumentNullException& e) {
+        EXPECT_EQ(e.ParamName(), "relay");
+    }
+    EXPECT_THROW(FaultStoreReadsRelayClient(nullptr), vt::ArgumentNullException);
+    monitor_tests::RecordingRelay relay;
+    AddMonitorClient(services, relay.Client);
+    auto provider = services.BuildServiceProvider();
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<FaultStoreThroughUseCases>(provider->GetRequiredService<IFaultStore>()));
+    EXPECT_NE(std::dynamic_pointer_cast<void>(provider->GetRequiredService<IFaultRetention>()),
+              std::dynamic_pointer_cast<void>(provider->GetRequiredService<IAlertThresholdStore>()))
+        << "each adapter is its own";
+}
+
+} // namespace
+} // namespace Vantrel::Monitor::Application
