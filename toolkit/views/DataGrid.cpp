@@ -193,18 +193,25 @@ void DataGrid::RebuildView() {
     bool computed = false;
     if (!active.empty()) {
         computed = true;
-        std::string text;
-        for (int32_t i = 0; i < count; ++i) {
-            const auto& item = m_items[static_cast<size_t>(i)];
-            bool keep = true;
-            for (const auto& [column, filter] : active) {
-                text = ColumnText(*column, item);
-                if (!Matches(text, *filter)) {
-                    keep = false;
-                    break;
-                }
-            }
-            if (keep) m_view.push_back(i);
+        // Filter by filter: the page's selectors give the texts on this thread, then the texts are
+        // tested in parallel (pure work) and the kept positions compacted in order.
+        m_view.resize(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i)
+            m_view[static_cast<size_t>(i)] = i;
+        for (const auto& [column, filter] : active) {
+            const size_t n = m_view.size();
+            if (m_sortTexts.size() < n) m_sortTexts.resize(n);
+            for (size_t k = 0; k < n; ++k)
+                m_sortTexts[k] = ColumnText(*column, m_items[static_cast<size_t>(m_view[k])]);
+            m_keep.assign(n, 0);
+            ParallelChunks(n, [this, f = filter](size_t from, size_t to) {
+                for (size_t k = from; k < to; ++k)
+                    m_keep[k] = Matches(m_sortTexts[k], *f) ? 1 : 0;
+            });
+            size_t kept = 0;
+            for (size_t k = 0; k < n; ++k)
+                if (m_keep[k] != 0) m_view[kept++] = m_view[k];
+            m_view.resize(kept);
         }
     } else {
         m_view.resize(static_cast<size_t>(count));
