@@ -221,8 +221,13 @@ void TreeView::Flatten() {
         if (shown) m_rows.push_back({node, depth});
         if (node->Prefix && !node->Prefix->empty()) widest = std::max(widest, measure(*node));
         const bool childrenShown = shown && node->IsExpanded;
-        for (auto it = node->Children.rbegin(); it != node->Children.rend(); ++it)
-            if (*it) pending.push_back({it->get(), node, depth + 1, childrenShown});
+        for (auto it = node->Children.rbegin(); it != node->Children.rend(); ++it) {
+            if (!*it) continue;
+            // The walk is bound by memory latency: ask for the child's first line now, while the
+            // siblings are queued.
+            __builtin_prefetch(it->get());
+            pending.push_back({it->get(), node, depth + 1, childrenShown});
+        }
     }
     m_prefixWidth = widest < 0 ? 0 : widest + PrefixGap;
 }

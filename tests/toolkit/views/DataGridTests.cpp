@@ -8,7 +8,9 @@
 #include <Vantrel/TextBox.h>
 
 #include <vt/record.h>
+#include <vt/text.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -563,6 +565,41 @@ TEST_F(DataGridTest, InputBeforeTheNextLayoutSurvivesARemovedColumn) {
     Click(100, 37);
     Frame();
     EXPECT_EQ(grid->VisibleColumns().size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DataGridTest, LargeViewsSortAndFilterAsASimpleStableSortWould) {
+    // Large enough for the work to be split over threads; keys repeat so that stability shows.
+    const char* const cities[] = {"Zürich", "zurich", "Åre", "Aarhus", "Oslo", "oslo", "Ängelholm", "Bergen"};
+    for (int32_t i = 0; i < 40000; ++i)
+        Add("R" + std::to_string(i), cities[(i * 7) % 8], i % 97);
+    grid->Refresh();
+    const std::vector<std::pair<SortDirection, bool>> passes = {{SortDirection::Ascending, false},
+                                                                {SortDirection::Descending, false},
+                                                                {SortDirection::Ascending, true}};
+    for (const auto& [direction, filtered] : passes) {
+        grid->SetFilter("ref", 2, filtered ? "7" : "");
+        grid->ApplySort("city", direction, false, true);
+        std::vector<int32_t> expected;
+        for (int32_t i = 0; i < 40000; ++i)
+            if (!filtered || AsCargo(grid->Items()[static_cast<size_t>(i)]).Ref.back() == '7')
+                expected.push_back(i);
+        const int sign = direction == SortDirection::Ascending ? 1 : -1;
+        std::stable_sort(expected.begin(), expected.end(), [&](int32_t a, int32_t b) {
+            return vt::text::CompareCulture(AsCargo(grid->Items()[static_cast<size_t>(a)]).City,
+                                            AsCargo(grid->Items()[static_cast<size_t>(b)]).City, true) *
+                       sign <
+                   0;
+        });
+        ASSERT_EQ(grid->ViewCount(), static_cast<int32_t>(expected.size()));
+        for (size_t p = 0; p < expected.size(); ++p)
+            ASSERT_EQ(grid->ViewItemAt(static_cast<int32_t>(p)),
+                      grid->Items()[static_cast<size_t>(expected[p])])
+                << p;
+    }
 }
 
 } // namespace
