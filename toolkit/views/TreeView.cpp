@@ -217,7 +217,6 @@ void TreeView::Flatten() {
         // The parent is written when the node is reached, so that each node's memory is touched once.
         node->m_visitStamp = walk;
         node->m_parent = parent;
-        node->m_parentStamp = walk;
         if (shown) m_rows.push_back({node, depth});
         if (node->Prefix && !node->Prefix->empty()) widest = std::max(widest, measure(*node));
         const bool childrenShown = shown && node->IsExpanded;
@@ -243,7 +242,7 @@ bool TreeView::IsAncestorOf(const TreeNode& ancestor, const TreeNode& node) {
     Flatten();
     // The parent links of the last walk; a cycle among them is cut by counting steps.
     const TreeNode* current = &node;
-    for (size_t steps = 0; steps <= m_rows.size() + 1 && current->m_parentStamp == m_state->Walk; ++steps) {
+    for (size_t steps = 0; steps <= m_rows.size() + 1 && current->m_visitStamp == m_state->Walk; ++steps) {
         current = current->m_parent;
         if (!current) return false;
         if (current == &ancestor) return true;
@@ -508,7 +507,7 @@ bool TreeView::OnKeyDown(const KeyEvent& e) {
         if (!m_selected) return false;
         if (m_selected->IsExpanded && !m_selected->Children.empty()) {
             SetExpanded(m_selected, false);
-        } else if (m_selected->m_parentStamp == m_state->Walk && m_selected->m_parent) {
+        } else if (m_selected->m_visitStamp == m_state->Walk && m_selected->m_parent) {
             SetSelectedNode(Shared(m_selected->m_parent));
         }
         return true;
