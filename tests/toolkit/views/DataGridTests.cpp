@@ -603,3 +603,27 @@ TEST_F(DataGridTest, LargeViewsSortAndFilterAsASimpleStableSortWould) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DataGridTest, HorizontalScrollingMovesTheRowsButNotTheAccentBar) {
+    Fill(3);
+    grid->SetCanTick(true);
+    ref->Width = GridLength::Pixel(700);
+    grid->SetSelectedItem(grid->ViewItemAt(0));
+    grid->SetTicked(grid->ViewItemAt(0), true);
+    Frame();
+    ASSERT_TRUE(grid->ShowsHorizontalBar());
+    const auto accent = Theme::Current()->Colors.Accent;
+    const int y = static_cast<int>(RowY(0)) + 5; // below the check mark
+    const int tickBox = 20 + 16;
+    EXPECT_EQ(surface->PixelAt(tickBox, y), accent);
+    grid->SetHorizontalOffset(50);
+    Frame();
+    // The bar stays at the viewport's left edge; the checked tick box moved left out of view with its
+    // row.
+    EXPECT_EQ(surface->PixelAt(21, y), accent);
+    EXPECT_NE(surface->PixelAt(tickBox, y), accent);
+}
+
+} // namespace
