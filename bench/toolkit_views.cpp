@@ -208,6 +208,15 @@ void ExpandAll(TreeView& tree) {
         ExpandBranch(tree, root);
 }
 
+void CollapseAll(TreeView& tree) {
+    for (const auto& root : tree.Nodes()) {
+        root->IsExpanded = false;
+        for (const auto& folder : root->Children)
+            folder->IsExpanded = false;
+    }
+}
+
+// Expanding every node (through SetExpanded, with its events) and drawing the frame that follows.
 void BM_TreeViewExpandAll(benchmark::State& state) {
     auto tree = MakeTree();
     auto screen = MakeScreen(tree);
@@ -215,11 +224,7 @@ void BM_TreeViewExpandAll(benchmark::State& state) {
     bench::MeasurePreparedFrames(
         state,
         [&] {
-            for (const auto& root : tree->Nodes()) {
-                root->IsExpanded = false;
-                for (const auto& folder : root->Children)
-                    folder->IsExpanded = false;
-            }
+            CollapseAll(*tree);
             bench::RenderFrame(*screen.Scene, *screen.Surface, 1);
         },
         [&] {
@@ -229,6 +234,23 @@ void BM_TreeViewExpandAll(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(tree->VisibleRows().size());
 }
 BENCHMARK(BM_TreeViewExpandAll)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// Only the frame after everything was expanded.
+void BM_TreeViewFrameAfterExpandAll(benchmark::State& state) {
+    auto tree = MakeTree();
+    auto screen = MakeScreen(tree);
+    bench::RenderFrame(*screen.Scene, *screen.Surface, 1);
+    bench::MeasurePreparedFrames(
+        state,
+        [&] {
+            CollapseAll(*tree);
+            bench::RenderFrame(*screen.Scene, *screen.Surface, 1);
+            ExpandAll(*tree);
+        },
+        [&] { bench::RenderFrame(*screen.Scene, *screen.Surface, 1); });
+    state.counters["rows"] = static_cast<double>(tree->VisibleRows().size());
+}
+BENCHMARK(BM_TreeViewFrameAfterExpandAll)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_TreeViewScroll1x(benchmark::State& state) {
     auto tree = MakeTree();

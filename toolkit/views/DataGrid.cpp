@@ -4,11 +4,15 @@
 #include <Vantrel/TextBlock.h>
 
 #include <vt/text.h>
+#include <vt/thread_pool.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <exception>
-#include <thread>
+#include <functional>
+#include <mutex>
 
 namespace Vantrel {
 
@@ -25,51 +29,67 @@ uint64_t KeyPrefix(const std::string& key) {
 
 // Runs work over [0, count) in chunks on a few threads and waits for them; small ranges stay on this
 // thread. The work must touch nothing but its own chunk.
-size_t ChunkCount(size_t count) {
-    constexpr size_t MinChunk = 8192;
-    return std::min<size_t>(
-        {8, std::max(1u, std::thread::hardware_concurrency()), (count + MinChunk - 1) / MinChunk});
+// How many pieces to cut count items into: none below minimum items a piece, at most maximum.
+size_t ChunkCount(size_t count, size_t minimum, size_t maximum) {
+    return std::max<size_t>(1, std::min(maximum, count / minimum));
 }
 
-template <class Work> void ParallelChunks(size_t count, Work work) {
-    const size_t threads = ChunkCount(count);
-    if (threads <= 1) {
+// Runs work over [0, count) in the given number of chunks and returns when all are done. The calling
+// thread works through the chunks too, and the thread pool's workers help as they come free: a worker
+// that arrives after the last chunk was taken finds nothing to do, so a busy pool only slows the work
+// down, never blocks it. The work must touch nothing but its own chunk.
+template <class Work> void ParallelChunks(size_t count, size_t chunks, Work work) {
+    if (chunks <= 1 || count == 0) {
         work(size_t{0}, count);
         return;
     }
-    const size_t chunk = (count + threads - 1) / threads;
-    std::vector<std::thread> pool;
-    std::vector<std::exception_ptr> faults(threads);
-    for (size_t t = 1; t < threads; ++t) {
-        pool.emplace_back([&, t] {
+    struct Shared {
+        std::atomic<size_t> Next{0};
+        std::atomic<size_t> Done{0};
+        size_t Chunks = 0;
+        std::function<void(size_t)> Run;
+        std::mutex Mutex;
+        std::condition_variable Finished;
+        std::exception_ptr Fault;
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->Chunks = chunks;
+    const size_t size = (count + chunks - 1) / chunks;
+    // Called only for a chunk taken before the last one finished, so while this frame still waits.
+    shared->Run = [&work, count, size](size_t c) { work(c * size, std::min(count, (c + 1) * size)); };
+    const auto drain = [](Shared& s) {
+        for (size_t c = s.Next.fetch_add(1); c < s.Chunks; c = s.Next.fetch_add(1)) {
             try {
-                work(t * chunk, std::min(count, (t + 1) * chunk));
+                s.Run(c);
             } catch (...) {
-                faults[t] = std::current_exception();
+                const std::lock_guard lock(s.Mutex);
+                if (!s.Fault) s.Fault = std::current_exception();
             }
-        });
-    }
-    try {
-        work(size_t{0}, std::min(count, chunk));
-    } catch (...) {
-        faults[0] = std::current_exception();
-    }
-    for (auto& thread : pool)
-        thread.join();
-    for (const auto& fault : faults)
-        if (fault) std::rethrow_exception(fault);
+            if (s.Done.fetch_add(1) + 1 == s.Chunks) {
+                const std::lock_guard lock(s.Mutex);
+                s.Finished.notify_all();
+            }
+        }
+    };
+    const size_t helpers = std::min<size_t>(chunks - 1, 7);
+    for (size_t i = 0; i < helpers; ++i)
+        vt::ThreadPool::QueueUserWorkItem([shared, drain] { drain(*shared); });
+    drain(*shared);
+    std::unique_lock lock(shared->Mutex);
+    shared->Finished.wait(lock, [&] { return shared->Done.load() == shared->Chunks; });
+    if (shared->Fault) std::rethrow_exception(shared->Fault);
 }
 
 // A stable sort of the chunks on a few threads, then stable merges of neighbouring chunks.
 template <class Less> void ParallelStableSort(std::vector<int32_t>& values, Less less) {
     const size_t count = values.size();
-    const size_t threads = ChunkCount(count);
-    if (threads <= 1) {
+    const size_t chunks = ChunkCount(count, 8192, 8);
+    if (chunks <= 1) {
         std::stable_sort(values.begin(), values.end(), less);
         return;
     }
-    const size_t chunk = (count + threads - 1) / threads;
-    ParallelChunks(count, [&](size_t from, size_t to) {
+    const size_t chunk = (count + chunks - 1) / chunks;
+    ParallelChunks(count, chunks, [&](size_t from, size_t to) {
         std::stable_sort(values.begin() + static_cast<std::ptrdiff_t>(from),
                          values.begin() + static_cast<std::ptrdiff_t>(to), less);
     });
@@ -193,18 +213,25 @@ void DataGrid::RebuildView() {
     bool computed = false;
     if (!active.empty()) {
         computed = true;
-        std::string text;
-        for (int32_t i = 0; i < count; ++i) {
-            const auto& item = m_items[static_cast<size_t>(i)];
-            bool keep = true;
-            for (const auto& [column, filter] : active) {
-                text = ColumnText(*column, item);
-                if (!Matches(text, *filter)) {
-                    keep = false;
-                    break;
-                }
-            }
-            if (keep) m_view.push_back(i);
+        // Filter by filter: the page's selectors give the texts on this thread, then the texts are
+        // tested in parallel (pure work) and the kept positions compacted in order.
+        m_view.resize(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i)
+            m_view[static_cast<size_t>(i)] = i;
+        for (const auto& [column, filter] : active) {
+            const size_t n = m_view.size();
+            if (m_sortTexts.size() < n) m_sortTexts.resize(n);
+            for (size_t k = 0; k < n; ++k)
+                m_sortTexts[k] = ColumnText(*column, m_items[static_cast<size_t>(m_view[k])]);
+            m_keep.assign(n, 0);
+            ParallelChunks(n, ChunkCount(n, 4096, 32), [this, f = filter](size_t from, size_t to) {
+                for (size_t k = from; k < to; ++k)
+                    m_keep[k] = Matches(m_sortTexts[k], *f) ? 1 : 0;
+            });
+            size_t kept = 0;
+            for (size_t k = 0; k < n; ++k)
+                if (m_keep[k] != 0) m_view[kept++] = m_view[k];
+            m_view.resize(kept);
         }
     } else {
         m_view.resize(static_cast<size_t>(count));
@@ -266,7 +293,7 @@ void DataGrid::RebuildView() {
                     m_sortTexts[k].clear();
                 }
             }
-            ParallelChunks(n, [this](size_t from, size_t to) {
+            ParallelChunks(n, ChunkCount(n, 2048, 32), [this](size_t from, size_t to) {
                 for (size_t k = from; k < to; ++k) {
                     const auto i = static_cast<size_t>(m_view[k]);
                     auto& key = m_sortKeys[i];

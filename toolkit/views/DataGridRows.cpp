@@ -389,9 +389,15 @@ void DataGrid::Draw(Gfx::Canvas& canvas) {
     if (m_anyMono) fonts.Mono = theme.Typography.MonoFont(m_fontSize);
     const auto metrics = fonts.Regular.Metrics();
     fonts.Baseline = -(metrics.Ascent + metrics.Descent) / 2;
-    m_fonts = &fonts;
-    ForEachChild([&canvas](UiElement& child) { child.Draw(canvas); });
-    m_fonts = nullptr;
+    {
+        // The rows read the fonts only while this draw runs; the guard forgets them even on a fault.
+        struct FontScope {
+            const DrawFonts*& Slot;
+            ~FontScope() { Slot = nullptr; }
+        } scope{m_fonts};
+        m_fonts = &fonts;
+        ForEachChild([&canvas](UiElement& child) { child.Draw(canvas); });
+    }
 
     const double content = static_cast<double>(ViewCount()) * m_rowHeight;
     if (content > m_viewportHeight) {

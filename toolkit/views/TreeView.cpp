@@ -45,14 +45,15 @@ uint64_t NextWalk() {
 } // namespace
 
 struct TreeView::State {
-    struct Pending {
+    // A node whose children the walk is going through: the next child and whether they show.
+    struct Frame {
         TreeNode* Node;
-        TreeNode* Parent;
+        size_t Next;
         int32_t Depth;
         bool Shown;
     };
     // The walk's stack, kept so that its buffer is reused from frame to frame.
-    std::vector<Pending> Stack;
+    std::vector<Frame> Stack;
     uint64_t Walk = 0;
 };
 
@@ -202,27 +203,38 @@ void TreeView::Flatten() {
     };
 
     // One walk over every node: collapsed subtrees too, for the prefix column and the parents, but only
-    // expanded ones become rows.
-    auto& pending = s.Stack;
-    pending.clear();
-    for (auto it = m_nodes.rbegin(); it != m_nodes.rend(); ++it)
-        if (*it) pending.push_back({it->get(), nullptr, 0, true});
-    while (!pending.empty()) {
-        const auto [node, parent, depth, shown] = pending.back();
-        pending.pop_back();
-        if (node->m_visitStamp == walk) {
+    // expanded ones become rows. A node is handled when its parent's frame reaches it, so leaves (most
+    // nodes) never go on the stack; the parent is written then too, touching each node's memory once.
+    const auto reach = [&](TreeNode& node, TreeNode* parent, int32_t depth, bool shown) {
+        if (node.m_visitStamp == walk) {
             m_faults.Report("A tree node is reachable more than once (or from itself); it is shown once.");
-            continue;
+            return false;
         }
-        // The parent is written when the node is reached, so that each node's memory is touched once.
-        node->m_visitStamp = walk;
-        node->m_parent = parent;
-        node->m_parentStamp = walk;
-        if (shown) m_rows.push_back({node, depth});
-        if (node->Prefix && !node->Prefix->empty()) widest = std::max(widest, measure(*node));
-        const bool childrenShown = shown && node->IsExpanded;
-        for (auto it = node->Children.rbegin(); it != node->Children.rend(); ++it)
-            if (*it) pending.push_back({it->get(), node, depth + 1, childrenShown});
+        node.m_visitStamp = walk;
+        node.m_parent = parent;
+        if (shown) m_rows.push_back({&node, depth});
+        if (node.Prefix && !node.Prefix->empty()) widest = std::max(widest, measure(node));
+        return true;
+    };
+    auto& frames = s.Stack;
+    for (const auto& root : m_nodes) {
+        if (!root || !reach(*root, nullptr, 0, true)) continue;
+        frames.clear();
+        if (!root->Children.empty()) frames.push_back({root.get(), 0, 0, root->IsExpanded});
+        while (!frames.empty()) {
+            auto& frame = frames.back();
+            const auto& children = frame.Node->Children;
+            if (frame.Next >= children.size()) {
+                frames.pop_back();
+                continue;
+            }
+            TreeNode* child = children[frame.Next++].get();
+            if (frame.Next < children.size()) __builtin_prefetch(children[frame.Next].get());
+            const int32_t depth = frame.Depth + 1;
+            const bool shown = frame.Shown;
+            if (!child || !reach(*child, frame.Node, depth, shown)) continue;
+            if (!child->Children.empty()) frames.push_back({child, 0, depth, shown && child->IsExpanded});
+        }
     }
     m_prefixWidth = widest < 0 ? 0 : widest + PrefixGap;
 }
@@ -238,7 +250,7 @@ bool TreeView::IsAncestorOf(const TreeNode& ancestor, const TreeNode& node) {
     Flatten();
     // The parent links of the last walk; a cycle among them is cut by counting steps.
     const TreeNode* current = &node;
-    for (size_t steps = 0; steps <= m_rows.size() + 1 && current->m_parentStamp == m_state->Walk; ++steps) {
+    for (size_t steps = 0; steps <= m_rows.size() + 1 && current->m_visitStamp == m_state->Walk; ++steps) {
         current = current->m_parent;
         if (!current) return false;
         if (current == &ancestor) return true;
@@ -503,7 +515,7 @@ bool TreeView::OnKeyDown(const KeyEvent& e) {
         if (!m_selected) return false;
         if (m_selected->IsExpanded && !m_selected->Children.empty()) {
             SetExpanded(m_selected, false);
-        } else if (m_selected->m_parentStamp == m_state->Walk && m_selected->m_parent) {
+        } else if (m_selected->m_visitStamp == m_state->Walk && m_selected->m_parent) {
             SetSelectedNode(Shared(m_selected->m_parent));
         }
         return true;

@@ -8,7 +8,9 @@
 #include <Vantrel/TextBox.h>
 
 #include <vt/record.h>
+#include <vt/text.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -563,6 +565,65 @@ TEST_F(DataGridTest, InputBeforeTheNextLayoutSurvivesARemovedColumn) {
     Click(100, 37);
     Frame();
     EXPECT_EQ(grid->VisibleColumns().size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DataGridTest, LargeViewsSortAndFilterAsASimpleStableSortWould) {
+    // Large enough for the work to be split over threads; keys repeat so that stability shows.
+    const char* const cities[] = {"Zürich", "zurich", "Åre", "Aarhus", "Oslo", "oslo", "Ängelholm", "Bergen"};
+    for (int32_t i = 0; i < 40000; ++i)
+        Add("R" + std::to_string(i), cities[(i * 7) % 8], i % 97);
+    grid->Refresh();
+    const std::vector<std::pair<SortDirection, bool>> passes = {{SortDirection::Ascending, false},
+                                                                {SortDirection::Descending, false},
+                                                                {SortDirection::Ascending, true}};
+    for (const auto& [direction, filtered] : passes) {
+        grid->SetFilter("ref", 2, filtered ? "7" : "");
+        grid->ApplySort("city", direction, false, true);
+        std::vector<int32_t> expected;
+        for (int32_t i = 0; i < 40000; ++i)
+            if (!filtered || AsCargo(grid->Items()[static_cast<size_t>(i)]).Ref.back() == '7')
+                expected.push_back(i);
+        const int sign = direction == SortDirection::Ascending ? 1 : -1;
+        std::stable_sort(expected.begin(), expected.end(), [&](int32_t a, int32_t b) {
+            return vt::text::CompareCulture(AsCargo(grid->Items()[static_cast<size_t>(a)]).City,
+                                            AsCargo(grid->Items()[static_cast<size_t>(b)]).City, true) *
+                       sign <
+                   0;
+        });
+        ASSERT_EQ(grid->ViewCount(), static_cast<int32_t>(expected.size()));
+        for (size_t p = 0; p < expected.size(); ++p)
+            ASSERT_EQ(grid->ViewItemAt(static_cast<int32_t>(p)),
+                      grid->Items()[static_cast<size_t>(expected[p])])
+                << p;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DataGridTest, HorizontalScrollingMovesTheRowsButNotTheAccentBar) {
+    Fill(3);
+    grid->SetCanTick(true);
+    ref->Width = GridLength::Pixel(700);
+    grid->SetSelectedItem(grid->ViewItemAt(0));
+    grid->SetTicked(grid->ViewItemAt(0), true);
+    Frame();
+    ASSERT_TRUE(grid->ShowsHorizontalBar());
+    const auto accent = Theme::Current()->Colors.Accent;
+    const int y = static_cast<int>(RowY(0)) + 5; // below the check mark
+    const int tickBox = 20 + 16;
+    EXPECT_EQ(surface->PixelAt(tickBox, y), accent);
+    grid->SetHorizontalOffset(50);
+    Frame();
+    // The bar stays at the viewport's left edge; the checked tick box moved left out of view with its
+    // row.
+    EXPECT_EQ(surface->PixelAt(21, y), accent);
+    EXPECT_NE(surface->PixelAt(tickBox, y), accent);
 }
 
 } // namespace

@@ -225,6 +225,7 @@ private:
     std::vector<std::string> m_sortKeys;
     std::vector<uint64_t> m_sortPrefix;
     std::vector<char> m_sortKeyNull;
+    std::vector<char> m_keep;
     std::unordered_set<ViewItem> m_ticked;
     uint64_t m_ticksVersion = 0;
     mutable TickFigures m_figures;

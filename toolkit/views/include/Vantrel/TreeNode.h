@@ -27,27 +27,24 @@ public:
     TreeNode& operator=(const TreeNode&) = delete;
 
 private:
-    // (Declared first, with the fields every walk reads, so that a walk touches as few cache lines
-    // of each node as possible.)
+    // (Declared first, with the fields every walk reads, packed so that a walk touches as few cache
+    // lines of each node as possible.)
     friend class TreeView;
     // Bookkeeping of the tree's walks: the walk that last reached the node (so that a node reachable
     // twice, or from itself, is visited once) and the parent that walk found for it.
     uint64_t m_visitStamp = 0;
-    uint64_t m_parentStamp = 0;
     TreeNode* m_parent = nullptr;
+    // The font size and width of the prefix as last measured, and a fingerprint of its text: a walk
+    // measures again only a prefix that changed.
+    float m_measuredSize = -1;
+    float m_measuredWidth = 0;
+    uint64_t m_measuredPrefix = 0;
 
 public:
-    std::vector<std::shared_ptr<TreeNode>> Children;
     // Direct writes show at the next frame and raise nothing.
     bool IsExpanded = false;
     std::optional<std::string> Prefix;
-
-private:
-    // A fingerprint of the prefix as last measured, the font size and the width: a walk measures again
-    // only a prefix that changed.
-    uint64_t m_measuredPrefix = 0;
-    float m_measuredSize = -1;
-    float m_measuredWidth = 0;
+    std::vector<std::shared_ptr<TreeNode>> Children;
 
 public:
     std::string Text;
