@@ -2,6 +2,7 @@
 
 #include "Vantrel/Desktop/HostServiceNames.h"
 #include "Vantrel/Desktop/ZiverurAppManifest.h"
+#include "Vantrel/FrameDispatcher.h"
 #include "Vantrel/Label.h"
 #include "Vantrel/UiScene.h"
 

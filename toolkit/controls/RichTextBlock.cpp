@@ -3,7 +3,6 @@
 #include <Vantrel/GlyphFallback.h>
 #include <Vantrel/LinkLauncher.h>
 #include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
 
 #include <Vantrel/Gfx/Canvas.h>
 #include <Vantrel/Gfx/RoundRect.h>

@@ -1,4 +1,5 @@
 #include <Vantrel/Animation.h>
+#include <Vantrel/FrameDispatcher.h>
 #include <Vantrel/Theme.h>
 #include <Vantrel/UiScene.h>
 

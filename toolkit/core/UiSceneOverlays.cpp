@@ -1,3 +1,4 @@
+#include <Vantrel/FrameDispatcher.h>
 #include <Vantrel/UiScene.h>
 
 #include "core/SceneOverlays.h"

@@ -1,5 +1,6 @@
 #include "TestElements.h"
 
+#include <Vantrel/FrameDispatcher.h>
 #include <Vantrel/Gfx/Surface.h>
 #include <Vantrel/Theme.h>
 #include <Vantrel/UiScene.h>

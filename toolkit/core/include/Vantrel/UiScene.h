@@ -8,7 +8,6 @@
 // timing (TooltipState). The host calls Render once per frame and feeds input through the entry
 // points below; everything here runs on the frame thread.
 
-#include <Vantrel/FrameDispatcher.h>
 #include <Vantrel/KeyEvent.h>
 #include <Vantrel/KeyRepeat.h>
 #include <Vantrel/PointerEvent.h>
@@ -32,6 +31,8 @@ namespace Vantrel {
 namespace Gfx {
 class Canvas;
 }
+
+class FrameDispatcher;
 
 class UiScene : public std::enable_shared_from_this<UiScene> {
 public:
