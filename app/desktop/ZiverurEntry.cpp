@@ -9,6 +9,7 @@
 #include "Vantrel/HostThread.h"
 #include "Vantrel/ModuleShell.h"
 #include "Vantrel/ShellTrailStrip.h"
+#include "Vantrel/ToolkitControlTable.h"
 #include "Vantrel/UiScene.h"
 #include "Vantrel/VantrelHost.h"
 
@@ -78,6 +79,8 @@ int ZiverurEntry::Run(int argc, const char* const* argv) {
     vt::Environment::SetCommandLineArgs(argc, argv);
     // Every module shell of this process shows the breadcrumb trail of a page that carries one.
     ModuleShell::SetDefaultTrailStripSource(ShellTrailStrip::Source());
+    // The property inspector of this process reaches the toolkit's types through the control catalogue.
+    Generated::ToolkitControlTable::InstallInspectables();
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
         args.emplace_back(argv[i] ? argv[i] : "");
