@@ -595,12 +595,9 @@ def descriptor_line(var, name, full, base, kind, item, optional, cpp):
                "&typeid(%s)" % cpp if cpp else "nullptr"))
 
 
-def write_types_source(table):
-    src = os.path.basename(table.path)
-    headers = sorted({t.header for t in built_types(table)})
-    lines = [BANNER % src, "#include <typeinfo>", ""] + [include_line(h) for h in headers] + [
-        '#include "Vantrel/Generated/CatalogueTypes.h"', "",
-        "namespace Vantrel::Generated::Types {", ""]
+def write_descriptors(table):
+    """One constant descriptor per type; the element and item classes give theirs their typeid."""
+    lines = ["namespace Vantrel::Generated::Types {", ""]
     for t in built_types(table):
         kind = "Element" if t.kind == "element" else "Item"
         lines.append(descriptor_line(t.name, t.name, "Vantrel." + t.name, t.base, kind, None, False,
@@ -610,7 +607,7 @@ def write_types_source(table):
     for var, (name, full, kind, item, optional) in value_descriptors(table, False).items():
         lines.append(descriptor_line(var, name, full, None, kind, item, optional, None))
     lines += ["", "} // namespace Vantrel::Generated::Types", ""]
-    return "\n".join(lines)
+    return lines
 
 
 def write_controls_source(table):
@@ -618,10 +615,18 @@ def write_controls_source(table):
     built = built_types(table)
     headers = sorted({t.header for t in built} | {e[2] for e in built_enums(table)})
     items = sorted((t for t in built if t.kind == "item"), key=lambda t: t.name)
-    lines = [BANNER % src, "#include <memory>", "#include <vector>", ""] + \
+    descriptors = write_descriptors(table)
+    lines = [BANNER % src, "#include <cstdint>", "#include <memory>", "#include <typeinfo>", "#include <vector>", ""] + \
         [include_line(h) for h in headers] + [
-        '#include "Vantrel/Generated/CatalogueTypes.h"', "",
-        "namespace Vantrel::Generated {", "", "namespace {", ""]
+        '#include "Vantrel/Generated/CatalogueTypes.h"', ""] + descriptors + [
+        "namespace Vantrel::Generated {", "", "namespace {", "",
+        "template <class E> std::vector<vt::Object> EnumObjects(int32_t count) {",
+        "    std::vector<vt::Object> values;",
+        "    values.reserve(static_cast<size_t>(count));",
+        "    for (int32_t value = 0; value < count; ++value)",
+        "        values.emplace_back(static_cast<E>(value));",
+        "    return values;",
+        "}", ""]
     for name, pending, _, _ in table.controls:
         if not pending:
             lines.append("ElementRef Make%s() { return std::make_shared<::Vantrel::%s>(); }" % (name, name))
@@ -656,12 +661,15 @@ def write_controls_source(table):
               "std::span<const RowsSource* const> GeneratedSources() { return kSources; }", "",
               "std::vector<EnumValueList> GeneratedEnumValues() {",
               "    std::vector<EnumValueList> lists;"]
+    lines.append("    lists.reserve(%d);" % len(built_enums(table)))
     for name, pending, header, members, _ in table.enums:
         if pending:
             continue
+        # Members take the values 0, 1, 2 ... in declaration order; the first and last name them.
         cpp = "::Vantrel::" + name
-        values = ", ".join("vt::Object(%s::%s)" % (cpp, m) for m in members)
-        lines.append("    lists.push_back({&Types::%s, {%s}});" % (name, values))
+        lines.append("    static_assert(static_cast<int32_t>(%s::%s) == 0 && static_cast<int32_t>(%s::%s) == %d);"
+                     % (cpp, members[0], cpp, members[-1], len(members) - 1))
+        lines.append("    lists.push_back({&Types::%s, EnumObjects<%s>(%d)});" % (name, cpp, len(members)))
     lines += ["    return lists;", "}", "", "} // namespace Vantrel::Generated", ""]
     return "\n".join(lines)
 
@@ -757,7 +765,6 @@ def write_rows_source(table, group):
 def outputs(table, outdir):
     files = {
         os.path.join(outdir, "include", "Vantrel", "Generated", "CatalogueTypes.h"): lambda: write_types_header(table),
-        os.path.join(outdir, "src", "CatalogueTypes.cpp"): lambda: write_types_source(table),
         os.path.join(outdir, "src", "ToolkitControls.cpp"): lambda: write_controls_source(table),
     }
     for g in table.groups:

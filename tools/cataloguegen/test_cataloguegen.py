@@ -153,6 +153,8 @@ class Output(unittest.TestCase):
         self.assertNotIn("/out/src/ControlRowsMaps.cpp", files)
         controls = cataloguegen.write_controls_source(table)
         self.assertIn("MakeGrid", controls)
+        # The controls source defines every built type's descriptor, with its class for typeid.
+        self.assertIn('constinit const TypeDescriptor Grid{"Grid", "Vantrel.Grid", &UiElement', controls)
         self.assertNotIn("MakeMap", controls)
 
     def test_only_changed_files_are_rewritten(self):
