@@ -111,6 +111,25 @@ TEST(CatalogueRows, BaseRowsServeDerivedTypes) {
     EXPECT_EQ(layout.GetValue(Boxed(std::make_shared<SplitPane>())), vt::Object(ChildLayoutStyle::Slot));
 }
 
+TEST(CatalogueRows, SurfaceRowsServeTheCanvasInTheOrderTheyAreApplied) {
+    auto canvas = ToolkitControlTable::CreateElement("Canvas");
+    const auto& zoom = Markup(&Types::ZoomPanSurface, "Zoom");
+    const auto& minZoom = Markup(&Types::ZoomPanSurface, "MinZoom");
+    const auto& maxZoom = Markup(&Types::ZoomPanSurface, "MaxZoom");
+    minZoom.Setter(canvas, vt::Object(0.0f));
+    EXPECT_EQ(minZoom.Getter(canvas), vt::Object(0.01f));
+    maxZoom.Setter(canvas, vt::Object(4.0f));
+    zoom.Setter(canvas, vt::Object(9.0f));
+    maxZoom.Setter(canvas, vt::Object(10.0f));
+    EXPECT_EQ(zoom.Getter(canvas), vt::Object(4.0f));
+    minZoom.Setter(canvas, vt::Object(20.0f));
+    EXPECT_EQ(maxZoom.Getter(canvas), vt::Object(20.0f));
+
+    const auto& background = Markup(&Types::Panel, "Background");
+    EXPECT_NO_THROW(background.Getter(std::make_shared<Grid>()));
+    EXPECT_THROW(background.Getter(std::make_shared<SplitPane>()), vt::InvalidCastException);
+}
+
 TEST(CatalogueRows, ReadOnlyRowsRefuseWritesWithTheirName) {
     auto barcode = std::make_shared<Barcode>();
     try {
