@@ -62,9 +62,9 @@ std::shared_ptr<UiScene> BuildScreen(std::vector<AppEnvironment>& environments) 
     const char* groups[] = {"",       "Money",   "Money",   "Money",  "People",
                             "People", "Reports", "Reports", "Reports"};
     for (int i = 0; i < 9; ++i)
-        rail->Items().push_back({fmt::format("Destination {}", i + 1), groups[i],
-                                 i % 2 ? IconGlyph::Document : IconGlyph::History});
-    rail->Items().push_back({"Settings", "", IconGlyph::Settings, std::nullopt});
+        rail->AddItem({fmt::format("Destination {}", i + 1), groups[i],
+                       i % 2 ? IconGlyph::Document : IconGlyph::History});
+    rail->AddItem({"Settings", "", IconGlyph::Settings, std::nullopt});
     rail->SetBottomItemCount(1);
     rail->SetSelectedIndex(2);
     auto shell = std::make_shared<BenchShell>(rail);

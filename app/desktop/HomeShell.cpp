@@ -74,9 +74,11 @@ void HomeShell::RebuildRail() {
     auto& items = Nav()->Items();
     items.clear();
     for (const auto& page : m_formPages)
-        items.push_back({HomeForms::LabelFor(page->Path()), {}, IconGlyph::Document, std::nullopt});
+        items.push_back(std::make_shared<NavigationItem>(
+            NavigationItem{HomeForms::LabelFor(page->Path()), {}, IconGlyph::Document, std::nullopt}));
     if (m_formPages.empty())
-        items.push_back({std::string(GetStartedText), {}, IconGlyph::Cottage, std::nullopt});
+        items.push_back(std::make_shared<NavigationItem>(
+            NavigationItem{std::string(GetStartedText), {}, IconGlyph::Cottage, std::nullopt}));
 }
 
 void HomeShell::Select(int32_t index) {

@@ -199,7 +199,7 @@ int32_t ScreenWalk::Run(const ZiverurAppManifest& manifest, const ZiverurAppOpti
             shell = std::dynamic_pointer_cast<ModuleShell>(module->Shell());
             if (shell)
                 for (const auto& item : shell->Nav()->Items())
-                    names.push_back(item.Text);
+                    names.push_back(item->Text);
         } catch (...) {
             results.push_back(Failed(key, "(navigation)", std::current_exception()));
             continue;

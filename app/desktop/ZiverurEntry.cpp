@@ -7,6 +7,7 @@
 #include "Vantrel/Desktop/ZiverurAppComposition.h"
 #include "Vantrel/Desktop/ZiverurStartup.h"
 #include "Vantrel/HostThread.h"
+#include "Vantrel/ToolkitControlTable.h"
 #include "Vantrel/UiScene.h"
 #include "Vantrel/VantrelHost.h"
 
@@ -74,6 +75,8 @@ int ZiverurEntry::RunWindow(const ZiverurAppManifest& manifest, const ZiverurApp
 
 int ZiverurEntry::Run(int argc, const char* const* argv) {
     vt::Environment::SetCommandLineArgs(argc, argv);
+    // The property inspector of this process reaches the toolkit's types through the control catalogue.
+    Generated::ToolkitControlTable::InstallInspectables();
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
         args.emplace_back(argv[i] ? argv[i] : "");

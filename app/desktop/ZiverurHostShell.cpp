@@ -58,9 +58,11 @@ ZiverurHostShell::ZiverurHostShell(std::vector<std::shared_ptr<Vantrel::Applicat
     m_rail = std::make_shared<NavigationView>();
     m_rail->SetDisplayMode(NavigationDisplayMode::Compact);
     for (const auto& module : m_modules)
-        m_rail->Items().push_back({module->Label(), {}, module->Glyph(), std::nullopt});
+        m_rail->Items().push_back(std::make_shared<NavigationItem>(
+            NavigationItem{module->Label(), {}, module->Glyph(), std::nullopt}));
     if (m_settingsSurface) {
-        m_rail->Items().push_back({std::string(SettingsText), {}, IconGlyph::Settings, std::nullopt});
+        m_rail->Items().push_back(std::make_shared<NavigationItem>(
+            NavigationItem{std::string(SettingsText), {}, IconGlyph::Settings, std::nullopt}));
         m_rail->SetBottomItemCount(1);
     }
 
@@ -202,7 +204,7 @@ const std::string& ZiverurHostShell::AppBarTitle() const {
 std::vector<ZiverurHostShell::RailEntry> ZiverurHostShell::RailEntries() const {
     std::vector<RailEntry> entries;
     for (const auto& item : m_rail->Items())
-        entries.push_back({item.Text, item.Glyph});
+        entries.push_back({item->Text, item->Glyph});
     return entries;
 }
 

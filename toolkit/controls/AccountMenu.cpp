@@ -41,7 +41,7 @@ void MenuRow::OnClick() {
 // --- AccountMenu ----------------------------------------------------------------------------------
 
 AccountMenu::AccountMenu(AppBar* owner)
-    : m_owner(owner), m_avatar(std::make_shared<Avatar>()), m_nameLabel(std::make_shared<Label>()),
+    : m_owner(owner), m_avatar(std::make_shared<Vantrel::Avatar>()), m_nameLabel(std::make_shared<Label>()),
       m_emailLabel(std::make_shared<Label>()), m_roleBadge(std::make_shared<Badge>()),
       m_companyProfile(std::make_shared<MenuRow>("Company profile", IconGlyph::Document)),
       m_signOut(std::make_shared<MenuRow>("Sign out", IconGlyph::None)) {

@@ -74,7 +74,8 @@ void DropDownButton::OnPointerDown(const PointerEvent& e) {
     auto scene = Scene();
     if (!scene) return;
     auto self = std::static_pointer_cast<DropDownButton>(shared_from_this());
-    auto menu = SceneOverlays::BuildAnchoredMenu(m_items, self, m_fontSize);
+    auto menu = SceneOverlays::BuildAnchoredMenu(vt::ReadOnlyList<std::shared_ptr<MenuItem>>(m_items), self,
+                                                 m_fontSize);
     if (!menu) return;
     m_isOpen = true;
     std::weak_ptr<DropDownButton> weak = self;

@@ -151,4 +151,9 @@ std::string_view IconGlyphMemberName(IconGlyph glyph) {
     return MemberNames[static_cast<std::size_t>(value)];
 }
 
+std::string ToString(IconGlyph glyph) {
+    std::string_view name = IconGlyphMemberName(glyph);
+    return name.empty() ? std::to_string(static_cast<int32_t>(glyph)) : std::string(name);
+}
+
 } // namespace Vantrel

@@ -40,14 +40,13 @@ std::shared_ptr<NavigationView> ModuleShell::RailFromDocument(const ShellDescrip
     auto rail = std::make_shared<NavigationView>();
     rail->SetShowModeToggle(showModeToggle);
     rail->SetDisplayMode(mode);
-    auto& items = rail->Items();
     for (const auto& lead : description->Lead)
-        items.push_back({lead.Label.value_or(std::string()), {}, GlyphNamed(lead.Glyph), std::nullopt});
+        rail->AddItem({lead.Label.value_or(std::string()), {}, GlyphNamed(lead.Glyph), std::nullopt});
     for (const auto& entry : description->Sections)
-        items.push_back({entry.Text.value_or(std::string()), entry.Group.value_or(std::string()),
-                         GlyphNamed(entry.Glyph), std::nullopt});
+        rail->AddItem({entry.Text.value_or(std::string()), entry.Group.value_or(std::string()),
+                       GlyphNamed(entry.Glyph), std::nullopt});
     for (const auto& entry : description->Bottom)
-        items.push_back({entry.Text.value_or(std::string()), {}, GlyphNamed(entry.Glyph), std::nullopt});
+        rail->AddItem({entry.Text.value_or(std::string()), {}, GlyphNamed(entry.Glyph), std::nullopt});
     rail->SetBottomItemCount(description->Bottom.Count());
     return rail;
 }
@@ -69,7 +68,8 @@ std::optional<std::string> ModuleShell::SelectedDestination() const {
     const int32_t index = m_nav->SelectedIndex();
     if (index < 0 || index == m_actionRowIndex || static_cast<size_t>(index) >= m_nav->Items().size())
         return std::nullopt;
-    return m_nav->Items()[static_cast<size_t>(index)].Text;
+    const auto& item = m_nav->Items()[static_cast<size_t>(index)];
+    return item ? std::optional<std::string>(item->Text) : std::nullopt;
 }
 
 void ModuleShell::SetRailExpanded(bool value) {
@@ -81,7 +81,7 @@ void ModuleShell::SetRailExpanded(bool value) {
 bool ModuleShell::SelectDestination(std::string_view caption) {
     const auto& items = m_nav->Items();
     for (size_t i = 0; i < items.size(); ++i) {
-        if (items[i].Text == caption) {
+        if (items[i] && items[i]->Text == caption) {
             m_nav->SetSelectedIndex(static_cast<int32_t>(i));
             return true;
         }

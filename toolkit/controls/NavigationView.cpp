@@ -25,9 +25,18 @@ constexpr float WheelStep = 40;
 constexpr float ThumbMinimum = 24;
 constexpr float HeadingTracking = 1.2f;
 
-bool StartsGroup(const std::vector<NavigationItem>& items, size_t i) {
-    if (items[i].Group.empty()) return false;
-    return i == 0 || items[i - 1].Group != items[i].Group;
+const std::string& GroupOf(const std::vector<std::shared_ptr<NavigationItem>>& items, size_t i) {
+    static const std::string none;
+    return items[i] ? items[i]->Group : none;
+}
+
+bool StartsGroup(const std::vector<std::shared_ptr<NavigationItem>>& items, size_t i) {
+    if (GroupOf(items, i).empty()) return false;
+    return i == 0 || GroupOf(items, i - 1) != GroupOf(items, i);
+}
+
+std::optional<std::string> TextOf(const std::vector<std::shared_ptr<NavigationItem>>& items, size_t i) {
+    return items[i] ? std::optional<std::string>(items[i]->Text) : std::nullopt;
 }
 
 } // namespace
@@ -154,9 +163,9 @@ void NavigationView::Layout() {
     y = runTop - m_scrollOffset;
     for (size_t i = 0; i < middleItems; ++i) {
         auto& row = Children()[lead + i];
-        row->SetTooltip(compact ? std::optional<std::string>(m_items[i].Text) : std::nullopt);
+        row->SetTooltip(compact ? TextOf(m_items, i) : std::nullopt);
         if (StartsGroup(m_items, i)) {
-            m_groupHeadings.push_back({m_items[i].Group, {b.Left, y, b.Right, y + groupGap}});
+            m_groupHeadings.push_back({GroupOf(m_items, i), {b.Left, y, b.Right, y + groupGap}});
             y += groupGap;
         }
         const bool overlaps = y + m_itemHeight > m_viewport.Top && y < m_viewport.Bottom;
@@ -165,8 +174,7 @@ void NavigationView::Layout() {
     }
     y = std::max(pinnedTop, runTop);
     for (size_t k = end; k < Children().size(); ++k) {
-        Children()[k]->SetTooltip(compact ? std::optional<std::string>(m_items[k - lead].Text)
-                                          : std::nullopt);
+        Children()[k]->SetTooltip(compact ? TextOf(m_items, k - lead) : std::nullopt);
         slots[k] = rowRect(y);
         y += m_itemHeight;
     }

@@ -43,7 +43,8 @@ void NavigationView::ItemRow::Update(float dt) {
 void NavigationView::ItemRow::OnDraw(Gfx::Canvas& canvas) {
     const auto& items = m_owner->Items();
     if (m_index < 0 || static_cast<size_t>(m_index) >= items.size()) return;
-    const auto& item = items[static_cast<size_t>(m_index)];
+    if (!items[static_cast<size_t>(m_index)]) return;
+    const auto& item = *items[static_cast<size_t>(m_index)];
     const auto& theme = CurrentTheme();
     const auto& colors = theme.Colors;
     const auto& b = Bounds();

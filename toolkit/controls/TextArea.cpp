@@ -134,6 +134,11 @@ int32_t TextArea::RowOf(int32_t index) {
     return m_layout->RowOf(index);
 }
 
+float TextArea::TextColumnWidthForTest() const {
+    const auto font = EditorFont();
+    return Bounds().Right - Padding - TextX(font);
+}
+
 uint64_t TextArea::LinesLaidOut() const {
     return m_layout->LinesLaidOut();
 }

@@ -13,6 +13,9 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from generated_files import write_outputs  # noqa: E402
+
 GENERATOR = "tools/relaygen/relaygen.py"
 
 # Scalar type words and the C++ type each one becomes.
@@ -703,21 +706,6 @@ def outputs(table, outdir):
     return files
 
 
-def write_if_changed(path, text):
-    try:
-        with open(path, encoding="utf-8") as f:
-            if f.read() == text:
-                return False
-    except FileNotFoundError:
-        pass
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    temp = path + ".tmp"
-    with open(temp, "w", encoding="utf-8", newline="\n") as f:
-        f.write(text)
-    os.replace(temp, path)
-    return True
-
-
 def load(path):
     try:
         with open(path, encoding="utf-8") as f:
@@ -744,17 +732,7 @@ def main(argv):
     if listing:
         sys.stdout.write(";".join(sorted(files)))
         return 0
-    for file, make in files.items():
-        write_if_changed(file, make())
-    # Files of ports that have left the table would otherwise linger and keep compiling.
-    for root in (os.path.join(outdir, "include"), os.path.join(outdir, "src")):
-        for folder, _, names in os.walk(root):
-            for name in names:
-                full = os.path.join(folder, name)
-                if full not in files:
-                    os.remove(full)
-    with open(os.path.join(outdir, "relaygen.stamp"), "w", encoding="utf-8") as f:
-        f.write("%d files\n" % len(files))
+    write_outputs(files, outdir, "relaygen.stamp")
     return 0
 
 

@@ -10,6 +10,7 @@
 //   - the VT_RECORD and VT_ENUM macros, found through VtTypeFullName(vt::detail::TypeTag<T>).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -140,6 +141,23 @@ template <class T>
 requires HasTypeName<T>
 struct TypeNameOf<std::shared_ptr<T>> {
     static std::string Get() { return std::string(TypeName<T>()); }
+};
+
+// Callbacks are named as .NET's delegates: System.Action`2[A,B], System.Func`2[A,R].
+template <class R, class... Args>
+requires(HasTypeName<std::remove_cvref_t<Args>>&&...) &&
+    (std::is_void_v<R> || HasTypeName<R>)struct TypeNameOf<std::function<R(Args...)>> {
+    static std::string Get() {
+        std::string names;
+        ((names += (names.empty() ? "" : ",") + std::string(TypeName<std::remove_cvref_t<Args>>())), ...);
+        if constexpr (std::is_void_v<R>) {
+            if constexpr (sizeof...(Args) == 0) return "System.Action";
+            return "System.Action`" + std::to_string(sizeof...(Args)) + "[" + names + "]";
+        } else {
+            names += (names.empty() ? "" : ",") + std::string(TypeName<R>());
+            return "System.Func`" + std::to_string(sizeof...(Args) + 1) + "[" + names + "]";
+        }
+    }
 };
 
 } // namespace vt

@@ -86,7 +86,7 @@ public:
 std::shared_ptr<NavigationView> Rail(std::vector<std::string> captions) {
     auto rail = std::make_shared<NavigationView>();
     for (auto& caption : captions)
-        rail->Items().push_back({caption, {}, IconGlyph::App, std::nullopt});
+        rail->AddItem({caption, {}, IconGlyph::App, std::nullopt});
     return rail;
 }
 
@@ -254,11 +254,13 @@ TEST_F(ModuleShellTest, GoldenExpandedAndCollapsedRail) {
     auto rail = std::make_shared<NavigationView>();
     rail->SetHeader("Accounting");
     rail->SetShowModeToggle(true);
-    rail->Items() = {{"Dashboard", "", IconGlyph::Apps, std::nullopt},
-                     {"Invoices", "Money", IconGlyph::Document, std::nullopt},
-                     {"Payments", "Money", IconGlyph::History, std::nullopt},
-                     {"customers", "People", IconGlyph::None, std::nullopt},
-                     {"Settings", "", IconGlyph::Settings, std::nullopt}};
+    for (NavigationItem item :
+         std::vector<NavigationItem>{{"Dashboard", "", IconGlyph::Apps, std::nullopt},
+                                     {"Invoices", "Money", IconGlyph::Document, std::nullopt},
+                                     {"Payments", "Money", IconGlyph::History, std::nullopt},
+                                     {"customers", "People", IconGlyph::None, std::nullopt},
+                                     {"Settings", "", IconGlyph::Settings, std::nullopt}})
+        rail->AddItem(std::move(item));
     rail->SetBottomItemCount(1);
     rail->SetSelectedIndex(1);
     auto shell = std::make_shared<TestShell>(rail);
@@ -287,11 +289,11 @@ TEST(ModuleShellRail, RailFromDocumentOrdersLeadSectionsAndBottom) {
     description.Lead = std::vector<ShellHeaderAction>{{"new", "New", "Plus"}};
     auto rail = ModuleShell::RailFromDocument(&description, NavigationDisplayMode::Compact, true);
     ASSERT_EQ(rail->Items().size(), 4u);
-    EXPECT_EQ(rail->Items()[0].Text, "New");
-    EXPECT_EQ(rail->Items()[0].Glyph, IconGlyph::Plus);
-    EXPECT_EQ(rail->Items()[1].Group, "Money");
-    EXPECT_EQ(rail->Items()[2].Glyph, IconGlyph::None);
-    EXPECT_EQ(rail->Items()[3].Group, "");
+    EXPECT_EQ(rail->Items()[0]->Text, "New");
+    EXPECT_EQ(rail->Items()[0]->Glyph, IconGlyph::Plus);
+    EXPECT_EQ(rail->Items()[1]->Group, "Money");
+    EXPECT_EQ(rail->Items()[2]->Glyph, IconGlyph::None);
+    EXPECT_EQ(rail->Items()[3]->Group, "");
     EXPECT_EQ(rail->BottomItemCount(), 1);
     EXPECT_TRUE(rail->ShowModeToggle());
     EXPECT_EQ(rail->DisplayMode(), NavigationDisplayMode::Compact);

@@ -13,7 +13,8 @@ class NavigationViewTest : public PanelsScene {
 protected:
     std::shared_ptr<NavigationView> MakeRail(std::vector<NavigationItem> items, float height = 300) {
         auto rail = std::make_shared<NavigationView>();
-        rail->Items() = std::move(items);
+        for (auto& item : items)
+            rail->Items().push_back(std::make_shared<NavigationItem>(std::move(item)));
         return Add(rail, Gfx::Rect::FromXYWH(0, 0, 220, height));
     }
     static std::vector<NavigationItem> Plain(int count) {

@@ -17,7 +17,7 @@ public:
     explicit FakeModuleShell(std::vector<std::string> destinations)
         : ModuleShell(std::make_shared<NavigationView>()), m_host(std::make_shared<Panel>()) {
         for (auto& text : destinations)
-            Nav()->Items().push_back({std::move(text), {}, IconGlyph::Document, std::nullopt});
+            Nav()->AddItem({std::move(text), {}, IconGlyph::Document, std::nullopt});
         SetRows({GridLength::Star()});
         Add(Nav(), 0, 0);
         Add(m_host, 0, 1);

@@ -36,7 +36,7 @@ protected:
     static std::vector<std::string> Rail(const HomeShell& shell) {
         std::vector<std::string> captions;
         for (const auto& item : shell.Nav()->Items())
-            captions.push_back(item.Text);
+            captions.push_back(item->Text);
         return captions;
     }
 
@@ -90,7 +90,7 @@ TEST_F(HomeTest, EmptyFolderShowsGetStartedAndTheAskPage) {
     vt::Directory::CreateDirectory(Forms());
     auto shell = std::make_shared<HomeShell>(Forms());
     EXPECT_EQ(Rail(*shell), (std::vector<std::string>{"Get started"}));
-    EXPECT_EQ(shell->Nav()->Items()[0].Glyph, IconGlyph::Cottage);
+    EXPECT_EQ(shell->Nav()->Items()[0]->Glyph, IconGlyph::Cottage);
     EXPECT_EQ(shell->CurrentPage(), shell->AskPage());
     EXPECT_EQ(shell->SelectedDestination(), "Get started");
 

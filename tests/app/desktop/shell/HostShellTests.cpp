@@ -30,7 +30,7 @@ using testing::RailModule;
 std::vector<std::string> Captions(const NavigationView& rail) {
     std::vector<std::string> captions;
     for (const auto& item : rail.Items())
-        captions.push_back(item.Text);
+        captions.push_back(item->Text);
     return captions;
 }
 
@@ -41,7 +41,7 @@ TEST(HostShellTest, RailHoldsModulesThenSettingsAtTheBottom) {
         settings, std::nullopt);
     const auto& rail = *host.Rail();
     EXPECT_EQ(Captions(rail), (std::vector<std::string>{"Home", "Accounting", "Settings"}));
-    EXPECT_EQ(rail.Items()[2].Glyph, IconGlyph::Settings);
+    EXPECT_EQ(rail.Items()[2]->Glyph, IconGlyph::Settings);
     EXPECT_EQ(rail.BottomItemCount(), 1);
     EXPECT_EQ(rail.DisplayMode(), NavigationDisplayMode::Compact);
     EXPECT_EQ(host.AppBar()->InstallName(), "Carrowen");
@@ -142,7 +142,7 @@ TEST_F(HostAppTest, DesktopRailOpensOnHomeWithSettingsLast) {
     const auto& host = *m_app->Host();
     EXPECT_EQ(Captions(*host.Rail()),
               (std::vector<std::string>{"Home", "Ziverur", "Accounting", "Chat", "Settings"}));
-    EXPECT_EQ(host.Rail()->Items()[0].Glyph, IconGlyph::Cottage);
+    EXPECT_EQ(host.Rail()->Items()[0]->Glyph, IconGlyph::Cottage);
     EXPECT_EQ(host.Mounted()->Key(), "home");
     EXPECT_EQ(host.Footer()->Text(), "Home \u00b7 Get started");
 }

@@ -49,7 +49,7 @@ public:
     explicit AccountMenu(AppBar* owner);
 
     AppBar* Owner() const { return m_owner; }
-    const std::shared_ptr<Avatar>& MenuAvatar() const { return m_avatar; }
+    const std::shared_ptr<Vantrel::Avatar>& Avatar() const { return m_avatar; }
     const std::shared_ptr<Label>& NameLabel() const { return m_nameLabel; }
     const std::shared_ptr<Label>& EmailLabel() const { return m_emailLabel; }
     const std::shared_ptr<Badge>& RoleBadge() const { return m_roleBadge; }
@@ -65,7 +65,7 @@ public:
 
 private:
     AppBar* m_owner;
-    std::shared_ptr<Avatar> m_avatar;
+    std::shared_ptr<Vantrel::Avatar> m_avatar;
     std::shared_ptr<Label> m_nameLabel;
     std::shared_ptr<Label> m_emailLabel;
     std::shared_ptr<Badge> m_roleBadge;

@@ -32,6 +32,9 @@ public:
     vt::Event<> Clicked;
 
     const std::shared_ptr<Vantrel::Avatar>& Avatar() const { return m_avatar; }
+    // The signed-in user's name, which the avatar shows.
+    const std::string& UserName() const { return m_avatar->Name(); }
+    void SetUserName(std::string value) { m_avatar->SetName(std::move(value)); }
     bool Compact() const { return m_compact; }
     void SetCompact(bool value) { m_compact = value; }
     // 56 when compact, else the name's width in the regular font at 13 (rounded up) plus 64.

@@ -36,6 +36,8 @@ public:
     vt::Event<int32_t> ItemClicked;
 
     // The trail segments, root first; the last one is the current location.
+    // The crumbs' texts, root first; markup fills the list in place.
+    std::vector<std::string>& Items() { return m_items; }
     const std::vector<std::string>& Items() const { return m_items; }
     void SetItems(std::vector<std::string> value);
     float FontSize() const { return m_fontSize; }

@@ -22,8 +22,12 @@ public:
     // Shown before the chevron.
     const std::string& Text() const { return m_text; }
     void SetText(std::string value) { m_text = std::move(value); }
-    const vt::ReadOnlyList<std::shared_ptr<MenuItem>>& Items() const { return m_items; }
-    void SetItems(vt::ReadOnlyList<std::shared_ptr<MenuItem>> value) { m_items = std::move(value); }
+    // The button's own list of menu items, which markup fills in place.
+    std::vector<std::shared_ptr<MenuItem>>& Items() { return m_items; }
+    const std::vector<std::shared_ptr<MenuItem>>& Items() const { return m_items; }
+    void SetItems(vt::ReadOnlyList<std::shared_ptr<MenuItem>> value) {
+        m_items = value.IsNull() ? std::vector<std::shared_ptr<MenuItem>>() : value.Vector();
+    }
     float FontSize() const { return m_fontSize; }
     void SetFontSize(float value) { m_fontSize = value; }
     bool IsOpen() const { return m_isOpen; }
@@ -38,7 +42,7 @@ public:
 
 private:
     std::string m_text;
-    vt::ReadOnlyList<std::shared_ptr<MenuItem>> m_items;
+    std::vector<std::shared_ptr<MenuItem>> m_items;
     float m_fontSize = 13;
     bool m_isOpen = false;
     float m_hoverProgress = 0;

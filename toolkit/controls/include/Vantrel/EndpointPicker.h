@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <vt/type_name.h>
 
 namespace Vantrel {
 
@@ -136,3 +137,6 @@ private:
 };
 
 } // namespace Vantrel
+
+VT_TYPE_NAME(Vantrel::EndpointValue)
+VT_TYPE_NAME(Vantrel::EndpointKind)

@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+
+#include "vt/type_name.h"
 
 namespace Vantrel {
 
@@ -149,4 +152,9 @@ std::span<const std::string_view> IconGlyphMemberNames();
 // The member name of a value, or empty for a value outside the enumeration.
 std::string_view IconGlyphMemberName(IconGlyph glyph);
 
+// The member name, or the number for a value outside the enumeration (as an enum prints).
+std::string ToString(IconGlyph glyph);
+
 } // namespace Vantrel
+
+VT_TYPE_NAME(Vantrel::IconGlyph)

@@ -17,6 +17,7 @@
 #include <string>
 #include <variant>
 #include <vector>
+#include <vt/type_name.h>
 
 namespace Vantrel {
 
@@ -104,3 +105,5 @@ private:
 };
 
 } // namespace Vantrel
+
+VT_TYPE_NAME(Vantrel::LookupRow)

@@ -61,8 +61,12 @@ public:
     void SetSelectedIndex(int32_t value);
     const std::string& Header() const { return m_header; }
     void SetHeader(std::string value) { m_header = std::move(value); }
-    std::vector<NavigationItem>& Items() { return m_items; }
-    const std::vector<NavigationItem>& Items() const { return m_items; }
+    // The view's own list of items, which markup fills in place.
+    std::vector<std::shared_ptr<NavigationItem>>& Items() { return m_items; }
+    void AddItem(NavigationItem item) {
+        m_items.push_back(std::make_shared<NavigationItem>(std::move(item)));
+    }
+    const std::vector<std::shared_ptr<NavigationItem>>& Items() const { return m_items; }
     NavigationDisplayMode DisplayMode() const { return m_displayMode; }
     // Raises DisplayModeChanged when the mode really changes.
     void SetDisplayMode(NavigationDisplayMode value);
@@ -114,7 +118,7 @@ private:
 
     int32_t m_selectedIndex = 0;
     std::string m_header;
-    std::vector<NavigationItem> m_items;
+    std::vector<std::shared_ptr<NavigationItem>> m_items;
     std::vector<GroupHeading> m_groupHeadings;
     NavigationDisplayMode m_displayMode = NavigationDisplayMode::Expanded;
     float m_expandedWidth = 220;

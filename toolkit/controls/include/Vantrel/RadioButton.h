@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <vt/type_name.h>
 
 namespace Vantrel {
 
@@ -88,3 +89,5 @@ private:
 };
 
 } // namespace Vantrel
+
+VT_TYPE_NAME(Vantrel::RadioGroup)

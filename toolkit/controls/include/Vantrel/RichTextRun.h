@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vt/type_name.h>
 
 namespace Vantrel {
 
@@ -31,3 +32,5 @@ std::string ToString(const RichTextRun& run);
 std::ostream& operator<<(std::ostream& stream, const RichTextRun& run);
 
 } // namespace Vantrel
+
+VT_TYPE_NAME(Vantrel::RichTextRun)

@@ -6,6 +6,7 @@
 
 #include <Vantrel/Panel.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace Vantrel {
@@ -23,7 +24,8 @@ public:
     void SetContent(std::shared_ptr<UiElement> value);
     // Clamped to the scrollable range and rounded to whole pixels at the next layout.
     float ScrollOffset() const { return m_scrollOffset; }
-    void SetScrollOffset(float value) { m_scrollOffset = value; }
+    // Raised to at least 0; layout applies the upper bound.
+    void SetScrollOffset(float value) { m_scrollOffset = std::max(0.0f, value); }
     // Pixels per wheel step.
     float ScrollSpeed() const { return m_scrollSpeed; }
     void SetScrollSpeed(float value) { m_scrollSpeed = value; }

@@ -164,6 +164,11 @@ public:
     int32_t RowOf(int32_t index);
     // Logical lines broken into rows so far; an edit adds only the lines it touched.
     uint64_t LinesLaidOut() const;
+    // Layout state for tests: the visual rows (brought up to date first), the width left for text
+    // beside the gutter, and the caret.
+    int32_t VisualRowCountForTest() { return static_cast<int32_t>(Rows().size()); }
+    float TextColumnWidthForTest() const;
+    int32_t CaretForTest() const { return m_core.Caret(); }
 
     // The new text after every change.
     vt::Event<std::string> TextChanged;

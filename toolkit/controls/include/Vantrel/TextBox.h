@@ -29,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <vt/type_name.h>
 
 namespace Vantrel {
 
@@ -147,3 +148,5 @@ private:
 };
 
 } // namespace Vantrel
+
+VT_TYPE_NAME_AS(Vantrel::TextBox::HighlightSpan, "Vantrel.TextBox+HighlightSpan")

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vt/type_name.h>
 
 namespace Vantrel {
 
@@ -26,3 +27,5 @@ struct TextSpan {
 std::ostream& operator<<(std::ostream& stream, const TextSpan& span);
 
 } // namespace Vantrel
+
+VT_TYPE_NAME(Vantrel::TextSpan)

@@ -66,6 +66,8 @@ public:
     const Item& operator[](size_t index) const;
     const_iterator begin() const { return m_items.begin(); }
     const_iterator end() const { return m_items.end(); }
+    // The children themselves, in order.
+    const std::vector<Item>& Items() const { return m_items; }
 
     // Grows on every add, insert, remove and clear.
     uint64_t Version() const { return m_version; }
@@ -252,3 +254,5 @@ private:
 };
 
 } // namespace Vantrel
+
+VT_TYPE_NAME(Vantrel::UiElement)

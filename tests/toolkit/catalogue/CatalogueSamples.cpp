@@ -1,0 +1,43 @@
+#include "CatalogueSamples.h"
+
+#include "Vantrel/AccountMenu.h"
+#include "Vantrel/AppBar.h"
+#include "Vantrel/BreadcrumbStrip.h"
+#include "Vantrel/BreadcrumbTrail.h"
+#include "Vantrel/Generated/CatalogueTypes.h"
+#include "Vantrel/InspectableTypes.h"
+
+namespace Vantrel::Testing {
+
+using Generated::ToolkitControlTable;
+namespace Types = Generated::Types;
+
+namespace {
+vt::Object Boxed(std::shared_ptr<UiElement> element) {
+    return element ? vt::Object(std::move(element)) : vt::Object();
+}
+} // namespace
+
+vt::Object SampleOf(TypeHandle type) {
+    for (const auto& factory : ToolkitControlTable::ItemFactories())
+        if (factory.ItemType == type) return factory.Create();
+    if (type == &Types::ModuleShell) return Boxed(std::make_shared<SampleShell>());
+    if (type == &Types::BreadcrumbStrip)
+        return Boxed(std::make_shared<BreadcrumbStrip>(std::make_shared<BreadcrumbTrail>()));
+    if (type == &Types::AccountMenu) return Boxed(std::make_shared<AppBar>()->Menu());
+    if (type == &Types::MenuRow) return Boxed(std::make_shared<AppBar>()->Menu()->CompanyProfile());
+    // The row of the type itself first, else the first control derived from it.
+    for (const auto& row : ToolkitControlTable::Controls())
+        if (row.ElementType == type) return Boxed(row.Factory());
+    for (const auto& row : ToolkitControlTable::Controls())
+        if (row.ElementType->DerivesFrom(type)) return Boxed(row.Factory());
+    return vt::Object();
+}
+
+vt::Object StrangerTo(TypeHandle type) {
+    for (const auto& row : ToolkitControlTable::Controls())
+        if (!row.ElementType->DerivesFrom(type)) return Boxed(row.Factory());
+    return vt::Object();
+}
+
+} // namespace Vantrel::Testing
