@@ -1,6 +1,7 @@
 #include "Vantrel/Desktop/InstallConnection.h"
 
 #include "Vantrel/Application/AddressRules.h"
+#include "Vantrel/Desktop/ProductSettings.h"
 
 #include "vt/http.h"
 #include "vt/json_bind.h"
@@ -100,13 +101,15 @@ std::string InstallConnection::NormalizeHost(std::optional<std::string_view> add
     std::string given(address.value_or(std::string_view{}));
     std::string text = vt::text::Trim(given);
     if (text.empty())
-        throw vt::ArgumentException(fmt::format("Enter your install's address, for example {}.", ExampleHost),
-                                    "address");
+        throw vt::ArgumentException(
+            fmt::format("Enter your install's address, for example {}.", ProductSettings::ExampleHost()),
+            "address");
     if (text.find("://") == std::string::npos) text = "https://" + text;
     auto uri = vt::Uri::TryCreate(text, vt::UriKind::Absolute);
     if (!uri || uri->Host().empty() || uri->Host().find('.') == std::string::npos)
         throw vt::ArgumentException(
-            fmt::format("'{}' is not an address. Enter it like {}.", given, ExampleHost), "address");
+            fmt::format("'{}' is not an address. Enter it like {}.", given, ProductSettings::ExampleHost()),
+            "address");
     std::string host = vt::text::ToLowerInvariant(uri->Host());
     if (!uri->IsDefaultPort()) host += ":" + std::to_string(uri->Port());
     return host;

@@ -4,6 +4,7 @@
 #include "Vantrel/Desktop/InstallConnectionStore.h"
 #include "Vantrel/Desktop/InstallEnvironments.h"
 #include "Vantrel/Desktop/ProcessVariables.h"
+#include "Vantrel/Desktop/ProductSettings.h"
 #include "Vantrel/Desktop/ProfileHostSettings.h"
 #include "Vantrel/Identity/MsalSignInSession.h"
 
@@ -316,7 +317,7 @@ vt::Task<> InstallStart::ListAsync(std::shared_ptr<InstallStart> self,
     }
     self->Show(InstallStep::Busy, Text(FindingCompanies));
     auto companies =
-        co_await CompanyDirectory::ListAsync(self->m_http, token, std::string(CompanyDirectory::Address))
+        co_await CompanyDirectory::ListAsync(self->m_http, token, ProductSettings::RegistryAddress())
             .ConfigureAwait(false);
     const bool any = !companies.empty();
     {

@@ -1,4 +1,5 @@
 #include "Vantrel/Desktop/StartScreen.h"
+#include "Vantrel/Desktop/ProductSettings.h"
 
 #include <Vantrel/Label.h>
 #include <Vantrel/TextBlock.h>
@@ -28,7 +29,7 @@ StartScreen::StartScreen(std::string appTitle, std::shared_ptr<InstallStart> sta
     Children().Add(m_column);
 
     m_addressBox = std::make_shared<TextBox>();
-    m_addressBox->SetPlaceholder(std::string(InstallConnection::ExampleHost));
+    m_addressBox->SetPlaceholder(ProductSettings::ExampleHost());
     m_addressBox->SetBounds({0, 0, 0, 32});
     m_submitted = m_addressBox->Submitted.Subscribe([this](const std::string& text) {
         Run([text](InstallStart& flow) { return flow.ConnectAsync(text); });

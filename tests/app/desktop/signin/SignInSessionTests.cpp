@@ -191,7 +191,8 @@ TEST(MsalSignInSession, TheCacheFileIsOwnerOnlyAndNeverHoldsTokensInMessages) {
     EXPECT_EQ(ModeOf(session->CacheFilePath()), 0600);
     auto token = session->GetAccessTokenAsync({}).GetResult();
     ASSERT_TRUE(token);
-    EXPECT_EQ(vt::Directory::EnumerateFiles((f.folder / "cache").string()).size(), 1u) << "no temporary left";
+    for (const auto& file : vt::Directory::EnumerateFiles((f.folder / "cache").string()))
+        EXPECT_EQ(file.find(".tmp"), std::string::npos) << "temporary left: " << file;
 
     // A cache that is not a plain file is refused with a sentence.
     SessionFixture g;

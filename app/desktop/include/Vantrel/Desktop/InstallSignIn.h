@@ -65,8 +65,6 @@ class InstallSignIn final {
 public:
     InstallSignIn() = delete;
 
-    // The company finder's public client registration (a product setting).
-    static constexpr std::string_view FinderClientId = "5b0c9a51-7e0d-4f6e-9c1a-2f7c3c6a8d42";
     static constexpr std::string_view CacheFileName = "carrowen_token_cache.bin";
     static constexpr std::string_view KeychainService = "com.carrowen.tokencache";
 
