@@ -94,6 +94,17 @@ InstallSessionTokens::For(std::shared_ptr<IInstallSession> session) {
     return std::make_shared<InstallSessionTokens>(std::move(session));
 }
 
+InstallSessionSignIn::InstallSessionSignIn(std::shared_ptr<MsalInstallSession> session)
+    : m_session(std::move(session)) {
+    vt::ArgumentException::ThrowIfNull(m_session, "session");
+}
+
+vt::Task<> InstallSessionSignIn::SignInAsync(vt::CancellationToken cancellation) {
+    auto signIn = m_session->SignInSession();
+    auto registration = cancellation.Register([signIn] { signIn->CancelSignIn(); });
+    co_await signIn->SignInAsync();
+}
+
 SignInOptions InstallSignIn::Cached(const ZiverurAppOptions& options, std::string clientId,
                                     std::string authority, std::vector<std::string> scopes) {
     SignInOptions result{.ClientId = std::move(clientId),

@@ -2,6 +2,8 @@
 
 #include "Vantrel/Desktop/HostServiceNames.h"
 #include "Vantrel/Desktop/HostSettingKeys.h"
+#include "Vantrel/Desktop/InstallConnectionStore.h"
+#include "Vantrel/Desktop/InstallSignIn.h"
 #include "Vantrel/Desktop/ModuleStubs/AccountingStub.h"
 #include "Vantrel/Desktop/ModuleStubs/AdministrationStub.h"
 #include "Vantrel/Desktop/ModuleStubs/AgentToolsStub.h"
@@ -89,9 +91,33 @@ void RegisterAdministration(vt::ServiceCollection& services, const CompositionCo
         services.AddSingleton<IEnvironmentMemory>(std::make_shared<ProfileEnvironmentMemory>(
             std::static_pointer_cast<IHostSettingsStore>(context.HostSettings)));
     }
-    // ---- Seam: a saved install with an API address signs in through the install's session, and a
-    // profile with a sign-in file through the user's; neither exists yet, so the platform is reached
-    // without a bearer token (or not at all).
+    // A saved install with a platform address signs in through the install's session.
+    if (auto install = InstallConnectionStore::Read(context.Options);
+        install && install->ApiUrl && !install->ApiUrl->empty()) {
+        if (auto address = HostSettingKeys::PlatformAddress(*install->ApiUrl)) {
+            auto session = InstallSignIn::SessionFor(services, *install, context.Options);
+            services.AddSingleton<InstallSessionSignIn>(std::make_shared<InstallSessionSignIn>(session));
+            std::shared_ptr<Identity::IAccessTokenSource> tokens = InstallSessionTokens::For(session);
+            AddAdministrationClient(services, [address = *address, tokens] {
+                auto http = std::make_shared<vt::http::HttpClient>(
+                    std::make_shared<Identity::BearerTokenHandler>(tokens));
+                http->SetBaseAddress(address);
+                return http;
+            });
+            return;
+        }
+    }
+    // Otherwise the profile's own sign-in, when it has one, gives the platform client its tokens.
+    std::shared_ptr<Identity::IAccessTokenSource> tokens;
+    if (auto signIn = SignInProfile::Read(context.Options.DataDir)) {
+        auto session =
+            std::make_shared<Identity::MsalSignInSession>(Identity::SignInOptions::FromConfiguration(signIn));
+        services.TryAddSingleton<Identity::MsalSignInSession>(session);
+        Identity::IdentityServiceCollectionExtensions::AddUserSignIn(services, signIn);
+        services.AddSingleton<InstallSessionSignIn>(
+            std::make_shared<InstallSessionSignIn>(std::make_shared<MsalInstallSession>(session)));
+        tokens = session;
+    }
     std::optional<vt::Uri> platform;
     if (context.HostSettings) {
         if (auto text = context.HostSettings->Get(HostSettingKeys::PlatformUrl))
@@ -101,8 +127,10 @@ void RegisterAdministration(vt::ServiceCollection& services, const CompositionCo
         AddAdministrationServices(services);
         return;
     }
-    AddAdministrationClient(services, [address = *platform] {
-        auto http = std::make_shared<vt::http::HttpClient>();
+    AddAdministrationClient(services, [address = *platform, tokens] {
+        auto http = tokens ? std::make_shared<vt::http::HttpClient>(
+                                 std::make_shared<Identity::BearerTokenHandler>(tokens))
+                           : std::make_shared<vt::http::HttpClient>();
         http->SetBaseAddress(address);
         return http;
     });

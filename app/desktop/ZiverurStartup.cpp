@@ -1,5 +1,6 @@
 #include "Vantrel/Desktop/ZiverurStartup.h"
 
+#include "Vantrel/Desktop/AppBarWiring.h"
 #include "Vantrel/Desktop/StartScreen.h"
 #include "Vantrel/Desktop/ZiverurAppComposition.h"
 #include "Vantrel/FrameDispatcher.h"
@@ -120,13 +121,17 @@ void ZiverurStartup::AttachStart(std::shared_ptr<InstallStart> start) {
 
 void ZiverurStartup::Open() {
     if (m_app || !m_start || !m_startScreen) return;
+    std::shared_ptr<ZiverurApp> app;
     try {
-        auto app = m_compose(m_scene, m_start->Session());
+        app = m_compose(m_scene, m_start->Session());
         if (!app) throw vt::InvalidOperationException("The composition gave no app.");
+        AppBarWiring::Attach(app, m_start, m_options);
         m_app = std::move(app);
         if (m_lastWidth > 0) m_app->Resize(m_lastWidth, m_lastHeight);
     } catch (...) {
         const auto failure = std::current_exception();
+        // An app that was made but could not be wired is taken down with its background work.
+        if (app && !app->IsDisposed()) app->Dispose();
         // Popups a failed composition opened stay: only signing out closes them.
         RestoreStartScreen();
         m_start->CouldNotOpen(failure);

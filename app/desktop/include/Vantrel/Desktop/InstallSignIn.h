@@ -61,6 +61,19 @@ private:
     std::shared_ptr<IInstallSession> m_session;
 };
 
+// The administration module's sign-in over an install session: an interactive sign-in that the
+// caller's token can cancel.
+class InstallSessionSignIn final {
+public:
+    // A null session throws ArgumentNullException ("session").
+    explicit InstallSessionSignIn(std::shared_ptr<MsalInstallSession> session);
+    vt::Task<> SignInAsync(vt::CancellationToken cancellation = {});
+    const std::shared_ptr<MsalInstallSession>& Session() const noexcept { return m_session; }
+
+private:
+    std::shared_ptr<MsalInstallSession> m_session;
+};
+
 class InstallSignIn final {
 public:
     InstallSignIn() = delete;
@@ -114,6 +127,7 @@ public:
 
 VT_TYPE_NAME(Vantrel::Desktop::IInstallSession)
 VT_TYPE_NAME(Vantrel::Desktop::MsalInstallSession)
+VT_TYPE_NAME(Vantrel::Desktop::InstallSessionSignIn)
 VT_TYPE_NAME(Vantrel::Identity::MsalSignInSession)
 VT_TYPE_NAME(Vantrel::Identity::IAccessTokenSource)
 VT_TYPE_NAME(Vantrel::Identity::BearerTokenHandler)
