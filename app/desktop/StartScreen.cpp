@@ -159,7 +159,21 @@ void StartScreen::Show() {
     }
 
     const auto& message = m_start->Message();
-    if (message && !message->empty()) {
+    if (step == InstallStep::Busy && m_start->IsWaitingForBrowser()) {
+        // The browser has the sign-in; without one the address is here to copy, and either way the
+        // user can give up waiting.
+        if (message && !message->empty()) AddText(*message, Theme::Current()->Colors.TextMuted);
+        if (auto address = m_start->SignInAddress()) {
+            auto box = std::make_shared<TextBox>();
+            box->SetText(*address);
+            box->SetBounds({0, 0, 0, 32});
+            m_column->Children().Add(box);
+        }
+        AddAction("Cancel", IconGlyph::None, ButtonVariant::Subtle, [](InstallStart& flow) {
+            flow.CancelSignIn();
+            return vt::Task<>::CompletedTask();
+        });
+    } else if (message && !message->empty()) {
         const auto theme = Theme::Current();
         const auto& colors = theme->Colors;
         AddText(*message, ShowsFailure(step) ? colors.StatusFail : colors.TextMuted);
