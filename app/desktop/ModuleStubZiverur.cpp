@@ -38,13 +38,4 @@ vt::ServiceCollection& AddZiverurAccountingEditors(vt::ServiceCollection& servic
     return services;
 }
 
-std::shared_ptr<ZiverurMapTiles> AerialTiles(std::shared_ptr<vt::http::HttpClient>,
-                                             const std::string& dataDir,
-                                             std::shared_ptr<Application::Relay::RelayClient>,
-                                             std::shared_ptr<vt::ILogger>) {
-    auto tiles = std::make_shared<ZiverurMapTiles>();
-    if (!vt::text::IsNullOrWhiteSpace(dataDir)) tiles->CacheDirectory = vt::Path::Combine(dataDir, "tiles");
-    return tiles;
-}
-
 } // namespace Vantrel::Desktop::ModuleStubs

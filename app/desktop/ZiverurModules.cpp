@@ -4,6 +4,7 @@
 #include "Vantrel/Desktop/HostSettingKeys.h"
 #include "Vantrel/Desktop/InstallConnectionStore.h"
 #include "Vantrel/Desktop/InstallSignIn.h"
+#include "Vantrel/Desktop/InstallTileCache.h"
 #include "Vantrel/Desktop/ModuleStubs/AccountingStub.h"
 #include "Vantrel/Desktop/ModuleStubs/AdministrationStub.h"
 #include "Vantrel/Desktop/ModuleStubs/AgentToolsStub.h"
@@ -54,7 +55,8 @@ void RegisterZiverur(vt::ServiceCollection& services, const CompositionContext& 
             std::shared_ptr<vt::ILogger> logger;
             if (auto factory = provider.GetService<vt::ILoggerFactory>())
                 logger = factory->CreateLogger("Vantrel.Ziverur.InstallTileCache");
-            return AerialTiles(ZiverurModules::TileHttpClient(), dataDir, relay, logger);
+            return std::make_shared<ZiverurMapTiles>(
+                InstallTileCache::Aerials(ZiverurModules::TileHttpClient(), dataDir, relay, logger));
         });
     }
     AddZiverurAccountingEditors(services);

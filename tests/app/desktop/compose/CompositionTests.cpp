@@ -4,6 +4,7 @@
 #include "Vantrel/Application/MapTilesRelayClient.h"
 #include "Vantrel/Button.h"
 #include "Vantrel/Desktop/HostServiceNames.h"
+#include "Vantrel/Desktop/InstallTileCache.h"
 #include "Vantrel/Desktop/ModuleStubs/AdministrationStub.h"
 #include "Vantrel/Desktop/ModuleStubs/AgentToolsStub.h"
 #include "Vantrel/Desktop/ModuleStubs/ChatStub.h"
