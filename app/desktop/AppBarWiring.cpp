@@ -10,6 +10,8 @@
 #include "Vantrel/Desktop/ZiverurDataApi.h"
 #include "Vantrel/Desktop/ZiverurHostServices.h"
 #include "Vantrel/MessageBox.h"
+#include "Vantrel/Theme.h"
+#include "Vantrel/UiScene.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"
@@ -63,10 +65,14 @@ std::shared_ptr<AppBar> AppBarWiring::Attach(const std::shared_ptr<ZiverurApp>& 
         bar->EnvironmentPicker()->SetIsVisible(false);
     }
     bar->ApplyTheme();
+    // The window's background follows the theme the bar applied.
+    app->Scene()->SetClearColor(Theme::Current()->Colors.AppBackground);
 
     std::weak_ptr<ZiverurApp> weakApp = app;
     std::weak_ptr<IHostSettingsStore> weakSettings = settings;
     app->KeepWiring(bar->ThemeChanged.Subscribe([weakApp, weakSettings](bool isLight) {
+        if (auto current = weakApp.lock())
+            current->Scene()->SetClearColor(Theme::Current()->Colors.AppBackground);
         auto store = weakSettings.lock();
         if (!store) return;
         try {

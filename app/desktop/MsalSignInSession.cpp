@@ -91,6 +91,8 @@ SignedInAccount FromResult(const TokenResult& result) {
     std::string upn = result.Account.Username;
     if (upn.empty()) upn = Claim(result.Claims, "preferred_username");
     std::string name = Claim(result.Claims, "name");
+    // A token from the cache carries no ID token; the name the service gave at sign-in was kept.
+    if (name.empty()) name = result.Account.Name;
     std::string tenant = Claim(result.Claims, "tid");
     std::string oid = Claim(result.Claims, "oid");
     if (oid.empty()) oid = result.Account.HomeAccountId.substr(0, result.Account.HomeAccountId.find('.'));

@@ -159,6 +159,8 @@ void ZiverurStartup::CloseApp() {
 void ZiverurStartup::RestoreStartScreen() {
     // What the app set on the scene goes with it: the start screen runs on its own dispatcher.
     m_scene->SetRoot(m_startScreen);
+    // The theme may have changed while the app was open; the start screen shows in the current one.
+    m_scene->SetClearColor(Theme::Current()->Colors.AppBackground);
     m_scene->SetDispatcher(m_startDispatcher);
     m_scene->SetOnDispatchError({});
     m_scene->SetAcceleratorHandler({});
