@@ -4,16 +4,20 @@
 #include "InstallRoad.h"
 
 #include "Vantrel/AppBar.h"
+#include "Vantrel/Button.h"
 #include "Vantrel/ComboBox.h"
 #include "Vantrel/Desktop/HostServiceNames.h"
 #include "Vantrel/Desktop/InstallConnectionStore.h"
 #include "Vantrel/Desktop/InstallTileCache.h"
 #include "Vantrel/Desktop/ProfileHostSettings.h"
+#include "Vantrel/Desktop/StartScreen.h"
 #include "Vantrel/Desktop/ZiverurApp.h"
 #include "Vantrel/Desktop/ZiverurAppComposition.h"
 #include "Vantrel/Desktop/ZiverurHostShell.h"
 #include "Vantrel/InfoBar.h"
 #include "Vantrel/Label.h"
+#include "Vantrel/TextBlock.h"
+#include "Vantrel/TextBox.h"
 #include "Vantrel/Ziverur/Application/IShippingLineQueries.h"
 #include "Vantrel/Ziverur/Application/ZiverurServiceNames.h"
 
@@ -237,6 +241,62 @@ TEST_F(InstallRoadTest, AnInstallOfAnotherRelayVersionIsExplainedInTheNotice) {
     EXPECT_NE(tooltip.find("and the install (9.9.9) don't agree on ziverur/IShippingLineQueries.ListAsync"),
               std::string::npos)
         << tooltip;
+}
+
+TEST_F(InstallRoadTest, WithoutABrowserTheStartScreenOffersTheAddressAndACancel) {
+    const auto options = Options();
+    auto startup =
+        ZiverurStartup::BeginAsync(
+            ZiverurApps::Desktop(), options, false, {}, {}, {},
+            [options](const InstallConnection& connection) -> std::shared_ptr<IInstallSession> {
+                return std::make_shared<MsalInstallSession>(std::make_shared<Identity::MsalSignInSession>(
+                    InstallSignIn::Options(connection, options),
+                    Identity::SignInPlatform{.OpenBrowser = [](const std::string&) {
+                        throw vt::Win32Exception(2); // no xdg-open
+                    }}));
+            },
+            []() -> std::shared_ptr<IInstallSession> { return nullptr; })
+            .GetResult();
+    m_startups.push_back(startup);
+    auto flow = startup->Start();
+    Pump(
+        startup, [&] { return IsAt(startup, InstallStep::ChooseInstall); }, "the address entry");
+    (void)flow->ConnectAsync(m_install.Host());
+    Pump(
+        startup, [&] { return IsAt(startup, InstallStep::SignInRequired); }, "the install's sign-in");
+    (void)flow->SignInAsync();
+    Pump(
+        startup, [&] { return flow->SignInAddress().has_value(); }, "the address to copy");
+    Pump(
+        startup, [&] { return flow->Message() == std::string(InstallStart::BrowserDidNotOpen); },
+        "the sentence");
+
+    // The screen: the install's name, the sentence, the address in a box, and Cancel.
+    auto screen = std::static_pointer_cast<StartScreen>(startup->StartScreen());
+    std::vector<std::string> texts;
+    std::shared_ptr<Button> cancel;
+    for (const auto& child : screen->Column()->Children()) {
+        if (auto box = std::dynamic_pointer_cast<TextBox>(child)) texts.push_back("box: " + box->Text());
+        if (auto block = std::dynamic_pointer_cast<TextBlock>(child)) texts.push_back(block->Text());
+        if (auto button = std::dynamic_pointer_cast<Button>(child)) {
+            texts.push_back("button: " + button->Text());
+            cancel = button;
+        }
+    }
+    ASSERT_EQ(texts.size(), 3u) << ::testing::PrintToString(texts);
+    EXPECT_EQ(texts[0], InstallStart::BrowserDidNotOpen);
+    EXPECT_EQ(texts[1].rfind(
+                  "box: " + m_install.SignInInstance() + m_install.Tenant + "/oauth2/v2.0/authorize?", 0),
+              0u)
+        << texts[1];
+    EXPECT_EQ(texts[2], "button: Cancel");
+
+    // Cancel gives the sign-in up; the screen offers it again, without a failure.
+    cancel->Clicked.Raise();
+    Pump(
+        startup, [&] { return IsAt(startup, InstallStep::SignInRequired); }, "the sign-in after cancelling");
+    EXPECT_FALSE(flow->Message());
+    EXPECT_FALSE(flow->IsWaitingForBrowser());
 }
 
 } // namespace

@@ -273,6 +273,25 @@ TEST(MsalSignInSession, TheCacheFileIsOwnerOnlyAndNeverHoldsTokensInMessages) {
     }
 }
 
+TEST(MsalSignInSession, ADamagedCacheIsKeptAsideAndReplaced) {
+    SessionFixture f;
+    auto session = f.Make();
+    vt::Directory::CreateDirectory((f.folder / "cache").string());
+    vt::File::WriteAllText(session->CacheFilePath(), "{\"accounts\": [");
+    ::chmod(session->CacheFilePath().c_str(), 0600);
+    session->InitializeAsync().GetResult();
+    EXPECT_TRUE(session->Accounts().empty());
+    auto aside = vt::Directory::EnumerateFiles((f.folder / "cache").string(), "*.damaged-*");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(vt::File::ReadAllText(aside.front()), "{\"accounts\": [");
+    session->SignInAsync().GetResult();
+    EXPECT_EQ(session->State(), SignInState::SignedIn);
+    // Another session on the same file (another instance of the program) sees the account.
+    auto other = f.Make();
+    other->InitializeAsync().GetResult();
+    EXPECT_EQ(other->State(), SignInState::SignedIn);
+}
+
 TEST(MsalSignInSession, RefusesAnAuthorityThatIsNotSecure) {
     SignInOptions options{.ClientId = "c",
                           .Authority = "http://login.example.com/tenant",
