@@ -15,8 +15,10 @@
 #include "Vantrel/Desktop/ModuleStubs/ZiverurStub.h"
 #include "Vantrel/Desktop/ZiverurDataApi.h"
 #include "Vantrel/Desktop/ZiverurHostServices.h"
+#include "Vantrel/Ziverur/Application/IShippingLineQueries.h"
 #include "Vantrel/Ziverur/Application/ZiverurClientRegistration.h"
 #include "Vantrel/Ziverur/Application/ZiverurModuleRegistration.h"
+#include "Vantrel/Ziverur/Application/ZiverurServiceNames.h"
 
 #include "vt/http_client.h"
 #include "vt/timespan.h"
@@ -41,6 +43,11 @@ void RegisterMonitorClient(vt::ServiceCollection& services, const CompositionCon
     AddMonitorClient(services, ClientRelay(services, context));
 }
 
+vt::Task<> ReadShippingLinesAsync(std::shared_ptr<Ziverur::Application::IShippingLineQueries> lines,
+                                  vt::CancellationToken cancellation) {
+    (void)co_await lines->ListAsync(cancellation);
+}
+
 void RegisterZiverur(vt::ServiceCollection& services, const CompositionContext& context) {
     // The module's port clients (with the tile clients) and its services; the hosted module and its
     // settings contributor stay stand-ins until the module has screens.
@@ -49,6 +56,15 @@ void RegisterZiverur(vt::ServiceCollection& services, const CompositionContext& 
     AddZiverurModule(services);
     Ziverur::Application::ZiverurModuleRegistration::AddZiverurModule(services);
     auto relay = ZiverurDataApi::RelayFor(services, context);
+    if (relay) {
+        services.AddSingleton<ZiverurLoadCheck>([](vt::IServiceProvider& provider) {
+            auto lines = provider.GetRequiredService<Ziverur::Application::IShippingLineQueries>();
+            return std::make_shared<ZiverurLoadCheck>(
+                ZiverurLoadCheck{[lines](vt::CancellationToken cancellation) {
+                    return ReadShippingLinesAsync(lines, cancellation);
+                }});
+        });
+    }
     if (!services.Contains<ZiverurMapTiles>()) {
         const std::string dataDir = context.Options.DataDir;
         services.AddSingleton<ZiverurMapTiles>([dataDir, relay](vt::IServiceProvider& provider) {

@@ -207,25 +207,7 @@ TEST_F(InstallRoadTest, AnInstallOfAnotherRelayVersionIsExplainedInTheNotice) {
     auto startup = Start();
     auto app = SignInThroughTheStartScreen(startup);
 
-    // A module whose load reads through the composed port client, as the ziverur module's screens do.
-    struct ReadingModule final : Vantrel::Application::IHostedModule {
-        std::shared_ptr<Ziverur::Application::IShippingLineQueries> Lines;
-        std::shared_ptr<UiElement> Page = std::make_shared<Vantrel::Label>("page");
-        std::string Key() const override { return "ziverur"; }
-        std::string Label() const override { return "Ziverur"; }
-        IconGlyph Glyph() const override { return IconGlyph::Map; }
-        std::shared_ptr<UiElement> Shell() const override { return Page; }
-        vt::Task<> LoadAsync(vt::CancellationToken cancellation) override {
-            (void)co_await Lines->ListAsync(cancellation);
-        }
-    };
-    auto module = std::make_shared<ReadingModule>();
-    module->Lines = app->Services()->GetRequiredService<Ziverur::Application::IShippingLineQueries>();
-    std::weak_ptr<ZiverurApp> weak = app;
-    ZiverurAppComposition::LoadModulesAsync({module}, [weak](const std::string& key,
-                                                             std::exception_ptr failure) {
-        if (auto current = weak.lock()) current->RecordLoadFailure(key, failure);
-    }).GetResult();
+    // The ziverur module's load reads from the install, which knows none of this version's operations.
     Pump(
         startup, [&] { return app->Host()->Notice()->IsOpen(); }, "the environment notice");
 

@@ -7,6 +7,9 @@
 #include "Vantrel/Desktop/CompositionContext.h"
 
 #include "vt/services.h"
+#include "vt/task.h"
+
+#include <functional>
 
 #include <memory>
 #include <optional>
@@ -21,6 +24,13 @@ class HttpClient;
 }
 
 namespace Vantrel::Desktop::ModuleStubs {
+
+// What the ziverur module reads from the install when it loads; registered only when the app has a
+// relay to an install or a data API.
+struct ZiverurLoadCheck {
+    static constexpr std::string_view FullName = "Vantrel.Ziverur.ZiverurLoadCheck";
+    std::function<vt::Task<>(vt::CancellationToken)> Run;
+};
 
 // The ziverur hosted module (once per implementation) and its settings contributor; never a
 // ZiverurMapTiles service.
