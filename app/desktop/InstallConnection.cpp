@@ -1,6 +1,7 @@
 #include "Vantrel/Desktop/InstallConnection.h"
 
 #include "Vantrel/Application/AddressRules.h"
+#include "Vantrel/Desktop/ProductSettings.h"
 
 #include "vt/http.h"
 #include "vt/json_bind.h"
@@ -49,24 +50,43 @@ InstallDocument ReadDocument(const std::string& host, const std::string& body) {
     }
 }
 
+vt::Task<std::string> FetchDocumentAsync(std::shared_ptr<vt::http::HttpClient> http, std::string address,
+                                         vt::CancellationToken cancellation) {
+    auto request = std::make_shared<vt::http::HttpRequestMessage>(vt::http::HttpMethod::Get(), address);
+    request->SetMaxResponseContentBufferSize(MaxDocumentBytes);
+    auto response =
+        co_await http->SendAsync(request, vt::http::HttpCompletionOption::ResponseContentRead, cancellation);
+    response->EnsureSuccessStatusCode();
+    co_return co_await response->Content()->ReadAsStringAsync(cancellation);
+}
+
+bool IsLoopbackHost(const std::string& host) {
+    auto local = vt::Uri::TryCreate("http://" + host + "/", vt::UriKind::Absolute);
+    return local && local->IsLoopback();
+}
+
 vt::Task<InstallConnection> DiscoverCoreAsync(std::shared_ptr<vt::http::HttpClient> http, std::string host,
                                               vt::CancellationToken cancellation) {
+    // Discovery is over https. An install on this machine that does not speak https (a local stand-in
+    // has no certificate) is asked again over plain http: nothing leaves the machine.
     std::string body;
-    try {
-        auto request = std::make_shared<vt::http::HttpRequestMessage>(vt::http::HttpMethod::Get(),
-                                                                      "https://" + host + "/install.json");
-        request->SetMaxResponseContentBufferSize(MaxDocumentBytes);
-        auto response = co_await http->SendAsync(request, vt::http::HttpCompletionOption::ResponseContentRead,
-                                                 cancellation);
-        response->EnsureSuccessStatusCode();
-        body = co_await response->Content()->ReadAsStringAsync(cancellation);
-    } catch (const vt::HttpRequestException&) {
-        throw InstallUnreachableException(host, std::current_exception());
-    } catch (const vt::OperationCanceledException&) {
-        throw InstallUnreachableException(host, std::current_exception());
-    } catch (const vt::IOException&) {
-        throw InstallUnreachableException(host, std::current_exception());
+    std::exception_ptr failure;
+    for (const char* scheme : {"https://", "http://"}) {
+        if (std::string_view(scheme) == "http://" && !IsLoopbackHost(host)) break;
+        failure = nullptr;
+        try {
+            body = co_await FetchDocumentAsync(http, scheme + host + "/install.json", cancellation);
+            break;
+        } catch (const vt::HttpRequestException&) {
+            failure = std::current_exception();
+        } catch (const vt::OperationCanceledException&) {
+            failure = std::current_exception();
+            break;
+        } catch (const vt::IOException&) {
+            failure = std::current_exception();
+        }
     }
+    if (failure) throw InstallUnreachableException(host, failure);
 
     auto document = ReadDocument(host, body);
     std::string name = IsEmpty(document.Name) ? host : *document.Name;
@@ -101,13 +121,15 @@ std::string InstallConnection::NormalizeHost(std::optional<std::string_view> add
     std::string given(address.value_or(std::string_view{}));
     std::string text = vt::text::Trim(given);
     if (text.empty())
-        throw vt::ArgumentException(fmt::format("Enter your install's address, for example {}.", ExampleHost),
-                                    "address");
+        throw vt::ArgumentException(
+            fmt::format("Enter your install's address, for example {}.", ProductSettings::ExampleHost()),
+            "address");
     if (text.find("://") == std::string::npos) text = "https://" + text;
     auto uri = vt::Uri::TryCreate(text, vt::UriKind::Absolute);
     if (!uri || uri->Host().empty() || uri->Host().find('.') == std::string::npos)
         throw vt::ArgumentException(
-            fmt::format("'{}' is not an address. Enter it like {}.", given, ExampleHost), "address");
+            fmt::format("'{}' is not an address. Enter it like {}.", given, ProductSettings::ExampleHost()),
+            "address");
     std::string host = vt::text::ToLowerInvariant(uri->Host());
     if (!uri->IsDefaultPort()) host += ":" + std::to_string(uri->Port());
     return host;

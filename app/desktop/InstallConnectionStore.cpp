@@ -1,5 +1,7 @@
 #include "Vantrel/Desktop/InstallConnectionStore.h"
 
+#include "Vantrel/Desktop/ProfileFile.h"
+
 #include "vt/datetime.h"
 #include "vt/environment.h"
 #include "vt/io.h"
@@ -10,6 +12,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <memory>
+
+#include <sys/stat.h>
 
 namespace Vantrel::Desktop {
 
@@ -18,14 +23,21 @@ namespace {
 // Both files hold a few short records; anything larger is not ours.
 constexpr size_t MaxFileBytes = 4 * 1024 * 1024;
 
+// The file's JSON; a missing file reads as JSON null.
 vt::json::Value ParseFile(const std::string& path) {
     auto reader = InstallFileJson().ToReaderOptions();
     reader.MaxBytes = MaxFileBytes;
-    return vt::json::Parse(vt::File::ReadAllText(path), reader);
+    auto text = ProfileFile::ReadText(path, MaxFileBytes);
+    if (!text) return {};
+    return vt::json::Parse(*text, reader);
+}
+
+bool Present(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
 }
 
 std::optional<std::vector<InstallConnection>> TryReadKnown(const std::string& path) {
-    if (!vt::File::Exists(path)) return std::nullopt;
     try {
         auto root = ParseFile(path);
         if (root.IsNull()) return std::nullopt;
@@ -52,13 +64,20 @@ bool IsReadable(const std::string& path, bool list) {
 // A file that cannot be read is somebody's data (a hand edit gone wrong, a half-synced copy): it is
 // renamed beside itself with the time rather than overwritten.
 void MoveAsideWhenDamaged(const std::string& path, bool list) {
-    if (!vt::File::Exists(path) || IsReadable(path, list)) return;
-    auto stamp =
-        vt::ToString(vt::DateTimeOffset::UtcNow(), "yyyyMMdd-HHmmss", vt::CultureInfo::InvariantCulture());
-    std::string aside = fmt::format("{}.damaged-{}", path, stamp);
-    for (int suffix = 2; vt::File::Exists(aside); ++suffix)
-        aside = fmt::format("{}.damaged-{}-{}", path, stamp, suffix);
-    vt::File::Move(path, aside);
+    if (!Present(path) || IsReadable(path, list)) return;
+    ProfileFile::MoveAside(path);
+}
+
+// Both files change together under one lock, which other instances of the program honour too.
+std::unique_ptr<ProfileFile::Lock> LockFolder(const ZiverurAppOptions& options) {
+    vt::Directory::CreateDirectory(InstallConnectionStore::FolderFor(options));
+    return std::make_unique<ProfileFile::Lock>(InstallConnectionStore::KnownPathFor(options));
+}
+
+void WriteKnownLocked(const ZiverurAppOptions& options, const std::vector<InstallConnection>& list) {
+    auto path = InstallConnectionStore::KnownPathFor(options);
+    MoveAsideWhenDamaged(path, true);
+    ProfileFile::WriteReplacing(path, vt::json::Serialize(list, InstallFileJson()));
 }
 
 bool NameLess(const InstallConnection& a, const InstallConnection& b) {
@@ -94,12 +113,16 @@ std::string InstallConnectionStore::KnownPathFor(const ZiverurAppOptions& option
 
 std::optional<InstallConnection> InstallConnectionStore::Read(const ZiverurAppOptions& options) {
     auto path = PathFor(options);
-    if (!vt::File::Exists(path)) return std::nullopt;
+    if (!Present(path)) return std::nullopt;
     auto fullPath = vt::Path::GetFullPath(path);
     vt::json::Value root;
     try {
         root = ParseFile(path);
         if (!root.IsNull()) return vt::json::Read<InstallConnection>(root, InstallFileJson());
+    } catch (const vt::IOException& io) {
+        throw vt::InvalidDataException(
+            fmt::format("{} is not a Carrowen connection: {}", fullPath, io.Message()),
+            std::current_exception());
     } catch (const vt::JsonException& parse) {
         throw vt::InvalidDataException(
             fmt::format("{} is not a Carrowen connection: {}", fullPath, parse.Message()),
@@ -113,16 +136,16 @@ std::optional<InstallConnection> InstallConnectionStore::Read(const ZiverurAppOp
 }
 
 void InstallConnectionStore::Write(const ZiverurAppOptions& options, const InstallConnection& connection) {
-    vt::Directory::CreateDirectory(FolderFor(options));
+    auto lock = LockFolder(options);
     auto path = PathFor(options);
     MoveAsideWhenDamaged(path, false);
-    vt::File::WriteAllTextReplacing(path, vt::json::Serialize(connection, InstallFileJson()));
+    ProfileFile::WriteReplacing(path, vt::json::Serialize(connection, InstallFileJson()));
 
     auto list = Known(options);
     std::erase_if(list, [&](const InstallConnection& c) { return c.Host == connection.Host; });
     list.push_back(connection);
     std::ranges::stable_sort(list, NameLess);
-    WriteKnown(options, list);
+    WriteKnownLocked(options, list);
 }
 
 std::vector<InstallConnection> InstallConnectionStore::Known(const ZiverurAppOptions& options) {
@@ -135,15 +158,15 @@ std::vector<InstallConnection> InstallConnectionStore::Known(const ZiverurAppOpt
 }
 
 void InstallConnectionStore::Forget(const ZiverurAppOptions& options) {
+    if (!Present(PathFor(options))) return;
+    auto lock = LockFolder(options);
     vt::File::Delete(PathFor(options));
 }
 
 void InstallConnectionStore::WriteKnown(const ZiverurAppOptions& options,
                                         const std::vector<InstallConnection>& list) {
-    vt::Directory::CreateDirectory(FolderFor(options));
-    auto path = KnownPathFor(options);
-    MoveAsideWhenDamaged(path, true);
-    vt::File::WriteAllTextReplacing(path, vt::json::Serialize(list, InstallFileJson()));
+    auto lock = LockFolder(options);
+    WriteKnownLocked(options, list);
 }
 
 } // namespace Vantrel::Desktop

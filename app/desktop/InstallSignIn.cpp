@@ -1,6 +1,8 @@
 #include "Vantrel/Desktop/InstallSignIn.h"
 
 #include "Vantrel/Desktop/InstallConnectionStore.h"
+#include "Vantrel/Desktop/ProductSettings.h"
+#include "Vantrel/Desktop/ProfileFile.h"
 
 #include "vt/io.h"
 #include "vt/json_reader.h"
@@ -92,6 +94,17 @@ InstallSessionTokens::For(std::shared_ptr<IInstallSession> session) {
     return std::make_shared<InstallSessionTokens>(std::move(session));
 }
 
+InstallSessionSignIn::InstallSessionSignIn(std::shared_ptr<MsalInstallSession> session)
+    : m_session(std::move(session)) {
+    vt::ArgumentException::ThrowIfNull(m_session, "session");
+}
+
+vt::Task<> InstallSessionSignIn::SignInAsync(vt::CancellationToken cancellation) {
+    auto signIn = m_session->SignInSession();
+    auto registration = cancellation.Register([signIn] { signIn->CancelSignIn(); });
+    co_await signIn->SignInAsync();
+}
+
 SignInOptions InstallSignIn::Cached(const ZiverurAppOptions& options, std::string clientId,
                                     std::string authority, std::vector<std::string> scopes) {
     SignInOptions result{.ClientId = std::move(clientId),
@@ -107,15 +120,14 @@ SignInOptions InstallSignIn::Cached(const ZiverurAppOptions& options, std::strin
 }
 
 SignInOptions InstallSignIn::Options(const InstallConnection& install, const ZiverurAppOptions& options) {
-    return Cached(options, install.SignInClientId,
-                  std::string(SignInOptions::DefaultInstance) + install.TenantId,
+    return Cached(options, install.SignInClientId, ProductSettings::SignInInstance() + install.TenantId,
                   std::vector<std::string>(install.Scopes.begin(), install.Scopes.end()));
 }
 
 SignInOptions InstallSignIn::FindOptions(const ZiverurAppOptions& options) {
-    return Cached(options, std::string(FinderClientId),
-                  std::string(SignInOptions::DefaultInstance) + "organizations",
-                  {fmt::format("api://{}/Installs.Read", FinderClientId)});
+    const std::string clientId = ProductSettings::FinderClientId();
+    return Cached(options, clientId, ProductSettings::SignInInstance() + "organizations",
+                  {fmt::format("api://{}/Installs.Read", clientId)});
 }
 
 std::shared_ptr<MsalInstallSession> InstallSignIn::SessionFor(vt::ServiceCollection& services,
@@ -155,12 +167,13 @@ std::shared_ptr<vt::IConfigurationRoot> SignInProfile::Read(std::optional<std::s
     if (!dataDir || dataDir->empty())
         throw vt::ArgumentException("The profile folder is missing.", "dataDir");
     auto path = vt::Path::Combine(*dataDir, FileName);
-    if (!vt::File::Exists(path)) return nullptr;
+    auto text = ProfileFile::ReadText(path, MaxSignInFileBytes);
+    if (!text) return nullptr;
     vt::json::Value root;
     try {
         vt::json::ReaderOptions options;
         options.MaxBytes = MaxSignInFileBytes;
-        root = vt::json::Parse(vt::File::ReadAllText(path), options);
+        root = vt::json::Parse(*text, options);
     } catch (const vt::JsonException& e) {
         throw vt::InvalidDataException(fmt::format("{} is not valid JSON: {}", path, e.Message()),
                                        std::current_exception());

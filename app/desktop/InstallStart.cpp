@@ -4,6 +4,7 @@
 #include "Vantrel/Desktop/InstallConnectionStore.h"
 #include "Vantrel/Desktop/InstallEnvironments.h"
 #include "Vantrel/Desktop/ProcessVariables.h"
+#include "Vantrel/Desktop/ProductSettings.h"
 #include "Vantrel/Desktop/ProfileHostSettings.h"
 #include "Vantrel/Identity/MsalSignInSession.h"
 
@@ -25,6 +26,11 @@ public:
     bool IsSignedIn() const override { return m_session->State() == Identity::SignInState::SignedIn; }
     std::optional<std::string> FailureMessage() const override { return m_session->Message(); }
     vt::Task<> SignInAsync() override { return m_session->SignInAsync(); }
+    void CancelSignIn() override { m_session->CancelSignIn(); }
+    vt::Subscription WatchBrowserFailure(std::function<void(std::string)> handler) override {
+        return m_session->BrowserFailed.Subscribe(
+            [handler = std::move(handler)](const std::string& address) { handler(address); });
+    }
 
 private:
     std::shared_ptr<Identity::MsalSignInSession> m_session;
@@ -298,8 +304,7 @@ vt::Task<> InstallStart::ChooseAsync(std::shared_ptr<InstallStart> self) {
 vt::Task<> InstallStart::FindCoreAsync(std::shared_ptr<InstallStart> self) {
     auto finder = self->Finder();
     if (!finder) co_return;
-    self->Show(InstallStep::Busy, Text(FinishInBrowser));
-    if (auto interactive = InteractiveOf(finder)) co_await interactive->SignInAsync().ConfigureAwait(false);
+    co_await InteractiveAsync(self, finder).ConfigureAwait(false);
     if (!IsSignedIn(finder)) {
         self->Show(InstallStep::FindCompanies, FailureOf(finder));
         co_return;
@@ -316,7 +321,7 @@ vt::Task<> InstallStart::ListAsync(std::shared_ptr<InstallStart> self,
     }
     self->Show(InstallStep::Busy, Text(FindingCompanies));
     auto companies =
-        co_await CompanyDirectory::ListAsync(self->m_http, token, std::string(CompanyDirectory::Address))
+        co_await CompanyDirectory::ListAsync(self->m_http, token, ProductSettings::RegistryAddress())
             .ConfigureAwait(false);
     const bool any = !companies.empty();
     {
@@ -380,11 +385,64 @@ vt::Task<> InstallStart::UseAsync(std::shared_ptr<InstallStart> self, InstallCon
     co_await CheckRoleAsync(self, session).ConfigureAwait(false);
 }
 
+vt::Task<> InstallStart::InteractiveAsync(std::shared_ptr<InstallStart> self,
+                                          std::shared_ptr<IInstallSession> session) {
+    auto interactive = InteractiveOf(session);
+    if (!interactive) {
+        self->Show(InstallStep::Busy, Text(FinishInBrowser));
+        co_return;
+    }
+    std::weak_ptr<InstallStart> weak = self;
+    auto watch = interactive->WatchBrowserFailure([weak](std::string address) {
+        auto flow = weak.lock();
+        if (!flow) return;
+        {
+            std::scoped_lock lock(flow->m_mutex);
+            flow->m_signInAddress = std::move(address);
+        }
+        flow->Show(InstallStep::Busy, Text(BrowserDidNotOpen));
+    });
+    {
+        std::scoped_lock lock(self->m_mutex);
+        self->m_interactive = interactive;
+        self->m_signInAddress.reset();
+    }
+    // Whatever way the sign-in ends, nothing waits for the browser any more.
+    struct Done {
+        InstallStart* Flow;
+        ~Done() {
+            std::scoped_lock lock(Flow->m_mutex);
+            Flow->m_interactive.reset();
+            Flow->m_signInAddress.reset();
+        }
+    } done{self.get()};
+    self->Show(InstallStep::Busy, Text(FinishInBrowser));
+    co_await interactive->SignInAsync().ConfigureAwait(false);
+}
+
+bool InstallStart::IsWaitingForBrowser() const {
+    std::scoped_lock lock(m_mutex);
+    return static_cast<bool>(m_interactive);
+}
+
+std::optional<std::string> InstallStart::SignInAddress() const {
+    std::scoped_lock lock(m_mutex);
+    return m_signInAddress;
+}
+
+void InstallStart::CancelSignIn() {
+    std::shared_ptr<IInteractiveSignIn> interactive;
+    {
+        std::scoped_lock lock(m_mutex);
+        interactive = m_interactive;
+    }
+    if (interactive) interactive->CancelSignIn();
+}
+
 vt::Task<> InstallStart::SignInCoreAsync(std::shared_ptr<InstallStart> self) {
     auto session = self->Session();
     if (!session) co_return;
-    self->Show(InstallStep::Busy, Text(FinishInBrowser));
-    if (auto interactive = InteractiveOf(session)) co_await interactive->SignInAsync().ConfigureAwait(false);
+    co_await InteractiveAsync(self, session).ConfigureAwait(false);
     if (!IsSignedIn(session)) {
         self->Show(InstallStep::SignInRequired, FailureOf(session));
         co_return;

@@ -16,6 +16,17 @@ constexpr const char* FinishedPage =
     "<body style=\"font-family:sans-serif\"><p>Sign-in finished. You can close this window and return to "
     "the app.</p></body></html>";
 
+constexpr const char* ForeignPage =
+    "<!doctype html><html><head><meta charset=\"utf-8\"><title>Carrowen</title></head>"
+    "<body style=\"font-family:sans-serif\"><p>This answer does not belong to the sign-in that is waiting, "
+    "so it was not used. Finish signing in from the browser window the app opened.</p></body></html>";
+
+// Connections are served by this many threads at once; a connection that sends nothing is closed after
+// the read time-out, so idle connections (a browser's speculative ones, or a flood) cannot starve the
+// redirect.
+constexpr size_t ServingThreads = 32;
+constexpr int ReadTimeoutMilliseconds = 300;
+
 } // namespace
 
 struct LoopbackRedirectListener::Impl {
@@ -23,6 +34,7 @@ struct LoopbackRedirectListener::Impl {
     std::thread thread;
     int port = 0;
     std::string path;
+    std::string state;
     std::atomic<bool> stopped{false};
     std::mutex gate;
     // Continuations run on the pool, never on the server's own thread, which Stop joins.
@@ -30,13 +42,20 @@ struct LoopbackRedirectListener::Impl {
         vt::TaskCreationOptions::RunContinuationsAsynchronously};
 };
 
-LoopbackRedirectListener::LoopbackRedirectListener(std::string path) : m_impl(std::make_shared<Impl>()) {
+LoopbackRedirectListener::LoopbackRedirectListener(std::string path, std::string state)
+    : m_impl(std::make_shared<Impl>()) {
     m_impl->path = path.empty() ? "/" : std::move(path);
+    m_impl->state = std::move(state);
     auto* impl = m_impl.get();
     impl->server.Get(".*", [impl](const httplib::Request& request, httplib::Response& response) {
         if (request.path != impl->path || (!request.has_param("code") && !request.has_param("error"))) {
             response.status = 404;
             response.set_content("Not found.", "text/plain");
+            return;
+        }
+        if (request.get_param_value("state") != impl->state) {
+            response.status = 400;
+            response.set_content(ForeignPage, "text/html; charset=utf-8");
             return;
         }
         std::map<std::string, std::string> query;
@@ -47,6 +66,9 @@ LoopbackRedirectListener::LoopbackRedirectListener(std::string path) : m_impl(st
     });
     // The browser's connection is not kept: one answer is all the listener gives.
     impl->server.set_keep_alive_max_count(1);
+    impl->server.set_keep_alive_timeout(0);
+    impl->server.set_read_timeout(0, ReadTimeoutMilliseconds * 1000);
+    impl->server.new_task_queue = [] { return new httplib::ThreadPool(ServingThreads); };
     impl->port = impl->server.bind_to_any_port("127.0.0.1");
     if (impl->port <= 0)
         throw vt::InvalidOperationException("No port on 127.0.0.1 was free for the sign-in's redirect.");

@@ -14,7 +14,18 @@ namespace {
 
 class ZiverurModuleStub final : public PlaceholderModule {
 public:
-    ZiverurModuleStub() : PlaceholderModule("ziverur", "Ziverur", IconGlyph::Map) {}
+    explicit ZiverurModuleStub(std::shared_ptr<ZiverurLoadCheck> check)
+        : PlaceholderModule("ziverur", "Ziverur", IconGlyph::Map), m_check(std::move(check)) {}
+
+    // The module's first read of the install, so an install that cannot serve the environment is
+    // explained as the real module's screens will meet it.
+    vt::Task<> LoadAsync(vt::CancellationToken cancellation) override {
+        co_await PlaceholderModule::LoadAsync(cancellation);
+        if (m_check) co_await m_check->Run(cancellation);
+    }
+
+private:
+    std::shared_ptr<ZiverurLoadCheck> m_check;
 };
 
 class ZiverurSettingsStub final : public PlaceholderSettingsContributor {
@@ -26,8 +37,9 @@ public:
 
 vt::ServiceCollection& AddZiverurModule(vt::ServiceCollection& services) {
     services.TryAddEnumerable<Vantrel::Application::IHostedModule, ZiverurModuleStub>(
-        vt::ServiceLifetime::Singleton,
-        [](vt::IServiceProvider&) { return std::make_shared<ZiverurModuleStub>(); });
+        vt::ServiceLifetime::Singleton, [](vt::IServiceProvider& provider) {
+            return std::make_shared<ZiverurModuleStub>(provider.GetService<ZiverurLoadCheck>());
+        });
     services.TryAddEnumerable<Settings::ISettingsContributor, ZiverurSettingsStub>(
         vt::ServiceLifetime::Singleton,
         [](vt::IServiceProvider&) { return std::make_shared<ZiverurSettingsStub>(); });
@@ -36,15 +48,6 @@ vt::ServiceCollection& AddZiverurModule(vt::ServiceCollection& services) {
 
 vt::ServiceCollection& AddZiverurAccountingEditors(vt::ServiceCollection& services) {
     return services;
-}
-
-std::shared_ptr<ZiverurMapTiles> AerialTiles(std::shared_ptr<vt::http::HttpClient>,
-                                             const std::string& dataDir,
-                                             std::shared_ptr<Application::Relay::RelayClient>,
-                                             std::shared_ptr<vt::ILogger>) {
-    auto tiles = std::make_shared<ZiverurMapTiles>();
-    if (!vt::text::IsNullOrWhiteSpace(dataDir)) tiles->CacheDirectory = vt::Path::Combine(dataDir, "tiles");
-    return tiles;
 }
 
 } // namespace Vantrel::Desktop::ModuleStubs

@@ -43,6 +43,9 @@ using detail::TokenResult;
 // A token that runs out within this margin is renewed rather than handed out.
 constexpr int64_t FreshnessMarginSeconds = 300;
 constexpr size_t MaxTokenReplyBytes = 1024 * 1024;
+// How long the opener may take to say whether a browser opened.
+constexpr int OpenerWaitSeconds = 10;
+constexpr int DefaultBrowserTimeoutMinutes = 5;
 // The service's own words are shown to the user; a runaway description is cut.
 constexpr size_t MaxDescriptionLength = 300;
 
@@ -88,6 +91,8 @@ SignedInAccount FromResult(const TokenResult& result) {
     std::string upn = result.Account.Username;
     if (upn.empty()) upn = Claim(result.Claims, "preferred_username");
     std::string name = Claim(result.Claims, "name");
+    // A token from the cache carries no ID token; the name the service gave at sign-in was kept.
+    if (name.empty()) name = result.Account.Name;
     std::string tenant = Claim(result.Claims, "tid");
     std::string oid = Claim(result.Claims, "oid");
     if (oid.empty()) oid = result.Account.HomeAccountId.substr(0, result.Account.HomeAccountId.find('.'));
@@ -131,10 +136,15 @@ void CheckAuthority(const std::string& authority) {
         throw vt::InvalidOperationException("The sign-in authority cannot be used. " + *refusal);
 }
 
+// xdg-open hands the address to the browser and ends; one that fails (no browser, no desktop) ends
+// with a failure code. One that is still running after a while has found something to run.
 void OpenWithXdg(const std::string& address) {
     vt::ProcessStartInfo start{.FileName = "xdg-open", .ArgumentList = {address}};
     auto process = vt::Process::Start(start);
+    const bool ended = process->WaitForExit(vt::TimeSpan::FromSeconds(OpenerWaitSeconds));
+    const int code = ended ? process->ExitCode() : 0;
     process->Dispose();
+    if (code != 0) throw vt::InvalidOperationException(fmt::format("xdg-open ended with code {}.", code));
 }
 
 // The error reply of the token endpoint as one sentence; the service's description is its own text and
@@ -226,6 +236,8 @@ MsalSignInSession::MsalSignInSession(SignInOptions options, SignInPlatform platf
     CheckAuthority(m_options.Authority);
     (void)ReadRedirect(m_options.RedirectUri);
     if (!m_platform.OpenBrowser) m_platform.OpenBrowser = OpenWithXdg;
+    if (!m_platform.BrowserTimeout)
+        m_platform.BrowserTimeout = vt::TimeSpan::FromMinutes(DefaultBrowserTimeoutMinutes);
     if (!m_platform.Http) {
         m_platform.Http = std::make_shared<vt::http::HttpClient>();
         m_platform.Http->SetTimeout(vt::TimeSpan::FromSeconds(30));
@@ -491,15 +503,18 @@ vt::Task<TokenResult> MsalSignInSession::InteractiveAsync(std::shared_ptr<MsalSi
     const auto& options = self->m_options;
     cancellation.ThrowIfCancellationRequested();
     auto target = ReadRedirect(options.RedirectUri);
-    auto listener = std::make_shared<detail::LoopbackRedirectListener>(target.Path);
-    std::string redirectUri = fmt::format("{}://{}:{}{}", target.Scheme, target.Host, listener->Port(),
+    std::string state = RandomText(16);
+    auto listener = std::make_shared<detail::LoopbackRedirectListener>(target.Path, state);
+    // The listener binds 127.0.0.1 only, so the redirect names that address rather than a name that
+    // could resolve to another one.
+    const std::string host = vt::text::EqualsIgnoreCase(target.Host, "localhost") ? "127.0.0.1" : target.Host;
+    std::string redirectUri = fmt::format("{}://{}:{}{}", target.Scheme, host, listener->Port(),
                                           target.Path == "/" ? std::string() : target.Path);
 
     // PKCE: the code is worth nothing without the verifier, which never leaves this process before the
     // token request.
     std::string verifier = RandomText(32);
     std::string challenge = vt::Base64Url::Encode(vt::crypto::Sha256(verifier));
-    std::string state = RandomText(16);
     std::string nonce = RandomText(16);
     std::vector<std::pair<std::string, std::string>> query{{"client_id", options.ClientId},
                                                            {"response_type", "code"},
@@ -515,14 +530,35 @@ vt::Task<TokenResult> MsalSignInSession::InteractiveAsync(std::shared_ptr<MsalSi
     std::string address = options.Authority + "/oauth2/v2.0/authorize?" + FormBody(query);
 
     std::map<std::string, std::string> reply;
+    auto limit = vt::CancellationTokenSource::CreateLinkedTokenSource({cancellation});
+    limit.CancelAfter(*self->m_platform.BrowserTimeout);
+    bool timedOut = false;
     try {
-        self->m_platform.OpenBrowser(address);
-        reply = co_await listener->WaitAsync(cancellation);
+        try {
+            self->m_platform.OpenBrowser(address);
+        } catch (const std::exception&) {
+            // Without a browser the user can still open the address by hand; the wait goes on.
+            self->BrowserFailed.Raise(address);
+        }
+        reply = co_await listener->WaitAsync(limit.Token());
+    } catch (const vt::OperationCanceledException&) {
+        listener->Stop();
+        if (cancellation.IsCancellationRequested()) throw;
+        timedOut = true;
     } catch (...) {
         listener->Stop();
         throw;
     }
     listener->Stop();
+    if (timedOut) {
+        const auto seconds = static_cast<int64_t>(self->m_platform.BrowserTimeout->TotalSeconds());
+        const std::string span = seconds >= 60 && seconds % 60 == 0
+                                     ? fmt::format("{} minute{}", seconds / 60, seconds == 60 ? "" : "s")
+                                     : fmt::format("{} second{}", seconds, seconds == 1 ? "" : "s");
+        throw SignInException(fmt::format(
+            "The sign-in was not finished in the browser within {}, so it was stopped. Sign in again.",
+            span));
+    }
 
     auto found = [&](const char* name) -> std::string {
         auto it = reply.find(name);

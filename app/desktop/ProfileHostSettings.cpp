@@ -1,6 +1,7 @@
 #include "Vantrel/Desktop/ProfileHostSettings.h"
 
 #include "Vantrel/Desktop/HostSettingKeys.h"
+#include "Vantrel/Desktop/ProfileFile.h"
 
 #include "vt/exception.h"
 #include "vt/io.h"
@@ -15,24 +16,51 @@ namespace {
 // A settings file is a handful of keys; anything this large is not one of ours.
 constexpr size_t MaxFileBytes = 1024 * 1024;
 
-// The file as a map, or an empty map when it is missing, unreadable, malformed or not an object of
-// strings: the next write then replaces it with what is in memory.
-vt::OrderedMap<std::string, std::string> ReadFile(const std::string& path) {
-    vt::OrderedMap<std::string, std::string> values;
+// A reason that already ends a sentence loses its full stop inside the brackets.
+std::string TrimmedReason(std::string reason) {
+    while (!reason.empty() && (reason.back() == '.' || reason.back() == ' '))
+        reason.pop_back();
+    return reason;
+}
+
+struct Loaded {
+    vt::OrderedMap<std::string, std::string> Values;
+    // Why the file could not be read; none when it was read or does not exist.
+    std::optional<std::string> Failure;
+};
+
+// The file as a map, or an empty map with the reason when it cannot be read, is malformed or is not an
+// object of strings.
+Loaded ReadFile(const std::string& path) {
+    Loaded loaded;
     try {
-        if (!vt::File::Exists(path)) return values;
+        auto text = ProfileFile::ReadText(path, MaxFileBytes);
+        if (!text || vt::text::IsNullOrWhiteSpace(*text)) return loaded;
         const vt::json::Value document =
-            vt::json::Parse(vt::File::ReadAllText(path), vt::json::ReaderOptions{.MaxBytes = MaxFileBytes});
-        if (document.ValueKind() != vt::json::JsonValueKind::Object) return values;
+            vt::json::Parse(*text, vt::json::ReaderOptions{.MaxBytes = MaxFileBytes});
+        if (document.IsNull()) return loaded;
+        if (document.ValueKind() != vt::json::JsonValueKind::Object) {
+            loaded.Failure = "it does not hold a JSON object";
+            return loaded;
+        }
         for (const auto& member : document.EnumerateObject()) {
             if (member.Value.IsNull()) continue; // a null value is the same as no value
-            if (member.Value.ValueKind() != vt::json::JsonValueKind::String) return {};
-            values.Set(member.Name, member.Value.GetString()); // a repeated key: the last one wins
+            if (member.Value.ValueKind() != vt::json::JsonValueKind::String) {
+                loaded.Values = {};
+                loaded.Failure = "the value of '" + member.Name + "' is not text";
+                return loaded;
+            }
+            loaded.Values.Set(member.Name, member.Value.GetString()); // a repeated key: the last one wins
         }
-    } catch (const vt::Exception&) {
-        return {};
+    } catch (const vt::IOException& e) {
+        // "The file '…' could not be read: <reason>." gives its reason; the sentence names the file.
+        const std::string& message = e.Message();
+        const auto cut = message.find("could not be read: ");
+        loaded.Failure = cut == std::string::npos ? message : message.substr(cut + 19);
+    } catch (const vt::Exception& e) {
+        loaded.Failure = e.Message();
     }
-    return values;
+    return loaded;
 }
 
 } // namespace
@@ -41,8 +69,10 @@ std::shared_ptr<ProfileHostSettings> ProfileHostSettings::For(const ZiverurAppOp
     return std::make_shared<ProfileHostSettings>(vt::Path::Combine(options.DataDir, FileName));
 }
 
-ProfileHostSettings::ProfileHostSettings(std::string filePath)
-    : m_filePath(std::move(filePath)), m_values(ReadFile(m_filePath)) {}
+ProfileHostSettings::ProfileHostSettings(std::string filePath) : m_filePath(std::move(filePath)) {
+    auto loaded = ReadFile(m_filePath);
+    m_values = std::move(loaded.Values);
+}
 
 std::optional<std::string> ProfileHostSettings::Get(std::string_view key) const {
     std::scoped_lock lock(m_mutex);
@@ -55,8 +85,31 @@ void ProfileHostSettings::Set(std::string_view key, std::string_view value) {
         throw vt::ArgumentException("A host setting needs a key; an empty or blank key names nothing.",
                                     "key");
 
-    // Held through the write and the move, so that two writers never interleave their files.
+    // Held through the write and the move, so that two writers never interleave their files; the file
+    // lock does the same for another instance of the program on this profile.
     std::scoped_lock lock(m_mutex);
+    const std::string folder = vt::Path::GetDirectoryName(m_filePath);
+    if (!folder.empty()) vt::Directory::CreateDirectory(folder);
+    ProfileFile::Lock fileLock(m_filePath);
+    // What another instance wrote since is kept; a file that cannot be read is never overwritten, as it
+    // may hold every setting of the profile behind one slip.
+    auto current = ReadFile(m_filePath);
+    if (current.Failure)
+        throw vt::IOException("The settings file '" + m_filePath + "' could not be read (" +
+                              TrimmedReason(*current.Failure) +
+                              "), so it was not changed. Correct or remove it, then try again.");
+    auto previous = std::move(m_values);
+    m_values = std::move(current.Values);
+    try {
+        Apply(key, value);
+    } catch (...) {
+        m_values = std::move(previous);
+        throw;
+    }
+    Write();
+}
+
+void ProfileHostSettings::Apply(std::string_view key, std::string_view value) {
     if (key == HostSettingKeys::Environment) GuardEnvironment(value);
     if (key == HostSettingKeys::PlatformUrl && !vt::text::IsNullOrWhiteSpace(value) &&
         !HostSettingKeys::PlatformAddress(value)) {
@@ -70,7 +123,6 @@ void ProfileHostSettings::Set(std::string_view key, std::string_view value) {
         m_values.Remove(std::string(key));
     else
         m_values.Set(std::string(key), vt::text::Trim(value));
-    Write();
 }
 
 // The environment names the databases a profile works on, so once chosen it stays; another
@@ -99,9 +151,7 @@ void ProfileHostSettings::Write() const {
     for (const auto& [key, value] : m_values)
         writer.WriteString(key, value);
     writer.WriteEndObject();
-    const std::string folder = vt::Path::GetDirectoryName(m_filePath);
-    if (!folder.empty()) vt::Directory::CreateDirectory(folder);
-    vt::File::WriteAllTextReplacing(m_filePath, writer.Output(), ".tmp");
+    ProfileFile::WriteReplacing(m_filePath, writer.Output());
 }
 
 } // namespace Vantrel::Desktop

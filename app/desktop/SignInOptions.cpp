@@ -1,4 +1,5 @@
 #include "Vantrel/Identity/SignInOptions.h"
+#include "Vantrel/Desktop/ProductSettings.h"
 #include "Vantrel/Identity/SignedInAccount.h"
 
 #include "vt/environment.h"
@@ -53,7 +54,7 @@ SignInOptions SignInOptions::FromConfiguration(std::shared_ptr<const vt::IConfig
     if (!authority) {
         auto tenant = Read(configuration, "TenantId");
         if (!tenant) ThrowNotConfigured(prefix, "TenantId", "or Authority");
-        auto instance = Read(configuration, "Instance").value_or(std::string(DefaultInstance));
+        auto instance = Read(configuration, "Instance").value_or(Desktop::ProductSettings::SignInInstance());
         authority = vt::text::TrimEnd(instance, "/") + "/" + *tenant;
     }
 

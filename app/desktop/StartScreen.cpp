@@ -1,4 +1,5 @@
 #include "Vantrel/Desktop/StartScreen.h"
+#include "Vantrel/Desktop/ProductSettings.h"
 
 #include <Vantrel/Label.h>
 #include <Vantrel/TextBlock.h>
@@ -28,7 +29,7 @@ StartScreen::StartScreen(std::string appTitle, std::shared_ptr<InstallStart> sta
     Children().Add(m_column);
 
     m_addressBox = std::make_shared<TextBox>();
-    m_addressBox->SetPlaceholder(std::string(InstallConnection::ExampleHost));
+    m_addressBox->SetPlaceholder(ProductSettings::ExampleHost());
     m_addressBox->SetBounds({0, 0, 0, 32});
     m_submitted = m_addressBox->Submitted.Subscribe([this](const std::string& text) {
         Run([text](InstallStart& flow) { return flow.ConnectAsync(text); });
@@ -158,7 +159,21 @@ void StartScreen::Show() {
     }
 
     const auto& message = m_start->Message();
-    if (message && !message->empty()) {
+    if (step == InstallStep::Busy && m_start->IsWaitingForBrowser()) {
+        // The browser has the sign-in; without one the address is here to copy, and either way the
+        // user can give up waiting.
+        if (message && !message->empty()) AddText(*message, CurrentTheme().Colors.TextMuted);
+        if (auto address = m_start->SignInAddress()) {
+            auto box = std::make_shared<TextBox>();
+            box->SetText(*address);
+            box->SetBounds({0, 0, 0, 32});
+            m_column->Children().Add(box);
+        }
+        AddAction("Cancel", IconGlyph::None, ButtonVariant::Subtle, [](InstallStart& flow) {
+            flow.CancelSignIn();
+            return vt::Task<>::CompletedTask();
+        });
+    } else if (message && !message->empty()) {
         const auto& colors = CurrentTheme().Colors;
         AddText(*message, ShowsFailure(step) ? colors.StatusFail : colors.TextMuted);
     }

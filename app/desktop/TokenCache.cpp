@@ -1,5 +1,7 @@
 #include "TokenCache.h"
 
+#include "Vantrel/Desktop/ProfileFile.h"
+
 #include "vt/exception.h"
 #include "vt/io.h"
 #include "vt/json_reader.h"
@@ -21,17 +23,9 @@ namespace Vantrel::Identity::detail {
 
 namespace {
 
-constexpr size_t MaxCacheBytes = 16 * 1024 * 1024;
+using Desktop::ProfileFile;
 
-// Every session of the process that shares a cache file takes the same lock for its read-merge-write.
-std::mutex& FileGate(const std::string& path) {
-    static std::mutex mapGate;
-    static std::map<std::string, std::unique_ptr<std::mutex>> gates;
-    std::scoped_lock lock(mapGate);
-    auto& gate = gates[path];
-    if (!gate) gate = std::make_unique<std::mutex>();
-    return *gate;
-}
+constexpr size_t MaxCacheBytes = 16 * 1024 * 1024;
 
 [[noreturn]] void ThrowIo(const std::string& what, const std::string& path, int error) {
     throw vt::IOException(
@@ -59,38 +53,6 @@ bool Covers(const std::vector<std::string>& have, const std::vector<std::string>
     });
 }
 
-// Writes beside the file with owner-only rights from the first byte, flushes, then renames over it, so
-// the tokens are never readable by others, not even for a moment.
-void WriteOwnerOnly(const std::string& path, const std::string& text) {
-    std::string temp = path + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
-    if (fd < 0) ThrowIo("written", path, errno);
-    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-    size_t written = 0;
-    while (ok && written < text.size()) {
-        auto n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            ok = false;
-        else
-            written += static_cast<size_t>(n);
-    }
-    int error = errno;
-    if (ok && ::fsync(fd) != 0) {
-        ok = false;
-        error = errno;
-    }
-    ::close(fd);
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        ThrowIo("written", path, error);
-    }
-}
-
 } // namespace
 
 void TokenCache::Attach(const std::string& path) {
@@ -115,7 +77,7 @@ void TokenCache::Attach(const std::string& path) {
         ThrowIo("read", path, errno);
     }
 
-    std::scoped_lock fileLock(FileGate(path));
+    ProfileFile::Lock fileLock(path);
     Content pending;
     {
         std::scoped_lock lock(m_gate);
@@ -137,14 +99,14 @@ void TokenCache::Attach(const std::string& path) {
     Store(content);
 }
 
-std::unique_lock<std::mutex> TokenCache::LockFile() const {
+std::unique_ptr<Desktop::ProfileFile::Lock> TokenCache::LockFile() const {
     std::optional<std::string> path;
     {
         std::scoped_lock lock(m_gate);
         path = m_path;
     }
-    if (!path) return {};
-    return std::unique_lock(FileGate(*path));
+    if (!path) return nullptr;
+    return std::make_unique<Desktop::ProfileFile::Lock>(*path);
 }
 
 bool TokenCache::IsAttached() const {
@@ -160,17 +122,21 @@ TokenCache::Content TokenCache::Load() const {
         path = m_path;
     }
     Content content;
-    if (!vt::File::Exists(*path)) return content;
+    auto text = ProfileFile::ReadText(*path, MaxCacheBytes);
+    if (!text) return content;
     vt::json::Value root;
     try {
         vt::json::ReaderOptions options;
         options.MaxBytes = MaxCacheBytes;
-        root = vt::json::Parse(vt::File::ReadAllText(*path), options);
+        root = vt::json::Parse(*text, options);
     } catch (const vt::JsonException&) {
-        // A damaged cache holds nothing that signing in again cannot bring back; it is replaced.
+    }
+    if (root.ValueKind() != vt::json::JsonValueKind::Object) {
+        // A damaged cache is kept aside for whoever wants to look at it; signing in again starts a new
+        // one.
+        ProfileFile::MoveAside(*path);
         return content;
     }
-    if (root.ValueKind() != vt::json::JsonValueKind::Object) return content;
     if (const auto* accounts = root.TryGetProperty("accounts");
         accounts && accounts->ValueKind() == vt::json::JsonValueKind::Array)
         for (const auto& entry : accounts->EnumerateArray()) {
@@ -239,7 +205,7 @@ void TokenCache::Store(const Content& content) {
     }
     writer.WriteEndArray();
     writer.WriteEndObject();
-    WriteOwnerOnly(*path, writer.TakeOutput());
+    ProfileFile::WriteReplacing(*path, writer.TakeOutput(), true);
 }
 
 std::vector<CachedAccount> TokenCache::Accounts(const std::string& clientId, const std::string& authority) {

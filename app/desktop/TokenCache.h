@@ -2,11 +2,15 @@
 
 // The sign-in sessions' token cache: accounts with their refresh tokens and the access tokens issued to
 // them, per app registration and authority. In memory until a file is attached; then every change is
-// read, merged and written back whole, owner-only, by a rename over the old file. Nothing of it is ever
+// read, merged and written back whole, owner-only, by a rename over the old file, under a file lock
+// that other processes honour too; a damaged file is kept aside. Nothing of it is ever
 // logged or put into a message.
+
+#include "Vantrel/Desktop/ProfileFile.h"
 
 #include "vt/datetime.h"
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -56,8 +60,9 @@ private:
         std::vector<CachedAccount> Accounts;
         std::vector<CachedAccessToken> Tokens;
     };
-    // The lock on the attached file that every read-merge-write holds; none while in memory.
-    std::unique_lock<std::mutex> LockFile() const;
+    // The lock on the attached file that every read-merge-write holds, in this and in any other
+    // process; none while in memory.
+    std::unique_ptr<Desktop::ProfileFile::Lock> LockFile() const;
     Content Load() const;
     void Store(const Content& content);
 

@@ -1,5 +1,6 @@
 #include "Vantrel/Desktop/ZiverurApp.h"
 
+#include "Vantrel/Desktop/EnvironmentNotice.h"
 #include "Vantrel/Desktop/HostServiceNames.h"
 #include "Vantrel/Desktop/ZiverurAppManifest.h"
 #include "Vantrel/FrameDispatcher.h"
@@ -60,9 +61,17 @@ void ZiverurApp::RecordLoadFailure(const std::string& module, std::exception_ptr
 
 void ZiverurApp::RefreshLoadState() {
     RefreshFooterTooltip();
-    // ---- Seam: the environment notice explains relay failures of a known kind once it exists; until
-    // then a connected app shows no notice, as an unconnected one never does.
-    m_host->ShowNotice(std::nullopt);
+    // A connected app explains relay failures of a known kind in the user's terms.
+    std::optional<HostNotice> shown;
+    if (m_connectedEnvironment) {
+        std::vector<std::exception_ptr> failures;
+        for (const auto& failure : LoadFailures())
+            failures.push_back(failure.second);
+        if (auto notice = EnvironmentNotice::For(m_connectedEnvironment, m_install,
+                                                 vt::ReadOnlyList<std::exception_ptr>(std::move(failures))))
+            shown = HostNotice{notice->Title, notice->Message};
+    }
+    m_host->ShowNotice(shown);
 }
 
 void ZiverurApp::RefreshFooterTooltip() {

@@ -3,6 +3,8 @@
 #include "Vantrel/Desktop/HostComposition.h"
 #include "Vantrel/Desktop/HostServiceNames.h"
 #include "Vantrel/Desktop/HostSettingsContributor.h"
+#include "Vantrel/Desktop/InstallConnectionStore.h"
+#include "Vantrel/Desktop/InstallSignIn.h"
 #include "Vantrel/Desktop/ModuleStubs/DataFactoryStub.h"
 #include "Vantrel/Desktop/OfflineRelay.h"
 #include "Vantrel/Desktop/ZiverurDataApi.h"
@@ -48,10 +50,32 @@ vt::Task<> StartModulesCoreAsync(std::shared_ptr<vt::IServiceProvider> services,
                                  std::vector<std::shared_ptr<Vantrel::Application::IHostedModule>> modules,
                                  ZiverurAppComposition::FailedFunction failed,
                                  vt::CancellationToken cancellation) {
-    // ---- Seam: the sign-in initialisation. With an install session or a user sign-in registered, its
-    // InitializeAsync runs here first (a failure is the load failure "sign-in", a cancellation ends the
-    // start before any module loads). Neither exists yet, so the modules load at once.
-    (void)services;
+    // The sign-in restores its account from the token cache before any module asks for a token.
+    vt::Task<> init;
+    bool initializing = false;
+    if (auto session = services->GetService<IInstallSession>()) {
+        auto msal = std::dynamic_pointer_cast<MsalInstallSession>(session);
+        if (!msal || msal->SignInSession()->State() != Identity::SignInState::SignedIn) {
+            init = session->InitializeAsync();
+            initializing = true;
+        }
+    } else if (auto signIn = services->GetService<Identity::MsalSignInSession>()) {
+        if (signIn->State() != Identity::SignInState::SignedIn) {
+            init = signIn->InitializeAsync();
+            initializing = true;
+        }
+    }
+    if (initializing) {
+        std::exception_ptr failure;
+        try {
+            co_await init;
+        } catch (const vt::OperationCanceledException&) {
+            throw;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) failed("sign-in", failure);
+    }
     co_await ZiverurAppComposition::LoadModulesAsync(std::move(modules), std::move(failed), cancellation);
 }
 
@@ -94,9 +118,8 @@ vt::ServiceCollection ZiverurAppComposition::BuildServices(const ZiverurAppManif
     vt::ArgumentException::ThrowIfNull(home, "home");
     vt::ServiceCollection services;
     FrameDispatcherRegistration::AddFrameDispatcher(services);
-    // ---- Seam: an install session is registered here, with its token source, once the install
-    // sign-in exists; nobody can hand one over before that.
-    (void)session;
+    // The install flow's signed-in session: the relay's bearer tokens come from it.
+    if (session) InstallSignIn::Register(services, session);
     CompositionContext context = HostComposition::AddHostCore(services, options, std::move(hostSettings));
     if (relay) services.AddSingleton<RelayClient>(relay);
     context.Relay = relay ? relay : ZiverurDataApi::RelayFor(services, context);
@@ -166,8 +189,8 @@ ZiverurAppComposition::BuildAsync(const ZiverurAppManifest& manifest, ZiverurApp
             auto chosen = relay ? relay : provider->GetService<RelayClient>();
             if (chosen) {
                 app->SetConnectedEnvironment(chosen->Environment());
-                // ---- Seam: the saved install's host joins here once installs are saved.
-                app->SetInstall(std::nullopt);
+                auto install = InstallConnectionStore::Read(options);
+                app->SetInstall(install ? std::optional<std::string>(install->Host) : std::nullopt);
             }
         }
         std::weak_ptr<ZiverurApp> weakApp = app;

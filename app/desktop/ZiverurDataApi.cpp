@@ -2,7 +2,12 @@
 
 #include "Vantrel/Application/Relay/HttpRelayTransport.h"
 #include "Vantrel/Application/Relay/RelayClient.h"
+#include "Vantrel/Desktop/HostServiceNames.h"
 #include "Vantrel/Desktop/HostSettingKeys.h"
+#include "Vantrel/Desktop/InstallConnectionStore.h"
+#include "Vantrel/Desktop/InstallSignIn.h"
+#include "Vantrel/Identity/BearerTokenHandler.h"
+#include "Vantrel/Identity/MsalSignInSession.h"
 
 #include "vt/exception.h"
 #include "vt/http_client.h"
@@ -32,22 +37,6 @@ std::string HostSetting(const CompositionContext& context, std::string_view key)
     return context.HostSettings->Get(key).value_or(std::string());
 }
 
-// ---- Stand-ins until the saved installs and the sign-in session exist --------------------------------
-// The saved install and the data API's sign-in come with the install connection; until then no install
-// is ever saved, and a data API with a sign-in file cannot be signed in to yet.
-bool HasSavedInstall(const ZiverurAppOptions&) {
-    return false;
-}
-bool HasSignInFile(const ZiverurAppOptions& options) {
-    return vt::File::Exists(vt::Path::Combine(options.DataDir, "signin.json"));
-}
-[[noreturn]] void ThrowSignInMissing() {
-    throw vt::NotSupportedException("host.dataApiUrl is set, but this build cannot sign in to a data API "
-                                    "yet: remove host.dataApiUrl from "
-                                    "the profile to open the app offline.");
-}
-// ---- End of the stand-ins ----------------------------------------------------------------------------
-
 } // namespace
 
 std::string ToString(const OfflineRelay& offline) {
@@ -61,8 +50,19 @@ std::shared_ptr<RelayClient> ZiverurDataApi::RelayFor(vt::ServiceCollection& ser
     if (context.Relay) return context.Relay;
     if (auto registered = LastInstance<RelayClient>(services)) return registered;
 
-    if (HasSavedInstall(context.Options)) {
-        // Reached once saved installs exist; see the stand-in above.
+    if (auto install = InstallConnectionStore::Read(context.Options)) {
+        auto environment = Environment(context);
+        if (!environment)
+            throw vt::InvalidOperationException("Connected to " + install->Host +
+                                                " but no environment is chosen: set host.environment in the "
+                                                "profile, or VANTREL_ENVIRONMENT.");
+        auto session = InstallSignIn::SessionFor(services, *install, context.Options);
+        auto base = vt::Uri::TryCreate(vt::text::TrimEnd(install->DataUrl, "/") + "/", vt::UriKind::Absolute);
+        if (!base)
+            throw vt::InvalidOperationException("The saved install " + install->Host +
+                                                " names a data address ('" + install->DataUrl +
+                                                "') that is not an absolute address.");
+        return Register(services, InstallSessionTokens::For(session), *base, *environment);
     }
 
     const std::string text = HostSetting(context, HostSettingKeys::DataApiUrl);
@@ -72,17 +72,36 @@ std::shared_ptr<RelayClient> ZiverurDataApi::RelayFor(vt::ServiceCollection& ser
         throw vt::InvalidOperationException("host.dataApiUrl is '" + text +
                                             "': an https address (or http on this machine) is required.");
     }
-    if (!HasSignInFile(context.Options)) {
+    auto signIn = SignInProfile::Read(context.Options.DataDir);
+    if (!signIn) {
         throw vt::InvalidOperationException("host.dataApiUrl is set but the profile has no signin.json: the "
                                             "data API answers only a signed-in "
                                             "user.");
     }
-    if (!Environment(context)) {
+    auto environment = Environment(context);
+    if (!environment) {
         throw vt::InvalidOperationException(
             "host.dataApiUrl is set but no environment is: set host.environment "
             "in the profile, or VANTREL_ENVIRONMENT.");
     }
-    ThrowSignInMissing();
+    auto session =
+        std::make_shared<Identity::MsalSignInSession>(Identity::SignInOptions::FromConfiguration(signIn));
+    InstallSignIn::Register(services, session);
+    return Register(services, session, *address, *environment);
+}
+
+std::shared_ptr<RelayClient> ZiverurDataApi::Register(vt::ServiceCollection& services,
+                                                      std::shared_ptr<Identity::IAccessTokenSource> tokens,
+                                                      const vt::Uri& baseAddress,
+                                                      const std::string& environment) {
+    // The handler's own network handler carries the requests it has given a token.
+    auto handler = std::make_shared<Identity::BearerTokenHandler>(std::move(tokens));
+    auto http = std::make_shared<vt::http::HttpClient>(handler);
+    http->SetBaseAddress(baseAddress);
+    auto transport = std::make_shared<Application::Relay::HttpRelayTransport>(http, std::string(RelayPath));
+    auto relay = std::make_shared<RelayClient>(transport, environment);
+    services.AddSingleton<RelayClient>(relay);
+    return relay;
 }
 
 std::shared_ptr<RelayClient> ZiverurDataApi::ClientRelay(vt::ServiceCollection& services,

@@ -40,9 +40,31 @@ int Refused(std::ostream& error, std::string_view message) {
     return RefusedExitCode;
 }
 
-// A failure that escapes the start-up or the window loop carries a sentence for the user: it is shown
-// on standard error and the process ends with 1.
+// A failure that escapes the start-up, the screen walk or the window loop carries a sentence for the
+// user: it is shown on standard error and the process ends with 1.
 constexpr int FailedExitCode = 1;
+
+std::string SentenceOf(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+        return "Carrowen ran out of memory and stopped.";
+    } catch (...) {
+    }
+    auto sentence = vt::MessageOf(failure);
+    if (sentence.empty()) sentence = "Carrowen stopped after an unexpected failure.";
+    return sentence;
+}
+
+int Failed(std::ostream& error, const std::exception_ptr& failure) {
+    try {
+        error << ZiverurEntry::Prefix << SentenceOf(failure) << '\n';
+        error.flush();
+    } catch (...) {
+        // Nothing is left to tell the user with; the exit code still says it failed.
+    }
+    return FailedExitCode;
+}
 
 } // namespace
 
@@ -64,23 +86,33 @@ int ZiverurEntry::RunWindow(const ZiverurAppManifest& manifest, const ZiverurApp
             });
         VantrelHost::Run(scene, hostOptions);
     } catch (...) {
-        error << Prefix << vt::MessageOf(std::current_exception()) << '\n';
-        error.flush();
-        disposeApp();
-        return FailedExitCode;
+        const auto failure = std::current_exception();
+        try {
+            disposeApp();
+        } catch (...) {
+        }
+        return Failed(error, failure);
     }
-    disposeApp();
+    try {
+        disposeApp();
+    } catch (...) {
+        return Failed(error, std::current_exception());
+    }
     return 0;
 }
 
 int ZiverurEntry::Run(int argc, const char* const* argv) {
-    vt::Environment::SetCommandLineArgs(argc, argv);
-    // The property inspector of this process reaches the toolkit's types through the control catalogue.
-    Generated::ToolkitControlTable::InstallInspectables();
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i)
-        args.emplace_back(argv[i] ? argv[i] : "");
-    return Run(args, std::cout, std::cerr);
+    try {
+        vt::Environment::SetCommandLineArgs(argc, argv);
+        // The property inspector of this process reaches the toolkit's types through the control catalogue.
+        Generated::ToolkitControlTable::InstallInspectables();
+        std::vector<std::string> args;
+        for (int i = 1; i < argc; ++i)
+            args.emplace_back(argv[i] ? argv[i] : "");
+        return Run(args, std::cout, std::cerr);
+    } catch (...) {
+        return Failed(std::cerr, std::current_exception());
+    }
 }
 
 int ZiverurEntry::Run(std::span<const std::string> args, std::ostream& out, std::ostream& error) {
@@ -89,6 +121,17 @@ int ZiverurEntry::Run(std::span<const std::string> args, std::ostream& out, std:
 
 int ZiverurEntry::Run(std::span<const std::string> args, std::ostream& out, std::ostream& error,
                       const WindowRunner& runWindow) {
+    // Every road ends in an exit code: a refusal with 2, any failure (running out of memory included)
+    // with 1 and its sentence, never with an abort.
+    try {
+        return RunRoads(args, out, error, runWindow);
+    } catch (...) {
+        return Failed(error, std::current_exception());
+    }
+}
+
+int ZiverurEntry::RunRoads(std::span<const std::string> args, std::ostream& out, std::ostream& error,
+                           const WindowRunner& runWindow) {
     const ZiverurAppManifest& manifest = ZiverurApps::Desktop();
 
     ZiverurAppOptions options;

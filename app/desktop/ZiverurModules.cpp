@@ -4,6 +4,9 @@
 #include "Vantrel/Communications/Application/CommunicationsRegistration.h"
 #include "Vantrel/Desktop/HostServiceNames.h"
 #include "Vantrel/Desktop/HostSettingKeys.h"
+#include "Vantrel/Desktop/InstallConnectionStore.h"
+#include "Vantrel/Desktop/InstallSignIn.h"
+#include "Vantrel/Desktop/InstallTileCache.h"
 #include "Vantrel/Desktop/ModuleStubs/AccountingStub.h"
 #include "Vantrel/Desktop/ModuleStubs/AdministrationStub.h"
 #include "Vantrel/Desktop/ModuleStubs/AgentToolsStub.h"
@@ -15,8 +18,10 @@
 #include "Vantrel/Desktop/ZiverurDataApi.h"
 #include "Vantrel/Desktop/ZiverurHostServices.h"
 #include "Vantrel/Monitor/Application/MonitorClientRegistration.h"
+#include "Vantrel/Ziverur/Application/IShippingLineQueries.h"
 #include "Vantrel/Ziverur/Application/ZiverurClientRegistration.h"
 #include "Vantrel/Ziverur/Application/ZiverurModuleRegistration.h"
+#include "Vantrel/Ziverur/Application/ZiverurServiceNames.h"
 
 #include "vt/http_client.h"
 #include "vt/timespan.h"
@@ -42,6 +47,11 @@ void RegisterMonitorClient(vt::ServiceCollection& services, const CompositionCon
     Monitor::Application::AddMonitorClient(services, ClientRelay(services, context));
 }
 
+vt::Task<> ReadShippingLinesAsync(std::shared_ptr<Ziverur::Application::IShippingLineQueries> lines,
+                                  vt::CancellationToken cancellation) {
+    (void)co_await lines->ListAsync(cancellation);
+}
+
 void RegisterZiverur(vt::ServiceCollection& services, const CompositionContext& context) {
     // The module's port clients (with the tile clients) and its services; the hosted module and its
     // settings contributor stay stand-ins until the module has screens.
@@ -50,13 +60,23 @@ void RegisterZiverur(vt::ServiceCollection& services, const CompositionContext& 
     AddZiverurModule(services);
     Ziverur::Application::ZiverurModuleRegistration::AddZiverurModule(services);
     auto relay = ZiverurDataApi::RelayFor(services, context);
+    if (relay) {
+        services.AddSingleton<ZiverurLoadCheck>([](vt::IServiceProvider& provider) {
+            auto lines = provider.GetRequiredService<Ziverur::Application::IShippingLineQueries>();
+            return std::make_shared<ZiverurLoadCheck>(
+                ZiverurLoadCheck{[lines](vt::CancellationToken cancellation) {
+                    return ReadShippingLinesAsync(lines, cancellation);
+                }});
+        });
+    }
     if (!services.Contains<ZiverurMapTiles>()) {
         const std::string dataDir = context.Options.DataDir;
         services.AddSingleton<ZiverurMapTiles>([dataDir, relay](vt::IServiceProvider& provider) {
             std::shared_ptr<vt::ILogger> logger;
             if (auto factory = provider.GetService<vt::ILoggerFactory>())
                 logger = factory->CreateLogger("Vantrel.Ziverur.InstallTileCache");
-            return AerialTiles(ZiverurModules::TileHttpClient(), dataDir, relay, logger);
+            return std::make_shared<ZiverurMapTiles>(
+                InstallTileCache::Aerials(ZiverurModules::TileHttpClient(), dataDir, relay, logger));
         });
     }
     AddZiverurAccountingEditors(services);
@@ -95,9 +115,33 @@ void RegisterAdministration(vt::ServiceCollection& services, const CompositionCo
         services.AddSingleton<IEnvironmentMemory>(std::make_shared<ProfileEnvironmentMemory>(
             std::static_pointer_cast<IHostSettingsStore>(context.HostSettings)));
     }
-    // ---- Seam: a saved install with an API address signs in through the install's session, and a
-    // profile with a sign-in file through the user's; neither exists yet, so the platform is reached
-    // without a bearer token (or not at all).
+    // A saved install with a platform address signs in through the install's session.
+    if (auto install = InstallConnectionStore::Read(context.Options);
+        install && install->ApiUrl && !install->ApiUrl->empty()) {
+        if (auto address = HostSettingKeys::PlatformAddress(*install->ApiUrl)) {
+            auto session = InstallSignIn::SessionFor(services, *install, context.Options);
+            services.AddSingleton<InstallSessionSignIn>(std::make_shared<InstallSessionSignIn>(session));
+            std::shared_ptr<Identity::IAccessTokenSource> tokens = InstallSessionTokens::For(session);
+            AddAdministrationClient(services, [address = *address, tokens] {
+                auto http = std::make_shared<vt::http::HttpClient>(
+                    std::make_shared<Identity::BearerTokenHandler>(tokens));
+                http->SetBaseAddress(address);
+                return http;
+            });
+            return;
+        }
+    }
+    // Otherwise the profile's own sign-in, when it has one, gives the platform client its tokens.
+    std::shared_ptr<Identity::IAccessTokenSource> tokens;
+    if (auto signIn = SignInProfile::Read(context.Options.DataDir)) {
+        auto session =
+            std::make_shared<Identity::MsalSignInSession>(Identity::SignInOptions::FromConfiguration(signIn));
+        services.TryAddSingleton<Identity::MsalSignInSession>(session);
+        Identity::IdentityServiceCollectionExtensions::AddUserSignIn(services, signIn);
+        services.AddSingleton<InstallSessionSignIn>(
+            std::make_shared<InstallSessionSignIn>(std::make_shared<MsalInstallSession>(session)));
+        tokens = session;
+    }
     std::optional<vt::Uri> platform;
     if (context.HostSettings) {
         if (auto text = context.HostSettings->Get(HostSettingKeys::PlatformUrl))
@@ -107,8 +151,10 @@ void RegisterAdministration(vt::ServiceCollection& services, const CompositionCo
         AddAdministrationServices(services);
         return;
     }
-    AddAdministrationClient(services, [address = *platform] {
-        auto http = std::make_shared<vt::http::HttpClient>();
+    AddAdministrationClient(services, [address = *platform, tokens] {
+        auto http = tokens ? std::make_shared<vt::http::HttpClient>(
+                                 std::make_shared<Identity::BearerTokenHandler>(tokens))
+                           : std::make_shared<vt::http::HttpClient>();
         http->SetBaseAddress(address);
         return http;
     });

@@ -1,5 +1,6 @@
 #include "Vantrel/Desktop/ZiverurStartup.h"
 
+#include "Vantrel/Desktop/AppBarWiring.h"
 #include "Vantrel/Desktop/StartScreen.h"
 #include "Vantrel/Desktop/ZiverurAppComposition.h"
 #include "Vantrel/FrameDispatcher.h"
@@ -118,13 +119,17 @@ void ZiverurStartup::AttachStart(std::shared_ptr<InstallStart> start) {
 
 void ZiverurStartup::Open() {
     if (m_app || !m_start || !m_startScreen) return;
+    std::shared_ptr<ZiverurApp> app;
     try {
-        auto app = m_compose(m_scene, m_start->Session());
+        app = m_compose(m_scene, m_start->Session());
         if (!app) throw vt::InvalidOperationException("The composition gave no app.");
+        AppBarWiring::Attach(app, m_start, m_options);
         m_app = std::move(app);
         if (m_lastWidth > 0) m_app->Resize(m_lastWidth, m_lastHeight);
     } catch (...) {
         const auto failure = std::current_exception();
+        // An app that was made but could not be wired is taken down with its background work.
+        if (app && !app->IsDisposed()) app->Dispose();
         // Popups a failed composition opened stay: only signing out closes them.
         RestoreStartScreen();
         m_start->CouldNotOpen(failure);
@@ -152,6 +157,8 @@ void ZiverurStartup::CloseApp() {
 void ZiverurStartup::RestoreStartScreen() {
     // What the app set on the scene goes with it: the start screen runs on its own dispatcher.
     m_scene->SetRoot(m_startScreen);
+    // The scene clears with its theme, so the start screen shows in the theme chosen in the app.
+    m_scene->SetClearColor(std::nullopt);
     m_scene->SetDispatcher(m_startDispatcher);
     m_scene->SetOnDispatchError({});
     m_scene->SetAcceleratorHandler({});

@@ -10,6 +10,7 @@
 #include "Vantrel/Communications/Application/Dashboard/OverviewService.h"
 #include "Vantrel/Communications/Application/Messages/MessageLogService.h"
 #include "Vantrel/Desktop/HostServiceNames.h"
+#include "Vantrel/Desktop/InstallTileCache.h"
 #include "Vantrel/Desktop/ModuleStubs/AdministrationStub.h"
 #include "Vantrel/Desktop/ModuleStubs/AgentToolsStub.h"
 #include "Vantrel/Desktop/ModuleStubs/ChatStub.h"

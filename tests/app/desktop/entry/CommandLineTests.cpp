@@ -7,10 +7,17 @@
 #include "VariablesScope.h"
 
 #include "vt/exception.h"
+#include "vt/io.h"
 
 #include "TempDirectory.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+
+#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -168,6 +175,51 @@ TEST_F(CommandLineTest, AcceptedLaunchRunsAndEndsWithZero) {
         EXPECT_EQ(result.ExitCode, 0);
         EXPECT_EQ(result.Error, "");
         EXPECT_NE(result.Out, "");
+    }
+}
+
+TEST_F(CommandLineTest, EveryFailedRoadEndsWithOneAndItsSentence) {
+    // A screen walk whose profile or output folder cannot be made: a plain file, a dangling link, a
+    // name longer than the system takes, a folder without rights.
+    vt::testing::TempDirectory temp;
+    const std::string file = (temp / "file").string();
+    vt::File::WriteAllText(file, "x");
+    const std::string dangling = (temp / "dangling").string();
+    ::symlink((temp / "nowhere" / "deeper").string().c_str(), dangling.c_str());
+    const std::string longName = (temp / std::string(5000, 'a')).string();
+    for (const Args& args : {Args{"--data-dir", file, "--screen-walk", (temp / "shots").string()},
+                             Args{"--data-dir", dangling + "/p", "--screen-walk", (temp / "shots").string()},
+                             Args{"--data-dir", longName, "--screen-walk", (temp / "shots").string()},
+                             Args{"--data-dir", (temp / "p").string(), "--screen-walk", file + "/shots"},
+                             Args{"--data-dir", "/proc/self", "--screen-walk", (temp / "s").string()}}) {
+        SCOPED_TRACE(args[1] + " " + args[3]);
+        auto result = RunEntry(args);
+        EXPECT_EQ(result.ExitCode, 1);
+        EXPECT_EQ(result.Error.rfind("[carrowen] ", 0), 0u) << result.Error;
+        EXPECT_GT(result.Error.size(), std::string("[carrowen] \n").size());
+        EXPECT_EQ(std::count(result.Error.begin(), result.Error.end(), '\n'), 1);
+    }
+
+    // The window road: whatever escapes it, running out of memory included, is one sentence and 1.
+    const std::vector<std::pair<std::function<void()>, std::string>> failures = {
+        {[] { throw std::bad_alloc(); }, "[carrowen] Carrowen ran out of memory and stopped.\n"},
+        {[] { throw std::out_of_range("index 7 is out of range"); }, "[carrowen] index 7 is out of range\n"},
+        {[] { throw vt::InvalidOperationException("The install refused."); },
+         "[carrowen] The install refused.\n"},
+        {[] { throw 42; }, "[carrowen] Carrowen stopped after an unexpected failure.\n"}};
+    for (const auto& [fail, line] : failures) {
+        std::ostringstream out, error;
+        int code = ZiverurEntry::Run(Args{}, out, error,
+                                     [&fail](const ZiverurAppManifest&, const ZiverurAppOptions&, bool,
+                                             std::ostream&, std::ostream&) -> int {
+                                         fail();
+                                         return 0;
+                                     });
+        EXPECT_EQ(code, 1);
+        if (line.find("unexpected") != std::string::npos)
+            EXPECT_EQ(error.str().rfind("[carrowen] ", 0), 0u);
+        else
+            EXPECT_EQ(error.str(), line);
     }
 }
 

@@ -10,6 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,13 +64,35 @@ TEST_F(ProfileHostSettingsTest, WritesTheWholeMapIndentedThroughATemporaryFile) 
     EXPECT_EQ(FileText(), "{\n  \"host.environment\": \"dev\"\n}");
 }
 
-TEST_F(ProfileHostSettingsTest, UnreadableFilesReadAsEmptyAndAreReplacedByTheNextWrite) {
-    const std::vector<std::string> bad = {"[1, 2]", "not json", "{\"a\": 1}", "{\"a\": \"x\",", "null", ""};
-    for (const auto& text : bad) {
+TEST_F(ProfileHostSettingsTest, UnreadableFilesReadAsEmptyButAreNeverOverwritten) {
+    // One slip in a hand-edited file must not cost every other setting (nor let another environment
+    // through the once-per-profile guard): the write is refused with a sentence naming the file.
+    const std::vector<std::pair<std::string, std::string>> bad = {
+        {"[1, 2]", "does not hold a JSON object"},
+        {"not json", "could not be read"},
+        {"{\"a\": 1}", "the value of 'a' is not text"},
+        {"{\"host.environment\": \"prod\", \"a\": \"x\",}", "could not be read"}};
+    for (const auto& [text, reason] : bad) {
         SCOPED_TRACE(text);
         WriteFile(text);
         auto settings = ProfileHostSettings::For(m_options);
         EXPECT_EQ(settings->Get("a"), std::nullopt);
+        try {
+            settings->Set("host.environment", "dev");
+            ADD_FAILURE() << "overwrote a file it could not read";
+        } catch (const vt::IOException& e) {
+            EXPECT_NE(e.Message().find(FilePath()), std::string::npos) << e.Message();
+            EXPECT_NE(e.Message().find(reason), std::string::npos) << e.Message();
+        }
+        EXPECT_EQ(FileText(), text);
+        EXPECT_EQ(settings->Get("host.environment"), std::nullopt);
+    }
+
+    // JSON null and an empty file hold nothing to lose: they read as empty and the next write replaces
+    // them.
+    for (std::string text : {"null", "", " \n"}) {
+        WriteFile(text);
+        auto settings = ProfileHostSettings::For(m_options);
         settings->Set("b", "1");
         EXPECT_EQ(FileText(), "{\n  \"b\": \"1\"\n}");
     }
@@ -73,6 +102,78 @@ TEST_F(ProfileHostSettingsTest, UnreadableFilesReadAsEmptyAndAreReplacedByTheNex
     auto settings = ProfileHostSettings::For(m_options);
     EXPECT_EQ(settings->Get("a"), "2");
     EXPECT_EQ(settings->Get("n"), std::nullopt);
+}
+
+TEST_F(ProfileHostSettingsTest, HostileFilesAreRefusedWithoutFollowingOrBlocking) {
+    vt::Directory::CreateDirectory(m_options.DataDir);
+    const std::string elsewhere = (m_temp / "elsewhere.json").string();
+    vt::File::WriteAllText(elsewhere, "{\"a\": \"x\"}");
+    struct Case {
+        std::string Name;
+        std::function<void()> Make;
+        std::string Reason;
+    };
+    const std::vector<Case> cases = {
+        {"link", [&] { ::symlink(elsewhere.c_str(), FilePath().c_str()); }, "symbolic link"},
+        {"pipe", [&] { ::mkfifo(FilePath().c_str(), 0600); }, "pipe"},
+        {"folder", [&] { vt::Directory::CreateDirectory(FilePath()); }, "folder"},
+        {"large", [&] { ::truncate((WriteFile("{}"), FilePath()).c_str(), 3LL << 30); }, "larger than"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove_all(FilePath());
+        c.Make();
+        auto settings = ProfileHostSettings::For(m_options); // returns at once, even for a pipe
+        EXPECT_EQ(settings->Get("a"), std::nullopt);
+        try {
+            settings->Set("b", "1");
+            ADD_FAILURE() << "wrote over " << c.Name;
+        } catch (const vt::IOException& e) {
+            EXPECT_NE(e.Message().find(c.Reason), std::string::npos) << e.Message();
+        }
+    }
+    EXPECT_EQ(vt::File::ReadAllText(elsewhere), "{\"a\": \"x\"}"); // the link's target is untouched
+
+    // A link planted under the old fixed temporary name leads nowhere now.
+    std::filesystem::remove_all(FilePath());
+    ::symlink(elsewhere.c_str(), (FilePath() + ".tmp").c_str());
+    ProfileHostSettings::For(m_options)->Set("b", "1");
+    EXPECT_EQ(vt::File::ReadAllText(elsewhere), "{\"a\": \"x\"}");
+    EXPECT_EQ(FileText(), "{\n  \"b\": \"1\"\n}");
+}
+
+TEST_F(ProfileHostSettingsTest, InstancesOnOneProfileKeepEachOthersKeys) {
+    // Writers in child processes, each with its own object read before the others wrote: every key
+    // survives, readers never see a half-written file, and no temporary file is left behind.
+    constexpr int Writers = 12;
+    std::vector<pid_t> children;
+    for (int i = 0; i < Writers; ++i) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            int code = 0;
+            try {
+                auto settings = ProfileHostSettings::For(m_options);
+                for (int round = 0; round < 5; ++round)
+                    settings->Set("key." + std::to_string(i), std::to_string(round));
+                if (i == 0) settings->Set("host.environment", "dev");
+            } catch (...) {
+                code = 1;
+            }
+            ::_exit(code);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    auto settings = ProfileHostSettings::For(m_options);
+    for (int i = 0; i < Writers; ++i)
+        EXPECT_EQ(settings->Get("key." + std::to_string(i)), "4") << i;
+    EXPECT_EQ(settings->Get("host.environment"), "dev");
+    for (const auto& file : vt::Directory::EnumerateFiles(m_options.DataDir))
+        EXPECT_EQ(file.find(".tmp"), std::string::npos) << file;
 }
 
 TEST_F(ProfileHostSettingsTest, KeysAreExactAndMustNotBeBlank) {

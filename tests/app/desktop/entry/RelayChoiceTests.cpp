@@ -1,4 +1,7 @@
 #include "Vantrel/Application/Relay/RelayClient.h"
+#include "Vantrel/Desktop/HostServiceNames.h"
+#include "Vantrel/Desktop/InstallConnectionStore.h"
+#include "Vantrel/Desktop/InstallSignIn.h"
 #include "Vantrel/Desktop/ZiverurDataApi.h"
 
 #include "TempDirectory.h"
@@ -125,6 +128,51 @@ TEST_F(RelayChoiceTest, DataApiAddressMustBeSecureOrLocal) {
 
     m_settings->Set("host.dataApiUrl", "  ");
     EXPECT_EQ(ZiverurDataApi::RelayFor(m_services, Context()), nullptr);
+}
+
+TEST_F(RelayChoiceTest, ALocalDataApiSignsInWithTheProfilesSignInFile) {
+    m_settings->Set("host.dataApiUrl", "http://127.0.0.1:5005/api");
+    m_settings->Set("host.environment", "dev");
+    vt::File::WriteAllText(vt::Path::Combine(m_options.DataDir, "signin.json"),
+                           R"({"ClientId": "c", "TenantId": "t", "Scopes": ["api://c/.default"]})");
+    auto relay = ZiverurDataApi::RelayFor(m_services, Context());
+    ASSERT_TRUE(relay);
+    EXPECT_EQ(relay->Environment(), "dev");
+    // The profile's session is what the bearer handler and the sign-in initialisation use.
+    auto provider = m_services.BuildServiceProvider();
+    auto session = provider->GetService<Identity::MsalSignInSession>();
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->Options().ClientId, "c");
+    EXPECT_EQ(provider->GetService<Identity::IAccessTokenSource>(),
+              std::static_pointer_cast<Identity::IAccessTokenSource>(session));
+    EXPECT_EQ(ZiverurDataApi::RelayFor(m_services, Context()), relay); // chosen once
+}
+
+TEST_F(RelayChoiceTest, ASavedInstallNeedsAnEnvironmentAndUsesItsSession) {
+    m_options =
+        ZiverurAppOptions{.DataDir = (m_temp / "isolated").string(), .AllowRemote = true, .Isolated = true};
+    m_settings = ProfileHostSettings::For(m_options);
+    InstallConnectionStore::Write(m_options, InstallConnection{.Host = "acme.example",
+                                                               .Name = "Acme",
+                                                               .TenantId = "t",
+                                                               .SignInClientId = "c",
+                                                               .Scopes = std::vector<std::string>{"s"},
+                                                               .DataUrl = "https://data.acme.example///"});
+    // A non-empty variable wins even when it is not a valid name; the profile is then not read.
+    m_settings->Set("host.environment", "dev");
+    m_variables["VANTREL_ENVIRONMENT"] = "Dev";
+    ExpectRefusal("Connected to acme.example but no environment is chosen: set host.environment in the "
+                  "profile, or VANTREL_ENVIRONMENT.");
+
+    m_variables["VANTREL_ENVIRONMENT"] = "";
+    auto relay = ZiverurDataApi::RelayFor(m_services, Context());
+    ASSERT_TRUE(relay);
+    EXPECT_EQ(relay->Environment(), "dev");
+    auto provider = m_services.BuildServiceProvider();
+    auto session = std::dynamic_pointer_cast<MsalInstallSession>(provider->GetService<IInstallSession>());
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->SignInSession()->Options().ClientId, "c");
+    EXPECT_EQ(ZiverurDataApi::RelayFor(m_services, Context()), relay);
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 
 #include "vt/exception.h"
 
+#include "Vantrel/Desktop/AppBarWiring.h"
+
 #include <gtest/gtest.h>
 
 #include <barrier>
@@ -170,6 +172,16 @@ TEST_F(HostAppTest, FailuresFromTwoThreadsReachTheTooltipInOrderWithFirstLinesOn
             key + (key == "chat" ? " did not load: No model." : " did not load: The install is unreachable.");
     }
     EXPECT_EQ(m_app->Host()->Footer()->Tooltip(), expected);
+}
+
+TEST(AppBarWiringTest, EnvironmentKinds) {
+    const std::vector<std::pair<std::string, EnvironmentKind>> cases = {
+        {"prod", EnvironmentKind::Production},    {"  PRODUCTION ", EnvironmentKind::Production},
+        {"dev", EnvironmentKind::Development},    {"dev2", EnvironmentKind::Development},
+        {" Dev7 ", EnvironmentKind::Development}, {"stg2", EnvironmentKind::Staging},
+        {"", EnvironmentKind::Staging},           {"production2", EnvironmentKind::Staging}};
+    for (const auto& [name, kind] : cases)
+        EXPECT_EQ(AppBarWiring::KindOf(name), kind) << "'" << name << "'";
 }
 
 TEST(HostShellTest, ConfirmationWithACancelledTokenShowsTheDialogAndIsFalse) {

@@ -7,6 +7,7 @@
 #include "vt/crypto.h"
 #include "vt/encoding.h"
 #include "vt/http.h"
+#include "vt/uri.h"
 
 #include <httplib.h>
 
@@ -152,6 +153,33 @@ public:
         };
     }
     std::string LastAddress;
+
+    // The status of the last visit's final answer (after redirects), once it has come.
+    int LastVisitStatus() {
+        vt::Task<std::shared_ptr<vt::http::HttpResponseMessage>> visit;
+        {
+            std::scoped_lock lock(m_gate);
+            if (m_visits.empty()) return 0;
+            visit = m_visits.back();
+        }
+        return static_cast<int>(visit.GetResult()->StatusCode());
+    }
+
+    // A query parameter of the last address opened, unescaped.
+    std::string Parameter(const std::string& name) {
+        std::scoped_lock lock(m_gate);
+        auto at = LastAddress.find("&" + name + "=");
+        if (at == std::string::npos) at = LastAddress.find("?" + name + "=");
+        if (at == std::string::npos) return {};
+        auto start = at + name.size() + 2;
+        return vt::Uri::UnescapeDataString(LastAddress.substr(start, LastAddress.find('&', start) - start));
+    }
+
+    // Visits an address as the browser would.
+    void Visit(const std::string& address) {
+        std::scoped_lock lock(m_gate);
+        m_visits.push_back(m_client.GetAsync(address));
+    }
 
     ~FakeBrowser() {
         for (auto& visit : m_visits)

@@ -4,6 +4,7 @@
 #include "Vantrel/Desktop/InstallConnectionStore.h"
 #include "Vantrel/Desktop/InstallEnvironments.h"
 #include "Vantrel/Desktop/InstallSignIn.h"
+#include "Vantrel/Desktop/InstallStart.h"
 #include "Vantrel/Identity/SignInOptions.h"
 
 #include "LoopbackHttpServer.h"
@@ -12,6 +13,11 @@
 #include "vt/io.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -197,6 +203,36 @@ TEST(InstallConnectionStore, ADamagedFileIsReportedAndKeptAside) {
         EXPECT_TRUE(content == "{ \"host\": " || content == "[ broken") << content;
     }
     EXPECT_EQ(aside, 2);
+}
+
+TEST(InstallConnectionStore, HostileFilesAreRefusedAndWritesFollowNoLink) {
+    vt::testing::TempDirectory profile;
+    ZiverurAppOptions options{.DataDir = (profile / "p").string(), .AllowRemote = true, .Isolated = true};
+    vt::Directory::CreateDirectory(options.DataDir);
+    const auto path = InstallConnectionStore::PathFor(options);
+    const std::string elsewhere = (profile / "elsewhere.json").string();
+    vt::File::WriteAllText(elsewhere, "keep");
+
+    // A pipe in the file's place is refused at once (nothing blocks), and so is a link.
+    ::mkfifo(path.c_str(), 0600);
+    try {
+        (void)InstallConnectionStore::Read(options);
+        ADD_FAILURE() << "read a pipe";
+    } catch (const vt::InvalidDataException& e) {
+        EXPECT_NE(e.Message().find("pipe"), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(InstallStart::Gate(options, false, [] { return false; }), 1);
+    std::filesystem::remove(path);
+    ::symlink(elsewhere.c_str(), path.c_str());
+    EXPECT_THROW((void)InstallConnectionStore::Read(options), vt::InvalidDataException);
+
+    // A write keeps the unreadable one aside, never writes through a link, and leaves no temporary.
+    ::symlink(elsewhere.c_str(), (InstallConnectionStore::KnownPathFor(options) + ".tmp").c_str());
+    InstallConnectionStore::Write(options, Sample("a.example.com", "Alpha"));
+    EXPECT_EQ(InstallConnectionStore::Read(options)->Host, "a.example.com");
+    EXPECT_EQ(vt::File::ReadAllText(elsewhere), "keep");
+    for (const auto& file : vt::Directory::EnumerateFiles(options.DataDir))
+        EXPECT_EQ(file.find(".tmp-"), std::string::npos) << file;
 }
 
 TEST(CompanyDirectory, ListsCompaniesByName) {

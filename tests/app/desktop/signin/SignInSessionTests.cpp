@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -120,16 +124,79 @@ TEST(MsalSignInSession, AnExpiredRefreshTokenAsksForTheBrowserAgain) {
     EXPECT_EQ(restarted->Accounts().size(), 1u);
 }
 
-TEST(MsalSignInSession, AnAnswerWithAnotherStateIsRefused) {
+TEST(MsalSignInSession, AForeignAnswerIsRefusedAndTheSignInKeepsWaiting) {
+    // A page or process that guesses the listener's port must not end the real sign-in.
     SessionFixture f;
     f.identity.WrongState = true;
     auto session = f.Make();
     session->InitializeAsync().GetResult();
+    auto signIn = session->SignInAsync();
+    EXPECT_EQ(f.browser.LastVisitStatus(), 400);
+    EXPECT_EQ(session->State(), SignInState::SigningIn);
+    // The redirect names the address the listener binds.
+    const std::string redirect = f.browser.Parameter("redirect_uri");
+    EXPECT_EQ(redirect.rfind("http://127.0.0.1:", 0), 0u) << redirect;
+
+    f.browser.Visit(redirect + "?code=code-1&state=" + f.browser.Parameter("state"));
+    signIn.GetResult();
+    EXPECT_EQ(session->State(), SignInState::SignedIn);
+    EXPECT_EQ(f.browser.LastVisitStatus(), 200);
+}
+
+TEST(MsalSignInSession, WithoutABrowserTheAddressIsOfferedAndTheWaitEnds) {
+    SessionFixture f;
+    SignInOptions options{.ClientId = f.identity.ClientId,
+                          .Authority = f.identity.Authority(),
+                          .Scopes = std::vector<std::string>{"api://install/Data.ReadWrite"},
+                          .RedirectUri = "http://localhost/",
+                          .CacheDirectory = (f.folder / "cache").string()};
+    auto session = std::make_shared<MsalSignInSession>(
+        options, SignInPlatform{.OpenBrowser = [](const std::string&) { throw vt::Win32Exception(2); },
+                                .BrowserTimeout = vt::TimeSpan::FromMilliseconds(300)});
+    std::string offered;
+    auto watch = session->BrowserFailed.Subscribe([&](const std::string& address) { offered = address; });
+    session->InitializeAsync().GetResult();
     session->SignInAsync().GetResult();
+    EXPECT_NE(offered.find("/oauth2/v2.0/authorize?"), std::string::npos);
+    EXPECT_NE(offered.find("redirect_uri=http%3A%2F%2F127.0.0.1%3A"), std::string::npos) << offered;
     EXPECT_EQ(session->State(), SignInState::SignedOut);
-    ASSERT_TRUE(session->Message());
-    EXPECT_NE(session->Message()->find("did not belong to this sign-in"), std::string::npos);
-    EXPECT_TRUE(session->Accounts().empty());
+    EXPECT_EQ(session->Message(), std::optional<std::string>(
+                                      "The sign-in was not finished in the browser within 0 seconds, so it "
+                                      "was stopped. Sign in again."));
+}
+
+TEST(MsalSignInSession, IdleConnectionsDoNotHoldTheRedirectBack) {
+    SessionFixture f;
+    f.browser.Follow = false;
+    SignInOptions options{.ClientId = f.identity.ClientId,
+                          .Authority = f.identity.Authority(),
+                          .Scopes = std::vector<std::string>{"api://install/Data.ReadWrite"},
+                          .RedirectUri = "http://127.0.0.1",
+                          .CacheDirectory = (f.folder / "cache").string()};
+    // Connections that never send a request, twice as many as the listener's threads: a listener that
+    // waited seconds for each would not see the redirect within this time.
+    auto session = std::make_shared<MsalSignInSession>(
+        options,
+        SignInPlatform{.OpenBrowser = f.browser.Launcher(), .BrowserTimeout = vt::TimeSpan::FromSeconds(20)});
+    session->InitializeAsync().GetResult();
+    auto signIn = session->SignInAsync();
+    const auto redirect = vt::Uri(f.browser.Parameter("redirect_uri"));
+    std::vector<int> idle;
+    for (int i = 0; i < 64; ++i) {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(redirect.Port()));
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0)
+            << std::strerror(errno);
+        idle.push_back(fd);
+    }
+    f.browser.Visit(f.browser.LastAddress);
+    signIn.GetResult();
+    EXPECT_EQ(session->State(), SignInState::SignedIn) << session->Message().value_or("");
+    for (int fd : idle)
+        ::close(fd);
 }
 
 TEST(MsalSignInSession, ATokenEndpointErrorBecomesTheMessage) {
@@ -191,7 +258,8 @@ TEST(MsalSignInSession, TheCacheFileIsOwnerOnlyAndNeverHoldsTokensInMessages) {
     EXPECT_EQ(ModeOf(session->CacheFilePath()), 0600);
     auto token = session->GetAccessTokenAsync({}).GetResult();
     ASSERT_TRUE(token);
-    EXPECT_EQ(vt::Directory::EnumerateFiles((f.folder / "cache").string()).size(), 1u) << "no temporary left";
+    for (const auto& file : vt::Directory::EnumerateFiles((f.folder / "cache").string()))
+        EXPECT_EQ(file.find(".tmp"), std::string::npos) << "temporary left: " << file;
 
     // A cache that is not a plain file is refused with a sentence.
     SessionFixture g;
@@ -203,6 +271,25 @@ TEST(MsalSignInSession, TheCacheFileIsOwnerOnlyAndNeverHoldsTokensInMessages) {
     } catch (const vt::UnauthorizedAccessException& e) {
         EXPECT_NE(e.Message().find("not a plain file"), std::string::npos);
     }
+}
+
+TEST(MsalSignInSession, ADamagedCacheIsKeptAsideAndReplaced) {
+    SessionFixture f;
+    auto session = f.Make();
+    vt::Directory::CreateDirectory((f.folder / "cache").string());
+    vt::File::WriteAllText(session->CacheFilePath(), "{\"accounts\": [");
+    ::chmod(session->CacheFilePath().c_str(), 0600);
+    session->InitializeAsync().GetResult();
+    EXPECT_TRUE(session->Accounts().empty());
+    auto aside = vt::Directory::EnumerateFiles((f.folder / "cache").string(), "*.damaged-*");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(vt::File::ReadAllText(aside.front()), "{\"accounts\": [");
+    session->SignInAsync().GetResult();
+    EXPECT_EQ(session->State(), SignInState::SignedIn);
+    // Another session on the same file (another instance of the program) sees the account.
+    auto other = f.Make();
+    other->InitializeAsync().GetResult();
+    EXPECT_EQ(other->State(), SignInState::SignedIn);
 }
 
 TEST(MsalSignInSession, RefusesAnAuthorityThatIsNotSecure) {

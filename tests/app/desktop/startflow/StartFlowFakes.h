@@ -6,6 +6,7 @@
 
 #include "Vantrel/Desktop/InstallConnectionStore.h"
 #include "Vantrel/Desktop/InstallStart.h"
+#include "Vantrel/Desktop/ProductSettings.h"
 
 #include "TempDirectory.h"
 
@@ -101,7 +102,7 @@ public:
         Map("https://" + host + "/api/environments", json, status);
     }
     void Companies(const std::string& json, int status = 200) {
-        Map(std::string(CompanyDirectory::Address), json, status);
+        Map(Vantrel::Desktop::ProductSettings::RegistryAddress(), json, status);
     }
     std::vector<std::string> Asked() {
         std::scoped_lock lock(m_mutex);

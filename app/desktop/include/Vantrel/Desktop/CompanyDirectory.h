@@ -29,9 +29,6 @@ class CompanyDirectory final {
 public:
     CompanyDirectory() = delete;
 
-    // The registry's "/api/installs" address (fixed by the product).
-    static constexpr std::string_view Address = "https://registry.carrowen.app/api/installs";
-
     // GETs the list with the finder's token: entries without a host dropped, entries without a name
     // named by their host, sorted by name without regard to case. Fails with
     // DirectoryUnavailableException; a missing or empty token throws ArgumentException ("token").

@@ -68,9 +68,6 @@ struct InstallConnection {
     static vt::Task<InstallConnection> DiscoverAsync(std::shared_ptr<vt::http::HttpClient> http,
                                                      std::optional<std::string> address,
                                                      vt::CancellationToken cancellation = {});
-
-    // The install host the address sentences give as an example.
-    static constexpr std::string_view ExampleHost = "yourcompany.carrowen.app";
 };
 
 VT_RECORD(InstallConnection, "Vantrel.Ziverur.InstallConnection",

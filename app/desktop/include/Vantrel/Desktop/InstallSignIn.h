@@ -61,12 +61,23 @@ private:
     std::shared_ptr<IInstallSession> m_session;
 };
 
+// The administration module's sign-in over an install session: an interactive sign-in that the
+// caller's token can cancel.
+class InstallSessionSignIn final {
+public:
+    // A null session throws ArgumentNullException ("session").
+    explicit InstallSessionSignIn(std::shared_ptr<MsalInstallSession> session);
+    vt::Task<> SignInAsync(vt::CancellationToken cancellation = {});
+    const std::shared_ptr<MsalInstallSession>& Session() const noexcept { return m_session; }
+
+private:
+    std::shared_ptr<MsalInstallSession> m_session;
+};
+
 class InstallSignIn final {
 public:
     InstallSignIn() = delete;
 
-    // The company finder's public client registration (a product setting).
-    static constexpr std::string_view FinderClientId = "5b0c9a51-7e0d-4f6e-9c1a-2f7c3c6a8d42";
     static constexpr std::string_view CacheFileName = "carrowen_token_cache.bin";
     static constexpr std::string_view KeychainService = "com.carrowen.tokencache";
 
@@ -116,6 +127,7 @@ public:
 
 VT_TYPE_NAME(Vantrel::Desktop::IInstallSession)
 VT_TYPE_NAME(Vantrel::Desktop::MsalInstallSession)
+VT_TYPE_NAME(Vantrel::Desktop::InstallSessionSignIn)
 VT_TYPE_NAME(Vantrel::Identity::MsalSignInSession)
 VT_TYPE_NAME(Vantrel::Identity::IAccessTokenSource)
 VT_TYPE_NAME(Vantrel::Identity::BearerTokenHandler)

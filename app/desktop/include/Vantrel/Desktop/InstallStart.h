@@ -59,6 +59,10 @@ public:
     virtual bool IsSignedIn() const = 0;
     virtual std::optional<std::string> FailureMessage() const = 0;
     virtual vt::Task<> SignInAsync() = 0;
+    // Ends the interactive sign-in in progress as cancelled; nothing when there is none.
+    virtual void CancelSignIn() {}
+    // Calls back with the sign-in's address when the browser could not be opened for it.
+    virtual vt::Subscription WatchBrowserFailure(std::function<void(std::string)>) { return {}; }
 };
 
 class InstallStart final : public std::enable_shared_from_this<InstallStart> {
@@ -76,6 +80,8 @@ public:
         "Your organization has no Carrowen company registered yet. An admin needs to complete the company "
         "profile on your Carrowen portal.";
     static constexpr std::string_view EnvironmentVariable = "VANTREL_ENVIRONMENT";
+    static constexpr std::string_view BrowserDidNotOpen =
+        "Your browser didn't open. Copy this address into a browser to finish signing in.";
 
     // 0: compose the app at once; 1: show the start screen; 2: show it with a saved install (callers
     // treat 1 and 2 alike). An empty namesDataApi throws ArgumentNullException ("namesDataApi").
@@ -135,6 +141,14 @@ public:
     vt::Task<> RetryAsync();
     vt::Task<> ChooseEnvironmentAsync(std::string name);
 
+    // Whether an interactive sign-in (the install's or the company finder's) waits for the browser.
+    bool IsWaitingForBrowser() const;
+    // The address of that sign-in when the browser could not be opened for it; none otherwise.
+    std::optional<std::string> SignInAddress() const;
+    // Ends the interactive sign-in that waits for the browser; the step then goes back as for a
+    // cancelled sign-in.
+    void CancelSignIn();
+
     // Composing the app failed: Failed with the failure's sentence, at once on the calling thread.
     void CouldNotOpen(std::exception_ptr failure);
 
@@ -159,6 +173,9 @@ private:
     static vt::Task<> EnvironmentAsync(std::shared_ptr<InstallStart> self, std::string token);
     static vt::Task<> SignOutCoreAsync(std::shared_ptr<InstallStart> self);
     void Choose(const std::string& name);
+    // The session's interactive sign-in, followed for the start screen (waiting, the address).
+    static vt::Task<> InteractiveAsync(std::shared_ptr<InstallStart> self,
+                                       std::shared_ptr<IInstallSession> session);
 
     const bool m_adminApp;
     const ZiverurAppOptions m_options;
@@ -177,6 +194,8 @@ private:
     std::shared_ptr<IInstallSession> m_session;
     vt::ReadOnlyList<std::string> m_environments = vt::ReadOnlyList<std::string>::Empty();
     vt::ReadOnlyList<Company> m_found;
+    std::shared_ptr<IInteractiveSignIn> m_interactive;
+    std::optional<std::string> m_signInAddress;
 };
 
 } // namespace Vantrel::Desktop

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vt {
 class ILogger;
@@ -22,6 +23,7 @@ class RelayClient;
 namespace Vantrel::Desktop {
 
 struct ZiverurMapTiles {
+    static constexpr std::string_view FullName = "Vantrel.Ziverur.ZiverurMapTiles";
     std::shared_ptr<Maps::ITileSource> Aerials;
     // The disk tile cache's folder; none without a profile folder.
     std::optional<std::string> CacheDirectory;

@@ -1,7 +1,8 @@
 #pragma once
 
-// The profile's "host-settings.json": a flat JSON object of strings, read once when the object is
-// made and rewritten whole, through a temporary file, on every change.
+// The profile's "host-settings.json": a flat JSON object of strings, read when the object is made and
+// again, under the profile's file lock, before every change, which rewrites it whole through a
+// temporary file.
 
 #include "Vantrel/Desktop/IHostSettingsStore.h"
 #include "Vantrel/Desktop/ZiverurAppOptions.h"
@@ -28,13 +29,16 @@ public:
     std::optional<std::string> Get(std::string_view key) const override;
     // Key empty or blank → ArgumentException ("key"). "host.environment" is set once per profile
     // (InvalidOperationException on a change) and must be a valid name (ArgumentException "value");
-    // "administration.platformUrl" must be a platform address (ArgumentException "value"). A refused
-    // value changes nothing; a write failure propagates after the map has changed.
+    // "administration.platformUrl" must be a platform address (ArgumentException "value"). The file is
+    // read again under a lock that other processes honour, so their changes are kept; a file that
+    // cannot be read is never overwritten (IOException naming it and why). A refused value changes
+    // nothing; a write failure propagates after the map has changed.
     void Set(std::string_view key, std::string_view value) override;
 
     const std::string& FilePath() const noexcept { return m_filePath; }
 
 private:
+    void Apply(std::string_view key, std::string_view value);
     void GuardEnvironment(std::string_view value) const;
     void Write() const;
 

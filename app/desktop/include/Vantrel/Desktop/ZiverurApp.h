@@ -11,6 +11,7 @@
 
 #include "vt/cancellation.h"
 #include "vt/disposable.h"
+#include "vt/event.h"
 #include "vt/services.h"
 
 #include <atomic>
@@ -81,6 +82,9 @@ public:
     // The host takes the whole window.
     void Resize(float width, float height);
 
+    // Keeps a subscription (the app bar's wiring) for as long as the app lives.
+    void KeepWiring(vt::Subscription subscription) { m_wiring.push_back(std::move(subscription)); }
+
     // Cancels Closing (a second call: ObjectDisposedException), disposes the watcher and the container.
     void Dispose() override;
     bool IsDisposed() const;
@@ -100,6 +104,7 @@ private:
     std::optional<std::string> m_connectedEnvironment;
     std::optional<std::string> m_install;
 
+    std::vector<vt::Subscription> m_wiring;
     mutable std::mutex m_failuresMutex;
     std::vector<LoadFailure> m_failures;
     std::atomic<bool> m_disposed = false;

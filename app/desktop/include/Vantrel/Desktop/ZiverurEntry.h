@@ -23,7 +23,8 @@ public:
     // What main calls: argv[0] is the program and is left out of the arguments.
     static int Run(int argc, const char* const* argv);
     // The same with the arguments (without the program name) and the two output streams given, so
-    // that a run can be watched. Returns the process's exit code: 2 for a refused command line.
+    // that a run can be watched. Returns the process's exit code: 2 for a refused command line, 1 with
+    // the failure's sentence on error for any failure of start-up, the screen walk or the window.
     static int Run(std::span<const std::string> args, std::ostream& out, std::ostream& error);
 
     // What an accepted launch without a screen walk does: start-up, then the window loop until it
@@ -38,6 +39,10 @@ public:
     // written to error and gives 1.
     static int RunWindow(const ZiverurAppManifest& manifest, const ZiverurAppOptions& options, bool connect,
                          std::ostream& out, std::ostream& error);
+
+private:
+    static int RunRoads(std::span<const std::string> args, std::ostream& out, std::ostream& error,
+                        const WindowRunner& runWindow);
 };
 
 } // namespace Vantrel::Desktop

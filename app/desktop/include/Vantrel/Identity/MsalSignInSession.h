@@ -15,6 +15,7 @@
 #include "vt/event.h"
 #include "vt/http_client.h"
 #include "vt/task.h"
+#include "vt/timespan.h"
 
 #include <functional>
 #include <memory>
@@ -34,7 +35,10 @@ struct TokenResult;
 // What the session needs from the machine; tests replace each part.
 struct SignInPlatform {
     // Opens the address in the system browser; by default "xdg-open" with the address as its argument.
+    // Throws when no browser could be opened (the opener failed or ended with a failure code).
     std::function<void(const std::string& address)> OpenBrowser;
+    // How long an interactive sign-in waits for the browser's answer; by default five minutes.
+    std::optional<vt::TimeSpan> BrowserTimeout;
     // The client for the authority's token endpoint; by default one of its own with a 30-second limit.
     std::shared_ptr<vt::http::HttpClient> Http;
     // The clock that decides whether a cached token is still fresh; by default the system's.
@@ -60,6 +64,9 @@ public:
 
     // Raised after every change of state, account or account list, on whichever thread made it.
     vt::Event<> Changed;
+    // Raised with the sign-in's address when the browser could not be opened; the sign-in keeps
+    // waiting, so the user can open the address by hand (or cancel).
+    vt::Event<std::string> BrowserFailed;
 
     // Attaches the cache file (created owner-only; wider rights are narrowed, and a cache that is not a
     // plain file of this user is refused), lists its accounts and signs in silently with the first.

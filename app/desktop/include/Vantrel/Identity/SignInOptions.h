@@ -14,9 +14,6 @@
 namespace Vantrel::Identity {
 
 struct SignInOptions {
-    // The public Entra ID login endpoint, used when the configuration names no instance.
-    static constexpr std::string_view DefaultInstance = "https://login.microsoftonline.com/";
-
     std::string ClientId;
     std::string Authority;
     vt::ReadOnlyList<std::string> Scopes;

@@ -7,6 +7,9 @@
 #include "Vantrel/Desktop/CompositionContext.h"
 
 #include "vt/services.h"
+#include "vt/task.h"
+
+#include <functional>
 
 #include <memory>
 #include <optional>
@@ -22,22 +25,17 @@ class HttpClient;
 
 namespace Vantrel::Desktop::ModuleStubs {
 
+// What the ziverur module reads from the install when it loads; registered only when the app has a
+// relay to an install or a data API.
+struct ZiverurLoadCheck {
+    static constexpr std::string_view FullName = "Vantrel.Ziverur.ZiverurLoadCheck";
+    std::function<vt::Task<>(vt::CancellationToken)> Run;
+};
+
 // The ziverur hosted module (once per implementation) and its settings contributor; never a
 // ZiverurMapTiles service.
 vt::ServiceCollection& AddZiverurModule(vt::ServiceCollection& services);
 // Hands party editing to the accounting editors; nothing to replace until the module has its own.
 vt::ServiceCollection& AddZiverurAccountingEditors(vt::ServiceCollection& services);
-
-// The ziverur map's aerial tile set: where its tiles are cached on disk (none without a profile).
-struct ZiverurMapTiles {
-    static constexpr std::string_view FullName = "Vantrel.Ziverur.ZiverurMapTiles";
-    std::optional<std::string> CacheDirectory;
-};
-
-// The aerial tiles of the install's tile cache: the profile's "tiles" folder.
-std::shared_ptr<ZiverurMapTiles>
-AerialTiles(std::shared_ptr<vt::http::HttpClient> http, const std::string& dataDir,
-            std::shared_ptr<::Vantrel::Application::Relay::RelayClient> relay,
-            std::shared_ptr<vt::ILogger> logger);
 
 } // namespace Vantrel::Desktop::ModuleStubs

@@ -1,0 +1,102 @@
+#include "Vantrel/Desktop/AppBarWiring.h"
+
+#include "Vantrel/AppBar.h"
+#include "Vantrel/Desktop/HostServiceNames.h"
+#include "Vantrel/Desktop/HostSettingKeys.h"
+#include "Vantrel/Desktop/IHostSettingsStore.h"
+#include "Vantrel/Desktop/InstallStart.h"
+#include "Vantrel/Desktop/ProfileHostSettings.h"
+#include "Vantrel/Desktop/ZiverurApp.h"
+#include "Vantrel/Desktop/ZiverurDataApi.h"
+#include "Vantrel/Desktop/ZiverurHostServices.h"
+#include "Vantrel/MessageBox.h"
+#include "Vantrel/Theme.h"
+#include "Vantrel/UiScene.h"
+
+#include "vt/exception.h"
+#include "vt/text.h"
+
+namespace Vantrel::Desktop {
+
+namespace {
+
+constexpr int32_t ErrorNotice = 3;
+
+} // namespace
+
+EnvironmentKind AppBarWiring::KindOf(std::string_view name) {
+    const std::string key = vt::text::ToLowerInvariant(vt::text::Trim(name));
+    if (key == "prod" || key == "production") return EnvironmentKind::Production;
+    if (key.starts_with("dev")) return EnvironmentKind::Development;
+    return EnvironmentKind::Staging;
+}
+
+std::shared_ptr<AppBar> AppBarWiring::Attach(const std::shared_ptr<ZiverurApp>& app,
+                                             const std::shared_ptr<InstallStart>& start,
+                                             const ZiverurAppOptions& options) {
+    vt::ArgumentException::ThrowIfNull(app, "app");
+    vt::ArgumentException::ThrowIfNull(start, "start");
+    auto bar = app->Host()->AppBar();
+    auto settings = app->Services() ? app->Services()->GetService<IHostSettingsStore>() : nullptr;
+
+    std::optional<std::string> environment;
+    if (!start->IsAdminApp()) {
+        CompositionContext context{.Options = options,
+                                   .HostSettings = std::dynamic_pointer_cast<ProfileHostSettings>(settings)};
+        environment = ZiverurDataApi::Environment(context);
+    }
+    if (auto connection = start->Connection(); connection && !connection->Name.empty())
+        bar->SetInstallName(connection->Name);
+
+    auto session = start->Session();
+    std::optional<std::string> accountName = session ? session->AccountName() : std::nullopt;
+    bar->SetUserName(accountName.value_or("Signed in"));
+    std::string upn;
+    if (auto msal = std::dynamic_pointer_cast<MsalInstallSession>(session))
+        if (auto account = msal->SignInSession()->Account()) upn = account->Upn;
+    bar->SetUserEmail(upn);
+
+    bar->SetIsLight(settings && settings->Get(HostSettingKeys::Theme) == std::optional<std::string>("light"));
+    if (environment) {
+        const std::vector<AppEnvironment> environments{AppEnvironment{*environment, KindOf(*environment)}};
+        bar->ShowEnvironments(&environments, environment);
+        bar->EnvironmentPicker()->SetIsVisible(true);
+    } else {
+        bar->EnvironmentPicker()->SetIsVisible(false);
+    }
+    // The window's background follows the theme the bar applies: the scene clears with its theme.
+    bar->ApplyTheme();
+
+    std::weak_ptr<ZiverurApp> weakApp = app;
+    std::weak_ptr<IHostSettingsStore> weakSettings = settings;
+    app->KeepWiring(bar->ThemeChanged.Subscribe([weakApp, weakSettings](bool isLight) {
+        auto store = weakSettings.lock();
+        if (!store) return;
+        try {
+            store->Set(HostSettingKeys::Theme, isLight ? "light" : "dark");
+        } catch (const std::exception&) {
+            // The theme still changes; the user learns why it will not be there next time.
+            if (auto current = weakApp.lock(); current && current->Services())
+                if (auto services = current->Services()->GetService<ZiverurHostServices>())
+                    services->Notify("The theme could not be saved: " +
+                                         vt::MessageOf(std::current_exception()),
+                                     ErrorNotice);
+        }
+    }));
+    std::weak_ptr<InstallStart> weakStart = start;
+    app->KeepWiring(bar->SignOutRequested.Subscribe([weakStart] {
+        // The flow's step change then closes the app.
+        if (auto flow = weakStart.lock()) (void)flow->SignOutAsync();
+    }));
+    std::weak_ptr<AppBar> weakBar = bar;
+    app->KeepWiring(bar->CompanyProfileRequested.Subscribe([weakBar] {
+        auto current = weakBar.lock();
+        auto scene = current ? current->Scene() : nullptr;
+        if (!scene) return;
+        MessageBox::Show(scene, std::string(CompanyProfileTitle), std::string(CompanyProfileText), {},
+                         {"OK"});
+    }));
+    return bar;
+}
+
+} // namespace Vantrel::Desktop
