@@ -2,7 +2,6 @@
 
 #include "Vantrel/AppBar.h"
 #include "Vantrel/InfoBar.h"
-#include "Vantrel/Label.h"
 #include "Vantrel/ModuleShell.h"
 #include "Vantrel/NavigationView.h"
 #include "Vantrel/PageHost.h"
@@ -80,8 +79,9 @@ ZiverurHostShell::ZiverurHostShell(std::vector<std::shared_ptr<Vantrel::Applicat
     m_divider->SetThickness(1);
     m_divider->SetIsHitTestVisible(false);
 
-    m_footer = std::make_shared<Label>();
-    m_footer->SetFontSize(12.5f);
+    // The status bar: a panel of its own with the module and destination, its tooltip holding the load
+    // failures and the offline reason.
+    m_footer = std::make_shared<StatusBar>();
 
     SetColumnSpacing(0);
     SetRowSpacing(0);

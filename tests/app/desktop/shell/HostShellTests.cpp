@@ -5,13 +5,16 @@
 #include "Vantrel/Desktop/ZiverurAppComposition.h"
 #include "Vantrel/Desktop/ZiverurHostServices.h"
 #include "Vantrel/FrameDispatcher.h"
+#include "Vantrel/Gfx/Surface.h"
 #include "Vantrel/InfoBar.h"
 #include "Vantrel/Label.h"
 #include "Vantrel/NavigationView.h"
 #include "Vantrel/PageHost.h"
 #include "Vantrel/TextBlock.h"
+#include "Vantrel/Theme.h"
 #include "Vantrel/UiScene.h"
 
+#include "GoldenImage.h"
 #include "TempDirectory.h"
 
 #include "vt/exception.h"
@@ -147,6 +150,25 @@ TEST_F(HostAppTest, DesktopRailOpensOnHomeWithSettingsLast) {
     EXPECT_EQ(host.Rail()->Items()[0]->Glyph, IconGlyph::Cottage);
     EXPECT_EQ(host.Mounted()->Key(), "home");
     EXPECT_EQ(host.Footer()->Text(), "Home \u00b7 Get started");
+}
+
+// The composed desktop in each theme: pages and the status bar follow the theme as the chrome does
+// (titles never dark on dark), and the footer is a status bar panel with its text inset.
+TEST_F(HostAppTest, TheShellMatchesItsImageInBothThemes) {
+    for (const bool light : {false, true}) {
+        SCOPED_TRACE(light ? "light" : "dark");
+        auto scene = m_app->Scene();
+        scene->SetTheme(light ? ThemeData::Light() : ThemeData::Dark());
+        auto surface = Gfx::Surface::MakeRaster(1280, 820);
+        m_app->Resize(1280, 820);
+        // Long frames let animations settle; still frames draw the settled state.
+        for (float dt : {0.5f, 0.5f, 0.5f, 0.0f, 0.0f})
+            scene->Render(surface->GetCanvas(), dt);
+        EXPECT_TRUE(
+            Gfx::Testing::MatchesGolden(*surface, light ? "app/host-shell-light" : "app/host-shell-dark"));
+        const auto& footer = m_app->Host()->Footer()->Bounds();
+        EXPECT_GE(m_app->Host()->Footer()->TextStart(), footer.Left + 10);
+    }
 }
 
 TEST_F(HostAppTest, FailuresFromTwoThreadsReachTheTooltipInOrderWithFirstLinesOnly) {

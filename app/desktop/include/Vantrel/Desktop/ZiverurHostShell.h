@@ -7,6 +7,7 @@
 
 #include "Vantrel/Application/IHostedModule.h"
 #include "Vantrel/Grid.h"
+#include "Vantrel/StatusBar.h"
 
 #include "vt/event.h"
 
@@ -88,7 +89,7 @@ public:
     const std::shared_ptr<NavigationView>& Rail() const { return m_rail; }
     const std::shared_ptr<PageHost>& ContentHost() const { return m_contentHost; }
     // The footer: its text is one line, its tooltip several joined with CR LF.
-    const std::shared_ptr<Label>& Footer() const { return m_footer; }
+    const std::shared_ptr<StatusBar>& Footer() const { return m_footer; }
     const std::shared_ptr<InfoBar>& Notice() const { return m_notice; }
     // A snapshot of the rail's captions and glyphs.
     std::vector<RailEntry> RailEntries() const;
@@ -108,7 +109,7 @@ private:
     std::shared_ptr<InfoBar> m_notice;
     std::shared_ptr<NavigationView> m_rail;
     std::shared_ptr<Separator> m_divider;
-    std::shared_ptr<Label> m_footer;
+    std::shared_ptr<StatusBar> m_footer;
     std::vector<vt::Subscription> m_subscriptions;
 
     // The footer's cache: which module and destination it names, or that it says "Settings".
