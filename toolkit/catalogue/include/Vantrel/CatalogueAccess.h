@@ -138,6 +138,15 @@ inline std::optional<std::string> Optional(const std::string* text) {
     return text ? std::optional<std::string>(*text) : std::nullopt;
 }
 
+// The view's own item holding an object equal to `item`, so that a view which tracks its items by
+// identity finds the one it shows; `item` itself when the view holds none.
+inline ViewItem OwnItem(const std::vector<ViewItem>& items, ViewItem item) {
+    if (!item) return item;
+    for (const ViewItem& own : items)
+        if (own && *own == *item) return own;
+    return item;
+}
+
 // The items of a read-only list; none for no list.
 template <class T> std::vector<T> Items(const vt::ReadOnlyList<T>& list) {
     return list.IsNull() ? std::vector<T>() : list.Vector();
