@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "CatalogueSamples.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -23,18 +25,6 @@ namespace {
 using Generated::ElementRef;
 using Generated::ToolkitControlTable;
 namespace Types = Generated::Types;
-
-const Generated::MarkupRow& Markup(TypeHandle type, std::string_view name) {
-    for (const auto* row : ToolkitControlTable::MarkupRows())
-        if (row->ControlType == type && row->AttributeName == name) return *row;
-    throw vt::InvalidOperationException("no markup row " + std::string(name));
-}
-
-const InspectableProperty& Inspector(TypeHandle type, std::string_view name) {
-    for (const auto* row : ToolkitControlTable::InspectorRows())
-        if (row->DeclaringType() == type && row->Name() == name) return *row;
-    throw vt::InvalidOperationException("no inspector row " + std::string(name));
-}
 
 vt::Object NewItem(TypeHandle type) {
     for (const auto& factory : ToolkitControlTable::ItemFactories())
