@@ -53,23 +53,12 @@ struct vt::TypeNameOf<std::set<T>> {
 };
 VT_TYPE_NAME_AS(Vantrel::Gfx::Image, "SkiaSharp.SKImage")
 
-// The data views hold their items as shared objects; they cross as the objects themselves.
-VT_TYPE_NAME_AS(Vantrel::ViewItem, "System.Object")
+// A template crosses as the shared, unchangeable recipe the views hold.
 namespace Vantrel {
 class ItemTemplate;
 }
 VT_TYPE_NAME(Vantrel::ItemTemplate)
 VT_TYPE_NAME_AS(std::shared_ptr<const Vantrel::ItemTemplate>, "Vantrel.ItemTemplate")
-
-// A view's own item list hands out and takes plain objects.
-template <> inline vt::Object vt::LiveList<Vantrel::ViewItem>::ItemAt(size_t index) const {
-    const Vantrel::ViewItem& item = m_list->at(index);
-    return item ? *item : vt::Object();
-}
-template <> inline void vt::LiveList<Vantrel::ViewItem>::Add(const vt::Object& item) const {
-    if (m_readOnly) throw NotSupportedException("Collection is read-only.");
-    m_list->push_back(item.IsNull() ? nullptr : std::make_shared<const vt::Object>(item));
-}
 
 namespace Vantrel::Gfx {
 size_t GetHashCode(const Color& value);
