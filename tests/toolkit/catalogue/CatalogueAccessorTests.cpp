@@ -107,7 +107,7 @@ TEST_P(RowsGroup, MarkupAccessorsReachTheirMemberAndRefuseOtherElements) {
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, RowsGroup,
                          ::testing::Values("ShapesAndPrint", "Layout", "Text", "Containers", "Shell",
-                                           "Buttons", "Status", "Inputs"),
+                                           "Buttons", "Status", "Inputs", "DataViews"),
                          [](const auto& info) { return std::string(info.param); });
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "CatalogueSamples.h"
+
 #include "Vantrel/Arc.h"
 #include "Vantrel/Barcode.h"
 #include "Vantrel/Ellipse.h"
@@ -31,18 +33,6 @@ using Generated::ElementRef;
 using Generated::MarkupAttributes;
 using Generated::ToolkitControlTable;
 namespace Types = Generated::Types;
-
-const Generated::MarkupRow& Markup(TypeHandle type, std::string_view name) {
-    for (const auto* row : ToolkitControlTable::MarkupRows())
-        if (row->ControlType == type && row->AttributeName == name) return *row;
-    throw vt::InvalidOperationException("no markup row " + std::string(name));
-}
-
-const InspectableProperty& Inspector(TypeHandle type, std::string_view name) {
-    for (const auto* row : ToolkitControlTable::InspectorRows())
-        if (row->DeclaringType() == type && row->Name() == name) return *row;
-    throw vt::InvalidOperationException("no inspector row " + std::string(name));
-}
 
 vt::Object Boxed(ElementRef element) {
     return vt::Object(std::move(element));

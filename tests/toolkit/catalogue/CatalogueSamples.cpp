@@ -6,6 +6,7 @@
 #include "Vantrel/BreadcrumbTrail.h"
 #include "Vantrel/Generated/CatalogueTypes.h"
 #include "Vantrel/InspectableTypes.h"
+#include "vt/exception.h"
 
 namespace Vantrel::Testing {
 
@@ -32,6 +33,18 @@ vt::Object SampleOf(TypeHandle type) {
     for (const auto& row : ToolkitControlTable::Controls())
         if (row.ElementType->DerivesFrom(type)) return Boxed(row.Factory());
     return vt::Object();
+}
+
+const Generated::MarkupRow& Markup(TypeHandle type, std::string_view name) {
+    for (const auto* row : ToolkitControlTable::MarkupRows())
+        if (row->ControlType == type && row->AttributeName == name) return *row;
+    throw vt::InvalidOperationException("no markup row " + std::string(name));
+}
+
+const InspectableProperty& Inspector(TypeHandle type, std::string_view name) {
+    for (const auto* row : ToolkitControlTable::InspectorRows())
+        if (row->DeclaringType() == type && row->Name() == name) return *row;
+    throw vt::InvalidOperationException("no inspector row " + std::string(name));
 }
 
 vt::Object StrangerTo(TypeHandle type) {

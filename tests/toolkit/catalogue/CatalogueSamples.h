@@ -5,6 +5,7 @@
 // their owners.
 
 #include <memory>
+#include <string_view>
 
 #include "Vantrel/ModuleShell.h"
 #include "Vantrel/NavigationView.h"
@@ -27,5 +28,10 @@ vt::Object SampleOf(TypeHandle type);
 
 // An element of a type that does not derive from `type` (and is no item): the wrong target.
 vt::Object StrangerTo(TypeHandle type);
+
+// The markup row of `type`'s own attribute `name`, and its inspector row of member `name`; a missing
+// row fails the test with an invalid-operation error.
+const Generated::MarkupRow& Markup(TypeHandle type, std::string_view name);
+const InspectableProperty& Inspector(TypeHandle type, std::string_view name);
 
 } // namespace Vantrel::Testing

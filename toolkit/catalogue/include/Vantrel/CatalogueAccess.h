@@ -24,6 +24,7 @@
 #include "Vantrel/Gfx/Size.h"
 #include "Vantrel/TypeDescriptor.h"
 #include "Vantrel/UiElement.h"
+#include "Vantrel/ViewItem.h"
 #include "vt/collections.h"
 #include "vt/exception.h"
 #include "vt/live_list.h"
@@ -51,6 +52,13 @@ struct vt::TypeNameOf<std::set<T>> {
     }
 };
 VT_TYPE_NAME_AS(Vantrel::Gfx::Image, "SkiaSharp.SKImage")
+
+// A template crosses as the shared, unchangeable recipe the views hold.
+namespace Vantrel {
+class ItemTemplate;
+}
+VT_TYPE_NAME(Vantrel::ItemTemplate)
+VT_TYPE_NAME_AS(std::shared_ptr<const Vantrel::ItemTemplate>, "Vantrel.ItemTemplate")
 
 namespace Vantrel::Gfx {
 size_t GetHashCode(const Color& value);
@@ -114,11 +122,38 @@ template <class T> struct IsArray : std::false_type {};
 template <class T, size_t N> struct IsArray<std::array<T, N>> : std::true_type {};
 template <class T> using IsFunction = vt::detail::BoxIsFunction<T>;
 
+// A text the element hands out by pointer, as an optional text.
+inline std::optional<std::string> Optional(const std::string* text) {
+    return text ? std::optional<std::string>(*text) : std::nullopt;
+}
+
+// The view's own item holding an object equal to `item`, so that a view which tracks its items by
+// identity finds the one it shows; `item` itself when the view holds none.
+inline ViewItem OwnItem(const std::vector<ViewItem>& items, ViewItem item) {
+    if (!item) return item;
+    for (const ViewItem& own : items)
+        if (own && *own == *item) return own;
+    return item;
+}
+
+// The items of a read-only list; none for no list.
+template <class T> std::vector<T> Items(const vt::ReadOnlyList<T>& list) {
+    return list.IsNull() ? std::vector<T>() : list.Vector();
+}
+
 // A value of any member type as an object. A list the owner holds is handed out live.
 template <class Owner, class V> vt::Object Out(const std::shared_ptr<Owner>& owner, V&& value) {
     using T = std::remove_cvref_t<V>;
     if constexpr (std::is_same_v<T, vt::Object>) {
         return value;
+    } else if constexpr (std::is_same_v<T, ViewItem>) {
+        return value ? *value : vt::Object();
+    } else if constexpr (std::is_same_v<T, std::vector<ViewItem>> && !std::is_lvalue_reference_v<V>) {
+        std::vector<vt::Object> objects;
+        objects.reserve(value.size());
+        for (const ViewItem& item : value)
+            objects.push_back(item ? *item : vt::Object());
+        return vt::Object(vt::ReadOnlyList<vt::Object>(std::move(objects)));
     } else if constexpr (IsVector<T>::value && std::is_lvalue_reference_v<V>) {
         return vt::Object(vt::LiveList<typename T::value_type>(owner, value));
     } else if constexpr (IsVector<T>::value) {
@@ -154,6 +189,9 @@ template <class Owner, class V> vt::Object Out(const std::shared_ptr<Owner>& own
 template <class M> M In(const vt::Object& value) {
     if constexpr (std::is_same_v<M, vt::Object>) {
         return value;
+    } else if constexpr (std::is_same_v<M, ViewItem>) {
+        if (value.IsNull()) return nullptr;
+        return std::make_shared<const vt::Object>(value);
     } else if constexpr (IsOptional<M>::value) {
         if (value.IsNull()) return std::nullopt;
         return M(In<typename M::value_type>(value));
@@ -241,6 +279,8 @@ inline constexpr bool Fits = FitsT<Expected, std::remove_cvref_t<Actual>>::value
 // Text: a member that may hold no text is an optional string.
 template <> struct FitsT<std::string, std::optional<std::string>> : std::true_type {};
 template <> struct FitsT<std::string, std::string_view> : std::true_type {};
+// A data view's item is an object held by pointer.
+template <> struct FitsT<vt::Object, ViewItem> : std::true_type {};
 
 // A record the member may leave unset is held optional.
 template <class X, class Y>

@@ -59,4 +59,13 @@ struct DataGridFilter {
     int32_t Operator = 0;
 };
 
+// The cells' text alignment under the name the control catalogue gives it.
+using SKTextAlign = Gfx::TextAlign;
+
+namespace Gfx {
+VT_ENUM(TextAlign, "SkiaSharp.SKTextAlign", (Left, Center, Right))
+} // namespace Gfx
+
 } // namespace Vantrel
+
+VT_TYPE_NAME(Vantrel::DataGridFilter)

@@ -58,6 +58,7 @@ public:
     void SetSelectedNode(NodePtr value);
     // Unset: the node's tag when it is a text, else its text.
     void SetNodeId(IdFunction value) { m_nodeId = std::move(value); }
+    const IdFunction& NodeIdSelector() const { return m_nodeId; }
     std::optional<std::string> NodeId(const TreeNode& node) const;
     std::optional<std::string> SelectedId() const;
     // Selects the first node with the id (expanding its ancestors silently); nothing or an unknown id

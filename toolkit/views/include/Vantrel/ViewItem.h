@@ -4,6 +4,7 @@
 // items by the handle's address, never by value, so two equal records are two rows, two ticks and two
 // selections. A null handle is a valid entry that draws as an empty row.
 
+#include <vt/live_list.h>
 #include <vt/object.h>
 
 #include <functional>
@@ -43,3 +44,16 @@ private:
 };
 
 } // namespace Vantrel
+
+// An item stands for the object it holds: a view's own item list, handed out live, reads and takes
+// plain objects.
+VT_TYPE_NAME_AS(Vantrel::ViewItem, "System.Object")
+
+template <> inline vt::Object vt::LiveList<Vantrel::ViewItem>::ItemAt(size_t index) const {
+    const Vantrel::ViewItem& item = m_list->at(index);
+    return item ? *item : vt::Object();
+}
+template <> inline void vt::LiveList<Vantrel::ViewItem>::Add(const vt::Object& item) const {
+    if (m_readOnly) throw NotSupportedException("Collection is read-only.");
+    m_list->push_back(item.IsNull() ? nullptr : std::make_shared<const vt::Object>(item));
+}
