@@ -27,6 +27,11 @@ SCALARS = {
     "time": "vt::TimeOnly",
     "instant": "vt::DateTimeOffset",
 }
+# Type words that the registry declares only when a table uses them, so tables without them keep
+# their registries as they are.
+USED_SCALARS = {
+    "timespan": "vt::TimeSpan",
+}
 
 IDENTIFIER = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
 QUALIFIED = re.compile(r"^(::)?[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*$")
@@ -65,7 +70,7 @@ class Type:
 
     def cpp(self, table):
         if self.kind == "scalar":
-            return SCALARS[self.name]
+            return SCALARS.get(self.name) or USED_SCALARS[self.name]
         if self.kind == "named":
             cpp = table.types[self.name].cpp
             # Types of the table's own namespace read better unqualified.
@@ -144,7 +149,7 @@ def parse_type(text, table, where, depth=0):
         return Type("map", args=[key, parse_type(args[1], table, where, depth + 1)])
     if "<" in text or ">" in text:
         raise TableError("%s: the type '%s' has unbalanced '<' and '>'." % (where, text))
-    if text in SCALARS:
+    if text in SCALARS or text in USED_SCALARS:
         return Type("scalar", name=text)
     if text in table.types:
         return Type("named", name=text)
@@ -190,6 +195,7 @@ class Table:
         self.registry = None
         self.options = None  # (qualified function, header)
         self.registration = None  # (class, function)
+        self.registration_order = "ordinal"  # or "table": the order in which the ports are listed
         self.exceptions = {}
         self.types = {}
         self.wire = []
@@ -249,12 +255,18 @@ def parse(path, text):
             name, cpp, header = words[1:]
             check_identifier(name, where)
             check_qualified(cpp, where)
-            if name in SCALARS or name in ("list", "map"):
+            if name in SCALARS or name in USED_SCALARS or name in ("list", "map"):
                 raise TableError("%s: '%s' is a type word and cannot be declared." % (where, name))
             target = table.types if keyword == "type" else table.exceptions
             if name in target:
                 raise TableError("%s: the %s '%s' is declared twice." % (where, keyword, name))
             target[name] = Declared(name, cpp, header)
+        elif keyword == "registration-order":
+            if port is not None:
+                raise TableError("%s: 'registration-order' belongs before the first port." % where)
+            if len(words) != 2 or words[1] not in ("ordinal", "table"):
+                raise TableError("%s: 'registration-order' takes 'ordinal' or 'table'." % where)
+            table.registration_order = words[1]
         elif keyword == "wire":
             table.wire.append(parse_type(line.strip()[len("wire"):], table, where))
         elif keyword == "port":
@@ -594,7 +606,10 @@ def write_registry_source(table):
 
 
 def sorted_ports(table):
-    # Ordinal order of the port names (code points, as Python compares strings).
+    # Ordinal order of the port names (code points, as Python compares strings), or the table's own
+    # order when it asks for it.
+    if table.registration_order == "table":
+        return list(table.ports)
     return sorted(table.ports, key=lambda p: p.name)
 
 
@@ -615,7 +630,8 @@ def write_registration_header(table):
     out.append("")
     out.append("    // Registers one relay client per port (%d ports), each a singleton instance under its port's"
                % len(table.ports))
-    out.append("    // interface, in ordinal order of the port names; a second call adds a second set. A missing")
+    out.append("    // interface, in %s; a second call adds a second set. A missing"
+               % ("the order of the ports table" if table.registration_order == "table" else "ordinal order of the port names"))
     out.append("    // relay client throws ArgumentNullException (\"relay\").")
     out.append("    static vt::ServiceCollection& %s(vt::ServiceCollection& services," % fn)
     out.append("                                     std::shared_ptr<Vantrel::Application::Relay::RelayClient> relay);")
