@@ -1,5 +1,6 @@
 #include "Vantrel/Desktop/ZiverurModules.h"
 
+#include "Vantrel/DataFactory/Application/DataFactoryRegistration.h"
 #include "Vantrel/Desktop/HostServiceNames.h"
 #include "Vantrel/Desktop/HostSettingKeys.h"
 #include "Vantrel/Desktop/ModuleStubs/AccountingStub.h"
@@ -109,7 +110,9 @@ void RegisterAdministration(vt::ServiceCollection& services, const CompositionCo
 }
 
 void RegisterDataFactory(vt::ServiceCollection& services, const CompositionContext& context) {
-    AddDataFactoryClient(services, ClientRelay(services, context));
+    DataFactory::Application::DataFactoryRegistration::AddDataFactoryClient(services,
+                                                                            ClientRelay(services, context));
+    DataFactory::Application::DataFactoryRegistration::AddDataFactoryViews(services);
     AddDataFactoryModule(services);
     services.AddSingleton<DataFactoryAppOptions>(
         std::make_shared<DataFactoryAppOptions>(DataFactoryAppOptions{.DataDir = context.Options.DataDir}));

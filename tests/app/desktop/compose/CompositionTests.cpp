@@ -3,6 +3,7 @@
 #include "Vantrel/Application/GeometryTilesRelayClient.h"
 #include "Vantrel/Application/MapTilesRelayClient.h"
 #include "Vantrel/Button.h"
+#include "Vantrel/DataFactory/Application/DataFactoryRegistration.h"
 #include "Vantrel/Desktop/HostServiceNames.h"
 #include "Vantrel/Desktop/ModuleStubs/AdministrationStub.h"
 #include "Vantrel/Desktop/ModuleStubs/AgentToolsStub.h"
@@ -58,7 +59,10 @@ TEST_F(CompositionTest, StubRegistrationsRefuseMissingArgumentsAndRegisterOncePe
     const std::vector<std::function<void()>> nullRelay = {
         [&] { AddMonitorClient(services, nullptr); },
         [&] { AddCommunicationsClient(services, nullptr); },
-        [&] { AddDataFactoryClient(services, nullptr); },
+        [&] {
+            Vantrel::DataFactory::Application::DataFactoryRegistration::AddDataFactoryClient(services,
+                                                                                             nullptr);
+        },
         [&] { AddChatClient(services, nullptr); },
     };
     for (const auto& call : nullRelay) {
