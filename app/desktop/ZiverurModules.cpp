@@ -1,5 +1,6 @@
 #include "Vantrel/Desktop/ZiverurModules.h"
 
+#include "Vantrel/Administration/Application/AdministrationServices.h"
 #include "Vantrel/DataFactory/Application/DataFactoryRegistration.h"
 #include "Vantrel/Desktop/HostServiceNames.h"
 #include "Vantrel/Desktop/HostSettingKeys.h"
@@ -13,6 +14,8 @@
 #include "Vantrel/Desktop/ModuleStubs/ZiverurStub.h"
 #include "Vantrel/Desktop/ZiverurDataApi.h"
 #include "Vantrel/Desktop/ZiverurHostServices.h"
+#include "Vantrel/Identity/IAccessTokenSource.h"
+#include "Vantrel/Platform/PlatformClient.h"
 #include "Vantrel/Ziverur/Application/ZiverurClientRegistration.h"
 #include "Vantrel/Ziverur/Application/ZiverurModuleRegistration.h"
 
@@ -87,26 +90,23 @@ void RegisterChat(vt::ServiceCollection& services, const CompositionContext& con
 void RegisterAdministration(vt::ServiceCollection& services, const CompositionContext& context) {
     AddAdministrationModule(services, 0);
     if (context.HostSettings) {
-        services.AddSingleton<IEnvironmentMemory>(std::make_shared<ProfileEnvironmentMemory>(
-            std::static_pointer_cast<IHostSettingsStore>(context.HostSettings)));
+        services.AddSingleton<Administration::Application::IEnvironmentMemory>(
+            std::make_shared<ProfileEnvironmentMemory>(
+                std::static_pointer_cast<IHostSettingsStore>(context.HostSettings)));
     }
-    // ---- Seam: a saved install with an API address signs in through the install's session, and a
-    // profile with a sign-in file through the user's; neither exists yet, so the platform is reached
-    // without a bearer token (or not at all).
+    // The platform client carries the signed-in user's token when there is one; its address passed
+    // the install's address rules before any token is attached.
     std::optional<vt::Uri> platform;
     if (context.HostSettings) {
         if (auto text = context.HostSettings->Get(HostSettingKeys::PlatformUrl))
             platform = HostSettingKeys::PlatformAddress(*text);
     }
-    if (!platform) {
-        AddAdministrationServices(services);
-        return;
-    }
-    AddAdministrationClient(services, [address = *platform] {
-        auto http = std::make_shared<vt::http::HttpClient>();
-        http->SetBaseAddress(address);
-        return http;
-    });
+    if (!platform || Platform::Client::PlatformHttp::Refusal(platform->AbsoluteUri())) return;
+    Administration::Application::AdministrationRegistration::AddAdministrationClient(
+        services, [address = platform->AbsoluteUri()](vt::IServiceProvider& provider) {
+            return Platform::Client::PlatformHttp::Create(
+                address, provider.GetService<Identity::IAccessTokenSource>());
+        });
 }
 
 void RegisterDataFactory(vt::ServiceCollection& services, const CompositionContext& context) {

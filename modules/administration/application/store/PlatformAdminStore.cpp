@@ -52,8 +52,9 @@ vt::Task<std::string> GetBody(std::shared_ptr<vt::http::HttpClient> http, std::s
     auto response = co_await http->GetAsync(
         std::move(path), vt::http::HttpCompletionOption::ResponseContentRead, cancellation);
     response->EnsureSuccessStatusCode();
-    co_return response->Content() ? co_await response->Content()->ReadAsStringAsync(cancellation)
-                                  : std::string();
+    std::string body;
+    if (response->Content()) body = co_await response->Content()->ReadAsStringAsync(cancellation);
+    co_return body;
 }
 
 } // namespace

@@ -108,8 +108,8 @@ template <class T>
 vt::Task<PlatformResponse<T>> PlatformAnswers::Read(std::shared_ptr<vt::http::HttpResponseMessage> response,
                                                     vt::CancellationToken cancellation) {
     PlatformResponse<T> answer{.Status = static_cast<int32_t>(response->StatusCode())};
-    std::string body =
-        response->Content() ? co_await response->Content()->ReadAsStringAsync(cancellation) : std::string();
+    std::string body;
+    if (response->Content()) body = co_await response->Content()->ReadAsStringAsync(cancellation);
     if (answer.IsSuccess()) {
         answer.Value = Parse<T>(body);
     } else {
