@@ -95,8 +95,10 @@ void ReadRuns(benchmark::State& state) {
                          ? std::optional<std::string>("The sink refused the batch: a column was missing "
                                                       "from the target table (customer_region).")
                          : std::nullopt,
-            .StartedBy = i % 3 == 0 ? "Manual" : "nightly-ledger-trigger",
-            .Window = RunWindow{.Start = started.AddHours(-1), .End = started}});
+            .StartedBy = i % 3 == 0 ? "Manual" : "nightly-ledger",
+            .Window = i % 2 == 0
+                          ? std::optional<RunWindow>(RunWindow{.Start = started.AddHours(-1), .End = started})
+                          : std::nullopt});
     }
     static const std::string reply =
         vt::json::Serialize(vt::ReadOnlyList<RunSummary>(std::move(runs)), DataFactoryRelayJsonOptions());

@@ -107,6 +107,23 @@ class Output(unittest.TestCase):
         self.assertEqual(order, ["IBookingCommands", "IBookingContainerReads", "IBookingQueries", "IPartyViews",
                                  "IPlaceQueries"])
 
+    def test_registration_may_follow_the_table(self):
+        table = parse("port IPlaceQueries\nport IBookingQueries\n", HEADER + "registration-order table\n")
+        text = relaygen.write_registration_source(table)
+        order = [line.split("<")[1].split(">")[0] for line in text.splitlines() if "AddSingleton<" in line]
+        self.assertEqual(order, ["IPlaceQueries", "IBookingQueries"])
+        with self.assertRaisesRegex(relaygen.TableError, "takes 'ordinal' or 'table'"):
+            parse("port IPlaceQueries\n", HEADER + "registration-order random\n")
+
+    def test_timespan_is_declared_only_by_tables_that_use_it(self):
+        plain = [t.text() for t in relaygen.registry_types(parse("port IPlaceQueries\n"))]
+        self.assertNotIn("timespan", plain)
+        table = parse("port IPlaceQueries\n    AgeAsync 0000000000000002 (span: timespan?) -> timespan\n")
+        self.assertIn("vt::TimeSpan", relaygen.write_client_header(table, table.ports[0]))
+        used = [t.text() for t in relaygen.registry_types(table)]
+        self.assertIn("timespan", used)
+        self.assertIn("timespan?", used)
+
     def test_port_without_types_holds_no_type_information(self):
         table = parse("port IBookingCommands\n    TouchAsync 00000000000000ff () -> void\n")
         text = relaygen.write_client_source(table, table.ports[0])
