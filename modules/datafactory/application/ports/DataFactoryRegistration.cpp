@@ -3,6 +3,7 @@
 #include "Vantrel/DataFactory/Application/AlertService.h"
 #include "Vantrel/DataFactory/Application/DataFactoryRelayRegistration.h"
 #include "Vantrel/DataFactory/Application/DatasetService.h"
+#include "Vantrel/DataFactory/Application/HomeService.h"
 #include "Vantrel/DataFactory/Application/LinkedServiceService.h"
 #include "Vantrel/DataFactory/Application/MonitoringService.h"
 #include "Vantrel/DataFactory/Application/NotebookService.h"
@@ -64,6 +65,11 @@ vt::ServiceCollection& DataFactoryRegistration::AddDataFactoryViews(vt::ServiceC
     });
     services.TryAddSingleton<AlertService>([](P& provider) {
         return std::make_shared<AlertService>(provider.GetRequiredService<IAlertStoreReads>());
+    });
+    services.TryAddSingleton<HomeService>([](P& provider) {
+        return std::make_shared<HomeService>(provider.GetRequiredService<MonitoringService>(),
+                                             provider.GetRequiredService<TriggerService>(),
+                                             provider.GetRequiredService<AlertService>());
     });
     return services;
 }
