@@ -90,10 +90,10 @@ template <class R, class F> R With(const R& record, F&& change) {
 
 #define VT_DETAIL_RECORD_UNPAREN(...) __VA_ARGS__
 
-// Describes a record: its stored members, its computed members (const member functions taking no
-// arguments) and its .NET full name. Gives it ==, GetHashCode, ToString and operator<<.
-#define VT_RECORD(Type, FullNameText, Stored, Computed)                                                      \
-    BOOST_DESCRIBE_STRUCT(Type, (), (VT_DETAIL_RECORD_UNPAREN Stored, VT_DETAIL_RECORD_UNPAREN Computed))    \
+// What every described record has: the description, the .NET full name, ==, GetHashCode and
+// operator<< over its ToString.
+#define VT_DETAIL_RECORD_CORE(Type, FullNameText, Members)                                                   \
+    BOOST_DESCRIBE_STRUCT(Type, (), Members)                                                                 \
     [[maybe_unused]] inline std::string_view VtTypeFullName(::vt::detail::TypeTag<Type>) {                   \
         return FullNameText;                                                                                 \
     }                                                                                                        \
@@ -106,19 +106,33 @@ template <class R, class F> R With(const R& record, F&& change) {
     [[maybe_unused]] inline std::size_t GetHashCode(const Type& record) {                                    \
         return ::vt::RecordHash(record);                                                                     \
     }                                                                                                        \
+    std::string ToString(const Type& record);                                                                \
+    [[maybe_unused]] inline std::ostream& operator<<(std::ostream& stream, const Type& record) {             \
+        return stream << ToString(record);                                                                   \
+    }
+
+// Describes a record: its stored members, its computed members (const member functions taking no
+// arguments) and its .NET full name. Gives it ==, GetHashCode, ToString and operator<<.
+#define VT_RECORD(Type, FullNameText, Stored, Computed)                                                      \
+    VT_DETAIL_RECORD_CORE(Type, FullNameText,                                                                \
+                          (VT_DETAIL_RECORD_UNPAREN Stored, VT_DETAIL_RECORD_UNPAREN Computed))              \
     [[maybe_unused]] inline std::string ToString(const Type& record) {                                       \
         return ::vt::RecordToString(record);                                                                 \
-    }                                                                                                        \
-    [[maybe_unused]] inline std::ostream& operator<<(std::ostream& stream, const Type& record) {             \
-        return stream << ::vt::RecordToString(record);                                                       \
     }
+
+// A record whose printed form is its own: the record's code defines
+// `std::string ToString(const Type&)` in the record's namespace (as a record that leaves a credential
+// out does); operator<< and fmt use it.
+#define VT_RECORD_OWN_TEXT(Type, FullNameText, Stored, Computed)                                             \
+    VT_DETAIL_RECORD_CORE(Type, FullNameText,                                                                \
+                          (VT_DETAIL_RECORD_UNPAREN Stored, VT_DETAIL_RECORD_UNPAREN Computed))
 
 // fmt prints records in their printed form.
 template <class R>
 requires vt::DescribedRecord<R>
 struct fmt::formatter<R, char> : fmt::formatter<std::string_view, char> {
     template <class Context> auto format(const R& record, Context& context) const {
-        return fmt::formatter<std::string_view, char>::format(vt::RecordToString(record), context);
+        return fmt::formatter<std::string_view, char>::format(ToString(record), context);
     }
 };
 

@@ -52,8 +52,12 @@ TEST(PlatformClientTests, MeKeepsEveryStatus) {
         EXPECT_EQ(response.IsSuccess(), c.Success) << c.Status;
         EXPECT_EQ(response.IsRefused(), c.Refused) << c.Status;
         EXPECT_EQ(response.Value.has_value(), c.HasValue) << c.Status;
-        if (!c.Success) EXPECT_EQ(response.Error, c.Body);
-        if (c.HasValue) EXPECT_EQ(response.Value->UserName, "ada");
+        if (!c.Success) {
+            EXPECT_EQ(response.Error, c.Body);
+        }
+        if (c.HasValue) {
+            EXPECT_EQ(response.Value->UserName, "ada");
+        }
     }
     LoopbackHttpServer empty;
     Serve(empty, "GET", "/me", 204, "");

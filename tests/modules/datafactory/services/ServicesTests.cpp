@@ -86,7 +86,7 @@ TEST(RunRequestsTests, ASecondPressWhileTheFirstRunsStartsNothing) {
     EXPECT_EQ(second.GetResult().Id, "run-1");
 
     // Once answered, the next press starts a new run; a request that failed at once leaves no trace.
-    runs.StartAsync("sales", "Manual");
+    EXPECT_EQ(runs.StartAsync("sales", "Manual").GetResult().Id, "run-1");
     EXPECT_EQ(starter->Starts, 2);
     EXPECT_THROW(runs.StartAsync("refused", "Manual").GetResult(), vt::InvalidOperationException);
     EXPECT_THROW(runs.StartAsync("refused", "Manual").GetResult(), vt::InvalidOperationException);

@@ -17,30 +17,6 @@
 
 namespace Vantrel::Platform::Client {
 
-// Describes a record like VT_RECORD, but its printed form shows "***" in place of the credential.
-#define VANTREL_PLATFORM_CREDENTIAL_RECORD(Type, FullNameText, Stored, Credential)                           \
-    BOOST_DESCRIBE_STRUCT(Type, (), (VT_DETAIL_RECORD_UNPAREN Stored))                                       \
-    [[maybe_unused]] inline std::string_view VtTypeFullName(::vt::detail::TypeTag<Type>) {                   \
-        return FullNameText;                                                                                 \
-    }                                                                                                        \
-    [[maybe_unused]] constexpr bool VtRecordMarker(::vt::detail::TypeTag<Type>) {                            \
-        return true;                                                                                         \
-    }                                                                                                        \
-    [[maybe_unused]] inline bool operator==(const Type& a, const Type& b) {                                  \
-        return ::vt::RecordEquals(a, b);                                                                     \
-    }                                                                                                        \
-    [[maybe_unused]] inline std::size_t GetHashCode(const Type& record) {                                    \
-        return ::vt::RecordHash(record);                                                                     \
-    }                                                                                                        \
-    [[maybe_unused]] inline std::string ToString(const Type& record) {                                       \
-        Type shown = record;                                                                                 \
-        shown.Credential = "***";                                                                            \
-        return ::vt::RecordToString(shown);                                                                  \
-    }                                                                                                        \
-    [[maybe_unused]] inline std::ostream& operator<<(std::ostream& stream, const Type& record) {             \
-        return stream << ToString(record);                                                                   \
-    }
-
 struct CreateEnvironmentBody {
     std::string Name;
     std::optional<std::string> Type;
@@ -360,8 +336,14 @@ struct SetConnectorBody {
     std::optional<std::string> AuthHeaderName;
     std::string Secret;
 };
-VANTREL_PLATFORM_CREDENTIAL_RECORD(SetConnectorBody, "Vantrel.Platform.Client.SetConnectorBody",
-                                   (BaseUrl, AuthHeaderName, Secret), Secret)
+VT_RECORD_OWN_TEXT(SetConnectorBody, "Vantrel.Platform.Client.SetConnectorBody",
+                   (BaseUrl, AuthHeaderName, Secret), ())
+// The credential is shown as "***".
+inline std::string ToString(const SetConnectorBody& record) {
+    auto shown = record;
+    shown.Secret = "***";
+    return vt::RecordToString(shown);
+}
 
 struct ConnectorInvokeResult {
     int32_t Status = 0;
@@ -478,8 +460,13 @@ struct MintedChannelKey {
     std::string Id;
     std::string Key;
 };
-VANTREL_PLATFORM_CREDENTIAL_RECORD(MintedChannelKey, "Vantrel.Platform.Client.MintedChannelKey", (Id, Key),
-                                   Key)
+VT_RECORD_OWN_TEXT(MintedChannelKey, "Vantrel.Platform.Client.MintedChannelKey", (Id, Key), ())
+// The credential is shown as "***".
+inline std::string ToString(const MintedChannelKey& record) {
+    auto shown = record;
+    shown.Key = "***";
+    return vt::RecordToString(shown);
+}
 
 struct ChannelKeyRow {
     std::string Id;
@@ -545,21 +532,3 @@ VT_RECORD(ProductUpdateResult, "Vantrel.Platform.Client.ProductUpdateResult", (V
           ())
 
 } // namespace Vantrel::Platform::Client
-
-// fmt prints the credential records with their credential left out too.
-template <>
-struct fmt::formatter<Vantrel::Platform::Client::SetConnectorBody, char>
-    : fmt::formatter<std::string_view, char> {
-    template <class Context>
-    auto format(const Vantrel::Platform::Client::SetConnectorBody& record, Context& context) const {
-        return fmt::formatter<std::string_view, char>::format(ToString(record), context);
-    }
-};
-template <>
-struct fmt::formatter<Vantrel::Platform::Client::MintedChannelKey, char>
-    : fmt::formatter<std::string_view, char> {
-    template <class Context>
-    auto format(const Vantrel::Platform::Client::MintedChannelKey& record, Context& context) const {
-        return fmt::formatter<std::string_view, char>::format(ToString(record), context);
-    }
-};

@@ -2,7 +2,8 @@
 
 // Linked services: the outside systems pipelines read from and write to, with the health of their
 // last connection test. An endpoint may carry a credential (a connection string with its key or
-// password), so the printed forms of these records show the endpoint with its secrets masked.
+// password), so the printed forms of these records (ToString, operator<<, fmt) show the endpoint
+// with its secrets masked.
 
 #include "vt/collections.h"
 #include "vt/datetime.h"
@@ -22,26 +23,6 @@ enum class ServiceHealth : int32_t { Reachable = 0, Unreachable = 1, Untested = 
 VT_ENUM(ServiceHealth, "Vantrel.DataFactory.Application.LinkedServices.ServiceHealth",
         (Reachable, Unreachable, Untested))
 
-// Describes a record like VT_RECORD, but its printed form masks the secrets of the endpoint.
-#define VANTREL_DATAFACTORY_ENDPOINT_RECORD(Type, FullNameText, Stored)                                      \
-    BOOST_DESCRIBE_STRUCT(Type, (), (VT_DETAIL_RECORD_UNPAREN Stored))                                       \
-    [[maybe_unused]] inline std::string_view VtTypeFullName(::vt::detail::TypeTag<Type>) {                   \
-        return FullNameText;                                                                                 \
-    }                                                                                                        \
-    [[maybe_unused]] constexpr bool VtRecordMarker(::vt::detail::TypeTag<Type>) {                            \
-        return true;                                                                                         \
-    }                                                                                                        \
-    [[maybe_unused]] inline bool operator==(const Type& a, const Type& b) {                                  \
-        return ::vt::RecordEquals(a, b);                                                                     \
-    }                                                                                                        \
-    [[maybe_unused]] inline std::size_t GetHashCode(const Type& record) {                                    \
-        return ::vt::RecordHash(record);                                                                     \
-    }                                                                                                        \
-    std::string ToString(const Type& record);                                                                \
-    [[maybe_unused]] inline std::ostream& operator<<(std::ostream& stream, const Type& record) {             \
-        return stream << ToString(record);                                                                   \
-    }
-
 struct LinkedServiceSummary {
     // The service's name, unique within the install.
     std::string Id;
@@ -52,9 +33,9 @@ struct LinkedServiceSummary {
     ServiceHealth Health{};
     std::optional<vt::DateTimeOffset> LastTested;
 };
-VANTREL_DATAFACTORY_ENDPOINT_RECORD(LinkedServiceSummary,
-                                    "Vantrel.DataFactory.Application.LinkedServices.LinkedServiceSummary",
-                                    (Id, Kind, Endpoint, AuthMethod, Health, LastTested))
+VT_RECORD_OWN_TEXT(LinkedServiceSummary,
+                   "Vantrel.DataFactory.Application.LinkedServices.LinkedServiceSummary",
+                   (Id, Kind, Endpoint, AuthMethod, Health, LastTested), ())
 
 struct LinkedServiceDetail {
     std::string Id;
@@ -68,10 +49,8 @@ struct LinkedServiceDetail {
     // What uses the service.
     vt::ReadOnlyList<std::string> UsedBy;
 };
-VANTREL_DATAFACTORY_ENDPOINT_RECORD(LinkedServiceDetail,
-                                    "Vantrel.DataFactory.Application.LinkedServices.LinkedServiceDetail",
-                                    (Id, Kind, Endpoint, AuthMethod, Health, LastTested, UnreachableReason,
-                                     UsedBy))
+VT_RECORD_OWN_TEXT(LinkedServiceDetail, "Vantrel.DataFactory.Application.LinkedServices.LinkedServiceDetail",
+                   (Id, Kind, Endpoint, AuthMethod, Health, LastTested, UnreachableReason, UsedBy), ())
 
 struct LinkedServiceTally {
     int32_t Reachable = 0;
@@ -112,23 +91,3 @@ public:
 };
 
 } // namespace Vantrel::DataFactory::Application
-
-// fmt prints these records with their secrets masked too.
-template <>
-struct fmt::formatter<Vantrel::DataFactory::Application::LinkedServiceSummary, char>
-    : fmt::formatter<std::string_view, char> {
-    template <class Context>
-    auto format(const Vantrel::DataFactory::Application::LinkedServiceSummary& record,
-                Context& context) const {
-        return fmt::formatter<std::string_view, char>::format(ToString(record), context);
-    }
-};
-template <>
-struct fmt::formatter<Vantrel::DataFactory::Application::LinkedServiceDetail, char>
-    : fmt::formatter<std::string_view, char> {
-    template <class Context>
-    auto format(const Vantrel::DataFactory::Application::LinkedServiceDetail& record,
-                Context& context) const {
-        return fmt::formatter<std::string_view, char>::format(ToString(record), context);
-    }
-};
