@@ -1,3 +1,4 @@
+#include "Vantrel/Administration/Application/PlatformAdminRecords.h"
 #include "Vantrel/Platform/PlatformCatalogueRecords.h"
 #include "Vantrel/Platform/PlatformClient.h"
 
@@ -37,4 +38,18 @@ TEST(PlatformRecordsTests, AnswersReadLeniently) {
     EXPECT_EQ(vt::json::Serialize(EnforcementBody{.Enforcement = true}, PlatformClientJson()),
               R"({"enforcement":true})");
     EXPECT_EQ(ToString(EmptyBody{}), "EmptyBody { }");
+}
+
+TEST(PlatformRecordsTests, TheStoresOwnRecordsReadTheCompanyProfile) {
+    using namespace Vantrel::Administration::Application;
+    auto company = vt::json::Deserialize<CompanyView>(
+        R"({"legalName":"Acme Hauling","address":{"city":"Oakland"},"fiscalYearStartMonth":"7",)"
+        R"("emailDomains":["acme.example"],"isComplete":false,"missing":["scac"]})",
+        PlatformClientJson());
+    EXPECT_EQ(company.Address.City, "Oakland");
+    EXPECT_EQ(company.FiscalYearStartMonth, 7);
+    EXPECT_EQ(company.Missing[0], "scac");
+    auto health = vt::json::Deserialize<MakerClientHealthView>(R"({"status":"ok","platform":"factory"})",
+                                                               PlatformClientJson());
+    EXPECT_EQ(health.Platform, "factory");
 }

@@ -73,4 +73,32 @@ struct GraphStatusView {
 VT_RECORD(GraphStatusView, "Vantrel.Platform.Client.GraphStatusView",
           (Enabled, Granted, Detail, ConsentUrl, Organisation), ())
 
+// Records nested in client classes of the platform API that no request of this program reads yet.
+struct MakerClientHealthView {
+    std::string Status;
+    std::string Platform;
+};
+VT_RECORD(MakerClientHealthView, "Vantrel.Platform.Client.MakerClient+HealthView", (Status, Platform), ())
+
+struct MakerClientExportedChangesetView {
+    std::string Id;
+    std::string Name;
+    int32_t Files = 0;
+    int32_t Removed = 0;
+};
+VT_RECORD(MakerClientExportedChangesetView, "Vantrel.Platform.Client.MakerClient+ExportedChangesetView",
+          (Id, Name, Files, Removed), ())
+
+struct PlatformEnvironmentDirectoryRow {
+    std::string Id;
+    std::string Name;
+    std::string Type;
+};
+VT_RECORD(PlatformEnvironmentDirectoryRow, "Vantrel.Platform.Client.PlatformEnvironmentDirectory+Row",
+          (Id, Name, Type), ())
+
+struct PlatformInstallAccessAnswer {
+    std::string Role;
+};
+VT_RECORD(PlatformInstallAccessAnswer, "Vantrel.Platform.Client.PlatformInstallAccess+Answer", (Role), ())
 } // namespace Vantrel::Platform::Client

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace Vantrel::Administration::Application {
 
@@ -25,6 +26,12 @@ VT_ENUM(SessionMode, "Vantrel.Administration.Application.SessionMode", (NoEditio
 
 enum class EnvironmentType : int32_t { Dev = 0, Stg = 1, Uat = 2, Prod = 3, Unknown = 4 };
 VT_ENUM(EnvironmentType, "Vantrel.Administration.Application.EnvironmentType", (Dev, Stg, Uat, Prod, Unknown))
+
+// The edition the module was registered for.
+struct AdministrationOptions {
+    static constexpr std::string_view FullName = "Vantrel.Administration.Application.AdministrationOptions";
+    AdministrationEdition Edition{};
+};
 
 struct AdminEnvironment {
     std::string Id;
