@@ -1,6 +1,8 @@
 // ---- Stand-in for the administration module's registrations (see ModuleStubs/AdministrationStub.h) --
 #include "Vantrel/Desktop/ModuleStubs/AdministrationStub.h"
 
+#include "Vantrel/Administration/Application/AdministrationServices.h"
+
 #include "Vantrel/Desktop/ModuleStubs/PlaceholderModule.h"
 
 #include "vt/exception.h"
@@ -15,10 +17,6 @@ namespace {
 class AdministrationModuleStub final : public PlaceholderModule {
 public:
     AdministrationModuleStub() : PlaceholderModule("administration", "Administration", IconGlyph::Settings) {}
-};
-
-struct AdministrationServicesMarker {
-    static constexpr std::string_view FullName = "Vantrel.Administration.AdministrationServices";
 };
 
 // The edition of the last registration that holds one, or none.
@@ -61,21 +59,7 @@ vt::ServiceCollection& AddAdministrationModule(vt::ServiceCollection& services, 
     services.TryAddEnumerable<Vantrel::Application::IHostedModule, AdministrationModuleStub>(
         vt::ServiceLifetime::Singleton,
         [](vt::IServiceProvider&) { return std::make_shared<AdministrationModuleStub>(); });
-    return services;
-}
-
-vt::ServiceCollection&
-AddAdministrationClient(vt::ServiceCollection& services,
-                        std::function<std::shared_ptr<vt::http::HttpClient>()> platform) {
-    if (!platform) throw vt::ArgumentNullException("platform");
-    services.AddSingleton<PlatformClientFactory>(
-        std::make_shared<PlatformClientFactory>(PlatformClientFactory{std::move(platform)}));
-    return AddAdministrationServices(services);
-}
-
-vt::ServiceCollection& AddAdministrationServices(vt::ServiceCollection& services) {
-    return services.TryAddSingleton<AdministrationServicesMarker>(
-        std::make_shared<AdministrationServicesMarker>());
+    return Administration::Application::AdministrationRegistration::AddAdministrationServices(services);
 }
 
 } // namespace Vantrel::Desktop::ModuleStubs

@@ -18,12 +18,6 @@ public:
 
 } // namespace
 
-vt::ServiceCollection& AddDataFactoryClient(vt::ServiceCollection& services,
-                                            std::shared_ptr<Application::Relay::RelayClient> relay) {
-    vt::ArgumentException::ThrowIfNull(relay, "relay");
-    return services;
-}
-
 vt::ServiceCollection& AddDataFactoryModule(vt::ServiceCollection& services) {
     services.TryAddEnumerable<Vantrel::Application::IHostedModule, DataFactoryModuleStub>(
         vt::ServiceLifetime::Singleton,

@@ -2,6 +2,8 @@
 
 #include "Vantrel/Accounting/Application/AccountingClientRegistration.h"
 #include "Vantrel/Communications/Application/CommunicationsRegistration.h"
+#include "Vantrel/Administration/Application/AdministrationServices.h"
+#include "Vantrel/DataFactory/Application/DataFactoryRegistration.h"
 #include "Vantrel/Desktop/HostServiceNames.h"
 #include "Vantrel/Desktop/HostSettingKeys.h"
 #include "Vantrel/Desktop/InstallConnectionStore.h"
@@ -19,6 +21,8 @@
 #include "Vantrel/Desktop/ZiverurHostServices.h"
 #include "Vantrel/Monitor/Application/MonitorClientRegistration.h"
 #include "Vantrel/Ziverur/Application/IShippingLineQueries.h"
+#include "Vantrel/Identity/IAccessTokenSource.h"
+#include "Vantrel/Platform/PlatformClient.h"
 #include "Vantrel/Ziverur/Application/ZiverurClientRegistration.h"
 #include "Vantrel/Ziverur/Application/ZiverurModuleRegistration.h"
 #include "Vantrel/Ziverur/Application/ZiverurServiceNames.h"
@@ -112,56 +116,51 @@ void RegisterChat(vt::ServiceCollection& services, const CompositionContext& con
 void RegisterAdministration(vt::ServiceCollection& services, const CompositionContext& context) {
     AddAdministrationModule(services, 0);
     if (context.HostSettings) {
-        services.AddSingleton<IEnvironmentMemory>(std::make_shared<ProfileEnvironmentMemory>(
-            std::static_pointer_cast<IHostSettingsStore>(context.HostSettings)));
+        services.AddSingleton<Administration::Application::IEnvironmentMemory>(
+            std::make_shared<ProfileEnvironmentMemory>(
+                std::static_pointer_cast<IHostSettingsStore>(context.HostSettings)));
     }
-    // A saved install with a platform address signs in through the install's session.
+    // The platform's address and the user's token: a saved install with a platform address signs in
+    // through the install's session; otherwise the profile's platform setting and, when the profile has
+    // one, its own sign-in. The address passes the install's address rules before a token is attached.
+    std::optional<vt::Uri> platform;
+    std::shared_ptr<Identity::IAccessTokenSource> tokens;
     if (auto install = InstallConnectionStore::Read(context.Options);
         install && install->ApiUrl && !install->ApiUrl->empty()) {
         if (auto address = HostSettingKeys::PlatformAddress(*install->ApiUrl)) {
             auto session = InstallSignIn::SessionFor(services, *install, context.Options);
             services.AddSingleton<InstallSessionSignIn>(std::make_shared<InstallSessionSignIn>(session));
-            std::shared_ptr<Identity::IAccessTokenSource> tokens = InstallSessionTokens::For(session);
-            AddAdministrationClient(services, [address = *address, tokens] {
-                auto http = std::make_shared<vt::http::HttpClient>(
-                    std::make_shared<Identity::BearerTokenHandler>(tokens));
-                http->SetBaseAddress(address);
-                return http;
-            });
-            return;
+            tokens = InstallSessionTokens::For(session);
+            platform = address;
         }
     }
-    // Otherwise the profile's own sign-in, when it has one, gives the platform client its tokens.
-    std::shared_ptr<Identity::IAccessTokenSource> tokens;
-    if (auto signIn = SignInProfile::Read(context.Options.DataDir)) {
-        auto session =
-            std::make_shared<Identity::MsalSignInSession>(Identity::SignInOptions::FromConfiguration(signIn));
-        services.TryAddSingleton<Identity::MsalSignInSession>(session);
-        Identity::IdentityServiceCollectionExtensions::AddUserSignIn(services, signIn);
-        services.AddSingleton<InstallSessionSignIn>(
-            std::make_shared<InstallSessionSignIn>(std::make_shared<MsalInstallSession>(session)));
-        tokens = session;
-    }
-    std::optional<vt::Uri> platform;
-    if (context.HostSettings) {
-        if (auto text = context.HostSettings->Get(HostSettingKeys::PlatformUrl))
-            platform = HostSettingKeys::PlatformAddress(*text);
-    }
     if (!platform) {
-        AddAdministrationServices(services);
-        return;
+        if (auto signIn = SignInProfile::Read(context.Options.DataDir)) {
+            auto session = std::make_shared<Identity::MsalSignInSession>(
+                Identity::SignInOptions::FromConfiguration(signIn));
+            services.TryAddSingleton<Identity::MsalSignInSession>(session);
+            Identity::IdentityServiceCollectionExtensions::AddUserSignIn(services, signIn);
+            services.AddSingleton<InstallSessionSignIn>(
+                std::make_shared<InstallSessionSignIn>(std::make_shared<MsalInstallSession>(session)));
+            tokens = session;
+        }
+        if (context.HostSettings) {
+            if (auto text = context.HostSettings->Get(HostSettingKeys::PlatformUrl))
+                platform = HostSettingKeys::PlatformAddress(*text);
+        }
     }
-    AddAdministrationClient(services, [address = *platform, tokens] {
-        auto http = tokens ? std::make_shared<vt::http::HttpClient>(
-                                 std::make_shared<Identity::BearerTokenHandler>(tokens))
-                           : std::make_shared<vt::http::HttpClient>();
-        http->SetBaseAddress(address);
-        return http;
-    });
+    if (!platform || Platform::Client::PlatformHttp::Refusal(platform->AbsoluteUri())) return;
+    Administration::Application::AdministrationRegistration::AddAdministrationClient(
+        services, [address = platform->AbsoluteUri(), tokens](vt::IServiceProvider& provider) {
+            return Platform::Client::PlatformHttp::Create(
+                address, tokens ? tokens : provider.GetService<Identity::IAccessTokenSource>());
+        });
 }
 
 void RegisterDataFactory(vt::ServiceCollection& services, const CompositionContext& context) {
-    AddDataFactoryClient(services, ClientRelay(services, context));
+    DataFactory::Application::DataFactoryRegistration::AddDataFactoryClient(services,
+                                                                            ClientRelay(services, context));
+    DataFactory::Application::DataFactoryRegistration::AddDataFactoryViews(services);
     AddDataFactoryModule(services);
     services.AddSingleton<DataFactoryAppOptions>(
         std::make_shared<DataFactoryAppOptions>(DataFactoryAppOptions{.DataDir = context.Options.DataDir}));

@@ -222,7 +222,7 @@ private:
         if (transfer.bodyRefusal) return transfer.bodyRefusal;
         if (transfer.certificateRefusal) {
             return std::make_exception_ptr(HttpRequestException(
-                std::string(SslFailure),
+                HttpRequestError::SecureConnectionError, std::string(SslFailure),
                 std::make_exception_ptr(AuthenticationException(*transfer.certificateRefusal))));
         }
         if (transfer.headersDelivered) {
@@ -232,19 +232,20 @@ private:
         switch (result) {
         case CURLE_COULDNT_CONNECT:
             return std::make_exception_ptr(HttpRequestException(
-                "Connection refused (" + endpoint + ")", std::make_exception_ptr(vt::IOException(detail))));
+                HttpRequestError::ConnectionError, "Connection refused (" + endpoint + ")",
+                std::make_exception_ptr(vt::IOException(detail))));
         case CURLE_COULDNT_RESOLVE_HOST:
         case CURLE_COULDNT_RESOLVE_PROXY:
-            return std::make_exception_ptr(
-                HttpRequestException("Name or service not known (" + endpoint + ")",
-                                     std::make_exception_ptr(vt::IOException(detail))));
+            return std::make_exception_ptr(HttpRequestException(
+                HttpRequestError::NameResolutionError, "Name or service not known (" + endpoint + ")",
+                std::make_exception_ptr(vt::IOException(detail))));
         case CURLE_PEER_FAILED_VERIFICATION: {
             long verifyResult = 0;
             curl_easy_getinfo(transfer.easy, CURLINFO_SSL_VERIFYRESULT, &verifyResult);
             std::string reason =
                 verifyResult != X509_V_OK ? X509_verify_cert_error_string(verifyResult) : detail;
             return std::make_exception_ptr(HttpRequestException(
-                std::string(SslFailure),
+                HttpRequestError::SecureConnectionError, std::string(SslFailure),
                 std::make_exception_ptr(AuthenticationException(
                     "The remote certificate is invalid according to the validation procedure: " + reason +
                     "."))));
@@ -255,8 +256,9 @@ private:
         case CURLE_SSL_CACERT_BADFILE:
         case CURLE_SSL_ISSUER_ERROR:
         case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-            return std::make_exception_ptr(HttpRequestException(
-                std::string(SslFailure), std::make_exception_ptr(AuthenticationException(detail))));
+            return std::make_exception_ptr(
+                HttpRequestException(HttpRequestError::SecureConnectionError, std::string(SslFailure),
+                                     std::make_exception_ptr(AuthenticationException(detail))));
         case CURLE_GOT_NOTHING:
         case CURLE_RECV_ERROR:
         case CURLE_SEND_ERROR:

@@ -237,6 +237,7 @@ TEST_F(HttpClientTests, RefusedConnectionIsAnHttpRequestException) {
         [&] { (void)m_client.GetAsync("http://127.0.0.1:" + std::to_string(port) + "/").GetResult(); });
     const auto& e = As<vt::HttpRequestException>(error);
     EXPECT_EQ(e.Message(), "Connection refused (127.0.0.1:" + std::to_string(port) + ")");
+    EXPECT_EQ(e.HttpRequestError(), vt::HttpRequestError::ConnectionError);
     EXPECT_FALSE(e.StatusCode());
 }
 
@@ -498,6 +499,7 @@ TEST_F(HttpsTests, AnUntrustedCertificateFails) {
     auto error = CaptureFailure([&] { (void)client.GetAsync(Url("secure")).GetResult(); });
     const auto& e = As<vt::HttpRequestException>(error);
     EXPECT_EQ(e.Message(), "The SSL connection could not be established, see inner exception.");
+    EXPECT_EQ(e.HttpRequestError(), vt::HttpRequestError::SecureConnectionError);
     ASSERT_TRUE(e.InnerException());
     EXPECT_EQ(vt::TypeFullNameOf(e.InnerException()),
               "System.Security.Authentication.AuthenticationException");

@@ -182,44 +182,10 @@ template <class R, class F> R With(const R& record, F&& change) {
 
 #define VT_DETAIL_RECORD_UNPAREN(...) __VA_ARGS__
 
-// Describes a record: its stored members, its computed members (const member functions taking no
-// arguments) and its .NET full name. Gives it ==, GetHashCode, ToString and operator<<.
-#define VT_RECORD(Type, FullNameText, Stored, Computed)                                                      \
-    BOOST_DESCRIBE_STRUCT(Type, (), (VT_DETAIL_RECORD_UNPAREN Stored, VT_DETAIL_RECORD_UNPAREN Computed))    \
-    [[maybe_unused]] inline std::string_view VtTypeFullName(::vt::detail::TypeTag<Type>) {                   \
-        return FullNameText;                                                                                 \
-    }                                                                                                        \
-    [[maybe_unused]] constexpr bool VtRecordMarker(::vt::detail::TypeTag<Type>) {                            \
-        return true;                                                                                         \
-    }                                                                                                        \
-    [[maybe_unused]] inline bool operator==(const Type& a, const Type& b) {                                  \
-        return ::vt::RecordEquals(a, b);                                                                     \
-    }                                                                                                        \
-    [[maybe_unused]] inline std::size_t GetHashCode(const Type& record) {                                    \
-        return ::vt::RecordHash(record);                                                                     \
-    }                                                                                                        \
-    [[maybe_unused]] inline std::string ToString(const Type& record) {                                       \
-        return ::vt::RecordToString(record);                                                                 \
-    }                                                                                                        \
-    [[maybe_unused]] inline std::ostream& operator<<(std::ostream& stream, const Type& record) {             \
-        return stream << ::vt::RecordToString(record);                                                       \
-    }
-
-// Gives a record's stored and computed members in their declared order, for records whose computed
-// members sit among the stored ones. Printing and JSON writing follow it; equality and reading do not
-// depend on order. Stands in the record's namespace, after VT_RECORD.
-#define VT_RECORD_ORDER(Type, Members)                                                                       \
-    [[maybe_unused]] inline std::span<const std::string_view> VtRecordOrder(::vt::detail::TypeTag<Type>) {   \
-        static constexpr std::string_view names[] = {                                                        \
-            BOOST_DESCRIBE_PP_FOR_EACH(VT_DETAIL_RECORD_ORDER_ENTRY, ~, VT_DETAIL_RECORD_UNPAREN Members)};  \
-        return names;                                                                                        \
-    }
-#define VT_DETAIL_RECORD_ORDER_ENTRY(data, Member) std::string_view(#Member),
-
-// A record with a printed form of its own: as VT_RECORD, except that ToString is declared here and
-// defined by the record's own source.
-#define VT_RECORD_OWN_TEXT(Type, FullNameText, Stored, Computed)                                             \
-    BOOST_DESCRIBE_STRUCT(Type, (), (VT_DETAIL_RECORD_UNPAREN Stored, VT_DETAIL_RECORD_UNPAREN Computed))    \
+// What every described record has: the description, the .NET full name, ==, GetHashCode and
+// operator<< over its ToString.
+#define VT_DETAIL_RECORD_CORE(Type, FullNameText, Members)                                                   \
+    BOOST_DESCRIBE_STRUCT(Type, (), Members)                                                                 \
     [[maybe_unused]] inline std::string_view VtTypeFullName(::vt::detail::TypeTag<Type>) {                   \
         return FullNameText;                                                                                 \
     }                                                                                                        \
@@ -237,12 +203,39 @@ template <class R, class F> R With(const R& record, F&& change) {
         return stream << ToString(record);                                                                   \
     }
 
+// Describes a record: its stored members, its computed members (const member functions taking no
+// arguments) and its .NET full name. Gives it ==, GetHashCode, ToString and operator<<.
+#define VT_RECORD(Type, FullNameText, Stored, Computed)                                                      \
+    VT_DETAIL_RECORD_CORE(Type, FullNameText,                                                                \
+                          (VT_DETAIL_RECORD_UNPAREN Stored, VT_DETAIL_RECORD_UNPAREN Computed))              \
+    [[maybe_unused]] inline std::string ToString(const Type& record) {                                       \
+        return ::vt::RecordToString(record);                                                                 \
+    }
+
+// Gives a record's stored and computed members in their declared order, for records whose computed
+// members sit among the stored ones. Printing and JSON writing follow it; equality and reading do not
+// depend on order. Stands in the record's namespace, after VT_RECORD.
+#define VT_RECORD_ORDER(Type, Members)                                                                       \
+    [[maybe_unused]] inline std::span<const std::string_view> VtRecordOrder(::vt::detail::TypeTag<Type>) {   \
+        static constexpr std::string_view names[] = {                                                        \
+            BOOST_DESCRIBE_PP_FOR_EACH(VT_DETAIL_RECORD_ORDER_ENTRY, ~, VT_DETAIL_RECORD_UNPAREN Members)};  \
+        return names;                                                                                        \
+    }
+#define VT_DETAIL_RECORD_ORDER_ENTRY(data, Member) std::string_view(#Member),
+
+// A record whose printed form is its own: the record's code defines
+// `std::string ToString(const Type&)` in the record's namespace (as a record that leaves a credential
+// out does); operator<< and fmt use it.
+#define VT_RECORD_OWN_TEXT(Type, FullNameText, Stored, Computed)                                             \
+    VT_DETAIL_RECORD_CORE(Type, FullNameText,                                                                \
+                          (VT_DETAIL_RECORD_UNPAREN Stored, VT_DETAIL_RECORD_UNPAREN Computed))
+
 // fmt prints records in their printed form.
 template <class R>
 requires vt::DescribedRecord<R>
 struct fmt::formatter<R, char> : fmt::formatter<std::string_view, char> {
     template <class Context> auto format(const R& record, Context& context) const {
-        return fmt::formatter<std::string_view, char>::format(vt::RecordToString(record), context);
+        return fmt::formatter<std::string_view, char>::format(ToString(record), context);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "Vantrel/Communications/Application/CommunicationsRegistration.h"
 #include "Vantrel/Communications/Application/Dashboard/OverviewService.h"
 #include "Vantrel/Communications/Application/Messages/MessageLogService.h"
+#include "Vantrel/DataFactory/Application/DataFactoryRegistration.h"
 #include "Vantrel/Desktop/HostServiceNames.h"
 #include "Vantrel/Desktop/InstallTileCache.h"
 #include "Vantrel/Desktop/ModuleStubs/AdministrationStub.h"
@@ -72,7 +73,10 @@ TEST_F(CompositionTest, StubRegistrationsRefuseMissingArgumentsAndRegisterOncePe
             Communications::Application::CommunicationsClientRegistration::AddCommunicationsClient(services,
                                                                                                    nullptr);
         },
-        [&] { AddDataFactoryClient(services, nullptr); },
+        [&] {
+            Vantrel::DataFactory::Application::DataFactoryRegistration::AddDataFactoryClient(services,
+                                                                                             nullptr);
+        },
         [&] { AddChatClient(services, nullptr); },
     };
     for (const auto& call : nullRelay) {

@@ -27,10 +27,6 @@ public:
     virtual bool HandleAccelerator(const KeyEvent& e) = 0;
 };
 
-// Null relay: ArgumentNullException "relay".
-vt::ServiceCollection&
-AddDataFactoryClient(vt::ServiceCollection& services,
-                     std::shared_ptr<::Vantrel::Application::Relay::RelayClient> relay);
 // The data-factory hosted module, once per implementation.
 vt::ServiceCollection& AddDataFactoryModule(vt::ServiceCollection& services);
 

@@ -1,0 +1,85 @@
+#include "Vantrel/Platform/PlatformClient.h"
+
+#include "Vantrel/Application/AddressRules.h"
+#include "Vantrel/Identity/BearerTokenHandler.h"
+
+#include "vt/exception.h"
+#include "vt/http_content.h"
+#include "vt/http_handler.h"
+#include "vt/text.h"
+
+namespace Vantrel::Platform::Client {
+
+const vt::json::SerializerOptions& PlatformClientJson() {
+    return vt::json::Profiles::Web();
+}
+
+std::optional<std::string> PlatformHttp::Refusal(std::string_view address) {
+    std::string trimmed = vt::text::Trim(address);
+    if (auto refusal = Application::AddressRules::Refusal(trimmed)) return refusal;
+    auto uri = vt::Uri::TryCreate(trimmed, vt::UriKind::Absolute);
+    if (!uri) return "The platform address is not an absolute address.";
+    // A base address is extended with relative paths; a query or fragment would land inside them.
+    if (!uri->Query().empty() || !uri->Fragment().empty())
+        return "The platform address may not carry a query or a fragment.";
+    return std::nullopt;
+}
+
+vt::Uri PlatformHttp::BaseAddress(std::string_view address) {
+    if (auto refusal = Refusal(address)) throw vt::ArgumentException(*refusal, "address");
+    vt::Uri uri(vt::text::Trim(address));
+    if (!uri.AbsoluteUri().ends_with('/')) return vt::Uri(uri.AbsoluteUri() + "/");
+    return uri;
+}
+
+std::shared_ptr<vt::http::HttpClient>
+PlatformHttp::Create(std::string_view address, std::shared_ptr<Identity::IAccessTokenSource> tokens,
+                     vt::TimeSpan timeout, std::shared_ptr<vt::http::HttpMessageHandler> network) {
+    auto base = BaseAddress(address);
+    std::shared_ptr<vt::http::HttpMessageHandler> handler = network;
+    if (tokens)
+        handler = std::make_shared<Identity::BearerTokenHandler>(std::move(tokens), std::move(network));
+    auto http = handler ? std::make_shared<vt::http::HttpClient>(std::move(handler))
+                        : std::make_shared<vt::http::HttpClient>();
+    http->SetBaseAddress(std::move(base));
+    http->SetTimeout(timeout);
+    return http;
+}
+
+MakerClient::MakerClient(std::shared_ptr<vt::http::HttpClient> http) : m_http(std::move(http)) {
+    vt::ArgumentException::ThrowIfNull(m_http, "http");
+}
+
+vt::Task<PlatformResponse<MeView>> MakerClient::GetMeWithStatusAsync(vt::CancellationToken cancellation) {
+    auto http = m_http;
+    auto response =
+        co_await http->GetAsync("me", vt::http::HttpCompletionOption::ResponseContentRead, cancellation);
+    co_return co_await PlatformAnswers::Read<MeView>(std::move(response), cancellation);
+}
+
+SecurityAdminClient::SecurityAdminClient(std::shared_ptr<vt::http::HttpClient> http)
+    : m_http(std::move(http)) {
+    vt::ArgumentException::ThrowIfNull(m_http, "http");
+}
+
+vt::Task<vt::ReadOnlyList<EnvironmentSummary>>
+SecurityAdminClient::ListEnvironmentsAsync(vt::CancellationToken cancellation) {
+    auto http = m_http;
+    auto response = co_await http->GetAsync(
+        "environments", vt::http::HttpCompletionOption::ResponseContentRead, cancellation);
+    response->EnsureSuccessStatusCode();
+    auto body = co_await response->Content()->ReadAsStringAsync(cancellation);
+    auto list = PlatformAnswers::Parse<vt::ReadOnlyList<EnvironmentSummary>>(body);
+    co_return list && !list->IsNull() ? *list : vt::ReadOnlyList<EnvironmentSummary>::Empty();
+}
+
+vt::Task<void> SecurityAdminClient::SetEnforcementAsync(bool enforcement,
+                                                        vt::CancellationToken cancellation) {
+    auto http = m_http;
+    auto body = vt::json::Serialize(EnforcementBody{.Enforcement = enforcement}, PlatformClientJson());
+    auto content = std::make_shared<vt::http::StringContent>(std::move(body), "application/json");
+    auto response = co_await http->PutAsync("security/config", std::move(content), cancellation);
+    response->EnsureSuccessStatusCode();
+}
+
+} // namespace Vantrel::Platform::Client

@@ -1,0 +1,240 @@
+#include "../../ziverur/relay/RecordingTransport.h"
+
+#include "Vantrel/DataFactory/Application/AlertCommandsRelayClient.h"
+#include "Vantrel/DataFactory/Application/AlertStoreReadsRelayClient.h"
+#include "Vantrel/DataFactory/Application/DataFactoryExceptions.h"
+#include "Vantrel/DataFactory/Application/DataFactoryRelayRegistration.h"
+#include "Vantrel/DataFactory/Application/DatasetStoreReadsRelayClient.h"
+#include "Vantrel/DataFactory/Application/LinkedServiceCommandsRelayClient.h"
+#include "Vantrel/DataFactory/Application/LinkedServiceStoreReadsRelayClient.h"
+#include "Vantrel/DataFactory/Application/MonitoringStoreReadsRelayClient.h"
+#include "Vantrel/DataFactory/Application/NotebookStoreRelayClient.h"
+#include "Vantrel/DataFactory/Application/PipelineCommandsRelayClient.h"
+#include "Vantrel/DataFactory/Application/PipelineGraphStoreReadsRelayClient.h"
+#include "Vantrel/DataFactory/Application/PipelineStoreReadsRelayClient.h"
+#include "Vantrel/DataFactory/Application/RunStarterRelayClient.h"
+#include "Vantrel/DataFactory/Application/TriggerCommandsRelayClient.h"
+#include "Vantrel/DataFactory/Application/TriggerStoreReadsRelayClient.h"
+
+#include "Vantrel/Application/Relay/RelayException.h"
+
+#include "vt/exception.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace ziverur_tests;
+using namespace Vantrel::DataFactory::Application;
+using Vantrel::Application::Relay::RelayException;
+using Vantrel::Application::Relay::RelayFault;
+
+RelayFault Refused(const std::string& type, std::string message = "Not now.") {
+    return {.Code = "refused", .Message = std::move(message), .Type = type};
+}
+
+struct Clients {
+    explicit Clients(const std::shared_ptr<Vantrel::Application::Relay::RelayClient>& relay)
+        : PipelineCommands(relay), TriggerCommands(relay), AlertCommands(relay), LinkedServiceCommands(relay),
+          TriggerReads(relay), PipelineReads(relay), Notebooks(relay), Monitoring(relay), Runs(relay),
+          LinkedServiceReads(relay), Datasets(relay), Graphs(relay), Alerts(relay) {}
+    PipelineCommandsRelayClient PipelineCommands;
+    TriggerCommandsRelayClient TriggerCommands;
+    AlertCommandsRelayClient AlertCommands;
+    LinkedServiceCommandsRelayClient LinkedServiceCommands;
+    TriggerStoreReadsRelayClient TriggerReads;
+    PipelineStoreReadsRelayClient PipelineReads;
+    NotebookStoreRelayClient Notebooks;
+    MonitoringStoreReadsRelayClient Monitoring;
+    RunStarterRelayClient Runs;
+    LinkedServiceStoreReadsRelayClient LinkedServiceReads;
+    DatasetStoreReadsRelayClient Datasets;
+    PipelineGraphStoreReadsRelayClient Graphs;
+    AlertStoreReadsRelayClient Alerts;
+};
+
+struct Operation {
+    const char* Port;
+    const char* Name;
+    const char* Contract;
+    const char* Args;
+    // The install's answer.
+    const char* Reply;
+    std::function<void(Clients&)> Call;
+};
+
+class DataFactoryPorts : public ::testing::Test {
+protected:
+    RecordingRelay relay;
+    Clients clients{relay.Client};
+};
+
+TEST_F(DataFactoryPorts, EveryOperationIsOneCallWithItsContractAndArgumentKeys) {
+    PipelineGraph graph{
+        .PipelineId = "sales",
+        .Nodes = {ActivityNode{.Id = "a", .Title = "Load", .Kind = "Copy", .Owner = ActivityOwner::Draft}},
+        .Edges = vt::ReadOnlyList<ActivityEdge>::Empty(),
+        .TriggerLabel = "nightly"};
+    TriggerSummary trigger{.Id = "nightly",
+                           .Kind = TriggerKind::Manual,
+                           .Enabled = true,
+                           .Pipelines = vt::ReadOnlyList<std::string>{"sales"}};
+    std::vector<Operation> operations = {
+        {"IPipelineCommands", "CreateAsync", "bc79fd03e72687e0", R"({"name":"sales","description":""})",
+         R"({"created":null,"error":"No."})",
+         [](Clients& c) { c.PipelineCommands.CreateAsync("sales", "").GetResult(); }},
+        {"IPipelineCommands", "PublishAllAsync", "a547c6b802141c62", "{}", "3",
+         [](Clients& c) { EXPECT_EQ(c.PipelineCommands.PublishAllAsync().GetResult(), 3); }},
+        {"IPipelineCommands", "DeleteAsync", "e889a39a4127b3db", R"({"pipelineId":"sales"})", "null",
+         [](Clients& c) { c.PipelineCommands.DeleteAsync("sales").GetResult(); }},
+        {"IPipelineCommands", "SaveGraphAsync", "850ca3d1f6c54de6",
+         R"({"graph":{"pipelineId":"sales","nodes":[{"id":"a","title":"Load","kind":"Copy","owner":1,"className":"",)"
+         R"("lines":0,"inputDataset":null,"outputDataset":null,"isDraft":true}],"edges":[],"triggerLabel":"nightly",)"
+         R"("roots":["a"],"tails":["a"]}})",
+         "null", [&](Clients& c) { c.PipelineCommands.SaveGraphAsync(graph).GetResult(); }},
+        {"ITriggerCommands", "SaveAsync", "a827cbafaf01c571",
+         R"({"trigger":{"id":"nightly","kind":3,"recurrence":"","enabled":true,"pipelines":["sales"],)"
+         R"("nextFire":null,"lastFire":null}})",
+         R"({"id":"nightly","kind":3})",
+         [&](Clients& c) { c.TriggerCommands.SaveAsync(trigger).GetResult(); }},
+        {"ITriggerCommands", "SetEnabledAsync", "ff7f56a259503d50",
+         R"({"triggerId":"nightly","enabled":false})", "null",
+         [](Clients& c) { c.TriggerCommands.SetEnabledAsync("nightly", false).GetResult(); }},
+        {"ITriggerCommands", "DeleteAsync", "d167f5a0060db83b", R"({"triggerId":"nightly"})", "null",
+         [](Clients& c) { c.TriggerCommands.DeleteAsync("nightly").GetResult(); }},
+        {"IAlertCommands", "SetAcknowledgedAsync", "804059e4e0377390",
+         R"({"alertId":"al-1","acknowledged":true})", "null",
+         [](Clients& c) { c.AlertCommands.SetAcknowledgedAsync("al-1", true).GetResult(); }},
+        {"ILinkedServiceCommands", "TestAsync", "4521377f0b8845b7", R"({"serviceId":"sftp"})", "1",
+         [](Clients& c) {
+             EXPECT_EQ(c.LinkedServiceCommands.TestAsync("sftp").GetResult(), ServiceHealth::Unreachable);
+         }},
+        {"ILinkedServiceCommands", "TestAllAsync", "f42f0f9c67c1d6a2", "{}", R"({"reachable":2,"total":3})",
+         [](Clients& c) { EXPECT_EQ(c.LinkedServiceCommands.TestAllAsync().GetResult().Total, 3); }},
+        {"ITriggerStoreReads", "ListAsync", "5052c325d4868671", "{}", "[]",
+         [](Clients& c) { c.TriggerReads.ListAsync().GetResult(); }},
+        {"ITriggerStoreReads", "DetailAsync", "47fdd4f7d6462c4c", R"({"id":"nightly"})", "null",
+         [](Clients& c) { EXPECT_FALSE(c.TriggerReads.DetailAsync("nightly").GetResult().has_value()); }},
+        {"IPipelineStoreReads", "ListAsync", "f11edb1d103cfbbd", "{}", "[]",
+         [](Clients& c) { c.PipelineReads.ListAsync().GetResult(); }},
+        {"IPipelineStoreReads", "DetailAsync", "c11799050daad23d", R"({"id":"sales"})",
+         R"({"id":"sales","timeout":"1.02:03:04.5000000"})",
+         [](Clients& c) {
+             auto detail = c.PipelineReads.DetailAsync("sales").GetResult();
+             ASSERT_TRUE(detail.has_value());
+             EXPECT_EQ(detail->Timeout, vt::TimeSpan(1, 2, 3, 4, 500));
+         }},
+        {"IPipelineStoreReads", "DirtyAsync", "5d3daea67eaa104b", "{}", R"(["sales"])",
+         [](Clients& c) { EXPECT_EQ(c.PipelineReads.DirtyAsync().GetResult().size(), 1u); }},
+        {"INotebookStore", "ListAsync", "fc2cb4fcb0442f43", "{}", "[]",
+         [](Clients& c) { c.Notebooks.ListAsync().GetResult(); }},
+        {"INotebookStore", "SnippetsAsync", "1bdb792d8aeb9beb", "{}", "[]",
+         [](Clients& c) { c.Notebooks.SnippetsAsync().GetResult(); }},
+        {"INotebookStore", "ConnectionsAsync", "559fb78e7439bc38", "{}", R"(["warehouse"])",
+         [](Clients& c) { c.Notebooks.ConnectionsAsync().GetResult(); }},
+        {"IMonitoringStoreReads", "ClockAsync", "90eb3c4765ebae37", "{}", R"("2026-03-01T08:30:00+01:00")",
+         [](Clients& c) {
+             EXPECT_EQ(c.Monitoring.ClockAsync().GetResult().Offset(), vt::TimeSpan::FromHours(1));
+         }},
+        {"IMonitoringStoreReads", "RunsAsync", "4931124e0e0d5210", "{}", "[]",
+         [](Clients& c) { c.Monitoring.RunsAsync().GetResult(); }},
+        {"IMonitoringStoreReads", "FreshnessAsync", "a5f7a968f121fc95", "{}",
+         R"([{"datasetId":"orders","age":"02:00:00","cadence":"01:00:00"}])",
+         [](Clients& c) { EXPECT_EQ(c.Monitoring.FreshnessAsync().GetResult()[0].Verdict(), "Ageing"); }},
+        {"IMonitoringStoreReads", "RunAsync", "2154cd19c5e805c8", R"({"id":"run-1"})", R"({"id":"run-1"})",
+         [](Clients& c) {
+             auto run = c.Monitoring.RunAsync("run-1").GetResult();
+             ASSERT_TRUE(run.has_value());
+             EXPECT_EQ(run->StartedBy, "Manual");
+             EXPECT_FALSE(run->Window.has_value());
+         }},
+        {"IRunStarter", "StartAsync", "33609ff7d7469b3a", R"({"pipelineId":"sales","startedBy":"Agent"})",
+         R"({"id":"run-2","startedBy":"Agent"})",
+         [](Clients& c) { EXPECT_EQ(c.Runs.StartAsync("sales", "Agent").GetResult().Id, "run-2"); }},
+        {"IRunStarter", "RerunFromFailedAsync", "7730998d3b9f758f", R"({"runId":"run-1"})",
+         R"({"id":"run-3"})", [](Clients& c) { c.Runs.RerunFromFailedAsync("run-1").GetResult(); }},
+        {"ILinkedServiceStoreReads", "ListAsync", "f0d2153d5598fc21", "{}", "[]",
+         [](Clients& c) { c.LinkedServiceReads.ListAsync().GetResult(); }},
+        {"ILinkedServiceStoreReads", "DetailAsync", "97a23bbc87b916d8", R"({"id":"sftp"})", "null",
+         [](Clients& c) { c.LinkedServiceReads.DetailAsync("sftp").GetResult(); }},
+        {"IDatasetStoreReads", "ListAsync", "1997a336c7234d41", "{}", "[]",
+         [](Clients& c) { c.Datasets.ListAsync().GetResult(); }},
+        {"IDatasetStoreReads", "DetailAsync", "a52e86838c1ec2d5", R"({"id":"orders"})",
+         R"({"id":"orders","schema":[{"name":"a","type":"int","depth":0}]})",
+         [](Clients& c) {
+             auto detail = c.Datasets.DetailAsync("orders").GetResult();
+             ASSERT_TRUE(detail.has_value());
+             EXPECT_FALSE(detail->Schema[0].HasChildren());
+         }},
+        {"IDatasetStoreReads", "UsedInAsync", "e5d281ff96122f85", R"({"id":"orders"})", "[]",
+         [](Clients& c) { c.Datasets.UsedInAsync("orders").GetResult(); }},
+        {"IPipelineGraphStoreReads", "GraphAsync", "f474d22ced828dc6", R"({"pipelineId":"sales"})", "null",
+         [](Clients& c) { EXPECT_FALSE(c.Graphs.GraphAsync("sales").GetResult().has_value()); }},
+        {"IAlertStoreReads", "ListAsync", "83403deb15487076", "{}", "[]",
+         [](Clients& c) { c.Alerts.ListAsync().GetResult(); }},
+    };
+    EXPECT_EQ(operations.size(), 31u);
+    for (const auto& operation : operations) {
+        SCOPED_TRACE(std::string(operation.Port) + "." + operation.Name);
+        relay.Transport->Value(operation.Port, operation.Name, operation.Reply);
+        operation.Call(clients);
+        auto call = relay.Transport->Last();
+        EXPECT_EQ(call.Module, "datafactory");
+        EXPECT_EQ(call.Port, operation.Port);
+        EXPECT_EQ(call.Operation, operation.Name);
+        EXPECT_EQ(call.Contract, operation.Contract);
+        EXPECT_EQ(call.ArgsJson, operation.Args);
+    }
+}
+
+TEST_F(DataFactoryPorts, RefusalsBecomeTheModulesExceptionsOnlyWhereThePortMapsThem) {
+    relay.Transport->Fault("IRunStarter", "StartAsync",
+                           Refused("Vantrel.DataFactory.Application.Monitoring.RunNotRerunnableException"));
+    EXPECT_THROW(clients.Runs.StartAsync("sales", "Manual").GetResult(), RunNotRerunnableException);
+
+    relay.Transport->Fault("IRunStarter", "RerunFromFailedAsync",
+                           Refused("Vantrel.DataFactory.Application.Monitoring.PipelineNotFoundException"));
+    EXPECT_THROW(clients.Runs.RerunFromFailedAsync("run-1").GetResult(), PipelineNotFoundException);
+
+    relay.Transport->Fault("IPipelineCommands", "DeleteAsync",
+                           Refused("Vantrel.DataFactory.Application.Monitoring.RunNotRerunnableException"));
+    EXPECT_THROW(clients.PipelineCommands.DeleteAsync("sales").GetResult(), RelayException);
+
+    relay.Transport->Fault("IPipelineCommands", "PublishAllAsync",
+                           Refused("Vantrel.DataFactory.Application.DataFactoryRefusedException", ""));
+    try {
+        clients.PipelineCommands.PublishAllAsync().GetResult();
+        FAIL() << "no refusal";
+    } catch (const DataFactoryRefusedException& refused) {
+        EXPECT_EQ(std::string(refused.Message()),
+                  "Operation is not valid due to the current state of the object.");
+    }
+
+    relay.Transport->Fault("ITriggerCommands", "DeleteAsync",
+                           Refused("vantrel.datafactory.application.datafactoryrefusedexception"));
+    EXPECT_THROW(clients.TriggerCommands.DeleteAsync("nightly").GetResult(), RelayException);
+
+    relay.Transport->Fault("IAlertCommands", "SetAcknowledgedAsync",
+                           Refused("Vantrel.DataFactory.Application.DataFactoryRefusedException"));
+    EXPECT_THROW(clients.AlertCommands.SetAcknowledgedAsync("al-1", true).GetResult(), RelayException);
+}
+
+TEST_F(DataFactoryPorts, TheClientsAreRegisteredInTheInstallsOrder) {
+    EXPECT_EQ(std::vector<std::string_view>(DataFactoryRelayRegistration::PortNames()),
+              (std::vector<std::string_view>{
+                  "IAlertStoreReads", "IPipelineGraphStoreReads", "IDatasetStoreReads", "IAlertCommands",
+                  "ILinkedServiceCommands", "IPipelineCommands", "ITriggerCommands",
+                  "ILinkedServiceStoreReads", "IMonitoringStoreReads", "IRunStarter", "INotebookStore",
+                  "IPipelineStoreReads", "ITriggerStoreReads"}));
+    vt::ServiceCollection services;
+    EXPECT_THROW(DataFactoryRelayRegistration::AddRelayedDatafactoryPorts(services, nullptr),
+                 vt::ArgumentNullException);
+    DataFactoryRelayRegistration::AddRelayedDatafactoryPorts(services, relay.Client);
+    EXPECT_EQ(services.Descriptors().size(), 13u);
+}
+
+} // namespace
