@@ -6,7 +6,6 @@
 #include "Vantrel/SplitPane.h"
 #include "Vantrel/StackPanel.h"
 #include "Vantrel/Viewbox.h"
-#include "Vantrel/WindowLayout.h"
 #include "Vantrel/WrapPanel.h"
 #include "vt/environment.h"
 #include "vt/exception.h"
@@ -66,6 +65,22 @@ void CollectBlocks(const UiElement& element, bool isRoot, float minWidth, float 
     if (b.Width() >= minWidth && b.Height() >= minHeight) out.push_back(b);
 }
 
+// The content fills the form on every axis it stretches along, and takes its requested size, placed by
+// its alignment, on the others.
+void Arrange(UiElement& content, const Gfx::Rect& bounds) {
+    const auto size = content.ResolveSize(bounds.Size());
+    auto axis = [](Alignment alignment, float start, float extent, float wanted, float& from, float& length) {
+        length = alignment == Alignment::Stretch ? extent : wanted;
+        from = start;
+        if (alignment == Alignment::Center) from = start + (extent - length) * 0.5f;
+        if (alignment == Alignment::End) from = start + extent - length;
+    };
+    float x, w, y, h;
+    axis(content.HorizontalAlignment(), bounds.Left, bounds.Width(), size.Width, x, w);
+    axis(content.VerticalAlignment(), bounds.Top, bounds.Height(), size.Height, y, h);
+    content.Place({x, y, x + w, y + h});
+}
+
 } // namespace
 
 Form::Form() : m_wipeSeed(static_cast<int32_t>(static_cast<uint32_t>(vt::Environment::TickCount64()))) {
@@ -91,7 +106,7 @@ std::vector<std::shared_ptr<UiElement>> Form::MarkupChildren() const {
 }
 
 void Form::Layout() {
-    if (m_content) WindowLayout::ArrangeRoot(*m_content, Bounds());
+    if (m_content) Arrange(*m_content, Bounds());
     m_reveal->Place(m_revealOnLoad ? Bounds() : Gfx::Rect{});
     UiElement::Layout();
     if (!m_revealOnLoad || !m_content) return;

@@ -85,21 +85,26 @@ Gfx::Color ParseColor(std::string_view written) {
 }
 
 vt::Object ParseEnum(TypeHandle type, std::string_view text) {
-    std::vector<std::pair<std::string, int32_t>> members;
+    std::vector<std::pair<std::string, vt::Object>> members;
     if (const auto* own = MarkupControlTable::EnumNames(type)) {
         for (size_t i = 0; i < own->size(); ++i)
-            members.emplace_back(std::string((*own)[i]), static_cast<int32_t>(i));
-    } else if (const auto* values = InspectableTypes::ValuesOf(type)) {
-        for (const auto& value : *values)
-            members.emplace_back(value.ToString(), value.EnumValue().value_or(0));
+            members.emplace_back(std::string((*own)[i]), vt::Object(static_cast<int32_t>(i)));
+    } else {
+        for (const auto& list : Generated::ToolkitControlTable::EnumValues())
+            if (list.EnumType == type)
+                for (const auto& value : list.Values)
+                    members.emplace_back(value.ToString(), value);
     }
+    const auto parts = vt::text::Split(text, ',');
     int32_t result = 0;
-    for (const auto& part : vt::text::Split(text, ',')) {
+    std::optional<vt::Object> single;
+    for (const auto& part : parts) {
         const auto name = Trim(part);
         bool found = false;
-        for (const auto& [member, number] : members)
+        for (const auto& [member, value] : members)
             if (vt::text::EqualsIgnoreCase(member, name)) {
-                result |= number;
+                result |= value.EnumValue().value_or(0);
+                single = value;
                 found = true;
                 break;
             }
@@ -113,6 +118,7 @@ vt::Object ParseEnum(TypeHandle type, std::string_view text) {
             throw vt::ArgumentException("Requested value '" + std::string(text) + "' was not found in " +
                                         std::string(type->Name) + ".");
     }
+    if (parts.size() == 1 && single) return *single;
     return vt::Object(result);
 }
 

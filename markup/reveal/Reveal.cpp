@@ -233,11 +233,13 @@ void WipePainter::Paint(Gfx::Canvas& canvas, const Gfx::Image& content, const Gf
         }
         const int w = std::max(1, static_cast<int>(std::ceil(strip.Rect.Width() / strip.Block)));
         const int h = std::max(1, static_cast<int>(std::ceil(strip.Rect.Height() / strip.Block)));
-        // One scratch surface serves every cell: it grows to the largest cell and each cell uses its
-        // top-left corner.
+        // One scratch surface serves every cell: it is made once at a whole cell's size (a pixelated cell
+        // never needs more) and each cell uses its top-left corner.
         if (!m_scratch || m_scratch->Width() < w || m_scratch->Height() < h) {
-            const int sw = std::max(w, m_scratch ? m_scratch->Width() : 0);
-            const int sh = std::max(h, m_scratch ? m_scratch->Height() : 0);
+            const int sw = std::max(
+                {w, static_cast<int>(std::ceil(strip.Rect.Width())), m_scratch ? m_scratch->Width() : 0});
+            const int sh = std::max(
+                {h, static_cast<int>(std::ceil(strip.Rect.Height())), m_scratch ? m_scratch->Height() : 0});
             m_scratch = Gfx::Surface::MakeRaster(sw, sh);
             if (m_scratch) ++m_surfacesMade;
         }

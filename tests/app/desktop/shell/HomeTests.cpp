@@ -22,7 +22,7 @@
 namespace Vantrel::Desktop {
 namespace {
 
-constexpr std::string_view GoodForm = R"({"type":"StackPanel"})";
+constexpr std::string_view GoodForm = R"({"root":{"type":"StackPanel"}})";
 
 class HomeTest : public ::testing::Test {
 protected:
@@ -156,7 +156,7 @@ TEST_F(HomeTest, TouchedReloadsOnlyChangedTextAndReportsErrorsOnTheCurrentForm) 
     EXPECT_TRUE(page->Error()->starts_with("the document is not valid JSON \u2014 "));
     EXPECT_EQ(page->LastGoodText(), std::string(GoodForm));
 
-    Write("quote.form.json", R"({"type":"Grid"})");
+    Write("quote.form.json", R"({"root":{"type":"Grid"}})");
     shell->Touched(path);
     EXPECT_FALSE(page->Error());
 
