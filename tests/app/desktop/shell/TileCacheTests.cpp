@@ -1,10 +1,10 @@
 #include "Vantrel/Application/CachedTileSource.h"
 #include "Vantrel/Application/Relay/RelayException.h"
 #include "Vantrel/Application/TileCacheRelay.h"
+#include "Vantrel/Maps/UsgsImageryTileSource.h"
 #include "Vantrel/Desktop/InstallTileCache.h"
 #include "Vantrel/Gfx/Canvas.h"
 #include "Vantrel/Gfx/Surface.h"
-#include "Vantrel/Maps/UsgsImageryTileSource.h"
 
 #include "MemoryLoggerProvider.h"
 
