@@ -87,9 +87,13 @@ LiveFormPage::LiveFormPage(std::string path) : m_path(std::move(path)) {
 }
 
 std::optional<std::string> LiveFormPage::ReadFile() const {
+    return ReadFormFile(m_path);
+}
+
+std::optional<std::string> LiveFormPage::ReadFormFile(const std::string& path) {
     // Read while an editor may hold the file open; a file that cannot be read changes nothing. A file
     // bigger than any form anybody typed is not read whole.
-    std::ifstream in(m_path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::string bytes;
     char buffer[4096];
@@ -233,7 +237,10 @@ void LiveFormPage::GiveUnsizedControlsAHeight(UiElement& element) {
 }
 
 bool LiveFormPage::ReloadIfChanged() {
-    auto text = ReadFile();
+    return ApplyIfChanged(ReadFile());
+}
+
+bool LiveFormPage::ApplyIfChanged(std::optional<std::string> text) {
     if (!text || (m_lastReadText && *m_lastReadText == *text)) return false;
     m_lastReadText = text;
     Apply(*text);

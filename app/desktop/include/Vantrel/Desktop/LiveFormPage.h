@@ -38,6 +38,11 @@ public:
     void Apply(const std::string& text);
     // Reads the file; applies it when it reads and differs from the text read last.
     bool ReloadIfChanged();
+    // Applies text read elsewhere (off the frame thread) when it differs from the text read last.
+    bool ApplyIfChanged(std::optional<std::string> text);
+    // A form file's text (UTF-8, byte-order mark dropped), or none when it cannot be read or is bigger
+    // than a form may be. Safe on any thread.
+    static std::optional<std::string> ReadFormFile(const std::string& path);
     // Whether the last applied document referenced the file.
     bool References(const std::string& path) const;
     // Shows the failure of frame work: the exception type's simple name, ": ", its message.
