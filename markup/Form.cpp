@@ -110,6 +110,9 @@ void Form::Layout() {
     m_reveal->Place(m_revealOnLoad ? Bounds() : Gfx::Rect{});
     UiElement::Layout();
     if (!m_revealOnLoad || !m_content) return;
+    // A form that has no area yet (a page built before it is shown) has not been laid out: its
+    // layout cannot have settled.
+    if (!m_revealBegun && !Positive(Bounds())) return;
     if (!m_revealBegun) {
         const int32_t signature = Signature(*m_content);
         if (signature == m_previousSignature) {

@@ -142,6 +142,18 @@ TEST(Form, RevealWaitsForASettledLayout) {
     EXPECT_FALSE(form->RevealElement()->Blocks().empty());
 }
 
+TEST(Form, AFormWithoutAreaKeepsSettling) {
+    auto form = SampleForm(true);
+    form->SetBounds({});
+    form->Layout();
+    form->Layout();
+    EXPECT_TRUE(form->IsSettling()) << "a page built before it is shown reveals once it has a size";
+    form->SetBounds({0, 0, 320, 240});
+    form->Layout();
+    form->Layout();
+    EXPECT_TRUE(form->RevealElement()->IsRunning());
+}
+
 TEST(Form, DividersAndBlocks) {
     auto root = std::make_shared<Panel>();
     root->Place({0, 0, 100, 100});
