@@ -301,6 +301,8 @@ void ControlRegistry::RegisterComponent(std::string name, Factory factory) {
 void ControlRegistry::RegisterInspectorTable() {
     // Every caller waits for the one registration, so none returns before the rows are there.
     std::call_once(InspectorOnce, [] {
+        // Item lists are filled through the inspector rows of their item types.
+        Generated::ToolkitControlTable::InstallInspectables();
         static const std::vector<EnumValueList> enums{
             {&WipeStyleType,
              {vt::Object(0), vt::Object(1), vt::Object(2), vt::Object(3), vt::Object(4), vt::Object(5)}},

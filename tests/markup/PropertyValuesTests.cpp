@@ -4,6 +4,7 @@
 #include "Vantrel/Generated/CatalogueTypes.h"
 #include "Vantrel/Grid.h"
 #include "Vantrel/Label.h"
+#include "Vantrel/NavigationView.h"
 #include "Vantrel/Theme.h"
 #include "vt/json_reader.h"
 
@@ -128,6 +129,28 @@ TEST(PropertyValues, ListsAreReplacedOnlyWhenEveryElementConverts) {
     } catch (const MarkupException& e) {
         EXPECT_EQ(e.Message(), "'Columns' expects an array of track sizes (\"*\", \"2*\", \"120\").");
     }
+}
+
+TEST(PropertyValues, ItemListsAreBuiltFromObjects) {
+    ControlRegistry::Default();
+    auto nav = std::make_shared<NavigationView>();
+    const auto* items = MarkupProperties::Describe(&Types::NavigationView, "items");
+    ASSERT_NE(items, nullptr);
+    EXPECT_TRUE(PropertyValues::IsModelList(items->PropertyType));
+    PropertyValues::ApplyTo(nav, *items, J(R"([{"text":"Orders","glyph":"plus"},{"Text":"Yards"}])"));
+    ASSERT_EQ(nav->Items().size(), 2u);
+    EXPECT_EQ(nav->Items()[0]->Text, "Orders");
+    EXPECT_EQ(nav->Items()[0]->Glyph, IconGlyph::Plus);
+    EXPECT_EQ(nav->Items()[1]->Text, "Yards");
+    try {
+        PropertyValues::ApplyTo(nav, *items, J(R"([{"text":"A"},{"colour":"red"}])"));
+        FAIL();
+    } catch (const MarkupException& e) {
+        EXPECT_EQ(e.Message(), "NavigationItem has no property 'colour'.");
+    }
+    EXPECT_EQ(nav->Items().size(), 2u) << "the list is kept when an entry is refused";
+    EXPECT_THROW(PropertyValues::ApplyTo(nav, *items, J(R"(["A"])")), MarkupException);
+    EXPECT_THROW(PropertyValues::ApplyTo(nav, *items, J(R"({"text":"A"})")), MarkupException);
 }
 
 TEST(PropertyValues, CamelCase) {
