@@ -162,13 +162,23 @@ void LiveFormPage::Apply(const std::string& text) {
 }
 
 std::shared_ptr<UiElement> LiveFormPage::Render(const std::string& text) const {
-    auto instance = SharedLoader().Load(Markup::FormJson::Deserialize(text));
+    auto document = Markup::FormJson::Deserialize(text);
+    // The last good version goes through the same source check as any apply.
+    std::set<std::string> references;
+    if (document.Root && !ResolveSources(*document.Root, references).empty())
+        throw vt::InvalidOperationException("The last good version names files outside the forms folder.");
+    auto instance = SharedLoader().Load(document);
     GiveUnsizedControlsAHeight(*instance.Root);
     return instance.FormElement;
 }
 
 std::vector<std::string> LiveFormPage::ResolveAssetSources(Markup::MarkupNode& root) {
     m_references.clear();
+    return ResolveSources(root, m_references);
+}
+
+std::vector<std::string> LiveFormPage::ResolveSources(Markup::MarkupNode& root,
+                                                      std::set<std::string>& references) const {
     const auto folder = vt::Path::GetDirectoryName(vt::Path::GetFullPath(m_path));
     std::vector<std::string> rejected;
     Walk(root, [&](Markup::MarkupNode& node) {
@@ -179,7 +189,7 @@ std::vector<std::string> LiveFormPage::ResolveAssetSources(Markup::MarkupNode& r
         const auto full = FullPath(written);
         if (IsInside(folder, full)) {
             const auto canonical = Canonical(full).string();
-            m_references.insert(canonical);
+            references.insert(canonical);
             *source = vt::json::Value::String(canonical);
         } else if (std::find(rejected.begin(), rejected.end(), written) == rejected.end()) {
             rejected.push_back(written);

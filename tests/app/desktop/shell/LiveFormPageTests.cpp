@@ -1,6 +1,7 @@
 #include "Vantrel/Desktop/LiveFormPage.h"
 
 #include "Vantrel/Grid.h"
+#include "Vantrel/Image.h"
 #include "Vantrel/InfoBar.h"
 #include "Vantrel/Label.h"
 #include "Vantrel/Markup/Form.h"
@@ -70,6 +71,16 @@ TEST_F(LiveFormPageTest, SourcesMustStayInsideTheFormsFolder) {
     EXPECT_FALSE(page->Error()) << *page->Error();
     EXPECT_TRUE(page->References(vt::Path::Combine(Forms(), "logo.png")));
     EXPECT_TRUE(page->References("logo.png"));
+    const auto logo = std::filesystem::weakly_canonical(m_temp / "forms" / "logo.png").string();
+    auto shown = std::dynamic_pointer_cast<Markup::Form>(page->Content());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(std::dynamic_pointer_cast<Image>(shown->Content())->Source(), logo);
+
+    // Under the error bar the last good version's sources are resolved the same way.
+    page->Apply("{ broken");
+    auto under = std::dynamic_pointer_cast<Markup::Form>(page->Content()->Children()[1]);
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(std::dynamic_pointer_cast<Image>(under->Content())->Source(), logo);
 
     page->Apply(R"({"root":{"type":"Image","properties":{"source":"../secret.png"}}})");
     EXPECT_EQ(page->Error(),

@@ -67,6 +67,10 @@ public:
 private:
     std::shared_ptr<UiElement> Render(const std::string& text) const;
     std::vector<std::string> ResolveAssetSources(Markup::MarkupNode& root);
+    // Rewrites every source inside the forms folder to its canonical path (added to references) and
+    // returns the ones outside, as written.
+    std::vector<std::string> ResolveSources(Markup::MarkupNode& root,
+                                            std::set<std::string>& references) const;
     std::vector<std::string> UnknownTypes(const Markup::MarkupNode& root) const;
     void SetContent(std::shared_ptr<UiElement> element);
 
