@@ -5,6 +5,8 @@
 #include "Vantrel/StackPanel.h"
 #include "Vantrel/Theme.h"
 
+#include "../gfx/GoldenImage.h"
+
 #include <gtest/gtest.h>
 
 namespace Vantrel::Markup {
@@ -82,6 +84,26 @@ TEST(FormLoader, FindBindingsAndTokens) {
     EXPECT_EQ(FormInstance::TokenColor("$token:Accent"), Theme::Current()->Colors.Accent);
     EXPECT_EQ(FormInstance::TokenColor("$token:Nope"), std::nullopt);
     EXPECT_EQ(FormInstance::TokenColor("Accent"), std::nullopt);
+}
+
+TEST(FormLoaderGolden, LoadedDocument) {
+    auto form =
+        Load(R"({"type":"StackPanel","properties":{"padding":16,"spacing":10,"stretchCross":true},"children":[
+        {"type":"Label","properties":{"text":"Delivery note","fontSize":20,"bold":true}},
+        {"type":"Label","properties":{"text":"MSCU 123456-7","color":"$token:TextMuted"}},
+        {"type":"Panel","properties":{"bounds":"0,0,0,1","background":"$token:Border"}},
+        {"type":"CheckBox","properties":{"text":"Seal checked","isChecked":"False"}},
+        {"type":"CheckBox","properties":{"text":"Paperwork complete","isChecked":true}},
+        {"type":"Button","properties":{"text":"Confirm","horizontalAlignment":"Start"}}]})");
+    auto surface = Gfx::Surface::MakeRaster(320, 240);
+    form.FormElement->SetBounds({0, 0, 320, 240});
+    // Self-sizing controls measure while they draw; the second frame lays them out at their sizes.
+    for (int frame = 0; frame < 3; ++frame) {
+        form.FormElement->Layout();
+        surface->GetCanvas().Clear(Theme::Current()->Colors.AppBackground);
+        form.FormElement->Draw(surface->GetCanvas());
+    }
+    EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, "markup/form-loaded"));
 }
 
 TEST(Identifiers, Pascal) {
