@@ -1,6 +1,7 @@
 #include "Vantrel/Desktop/HomeFormsWatcher.h"
 
 #include "Vantrel/Desktop/HomeForms.h"
+#include "Vantrel/Desktop/LiveFormPage.h"
 #include "Vantrel/FrameDispatcher.h"
 
 #include "vt/clock.h"
@@ -101,7 +102,25 @@ void HomeFormsWatcher::Elapsed(const std::string& path) {
         dispatcher = m_dispatcher;
     }
     if (!dispatcher) return;
+    TouchedTextFunction withText;
+    {
+        std::lock_guard lock(m_mutex);
+        withText = m_onTouchedText;
+    }
+    if (withText) {
+        std::optional<std::string> text;
+        if (HomeForms::IsForm(path)) text = LiveFormPage::ReadFormFile(path);
+        dispatcher->Post(
+            [withText, path, text = std::move(text)]() mutable { withText(path, std::move(text)); });
+        return;
+    }
     dispatcher->Post([onTouched = m_onTouched, path] { onTouched(path); });
+}
+
+void HomeFormsWatcher::DeliverText(TouchedTextFunction onTouched) {
+    if (!onTouched) throw vt::ArgumentNullException("onTouched");
+    std::lock_guard lock(m_mutex);
+    m_onTouchedText = std::move(onTouched);
 }
 
 bool HomeFormsWatcher::IsStarted() const {

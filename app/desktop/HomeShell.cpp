@@ -117,6 +117,10 @@ int32_t HomeShell::IndexOfPath(const std::optional<std::string>& path) const {
 }
 
 void HomeShell::Touched(const std::string& path) {
+    Touched(path, std::nullopt);
+}
+
+void HomeShell::Touched(const std::string& path, std::optional<std::string> text) {
     if (vt::text::IsNullOrWhiteSpace(path))
         throw vt::ArgumentException("A touched form file needs its path.", "path");
     if (HomeForms::IsAsset(path)) {
@@ -129,7 +133,10 @@ void HomeShell::Touched(const std::string& path) {
     }
     for (const auto& page : m_formPages) {
         if (SamePath(page->Path(), path) && vt::File::Exists(path)) {
-            page->ReloadIfChanged();
+            if (text)
+                page->ApplyIfChanged(std::move(text));
+            else
+                page->ReloadIfChanged();
             return;
         }
     }

@@ -1,16 +1,17 @@
 #include "Vantrel/Desktop/LiveFormPage.h"
 
-#include "Vantrel/Desktop/HomeForms.h"
 #include "Vantrel/InfoBar.h"
 #include "Vantrel/Label.h"
-#include "Vantrel/StackPanel.h"
-#include "Vantrel/TextBlock.h"
+#include "Vantrel/Markup/FormLoader.h"
 
 #include "vt/exception.h"
 #include "vt/io.h"
 #include "vt/json_reader.h"
 #include "vt/text.h"
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -18,13 +19,60 @@ namespace Vantrel::Desktop {
 
 namespace {
 
-// A form document is the user's own file, but it still comes from outside: one bigger than this is
-// not a form anybody typed.
-constexpr std::uintmax_t MaxFormBytes = 4u << 20;
-
 std::string SimpleName(std::string_view fullName) {
     const auto dot = fullName.rfind('.');
     return std::string(dot == std::string_view::npos ? fullName : fullName.substr(dot + 1));
+}
+
+Markup::FormLoader& SharedLoader() {
+    static Markup::FormLoader loader(&Markup::ControlRegistry::Default());
+    return loader;
+}
+
+// The path with links resolved as far as it exists, made absolute and normal; what does not exist yet
+// is appended as written (normalised), so ".." cannot climb past a resolved link.
+std::filesystem::path Canonical(const std::string& path) {
+    std::error_code error;
+    auto resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
+    if (error) return std::filesystem::absolute(path).lexically_normal();
+    return resolved;
+}
+
+template <class F> void Walk(Markup::MarkupNode& node, F&& visit) {
+    visit(node);
+    for (auto& child : node.Children)
+        Walk(child, visit);
+}
+
+template <class F> void Walk(const Markup::MarkupNode& node, F&& visit) {
+    visit(node);
+    for (const auto& child : node.Children)
+        Walk(child, visit);
+}
+
+std::string Quoted(const std::vector<std::string>& items) {
+    std::string text;
+    for (const auto& item : items)
+        text += (text.empty() ? "'" : ", '") + item + "'";
+    return text;
+}
+
+// The failures of a document that the page shows instead of throwing.
+template <class F> std::optional<std::string> ShownFailure(F&& attempt) {
+    try {
+        attempt();
+        return std::nullopt;
+    } catch (const Markup::MarkupException& e) {
+        return e.Message();
+    } catch (const vt::ArgumentException& e) {
+        return e.Message();
+    } catch (const vt::InvalidOperationException& e) {
+        return e.Message();
+    } catch (const vt::KeyNotFoundException& e) {
+        return e.Message();
+    } catch (const vt::FormatException& e) {
+        return e.Message();
+    }
 }
 
 } // namespace
@@ -39,14 +87,19 @@ LiveFormPage::LiveFormPage(std::string path) : m_path(std::move(path)) {
 }
 
 std::optional<std::string> LiveFormPage::ReadFile() const {
-    // Read while an editor may hold the file open; a file that cannot be read changes nothing.
-    std::ifstream in(m_path, std::ios::binary);
+    return ReadFormFile(m_path);
+}
+
+std::optional<std::string> LiveFormPage::ReadFormFile(const std::string& path) {
+    // Read while an editor may hold the file open; a file that cannot be read changes nothing. A file
+    // bigger than any form anybody typed is not read whole.
+    std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::string bytes;
     char buffer[4096];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         bytes.append(buffer, static_cast<size_t>(in.gcount()));
-        if (bytes.size() > MaxFormBytes) return std::nullopt;
+        if (bytes.size() > Markup::FormJson::MaxBytes) return std::nullopt;
     }
     if (in.bad()) return std::nullopt;
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
@@ -55,38 +108,149 @@ std::optional<std::string> LiveFormPage::ReadFile() const {
 
 void LiveFormPage::Apply(const std::string& text) {
     ++m_applyCount;
+    Markup::FormDocument document;
     try {
-        (void)vt::json::Parse(text);
+        document = Markup::FormJson::Deserialize(text);
     } catch (const vt::JsonException& e) {
         ShowError("the document is not valid JSON \u2014 " + e.Message());
         return;
+    } catch (const Markup::MarkupException& e) {
+        ShowError(e.Message());
+        return;
+    } catch (const vt::ArgumentException& e) {
+        ShowError(e.Message());
+        return;
+    } catch (const vt::NotSupportedException& e) {
+        ShowError(e.Message());
+        return;
     }
-    SetContent(Render(text));
+    if (document.Root) {
+        const auto rejected = ResolveAssetSources(*document.Root);
+        if (rejected.size() == 1) {
+            ShowError("'" + rejected[0] +
+                      "' is outside the forms folder. A document may only reference files beside it.");
+            return;
+        }
+        if (rejected.size() > 1) {
+            ShowError("these are outside the forms folder: " + Quoted(rejected) +
+                      ". A document may only reference files beside it.");
+            return;
+        }
+        const auto unknown = UnknownTypes(*document.Root);
+        if (unknown.size() == 1) {
+            ShowError("control type '" + unknown[0] + "' is not registered.");
+            return;
+        }
+        if (unknown.size() > 1) {
+            ShowError("these control types are not registered: " + Quoted(unknown) + ".");
+            return;
+        }
+    }
+    std::shared_ptr<UiElement> shown;
+    if (auto failure = ShownFailure([&] {
+            auto instance = SharedLoader().Load(document);
+            GiveUnsizedControlsAHeight(*instance.Root);
+            shown = instance.FormElement;
+        })) {
+        ShowError(*failure);
+        return;
+    }
+    SetContent(shown);
     m_lastGoodText = text;
     m_error.reset();
     Layout();
 }
 
-std::shared_ptr<UiElement> LiveFormPage::Render(const std::string&) const {
-    auto page = std::make_shared<StackPanel>();
-    page->SetOrientation(Orientation::Vertical);
-    page->SetSpacing(8);
-    page->SetPadding(40);
-    page->SetStretchCross(true);
-    auto heading = std::make_shared<Label>();
-    heading->SetText(HomeForms::LabelFor(m_path));
-    heading->SetFontSize(24);
-    heading->SetBold(true);
-    heading->SetBounds({0, 0, 0, 36});
-    page->Children().Add(heading);
-    auto state = std::make_shared<TextBlock>(std::string(NotAvailableText));
-    state->SetFontSize(14);
-    page->Children().Add(state);
-    return page;
+std::shared_ptr<UiElement> LiveFormPage::Render(const std::string& text) const {
+    auto document = Markup::FormJson::Deserialize(text);
+    // The last good version goes through the same source check as any apply.
+    std::set<std::string> references;
+    if (document.Root && !ResolveSources(*document.Root, references).empty())
+        throw vt::InvalidOperationException("The last good version names files outside the forms folder.");
+    auto instance = SharedLoader().Load(document);
+    GiveUnsizedControlsAHeight(*instance.Root);
+    return instance.FormElement;
+}
+
+std::vector<std::string> LiveFormPage::ResolveAssetSources(Markup::MarkupNode& root) {
+    m_references.clear();
+    return ResolveSources(root, m_references);
+}
+
+std::vector<std::string> LiveFormPage::ResolveSources(Markup::MarkupNode& root,
+                                                      std::set<std::string>& references) const {
+    const auto folder = vt::Path::GetDirectoryName(vt::Path::GetFullPath(m_path));
+    std::vector<std::string> rejected;
+    Walk(root, [&](Markup::MarkupNode& node) {
+        auto* source = node.Properties.Find("Source");
+        if (!source || source->ValueKind() != vt::json::JsonValueKind::String || source->GetString().empty())
+            return;
+        const auto written = source->GetString();
+        const auto full = FullPath(written);
+        if (IsInside(folder, full)) {
+            const auto canonical = Canonical(full).string();
+            references.insert(canonical);
+            *source = vt::json::Value::String(canonical);
+        } else if (std::find(rejected.begin(), rejected.end(), written) == rejected.end()) {
+            rejected.push_back(written);
+        }
+    });
+    return rejected;
+}
+
+std::vector<std::string> LiveFormPage::UnknownTypes(const Markup::MarkupNode& root) const {
+    const auto& registry = Markup::ControlRegistry::Default();
+    std::vector<std::string> unknown;
+    Walk(root, [&](const Markup::MarkupNode& node) {
+        if (node.Type.empty() || registry.IsRegistered(node.Type)) return;
+        for (const auto& seen : unknown)
+            if (vt::text::EqualsIgnoreCase(seen, node.Type)) return;
+        unknown.push_back(node.Type);
+    });
+    return unknown;
+}
+
+std::string LiveFormPage::FullPath(const std::string& text) const {
+    if (vt::Path::IsPathRooted(text)) return vt::Path::GetFullPath(text);
+    return vt::Path::GetFullPath(vt::Path::Combine(vt::Path::GetDirectoryName(m_path), text));
+}
+
+bool LiveFormPage::IsInside(const std::string& folder, const std::string& path) {
+    if (folder.empty() || path.empty()) return false;
+    const auto base = Canonical(folder);
+    const auto target = Canonical(path);
+    auto b = base.begin();
+    auto t = target.begin();
+    for (; b != base.end(); ++b, ++t) {
+        if (b->empty()) continue; // a trailing separator
+        if (t == target.end() || *b != *t) return false;
+    }
+    // Strictly inside: the folder itself is not a file beside the form.
+    for (; t != target.end(); ++t)
+        if (!t->empty()) return true;
+    return false;
+}
+
+void LiveFormPage::GiveUnsizedControlsAHeight(UiElement& element) {
+    if (!element.Children().empty()) {
+        for (const auto& child : element.Children())
+            GiveUnsizedControlsAHeight(*child);
+        return;
+    }
+    auto bounds = element.Bounds();
+    if (bounds.Bottom - bounds.Top > 0) return;
+    float height = 28;
+    if (const auto* label = dynamic_cast<const Label*>(&element))
+        height = static_cast<float>(std::nearbyint(label->FontSize() * 1.6));
+    bounds.Bottom = bounds.Top + height;
+    element.SetBounds(bounds);
 }
 
 bool LiveFormPage::ReloadIfChanged() {
-    auto text = ReadFile();
+    return ApplyIfChanged(ReadFile());
+}
+
+bool LiveFormPage::ApplyIfChanged(std::optional<std::string> text) {
     if (!text || (m_lastReadText && *m_lastReadText == *text)) return false;
     m_lastReadText = text;
     Apply(*text);
@@ -94,9 +258,8 @@ bool LiveFormPage::ReloadIfChanged() {
 }
 
 bool LiveFormPage::References(const std::string& path) const {
-    // Documents reference files through the markup runtime, which this build lacks.
-    (void)path;
-    return false;
+    if (vt::text::IsNullOrWhiteSpace(path)) return false;
+    return m_references.contains(Canonical(FullPath(path)).string());
 }
 
 void LiveFormPage::ReportDispatchError(std::exception_ptr error) {

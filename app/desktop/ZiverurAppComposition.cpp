@@ -150,6 +150,9 @@ ZiverurAppComposition::BuildAsync(const ZiverurAppManifest& manifest, ZiverurApp
         auto forms = std::make_shared<HomeFormsWatcher>(formsFolder, [weakHome](const std::string& path) {
             if (auto shell = weakHome.lock()) shell->Touched(path);
         });
+        forms->DeliverText([weakHome](const std::string& path, std::optional<std::string> text) {
+            if (auto shell = weakHome.lock()) shell->Touched(path, std::move(text));
+        });
 
         std::shared_ptr<vt::ServiceProvider> provider =
             BuildServices(manifest, options, home, nullptr, session, relay).BuildServiceProvider();

@@ -98,6 +98,8 @@ struct FontManager::State {
     std::mutex lock;
     std::map<std::pair<std::string, int>, std::shared_ptr<Typeface>> byFile;
     std::map<CharacterKey, std::shared_ptr<Typeface>> byCharacter;
+    // The default typeface per style: every default-constructed font asks for it, so it is matched once.
+    std::map<std::tuple<int, int, int>, std::shared_ptr<Typeface>> byDefaultStyle;
     std::size_t characterMatches = 0;
 };
 
@@ -146,7 +148,16 @@ std::shared_ptr<Typeface> FontManager::MatchFamilyStyleOrFallback(std::string_vi
 }
 
 std::shared_ptr<Typeface> FontManager::DefaultTypeface(FontStyle style) {
-    return MatchFamilyStyleOrFallback("sans-serif", style);
+    const std::tuple<int, int, int> key{style.Weight, style.Width, int(style.Slant)};
+    {
+        std::lock_guard lock(m_state->lock);
+        if (auto found = m_state->byDefaultStyle.find(key); found != m_state->byDefaultStyle.end())
+            return found->second;
+    }
+    // Matched outside the lock; two threads missing at once both ask and keep the first answer.
+    auto typeface = MatchFamilyStyleOrFallback("sans-serif", style);
+    std::lock_guard lock(m_state->lock);
+    return m_state->byDefaultStyle.emplace(key, std::move(typeface)).first->second;
 }
 
 std::shared_ptr<Typeface> FontManager::MatchFamilyStyleCharacter(std::string_view family, FontStyle style,

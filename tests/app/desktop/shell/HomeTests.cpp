@@ -22,7 +22,7 @@
 namespace Vantrel::Desktop {
 namespace {
 
-constexpr std::string_view GoodForm = R"({"type":"StackPanel"})";
+constexpr std::string_view GoodForm = R"({"root":{"type":"StackPanel"}})";
 
 class HomeTest : public ::testing::Test {
 protected:
@@ -156,7 +156,7 @@ TEST_F(HomeTest, TouchedReloadsOnlyChangedTextAndReportsErrorsOnTheCurrentForm) 
     EXPECT_TRUE(page->Error()->starts_with("the document is not valid JSON \u2014 "));
     EXPECT_EQ(page->LastGoodText(), std::string(GoodForm));
 
-    Write("quote.form.json", R"({"type":"Grid"})");
+    Write("quote.form.json", R"({"root":{"type":"Grid"}})");
     shell->Touched(path);
     EXPECT_FALSE(page->Error());
 
@@ -244,6 +244,36 @@ TEST_F(HomeTest, SavedFormAppearsThroughTheFolderWatcher) {
     ASSERT_EQ(shell->FormPages().size(), 1u);
     EXPECT_EQ(Rail(*shell), (std::vector<std::string>{"Quote request"}));
     watcher.Dispose();
+}
+
+TEST_F(HomeTest, WatcherHandsOverFormTextReadOffTheFrameThread) {
+    const auto path = Write("quote.form.json");
+    auto shell = std::make_shared<HomeShell>(Forms());
+    auto page = shell->FormPages()[0];
+    auto dispatcher = std::make_shared<FrameDispatcher>();
+    std::vector<std::pair<std::string, std::optional<std::string>>> delivered;
+    HomeFormsWatcher watcher(Forms(), [](const std::string&) { FAIL() << "the text road is used"; });
+    watcher.DeliverText([&](const std::string& p, std::optional<std::string> text) {
+        delivered.emplace_back(p, text);
+        shell->Touched(p, std::move(text));
+    });
+    EXPECT_THROW(watcher.DeliverText(nullptr), vt::ArgumentNullException);
+    watcher.StartAsync(dispatcher).Wait();
+    const std::string changed = R"({"root":{"type":"Grid"}})";
+    Write("quote.form.json", changed);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (delivered.empty() && std::chrono::steady_clock::now() < deadline) {
+        dispatcher->Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    watcher.Dispose();
+    ASSERT_FALSE(delivered.empty());
+    EXPECT_EQ(delivered.back().second, changed);
+    EXPECT_EQ(page->LastGoodText(), changed);
+
+    // Text handed over is applied as it stands: the file is not read again on the frame thread.
+    shell->Touched(path, std::string(R"({"root":{"type":"StackPanel"}})"));
+    EXPECT_EQ(page->LastGoodText(), std::string(R"({"root":{"type":"StackPanel"}})"));
 }
 
 } // namespace

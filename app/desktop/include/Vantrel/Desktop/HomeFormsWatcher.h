@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -31,6 +32,9 @@ class HomeFormsWatcher final : public vt::IDisposable {
 public:
     static constexpr int32_t DebounceMilliseconds = 120;
     using TouchedFunction = std::function<void(const std::string& path)>;
+    // A touched path with the form file's text, read off the frame thread (none for assets and for a
+    // file that cannot be read).
+    using TouchedTextFunction = std::function<void(const std::string& path, std::optional<std::string> text)>;
 
     // Empty or blank folder: ArgumentException "folder"; no callback: ArgumentNullException "onTouched".
     // The time provider times the quiet period and must outlive the watcher.
@@ -47,6 +51,9 @@ public:
     // A file-system event for a full path: forms and assets (re)start their quiet period, other files
     // are ignored, and nothing happens after disposal.
     void Touch(const std::string& path);
+    // From now on a quiet form file is read on the timer's thread and handed over with its text, so
+    // the frame thread never reads a whole file. Null: ArgumentNullException "onTouched".
+    void DeliverText(TouchedTextFunction onTouched);
     // A rename touches the old name, then the new one.
     void OnRenamed(const std::string& oldPath, const std::string& newPath);
 
@@ -56,6 +63,7 @@ public:
     bool IsDisposed() const;
 
 private:
+    TouchedTextFunction m_onTouchedText;
     void StartCore(std::shared_ptr<FrameDispatcher> dispatcher);
     void CheckStartable(const std::shared_ptr<FrameDispatcher>& dispatcher) const;
     void Elapsed(const std::string& path);

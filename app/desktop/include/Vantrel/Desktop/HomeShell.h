@@ -41,6 +41,8 @@ public:
     void Refresh();
     // The watcher's callback, on the frame thread. Empty or blank path: ArgumentException "path".
     void Touched(const std::string& path);
+    // The same, with the form file's text already read off the frame thread.
+    void Touched(const std::string& path, std::optional<std::string> text);
     // Shows a failure of frame work on the current form page; dropped when the ask page is showing.
     void ReportDispatchError(std::exception_ptr error);
     // The form page at a rail index; the ask page for any index that is not a form page's.

@@ -4,16 +4,19 @@
 // read, so that a save that changes nothing is not applied again, and it shows a document's errors in
 // an error bar above what it showed before.
 //
-// Turning a document into a working screen needs the markup runtime, which this build does not have:
-// until it does, a document that parses shows the form's name and a line saying live forms are not
-// available yet, and no document references other files.
+// A document becomes live elements through the markup runtime. It may reference other files only
+// inside its own folder: every source it names is resolved against that folder, links resolved, and
+// refused when it lies outside.
 
 #include "Vantrel/Grid.h"
+#include "Vantrel/Markup/FormDocument.h"
 
 #include <exception>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace Vantrel {
 class InfoBar;
@@ -24,7 +27,6 @@ namespace Vantrel::Desktop {
 class LiveFormPage final : public Grid {
 public:
     static constexpr float ErrorRowHeight = 76;
-    static constexpr std::string_view NotAvailableText = "Live forms are not available in this build yet.";
 
     // Empty or blank path: ArgumentException "path".
     explicit LiveFormPage(std::string path);
@@ -36,6 +38,11 @@ public:
     void Apply(const std::string& text);
     // Reads the file; applies it when it reads and differs from the text read last.
     bool ReloadIfChanged();
+    // Applies text read elsewhere (off the frame thread) when it differs from the text read last.
+    bool ApplyIfChanged(std::optional<std::string> text);
+    // A form file's text (UTF-8, byte-order mark dropped), or none when it cannot be read or is bigger
+    // than a form may be. Safe on any thread.
+    static std::optional<std::string> ReadFormFile(const std::string& path);
     // Whether the last applied document referenced the file.
     bool References(const std::string& path) const;
     // Shows the failure of frame work: the exception type's simple name, ": ", its message.
@@ -47,11 +54,24 @@ public:
     const std::optional<std::string>& LastGoodText() const { return m_lastGoodText; }
     const std::optional<std::string>& Error() const { return m_error; }
     const std::shared_ptr<UiElement>& Content() const { return m_content; }
+    // A rooted path made absolute; otherwise the text joined to the folder of Path and made absolute.
+    std::string FullPath(const std::string& text) const;
+    // Whether path lies inside folder: both canonicalised with links resolved, then compared component by
+    // component exactly.
+    static bool IsInside(const std::string& folder, const std::string& path);
+    // Gives each leaf without a height one: a label 1.6 times its font size, any other leaf 28.
+    static void GiveUnsizedControlsAHeight(UiElement& element);
     // How many times a document was applied (successfully or not); a save with the same text adds none.
     int32_t ApplyCount() const { return m_applyCount; }
 
 private:
     std::shared_ptr<UiElement> Render(const std::string& text) const;
+    std::vector<std::string> ResolveAssetSources(Markup::MarkupNode& root);
+    // Rewrites every source inside the forms folder to its canonical path (added to references) and
+    // returns the ones outside, as written.
+    std::vector<std::string> ResolveSources(Markup::MarkupNode& root,
+                                            std::set<std::string>& references) const;
+    std::vector<std::string> UnknownTypes(const Markup::MarkupNode& root) const;
     void SetContent(std::shared_ptr<UiElement> element);
 
     std::string m_path;
@@ -59,6 +79,7 @@ private:
     std::optional<std::string> m_lastGoodText;
     std::optional<std::string> m_error;
     std::optional<std::string> m_lastReadText;
+    std::set<std::string> m_references;
     int32_t m_applyCount = 0;
 };
 

@@ -1,0 +1,166 @@
+#include "Vantrel/Markup/FormLoader.h"
+
+#include "Vantrel/Button.h"
+#include "Vantrel/CheckBox.h"
+#include "Vantrel/ComboBox.h"
+#include "Vantrel/DatePicker.h"
+#include "Vantrel/IMarkupChildren.h"
+#include "Vantrel/Label.h"
+#include "Vantrel/Markup/PropertyValues.h"
+#include "Vantrel/NumericUpDown.h"
+#include "Vantrel/StackPanel.h"
+#include "Vantrel/TextArea.h"
+#include "Vantrel/TextBox.h"
+#include "Vantrel/ToggleSwitch.h"
+#include "vt/type_name.h"
+
+#include <cctype>
+
+namespace Vantrel::Markup {
+
+namespace {
+
+bool TakesAutoSize(const UiElement& e) {
+    return dynamic_cast<const Label*>(&e) || dynamic_cast<const Button*>(&e) ||
+           dynamic_cast<const TextBox*>(&e) || dynamic_cast<const TextArea*>(&e) ||
+           dynamic_cast<const NumericUpDown*>(&e) || dynamic_cast<const DatePicker*>(&e) ||
+           dynamic_cast<const ComboBox*>(&e) || dynamic_cast<const CheckBox*>(&e) ||
+           dynamic_cast<const ToggleSwitch*>(&e);
+}
+
+void SetAutoSizeRow(const ElementRef& element) {
+    const auto type = MarkupProperties::TypeOf(*element);
+    if (!type) return;
+    if (const auto* row = MarkupProperties::Describe(type, "AutoSize"); row && row->Setter)
+        row->Setter(element, vt::Object(true));
+}
+
+std::string NodeLabel(const MarkupNode& node) {
+    std::string label = node.Type;
+    if (node.Name && !node.Name->empty()) label += " '" + *node.Name + "'";
+    return label;
+}
+
+} // namespace
+
+ElementRef FormInstance::FindElement(std::string_view name) const {
+    auto found = Elements.find(name);
+    if (found == Elements.end())
+        throw MarkupException("This form has no element named '" + std::string(name) + "'.");
+    return found->second;
+}
+
+std::optional<Gfx::Color> FormInstance::TokenColor(std::string_view text) {
+    return PropertyValues::TokenColor(text);
+}
+
+std::string FormInstance::TypeNameOf(const UiElement& element) {
+    if (const auto type = MarkupProperties::TypeOf(element)) return std::string(type->Name);
+    return SimpleName(typeid(element));
+}
+
+std::string FormInstance::SimpleName(const std::type_info& type) {
+    const auto full = vt::detail::DynamicTypeName(type);
+    const auto cut = full.find_last_of(".:");
+    return std::string(cut == std::string::npos ? full : full.substr(cut + 1));
+}
+
+FormLoader::FormLoader(ControlRegistry* registry)
+    : m_registry(registry ? registry : &ControlRegistry::Default()) {}
+
+FormInstance FormLoader::Load(const FormDocument& document) const {
+    if (!document.Root) throw MarkupException("The document has no root element.");
+    FormInstance instance;
+    instance.Root =
+        LoadNode(*document.Root, instance.Elements, nullptr, &instance.Bindings, &instance.ThemeTokens);
+    if (auto form = std::dynamic_pointer_cast<Form>(instance.Root)) {
+        instance.FormElement = form;
+    } else {
+        instance.FormElement = std::make_shared<Form>();
+        instance.FormElement->SetContent(instance.Root);
+    }
+    return instance;
+}
+
+ElementRef FormLoader::LoadNode(const MarkupNode& node, NameMap& elements, UiElement* parent,
+                                BindingMap* bindings, TokenMap* tokens) const {
+    ElementRef element = m_registry->CreateInstance(node.Type);
+    if (!node.Bind.Empty() && bindings) (*bindings)[element.get()] = node.Bind;
+    const TypeHandle type = MarkupProperties::TypeOf(*element);
+
+    CaseFoldedMap<std::string> tokenTexts;
+    for (const auto& [key, value] : node.Properties) {
+        const MarkupProperty* row = type ? MarkupProperties::Describe(type, key) : nullptr;
+        if (tokens && value.ValueKind() == vt::json::JsonValueKind::String && value.GetString().size() >= 7 &&
+            value.GetString().starts_with(PropertyValues::TokenPrefix))
+            tokenTexts.Set(row ? row->Name : key, value.GetString());
+        if (row) {
+            try {
+                PropertyValues::ApplyTo(element, *row, value);
+            } catch (const MarkupException&) {
+                throw;
+            } catch (const std::exception&) {
+                throw MarkupException(NodeLabel(node) + "." + row->Name + ": " +
+                                          vt::MessageOf(std::current_exception()),
+                                      std::current_exception());
+            }
+            continue;
+        }
+        if (auto* dynamic = dynamic_cast<IDynamicMarkupProperties*>(element.get()))
+            if (dynamic->TrySetProperty(key, value)) continue;
+        throw MarkupException(node.Type + " has no property '" + key + "'.");
+    }
+    if (tokens && !tokenTexts.Empty()) (*tokens)[element.get()] = std::move(tokenTexts);
+
+    const bool ownBounds = StatesItsOwnBounds(node);
+    if (!ownBounds && TakesAutoSize(*element)) SetAutoSize(element);
+    if (!ownBounds && parent && dynamic_cast<StackPanel*>(parent) && dynamic_cast<StackPanel*>(element.get()))
+        SetAutoSizeRow(element);
+
+    if (node.Name && !node.Name->empty()) {
+        if (elements.contains(*node.Name))
+            throw MarkupException("Two elements are named '" + *node.Name + "'.");
+        elements.emplace(*node.Name, element);
+    }
+
+    auto* markupChildren = dynamic_cast<IMarkupChildren*>(element.get());
+    for (const auto& childNode : node.Children) {
+        auto child = LoadNode(childNode, elements, element.get(), bindings, tokens);
+        if (markupChildren) {
+            try {
+                markupChildren->AddMarkupChild(child);
+            } catch (const vt::InvalidOperationException& e) {
+                throw MarkupException(node.Type + ": " + e.Message(), std::current_exception());
+            }
+        } else {
+            element->Children().Add(child);
+        }
+    }
+    return element;
+}
+
+bool FormLoader::StatesItsOwnBounds(const MarkupNode& node) {
+    return node.Properties.Contains("bounds");
+}
+
+void FormLoader::SetAutoSize(const ElementRef& element) {
+    if (element && TakesAutoSize(*element)) SetAutoSizeRow(element);
+}
+
+std::string Identifiers::Pascal(std::string_view text) {
+    std::string result;
+    bool wordStart = true;
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        const bool keep = std::isalnum(u) || u >= 0x80;
+        if (!keep) {
+            wordStart = true;
+            continue;
+        }
+        result.push_back(wordStart ? static_cast<char>(std::toupper(u)) : c);
+        wordStart = false;
+    }
+    return result;
+}
+
+} // namespace Vantrel::Markup

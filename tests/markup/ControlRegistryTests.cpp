@@ -1,0 +1,117 @@
+#include "Vantrel/Markup/ControlRegistry.h"
+
+#include "Vantrel/Generated/CatalogueTypes.h"
+#include "Vantrel/Grid.h"
+#include "Vantrel/InspectableTypes.h"
+#include "Vantrel/Label.h"
+#include "Vantrel/Markup/Form.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace Vantrel::Markup {
+namespace {
+
+namespace Types = Generated::Types;
+
+TEST(ControlRegistry, CreatesByNameInAnyCase) {
+    auto& registry = ControlRegistry::Default();
+    for (const char* name : {"Grid", "grid", "GRID", "gRiD"})
+        EXPECT_NE(std::dynamic_pointer_cast<Grid>(registry.CreateInstance(name)), nullptr) << name;
+    EXPECT_NE(std::dynamic_pointer_cast<Form>(registry.CreateInstance("form")), nullptr);
+    EXPECT_TRUE(registry.IsRegistered("LABEL"));
+    EXPECT_FALSE(registry.IsRegistered("Nope"));
+    try {
+        registry.CreateInstance("");
+        FAIL();
+    } catch (const MarkupException& e) {
+        EXPECT_EQ(e.Message(), "Control type '' is not registered. Register it on the ControlRegistry "
+                               "(RegisterAssembly for a whole "
+                               "assembly).");
+    }
+}
+
+TEST(ControlRegistry, ComponentsWinOverControls) {
+    auto registry = ControlRegistry::CreateDefault();
+    registry.RegisterComponent("label", [] { return std::make_shared<Grid>(); });
+    EXPECT_NE(std::dynamic_pointer_cast<Grid>(registry.CreateInstance("Label")), nullptr);
+}
+
+TEST(ControlRegistry, RefusesRowsThatAreNotElements) {
+    ControlRegistry registry;
+    static const TypeDescriptor notElement{"Thing", "Vantrel.Thing", nullptr, TypeKind::Item,
+                                           nullptr, false,           nullptr};
+    const Generated::ControlRow rows[] = {
+        {"Label", &Types::Label, [] { return ElementRef(std::make_shared<Label>()); }},
+        {"Thing", &notElement, nullptr}};
+    try {
+        registry.RegisterTable(rows);
+        FAIL();
+    } catch (const vt::ArgumentException& e) {
+        EXPECT_TRUE(e.Message().starts_with("Vantrel.Thing is not a UiElement.")) << e.Message();
+        EXPECT_EQ(e.ParamName(), "rows");
+    }
+    EXPECT_TRUE(registry.IsRegistered("label")) << "rows before the refused one stay registered";
+}
+
+TEST(ControlRegistry, InspectorRowsRegisterOnceAndEveryCallerWaits) {
+    std::atomic<int> sawRows{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 16; ++i)
+        threads.emplace_back([&] {
+            ControlRegistry::RegisterInspectorTable();
+            // Returning means the rows are there, whoever did the work.
+            if (InspectableTypes::DeclaredBy(MarkupProperties::TypeOf(Form())) != nullptr) ++sawRows;
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(sawRows.load(), 16);
+    EXPECT_EQ(ControlRegistry::InspectorRegistrations(), 1);
+}
+
+TEST(MarkupPropertyTable, AllWalksBaseTypesSortedAndCached) {
+    auto& table = MarkupPropertyTable::Shared();
+    const auto& label = table.All(&Types::Label);
+    const auto& again = table.All(&Types::Label);
+    EXPECT_EQ(&label, &again);
+    EXPECT_TRUE(std::is_sorted(label.begin(), label.end(), [](auto& a, auto& b) { return a.Name < b.Name; }));
+    bool own = false, inherited = false;
+    for (const auto& p : label) {
+        own = own || p.Name == "FontSize";
+        inherited = inherited || p.Name == "GridRow";
+    }
+    EXPECT_TRUE(own && inherited);
+    EXPECT_TRUE(table.Knows(&Types::Label));
+
+    const auto* row = MarkupProperties::Describe(&Types::Label, "fONTsIZE");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->Name, "FontSize");
+    EXPECT_EQ(row->MarkupName, "fontSize");
+    EXPECT_EQ(row->ToString(), "Label.FontSize");
+    EXPECT_EQ(MarkupProperties::Describe(&Types::Label, "nothing"), nullptr);
+    EXPECT_THROW(MarkupProperties::Describe(nullptr, "x"), vt::ArgumentNullException);
+    EXPECT_THROW(MarkupProperties::Describe(&Types::Label, ""), vt::ArgumentException);
+
+    // Form declares its own rows and inherits Panel's.
+    EXPECT_NE(MarkupProperties::Describe(MarkupProperties::TypeOf(Form()), "revealOnLoad"), nullptr);
+    EXPECT_NE(MarkupProperties::Describe(MarkupProperties::TypeOf(Form()), "background"), nullptr);
+}
+
+TEST(MarkupProperty, NonScalarRowHasNoSetter) {
+    const auto* columns = MarkupProperties::Describe(&Types::Grid, "Columns");
+    ASSERT_NE(columns, nullptr);
+    auto grid = std::make_shared<Grid>();
+    try {
+        columns->SetValue(grid, vt::Object());
+        FAIL();
+    } catch (const vt::InvalidOperationException& e) {
+        EXPECT_EQ(e.Message(), "Grid.Columns has no public setter.");
+    }
+    EXPECT_THROW(columns->GetValue(nullptr), vt::ArgumentNullException);
+}
+
+} // namespace
+} // namespace Vantrel::Markup
