@@ -1,16 +1,11 @@
 #include "Vantrel/Communications/Application/CommunicationsRelayJsonOptions.h"
 
+#include "Vantrel/Application/Relay/RelayJsonOptions.h"
+
 namespace Vantrel::Communications::Application {
 
 const vt::json::SerializerOptions& CommunicationsRelayJsonOptions() {
-    static const vt::json::SerializerOptions options = [] {
-        // The strict profile is the relay's: camel case matched exactly, nulls written, compact, enums
-        // and numbers only as numbers; members the client does not know are skipped.
-        vt::json::SerializerOptions o = vt::json::Profiles::Strict();
-        o.SkipUnknownMembers = true;
-        return o;
-    }();
-    return options;
+    return ::Vantrel::Application::Relay::RelayJsonOptions();
 }
 
 } // namespace Vantrel::Communications::Application

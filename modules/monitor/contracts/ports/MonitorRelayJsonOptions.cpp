@@ -1,16 +1,11 @@
 #include "Vantrel/Monitor/Application/MonitorRelayJsonOptions.h"
 
+#include "Vantrel/Application/Relay/RelayJsonOptions.h"
+
 namespace Vantrel::Monitor::Application {
 
 const vt::json::SerializerOptions& MonitorRelayJsonOptions() {
-    static const vt::json::SerializerOptions options = [] {
-        // The strict profile is the relay's: camel case matched exactly, nulls written, compact, enums
-        // and numbers only as numbers; members the client does not know are skipped.
-        vt::json::SerializerOptions o = vt::json::Profiles::Strict();
-        o.SkipUnknownMembers = true;
-        return o;
-    }();
-    return options;
+    return ::Vantrel::Application::Relay::RelayJsonOptions();
 }
 
 } // namespace Vantrel::Monitor::Application
