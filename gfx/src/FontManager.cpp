@@ -98,6 +98,8 @@ struct FontManager::State {
     std::mutex lock;
     std::map<std::pair<std::string, int>, std::shared_ptr<Typeface>> byFile;
     std::map<CharacterKey, std::shared_ptr<Typeface>> byCharacter;
+    // The default face per style: every text element asks for it, and a fontconfig match is slow.
+    std::map<std::tuple<int, int, int>, std::shared_ptr<Typeface>> defaults;
     std::size_t characterMatches = 0;
 };
 
@@ -146,7 +148,15 @@ std::shared_ptr<Typeface> FontManager::MatchFamilyStyleOrFallback(std::string_vi
 }
 
 std::shared_ptr<Typeface> FontManager::DefaultTypeface(FontStyle style) {
-    return MatchFamilyStyleOrFallback("sans-serif", style);
+    const auto key = std::make_tuple(style.Weight, style.Width, int(style.Slant));
+    {
+        std::lock_guard lock(m_state->lock);
+        auto found = m_state->defaults.find(key);
+        if (found != m_state->defaults.end()) return found->second;
+    }
+    auto typeface = MatchFamilyStyleOrFallback("sans-serif", style);
+    std::lock_guard lock(m_state->lock);
+    return m_state->defaults.emplace(key, std::move(typeface)).first->second;
 }
 
 std::shared_ptr<Typeface> FontManager::MatchFamilyStyleCharacter(std::string_view family, FontStyle style,

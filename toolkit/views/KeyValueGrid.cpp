@@ -74,7 +74,9 @@ std::string KeyValueGrid::Ellipsise(const std::string& text, float width, const 
 
 void KeyValueGrid::Layout() {
     const auto& b = Bounds();
-    m_clipHeight = b.Height();
+    // A container that does not place its children leaves the grid at the size it gave itself last
+    // frame; the height given before that stays the one to clip to.
+    if (!(m_selfSized && b == *m_selfSized)) m_clipHeight = b.Height();
     m_hintColumn = HintColumn();
     float y = b.Top;
     ForEachChild([&](UiElement& editor) {
@@ -83,7 +85,9 @@ void KeyValueGrid::Layout() {
         y += RowHeight;
     });
     const auto count = static_cast<float>(Children().Count());
-    Place(Gfx::Rect{b.Left, b.Top, b.Right, b.Top + std::max(RowHeight, RowHeight * count)});
+    const Gfx::Rect content{b.Left, b.Top, b.Right, b.Top + std::max(RowHeight, RowHeight * count)};
+    Place(content);
+    m_selfSized = content;
     Panel::Layout();
 }
 
@@ -95,14 +99,14 @@ std::optional<Gfx::Rect> KeyValueGrid::ClipRegion() const {
 }
 
 void KeyValueGrid::Draw(Gfx::Canvas& canvas) {
-    const auto clip = ClipRegion();
-    if (!clip) {
-        Panel::Draw(canvas);
-        return;
-    }
+    if (Bounds().IsEmpty() || !IsVisible()) return;
     const int saved = canvas.Save();
-    canvas.ClipRect(*clip);
-    Panel::Draw(canvas);
+    if (const auto clip = ClipRegion()) canvas.ClipRect(*clip);
+    OnDraw(canvas);
+    // Only the rows that can be seen are drawn: a long list below the given height costs nothing.
+    ForEachChild([&canvas](UiElement& editor) {
+        if (!canvas.QuickReject(editor.Bounds())) editor.Draw(canvas);
+    });
     canvas.RestoreToCount(saved);
 }
 

@@ -429,6 +429,10 @@ void PropertyGrid::PropertyRow::Layout() {
     UiElement::Layout();
 }
 
+void PropertyGrid::PropertyRow::Draw(Gfx::Canvas& canvas) {
+    if (!canvas.QuickReject(Bounds())) UiElement::Draw(canvas);
+}
+
 void PropertyGrid::PropertyRow::OnDraw(Gfx::Canvas& canvas) {
     const auto& theme = CurrentTheme();
     const auto& c = theme.Colors;

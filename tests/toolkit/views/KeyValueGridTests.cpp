@@ -87,6 +87,7 @@ TEST_F(KeyValueGridTest, RowsBeyondTheGivenHeightAreClipped) {
         rows.push_back(MakeRow("k" + std::to_string(i), "v"));
     grid->SetRows(rows);
     Frame();
+    Frame();
     // Six editors of 30: the grid reports its content height but shows only the 100 it was given.
     EXPECT_FLOAT_EQ(grid->Bounds().Height(), 180);
     Click(380, 10 + 4 * 30 + 15);

@@ -74,6 +74,7 @@ private:
     bool m_isReadOnly = false;
     float m_hintColumn = 0;
     float m_clipHeight = 0;
+    std::optional<Gfx::Rect> m_selfSized;
 };
 
 class KeyValueGrid::RowEditor : public UiElement {

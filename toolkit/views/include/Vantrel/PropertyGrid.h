@@ -142,6 +142,8 @@ public:
     const std::shared_ptr<UiElement>& Editor() const { return m_editor; }
     float NameWidth() const;
     void Layout() override;
+    // Rows scrolled out of view draw nothing.
+    void Draw(Gfx::Canvas& canvas) override;
     void OnDraw(Gfx::Canvas& canvas) override;
     void OnClick() override;
 
