@@ -229,7 +229,10 @@ void KeyValueGrid::RowEditor::OnPointerDown(const PointerEvent& e) {
 
 void KeyValueGrid::RowEditor::OnClick() {
     if (m_grid.IsReadOnly() || !m_row || m_row->Locked) return;
-    if (m_pressX > Bounds().Right - RemoveZone) m_grid.Remove(m_row);
+    if (m_pressX <= Bounds().Right - RemoveZone) return;
+    // Removing rebuilds the editors, this one included, so the row is copied first.
+    const auto row = m_row;
+    m_grid.Remove(row);
 }
 
 } // namespace Vantrel
