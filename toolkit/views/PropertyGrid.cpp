@@ -145,7 +145,8 @@ void PropertyGrid::Rebuild() {
         m_rebuilding = false;
         return;
     }
-    if (HeaderText && !HeaderText->empty()) m_rows->Children().Add(MutedLabel(*HeaderText, 11, HeaderHeight));
+    if (m_headerText && !m_headerText->empty())
+        m_rows->Children().Add(MutedLabel(*m_headerText, 11, HeaderHeight));
     bool anyRows = false;
     for (TypeHandle type = m_selectedType; type; type = type->Base) {
         const auto* rows = InspectableTypes::DeclaredBy(type);
@@ -153,10 +154,10 @@ void PropertyGrid::Rebuild() {
         anyRows = true;
         std::vector<const InspectableProperty*> kept;
         for (const auto* row : *rows)
-            if (!PropertyVisible || PropertyVisible(row->Name())) kept.push_back(row);
+            if (!m_propertyVisible || m_propertyVisible(row->Name())) kept.push_back(row);
         if (kept.empty()) continue;
         auto header = std::make_shared<GroupHeader>(std::string(type->Name),
-                                                    GroupStyle ? GroupStyle(type->Name) : std::nullopt);
+                                                    m_groupStyle ? m_groupStyle(type->Name) : std::nullopt);
         header->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, HeaderHeight));
         m_rows->Children().Add(header);
         for (const auto* row : kept) {
@@ -305,15 +306,15 @@ std::shared_ptr<UiElement> PropertyGrid::CreateEditor(const InspectableProperty&
     }
     if (IsNamed(underlying, "System.String")) {
         const std::string current = value.Is<std::string>() ? *value.TryAs<std::string>() : std::string();
-        if (PropertyChoices) {
-            if (auto choices = PropertyChoices(property.Name()); choices && !choices->empty()) {
+        if (m_propertyChoices) {
+            if (auto choices = m_propertyChoices(property.Name()); !choices.empty()) {
                 auto combo = SizedEditor(std::make_shared<ComboBox>());
                 combo->SetFontSize(12.5f);
-                combo->Items() = *choices;
-                const auto found = std::find(choices->begin(), choices->end(), current);
+                combo->Items() = choices;
+                const auto found = std::find(choices.begin(), choices.end(), current);
                 combo->SetSelectedIndex(
-                    found == choices->end() ? -1 : static_cast<int32_t>(found - choices->begin()));
-                combo->SelectionChanged.Add([commit, list = *choices](int32_t index) {
+                    found == choices.end() ? -1 : static_cast<int32_t>(found - choices.begin()));
+                combo->SelectionChanged.Add([commit, list = std::move(choices)](int32_t index) {
                     if (index >= 0 && static_cast<size_t>(index) < list.size())
                         commit(vt::Object(list[index]));
                 });
@@ -399,9 +400,9 @@ void PropertyGrid::GroupHeader::OnDraw(Gfx::Canvas& canvas) {
         canvas.DrawSimpleText(m_title, b.Left, baseline, font, Gfx::Paint(theme.Colors.TextMuted, true));
         return;
     }
-    IconRenderer::Draw(canvas, m_style->Glyph, Gfx::Rect::FromXYWH(b.Left, b.CenterY() - 7, 14, 14),
-                       m_style->Color, 1.5f);
-    canvas.DrawSimpleText(m_title, b.Left + 20, baseline, font, Gfx::Paint(m_style->Color, true));
+    const auto& [glyph, color] = *m_style;
+    IconRenderer::Draw(canvas, glyph, Gfx::Rect::FromXYWH(b.Left, b.CenterY() - 7, 14, 14), color, 1.5f);
+    canvas.DrawSimpleText(m_title, b.Left + 20, baseline, font, Gfx::Paint(color, true));
 }
 
 PropertyGrid::PropertyRow::PropertyRow(PropertyGrid& grid, const InspectableProperty& property,

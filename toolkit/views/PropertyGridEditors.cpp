@@ -191,7 +191,6 @@ void PropertyGrid::OpenStringListEditor(const InspectableProperty& property, con
     dialog->SetWidth(380);
     dialog->SetContent(area);
     auto cancel = std::make_shared<Button>("Cancel");
-    cancel->SetVariant(ButtonVariant::Secondary);
     auto ok = std::make_shared<Button>("OK");
     std::weak_ptr<Dialog> weakDialog = dialog;
     cancel->Clicked.Add([weakDialog] {

@@ -203,7 +203,7 @@ protected:
 
 TEST_F(PropertyGridTest, GroupsFollowTheTypeChainAndTheFilter) {
     EXPECT_EQ(Titles(), std::vector<std::string>{"No object selected"});
-    grid->HeaderText = "ALL PROPERTIES";
+    grid->SetHeaderText("ALL PROPERTIES");
     Select();
     EXPECT_EQ(Titles(), (std::vector<std::string>{"ALL PROPERTIES", "Gadget", "UiElement"}));
     EXPECT_EQ(Row("Status")->Editor(), nullptr);
@@ -217,10 +217,10 @@ TEST_F(PropertyGridTest, GroupsFollowTheTypeChainAndTheFilter) {
     Select();
     EXPECT_EQ(Row("Name")->Editor().get(), editor);
 
-    grid->PropertyVisible = [](std::string_view) { return false; };
+    grid->SetPropertyVisible([](std::string_view) { return false; });
     grid->Rebuild();
     EXPECT_EQ(Titles(), std::vector<std::string>{"ALL PROPERTIES"});
-    grid->PropertyVisible = nullptr;
+    grid->SetPropertyVisible(nullptr);
     grid->SetSelectedObject(vt::Object(std::static_pointer_cast<UiElement>(std::make_shared<Panel>())));
     EXPECT_EQ(Titles(), (std::vector<std::string>{"ALL PROPERTIES", "No inspectable properties"}));
 }
@@ -266,10 +266,9 @@ TEST_F(PropertyGridTest, EditorsWriteThroughTheRegistry) {
 }
 
 TEST_F(PropertyGridTest, ChoicesTurnAStringIntoADropDown) {
-    grid->PropertyChoices = [](std::string_view name) -> std::optional<std::vector<std::string>> {
-        if (name == "Name") return std::vector<std::string>{"crane", "gadget"};
-        return std::nullopt;
-    };
+    grid->SetPropertyChoices([](std::string_view name) {
+        return name == "Name" ? std::vector<std::string>{"crane", "gadget"} : std::vector<std::string>();
+    });
     Select();
     auto& name = EditorOf<ComboBox>("Name");
     EXPECT_EQ(name.SelectedIndex(), 1);
@@ -387,11 +386,11 @@ TEST_F(PropertyGridTest, RowLayoutFollowsTheNameColumn) {
 }
 
 TEST_F(PropertyGridTest, Golden) {
-    grid->HeaderText = "ALL PROPERTIES";
-    grid->GroupStyle = [](std::string_view name) -> std::optional<PropertyGrid::GroupDecoration> {
+    grid->SetHeaderText("ALL PROPERTIES");
+    grid->SetGroupStyle([](std::string_view name) -> std::optional<PropertyGrid::GroupDecoration> {
         if (name == "Gadget") return PropertyGrid::GroupDecoration{IconGlyph::ChevronRight, 0xFF4FC3F7};
         return std::nullopt;
-    };
+    });
     Select();
     Row("Size")->OnClick();
     Settle();

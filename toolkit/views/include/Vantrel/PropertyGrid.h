@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vt {
@@ -45,12 +46,11 @@ public:
     static constexpr float EditorHeight = 28;
     static constexpr float DescriptionArea = 58;
 
-    struct GroupDecoration {
-        IconGlyph Glyph = IconGlyph::None;
-        Gfx::Color Color;
-    };
+    // A group header's glyph and colour.
+    using GroupDecoration = std::pair<IconGlyph, Gfx::Color>;
     using VisibleFunction = std::function<bool(std::string_view)>;
-    using ChoicesFunction = std::function<std::optional<std::vector<std::string>>(std::string_view)>;
+    // An empty list leaves the member's text box in place.
+    using ChoicesFunction = std::function<std::vector<std::string>(std::string_view)>;
     using GroupStyleFunction = std::function<std::optional<GroupDecoration>(std::string_view)>;
 
     class GroupHeader;
@@ -70,11 +70,15 @@ public:
     bool Chromeless() const { return m_chromeless; }
     void SetChromeless(bool value) { m_chromeless = value; }
 
-    // These take effect at the next Rebuild.
-    VisibleFunction PropertyVisible;
-    ChoicesFunction PropertyChoices;
-    GroupStyleFunction GroupStyle;
-    std::optional<std::string> HeaderText;
+    // These four take effect at the next Rebuild.
+    const VisibleFunction& PropertyVisible() const { return m_propertyVisible; }
+    void SetPropertyVisible(VisibleFunction value) { m_propertyVisible = std::move(value); }
+    const ChoicesFunction& PropertyChoices() const { return m_propertyChoices; }
+    void SetPropertyChoices(ChoicesFunction value) { m_propertyChoices = std::move(value); }
+    const GroupStyleFunction& GroupStyle() const { return m_groupStyle; }
+    void SetGroupStyle(GroupStyleFunction value) { m_groupStyle = std::move(value); }
+    const std::optional<std::string>& HeaderText() const { return m_headerText; }
+    void SetHeaderText(std::optional<std::string> value) { m_headerText = std::move(value); }
 
     // Raised with the member's name after every write and after a list editor closed with a change.
     vt::Event<std::string> PropertyValueChanged;
@@ -118,6 +122,10 @@ private:
     TypeHandle m_selectedType = nullptr;
     float m_nameColumnFraction = 0.42f;
     bool m_chromeless = false;
+    VisibleFunction m_propertyVisible;
+    ChoicesFunction m_propertyChoices;
+    GroupStyleFunction m_groupStyle;
+    std::optional<std::string> m_headerText;
     bool m_rebuilding = false;
     std::shared_ptr<StackPanel> m_rows;
     std::shared_ptr<ScrollView> m_scroll;
