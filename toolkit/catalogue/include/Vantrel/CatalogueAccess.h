@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "Vantrel/ColorTypeName.h"
 #include "Vantrel/Gfx/Color.h"
 #include "Vantrel/Gfx/Image.h"
 #include "Vantrel/Gfx/Point.h"
@@ -32,7 +33,6 @@
 #include "vt/value.h"
 
 // Names of the drawing values that members hold, as they cross in objects.
-VT_TYPE_NAME_AS(Vantrel::Gfx::Color, "SkiaSharp.SKColor")
 VT_TYPE_NAME_AS(Vantrel::Gfx::Rect, "SkiaSharp.SKRect")
 VT_TYPE_NAME_AS(Vantrel::Gfx::Size, "SkiaSharp.SKSize")
 VT_TYPE_NAME_AS(Vantrel::Gfx::Point, "SkiaSharp.SKPoint")
