@@ -1,0 +1,73 @@
+#pragma once
+
+// Syntax colouring of source text: one list of coloured spans per line. A light scan per line, not a
+// parser. C#, JSON, XML, YAML and shell have scanners of their own; every other language goes
+// through one generic scanner that differs only in its keyword set. Only the C# and XML scanners
+// carry state from one line to the next (a block comment still open).
+//
+// Every operation is a pure function of its arguments and the read-only keyword tables, so any thread
+// may call it. A line's spans joined give the line back exactly; no span is empty.
+
+#include <vt/enum.h>
+#include <vt/record.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace Vantrel {
+
+enum class CodeKind : int32_t {
+    Plain = 0,
+    Comment = 1,
+    Keyword = 2,
+    Type = 3,
+    Method = 4,
+    String = 5,
+    Number = 6,
+    Identifier = 7,
+};
+VT_ENUM(CodeKind, "Vantrel.CodeKind", (Plain, Comment, Keyword, Type, Method, String, Number, Identifier))
+
+struct CodeSpan {
+    CodeKind Kind = CodeKind::Plain;
+    std::string Text;
+};
+VT_RECORD(CodeSpan, "Vantrel.CodeSpan", (Kind, Text), ())
+
+using CodeLine = std::vector<CodeSpan>;
+using CodeLines = std::vector<CodeLine>;
+
+class CodeLexers final {
+public:
+    CodeLexers() = delete;
+
+    using WordSet = std::unordered_set<std::string_view>;
+
+    // One span list per line of the text: "\r\n" becomes "\n", trailing "\n" are dropped, and the
+    // rest is split at every "\n" (a lone "\r" stays in its line). Empty text gives one empty line.
+    static CodeLines Tokenize(std::string_view language, std::string_view text);
+    // Trimmed, lower-cased, with the usual aliases mapped ("cs" to "csharp", "yml" to "yaml", ...).
+    static std::string Normalize(std::string_view language);
+    // The label shown above a code block: "C#", "JSON", "Shell", ...; "text" for no language.
+    static std::string DisplayName(std::string_view language);
+
+    // The keyword sets of the languages that use the generic scanner, by normalised name.
+    static const std::unordered_map<std::string_view, WordSet>& LanguageKeywords();
+    static const WordSet& CSharpKeywords();
+    // After one of these keywords the next word is a type.
+    static const WordSet& CSharpTypeWords();
+
+    // The scanners, one line (or, for C# and XML, one document of lines) at a time.
+    static CodeLine GenericLine(std::string_view line, const WordSet* keywords);
+    static CodeLine JsonLine(std::string_view line);
+    static CodeLine YamlLine(std::string_view line);
+    static CodeLine ShellLine(std::string_view line);
+    static CodeLines Xml(const std::vector<std::string_view>& lines);
+    static CodeLines CSharp(const std::vector<std::string_view>& lines);
+};
+
+} // namespace Vantrel
