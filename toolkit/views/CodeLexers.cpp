@@ -46,8 +46,11 @@ std::vector<std::string_view> SplitLines(std::string_view text, std::string& sto
 template <class Scanner> CodeLines EachLine(const std::vector<std::string_view>& lines, Scanner scan) {
     CodeLines out;
     out.reserve(lines.size());
-    for (const auto line : lines)
-        out.push_back(scan(line));
+    CodeLine scratch;
+    for (const auto line : lines) {
+        scan(line, scratch);
+        Commit(out, scratch);
+    }
     return out;
 }
 
@@ -118,18 +121,24 @@ CodeLines CodeLexers::Tokenize(std::string_view language, std::string_view text)
     const auto lines = SplitLines(text, storage);
     const auto name = Normalize(language);
     if (name == "csharp") return CSharp(lines);
-    if (name == "json") return EachLine(lines, [](std::string_view l) { return JsonLine(l); });
+    if (name == "json") return EachLine(lines, JsonLineInto);
     if (name == "xml") return Xml(lines);
-    if (name == "yaml") return EachLine(lines, [](std::string_view l) { return YamlLine(l); });
-    if (name == "shell") return EachLine(lines, [](std::string_view l) { return ShellLine(l); });
+    if (name == "yaml") return EachLine(lines, YamlLineInto);
+    if (name == "shell") return EachLine(lines, ShellLineInto);
     const auto& table = LanguageKeywords();
     const auto found = table.find(name);
     const WordSet* keywords = found == table.end() ? nullptr : &found->second;
-    return EachLine(lines, [keywords](std::string_view l) { return GenericLine(l, keywords); });
+    return EachLine(lines,
+                    [keywords](std::string_view l, CodeLine& out) { GenericLineInto(l, keywords, out); });
 }
 
 CodeLine CodeLexers::GenericLine(std::string_view line, const WordSet* keywords) {
     CodeLine out;
+    GenericLineInto(line, keywords, out);
+    return out;
+}
+
+void CodeLexers::GenericLineInto(std::string_view line, const WordSet* keywords, CodeLine& out) {
     LineSpans spans(line, out);
     size_t i = 0;
     while (i < line.size()) {
@@ -137,7 +146,7 @@ CodeLine CodeLexers::GenericLine(std::string_view line, const WordSet* keywords)
         const char n = i + 1 < line.size() ? line[i + 1] : '\0';
         if ((c == '/' && n == '/') || c == '#' || (c == '-' && n == '-' && (i == 0 || line[i - 1] == ' '))) {
             spans.Emit(CodeKind::Comment, i, line.size());
-            return out;
+            return;
         }
         if (c == '/' && n == '*') {
             const size_t close = line.find("*/", i + 2);
@@ -163,7 +172,7 @@ CodeLine CodeLexers::GenericLine(std::string_view line, const WordSet* keywords)
             if (end == NotFound) {
                 spans.Flush(i);
                 spans.Emit(CodeKind::Plain, i, line.size());
-                return out;
+                return;
             }
             spans.Emit(CodeKind::String, i, end);
             i = end;
@@ -195,11 +204,15 @@ CodeLine CodeLexers::GenericLine(std::string_view line, const WordSet* keywords)
         i = end;
     }
     spans.Finish(line.size());
-    return out;
 }
 
 CodeLine CodeLexers::JsonLine(std::string_view line) {
     CodeLine out;
+    JsonLineInto(line, out);
+    return out;
+}
+
+void CodeLexers::JsonLineInto(std::string_view line, CodeLine& out) {
     LineSpans spans(line, out);
     size_t i = 0;
     while (i < line.size()) {
@@ -209,7 +222,7 @@ CodeLine CodeLexers::JsonLine(std::string_view line) {
             if (end == NotFound) {
                 spans.Flush(i);
                 spans.Emit(CodeKind::Plain, i, line.size());
-                return out;
+                return;
             }
             size_t look = end;
             while (look < line.size() && line[look] == ' ')
@@ -240,15 +253,19 @@ CodeLine CodeLexers::JsonLine(std::string_view line) {
         i = end;
     }
     spans.Finish(line.size());
-    return out;
 }
 
 CodeLine CodeLexers::YamlLine(std::string_view line) {
     CodeLine out;
+    YamlLineInto(line, out);
+    return out;
+}
+
+void CodeLexers::YamlLineInto(std::string_view line, CodeLine& out) {
     const size_t hash = IndexOfUnquoted(line, '#');
     if (hash == 0) {
         out.push_back({CodeKind::Comment, std::string(line)});
-        return out;
+        return;
     }
     const auto body = hash == NotFound ? line : line.substr(0, hash);
     size_t indent = 0;
@@ -274,15 +291,19 @@ CodeLine CodeLexers::YamlLine(std::string_view line) {
         push(CodeKind::Plain, body);
     }
     if (hash != NotFound) push(CodeKind::Comment, line.substr(hash));
-    return out;
 }
 
 CodeLine CodeLexers::ShellLine(std::string_view line) {
     CodeLine out;
+    ShellLineInto(line, out);
+    return out;
+}
+
+void CodeLexers::ShellLineInto(std::string_view line, CodeLine& out) {
     const size_t hash = IndexOfUnquoted(line, '#');
     if (hash != NotFound && vt::text::IsNullOrWhiteSpace(line.substr(0, hash))) {
         out.push_back({CodeKind::Comment, std::string(line)});
-        return out;
+        return;
     }
     const auto body = hash == NotFound ? line : line.substr(0, hash);
     LineSpans spans(line, out);
@@ -322,7 +343,6 @@ CodeLine CodeLexers::ShellLine(std::string_view line) {
     }
     spans.Finish(body.size());
     if (hash != NotFound) out.push_back({CodeKind::Comment, std::string(line.substr(hash))});
-    return out;
 }
 
 CodeLines CodeLexers::Xml(const std::vector<std::string_view>& lines) {
@@ -332,8 +352,10 @@ CodeLines CodeLexers::Xml(const std::vector<std::string_view>& lines) {
         return IsLetter(x) || IsDigit(x) || x == '-' || x == '.' || x == ':' || x == '_';
     };
     bool commentOpen = false;
-    for (const auto line : lines) {
-        CodeLine& out = result.emplace_back();
+    CodeLine out;
+    for (size_t l = 0; l < lines.size(); ++l) {
+        if (l > 0) Commit(result, out);
+        const auto line = lines[l];
         LineSpans spans(line, out);
         size_t i = 0;
         if (commentOpen) {
@@ -399,6 +421,7 @@ CodeLines CodeLexers::Xml(const std::vector<std::string_view>& lines) {
         }
         spans.Finish(line.size());
     }
+    Commit(result, out);
     return result;
 }
 

@@ -32,28 +32,20 @@ bool LexCSharpLine(std::string_view line, size_t start, CodeLine& out) {
     // The index in `out` of the last Keyword, Type or Identifier span, kept as the line grows so a
     // word's classification does not walk back over the line.
     size_t lastWord = NotFound;
-    const size_t firstSpan = out.size();
-    // Spans of `out` before `start` (a comment that closed on this line) belong to this line too.
-    for (size_t k = 0; k < firstSpan; ++k)
-        if (out[k].Kind == CodeKind::Keyword || out[k].Kind == CodeKind::Type ||
-            out[k].Kind == CodeKind::Identifier)
-            lastWord = k;
+    // Spans already on the line (a comment closed before `start`) are comments, never words.
 
-    CodeLine tail;
-    LineSpans spans(line, tail, start);
+    LineSpans spans(line, out, start);
     auto emit = [&](CodeKind kind, size_t from, size_t to) {
         spans.Emit(kind, from, to);
         if (kind == CodeKind::Keyword || kind == CodeKind::Type || kind == CodeKind::Identifier)
-            lastWord = firstSpan + tail.size() - 1;
+            lastWord = out.size() - 1;
     };
     auto lastWordSpan = [&]() -> const CodeSpan* {
         if (lastWord == NotFound) return nullptr;
-        return lastWord < firstSpan ? &out[lastWord] : &tail[lastWord - firstSpan];
+        return &out[lastWord];
     };
     auto finish = [&](size_t end, bool open) {
         spans.Finish(end);
-        for (auto& span : tail)
-            out.push_back(std::move(span));
         return open;
     };
 
@@ -165,20 +157,18 @@ CodeLines CodeLexers::CSharp(const std::vector<std::string_view>& lines) {
     CodeLines out;
     out.reserve(lines.size());
     size_t openSince = NotFound;
+    CodeLine spans;
     for (size_t l = 0; l < lines.size(); ++l) {
         const auto line = lines[l];
-        CodeLine& spans = out.emplace_back();
         if (openSince == NotFound) {
             if (LexCSharpLine(line, 0, spans)) openSince = l;
-            continue;
-        }
-        const size_t close = line.find("*/");
-        if (close == std::string_view::npos) {
+        } else if (const size_t close = line.find("*/"); close == std::string_view::npos) {
             if (!line.empty()) spans.push_back({CodeKind::Comment, std::string(line)});
-            continue;
+        } else {
+            spans.push_back({CodeKind::Comment, std::string(line.substr(0, close + 2))});
+            openSince = LexCSharpLine(line, close + 2, spans) ? l : NotFound;
         }
-        spans.push_back({CodeKind::Comment, std::string(line.substr(0, close + 2))});
-        openSince = LexCSharpLine(line, close + 2, spans) ? l : NotFound;
+        Commit(out, spans);
     }
     if (openSince != NotFound) RepaintOpenComment(lines, out, openSince);
     return out;

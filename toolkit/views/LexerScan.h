@@ -64,7 +64,8 @@ template <class Pred> size_t RunWhile(std::string_view line, size_t i, Pred pred
 class LineSpans {
 public:
     // The buffer starts at `start`: what lies before it was emitted elsewhere.
-    LineSpans(std::string_view line, CodeLine& out, size_t start = 0) : m_line(line), m_out(out), m_plainStart(start) {}
+    LineSpans(std::string_view line, CodeLine& out, size_t start = 0)
+        : m_line(line), m_out(out), m_plainStart(start) {}
 
     // Emits the buffer up to `at` as one Plain span (nothing when empty) and starts a new one there.
     void Flush(size_t at) {
@@ -86,6 +87,16 @@ private:
     CodeLine& m_out;
     size_t m_plainStart = 0;
 };
+
+// Appends the scanned line to the document at its exact size and empties the scratch line, so a
+// document of many short lines does not pay for the growth of every line's vector.
+inline void Commit(CodeLines& document, CodeLine& scratch) {
+    auto& line = document.emplace_back();
+    line.reserve(scratch.size());
+    for (auto& span : scratch)
+        line.push_back(std::move(span));
+    scratch.clear();
+}
 
 // The index just after the closing quote of the literal that opens at `quote`, or NotFound. Verbatim
 // literals escape a quote by doubling it; others skip the character after a backslash.

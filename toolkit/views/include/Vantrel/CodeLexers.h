@@ -45,7 +45,16 @@ class CodeLexers final {
 public:
     CodeLexers() = delete;
 
-    using WordSet = std::unordered_set<std::string_view>;
+    // Keywords are short ASCII words looked up once per word scanned: a plain FNV-1a hash is cheaper
+    // than the library's general-purpose one.
+    struct WordHash {
+        size_t operator()(std::string_view word) const noexcept {
+            uint64_t h = 14695981039346656037ull;
+            for (const char c : word) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+            return static_cast<size_t>(h);
+        }
+    };
+    using WordSet = std::unordered_set<std::string_view, WordHash>;
 
     // One span list per line of the text: "\r\n" becomes "\n", trailing "\n" are dropped, and the
     // rest is split at every "\n" (a lone "\r" stays in its line). Empty text gives one empty line.
@@ -66,6 +75,11 @@ public:
     static CodeLine JsonLine(std::string_view line);
     static CodeLine YamlLine(std::string_view line);
     static CodeLine ShellLine(std::string_view line);
+    // The same, appending to a line the caller keeps (cleared by the caller).
+    static void GenericLineInto(std::string_view line, const WordSet* keywords, CodeLine& out);
+    static void JsonLineInto(std::string_view line, CodeLine& out);
+    static void YamlLineInto(std::string_view line, CodeLine& out);
+    static void ShellLineInto(std::string_view line, CodeLine& out);
     static CodeLines Xml(const std::vector<std::string_view>& lines);
     static CodeLines CSharp(const std::vector<std::string_view>& lines);
 };
