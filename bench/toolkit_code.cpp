@@ -2,9 +2,17 @@
 // XML, YAML, shell and a keyword language), assigning a 1 MB JSON document to the JSON view, and a
 // scroll frame of the code view over a 100,000-line file at 1280 × 820 (1x).
 
-#include "FrameTimes.h"
+#include "SceneFrames.h"
 
 #include <Vantrel/CodeLexers.h>
+#include <Vantrel/CodeView.h>
+#include <Vantrel/JsonView.h>
+#include <Vantrel/Panel.h>
+#include <Vantrel/ScrollView.h>
+#include <Vantrel/Theme.h>
+#include <Vantrel/UiScene.h>
+
+#include <Vantrel/Gfx/Surface.h>
 
 #include <benchmark/benchmark.h>
 
@@ -60,3 +68,55 @@ BENCHMARK_CAPTURE(BM_Tokenize, xml, std::string("xml"))->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(BM_Tokenize, yaml, std::string("yaml"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Tokenize, shell, std::string("shell"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Tokenize, python, std::string("python"))->Unit(benchmark::kMillisecond);
+
+namespace {
+
+constexpr int Width = 1280;
+constexpr int Height = 820;
+
+// Assigning a 1 MB document: tokens, line starts and fold regions, timed from a fresh view.
+void BM_JsonViewAssign(benchmark::State& state) {
+    const auto text = "[\n" + SourceOf("json") + "  {}\n]";
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto view = std::make_shared<Vantrel::JsonView>();
+        view->SetShowFolding(true);
+        state.ResumeTiming();
+        view->SetText(text);
+        benchmark::DoNotOptimize(view->FoldRegions().data());
+        state.PauseTiming();
+        view.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The code view of a 100,000-line C# file in a scroll view filling the window, one wheel step per frame.
+void BM_CodeViewScroll(benchmark::State& state) {
+    std::string text;
+    for (int n = 0; n < 100000; ++n)
+        text += fmt::format("    var item{0} = new List<int>(); // line {0} of the file\n", n);
+    auto scene = std::make_shared<Vantrel::UiScene>();
+    auto root = std::make_shared<Vantrel::Panel>();
+    root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, Width, Height));
+    scene->SetRoot(root);
+    auto scroll = std::make_shared<Vantrel::ScrollView>();
+    scroll->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, Width, Height));
+    auto view = std::make_shared<Vantrel::CodeView>();
+    view->SetLines(Vantrel::CodeLexers::Tokenize("csharp", text));
+    scroll->SetContent(view);
+    root->Children().Add(scroll);
+    auto surface = Vantrel::Gfx::Surface::MakeRaster(Width, Height);
+    bench::RenderFrame(*scene, *surface, 1);
+    float offset = 0;
+    bench::MeasureFrames(state, [&] {
+        offset += 40;
+        scroll->SetScrollOffset(offset);
+        bench::RenderFrame(*scene, *surface, 1);
+        benchmark::DoNotOptimize(surface->Pixels().data());
+    });
+}
+
+} // namespace
+
+BENCHMARK(BM_JsonViewAssign)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CodeViewScroll)->Unit(benchmark::kMillisecond)->Iterations(600);

@@ -56,6 +56,9 @@ template <class Scanner> CodeLines EachLine(const std::vector<std::string_view>&
 
 CodeKind YamlScalar(std::string_view text) {
     if (text == "true" || text == "false" || text == "null" || text == "~") return CodeKind::Keyword;
+    // A number holds a digit or spells NaN, Infinity or the infinity sign: anything else is not
+    // worth the parser.
+    if (text.find_first_of("0123456789nN\xE2") == std::string_view::npos) return CodeKind::String;
     if (vt::Double::TryParse(text, vt::Double::DefaultStyles, vt::CultureInfo::InvariantCulture()))
         return CodeKind::Number;
     return CodeKind::String;
@@ -190,7 +193,7 @@ void CodeLexers::GenericLineInto(std::string_view line, const WordSet* keywords,
             i = next;
             continue;
         }
-        const size_t end = RunWhile(line, next, IsNameChar);
+        const size_t end = RunWhile(line, next, NameChar);
         spans.Flush(i);
         if (keywords == nullptr) {
             i = end;
@@ -246,7 +249,7 @@ void CodeLexers::JsonLineInto(std::string_view line, CodeLine& out) {
             i = next;
             continue;
         }
-        const size_t end = RunWhile(line, next, IsLetter);
+        const size_t end = RunWhile(line, next, Letter);
         const auto word = line.substr(i, end - i);
         spans.Emit(word == "true" || word == "false" || word == "null" ? CodeKind::Keyword : CodeKind::Plain,
                    i, end);
@@ -264,7 +267,7 @@ CodeLine CodeLexers::YamlLine(std::string_view line) {
 void CodeLexers::YamlLineInto(std::string_view line, CodeLine& out) {
     const size_t hash = IndexOfUnquoted(line, '#');
     if (hash == 0) {
-        out.push_back({CodeKind::Comment, std::string(line)});
+        out.emplace_back(CodeKind::Comment, std::string(line));
         return;
     }
     const auto body = hash == NotFound ? line : line.substr(0, hash);
@@ -273,7 +276,7 @@ void CodeLexers::YamlLineInto(std::string_view line, CodeLine& out) {
         ++indent;
     const size_t colon = body.find(':', indent);
     auto push = [&out](CodeKind kind, std::string_view text) {
-        if (!text.empty()) out.push_back({kind, std::string(text)});
+        if (!text.empty()) out.emplace_back(kind, std::string(text));
     };
     auto scalar = [&](std::string_view text) { push(YamlScalar(text), text); };
     if (colon != std::string_view::npos && colon > indent) {
@@ -302,7 +305,7 @@ CodeLine CodeLexers::ShellLine(std::string_view line) {
 void CodeLexers::ShellLineInto(std::string_view line, CodeLine& out) {
     const size_t hash = IndexOfUnquoted(line, '#');
     if (hash != NotFound && vt::text::IsNullOrWhiteSpace(line.substr(0, hash))) {
-        out.push_back({CodeKind::Comment, std::string(line)});
+        out.emplace_back(CodeKind::Comment, std::string(line));
         return;
     }
     const auto body = hash == NotFound ? line : line.substr(0, hash);
@@ -342,7 +345,7 @@ void CodeLexers::ShellLineInto(std::string_view line, CodeLine& out) {
         i = end;
     }
     spans.Finish(body.size());
-    if (hash != NotFound) out.push_back({CodeKind::Comment, std::string(line.substr(hash))});
+    if (hash != NotFound) out.emplace_back(CodeKind::Comment, std::string(line.substr(hash)));
 }
 
 CodeLines CodeLexers::Xml(const std::vector<std::string_view>& lines) {
@@ -361,7 +364,7 @@ CodeLines CodeLexers::Xml(const std::vector<std::string_view>& lines) {
         if (commentOpen) {
             const size_t close = line.find("-->");
             if (close == std::string_view::npos) {
-                if (!line.empty()) out.push_back({CodeKind::Comment, std::string(line)});
+                if (!line.empty()) out.emplace_back(CodeKind::Comment, std::string(line));
                 continue;
             }
             spans.Emit(CodeKind::Comment, 0, close + 3);

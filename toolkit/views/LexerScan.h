@@ -49,15 +49,24 @@ inline bool DigitAt(std::string_view line, size_t i) {
     return i < line.size() && IsDigit(At(line, i, next));
 }
 
-// Runs over characters while the predicate holds; returns the end.
+// Runs over characters while the predicate holds; returns the end. ASCII is tested byte by byte.
 template <class Pred> size_t RunWhile(std::string_view line, size_t i, Pred pred) {
     while (i < line.size()) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c < 0x80) {
+            if (!pred(char32_t(c))) break;
+            ++i;
+            continue;
+        }
         size_t next;
         if (!pred(At(line, i, next))) break;
         i = next;
     }
     return i;
 }
+
+inline constexpr auto NameChar = [](char32_t c) { return IsNameChar(c); };
+inline constexpr auto Letter = [](char32_t c) { return IsLetter(c); };
 
 // The spans of one line with the plain buffer: the buffer is always the run of the line from
 // m_plainStart to the position where the next span begins, so it is kept as an offset.
@@ -70,13 +79,13 @@ public:
     // Emits the buffer up to `at` as one Plain span (nothing when empty) and starts a new one there.
     void Flush(size_t at) {
         if (at > m_plainStart)
-            m_out.push_back({CodeKind::Plain, std::string(m_line.substr(m_plainStart, at - m_plainStart))});
+            m_out.emplace_back(CodeKind::Plain, std::string(m_line.substr(m_plainStart, at - m_plainStart)));
         m_plainStart = at;
     }
     // Emits [from, to) as one span; the buffer before it is flushed first.
     void Emit(CodeKind kind, size_t from, size_t to) {
         Flush(from);
-        if (to > from) m_out.push_back({kind, std::string(m_line.substr(from, to - from))});
+        if (to > from) m_out.emplace_back(kind, std::string(m_line.substr(from, to - from)));
         m_plainStart = to;
     }
     // Ends the line: whatever is left in the buffer up to `end`.

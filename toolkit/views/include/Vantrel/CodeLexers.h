@@ -12,6 +12,7 @@
 #include <vt/record.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -50,11 +51,37 @@ public:
     struct WordHash {
         size_t operator()(std::string_view word) const noexcept {
             uint64_t h = 14695981039346656037ull;
-            for (const char c : word) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+            for (const char c : word)
+                h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
             return static_cast<size_t>(h);
         }
     };
-    using WordSet = std::unordered_set<std::string_view, WordHash>;
+    // A keyword set. Most words scanned are not keywords, so a 256-bit filter over each word's
+    // length and end characters turns most of them away before the hash lookup.
+    class WordSet : public std::unordered_set<std::string_view, WordHash> {
+    public:
+        WordSet(std::initializer_list<std::string_view> words)
+            : std::unordered_set<std::string_view, WordHash>(words) {
+            for (const auto word : words) {
+                const auto bit = FilterBit(word);
+                m_filter[bit >> 6] |= uint64_t(1) << (bit & 63);
+            }
+        }
+        bool contains(std::string_view word) const {
+            const auto bit = FilterBit(word);
+            if ((m_filter[bit >> 6] & (uint64_t(1) << (bit & 63))) == 0) return false;
+            return std::unordered_set<std::string_view, WordHash>::contains(word);
+        }
+
+    private:
+        static unsigned FilterBit(std::string_view word) {
+            if (word.empty()) return 0;
+            return (unsigned(static_cast<unsigned char>(word.front())) * 7 +
+                    unsigned(static_cast<unsigned char>(word.back())) * 3 + unsigned(word.size())) &
+                   255u;
+        }
+        uint64_t m_filter[4] = {0, 0, 0, 0};
+    };
 
     // One span list per line of the text: "\r\n" becomes "\n", trailing "\n" are dropped, and the
     // rest is split at every "\n" (a lone "\r" stays in its line). Empty text gives one empty line.
