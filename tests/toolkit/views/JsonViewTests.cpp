@@ -43,6 +43,8 @@ TEST(JsonFoldingTest, RegionsAreOrderedOutermostFirst) {
     ASSERT_EQ(mixed.size(), 1u);
     EXPECT_EQ(mixed[0].Close(), ']');
     EXPECT_EQ(mixed[0].HiddenLines(), 2);
+    // A string left open ends with its line; the lines after it still count.
+    EXPECT_EQ(JsonFolding::Regions("{\n\"a\n[\n]\n}"), (std::vector<FoldRegion>{{0, 4, '{'}, {2, 3, '['}}));
     // Brackets in strings and comments do not count, but their line breaks do.
     EXPECT_EQ(JsonFolding::Regions("{ \"x{\": 1, // {\n/* [\n */ \"y\n\"\n}"),
               (std::vector<FoldRegion>{{0, 4, '{'}}));
