@@ -54,6 +54,12 @@ template <class Scanner> CodeLines EachLine(const std::vector<std::string_view>&
     return out;
 }
 
+template <class Scan> CodeLine Scanned(Scan scan) {
+    CodeLine out;
+    scan(out);
+    return out;
+}
+
 CodeKind YamlScalar(std::string_view text) {
     if (text == "true" || text == "false" || text == "null" || text == "~") return CodeKind::Keyword;
     // A number holds a digit or spells NaN, Infinity or the infinity sign: anything else is not
@@ -135,10 +141,18 @@ CodeLines CodeLexers::Tokenize(std::string_view language, std::string_view text)
                     [keywords](std::string_view l, CodeLine& out) { GenericLineInto(l, keywords, out); });
 }
 
+// The one-line forms keep nothing between calls: a fresh list per line.
 CodeLine CodeLexers::GenericLine(std::string_view line, const WordSet* keywords) {
-    CodeLine out;
-    GenericLineInto(line, keywords, out);
-    return out;
+    return Scanned([&](CodeLine& out) { GenericLineInto(line, keywords, out); });
+}
+CodeLine CodeLexers::JsonLine(std::string_view line) {
+    return Scanned([&](CodeLine& out) { JsonLineInto(line, out); });
+}
+CodeLine CodeLexers::YamlLine(std::string_view line) {
+    return Scanned([&](CodeLine& out) { YamlLineInto(line, out); });
+}
+CodeLine CodeLexers::ShellLine(std::string_view line) {
+    return Scanned([&](CodeLine& out) { ShellLineInto(line, out); });
 }
 
 void CodeLexers::GenericLineInto(std::string_view line, const WordSet* keywords, CodeLine& out) {
@@ -209,12 +223,6 @@ void CodeLexers::GenericLineInto(std::string_view line, const WordSet* keywords,
     spans.Finish(line.size());
 }
 
-CodeLine CodeLexers::JsonLine(std::string_view line) {
-    CodeLine out;
-    JsonLineInto(line, out);
-    return out;
-}
-
 void CodeLexers::JsonLineInto(std::string_view line, CodeLine& out) {
     LineSpans spans(line, out);
     size_t i = 0;
@@ -258,12 +266,6 @@ void CodeLexers::JsonLineInto(std::string_view line, CodeLine& out) {
     spans.Finish(line.size());
 }
 
-CodeLine CodeLexers::YamlLine(std::string_view line) {
-    CodeLine out;
-    YamlLineInto(line, out);
-    return out;
-}
-
 void CodeLexers::YamlLineInto(std::string_view line, CodeLine& out) {
     const size_t hash = IndexOfUnquoted(line, '#');
     if (hash == 0) {
@@ -294,12 +296,6 @@ void CodeLexers::YamlLineInto(std::string_view line, CodeLine& out) {
         push(CodeKind::Plain, body);
     }
     if (hash != NotFound) push(CodeKind::Comment, line.substr(hash));
-}
-
-CodeLine CodeLexers::ShellLine(std::string_view line) {
-    CodeLine out;
-    ShellLineInto(line, out);
-    return out;
 }
 
 void CodeLexers::ShellLineInto(std::string_view line, CodeLine& out) {

@@ -342,6 +342,16 @@ TEST(CodeLexersTest, CSharpBlockCommentsAcrossLines) {
     EXPECT_EQ(again[2], (CodeLine{{K::Comment, "d */"}}));
 }
 
+TEST(CodeLexersTest, LineScannersMatchTheDocumentForm) {
+    const std::string line = "key: \"v\" -1 # c";
+    EXPECT_EQ(CodeLexers::JsonLine(line), CodeLexers::Tokenize("json", line)[0]);
+    EXPECT_EQ(CodeLexers::YamlLine(line), CodeLexers::Tokenize("yaml", line)[0]);
+    EXPECT_EQ(CodeLexers::ShellLine(line), CodeLexers::Tokenize("sh", line)[0]);
+    EXPECT_EQ(CodeLexers::GenericLine(line, &CodeLexers::LanguageKeywords().at("go")),
+              CodeLexers::Tokenize("go", line)[0]);
+    EXPECT_EQ(CodeLexers::GenericLine(line, nullptr), CodeLexers::Tokenize("", line)[0]);
+}
+
 TEST(CodeLexersTest, SpanPrintsAsARecord) {
     EXPECT_EQ(ToString(CodeSpan{K::Keyword, "int"}), "CodeSpan { Kind = Keyword, Text = int }");
 }
