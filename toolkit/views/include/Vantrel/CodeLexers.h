@@ -57,30 +57,44 @@ public:
         }
     };
     // A keyword set. Most words scanned are not keywords, so a 256-bit filter over each word's
-    // length and end characters turns most of them away before the hash lookup.
+    // length and end characters turns most of them away; the rest probe a small open-addressed table
+    // (a power of two at least four times the word count), cheaper than a node-based hash set.
     class WordSet : public std::unordered_set<std::string_view, WordHash> {
     public:
         WordSet(std::initializer_list<std::string_view> words)
             : std::unordered_set<std::string_view, WordHash>(words) {
-            for (const auto word : words) {
+            size_t capacity = 16;
+            while (capacity < size() * 4)
+                capacity *= 2;
+            m_slots.assign(capacity, std::string_view());
+            for (const auto word : *this) {
                 const auto bit = FilterBit(word);
                 m_filter[bit >> 6] |= uint64_t(1) << (bit & 63);
+                size_t slot = WordHash{}(word) & (capacity - 1);
+                while (!m_slots[slot].empty())
+                    slot = (slot + 1) & (capacity - 1);
+                m_slots[slot] = word;
             }
         }
         bool contains(std::string_view word) const {
+            if (word.empty()) return false;
             const auto bit = FilterBit(word);
             if ((m_filter[bit >> 6] & (uint64_t(1) << (bit & 63))) == 0) return false;
-            return std::unordered_set<std::string_view, WordHash>::contains(word);
+            const size_t mask = m_slots.size() - 1;
+            for (size_t slot = WordHash{}(word)&mask;; slot = (slot + 1) & mask) {
+                if (m_slots[slot].empty()) return false;
+                if (m_slots[slot] == word) return true;
+            }
         }
 
     private:
         static unsigned FilterBit(std::string_view word) {
-            if (word.empty()) return 0;
             return (unsigned(static_cast<unsigned char>(word.front())) * 7 +
                     unsigned(static_cast<unsigned char>(word.back())) * 3 + unsigned(word.size())) &
                    255u;
         }
         uint64_t m_filter[4] = {0, 0, 0, 0};
+        std::vector<std::string_view> m_slots;
     };
 
     // One span list per line of the text: "\r\n" becomes "\n", trailing "\n" are dropped, and the
