@@ -143,6 +143,23 @@ float Font::MeasureText(std::u16string_view utf16) const {
     return MeasureUnits(*m_typeface, utf16) * m_size / float(m_typeface->UnitsPerEm());
 }
 
+std::size_t Font::BreakText(std::string_view utf8, float maxWidth, float* measuredWidth) const {
+    const float scale = m_size / float(m_typeface->UnitsPerEm());
+    double total = 0;
+    std::size_t fits = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t cp = NextCodepoint(utf8, i);
+        const std::uint16_t glyph = cp == Invalid ? std::uint16_t(0) : m_typeface->GlyphForCodepoint(cp);
+        float units = 0;
+        m_typeface->GetAdvanceUnits({&glyph, 1}, {&units, 1});
+        if (float(total + units) * scale > maxWidth) break;
+        total += units;
+        fits = i;
+    }
+    if (measuredWidth != nullptr) *measuredWidth = float(total) * scale;
+    return fits;
+}
+
 void Font::GetAdvances(std::span<const std::uint16_t> glyphs, std::span<float> advancesOut) const {
     std::size_t n = std::min(glyphs.size(), advancesOut.size());
     m_typeface->GetAdvanceUnits(glyphs.first(n), advancesOut.first(n));

@@ -106,6 +106,22 @@ TEST(FontTest, MetricsAndGlyphsAtASize) {
     EXPECT_EQ(font.MeasureText(""), 0);
 }
 
+TEST(FontTest, BreakTextFitsWholeCodePoints) {
+    const Font font(Typeface::FromFamily("DejaVu Sans Mono", FontStyle::Normal()), 10);
+    const float w = font.MeasureText("a");
+    float measured = -1;
+    // Each case: text, width in characters (plus a little), bytes that fit.
+    const struct {
+        const char* Text;
+        float Chars;
+        std::size_t Bytes;
+    } cases[] = {{"abcdef", 3.5f, 3}, {"abc", 10, 3}, {"abc", 0.5f, 0}, {"Ã©Ã©x", 2.2f, 4}, {"", 5, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(font.BreakText(c.Text, c.Chars * w, &measured), c.Bytes) << c.Text;
+        EXPECT_NEAR(measured, font.MeasureText(std::string_view(c.Text).substr(0, c.Bytes)), 0.01) << c.Text;
+    }
+}
+
 TEST(FontTest, InkBoundsOfAGlyph) {
     Font font(Typeface::Default(), 100);
     Rect h = font.GlyphBounds(font.GlyphId(U'H'));

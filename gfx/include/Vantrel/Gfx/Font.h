@@ -61,6 +61,9 @@ public:
     // Advance width of a whole text in pixels.
     float MeasureText(std::string_view utf8) const;
     float MeasureText(std::u16string_view utf16) const;
+    // Soft wrapping: the length in bytes of the longest prefix of whole code points whose advance
+    // width is at most maxWidth (0 when not even the first fits), and that prefix's width.
+    std::size_t BreakText(std::string_view utf8, float maxWidth, float* measuredWidth = nullptr) const;
     void GetAdvances(std::span<const std::uint16_t> glyphs, std::span<float> advancesOut) const;
     float Advance(std::uint16_t glyph) const;
     // Ink bounds of one glyph relative to its origin on the baseline, y down, in pixels.
