@@ -5,11 +5,14 @@
 
 #include <Vantrel/Gfx/Canvas.h>
 #include <Vantrel/Gfx/Font.h>
+#include <Vantrel/Gfx/Image.h>
+#include <Vantrel/Gfx/Surface.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <numeric>
+#include <string_view>
 
 namespace Vantrel::Maps {
 
@@ -82,6 +85,8 @@ std::vector<PlacedLabel> MapLabelPlacer::Place(const std::vector<PendingLabel>& 
         return a < b;
     });
     BoxGrid grid;
+    // Placed labels by text, for the check against repeated road names.
+    std::unordered_map<std::string_view, std::vector<uint32_t>> byText;
     for (const auto index : order) {
         const auto& c = candidates[index];
         const float w = measure(c.Text, c.Mono);
@@ -96,14 +101,20 @@ std::vector<PlacedLabel> MapLabelPlacer::Place(const std::vector<PendingLabel>& 
             const float sn = float(std::abs(std::sin(radians)));
             box = Gfx::Rect::FromLTRB(c.X - h * cs - Ascent * sn, cy - h * sn - Ascent * cs,
                                       c.X + h * cs + Ascent * sn, cy + h * sn + Ascent * cs);
-            const bool repeated = std::any_of(placed.begin(), placed.end(), [&](const PlacedLabel& p) {
-                return p.Candidate->Text == c.Text &&
-                       std::hypot(p.Candidate->X - c.X, p.Candidate->Y - cy) < RepeatDistance;
-            });
+            bool repeated = false;
+            if (const auto same = byText.find(c.Text); same != byText.end())
+                for (const auto other : same->second) {
+                    const auto& p = *placed[other].Candidate;
+                    if (std::hypot(p.X - c.X, p.Y - cy) < RepeatDistance) {
+                        repeated = true;
+                        break;
+                    }
+                }
             if (repeated) continue;
         }
         if (grid.Hits(box, placed)) continue;
         grid.Add(box, uint32_t(placed.size()));
+        byText[c.Text].push_back(uint32_t(placed.size()));
         placed.push_back({&c, x0, box});
     }
     return placed;
@@ -153,6 +164,66 @@ void MapLabelPlacer::DrawPlaced(Gfx::Canvas& canvas, const ThemeData& theme,
         canvas.DrawSimpleText(c.Text, p.TextLeft, c.Y, font, halo);
         canvas.DrawSimpleText(c.Text, p.TextLeft, c.Y, font, Gfx::Paint(c.Muted ? muted : text, true));
         if (rotated) canvas.Restore();
+    }
+}
+
+const LabelSpriteCache::Sprite& LabelSpriteCache::Get(const ThemeData& theme, const Gfx::Font& font,
+                                                      const std::string& text, bool mono, bool muted,
+                                                      float density) {
+    if (m_theme != &theme || m_density != density) {
+        for (auto& sprites : m_sprites)
+            sprites.clear();
+        m_theme = &theme;
+        m_density = density;
+    }
+    auto& sprites = m_sprites[(mono ? 1 : 0) + (muted ? 2 : 0)];
+    if (const auto found = sprites.find(text); found != sprites.end()) return found->second;
+    if (sprites.size() > 4000) sprites.clear();
+    // Room for the halo (3 wide) around the text's ink.
+    constexpr float pad = 3;
+    const auto metrics = font.Metrics();
+    const float width = font.MeasureText(text);
+    const float height = metrics.Descent - metrics.Ascent;
+    Sprite sprite;
+    sprite.OriginX = pad;
+    sprite.OriginY = pad - metrics.Ascent;
+    const int pw = std::max(1, int(std::ceil((width + 2 * pad) * density)));
+    const int ph = std::max(1, int(std::ceil((height + 2 * pad) * density)));
+    auto surface = Gfx::Surface::MakeRaster(pw, ph, density);
+    auto& canvas = surface->GetCanvas();
+    canvas.Scale(density, density);
+    auto halo = Gfx::Paint::MakeStroke(MapTones::Resolve(MapTone::AppBackground, theme, 1), 3);
+    halo.StrokeJoin = Gfx::StrokeJoin::Round;
+    canvas.DrawSimpleText(text, sprite.OriginX, sprite.OriginY, font, halo);
+    const auto colour = MapTones::Resolve(muted ? MapTone::TextMuted : MapTone::Text, theme, 1);
+    canvas.DrawSimpleText(text, sprite.OriginX, sprite.OriginY, font, Gfx::Paint(colour, true));
+    sprite.Image = surface->Snapshot();
+    return sprites.emplace(text, std::move(sprite)).first->second;
+}
+
+void LabelSpriteCache::Draw(Gfx::Canvas& canvas, const ThemeData& theme,
+                            const std::vector<PlacedLabel>& placed, const Gfx::Font& regular,
+                            const Gfx::Font& mono) {
+    const auto device = canvas.TotalMatrix();
+    const float density = std::max(0.25f, std::hypot(device.ScaleX, device.SkewY));
+    for (const auto& p : placed) {
+        const auto& c = *p.Candidate;
+        const auto& sprite = Get(theme, c.Mono ? mono : regular, c.Text, c.Mono, c.Muted, density);
+        const float w = float(sprite.Image->Width()) / density;
+        const float h = float(sprite.Image->Height()) / density;
+        if (c.Angle != 0) {
+            canvas.Save();
+            canvas.Rotate(c.Angle, c.X, c.Y);
+            canvas.DrawImageRect(*sprite.Image,
+                                 Gfx::Rect::FromXYWH(p.TextLeft - sprite.OriginX, c.Y - sprite.OriginY, w, h),
+                                 Gfx::SamplingOptions::Linear());
+            canvas.Restore();
+        } else {
+            // Whole device pixels keep the copied text as sharp as it was drawn.
+            const float x = std::round((p.TextLeft - sprite.OriginX) * density) / density;
+            const float y = std::round((c.Y - sprite.OriginY) * density) / density;
+            canvas.DrawImageRect(*sprite.Image, Gfx::Rect::FromXYWH(x, y, w, h));
+        }
     }
 }
 

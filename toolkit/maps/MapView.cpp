@@ -215,10 +215,24 @@ struct MapView::VectorRaster {
     }
 };
 
+// The tiles of the last frame as one image, copied again while nothing about them changes.
+struct MapView::TileRaster {
+    std::shared_ptr<Gfx::Image> Image;
+    bool On = false;
+    uint64_t Version = 0;
+    RasterTileStyle Style;
+    double Zoom = 0;
+    GeoPoint Centre;
+    Gfx::Rect Bounds;
+    float Density = 0;
+    const ThemeData* Theme = nullptr;
+};
+
 // ---- construction and viewport ---------------------------------------------------------------
 
 MapView::MapView()
-    : m_tiles(std::make_unique<RasterTileLayer>()), m_raster(std::make_unique<VectorRaster>()) {}
+    : m_tiles(std::make_unique<RasterTileLayer>()), m_raster(std::make_unique<VectorRaster>()),
+      m_tileRaster(std::make_unique<TileRaster>()) {}
 
 MapView::~MapView() {
     for (auto& [layer, fetch] : m_fetches) {
@@ -775,8 +789,7 @@ void MapView::OnDraw(Gfx::Canvas& canvas) {
     const auto& b = Bounds();
     canvas.Save();
     canvas.ClipRect(b);
-    canvas.DrawRect(b, Gfx::Paint(MapTones::Resolve(MapTone::Water, theme, 1), false));
-    const bool tilesOn = m_tiles->Draw(*this, canvas);
+    const bool tilesOn = DrawTiles(canvas);
     DrawVectorRaster(canvas, tilesOn);
     if (Highlight) {
         const auto p = Project(*Highlight);
@@ -787,6 +800,50 @@ void MapView::OnDraw(Gfx::Canvas& canvas) {
     DrawCredit(canvas);
     DrawHoverCard(canvas);
     canvas.Restore();
+}
+
+bool MapView::DrawTiles(Gfx::Canvas& canvas) {
+    auto& t = *m_tileRaster;
+    const auto& b = Bounds();
+    const auto device = canvas.TotalMatrix();
+    const float density = std::max(0.25f, std::hypot(device.ScaleX, device.SkewY));
+    const Gfx::Paint water(MapTones::Resolve(MapTone::Water, CurrentTheme(), 1), false);
+    const bool same = t.Image && m_tiles->IsOn() && t.Version == m_tiles->Version() && !m_tiles->IsFading() &&
+                      m_tiles->InFlightCount() == 0 && !m_tiles->IsRetryDue() && t.Style == m_tiles->Style &&
+                      t.Zoom == m_zoom && t.Centre == m_center && t.Bounds == b && t.Density == density &&
+                      t.Theme == &CurrentTheme();
+    if (!same) {
+        t.Image.reset();
+        const bool stillView =
+            t.Zoom == m_zoom && t.Centre == m_center && t.Bounds == b && t.Density == density;
+        t.Zoom = m_zoom;
+        t.Centre = m_center;
+        t.Bounds = b;
+        t.Density = density;
+        // While the view moves, or tiles are still arriving or fading in, they are drawn directly; once
+        // the view stands still they are kept as one image.
+        if (!stillView || !m_tiles->IsOn() || m_tiles->IsFading() || m_tiles->InFlightCount() > 0 ||
+            !(b.Width() > 0) || !(b.Height() > 0)) {
+            canvas.DrawRect(b, water);
+            return m_tiles->Draw(*this, canvas);
+        }
+        auto surface = Gfx::Surface::MakeRaster(std::max(1, int(std::ceil(b.Width() * density))),
+                                                std::max(1, int(std::ceil(b.Height() * density))), density);
+        auto& c = surface->GetCanvas();
+        c.Scale(density, density);
+        c.Translate(-b.Left, -b.Top);
+        // The water goes into the image too, so an idle frame fills the view once.
+        c.DrawRect(b, water);
+        m_tiles->Draw(*this, c);
+        t.Image = surface->Snapshot();
+        t.Version = m_tiles->Version();
+        t.Style = m_tiles->Style;
+        t.Theme = &CurrentTheme();
+    }
+    Gfx::Paint copy;
+    copy.BlendMode = Gfx::BlendMode::Src;
+    canvas.DrawImageRect(*t.Image, b, {}, &copy);
+    return true;
 }
 
 void MapView::DrawVectorRaster(Gfx::Canvas& canvas, bool tilesOn) {
@@ -1166,7 +1223,7 @@ void MapView::DrawLabels(Gfx::Canvas& canvas, float dx, float dy) {
         canvas.Save();
         canvas.Translate(dx, dy);
     }
-    MapLabelPlacer::DrawPlaced(canvas, theme, r.Placed, regular, mono);
+    m_labelSprites.Draw(canvas, theme, r.Placed, regular, mono);
     if (shifted) canvas.Restore();
 }
 

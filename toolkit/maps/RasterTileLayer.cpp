@@ -67,6 +67,12 @@ void RasterTileLayer::Reset() {
     m_empty.clear();
     m_failed.clear();
     m_gate = GateFor(*m_source);
+    ++m_version;
+}
+
+bool RasterTileLayer::IsRetryDue() const {
+    return std::any_of(m_failed.begin(), m_failed.end(),
+                       [&](const auto& entry) { return m_clock >= entry.second.RetryAt; });
 }
 
 int32_t RasterTileLayer::TileZoomFor(double zoom) const {
@@ -145,6 +151,7 @@ void RasterTileLayer::Adopt(const TileCoord& coord, const vt::Task<Loaded>& task
         return;
     }
     m_failed.erase(coord);
+    ++m_version;
     m_memory.Add(coord, loaded.Image);
     if (loaded.Tinted && loaded.TintedFor == m_tintedStyle) m_tinted.Add(coord, loaded.Tinted);
     if (fade) m_arrivals[coord] = float(m_clock);
@@ -194,7 +201,7 @@ bool RasterTileLayer::DrawStandIn(Gfx::Canvas& canvas, const TileCoord& coord, c
         const float cell = float(image->Width()) / float(k);
         const auto src =
             Gfx::Rect::FromXYWH(float(coord.X & (k - 1)) * cell, float(coord.Y & (k - 1)) * cell, cell, cell);
-        const Gfx::Paint paint(Gfx::Color::FromArgb(AlphaOf(opacity), 255, 255, 255));
+        const Gfx::Paint paint(Gfx::Color::FromArgb(AlphaOf(opacity), 255, 255, 255), false);
         canvas.DrawImageRect(*image, src, dst, Gfx::SamplingOptions::Linear(), &paint);
         return true;
     }
@@ -247,7 +254,7 @@ bool RasterTileLayer::Draw(const MapView& map, Gfx::Canvas& canvas) {
             }
             const float fade = FadeOf(coord);
             if (fade < 1) DrawStandIn(canvas, coord, dst, opacity);
-            const Gfx::Paint paint(Gfx::Color::FromArgb(AlphaOf(opacity * fade), 255, 255, 255));
+            const Gfx::Paint paint(Gfx::Color::FromArgb(AlphaOf(opacity * fade), 255, 255, 255), false);
             canvas.DrawImageRect(*image, dst, Gfx::SamplingOptions::Linear(), &paint);
         }
     }

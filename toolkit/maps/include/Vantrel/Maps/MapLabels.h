@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,7 @@
 namespace Vantrel::Gfx {
 class Canvas;
 class Font;
+class Image;
 } // namespace Vantrel::Gfx
 
 namespace Vantrel {
@@ -76,6 +78,29 @@ public:
     static void DrawPlaced(Gfx::Canvas& canvas, const ThemeData& theme,
                            const std::vector<PlacedLabel>& placed, const Gfx::Font& regular,
                            const Gfx::Font& mono);
+};
+
+// Labels drawn once, halo and text, into small images that later frames only copy: stroking the halo
+// of glyph outlines costs far more than drawing an image, and a map shows the same labels frame after
+// frame. Keyed by text, font and colour at one density; cleared when the theme or density changes.
+class LabelSpriteCache final {
+public:
+    struct Sprite {
+        std::shared_ptr<Gfx::Image> Image;
+        // Where the text's start and baseline lie in the image, in logical pixels.
+        float OriginX = 0;
+        float OriginY = 0;
+    };
+    const Sprite& Get(const ThemeData& theme, const Gfx::Font& font, const std::string& text, bool mono,
+                      bool muted, float density);
+    // Draws the placed labels from sprites.
+    void Draw(Gfx::Canvas& canvas, const ThemeData& theme, const std::vector<PlacedLabel>& placed,
+              const Gfx::Font& regular, const Gfx::Font& mono);
+
+private:
+    std::unordered_map<std::string, Sprite> m_sprites[4];
+    const ThemeData* m_theme = nullptr;
+    float m_density = 0;
 };
 
 // Text widths of the label fonts, kept between frames: labels rarely change, and measuring each one

@@ -225,8 +225,12 @@ private:
     int32_t m_shapeZoom = -1;
     uint64_t m_frameNumber = 0;
     LabelWidthCache m_labelWidths;
+    LabelSpriteCache m_labelSprites;
     const void* m_labelFontsOf = nullptr;
     std::unique_ptr<VectorRaster> m_raster;
+    struct TileRaster;
+    std::unique_ptr<TileRaster> m_tileRaster;
+    bool DrawTiles(Gfx::Canvas& canvas);
 };
 
 } // namespace Vantrel::Maps

@@ -60,6 +60,14 @@ public:
     void Reset();
     int32_t TileZoomFor(double zoom) const;
 
+    // Grows whenever what Draw would show for an unchanged view may have changed: a tile arrived, the
+    // source or the style changed, or tiles were forgotten. Fades in progress are not counted: while
+    // IsFading, every frame differs.
+    uint64_t Version() const { return m_version; }
+    bool IsFading() const { return !m_arrivals.empty(); }
+    // A failed tile's wait is over, so the next Draw asks for it again.
+    bool IsRetryDue() const;
+
     // For inspection.
     int32_t InFlightCount() const { return static_cast<int32_t>(m_inFlight.size()); }
     int32_t MemoryCapacity() const { return m_memory.Capacity(); }
@@ -104,6 +112,7 @@ private:
     RasterTileStyle m_tintedStyle;
     std::unordered_set<TileCoord, TileCoordHash> m_wanted;
     double m_clock = 0;
+    uint64_t m_version = 0;
     float m_fadeDuration = 0.25f;
 };
 
