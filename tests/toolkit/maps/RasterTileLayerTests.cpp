@@ -173,3 +173,61 @@ TEST(RasterTileLayerTest, PanningOutCancelsAndSameSourceKeepsImages) {
 }
 
 } // namespace
+
+namespace {
+
+// Fetches that never finish on their own; records each one's token.
+class HangingTiles final : public ITileSource {
+public:
+    std::mutex Lock;
+    std::vector<std::pair<TileCoord, vt::CancellationToken>> Fetches;
+    std::vector<std::shared_ptr<vt::TaskCompletionSource<TileBytes>>> Answers;
+    std::vector<vt::CancellationTokenRegistration> Registrations;
+    std::string Id() const override { return "hanging"; }
+    std::optional<std::string> Attribution() const override { return std::nullopt; }
+    int32_t MinZoom() const override { return 0; }
+    int32_t MaxZoom() const override { return 19; }
+    int32_t MaxConcurrentFetches() const override { return 64; }
+    vt::Task<TileBytes> FetchAsync(TileCoord coord, vt::CancellationToken token) override {
+        auto answer = std::make_shared<vt::TaskCompletionSource<TileBytes>>();
+        auto registration = token.Register([answer, token] { answer->TrySetCanceled(token); });
+        std::lock_guard guard(Lock);
+        Registrations.push_back(std::move(registration));
+        Fetches.emplace_back(coord, token);
+        Answers.push_back(answer);
+        return answer->Task();
+    }
+    size_t Count() {
+        std::lock_guard guard(Lock);
+        return Fetches.size();
+    }
+};
+
+TEST(RasterTileLayerTest, TilesPannedOutOfViewAreCancelledAndAskedAgainOnReturn) {
+    MapFixture map;
+    map.View->SetZoom(8);
+    auto source = std::make_shared<HangingTiles>();
+    map.View->SetTileSource(source);
+    map.Frame();
+    for (int i = 0; i < 200 && source->Count() < size_t(map.View->Tiles().InFlightCount()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const auto first = source->Count();
+    ASSERT_GT(first, 0u);
+    map.View->PanBy(4000, 0);
+    map.Frame();
+    {
+        std::lock_guard guard(source->Lock);
+        for (size_t i = 0; i < first; ++i)
+            EXPECT_TRUE(source->Fetches[i].second.IsCancellationRequested());
+    }
+    map.View->PanBy(-4000, 0);
+    for (int i = 0; i < 200 && source->Count() < first * 3; ++i) {
+        map.Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_GE(source->Count(), first * 3);
+    map.View->SetTileSource(nullptr);
+    map.Frame();
+}
+
+} // namespace
