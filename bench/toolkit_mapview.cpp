@@ -138,6 +138,26 @@ void MapIdleFrame(benchmark::State& state) {
     bench::MeasureFrames(state, [&] { map.Frame(); });
 }
 
+// The pointer moving between two polygons: every frame hovers another feature, which redraws the
+// vector layers at once.
+void MapHoverFrame(benchmark::State& state) {
+    BenchMap map;
+    const auto& zones = map.View->FeaturesOf(*map.View->Layers[0]);
+    std::vector<Gfx::Point> targets;
+    for (const auto& f : zones) {
+        const auto p = map.View->Project(MapView::CentreOf(*f));
+        if (p.X > 10 && p.Y > 10 && p.X < Width - 60 && p.Y < Height - 60 && map.View->FeatureAt(p) == f)
+            targets.push_back(p);
+        if (targets.size() == 2) break;
+    }
+    int step = 0;
+    bench::MeasureFrames(state, [&] {
+        const auto p = targets[size_t(step++ % 2)];
+        map.View->OnPointerMove({p.X, p.Y, 0});
+        map.Frame();
+    });
+}
+
 void MapHitTest(benchmark::State& state) {
     MapView view;
     view.SetBounds(Gfx::Rect::FromXYWH(0, 0, Width, Height));
@@ -177,5 +197,6 @@ void MapLabelPlacement(benchmark::State& state) {
 
 BENCHMARK(MapPanFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(MapIdleFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(MapHoverFrame)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(MapHitTest)->Unit(benchmark::kMicrosecond)->Iterations(5000);
 BENCHMARK(MapLabelPlacement)->Unit(benchmark::kMillisecond)->Iterations(200);

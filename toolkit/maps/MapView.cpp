@@ -179,7 +179,6 @@ struct VectorLook {
     double Zoom = 0;
     float Width = 0;
     float Height = 0;
-    const MapFeature* Hovered = nullptr;
     std::optional<MapFeatureRef> Selected;
     const ThemeData* Theme = nullptr;
     bool TilesOn = false;
@@ -187,9 +186,8 @@ struct VectorLook {
     std::vector<LayerLook> Layers;
     uint64_t FeaturesVersion = 0;
     bool SameButFeatures(const VectorLook& o) const {
-        return Zoom == o.Zoom && Width == o.Width && Height == o.Height && Hovered == o.Hovered &&
-               Selected == o.Selected && Theme == o.Theme && TilesOn == o.TilesOn &&
-               TileStyle == o.TileStyle && Layers == o.Layers;
+        return Zoom == o.Zoom && Width == o.Width && Height == o.Height && Selected == o.Selected &&
+               Theme == o.Theme && TilesOn == o.TilesOn && TileStyle == o.TileStyle && Layers == o.Layers;
     }
 };
 
@@ -198,6 +196,8 @@ struct MapView::VectorRaster {
     std::shared_ptr<Gfx::Image> Image;
     VectorLook Look;
     WorldPixel Centre;
+    // The centre of the last frame, to tell a pan that stopped.
+    WorldPixel LastCentre;
     std::vector<PendingLabel> Labels;
     std::vector<std::string> Hatched;
     // A redraw running on the thread pool, with what it was made for.
@@ -854,7 +854,6 @@ void MapView::DrawVectorRaster(Gfx::Canvas& canvas, bool tilesOn) {
     look.Zoom = m_zoom;
     look.Width = b.Width();
     look.Height = b.Height();
-    look.Hovered = m_hovered.get();
     look.Selected = m_selected;
     look.Theme = &CurrentTheme();
     look.TilesOn = tilesOn;
@@ -924,6 +923,8 @@ void MapView::DrawVectorRaster(Gfx::Canvas& canvas, bool tilesOn) {
     const float dx = usable ? float(r.Centre.X - centre.X) : 0;
     const float dy = usable ? float(r.Centre.Y - centre.Y) : 0;
     const bool moved = dx != 0 || dy != 0;
+    const bool stopped = centre.X == r.LastCentre.X && centre.Y == r.LastCentre.Y;
+    r.LastCentre = centre;
     const bool current = usable && !moved && r.Look.FeaturesVersion == look.FeaturesVersion;
     const bool covered = std::abs(dx) <= RasterMargin * 4 && std::abs(dy) <= RasterMargin * 4;
     if (!current && !(usable && moved && covered)) {
@@ -943,8 +944,10 @@ void MapView::DrawVectorRaster(Gfx::Canvas& canvas, bool tilesOn) {
             // Whatever is running now was made for an older state; it is dropped when it ends.
             r.JobLook.Theme = nullptr;
         }
-    } else if (moved && !r.Job) {
-        // Panning: the shown raster is offset while the thread pool draws the view as it is now.
+    } else if (moved && !r.Job &&
+               (stopped || std::abs(dx) > RasterMargin / 2 || std::abs(dy) > RasterMargin / 2)) {
+        // Panning: the shown raster is offset while the thread pool draws the view as it is now, once
+        // the pan has gone half the margin or has stopped.
         auto sketch = std::make_shared<MapSketch>();
         r.JobLabels.clear();
         r.JobHatched.clear();
@@ -962,6 +965,7 @@ void MapView::DrawVectorRaster(Gfx::Canvas& canvas, bool tilesOn) {
                                                            float(r.Image->Width()) / density,
                                                            float(r.Image->Height()) / density));
     m_hatched = r.Hatched;
+    DrawHover(canvas, tilesOn);
     DrawLabels(canvas, ox, oy);
 }
 
@@ -981,6 +985,55 @@ void MapView::DrawLayers(MapSketch& sketch, const FrameGeometry& frame, bool til
         else if (const auto* pins = dynamic_cast<const PointLayer*>(layer.get()))
             DrawPoints(sketch, frame, *pins, index, labels);
         if (opacity < 1) sketch.Restore();
+    }
+}
+
+Gfx::Path MapView::PathOf(const ProjectedShape& shape, const FrameGeometry& frame, bool closed) {
+    Gfx::Path path;
+    if (closed) path.SetFillType(Gfx::PathFillType::EvenOdd);
+    const auto o = frame.Origin(shape);
+    const float k = float(frame.Scale);
+    for (size_t part = 0; part + 1 < shape.Starts.size(); ++part) {
+        const uint32_t from = shape.Starts[part], to = shape.Starts[part + 1];
+        if (from == to) continue;
+        path.MoveTo(o.X + shape.Points[from].X * k, o.Y + shape.Points[from].Y * k);
+        for (uint32_t i = from + 1; i < to; ++i)
+            path.LineTo(o.X + shape.Points[i].X * k, o.Y + shape.Points[i].Y * k);
+        if (closed) path.Close();
+    }
+    return path;
+}
+
+void MapView::DrawHover(Gfx::Canvas& canvas, bool tilesOn) {
+    if (!m_hovered || IsSelected(*m_hovered)) return;
+    const auto& theme = CurrentTheme();
+    for (const auto& layer : DrawOrder()) {
+        if (!layer->Visible || m_zoom < layer->MinZoom) continue;
+        const auto& features = FeaturesOf(*layer).Vector();
+        const auto found = std::find_if(features.begin(), features.end(),
+                                        [&](const auto& f) { return f.get() == m_hovered.get(); });
+        if (found == features.end()) continue;
+        const double opacity = tilesOn ? BasemapOpacity(*layer) : 1.0;
+        if (opacity <= 0) return;
+        if (opacity < 1) canvas.SaveLayerAlpha(std::nullopt, uint8_t(std::nearbyint(opacity * 255)));
+        const auto frame = MakeFrame(Bounds());
+        if (const auto* pin = dynamic_cast<const PointFeature*>(found->get())) {
+            const auto p = Project(pin->Position());
+            canvas.DrawCircle(p.X, p.Y, 10, Stroke(MapTones::Resolve(MapTone::TextMuted, theme, 1), 1));
+        } else if (const auto* line = dynamic_cast<const LineFeature*>(found->get())) {
+            const auto* lines = dynamic_cast<const LineLayer*>(layer.get());
+            if (lines && line->Points().size() >= 2) {
+                const auto& style = line->Style ? *line->Style : lines->Style;
+                canvas.DrawPath(PathOf(ShapeOf(*found), frame, false),
+                                Stroke(MapTones::Resolve(style.Stroke, theme, style.Opacity),
+                                       style.WidthAt(m_zoom) + 1, style.Dash));
+            }
+        } else if (dynamic_cast<const PolygonFeature*>(found->get())) {
+            canvas.DrawPath(PathOf(ShapeOf(*found), frame, true),
+                            Stroke(MapTones::Resolve(MapTone::TextMuted, theme, 1), 1.4f));
+        }
+        if (opacity < 1) canvas.Restore();
+        return;
     }
 }
 
@@ -1004,18 +1057,7 @@ void MapView::DrawPolygons(MapSketch& sketch, const FrameGeometry& frame, const 
             labels.push_back({*polygon->Label, box.CenterX(), box.CenterY() + 3.96f, polygon->Mono, true,
                               index, selected, true, 0, std::numeric_limits<float>::infinity()});
         }
-        Gfx::Path path;
-        path.SetFillType(Gfx::PathFillType::EvenOdd);
-        const auto o = frame.Origin(shape);
-        const float k = float(frame.Scale);
-        for (size_t ring = 0; ring + 1 < shape.Starts.size(); ++ring) {
-            const uint32_t from = shape.Starts[ring], to = shape.Starts[ring + 1];
-            if (from == to) continue;
-            path.MoveTo(o.X + shape.Points[from].X * k, o.Y + shape.Points[from].Y * k);
-            for (uint32_t i = from + 1; i < to; ++i)
-                path.LineTo(o.X + shape.Points[i].X * k, o.Y + shape.Points[i].Y * k);
-            path.Close();
-        }
+        auto path = PathOf(shape, frame, true);
         sketch.SetPath(std::move(path));
         if (style.Fill != MapTone::None)
             sketch.DrawLastPath(Gfx::Paint(MapTones::Resolve(style.Fill, theme, style.FillOpacity), true));
@@ -1027,10 +1069,9 @@ void MapView::DrawPolygons(MapSketch& sketch, const FrameGeometry& frame, const 
         if (style.Stroke != MapTone::None && style.StrokeWidth > 0)
             sketch.DrawLastPath(Stroke(MapTones::Resolve(style.Stroke, theme, style.StrokeOpacity),
                                        style.StrokeWidth, style.Dash));
-        if (selected)
-            sketch.DrawLastPath(Stroke(MapTones::Resolve(MapTone::Accent, theme, 1), 2));
-        else if (m_hovered.get() == f.get())
-            sketch.DrawLastPath(Stroke(MapTones::Resolve(MapTone::TextMuted, theme, 1), 1.4f));
+        // The hovered feature's emphasis is drawn over the raster each frame (DrawHover), so moving
+        // the pointer never redraws the layers.
+        if (selected) sketch.DrawLastPath(Stroke(MapTones::Resolve(MapTone::Accent, theme, 1), 2));
     }
 }
 
@@ -1074,7 +1115,6 @@ void MapView::DrawLines(MapSketch& sketch, const FrameGeometry& frame, const Lin
         const auto& shape = ShapeOf(f);
         if (shape.Points.size() < 2 || !frame.Visible(frame.BoxOf(shape), CullPad)) continue;
         const bool selected = IsSelected(*line);
-        const bool hovered = m_hovered.get() == f.get();
         if (propose && line->Label && !line->Label->empty()) {
             float best = 0;
             Gfx::Point a, bEnd;
@@ -1092,20 +1132,14 @@ void MapView::DrawLines(MapSketch& sketch, const FrameGeometry& frame, const Lin
             }
         }
         const auto& style = line->Style ? *line->Style : layer.Style;
-        Gfx::Path path;
         const auto first = frame.At(shape, 0);
-        path.MoveTo(first.X, first.Y);
-        for (size_t i = 1; i < shape.Points.size(); ++i) {
-            const auto p = frame.At(shape, i);
-            path.LineTo(p.X, p.Y);
-        }
+        auto path = PathOf(shape, frame, false);
         sketch.SetPath(std::move(path));
         if (style.Casing != MapTone::None && style.CasingWidth > 0)
             sketch.DrawLastPath(Stroke(MapTones::Resolve(style.Casing, theme, 1), style.CasingWidth));
         const auto colour = selected ? MapTones::Resolve(MapTone::Accent, theme, 1)
                                      : MapTones::Resolve(style.Stroke, theme, style.Opacity);
-        sketch.DrawLastPath(
-            Stroke(colour, style.WidthAt(m_zoom) + (selected || hovered ? 1 : 0), style.Dash));
+        sketch.DrawLastPath(Stroke(colour, style.WidthAt(m_zoom) + (selected ? 1 : 0), style.Dash));
         const auto marker = [&](LineEndMarker kind, Gfx::Point p) {
             if (kind == LineEndMarker::None || !(style.MarkerRadius > 0)) return;
             const auto lineColour = MapTones::Resolve(style.Stroke, theme, 1);
@@ -1142,8 +1176,6 @@ void MapView::DrawPoints(MapSketch& sketch, const FrameGeometry& frame, const Po
             sketch.DrawCircle(p.X, p.Y, 10,
                               Gfx::Paint(MapTones::Resolve(MapTone::Selection, theme, 1), true));
             sketch.DrawCircle(p.X, p.Y, 10, Stroke(MapTones::Resolve(MapTone::Accent, theme, 1), 1));
-        } else if (m_hovered.get() == f.get()) {
-            sketch.DrawCircle(p.X, p.Y, 10, Stroke(MapTones::Resolve(MapTone::TextMuted, theme, 1), 1));
         }
         DrawPin(sketch, *pin, p, r, selected);
         if ((propose || selected) && pin->Label && !pin->Label->empty()) {

@@ -234,3 +234,30 @@ TEST(MapDrawingTest, LinesAndPinsFollowTheirRules) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(MapDrawingTest, HoverOutlinesThePolygonUnderThePointerOnly) {
+    Scene map;
+    PolygonStyle clear;
+    clear.Fill = MapTone::None;
+    clear.StrokeWidth = 0;
+    auto layer = std::make_shared<PolygonLayer>(
+        "zones", ListOf({map.Box("a", 100, 100, 200, 200), map.Box("b", 250, 100, 350, 200)}));
+    layer->Style = clear;
+    map.View->Layers = {layer};
+    map.Frame();
+    const auto water = map.Resolve(MapTone::Water);
+    EXPECT_EQ(water, map.Pixel(100, 150));
+    map.Move(150, 150);
+    map.Frame();
+    EXPECT_EQ("a", map.View->HoveredFeature()->Id());
+    EXPECT_NE(water, map.Pixel(100, 150));
+    EXPECT_EQ(water, map.Pixel(250, 150));
+    map.Move(300, 150);
+    map.Frame();
+    EXPECT_EQ(water, map.Pixel(100, 150));
+    EXPECT_NE(water, map.Pixel(250, 150));
+}
+
+} // namespace

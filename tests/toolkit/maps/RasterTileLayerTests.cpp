@@ -220,12 +220,14 @@ TEST(RasterTileLayerTest, TilesPannedOutOfViewAreCancelledAndAskedAgainOnReturn)
         for (size_t i = 0; i < first; ++i)
             EXPECT_TRUE(source->Fetches[i].second.IsCancellationRequested());
     }
+    // The far tiles may have been cancelled before their fetch started; count from here.
+    const auto far = source->Count();
     map.View->PanBy(-4000, 0);
-    for (int i = 0; i < 200 && source->Count() < first * 3; ++i) {
+    for (int i = 0; i < 200 && source->Count() < far + first; ++i) {
         map.Frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_GE(source->Count(), first * 3);
+    EXPECT_GE(source->Count(), far + first);
     map.View->SetTileSource(nullptr);
     map.Frame();
 }

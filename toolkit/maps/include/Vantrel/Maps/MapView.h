@@ -182,6 +182,8 @@ private:
     void DrawLayers(MapSketch& sketch, const FrameGeometry& frame, bool tilesOn,
                     std::vector<PendingLabel>& labels, std::vector<std::string>& hatched);
     void DrawVectorRaster(Gfx::Canvas& canvas, bool tilesOn);
+    void DrawHover(Gfx::Canvas& canvas, bool tilesOn);
+    static Gfx::Path PathOf(const ProjectedShape& shape, const FrameGeometry& frame, bool closed);
     void DrawPolygons(MapSketch& canvas, const FrameGeometry& frame, const PolygonLayer& layer, int32_t index,
                       bool tilesOn, std::vector<PendingLabel>& labels, std::vector<std::string>& hatched);
     void DrawLines(MapSketch& canvas, const FrameGeometry& frame, const LineLayer& layer, int32_t index,
