@@ -158,6 +158,16 @@ void MapHoverFrame(benchmark::State& state) {
     });
 }
 
+// A fractional zoom step every frame (a trackpad pinch): the layers are drawn again at once.
+void MapZoomFrame(benchmark::State& state) {
+    BenchMap map;
+    int step = 0;
+    bench::MeasureFrames(state, [&] {
+        map.View->SetZoom(step++ % 2 == 0 ? 13.55 : 13.5);
+        map.Frame();
+    });
+}
+
 void MapHitTest(benchmark::State& state) {
     MapView view;
     view.SetBounds(Gfx::Rect::FromXYWH(0, 0, Width, Height));
@@ -198,5 +208,6 @@ void MapLabelPlacement(benchmark::State& state) {
 BENCHMARK(MapPanFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(MapIdleFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(MapHoverFrame)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(MapZoomFrame)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(MapHitTest)->Unit(benchmark::kMicrosecond)->Iterations(5000);
 BENCHMARK(MapLabelPlacement)->Unit(benchmark::kMillisecond)->Iterations(200);

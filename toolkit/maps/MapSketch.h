@@ -6,6 +6,7 @@
 #include <Vantrel/Gfx/Paint.h>
 #include <Vantrel/Gfx/Path.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -17,42 +18,63 @@ public:
     // The path that the next DrawLastPath and SaveClipLastPath use, not drawn by itself.
     void SetPath(Gfx::Path path) { Push(Op::SetPath, {}, std::move(path)); }
     // The path drawn again with another paint, without copying it.
-    void DrawLastPath(const Gfx::Paint& paint) { m_commands.push_back({Op::LastPath, paint, {}, {}, 0}); }
+    void DrawLastPath(const Gfx::Paint& paint) {
+        m_commands.push_back({Op::LastPath, paint, {}, {}, 0, Reach(m_lastExtent, paint)});
+    }
     void DrawCircle(float cx, float cy, float r, const Gfx::Paint& paint) {
-        m_commands.push_back({Op::Circle, paint, {}, Gfx::Rect::FromLTRB(cx, cy, r, 0), 0});
+        m_commands.push_back({Op::Circle,
+                              paint,
+                              {},
+                              Gfx::Rect::FromLTRB(cx, cy, r, 0),
+                              0,
+                              Reach(Gfx::Rect::FromLTRB(cx - r, cy - r, cx + r, cy + r), paint)});
     }
     void DrawLine(float x0, float y0, float x1, float y1, const Gfx::Paint& paint) {
-        m_commands.push_back({Op::Line, paint, {}, Gfx::Rect::FromLTRB(x0, y0, x1, y1), 0});
+        m_commands.push_back({Op::Line,
+                              paint,
+                              {},
+                              Gfx::Rect::FromLTRB(x0, y0, x1, y1),
+                              0,
+                              Reach(Gfx::Rect::FromLTRB(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1),
+                                                        std::max(y0, y1)),
+                                    paint)});
     }
     void DrawRoundRect(const Gfx::Rect& rect, float radius, const Gfx::Paint& paint) {
-        m_commands.push_back({Op::RoundRect, paint, {}, rect, radius});
+        m_commands.push_back({Op::RoundRect, paint, {}, rect, radius, Reach(rect, paint)});
     }
     void SaveClipLastPath() { m_commands.push_back({Op::ClipLastPath, {}, {}, {}, 0}); }
     void SaveLayerAlpha(uint8_t alpha) { m_commands.push_back({Op::Layer, {}, {}, {}, float(alpha)}); }
     void Restore() { m_commands.push_back({Op::Restore, {}, {}, {}, 0}); }
     bool empty() const { return m_commands.empty(); }
 
-    void Replay(Gfx::Canvas& canvas) const {
+    // Replays every command, or with cull only the drawing that reaches into it (state changes always
+    // run), so bands of one sketch can be drawn side by side.
+    void Replay(Gfx::Canvas& canvas, const Gfx::Rect* cull = nullptr) const {
         const Gfx::Path* last = nullptr;
         for (const auto& c : m_commands) {
+            const bool skip = cull && !c.Extent.Intersects(*cull);
             switch (c.Kind) {
             case Op::Path:
                 last = &c.Shape;
-                canvas.DrawPath(c.Shape, c.Paint);
+                if (!skip) canvas.DrawPath(c.Shape, c.Paint);
                 break;
             case Op::SetPath:
                 last = &c.Shape;
                 break;
             case Op::LastPath:
+                if (skip) break;
                 if (last) canvas.DrawPath(*last, c.Paint);
                 break;
             case Op::Circle:
+                if (skip) break;
                 canvas.DrawCircle(c.Box.Left, c.Box.Top, c.Box.Right, c.Paint);
                 break;
             case Op::Line:
+                if (skip) break;
                 canvas.DrawLine(c.Box.Left, c.Box.Top, c.Box.Right, c.Box.Bottom, c.Paint);
                 break;
             case Op::RoundRect:
+                if (skip) break;
                 canvas.DrawRoundRect(c.Box, c.Value, c.Value, c.Paint);
                 break;
             case Op::ClipLastPath:
@@ -87,11 +109,20 @@ private:
         Gfx::Path Shape;
         Gfx::Rect Box;
         float Value;
+        // Where the command can draw: its shape's bounds, widened by half the stroke.
+        Gfx::Rect Extent;
     };
+    static Gfx::Rect Reach(const Gfx::Rect& r, const Gfx::Paint& paint) {
+        const float w = paint.Style == Gfx::PaintStyle::Fill ? 1 : paint.StrokeWidth / 2 + 2;
+        return Gfx::Rect::FromLTRB(r.Left - w, r.Top - w, r.Right + w, r.Bottom + w);
+    }
     void Push(Op kind, const Gfx::Paint& paint, Gfx::Path path) {
-        m_commands.push_back({kind, paint, std::move(path), {}, 0});
+        m_lastExtent = path.Bounds();
+        const auto extent = Reach(m_lastExtent, paint);
+        m_commands.push_back({kind, paint, std::move(path), {}, 0, extent});
     }
     std::vector<Command> m_commands;
+    Gfx::Rect m_lastExtent;
 };
 
 } // namespace Vantrel::Maps

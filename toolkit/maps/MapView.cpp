@@ -38,6 +38,8 @@ constexpr float SimplifyTolerance = 0.25f;
 constexpr float RasterMargin = 160;
 // Culling pads projected bounds by this much for outlines, casings and markers.
 constexpr float CullPad = 12;
+// Bands the layer raster is split into when the frame waits for it.
+constexpr int MaxRasterBands = 16;
 
 bool SameDouble(double a, double b) {
     return a == b || (a != a && b != b);
@@ -191,9 +193,16 @@ struct VectorLook {
     }
 };
 
-struct MapView::VectorRaster {
-    // The shown raster: its image covers the view plus the margin, for the centre it was drawn at.
+struct RasterBand {
+    // Offset of the band's top from the raster's top, in logical pixels.
+    float Top = 0;
     std::shared_ptr<Gfx::Image> Image;
+};
+using RasterBands = std::vector<RasterBand>;
+
+struct MapView::VectorRaster {
+    // The shown raster: its bands cover the view plus the margin, for the centre it was drawn at.
+    RasterBands Bands;
     VectorLook Look;
     WorldPixel Centre;
     // The centre of the last frame, to tell a pan that stopped.
@@ -201,7 +210,7 @@ struct MapView::VectorRaster {
     std::vector<PendingLabel> Labels;
     std::vector<std::string> Hatched;
     // A redraw running on the thread pool, with what it was made for.
-    std::optional<vt::Task<std::shared_ptr<Gfx::Image>>> Job;
+    std::optional<vt::Task<RasterBands>> Job;
     VectorLook JobLook;
     WorldPixel JobCentre;
     std::vector<PendingLabel> JobLabels;
@@ -894,13 +903,39 @@ void MapView::DrawVectorRaster(Gfx::Canvas& canvas, bool tilesOn) {
     const int pw = std::max(1, int(std::ceil(rasterRect.Width() * density)));
     const int ph = std::max(1, int(std::ceil(rasterRect.Height() * density)));
     const auto centre = WebMercator::Project(m_center, m_zoom);
-    const auto replay = [rasterRect, pw, ph, density](const MapSketch& sketch) {
-        auto surface = Gfx::Surface::MakeRaster(pw, ph, density);
+    // The raster is drawn in horizontal bands: side by side on the thread pool when the frame waits
+    // for it, one after another when it is drawn in the background. A band replays only the commands
+    // that reach into it; no text is drawn, so the bands take no glyph lock.
+    const int bandCount = std::clamp(ph / 64, 1, MaxRasterBands);
+    const int bandPixels = (ph + bandCount - 1) / bandCount;
+    const auto replayBand = [rasterRect, pw, density](const MapSketch& sketch, int top, int height) {
+        auto surface = Gfx::Surface::MakeRaster(pw, height, density);
         auto& c = surface->GetCanvas();
+        const float topLogical = float(top) / density;
         c.Scale(density, density);
-        c.Translate(-rasterRect.Left, -rasterRect.Top);
-        sketch.Replay(c);
-        return surface->Snapshot();
+        c.Translate(-rasterRect.Left, -(rasterRect.Top + topLogical));
+        const auto cull = Gfx::Rect::FromLTRB(rasterRect.Left, rasterRect.Top + topLogical, rasterRect.Right,
+                                              rasterRect.Top + float(top + height) / density);
+        sketch.Replay(c, &cull);
+        return RasterBand{topLogical, surface->Snapshot()};
+    };
+    const auto replay = [replayBand, bandPixels, ph](const std::shared_ptr<const MapSketch>& sketch,
+                                                     bool parallel) {
+        RasterBands bands;
+        if (!parallel) {
+            for (int top = 0; top < ph; top += bandPixels)
+                bands.push_back(replayBand(*sketch, top, std::min(bandPixels, ph - top)));
+            return bands;
+        }
+        std::vector<vt::Task<RasterBand>> tasks;
+        for (int top = 0; top < ph; top += bandPixels) {
+            const int height = std::min(bandPixels, ph - top);
+            tasks.push_back(
+                vt::Run([sketch, replayBand, top, height] { return replayBand(*sketch, top, height); }));
+        }
+        for (const auto& task : tasks)
+            bands.push_back(task.GetResult());
+        return bands;
     };
 
     // A finished redraw replaces the shown raster when it still fits what is shown.
@@ -908,7 +943,7 @@ void MapView::DrawVectorRaster(Gfx::Canvas& canvas, bool tilesOn) {
         auto job = std::move(*r.Job);
         r.Job.reset();
         if (job.IsCompletedSuccessfully() && r.JobLook.SameButFeatures(look)) {
-            r.Image = job.GetResult();
+            r.Bands = job.GetResult();
             r.Look = std::move(r.JobLook);
             r.Centre = r.JobCentre;
             r.Labels = std::move(r.JobLabels);
@@ -919,7 +954,7 @@ void MapView::DrawVectorRaster(Gfx::Canvas& canvas, bool tilesOn) {
         }
     }
 
-    const bool usable = r.Image && r.Look.SameButFeatures(look);
+    const bool usable = !r.Bands.empty() && r.Look.SameButFeatures(look);
     const float dx = usable ? float(r.Centre.X - centre.X) : 0;
     const float dy = usable ? float(r.Centre.Y - centre.Y) : 0;
     const bool moved = dx != 0 || dy != 0;
@@ -929,12 +964,12 @@ void MapView::DrawVectorRaster(Gfx::Canvas& canvas, bool tilesOn) {
     const bool covered = std::abs(dx) <= RasterMargin * 4 && std::abs(dy) <= RasterMargin * 4;
     if (!current && !(usable && moved && covered)) {
         // Anything but a pan redraws at once, so the frame shows exactly the current state.
-        MapSketch sketch;
+        auto sketch = std::make_shared<MapSketch>();
         std::vector<PendingLabel> labels;
         std::vector<std::string> hatched;
-        DrawLayers(sketch, MakeFrame(rasterRect), tilesOn, labels, hatched);
+        DrawLayers(*sketch, MakeFrame(rasterRect), tilesOn, labels, hatched);
         PruneShapes();
-        r.Image = replay(sketch);
+        r.Bands = replay(sketch, true);
         r.Look = std::move(look);
         r.Centre = centre;
         r.Labels = std::move(labels);
@@ -955,15 +990,16 @@ void MapView::DrawVectorRaster(Gfx::Canvas& canvas, bool tilesOn) {
         PruneShapes();
         r.JobLook = std::move(look);
         r.JobCentre = centre;
-        r.Job = vt::Run([sketch, replay] { return replay(*sketch); });
+        r.Job = vt::Run([sketch, replay] { return replay(sketch, false); });
     }
 
-    const float ox = r.Image ? float(r.Centre.X - centre.X) : 0;
-    const float oy = r.Image ? float(r.Centre.Y - centre.Y) : 0;
-    if (r.Image)
-        canvas.DrawImageRect(*r.Image, Gfx::Rect::FromXYWH(rasterRect.Left + ox, rasterRect.Top + oy,
-                                                           float(r.Image->Width()) / density,
-                                                           float(r.Image->Height()) / density));
+    const float ox = r.Bands.empty() ? 0 : float(r.Centre.X - centre.X);
+    const float oy = r.Bands.empty() ? 0 : float(r.Centre.Y - centre.Y);
+    for (const auto& band : r.Bands)
+        canvas.DrawImageRect(*band.Image,
+                             Gfx::Rect::FromXYWH(rasterRect.Left + ox, rasterRect.Top + band.Top + oy,
+                                                 float(band.Image->Width()) / density,
+                                                 float(band.Image->Height()) / density));
     m_hatched = r.Hatched;
     DrawHover(canvas, tilesOn);
     DrawLabels(canvas, ox, oy);
