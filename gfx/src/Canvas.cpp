@@ -4,8 +4,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <list>
 #include <numbers>
 #include <string>
@@ -255,6 +257,22 @@ struct Canvas::Impl {
         cairo_set_line_cap(cr, caps[int(paint.StrokeCap)]);
         cairo_set_line_join(cr, joins[int(paint.StrokeJoin)]);
         cairo_set_miter_limit(cr, paint.StrokeMiter);
+        if (paint.Dash && paint.Dash->size() >= 2) {
+            double dashes[16];
+            const auto count = std::min<std::size_t>(paint.Dash->size(), std::size(dashes));
+            bool visible = false;
+            for (std::size_t i = 0; i < count; ++i) {
+                dashes[i] = std::max(0.0f, (*paint.Dash)[i]);
+                visible = visible || dashes[i] > 0;
+            }
+            // An all-zero pattern would make Cairo refuse the context; it strokes solid instead.
+            if (visible)
+                cairo_set_dash(cr, dashes, int(count), 0);
+            else
+                cairo_set_dash(cr, nullptr, 0, 0);
+        } else {
+            cairo_set_dash(cr, nullptr, 0, 0);
+        }
     }
 
     void Cover(PaintStyle style, const Paint& paint) {
@@ -348,7 +366,8 @@ struct Canvas::Impl {
             AppendBytes(key, cairo_get_miter_limit(cr));
         }
         AppendBytes(key, shifted);
-        key.append(reinterpret_cast<const char*>(path->data), std::size_t(path->num_data) * sizeof(cairo_path_data_t));
+        key.append(reinterpret_cast<const char*>(path->data),
+                   std::size_t(path->num_data) * sizeof(cairo_path_data_t));
         cairo_surface_t* mask = BlurredMasks().Find(key);
         if (!mask) {
             mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);

@@ -6,6 +6,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -314,6 +316,37 @@ void Image::ReadPixels(std::span<std::uint8_t> dst, std::size_t dstRowBytes) con
     for (int y = 0; y < h; ++y)
         std::memcpy(dst.data() + std::size_t(y) * dstRowBytes, src + std::size_t(y) * std::size_t(stride),
                     std::size_t(w) * 4);
+}
+
+} // namespace Vantrel::Gfx
+
+namespace Vantrel::Gfx {
+
+std::shared_ptr<Image> Image::WithColorMatrix(const std::array<float, 20>& m) const {
+    const int w = Width();
+    const int h = Height();
+    const std::size_t rowBytes = std::size_t(w) * 4;
+    std::vector<std::uint8_t> pixels(rowBytes * std::size_t(h));
+    ReadPixels(pixels, rowBytes);
+    const auto channel = [](float v) { return std::clamp(v, 0.0f, 1.0f); };
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        const float a = pixels[i + 3] / 255.0f;
+        if (a <= 0 && m[18] <= 0 && m[19] <= 0) continue;
+        // Premultiplied BGRA in, straight colour through the matrix, premultiplied out.
+        const float inv = a > 0 ? 1.0f / a : 0.0f;
+        const float r = pixels[i + 2] / 255.0f * inv;
+        const float g = pixels[i + 1] / 255.0f * inv;
+        const float b = pixels[i] / 255.0f * inv;
+        const float nr = channel(m[0] * r + m[1] * g + m[2] * b + m[3] * a + m[4]);
+        const float ng = channel(m[5] * r + m[6] * g + m[7] * b + m[8] * a + m[9]);
+        const float nb = channel(m[10] * r + m[11] * g + m[12] * b + m[13] * a + m[14]);
+        const float na = channel(m[15] * r + m[16] * g + m[17] * b + m[18] * a + m[19]);
+        pixels[i + 3] = std::uint8_t(std::lround(na * 255));
+        pixels[i + 2] = std::uint8_t(std::lround(nr * na * 255));
+        pixels[i + 1] = std::uint8_t(std::lround(ng * na * 255));
+        pixels[i] = std::uint8_t(std::lround(nb * na * 255));
+    }
+    return FromPixels(w, h, pixels, rowBytes);
 }
 
 } // namespace Vantrel::Gfx

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include <cmath>
 
 using namespace Vantrel::Gfx;
@@ -269,3 +272,29 @@ TEST(SurfaceTest, SizeDensityAndErrors) {
 }
 
 } // namespace
+
+TEST(CanvasDashTest, DashedStrokeLeavesGapsAndShortPatternsStaySolid) {
+    struct Case {
+        std::vector<float> Dash;
+        bool HasGaps;
+    };
+    const Case cases[] = {{{4, 4}, true}, {{4}, false}, {{0, 0}, false}, {}};
+    for (const auto& c : cases) {
+        auto surface = Surface::MakeRaster(40, 8);
+        auto& canvas = surface->GetCanvas();
+        canvas.Clear(Colors::White);
+        auto paint = Paint::MakeStroke(Colors::Black, 2, false);
+        if (!c.Dash.empty()) paint.Dash = std::make_shared<const std::vector<float>>(c.Dash);
+        canvas.DrawLine(0, 4, 40, 4, paint);
+        int dark = 0;
+        for (int x = 0; x < 40; ++x)
+            dark += surface->PixelAt(x, 4).Red() < 128 ? 1 : 0;
+        if (c.HasGaps) {
+            EXPECT_EQ(20, dark);
+            EXPECT_LT(surface->PixelAt(1, 4).Red(), 128);
+            EXPECT_GT(surface->PixelAt(5, 4).Red(), 128);
+        } else {
+            EXPECT_EQ(40, dark) << c.Dash.size();
+        }
+    }
+}

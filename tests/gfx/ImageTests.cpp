@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace Vantrel::Gfx;
 
 namespace {
@@ -134,3 +136,31 @@ TEST(ImageTest, FromPixelsChecksItsArguments) {
 }
 
 } // namespace
+
+TEST(ImageTest, ColorMatrixMapsStraightColoursAndKeepsTransparency) {
+    // Opaque red, half-transparent green, transparent.
+    const std::uint8_t bgra[12] = {0, 0, 255, 255, 0, 128, 0, 128, 0, 0, 0, 0};
+    auto image = Image::FromPixels(3, 1, bgra, 12);
+    // Grayscale by equal weights, then halve brightness; alpha kept.
+    std::array<float, 20> gray{};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            gray[size_t(row * 5 + col)] = 0.5f / 3;
+    gray[18] = 1;
+    auto filtered = image->WithColorMatrix(gray);
+    const auto red = filtered->PixelAt(0, 0);
+    EXPECT_EQ(255, red.Alpha());
+    EXPECT_NEAR(42, red.Red(), 2);
+    EXPECT_EQ(red.Red(), red.Green());
+    const auto green = filtered->PixelAt(1, 0);
+    EXPECT_NEAR(128, green.Alpha(), 1);
+    EXPECT_NEAR(42, green.Green(), 3);
+    EXPECT_EQ(0, filtered->PixelAt(2, 0).Alpha());
+    // A translation lifts every channel.
+    std::array<float, 20> lift{};
+    lift[0] = lift[6] = lift[12] = lift[18] = 1;
+    lift[4] = lift[9] = lift[14] = 0.5f;
+    const auto lifted = image->WithColorMatrix(lift)->PixelAt(0, 0);
+    EXPECT_EQ(255, lifted.Red());
+    EXPECT_NEAR(128, lifted.Green(), 1);
+}

@@ -5,6 +5,7 @@
 
 #include <Vantrel/Gfx/Color.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -39,6 +40,10 @@ public:
     Color PixelAt(int x, int y) const;
     // Copies the pixels (premultiplied BGRA) into dst, rowBytes apart.
     void ReadPixels(std::span<std::uint8_t> dst, std::size_t dstRowBytes) const;
+    // A copy with a 4 × 5 row-major colour matrix applied to every pixel: each output channel (red,
+    // green, blue, alpha, in 0 … 1 and not premultiplied) is the row's dot product with (r, g, b, a)
+    // plus the row's fifth entry, clamped to 0 … 1.
+    std::shared_ptr<Image> WithColorMatrix(const std::array<float, 20>& matrix) const;
     // A PNG file of the image (lossless, 8-bit RGBA).
     std::vector<std::uint8_t> EncodePng() const;
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace Vantrel::Gfx {
 
@@ -58,6 +59,9 @@ struct Paint {
     // Sigma of a normal Gaussian blur of the drawn coverage (a blur mask filter); 0 = none. In local
     // units: it follows the canvas scale.
     float BlurSigma = 0;
+    // Dash pattern of strokes in local units (on, off, …), starting at phase 0; fewer than two entries,
+    // or none, strokes solid. Shared, so copying a paint does not copy the pattern.
+    std::shared_ptr<const std::vector<float>> Dash;
     Gfx::BlendMode BlendMode = Gfx::BlendMode::SrcOver;
 
     Paint() = default;

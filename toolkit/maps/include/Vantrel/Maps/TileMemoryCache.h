@@ -30,6 +30,8 @@ public:
     // Replaces what the coordinate held and evicts the least recent entries past the capacity.
     void Add(const TileCoord& coord, std::shared_ptr<Gfx::Image> image);
     void Clear();
+    // Grows the capacity to at least this many images; never shrinks it.
+    void EnsureCapacity(int32_t capacity) { m_capacity = capacity > m_capacity ? capacity : m_capacity; }
 
 private:
     struct Entry {
