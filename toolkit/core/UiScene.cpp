@@ -228,8 +228,16 @@ void UiScene::Render(Gfx::Canvas& canvas, float dt) {
     for (const auto& overlay : Snapshot(m_popups))
         overlay.Element->Layout();
 
-    canvas.Clear(m_clearColor.value_or(theme.Colors.AppBackground));
-    if (m_root) m_root->Draw(canvas);
+    m_clearedTo = m_clearColor.value_or(theme.Colors.AppBackground);
+    canvas.Clear(m_clearedTo);
+    if (m_root) {
+        m_freshClearFor = m_root.get();
+        struct Reset {
+            const UiElement*& Slot;
+            ~Reset() { Slot = nullptr; }
+        } reset{m_freshClearFor};
+        m_root->Draw(canvas);
+    }
     for (const auto& overlay : Snapshot(m_dialogs))
         DrawEntrance(canvas, *overlay.Element, overlay.Progress, true);
     for (const auto& overlay : Snapshot(m_popups))

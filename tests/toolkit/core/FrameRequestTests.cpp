@@ -3,6 +3,7 @@
 #include <Vantrel/Animation.h>
 #include <Vantrel/FrameDispatcher.h>
 #include <Vantrel/Gfx/Surface.h>
+#include <Vantrel/Panel.h>
 #include <Vantrel/TextBox.h>
 #include <Vantrel/UiScene.h>
 
@@ -139,4 +140,51 @@ TEST_F(FrameRequestFixture, QueuedDispatcherWorkIsARequestForAFrame) {
     dispatcher->Post([] {});
     EXPECT_EQ(scene->TakeFrameRequest(), std::optional<float>(0.0f));
     EXPECT_EQ(Frame(), std::nullopt);
+}
+
+namespace {
+
+// Records whether the scene told it that it draws straight over the frame's clear.
+class ClearWitness final : public Probe {
+public:
+    using Probe::Probe;
+    std::optional<bool> FreshClear;
+    Gfx::Color Asked = 0xFF102030;
+    void OnDraw(Gfx::Canvas& canvas) override {
+        FreshClear = UiScene::Rendering()->IsFreshClear(*this, Asked);
+        Probe::OnDraw(canvas);
+    }
+};
+
+} // namespace
+
+TEST_F(FrameRequestFixture, OnlyTheRootRightAfterTheClearSeesAFreshClearOfItsColour) {
+    auto witness = std::make_shared<ClearWitness>("root", Gfx::Rect{0, 0, 200, 200});
+    auto child = std::make_shared<ClearWitness>("child", Gfx::Rect{10, 10, 50, 50});
+    witness->Add(child);
+    scene->SetRoot(witness);
+    scene->SetClearColor(Gfx::Color(0xFF102030));
+    Frame();
+    EXPECT_EQ(witness->FreshClear, std::optional<bool>(true));
+    EXPECT_EQ(child->FreshClear, std::optional<bool>(false));
+    witness->Asked = 0xFF102031;
+    Frame();
+    EXPECT_EQ(witness->FreshClear, std::optional<bool>(false));
+}
+
+TEST_F(FrameRequestFixture, ARootPanelOfTheClearColourStillShowsItsColour) {
+    for (const Gfx::Color background : {Gfx::Color(0xFF102030), Gfx::Color(0xFF804020)}) {
+        auto panel = std::make_shared<Panel>();
+        panel->SetBounds({0, 0, 200, 200});
+        panel->SetBackground(background);
+        scene->SetRoot(panel);
+        scene->SetClearColor(Gfx::Color(0xFF102030));
+        Frame();
+        const auto pixels = surface->Pixels();
+        const uint32_t pixel = uint32_t(pixels[100 * surface->RowBytes() + 400]) |
+                               uint32_t(pixels[100 * surface->RowBytes() + 401]) << 8 |
+                               uint32_t(pixels[100 * surface->RowBytes() + 402]) << 16 |
+                               uint32_t(pixels[100 * surface->RowBytes() + 403]) << 24;
+        EXPECT_EQ(pixel, background.Argb) << std::hex << pixel;
+    }
 }

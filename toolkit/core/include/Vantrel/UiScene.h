@@ -149,6 +149,11 @@ public:
     // The scene whose Render runs on this thread, else null: an animation that has not settled asks
     // it for the next frame.
     static UiScene* Rendering();
+    // True while the root draws straight over the frame's clear and color is what it was cleared to:
+    // the root's own opaque background would paint the surface a second time with the same colour.
+    bool IsFreshClear(const UiElement& element, Gfx::Color color) const {
+        return m_freshClearFor == &element && color == m_clearedTo;
+    }
 
     // Open popups from the top-most down, then dialogs from the top-most down, then the root.
     std::vector<std::shared_ptr<UiElement>> Roots() const;
@@ -209,6 +214,9 @@ private:
     uint64_t m_frameNumber = 0;
     // Seconds until the frame asked for soonest since the host last took the request; unset: none.
     std::optional<float> m_frameRequest;
+    // The root while it draws right after the clear, and the colour of that clear.
+    const UiElement* m_freshClearFor = nullptr;
+    Gfx::Color m_clearedTo;
     // Reused by the attachment walk so that a frame does not allocate for it.
     struct AttachStep {
         UiElement* Element;
