@@ -53,7 +53,9 @@ public:
             SystemTimerEntry* key = entry.get();
             auto it = m_queue.emplace(dueAt, Scheduled{std::move(entry), generation, period});
             m_positions.emplace(key, it);
-            wake = it == m_queue.begin();
+            // The thread is woken only when it would otherwise sleep past the new due time; one that
+            // wakes early for a timer since removed just looks again.
+            wake = dueAt < m_wakeAt;
         }
         if (wake) m_changed.notify_one();
     }
@@ -81,14 +83,17 @@ private:
         std::unique_lock lock(m_mutex);
         for (;;) {
             if (m_queue.empty()) {
+                m_wakeAt = SteadyClock::time_point::max();
                 m_changed.wait(lock);
                 continue;
             }
             auto first = m_queue.begin();
             if (first->first > SteadyClock::now()) {
-                m_changed.wait_until(lock, first->first);
+                m_wakeAt = first->first;
+                m_changed.wait_until(lock, m_wakeAt);
                 continue;
             }
+            m_wakeAt = SteadyClock::time_point::min();
             auto dueAt = first->first;
             auto item = std::move(first->second);
             m_positions.erase(item.entry.get());
@@ -139,6 +144,9 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     Queue m_queue;
+    // When the thread will look at the queue next: max while it waits for any timer, min while it is
+    // firing (it looks again before it sleeps).
+    SteadyClock::time_point m_wakeAt = SteadyClock::time_point::max();
     std::unordered_map<const SystemTimerEntry*, Queue::iterator> m_positions;
     std::thread m_thread;
 };

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -171,6 +173,9 @@ TEST(SystemTimerTest, DisposedAndStoppedTimersLeaveTheQueue) {
 
 TEST(SystemTimerTest, ATimerStillFiresAfterOthersLeftTheQueue) {
     const auto& system = vt::TimeProvider::System();
+    // The timer thread sleeps toward the far one first; the near ones must still wake it.
+    Timer far([] {}, Seconds(100), TimeSpan::InfiniteTimeSpan(), system);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
     vt::ManualResetEvent fired;
     Timer kept([&fired] { fired.Set(); }, TimeSpan::FromMilliseconds(30), TimeSpan::InfiniteTimeSpan(),
                system);
