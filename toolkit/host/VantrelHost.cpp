@@ -454,15 +454,15 @@ private:
 };
 
 // Sleeps until the wake time, an input or window event, or work posted to the frame dispatcher (which
-// wakes the loop from its thread); never when work is already waiting.
-void WaitForWork(HostState& state, double wakeAt) {
-    const double timeout = wakeAt - glfwGetTime();
+// wakes the loop from its thread); with work already waiting, only until the next allowed frame.
+void WaitForWork(HostState& state, const FrameClock& clock, double wakeAt) {
+    const double now = glfwGetTime();
     const auto& dispatcher = state.Scene->Dispatcher();
-    if (timeout <= 0 || (dispatcher && !dispatcher->Park())) {
+    if (dispatcher && wakeAt > now && !dispatcher->Park()) wakeAt = clock.NextAllowed();
+    const double timeout = wakeAt - now;
+    if (timeout <= 0)
         glfwPollEvents();
-        return;
-    }
-    if (std::isinf(timeout))
+    else if (std::isinf(timeout))
         glfwWaitEvents();
     else
         glfwWaitEventsTimeout(timeout);
@@ -597,7 +597,9 @@ void VantrelHost::Run(std::shared_ptr<UiScene> scene, std::shared_ptr<const Vant
 
     FrameClock clock(glfwGetTime());
     while (!glfwWindowShouldClose(state.Window)) {
-        WaitForWork(state, clock.Earliest(state.FrameWanted || !state.Shown, state.FrameDue));
+        const bool queued = dispatcher && dispatcher->PendingCount() > 0;
+        WaitForWork(state, clock,
+                    clock.Earliest(state.FrameWanted || !state.Shown || queued, state.FrameDue));
         if (state.InputFault) std::rethrow_exception(std::exchange(state.InputFault, nullptr));
         const double now = glfwGetTime();
         const bool pending = dispatcher && dispatcher->PendingCount() > 0;
