@@ -81,7 +81,7 @@ int ZiverurEntry::RunWindow(const ZiverurAppManifest& manifest, const ZiverurApp
     };
     try {
         // Fontconfig reads its caches and the interface's faces are matched on another thread while
-        // the scene is composed; the first frame finds them ready.
+        // this one opens the window and composes the scene; the first frame finds them ready.
         std::jthread fonts([] {
             try {
                 const TypographyTokens faces;
@@ -92,12 +92,20 @@ int ZiverurEntry::RunWindow(const ZiverurAppManifest& manifest, const ZiverurApp
         });
         auto hostOptions = ZiverurAppComposition::HostOptions(
             manifest, std::function<std::shared_ptr<ZiverurStartup>()>([slot] { return *slot; }));
+        // The window (hidden until its first frame) is made before the scene, beside the font work.
+        // When it cannot be made here, Run tries again and reports why after the start-up's own
+        // refusals, as it always has.
+        std::unique_ptr<VantrelHost::PreparedWindow> window;
+        try {
+            window = VantrelHost::PrepareWindow(hostOptions);
+        } catch (const vt::InvalidOperationException&) {
+        }
         auto scene = HostThread::Run<std::shared_ptr<UiScene>>(
             [&manifest, &options, connect, slot]() -> vt::Task<std::shared_ptr<UiScene>> {
                 return StartAsync(&manifest, options, connect, slot);
             });
         fonts.join();
-        VantrelHost::Run(scene, hostOptions);
+        VantrelHost::Run(scene, hostOptions, std::move(window));
     } catch (...) {
         const auto failure = std::current_exception();
         try {

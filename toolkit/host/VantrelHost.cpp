@@ -540,17 +540,15 @@ void VantrelHost::EnsureDispatcherOwnedByThisThread(const std::shared_ptr<UiScen
         throw vt::InvalidOperationException(std::string(ForeignOwnerMessage));
 }
 
-void VantrelHost::Run(std::shared_ptr<UiScene> scene, std::shared_ptr<const VantrelHostOptions> options) {
-    EnsureDispatcherOwnedByThisThread(scene);
-    HostState state;
-    state.Scene = std::move(scene);
-    state.Options = options ? *options : VantrelHostOptions{};
+namespace {
 
+// Starts the window system and creates the hidden window with its GL context. The window system is
+// left running on failure; the caller ends it.
+GLFWwindow* OpenWindow(const VantrelHostOptions& options) {
     glfwSetErrorCallback(RememberGlfwError);
     if (glfwInit() != GLFW_TRUE)
         throw vt::InvalidOperationException("The window system could not be started (" + LastGlfwError() +
                                             "); a graphical display is needed to open the window.");
-    GlfwSession session;
     glfwDefaultWindowHints();
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
@@ -562,11 +560,46 @@ void VantrelHost::Run(std::shared_ptr<UiScene> scene, std::shared_ptr<const Vant
     glfwWindowHint(GLFW_GREEN_BITS, 8);
     glfwWindowHint(GLFW_BLUE_BITS, 8);
     glfwWindowHint(GLFW_ALPHA_BITS, 8);
-    const int width = std::max(1, state.Options.Width), height = std::max(1, state.Options.Height);
-    state.Window = glfwCreateWindow(width, height, state.Options.Title.c_str(), nullptr, nullptr);
-    if (state.Window == nullptr)
+    const int width = std::max(1, options.Width), height = std::max(1, options.Height);
+    GLFWwindow* window = glfwCreateWindow(width, height, options.Title.c_str(), nullptr, nullptr);
+    if (window == nullptr)
         throw vt::InvalidOperationException("The window could not be created (" + LastGlfwError() +
                                             "); an OpenGL 3.3 core context is needed.");
+    return window;
+}
+
+} // namespace
+
+VantrelHost::PreparedWindow::~PreparedWindow() {
+    if (m_window == nullptr) return;
+    glfwDestroyWindow(static_cast<GLFWwindow*>(m_window));
+    glfwTerminate();
+}
+
+std::unique_ptr<VantrelHost::PreparedWindow>
+VantrelHost::PrepareWindow(std::shared_ptr<const VantrelHostOptions> options) {
+    std::unique_ptr<PreparedWindow> prepared(new PreparedWindow());
+    try {
+        prepared->m_window = OpenWindow(options ? *options : VantrelHostOptions{});
+    } catch (...) {
+        glfwTerminate();
+        throw;
+    }
+    return prepared;
+}
+
+void VantrelHost::Run(std::shared_ptr<UiScene> scene, std::shared_ptr<const VantrelHostOptions> options,
+                      std::unique_ptr<PreparedWindow> window) {
+    EnsureDispatcherOwnedByThisThread(scene);
+    HostState state;
+    state.Scene = std::move(scene);
+    state.Options = options ? *options : VantrelHostOptions{};
+
+    GlfwSession session;
+    if (window && window->m_window != nullptr)
+        state.Window = static_cast<GLFWwindow*>(std::exchange(window->m_window, nullptr));
+    else
+        state.Window = OpenWindow(state.Options);
     session.Window = state.Window;
     glfwSetWindowUserPointer(state.Window, &state);
     glfwMakeContextCurrent(state.Window);
