@@ -158,6 +158,11 @@ TEST_F(FileDialogFixture, ThePrintedPathIsTheAnswerAndEveryFailureIsNothing) {
 
 #if defined(VANTREL_HAS_WINDOW_HOST)
 
+bool HasDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && *display != '\0';
+}
+
 class KeyRecorder : public Testing::Probe {
 public:
     KeyRecorder() { SetIsFocusable(true); }
@@ -166,9 +171,7 @@ public:
 };
 
 TEST(VantrelHostWindowTest, OpensDrawsResizesTakesAKeyAndCloses) {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0')
-        GTEST_SKIP() << "No display is set, so no window can be opened.";
+    if (!HasDisplay()) GTEST_SKIP() << "No display is set, so no window can be opened.";
 #if defined(__SANITIZE_ADDRESS__)
     // The GL driver keeps allocations that it never frees before it is unloaded with the window
     // system; they are not ours to report.
@@ -235,9 +238,7 @@ TEST(VantrelHostWindowTest, OpensDrawsResizesTakesAKeyAndCloses) {
 }
 
 TEST(VantrelHostWindowTest, APreparedWindowIsTheOneRunShowsAndADroppedOneCloses) {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0')
-        GTEST_SKIP() << "No display is set, so no window can be opened.";
+    if (!HasDisplay()) GTEST_SKIP() << "No display is set, so no window can be opened.";
 #if defined(__SANITIZE_ADDRESS__)
     __lsan::ScopedDisabler driverAllocations;
 #endif
