@@ -17,7 +17,7 @@ namespace bench {
 
 inline void RenderFrame(Vantrel::UiScene& scene, Vantrel::Gfx::Surface& surface, float density) {
     auto& canvas = surface.GetCanvas();
-    canvas.Clear(scene.Theme().Colors.AppBackground);
+    // As the window host does: the scene clears the surface itself.
     const int saved = canvas.Save();
     canvas.Scale(density, density);
     scene.Render(canvas, 1.0f / 60);

@@ -4,6 +4,7 @@
 
 #include "LoopbackServer.h"
 
+#include "vt/clock.h"
 #include "vt/http.h"
 
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,5 +57,74 @@ void HttpClientThroughTwoDelegatingHandlers(benchmark::State& state) {
     }
 }
 BENCHMARK(HttpClientThroughTwoDelegatingHandlers)->UseRealTime();
+
+constexpr int AtOnce = 100;
+
+// A hundred requests in flight at once over curl's own multi interface: the ceiling for the client's
+// engine, which drives the same kind of handle.
+void BareCurlMultiHundredAtOnce(benchmark::State& state) {
+    std::string url = Url();
+    CURLM* multi = curl_multi_init();
+    std::vector<CURL*> easies(AtOnce);
+    std::vector<std::string> bodies(AtOnce);
+    for (int i = 0; i < AtOnce; ++i) {
+        easies[i] = curl_easy_init();
+        curl_easy_setopt(easies[i], CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easies[i], CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easies[i], CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+        curl_easy_setopt(easies[i], CURLOPT_WRITEFUNCTION, &bench::AppendToString);
+        curl_easy_setopt(easies[i], CURLOPT_WRITEDATA, &bodies[i]);
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < AtOnce; ++i) {
+            bodies[i].clear();
+            curl_multi_add_handle(multi, easies[i]);
+        }
+        int running = AtOnce;
+        while (running > 0) {
+            curl_multi_perform(multi, &running);
+            if (running > 0) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+        for (int i = 0; i < AtOnce; ++i) {
+            curl_multi_remove_handle(multi, easies[i]);
+            if (bodies[i] != "hello") state.SkipWithError("request failed");
+        }
+    }
+    for (CURL* easy : easies)
+        curl_easy_cleanup(easy);
+    curl_multi_cleanup(multi);
+    state.SetItemsProcessed(state.iterations() * AtOnce);
+}
+BENCHMARK(BareCurlMultiHundredAtOnce)->UseRealTime();
+
+// A hundred requests in flight through the client; timer_queue is how many system timers wait to fall
+// due once the requests are done (each request's time-out must leave with it).
+void HttpClientHundredAtOnce(benchmark::State& state) {
+    std::string url = Url();
+    vt::http::HttpClient client;
+    for (auto _ : state) {
+        std::vector<vt::Task<std::string>> sent;
+        sent.reserve(AtOnce);
+        for (int i = 0; i < AtOnce; ++i)
+            sent.push_back(client.GetStringAsync(url));
+        for (auto& task : sent)
+            if (task.GetResult() != "hello") state.SkipWithError("request failed");
+    }
+    state.SetItemsProcessed(state.iterations() * AtOnce);
+    state.counters["timer_queue"] = double(vt::detail::ScheduledSystemTimerCount());
+}
+BENCHMARK(HttpClientHundredAtOnce)->UseRealTime();
+
+// Ten thousand requests one after another, then the size of the system timer queue.
+void TimerQueueAfterTenThousandRequests(benchmark::State& state) {
+    std::string url = Url();
+    vt::http::HttpClient client;
+    for (auto _ : state) {
+        for (int i = 0; i < 10000; ++i)
+            if (client.GetStringAsync(url).GetResult() != "hello") state.SkipWithError("request failed");
+    }
+    state.counters["timer_queue"] = double(vt::detail::ScheduledSystemTimerCount());
+}
+BENCHMARK(TimerQueueAfterTenThousandRequests)->UseRealTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -113,6 +113,9 @@ void Form::Layout() {
     // A form that has no area yet (a page built before it is shown) has not been laid out: its
     // layout cannot have settled.
     if (!m_revealBegun && !Positive(Bounds())) return;
+    // Until the reveal begins, each frame compares the layout with the last; the frame loop sleeps
+    // when nothing asks, so the form asks for the frames that tell it the layout has settled.
+    if (!m_revealBegun) RequestFrame();
     if (!m_revealBegun) {
         const int32_t signature = Signature(*m_content);
         if (signature == m_previousSignature) {

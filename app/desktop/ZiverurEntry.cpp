@@ -7,6 +7,7 @@
 #include "Vantrel/Desktop/ZiverurAppComposition.h"
 #include "Vantrel/Desktop/ZiverurStartup.h"
 #include "Vantrel/HostThread.h"
+#include "Vantrel/Theme.h"
 #include "Vantrel/ToolkitControlTable.h"
 #include "Vantrel/UiScene.h"
 #include "Vantrel/VantrelHost.h"
@@ -18,6 +19,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace Vantrel::Desktop {
@@ -78,13 +80,32 @@ int ZiverurEntry::RunWindow(const ZiverurAppManifest& manifest, const ZiverurApp
         if (*slot && (*slot)->App() && !(*slot)->App()->IsDisposed()) (*slot)->App()->Dispose();
     };
     try {
+        // Fontconfig reads its caches and the interface's faces are matched on another thread while
+        // this one opens the window and composes the scene; the first frame finds them ready.
+        std::jthread fonts([] {
+            try {
+                const TypographyTokens faces;
+                (void)faces;
+            } catch (...) {
+                // The frame thread matches them itself and reports what fails there.
+            }
+        });
         auto hostOptions = ZiverurAppComposition::HostOptions(
             manifest, std::function<std::shared_ptr<ZiverurStartup>()>([slot] { return *slot; }));
+        // The window (hidden until its first frame) is made before the scene, beside the font work.
+        // When it cannot be made here, Run tries again and reports why after the start-up's own
+        // refusals, as it always has.
+        std::unique_ptr<VantrelHost::PreparedWindow> window;
+        try {
+            window = VantrelHost::PrepareWindow(hostOptions);
+        } catch (const vt::InvalidOperationException&) {
+        }
         auto scene = HostThread::Run<std::shared_ptr<UiScene>>(
             [&manifest, &options, connect, slot]() -> vt::Task<std::shared_ptr<UiScene>> {
                 return StartAsync(&manifest, options, connect, slot);
             });
-        VantrelHost::Run(scene, hostOptions);
+        fonts.join();
+        VantrelHost::Run(scene, hostOptions, std::move(window));
     } catch (...) {
         const auto failure = std::current_exception();
         try {

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 namespace vt {
 
@@ -47,10 +48,28 @@ public:
         bool wake;
         {
             std::scoped_lock lock(m_mutex);
+            // One place in the queue per timer: a change replaces the time it was due at.
+            RemoveLocked(entry.get());
+            SystemTimerEntry* key = entry.get();
             auto it = m_queue.emplace(dueAt, Scheduled{std::move(entry), generation, period});
-            wake = it == m_queue.begin();
+            m_positions.emplace(key, it);
+            // The thread is woken only when it would otherwise sleep past the new due time; one that
+            // wakes early for a timer since removed just looks again.
+            wake = dueAt < m_wakeAt;
         }
         if (wake) m_changed.notify_one();
+    }
+
+    // Takes the timer out of the queue (it was disposed or stopped), so the queue holds only timers
+    // that can still fire and does not grow with timers made and dropped before they fall due.
+    void Unschedule(const SystemTimerEntry* entry) {
+        std::scoped_lock lock(m_mutex);
+        RemoveLocked(entry);
+    }
+
+    size_t Count() {
+        std::scoped_lock lock(m_mutex);
+        return m_queue.size();
     }
 
 private:
@@ -64,16 +83,20 @@ private:
         std::unique_lock lock(m_mutex);
         for (;;) {
             if (m_queue.empty()) {
+                m_wakeAt = SteadyClock::time_point::max();
                 m_changed.wait(lock);
                 continue;
             }
             auto first = m_queue.begin();
             if (first->first > SteadyClock::now()) {
-                m_changed.wait_until(lock, first->first);
+                m_wakeAt = first->first;
+                m_changed.wait_until(lock, m_wakeAt);
                 continue;
             }
+            m_wakeAt = SteadyClock::time_point::min();
             auto dueAt = first->first;
             auto item = std::move(first->second);
+            m_positions.erase(item.entry.get());
             m_queue.erase(first);
             lock.unlock();
             Fire(item, dueAt);
@@ -109,9 +132,22 @@ private:
         });
     }
 
+    void RemoveLocked(const SystemTimerEntry* entry) {
+        auto found = m_positions.find(entry);
+        if (found == m_positions.end()) return;
+        m_queue.erase(found->second);
+        m_positions.erase(found);
+    }
+
+    using Queue = std::multimap<SteadyClock::time_point, Scheduled>;
+
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::multimap<SteadyClock::time_point, Scheduled> m_queue;
+    Queue m_queue;
+    // When the thread will look at the queue next: max while it waits for any timer, min while it is
+    // firing (it looks again before it sleeps).
+    SteadyClock::time_point m_wakeAt = SteadyClock::time_point::max();
+    std::unordered_map<const SystemTimerEntry*, Queue::iterator> m_positions;
     std::thread m_thread;
 };
 
@@ -139,13 +175,17 @@ public:
             if (m_entry->disposed) return false;
             generation = ++m_entry->generation;
         }
-        if (IsInfinite(dueTime)) return true;
+        if (IsInfinite(dueTime)) {
+            TheTimerThread().Unschedule(m_entry.get());
+            return true;
+        }
         auto repeat = IsInfinite(period) ? SteadyClock::duration::zero() : ToDuration(period);
         TheTimerThread().Schedule(m_entry, generation, SteadyClock::now() + ToDuration(dueTime), repeat);
         return true;
     }
 
     void Dispose() override {
+        TheTimerThread().Unschedule(m_entry.get());
         std::unique_lock lock(m_entry->mutex);
         m_entry->disposed = true;
         ++m_entry->generation;
@@ -171,6 +211,10 @@ void ValidateTimerTime(TimeSpan value, const char* paramName) {
             paramName, "Number must be either non-negative and less than or equal to Int32.MaxValue or -1.");
     if (value.Ticks() / TimeSpan::TicksPerMillisecond > MaxTimerMilliseconds)
         throw ArgumentOutOfRangeException(paramName, "Time-out interval must be less than 2^32-2.");
+}
+
+size_t ScheduledSystemTimerCount() {
+    return TheTimerThread().Count();
 }
 
 } // namespace detail

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace vt::http {
 
@@ -31,10 +32,52 @@ std::string_view TrimLine(std::string_view text) {
     return text;
 }
 
+// Finished transfers give their curl handles back for the next ones: making and configuring a
+// handle costs more than resetting one. A bounded number is kept; the rest are cleaned up.
+class EasyHandles {
+public:
+    static EasyHandles& Shared() {
+        // Never destroyed: transfers may end while static objects are torn down at exit.
+        static EasyHandles* handles = new EasyHandles();
+        return *handles;
+    }
+
+    // A handle with curl's defaults, or null when curl could not make one.
+    CURL* Take() {
+        CURL* easy = nullptr;
+        {
+            std::scoped_lock lock(m_mutex);
+            if (!m_free.empty()) {
+                easy = m_free.back();
+                m_free.pop_back();
+            }
+        }
+        if (!easy) return curl_easy_init();
+        curl_easy_reset(easy);
+        return easy;
+    }
+
+    void Give(CURL* easy) {
+        {
+            std::scoped_lock lock(m_mutex);
+            if (m_free.size() < MaxKept) {
+                m_free.push_back(easy);
+                return;
+            }
+        }
+        curl_easy_cleanup(easy);
+    }
+
+private:
+    static constexpr size_t MaxKept = 64;
+    std::mutex m_mutex;
+    std::vector<CURL*> m_free;
+};
+
 // One request on its way, across the redirects it follows. Owned by the engine while it is active.
 struct Transfer {
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
+        if (easy) EasyHandles::Shared().Give(easy);
         if (headerList) curl_slist_free_all(headerList);
     }
 
@@ -106,11 +149,14 @@ public:
 
     // Runs the command on the engine thread, soon.
     void Post(std::function<void()> command) {
+        bool parked;
         {
             std::scoped_lock lock(m_mutex);
             m_commands.push_back(std::move(command));
+            parked = m_parked;
         }
-        curl_multi_wakeup(m_multi);
+        // A busy engine takes the command on its next pass without being woken.
+        if (parked) curl_multi_wakeup(m_multi);
     }
 
     void Start(const std::shared_ptr<Transfer>& transfer) {
@@ -152,7 +198,14 @@ private:
             for (auto& work : m_deferred)
                 vt::ThreadPool::QueueUserWorkItem(std::move(work));
             m_deferred.clear();
+            {
+                std::scoped_lock lock(m_mutex);
+                if (!m_commands.empty() || m_stopping) continue;
+                m_parked = true;
+            }
             curl_multi_poll(m_multi, nullptr, 0, 1000, nullptr);
+            std::scoped_lock lock(m_mutex);
+            m_parked = false;
         }
     }
 
@@ -302,7 +355,7 @@ private:
         if (transfer.easy)
             curl_easy_reset(transfer.easy);
         else
-            transfer.easy = curl_easy_init();
+            transfer.easy = EasyHandles::Shared().Take();
         if (transfer.headerList) {
             curl_slist_free_all(transfer.headerList);
             transfer.headerList = nullptr;
@@ -505,6 +558,8 @@ private:
     std::mutex m_mutex;
     std::vector<std::function<void()>> m_commands;
     bool m_stopping = false;
+    // The engine thread waits in curl_multi_poll (or is about to): only then does a post wake it.
+    bool m_parked = false;
     std::unordered_map<CURL*, std::shared_ptr<Transfer>> m_active;
     std::vector<std::function<void()>> m_deferred;
 

@@ -290,6 +290,8 @@ void FormReveal::Update(float seconds) {
         m_t = Duration();
         m_running = false;
     }
+    // The frame loop sleeps when nothing asks; a playing reveal asks for its next frame.
+    if (m_running) RequestFrame();
 }
 
 float FormReveal::WindowDone() const {

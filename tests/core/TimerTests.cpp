@@ -1,5 +1,7 @@
 #include "FakeTimeProvider.h"
 
+#include "vt/cancellation.h"
+#include "vt/clock.h"
 #include "vt/thread_pool.h"
 #include "vt/timer.h"
 #include "vt/timezone.h"
@@ -7,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -138,6 +142,47 @@ TEST(StopwatchTest, AccumulatesOnlyWhileRunning) {
     watch.Restart();
     EXPECT_TRUE(watch.IsRunning());
     EXPECT_EQ(vt::Stopwatch::GetElapsedTime(0, vt::Stopwatch::Frequency), Seconds(1));
+}
+
+} // namespace
+
+namespace {
+
+// Timers made and dropped long before they fall due (a request's time-out, say) must not pile up in
+// the system timer queue: memory would grow with the rate of requests.
+TEST(SystemTimerTest, DisposedAndStoppedTimersLeaveTheQueue) {
+    const auto& system = vt::TimeProvider::System();
+    const size_t before = vt::detail::ScheduledSystemTimerCount();
+    for (int i = 0; i < 1000; ++i) {
+        Timer timer([] {}, Seconds(100), TimeSpan::InfiniteTimeSpan(), system);
+    }
+    EXPECT_EQ(vt::detail::ScheduledSystemTimerCount(), before);
+
+    Timer changed([] {}, Seconds(100), TimeSpan::InfiniteTimeSpan(), system);
+    for (int i = 0; i < 100; ++i)
+        changed.Change(Seconds(100 + i), TimeSpan::InfiniteTimeSpan());
+    EXPECT_EQ(vt::detail::ScheduledSystemTimerCount(), before + 1);
+    changed.Change(TimeSpan::InfiniteTimeSpan(), TimeSpan::InfiniteTimeSpan());
+    EXPECT_EQ(vt::detail::ScheduledSystemTimerCount(), before);
+
+    for (int i = 0; i < 1000; ++i) {
+        vt::CancellationTokenSource timeout(Seconds(100));
+    }
+    EXPECT_EQ(vt::detail::ScheduledSystemTimerCount(), before);
+}
+
+TEST(SystemTimerTest, ATimerStillFiresAfterOthersLeftTheQueue) {
+    const auto& system = vt::TimeProvider::System();
+    // The timer thread sleeps toward the far one first; the near ones must still wake it.
+    Timer far([] {}, Seconds(100), TimeSpan::InfiniteTimeSpan(), system);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    vt::ManualResetEvent fired;
+    Timer kept([&fired] { fired.Set(); }, TimeSpan::FromMilliseconds(30), TimeSpan::InfiniteTimeSpan(),
+               system);
+    for (int i = 0; i < 100; ++i) {
+        Timer dropped([] {}, TimeSpan::FromMilliseconds(10), TimeSpan::InfiniteTimeSpan(), system);
+    }
+    EXPECT_TRUE(fired.Wait(std::chrono::seconds(20)));
 }
 
 } // namespace

@@ -212,6 +212,7 @@ void ChartBase::Update(float dt) {
         m_entranceTime = 1;
     else
         m_entranceTime = std::min(1.0f, m_entranceTime + dt / duration);
+    if (m_entranceTime < 1) RequestFrame();
     UiElement::Update(dt);
 }
 

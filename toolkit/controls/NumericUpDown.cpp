@@ -69,6 +69,7 @@ void NumericUpDown::SpinButton::OnPointerDown(const PointerEvent&) {
 }
 
 void NumericUpDown::SpinButton::Update(float dt) {
+    if (IsPressed()) RequestFrame();
     if (IsPressed() && dt > 0) {
         m_held += dt;
         if (m_held >= RepeatDelay) {

@@ -31,6 +31,7 @@ void ProgressRing::Update(float dt) {
     if (m_isIndeterminate && !CurrentTheme().Motion.IsReduced() && m_revolutionSeconds > 0) {
         m_angle = std::fmod(m_angle + FullTurn / m_revolutionSeconds * dt, FullTurn);
         if (m_angle < 0) m_angle += FullTurn;
+        if (IsEffectivelyShown()) RequestFrame();
     }
     UiElement::Update(dt);
 }

@@ -28,6 +28,7 @@ void Skeleton::Update(float dt) {
     if (!CurrentTheme().Motion.IsReduced() && m_shimmerSeconds > 0) {
         m_phase = std::fmod(m_phase + dt / m_shimmerSeconds, 1.0f);
         if (m_phase < 0) m_phase += 1;
+        if (IsEffectivelyShown()) RequestFrame();
     }
     UiElement::Update(dt);
 }

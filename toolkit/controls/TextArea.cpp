@@ -438,6 +438,7 @@ void TextArea::OnFocusLost() {
 
 void TextArea::Update(float dt) {
     m_core.Tick(dt);
+    if (IsFocused()) RequestFrameIn(m_core.UntilBlinkChange());
     UiElement::Update(dt);
 }
 

@@ -183,6 +183,7 @@ void TextBox::OnFocusLost() {
 
 void TextBox::Update(float dt) {
     m_core.Tick(dt);
+    if (IsFocused()) RequestFrameIn(m_core.UntilBlinkChange());
     UiElement::Update(dt);
 }
 

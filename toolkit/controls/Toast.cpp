@@ -40,7 +40,10 @@ public:
     void Update(float dt) override {
         UiElement::Update(dt);
         m_remaining -= dt;
-        if (m_remaining <= 0) CloseSelf();
+        if (m_remaining <= 0)
+            CloseSelf();
+        else
+            RequestFrameIn(m_remaining);
     }
 
     void Layout() override {

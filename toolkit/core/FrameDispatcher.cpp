@@ -15,6 +15,20 @@ bool FrameDispatcher::IsOwnerThread() const {
 void FrameDispatcher::Post(std::function<void()> callback) {
     if (!callback) throw vt::ArgumentNullException("callback");
     m_queue.Enqueue(std::move(callback));
+    WakeIfParked();
+}
+
+bool FrameDispatcher::Park() {
+    m_parked.store(true);
+    // Checked after parking: a Post that this count misses sees the flag and wakes the thread.
+    if (m_queue.Count() == 0) return true;
+    m_parked.store(false);
+    return false;
+}
+
+void FrameDispatcher::WakeIfParked() {
+    if (!m_parked.load()) return;
+    if (auto* wakeUp = m_wakeUp.load()) wakeUp();
 }
 
 void FrameDispatcher::Send(std::function<void()> callback) {
@@ -34,6 +48,7 @@ void FrameDispatcher::Send(std::function<void()> callback) {
         }
         done.Set();
     });
+    WakeIfParked();
     done.Wait();
     if (fault) std::rethrow_exception(fault);
 }

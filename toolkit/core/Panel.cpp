@@ -1,5 +1,6 @@
 #include <Vantrel/Panel.h>
 #include <Vantrel/Theme.h>
+#include <Vantrel/UiScene.h>
 
 #include <Vantrel/Gfx/Canvas.h>
 
@@ -16,6 +17,10 @@ void Panel::OnDraw(Gfx::Canvas& canvas) {
     if (m_cornerRadius > 0) {
         canvas.DrawRoundRect(Bounds(), m_cornerRadius, m_cornerRadius, Gfx::Paint(color, true));
     } else {
+        // A root whose background is the colour the frame was just cleared to has nothing to paint.
+        if (color.Alpha() == 255)
+            if (const UiScene* scene = UiScene::Rendering(); scene && scene->IsFreshClear(*this, color))
+                return;
         canvas.DrawRect(Bounds(), Gfx::Paint(color, false));
     }
 }

@@ -1,6 +1,7 @@
 #include <Vantrel/Animation.h>
 #include <Vantrel/Elevation.h>
 #include <Vantrel/Theme.h>
+#include <Vantrel/UiScene.h>
 
 #include <Vantrel/Gfx/Canvas.h>
 #include <Vantrel/Gfx/FontManager.h>
@@ -8,8 +9,8 @@
 #include <vt/exception.h>
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 
 namespace Vantrel {
@@ -247,7 +248,9 @@ void Theme::SetCurrent(std::shared_ptr<ThemeData> value) {
     current.Version.fetch_add(1, std::memory_order_release);
 }
 
-uint64_t Theme::Version() { return CurrentSlot().Version.load(std::memory_order_acquire); }
+uint64_t Theme::Version() {
+    return CurrentSlot().Version.load(std::memory_order_acquire);
+}
 
 // --- curves, blends and shadows --------------------------------------------------------------------
 
@@ -262,7 +265,11 @@ Gfx::Color Animation::Lerp(Gfx::Color from, Gfx::Color to, float t) {
 
 float Animation::Approach(float value, float target, float dt, float duration) {
     if (duration <= 0) return target;
-    return target + (value - target) * std::exp(-4.6f * dt / duration);
+    const float next = target + (value - target) * std::exp(-4.6f * dt / duration);
+    // Still visibly on its way: the scene drawing it owes it the next frame.
+    if (std::abs(next - target) > SettledDistance)
+        if (UiScene* scene = UiScene::Rendering()) scene->RequestFrame();
+    return next;
 }
 
 float Easing::EmphasizedDecelerate(float t) {
@@ -290,8 +297,8 @@ void Elevation::DrawShadow(Gfx::Canvas& canvas, const Gfx::Rect& rect, float rad
     // of a card, so it is drawn only in four bands around that body. The body keeps clear of the
     // rounded corners and of the antialiased edge.
     const float inset = 0.3f * std::max(radius, 0.0f) + 1.5f;
-    const Gfx::Rect body = Gfx::Rect::FromLTRB(rect.Left + inset, rect.Top + inset, rect.Right - inset,
-                                               rect.Bottom - inset);
+    const Gfx::Rect body =
+        Gfx::Rect::FromLTRB(rect.Left + inset, rect.Top + inset, rect.Right - inset, rect.Bottom - inset);
     if (body.IsEmpty()) {
         draw();
         return;

@@ -147,6 +147,10 @@ Gfx::Rect UiElement::AlignInSlot(const Gfx::Rect& slot) {
     return {x, y, x + width, y + height};
 }
 
+void UiElement::RequestFrameIn(float seconds) const {
+    if (auto scene = m_scene.lock()) scene->RequestFrameIn(seconds);
+}
+
 void UiElement::Update(float dt) {
     m_isArranged = false;
     ForEachChild([dt](UiElement& child) { child.Update(dt); });

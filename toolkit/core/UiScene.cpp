@@ -10,6 +10,7 @@
 #include <vt/environment.h>
 
 #include <algorithm>
+#include <utility>
 
 // The scene's tree and its frame: attaching the trees, update, layout and drawing, overlays' entrance
 // and the tooltip last. Input lives in UiSceneInput.cpp, popups and dialogs in UiSceneOverlays.cpp.
@@ -33,7 +34,53 @@ template <class Entry> std::vector<OverlayFrame> Snapshot(const std::vector<Entr
     return frames;
 }
 
+// The scene whose frame runs on this thread; the previous one comes back when the frame ends, so a
+// scene drawn inside another's frame (a preview, a test) leaves it in place.
+thread_local UiScene* t_rendering = nullptr;
+
+class RenderingScope {
+public:
+    explicit RenderingScope(UiScene* scene) : m_previous(std::exchange(t_rendering, scene)) {}
+    ~RenderingScope() { t_rendering = m_previous; }
+    RenderingScope(const RenderingScope&) = delete;
+    RenderingScope& operator=(const RenderingScope&) = delete;
+
+private:
+    UiScene* m_previous;
+};
+
 } // namespace
+
+// --- asking for frames -----------------------------------------------------------------------------
+
+void UiScene::RequestFrameIn(float seconds) {
+    const float delay = seconds > 0 ? seconds : 0.0f;
+    if (!m_frameRequest || delay < *m_frameRequest) m_frameRequest = delay;
+}
+
+std::optional<float> UiScene::TakeFrameRequest() {
+    if (m_dispatcher && m_dispatcher->PendingCount() > 0) RequestFrame();
+    return std::exchange(m_frameRequest, std::nullopt);
+}
+
+UiScene* UiScene::Rendering() {
+    return t_rendering;
+}
+
+void UiScene::RequestOwnFrames() {
+    if (m_keyRepeat.IsActive()) RequestFrameIn(m_keyRepeat.UntilNext());
+    if (m_hovered && !m_tooltip.IsSuppressed() && m_hovered->Tooltip() && !m_hovered->Tooltip()->empty()) {
+        if (m_tooltip.Timer() < TooltipDelay)
+            RequestFrameIn(TooltipDelay - m_tooltip.Timer());
+        else if (m_tooltip.Alpha() < 1)
+            RequestFrame();
+    }
+    const auto& motion = m_theme.Tokens().Motion;
+    for (const auto& dialog : m_dialogs)
+        if (dialog.Progress < motion.Dialog()) RequestFrame();
+    for (const auto& popup : m_popups)
+        if (popup.Progress < motion.Menu()) RequestFrame();
+}
 
 // --- tree helpers ------------------------------------------------------------------------------------
 
@@ -138,6 +185,7 @@ std::shared_ptr<UiElement> UiScene::FindHit(Gfx::Point point) const {
 void UiScene::Render(Gfx::Canvas& canvas, float dt) {
     m_frameThreadId = vt::Environment::CurrentManagedThreadId();
     ++m_frameNumber;
+    const RenderingScope rendering(this);
     if (m_dispatcher) m_dispatcher->Drain(m_onDispatchError);
     m_theme.Follow();
     const ThemeData& theme = m_theme.Tokens();
@@ -172,6 +220,7 @@ void UiScene::Render(Gfx::Canvas& canvas, float dt) {
 
     AdvanceKeyRepeat(dt);
     m_tooltip.Advance(dt, m_hovered.get());
+    RequestOwnFrames();
 
     if (m_root) m_root->Layout();
     for (const auto& overlay : Snapshot(m_dialogs))
@@ -179,8 +228,16 @@ void UiScene::Render(Gfx::Canvas& canvas, float dt) {
     for (const auto& overlay : Snapshot(m_popups))
         overlay.Element->Layout();
 
-    canvas.Clear(m_clearColor.value_or(theme.Colors.AppBackground));
-    if (m_root) m_root->Draw(canvas);
+    m_clearedTo = m_clearColor.value_or(theme.Colors.AppBackground);
+    canvas.Clear(m_clearedTo);
+    if (m_root) {
+        m_freshClearFor = m_root.get();
+        struct Reset {
+            const UiElement*& Slot;
+            ~Reset() { Slot = nullptr; }
+        } reset{m_freshClearFor};
+        m_root->Draw(canvas);
+    }
     for (const auto& overlay : Snapshot(m_dialogs))
         DrawEntrance(canvas, *overlay.Element, overlay.Progress, true);
     for (const auto& overlay : Snapshot(m_popups))

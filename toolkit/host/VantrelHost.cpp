@@ -17,7 +17,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace Vantrel {
 
@@ -153,6 +158,8 @@ struct HostState {
     GLuint Program = 0;
     GLuint VertexArray = 0;
     GLuint Texture = 0;
+    // What the texture holds, row by row: only the rows a frame changed are uploaded.
+    std::vector<uint8_t> Uploaded;
     bool GlReady = false;
     std::unique_ptr<FrameGuard> Guard;
     std::shared_ptr<SilkCursorService> Cursor;
@@ -160,6 +167,10 @@ struct HostState {
     std::shared_ptr<IFileDialogService> FileDialogs;
     bool Shown = false;
     double HiddenElapsed = 0;
+    // Input or a window event arrived since the last frame: the next frame is drawn at once.
+    bool FrameWanted = true;
+    // When the scene wants its next frame (glfwGetTime seconds); unset: it waits for input or work.
+    std::optional<double> FrameDue;
     // A fault of an input handler: kept while the window system is in its callback, thrown after.
     std::exception_ptr InputFault;
 };
@@ -171,6 +182,7 @@ HostState& StateOf(GLFWwindow* window) {
 // Faults must not unwind through the window system's C frames; they are carried out of the poll.
 template <class F> void Guarded(GLFWwindow* window, F&& action) {
     HostState& state = StateOf(window);
+    state.FrameWanted = true;
     if (state.InputFault) return;
     try {
         action(state);
@@ -201,6 +213,7 @@ void CreateSurface(HostState& state) {
     if (fbWidth <= 0 || fbHeight <= 0) return;
     const float density = width > 0 ? float(fbWidth) / float(width) : 1.0f;
     state.Surface = Gfx::Surface::MakeRaster(fbWidth, fbHeight, density);
+    state.Uploaded.clear();
     glBindTexture(GL_TEXTURE_2D, state.Texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, fbWidth, fbHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
 }
@@ -268,13 +281,44 @@ void Update(HostState& state, double dt) {
     if (state.HiddenElapsed > 0.5) Show(state);
 }
 
+// Sends the texture the runs of rows that differ from what it holds. A fresh surface uploads whole.
+void UploadChangedRows(HostState& state) {
+    const auto pixels = state.Surface->Pixels();
+    const size_t stride = state.Surface->RowBytes();
+    const int width = state.Surface->Width(), height = state.Surface->Height();
+    const size_t rowBytes = size_t(width) * 4;
+    const bool fresh = state.Uploaded.size() != rowBytes * size_t(height);
+    if (fresh) state.Uploaded.resize(rowBytes * size_t(height));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(stride / 4));
+    const auto changed = [&](int y) {
+        return fresh || std::memcmp(pixels.data() + size_t(y) * stride, &state.Uploaded[size_t(y) * rowBytes],
+                                    rowBytes) != 0;
+    };
+    for (int y = 0; y < height;) {
+        if (!changed(y)) {
+            ++y;
+            continue;
+        }
+        const int first = y;
+        while (y < height && changed(y))
+            ++y;
+        for (int row = first; row < y; ++row)
+            std::memcpy(&state.Uploaded[size_t(row) * rowBytes], pixels.data() + size_t(row) * stride,
+                        rowBytes);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, width, y - first, GL_BGRA, GL_UNSIGNED_BYTE,
+                        pixels.data() + size_t(first) * stride);
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
 void Render(HostState& state, double dt) {
     if (!state.Surface || !state.GlReady) return;
     int width = 0, height = 0, fbWidth = 0, fbHeight = 0;
     glfwGetWindowSize(state.Window, &width, &height);
     glfwGetFramebufferSize(state.Window, &fbWidth, &fbHeight);
     Gfx::Canvas& canvas = state.Surface->GetCanvas();
-    canvas.Clear(state.Scene->Theme().Colors.AppBackground);
+    // No clear here: the scene clears the surface itself as its frame begins to draw.
     const int saved = canvas.Save();
     const float density = width > 0 ? float(fbWidth) / float(width) : 1.0f;
     canvas.Scale(density, density);
@@ -282,19 +326,13 @@ void Render(HostState& state, double dt) {
     state.Guard->Render(state.Scene.get(), &canvas, float(dt));
     canvas.RestoreToCount(saved);
 
-    const auto pixels = state.Surface->Pixels();
-    const int surfaceWidth = state.Surface->Width(), surfaceHeight = state.Surface->Height();
     glViewport(0, 0, fbWidth, fbHeight);
     glDisable(GL_BLEND);
     glUseProgram(state.Program);
     glBindVertexArray(state.VertexArray);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, state.Texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(state.Surface->RowBytes() / 4));
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, surfaceWidth, surfaceHeight, GL_BGRA, GL_UNSIGNED_BYTE,
-                    pixels.data());
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    UploadChangedRows(state);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     // The window appears after its first rendered frame.
     if (!state.Shown) Show(state);
@@ -361,6 +399,14 @@ void OnScroll(GLFWwindow* window, double dx, double dy) {
     });
 }
 
+void OnWindowRefresh(GLFWwindow* window) {
+    StateOf(window).FrameWanted = true;
+}
+
+void OnWindowFocus(GLFWwindow* window, int) {
+    StateOf(window).FrameWanted = true;
+}
+
 void OnWindowSize(GLFWwindow* window, int width, int height) {
     Guarded(window, [&](HostState& state) {
         const auto& minimum = state.Options.MinimumSize;
@@ -373,6 +419,54 @@ void OnFramebufferSize(GLFWwindow* window, int, int) {
     Guarded(window, [&](HostState& state) {
         if (state.GlReady) CreateSurface(state);
     });
+}
+
+// When frames are drawn and how much time each one advances the scene by. Frames are at most
+// MinimumInterval apart. A frame the scene asked for (an animation's next step, a timer falling due)
+// advances by the real time since the last one; a frame woken early by input or posted work after the
+// loop slept advances by at most one interval, so an animation it starts begins from its first step
+// instead of jumping over the idle time.
+class FrameClock {
+public:
+    static constexpr double MinimumInterval = 1.0 / 60.0;
+
+    explicit FrameClock(double now) : m_last(now - MinimumInterval) {}
+
+    double NextAllowed() const { return m_last + MinimumInterval; }
+
+    // The time to wake at: the next allowed frame when a frame is wanted now, the scene's own deadline
+    // (no earlier than the next allowed frame), or never.
+    double Earliest(bool wanted, const std::optional<double>& due) const {
+        if (wanted) return NextAllowed();
+        if (due) return std::max(*due, NextAllowed());
+        return std::numeric_limits<double>::infinity();
+    }
+
+    double Advance(double now, bool asked) {
+        double dt = now - m_last;
+        if (!asked) dt = std::min(dt, MinimumInterval);
+        m_last = now;
+        return dt;
+    }
+
+private:
+    double m_last;
+};
+
+// Sleeps until the wake time, an input or window event, or work posted to the frame dispatcher (which
+// wakes the loop from its thread); with work already waiting, only until the next allowed frame.
+void WaitForWork(HostState& state, const FrameClock& clock, double wakeAt) {
+    const double now = glfwGetTime();
+    const auto& dispatcher = state.Scene->Dispatcher();
+    if (dispatcher && wakeAt > now && !dispatcher->Park()) wakeAt = clock.NextAllowed();
+    const double timeout = wakeAt - now;
+    if (timeout <= 0)
+        glfwPollEvents();
+    else if (std::isinf(timeout))
+        glfwWaitEvents();
+    else
+        glfwWaitEventsTimeout(timeout);
+    if (dispatcher) dispatcher->Unpark();
 }
 
 // Ends the window system's use of the process when Run leaves, however it leaves.
@@ -428,10 +522,12 @@ std::pair<int32_t, int32_t> VantrelHost::HostWindow::FramebufferSize() const {
 }
 
 void VantrelHost::HostWindow::InjectKey(int32_t glfwKey, bool pressed) const {
+    HostOf(m_host).FrameWanted = true;
     DeliverKey(HostOf(m_host), glfwKey, pressed ? GLFW_PRESS : GLFW_RELEASE);
 }
 
 void VantrelHost::HostWindow::InjectCharacter(char32_t character) const {
+    HostOf(m_host).FrameWanted = true;
     DeliverCharacter(HostOf(m_host), character);
 }
 
@@ -444,17 +540,15 @@ void VantrelHost::EnsureDispatcherOwnedByThisThread(const std::shared_ptr<UiScen
         throw vt::InvalidOperationException(std::string(ForeignOwnerMessage));
 }
 
-void VantrelHost::Run(std::shared_ptr<UiScene> scene, std::shared_ptr<const VantrelHostOptions> options) {
-    EnsureDispatcherOwnedByThisThread(scene);
-    HostState state;
-    state.Scene = std::move(scene);
-    state.Options = options ? *options : VantrelHostOptions{};
+namespace {
 
+// Starts the window system and creates the hidden window with its GL context. The window system is
+// left running on failure; the caller ends it.
+GLFWwindow* OpenWindow(const VantrelHostOptions& options) {
     glfwSetErrorCallback(RememberGlfwError);
     if (glfwInit() != GLFW_TRUE)
         throw vt::InvalidOperationException("The window system could not be started (" + LastGlfwError() +
                                             "); a graphical display is needed to open the window.");
-    GlfwSession session;
     glfwDefaultWindowHints();
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
@@ -466,11 +560,46 @@ void VantrelHost::Run(std::shared_ptr<UiScene> scene, std::shared_ptr<const Vant
     glfwWindowHint(GLFW_GREEN_BITS, 8);
     glfwWindowHint(GLFW_BLUE_BITS, 8);
     glfwWindowHint(GLFW_ALPHA_BITS, 8);
-    const int width = std::max(1, state.Options.Width), height = std::max(1, state.Options.Height);
-    state.Window = glfwCreateWindow(width, height, state.Options.Title.c_str(), nullptr, nullptr);
-    if (state.Window == nullptr)
+    const int width = std::max(1, options.Width), height = std::max(1, options.Height);
+    GLFWwindow* window = glfwCreateWindow(width, height, options.Title.c_str(), nullptr, nullptr);
+    if (window == nullptr)
         throw vt::InvalidOperationException("The window could not be created (" + LastGlfwError() +
                                             "); an OpenGL 3.3 core context is needed.");
+    return window;
+}
+
+} // namespace
+
+VantrelHost::PreparedWindow::~PreparedWindow() {
+    if (m_window == nullptr) return;
+    glfwDestroyWindow(static_cast<GLFWwindow*>(m_window));
+    glfwTerminate();
+}
+
+std::unique_ptr<VantrelHost::PreparedWindow>
+VantrelHost::PrepareWindow(std::shared_ptr<const VantrelHostOptions> options) {
+    std::unique_ptr<PreparedWindow> prepared(new PreparedWindow());
+    try {
+        prepared->m_window = OpenWindow(options ? *options : VantrelHostOptions{});
+    } catch (...) {
+        glfwTerminate();
+        throw;
+    }
+    return prepared;
+}
+
+void VantrelHost::Run(std::shared_ptr<UiScene> scene, std::shared_ptr<const VantrelHostOptions> options,
+                      std::unique_ptr<PreparedWindow> window) {
+    EnsureDispatcherOwnedByThisThread(scene);
+    HostState state;
+    state.Scene = std::move(scene);
+    state.Options = options ? *options : VantrelHostOptions{};
+
+    GlfwSession session;
+    if (window && window->m_window != nullptr)
+        state.Window = static_cast<GLFWwindow*>(std::exchange(window->m_window, nullptr));
+    else
+        state.Window = OpenWindow(state.Options);
     session.Window = state.Window;
     glfwSetWindowUserPointer(state.Window, &state);
     glfwMakeContextCurrent(state.Window);
@@ -486,18 +615,36 @@ void VantrelHost::Run(std::shared_ptr<UiScene> scene, std::shared_ptr<const Vant
     glfwSetScrollCallback(state.Window, OnScroll);
     if (state.Options.MinimumSize) glfwSetWindowSizeCallback(state.Window, OnWindowSize);
     glfwSetFramebufferSizeCallback(state.Window, OnFramebufferSize);
+    glfwSetWindowRefreshCallback(state.Window, OnWindowRefresh);
+    glfwSetWindowFocusCallback(state.Window, OnWindowFocus);
+    const auto& dispatcher = state.Scene->Dispatcher();
+    if (dispatcher) dispatcher->SetWakeUp(glfwPostEmptyEvent);
+    // Work posted once the window is gone no longer reaches the window system.
+    const struct WakeUpReset {
+        const std::shared_ptr<FrameDispatcher>& Dispatcher;
+        ~WakeUpReset() {
+            if (Dispatcher) Dispatcher->SetWakeUp(nullptr);
+        }
+    } wakeUpReset{dispatcher};
     if (state.Options.OnLoad) state.Options.OnLoad(HostWindow(&state));
 
-    double last = glfwGetTime();
+    FrameClock clock(glfwGetTime());
     while (!glfwWindowShouldClose(state.Window)) {
-        glfwPollEvents();
+        const bool queued = dispatcher && dispatcher->PendingCount() > 0;
+        WaitForWork(state, clock,
+                    clock.Earliest(state.FrameWanted || !state.Shown || queued, state.FrameDue));
         if (state.InputFault) std::rethrow_exception(std::exchange(state.InputFault, nullptr));
         const double now = glfwGetTime();
-        const double dt = now - last;
-        last = now;
+        const bool pending = dispatcher && dispatcher->PendingCount() > 0;
+        const bool due = state.FrameDue && now >= *state.FrameDue;
+        if (!(state.FrameWanted || pending || due || !state.Shown) || now < clock.NextAllowed()) continue;
+        const double dt = clock.Advance(now, due);
+        state.FrameWanted = false;
         Update(state, dt);
         Render(state, dt);
         glfwSwapBuffers(state.Window);
+        const auto request = state.Scene->TakeFrameRequest();
+        state.FrameDue = request ? std::optional<double>(now + *request) : std::nullopt;
     }
 }
 

@@ -460,6 +460,17 @@ void MapView::Update(float dt) {
             LayerLoaded.Raise(*keep);
     }
     m_tiles->Update(dt);
+    // Loads and redraws finish on the thread pool without posting to the frame, so while any is under
+    // way, or a settle wait or a retry is pending, the map asks for the frames that take them over.
+    const auto key = CurrentKey();
+    for (const auto* layer : m_fetchOrder) {
+        const auto& f = *m_fetches.at(layer);
+        if (f.Pending || !f.Abandoned.empty() || (f.RetryAt < 0 && f.Shown != key && f.Asked != key))
+            RequestFrame();
+        else if (f.RetryAt >= 0)
+            RequestFrameIn(static_cast<float>(std::max(0.0, f.RetryAt - m_clock)));
+    }
+    if (m_tiles->InFlightCount() > 0 || m_tiles->IsFading() || (m_raster && m_raster->Job)) RequestFrame();
     UiElement::Update(dt);
 }
 

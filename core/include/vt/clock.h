@@ -87,6 +87,8 @@ private:
 namespace detail {
 // Checks a timer's due time or period and names the parameter in the error.
 void ValidateTimerTime(TimeSpan value, const char* paramName);
+// How many system timers are waiting to fall due (for tests and benchmarks).
+size_t ScheduledSystemTimerCount();
 } // namespace detail
 
 } // namespace vt

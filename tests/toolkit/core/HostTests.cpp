@@ -158,6 +158,11 @@ TEST_F(FileDialogFixture, ThePrintedPathIsTheAnswerAndEveryFailureIsNothing) {
 
 #if defined(VANTREL_HAS_WINDOW_HOST)
 
+bool HasDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && *display != '\0';
+}
+
 class KeyRecorder : public Testing::Probe {
 public:
     KeyRecorder() { SetIsFocusable(true); }
@@ -166,9 +171,7 @@ public:
 };
 
 TEST(VantrelHostWindowTest, OpensDrawsResizesTakesAKeyAndCloses) {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0')
-        GTEST_SKIP() << "No display is set, so no window can be opened.";
+    if (!HasDisplay()) GTEST_SKIP() << "No display is set, so no window can be opened.";
 #if defined(__SANITIZE_ADDRESS__)
     // The GL driver keeps allocations that it never frees before it is unloaded with the window
     // system; they are not ours to report.
@@ -232,6 +235,39 @@ TEST(VantrelHostWindowTest, OpensDrawsResizesTakesAKeyAndCloses) {
     // The services lent by the window are taken back with it.
     EXPECT_EQ(scene->Clipboard(), nullptr);
     EXPECT_EQ(scene->CursorService(), nullptr);
+}
+
+TEST(VantrelHostWindowTest, APreparedWindowIsTheOneRunShowsAndADroppedOneCloses) {
+    if (!HasDisplay()) GTEST_SKIP() << "No display is set, so no window can be opened.";
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler driverAllocations;
+#endif
+    auto options = std::make_shared<VantrelHostOptions>();
+    options->Title = "Vantrel prepared window test";
+    options->Width = 240;
+    options->Height = 160;
+    std::unique_ptr<VantrelHost::PreparedWindow> prepared;
+    try {
+        // Dropped unused first: the window system is ended with it and can start again.
+        VantrelHost::PrepareWindow(options).reset();
+        prepared = VantrelHost::PrepareWindow(options);
+    } catch (const vt::InvalidOperationException& e) {
+        GTEST_SKIP() << "No window could be opened here: " << e.Message();
+    }
+    auto scene = std::make_shared<UiScene>();
+    auto root = std::make_shared<Testing::Probe>();
+    scene->SetRoot(root);
+    void* shown = nullptr;
+    int frames = 0;
+    auto runOptions = std::make_shared<VantrelHostOptions>(*options);
+    runOptions->OnLoad = [&](const VantrelHost::HostWindow& w) {
+        shown = w.NativeHandle();
+        w.Close();
+    };
+    runOptions->OnFrameSize = [&](float, float) { ++frames; };
+    VantrelHost::Run(scene, runOptions, std::move(prepared));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(frames, 0); // closed in OnLoad, before any frame
 }
 
 #endif

@@ -9,6 +9,7 @@
 #include <vt/sync_context.h>
 #include <vt/thread_pool.h>
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -34,13 +35,25 @@ public:
     // and the next item runs. Returns how many items ran. Owner thread only.
     int32_t Drain(const ErrorHandler& onError = {});
 
+    // The frame thread sleeps while nothing moves. Before it waits it parks the dispatcher: Park
+    // returns false when work is already queued (do not wait), and while parked, each Post calls the
+    // wake-up (on the posting thread) so the wait ends. Unpark when the wait is over. The wake-up is
+    // set once, before the first Park, and must be callable from any thread.
+    void SetWakeUp(void (*wakeUp)()) { m_wakeUp.store(wakeUp); }
+    bool Park();
+    void Unpark() { m_parked.store(false); }
+
     int32_t OwnerThreadId() const { return m_ownerThreadId; }
     bool IsOwnerThread() const;
     size_t PendingCount() const { return m_queue.Count(); }
 
 private:
+    void WakeIfParked();
+
     vt::ConcurrentQueue<std::function<void()>> m_queue;
     int32_t m_ownerThreadId;
+    std::atomic<void (*)()> m_wakeUp{nullptr};
+    std::atomic<bool> m_parked{false};
 };
 
 // services.AddFrameDispatcher(): the one dispatcher of an app, registered on the thread that renders.

@@ -21,6 +21,8 @@ public:
 
     bool IsActive() const { return m_active; }
     const KeyEvent& Event() const { return m_event; }
+    // Seconds until the next repeat is due (0 when it is due now); meaningful while active.
+    float UntilNext() const { return m_timer >= Delay ? 0.0f : Delay - m_timer; }
 
     // The element took a press of e: repeat it while it is held.
     void Start(const KeyEvent& e) {

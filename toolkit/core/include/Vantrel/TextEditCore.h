@@ -12,6 +12,7 @@
 // measurement of every prefix.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -144,6 +145,9 @@ public:
     float BlinkClock() const { return m_blink; }
     void RestartBlink() { m_blink = 0; }
     void Tick(float dt) { m_blink += dt; }
+    // Seconds until the caret next shows or hides.
+    float UntilBlinkChange() const { return BlinkHalfPeriod - std::fmod(m_blink, BlinkHalfPeriod); }
+    static constexpr float BlinkHalfPeriod = 0.5f;
     // The caret shows in the first half of every second of the blink clock.
     bool CaretBlinkOn() const;
     void FocusGained() { m_blink = 0; }

@@ -127,6 +127,10 @@ public:
     // The design tokens to draw with: the theme of the scene that last reached the element, read
     // without a lock; the application's theme for an element no scene has reached yet.
     const ThemeData& CurrentTheme() const { return m_theme ? *m_theme : ApplicationTheme(); }
+    // Asks the element's scene for the next frame (an animation still running), or for a frame within
+    // that many seconds (a timer); nothing before a scene has reached the element. Frame thread only.
+    void RequestFrame() const { RequestFrameIn(0); }
+    void RequestFrameIn(float seconds) const;
 
     bool IsVisible() const { return m_isVisible; }
     void SetIsVisible(bool value) { m_isVisible = value; }

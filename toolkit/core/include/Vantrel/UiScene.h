@@ -135,6 +135,26 @@ public:
     void KeyUp(Key key);
     void SetFocus(std::shared_ptr<UiElement> element);
 
+    // --- asking for frames ---------------------------------------------------------------------------
+    // The host draws a frame only when something asks for one and otherwise sleeps. RequestFrame asks
+    // for the next frame as soon as the host can draw it; RequestFrameIn for one no later than that
+    // many seconds from now (a caret's next blink, a toast's end). Frame thread only: other threads
+    // post to the dispatcher, which wakes the host.
+    void RequestFrame() { RequestFrameIn(0); }
+    void RequestFrameIn(float seconds);
+    // Seconds until the frame the scene wants next (0: at once), or nothing when it is idle. Taken by
+    // the host after each frame; the frame's own requests start again from nothing. Work waiting in
+    // the dispatcher counts as a request.
+    std::optional<float> TakeFrameRequest();
+    // The scene whose Render runs on this thread, else null: an animation that has not settled asks
+    // it for the next frame.
+    static UiScene* Rendering();
+    // True while the root draws straight over the frame's clear and color is what it was cleared to:
+    // the root's own opaque background would paint the surface a second time with the same colour.
+    bool IsFreshClear(const UiElement& element, Gfx::Color color) const {
+        return m_freshClearFor == &element && color == m_clearedTo;
+    }
+
     // Open popups from the top-most down, then dialogs from the top-most down, then the root.
     std::vector<std::shared_ptr<UiElement>> Roots() const;
     // The top-most dialog's element when a dialog is open, else the root.
@@ -163,6 +183,8 @@ private:
     void Attach(UiElement& root);
     void UpdateHover(Gfx::Point point);
     void AdvanceKeyRepeat(float dt);
+    // The frames the scene's own timing needs: key repeat, the tooltip's delay and fade, entrances.
+    void RequestOwnFrames();
     void CycleFocus(bool backwards);
     bool DispatchContextRequest(UiElement& element, const PointerEvent& e);
     bool OfferScroll(UiElement& element, Gfx::Point point, float dy, float dx, KeyModifiers modifiers);
@@ -190,6 +212,11 @@ private:
     SceneServices m_services;
     int32_t m_frameThreadId = 0;
     uint64_t m_frameNumber = 0;
+    // Seconds until the frame asked for soonest since the host last took the request; unset: none.
+    std::optional<float> m_frameRequest;
+    // The root while it draws right after the clear, and the colour of that clear.
+    const UiElement* m_freshClearFor = nullptr;
+    Gfx::Color m_clearedTo;
     // Reused by the attachment walk so that a frame does not allocate for it.
     struct AttachStep {
         UiElement* Element;

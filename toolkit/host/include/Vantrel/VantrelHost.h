@@ -47,10 +47,29 @@ public:
         void* m_host;
     };
 
+    // A window opened, hidden, before its scene exists, so that the window system's and GL's set-up
+    // can go on while the scene is composed; Run adopts it. Dropped without Run, it closes again.
+    class PreparedWindow {
+    public:
+        ~PreparedWindow();
+        PreparedWindow(const PreparedWindow&) = delete;
+        PreparedWindow& operator=(const PreparedWindow&) = delete;
+
+    private:
+        friend class VantrelHost;
+        PreparedWindow() = default;
+        void* m_window = nullptr;
+    };
+    // Opens the hidden window for options on the calling thread (the one that will call Run); fails
+    // as Run does when there is no display or no GL context.
+    static std::unique_ptr<PreparedWindow> PrepareWindow(std::shared_ptr<const VantrelHostOptions> options);
+
     // A null scene is refused (ArgumentNullException naming "scene"); a scene whose dispatcher belongs
     // to another thread is refused (InvalidOperationException). Faults of input handlers propagate.
+    // With a prepared window, that window is shown instead of a new one.
     static void Run(std::shared_ptr<UiScene> scene,
-                    std::shared_ptr<const VantrelHostOptions> options = nullptr);
+                    std::shared_ptr<const VantrelHostOptions> options = nullptr,
+                    std::unique_ptr<PreparedWindow> window = nullptr);
     static void EnsureDispatcherOwnedByThisThread(const std::shared_ptr<UiScene>& scene);
 
     // The key a GLFW key code stands for; Unknown for keys the toolkit has no name for.
