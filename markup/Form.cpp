@@ -85,6 +85,8 @@ void Arrange(UiElement& content, const Gfx::Rect& bounds) {
 
 Form::Form() : m_wipeSeed(static_cast<int32_t>(static_cast<uint32_t>(vt::Environment::TickCount64()))) {
     m_reveal = std::make_shared<Reveal::FormReveal>();
+    // The reveal only draws over the form: clicks go through it to the form's elements.
+    m_reveal->SetIsHitTestVisible(false);
     Children().Add(m_reveal);
 }
 

@@ -142,6 +142,17 @@ TEST(Form, RevealWaitsForASettledLayout) {
     EXPECT_FALSE(form->RevealElement()->Blocks().empty());
 }
 
+TEST(Form, ClicksGoThroughTheRevealToTheFormsElements) {
+    auto form = SampleForm(true);
+    form->Layout();
+    form->Layout();
+    ASSERT_TRUE(form->RevealElement()->IsRunning());
+    // Topmost first: the reveal draws over the form but must not take the pointer from its elements.
+    const auto hit = form->FindElementAt({40, 40});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_NE(hit, std::static_pointer_cast<UiElement>(form->RevealElement()));
+}
+
 TEST(Form, AFormWithoutAreaKeepsSettling) {
     auto form = SampleForm(true);
     form->SetBounds({});
