@@ -9,6 +9,7 @@
 #include <Vantrel/Gfx/Font.h>
 
 #include <vt/event.h>
+#include <vt/type_name.h>
 
 #include <memory>
 #include <optional>
@@ -104,3 +105,6 @@ private:
 };
 
 } // namespace Vantrel
+
+// A row crosses by pointer, so a list read from the grid shares its rows.
+VT_TYPE_NAME_AS(Vantrel::KeyValueGrid::Row, "Vantrel.KeyValueGrid+Row")
