@@ -44,7 +44,11 @@ public:
     // The grid edits these row objects in place.
     const RowList& Rows() const { return m_rows; }
     bool IsReadOnly() const { return m_isReadOnly; }
-    void SetIsReadOnly(bool value) { m_isReadOnly = value; }
+    // Rebuilds the row editors on every write, so they always match the flag.
+    void SetIsReadOnly(bool value) {
+        m_isReadOnly = value;
+        Rebuild();
+    }
 
     // After every user change: a tick, a key or value edit, a committed add-row, a removal.
     vt::Event<> RowsChanged;

@@ -49,7 +49,11 @@ public:
     float RowHeight() const { return m_rowHeight; }
     void SetRowHeight(float value) { m_rowHeight = value; }
     bool IsReadOnly() const { return m_isReadOnly; }
-    void SetIsReadOnly(bool value) { m_isReadOnly = value; }
+    void SetIsReadOnly(bool value) {
+        if (value == m_isReadOnly) return;
+        m_isReadOnly = value;
+        Rebuild();
+    }
     const std::shared_ptr<Button>& AddButton() const { return m_addButton; }
     float PreferredHeight() const;
     bool CanAdd() const { return !m_isReadOnly && m_newRow != nullptr; }
