@@ -139,16 +139,17 @@ TEST(CatalogueDocuments, ViewsKeepTheirOwnSetsAndOptionalColours) {
     EXPECT_FALSE(json->KeyColor().has_value());
     EXPECT_TRUE(Inspector(&Types::JsonView, "KeyColor").GetValue(Boxed(json)).IsNull());
 
-    // The minimap's hidden lines may be unset; a set read from the JSON view can be handed over.
+    // The minimap takes the very set it is given (here the JSON view's own) and hands it back.
     auto map = std::make_shared<Minimap>();
     const auto& hidden = Inspector(&Types::Minimap, "HiddenLines");
     EXPECT_TRUE(hidden.GetValue(Boxed(map)).IsNull());
     hidden.SetValue(Boxed(map), collapsed.GetValue(Boxed(json)));
-    EXPECT_EQ(map->HiddenLines(), std::set<int32_t>{1});
-    const vt::Object read = hidden.GetValue(Boxed(map));
+    EXPECT_EQ(map->HiddenLines().get(), &json->CollapsedLines());
+    EXPECT_EQ(hidden.GetValue(Boxed(map)).As<std::shared_ptr<std::set<int32_t>>>(), map->HiddenLines());
+    json->ToggleFold(1);
+    EXPECT_TRUE(map->HiddenLines()->empty());
     hidden.SetValue(Boxed(map), vt::Object());
-    EXPECT_FALSE(map->HiddenLines().has_value());
-    EXPECT_EQ(read.As<std::set<int32_t>>(), std::set<int32_t>{1});
+    EXPECT_EQ(map->HiddenLines(), nullptr);
 
     // Code lines cross as a snapshot: replacing them leaves an earlier read intact.
     auto code = std::make_shared<CodeView>();

@@ -305,9 +305,11 @@ template <class X, class Y> struct FitsT<ListOf<X>, vt::ReadOnlyList<Y>> : std::
 template <class X, class Y> struct FitsT<ListOf<X>, vt::LiveList<Y>> : std::bool_constant<Fits<X, Y>> {};
 template <class X, class Y> struct FitsT<ListOf<X>, ListOf<Y>> : std::bool_constant<Fits<X, Y>> {};
 template <class X, class Y> struct FitsT<SetOf<X>, std::set<Y>> : std::bool_constant<Fits<X, Y>> {};
-// A set the member may leave unset is held optional.
+// A set the member may leave unset is held optional, or shared by pointer.
 template <class X, class Y>
 struct FitsT<SetOf<X>, std::optional<Y>> : std::bool_constant<Fits<SetOf<X>, Y>> {};
+template <class X, class Y>
+struct FitsT<SetOf<X>, std::shared_ptr<Y>> : std::bool_constant<Fits<SetOf<X>, Y>> {};
 template <class X, class Y, class... R>
 struct FitsT<SetOf<X>, std::unordered_set<Y, R...>> : std::bool_constant<Fits<X, Y>> {};
 template <class A, class B, class C, class D>
