@@ -24,15 +24,6 @@ bool Positive(const Gfx::Rect& rect) {
     return rect.Width() > 0 && rect.Height() > 0;
 }
 
-// Elements the block search walks through; the test is on the exact type, so a control derived from
-// one of these is a leaf.
-bool IsContainer(const UiElement& element) {
-    static const std::unordered_set<std::type_index> containers{
-        typeid(Panel),      typeid(StackPanel), typeid(WrapPanel), typeid(Grid), typeid(SplitPane),
-        typeid(ScrollView), typeid(PageHost),   typeid(Viewbox),   typeid(Form)};
-    return containers.contains(std::type_index(typeid(element)));
-}
-
 uint32_t Mix(uint32_t hash, float value) {
     uint32_t bits;
     static_assert(sizeof bits == sizeof value);
@@ -57,7 +48,7 @@ void CollectBlocks(const UiElement& element, bool isRoot, float minWidth, float 
                    std::vector<Gfx::Rect>& out) {
     const auto& b = element.Bounds();
     if (!Positive(b)) return;
-    if (isRoot || IsContainer(element)) {
+    if (isRoot || Form::IsLayoutContainer(element)) {
         for (const auto& child : element.Children())
             CollectBlocks(*child, false, minWidth, minHeight, out);
         return;
@@ -82,6 +73,13 @@ void Arrange(UiElement& content, const Gfx::Rect& bounds) {
 }
 
 } // namespace
+
+bool Form::IsLayoutContainer(const UiElement& element) {
+    static const std::unordered_set<std::type_index> containers{
+        typeid(Panel),      typeid(StackPanel), typeid(WrapPanel), typeid(Grid), typeid(SplitPane),
+        typeid(ScrollView), typeid(PageHost),   typeid(Viewbox),   typeid(Form)};
+    return containers.contains(std::type_index(typeid(element)));
+}
 
 Form::Form() : m_wipeSeed(static_cast<int32_t>(static_cast<uint32_t>(vt::Environment::TickCount64()))) {
     m_reveal = std::make_shared<Reveal::FormReveal>();

@@ -2,6 +2,7 @@
 
 #include "Vantrel/InfoBar.h"
 #include "Vantrel/Label.h"
+#include "Vantrel/Markup/Form.h"
 #include "Vantrel/Markup/FormLoader.h"
 
 #include "vt/exception.h"
@@ -232,7 +233,9 @@ bool LiveFormPage::IsInside(const std::string& folder, const std::string& path) 
 }
 
 void LiveFormPage::GiveUnsizedControlsAHeight(UiElement& element) {
-    if (!element.Children().empty()) {
+    // Only the layout containers are walked: a control's own parts (a JSON view's scroller, a strip's
+    // buttons) are its business, and the control itself is what needs the height.
+    if (!element.Children().empty() && Markup::Form::IsLayoutContainer(element)) {
         for (const auto& child : element.Children())
             GiveUnsizedControlsAHeight(*child);
         return;

@@ -50,23 +50,29 @@ void LineGrid::Remove(const ViewItem& line) {
     LinesChanged.Raise();
 }
 
+const LineColumn& LineGrid::ColumnAt(size_t index) const {
+    static const LineColumn blank;
+    const auto& column = m_columns[index];
+    return column ? *column : blank;
+}
+
 std::vector<float> LineGrid::Widths(float available) const {
     const auto count = m_columns.size();
     float rest = available - (count > 1 ? ColumnGap * static_cast<float>(count - 1) : 0);
     std::vector<float> widths(count, 0);
     size_t stars = 0;
     for (size_t i = 0; i < count; ++i) {
-        if (m_columns[i].Width.Type == GridUnitType::Star) {
+        if (ColumnAt(i).Width.Type == GridUnitType::Star) {
             ++stars;
             continue;
         }
-        widths[i] = m_columns[i].Width.Value;
+        widths[i] = ColumnAt(i).Width.Value;
         rest -= widths[i];
     }
     // Star values are not weights: the star columns share what is left equally.
     const float share = stars > 0 ? std::max(0.0f, rest) / static_cast<float>(stars) : 0;
     for (size_t i = 0; i < count; ++i)
-        if (m_columns[i].Width.Type == GridUnitType::Star) widths[i] = share;
+        if (ColumnAt(i).Width.Type == GridUnitType::Star) widths[i] = share;
     return widths;
 }
 
@@ -102,7 +108,7 @@ void LineGrid::OnDraw(Gfx::Canvas& canvas) {
         const auto widths = Widths(CellRoom(b.Width()));
         float x = b.Left;
         for (size_t i = 0; i < m_columns.size(); ++i) {
-            canvas.DrawSimpleText(m_columns[i].Header, x, b.Top + m_rowHeight * 0.65f, font, paint);
+            canvas.DrawSimpleText(ColumnAt(i).Header, x, b.Top + m_rowHeight * 0.65f, font, paint);
             x += widths[i] + ColumnGap;
         }
     }
@@ -114,9 +120,10 @@ LineGrid::RowEditor::RowEditor(LineGrid& grid, ViewItem line) : m_grid(grid), m_
     const auto& columns = grid.Columns();
     for (size_t i = 0; i < columns.size(); ++i) {
         std::shared_ptr<UiElement> cell;
-        if (columns[i].Cell) {
-            cell = columns[i].Cell->Create()();
-            columns[i].Cell->Bind()(*cell, m_line, static_cast<int32_t>(i));
+        const auto& recipe = grid.ColumnAt(i).Cell;
+        if (recipe) {
+            cell = recipe->Create()();
+            recipe->Bind()(*cell, m_line, static_cast<int32_t>(i));
         } else {
             cell = std::make_shared<ItemTemplate::TextItemElement>();
         }

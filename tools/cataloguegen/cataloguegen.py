@@ -220,7 +220,7 @@ def parse(path, text):
             table.enums.append((head[0], head[1:] == ["pending"], fields[1], members, number))
             block = None
         elif keyword == "value":
-            m = re.fullmatch(r"value\s+(\w+)\s*=\s*(.+?)\s*\|\s*(\S+)(?:\s*\|\s*(\S+))?", stripped)
+            m = re.fullmatch(r"value\s+(\w+(?:::\w+)*)\s*=\s*(.+?)\s*\|\s*(\S+)(?:\s*\|\s*(\S+))?", stripped)
             if not m:
                 table.fail(number, "a value line is 'value Name = C++ type | Full.Name [| header]'.")
             table.values[m.group(1)] = (m.group(2), m.group(3))

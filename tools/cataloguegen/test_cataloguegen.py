@@ -79,6 +79,15 @@ class Grammar(unittest.TestCase):
         self.assertEqual(cataloguegen.parse_vtype("read-only list<read-only list<CodeSpan>>"),
                          ("rolist", ("rolist", ("name", "CodeSpan"))))
 
+    def test_a_value_may_be_a_nested_type(self):
+        text = BASE.replace("  Text | string | - | rw\n", "  Text | string | - | rw\n  Row | Grid::Row? | - | rw\n")
+        text += "value Grid::Row = std::shared_ptr<::Vantrel::Grid::Row> | Vantrel.Grid+Row | Vantrel/Grid.h\n"
+        table = parse(text)
+        self.assertEqual(table.values["Grid::Row"][1], "Vantrel.Grid+Row")
+        source = cataloguegen.write_rows_source(table, table.groups[0])
+        self.assertIn("std::optional<std::shared_ptr<::Vantrel::Grid::Row>>", source)
+        self.assertIn("&Types::V_Grid_Row_opt", source)
+
     def test_descriptions_keep_escaped_quotes_and_backslashes(self):
         table = parse(BASE.replace('"Gap between children."', r'"A \"gap\" of \\n pixels."'))
         spacing = [m for m in table.types["Stack"].members if m.name == "Spacing"][0]

@@ -107,7 +107,8 @@ TEST_P(RowsGroup, MarkupAccessorsReachTheirMemberAndRefuseOtherElements) {
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, RowsGroup,
                          ::testing::Values("ShapesAndPrint", "Layout", "Text", "Containers", "Shell",
-                                           "Buttons", "Status", "Inputs", "DataViews"),
+                                           "Buttons", "Status", "Inputs", "DataViews", "DataStrips",
+                                           "DocumentViews"),
                          [](const auto& info) { return std::string(info.param); });
 
 } // namespace

@@ -158,7 +158,7 @@ TEST_F(JsonViewTest, DrawsFoldedTextBesideItsMinimap) {
     view->ToggleFold(2);
     auto map = Add(std::make_shared<Minimap>(), Gfx::Rect::FromXYWH(340, 10, 50, 220));
     map->SetText(view->Text());
-    map->SetHiddenLines(view->HiddenLines());
+    map->SetHiddenLines(std::make_shared<std::set<int32_t>>(view->HiddenLines()));
     Frame();
     Frame();
     EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, "toolkit/jsonview-folded"));

@@ -22,9 +22,12 @@ protected:
             [](UiElement& cell, const ViewItem& item, int32_t column) {
                 static_cast<TextBox&>(cell).SetText(ItemText(item) + ":" + std::to_string(column));
             });
-        grid->Columns().push_back({"Item", GridLength::Star(1), boxes});
-        grid->Columns().push_back({"Qty", GridLength::Pixel(60), boxes});
-        grid->Columns().push_back({"Note", GridLength::Star(3), boxes});
+        grid->Columns().push_back(
+            std::make_shared<LineColumn>(LineColumn{"Item", GridLength::Star(1), boxes}));
+        grid->Columns().push_back(
+            std::make_shared<LineColumn>(LineColumn{"Qty", GridLength::Pixel(60), boxes}));
+        grid->Columns().push_back(
+            std::make_shared<LineColumn>(LineColumn{"Note", GridLength::Star(3), boxes}));
         grid->Rows() = {MakeViewItem(std::string("a")), MakeViewItem(std::string("b"))};
         grid->SetNewRow([this] { return MakeViewItem(std::string("n") + std::to_string(++made)); });
         grid->Rebuild();

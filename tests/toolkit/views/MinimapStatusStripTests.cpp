@@ -32,7 +32,7 @@ TEST_F(MinimapTest, BarsCountIndentAndTrimmedLength) {
     // Tabs are not indent; characters count in UTF-16 units; a carriage return is trailing space.
     map.SetText("\tx\r\n  \xC3\xA9\xF0\x9F\x98\x80 ");
     EXPECT_EQ(map.Bars(), (std::vector<std::pair<int32_t, int32_t>>{{0, 2}, {2, 3}}));
-    map.SetHiddenLines(std::set<int32_t>{1});
+    map.SetHiddenLines(std::make_shared<std::set<int32_t>>(std::set<int32_t>{1}));
     map.SetText("a\nb\nc");
     EXPECT_EQ(map.DrawnLines(), (std::vector<int32_t>{0, 2}));
     EXPECT_EQ(map.DrawnLineCount(), 2);
@@ -45,12 +45,12 @@ TEST_F(MinimapTest, HiddenLinesMoveTheRestUpAndBoundsClip) {
     // Three rows fit in 9 pixels: line 2 is empty but keeps its row; line 3 is below the edge.
     EXPECT_EQ(InkedRows(*map, 3), (std::vector<bool>{true, true, false}));
     EXPECT_EQ(CountOther(Gfx::Rect::FromXYWH(20, 29, 10, 3), Pixel(25, 31)), 0);
-    map->SetHiddenLines(std::set<int32_t>{2});
+    map->SetHiddenLines(std::make_shared<std::set<int32_t>>(std::set<int32_t>{2}));
     Frame();
     EXPECT_EQ(InkedRows(*map, 3), (std::vector<bool>{true, true, true}));
     // A bar longer than the map stops at its right edge; one that starts past it draws nothing.
     map->SetText("xxxxxxxxxxxxxxxxxxxx\n          yy");
-    map->SetHiddenLines(std::nullopt);
+    map->SetHiddenLines(nullptr);
     Frame();
     const auto background = Pixel(25, 28);
     EXPECT_EQ(CountOther(Gfx::Rect::FromXYWH(30, 20, 5, 6), background), 0);

@@ -21,6 +21,11 @@ public:
 
     Form();
 
+    // Whether the element is one of the plain layout containers a form is built from, as opposed to
+    // a control (which may have parts of its own as children). The test is on the exact type, so a
+    // control derived from one of these is a control.
+    static bool IsLayoutContainer(const UiElement& element);
+
     const std::shared_ptr<UiElement>& Content() const { return m_content; }
     void SetContent(std::shared_ptr<UiElement> value);
     const std::shared_ptr<Reveal::FormReveal>& RevealElement() const { return m_reveal; }

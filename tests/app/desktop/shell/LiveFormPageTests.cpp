@@ -3,6 +3,7 @@
 #include "Vantrel/Grid.h"
 #include "Vantrel/Image.h"
 #include "Vantrel/InfoBar.h"
+#include "Vantrel/JsonView.h"
 #include "Vantrel/Label.h"
 #include "Vantrel/Markup/Form.h"
 
@@ -126,6 +127,15 @@ TEST_F(LiveFormPageTest, UnsizedLeavesGetAHeight) {
     EXPECT_EQ(label->Bounds().Height(), 21);
     EXPECT_EQ(other->Bounds().Height(), 28);
     EXPECT_EQ(sized->Bounds().Height(), 40);
+
+    // A control with parts of its own is sized itself; its parts are left to it.
+    auto strip = std::make_shared<Grid>();
+    auto control = std::make_shared<JsonView>();
+    strip->Children().Add(control);
+    LiveFormPage::GiveUnsizedControlsAHeight(*strip);
+    EXPECT_EQ(control->Bounds().Height(), 28);
+    for (const auto& part : control->Children())
+        EXPECT_EQ(part->Bounds().Height(), 0);
 }
 
 } // namespace

@@ -53,6 +53,15 @@ struct vt::TypeNameOf<std::set<T>> {
 };
 VT_TYPE_NAME_AS(Vantrel::Gfx::Image, "SkiaSharp.SKImage")
 
+// A pair of values crosses as the value tuple it is.
+template <class A, class B>
+requires vt::HasTypeName<A> && vt::HasTypeName<B>
+struct vt::TypeNameOf<std::pair<A, B>> {
+    static std::string Get() {
+        return "System.ValueTuple`2[" + std::string(TypeName<A>()) + "," + std::string(TypeName<B>()) + "]";
+    }
+};
+
 // A template crosses as the shared, unchangeable recipe the views hold.
 namespace Vantrel {
 class ItemTemplate;
@@ -165,7 +174,8 @@ template <class Owner, class V> vt::Object Out(const std::shared_ptr<Owner>& own
             std::vector<typename T::value_type>(value.begin(), value.end())));
     } else if constexpr (IsOptional<T>::value) {
         if (!value.has_value()) return vt::Object();
-        return Out(owner, *value);
+        // A value the accessor made is boxed as it is; only the owner's own optional is handed out.
+        return Out(owner, *std::forward<V>(value));
     } else if constexpr (IsShared<T>::value) {
         if (!value) return vt::Object();
         if constexpr (IsElementClass<typename T::element_type>) {
@@ -295,6 +305,11 @@ template <class X, class Y> struct FitsT<ListOf<X>, vt::ReadOnlyList<Y>> : std::
 template <class X, class Y> struct FitsT<ListOf<X>, vt::LiveList<Y>> : std::bool_constant<Fits<X, Y>> {};
 template <class X, class Y> struct FitsT<ListOf<X>, ListOf<Y>> : std::bool_constant<Fits<X, Y>> {};
 template <class X, class Y> struct FitsT<SetOf<X>, std::set<Y>> : std::bool_constant<Fits<X, Y>> {};
+// A set the member may leave unset is held optional, or shared by pointer.
+template <class X, class Y>
+struct FitsT<SetOf<X>, std::optional<Y>> : std::bool_constant<Fits<SetOf<X>, Y>> {};
+template <class X, class Y>
+struct FitsT<SetOf<X>, std::shared_ptr<Y>> : std::bool_constant<Fits<SetOf<X>, Y>> {};
 template <class X, class Y, class... R>
 struct FitsT<SetOf<X>, std::unordered_set<Y, R...>> : std::bool_constant<Fits<X, Y>> {};
 template <class A, class B, class C, class D>

@@ -12,6 +12,7 @@
 
 #include <vt/event.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,7 +48,8 @@ public:
     const SumFunction& SelectedSum() const { return m_selectedSum; }
     void SetSelectedSum(SumFunction value) { m_selectedSum = std::move(value); }
     int32_t SelectedCount() const { return m_selectedCount; }
-    void SetSelectedCount(int32_t value) { m_selectedCount = value; }
+    // A count below zero means none ticked.
+    void SetSelectedCount(int32_t value) { m_selectedCount = std::max(value, 0); }
     bool IsBulk() const { return m_selectedCount > 0; }
     const std::vector<std::shared_ptr<UiElement>>& Actions() const { return m_actions; }
     const std::vector<SetAction>& SetActions() const { return m_setActions; }

@@ -9,6 +9,7 @@
 #include <Vantrel/Gfx/Font.h>
 
 #include <vt/event.h>
+#include <vt/type_name.h>
 
 #include <memory>
 #include <optional>
@@ -43,7 +44,11 @@ public:
     // The grid edits these row objects in place.
     const RowList& Rows() const { return m_rows; }
     bool IsReadOnly() const { return m_isReadOnly; }
-    void SetIsReadOnly(bool value) { m_isReadOnly = value; }
+    // Rebuilds the row editors on every write, so they always match the flag.
+    void SetIsReadOnly(bool value) {
+        m_isReadOnly = value;
+        Rebuild();
+    }
 
     // After every user change: a tick, a key or value edit, a committed add-row, a removal.
     vt::Event<> RowsChanged;
@@ -104,3 +109,6 @@ private:
 };
 
 } // namespace Vantrel
+
+// A row crosses by pointer, so a list read from the grid shares its rows.
+VT_TYPE_NAME_AS(Vantrel::KeyValueGrid::Row, "Vantrel.KeyValueGrid+Row")

@@ -36,8 +36,11 @@ public:
 
     LineGrid();
 
-    std::vector<LineColumn>& Columns() { return m_columns; }
-    const std::vector<LineColumn>& Columns() const { return m_columns; }
+    // The columns, left to right, held by pointer so that markup fills them in place; an empty entry
+    // draws as a blank star column.
+    std::vector<std::shared_ptr<LineColumn>>& Columns() { return m_columns; }
+    const std::vector<std::shared_ptr<LineColumn>>& Columns() const { return m_columns; }
+    const LineColumn& ColumnAt(size_t index) const;
     // A page may change the list itself; the grid picks up a changed count at its next layout.
     std::vector<ViewItem>& Rows() { return m_rows; }
     const std::vector<ViewItem>& Rows() const { return m_rows; }
@@ -46,7 +49,11 @@ public:
     float RowHeight() const { return m_rowHeight; }
     void SetRowHeight(float value) { m_rowHeight = value; }
     bool IsReadOnly() const { return m_isReadOnly; }
-    void SetIsReadOnly(bool value) { m_isReadOnly = value; }
+    void SetIsReadOnly(bool value) {
+        if (value == m_isReadOnly) return;
+        m_isReadOnly = value;
+        Rebuild();
+    }
     const std::shared_ptr<Button>& AddButton() const { return m_addButton; }
     float PreferredHeight() const;
     bool CanAdd() const { return !m_isReadOnly && m_newRow != nullptr; }
@@ -66,7 +73,7 @@ public:
     void OnDraw(Gfx::Canvas& canvas) override;
 
 private:
-    std::vector<LineColumn> m_columns;
+    std::vector<std::shared_ptr<LineColumn>> m_columns;
     std::vector<ViewItem> m_rows;
     std::function<ViewItem()> m_newRow;
     float m_rowHeight = 30;

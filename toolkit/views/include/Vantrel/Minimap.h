@@ -23,8 +23,9 @@ public:
     void SetLineHeight(float value) { m_lineHeight = value; }
     float CharWidth() const { return m_charWidth; }
     void SetCharWidth(float value) { m_charWidth = value; }
-    const std::optional<std::set<int32_t>>& HiddenLines() const { return m_hiddenLines; }
-    void SetHiddenLines(std::optional<std::set<int32_t>> value) { m_hiddenLines = std::move(value); }
+    // The lines left out, shared with whoever folds them (a JSON view's hidden lines); null for none.
+    const std::shared_ptr<std::set<int32_t>>& HiddenLines() const { return m_hiddenLines; }
+    void SetHiddenLines(std::shared_ptr<std::set<int32_t>> value) { m_hiddenLines = std::move(value); }
     // Every line of the text not hidden, ascending.
     std::vector<int32_t> DrawnLines() const;
     int32_t DrawnLineCount() const { return static_cast<int32_t>(DrawnLines().size()); }
@@ -39,7 +40,7 @@ private:
     std::string m_text;
     float m_lineHeight = 3;
     float m_charWidth = 1.1f;
-    std::optional<std::set<int32_t>> m_hiddenLines;
+    std::shared_ptr<std::set<int32_t>> m_hiddenLines;
     std::vector<std::pair<int32_t, int32_t>> m_bars;
 };
 
