@@ -269,7 +269,7 @@ void CodeLexers::JsonLineInto(std::string_view line, CodeLine& out) {
 void CodeLexers::YamlLineInto(std::string_view line, CodeLine& out) {
     const size_t hash = IndexOfUnquoted(line, '#');
     if (hash == 0) {
-        out.emplace_back(CodeKind::Comment, std::string(line));
+        out.push_back(CodeSpan{CodeKind::Comment, std::string(line)});
         return;
     }
     const auto body = hash == NotFound ? line : line.substr(0, hash);
@@ -278,7 +278,7 @@ void CodeLexers::YamlLineInto(std::string_view line, CodeLine& out) {
         ++indent;
     const size_t colon = body.find(':', indent);
     auto push = [&out](CodeKind kind, std::string_view text) {
-        if (!text.empty()) out.emplace_back(kind, std::string(text));
+        if (!text.empty()) out.push_back(CodeSpan{kind, std::string(text)});
     };
     auto scalar = [&](std::string_view text) { push(YamlScalar(text), text); };
     if (colon != std::string_view::npos && colon > indent) {
@@ -301,7 +301,7 @@ void CodeLexers::YamlLineInto(std::string_view line, CodeLine& out) {
 void CodeLexers::ShellLineInto(std::string_view line, CodeLine& out) {
     const size_t hash = IndexOfUnquoted(line, '#');
     if (hash != NotFound && vt::text::IsNullOrWhiteSpace(line.substr(0, hash))) {
-        out.emplace_back(CodeKind::Comment, std::string(line));
+        out.push_back(CodeSpan{CodeKind::Comment, std::string(line)});
         return;
     }
     const auto body = hash == NotFound ? line : line.substr(0, hash);
@@ -341,7 +341,7 @@ void CodeLexers::ShellLineInto(std::string_view line, CodeLine& out) {
         i = end;
     }
     spans.Finish(body.size());
-    if (hash != NotFound) out.emplace_back(CodeKind::Comment, std::string(line.substr(hash)));
+    if (hash != NotFound) out.push_back(CodeSpan{CodeKind::Comment, std::string(line.substr(hash))});
 }
 
 CodeLines CodeLexers::Xml(const std::vector<std::string_view>& lines) {
@@ -360,7 +360,7 @@ CodeLines CodeLexers::Xml(const std::vector<std::string_view>& lines) {
         if (commentOpen) {
             const size_t close = line.find("-->");
             if (close == std::string_view::npos) {
-                if (!line.empty()) out.emplace_back(CodeKind::Comment, std::string(line));
+                if (!line.empty()) out.push_back(CodeSpan{CodeKind::Comment, std::string(line)});
                 continue;
             }
             spans.Emit(CodeKind::Comment, 0, close + 3);

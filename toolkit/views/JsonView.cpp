@@ -199,10 +199,12 @@ JsonView::Tokenized JsonView::Tokenize(std::string_view text) {
             step();
             push(byteStart, unitStart, TokenKind::Punctuation);
         } else {
+            // One character, counted as the text is shown: a stray continuation byte or any other
+            // malformed sequence is one replacement character, never a token of no width.
             size_t next = i;
             const char32_t cp = vt::encoding::DecodeUtf8(text, next);
-            while (i < next)
-                step();
+            i = next;
+            u16 += cp >= 0x10000 ? 2 : 1;
             if (!vt::text::IsWhiteSpace(cp)) push(byteStart, unitStart, TokenKind::Punctuation);
         }
     }

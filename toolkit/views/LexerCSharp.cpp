@@ -147,7 +147,7 @@ void RepaintOpenComment(const std::vector<std::string_view>& lines, CodeLines& o
     }
     for (size_t l = begin + 1; l < lines.size(); ++l) {
         out[l].clear();
-        if (!lines[l].empty()) out[l].emplace_back(CodeKind::Plain, std::string(lines[l]));
+        if (!lines[l].empty()) out[l].push_back(CodeSpan{CodeKind::Plain, std::string(lines[l])});
     }
 }
 
@@ -163,9 +163,9 @@ CodeLines CodeLexers::CSharp(const std::vector<std::string_view>& lines) {
         if (openSince == NotFound) {
             if (LexCSharpLine(line, 0, spans)) openSince = l;
         } else if (const size_t close = line.find("*/"); close == std::string_view::npos) {
-            if (!line.empty()) spans.emplace_back(CodeKind::Comment, std::string(line));
+            if (!line.empty()) spans.push_back(CodeSpan{CodeKind::Comment, std::string(line)});
         } else {
-            spans.emplace_back(CodeKind::Comment, std::string(line.substr(0, close + 2)));
+            spans.push_back(CodeSpan{CodeKind::Comment, std::string(line.substr(0, close + 2))});
             openSince = LexCSharpLine(line, close + 2, spans) ? l : NotFound;
         }
         Commit(out, spans);

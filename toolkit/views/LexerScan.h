@@ -79,13 +79,14 @@ public:
     // Emits the buffer up to `at` as one Plain span (nothing when empty) and starts a new one there.
     void Flush(size_t at) {
         if (at > m_plainStart)
-            m_out.emplace_back(CodeKind::Plain, std::string(m_line.substr(m_plainStart, at - m_plainStart)));
+            m_out.push_back(
+                CodeSpan{CodeKind::Plain, std::string(m_line.substr(m_plainStart, at - m_plainStart))});
         m_plainStart = at;
     }
     // Emits [from, to) as one span; the buffer before it is flushed first.
     void Emit(CodeKind kind, size_t from, size_t to) {
         Flush(from);
-        if (to > from) m_out.emplace_back(kind, std::string(m_line.substr(from, to - from)));
+        if (to > from) m_out.push_back(CodeSpan{kind, std::string(m_line.substr(from, to - from))});
         m_plainStart = to;
     }
     // Ends the line: whatever is left in the buffer up to `end`.
