@@ -32,3 +32,38 @@ def write_outputs(files, outdir, stamp):
                     os.remove(full)
     with open(os.path.join(outdir, stamp), "w", encoding="utf-8") as f:
         f.write("%d files\n" % len(files))
+
+
+def read_table(path, error_type, parse):
+    """Reads a table file and parses it; an unreadable file is one error_type sentence naming it."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+    except OSError as error:
+        raise error_type("%s: the table cannot be read (%s)." % (path, error.strerror))
+    return parse(path, text)
+
+
+def run(argv, name, load, error_type, outputs):
+    """The command line both generators share: [--list] TABLE OUTDIR. --list prints the files the table
+    makes (for the build's configuration); otherwise they are written."""
+    import sys
+
+    listing = False
+    if argv and argv[0] == "--list":
+        listing, argv = True, argv[1:]
+    if len(argv) != 2:
+        sys.stderr.write("usage: %s.py [--list] TABLE OUTDIR\n" % name)
+        return 2
+    path, outdir = argv
+    try:
+        table = load(path)
+    except error_type as error:
+        sys.stderr.write("%s: %s\n" % (name, error))
+        return 1
+    files = outputs(table, outdir)
+    if listing:
+        sys.stdout.write(";".join(sorted(files)))
+        return 0
+    write_outputs(files, outdir, name + ".stamp")
+    return 0

@@ -13,7 +13,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from generated_files import write_outputs  # noqa: E402
+from generated_files import read_table, run  # noqa: E402
 
 PRIMITIVES = {
     "bool": ("bool", "System.Boolean"),
@@ -775,33 +775,11 @@ def outputs(table, outdir):
 
 
 def load(path):
-    try:
-        with open(path, encoding="utf-8") as f:
-            text = f.read()
-    except OSError as error:
-        raise TableError("%s: the table cannot be read (%s)." % (path, error.strerror))
-    return parse(path, text)
+    return read_table(path, TableError, parse)
 
 
 def main(argv):
-    listing = False
-    if argv and argv[0] == "--list":
-        listing, argv = True, argv[1:]
-    if len(argv) != 2:
-        sys.stderr.write("usage: cataloguegen.py [--list] TABLE OUTDIR\n")
-        return 2
-    path, outdir = argv
-    try:
-        table = load(path)
-    except TableError as error:
-        sys.stderr.write("cataloguegen: %s\n" % error)
-        return 1
-    files = outputs(table, outdir)
-    if listing:
-        sys.stdout.write(";".join(sorted(files)))
-        return 0
-    write_outputs(files, outdir, "cataloguegen.stamp")
-    return 0
+    return run(argv, "cataloguegen", load, TableError, outputs)
 
 
 if __name__ == "__main__":
