@@ -134,10 +134,11 @@ TEST(AnimationTrack, EvaluateAndEase) {
     const auto three = TrackOf({{0, 0, AnimationEasing::Linear}, {1, 10, AnimationEasing::EaseIn}, {3, 30}});
     EXPECT_FLOAT_EQ(three.Evaluate(0.5f, 0), 5);
     EXPECT_FLOAT_EQ(three.Evaluate(2, 0), 15);
-    // Two keys at one time: the jump happens there.
+    // Two keys at one time: the first span ends there and the jump follows it.
     const auto jump =
         TrackOf({{0, 0, AnimationEasing::Linear}, {1, 1, AnimationEasing::Linear}, {1, 5}, {2, 5}});
-    EXPECT_FLOAT_EQ(jump.Evaluate(1, 0), 5);
+    EXPECT_FLOAT_EQ(jump.Evaluate(1, 0), 1);
+    EXPECT_FLOAT_EQ(jump.Evaluate(1.5f, 0), 5);
     EXPECT_FLOAT_EQ(jump.Evaluate(0.5f, 0), 0.5f);
 }
 

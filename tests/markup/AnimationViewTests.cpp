@@ -284,7 +284,7 @@ TEST(AnimationView, PlayheadLoopsStopsAndRunsBackwards) {
     EXPECT_FLOAT_EQ(view.Time(), 1.5f);
     view.SetSpeed(-4);
     view.Update(1.25f);
-    EXPECT_FLOAT_EQ(view.Time(), 1) << "a step back past a whole run still lands inside it";
+    EXPECT_FLOAT_EQ(view.Time(), 0.5f) << "a step back past a whole run (to -3.5) still lands inside it";
     view.SetLoop(false);
     view.Update(1);
     EXPECT_EQ(view.Time(), 0);
@@ -302,11 +302,11 @@ TEST(AnimationView, PlayheadLoopsStopsAndRunsBackwards) {
 TEST(AnimationView, FitsTheCanvasAndSkipsTransparentLayers) {
     AnimationView view;
     view.SetDocument(Parse(R"({"layers": [
-        {"element": {"type": "Rectangle", "properties": {"bounds": "0,0,400,300", "fill": "#FFE0303A"}}},
+        {"element": {"type": "Rectangle", "properties": {"bounds": "0,0,400,300", "strokeWidth": 0, "fill": "#FFE0303A"}}},
         {"tracks": [{"channel": "opacity", "keys": [{"value": -0.5}]}],
-         "element": {"type": "Rectangle", "properties": {"bounds": "0,0,400,300", "fill": "#FF3080E0"}},
-         "layers": [{"element": {"type": "Rectangle", "properties": {"bounds": "0,0,400,300", "fill": "#FF3080E0"}}}]},
-        {"hidden": true, "layers": [{"element": {"type": "Rectangle", "properties": {"bounds": "0,0,400,300", "fill": "#FF3080E0"}}}]}]})"));
+         "element": {"type": "Rectangle", "properties": {"bounds": "0,0,400,300", "strokeWidth": 0, "fill": "#FF3080E0"}},
+         "layers": [{"element": {"type": "Rectangle", "properties": {"bounds": "0,0,400,300", "strokeWidth": 0, "fill": "#FF3080E0"}}}]},
+        {"hidden": true, "layers": [{"element": {"type": "Rectangle", "properties": {"bounds": "0,0,400,300", "strokeWidth": 0, "fill": "#FF3080E0"}}}]}]})"));
     const auto image = Draw(view, 200, 300)->Snapshot();
     EXPECT_EQ(image->PixelAt(100, 74), Background);
     EXPECT_EQ(image->PixelAt(100, 76), Red);
