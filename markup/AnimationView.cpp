@@ -48,6 +48,18 @@ template <class F> void VisitElements(UiElement& element, F& visit) {
         VisitElements(*child, visit);
 }
 
+// Elements draw a little past their bounds (strokes, anti-aliased edges, shadows); a fading layer's
+// offscreen copy leaves them this much room.
+constexpr float OverdrawMargin = 16;
+
+// The element's bounds and those of everything inside it.
+Gfx::Rect SubtreeBounds(const UiElement& element) {
+    Gfx::Rect bounds = element.Bounds();
+    for (const auto& child : element.Children())
+        if (child->IsVisible()) bounds = bounds.Union(SubtreeBounds(*child));
+    return bounds;
+}
+
 float Evaluate(const AnimationTrack* track, float time, float fallback) {
     return track ? track->Evaluate(time, fallback) : fallback;
 }
@@ -339,26 +351,26 @@ void AnimationView::OnDraw(Gfx::Canvas& canvas) {
 }
 
 void AnimationView::DrawLayer(Gfx::Canvas& canvas, const LayerInstance& layer) {
-    if (layer.Layer->Hidden) return;
-    const float t = m_time;
-    const float x = Evaluate(layer.X, t, 0);
-    const float y = Evaluate(layer.Y, t, 0);
+    if (Prepare(layer, m_time)) Paint(canvas, layer);
+}
+
+std::optional<Gfx::Rect> AnimationView::Prepare(const LayerInstance& layer, float t) {
+    auto& frame = layer.Frame;
+    frame.Shown = false;
+    if (layer.Layer->Hidden) return std::nullopt;
     const float scale = Evaluate(layer.Scale, t, 1);
     const float rotation = Evaluate(layer.Rotation, t, 0);
-    const float opacity = std::clamp(Evaluate(layer.Opacity, t, 1), 0.0f, 1.0f);
-    if (!(opacity > 0)) return;
-    if (opacity < 1)
-        canvas.SaveLayerAlpha(std::nullopt, static_cast<uint8_t>(static_cast<int>(opacity * 255)));
-    else
-        canvas.Save();
-    canvas.Translate(x, y);
-    const bool turns = rotation != 0 || std::fabs(scale - 1) > 0.0001f;
-    if (!layer.Element) {
-        if (turns) {
-            canvas.Rotate(rotation);
-            canvas.Scale(scale, scale);
-        }
-    } else {
+    frame.X = Evaluate(layer.X, t, 0);
+    frame.Y = Evaluate(layer.Y, t, 0);
+    frame.Opacity = std::clamp(Evaluate(layer.Opacity, t, 1), 0.0f, 1.0f);
+    if (!(frame.Opacity > 0)) return std::nullopt;
+    frame.Shown = true;
+    frame.Turns = rotation != 0 || std::fabs(scale - 1) > 0.0001f;
+    const auto turn =
+        Gfx::Matrix::Concat(Gfx::Matrix::MakeRotate(rotation), Gfx::Matrix::MakeScale(scale, scale));
+    frame.Turn = frame.Turns ? turn : Gfx::Matrix::Identity();
+    Gfx::Rect content;
+    if (layer.Element) {
         const auto& a = layer.Authored;
         const float width = Evaluate(layer.Width, t, a.Width());
         const float height = Evaluate(layer.Height, t, a.Height());
@@ -366,19 +378,35 @@ void AnimationView::DrawLayer(Gfx::Canvas& canvas, const LayerInstance& layer) {
         layer.Element->Place(rect);
         for (const auto& [track, binding] : layer.Bindings)
             AnimationChannels::Apply(layer.Element, binding, track->Evaluate(t, binding.Authored));
-        if (turns) {
+        if (frame.Turns) {
+            // About the element's centre.
             const float cx = (rect.Left + rect.Right) * 0.5f;
             const float cy = (rect.Top + rect.Bottom) * 0.5f;
-            canvas.Translate(cx, cy);
-            canvas.Rotate(rotation);
-            canvas.Scale(scale, scale);
-            canvas.Translate(-cx, -cy);
+            frame.Turn = Gfx::Matrix::Concat(Gfx::Matrix::MakeTranslate(cx, cy),
+                                             Gfx::Matrix::Concat(turn, Gfx::Matrix::MakeTranslate(-cx, -cy)));
         }
         layer.Element->Layout();
-        layer.Element->Draw(canvas);
+        content = SubtreeBounds(*layer.Element).Inflate(OverdrawMargin, OverdrawMargin);
     }
     for (const auto& child : layer.Children)
-        DrawLayer(canvas, child);
+        if (const auto bounds = Prepare(child, t)) content = content.Union(*bounds);
+    frame.Bounds =
+        Gfx::Matrix::Concat(Gfx::Matrix::MakeTranslate(frame.X, frame.Y), frame.Turn).MapRect(content);
+    return frame.Bounds;
+}
+
+void AnimationView::Paint(Gfx::Canvas& canvas, const LayerInstance& layer) {
+    const auto& frame = layer.Frame;
+    if (!frame.Shown) return;
+    if (frame.Opacity < 1)
+        canvas.SaveLayerAlpha(frame.Bounds, static_cast<uint8_t>(static_cast<int>(frame.Opacity * 255)));
+    else
+        canvas.Save();
+    canvas.Translate(frame.X, frame.Y);
+    if (frame.Turns) canvas.Concat(frame.Turn);
+    if (layer.Element) layer.Element->Draw(canvas);
+    for (const auto& child : layer.Children)
+        Paint(canvas, child);
     canvas.Restore();
 }
 

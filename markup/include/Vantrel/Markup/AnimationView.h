@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "Vantrel/Gfx/Matrix.h"
 #include "Vantrel/Markup/AnimationChannels.h"
 #include "Vantrel/Markup/AnimationDocument.h"
 #include "Vantrel/Markup/ControlRegistry.h"
@@ -50,6 +51,21 @@ public:
         const AnimationTrack* Opacity = nullptr;
         const AnimationTrack* Width = nullptr;
         const AnimationTrack* Height = nullptr;
+
+        // What the current frame made of the layer: worked out for the whole tree before any of it is
+        // drawn, so that a fading layer's offscreen copy is only as large as what it holds.
+        struct FrameState {
+            bool Shown = false;
+            float X = 0;
+            float Y = 0;
+            float Opacity = 1;
+            bool Turns = false;
+            // Rotation and scale about the layer's origin, or about its element's centre.
+            Gfx::Matrix Turn;
+            // Where the layer and its children draw, in the parent layer's space.
+            Gfx::Rect Bounds;
+        };
+        mutable FrameState Frame;
     };
 
     static constexpr std::string_view NotFoundPrefix = "animation not found: ";
@@ -117,6 +133,10 @@ private:
     std::vector<LayerInstance> BuildLayers(const AnimationDocument& document) const;
     LayerInstance BuildLayer(const AnimationLayer& layer, const FormLoader& loader) const;
     void Adopt(std::shared_ptr<const AnimationDocument> document, std::vector<LayerInstance> layers);
+    // Evaluates the layer's channels, places and lays out its element and writes its bindings, then
+    // does the same for its children; none when the layer is not drawn.
+    std::optional<Gfx::Rect> Prepare(const LayerInstance& layer, float time);
+    void Paint(Gfx::Canvas& canvas, const LayerInstance& layer);
 
     std::shared_ptr<const AnimationDocument> m_document;
     std::string m_source;
