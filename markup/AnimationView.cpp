@@ -145,6 +145,8 @@ void AnimationView::SetSource(std::string value) {
     if (value == m_source) return;
     m_source = std::move(value);
     m_loadedSource.clear();
+    // A read still under way for the old source is left to finish; its result is not taken.
+    m_pending.reset();
 }
 
 void AnimationView::Reload() {

@@ -157,6 +157,15 @@ TEST_F(AnimationFiles, ReadsOffTheFrameThreadAndNotAgainUntilTheSourceChanges) {
     EXPECT_FALSE(view.IsLoading()) << "a failed load is not retried";
     EXPECT_EQ(view.Document(), nullptr);
 
+    // A read under way when the source changes is not taken, even when the new source is empty.
+    view.SetSource(path);
+    view.Update(0);
+    view.SetSource("");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    view.Update(0);
+    EXPECT_EQ(view.Document(), nullptr);
+    EXPECT_FALSE(view.IsLoading());
+
     // A layer element that cannot be built leaves the view without a document.
     view.SetSource(Write("bad.animation.json", R"({"layers": [{"element": {"type": "Nope"}}]})"));
     Settle(view);
