@@ -2,6 +2,7 @@
 
 #include "Vantrel/Generated/CatalogueTypes.h"
 #include "Vantrel/InspectableTypes.h"
+#include "Vantrel/Markup/AnimationView.h"
 #include "Vantrel/Markup/Form.h"
 #include "Vantrel/UiElement.h"
 
@@ -18,6 +19,9 @@ namespace {
 
 constinit const TypeDescriptor FormType{
     "Form", "Vantrel.Markup.Form", &Types::Panel, TypeKind::Element, nullptr, false, &typeid(Form)};
+constinit const TypeDescriptor AnimationViewType{
+    "AnimationView", "Vantrel.Markup.AnimationView", &Types::UiElement, TypeKind::Element, nullptr,
+    false,           &typeid(AnimationView)};
 constinit const TypeDescriptor WipeStyleType{
     "WipeStyle", "Vantrel.Reveal.WipeStyle", nullptr, TypeKind::Enum, nullptr, false, nullptr};
 constinit const TypeDescriptor WipeDirectionType{
@@ -52,6 +56,35 @@ vt::Object GetWipeDirection(const ElementRef& e) {
 }
 void SetWipeDirection(const ElementRef& e, const vt::Object& v) {
     Catalogue::Present(AsForm(e)).SetContentWipeDirection(static_cast<Reveal::WipeDirection>(EnumNumber(v)));
+}
+
+std::shared_ptr<AnimationView> AsView(const ElementRef& element) {
+    return Catalogue::ElementAs<AnimationView>(element, &AnimationViewType);
+}
+
+vt::Object GetAutoPlay(const ElementRef& e) {
+    return vt::Object(Catalogue::Present(AsView(e)).AutoPlay());
+}
+void SetAutoPlay(const ElementRef& e, const vt::Object& v) {
+    Catalogue::Present(AsView(e)).SetAutoPlay(Catalogue::In<bool>(v));
+}
+vt::Object GetLoop(const ElementRef& e) {
+    return vt::Object(Catalogue::Present(AsView(e)).Loop());
+}
+void SetLoop(const ElementRef& e, const vt::Object& v) {
+    Catalogue::Present(AsView(e)).SetLoop(Catalogue::In<bool>(v));
+}
+vt::Object GetSource(const ElementRef& e) {
+    return vt::Object(Catalogue::Present(AsView(e)).Source());
+}
+void SetSource(const ElementRef& e, const vt::Object& v) {
+    Catalogue::Present(AsView(e)).SetSource(Catalogue::In<std::string>(v));
+}
+vt::Object GetSpeed(const ElementRef& e) {
+    return vt::Object(Catalogue::Present(AsView(e)).Speed());
+}
+void SetSpeed(const ElementRef& e, const vt::Object& v) {
+    Catalogue::Present(AsView(e)).SetSpeed(Catalogue::In<float>(v));
 }
 
 vt::Object InspectContent(const vt::Object& t) {
@@ -97,6 +130,18 @@ constinit const Generated::MarkupRow FormRows[] = {
      &SetRevealOnLoad},
 };
 
+constinit const Generated::MarkupRow AnimationViewRows[] = {
+    {&AnimationViewType, "AutoPlay", &Types::V_bool, true,
+     "Starts playing as soon as the document is available."sv, &GetAutoPlay, &SetAutoPlay},
+    {&AnimationViewType, "Loop", &Types::V_bool, true,
+     "Wraps back to the start at the end; false stops and raises Completed."sv, &GetLoop, &SetLoop},
+    {&AnimationViewType, "Source", &Types::V_string, true,
+     "Path of the .animation.json to play: absolute, or relative \u2014 resolved by the host (the designer resolves against the open solution), else against the application directory. Loaded on the next frame."sv,
+     &GetSource, &SetSource},
+    {&AnimationViewType, "Speed", &Types::V_float, true, "Playback rate multiplier (1 = authored speed)."sv,
+     &GetSpeed, &SetSpeed},
+};
+
 const InspectableProperty FormInspectorRows[] = {
     {&FormType, "Content", &Types::UiElement,
      "The authored content; stretched to the form's bounds. Setting it mounts the new content and unmounts the old."sv,
@@ -121,16 +166,23 @@ ElementRef NewForm() {
     return std::make_shared<Form>();
 }
 
+ElementRef NewAnimationView() {
+    return std::make_shared<AnimationView>();
+}
+
 } // namespace
 
 const std::vector<Generated::ControlRow>& MarkupControlTable::Controls() {
-    static const std::vector<Generated::ControlRow> rows{{"Form", &FormType, &NewForm}};
+    static const std::vector<Generated::ControlRow> rows{
+        {"AnimationView", &AnimationViewType, &NewAnimationView}, {"Form", &FormType, &NewForm}};
     return rows;
 }
 
 const std::vector<const Generated::MarkupRow*>& MarkupControlTable::MarkupRows() {
     static const std::vector<const Generated::MarkupRow*> rows = [] {
         std::vector<const Generated::MarkupRow*> list;
+        for (const auto& row : AnimationViewRows)
+            list.push_back(&row);
         for (const auto& row : FormRows)
             list.push_back(&row);
         return list;
@@ -156,6 +208,7 @@ const std::vector<std::string_view>* MarkupControlTable::EnumNames(TypeHandle ty
 
 TypeHandle MarkupControlTable::TypeOf(const UiElement& element) {
     if (typeid(element) == typeid(Form)) return &FormType;
+    if (typeid(element) == typeid(AnimationView)) return &AnimationViewType;
     return nullptr;
 }
 

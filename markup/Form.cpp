@@ -82,6 +82,10 @@ bool Form::IsLayoutContainer(const UiElement& element) {
 }
 
 Form::Form() : m_wipeSeed(static_cast<int32_t>(static_cast<uint32_t>(vt::Environment::TickCount64()))) {
+    m_island = std::make_shared<AnimationView>();
+    // Like the reveal, the island only draws over the form: clicks go through it to the form's elements.
+    m_island->SetIsHitTestVisible(false);
+    Children().Add(m_island);
     m_reveal = std::make_shared<Reveal::FormReveal>();
     // The reveal only draws over the form: clicks go through it to the form's elements.
     m_reveal->SetIsHitTestVisible(false);
@@ -107,6 +111,8 @@ std::vector<std::shared_ptr<UiElement>> Form::MarkupChildren() const {
 
 void Form::Layout() {
     if (m_content) Arrange(*m_content, Bounds());
+    m_island->Place(m_island->AlignInSlot(HasAnimation() ? Bounds() : Gfx::Rect{}));
+    m_island->SetIsArranged(true);
     m_reveal->Place(m_revealOnLoad ? Bounds() : Gfx::Rect{});
     UiElement::Layout();
     if (!m_revealOnLoad || !m_content) return;

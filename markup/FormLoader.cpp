@@ -6,6 +6,7 @@
 #include "Vantrel/DatePicker.h"
 #include "Vantrel/IMarkupChildren.h"
 #include "Vantrel/Label.h"
+#include "Vantrel/Markup/AnimationView.h"
 #include "Vantrel/Markup/PropertyValues.h"
 #include "Vantrel/NumericUpDown.h"
 #include "Vantrel/StackPanel.h"
@@ -86,6 +87,8 @@ ElementRef FormLoader::LoadNode(const MarkupNode& node, NameMap& elements, UiEle
                                 BindingMap* bindings, TokenMap* tokens) const {
     ElementRef element = m_registry->CreateInstance(node.Type);
     if (!node.Bind.Empty() && bindings) (*bindings)[element.get()] = node.Bind;
+    // An animation's layers are built with the same names as the form around it.
+    if (auto* view = dynamic_cast<AnimationView*>(element.get())) view->SetRegistry(m_registry);
     const TypeHandle type = MarkupProperties::TypeOf(*element);
 
     CaseFoldedMap<std::string> tokenTexts;

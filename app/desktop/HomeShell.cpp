@@ -127,8 +127,10 @@ void HomeShell::Touched(const std::string& path, std::optional<std::string> text
         std::vector<std::shared_ptr<LiveFormPage>> referencing;
         for (const auto& page : m_formPages)
             if (page->References(path)) referencing.push_back(page);
+        // An animation reads its document again by itself, off the frame thread; a page that names the
+        // file in any other way is rebuilt.
         for (const auto& page : referencing)
-            LoadFile(*page);
+            if (page->ReloadAnimations(path) == 0) LoadFile(*page);
         return;
     }
     for (const auto& page : m_formPages) {

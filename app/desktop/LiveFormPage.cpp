@@ -2,7 +2,9 @@
 
 #include "Vantrel/InfoBar.h"
 #include "Vantrel/Label.h"
+#include "Vantrel/Markup/AnimationView.h"
 #include "Vantrel/Markup/Form.h"
+#include "Vantrel/Markup/FormFiles.h"
 #include "Vantrel/Markup/FormLoader.h"
 
 #include "vt/exception.h"
@@ -30,13 +32,8 @@ Markup::FormLoader& SharedLoader() {
     return loader;
 }
 
-// The path with links resolved as far as it exists, made absolute and normal; what does not exist yet
-// is appended as written (normalised), so ".." cannot climb past a resolved link.
-std::filesystem::path Canonical(const std::string& path) {
-    std::error_code error;
-    auto resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
-    if (error) return std::filesystem::absolute(path).lexically_normal();
-    return resolved;
+std::string Canonical(const std::string& path) {
+    return Markup::FormFiles::Canonical(path);
 }
 
 template <class F> void Walk(Markup::MarkupNode& node, F&& visit) {
@@ -92,19 +89,7 @@ std::optional<std::string> LiveFormPage::ReadFile() const {
 }
 
 std::optional<std::string> LiveFormPage::ReadFormFile(const std::string& path) {
-    // Read while an editor may hold the file open; a file that cannot be read changes nothing. A file
-    // bigger than any form anybody typed is not read whole.
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes;
-    char buffer[4096];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        bytes.append(buffer, static_cast<size_t>(in.gcount()));
-        if (bytes.size() > Markup::FormJson::MaxBytes) return std::nullopt;
-    }
-    if (in.bad()) return std::nullopt;
-    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
-    return bytes;
+    return Markup::FormFiles::Read(path);
 }
 
 void LiveFormPage::Apply(const std::string& text) {
@@ -127,14 +112,8 @@ void LiveFormPage::Apply(const std::string& text) {
     }
     if (document.Root) {
         const auto rejected = ResolveAssetSources(*document.Root);
-        if (rejected.size() == 1) {
-            ShowError("'" + rejected[0] +
-                      "' is outside the forms folder. A document may only reference files beside it.");
-            return;
-        }
-        if (rejected.size() > 1) {
-            ShowError("these are outside the forms folder: " + Quoted(rejected) +
-                      ". A document may only reference files beside it.");
+        if (!rejected.empty()) {
+            ShowError(Markup::FormFiles::OutsideMessage(rejected));
             return;
         }
         const auto unknown = UnknownTypes(*document.Root);
@@ -151,6 +130,7 @@ void LiveFormPage::Apply(const std::string& text) {
     if (auto failure = ShownFailure([&] {
             auto instance = SharedLoader().Load(document);
             GiveUnsizedControlsAHeight(*instance.Root);
+            ConfineAnimations(*instance.FormElement);
             shown = instance.FormElement;
         })) {
         ShowError(*failure);
@@ -170,6 +150,7 @@ std::shared_ptr<UiElement> LiveFormPage::Render(const std::string& text) const {
         throw vt::InvalidOperationException("The last good version names files outside the forms folder.");
     auto instance = SharedLoader().Load(document);
     GiveUnsizedControlsAHeight(*instance.Root);
+    ConfineAnimations(*instance.FormElement);
     return instance.FormElement;
 }
 
@@ -180,7 +161,7 @@ std::vector<std::string> LiveFormPage::ResolveAssetSources(Markup::MarkupNode& r
 
 std::vector<std::string> LiveFormPage::ResolveSources(Markup::MarkupNode& root,
                                                       std::set<std::string>& references) const {
-    const auto folder = vt::Path::GetDirectoryName(vt::Path::GetFullPath(m_path));
+    const auto folder = Folder();
     std::vector<std::string> rejected;
     Walk(root, [&](Markup::MarkupNode& node) {
         auto* source = node.Properties.Find("Source");
@@ -189,7 +170,7 @@ std::vector<std::string> LiveFormPage::ResolveSources(Markup::MarkupNode& root,
         const auto written = source->GetString();
         const auto full = FullPath(written);
         if (IsInside(folder, full)) {
-            const auto canonical = Canonical(full).string();
+            const auto canonical = Canonical(full);
             references.insert(canonical);
             *source = vt::json::Value::String(canonical);
         } else if (std::find(rejected.begin(), rejected.end(), written) == rejected.end()) {
@@ -212,24 +193,43 @@ std::vector<std::string> LiveFormPage::UnknownTypes(const Markup::MarkupNode& ro
 }
 
 std::string LiveFormPage::FullPath(const std::string& text) const {
-    if (vt::Path::IsPathRooted(text)) return vt::Path::GetFullPath(text);
-    return vt::Path::GetFullPath(vt::Path::Combine(vt::Path::GetDirectoryName(m_path), text));
+    return Markup::FormFiles::FullPath(vt::Path::GetDirectoryName(m_path), text);
 }
 
 bool LiveFormPage::IsInside(const std::string& folder, const std::string& path) {
-    if (folder.empty() || path.empty()) return false;
-    const auto base = Canonical(folder);
-    const auto target = Canonical(path);
-    auto b = base.begin();
-    auto t = target.begin();
-    for (; b != base.end(); ++b, ++t) {
-        if (b->empty()) continue; // a trailing separator
-        if (t == target.end() || *b != *t) return false;
-    }
-    // Strictly inside: the folder itself is not a file beside the form.
-    for (; t != target.end(); ++t)
-        if (!t->empty()) return true;
-    return false;
+    return Markup::FormFiles::IsInside(folder, path);
+}
+
+std::string LiveFormPage::Folder() const {
+    return vt::Path::GetDirectoryName(vt::Path::GetFullPath(m_path));
+}
+
+void LiveFormPage::ConfineAnimations(UiElement& root) const {
+    // The form's animations read their documents and pictures only from the form's own folder.
+    const auto folder = Folder();
+    auto visit = [&folder](auto& self, UiElement& element) -> void {
+        if (auto* view = dynamic_cast<Markup::AnimationView*>(&element)) view->SetAssetFolder(folder);
+        for (const auto& child : element.Children())
+            self(self, *child);
+    };
+    visit(visit, root);
+}
+
+int32_t LiveFormPage::ReloadAnimations(const std::string& path) {
+    if (!m_content || vt::text::IsNullOrWhiteSpace(path)) return 0;
+    const auto changed = Canonical(FullPath(path));
+    int32_t count = 0;
+    auto visit = [&](auto& self, UiElement& element) -> void {
+        if (auto* view = dynamic_cast<Markup::AnimationView*>(&element);
+            view && !view->Source().empty() && Canonical(FullPath(view->Source())) == changed) {
+            view->Reload();
+            ++count;
+        }
+        for (const auto& child : element.Children())
+            self(self, *child);
+    };
+    visit(visit, *m_content);
+    return count;
 }
 
 void LiveFormPage::GiveUnsizedControlsAHeight(UiElement& element) {
@@ -262,7 +262,7 @@ bool LiveFormPage::ApplyIfChanged(std::optional<std::string> text) {
 
 bool LiveFormPage::References(const std::string& path) const {
     if (vt::text::IsNullOrWhiteSpace(path)) return false;
-    return m_references.contains(Canonical(FullPath(path)).string());
+    return m_references.contains(Canonical(FullPath(path)));
 }
 
 void LiveFormPage::ReportDispatchError(std::exception_ptr error) {

@@ -1,7 +1,8 @@
 #pragma once
 
-// The root element of every loaded form document: one content element stretched to its bounds, and
-// the reveal overlay it plays once its layout has settled when RevealOnLoad is set.
+// The root element of every loaded form document: one content element stretched to its bounds, the
+// animation island played over it, and the reveal overlay it plays once its layout has settled when
+// RevealOnLoad is set.
 
 #include <cstdint>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "Vantrel/IMarkupChildren.h"
+#include "Vantrel/Markup/AnimationView.h"
 #include "Vantrel/Panel.h"
 #include "Vantrel/Reveal/Reveal.h"
 
@@ -29,6 +31,10 @@ public:
     const std::shared_ptr<UiElement>& Content() const { return m_content; }
     void SetContent(std::shared_ptr<UiElement> value);
     const std::shared_ptr<Reveal::FormReveal>& RevealElement() const { return m_reveal; }
+    // The animation played over the form; created with it and never replaced.
+    const std::shared_ptr<AnimationView>& Island() const { return m_island; }
+    // Whether the island has a document or a source to read one from.
+    bool HasAnimation() const { return m_island->Document() != nullptr || !m_island->Source().empty(); }
     Reveal::WipeStyle ContentWipeStyle() const { return m_wipeStyle; }
     void SetContentWipeStyle(Reveal::WipeStyle value) { m_wipeStyle = value; }
     Reveal::WipeDirection ContentWipeDirection() const { return m_wipeDirection; }
@@ -52,6 +58,7 @@ public:
 
 private:
     std::shared_ptr<UiElement> m_content;
+    std::shared_ptr<AnimationView> m_island;
     std::shared_ptr<Reveal::FormReveal> m_reveal;
     Reveal::WipePainter m_painter;
     std::unique_ptr<Gfx::Surface> m_offscreen;

@@ -5,6 +5,8 @@
 #include "Vantrel/Desktop/HomeShell.h"
 #include "Vantrel/Desktop/LiveFormPage.h"
 #include "Vantrel/FrameDispatcher.h"
+#include "Vantrel/Markup/AnimationView.h"
+#include "Vantrel/Markup/Form.h"
 #include "Vantrel/NavigationView.h"
 #include "Vantrel/TextBox.h"
 
@@ -167,6 +169,32 @@ TEST_F(HomeTest, TouchedReloadsOnlyChangedTextAndReportsErrorsOnTheCurrentForm) 
     // An asset change with no page referencing it reloads nothing.
     shell->Touched(vt::Path::Combine(Forms(), "wave.animation.json"));
     EXPECT_EQ(page->ApplyCount(), 3);
+}
+
+TEST_F(HomeTest, AChangedAnimationIsReadAgainByItsViewsWithoutRebuildingTheForm) {
+    Write("wave.animation.json", R"({"duration": 1})");
+    Write("quote.form.json", R"({"root":{"type":"AnimationView","properties":{"source":"wave.animation.json"}}})");
+    auto shell = std::make_shared<HomeShell>(Forms());
+    auto page = shell->FormPages()[0];
+    ASSERT_FALSE(page->Error()) << *page->Error();
+    auto view = std::dynamic_pointer_cast<Markup::AnimationView>(
+        std::dynamic_pointer_cast<Markup::Form>(page->Content())->Content());
+    ASSERT_NE(view, nullptr);
+    auto settle = [&] {
+        view->Update(0);
+        for (int i = 0; i < 10000 && view->IsLoading(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            view->Update(0);
+        }
+    };
+    settle();
+    ASSERT_NE(view->Document(), nullptr);
+    EXPECT_EQ(view->Document()->Duration, 1);
+
+    shell->Touched(Write("wave.animation.json", R"({"duration": 5})"));
+    settle();
+    EXPECT_EQ(view->Document()->Duration, 5);
+    EXPECT_EQ(page->ApplyCount(), 1) << "the form keeps its elements";
 }
 
 TEST_F(HomeTest, WatcherWaitsForEachFileToBeQuiet) {

@@ -5,6 +5,7 @@
 #include "Vantrel/InfoBar.h"
 #include "Vantrel/JsonView.h"
 #include "Vantrel/Label.h"
+#include "Vantrel/Markup/AnimationView.h"
 #include "Vantrel/Markup/Form.h"
 
 #include "TempDirectory.h"
@@ -91,6 +92,31 @@ TEST_F(LiveFormPageTest, SourcesMustStayInsideTheFormsFolder) {
     EXPECT_EQ(page->Error(),
               "these are outside the forms folder: '/etc/passwd', '../Forms/x.png'. A document may "
               "only reference files beside it.");
+}
+
+TEST_F(LiveFormPageTest, AFormsAnimationsAreConfinedToItsFolderAndReadAgainWhenTheyChange) {
+    auto page = Page();
+    page->Apply(R"({"root":{"type":"Grid","children":[
+        {"type":"AnimationView","name":"wave","properties":{"source":"wave.animation.json"}}]}})");
+    ASSERT_FALSE(page->Error()) << *page->Error();
+    auto form = std::dynamic_pointer_cast<Markup::Form>(page->Content());
+    ASSERT_NE(form, nullptr);
+    const auto view = std::dynamic_pointer_cast<Markup::AnimationView>(form->Content()->Children()[0]);
+    ASSERT_NE(view, nullptr);
+    const auto folder = vt::Path::GetFullPath(Forms());
+    EXPECT_EQ(view->AssetFolder(), folder);
+    EXPECT_EQ(form->Island()->AssetFolder(), folder) << "the island belongs to the form as well";
+    EXPECT_TRUE(page->References("wave.animation.json"));
+
+    view->Update(0);
+    EXPECT_TRUE(view->IsLoading());
+    EXPECT_EQ(page->ReloadAnimations(vt::Path::Combine(Forms(), "wave.animation.json")), 1);
+    EXPECT_EQ(page->ReloadAnimations(vt::Path::Combine(Forms(), "other.animation.json")), 0);
+    EXPECT_EQ(page->ApplyCount(), 1) << "the form itself is not rebuilt";
+
+    page->Apply(R"({"root":{"type":"AnimationView","properties":{"source":"../wave.animation.json"}}})");
+    EXPECT_EQ(page->Error(), "'../wave.animation.json' is outside the forms folder. A document may only "
+                             "reference files beside it.");
 }
 
 TEST_F(LiveFormPageTest, InsideComparesCanonicalComponents) {

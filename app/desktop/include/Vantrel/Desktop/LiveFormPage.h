@@ -45,6 +45,8 @@ public:
     static std::optional<std::string> ReadFormFile(const std::string& path);
     // Whether the last applied document referenced the file.
     bool References(const std::string& path) const;
+    // Tells every animation of the page that plays the file to read it again; how many do.
+    int32_t ReloadAnimations(const std::string& path);
     // Shows the failure of frame work: the exception type's simple name, ": ", its message.
     void ReportDispatchError(std::exception_ptr error);
     void ShowError(const std::string& message);
@@ -65,6 +67,9 @@ public:
     int32_t ApplyCount() const { return m_applyCount; }
 
 private:
+    // The folder of the form file, absolute: the only folder its documents may name files in.
+    std::string Folder() const;
+    void ConfineAnimations(UiElement& root) const;
     std::shared_ptr<UiElement> Render(const std::string& text) const;
     std::vector<std::string> ResolveAssetSources(Markup::MarkupNode& root);
     // Rewrites every source inside the forms folder to its canonical path (added to references) and
