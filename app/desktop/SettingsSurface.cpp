@@ -121,8 +121,7 @@ SettingRow::SettingRow(std::shared_ptr<SettingDefinition> definition, std::share
     if (!m_store) throw vt::ArgumentNullException("store");
     m_description = Text(m_definition->Id + "  \u2014  " + m_definition->Description, 12);
     m_description->SetLineSpacing(1.25f);
-    m_source = Text("", 10.5f);
-    m_source->SetColor(CurrentTheme().Colors.TextMuted);
+    m_source = Text("", 10.5f); // a text block's own colour is the theme's muted text
     m_problem = Text("", 10.5f);
     m_reset = std::make_shared<Button>();
     m_reset->SetText("Reset");
@@ -304,7 +303,6 @@ void SettingsRows::Show(const std::vector<std::shared_ptr<SettingDefinition>>* d
     for (const auto& definition : *definitions) {
         if (!previous || *previous != definition->Category) {
             auto heading = Text(vt::text::ToUpperInvariant(definition->Category), 11);
-            heading->SetColor(CurrentTheme().Colors.TextMuted);
             heading->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, 18));
             Children().Add(heading);
         }
