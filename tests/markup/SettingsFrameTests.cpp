@@ -3,21 +3,15 @@
 #include "Vantrel/Button.h"
 #include "Vantrel/Label.h"
 
+#include "MarkupTestText.h"
+
 #include <gtest/gtest.h>
 
 namespace Vantrel::Markup {
 namespace {
 
-std::string Tracks(const std::vector<GridLength>& lengths) {
-    std::string text;
-    for (const auto& length : lengths) {
-        if (!text.empty()) text += " ";
-        if (length.Type == GridUnitType::Star) text += "*";
-        else if (length.Type == GridUnitType::Auto) text += "auto";
-        else text += std::to_string(static_cast<int>(length.Value));
-    }
-    return text;
-}
+using Testing::Message;
+using Testing::Tracks;
 
 TEST(WorkbenchFrame, OptionalRegionsGiveUpTheirTracks) {
     auto surface = std::make_shared<Label>();
