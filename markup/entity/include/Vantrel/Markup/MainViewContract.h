@@ -219,6 +219,7 @@ public:
     static std::shared_ptr<const MainViewContract> Parse(std::string_view json) {
         return Parse(std::optional<std::string>(std::string(json)));
     }
+    static std::shared_ptr<const MainViewContract> Parse(const char* json) { return Parse(std::string_view(json)); }
 
     // Fills {one|many} pairs by the last count seen, then the {token}s whose value is a text; parts
     // between middle dots that come out empty or repeat the one before are left out.
