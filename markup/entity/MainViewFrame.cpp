@@ -104,6 +104,7 @@ void MainViewFrame::BuildHeader() {
     m_header = std::make_shared<Grid>();
     m_header->SetPadding(16);
     m_header->SetRowSpacing(2);
+    m_header->SetColumnSpacing(8);
     m_header->SetRows({Pixels(22), Pixels(18)});
     m_header->SetColumns({GridLength{1, GridUnitType::Star, 0, Largest}, GridLength::Auto(), GridLength::Auto()});
     m_title = Block("", 15, true);
@@ -113,6 +114,7 @@ void MainViewFrame::BuildHeader() {
     m_commandBar->SetAutoSize(true);
     m_primary = std::make_shared<Button>();
     m_primary->SetVariant(ButtonVariant::Primary);
+    m_primary->SetAutoSize(true);
     m_primary->SetIsVisible(false);
     m_header->Add(m_title, 0, 0);
     m_header->Add(m_counts, 1, 0);
