@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Vantrel/Markup/FormDocument.h"
 #include "Vantrel/ToolkitControlTable.h"
 #include "Vantrel/TypeDescriptor.h"
 #include "vt/exception.h"
@@ -119,10 +120,21 @@ public:
     // The process's registry: the toolkit's controls, then the markup runtime's own.
     static ControlRegistry& Default();
     static ControlRegistry CreateDefault();
+    // The default registry with the system components registered.
+    static ControlRegistry& WithPlatformComponents();
 
     // Registers control rows in order; a row whose type is not an element fails with ArgumentException.
     void RegisterTable(std::span<const Generated::ControlRow> rows);
     void RegisterComponent(std::string name, Factory factory);
+    // Registers every embedded system component under its markup name; the factories hold this
+    // registry's address, so the registry must not move afterwards.
+    void RegisterPlatformComponents();
+    // Registers components whose documents `load` gives by id. The factories share one nesting guard:
+    // inflating a component that is already being inflated in the same flow fails with the path of
+    // components, and so does nesting deeper than MaxComponentDepth.
+    void RegisterComponentDocuments(const std::vector<std::string>& ids,
+                                    std::function<FormDocument(const std::string&)> load);
+    static constexpr int MaxComponentDepth = 16;
     // Registers the markup runtime's inspector rows once per process; every caller returns after the
     // one registration has finished.
     static void RegisterInspectorTable();

@@ -130,11 +130,19 @@ public:
     static void Write(vt::json::Writer& writer, const MarkupNode& node);
 };
 
+class FormInstance;
+
 class ComponentContractRules final {
 public:
     ComponentContractRules() = delete;
     // Older documents wrote their events as outputs with a RaisedBy; moves them to Events.
     static void Migrate(FormDocument* document);
+    // The inputs every named breadcrumb, command bar and status badge adds to a contract, in document
+    // order, skipping names the declared inputs already take. Null `named`: ArgumentNullException.
+    static std::vector<ComponentInput> ImplicitInputs(const FormInstance* named,
+                                                      const std::vector<ComponentInput>* declared);
+    static ComponentInput Implicit(std::string name, std::string_view elementType,
+                                   std::pair<std::string_view, std::string_view> entry);
 };
 
 class FormJson final {

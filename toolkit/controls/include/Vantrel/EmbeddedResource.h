@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace Vantrel {
 
@@ -16,6 +18,9 @@ public:
 
     // The bytes of the resource, or nothing when the executable carries no resource of that name.
     static std::optional<std::span<const std::uint8_t>> Open(std::string_view name);
+    // The names of the resources that begin with prefix (compared exactly), in the order the build
+    // listed them.
+    static std::vector<std::string> Names(std::string_view prefix);
 };
 
 } // namespace Vantrel
