@@ -61,116 +61,141 @@ bool SetRow(std::vector<GridLength>& rows, size_t index, float height) {
 
 } // namespace
 
+// The host values of a list page: its header commands come from the frame's show operations, so the
+// pattern's command tokens resolve to an empty list, and every other token is left to them too.
+class MainViewFrame::Host : public IHostValues {
+public:
+    HostValue Resolve(std::string_view token) const override {
+        if (token.starts_with("{entity.commands.")) return std::vector<HostCommand>{};
+        return std::monostate{};
+    }
+};
+
+class MainViewFrame::Mounts : public IMountProvider {
+public:
+    Mounts(std::shared_ptr<UiElement> filter, std::shared_ptr<UiElement> foot)
+        : m_filter(std::move(filter)), m_foot(std::move(foot)) {}
+    std::shared_ptr<UiElement> Mount(const std::string& name, const std::vector<std::pair<std::string, std::string>>&,
+                                     Raise) override {
+        if (name == "view.filters") return m_filter;
+        if (name == "view.foot") return m_foot;
+        return nullptr;
+    }
+
+private:
+    std::shared_ptr<UiElement> m_filter;
+    std::shared_ptr<UiElement> m_foot;
+};
+
 std::shared_ptr<MainViewFrame> MainViewFrame::Build(std::shared_ptr<UiElement> list, std::shared_ptr<UiElement> foot,
                                                     std::shared_ptr<UiElement> filter,
-                                                    std::shared_ptr<ControlRegistry>) {
+                                                    std::shared_ptr<ControlRegistry> registry) {
     if (!list) throw vt::ArgumentNullException("list");
     if (!foot) throw vt::ArgumentNullException("foot");
     if (!filter) throw vt::ArgumentNullException("filter");
     std::shared_ptr<MainViewFrame> frame(new MainViewFrame());
-    frame->m_root = std::make_shared<Grid>();
-    auto& root = *frame->m_root;
-    root.SetRows({Pixels(74), Pixels(52), GridLength{1, GridUnitType::Star, 0, Largest}, Pixels(34)});
-    root.SetColumns({GridLength{1, GridUnitType::Star, 0, Largest}, Pixels(BladeWidth)});
-    frame->BuildHeader();
-    root.Add(frame->m_header, 0, 0, 1, 2);
-    root.Add(filter, 1, 0, 1, 2);
-    frame->m_listCell = std::make_shared<Grid>();
-    frame->m_listCell->SetPadding(16);
-    frame->m_listCell->SetRows({GridLength{1, GridUnitType::Star, 0, Largest}});
-    frame->m_listCell->SetColumns({GridLength{1, GridUnitType::Star, 0, Largest}});
-    frame->m_listCell->Add(list, 0, 0);
-    root.Add(frame->m_listCell, 2, 0);
-    frame->BuildBlade();
-    root.Add(frame->m_blade, 2, 1);
-    root.Add(foot, 3, 0, 1, 2);
+    frame->m_host = std::make_shared<Host>();
+    frame->m_mounts = std::make_shared<Mounts>(filter, foot);
+    const auto pattern = PatternLibrary::LoadPattern("entity-main-view");
+    frame->m_pattern =
+        PatternFrameV2::Build(&pattern, registry.get(), frame->m_host.get(), frame->m_mounts.get(), nullptr);
+    if (auto slot = frame->m_pattern->Slot("list")) slot->SetContent(list);
+    frame->m_pattern->RuleBelow("header");
+    frame->m_pattern->RuleBelow("filter");
+    if (auto split = frame->m_pattern->Split("list", "blade")) {
+        split->SetSplitterThickness(5);
+        split->SetSecondSize(BladeWidth);
+        split->SetSecondMinSize(260);
+        split->SetSecondMaxSize(560);
+    }
+    frame->ApplyMeasures();
     std::weak_ptr<MainViewFrame> weak = frame;
-    frame->m_actionBar->ItemInvoked.Add([weak](const std::string& key) {
-        if (auto self = weak.lock()) {
-            self->m_lastAction = key;
-            self->ActionInvoked.Raise(key);
-        }
-    });
-    frame->m_primary->Clicked.Add([weak] {
-        if (auto self = weak.lock()) self->PrimaryInvoked.Raise();
-    });
-    frame->m_commandBar->ItemInvoked.Add([weak](const std::string& key) {
-        if (auto self = weak.lock()) self->CommandInvoked.Raise(key);
-    });
+    if (frame->m_actionBar)
+        frame->m_actionBar->ItemInvoked.Add([weak](const std::string& key) {
+            if (auto self = weak.lock()) {
+                self->m_lastAction = key;
+                self->ActionInvoked.Raise(key);
+            }
+        });
+    if (frame->m_primary)
+        frame->m_primary->Clicked.Add([weak] {
+            if (auto self = weak.lock()) self->PrimaryInvoked.Raise();
+        });
+    if (frame->m_commandBar)
+        frame->m_commandBar->ItemInvoked.Add([weak](const std::string& key) {
+            if (auto self = weak.lock()) self->CommandInvoked.Raise(key);
+        });
     return frame;
 }
 
-void MainViewFrame::BuildHeader() {
-    m_header = std::make_shared<Grid>();
-    m_header->SetPadding(16);
-    m_header->SetRowSpacing(2);
-    m_header->SetColumnSpacing(8);
-    m_header->SetRows({Pixels(22), Pixels(18)});
-    m_header->SetColumns({GridLength{1, GridUnitType::Star, 0, Largest}, GridLength::Auto(), GridLength::Auto()});
-    m_title = Block("", 15, true);
-    m_counts = std::make_shared<ToneText>(false);
-    m_counts->SetFontSize(12);
-    m_commandBar = std::make_shared<CommandBar>();
-    m_commandBar->SetAutoSize(true);
-    m_primary = std::make_shared<Button>();
-    m_primary->SetVariant(ButtonVariant::Primary);
-    m_primary->SetAutoSize(true);
-    m_primary->SetIsVisible(false);
-    m_header->Add(m_title, 0, 0);
-    m_header->Add(m_counts, 1, 0);
-    m_header->Add(m_commandBar, 0, 1, 2, 1);
-    m_header->Add(m_primary, 0, 2, 2, 1);
+void MainViewFrame::ApplyMeasures() {
+    m_headerComponent = m_pattern->ComponentAt("header");
+    m_bladeComponent = m_pattern->ComponentAt("blade");
+    if (m_headerComponent) {
+        const auto& form = m_headerComponent->Component();
+        m_header = std::dynamic_pointer_cast<Grid>(m_headerComponent->Content());
+        if (m_header && m_header->Rows().size() == 2) m_header->SetRows({Pixels(22), Pixels(18)});
+        m_title = form.Find<Label>("titleLabel");
+        m_counts = form.Find<Label>("countsLabel");
+        m_commandBar = form.Find<CommandBar>("commandBar");
+        m_primary = form.Find<Button>("primaryButton");
+    }
+    if (m_bladeComponent) {
+        const auto& form = m_bladeComponent->Component();
+        m_blade = std::dynamic_pointer_cast<Grid>(m_bladeComponent->Content());
+        m_ident = form.Find<Label>("identLabel");
+        m_meta = form.Find<Label>("metaLabel");
+        m_badge = form.Find<Badge>("badge");
+        m_notice = form.Find<InfoBar>("noticeBar");
+        m_actionBar = form.Find<CommandBar>("actionBar");
+        m_sectionsGrid = form.Find<KeyValueGrid>("sectionsGrid");
+        m_links = form.Find<ListView>("linksList");
+        m_bodyTitle = form.Find<Label>("bodyTitle");
+        m_bodyText = form.Find<TextBlock>("bodyText");
+        if (m_blade) m_blade->SetPadding(16);
+        m_links->SetIsVisible(false);
+        m_ident->SetFontSize(15);
+        m_ident->SetMono(true);
+        m_ident->SetAutoSize(false);
+        m_meta->SetFontSize(12);
+        m_meta->SetAutoSize(false);
+        m_meta->SetIsVisible(false);
+        if (m_blade) {
+            m_summary = std::make_shared<BladeSummary>(m_blade);
+            m_summary->SetFontSize(12);
+            m_blade->Add(m_summary, m_meta->GridRow(), 0, 1,
+                         static_cast<int32_t>(std::max<size_t>(1, m_blade->Columns().size())));
+        }
+    }
 }
 
-void MainViewFrame::BuildBlade() {
-    m_blade = std::make_shared<Grid>();
-    m_blade->SetPadding(16);
-    m_blade->SetRows({Pixels(22), Pixels(16), GridLength::Auto(), Pixels(28), GridLength::Auto(), GridLength::Auto(),
-                      GridLength::Auto(), GridLength::Auto()});
-    m_blade->SetColumns({GridLength{1, GridUnitType::Star, 0, Largest}, GridLength::Auto()});
-    m_ident = Block("", 15, true);
-    m_badge = std::make_shared<Badge>();
-    m_summary = std::make_shared<BladeSummary>(m_blade);
-    m_summary->SetFontSize(12);
-    m_actionBar = std::make_shared<CommandBar>();
-    m_sectionsGrid = std::make_shared<KeyValueGrid>();
-    m_sectionsGrid->SetIsReadOnly(true);
-    m_blade->Add(m_ident, 0, 0);
-    m_blade->Add(m_badge, 0, 1);
-    m_blade->Add(m_summary, 1, 0, 1, 2);
-    m_blade->Add(m_actionBar, 3, 0, 1, 2);
-    m_blade->Add(m_sectionsGrid, 4, 0, 1, 2);
-}
-
-std::string MainViewFrame::BreakpointFor(float width) {
-    if (width >= 1100) return "desktop";
-    if (width >= 700) return "tablet";
-    return "phone";
+void MainViewFrame::SetInput(ComponentInstance* component, std::string_view name, std::string_view text) {
+    if (!component) return;
+    std::string error;
+    component->TrySetInputFromText(name, text, error);
 }
 
 void MainViewFrame::ApplyBreakpoint(const std::string& breakpoint) {
     if (breakpoint == m_breakpoint) return;
     m_breakpoint = breakpoint;
-    const bool bladeShown = breakpoint != "phone";
-    m_root->Columns()[1] = Pixels(bladeShown ? BladeWidth : 0);
-    m_blade->SetIsVisible(bladeShown);
+    m_pattern->ApplyBreakpoint(breakpoint);
 }
 
 // ---- header ------------------------------------------------------------------------------------------
 
 void MainViewFrame::ShowHeader(const std::string& title, const std::string& counts) {
-    m_title->SetText(title);
-    m_counts->SetText(counts);
+    SetInput(m_headerComponent.get(), "title", title);
+    SetInput(m_headerComponent.get(), "counts", counts);
 }
 
 void MainViewFrame::ShowHeader(const std::string& title, const std::string& counts, const std::string& primaryAction) {
     ShowHeader(title, counts);
-    m_primary->SetText(primaryAction);
-    if (m_primaryHidden) m_primary->SetIsVisible(false);
+    SetInput(m_headerComponent.get(), "primaryAction", primaryAction);
+    if (m_primaryHidden && m_primary) m_primary->SetIsVisible(false);
 }
 
 void MainViewFrame::ShowSubhead(const std::optional<std::string>& text) {
-    if (m_header->Rows().size() < 2) return;
+    if (!m_header || m_header->Rows().size() < 2) return;
     if (!text || text->empty()) {
         if (m_subhead) {
             const int32_t row = m_subhead->GridRow();
@@ -206,11 +231,14 @@ void MainViewFrame::ShowHeaderActions(const std::vector<MainViewHeaderAction>& a
                 break;
             }
     m_primaryHidden = primary == nullptr;
+    if (!m_primary) return;
     if (primary) {
+        SetInput(m_headerComponent.get(), "primaryAction", primary->Label);
         m_primary->SetText(primary->Label);
         m_primary->SetGlyph(IconGlyphNames::TryParse(primary->Glyph).value_or(IconGlyph::None));
         m_primary->SetIsVisible(true);
     } else {
+        SetInput(m_headerComponent.get(), "primaryAction", "");
         m_primary->SetText("");
         m_primary->SetGlyph(IconGlyph::None);
         m_primary->SetIsVisible(false);
@@ -252,11 +280,12 @@ void MainViewFrame::ShowCommands(const std::vector<Command>& commands) {
 
 void MainViewFrame::HidePrimary() {
     m_primaryHidden = true;
-    m_primary->SetIsVisible(false);
+    if (m_primary) m_primary->SetIsVisible(false);
 }
 
 bool MainViewFrame::FitRows() {
     bool changed = false;
+    if (!m_header || !m_blade) return false;
     auto& headerRows = m_header->Rows();
     if (m_subhead && m_subhead->GridRow() < static_cast<int32_t>(headerRows.size()))
         changed |= SetRow(headerRows, static_cast<size_t>(m_subhead->GridRow()),
@@ -264,7 +293,8 @@ bool MainViewFrame::FitRows() {
     float content = m_header->Padding() * 2 + float(headerRows.size() - 1) * m_header->RowSpacing();
     for (const auto& row : headerRows)
         if (row.Type == GridUnitType::Pixel) content += row.Value;
-    changed |= SetRow(m_root->Rows(), 0, std::max(74.0f, content));
+    if (auto region = m_pattern->Regions().find("header"); region != m_pattern->Regions().end())
+        changed |= SetRow(Root()->Rows(), static_cast<size_t>(region->second->GridRow()), std::max(74.0f, content));
     if (m_actionBar->Wrap())
         changed |= SetRow(m_blade->Rows(), static_cast<size_t>(m_actionBar->GridRow()),
                           CommandBar::WrappedRowHeight(std::max(1, m_actionBar->Lines())));
@@ -275,8 +305,10 @@ bool MainViewFrame::FitRows() {
 
 void MainViewFrame::ShowBlade(const std::string& title, const std::optional<std::string>& badge,
                               const std::optional<std::string>& meta) {
-    m_ident->SetText(title);
-    m_badge->SetText(badge.value_or(std::string()));
+    if (!m_blade) return;
+    SetInput(m_bladeComponent.get(), "title", title);
+    SetInput(m_bladeComponent.get(), "badge", badge.value_or(std::string()));
+    SetInput(m_bladeComponent.get(), "meta", meta.value_or(std::string()));
     m_summary->SetText(meta.value_or(std::string()));
     ShowIdentity(true);
     m_badge->SetIsVisible(badge && !badge->empty());
@@ -284,11 +316,15 @@ void MainViewFrame::ShowBlade(const std::string& title, const std::optional<std:
 
 void MainViewFrame::ShowEmpty(const std::string& title, const std::optional<std::string>& count,
                               const std::string& body) {
+    if (!m_blade) return;
     if (!m_emptyState) {
-        std::weak_ptr<Grid> blade = m_blade;
-        m_emptyState = std::make_shared<BladeEmptyState>([blade]() -> std::optional<Gfx::Rect> {
-            if (auto b = blade.lock()) return b->Bounds();
-            return std::nullopt;
+        std::weak_ptr<PatternFrameV2> pattern = m_pattern;
+        m_emptyState = std::make_shared<BladeEmptyState>([pattern]() -> std::optional<Gfx::Rect> {
+            auto frame = pattern.lock();
+            if (!frame) return std::nullopt;
+            auto region = frame->Regions().find("blade");
+            if (region == frame->Regions().end()) return std::nullopt;
+            return region->second->Bounds();
         });
         m_emptyState->SetIsVisible(false);
         m_emptyState->SetIsHitTestVisible(false);
@@ -301,8 +337,13 @@ void MainViewFrame::ShowEmpty(const std::string& title, const std::optional<std:
 }
 
 void MainViewFrame::ShowIdentity(bool show) {
-    for (const auto& element : std::initializer_list<std::shared_ptr<UiElement>>{m_ident, m_summary, m_actionBar})
+    for (const auto& element :
+         std::initializer_list<std::shared_ptr<UiElement>>{m_ident, m_summary, m_notice, m_actionBar})
         element->SetIsVisible(show);
+    if (show) m_notice->SetIsVisible(!m_notice->Message().empty());
+    m_links->SetIsVisible(show && !m_links->Items().empty());
+    m_bodyTitle->SetIsVisible(show && m_bodyShown);
+    m_bodyText->SetIsVisible(show && m_bodyShown);
     if (m_ruleNote) m_ruleNote->SetIsVisible(show);
     if (m_figureHost) m_figureHost->SetIsVisible(show);
     if (!show) m_badge->SetIsVisible(false);
@@ -331,9 +372,22 @@ void MainViewFrame::ShowActions(const std::vector<Command>& actions) {
 
 void MainViewFrame::ShowActions(const std::vector<BladeAction>& actions,
                                 const std::optional<std::vector<BladeAction>>& overflow) {
+    if (!m_actionBar) return;
     auto& secondary = m_actionBar->SecondaryItems();
     secondary.clear();
-    (void)overflow;
+    if (overflow)
+        for (const auto& action : *overflow) {
+            auto item = std::make_shared<MenuItem>();
+            item->SetText(action.Label);
+            item->SetIsEnabled(action.Enabled);
+            item->SetTooltip(action.Rule.value_or(std::string()));
+            const std::string name = action.Name;
+            item->Clicked.Add([this, name] {
+                m_lastAction = name;
+                ActionInvoked.Raise(name);
+            });
+            secondary.push_back(std::move(item));
+        }
     m_rules.clear();
     auto& items = m_actionBar->Items();
     items.clear();
@@ -354,6 +408,7 @@ void MainViewFrame::ShowActions(const std::vector<BladeAction>& actions,
 }
 
 void MainViewFrame::ShowRuleNote(const std::optional<std::string>& note) {
+    if (!m_blade) return;
     if (!note || note->empty()) {
         if (m_ruleNote) {
             const int32_t row = m_ruleNote->GridRow();
@@ -375,6 +430,7 @@ void MainViewFrame::ShowRuleNote(const std::optional<std::string>& note) {
 }
 
 void MainViewFrame::ShowBladeFigure(std::shared_ptr<UiElement> figure) {
+    if (!m_blade) return;
     if (!figure) {
         if (m_figureHost) {
             const int32_t row = m_figureHost->GridRow();
@@ -456,6 +512,7 @@ std::shared_ptr<UiElement> MainViewFrame::SectionBody(const BladeSection& sectio
 }
 
 void MainViewFrame::ShowSections(const std::vector<BladeSection>& sections) {
+    if (!m_blade) return;
     if (!m_sectionStack && sections.empty()) return;
     if (!m_sectionStack) {
         m_sectionStack = std::make_shared<StackPanel>();
@@ -483,6 +540,7 @@ void MainViewFrame::ShowSections(const std::vector<BladeSection>& sections) {
 }
 
 void MainViewFrame::ShowSections(const std::vector<std::pair<std::string, std::string>>& rows) {
+    if (!m_sectionsGrid) return;
     KeyValueGrid::RowList list;
     for (const auto& [key, value] : rows) {
         auto row = std::make_shared<KeyValueGrid::Row>();
@@ -508,6 +566,43 @@ void MainViewFrame::ShowIncomplete(const std::optional<std::string>& line) {
     m_incomplete->SetFontSize(12);
     m_incomplete->SetIsHitTestVisible(false);
     m_sectionStack->Children().Insert(0, m_incomplete);
+}
+
+void MainViewFrame::ShowNotice(const std::optional<std::string>& title, const std::optional<std::string>& text,
+                               std::optional<InfoBarSeverity> level) {
+    if (!m_notice) return;
+    SetInput(m_bladeComponent.get(), "notice", text.value_or(std::string()));
+    SetInput(m_bladeComponent.get(), "noticeTitle", title.value_or(std::string()));
+    if (level) SetInput(m_bladeComponent.get(), "noticeLevel", vt::EnumName(*level));
+    m_notice->SetIsVisible(text && !text->empty() && !EmptyShown());
+}
+
+void MainViewFrame::ShowLinks(const std::vector<Link>& links) {
+    if (!m_links) return;
+    m_linkIds.clear();
+    auto& items = m_links->Items();
+    items.clear();
+    for (const auto& link : links) {
+        m_linkIds.push_back(link.Id);
+        items.push_back(MakeViewItem(link.Label));
+    }
+    if (!m_linksHooked) {
+        m_linksHooked = true;
+        m_links->ItemInvoked.Add([this](int32_t index) {
+            if (index >= 0 && index < static_cast<int32_t>(m_linkIds.size()))
+                LinkInvoked.Raise(m_linkIds[static_cast<size_t>(index)]);
+        });
+    }
+    m_links->SetIsVisible(!links.empty() && !EmptyShown());
+}
+
+void MainViewFrame::ShowBody(const std::optional<std::string>& title, const std::optional<std::string>& body) {
+    if (!m_bodyText) return;
+    SetInput(m_bladeComponent.get(), "bodyTitle", title.value_or(std::string()));
+    SetInput(m_bladeComponent.get(), "body", body.value_or(std::string()));
+    m_bodyShown = body && !body->empty();
+    m_bodyTitle->SetIsVisible(m_bodyShown && !EmptyShown());
+    m_bodyText->SetIsVisible(m_bodyShown && !EmptyShown());
 }
 
 } // namespace Vantrel::Markup

@@ -5,20 +5,24 @@
 // with their rule note, figure, sections, incomplete line, or the empty state) and the foot. It owns
 // no data: every show operation replaces what it shows.
 //
-// The frame lays out the rows and columns of the "entity-main-view" page pattern (header 74, filter 52,
-// list, foot 34; list beside a 340 px blade; the blade column leaves at phone width) with the header
-// and blade elements built here.
+// It stands on the embedded "entity-main-view" layout pattern: the header is the "view-header" system
+// component and the blade the "property-pane" one; the frame fills their inputs and adds what they have
+// no input for (summary, empty state, rule note, figure, section stack, incomplete line) to the blade.
 
 #include "Vantrel/Markup/BladeEmptyState.h"
 #include "Vantrel/Markup/BladeSection.h"
 #include "Vantrel/Markup/BladeSummary.h"
 #include "Vantrel/Markup/MainViewContract.h"
+#include "Vantrel/Markup/PatternFrameV2.h"
 
 #include <Vantrel/Badge.h>
 #include <Vantrel/Button.h>
 #include <Vantrel/CommandBar.h>
 #include <Vantrel/Grid.h>
+#include <Vantrel/InfoBar.h>
 #include <Vantrel/KeyValueGrid.h>
+#include <Vantrel/Label.h>
+#include <Vantrel/ListView.h>
 #include <Vantrel/StackPanel.h>
 #include <Vantrel/TextBlock.h>
 
@@ -45,28 +49,31 @@ public:
                                                 std::shared_ptr<ControlRegistry> registry = nullptr);
 
     // "desktop" from 1100 px, "tablet" from 700, "phone" below.
-    static std::string BreakpointFor(float width);
+    static std::string BreakpointFor(float width) { return PatternFrameV2::BreakpointFor(width); }
+    // Applies the pattern's breakpoint when it differs from the one applied last.
     void ApplyBreakpoint(const std::string& breakpoint);
 
-    const std::shared_ptr<Grid>& Root() const { return m_root; }
+    const std::shared_ptr<PatternFrameV2>& PatternFrame() const { return m_pattern; }
+    const std::shared_ptr<Grid>& Root() const { return m_pattern->Root(); }
     std::shared_ptr<Button> PrimaryButton() const { return m_primary; }
     std::shared_ptr<CommandBar> BladeActions() const { return m_actionBar; }
     std::shared_ptr<CommandBar> HeaderCommands() const { return m_commandBar; }
     const std::shared_ptr<BladeEmptyState>& EmptyState() const { return m_emptyState; }
-    const std::shared_ptr<TextBlock>& TitleText() const { return m_title; }
-    const std::shared_ptr<TextBlock>& CountsText() const { return m_counts; }
-    const std::shared_ptr<TextBlock>& IdentText() const { return m_ident; }
+    const std::shared_ptr<Label>& TitleText() const { return m_title; }
+    const std::shared_ptr<Label>& CountsText() const { return m_counts; }
+    const std::shared_ptr<Label>& IdentText() const { return m_ident; }
     const std::shared_ptr<Badge>& BadgeElement() const { return m_badge; }
     const std::shared_ptr<BladeSummary>& Summary() const { return m_summary; }
     const std::shared_ptr<StackPanel>& SectionStack() const { return m_sectionStack; }
     const std::shared_ptr<KeyValueGrid>& SectionsGrid() const { return m_sectionsGrid; }
     const std::shared_ptr<TextBlock>& RuleNote() const { return m_ruleNote; }
     const std::shared_ptr<TextBlock>& IncompleteLine() const { return m_incomplete; }
-    std::vector<std::string> Problems() const { return {}; }
+    const std::vector<std::string>& Problems() const { return m_pattern->Problems(); }
 
     vt::Event<std::string> ActionInvoked;
     vt::Event<> PrimaryInvoked;
     vt::Event<std::string> CommandInvoked;
+    vt::Event<std::string> LinkInvoked;
 
     // Header.
     void ShowHeader(const std::string& title, const std::string& counts);
@@ -96,31 +103,53 @@ public:
     void ShowSections(const std::vector<BladeSection>& sections);
     void ShowSections(const std::vector<std::pair<std::string, std::string>>& rows);
     void ShowIncomplete(const std::optional<std::string>& line);
+    void ShowNotice(const std::optional<std::string>& title, const std::optional<std::string>& text,
+                    std::optional<InfoBarSeverity> level);
+    struct Link {
+        std::string Label;
+        std::string Id;
+    };
+    void ShowLinks(const std::vector<Link>& links);
+    void ShowBody(const std::optional<std::string>& title, const std::optional<std::string>& body);
 
 private:
+    class Host;
+    class Mounts;
+
     MainViewFrame() = default;
-    void BuildHeader();
-    void BuildBlade();
+    void ApplyMeasures();
+    void SetInput(ComponentInstance* component, std::string_view name, std::string_view text);
     void ShowIdentity(bool show);
     bool EmptyShown() const { return m_emptyState && m_emptyState->IsVisible(); }
     void InsertBladeRow(int32_t index, GridLength length);
     void RemoveBladeRow(int32_t index);
     static std::shared_ptr<UiElement> SectionBody(const BladeSection& section);
 
-    std::shared_ptr<Grid> m_root;
+    std::shared_ptr<Host> m_host;
+    std::shared_ptr<Mounts> m_mounts;
+    std::shared_ptr<PatternFrameV2> m_pattern;
+    std::shared_ptr<ComponentInstance> m_headerComponent;
+    std::shared_ptr<ComponentInstance> m_bladeComponent;
     std::shared_ptr<Grid> m_header;
-    std::shared_ptr<Grid> m_listCell;
     std::shared_ptr<Grid> m_blade;
-    std::shared_ptr<TextBlock> m_title;
-    std::shared_ptr<TextBlock> m_counts;
+    std::shared_ptr<Label> m_title;
+    std::shared_ptr<Label> m_counts;
     std::shared_ptr<CommandBar> m_commandBar;
     std::shared_ptr<Button> m_primary;
     std::shared_ptr<BladeSummary> m_subhead;
-    std::shared_ptr<TextBlock> m_ident;
+    std::shared_ptr<Label> m_ident;
+    std::shared_ptr<Label> m_meta;
     std::shared_ptr<Badge> m_badge;
+    std::shared_ptr<InfoBar> m_notice;
     std::shared_ptr<BladeSummary> m_summary;
     std::shared_ptr<CommandBar> m_actionBar;
     std::shared_ptr<KeyValueGrid> m_sectionsGrid;
+    std::shared_ptr<ListView> m_links;
+    std::shared_ptr<Label> m_bodyTitle;
+    std::shared_ptr<TextBlock> m_bodyText;
+    std::vector<std::string> m_linkIds;
+    bool m_bodyShown = true;
+    bool m_linksHooked = false;
     std::shared_ptr<BladeEmptyState> m_emptyState;
     std::shared_ptr<TextBlock> m_ruleNote;
     std::shared_ptr<Grid> m_figureHost;
@@ -128,7 +157,7 @@ private:
     std::shared_ptr<StackPanel> m_sectionStack;
     std::map<std::string, std::string> m_rules;
     std::optional<std::string> m_lastAction;
-    std::string m_breakpoint = "desktop";
+    std::string m_breakpoint;
     bool m_primaryHidden = false;
 };
 
