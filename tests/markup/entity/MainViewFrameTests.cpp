@@ -119,6 +119,52 @@ TEST(MainViewFrame, FigureSectionsAndIncompleteFollowTheBladeState) {
     EXPECT_EQ(frame->SectionsGrid()->Rows().size(), 1u);
 }
 
+TEST(MainViewFrame, NoticeLinksAndBody) {
+    auto frame = MakeFrame();
+    frame->ShowBlade("A-1", "Open", "meta");
+    EXPECT_TRUE(frame->Problems().empty());
+    std::vector<std::string> links;
+    frame->LinkInvoked.Add([&](const std::string& id) { links.push_back(id); });
+    frame->ShowLinks({{"Acme", "org-1"}, {"Bolt", "org-2"}});
+    auto list = frame->PatternFrame()->ComponentAt("blade")->Component().Find<ListView>("linksList");
+    EXPECT_TRUE(list->IsVisible());
+    list->ItemInvoked.Raise(1);
+    list->ItemInvoked.Raise(5);
+    EXPECT_EQ(links, std::vector<std::string>{"org-2"});
+    frame->ShowLinks({});
+    EXPECT_FALSE(list->IsVisible());
+
+    auto notice = frame->PatternFrame()->ComponentAt("blade")->Component().Find<InfoBar>("noticeBar");
+    frame->ShowNotice("Blocked", "", InfoBarSeverity::Error);
+    EXPECT_FALSE(notice->IsVisible());
+    frame->ShowNotice("Blocked", "No driver yet", InfoBarSeverity::Error);
+    EXPECT_TRUE(notice->IsVisible());
+    EXPECT_EQ(notice->Message(), "No driver yet");
+    EXPECT_EQ(notice->Severity(), InfoBarSeverity::Error);
+
+    auto bodyText = frame->PatternFrame()->ComponentAt("blade")->Component().Find<TextBlock>("bodyText");
+    frame->ShowBody("Response", "");
+    EXPECT_FALSE(bodyText->IsVisible());
+    frame->ShowBody("Response", "200 OK");
+    EXPECT_TRUE(bodyText->IsVisible());
+    EXPECT_EQ(bodyText->Text(), "200 OK");
+    frame->ShowEmpty("Orders", "3 orders", "Select an order to read it.");
+    EXPECT_FALSE(bodyText->IsVisible());
+    EXPECT_FALSE(notice->IsVisible());
+}
+
+TEST(MainViewFrame, BladeEventsRaiseTheFramesEvents) {
+    auto frame = MakeFrame();
+    std::vector<std::string> seen;
+    frame->ActionInvoked.Add([&](const std::string& name) { seen.push_back("action:" + name); });
+    frame->CommandInvoked.Add([&](const std::string& name) { seen.push_back("command:" + name); });
+    frame->PrimaryInvoked.Add([&] { seen.push_back("primary"); });
+    frame->BladeActions()->ItemInvoked.Raise("edit");
+    frame->HeaderCommands()->ItemInvoked.Raise("export");
+    frame->PrimaryButton()->Clicked.Raise();
+    EXPECT_EQ(seen, (std::vector<std::string>{"action:edit", "command:export", "primary"}));
+}
+
 TEST(MainViewFrame, BreakpointsByWidth) {
     EXPECT_EQ(MainViewFrame::BreakpointFor(1100), "desktop");
     EXPECT_EQ(MainViewFrame::BreakpointFor(1099.5f), "tablet");
@@ -126,9 +172,9 @@ TEST(MainViewFrame, BreakpointsByWidth) {
     EXPECT_EQ(MainViewFrame::BreakpointFor(699), "phone");
     auto frame = MakeFrame();
     frame->ApplyBreakpoint("phone");
-    EXPECT_EQ(frame->Root()->Columns()[1].Value, 0);
+    EXPECT_EQ(frame->Root()->Columns().size(), 1u);
     frame->ApplyBreakpoint("desktop");
-    EXPECT_EQ(frame->Root()->Columns()[1].Value, MainViewFrame::BladeWidth);
+    EXPECT_EQ(frame->Root()->Columns().size(), 2u);
 }
 
 } // namespace
