@@ -28,12 +28,6 @@ constexpr ImplicitEntry ImplicitTable[] = {
     {"Breadcrumb", "Breadcrumb", "Items"},
 };
 
-std::string TextOf(std::span<const std::uint8_t> bytes) {
-    std::string text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-    return text;
-}
-
 std::string Join(const std::vector<std::string>& items, std::string_view separator) {
     std::string joined;
     for (const auto& item : items) {
@@ -103,17 +97,7 @@ std::string ComponentNames::For(std::optional<std::string_view> pathOrStem) {
 }
 
 const std::vector<std::string>& ComponentLibrary::Ids() {
-    static const std::vector<std::string> ids = [] {
-        std::vector<std::string> found;
-        for (const auto& name : EmbeddedResource::Names(ResourcePrefix)) {
-            if (!name.ends_with(ResourceSuffix) || name.size() <= ResourcePrefix.size() + ResourceSuffix.size())
-                continue;
-            found.push_back(
-                name.substr(ResourcePrefix.size(), name.size() - ResourcePrefix.size() - ResourceSuffix.size()));
-        }
-        std::sort(found.begin(), found.end());
-        return found;
-    }();
+    static const std::vector<std::string> ids = EmbeddedResource::Stems(ResourcePrefix, ResourceSuffix);
     return ids;
 }
 
@@ -148,9 +132,7 @@ std::optional<std::string> ComponentLibrary::Json(std::string_view component) {
     if (component.empty()) throw vt::ArgumentException("The component is missing.", "component");
     const auto id = ComponentIdOf(component);
     if (!id) return std::nullopt;
-    const auto bytes = EmbeddedResource::Open(std::string(ResourcePrefix) + *id + std::string(ResourceSuffix));
-    if (!bytes) return std::nullopt;
-    return TextOf(*bytes);
+    return EmbeddedResource::Text(std::string(ResourcePrefix) + *id + std::string(ResourceSuffix));
 }
 
 FormDocument ComponentLibrary::Load(std::string_view component) {
@@ -318,13 +300,17 @@ void ComponentInstance::SetInput(std::string_view name, const vt::json::Value& v
     ++m_writes;
 }
 
-bool ComponentInstance::TrySetInputFromText(std::string_view name, std::string_view text, std::string& error) {
+std::optional<ComponentInstance::Binding> ComponentInstance::ResolveForWrite(std::string_view name,
+                                                                            std::string& error) const {
     const auto* input = FindInput(name);
-    const auto binding = input ? ResolveInput(*input) : std::nullopt;
-    if (!binding) {
-        error = "input '" + std::string(name) + "' does not resolve";
-        return false;
-    }
+    auto binding = input ? ResolveInput(*input) : std::nullopt;
+    if (!binding) error = "input '" + std::string(name) + "' does not resolve";
+    return binding;
+}
+
+bool ComponentInstance::TrySetInputFromText(std::string_view name, std::string_view text, std::string& error) {
+    const auto binding = ResolveForWrite(name, error);
+    if (!binding) return false;
     try {
         TypeHandle type = binding->Type();
         if (type && type->IsOptional && type->ItemType) type = type->ItemType;
@@ -346,12 +332,8 @@ bool ComponentInstance::TrySetInputFromText(std::string_view name, std::string_v
 }
 
 bool ComponentInstance::TrySetInputValue(std::string_view name, const vt::Object& value, std::string& error) {
-    const auto* input = FindInput(name);
-    const auto binding = input ? ResolveInput(*input) : std::nullopt;
-    if (!binding) {
-        error = "input '" + std::string(name) + "' does not resolve";
-        return false;
-    }
+    const auto binding = ResolveForWrite(name, error);
+    if (!binding) return false;
     try {
         TypeHandle type = binding->Type();
         TypeHandle held = type && type->IsOptional && type->ItemType ? type->ItemType : type;

@@ -174,24 +174,6 @@ PatternRegion ReadRegion(const Value& value, const std::string& path) {
     return region;
 }
 
-std::string TextOf(std::span<const std::uint8_t> bytes) {
-    std::string text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-    return text;
-}
-
-std::vector<std::string> IdsUnder(std::string_view prefix, std::string_view excluded) {
-    std::vector<std::string> ids;
-    for (const auto& name : EmbeddedResource::Names(prefix)) {
-        if (!excluded.empty() && name.starts_with(excluded)) continue;
-        if (!name.ends_with(PatternLibrary::Suffix) || name.size() <= prefix.size() + PatternLibrary::Suffix.size())
-            continue;
-        ids.push_back(name.substr(prefix.size(), name.size() - prefix.size() - PatternLibrary::Suffix.size()));
-    }
-    std::sort(ids.begin(), ids.end());
-    return ids;
-}
-
 GridLength OneStar() { return GridLength{1, GridUnitType::Star, 0, std::numeric_limits<float>::max()}; }
 
 } // namespace
@@ -257,21 +239,18 @@ PatternDocument PatternJson::Deserialize(std::string_view json) {
 }
 
 const std::vector<std::string>& PatternLibrary::V2Ids() {
-    static const std::vector<std::string> ids = IdsUnder(V2Prefix, {});
+    static const std::vector<std::string> ids = EmbeddedResource::Stems(V2Prefix, Suffix);
     return ids;
 }
 
 const std::vector<std::string>& PatternLibrary::V1Ids() {
-    static const std::vector<std::string> ids = IdsUnder(V1Prefix, V2Prefix);
+    static const std::vector<std::string> ids = EmbeddedResource::Stems(V1Prefix, Suffix, V2Prefix);
     return ids;
 }
 
 std::optional<std::string> PatternLibrary::PatternJsonFor(std::string_view pattern) {
     if (pattern.empty()) throw vt::ArgumentException("The pattern is missing.", "pattern");
-    const auto bytes =
-        EmbeddedResource::Open(std::string(V2Prefix) + PatternNames::CanonicalV2(pattern) + std::string(Suffix));
-    if (!bytes) return std::nullopt;
-    return TextOf(*bytes);
+    return EmbeddedResource::Text(std::string(V2Prefix) + PatternNames::CanonicalV2(pattern) + std::string(Suffix));
 }
 
 PatternDocument PatternLibrary::LoadPattern(std::string_view pattern) {

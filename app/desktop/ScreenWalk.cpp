@@ -217,6 +217,11 @@ int32_t ScreenWalk::Run(const ZiverurAppManifest& manifest, const ZiverurAppOpti
         }
     }
 
+    // The host's own Settings row is a rail destination too.
+    if (app.Host()->Show(std::string(ZiverurHostShell::SettingsKey)))
+        results.push_back(
+            Draw(app, *dispatcher, *surface, directory, std::string(ZiverurHostShell::SettingsKey), std::string(Landing)));
+
     const std::string summary = Summary(results, app.LoadFailures());
     vt::File::WriteAllText(vt::Path::Combine(directory, SummaryFileName), summary);
     out << summary;

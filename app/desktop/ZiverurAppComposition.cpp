@@ -2,7 +2,10 @@
 
 #include "Vantrel/Desktop/HostComposition.h"
 #include "Vantrel/Desktop/HostServiceNames.h"
+#include "Vantrel/Desktop/HostSettingKeys.h"
 #include "Vantrel/Desktop/HostSettingsContributor.h"
+#include "Vantrel/Desktop/IHostSettingsStore.h"
+#include "Vantrel/Desktop/SettingsSurface.h"
 #include "Vantrel/Desktop/InstallConnectionStore.h"
 #include "Vantrel/Desktop/InstallSignIn.h"
 #include "Vantrel/Desktop/ModuleStubs/DataFactoryStub.h"
@@ -21,6 +24,7 @@
 #include "vt/exception.h"
 #include "vt/io.h"
 #include "vt/task_combinators.h"
+#include "vt/text.h"
 
 namespace Vantrel::Desktop {
 
@@ -239,25 +243,44 @@ vt::Task<> ZiverurAppComposition::LoadModulesAsync(
 
 std::shared_ptr<UiElement>
 ZiverurAppComposition::BuildSettingsSurface(const std::shared_ptr<vt::IServiceProvider>& provider) {
-    // ---- Seam: the settings surface (categories, search and editors over every contributor) comes with
-    // the settings catalogue; until then the Settings row shows which modules contribute.
-    auto page = std::make_shared<StackPanel>();
-    page->SetOrientation(Orientation::Vertical);
-    page->SetSpacing(12);
-    page->SetPadding(40);
-    auto heading = std::make_shared<Label>();
-    heading->SetText("Settings");
-    heading->SetFontSize(24);
-    heading->SetBold(true);
-    heading->SetBounds({0, 0, 0, 36});
-    page->Children().Add(heading);
-    std::string modules;
-    for (const auto& contributor : provider->GetServices<Settings::ISettingsContributor>()) {
-        if (!modules.empty()) modules += ", ";
-        modules += contributor->Module();
+    if (!provider) throw vt::ArgumentNullException("services");
+    auto catalog = Settings::SettingsCatalog::From(provider->GetServices<Settings::ISettingsContributor>());
+    auto store = std::make_shared<Settings::SettingsStore>(catalog->Schema());
+    auto hostSettings = provider->GetService<IHostSettingsStore>();
+    if (hostSettings)
+        for (const auto key : HostSettingKeys::All)
+            if (auto stored = hostSettings->Get(key))
+                store->Set(key, vt::Object(*stored), Settings::SettingsStore::UserSource);
+    auto surface = std::make_shared<Settings::SettingsSurface>(catalog, store);
+    if (hostSettings) {
+        std::weak_ptr<Settings::SettingsSurface> weak = surface;
+        surface->Edited = [weak, store, hostSettings] {
+            auto alive = weak.lock();
+            WriteBackHostSettings(*store, *hostSettings, [&](std::string_view key, const std::string& reason) {
+                if (!alive) return;
+                if (auto row = alive->Rows()->RowFor(key)) row->ShowProblem(reason);
+            });
+        };
     }
-    page->Children().Add(std::make_shared<TextBlock>("Settings are kept for: " + modules + "."));
-    return page;
+    return surface;
+}
+
+void ZiverurAppComposition::WriteBackHostSettings(Settings::SettingsStore& store, IHostSettingsStore& hostSettings,
+                                                  const RefusalFunction& refused) {
+    for (const auto key : HostSettingKeys::All) {
+        const std::string shown = store.GetString(key);
+        const auto before = hostSettings.Get(key);
+        if (vt::text::Trim(shown) == before.value_or(std::string())) continue;
+        try {
+            hostSettings.Set(key, shown);
+        } catch (...) {
+            // The profile keeps what it had: the row goes back to it and says why the edit was not kept.
+            const auto kept = hostSettings.Get(key);
+            const auto& restore = kept == before ? kept : before;
+            store.Set(key, restore ? vt::Object(*restore) : vt::Object(), Settings::SettingsStore::UserSource);
+            if (refused) refused(key, vt::MessageOf(std::current_exception()));
+        }
+    }
 }
 
 } // namespace Vantrel::Desktop

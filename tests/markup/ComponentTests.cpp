@@ -4,6 +4,8 @@
 #include "Vantrel/Button.h"
 #include "Vantrel/Label.h"
 
+#include "MarkupTestText.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,17 +13,11 @@
 namespace Vantrel::Markup {
 namespace {
 
+using Testing::Message;
+using Testing::Tracks;
+
 std::shared_ptr<ComponentInstance> Place(std::string_view name) {
     return std::dynamic_pointer_cast<ComponentInstance>(ControlRegistry::WithPlatformComponents().CreateInstance(name));
-}
-
-std::string Message(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const vt::Exception& e) {
-        return e.Message();
-    }
-    return "(no failure)";
 }
 
 TEST(ComponentLibrary, ShipsTheFiveComponentsByNameAndGroup) {

@@ -7,30 +7,15 @@
 #include "Vantrel/ScrollView.h"
 #include "Vantrel/StatusBadge.h"
 
+#include "MarkupTestText.h"
+
 #include <gtest/gtest.h>
 
 namespace Vantrel::Markup {
 namespace {
 
-std::string Message(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const vt::Exception& e) {
-        return e.Message();
-    }
-    return "(no failure)";
-}
-
-std::string Tracks(const std::vector<GridLength>& lengths) {
-    std::string text;
-    for (const auto& length : lengths) {
-        if (!text.empty()) text += " ";
-        if (length.Type == GridUnitType::Star) text += "*";
-        else if (length.Type == GridUnitType::Auto) text += "auto";
-        else text += std::to_string(static_cast<int>(length.Value));
-    }
-    return text;
-}
+using Testing::Message;
+using Testing::Tracks;
 
 std::shared_ptr<PatternFrameV2> Frame(std::string_view id, const IHostValues* host = nullptr,
                                       IMountProvider* mounts = nullptr) {

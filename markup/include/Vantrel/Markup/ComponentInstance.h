@@ -100,6 +100,8 @@ private:
         void Apply(const vt::json::Value& value) const;
     };
     std::optional<Binding> ResolveInput(const ComponentInput& input) const;
+    // The binding of a named input, or none with "input '<name>' does not resolve" in error.
+    std::optional<Binding> ResolveForWrite(std::string_view name, std::string& error) const;
     static void AbsentWhenEmpty(const Binding& binding);
 
     std::string m_componentName;

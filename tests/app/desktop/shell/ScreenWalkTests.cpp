@@ -100,7 +100,7 @@ TEST(ScreenWalkTest, WalksEveryScreenOfTheDesktopApp) {
         const auto module = lines[i].substr(8, lines[i].find(" / ") - 8);
         if (modules.empty() || modules.back() != module) modules.push_back(module);
     }
-    EXPECT_EQ(modules, (std::vector<std::string>{"home", "ziverur", "accounting", "chat"}));
+    EXPECT_EQ(modules, (std::vector<std::string>{"home", "ziverur", "accounting", "chat", "settings"}));
 
     size_t images = 0;
     for (const auto& file : vt::Directory::EnumerateFiles(out, "*.png")) {
@@ -115,6 +115,7 @@ TEST(ScreenWalkTest, WalksEveryScreenOfTheDesktopApp) {
     EXPECT_EQ(images, lines.size() - 1);
     EXPECT_TRUE(vt::File::Exists(vt::Path::Combine(out, "home--quote-request.png")));
     EXPECT_TRUE(vt::File::Exists(vt::Path::Combine(out, "ziverur---landing-.png")));
+    EXPECT_TRUE(vt::File::Exists(vt::Path::Combine(out, "settings---landing-.png")));
 }
 
 TEST(ScreenWalkTest, RefusesABlankDirectory) {

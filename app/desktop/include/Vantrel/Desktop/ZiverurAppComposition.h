@@ -9,6 +9,7 @@
 #include "Vantrel/Desktop/ZiverurApp.h"
 #include "Vantrel/Desktop/ZiverurAppManifest.h"
 #include "Vantrel/Desktop/ZiverurAppOptions.h"
+#include "Vantrel/Settings/SettingsStore.h"
 
 #include "vt/cancellation.h"
 #include "vt/services.h"
@@ -83,6 +84,12 @@ public:
     // The settings surface the host mounts for its Settings row.
     static std::shared_ptr<UiElement>
     BuildSettingsSurface(const std::shared_ptr<vt::IServiceProvider>& provider);
+
+    // Writes the host's own keys back to the profile after an edit. A write the profile refuses or
+    // fails puts the profile's value back into the store and reports the key with the reason.
+    using RefusalFunction = std::function<void(std::string_view key, const std::string& reason)>;
+    static void WriteBackHostSettings(Settings::SettingsStore& store, IHostSettingsStore& hostSettings,
+                                      const RefusalFunction& refused);
 };
 
 } // namespace Vantrel::Desktop

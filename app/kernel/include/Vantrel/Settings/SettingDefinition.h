@@ -43,6 +43,9 @@ struct SettingDefinition {
     vt::Object Default;
     // The options of an Enum setting.
     std::optional<std::vector<std::string>> Choices;
+    // The range of an Int or Double setting; none leaves that end open.
+    std::optional<double> Minimum;
+    std::optional<double> Maximum;
     // A marker for contributors; neither the store nor the surface reads it.
     int32_t Level = 0;
     // Shown without an editor and without a reset button.

@@ -1,0 +1,42 @@
+// Building a page frame from the entity-main-view pattern: reading the embedded pattern, inflating its
+// header and blade components, feeding their inputs and laying the frame out once.
+
+#include "Vantrel/Gfx/Surface.h"
+#include "Vantrel/Markup/PatternFrameV2.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace Vantrel;
+
+class ListHost final : public Markup::IHostValues {
+public:
+    Markup::HostValue Resolve(std::string_view token) const override {
+        if (token == "{view.title}") return std::string("Invoices");
+        if (token == "{view.counts}") return std::string("1,204 invoices");
+        if (token == "{entity.commands.header}")
+            return std::vector<Markup::HostCommand>{{"export", "Export", "Upload", true},
+                                                    {"remind", "Send reminders", "Mail", true}};
+        return std::monostate{};
+    }
+};
+
+void BM_EntityMainViewFrame(benchmark::State& state) {
+    ListHost host;
+    Markup::ControlRegistry::WithPlatformComponents(); // the registry is built once per process
+    for (auto _ : state) {
+        const auto pattern = Markup::PatternLibrary::LoadPattern("entity-main-view");
+        auto frame = Markup::PatternFrameV2::Build(&pattern, nullptr, &host);
+        frame->RuleBelow("header");
+        frame->Split("list", "blade");
+        frame->CollapseUnfilled();
+        frame->ApplyBreakpoint(Markup::PatternFrameV2::BreakpointFor(1280));
+        frame->Root()->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1280, 820));
+        frame->Root()->Layout();
+        benchmark::DoNotOptimize(frame);
+    }
+}
+BENCHMARK(BM_EntityMainViewFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace

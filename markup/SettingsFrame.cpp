@@ -1,0 +1,73 @@
+#include "Vantrel/Markup/SettingsFrame.h"
+
+#include "Vantrel/CommandBar.h"
+#include "vt/exception.h"
+
+namespace Vantrel::Markup {
+
+namespace {
+
+// The workbench's header takes no commands: an empty list clears its command bar instead of leaving it
+// unfed, and every other token starts empty.
+class WorkbenchHostValues final : public IHostValues {
+public:
+    HostValue Resolve(std::string_view token) const override {
+        if (token.starts_with("{entity.commands.")) return std::vector<HostCommand>{};
+        return std::monostate{};
+    }
+};
+
+} // namespace
+
+SettingsFrame SettingsFrame::Build(std::shared_ptr<UiElement> categories, std::shared_ptr<UiElement> search,
+                                   ControlRegistry* registry) {
+    if (!categories) throw vt::ArgumentNullException("categories");
+    const auto pattern = PatternLibrary::LoadPattern("settings");
+    SettingsFrame frame;
+    frame.m_frame = PatternFrameV2::Build(&pattern, registry, nullptr, nullptr, nullptr);
+    if (auto slot = frame.m_frame->Slot("categories")) slot->SetContent(std::move(categories));
+    if (search)
+        if (auto slot = frame.m_frame->Slot("search")) slot->SetContent(std::move(search));
+    return frame;
+}
+
+void SettingsFrame::ShowCategory(std::shared_ptr<UiElement> editors) {
+    if (!editors) throw vt::ArgumentNullException("editors");
+    if (auto slot = m_frame->Slot("editors")) slot->SetContent(std::move(editors));
+}
+
+std::shared_ptr<WorkbenchFrame> WorkbenchFrame::Build(std::shared_ptr<UiElement> surface, std::shared_ptr<UiElement> nav,
+                                                      std::shared_ptr<UiElement> aside, std::shared_ptr<UiElement> foot,
+                                                      ControlRegistry* registry) {
+    if (!surface) throw vt::ArgumentNullException("surface");
+    static const WorkbenchHostValues host;
+    const auto pattern = PatternLibrary::LoadPattern("canvas-workbench");
+    auto workbench = std::make_shared<WorkbenchFrame>();
+    workbench->m_frame = PatternFrameV2::Build(&pattern, registry, &host, nullptr, nullptr);
+    auto fill = [&](std::string_view name, std::shared_ptr<UiElement> element) {
+        if (!element) return;
+        if (auto slot = workbench->m_frame->Slot(name)) slot->SetContent(std::move(element));
+    };
+    fill("surface", std::move(surface));
+    fill("nav", std::move(nav));
+    fill("aside", std::move(aside));
+    fill("foot", std::move(foot));
+    workbench->m_frame->CollapseUnfilled();
+    if (auto header = workbench->m_frame->ComponentAt("header")) {
+        std::weak_ptr<WorkbenchFrame> weak = workbench;
+        header->Component().Find<CommandBar>("commandBar")->ItemInvoked.Add([weak](const std::string& key) {
+            if (auto alive = weak.lock(); alive && alive->CommandInvoked) alive->CommandInvoked(key);
+        });
+    }
+    return workbench;
+}
+
+void WorkbenchFrame::ShowHeader(std::string_view title, std::string_view counts) {
+    auto header = m_frame->ComponentAt("header");
+    if (!header) return;
+    std::string ignored;
+    header->TrySetInputFromText("title", title, ignored);
+    header->TrySetInputFromText("counts", counts, ignored);
+}
+
+} // namespace Vantrel::Markup
