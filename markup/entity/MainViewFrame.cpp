@@ -363,6 +363,40 @@ void MainViewFrame::RemoveBladeRow(int32_t index) {
     ShiftRows(*m_blade, index + 1, -1);
 }
 
+void BladeFigureHost::SetFigure(std::shared_ptr<UiElement> value) {
+    if (value == m_figure) return;
+    if (m_figure) Children().Remove(m_figure);
+    m_figure = std::move(value);
+    if (m_figure) Children().Add(m_figure);
+}
+
+void BladeFigureHost::Layout() {
+    if (auto pane = m_pane.lock()) {
+        const auto& b = Bounds();
+        const auto& p = pane->Bounds();
+        SelfSize(Gfx::Rect::FromLTRB(p.Left, b.Top, p.Right, b.Bottom));
+    }
+    if (m_figure) m_figure->Place(m_figure->AlignInSlot(Bounds()));
+    UiElement::Layout();
+}
+
+void MainViewFrame::ShowActions(const std::vector<RuledCommand>& actions, const std::vector<Command>& overflow) {
+    std::vector<RuledCommand> ruled;
+    for (const auto& o : overflow)
+        ruled.push_back(RuledCommand{o.Name, o.Label, std::nullopt, o.Enabled});
+    ShowActions(actions, ruled);
+}
+
+void MainViewFrame::ShowActions(const std::vector<RuledCommand>& actions, const std::vector<RuledCommand>& overflow) {
+    auto convert = [](const std::vector<RuledCommand>& list) {
+        std::vector<BladeAction> converted;
+        for (const auto& a : list)
+            converted.push_back(BladeAction{a.Name, a.Label, a.Enabled, a.Rule, IconGlyph::None});
+        return converted;
+    };
+    ShowActions(convert(actions), convert(overflow));
+}
+
 void MainViewFrame::ShowActions(const std::vector<Command>& actions) {
     std::vector<BladeAction> converted;
     for (const auto& a : actions)
@@ -441,17 +475,12 @@ void MainViewFrame::ShowBladeFigure(std::shared_ptr<UiElement> figure) {
         return;
     }
     if (!m_figureHost) {
-        const int32_t index = m_summary->GridRow() + 1;
+        const int32_t index = m_summary ? m_summary->GridRow() + 1 : m_ident ? m_ident->GridRow() + 1 : 1;
         InsertBladeRow(index, Pixels(180));
-        m_figureHost = std::make_shared<Grid>();
-        m_figureHost->SetRows({GridLength{1, GridUnitType::Star, 0, Largest}});
-        m_figureHost->SetColumns({GridLength{1, GridUnitType::Star, 0, Largest}});
+        m_figureHost = std::make_shared<BladeFigureHost>(m_blade);
         m_blade->Add(m_figureHost, index, 0, 1, static_cast<int32_t>(m_blade->Columns().size()));
     }
-    if (m_figureHost->Children().empty() || m_figureHost->Children()[0] != figure) {
-        m_figureHost->Children().Clear();
-        m_figureHost->Add(std::move(figure), 0, 0);
-    }
+    m_figureHost->SetFigure(std::move(figure));
     m_figureHost->SetIsVisible(!EmptyShown());
 }
 

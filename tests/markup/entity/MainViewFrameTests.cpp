@@ -165,6 +165,28 @@ TEST(MainViewFrame, BladeEventsRaiseTheFramesEvents) {
     EXPECT_EQ(seen, (std::vector<std::string>{"action:edit", "command:export", "primary"}));
 }
 
+TEST(MainViewFrame, TheFigureSpansTheWholeBladeWidth) {
+    auto frame = MakeFrame();
+    frame->ShowBlade("A-1", "Open", "meta");
+    auto figure = std::make_shared<Grid>();
+    frame->ShowBladeFigure(figure);
+    frame->ShowBladeFigure(figure);
+    ASSERT_NE(frame->FigureHost(), nullptr);
+    EXPECT_EQ(frame->FigureHost()->Children().Count(), 1);
+    auto root = frame->Root();
+    root->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1280, 820));
+    root->Layout();
+    auto pane = frame->PatternFrame()->ComponentAt("blade")->Content();
+    EXPECT_FLOAT_EQ(frame->FigureHost()->Bounds().Left, pane->Bounds().Left);
+    EXPECT_FLOAT_EQ(frame->FigureHost()->Bounds().Right, pane->Bounds().Right);
+    EXPECT_FLOAT_EQ(frame->FigureHost()->Bounds().Height(), 180);
+
+    frame->ShowActions(std::vector<MainViewFrame::RuledCommand>{{"hold", "Hold", "Waits for the yard", false}},
+                       std::vector<MainViewFrame::Command>{{"archive", "Archive", true}});
+    EXPECT_EQ(frame->BladeActions()->SecondaryItems().size(), 1u);
+    EXPECT_EQ(frame->RuleNote()->Text(), "Waits for the yard");
+}
+
 TEST(MainViewFrame, BreakpointsByWidth) {
     EXPECT_EQ(MainViewFrame::BreakpointFor(1100), "desktop");
     EXPECT_EQ(MainViewFrame::BreakpointFor(1099.5f), "tablet");

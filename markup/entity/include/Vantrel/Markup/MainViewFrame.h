@@ -39,6 +39,21 @@ namespace Vantrel::Markup {
 
 class ControlRegistry;
 
+// Holds the blade's figure (a page's mini map, say) across the full width of the blade's grid, padding
+// included, and places the figure inside by its own alignment and size.
+class BladeFigureHost : public UiElement {
+public:
+    explicit BladeFigureHost(std::weak_ptr<Grid> pane) : m_pane(std::move(pane)) {}
+    const std::shared_ptr<UiElement>& Figure() const { return m_figure; }
+    void SetFigure(std::shared_ptr<UiElement> value);
+    void Layout() override;
+    void OnDraw(Gfx::Canvas&) override {}
+
+private:
+    std::weak_ptr<Grid> m_pane;
+    std::shared_ptr<UiElement> m_figure;
+};
+
 class MainViewFrame {
 public:
     static constexpr float BladeWidth = 340;
@@ -68,6 +83,7 @@ public:
     const std::shared_ptr<KeyValueGrid>& SectionsGrid() const { return m_sectionsGrid; }
     const std::shared_ptr<TextBlock>& RuleNote() const { return m_ruleNote; }
     const std::shared_ptr<TextBlock>& IncompleteLine() const { return m_incomplete; }
+    const std::shared_ptr<BladeFigureHost>& FigureHost() const { return m_figureHost; }
     const std::vector<std::string>& Problems() const { return m_pattern->Problems(); }
 
     vt::Event<std::string> ActionInvoked;
@@ -98,6 +114,14 @@ public:
     void ShowEmpty(const std::string& title, const std::optional<std::string>& count, const std::string& body);
     void ShowActions(const std::vector<BladeAction>& actions, const std::optional<std::vector<BladeAction>>& overflow);
     void ShowActions(const std::vector<Command>& actions);
+    struct RuledCommand {
+        std::string Name;
+        std::string Label;
+        std::optional<std::string> Rule;
+        bool Enabled = true;
+    };
+    void ShowActions(const std::vector<RuledCommand>& actions, const std::vector<Command>& overflow);
+    void ShowActions(const std::vector<RuledCommand>& actions, const std::vector<RuledCommand>& overflow);
     void ShowRuleNote(const std::optional<std::string>& note);
     void ShowBladeFigure(std::shared_ptr<UiElement> figure);
     void ShowSections(const std::vector<BladeSection>& sections);
@@ -152,7 +176,7 @@ private:
     bool m_linksHooked = false;
     std::shared_ptr<BladeEmptyState> m_emptyState;
     std::shared_ptr<TextBlock> m_ruleNote;
-    std::shared_ptr<Grid> m_figureHost;
+    std::shared_ptr<BladeFigureHost> m_figureHost;
     std::shared_ptr<TextBlock> m_incomplete;
     std::shared_ptr<StackPanel> m_sectionStack;
     std::map<std::string, std::string> m_rules;
