@@ -101,12 +101,16 @@ const std::vector<std::string>& ComponentLibrary::Ids() {
     return ids;
 }
 
+const ComponentLibrary::GroupMap& ComponentLibrary::Groups() {
+    static const GroupMap groups = {{"record-header", "Bands"}, {"record-footer", "Bands"}, {"view-header", "Bands"},
+                                    {"explorer-pane", "Panes"}, {"property-pane", "Panes"}};
+    return groups;
+}
+
 std::optional<std::string> ComponentLibrary::GroupOf(std::string_view id) {
-    for (std::string_view band : {"record-header", "record-footer", "view-header"})
-        if (vt::text::EqualsIgnoreCase(id, band)) return "Bands";
-    for (std::string_view pane : {"explorer-pane", "property-pane"})
-        if (vt::text::EqualsIgnoreCase(id, pane)) return "Panes";
-    return std::nullopt;
+    const auto found = Groups().find(std::string(id));
+    if (found == Groups().end()) return std::nullopt;
+    return found->second;
 }
 
 const std::vector<std::string>& ComponentLibrary::Names() {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Vantrel/ComboBox.h"
+#include "Vantrel/Gfx/Canvas.h"
 #include "Vantrel/NumericUpDown.h"
 #include "Vantrel/Theme.h"
 #include "Vantrel/ToggleSwitch.h"
@@ -326,6 +327,18 @@ void SettingsRows::Refresh() {
 void SettingsRows::OnEdited() {
     if (Edited) Edited();
     Refresh();
+}
+
+void SettingsRows::Draw(Gfx::Canvas& canvas) {
+    const auto& b = Bounds();
+    if ((b.Width() <= 0 && b.Height() <= 0) || !IsVisible()) return;
+    OnDraw(canvas);
+    const auto clip = canvas.LocalClipBounds();
+    ForEachChild([&](UiElement& child) {
+        const auto& rect = child.Bounds();
+        if (rect.Bottom < clip.Top || rect.Top > clip.Bottom) return;
+        child.Draw(canvas);
+    });
 }
 
 std::shared_ptr<SettingRow> SettingsRows::RowFor(std::string_view id) const {

@@ -5,6 +5,7 @@
 // a ComponentInstance is one inflated component placed in the tree as a single element, whose inputs
 // are written from markup attributes, from text or from values.
 
+#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "Vantrel/UiElement.h"
 #include "vt/live_list.h"
 #include "vt/object.h"
+#include "vt/text.h"
 
 namespace Vantrel::Markup {
 
@@ -37,7 +39,11 @@ public:
 
     // The embedded component ids, ordinal order.
     static const std::vector<std::string>& Ids();
-    // Palette group of an id ("Bands", "Panes"); none for an id without one.
+    // Id → palette group ("Bands", "Panes"), ids compared without regard to case.
+    using GroupMap = std::unordered_map<std::string, std::string, vt::text::OrdinalIgnoreCaseHash,
+                                        vt::text::OrdinalIgnoreCaseEqual>;
+    static const GroupMap& Groups();
+    // The palette group of an id; none for an id without one.
     static std::optional<std::string> GroupOf(std::string_view id);
     // The markup names of Ids, in their order.
     static const std::vector<std::string>& Names();

@@ -105,6 +105,8 @@ public:
     void Refresh();
     void OnEdited();
     std::shared_ptr<SettingRow> RowFor(std::string_view id) const;
+    // Draws only the rows inside the clip: a long category scrolls, most of it out of sight.
+    void Draw(Gfx::Canvas& canvas) override;
 
     std::function<void()> Edited;
     std::function<void(const std::string&)> ActionInvoked;
