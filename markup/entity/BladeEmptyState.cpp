@@ -1,0 +1,73 @@
+#include "Vantrel/Markup/BladeEmptyState.h"
+
+#include <Vantrel/Theme.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vantrel::Markup {
+
+namespace {
+
+constexpr float Margin = 16;
+constexpr float Gap = 4;
+
+std::shared_ptr<TextBlock> CentredBlock(float fontSize, bool bold) {
+    auto block = std::make_shared<TextBlock>();
+    block->SetFontSize(fontSize);
+    block->SetBold(bold);
+    block->SetTextAlignment(Alignment::Center);
+    return block;
+}
+
+} // namespace
+
+BladeEmptyState::BladeEmptyState(AreaFunction area)
+    : m_area(std::move(area)), m_title(CentredBlock(13, true)), m_count(CentredBlock(12.5f, false)),
+      m_body(CentredBlock(12, false)) {
+    Children().Add(m_title);
+    Children().Add(m_count);
+    Children().Add(m_body);
+}
+
+float BladeEmptyState::LineSpacing(const TextBlock& block, const ThemeData& theme) {
+    const auto& typography = theme.Typography;
+    const float pixelSize = block.FontSize() * typography.Scale;
+    if (pixelSize <= 0) return 1.4f;
+    const Gfx::Font font = block.Bold() ? typography.BoldFont(block.FontSize()) : typography.Font(block.FontSize());
+    const auto metrics = font.Metrics();
+    return std::round(metrics.Descent - metrics.Ascent) / pixelSize;
+}
+
+void BladeEmptyState::Layout() {
+    if (m_area)
+        if (auto area = m_area(); area && area->Width() > 0 && area->Height() > 0) SelfSize(*area);
+    const auto& theme = CurrentTheme();
+    m_title->SetColor(theme.Colors.Text);
+    m_count->SetColor(theme.Colors.TextMuted);
+    m_body->SetColor(theme.Colors.TextMuted);
+    const auto& b = Bounds();
+    const float width = std::max(0.0f, b.Width() - 2 * Margin);
+    const float left = (b.Left + b.Right) / 2 - width / 2;
+    float total = 0;
+    int visible = 0;
+    for (const auto& block : {m_title, m_count, m_body}) {
+        block->SetIsVisible(!block->Text().empty());
+        if (!block->IsVisible()) continue;
+        block->SetLineSpacing(LineSpacing(*block, theme));
+        block->Place(Gfx::Rect::FromXYWH(left, b.Top, width, 0));
+        block->Layout();
+        total += block->Bounds().Height();
+        ++visible;
+    }
+    float top = (b.Top + b.Bottom) / 2 - (total + Gap * float(std::max(0, visible - 1))) / 2;
+    for (const auto& block : {m_title, m_count, m_body}) {
+        if (!block->IsVisible()) continue;
+        const float height = block->Bounds().Height();
+        block->Place(Gfx::Rect::FromXYWH(left, top, width, height));
+        top += height + Gap;
+    }
+    UiElement::Layout();
+}
+
+} // namespace Vantrel::Markup

@@ -1,0 +1,48 @@
+#pragma once
+
+// The reader of one module's carried contract files: the ".view.json", ".form.json" and settings files
+// that ship beside the executable under contracts/<module>/. A module names the files it expects in a
+// manifest written in its code; only those names can be read, and a file that is missing says where it
+// comes from and which design revision this build carries. Immutable once built; share it freely.
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Vantrel::Markup {
+
+class CarriedContracts {
+public:
+    // `baseDirectory` stands in for the application directory (tests pass a folder of their own).
+    CarriedContracts(std::string_view module, std::optional<std::vector<std::string>> manifest,
+                     std::optional<std::string> baseDirectory = std::nullopt);
+
+    // "this build carries from Vantrel.Design <ref>", or "this build has no design.ref".
+    static const std::string& CopiedFrom();
+    // The design reference the build was made with: 40 characters, or nothing.
+    static const std::optional<std::string>& DesignRef();
+
+    const std::string& Module() const { return m_module; }
+    const std::vector<std::string>& Manifest() const { return m_manifest; }
+    const std::string& Folder() const { return m_folder; }
+
+    // Refuses a blank name (ArgumentException) and a name outside the manifest
+    // (InvalidOperationException saying how to carry it).
+    void Require(std::string_view name) const;
+    std::string PathOf(std::string_view name) const;
+    // The whole file as UTF-8; FileNotFoundException naming where the file ships when it is absent.
+    std::string Read(std::string_view name) const;
+    // The string at root[key][subkey], or nothing when either level is missing or of another kind.
+    std::optional<std::string> Keyed(std::string_view name, std::optional<std::string_view> key,
+                                     std::optional<std::string_view> subkey) const;
+
+private:
+    std::set<std::string, std::less<>> m_names;
+    std::string m_module;
+    std::vector<std::string> m_manifest;
+    std::string m_folder;
+};
+
+} // namespace Vantrel::Markup
