@@ -74,6 +74,15 @@ const std::vector<MapLegendRow>& NoLegend() {
 
 // ---- nested rows -----------------------------------------------------------------------------------
 
+// A row of the panel's scrolling body: rows scrolled out of the view are not drawn at all.
+class RowElement : public UiElement {
+public:
+    void Draw(Gfx::Canvas& canvas) override {
+        if (canvas.QuickReject(Bounds())) return;
+        UiElement::Draw(canvas);
+    }
+};
+
 class LayerPanel::PanelHeader final : public UiElement {
 public:
     explicit PanelHeader(LayerPanel& panel) : m_panel(panel) {}
@@ -132,7 +141,7 @@ private:
     std::optional<Gfx::Point> m_pointer;
 };
 
-class LayerPanel::OptionRow final : public UiElement {
+class LayerPanel::OptionRow final : public RowElement {
 public:
     OptionRow(std::string label, std::function<bool()> isOn, std::function<void(bool)> set)
         : m_label(std::move(label)), m_isOn(std::move(isOn)), m_set(std::move(set)), m_switch(RowSwitch(m_isOn())) {
@@ -167,7 +176,7 @@ private:
     std::shared_ptr<ToggleSwitch> m_switch;
 };
 
-class LayerPanel::BasemapRow final : public UiElement {
+class LayerPanel::BasemapRow final : public RowElement {
 public:
     explicit BasemapRow(LayerPanel& panel) : m_panel(panel), m_selector(std::make_shared<SegmentedControl>()) {
         m_selector->SetSelectedIndex(0);
@@ -215,7 +224,7 @@ private:
     std::shared_ptr<SegmentedControl> m_selector;
 };
 
-class LayerPanel::LayerRow final : public UiElement {
+class LayerPanel::LayerRow final : public RowElement {
 public:
     LayerRow(LayerPanel& panel, std::shared_ptr<MapLayer> layer, bool first)
         : m_panel(panel), m_layer(std::move(layer)), m_first(first), m_switch(RowSwitch(m_layer->Visible)) {

@@ -10,6 +10,7 @@
 #include <vt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -304,6 +305,32 @@ std::string StreetView::StatusText() const {
     return looking;
 }
 
+void StreetView::FacingWalls(const std::vector<GeoPoint>& ring, std::vector<bool>& facing) const {
+    const size_t n = ring.size();
+    facing.assign(n, true);
+    std::vector<std::pair<double, double>> local;
+    local.reserve(n);
+    double area = 0;
+    for (const auto& p : ring)
+        local.push_back(Local(p));
+    for (size_t i = 0; i < n; ++i) {
+        const auto& a = local[i];
+        const auto& b = local[(i + 1) % n];
+        area += a.first * b.second - b.first * a.second;
+    }
+    if (area == 0) return;
+    bool any = false;
+    for (size_t i = 0; i < n; ++i) {
+        const auto& a = local[i];
+        const auto& b = local[(i + 1) % n];
+        // Which side of the edge the eye (the origin) is on, counted against the ring's turning.
+        const double side = (b.first - a.first) * -a.second - (b.second - a.second) * -a.first;
+        facing[i] = side * area <= 0;
+        any = any || facing[i];
+    }
+    if (!any) facing.assign(n, true);
+}
+
 double StreetView::Distance(const std::vector<GeoPoint>& ring) const {
     if (ring.empty()) return -1;
     double latitude = 0, longitude = 0;
@@ -316,7 +343,7 @@ double StreetView::Distance(const std::vector<GeoPoint>& ring) const {
     return std::sqrt(c.Depth * c.Depth + c.Right * c.Right);
 }
 
-bool StreetView::DrawPolygon(Gfx::Canvas& canvas, const std::vector<CameraPoint>& points, const Gfx::Paint* fill,
+bool StreetView::DrawPolygon(Gfx::Canvas& canvas, std::span<const CameraPoint> points, const Gfx::Paint* fill,
                              const Gfx::Paint& stroke) const {
     std::vector<CameraPoint> clipped;
     clipped.reserve(points.size() + 2);
@@ -447,28 +474,32 @@ void StreetView::OnDraw(Gfx::Canvas& canvas) {
 
     std::vector<std::string> drawn;
     struct Wall {
-        std::vector<CameraPoint> Corners;
+        std::array<CameraPoint, 4> Corners;
         double Key;
     };
     std::vector<Wall> walls;
+    std::vector<CameraPoint> base, top;
+    std::vector<bool> facing;
     for (const auto& [building, distance] : placed) {
         const auto& ring = building->Ring;
         bool shown = false;
         if (building->HeightMetres) {
             const double h = *building->HeightMetres;
             walls.clear();
-            std::vector<CameraPoint> base, top;
-            base.reserve(ring.size());
-            top.reserve(ring.size());
+            base.clear();
+            top.clear();
             for (const auto& p : ring) {
                 base.push_back(ToCamera(p, 0));
                 top.push_back(ToCamera(p, h));
             }
+            // A wall whose outside faces away from the eye lies behind the building's own front walls
+            // and roof, which are filled, so it is left out; from inside the footprint every wall shows.
+            FacingWalls(ring, facing);
             for (size_t i = 0; i < ring.size(); ++i) {
+                if (!facing[i]) continue;
                 const size_t j = (i + 1) % ring.size();
-                std::vector<CameraPoint> corners{base[i], base[j], top[j], top[i]};
                 const double key = (base[i].Depth + base[j].Depth + top[j].Depth + top[i].Depth) / 4;
-                walls.push_back({std::move(corners), key});
+                walls.push_back({{base[i], base[j], top[j], top[i]}, key});
             }
             std::stable_sort(walls.begin(), walls.end(), [](const Wall& x, const Wall& y) { return x.Key > y.Key; });
             for (const auto& wall : walls)

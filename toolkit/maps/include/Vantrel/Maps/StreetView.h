@@ -20,6 +20,7 @@
 #include <vt/record.h>
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -155,7 +156,9 @@ private:
     double Distance(const std::vector<GeoPoint>& ring) const;
     bool DrawGround(Gfx::Canvas& canvas, const std::vector<GeoPoint>& points, bool closed,
                     const Gfx::Paint& stroke, const Gfx::Paint* fill) const;
-    bool DrawPolygon(Gfx::Canvas& canvas, const std::vector<CameraPoint>& points, const Gfx::Paint* fill,
+    // Which walls of an extruded footprint face the eye (all of them when it stands inside).
+    void FacingWalls(const std::vector<GeoPoint>& ring, std::vector<bool>& facing) const;
+    bool DrawPolygon(Gfx::Canvas& canvas, std::span<const CameraPoint> points, const Gfx::Paint* fill,
                      const Gfx::Paint& stroke) const;
     void DrawButtons(Gfx::Canvas& canvas, const Gfx::Paint& outline) const;
 
