@@ -174,7 +174,8 @@ Gfx::Color MarkdownView::QuoteBlock::ResolveBackground(const ColorTokens&) const
     return Gfx::Color(0x00000000);
 }
 
-MarkdownView::ListRow::ListRow(std::shared_ptr<UiElement> marker, std::shared_ptr<UiElement> body) {
+MarkdownView::ListRow::ListRow(std::shared_ptr<UiElement> marker, std::shared_ptr<UiElement> body, float markerWidth)
+    : m_markerWidth(markerWidth) {
     Children().Add(std::move(marker));
     Children().Add(std::move(body));
 }
@@ -183,7 +184,7 @@ void MarkdownView::ListRow::Layout() {
     const auto b = Bounds();
     const auto& marker = Children()[0];
     const auto& body = Children()[1];
-    const float w = marker->SizeRequest().Width;
+    const float w = m_markerWidth;
     marker->Place(Gfx::Rect::FromLTRB(b.Left, b.Top, b.Left + w, b.Top + 18));
     body->Place(body->AlignInSlot(
         Gfx::Rect::FromLTRB(b.Left + w, b.Top, b.Left + w + std::max(0.0f, b.Width() - w), b.Top + 10)));

@@ -278,11 +278,13 @@ std::shared_ptr<UiElement> MarkdownView::BuildList(const MdList& list) {
         marker->SetText(list.Ordered ? std::to_string(static_cast<int64_t>(list.Start) + static_cast<int64_t>(i)) + "."
                                      : std::string("\xE2\x80\xA2"));
         marker->SetFontSize(m_fontSize);
-        marker->SetBounds(Gfx::Rect::FromXYWH(0, 0, list.Ordered ? 24.0f : 16.0f, 10));
-        auto body = VerticalStack(m_listItemSpacing, false);
+        const float markerWidth = list.Ordered ? 24.0f : 16.0f;
+        marker->SetBounds(Gfx::Rect::FromXYWH(0, 0, markerWidth, 10));
+        // The body stretches across the row and grows to its blocks.
+        auto body = VerticalStack(m_listItemSpacing, true);
         for (const auto& nested : list.Items[i].Blocks)
             body->Children().Add(BuildBlock(*nested));
-        outer->Children().Add(std::make_shared<ListRow>(marker, body));
+        outer->Children().Add(std::make_shared<ListRow>(marker, body, markerWidth));
     }
     return outer;
 }
@@ -372,6 +374,22 @@ void MarkdownView::Layout() {
     }
     m_settle = false;
     SelfSize(Gfx::Rect::FromLTRB(b.Left, b.Top, b.Right, b.Top + m_content->Bounds().Height()));
+}
+
+void MarkdownView::Draw(Gfx::Canvas& canvas) {
+    const auto& b = Bounds();
+    if ((b.Width() <= 0 && b.Height() <= 0) || !IsVisible()) return;
+    OnDraw(canvas);
+    if (!m_content->IsVisible()) return;
+    m_content->OnDraw(canvas);
+    const auto clip = canvas.LocalClipBounds();
+    // The blocks stand top to bottom in the stack.
+    auto it = std::lower_bound(m_elements.begin(), m_elements.end(), clip.Top,
+                               [](const std::shared_ptr<UiElement>& element, float top) {
+                                   return element->Bounds().Bottom < top;
+                               });
+    for (; it != m_elements.end() && (*it)->Bounds().Top <= clip.Bottom; ++it)
+        (*it)->Draw(canvas);
 }
 
 Gfx::Color MarkdownView::ResolveBackground(const ColorTokens&) const {

@@ -5,6 +5,7 @@
 #include <Vantrel/MarkdownView.h>
 #include <Vantrel/ScrollView.h>
 #include <Vantrel/Separator.h>
+#include <Vantrel/TextBlock.h>
 
 #include <string>
 #include <vector>
@@ -58,24 +59,24 @@ TEST_F(MarkdownViewTest, HeadingsKeepTheirElementOnlyAtTheSameLevel) {
 
 TEST_F(MarkdownViewTest, AGrowingTableKeepsItsGridAndCells) {
     auto view = MakeView("| a | b |\n|---|---|\n| 1 | 2 |");
-    auto* table = As<MarkdownView::TableSurface>(view, 0);
-    ASSERT_NE(table, nullptr);
-    const auto grid = table->Grid();
+    const auto table = view->BlockElementsForTest()[0];
+    const auto grid = As<MarkdownView::TableSurface>(view, 0)->Grid();
     const auto headerCell = grid->Children()[0];
     view->SetMarkdown("| a | b |\n|---|---|\n| 1 | 2 |\n| 3 | 4 |");
-    ASSERT_EQ(As<MarkdownView::TableSurface>(view, 0), table);
+    ASSERT_EQ(view->BlockElementsForTest()[0], table);
     EXPECT_EQ(grid->Children().size(), 6u);
     EXPECT_EQ(grid->Rows().size(), 3u);
     EXPECT_EQ(grid->Children()[0], headerCell);
     // A changed alignment row rebuilds the table.
     view->SetMarkdown("| a | b |\n|---|--:|\n| 1 | 2 |\n| 3 | 4 |");
-    EXPECT_NE(As<MarkdownView::TableSurface>(view, 0), table);
+    const auto rebuilt = view->BlockElementsForTest()[0];
+    EXPECT_NE(rebuilt, table);
     // A changed table followed by a built block is rebuilt with everything after it.
-    auto* rebuilt = As<MarkdownView::TableSurface>(view, 0);
     view->SetMarkdown("| a | b |\n|---|--:|\n| 1 | 2 |\n| 3 | 4 |\n\nafter");
+    EXPECT_EQ(view->BlockElementsForTest()[0], rebuilt);
     const auto after = view->BlockElementsForTest()[1];
     view->SetMarkdown("| a | b |\n|---|--:|\n| 1 | 9 |\n| 3 | 4 |\n\nafter");
-    EXPECT_NE(As<MarkdownView::TableSurface>(view, 0), rebuilt);
+    EXPECT_NE(view->BlockElementsForTest()[0], rebuilt);
     EXPECT_NE(view->BlockElementsForTest()[1], after);
 }
 

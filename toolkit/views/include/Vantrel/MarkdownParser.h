@@ -29,7 +29,9 @@ public:
 
     // "\r\n" and then every other "\r" become "\n"; the lines are parsed as blocks.
     static MdDocument Parse(std::string_view text);
-    static MdDocument Parse(const std::optional<std::string>& text) { return Parse(std::string_view(text ? *text : "")); }
+    static MdDocument Parse(const std::string& text) { return Parse(std::string_view(text)); }
+    // A null text (absent) parses as the empty text.
+    static MdDocument Parse(const char* text) { return Parse(std::string_view(text ? text : "")); }
     // The styled runs of one heading, paragraph or table cell: no empty run, no two neighbours with
     // the same style and link.
     static MdInlines ParseInlines(std::string_view text);

@@ -91,9 +91,13 @@ public:
     // A marker column beside an item's blocks.
     class ListRow : public Panel {
     public:
-        ListRow(std::shared_ptr<UiElement> marker, std::shared_ptr<UiElement> body);
+        // The marker column is markerWidth wide: 16 for bullets, 24 for numbers.
+        ListRow(std::shared_ptr<UiElement> marker, std::shared_ptr<UiElement> body, float markerWidth);
         void Layout() override;
         Gfx::Color ResolveBackground(const ColorTokens& colors) const override;
+
+    private:
+        float m_markerWidth;
     };
 
     // A container that pans its content sideways, with a thin scrollbar along its bottom.
@@ -176,6 +180,8 @@ public:
     float HeadingSize(int32_t level) const;
 
     void Layout() override;
+    // Draws only the blocks that meet the clip: a long answer in a scroll view costs what is visible.
+    void Draw(Gfx::Canvas& canvas) override;
     Gfx::Color ResolveBackground(const ColorTokens& colors) const override;
 
 private:

@@ -12,6 +12,7 @@
 #include <vt/enum.h>
 #include <vt/event.h>
 #include <vt/record.h>
+#include <vt/timespan.h>
 
 #include <cstdint>
 #include <memory>
@@ -52,6 +53,9 @@ public:
     void SetState(NotebookCellState value) { m_state = value; }
     const std::optional<int32_t>& ExecutionCount() const { return m_executionCount; }
     void SetExecutionCount(std::optional<int32_t> value) { m_executionCount = value; }
+    // How long the last run took, when whatever ran it says so.
+    const std::optional<vt::TimeSpan>& Duration() const { return m_duration; }
+    void SetDuration(std::optional<vt::TimeSpan> value) { m_duration = value; }
     bool IsRunnable() const { return m_kind == NotebookCellKind::Code; }
     // "" for a markdown cell; "[*]" while running; "[n]" when done with a count; otherwise "[ ]".
     std::string GutterMark() const;
@@ -65,6 +69,7 @@ private:
     std::vector<NotebookOutput> m_outputs;
     NotebookCellState m_state = NotebookCellState::Idle;
     std::optional<int32_t> m_executionCount;
+    std::optional<vt::TimeSpan> m_duration;
 };
 
 class Notebook : public Panel {

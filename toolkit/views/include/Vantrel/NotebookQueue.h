@@ -15,6 +15,7 @@
 
 #include <vt/cancellation.h>
 #include <vt/event.h>
+#include <vt/type_name.h>
 
 #include <cstdint>
 #include <functional>
@@ -83,3 +84,5 @@ private:
 };
 
 } // namespace Vantrel
+
+VT_TYPE_NAME(Vantrel::NotebookQueue)
