@@ -3,6 +3,7 @@
 #include <Vantrel/Separator.h>
 #include <Vantrel/TextBlock.h>
 #include <Vantrel/Theme.h>
+#include <Vantrel/UiScene.h>
 
 #include <Vantrel/Gfx/Canvas.h>
 
@@ -47,9 +48,7 @@ std::shared_ptr<StackPanel> VerticalStack(float spacing, bool stretchCross) {
 
 } // namespace
 
-MarkdownView::MarkdownView() : m_content(VerticalStack(10, true)) {
-    m_content->SetSpacingBefore(
-        [this](const UiElement& previous, const UiElement& next) { return GapBefore(&previous, next); });
+MarkdownView::MarkdownView() : m_content(std::make_shared<Panel>()) {
     Children().Add(m_content);
 }
 
@@ -74,20 +73,18 @@ void MarkdownView::SetLauncher(std::shared_ptr<LinkLauncher> value) {
 }
 
 std::string MarkdownView::SelectedText() const {
-    for (const auto& element : m_elements) {
-        if (!m_headings.contains(element.get()) && !dynamic_cast<RichTextBlock*>(element.get())) continue;
-        if (auto* rich = dynamic_cast<RichTextBlock*>(element.get())) {
-            auto text = rich->SelectedText();
-            if (!text.empty()) return text;
-        }
-    }
+    // Top-level rich text blocks are the headings and paragraphs.
+    for (const auto& element : m_elements)
+        if (auto* rich = dynamic_cast<RichTextBlock*>(element.get()))
+            if (auto text = rich->SelectedText(); !text.empty()) return text;
     return {};
 }
 
 vt::ReadOnlyList<Gfx::Rect> MarkdownView::BlockBoundsForTest() const {
     std::vector<Gfx::Rect> bounds;
-    for (const auto& element : m_elements)
-        bounds.push_back(element->Bounds());
+    const auto& b = Bounds();
+    for (size_t i = 0; i < m_elements.size() && i < m_tops.size(); ++i)
+        bounds.push_back(Gfx::Rect::FromLTRB(b.Left, b.Top + m_tops[i], b.Right, b.Top + m_tops[i] + m_heights[i]));
     return vt::ReadOnlyList<Gfx::Rect>(std::move(bounds));
 }
 
@@ -116,6 +113,8 @@ void MarkdownView::Rebuild() {
     if (!m_elements.empty() && k == m_elements.size() - 1 && k < blocks.size() &&
         TryUpdateInPlace(*m_elements[k], *m_blocks[k], *blocks[k])) {
         m_blocks[k] = blocks[k];
+        m_heights[k] = -1;
+        m_topsDue = true;
         ++k;
     }
     while (m_elements.size() > k) {
@@ -125,7 +124,11 @@ void MarkdownView::Rebuild() {
         m_codeBlocks.erase(element.get());
         m_elements.pop_back();
         m_blocks.pop_back();
+        m_heights.pop_back();
+        m_topsDue = true;
     }
+    m_attachedEnd = std::min(m_attachedEnd, m_elements.size());
+    m_attachedFirst = std::min(m_attachedFirst, m_attachedEnd);
     // Blocks kept from the previous parse are the same objects; pointing at the new list's copies
     // keeps one owner per block.
     for (size_t i = 0; i < k; ++i)
@@ -134,8 +137,8 @@ void MarkdownView::Rebuild() {
         auto element = BuildBlock(*blocks[i]);
         m_elements.push_back(element);
         m_blocks.push_back(blocks[i]);
-        m_content->Children().Add(element);
-        m_settle = true;
+        m_heights.push_back(-1);
+        m_topsDue = true;
     }
 }
 
@@ -347,10 +350,10 @@ float MarkdownView::GapBefore(const UiElement* previous, const UiElement& elemen
 void MarkdownView::SetDensity(float& field, float value) {
     if (std::fabs(field - value) < 0.01f) return;
     field = value;
-    m_content->SetSpacing(m_paragraphSpacing);
-    m_content->SetSpacingBefore(
-        [this](const UiElement& previous, const UiElement& next) { return GapBefore(&previous, next); });
     m_elements.clear();
+    m_heights.clear();
+    m_attachedFirst = m_attachedEnd = 0;
+    m_topsDue = true;
     m_blocks.clear();
     m_headings.clear();
     m_codeBlocks.clear();
@@ -360,36 +363,100 @@ void MarkdownView::SetDensity(float& field, float value) {
     Layout();
 }
 
-void MarkdownView::Layout() {
-    const auto b = Bounds();
-    m_content->Place(m_content->AlignInSlot(b));
-    m_content->Layout();
-    if (m_settle) {
-        for (int pass = 0; pass < 4; ++pass) {
-            const float before = m_content->Bounds().Height();
-            m_content->Place(m_content->AlignInSlot(b));
-            m_content->Layout();
-            if (std::fabs(m_content->Bounds().Height() - before) < 0.5f) break;
-        }
+// A block's height at the view's width, laid out on its own: placed by its size request as a stack
+// places it, laid out again until its height settles (nested stacks size from the pass before).
+void MarkdownView::Measure(size_t index) {
+    auto& element = *m_elements[index];
+    const auto& b = Bounds();
+    float height = -1;
+    for (int pass = 0; pass < 5; ++pass) {
+        const float wanted = element.ResolveSize({b.Width(), 0}).Height;
+        element.Place(element.AlignInSlot(Gfx::Rect::FromLTRB(b.Left, b.Top, b.Right, b.Top + wanted)));
+        element.Layout();
+        const float now = element.SizeRequest().Height;
+        if (std::fabs(now - height) < 0.5f) break;
+        height = now;
     }
-    m_settle = false;
-    SelfSize(Gfx::Rect::FromLTRB(b.Left, b.Top, b.Right, b.Top + m_content->Bounds().Height()));
+    m_heights[index] = std::max(0.0f, element.SizeRequest().Height);
 }
 
-void MarkdownView::Draw(Gfx::Canvas& canvas) {
-    const auto& b = Bounds();
-    if ((b.Width() <= 0 && b.Height() <= 0) || !IsVisible()) return;
-    OnDraw(canvas);
-    if (!m_content->IsVisible()) return;
-    m_content->OnDraw(canvas);
-    const auto clip = canvas.LocalClipBounds();
-    // The blocks stand top to bottom in the stack.
-    auto it = std::lower_bound(m_elements.begin(), m_elements.end(), clip.Top,
-                               [](const std::shared_ptr<UiElement>& element, float top) {
-                                   return element->Bounds().Bottom < top;
-                               });
-    for (; it != m_elements.end() && (*it)->Bounds().Top <= clip.Bottom; ++it)
-        (*it)->Draw(canvas);
+void MarkdownView::ComputeTops() {
+    m_tops.resize(m_elements.size());
+    float y = 0;
+    for (size_t i = 0; i < m_elements.size(); ++i) {
+        if (i > 0) y += GapBefore(m_elements[i - 1].get(), *m_elements[i]);
+        m_tops[i] = y;
+        y += m_heights[i];
+    }
+    m_total = y;
+    m_topsDue = false;
+}
+
+void MarkdownView::Layout() {
+    const auto b = Bounds();
+    const float scale = CurrentTheme().Typography.Scale;
+    if (std::fabs(b.Width() - m_measuredWidth) >= 0.5f || scale != m_measuredScale) {
+        m_measuredWidth = b.Width();
+        m_measuredScale = scale;
+        std::fill(m_heights.begin(), m_heights.end(), -1.0f);
+    }
+    for (size_t i = 0; i < m_elements.size(); ++i)
+        if (m_heights[i] < 0) {
+            Measure(i);
+            m_topsDue = true;
+        }
+    if (m_topsDue) ComputeTops();
+
+    // The window the scene shows, with a margin; without a scene every block is attached.
+    constexpr float Margin = 200;
+    float windowTop = -std::numeric_limits<float>::infinity();
+    float windowBottom = std::numeric_limits<float>::infinity();
+    if (const auto scene = Scene(); scene && scene->Root()) {
+        windowTop = scene->Root()->Bounds().Top - Margin;
+        windowBottom = scene->Root()->Bounds().Bottom + Margin;
+    }
+    const auto first = static_cast<size_t>(
+        std::lower_bound(m_tops.begin(), m_tops.end(), windowTop - b.Top,
+                         [this](const float& top, float limit) {
+                             return top + m_heights[static_cast<size_t>(&top - m_tops.data())] < limit;
+                         }) -
+        m_tops.begin());
+    const auto end = static_cast<size_t>(
+        std::upper_bound(m_tops.begin() + static_cast<std::ptrdiff_t>(first), m_tops.end(), windowBottom - b.Top) -
+        m_tops.begin());
+    bool same = first == m_attachedFirst && end == m_attachedEnd && m_content->Children().size() == end - first;
+    for (size_t i = first; same && i < end; ++i)
+        same = m_content->Children()[i - first] == m_elements[i];
+    if (!same) {
+        m_content->Children().Clear();
+        for (size_t i = first; i < end; ++i)
+            m_content->Children().Add(m_elements[i]);
+        m_attachedFirst = first;
+        m_attachedEnd = end;
+    }
+
+    m_content->Place(Gfx::Rect::FromLTRB(b.Left, b.Top, b.Right, b.Top + m_total));
+    m_content->SetIsArranged(true);
+    // An attached block that changed its own height (a wrap toggled) moves the blocks below it.
+    for (int pass = 0; pass < 4; ++pass) {
+        bool moved = false;
+        for (size_t i = first; i < end; ++i) {
+            auto& element = *m_elements[i];
+            const float top = b.Top + m_tops[i];
+            element.Place(element.AlignInSlot(Gfx::Rect::FromLTRB(b.Left, top, b.Right, top + m_heights[i])));
+            element.SetIsArranged(true);
+            element.Layout();
+            const float height = element.SizeRequest().Height;
+            if (std::fabs(height - m_heights[i]) >= 0.5f) {
+                m_heights[i] = height;
+                moved = true;
+            }
+        }
+        if (!moved) break;
+        ComputeTops();
+        m_content->Place(Gfx::Rect::FromLTRB(b.Left, b.Top, b.Right, b.Top + m_total));
+    }
+    SelfSize(Gfx::Rect::FromLTRB(b.Left, b.Top, b.Right, b.Top + m_total));
 }
 
 Gfx::Color MarkdownView::ResolveBackground(const ColorTokens&) const {

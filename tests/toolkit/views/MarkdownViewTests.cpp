@@ -173,6 +173,7 @@ TEST_F(MarkdownViewTest, CodeSurfaceWrapAndCopy) {
     const auto copy = surface->CopyButton()->Bounds();
     EXPECT_FLOAT_EQ(copy.Right, surface->Bounds().Right - 8);
     EXPECT_FLOAT_EQ(wrap.Right, copy.Left - 6);
+    Frame();
     Click(copy.Left + 5, copy.Top + 5);
     EXPECT_EQ(clipboard->Content, "ls -la");
     EXPECT_EQ(surface->CopyButton()->Text(), "Copied");

@@ -4,6 +4,10 @@
 // rich text blocks; code blocks, quotes, list items and tables are the framed elements nested here;
 // thematic breaks are separators.
 //
+// Only the blocks near the window are children of the view (attached to the scene): the others are
+// built, measured once per width, and kept aside with their heights, so that every frame's update,
+// layout and drawing cost what is visible, whatever the length of the document.
+//
 // It is built for answers that stream in. Each assignment of Markdown goes through a MarkdownStream,
 // which parses again only from the last block that can still change; blocks whose source did not
 // change keep their elements; the block that is still growing is updated in place where its kind
@@ -174,18 +178,18 @@ public:
     vt::ReadOnlyList<Gfx::Rect> BlockBoundsForTest() const;
     int32_t BlockCountForTest() const { return static_cast<int32_t>(m_elements.size()); }
     const std::vector<std::shared_ptr<UiElement>>& BlockElementsForTest() const { return m_elements; }
-    const std::shared_ptr<StackPanel>& ContentForTest() const { return m_content; }
+    const std::shared_ptr<Panel>& ContentForTest() const { return m_content; }
 
     // The heading text size of a level.
     float HeadingSize(int32_t level) const;
 
     void Layout() override;
-    // Draws only the blocks that meet the clip: a long answer in a scroll view costs what is visible.
-    void Draw(Gfx::Canvas& canvas) override;
     Gfx::Color ResolveBackground(const ColorTokens& colors) const override;
 
 private:
     void Rebuild();
+    void Measure(size_t index);
+    void ComputeTops();
     void SetDensity(float& field, float value);
     float GapBefore(const UiElement* previous, const UiElement& element) const;
     std::shared_ptr<UiElement> BuildBlock(const Markdown::MdBlock& block);
@@ -216,14 +220,22 @@ private:
     std::shared_ptr<LinkLauncher> m_launcher;
 
     Markdown::MarkdownStream m_stream;
-    std::shared_ptr<StackPanel> m_content;
-    std::vector<std::string> m_sources;
+    // Holds the attached blocks, placed by the view itself.
+    std::shared_ptr<Panel> m_content;
     std::vector<std::shared_ptr<UiElement>> m_elements;
+    // Per block: its height at the measured width (-1 until measured) and its top below the view's.
+    std::vector<float> m_heights;
+    std::vector<float> m_tops;
+    float m_total = 0;
+    bool m_topsDue = true;
+    float m_measuredWidth = -1;
+    float m_measuredScale = -1;
+    size_t m_attachedFirst = 0;
+    size_t m_attachedEnd = 0;
     std::vector<Markdown::MdBlockPtr> m_blocks;
     std::unordered_set<const UiElement*> m_headings;
     std::unordered_set<const UiElement*> m_codeBlocks;
     std::vector<std::weak_ptr<RichTextBlock>> m_richBlocks;
-    bool m_settle = false;
 };
 
 } // namespace Vantrel
