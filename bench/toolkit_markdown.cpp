@@ -35,7 +35,21 @@ std::string Answer(size_t size) {
     return text;
 }
 
+// The parse alone: the document is released outside the timed part.
 void BM_ParseOneMegabyte(benchmark::State& state) {
+    const auto text = Answer(1 << 20);
+    for (auto _ : state) {
+        auto document = Vantrel::Markdown::MarkdownParser::Parse(text);
+        benchmark::DoNotOptimize(document.Blocks.size());
+        state.PauseTiming();
+        document = {};
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+// Parsing again while the previous document is released, as a viewer that re-reads a file does.
+void BM_ParseAndReleaseOneMegabyte(benchmark::State& state) {
     const auto text = Answer(1 << 20);
     for (auto _ : state)
         benchmark::DoNotOptimize(Vantrel::Markdown::MarkdownParser::Parse(text));
@@ -117,6 +131,7 @@ void BM_MarkdownViewScroll(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ParseOneMegabyte)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseAndReleaseOneMegabyte)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamAppend)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StreamAppendCode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MarkdownViewScroll)->Unit(benchmark::kMillisecond)->Iterations(300);

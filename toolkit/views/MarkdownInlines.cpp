@@ -12,6 +12,19 @@ namespace T = Text;
 
 constexpr std::string_view Escapable = "\\`*_~[]()#+-.!|";
 
+// The characters at which a rule of the scan can begin.
+bool BeginsMarkup(char c) {
+    static const auto table = [] {
+        struct Table {
+            bool Special[256];
+        } t{};
+        for (const unsigned char m : std::string_view("`*_~[!\\h"))
+            t.Special[m] = true;
+        return t;
+    }();
+    return table.Special[static_cast<unsigned char>(c)];
+}
+
 bool Has(RichTextStyle style, RichTextStyle flag) {
     return (static_cast<int32_t>(style) & static_cast<int32_t>(flag)) != 0;
 }
@@ -21,15 +34,19 @@ bool Has(RichTextStyle style, RichTextStyle flag) {
 // opener makes it read the rest of the text again.
 class InlineScan {
 public:
-    InlineScan(std::string_view s, int32_t depth) : m_s(s), m_depth(depth) {}
+    InlineScan(std::string_view s, int32_t depth)
+        : m_s(s), m_depth(depth), m_scratch(ScratchAt(depth)) {
+        m_scratch.NoClosers.clear();
+    }
 
     void Emit(RichTextStyle style, std::vector<RichTextRun>& out) {
         const std::string_view s = m_s;
         const size_t length = s.size();
-        std::string pending;
+        std::string& pending = m_scratch.Pending;
+        pending.clear();
         auto flush = [&] {
             if (pending.empty()) return;
-            out.push_back(RichTextRun{std::move(pending), style, std::nullopt, std::nullopt});
+            out.push_back(RichTextRun{pending, style, std::nullopt, std::nullopt});
             pending.clear();
         };
         const bool nests = m_depth < MarkdownParser::MaxNesting;
@@ -118,8 +135,12 @@ public:
                 i += 2;
                 continue;
             }
-            pending.push_back(c);
-            ++i;
+            // Plain text up to the next character that could begin markup.
+            size_t next = i + 1;
+            while (next < length && !BeginsMarkup(s[next]))
+                ++next;
+            pending.append(s, i, next - i);
+            i = next;
         }
         flush();
     }
@@ -153,7 +174,7 @@ public:
     // whose first part is then measured as a run of its own.
     size_t FindDelimiter(size_t from, char ch, size_t count) {
         const size_t length = m_s.size();
-        for (const auto& known : m_noCloser) {
+        for (const auto& known : m_scratch.NoClosers) {
             if (known.Ch != ch || known.Count != count || from < known.From) continue;
             if (from > known.From && from < length && m_s[from - 1] == ch && m_s[from] == ch) {
                 const size_t r = RunLength(from);
@@ -173,7 +194,7 @@ public:
             if (r >= count && (ch == '`' || a == 0 || !T::IsWhiteSpaceBefore(m_s, a))) return a;
             a += r;
         }
-        m_noCloser.push_back(NoCloser{ch, count, from});
+        m_scratch.NoClosers.push_back(NoCloser{ch, count, from});
         return npos;
     }
 
@@ -181,18 +202,20 @@ public:
     size_t MatchBracket(size_t open) {
         if (!m_bracketsMatched) {
             m_bracketsMatched = true;
-            m_closing.assign(m_s.size(), npos);
-            std::vector<size_t> stack;
+            auto& closing = m_scratch.Closing;
+            auto& stack = m_scratch.Stack;
+            closing.assign(m_s.size(), npos);
+            stack.clear();
             for (size_t k = 0; k < m_s.size(); ++k) {
                 if (m_s[k] == '[') {
                     stack.push_back(k);
                 } else if (m_s[k] == ']' && !stack.empty()) {
-                    m_closing[stack.back()] = k;
+                    closing[stack.back()] = k;
                     stack.pop_back();
                 }
             }
         }
-        return open < m_closing.size() ? m_closing[open] : npos;
+        return open < m_scratch.Closing.size() ? m_scratch.Closing[open] : npos;
     }
 
 private:
@@ -209,28 +232,57 @@ private:
     char m_runChar = 0;
     size_t m_runBegin = 0;
     size_t m_runEnd = 0;
-    std::vector<NoCloser> m_noCloser;
     bool m_bracketsMatched = false;
-    std::vector<size_t> m_closing;
+    // Buffers of one nesting depth, kept per thread from one text to the next so that scanning
+    // allocates only what it emits.
+    struct Scratch {
+        std::string Pending;
+        std::vector<NoCloser> NoClosers;
+        std::vector<size_t> Closing;
+        std::vector<size_t> Stack;
+    };
+    static Scratch& ScratchAt(int32_t depth) {
+        thread_local std::vector<Scratch> scratch(MarkdownParser::MaxNesting + 1);
+        return scratch[static_cast<size_t>(depth)];
+    }
+    Scratch& m_scratch;
     size_t m_noParenFrom = npos;
 };
 
 } // namespace
 
+namespace {
+
+// Whether the text holds a character that can begin markup; text without one is a single plain run.
+bool MayHoldMarkup(std::string_view text) {
+    for (const char c : text)
+        if (BeginsMarkup(c)) return true;
+    return false;
+}
+
+} // namespace
+
 MdInlines MarkdownParser::ParseInlines(std::string_view text) {
     std::vector<RichTextRun> runs;
+    runs.reserve(MayHoldMarkup(text) ? 8 : 1);
+    if (!MayHoldMarkup(text)) {
+        if (!text.empty()) runs.push_back(RichTextRun{std::string(text), RichTextStyle::None, std::nullopt, std::nullopt});
+        return MdInlines(std::move(runs));
+    }
     InlineScan(text, 0).Emit(RichTextStyle::None, runs);
-    std::vector<RichTextRun> merged;
-    merged.reserve(runs.size());
-    for (auto& run : runs) {
-        if (run.Text.empty()) continue;
-        if (!merged.empty() && merged.back().Style == run.Style && merged.back().LinkUrl == run.LinkUrl) {
-            merged.back().Text += run.Text;
+    // Empty runs go; neighbours of one style and link become one, in place.
+    size_t kept = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (runs[i].Text.empty()) continue;
+        if (kept > 0 && runs[kept - 1].Style == runs[i].Style && runs[kept - 1].LinkUrl == runs[i].LinkUrl) {
+            runs[kept - 1].Text += runs[i].Text;
             continue;
         }
-        merged.push_back(std::move(run));
+        if (kept != i) runs[kept] = std::move(runs[i]);
+        ++kept;
     }
-    return MdInlines(std::move(merged));
+    runs.resize(kept);
+    return MdInlines(std::move(runs));
 }
 
 std::vector<int32_t> MarkdownParser::FindDelimitersForTest(

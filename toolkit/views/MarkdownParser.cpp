@@ -200,19 +200,26 @@ private:
     }
 
     static int32_t ParseParagraph(const Lines& lines, int32_t i, int32_t end, std::vector<MdBlockPtr>& out) {
-        std::string text;
-        int32_t j = i;
+        int32_t j = i + 1;
         for (; j < end; ++j) {
             const std::string_view line = lines[j];
             const std::string_view t = T::TrimStart(line);
-            if (t.empty()) break;
-            if (j > i && (StartsWith(t, Fence) || MarkdownParser::HeadingLevel(t) > 0 || t.front() == '>' ||
-                          MarkdownParser::IsThematicBreak(t) || MarkdownParser::ListMarker(line)))
+            if (t.empty() || StartsWith(t, Fence) || MarkdownParser::HeadingLevel(t) > 0 || t.front() == '>' ||
+                MarkdownParser::IsThematicBreak(t) || MarkdownParser::ListMarker(line))
                 break;
-            if (j > i) text.push_back(' ');
-            text.append(T::TrimEnd(t));
         }
-        out.push_back(std::make_shared<MdParagraph>(JoinLines(lines, i, j), MarkdownParser::ParseInlines(text)));
+        MdInlines inlines;
+        if (j == i + 1) {
+            inlines = MarkdownParser::ParseInlines(T::Trim(lines[i]));
+        } else {
+            std::string text;
+            for (int32_t k = i; k < j; ++k) {
+                if (k > i) text.push_back(' ');
+                text.append(T::Trim(lines[k]));
+            }
+            inlines = MarkdownParser::ParseInlines(text);
+        }
+        out.push_back(std::make_shared<MdParagraph>(JoinLines(lines, i, j), std::move(inlines)));
         return j;
     }
 
@@ -331,6 +338,7 @@ std::string_view MarkdownParser::NormaliseLineEnds(std::string_view text, std::s
 
 std::vector<std::string_view> MarkdownParser::SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
+    lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     size_t start = 0;
     while (true) {
         const size_t nl = text.find('\n', start);
