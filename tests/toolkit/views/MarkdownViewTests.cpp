@@ -106,6 +106,59 @@ TEST_F(MarkdownViewTest, AStreamedCodeBlockLexesOnlyItsTail) {
     EXPECT_EQ(As<MarkdownView::CodeSurface>(cs, 0), csSurface);
 }
 
+// An answer streamed in small pieces ends as the same blocks, in the same places, as the whole answer
+// shown at once.
+TEST_F(MarkdownViewTest, AStreamedAnswerEndsAsTheWholeAnswer) {
+    const std::string answer = "# Plan\n\nFirst **load** the `box`, then\nweigh it.\n\n- a\n- b\n  - c\n\n> note\n"
+                               "lazy\n\n```py\nx = 1\ny = 2\n```\n\n| k | v |\n|---|--:|\n| 1 | 2 |\n| 3 | 4 "
+                               "|\n\n---\n\nDone: https://example.com.";
+    auto streamed = MakeView("", 380);
+    for (size_t at = 0; at < answer.size(); at += 3) {
+        streamed->SetMarkdown(answer.substr(0, at));
+        Frame();
+    }
+    streamed->SetMarkdown(answer);
+    Frame();
+    root->Children().Clear();
+    auto whole = MakeView(answer, 380);
+    Frame();
+    ASSERT_EQ(streamed->BlockCountForTest(), whole->BlockCountForTest());
+    const auto a = streamed->BlockBoundsForTest();
+    const auto b = whole->BlockBoundsForTest();
+    for (size_t i = 0; i < a.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(typeid(*streamed->BlockElementsForTest()[i]), typeid(*whole->BlockElementsForTest()[i]));
+        EXPECT_NEAR(a[i].Top, b[i].Top, 0.01);
+        EXPECT_NEAR(a[i].Height(), b[i].Height(), 0.01);
+    }
+    EXPECT_EQ(As<RichTextBlock>(streamed, 1)->Runs().Vector(), As<RichTextBlock>(whole, 1)->Runs().Vector());
+}
+
+// A long document keeps only the blocks near the window in the scene; scrolling brings the others in
+// at the places their measured heights give.
+TEST_F(MarkdownViewTest, OnlyBlocksNearTheWindowAreAttached) {
+    std::string text;
+    for (int i = 0; i < 400; ++i)
+        text += "Paragraph " + std::to_string(i) + " of the answer.\n\n";
+    auto scroll = Add(std::make_shared<ScrollView>(), Gfx::Rect::FromXYWH(0, 0, 400, 300));
+    auto view = std::make_shared<MarkdownView>();
+    view->SetMarkdown(text);
+    scroll->SetContent(view);
+    Frame();
+    Frame();
+    const auto attached = view->ContentForTest()->Children().size();
+    EXPECT_GT(attached, 5u);
+    EXPECT_LT(attached, 60u);
+    const auto bounds = view->BlockBoundsForTest();
+    scroll->SetScrollOffset(bounds[300].Top - view->Bounds().Top);
+    Frame();
+    const auto& element = view->BlockElementsForTest()[300];
+    EXPECT_TRUE(view->ContentForTest()->Children().Contains(element.get()));
+    EXPECT_NEAR(element->Bounds().Top, 0, 0.5);
+    EXPECT_FALSE(view->ContentForTest()->Children().Contains(view->BlockElementsForTest()[0].get()));
+    EXPECT_NEAR(view->Bounds().Height(), bounds[399].Bottom - bounds[0].Top, 0.5);
+}
+
 TEST_F(MarkdownViewTest, SettingTheSameValuesDoesNothing) {
     auto view = MakeView("a\n\nb");
     const auto elements = view->BlockElementsForTest();
