@@ -124,9 +124,12 @@ std::shared_ptr<UiElement> PartiesTab::Card(const RecordFormPartyRole& role) {
         auto& parts = m_roles.at(key);
         if (found != m_contract.Roles.end()) {
             FillContacts(*found, parts.Organization->SelectedId());
+            // Clearing the contact is part of this one change, not a second one.
+            m_busy = true;
             parts.Contact->SetSelectedId(std::nullopt);
             parts.Contact->Sync();
             parts.Contact->SetSelectedIndex(-1);
+            m_busy = false;
             Refresh(*found);
         }
         Changed.Raise();
