@@ -180,8 +180,9 @@ std::shared_ptr<RecordForm> RecordForm::Build(std::shared_ptr<const RecordFormCo
             });
             form->m_parties.emplace_back(tab.Label, parties);
             body = parties;
+        } else if (tab.Kind == "collection" && tab.Collection) {
+            body = form->CollectionBody(tab.Label, std::shared_ptr<const RecordFormCollection>(contract, &*tab.Collection));
         } else {
-            // Collection tabs and unknown kinds show an empty body.
             body = std::make_shared<Panel>();
         }
         form->m_bodies.emplace_back(tab.Label, body);
@@ -207,6 +208,7 @@ std::shared_ptr<RecordForm> RecordForm::Build(std::shared_ptr<const RecordFormCo
             if (auto body = form->TabBody(tab.Label)) frame->TrackEdits(body);
     form->TrackLoaded();
     form->Wire();
+    form->WireCollections();
     form->WireVisibility();
     form->WireSameFields();
     form->RefreshSave();
@@ -224,6 +226,72 @@ std::shared_ptr<PartiesTab> RecordForm::Parties(const std::string& tabLabel) con
     for (const auto& [label, tab] : m_parties)
         if (label == tabLabel) return tab;
     return nullptr;
+}
+
+std::shared_ptr<CollectionTab> RecordForm::Collection(const std::string& tabLabel) const {
+    for (const auto& [label, tab] : m_collections)
+        if (label == tabLabel) return tab;
+    return nullptr;
+}
+
+std::shared_ptr<Grid> RecordForm::HeaderFields(const RecordFormSection& section) {
+    auto grid = std::make_shared<Grid>();
+    grid->SetAutoSize(true);
+    grid->SetColumnSpacing(RecordFormGrid::Gap());
+    grid->SetHorizontalAlignment(Alignment::Start);
+    grid->SetRows({GridLength::Auto()});
+    std::vector<std::shared_ptr<UiElement>> cells;
+    int32_t column = 0;
+    for (const auto& field : section.Fields) {
+        grid->Columns().push_back(Pixels(field.ResolvedWidth()));
+        auto cell = Cell(section, field);
+        grid->Add(cell, 0, column++);
+        cells.push_back(cell);
+    }
+    m_rowGrids.emplace_back(grid, std::move(cells));
+    return grid;
+}
+
+std::shared_ptr<CollectionTab> RecordForm::CollectionBody(const std::string& label,
+                                                         std::shared_ptr<const RecordFormCollection> collection) {
+    std::shared_ptr<Grid> header;
+    if (collection->Header) header = HeaderFields(*collection->Header);
+    const bool parentSaved = !m_isNew || collection->Embedded;
+    auto tab = std::make_shared<CollectionTab>(label, collection, parentSaved, header);
+    if (header) m_frame->TrackEdits(header);
+    std::weak_ptr<RecordFormFrame> frame = m_frame;
+    tab->Changed.Add([frame] {
+        if (auto f = frame.lock()) f->ShowDirty(true);
+    });
+    tab->SetPadding(16);
+    for (auto& [name, existing] : m_collections)
+        if (name == label) {
+            existing = tab;
+            return tab;
+        }
+    m_collections.emplace_back(label, tab);
+    return tab;
+}
+
+void RecordForm::WireCollections() {
+    std::weak_ptr<RecordForm> weak = weak_from_this();
+    for (const auto& [label, tab] : m_collections) {
+        tab->RecordValue = [weak](const std::string& key) -> std::optional<std::string> {
+            auto self = weak.lock();
+            return self ? self->ValueOf(key) : std::nullopt;
+        };
+        std::weak_ptr<CollectionTab> weakTab = tab;
+        for (const auto& act : tab->Contract().HeaderActs)
+            if (act.Enabled)
+                if (auto driver = Control(act.Enabled->Driver))
+                    OnChange(driver, [weakTab] {
+                        if (auto t = weakTab.lock()) t->RefreshHeaderActs();
+                    });
+        tab->RefreshHeaderActs();
+        tab->RuleChanged.Add([weak](bool) {
+            if (auto self = weak.lock()) self->RefreshSave();
+        });
+    }
 }
 
 void RecordForm::ShowTab(const std::string& label) {
@@ -797,6 +865,8 @@ std::vector<std::string> RecordForm::RequiredMissing() {
 }
 
 std::optional<std::string> RecordForm::RuleRefusal() const {
+    for (const auto& [label, tab] : m_collections)
+        if (auto refusal = tab->RuleRefusal()) return refusal;
     return std::nullopt;
 }
 

@@ -11,6 +11,7 @@
 // missing from a choice list, a token, scale or postal-code field, a control kind the form does not
 // draw). Unsupported control kinds are listed in Problems.
 
+#include "Vantrel/Markup/CollectionTab.h"
 #include "Vantrel/Markup/PartiesTab.h"
 #include "Vantrel/Markup/RecordFormContract.h"
 #include "Vantrel/Markup/RecordFormFrame.h"
@@ -85,6 +86,7 @@ public:
     // the value it was loaded with.
     const std::vector<std::string>& Problems() const { return m_problems; }
     std::shared_ptr<PartiesTab> Parties(const std::string& tabLabel) const;
+    std::shared_ptr<CollectionTab> Collection(const std::string& tabLabel) const;
 
     vt::Event<std::string> TransitionRequested;
     vt::Event<std::string, RecordFormAdd> AddRequested;
@@ -122,7 +124,11 @@ private:
     std::shared_ptr<StackPanel> Cell(const RecordFormSection& section, const RecordFormField& field);
     std::shared_ptr<UiElement> MakeControl(const RecordFormField& field, const std::string& placeholder);
     void ShowTab(const std::string& label);
+    std::shared_ptr<CollectionTab> CollectionBody(const std::string& label,
+                                                  std::shared_ptr<const RecordFormCollection> collection);
+    std::shared_ptr<Grid> HeaderFields(const RecordFormSection& section);
     void Wire();
+    void WireCollections();
     void WireVisibility();
     void WireSameFields();
     void WireStatus();
@@ -138,6 +144,7 @@ private:
     std::map<std::string, std::vector<std::pair<const RecordFormSection*, std::shared_ptr<SectionCard>>>> m_frames;
     std::string m_currentTab;
     std::vector<std::pair<std::string, std::shared_ptr<PartiesTab>>> m_parties;
+    std::vector<std::pair<std::string, std::shared_ptr<CollectionTab>>> m_collections;
     std::map<std::string, std::shared_ptr<TextBlock>> m_cues;
     std::vector<std::pair<std::shared_ptr<TextBox>, std::string>> m_drafts;
     std::vector<CellEntry> m_cells;
