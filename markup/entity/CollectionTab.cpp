@@ -1,5 +1,7 @@
 #include "Vantrel/Markup/CollectionTab.h"
 
+#include "EntityCards.h"
+
 #include "Vantrel/Markup/MainViewContract.h"
 #include "Vantrel/Markup/RecordForm.h"
 #include "Vantrel/Markup/RecordFormGrid.h"
@@ -93,11 +95,7 @@ private:
 };
 
 CollectionTab::TableFrame::TableFrame() {
-    SetPadding(1);
-    SetBorderWidth(1);
-    SetShowBorder(true);
-    SetElevated(false);
-    SetCornerRadius(6);
+    FlatCard(*this, 1, 6);
 }
 
 void CollectionTab::TableFrame::Layout() {

@@ -1,5 +1,7 @@
 #include "Vantrel/Markup/PartiesTab.h"
 
+#include "EntityCards.h"
+
 #include "Vantrel/Markup/RecordForm.h"
 
 #include <Vantrel/Card.h>
@@ -144,11 +146,7 @@ std::shared_ptr<UiElement> PartiesTab::Card(const RecordFormPartyRole& role) {
     m_roles[key] = std::move(parts);
 
     auto card = std::make_shared<SizedCard>();
-    card->SetPadding(13);
-    card->SetCornerRadius(8);
-    card->SetShowBorder(true);
-    card->SetBorderWidth(1);
-    card->SetElevated(false);
+    FlatCard(*card, 13, 8);
     card->Children().Add(content);
     return card;
 }

@@ -1,5 +1,7 @@
 #include "Vantrel/Markup/ReadOnlyTable.h"
 
+#include "EntityCards.h"
+
 #include "vt/exception.h"
 
 #include <Vantrel/Gfx/Canvas.h>
@@ -35,11 +37,7 @@ void ReadOnlyTable::TableCell::Draw(Gfx::Canvas& canvas) {
 
 ReadOnlyTable::ReadOnlyTable(const std::optional<std::vector<std::string>>& columns) {
     if (!columns) throw vt::ArgumentNullException("columns");
-    SetPadding(1);
-    SetCornerRadius(6);
-    SetShowBorder(true);
-    SetBorderWidth(1);
-    SetElevated(false);
+    FlatCard(*this, 1, 6);
     m_columns = *columns;
     m_grid = std::make_shared<Grid>();
     m_grid->SetAutoSize(true);

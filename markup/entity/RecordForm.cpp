@@ -1,5 +1,7 @@
 #include "Vantrel/Markup/RecordForm.h"
 
+#include "EntityCards.h"
+
 #include "Vantrel/Markup/ReadOnlyTable.h"
 #include "Vantrel/Markup/RecordFormGrid.h"
 #include "Vantrel/Markup/ScaleTable.h"
@@ -119,11 +121,7 @@ void RecordFormBody::Layout() {
 }
 
 SectionCard::SectionCard() {
-    SetPadding(13);
-    SetCornerRadius(8);
-    SetShowBorder(true);
-    SetBorderWidth(1);
-    SetElevated(false);
+    FlatCard(*this, 13, 8);
     SetBackground(Gfx::Color::FromArgb(0x00, 0xFF, 0xFF, 0xFF));
 }
 
@@ -490,11 +488,7 @@ std::shared_ptr<UiElement> RecordForm::MakeControl(const RecordFormField& field,
                          "' is not a control this form draws — it shows an empty frame and keeps the value it was "
                          "loaded with");
     auto frame = std::make_shared<Card>();
-    frame->SetPadding(14);
-    frame->SetCornerRadius(8);
-    frame->SetShowBorder(true);
-    frame->SetBorderWidth(1);
-    frame->SetElevated(false);
+    FlatCard(*frame, 14, 8);
     frame->SetBackground(Gfx::Color::FromArgb(0x00, 0xFF, 0xFF, 0xFF));
     return frame;
 }

@@ -253,13 +253,7 @@ RecordFormParties RecordFormContract::ReadParties(const Value& element, const st
 RecordFormContract::KeySet RecordFormContract::Keys(std::vector<std::string> read, std::vector<std::string> host,
                                                     std::vector<std::string> note,
                                                     std::vector<std::pair<std::string, std::string>> gaps) {
-    KeySet set;
-    set.Read.insert(read.begin(), read.end());
-    set.Host.insert(host.begin(), host.end());
-    set.Note.insert(note.begin(), note.end());
-    for (auto& [name, reason] : gaps)
-        set.Gaps.insert_or_assign(std::move(name), std::move(reason));
-    return set;
+    return MainViewContract::Keys(std::move(read), std::move(host), std::move(note), std::move(gaps));
 }
 
 void RecordFormContract::Audit(const Value& element, const std::string& path, const KeySet& keys,

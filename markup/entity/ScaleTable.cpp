@@ -1,5 +1,7 @@
 #include "Vantrel/Markup/ScaleTable.h"
 
+#include "EntityCards.h"
+
 #include "vt/exception.h"
 #include "vt/text.h"
 
@@ -18,11 +20,7 @@ constexpr float BoxHeight = 28;
 
 ScaleTable::ScaleTable(const std::optional<std::vector<std::string>>& rows) {
     if (!rows) throw vt::ArgumentNullException("rows");
-    SetPadding(1);
-    SetCornerRadius(6);
-    SetShowBorder(true);
-    SetBorderWidth(1);
-    SetElevated(false);
+    FlatCard(*this, 1, 6);
     m_grid = std::make_shared<Grid>();
     m_grid->SetAutoSize(true);
     m_grid->SetRowSpacing(0);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Vantrel/GridLength.h"
+#include "Vantrel/Markup/MainViewContract.h"
 
 namespace vt::json {
 class Value;
@@ -306,13 +307,8 @@ class RecordFormContract {
 public:
     using Sentences = std::vector<std::string>;
 
-    // What the audit does with each member of one kind of object.
-    struct KeySet {
-        std::set<std::string, std::less<>> Read;
-        std::set<std::string, std::less<>> Host;
-        std::set<std::string, std::less<>> Note;
-        std::unordered_map<std::string, std::string> Gaps;
-    };
+    // What the audit does with each member of one kind of object: the view contract's key sets.
+    using KeySet = MainViewContract::KeySet;
 
     std::string Entity;
     std::string Label;
