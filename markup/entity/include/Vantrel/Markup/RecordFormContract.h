@@ -339,6 +339,9 @@ public:
         return Parse(std::optional<std::string>(std::string(json)));
     }
     static std::shared_ptr<const RecordFormContract> Parse(const char* json) { return Parse(std::string_view(json)); }
+    static std::shared_ptr<const RecordFormContract> Parse(const std::string& json) {
+        return Parse(std::string_view(json));
+    }
 
     // "note", "hint", a name that begins with "ruling" or ends with "Ruling", or "v" and a digit
     // ("v2Note"). A missing key is an argument error naming "key".
