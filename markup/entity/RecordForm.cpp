@@ -473,7 +473,7 @@ std::shared_ptr<UiElement> RecordForm::MakeControl(const RecordFormField& field,
         picker->SetAutoSize(true);
         std::vector<EndpointKind> kinds;
         for (const auto& k : field.Kinds)
-            kinds.emplace_back(k.Kind, k.Kind, std::vector<LookupRow>{}, k.ComposedLabel.value_or(""), IdFieldFor(k.Holds));
+            kinds.push_back(k.ToKind({}, k.Kind));
         picker->SetKinds(std::move(kinds));
         return picker;
     }
@@ -491,6 +491,10 @@ std::shared_ptr<UiElement> RecordForm::MakeControl(const RecordFormField& field,
     FlatCard(*frame, 14, 8);
     frame->SetBackground(Gfx::Color::FromArgb(0x00, 0xFF, 0xFF, 0xFF));
     return frame;
+}
+
+EndpointKind RecordFormEndpointKind::ToKind(std::vector<LookupRow> rows, const std::string& label) const {
+    return EndpointKind(Kind, label, std::move(rows), ComposedLabel.value_or(""), RecordForm::IdFieldFor(Holds));
 }
 
 // ---- values ------------------------------------------------------------------------------------------

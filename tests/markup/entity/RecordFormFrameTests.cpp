@@ -285,3 +285,44 @@ TEST(ReadOnlyTable, HeaderLineAndRows) {
 
 } // namespace
 } // namespace Vantrel::Markup
+
+namespace Vantrel::Markup {
+namespace {
+
+// Renders a two-column read-only table whose first line holds the given first text.
+std::unique_ptr<Gfx::Surface> RenderTable(const std::string& first) {
+    Theme::SetCurrent(ThemeData::Dark());
+    auto scene = std::make_shared<UiScene>();
+    auto root = std::make_shared<Panel>();
+    root->SetBounds(Gfx::Rect::FromXYWH(0, 0, 400, 120));
+    scene->SetRoot(root);
+    auto table = std::make_shared<ReadOnlyTable>(std::vector<std::string>{"Code", "Zone"});
+    table->Rows().push_back({first, ""});
+    table->Refresh();
+    table->SetBounds(Gfx::Rect::FromXYWH(0, 0, 400, 100));
+    root->Children().Add(table);
+    auto surface = Gfx::Surface::MakeRaster(400, 120, 1);
+    for (int i = 0; i < 3; ++i)
+        scene->Render(surface->GetCanvas(), 1.0f / 60);
+    return surface;
+}
+
+int DifferingPixels(Gfx::Surface& a, Gfx::Surface& b, int left, int top, int right, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            if (!(a.PixelAt(x, y) == b.PixelAt(x, y))) ++count;
+    return count;
+}
+
+TEST(ReadOnlyTable, ALongTextStopsAtItsColumnsEdge) {
+    auto empty = RenderTable("");
+    auto longText = RenderTable(std::string(80, 'W'));
+    // The text draws in its own column of the first line...
+    EXPECT_GT(DifferingPixels(*empty, *longText, 12, 34, 180, 58), 50);
+    // ...and nothing of it reaches the second column.
+    EXPECT_EQ(DifferingPixels(*empty, *longText, 205, 31, 395, 61), 0);
+}
+
+} // namespace
+} // namespace Vantrel::Markup

@@ -26,6 +26,11 @@ namespace vt::json {
 class Value;
 }
 
+namespace Vantrel {
+class EndpointKind;
+class LookupRow;
+}
+
 namespace Vantrel::Markup {
 
 class RecordFormContract;
@@ -67,6 +72,10 @@ struct RecordFormEndpointKind {
     std::optional<std::string> Source;
     std::optional<std::string> ComposedLabel;
     std::optional<std::string> Holds;
+
+    // The endpoint picker's kind: this name, the label given (the picker shows the name for a blank
+    // one), the rows given, the composed label and the id field the holds text names.
+    EndpointKind ToKind(std::vector<LookupRow> rows, const std::string& label) const;
     friend bool operator==(const RecordFormEndpointKind&, const RecordFormEndpointKind&) = default;
 };
 
