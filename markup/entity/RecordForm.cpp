@@ -845,12 +845,19 @@ void RecordForm::WireSameFields() {
 
 // ---- save state --------------------------------------------------------------------------------------
 
+bool RecordForm::Filled(const std::string& key, const UiElement& control) const {
+    if (HasValue(&control)) return true;
+    // A value kept as loaded that the control cannot show still fills the field.
+    auto loaded = m_loaded.find(key);
+    return loaded != m_loaded.end() && loaded->second && !vt::text::IsNullOrWhiteSpace(*loaded->second);
+}
+
 std::vector<std::string> RecordForm::RequiredMissing() {
     std::vector<std::string> missing;
     for (const RecordFormField* field : m_contract->Fields()) {
         if (!field->Required || !field->Key) continue;
         auto control = Control(*field->Key);
-        if (control && !HasValue(control.get())) missing.push_back(*field->Key);
+        if (control && !Filled(*field->Key, *control)) missing.push_back(*field->Key);
     }
     for (const auto& [label, parties] : m_parties)
         for (const auto& key : parties->RequiredMissing()) {
@@ -887,7 +894,7 @@ std::string RecordForm::LabelFor(const std::string& key) const {
 void RecordForm::RefreshSave() {
     for (const auto& [key, cue] : m_cues) {
         auto control = Control(key);
-        cue->SetIsVisible(control && !HasValue(control.get()));
+        cue->SetIsVisible(control && !Filled(key, *control));
     }
     if (auto refusal = RuleRefusal()) {
         m_frame->ShowFooter(*refusal, false);

@@ -71,6 +71,21 @@ TEST(RecordForm, ValuesTheControlsCannotShowRoundTripUntilEdited) {
     EXPECT_EQ(form->ValueOf("mode"), "Rail");
 }
 
+TEST(RecordForm, ARequiredValueKeptAsLoadedFillsItsField) {
+    auto form = Form(Field("tags", "TokenList", R"(,"required":true)") + "," + Field("eta", "DatePicker", R"(,"required":true)"));
+    EXPECT_EQ(form->RequiredMissing(), (Lines{"tags", "eta"}));
+    form->Frame()->LoadRecord([&] {
+        form->SetValue("tags", "reefer");
+        form->SetValue("eta", "5 March 2024");
+    });
+    form->RefreshSave();
+    EXPECT_TRUE(form->RequiredMissing().empty());
+    // Once the person clears the field, it is missing again.
+    form->Field<TokenBox>("tags")->AddToken("x");
+    form->Field<TokenBox>("tags")->Tokens().clear();
+    EXPECT_EQ(form->RequiredMissing(), Lines{"tags"});
+}
+
 TEST(RecordForm, DatesCombosAndEndpoints) {
     auto form = Form(Field("eta", "DatePicker") + "," + Field("mode", "ComboBox", R"(,"options":{"literal":["Ocean","Air"]})"));
     form->SetValue("eta", "2024-02-30");

@@ -133,6 +133,7 @@ private:
     void WireSameFields();
     void WireStatus();
     void TrackLoaded();
+    bool Filled(const std::string& key, const UiElement& control) const;
     bool Bind(const std::optional<RecordFormPredicate>& predicate, std::function<void(bool)> callback);
     std::shared_ptr<UiElement> SameField(const RecordFormPartyRole& role) const;
 
