@@ -226,7 +226,7 @@ CollectionTab::CollectionTab(std::string title, std::shared_ptr<const RecordForm
 // ---- rows and cells ------------------------------------------------------------------------------------
 
 std::shared_ptr<Label> CollectionTab::Text(const std::string& text, bool right, bool mono, bool bold) {
-    auto label = std::make_shared<Label>();
+    auto label = std::make_shared<WholeLabel>();
     label->SetText(text);
     label->SetFontSize(11.5f);
     label->SetBold(bold);

@@ -32,7 +32,7 @@ public:
 };
 
 std::shared_ptr<Label> Text(std::string text, float size, bool muted = false) {
-    auto label = std::make_shared<Label>();
+    auto label = std::make_shared<WholeLabel>();
     label->SetText(std::move(text));
     label->SetFontSize(size);
     label->SetAutoSize(true);

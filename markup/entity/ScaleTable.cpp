@@ -33,7 +33,7 @@ ScaleTable::ScaleTable(const std::optional<std::vector<std::string>>& rows) {
 }
 
 ScaleTable::Row ScaleTable::NewRow(const std::string& name) {
-    Row line{name, std::make_shared<CheckBox>(), std::make_shared<TextBox>(), std::make_shared<Label>()};
+    Row line{name, std::make_shared<CheckBox>(), std::make_shared<TextBox>(), std::make_shared<WholeLabel>()};
     line.Tick->SetText(name);
     line.Tick->SetFontSize(12.5f);
     line.Tick->SetHorizontalAlignment(Alignment::Stretch);
