@@ -5,6 +5,7 @@
 #include <Vantrel/DatePicker.h>
 #include <Vantrel/EndpointPicker.h>
 #include <Vantrel/LookupBox.h>
+#include <Vantrel/PostalCodePicker.h>
 #include <Vantrel/TokenBox.h>
 
 #include "vt/date_only.h"
@@ -184,6 +185,14 @@ TEST(RecordForm, VisibilityFollowsTheDriver) {
     EXPECT_FALSE(cells[1].Cell->IsVisible());
     EXPECT_EQ(form->UnboundRules(), Lines{"Main › x: note is set"});
     EXPECT_TRUE(cells[3].Cell->IsVisible());
+}
+
+TEST(RecordForm, ATokenListDerivedFromAPostalCodePickerShowsItsCodes) {
+    auto form = Form(Field("codes", "PostalCodePicker") + "," + Field("codes", "TokenList", R"(,"derive":"codes")"));
+    auto picker = form->Field<PostalCodePicker>("codes");
+    ASSERT_TRUE(picker);
+    EXPECT_FALSE(picker->ShowSelectedList());
+    EXPECT_EQ(form->Cells()[1].Control, picker->SelectedList());
 }
 
 TEST(RecordForm, DraftEntriesFeedTheirTokenBox) {
