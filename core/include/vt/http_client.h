@@ -72,6 +72,8 @@ private:
     static vt::Task<std::string> GetStringCoreAsync(vt::Task<std::shared_ptr<HttpResponseMessage>> sending,
                                                     vt::CancellationToken cancellation);
     void PrepareRequest(HttpRequestMessage& request) const;
+    // True when the chain's last handler is a CurlHandler (through any delegating handlers).
+    static bool EndsInNetworkHandler(const HttpMessageHandler& handler);
 
     std::shared_ptr<HttpMessageHandler> m_handler;
     std::optional<Uri> m_baseAddress;
