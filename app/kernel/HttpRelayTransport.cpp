@@ -9,6 +9,7 @@
 #include "vt/exception.h"
 #include "vt/format.h"
 #include "vt/json_reader.h"
+#include "vt/task_combinators.h"
 
 #include <fmt/format.h>
 
@@ -68,6 +69,9 @@ RelayFault ConnectionFault(const HttpClient& client) {
 constexpr size_t MaxFaultMessage = 500;
 constexpr size_t MaxFaultName = 200;
 constexpr size_t MaxVersion = 64;
+// Replies up to this size are read and bound on the network's thread, where they arrive; bigger ones
+// move to the pool first, so that other transfers do not wait for them.
+constexpr size_t MaxBytesReadOnNetworkThread = 64 * 1024;
 
 RelayFault TooLargeFault(const HttpClient& client, const RelayCall& call) {
     return TransportFault("failed", fmt::format("{}'s reply to {}.{} is larger than the limit of {} MiB.",
@@ -103,7 +107,7 @@ std::optional<RelayReply> TryReadReply(std::string_view body) {
 }
 
 // Sends the call and reads the answer; with `readValue`, the value of a reply without a fault goes to it
-// instead of into the reply.
+// instead of into the reply, and a small reply is read where it arrived, on the network's thread.
 vt::Task<RelayReply> SendCoreAsync(std::shared_ptr<HttpClient> client, std::string endpoint, RelayCall call,
                                    vt::CancellationToken cancellation, IRelayTransport::ValueReader readValue) {
     // Building the request is the program's own work: its failures propagate.
@@ -118,10 +122,11 @@ vt::Task<RelayReply> SendCoreAsync(std::shared_ptr<HttpClient> client, std::stri
     std::optional<RelayFault> failure;
     std::optional<RelayReply> reply;
     try {
-        auto response =
-            co_await client
-                ->SendAsync(request, vt::http::HttpCompletionOption::ResponseContentRead, cancellation)
-                .ConfigureAwait(false);
+        auto sending =
+            readValue ? client->SendOnNetworkThreadAsync(request, vt::http::HttpCompletionOption::ResponseContentRead,
+                                                         cancellation)
+                      : client->SendAsync(request, vt::http::HttpCompletionOption::ResponseContentRead, cancellation);
+        auto response = co_await sending.ConfigureAwait(false);
         // The client has read the whole body by now.
         auto bytes = response->Content()->TryGetBufferedBytes();
         if (!bytes) {
@@ -135,6 +140,7 @@ vt::Task<RelayReply> SendCoreAsync(std::shared_ptr<HttpClient> client, std::stri
             installVersion = ForeignText::Printable(values->front(), MaxVersion);
         response.reset();
 
+        if (readValue && bytes->size() > MaxBytesReadOnNetworkThread) co_await vt::Yield();
         reply = TryReadReply(*bytes);
         bytes.reset();
         bool usable = reply && (reply->Fault || (status >= 200 && status <= 299));

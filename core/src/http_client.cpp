@@ -74,13 +74,27 @@ void HttpClient::PrepareRequest(HttpRequestMessage& request) const {
 vt::Task<std::shared_ptr<HttpResponseMessage>>
 HttpClient::SendAsync(std::shared_ptr<HttpRequestMessage> request, HttpCompletionOption completionOption,
                       vt::CancellationToken cancellation) {
+    return Send(std::move(request), completionOption, std::move(cancellation), true);
+}
+
+vt::Task<std::shared_ptr<HttpResponseMessage>>
+HttpClient::SendOnNetworkThreadAsync(std::shared_ptr<HttpRequestMessage> request,
+                                     HttpCompletionOption completionOption, vt::CancellationToken cancellation) {
+    return Send(std::move(request), completionOption, std::move(cancellation), false);
+}
+
+vt::Task<std::shared_ptr<HttpResponseMessage>> HttpClient::Send(std::shared_ptr<HttpRequestMessage> request,
+                                                                HttpCompletionOption completionOption,
+                                                                vt::CancellationToken cancellation,
+                                                                bool handOff) {
     try {
         ArgumentException::ThrowIfNull(request, "request");
         PrepareRequest(*request);
     } catch (...) {
         return vt::Task<std::shared_ptr<HttpResponseMessage>>::FromException(std::current_exception());
     }
-    return SendCoreAsync(m_handler, std::move(request), completionOption, m_timeout, std::move(cancellation));
+    return SendCoreAsync(m_handler, std::move(request), completionOption, m_timeout, std::move(cancellation),
+                         handOff);
 }
 
 vt::Task<std::shared_ptr<HttpResponseMessage>>
@@ -91,10 +105,11 @@ HttpClient::SendAsync(std::shared_ptr<HttpRequestMessage> request, vt::Cancellat
 vt::Task<std::shared_ptr<HttpResponseMessage>>
 HttpClient::SendCoreAsync(std::shared_ptr<HttpMessageHandler> handler,
                           std::shared_ptr<HttpRequestMessage> request, HttpCompletionOption completionOption,
-                          TimeSpan timeout, vt::CancellationToken cancellation) {
+                          TimeSpan timeout, vt::CancellationToken cancellation, bool handOff) {
     // The chain completes on the network handler's engine thread, and this coroutine continues there
-    // too; the caller resumes on its own context or the pool, never on the engine thread.
-    co_await vt::AwaitersResumeAsynchronously{};
+    // too; unless the caller asked to continue there as well, it resumes on its own context or the
+    // pool, never on the engine thread.
+    if (handOff) co_await vt::AwaitersResumeAsynchronously{};
     // The time-out covers sending and, unless the caller reads the body as it arrives, the whole body.
     // When the whole body is read and the chain ends in the network handler, the transfer itself keeps
     // the deadline; otherwise a timer cancels the request.

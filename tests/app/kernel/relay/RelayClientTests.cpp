@@ -180,6 +180,11 @@ TEST(RelayClient, OverHttpReadsTheValueWhereTheReplyWasParsed) {
     answer("NothingAsync", R"({"value":null})");
     answer("BrokenAsync", R"({"value":{"code":"A"}})");
     answer("DeniedAsync", R"({"value":[{"code":"A"}],"fault":{"code":"not_permitted","message":"No."}})");
+    // Past 64 KiB a reply is read on the pool rather than where it arrived.
+    std::string many = R"({"value":[)";
+    for (int i = 0; i < 4000; ++i)
+        many += (i ? "," : "") + std::string(R"({"code":"C","count":)") + std::to_string(i) + "}";
+    answer("ManyAsync", many + "]}");
     install.Start();
     auto http = std::make_shared<vt::http::HttpClient>();
     http->SetBaseAddress(vt::Uri(install.DataAddress()));
@@ -192,6 +197,9 @@ TEST(RelayClient, OverHttpReadsTheValueWhereTheReplyWasParsed) {
 
     EXPECT_EQ(invoke("ListAsync"), (std::vector<Row>{{"A", 2}, {"B", 0}}));
     EXPECT_TRUE(invoke("NothingAsync").empty());
+    auto rows = invoke("ManyAsync");
+    ASSERT_EQ(rows.size(), 4000u);
+    EXPECT_EQ(rows.back(), (Row{"C", 3999}));
     try {
         (void)invoke("BrokenAsync");
         ADD_FAILURE() << "an unreadable value was read";

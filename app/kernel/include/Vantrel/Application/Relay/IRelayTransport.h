@@ -23,8 +23,9 @@ public:
     // As SendAsync, except that the value of a reply without a fault goes to `readValue` (on the thread
     // that read the reply, before the task completes) instead of travelling in the reply, so a caller
     // binds it to its result type where it lies rather than from a copy; the reply then has no value.
-    // What `readValue` throws fails the task. This form forwards to SendAsync; a transport that reads
-    // the reply itself does better.
+    // What `readValue` throws fails the task. The task may complete on a thread of the transport's
+    // own (the network's), so its awaiter must be short, never block, and hand its own awaiters on.
+    // This form forwards to SendAsync; a transport that reads the reply itself does better.
     virtual vt::Task<RelayReply> SendReadingValueAsync(RelayCall call, vt::CancellationToken cancellation,
                                                        ValueReader readValue);
 };

@@ -60,12 +60,13 @@ private:
     [[noreturn]] static void ThrowUnreadableValue(const std::string& operation);
 
     // One frame from the transport's answer to the result: the value is read as T where the transport
-    // read the reply, and results stay on the pool thread that completed the call (callers hop to the
-    // frame themselves).
+    // read the reply (for a small reply over HTTP, on the network's thread, where it arrived). Callers
+    // resume on their own context or the pool, never on the transport's thread.
     template <class T>
     static vt::Task<T> InvokeReadingAsync(std::shared_ptr<IRelayTransport> transport, RelayCall call,
                                           JsonTypeInfo<T> type, RefusalMapper mapper,
                                           vt::CancellationToken cancellation) {
+        co_await vt::AwaitersResumeAsynchronously{};
         std::string operation = call.Port + "." + call.Method;
         std::optional<T> value;
         RelayReply reply =
