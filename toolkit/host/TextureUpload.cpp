@@ -32,7 +32,6 @@ int32_t TextureUpload::Upload(Gfx::Surface& surface) {
             ++y;
         for (int row = first; row < y; ++row)
             std::memcpy(&m_uploaded[size_t(row) * rowBytes], pixels.data() + size_t(row) * stride, rowBytes);
-        // BGRA bytes in their 32-bit order: the layout drivers keep textures in, so nothing is swizzled.
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, width, y - first, GL_BGRA, GL_UNSIGNED_BYTE,
                         pixels.data() + size_t(first) * stride);
         sent += y - first;
