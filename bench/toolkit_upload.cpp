@@ -28,7 +28,10 @@ constexpr int LogicalHeight = 820;
 class GlTexture {
 public:
     GlTexture(int width, int height) {
-        if (!glfwInit()) return;
+        // The window system starts once for the whole program: starting it again for each benchmark
+        // sometimes fails under a virtual display.
+        static const bool started = glfwInit() == GLFW_TRUE;
+        if (!started) return;
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
         glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
         glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
@@ -45,7 +48,6 @@ public:
             glDeleteTextures(1, &m_texture);
             glfwDestroyWindow(m_window);
         }
-        glfwTerminate();
     }
     bool Ready() const { return m_window != nullptr; }
 
@@ -100,5 +102,28 @@ void TextureUploadUnchanged(benchmark::State& state) {
     TextureUpload(state, 0);
 }
 BENCHMARK(TextureUploadUnchanged)->Arg(1)->Arg(2)->ArgName("scale")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The driver's own part of a whole frame: one glTexSubImage2D of every row, without the comparison
+// against what the texture holds. The floor for TextureUploadWholeFrame.
+void TextureUploadDriverOnly(benchmark::State& state) {
+    const int scale = int(state.range(0));
+    GlTexture texture(LogicalWidth * scale, LogicalHeight * scale);
+    if (!texture.Ready()) {
+        state.SkipWithError("No GL context could be made here (is a display set?).");
+        return;
+    }
+    auto a = Frame(scale, 0xFFF4F5F7u);
+    auto b = Frame(scale, 0xFFFFFFFFu);
+    bool even = false;
+    bench::MeasureFrames(state, [&] {
+        even = !even;
+        auto& surface = even ? *b : *a;
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(surface.RowBytes() / 4));
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, surface.Width(), surface.Height(), GL_BGRA, GL_UNSIGNED_BYTE,
+                        surface.Pixels().data());
+        glFinish();
+    });
+}
+BENCHMARK(TextureUploadDriverOnly)->Arg(1)->Arg(2)->ArgName("scale")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
