@@ -1,4 +1,5 @@
 #include "Vantrel/Markup/AnimationDocument.h"
+#include "MarkupJson.h"
 
 #include "vt/exception.h"
 #include "vt/json_reader.h"
@@ -16,8 +17,7 @@ using vt::json::JsonValueKind;
 using vt::json::Value;
 
 [[noreturn]] void WrongKind(std::string_view target, const std::string& path) {
-    throw vt::JsonException("The JSON value could not be converted to " + std::string(target) + ".", path,
-                            std::nullopt, std::nullopt);
+    MarkupJson::ThrowWrongKind(target, path);
 }
 
 std::string Member(const std::string& path, std::string_view name) {

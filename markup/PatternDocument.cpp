@@ -1,4 +1,5 @@
 #include "Vantrel/Markup/PatternDocument.h"
+#include "MarkupJson.h"
 
 #include <algorithm>
 #include <limits>
@@ -19,9 +20,8 @@ using vt::json::Value;
 
 bool Named(std::string_view member, std::string_view name) { return vt::text::EqualsIgnoreCase(member, name); }
 
-[[noreturn]] void Wrong(std::string_view expected, const std::string& path) {
-    throw vt::JsonException("The JSON value could not be converted to " + std::string(expected) + ".", path,
-                            std::nullopt, std::nullopt);
+[[noreturn]] void Wrong(std::string_view target, const std::string& path) {
+    MarkupJson::ThrowWrongKind(target, path);
 }
 
 std::string Text(const Value& value, const std::string& path) {

@@ -1,4 +1,5 @@
 #include "Vantrel/Markup/ShellDocument.h"
+#include "MarkupJson.h"
 
 #include "vt/exception.h"
 #include "vt/guid.h"
@@ -13,8 +14,7 @@ using vt::json::JsonValueKind;
 using vt::json::Value;
 
 [[noreturn]] void WrongKind(std::string_view target, const std::string& path) {
-    throw vt::JsonException("The JSON value could not be converted to " + std::string(target) + ".", path,
-                            std::nullopt, std::nullopt);
+    MarkupJson::ThrowWrongKind(target, path);
 }
 
 // Members are matched without regard to case; a later member wins over an earlier one.

@@ -1,6 +1,7 @@
 #include "Vantrel/Markup/MainViewContract.h"
 
 #include "Vantrel/Markup/RecordFormContract.h"
+#include "RecordFormJson.h"
 
 #include <Vantrel/ComposedText.h>
 #include <Vantrel/IconGlyphNames.h>
@@ -87,21 +88,7 @@ bool Bool(const Value& object, std::string_view name) {
     return value && value->ValueKind() == JsonValueKind::True;
 }
 
-std::string ElementAsText(const Value& value) {
-    switch (value.ValueKind()) {
-    case JsonValueKind::String:
-        return value.GetString();
-    case JsonValueKind::True:
-        return "True";
-    case JsonValueKind::False:
-        return "False";
-    case JsonValueKind::Null:
-    case JsonValueKind::Undefined:
-        return {};
-    default:
-        return value.GetRawText();
-    }
-}
+using RecordFormJson::AsText;
 
 std::string Indexed(std::string_view prefix, size_t index) {
     return std::string(prefix) + "[" + std::to_string(index) + "]";
@@ -434,7 +421,7 @@ MainViewSection MainViewContract::ReadSection(const Value& section, const std::s
     std::vector<std::string> columns;
     if (const Value* list = Member(section, "columns"); IsArray(list))
         for (const auto& item : list->EnumerateArray())
-            columns.push_back(ElementAsText(item));
+            columns.push_back(AsText(item));
     result.Columns = vt::ReadOnlyList<std::string>(std::move(columns));
     result.EmptyNote = Text(section, "emptyNote");
     result.Note = Text(section, "note");
@@ -558,7 +545,7 @@ std::shared_ptr<const MainViewContract> MainViewContract::Parse(const std::optio
     vt::OrderedMap<std::string, std::string> derived;
     if (const Value* object = Member(root, "derived"); IsObject(object))
         for (const auto& member : object->EnumerateObject())
-            derived.Set(member.Name, ElementAsText(member.Value));
+            derived.Set(member.Name, AsText(member.Value));
     contract->FootLeft = TextOr(root, "footLeft");
     contract->FootRight = TextOr(root, "footRight");
     contract->ShownLine = Text(root, "shownLine");
@@ -594,7 +581,7 @@ std::shared_ptr<const MainViewContract> MainViewContract::Parse(const std::optio
     if (const Value* list = Member(root, "kinds"); IsArray(list)) {
         std::vector<std::string> kinds;
         for (const auto& item : list->EnumerateArray())
-            kinds.push_back(ElementAsText(item));
+            kinds.push_back(AsText(item));
         contract->Kinds = vt::ReadOnlyList<std::string>(std::move(kinds));
     }
     if (const Value* filter = Member(root, "filter"); IsObject(filter))

@@ -1,4 +1,5 @@
 #include "Vantrel/Markup/MainViewFrame.h"
+#include "CommandBarFill.h"
 
 #include "Vantrel/Markup/MainViewContract.h"
 
@@ -268,14 +269,7 @@ void MainViewFrame::ShowHeaderActions(const std::vector<MainViewHeaderAction>& a
 }
 
 void MainViewFrame::ShowCommands(const std::vector<Command>& commands) {
-    auto& items = m_commandBar->Items();
-    items.clear();
-    for (const auto& command : commands) {
-        auto item = std::make_shared<CommandBarItem>(command.Label);
-        item->SetName(command.Name);
-        item->SetIsEnabled(command.Enabled);
-        items.push_back(std::move(item));
-    }
+    FillCommandBar(*m_commandBar, commands);
 }
 
 void MainViewFrame::HidePrimary() {

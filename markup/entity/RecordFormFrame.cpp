@@ -1,4 +1,5 @@
 #include "Vantrel/Markup/RecordFormFrame.h"
+#include "CommandBarFill.h"
 
 #include "Vantrel/Markup/RecordFormGrid.h"
 #include "Vantrel/Markup/ScaleTable.h"
@@ -432,14 +433,7 @@ void RecordFormFrame::SetCommands(const std::string& region, const std::vector<C
     if (!component) return;
     auto bar = Named<CommandBar>(component, "commandBar");
     if (!bar) throw vt::InvalidOperationException(region + ": the component has no command bar.");
-    auto& items = bar->Items();
-    items.clear();
-    for (const auto& command : commands) {
-        auto item = std::make_shared<CommandBarItem>(command.Label);
-        item->SetName(command.Name);
-        item->SetIsEnabled(command.Enabled);
-        items.push_back(std::move(item));
-    }
+    FillCommandBar(*bar, commands);
 }
 
 } // namespace Vantrel::Markup
