@@ -285,7 +285,7 @@ InstallServer::InstallServer(InstallOptions options) : m_impl(std::make_unique<I
     if (impl->options.DemoData) DemoCompany::FillIfEmpty(impl->store, impl->relay.Today());
     auto& server = impl->server;
     server.set_keep_alive_max_count(100);
-    server.set_keep_alive_timeout(2);
+    server.set_keep_alive_timeout(1);
     impl->port = impl->options.Port > 0
                      ? (server.bind_to_port("127.0.0.1", impl->options.Port) ? impl->options.Port : -1)
                      : server.bind_to_any_port("127.0.0.1");
