@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
         std::cout << "listening " << server.BaseAddress() << "\n"
                   << "  install '" << options.Name << "', data in " << options.DataFolder.string() << "\n"
                   << "  address to connect to: 127.0.0.1:" << server.Port() << "\n"
+                  << "  start carrowen with CARROWEN_SIGNIN_INSTANCE=" << server.BaseAddress() << "\n"
                   << std::flush;
         while (!g_stop)
             ::pause();
