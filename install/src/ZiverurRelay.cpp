@@ -17,6 +17,7 @@
 #include "Vantrel/Ziverur/Application/OrganizationSummary.h"
 #include "Vantrel/Ziverur/Application/PartyContact.h"
 #include "Vantrel/Ziverur/Application/Terminal.h"
+#include "Vantrel/Ziverur/Application/ZiverurDriver.h"
 #include "Vantrel/Ziverur/Application/ZiverurRelayJson.h"
 
 #include "vt/json_bind.h"
@@ -157,6 +158,7 @@ ZiverurRelay::ZiverurRelay(InstallStore& store, Clock clock) : m_store(store), m
     AddOrders();
     AddBookings();
     AddContainers();
+    AddDrivers();
 }
 
 vt::DateOnly ZiverurRelay::Today() const {
@@ -523,6 +525,46 @@ void ZiverurRelay::AddContainers() {
             box->ChangedAt = Stamp(m_clock, box->ChangedAt);
             Keep(session, "container", num, *box);
             return Out(ContainerSaved{.Container = box});
+        });
+    });
+}
+
+void ZiverurRelay::AddDrivers() {
+    // The boards' today is the install's.
+    auto today = [this](const vt::json::Value&) { return Out(Today()); };
+    Add("IAppointmentBoard", "TodayAsync", "cd80045a86a9250c", today);
+    Add("IDispatchBoard", "TodayAsync", "776749bcdcbfd58b", today);
+    Add("IEquipmentQueries", "TodayAsync", "6a7ca0494db09871", today);
+    Add("IZoneQueries", "TodayAsync", "bd10be225dfb31c3", today);
+
+    Add("IDriverQueries", "ListAsync", "14730a4321f247f3", [this](const vt::json::Value&) {
+        const auto day = Today();
+        return m_store.Read([&](Session& session) {
+            const auto organizations = ById<OrganizationSummary>(session, "organization");
+            std::vector<DriverRow> rows;
+            for (auto& driver : All<ZiverurDriver>(session, "driver")) {
+                const bool lapsed = driver.InsuranceExpiry && *driver.InsuranceExpiry < day;
+                const bool off = driver.OffDutyOn && *driver.OffDutyOn == day;
+                rows.push_back(DriverRow{.Driver = driver,
+                                         .Organization = Find(organizations, driver.OrganizationId),
+                                         .Domicile = driver.DomicileLocode,
+                                         .MinutesLeft = off ? 0 : 11 * 60,
+                                         .InsuranceLapsed = lapsed,
+                                         .OffToday = off});
+            }
+            return Out(vt::ReadOnlyList<DriverRow>(std::move(rows)));
+        });
+    });
+    Add("IDriverCommands", "ToggleOffTodayAsync", "ffe0b8cc83e8f0f3", [this](const vt::json::Value& args) {
+        const auto id = Arg<std::string>(args, "organizationId");
+        const auto day = Today();
+        return m_store.Write([&](Session& session) {
+            auto driver = One<ZiverurDriver>(session, "driver", id);
+            if (!driver) throw RelayRefusal("There is no driver " + id + ".");
+            driver->OffDutyOn = driver->OffDutyOn == day ? std::nullopt : std::optional<vt::DateOnly>(day);
+            driver->ChangedAt = Stamp(m_clock, driver->ChangedAt);
+            Keep(session, "driver", id, *driver);
+            return Out(*driver);
         });
     });
 }

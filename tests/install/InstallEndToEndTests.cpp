@@ -13,6 +13,9 @@
 #include "Vantrel/Ziverur/Application/ContainerCommandsRelayClient.h"
 #include "Vantrel/Ziverur/Application/ContainerQueriesRelayClient.h"
 #include "Vantrel/Ziverur/Application/ContainerTransitionsRelayClient.h"
+#include "Vantrel/Ziverur/Application/DispatchBoardRelayClient.h"
+#include "Vantrel/Ziverur/Application/DriverCommandsRelayClient.h"
+#include "Vantrel/Ziverur/Application/DriverQueriesRelayClient.h"
 #include "Vantrel/Ziverur/Application/OrderCommandsRelayClient.h"
 #include "Vantrel/Ziverur/Application/OrderQueriesRelayClient.h"
 #include "Vantrel/Ziverur/Application/ZiverurRelayJson.h"
@@ -217,6 +220,20 @@ TEST_F(InstallEndToEnd, ListsTheDemoCompanyWithResolvedRows) {
     ASSERT_FALSE(containers.empty());
     EXPECT_TRUE(std::ranges::any_of(containers, [](const ContainerRow& row) { return row.LfdDays && *row.LfdDays < 0; }));
     EXPECT_TRUE(std::ranges::any_of(containers, [](const ContainerRow& row) { return !row.Orders.empty(); }));
+}
+
+TEST_F(InstallEndToEnd, DriversAndTheInstallsTodayShowOnTheBoards) {
+    InstallProcess install(Data());
+    auto relay = Relay(install, SignIn(install).Access);
+    const auto today = DispatchBoardRelayClient(relay).TodayAsync({}).GetResult();
+    EXPECT_EQ(today, vt::DateOnly::FromDateTime(vt::DateTime::UtcNow()));
+    const auto drivers = DriverQueriesRelayClient(relay).ListAsync({}).GetResult();
+    ASSERT_EQ(drivers.size(), 6u);
+    EXPECT_EQ(std::ranges::count_if(drivers, [](const DriverRow& row) { return row.OffToday; }), 1);
+    const auto& onDuty = *std::ranges::find_if(drivers, [](const DriverRow& row) { return !row.OffToday; });
+    const auto toggled = DriverCommandsRelayClient(relay).ToggleOffTodayAsync(onDuty.Driver.OrganizationId, {}).GetResult();
+    EXPECT_EQ(toggled.OffDutyOn, std::optional<vt::DateOnly>(today));
+    EXPECT_EQ(FaultCode([&] { DriverCommandsRelayClient(relay).ToggleOffTodayAsync("nobody", {}).GetResult(); }), "refused");
 }
 
 TEST_F(InstallEndToEnd, SavesRoundTripAndAStaleSaveIsRefused) {

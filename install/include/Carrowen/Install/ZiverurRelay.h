@@ -47,6 +47,7 @@ private:
     void AddOrders();
     void AddBookings();
     void AddContainers();
+    void AddDrivers();
 
     InstallStore& m_store;
     Clock m_clock;
