@@ -56,16 +56,23 @@ void BM_InstallStart(benchmark::State& state) {
 }
 BENCHMARK(BM_InstallStart)->Unit(benchmark::kMillisecond);
 
+// Each list follows a write, so the install computes it afresh (arg 0), or repeats an unchanged answer (arg 1).
 void BM_OrdersList50k(benchmark::State& state) {
     auto& volume = Shared();
     const auto empty = vt::json::Parse("{}");
     size_t bytes = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            state.PauseTiming();
+            volume.store.Write([](InstallStore::Session& s) { s.Put("bench", "touch", "{}"); });
+            state.ResumeTiming();
+        }
         bytes = volume.relay.Call("IOrderQueries", "ListAsync", "c0c3bb51abc8c34e", empty).size();
+    }
     state.counters["orders"] = static_cast<double>(volume.store.Read([](InstallStore::Session& s) { return s.Count("order"); }));
     state.counters["reply_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_OrdersList50k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrdersList50k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_OrderSave50k(benchmark::State& state) {
     auto& volume = Shared();

@@ -147,11 +147,13 @@ std::vector<std::pair<std::string, std::string>> InstallStore::Session::List(std
 }
 
 void InstallStore::Session::Put(std::string_view kind, std::string_view key, std::string_view json) {
+    m_store.m_changed = true;
     Statement::Use use(m_store.m_statements->put, {kind, key, json});
     use.Step();
 }
 
 bool InstallStore::Session::Remove(std::string_view kind, std::string_view key) {
+    m_store.m_changed = true;
     Statement::Use use(m_store.m_statements->remove, {kind, key});
     use.Step();
     return sqlite3_changes(m_store.m_db) > 0;

@@ -198,8 +198,29 @@ static vt::DateTimeOffset Stamp(const ZiverurRelay::Clock& clock, const std::opt
     return now;
 }
 
+std::function<std::string(const vt::json::Value&)> ZiverurRelay::Cached(
+    std::string name, std::function<std::string(const vt::json::Value&)> answer) {
+    return [this, name = std::move(name), answer = std::move(answer)](const vt::json::Value& args) {
+        const auto generation = m_store.Generation();
+        const auto day = Today().DayNumber();
+        {
+            std::scoped_lock lock(m_keptGate);
+            auto found = m_kept.find(name);
+            if (found != m_kept.end() && found->second.Generation == generation && found->second.Day == day)
+                return *found->second.Answer;
+        }
+        auto text = std::make_shared<const std::string>(answer(args));
+        // Kept only when nothing was written meanwhile: a later generation's answer is not this one.
+        if (m_store.Generation() == generation) {
+            std::scoped_lock lock(m_keptGate);
+            m_kept[name] = Kept{generation, day, text};
+        }
+        return *text;
+    };
+}
+
 void ZiverurRelay::AddOrders() {
-    Add("IOrderQueries", "ListAsync", "c0c3bb51abc8c34e", [this](const vt::json::Value&) {
+    Add("IOrderQueries", "ListAsync", "c0c3bb51abc8c34e", Cached("orders", [this](const vt::json::Value&) {
         return m_store.Read([](Session& session) {
             Snapshot snapshot(session);
             std::vector<OrderRow> rows;
@@ -214,7 +235,7 @@ void ZiverurRelay::AddOrders() {
             }
             return Out(vt::ReadOnlyList<OrderRow>(std::move(rows)));
         });
-    });
+    }));
     Add("IOrderQueries", "BookingAsync", "cc6771d27ee932e9", [this](const vt::json::Value& args) {
         const auto ref = Arg<std::string>(args, "bookingRef");
         return m_store.Read([&](Session& session) {
@@ -317,7 +338,7 @@ void ZiverurRelay::AddOrders() {
 }
 
 void ZiverurRelay::AddBookings() {
-    Add("IBookingQueries", "ListAsync", "91bc2080bc4441b9", [this](const vt::json::Value&) {
+    Add("IBookingQueries", "ListAsync", "91bc2080bc4441b9", Cached("bookings", [this](const vt::json::Value&) {
         return m_store.Read([](Session& session) {
             Snapshot snapshot(session);
             const auto bookings = All<Booking>(session, "booking");
@@ -346,7 +367,7 @@ void ZiverurRelay::AddBookings() {
             }
             return Out(vt::ReadOnlyList<BookingRow>(std::move(rows)));
         });
-    });
+    }));
     auto customers = [this](const vt::json::Value&) {
         return m_store.Read([](Session& session) {
             std::vector<OrganizationSummary> choices;
@@ -442,7 +463,7 @@ void ZiverurRelay::AddBookings() {
 }
 
 void ZiverurRelay::AddContainers() {
-    Add("IContainerQueries", "ListAsync", "53920267556fa875", [this](const vt::json::Value&) {
+    Add("IContainerQueries", "ListAsync", "53920267556fa875", Cached("containers", [this](const vt::json::Value&) {
         const auto today = Today();
         return m_store.Read([&](Session& session) {
             Snapshot snapshot(session);
@@ -464,7 +485,7 @@ void ZiverurRelay::AddContainers() {
             }
             return Out(vt::ReadOnlyList<ContainerRow>(std::move(rows)));
         });
-    });
+    }));
     Add("IContainerQueries", "TerminalChoicesAsync", "030b9a4b271e57b3", [this](const vt::json::Value&) {
         return m_store.Read(
             [](Session& session) { return Out(vt::ReadOnlyList<Terminal>(All<Terminal>(session, "terminal"))); });

@@ -53,18 +53,30 @@ public:
             if constexpr (std::is_void_v<decltype(work(session))>) {
                 work(session);
                 Commit();
+                if (m_changed) ++m_generation;
+                m_changed = false;
             } else {
                 auto result = work(session);
                 Commit();
+                if (m_changed) ++m_generation;
+                m_changed = false;
                 return result;
             }
         } catch (...) {
             Rollback();
+            m_changed = false;
             throw;
         }
     }
     // The same for reading only.
     template <class F> auto Read(F&& work) { return Write(std::forward<F>(work)); }
+
+    // Counts the committed transactions that changed something; an answer computed at one generation
+    // holds until the next.
+    uint64_t Generation() {
+        std::scoped_lock lock(m_gate);
+        return m_generation;
+    }
 
 private:
     struct Statements;
@@ -73,6 +85,8 @@ private:
     void Rollback();
 
     std::mutex m_gate;
+    uint64_t m_generation = 0;
+    bool m_changed = false;
     sqlite3* m_db = nullptr;
     std::unique_ptr<Statements> m_statements;
 };

@@ -13,6 +13,8 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -48,10 +50,20 @@ private:
     void AddBookings();
     void AddContainers();
     void AddDrivers();
+    // The answer of a query that reads only the store and today, kept until either changes.
+    std::function<std::string(const vt::json::Value&)> Cached(std::string name,
+                                                              std::function<std::string(const vt::json::Value&)> answer);
 
     InstallStore& m_store;
     Clock m_clock;
     std::map<std::string, Operation, std::less<>> m_operations;
+    struct Kept {
+        uint64_t Generation = 0;
+        int32_t Day = 0;
+        std::shared_ptr<const std::string> Answer;
+    };
+    std::mutex m_keptGate;
+    std::map<std::string, Kept> m_kept;
 };
 
 } // namespace Carrowen::Install
