@@ -1,6 +1,7 @@
 // The local install as a user runs it: the program started on a loopback port with a fresh data folder,
 // signed in to through its test approval road, and called through the client's own relay and ports.
 
+#include "InstallProcess.h"
 #include "TempDirectory.h"
 
 #include "Carrowen/Install/TokenKeys.h"
@@ -29,16 +30,8 @@
 #include <httplib.h>
 
 #include <chrono>
-#include <csignal>
-#include <cstdio>
 #include <filesystem>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -50,49 +43,10 @@ using Vantrel::Application::Relay::RelayContractMismatchException;
 using Vantrel::Application::Relay::RelayException;
 
 // The install program, running until the object goes.
-class InstallProcess {
+class InstallProcess : public vt::testing::InstallProcess {
 public:
-    explicit InstallProcess(const std::filesystem::path& data) {
-        int pipeFds[2];
-        if (::pipe(pipeFds) != 0) throw std::runtime_error("no pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        std::string program = CARROWEN_INSTALL_PROGRAM;
-        std::string folder = data.string();
-        std::vector<char*> argv{program.data(), const_cast<char*>("--data"), folder.data(),
-                                const_cast<char*>("--approve-sign-in"), nullptr};
-        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
-            throw std::runtime_error("the install did not start");
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeFds[1]);
-        m_output = ::fdopen(pipeFds[0], "r");
-        char line[512];
-        if (!std::fgets(line, sizeof line, m_output)) throw std::runtime_error("the install said nothing");
-        const std::string first = line;
-        const auto at = first.find("127.0.0.1:");
-        if (at == std::string::npos) throw std::runtime_error("the install said: " + first);
-        m_port = std::stoi(first.substr(at + 10));
-    }
-    ~InstallProcess() { Stop(); }
-
-    void Stop() {
-        if (m_pid <= 0) return;
-        ::kill(m_pid, SIGTERM);
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-        m_pid = 0;
-        std::fclose(m_output);
-    }
-
-    int Port() const { return m_port; }
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
-
-private:
-    pid_t m_pid = 0;
-    FILE* m_output = nullptr;
-    int m_port = 0;
+    explicit InstallProcess(const std::filesystem::path& data)
+        : vt::testing::InstallProcess(CARROWEN_INSTALL_PROGRAM, data) {}
 };
 
 struct Tokens {
