@@ -24,6 +24,8 @@ namespace Carrowen::Install {
 
 namespace {
 
+constexpr std::string_view AccessAudience = "api://carrowen-local";
+
 std::string Quoted(std::string_view text) {
     vt::json::Writer writer;
     writer.WriteString(text);
@@ -89,6 +91,8 @@ struct InstallServer::Impl {
     std::string Issuer() const { return Base() + options.Tenant + "/v2.0"; }
 
     void Map();
+    // Whether the request carries an access token this install issued, still valid; why not in `why`.
+    bool Admitted(const httplib::Request& q, std::string* why);
     void Authorize(const httplib::Request& q, httplib::Response& r, bool approved);
     void Token(const httplib::Request& q, httplib::Response& r);
     void Relay(const httplib::Request& q, httplib::Response& r);
@@ -104,6 +108,24 @@ struct InstallServer::Impl {
     std::map<std::string, Grant> grants;
 };
 
+bool InstallServer::Impl::Admitted(const httplib::Request& q, std::string* why) {
+    const auto header = q.get_header_value("Authorization");
+    if (header.rfind("Bearer ", 0) != 0) {
+        *why = "The call carries no bearer token.";
+        return false;
+    }
+    const auto claims = keys.Verify(header.substr(7), NowSeconds(), why);
+    if (!claims) return false;
+    // An id token is the program's, not a key to the data.
+    const auto json = vt::json::Parse(*claims);
+    const auto* audience = json.TryGetProperty("aud");
+    if (!audience || audience->ValueKind() != vt::json::JsonValueKind::String || audience->GetString() != AccessAudience) {
+        *why = "The token is not an access token of this install.";
+        return false;
+    }
+    return true;
+}
+
 void InstallServer::Impl::Map() {
     server.Get("/install.json", [this](const httplib::Request&, httplib::Response& r) {
         r.set_content("{\"name\":" + Quoted(options.Name) + ",\"tenantId\":" + Quoted(options.Tenant) +
@@ -113,8 +135,8 @@ void InstallServer::Impl::Map() {
                       "application/json");
     });
     server.Get("/api/environments", [this](const httplib::Request& q, httplib::Response& r) {
-        const auto header = q.get_header_value("Authorization");
-        if (header.rfind("Bearer ", 0) != 0 || !keys.Verify(header.substr(7), NowSeconds())) {
+        std::string why;
+        if (!Admitted(q, &why)) {
             r.status = 401;
             return;
         }
@@ -211,7 +233,7 @@ void InstallServer::Impl::Token(const httplib::Request& q, httplib::Response& r)
     const auto common = ",\"iss\":" + Quoted(Issuer()) + ",\"iat\":" + std::to_string(now) + ",\"exp\":" +
                         std::to_string(exp) + ",\"tid\":" + Quoted(options.Tenant) + ",\"preferred_username\":" +
                         Quoted(options.Username) + ",\"name\":" + Quoted(options.DisplayName) + ",\"oid\":\"local-user-1\"";
-    const auto access = keys.Sign("{\"aud\":\"api://carrowen-local\",\"roles\":[\"User\"]" + common + "}");
+    const auto access = keys.Sign("{\"aud\":" + Quoted(AccessAudience) + ",\"roles\":[\"User\"]" + common + "}");
     const auto id = keys.Sign("{\"aud\":" + Quoted(options.ClientId) + ",\"nonce\":" + Quoted(nonce) + common + "}");
     const auto refresh = RandomText(32);
     store.Write([&](InstallStore::Session& session) {
@@ -228,9 +250,8 @@ void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r)
         r.status = status;
         r.set_content("{\"fault\":{\"code\":\"" + code + "\",\"message\":" + Quoted(message) + "}}", "application/json");
     };
-    const auto header = q.get_header_value("Authorization");
-    std::string why = "The call carries no bearer token.";
-    if (header.rfind("Bearer ", 0) != 0 || !keys.Verify(header.substr(7), NowSeconds(), &why)) {
+    std::string why;
+    if (!Admitted(q, &why)) {
         r.set_header("WWW-Authenticate", "Bearer error=\"invalid_token\"");
         return fault(401, "unauthorized", why);
     }

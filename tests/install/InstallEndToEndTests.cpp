@@ -115,11 +115,13 @@ TEST_F(InstallEndToEnd, RefusesCallsWithoutAGoodTokenOrEnvironment) {
     EXPECT_EQ(FaultCode(listWith(forged)), "unauthorized");
     std::filesystem::create_directories(temp.Path() / "elsewhere");
     Carrowen::Install::TokenKeys otherKey(temp.Path() / "elsewhere");
-    EXPECT_EQ(FaultCode(listWith(otherKey.Sign(R"({"exp":9999999999})"))), "unauthorized");
+    EXPECT_EQ(FaultCode(listWith(otherKey.Sign(R"({"aud":"api://carrowen-local","exp":9999999999})"))), "unauthorized");
     // Expired: a token this install signed, past its time.
     Carrowen::Install::TokenKeys ownKey(Data());
-    EXPECT_EQ(FaultCode(listWith(ownKey.Sign(R"({"exp":1000})"))), "unauthorized");
-    EXPECT_EQ(FaultCode(listWith(ownKey.Sign(R"({"exp":9999999999})"))), "none");
+    EXPECT_EQ(FaultCode(listWith(ownKey.Sign(R"({"aud":"api://carrowen-local","exp":1000})"))), "unauthorized");
+    EXPECT_EQ(FaultCode(listWith(ownKey.Sign(R"({"aud":"api://carrowen-local","exp":9999999999})"))), "none");
+    // The id token is signed by the same key but is no access token.
+    EXPECT_EQ(FaultCode(listWith(ownKey.Sign(R"({"aud":"carrowen-desktop","exp":9999999999})"))), "unauthorized");
     EXPECT_NE(FaultCode(listWith(tokens.Access, "prod")), "none");
 
     // The key is the owner's alone.
