@@ -23,6 +23,7 @@
 #include "vt/json_bind.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 namespace Carrowen::Install {
@@ -264,6 +265,41 @@ void ZiverurRelay::AddOrders() {
             return Out(vt::ReadOnlyList<OrganizationSummary>(All<OrganizationSummary>(session, "organization")));
         });
     });
+    Add("IOrderQueries", "ForBookingWithTripsAsync", "c5b016d4818e7825", [this](const vt::json::Value& args) {
+        const auto ref = Arg<std::string>(args, "bookingRef");
+        return m_store.Read([&](Session& session) {
+            Snapshot snapshot(session);
+            std::vector<BookingOrder> rows;
+            for (const auto& order : snapshot.orders)
+                if (order.BookingRef == ref)
+                    rows.push_back(BookingOrder{.Order = order, .Status = snapshot.Status(order),
+                                                .Numbers = vt::ReadOnlyList<std::string>(snapshot.Numbers(order))});
+            return Out(vt::ReadOnlyList<BookingOrder>(std::move(rows)));
+        });
+    });
+    Add("IOrderQueries", "ContainerOfAsync", "b7c13dc24241a685", [this](const vt::json::Value& args) {
+        const auto order = Arg<Order>(args, "order");
+        return m_store.Read([&](Session& session) {
+            Snapshot snapshot(session);
+            for (const auto& number : snapshot.Numbers(order))
+                if (auto box = Find(snapshot.containers, number)) return Out(*box);
+            return std::string("null");
+        });
+    });
+    // The demo company keeps no charges, trips, contacts or payees yet: these answer empty lists.
+    auto none = [](const vt::json::Value&) { return std::string("[]"); };
+    for (const auto& [port, method, contract] : std::initializer_list<std::array<const char*, 3>>{
+             {"IOrderQueries", "ChargesAsync", "41e02b61e2d0f092"},
+             {"IOrderQueries", "ChargeCodeChoicesAsync", "bf3637d05c1cb4ee"},
+             {"IOrderQueries", "PartyContactsAsync", "6aa8c3056f972a95"},
+             {"IOrderQueries", "PayeeChoicesAsync", "476f5ec515264c94"},
+             {"IOrderQueries", "TripsAsync", "b3e7ed1e07e74171"},
+             {"IBookingQueries", "ChargesAsync", "4235138396f7f7e3"},
+             {"IBookingQueries", "MovedToOrdersAsync", "473f3e7a0023adc9"},
+             {"IBookingQueries", "PartyContactsAsync", "217a186c88731e04"},
+             {"IBookingQueries", "ChargeCodeChoicesAsync", "c91fa893fd732ddf"},
+             {"IContainerQueries", "UnitChoicesAsync", "1cac57994c1b631f"}})
+        Add(port, method, contract, none);
     Add("IOrderQueries", "RaiseRefusalAsync", "54e5f36f4a7f1c51", [this](const vt::json::Value& args) {
         const auto booking = Arg<Booking>(args, "booking");
         if (booking.Status == BookingStatus::Cancelled)

@@ -169,6 +169,11 @@ TEST_F(InstallEndToEnd, ListsTheDemoCompanyWithResolvedRows) {
         EXPECT_EQ(row.ContainerNumbers.size(), 1u) << row.Order.Ref;
         EXPECT_TRUE(row.Status.has_value());
     }
+    OrderQueriesRelayClient orderQueries(relay);
+    const auto ofBooking = orderQueries.ForBookingWithTripsAsync(orders[0].Order.BookingRef, {}).GetResult();
+    EXPECT_TRUE(std::ranges::any_of(ofBooking, [&](const BookingOrder& row) { return row.Order.Ref == orders[0].Order.Ref; }));
+    EXPECT_EQ(orderQueries.ContainerOfAsync(orders[0].Order, {}).GetResult().Num, orders[0].ContainerNumbers[0]);
+    EXPECT_TRUE(orderQueries.ChargesAsync(orders[0].Order.Ref, {}).GetResult().empty());
     const auto bookings = BookingQueriesRelayClient(relay).ListAsync({}).GetResult();
     ASSERT_FALSE(bookings.empty());
     EXPECT_TRUE(std::ranges::all_of(bookings, [](const BookingRow& row) { return row.ContainerLines > 0 && row.SteamshipLine; }));
