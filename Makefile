@@ -2,7 +2,7 @@
 PRESET ?= dev
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build run test bench asan-test clean
+.PHONY: setup configure build run install-run test bench asan-test clean
 
 setup:
 	@scripts/setup
@@ -15,6 +15,13 @@ build: configure
 
 run: build
 	@build/$(PRESET)/app/carrowen $(ARGS)
+
+# The local install with its demo company, on 127.0.0.1 (INSTALL_PORT, default 5180), its store and
+# token key in INSTALL_DATA (default ~/.carrowen-install).
+INSTALL_PORT ?= 5180
+INSTALL_DATA ?= $(HOME)/.carrowen-install
+install-run: build
+	@build/$(PRESET)/install/carrowen-install --data "$(INSTALL_DATA)" --port $(INSTALL_PORT) $(ARGS)
 
 test: build
 	@scripts/run-tests $(PRESET)

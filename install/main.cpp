@@ -1,0 +1,70 @@
+// carrowen-install: the local install, for running the program against one machine. It serves on
+// 127.0.0.1 until interrupted and keeps its store and token key in the data folder.
+//
+//   carrowen-install --data <folder> [--port <n>] [--approve-sign-in] [--no-demo]
+
+#include "Carrowen/Install/InstallServer.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void Stop(int) {
+    g_stop = 1;
+}
+
+int Refuse(const std::string& sentence) {
+    std::cerr << "[carrowen-install] " << sentence << "\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Carrowen::Install::InstallOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (arg == "--data") {
+            const char* folder = value();
+            if (!folder) return Refuse("--data needs a folder.");
+            options.DataFolder = folder;
+        } else if (arg == "--port") {
+            const char* port = value();
+            char* end = nullptr;
+            const long number = port ? std::strtol(port, &end, 10) : -1;
+            if (!port || *end != '\0' || number < 0 || number > 65535) return Refuse("--port needs a number from 0 to 65535.");
+            options.Port = static_cast<int>(number);
+        } else if (arg == "--approve-sign-in") {
+            options.ApproveAtOnce = true;
+        } else if (arg == "--no-demo") {
+            options.DemoData = false;
+        } else {
+            return Refuse("Unknown argument '" + std::string(arg) + "'. Use --data <folder> [--port <n>] [--approve-sign-in] [--no-demo].");
+        }
+    }
+    if (options.DataFolder.empty()) return Refuse("--data <folder> is needed: the install keeps its store and key there.");
+    std::signal(SIGINT, Stop);
+    std::signal(SIGTERM, Stop);
+    try {
+        Carrowen::Install::InstallServer server(options);
+        std::cout << "listening " << server.BaseAddress() << "\n"
+                  << "  install '" << options.Name << "', data in " << options.DataFolder.string() << "\n"
+                  << "  address to connect to: 127.0.0.1:" << server.Port() << "\n"
+                  << "  start carrowen with CARROWEN_SIGNIN_INSTANCE=" << server.BaseAddress() << "\n"
+                  << std::flush;
+        while (!g_stop)
+            ::pause();
+    } catch (const std::exception& error) {
+        return Refuse(error.what());
+    }
+    return 0;
+}

@@ -1,0 +1,215 @@
+#include "Carrowen/Install/DemoCompany.h"
+
+#include "Vantrel/Ziverur/Application/Booking.h"
+#include "Vantrel/Ziverur/Application/BookingContainer.h"
+#include "Vantrel/Ziverur/Application/Container.h"
+#include "Vantrel/Ziverur/Application/Lane.h"
+#include "Vantrel/Ziverur/Application/Order.h"
+#include "Vantrel/Ziverur/Application/OrganizationSummary.h"
+#include "Vantrel/Ziverur/Application/PartyContact.h"
+#include "Vantrel/Ziverur/Application/Terminal.h"
+#include "Vantrel/Ziverur/Application/ZiverurDriver.h"
+#include "Vantrel/Ziverur/Application/ZiverurRelayJson.h"
+
+#include "vt/json_bind.h"
+
+#include <array>
+
+namespace Carrowen::Install {
+
+namespace {
+
+using namespace Vantrel::Ziverur::Application;
+using Session = InstallStore::Session;
+
+template <class T> void Keep(Session& session, std::string_view kind, std::string_view key, const T& record) {
+    session.Put(kind, key, vt::json::Serialize(record, ZiverurRelayJson().Options()));
+}
+
+// Records made on the demo's first day carry this instant as their ChangedAt.
+vt::DateTimeOffset Made(vt::DateOnly today) {
+    return vt::DateTimeOffset(today.Year(), today.Month(), today.Day(), 6, 0, 0, vt::TimeSpan());
+}
+
+OrganizationSummary Organisation(std::string id, std::string name, std::vector<OrganizationRole> roles,
+                                 std::string line1, std::string city, std::string postal, std::string phone) {
+    return OrganizationSummary{.Id = std::move(id), .Name = std::move(name),
+                               .Address = OrganizationAddress{.Line1 = std::move(line1), .City = std::move(city),
+                                                              .State = "CA", .PostalCode = std::move(postal),
+                                                              .Country = "US"},
+                               .Roles = vt::ReadOnlyList<OrganizationRole>(std::move(roles)),
+                               .Phone = std::move(phone)};
+}
+
+struct LineInfo {
+    const char* Id;
+    const char* Name;
+    const char* Scac;
+};
+constexpr std::array<LineInfo, 4> Lines{{{"org-line-maersk", "Maersk Line", "MAEU"},
+                                         {"org-line-msc", "Mediterranean Shipping Company", "MSCU"},
+                                         {"org-line-cma", "CMA CGM", "CMDU"},
+                                         {"org-line-one", "Ocean Network Express", "ONEY"}}};
+constexpr std::array<const char*, 4> Prefixes{"MSKU", "MSCU", "CMAU", "ONEU"};
+
+struct CustomerInfo {
+    const char* Id;
+    const char* Name;
+    const char* Street;
+    const char* City;
+    const char* Postal;
+};
+constexpr std::array<CustomerInfo, 5> Customers{{
+    {"org-cust-sunridge", "Sunridge Home Goods", "1840 E Dominguez St", "Carson", "90746"},
+    {"org-cust-pacific", "Pacific Crest Foods", "2301 E Pacifica Pl", "Rancho Dominguez", "90220"},
+    {"org-cust-mesa", "Mesa Verde Furniture", "14700 Firestone Blvd", "La Mirada", "90638"},
+    {"org-cust-bayline", "Bayline Electronics", "3333 E Spring St", "Long Beach", "90806"},
+    {"org-cust-golden", "Golden State Apparel", "5800 S Boyle Ave", "Vernon", "90058"},
+}};
+
+struct TerminalInfo {
+    const char* Id;
+    const char* Name;
+    const char* Firms;
+    const char* Operator;
+    double Latitude, Longitude;
+};
+constexpr std::array<TerminalInfo, 4> Terminals{{
+    {"term-lbct", "Long Beach Container Terminal", "W185", "org-op-lbct", 33.7606, -118.2148},
+    {"term-tti", "Total Terminals International", "Y258", "org-op-tti", 33.7499, -118.2357},
+    {"term-apm", "APM Terminals Pier 400", "Y790", "org-op-apm", 33.7320, -118.2600},
+    {"term-fenix", "Fenix Marine Services", "Y773", "org-op-fenix", 33.7441, -118.2697},
+}};
+
+constexpr std::array<const char*, 4> Sizes{"40HC", "40", "20", "45"};
+constexpr std::array<const char*, 6> Vessels{"MAERSK EMDEN", "MSC AURORA", "CMA CGM ZEPHYR", "ONE HARMONY",
+                                             "MAERSK SALALAH", "MSC TESSA"};
+
+// A check-digit-free but well-formed container number, the same for the same seed.
+std::string BoxNumber(int line, int seed) {
+    auto digits = std::to_string(1000000 + (seed * 7919) % 9000000);
+    return std::string(Prefixes[static_cast<size_t>(line)]) + digits.substr(digits.size() - 7);
+}
+
+// One booking with its lines, orders and containers; the status walks the life cycle by number.
+void AddBooking(Session& session, vt::DateOnly today, int n, vt::DateTimeOffset made) {
+    static constexpr std::array<ContainerStatus, 8> Walk{
+        ContainerStatus::OnVessel,   ContainerStatus::Available,    ContainerStatus::ApptSet,
+        ContainerStatus::OutGated,   ContainerStatus::AtCustomer,   ContainerStatus::EmptyReady,
+        ContainerStatus::Returned,   ContainerStatus::Available};
+    const int line = n % static_cast<int>(Lines.size());
+    const auto& customer = Customers[static_cast<size_t>(n % static_cast<int>(Customers.size()))];
+    const auto& terminal = Terminals[static_cast<size_t>((n / 2) % static_cast<int>(Terminals.size()))];
+    const auto ref = "B-" + std::to_string(10000 + n);
+    const auto eta = today.AddDays((n % 9) - 5);
+    Booking booking{.Ref = ref,
+                    .CustomerRef = "PO-" + std::to_string(48000 + n * 13),
+                    .CustomerOrganizationId = customer.Id,
+                    .LaneCode = std::string(n % 2 == 0 ? "LGB-IE" : "LGB-LA"),
+                    .SteamshipLineOrganizationId = Lines[static_cast<size_t>(line)].Id,
+                    .Vessel = Vessels[static_cast<size_t>(n % static_cast<int>(Vessels.size()))],
+                    .Mbl = std::string(Lines[static_cast<size_t>(line)].Scac) + std::to_string(771000000 + n * 37),
+                    .Eta = eta,
+                    .Status = n % 11 == 10 ? BookingStatus::Booked : BookingStatus::Confirmed,
+                    .ChangedAt = made};
+    Keep(session, "booking", ref, booking);
+    const int boxes = 1 + n % 3;
+    for (int seq = 1; seq <= boxes; ++seq) {
+        const auto number = BoxNumber(line, n * 3 + seq);
+        const auto lineId = ref + ":L" + std::to_string(seq);
+        char key[16];
+        std::snprintf(key, sizeof key, ":%04d", seq);
+        Keep(session, "bookingLine", ref + key,
+             BookingContainer{.BookingRef = ref, .Seq = seq, .Size = Sizes[static_cast<size_t>((n + seq) % 4)],
+                              .Number = number, .LineId = lineId});
+        const auto status = Walk[static_cast<size_t>((n + seq) % static_cast<int>(Walk.size()))];
+        Container box{.Num = number,
+                      .Size = Sizes[static_cast<size_t>((n + seq) % 4)],
+                      .SteamshipLineOrganizationId = Lines[static_cast<size_t>(line)].Id,
+                      .Mbl = booking.Mbl,
+                      .CustomerOrganizationId = customer.Id,
+                      .TerminalId = terminal.Id,
+                      .LastFreeDay = eta.AddDays(4),
+                      .PerDiem = vt::Decimal(75 + 25 * (line % 3)),
+                      .Chassis = status >= ContainerStatus::OutGated ? "DCLZ" + std::to_string(400100 + n) : std::string(),
+                      .Status = status,
+                      .ChangedAt = made};
+        if (status >= ContainerStatus::OutGated && status != ContainerStatus::Held) {
+            box.OutGatedOn = today.AddDays(-(n % 4));
+            box.ReturnBy = box.OutGatedOn->AddDays(5);
+        }
+        Keep(session, "container", number, box);
+        if (status != ContainerStatus::OnVessel) {
+            const auto orderRef = "O-" + std::to_string(50000 + n * 4 + seq);
+            Keep(session, "order", orderRef,
+                 Order{.Ref = orderRef, .BookingRef = ref, .CustomerOrganizationId = customer.Id,
+                       .LaneCode = booking.LaneCode, .ContainerLineId = lineId, .ChangedAt = made,
+                       .Parties = vt::ReadOnlyList<RecordParty>(
+                           {RecordParty{.Role = "Consignee", .OrganizationId = customer.Id}})});
+        }
+    }
+}
+
+} // namespace
+
+void DemoCompany::FillIfEmpty(InstallStore& store, vt::DateOnly today) {
+    store.Write([&](Session& session) {
+        if (session.Count("organization") > 0) return;
+        const auto made = Made(today);
+        for (const auto& line : Lines) {
+            Keep(session, "organization", line.Id,
+                 Organisation(line.Id, line.Name, {OrganizationRole::Vendor}, "", "Long Beach", "90802", ""));
+            Keep(session, "line", line.Id, LineChoice{.OrganizationId = line.Id, .Name = line.Name, .Scac = line.Scac});
+        }
+        for (const auto& customer : Customers)
+            Keep(session, "organization", customer.Id,
+                 Organisation(customer.Id, customer.Name, {OrganizationRole::Customer}, customer.Street, customer.City,
+                              customer.Postal, "+1 562 555 01" + std::to_string(10 + (&customer - Customers.data()))));
+        for (const auto& terminal : Terminals) {
+            Keep(session, "organization", terminal.Operator,
+                 Organisation(terminal.Operator, std::string(terminal.Name) + " (operator)", {OrganizationRole::Vendor},
+                              "", "Long Beach", "90802", ""));
+            Keep(session, "terminal", terminal.Id,
+                 Terminal{.Id = terminal.Id, .Name = terminal.Name, .OperatorOrganizationId = terminal.Operator,
+                          .Firms = terminal.Firms, .PortLocode = "USLGB", .AppointmentSystem = "eModal",
+                          .TimeZone = "America/Los_Angeles", .Latitude = terminal.Latitude,
+                          .Longitude = terminal.Longitude});
+        }
+        Keep(session, "lane", "LGB-IE",
+             Lane{.Code = "LGB-IE", .Name = "Long Beach → Inland Empire", .PortLocode = "USLGB",
+                  .OriginTerminalId = "term-lbct", .DestinationRef = "Ontario, CA", .Miles = 58});
+        Keep(session, "lane", "LGB-LA",
+             Lane{.Code = "LGB-LA", .Name = "Long Beach → Los Angeles basin", .PortLocode = "USLGB",
+                  .OriginTerminalId = "term-tti", .DestinationRef = "Vernon, CA", .Miles = 22});
+        Keep(session, "organization", "org-harbourline",
+             Organisation("org-harbourline", "Harbourline Drayage", {OrganizationRole::Vendor}, "1200 Harbor Plaza",
+                          "Long Beach", "90802", "+1 562 555 0100"));
+        constexpr std::array<std::array<const char*, 2>, 6> Drivers{{{"Marcus", "Alvarez"}, {"Tanya", "Brooks"},
+                                                                    {"Luis", "Ortega"}, {"Grace", "Kim"},
+                                                                    {"Dmitri", "Volkov"}, {"Aisha", "Bello"}}};
+        int index = 0;
+        for (const auto& [first, last] : Drivers) {
+            const auto id = "org-driver-" + std::to_string(++index);
+            Keep(session, "organization", id,
+                 Organisation(id, std::string(first) + " " + last, {OrganizationRole::Vendor}, "", "Long Beach", "90813", ""));
+            Keep(session, "driver", id,
+                 ZiverurDriver{.OrganizationId = id, .First = first, .Last = last,
+                               .Cdl = "CA-D" + std::to_string(7340000 + index * 113), .Twic = "TWIC-" + std::to_string(88200 + index),
+                               .DomicileLocode = "USLGB", .TripsPerDay = 3, .Subcontracted = index > 4,
+                               .InsuranceExpiry = today.AddDays(120 + index * 30), .ChangedAt = made,
+                               .OffDutyOn = index == 3 ? std::optional<vt::DateOnly>(today) : std::nullopt});
+        }
+        for (int n = 0; n < 24; ++n)
+            AddBooking(session, today, n, made);
+    });
+}
+
+void DemoCompany::AddVolume(InstallStore& store, vt::DateOnly today, int bookings) {
+    store.Write([&](Session& session) {
+        const auto made = Made(today);
+        for (int n = 0; n < bookings; ++n)
+            AddBooking(session, today, 1000 + n, made);
+    });
+}
+
+} // namespace Carrowen::Install

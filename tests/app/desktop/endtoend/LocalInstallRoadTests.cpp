@@ -1,0 +1,60 @@
+// The program against the local install (carrowen-install) as a developer runs the two: the profile
+// names the install as its local data API, the program's own sign-in session signs in through the
+// install's identity service, and the composed app lists the demo company's orders over the relay.
+
+#include "InstallProcess.h"
+#include "InstallRoad.h"
+
+#include "Vantrel/Desktop/ZiverurApp.h"
+#include "Vantrel/Ziverur/Application/IOrderQueries.h"
+
+#include "../entry/VariablesScope.h"
+#include "TempDirectory.h"
+
+#include "vt/io.h"
+
+#include <gtest/gtest.h>
+
+namespace Vantrel::Desktop {
+namespace {
+
+using install_road::Pump;
+
+TEST(LocalInstallRoad, TheProgramSignsInToTheLocalInstallAndListsItsOrders) {
+    vt::testing::TempDirectory temp;
+    testing::VariablesScope variables;
+    variables.Variables()->Set("HOME", (temp / "home").string());
+    vt::testing::InstallProcess install(CARROWEN_INSTALL_PROGRAM, temp / "install");
+    install_road::FollowingBrowser browser;
+
+    const ZiverurAppOptions options{.DataDir = (temp / "profile").string(), .Isolated = true};
+    vt::Directory::CreateDirectory(options.DataDir);
+    vt::File::WriteAllText(vt::Path::Combine(options.DataDir, "host-settings.json"),
+                           "{\"host.dataApiUrl\": \"" + install.Base() + "data\", \"host.environment\": \"dev\"}");
+    vt::File::WriteAllText(vt::Path::Combine(options.DataDir, "signin.json"),
+                           "{\"ClientId\": \"carrowen-desktop\", \"TenantId\": \"local\", \"Instance\": \"" +
+                               install.Base() +
+                               "\", \"Scopes\": [\"api://carrowen-local/Data.ReadWrite\"], \"RedirectUri\": "
+                               "\"http://localhost\"}");
+    auto session = std::make_shared<Identity::MsalSignInSession>(
+        Identity::SignInOptions::FromConfiguration(SignInProfile::Read(options.DataDir)),
+        Identity::SignInPlatform{.OpenBrowser = browser.Launcher()});
+    session->InitializeAsync().GetResult();
+    session->SignInAsync().GetResult();
+    ASSERT_EQ(session->State(), Identity::SignInState::SignedIn) << session->Message().value_or("");
+
+    auto startup = install_road::Begin(options, browser);
+    auto app = startup->App();
+    ASSERT_TRUE(app) << "the gate went to the start screen";
+    Pump(
+        startup, [&] { return app->Pending()->WhenIdleAsync().IsCompleted(); }, "the sign-in and the loads");
+    auto orders = app->Services()->GetRequiredService<Ziverur::Application::IOrderQueries>();
+    const auto rows = orders->ListAsync().GetResult();
+    EXPECT_FALSE(rows.empty());
+    EXPECT_TRUE(rows.empty() || rows[0].Customer.has_value());
+    EXPECT_EQ(browser.Opened, 1);
+    app->Dispose();
+}
+
+} // namespace
+} // namespace Vantrel::Desktop

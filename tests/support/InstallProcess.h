@@ -1,0 +1,35 @@
+#pragma once
+
+// The local install program (carrowen-install) run by a test: started on a free loopback port with the
+// given data folder and its sign-ins approved at once, stopped with SIGTERM when the object goes.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <sys/types.h>
+
+namespace vt::testing {
+
+class InstallProcess {
+public:
+    // Throws std::runtime_error when the program does not start or does not say where it listens.
+    InstallProcess(const std::string& program, const std::filesystem::path& data);
+    ~InstallProcess();
+    InstallProcess(const InstallProcess&) = delete;
+    InstallProcess& operator=(const InstallProcess&) = delete;
+
+    // Stops the program and waits for it.
+    void Stop();
+
+    int Port() const { return m_port; }
+    // "http://127.0.0.1:<port>/"
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
+
+private:
+    pid_t m_pid = 0;
+    FILE* m_output = nullptr;
+    int m_port = 0;
+};
+
+} // namespace vt::testing
