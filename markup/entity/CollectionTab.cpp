@@ -54,7 +54,7 @@ std::string Signature(const CollectionTab::Row& row, const std::optional<RecordF
         text += value.value_or("");
         text += '\x1f';
     }
-    if (rule) text += "\x1e" + rule->When + "\x1f" + rule->Reads + (rule->ReadOnly ? "\x1f1" : "\x1f0");
+    if (rule) text += "\x1e" + rule->When + "\x1f" + rule->Reads + (rule->ReadOnly ? "\x1f" "1" : "\x1f" "0");
     return text;
 }
 
