@@ -286,8 +286,9 @@ std::shared_ptr<UiElement> PropertyGrid::CreateEditor(const InspectableProperty&
             number->SetMinimum(-limit);
             number->SetMaximum(limit);
             number->SetDecimals(kind == NumberKind::Int ? 0 : 2);
-            number->SetValue(static_cast<float>(NumberOf(value).value_or(0)));
-            number->ValueChanged.Add([commit, kind](float v) { commit(NumberAs(kind, v)); });
+            // Held exactly: an int above 2^24 read back through a float would be rounded and written.
+            number->SetExactValue(NumberOf(value).value_or(0));
+            number->ExactValueChanged.Add([commit, kind](double v) { commit(NumberAs(kind, v)); });
             return number;
         }
         auto box = SizedEditor(std::make_shared<TextBox>());

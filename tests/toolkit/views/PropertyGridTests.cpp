@@ -265,6 +265,29 @@ TEST_F(PropertyGridTest, EditorsWriteThroughTheRegistry) {
     EXPECT_EQ(changed, (std::vector<std::string>{"Flag", "Count", "Count", "Gap", "Gap", "Name", "Mode"}));
 }
 
+TEST_F(PropertyGridTest, LargeIntsRoundTripThroughTheNumberEditor) {
+    // 2^24 + 1 and its neighbours have no float of their own.
+    gadget->Count = 16777217;
+    Select();
+    auto& count = EditorOf<NumericUpDown>("Count");
+    EXPECT_EQ(count.Field()->Text(), "16777217");
+    count.StepBy(1);
+    EXPECT_EQ(gadget->Count, 16777218);
+    EXPECT_EQ(count.Field()->Text(), "16777218");
+    count.Field()->SetText("2000000001");
+    count.Commit();
+    EXPECT_EQ(gadget->Count, 2000000001);
+    count.StepBy(-1);
+    EXPECT_EQ(gadget->Count, 2000000000);
+
+    // A small value reads as it always did.
+    count.StepBy(0);
+    count.Field()->SetText("7");
+    count.Commit();
+    EXPECT_EQ(gadget->Count, 7);
+    EXPECT_EQ(count.Field()->Text(), "7");
+}
+
 TEST_F(PropertyGridTest, ChoicesTurnAStringIntoADropDown) {
     grid->SetPropertyChoices([](std::string_view name) {
         return name == "Name" ? std::vector<std::string>{"crane", "gadget"} : std::vector<std::string>();
