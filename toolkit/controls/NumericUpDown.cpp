@@ -159,11 +159,7 @@ double NumericUpDown::ClampExact(double x) const {
 }
 
 void NumericUpDown::SetValue(float value) {
-    if (!std::isfinite(value))
-        throw vt::ArgumentOutOfRangeException(
-            "Value", vt::ToString(value, {}, vt::CultureInfo::InvariantCulture()),
-            "The numeric up-down's Value must be a finite number; NaN and the infinities are refused.");
-    StoreValue(value);
+    SetExactValue(value);
 }
 
 void NumericUpDown::SetExactValue(double value) {
