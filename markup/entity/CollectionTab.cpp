@@ -2,6 +2,8 @@
 
 #include "EntityCards.h"
 
+#include <Vantrel/Label.h>
+
 #include "Vantrel/Markup/MainViewContract.h"
 #include "Vantrel/Markup/RecordForm.h"
 #include "Vantrel/Markup/RecordFormGrid.h"
@@ -226,7 +228,7 @@ CollectionTab::CollectionTab(std::string title, std::shared_ptr<const RecordForm
 // ---- rows and cells ------------------------------------------------------------------------------------
 
 std::shared_ptr<Label> CollectionTab::Text(const std::string& text, bool right, bool mono, bool bold) {
-    auto label = std::make_shared<WholeLabel>();
+    auto label = std::make_shared<Label>();
     label->SetText(text);
     label->SetFontSize(11.5f);
     label->SetBold(bold);

@@ -2,6 +2,8 @@
 
 #include "EntityCards.h"
 
+#include <Vantrel/Label.h>
+
 #include "Vantrel/Markup/RecordForm.h"
 
 #include <Vantrel/Card.h>
@@ -32,7 +34,7 @@ public:
 };
 
 std::shared_ptr<Label> Text(std::string text, float size, bool muted = false) {
-    auto label = std::make_shared<WholeLabel>();
+    auto label = std::make_shared<Label>();
     label->SetText(std::move(text));
     label->SetFontSize(size);
     label->SetAutoSize(true);

@@ -40,7 +40,7 @@ GridLength Pixels(float value) {
 }
 
 std::shared_ptr<Label> Text(std::string text, float size) {
-    auto label = std::make_shared<WholeLabel>();
+    auto label = std::make_shared<Label>();
     label->SetText(std::move(text));
     label->SetFontSize(size);
     label->SetAutoSize(true);

@@ -2,6 +2,8 @@
 
 #include "EntityCards.h"
 
+#include <Vantrel/Label.h>
+
 #include "vt/exception.h"
 #include "vt/text.h"
 
@@ -33,7 +35,7 @@ ScaleTable::ScaleTable(const std::optional<std::vector<std::string>>& rows) {
 }
 
 ScaleTable::Row ScaleTable::NewRow(const std::string& name) {
-    Row line{name, std::make_shared<CheckBox>(), std::make_shared<TextBox>(), std::make_shared<WholeLabel>()};
+    Row line{name, std::make_shared<CheckBox>(), std::make_shared<TextBox>(), std::make_shared<Label>()};
     line.Tick->SetText(name);
     line.Tick->SetFontSize(12.5f);
     line.Tick->SetHorizontalAlignment(Alignment::Stretch);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace Vantrel {
@@ -39,6 +40,11 @@ void RefuseNaN(float value, const char* member) {
     if (std::isnan(value))
         throw vt::ArgumentOutOfRangeException(
             member, fmt::format("The numeric up-down's {} cannot be NaN; it must be a number.", member));
+}
+
+// Finite, and finite still as a float: the float Value() must never read an infinity.
+bool FitsFloat(double value) {
+    return std::isfinite(value) && std::abs(value) <= std::numeric_limits<float>::max();
 }
 
 } // namespace
@@ -144,11 +150,19 @@ void NumericUpDown::SetFontSize(float value) {
 }
 
 float NumericUpDown::Clamp(float x) const {
+    return static_cast<float>(ClampExact(x));
+}
+
+double NumericUpDown::ClampExact(double x) const {
     if (m_maximum < m_minimum) return m_maximum;
-    return std::clamp(x, m_minimum, m_maximum);
+    return std::clamp(x, static_cast<double>(m_minimum), static_cast<double>(m_maximum));
 }
 
 void NumericUpDown::SetValue(float value) {
+    SetExactValue(value);
+}
+
+void NumericUpDown::SetExactValue(double value) {
     if (!std::isfinite(value))
         throw vt::ArgumentOutOfRangeException(
             "Value", vt::ToString(value, {}, vt::CultureInfo::InvariantCulture()),
@@ -156,12 +170,14 @@ void NumericUpDown::SetValue(float value) {
     StoreValue(value);
 }
 
-void NumericUpDown::StoreValue(float value) {
-    const float clamped = Clamp(value);
-    // Both bounds infinite towards the value would let an infinity through: keep the last value.
-    if (std::isfinite(clamped) && clamped != m_value) {
+void NumericUpDown::StoreValue(double value) {
+    const double clamped = ClampExact(value);
+    // Both bounds infinite towards the value would let an infinity through: keep the last value. The
+    // float view must stay finite too.
+    if (FitsFloat(clamped) && clamped != m_value) {
         m_value = clamped;
-        ValueChanged.Raise(clamped);
+        ValueChanged.Raise(static_cast<float>(clamped));
+        ExactValueChanged.Raise(clamped);
     }
     RefreshText();
 }
@@ -187,8 +203,8 @@ void NumericUpDown::SetStep(float value) {
 }
 
 void NumericUpDown::StepBy(int32_t direction) {
-    const float next = m_value + static_cast<float>(direction) * m_step;
-    if (!std::isfinite(next)) {
+    const double next = m_value + static_cast<double>(direction) * m_step;
+    if (!FitsFloat(next)) {
         // A step past the largest float: the range end is as far as the value can go.
         const float edge = direction > 0 ? m_maximum : m_minimum;
         if (std::isfinite(edge)) StoreValue(edge);
@@ -205,9 +221,8 @@ void NumericUpDown::Commit() {
     const auto& culture = vt::CultureInfo::CurrentCulture();
     const auto parsed = vt::Double::TryParse(m_field->Text(), vt::NumberStyles::Float, culture);
     if (parsed) {
-        const float value = static_cast<float>(*parsed);
-        if (std::isfinite(value)) {
-            StoreValue(value);
+        if (FitsFloat(*parsed)) {
+            StoreValue(*parsed);
             return;
         }
     }
@@ -216,7 +231,14 @@ void NumericUpDown::Commit() {
 
 void NumericUpDown::RefreshText() {
     m_refreshing = true;
-    m_field->SetText(vt::ToString(m_value, PatternFor(m_decimals), vt::CultureInfo::CurrentCulture()));
+    // A float is written to seven significant digits. A value a float holds exactly and those digits
+    // show whole is written as the float it is, so its text looks as it always did; a larger one, or
+    // one beyond a float's precision, is written as the double it is kept in.
+    const auto& culture = vt::CultureInfo::CurrentCulture();
+    const auto asFloat = static_cast<float>(m_value);
+    const bool asBefore = static_cast<double>(asFloat) == m_value && std::abs(m_value) < 1e7;
+    m_field->SetText(asBefore ? vt::ToString(asFloat, PatternFor(m_decimals), culture)
+                              : vt::ToString(m_value, PatternFor(m_decimals), culture));
     m_refreshing = false;
     m_edited = false;
 }

@@ -32,6 +32,12 @@ float PrefixWidth(const Gfx::Font& font, std::u16string_view units, int32_t coun
     return font.MeasureText(units.substr(0, std::size_t(count)));
 }
 
+// The room a run's words take beyond their text on each side: a code chip reaches ChipInset past its
+// word, and wrapping leaves it that room so the chip never covers the space before or after it.
+float SidePad(const RichTextRun& run) {
+    return vt::HasFlag(run.Style, RichTextStyle::Code) ? ChipInset : 0;
+}
+
 bool IsLink(const RichTextRun& run) {
     return run.LinkUrl.has_value() && vt::HasFlag(run.Style, RichTextStyle::Link);
 }
@@ -136,6 +142,7 @@ void RichTextBlock::WrapRuns() {
         if (run.Text.empty()) continue;
         const Gfx::Font& font = fonts.For(run.Style);
         const float space = GlyphFallback::Measure(" ", font);
+        const float pad = SidePad(run);
         std::string_view rest = run.Text;
         bool firstPiece = true;
         for (;;) {
@@ -158,18 +165,18 @@ void RichTextBlock::WrapRuns() {
                     const std::string_view word = piece.substr(at, end - at);
                     const float w = GlyphFallback::Measure(word, font);
                     // A word wider than the whole width stays whole on its own line and overflows.
-                    if (x > 0 && x + w > width) {
+                    if (x > 0 && x + w + 2 * pad > width) {
                         ++line;
                         x = 0;
                     }
-                    m_segments.push_back({std::string(word), i, line, x, w});
-                    x += w;
+                    m_segments.push_back({std::string(word), i, line, x + pad, w});
+                    x += w + 2 * pad;
                     at = end;
                 }
             } else if (!piece.empty()) {
                 const float w = GlyphFallback::Measure(piece, font);
-                m_segments.push_back({std::string(piece), i, line, x, w});
-                x += w;
+                m_segments.push_back({std::string(piece), i, line, x + pad, w});
+                x += w + 2 * pad;
             }
             if (lineFeed == std::string_view::npos) break;
             rest = rest.substr(lineFeed + 1);
@@ -188,12 +195,14 @@ void RichTextBlock::BuildRenderedText() {
     float previousEnd = 0;
     bool first = true;
     for (const auto& segment : m_segments) {
+        // A chip's room is not a space of the text.
+        const float pad = SidePad(m_runs[std::size_t(segment.RunIndex)]);
         if (segment.Line > line) {
             // Blank source lines give several breaks.
             const int32_t breaks = segment.Line - line;
             m_rendered.append(std::size_t(breaks), '\n');
             units += breaks;
-        } else if (!first && segment.X > previousEnd + 0.5f) {
+        } else if (!first && segment.X - pad > previousEnd + 0.5f) {
             m_rendered += ' ';
             ++units;
         }
@@ -201,7 +210,7 @@ void RichTextBlock::BuildRenderedText() {
         m_rendered += segment.Text;
         units += vt::text::Utf16Length(segment.Text);
         line = segment.Line;
-        previousEnd = segment.X + segment.Width;
+        previousEnd = segment.X + segment.Width + pad;
         first = false;
     }
 }

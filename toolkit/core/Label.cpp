@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Vantrel {
 
@@ -22,7 +23,8 @@ Gfx::Font Label::MakeFont() const {
 
 Gfx::Size Label::Measure() const {
     const Gfx::Font font = MakeFont();
-    float width = font.MeasureText(m_text);
+    // Measured as it is drawn, with the fallback faces of characters the font lacks.
+    float width = GlyphFallback::Measure(m_text, font);
     if (m_tracking > 0 && !m_text.empty()) {
         const auto clusters = vt::text::TextElements(m_text).size();
         width = std::max(0.0f, width + m_tracking * float(clusters - 1));
@@ -53,8 +55,12 @@ void Label::OnDraw(Gfx::Canvas& canvas) {
     std::string_view shown = m_text;
     // A label of no width is not cut: it has no box to fit, and shows its whole text.
     // The fitting case is checked first so an unchanged label costs no copy of its text per frame.
-    if (b.Width() > 0 && GlyphFallback::Measure(m_text, font) > b.Width()) {
-        auto fitted = TextElide::Fit(m_text, font, b.Width());
+    // Bounds are kept as edges, so a width placed at a far-off left edge comes back from Right - Left
+    // up to a rounding step short; a text that exactly filled its box must still count as fitting.
+    const float box = b.Width() + std::max(std::abs(b.Left), std::abs(b.Right)) *
+                                      std::numeric_limits<float>::epsilon();
+    if (b.Width() > 0 && GlyphFallback::Measure(m_text, font) > box) {
+        auto fitted = TextElide::Fit(m_text, font, box);
         if (!fitted) return;
         elided = std::move(*fitted);
         shown = elided;

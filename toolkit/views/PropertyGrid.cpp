@@ -81,11 +81,19 @@ vt::Object NumberAs(NumberKind kind, double value) {
     }
 }
 
+// A label in the theme's muted text colour, read when it draws so that it follows a theme switch.
+class MutedText : public Label {
+public:
+    void OnDraw(Gfx::Canvas& canvas) override {
+        SetColor(CurrentTheme().Colors.TextMuted);
+        Label::OnDraw(canvas);
+    }
+};
+
 std::shared_ptr<Label> MutedLabel(std::string text, float fontSize, float height) {
-    auto label = std::make_shared<Label>();
+    auto label = std::make_shared<MutedText>();
     label->SetText(std::move(text));
     label->SetFontSize(fontSize);
-    label->SetColor(Theme::Current()->Colors.TextMuted);
     label->SetIsHitTestVisible(false);
     label->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, height));
     return label;
@@ -286,8 +294,9 @@ std::shared_ptr<UiElement> PropertyGrid::CreateEditor(const InspectableProperty&
             number->SetMinimum(-limit);
             number->SetMaximum(limit);
             number->SetDecimals(kind == NumberKind::Int ? 0 : 2);
-            number->SetValue(static_cast<float>(NumberOf(value).value_or(0)));
-            number->ValueChanged.Add([commit, kind](float v) { commit(NumberAs(kind, v)); });
+            // Held exactly: an int above 2^24 read back through a float would be rounded and written.
+            number->SetExactValue(NumberOf(value).value_or(0));
+            number->ExactValueChanged.Add([commit, kind](double v) { commit(NumberAs(kind, v)); });
             return number;
         }
         auto box = SizedEditor(std::make_shared<TextBox>());

@@ -101,6 +101,26 @@ TEST_F(NumericUpDownTest, SettingTheValueClampsRaisesOnChangeAndAlwaysRewritesTe
     EXPECT_FLOAT_EQ(box->Clamp(-100), 3);
 }
 
+TEST_F(NumericUpDownTest, TheExactValueKeepsWholeNumbersAFloatWouldRound) {
+    auto box = AddBox();
+    box->SetMinimum(-1e9f);
+    box->SetMaximum(1e9f);
+    std::vector<double> exact;
+    box->ExactValueChanged.Add([&](const double& v) { exact.push_back(v); });
+    box->SetExactValue(16777217);
+    EXPECT_EQ(box->ExactValue(), 16777217.0);
+    EXPECT_EQ(box->Value(), 16777216.0f);
+    EXPECT_EQ(box->Field()->Text(), "16777217");
+    box->StepBy(1);
+    box->Field()->SetText("123456789");
+    box->Commit();
+    EXPECT_EQ(exact, (std::vector<double>{16777217, 16777218, 123456789}));
+    EXPECT_EQ(box->Field()->Text(), "123456789");
+    // Still clamped into the range.
+    box->SetExactValue(5e9);
+    EXPECT_EQ(box->ExactValue(), 1e9);
+}
+
 TEST_F(NumericUpDownTest, NonFiniteValuesAreRefusedAndTheLastValueKept) {
     auto box = AddBox();
     box->SetValue(7);

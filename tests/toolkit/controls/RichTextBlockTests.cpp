@@ -47,6 +47,9 @@ TEST_F(RichTextTest, WrapsRunsWordByWordIntoSegments) {
     const float space = Width(" ");
     const float one = Width("one");
     const float bold = Width("two", RichTextStyle::Bold);
+    const float code = Width("X", RichTextStyle::Code);
+    // A code chip reaches this far past its word on each side.
+    const float inset = 3;
     struct Case {
         const char* Name;
         std::vector<RichTextRun> Runs;
@@ -99,6 +102,34 @@ TEST_F(RichTextTest, WrapsRunsWordByWordIntoSegments) {
          {{"one one", 0, 0, 0, Width("one one")}, {"one", 0, 1, 0, one}},
          2,
          "one one\none"},
+        {"a code chip keeps clear of the space before it",
+         {{"one "}, {"X", RichTextStyle::Code}, {" one"}},
+         300,
+         true,
+         {{"one", 0, 0, 0, one}, {"X", 1, 0, one + space + inset, code}, {"one", 2, 0, one + space + code + 2 * inset + space, one}},
+         1,
+         "one X one"},
+        {"a chip's room is not copied as a space",
+         {{"one"}, {"X", RichTextStyle::Code}, {"one"}},
+         300,
+         true,
+         {{"one", 0, 0, 0, one}, {"X", 1, 0, one + inset, code}, {"one", 2, 0, one + code + 2 * inset, one}},
+         1,
+         "oneXone"},
+        {"a chip's room counts when wrapping",
+         {{"one "}, {"X", RichTextStyle::Code}},
+         one + space + code + inset,
+         true,
+         {{"one", 0, 0, 0, one}, {"X", 1, 1, inset, code}},
+         2,
+         "one\nX"},
+        {"wrap off leaves the chip its room too",
+         {{"one "}, {"X", RichTextStyle::Code}},
+         300,
+         false,
+         {{"one ", 0, 0, 0, Width("one ")}, {"X", 1, 0, Width("one ") + inset, code}},
+         1,
+         "one X"},
         {"empty runs give nothing", {{""}, {""}}, 300, true, {}, 1, ""},
     };
     for (const auto& c : cases) {

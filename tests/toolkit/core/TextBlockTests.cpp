@@ -94,6 +94,34 @@ TEST(LabelTest, DrawsElidedOrNothingOrWhole) {
     }
 }
 
+TEST(LabelTest, AutoSizedLabelAwayFromTheOriginDrawsItsWholeText) {
+    // Placed at these left edges the measured width comes back from the bounds a rounding step
+    // short; the label must still draw exactly what it draws in a roomier box.
+    const std::pair<const char*, float> cases[] = {
+        {"Dates", 379}, {"Note", 379}, {"Customer PO", 191}, {"Sizes", 29}, {"not priced", 624.926514f}};
+    for (const auto& [text, left] : cases) {
+        auto draw = [&](bool autoSized) {
+            auto surface = Gfx::Surface::MakeRaster(800, 30);
+            auto label = std::make_shared<Label>(text);
+            label->SetColor(0xFF000000u);
+            label->SetAutoSize(autoSized);
+            label->SetBounds(Gfx::Rect::FromXYWH(left, 5, autoSized ? 1 : label->Measure().Width + 8, 20));
+            LayOut(*label);
+            if (!autoSized)
+                label->SetBounds(Gfx::Rect::FromXYWH(left, 5, label->Measure().Width + 8, label->Measure().Height));
+            label->Draw(surface->GetCanvas());
+            return surface;
+        };
+        auto fitted = draw(true);
+        auto roomy = draw(false);
+        int differing = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 800; ++x)
+                if (fitted->PixelAt(x, y) != roomy->PixelAt(x, y)) ++differing;
+        EXPECT_EQ(differing, 0) << text << " at " << left;
+    }
+}
+
 TEST(TextBlockTest, WrapsParagraphsAndGrowsToItsLines) {
     auto block = std::make_shared<TextBlock>("a\n\nb");
     block->SetBounds(Gfx::Rect::FromXYWH(0, 0, 200, 10));

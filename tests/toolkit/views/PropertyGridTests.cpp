@@ -14,6 +14,7 @@
 #include <Vantrel/StackPanel.h>
 #include <Vantrel/TextArea.h>
 #include <Vantrel/TextBox.h>
+#include <Vantrel/Theme.h>
 
 #include <vt/enum.h>
 #include <vt/exception.h>
@@ -263,6 +264,53 @@ TEST_F(PropertyGridTest, EditorsWriteThroughTheRegistry) {
     mode.SetSelectedIndex(1);
     EXPECT_EQ(gadget->Mode, Mode::On);
     EXPECT_EQ(changed, (std::vector<std::string>{"Flag", "Count", "Count", "Gap", "Gap", "Name", "Mode"}));
+}
+
+TEST_F(PropertyGridTest, LargeIntsRoundTripThroughTheNumberEditor) {
+    // 2^24 + 1 and its neighbours have no float of their own.
+    gadget->Count = 16777217;
+    Select();
+    auto& count = EditorOf<NumericUpDown>("Count");
+    EXPECT_EQ(count.Field()->Text(), "16777217");
+    count.StepBy(1);
+    EXPECT_EQ(gadget->Count, 16777218);
+    EXPECT_EQ(count.Field()->Text(), "16777218");
+    count.Field()->SetText("2000000001");
+    count.Commit();
+    EXPECT_EQ(gadget->Count, 2000000001);
+    count.StepBy(-1);
+    EXPECT_EQ(gadget->Count, 2000000000);
+
+    // A small value reads as it always did.
+    count.StepBy(0);
+    count.Field()->SetText("7");
+    count.Commit();
+    EXPECT_EQ(gadget->Count, 7);
+    EXPECT_EQ(count.Field()->Text(), "7");
+}
+
+TEST_F(PropertyGridTest, MutedTextFollowsAThemeSwitch) {
+    const auto before = Theme::Current();
+    // Pixels inside the "No object selected" label drawn in the theme's muted colour.
+    auto mutedPixels = [this](Gfx::Color muted) {
+        Settle();
+        const auto b = grid->RowsStack()->Children()[0]->Bounds();
+        int count = 0;
+        for (int y = std::max(0, int(b.Top)); y < std::min(surface->Height(), int(b.Bottom)); ++y)
+            for (int x = std::max(0, int(b.Left)); x < std::min(surface->Width(), int(b.Right)); ++x) {
+                const auto p = surface->PixelAt(x, y);
+                if (std::abs(p.Red() - muted.Red()) <= 3 && std::abs(p.Green() - muted.Green()) <= 3 &&
+                    std::abs(p.Blue() - muted.Blue()) <= 3)
+                    ++count;
+            }
+        return count;
+    };
+    for (const auto& theme : {ThemeData::Light(), ThemeData::Dark()}) {
+        Theme::SetCurrent(theme);
+        ASSERT_EQ(Titles(), std::vector<std::string>{"No object selected"});
+        EXPECT_GT(mutedPixels(theme->Colors.TextMuted), 0);
+    }
+    Theme::SetCurrent(before);
 }
 
 TEST_F(PropertyGridTest, ChoicesTurnAStringIntoADropDown) {

@@ -66,11 +66,16 @@ public:
     float FontSize() const;
     void SetFontSize(float value);
 
-    float Value() const { return m_value; }
+    float Value() const { return static_cast<float>(m_value); }
     // Clamped into the range; ValueChanged is raised when the stored value changes, and the text is
     // rewritten in every case (discarding unsaved typing). A NaN or an infinity is refused with
     // ArgumentOutOfRangeException and the value stays as it was.
     void SetValue(float value);
+    // The value held in double precision: a whole number up to 2^53 (typed, set here, or stepped)
+    // stays exact, where Value() rounds to the nearest float. Within the float range, as Value().
+    double ExactValue() const { return m_value; }
+    // As SetValue, without rounding to a float first.
+    void SetExactValue(double value);
     float Minimum() const { return m_minimum; }
     // Re-applies the value so that a bound moving past it drags it along. NaN is refused
     // (ArgumentOutOfRangeException); an infinite bound leaves that side open.
@@ -98,12 +103,15 @@ public:
     const std::shared_ptr<SpinButton>& DownButton() const { return m_down; }
 
     vt::Event<float> ValueChanged;
+    // Raised with ValueChanged, carrying the exact value.
+    vt::Event<double> ExactValueChanged;
 
     void Layout() override;
     void OnDraw(Gfx::Canvas&) override {}
 
 private:
-    void StoreValue(float value);
+    void StoreValue(double value);
+    double ClampExact(double x) const;
     void RefreshText();
 
     bool m_autoSize = false;
@@ -112,7 +120,7 @@ private:
     bool m_edited = false;
     bool m_refreshing = false;
     float m_spinnerWidth = 22;
-    float m_value = 0;
+    double m_value = 0;
     float m_minimum = 0;
     float m_maximum = 100;
     float m_step = 1;
