@@ -10,3 +10,9 @@ relaygen_generate(vantrel_ziverur_test_ports
   OUTDIR ${CMAKE_CURRENT_BINARY_DIR}/ziverur_test_generated)
 target_link_libraries(vantrel_ziverur_tests PRIVATE vantrel_ziverur_test_ports)
 add_test(NAME relaygen.selftest COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/relaygen/test_relaygen.py)
+
+# The screens read the carried contracts of the source tree; their golden images share the toolkit's
+# comparison.
+target_compile_definitions(vantrel_ziverur_tests PRIVATE
+  ZIVERUR_CARRIED_DIR="${PROJECT_SOURCE_DIR}/modules/ziverur/carried")
+target_link_libraries(vantrel_ziverur_tests PRIVATE vantrel_gfx_test_support)

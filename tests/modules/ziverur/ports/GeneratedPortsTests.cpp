@@ -64,6 +64,14 @@ TEST_F(GeneratedPorts, PlaceQueriesSendTheirArgumentsAndReadTheirRecords) {
     relay.Transport->Value("IPlaceQueries", "HomeCountryAsync", R"("US")");
     EXPECT_EQ(places.HomeCountryAsync().GetResult(), "US");
     ExpectCall("IPlaceQueries", "HomeCountryAsync", "e87f5596c963ed2b", "{}");
+
+    // "No country" travels as null both ways, never as an empty text.
+    relay.Transport->Value("IPlaceQueries", "CatalogueAsync", R"({"rows":[],"total":0,"inYourList":0})");
+    places.CatalogueAsync("rott", std::nullopt, LocodeKind::Seaports, 0, 10, std::nullopt).GetResult();
+    ExpectCall("IPlaceQueries", "CatalogueAsync", "295b546d156ce8e3",
+               R"({"text":"rott","country":null,"kind":1,"skip":0,"take":10,"firstCountry":null})");
+    relay.Transport->Value("IPlaceQueries", "HomeCountryAsync", "null");
+    EXPECT_EQ(places.HomeCountryAsync().GetResult(), std::nullopt);
 }
 
 TEST_F(GeneratedPorts, PlaceCommandsSendTheWholeRecordAndMapTheDirectoryRefusal) {

@@ -54,6 +54,8 @@ TEST_F(ReferencePorts, TerminalPortsSendTheirArgumentsAndMapOnlyTheirOwnRefusals
     relay.Transport->Value("ITerminalQueries", "GatePhoneAsync", R"("+1 908 555 0100")");
     EXPECT_EQ(queries.GatePhoneAsync("P-4").GetResult(), "+1 908 555 0100");
     ExpectCall("ITerminalQueries", "GatePhoneAsync", "09604ca4a0940f4d", R"({"gateContactId":"P-4"})");
+    relay.Transport->Value("ITerminalQueries", "GatePhoneAsync", "null");
+    EXPECT_EQ(queries.GatePhoneAsync("P-5").GetResult(), std::nullopt);
 
     // The catalogue and accounting refusals are the port's own; the place directory's is not.
     relay.Transport->Fault("ITerminalQueries", "CatalogueAsync", Refused(Catalogue));

@@ -82,6 +82,8 @@ public:
     const std::shared_ptr<StackPanel>& SectionStack() const { return m_sectionStack; }
     const std::shared_ptr<KeyValueGrid>& SectionsGrid() const { return m_sectionsGrid; }
     const std::shared_ptr<TextBlock>& RuleNote() const { return m_ruleNote; }
+    // The notice bar of the blade; null when the blade component has none.
+    const std::shared_ptr<InfoBar>& NoticeBar() const { return m_notice; }
     const std::shared_ptr<TextBlock>& IncompleteLine() const { return m_incomplete; }
     const std::shared_ptr<BladeFigureHost>& FigureHost() const { return m_figureHost; }
     const std::vector<std::string>& Problems() const { return m_pattern->Problems(); }

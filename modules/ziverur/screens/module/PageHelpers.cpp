@@ -1,0 +1,102 @@
+#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+
+#include "Vantrel/Application/Relay/RelayException.h"
+
+#include "vt/culture.h"
+#include "vt/environment.h"
+#include "vt/format.h"
+#include "vt/io.h"
+#include "vt/text.h"
+
+#include <mutex>
+
+namespace Vantrel::Ziverur::Presentation {
+
+namespace {
+
+std::mutex& Gate() {
+    static std::mutex gate;
+    return gate;
+}
+
+struct Holder {
+    std::optional<std::string> Base;
+    std::shared_ptr<const Markup::CarriedContracts> Carried;
+};
+
+Holder& TheHolder() {
+    static Holder holder;
+    return holder;
+}
+
+} // namespace
+
+std::string Money(const vt::Decimal& value) {
+    return vt::ToString(value, "N2", vt::CultureInfo::InvariantCulture());
+}
+
+std::string Count(int64_t value) { return vt::ToString(value, "N0", vt::CultureInfo::InvariantCulture()); }
+
+std::string DayText(const std::optional<vt::DateOnly>& date) {
+    if (!date) return Dash;
+    return vt::ToString(*date, "d MMM yyyy", vt::CultureInfo::InvariantCulture());
+}
+
+bool SearchMatches(const std::string& query, std::initializer_list<std::string_view> fields) {
+    const std::string trimmed = vt::text::Trim(query);
+    if (trimmed.empty()) return true;
+    for (auto field : fields)
+        if (vt::text::ContainsIgnoreCase(field, trimmed)) return true;
+    return false;
+}
+
+std::string Unreachable::Sentence(const std::exception_ptr& exception) {
+    if (!exception) return {};
+    try {
+        std::rethrow_exception(exception);
+    } catch (const Vantrel::Application::Relay::RelayException& relay) {
+        return relay.Fault().Message;
+    } catch (const std::exception& other) {
+        return other.what();
+    }
+}
+
+std::string RecordDates::Of(const std::optional<vt::DateOnly>& date) {
+    if (!date) return Dash;
+    return vt::ToString(*date, "yyyy-MM-dd", vt::CultureInfo::InvariantCulture());
+}
+
+std::string ZiverurContent::PathOf(const std::string& name) {
+    return vt::Path::Combine(vt::Environment::BaseDirectory(), "ziverur", name);
+}
+
+const std::vector<std::string>& ZiverurContracts::Manifest() {
+    static const std::vector<std::string> manifest = {
+        "ports.form.json",      "terminals.form.json",   "ports.view.json",          "terminals.view.json",
+        "shipping-lines.view.json", "shipping-lines.form.json", "lanes.view.json",   "lanes.form.json",
+        "quotes.view.json",     "quotes.form.json",      "bookings.view.json",       "bookings.form.json",
+        "organizations.view.json", "contacts.view.json", "orders.view.json",         "orders.form.json",
+        "containers.view.json", "equipment.view.json",   "containers.form.json",     "equipment.form.json",
+        "cities.view.json",     "rates.view.json",       "rates.form.json",          "tariffs.view.json",
+        "tariffs.form.json",    "billing.view.json",     "ziverur.settings.json",    "zones.view.json",
+        "zones.form.json",      "drivers.view.json",     "drivers.form.json",        "yard.form.json",
+        "yard.view.json",       "service-area.form.json", "map.view.json"};
+    return manifest;
+}
+
+std::shared_ptr<const Markup::CarriedContracts> ZiverurContracts::Carried() {
+    std::scoped_lock lock(Gate());
+    auto& holder = TheHolder();
+    if (!holder.Carried)
+        holder.Carried = std::make_shared<const Markup::CarriedContracts>("ziverur", Manifest(), holder.Base);
+    return holder.Carried;
+}
+
+void ZiverurContracts::UseBase(std::optional<std::string> baseDirectory) {
+    std::scoped_lock lock(Gate());
+    auto& holder = TheHolder();
+    holder.Base = std::move(baseDirectory);
+    holder.Carried = std::make_shared<const Markup::CarriedContracts>("ziverur", Manifest(), holder.Base);
+}
+
+} // namespace Vantrel::Ziverur::Presentation

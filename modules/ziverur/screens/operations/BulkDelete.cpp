@@ -1,0 +1,91 @@
+#include "Vantrel/Ziverur/Presentation/BulkDelete.h"
+
+#include <Vantrel/UiScene.h>
+
+#include "vt/culture.h"
+#include "vt/exception.h"
+#include "vt/format.h"
+#include "vt/text.h"
+
+namespace Vantrel::Ziverur::Presentation {
+
+std::shared_ptr<Dialog> DeleteConfirmation(std::string title, std::function<void(std::shared_ptr<Dialog>)> onDelete) {
+    auto dialog = std::make_shared<Dialog>();
+    dialog->SetTitle(std::move(title));
+    dialog->SetTitleGlyph(IconGlyph::Trash);
+    dialog->SetWidth(420);
+    std::weak_ptr<Dialog> weak = dialog;
+    auto cancel = std::make_shared<Button>("Cancel");
+    cancel->SetVariant(ButtonVariant::Secondary);
+    cancel->Clicked.Add([weak] {
+        if (auto owner = weak.lock()) owner->Close();
+    });
+    auto remove = std::make_shared<Button>("Delete");
+    remove->SetVariant(ButtonVariant::Primary);
+    remove->SetGlyph(IconGlyph::Trash);
+    remove->Clicked.Add([weak, onDelete = std::move(onDelete)] {
+        if (auto owner = weak.lock(); owner && onDelete) onDelete(owner);
+    });
+    dialog->Buttons().push_back(std::move(cancel));
+    dialog->Buttons().push_back(std::move(remove));
+    dialog->SyncChildren();
+    return dialog;
+}
+
+BulkDelete::BulkDelete(std::shared_ptr<Markup::MainView> view, DeleteOne deleteOne, WorkingSink working)
+    : m_view(std::move(view)), m_deleteOne(std::move(deleteOne)), m_working(std::move(working)) {
+    if (!m_view) throw vt::ArgumentNullException("view");
+    if (!m_deleteOne) throw vt::ArgumentNullException("deleteOne");
+    if (!m_working) throw vt::ArgumentNullException("working");
+    m_subscription = m_view->BulkInvoked.Add([this](const std::string& action, const Rows& rows) {
+        if (action == "delete") Confirm(&rows);
+    });
+}
+
+BulkDelete::~BulkDelete() { m_view->BulkInvoked.Remove(m_subscription); }
+
+const Markup::MainViewAction& BulkDelete::Action() {
+    static const Markup::MainViewAction action{
+        .Name = "delete", .Label = "Delete", .Glyph = std::nullopt, .Variant = "Subtle", .First = false,
+        .Last = true, .Enabled = true};
+    return action;
+}
+
+bool BulkDelete::Allows(Markup::IMainViewRecords& records, const Row& row, const std::string& action) {
+    if (action != "delete") return true;
+    return !records.Refusal(row, Action()).has_value();
+}
+
+std::string BulkDelete::Title(size_t count) const {
+    std::string text = m_view->Contract().Ticks.DeleteConfirm.value_or("Delete {count} records?");
+    return vt::text::Replace(text, "{count}",
+                             vt::ToString(static_cast<int64_t>(count), "D", vt::CultureInfo::InvariantCulture()));
+}
+
+void BulkDelete::Confirm(const Rows* rows) {
+    if (!rows) throw vt::ArgumentNullException("rows");
+    Rows copy = *rows;
+    auto dialog = DeleteConfirmation(Title(copy.size()), [this, copy](std::shared_ptr<Dialog> shown) {
+        m_working(DeleteAsync(&copy, std::move(shown)));
+    });
+    m_dialog = dialog;
+    if (auto scene = m_view->Scene())
+        scene->ShowDialog(dialog, [this, weak = std::weak_ptr<Dialog>(dialog)] {
+            if (m_dialog == weak.lock()) m_dialog.reset();
+        });
+}
+
+vt::Task<> BulkDelete::DeleteAsync(const Rows* rows, std::shared_ptr<Dialog> dialog, vt::CancellationToken token) {
+    if (!rows) throw vt::ArgumentNullException("rows");
+    return Run(m_view, m_deleteOne, *rows, std::move(dialog), std::move(token));
+}
+
+vt::Task<> BulkDelete::Run(std::shared_ptr<Markup::MainView> view, DeleteOne deleteOne, Rows rows,
+                           std::shared_ptr<Dialog> dialog, vt::CancellationToken token) {
+    if (dialog) dialog->Close();
+    for (const auto& row : rows)
+        co_await deleteOne(row, token);
+    view->List()->ClearTicks();
+}
+
+} // namespace Vantrel::Ziverur::Presentation

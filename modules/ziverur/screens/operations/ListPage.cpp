@@ -1,0 +1,132 @@
+#include "Vantrel/Ziverur/Presentation/ListPage.h"
+
+#include "Vantrel/Application/Relay/RelayException.h"
+#include "Vantrel/Ziverur/Application/ZiverurExceptions.h"
+#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+
+#include <Vantrel/FrameSwitchAwaitable.h>
+#include <Vantrel/InfoBar.h>
+#include <Vantrel/UiScene.h>
+
+#include "vt/exception.h"
+
+namespace Vantrel::Ziverur::Presentation {
+
+using Vantrel::Application::Relay::RelayUnreachableException;
+using Vantrel::Ziverur::Application::AccountingNotComposedException;
+
+ListPage::ListPage(Texts texts, bool hasQueries, std::shared_ptr<Markup::IMainViewRecords> records)
+    : m_texts(std::move(texts)), m_hasQueries(hasQueries) {
+    SetRows({GridLength::Star(1)});
+    SetColumns({GridLength::Star(1)});
+    auto contract = Markup::MainViewContract::Parse(std::optional<std::string>(ZiverurContracts::Read(m_texts.ContractFile)));
+    m_view = std::make_shared<Markup::MainView>(contract, std::move(records));
+    Add(m_view, 0, 0);
+    if (m_texts.BulkDeletes)
+        m_bulk = std::make_unique<BulkDelete>(
+            m_view,
+            [this](Row row, vt::CancellationToken token) { return DeleteAsync(std::move(row), nullptr, token); },
+            [this](vt::Task<> task) { RaiseWorking(std::move(task)); });
+    m_actionToken = m_view->Frame()->ActionInvoked.Add([this](const std::string& action) { Act(action); });
+    if (m_texts.Creates) m_primaryToken = m_view->Frame()->PrimaryInvoked.Add([this] { OnPrimary(); });
+    if (m_texts.NoticeBar)
+        m_selectionToken = m_view->List()->SelectionChanged.Add([this](const ViewItem&) { ShowNotice(); });
+    Show(Rows{});
+}
+
+ListPage::~ListPage() {
+    m_view->Frame()->ActionInvoked.Remove(m_actionToken);
+    m_view->List()->SelectionChanged.Remove(m_selectionToken);
+    m_view->Frame()->PrimaryInvoked.Remove(m_primaryToken);
+}
+
+ListPage::Row ListPage::SelectedRow() const { return m_view->Selected(); }
+
+void ListPage::RaiseWorking(vt::Task<> task) { Working.Raise(task); }
+
+vt::Task<> ListPage::RequeryAsync(vt::CancellationToken token) {
+    return Requery(std::static_pointer_cast<ListPage>(shared_from_this()), std::move(token));
+}
+
+vt::Task<> ListPage::Requery(std::shared_ptr<ListPage> self, vt::CancellationToken token) {
+    Rows rows;
+    std::optional<std::string> notice;
+    if (self->m_hasQueries) {
+        try {
+            rows = co_await self->ListRowsAsync(token);
+        } catch (const AccountingNotComposedException&) {
+            if (!self->m_texts.AccountingMissing) throw;
+            notice = self->m_texts.AccountingMissing;
+        } catch (const RelayUnreachableException& unreachable) {
+            notice = unreachable.Fault().Message;
+        }
+    }
+    co_await FrameSwitchAwaitable(self->m_frame);
+    self->m_notice = std::move(notice);
+    self->Show(&rows);
+}
+
+void ListPage::Show(const Rows* rows) {
+    if (!rows) throw vt::ArgumentNullException("rows");
+    std::string empty = !m_hasQueries ? m_texts.NoDatabase : m_notice ? *m_notice : m_texts.NoneYet;
+    m_view->List()->SetEmptyMessage(std::move(empty));
+    m_view->Show(*rows);
+    if (m_texts.Creates)
+        if (const auto& primary = m_view->Frame()->PrimaryButton())
+            primary->SetIsEnabled(m_hasQueries && !(m_texts.NoticeBar && m_notice));
+    if (m_texts.NoticeBar) ShowNotice();
+}
+
+void ListPage::ShowNotice() {
+    if (m_notice)
+        m_view->Frame()->ShowNotice("Accounting not composed", m_notice, InfoBarSeverity::Warning);
+    else
+        m_view->Frame()->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
+}
+
+void ListPage::Act(const std::string& action) {
+    Row selected = SelectedRow();
+    if (!selected) return;
+    if (action == "delete") {
+        ConfirmDelete(selected);
+        return;
+    }
+    OnAction(action, selected);
+}
+
+void ListPage::ConfirmDelete(const Row& row) {
+    if (!row) throw vt::ArgumentNullException("row");
+    std::weak_ptr<ListPage> weak = std::static_pointer_cast<ListPage>(shared_from_this());
+    auto dialog = DeleteConfirmation("Delete " + ReferenceOf(row) + "?", [weak, row](std::shared_ptr<Dialog> shown) {
+        if (auto page = weak.lock()) page->RaiseWorking(page->DeleteAsync(row, std::move(shown)));
+    });
+    m_deleteDialog = dialog;
+    if (auto scene = Scene())
+        scene->ShowDialog(dialog, [weak, shown = std::weak_ptr<Dialog>(dialog)] {
+            auto page = weak.lock();
+            if (page && page->m_deleteDialog == shown.lock()) page->m_deleteDialog.reset();
+        });
+}
+
+vt::Task<> ListPage::DeleteAsync(Row row, std::shared_ptr<Dialog> dialog, vt::CancellationToken token) {
+    if (!row) throw vt::ArgumentNullException("row");
+    return Delete(std::static_pointer_cast<ListPage>(shared_from_this()), std::move(row), std::move(dialog),
+                  std::move(token));
+}
+
+vt::Task<> ListPage::Delete(std::shared_ptr<ListPage> self, Row row, std::shared_ptr<Dialog> dialog,
+                            vt::CancellationToken token) {
+    if (!self->m_hasQueries) co_return;
+    std::optional<std::string> refusal = co_await self->DeleteRowAsync(row, token);
+    co_await FrameSwitchAwaitable(self->m_frame);
+    if (dialog) dialog->Close();
+    if (refusal) {
+        self->m_view->Frame()->ShowRuleNote(refusal);
+        co_return;
+    }
+    co_await self->RequeryAsync(token);
+}
+
+void ListPage::Layout() { Grid::Layout(); }
+
+} // namespace Vantrel::Ziverur::Presentation

@@ -1,0 +1,221 @@
+#include "Vantrel/Ziverur/Presentation/OrdersPage.h"
+
+#include "Vantrel/Ziverur/Application/Trips.h"
+#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+#include "Vantrel/Ziverur/Presentation/RecordTexts.h"
+
+#include "vt/culture.h"
+#include "vt/exception.h"
+#include "vt/format.h"
+
+#include <algorithm>
+
+namespace Vantrel::Ziverur::Presentation {
+
+using Application::ContainerStatus;
+using Application::Order;
+using Application::OrderRow;
+using Application::Trips;
+using Application::TripStatus;
+
+namespace {
+
+const std::vector<std::string>& Keys() {
+    static const std::vector<std::string> keys = {"wo",         "status",   "statusCell", "ctrCell", "customer",
+                                                  "customerId", "tripCell", "driverCell", "valueCell"};
+    return keys;
+}
+
+std::string StatusText(const OrderRow& row) {
+    return row.Status ? Order::Label(*row.Status) : std::string("No container record");
+}
+
+std::string CustomerText(const OrderRow& row) {
+    return OrganizationText(row.Customer, row.Order.CustomerOrganizationId);
+}
+
+std::string TripDriver(const OrderRow& row) {
+    if (!row.CurrentTrip) return Dash;
+    if (row.CurrentTrip->NeedsDriver()) return "unassigned";
+    for (const auto& tripRow : row.TripList())
+        if (tripRow.Trip.Ref == row.CurrentTrip->Ref && tripRow.Driver) return *tripRow.Driver;
+    return row.CurrentTrip->DriverId.value_or(Dash);
+}
+
+} // namespace
+
+OrdersPage::OrdersPage(std::shared_ptr<Application::IOrderQueries> queries,
+                       std::shared_ptr<Application::IOrderCommands> commands)
+    : ListPage(Texts{.ContractFile = ContractFile,
+                     .NoDatabase = NoDatabase,
+                     .NoneYet = NoneYet,
+                     .AccountingMissing = std::string(AccountingMissing),
+                     .NoticeBar = true,
+                     .BulkDeletes = true},
+               queries != nullptr, std::make_shared<OrderRecords>()),
+      m_queries(std::move(queries)), m_commands(std::move(commands)) {}
+
+std::optional<OrderRow> OrdersPage::Selected() const {
+    Row row = SelectedRow();
+    if (!row) return std::nullopt;
+    if (const auto* order = row->TryAs<OrderRow>()) return *order;
+    return std::nullopt;
+}
+
+vt::Task<OrdersPage::Rows> OrdersPage::ListRowsAsync(vt::CancellationToken token) {
+    return List(m_queries, std::move(token));
+}
+
+vt::Task<OrdersPage::Rows> OrdersPage::List(std::shared_ptr<Application::IOrderQueries> queries,
+                                            vt::CancellationToken token) {
+    auto orders = co_await queries->ListAsync(token);
+    Rows rows;
+    rows.reserve(orders.size());
+    for (const auto& order : orders)
+        rows.push_back(MakeViewItem(OrderRow(order)));
+    co_return rows;
+}
+
+vt::Task<std::optional<std::string>> OrdersPage::DeleteRowAsync(Row row, vt::CancellationToken token) {
+    return Remove(m_commands, OrderRecords::Of(row).Order.Ref, std::move(token));
+}
+
+vt::Task<std::optional<std::string>> OrdersPage::Remove(std::shared_ptr<Application::IOrderCommands> commands,
+                                                        std::string reference, vt::CancellationToken token) {
+    if (!commands) throw vt::InvalidOperationException("the orders page deletes through IOrderCommands");
+    co_return co_await commands->DeleteAsync(std::move(reference), token);
+}
+
+std::string OrdersPage::ReferenceOf(const Row& row) const { return OrderRecords::Of(row).Order.Ref; }
+
+void OrdersPage::OnAction(const std::string& action, const Row& selected) {
+    if (!HasQueries()) return;
+    const auto* order = selected->TryAs<OrderRow>();
+    if (!order) return;
+    if (action == "edit")
+        EditorRequested.Raise(EditorRequest{"order", selected, order->Order.Ref, std::nullopt});
+    else if (action == "action-1")
+        EditorRequested.Raise(EditorRequest{"order", selected, order->Order.Ref, std::string("Trips")});
+}
+
+// ---- the records adapter -------------------------------------------------------------------------
+
+const OrderRow& OrdersPage::OrderRecords::Of(const Row& row) {
+    const auto* order = row ? row->TryAs<OrderRow>() : nullptr;
+    if (!order) throw vt::ArgumentException("The row is not an order row.", "row");
+    return *order;
+}
+
+std::string OrdersPage::OrderRecords::CellOf(const OrderRow& row, const std::string& key) {
+    if (key == "wo") return row.Order.Ref;
+    if (key == "status" || key == "statusCell") return StatusText(row);
+    if (key == "ctrCell") {
+        auto numbers = row.Numbers();
+        std::string first = numbers.empty() || numbers[0].empty() ? std::string(Dash) : numbers[0];
+        if (!row.Order.SecondContainerLineId.empty()) first += " +1";
+        return first;
+    }
+    if (key == "customer" || key == "customerId") return CustomerText(row);
+    if (key == "tripCell") return row.CurrentTrip ? Trips::Label(row.CurrentTrip->Type) : std::string(Dash);
+    if (key == "driverCell") return TripDriver(row);
+    if (key == "valueCell") return Money(row.Value);
+    throw vt::ArgumentOutOfRangeException("key", key, "Not a key in orders.view.json.");
+}
+
+std::string OrdersPage::OrderRecords::LaneName(const OrderRow& row) { return LaneText(row.Order.LaneCode, row.Lane); }
+
+std::string OrdersPage::OrderRecords::Cell(const Row& row, const std::string& key) { return CellOf(Of(row), key); }
+
+bool OrdersPage::OrderRecords::KnowsCell(const std::string& key) {
+    return std::find(Keys().begin(), Keys().end(), key) != Keys().end();
+}
+
+bool OrdersPage::OrderRecords::Matches(const Row& row, const std::string& search) {
+    const auto& order = Of(row);
+    if (SearchMatches(search, {order.Order.Ref, order.Order.BookingRef})) return true;
+    for (const auto& number : order.Numbers())
+        if (SearchMatches(search, {number})) return true;
+    return SearchMatches(search, {CustomerText(order)});
+}
+
+std::string OrdersPage::OrderRecords::Derived(const std::string& name, const Rows& rows) {
+    if (name == "tripsWithoutDriver") {
+        int64_t count = 0;
+        for (const auto& row : rows)
+            if (Of(row).CurrentTrip && Of(row).CurrentTrip->NeedsDriver()) ++count;
+        return Count(count);
+    }
+    if (name == "chargesTotal") {
+        vt::Decimal total;
+        for (const auto& row : rows)
+            total = total + Of(row).Value;
+        return Money(total);
+    }
+    return Dash;
+}
+
+std::optional<std::string> OrdersPage::OrderRecords::Pair(const Row& row, const Markup::MainViewPair& pair) {
+    if (pair.Key) return Cell(row, *pair.Key);
+    const auto& order = Of(row);
+    const auto& label = pair.Label;
+    if (label == "From booking") return order.Order.BookingRef;
+    if (label == "Lane") return LaneName(order);
+    if (label == "Last changed")
+        return order.Order.ChangedAt
+                   ? vt::ToString(*order.Order.ChangedAt, "d MMM yyyy HH:mm", vt::CultureInfo::InvariantCulture())
+                   : std::string(Dash);
+    if (label == "Charge items") return Count(order.ChargeCount);
+    if (label == "Value") return Money(order.Value);
+    if (label == "Not yet invoiced")
+        return Money(order.NotYetInvoiced) + " \u00B7 " + Count(order.PendingCount) + " items";
+    return pair.Literal;
+}
+
+std::string OrdersPage::OrderRecords::Summary(const Row& row) {
+    const auto& order = Of(row);
+    std::string text = order.Order.SecondContainerLineId.empty() ? "One container" : "Two containers on a twin chassis";
+    text += " for " + CustomerText(order) + " on " + LaneName(order) + ". " + Count(order.TripCount) + " trips, ";
+    text += order.CurrentTrip ? Trips::Label(order.CurrentTrip->Type) : std::string("none active");
+    return text + ".";
+}
+
+std::string OrdersPage::OrderRecords::Status(const Row& row) { return StatusText(Of(row)); }
+
+std::vector<std::vector<std::string>> OrdersPage::OrderRecords::SectionRows(const Row& row,
+                                                                            const Markup::MainViewSection& section) {
+    const auto& order = Of(row);
+    std::vector<std::vector<std::string>> rows;
+    if (section.Label == "Containers") {
+        int64_t position = 0;
+        for (const auto& number : order.Numbers())
+            rows.push_back({number, Dash, Count(++position)});
+    } else if (section.Label == "Trips") {
+        for (const auto& tripRow : order.TripList()) {
+            const auto& trip = tripRow.Trip;
+            std::string driver = trip.NeedsDriver() ? std::string("no driver")
+                                 : tripRow.Driver   ? *tripRow.Driver
+                                 : trip.DriverId    ? *trip.DriverId
+                                                    : std::string(Dash);
+            rows.push_back({Count(trip.Seq) + ". " + Trips::Label(trip.Type) + " \u00B7 " + tripRow.Route(),
+                            trip.Status == TripStatus::Completed ? "Completed" : "Pending", std::move(driver)});
+        }
+    }
+    return rows;
+}
+
+std::optional<std::string> OrdersPage::OrderRecords::Refusal(const Row& row, const Markup::MainViewAction& action) {
+    const auto& order = Of(row);
+    if (action.Name == "delete")
+        return order.TripCount > 0 || order.ChargeCount > 0
+                   ? std::optional<std::string>("An order cannot be removed once it has trips or charges.")
+                   : std::nullopt;
+    if (action.Name == "action-1" && order.Status == ContainerStatus::Held && !action.Refusals.empty())
+        return action.Refusals[0].Rule;
+    return std::nullopt;
+}
+
+bool OrdersPage::OrderRecords::CanBulk(const Row& row, const std::string& action) {
+    return BulkDelete::Allows(*this, row, action);
+}
+
+} // namespace Vantrel::Ziverur::Presentation

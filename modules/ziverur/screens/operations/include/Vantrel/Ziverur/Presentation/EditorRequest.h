@@ -1,0 +1,50 @@
+#pragma once
+
+// A list page's request to open a record in its editor, and the one seam where the composition turns
+// that request into an editor. Until the record editors are composed, NotYetRecordEditors answers
+// every request with a page that says the editor is not here yet and offers the way back.
+
+#include <Vantrel/UiElement.h>
+#include <Vantrel/ViewItem.h>
+
+#include "vt/event.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Vantrel::Ziverur::Presentation {
+
+struct EditorRequest {
+    // The record's noun, as its list names it ("order", "booking", "container").
+    std::string Noun;
+    // The record to edit; none for a new one.
+    ViewItem Record;
+    // The record's reference, for the editor's header; empty for a new record.
+    std::string Reference;
+    // The tab to select first; none for the editor's first tab.
+    std::optional<std::string> Tab;
+};
+
+// An open editor as the module shell holds it: its element, and Closed(saved) when the user leaves.
+class IRecordEditor {
+public:
+    virtual ~IRecordEditor() = default;
+    virtual std::shared_ptr<UiElement> Element() const = 0;
+    virtual vt::Event<bool>& Closed() = 0;
+};
+
+class IRecordEditors {
+public:
+    virtual ~IRecordEditors() = default;
+    virtual std::shared_ptr<IRecordEditor> Open(const EditorRequest& request) = 0;
+};
+
+// The stand-in editors: a notice naming the record and a Back button that closes without changes.
+class NotYetRecordEditors final : public IRecordEditors {
+public:
+    static constexpr const char* Sentence = "The record editors are not part of this build yet.";
+    std::shared_ptr<IRecordEditor> Open(const EditorRequest& request) override;
+};
+
+} // namespace Vantrel::Ziverur::Presentation

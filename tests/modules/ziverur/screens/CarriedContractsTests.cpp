@@ -1,0 +1,115 @@
+#include "ScreenFixture.h"
+
+#include "Vantrel/Markup/MainViewContract.h"
+#include "Vantrel/Ziverur/Presentation/OrdersPage.h"
+#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+
+#include "Vantrel/Application/Relay/RelayException.h"
+
+#include "vt/exception.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+namespace ziverur_tests {
+namespace {
+
+using Vantrel::Markup::MainViewContract;
+using Vantrel::Ziverur::Presentation::ZiverurContracts;
+
+// What a page names of its view contract: column or blade keys, figures, pair labels the adapter answers,
+// section titles and blade actions.
+struct ViewNeeds {
+    std::string File;
+    std::vector<std::string> Keys;
+    std::vector<std::string> Derived;
+    std::vector<std::string> Pairs;
+    std::vector<std::string> Sections;
+    std::vector<std::string> Actions;
+};
+
+const std::vector<ViewNeeds>& Needs() {
+    static const std::vector<ViewNeeds> needs = {
+        {"orders.view.json",
+         {"wo", "statusCell", "ctrCell", "customer", "tripCell", "driverCell", "valueCell"},
+         {"tripsWithoutDriver", "chargesTotal"},
+         {"From booking", "Lane", "Last changed", "Charge items", "Value", "Not yet invoiced"},
+         {"Containers", "Trips"},
+         {"edit", "action-1", "delete"}},
+        {"bookings.view.json",
+         {"ref", "statusCell", "customer", "custRefCell", "ctrCell", "laneCell", "valueCell", "ssl", "vessel", "mbl",
+          "eta", "changedAt", "invoiceWhen"},
+         {"bookingContainers", "sharedRefs"},
+         {"Lane", "Value", "Containers", "From quote", "Charge items", "Numbers advised", "Not yet invoiced",
+          "Customer reference"},
+         {},
+         {"edit", "action-1", "delete"}},
+    };
+    return needs;
+}
+
+std::set<std::string> Shipped() {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(ZIVERUR_CARRIED_DIR) + "/contracts/ziverur"))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+class CarriedContracts : public ScreenTest {};
+
+TEST_F(CarriedContracts, EveryShippedViewContractIsInTheManifestAndParsesWithoutProblems) {
+    const auto& manifest = ZiverurContracts::Manifest();
+    EXPECT_EQ(manifest.size(), 35u);
+    for (const auto& name : Shipped()) {
+        EXPECT_NE(std::find(manifest.begin(), manifest.end(), name), manifest.end()) << name;
+        if (!name.ends_with(".view.json")) continue;
+        auto contract = MainViewContract::Parse(std::optional<std::string>(ZiverurContracts::Read(name)));
+        EXPECT_TRUE(contract->Problems.empty()) << name << ": " << (contract->Problems.empty() ? "" : contract->Problems[0]);
+    }
+}
+
+TEST_F(CarriedContracts, EachViewContractHoldsEveryKeyItsPageNames) {
+    for (const auto& need : Needs()) {
+        auto contract = MainViewContract::Parse(std::optional<std::string>(ZiverurContracts::Read(need.File)));
+        std::set<std::string> keys;
+        for (const auto& column : contract->Columns)
+            keys.insert(column.Key);
+        std::set<std::string> pairs, sections, actions;
+        for (const auto& section : contract->Blade.Sections) {
+            sections.insert(section.Label);
+            for (const auto& pair : section.Fields) {
+                pairs.insert(pair.Label);
+                if (pair.Key) keys.insert(*pair.Key);
+            }
+        }
+        for (const auto& action : contract->Blade.Actions)
+            actions.insert(action.Name);
+        for (const auto& key : need.Keys)
+            EXPECT_TRUE(keys.count(key)) << need.File << " lacks the key " << key;
+        for (const auto& name : need.Derived)
+            EXPECT_TRUE(contract->Derived.ContainsKey(name)) << need.File << " lacks the figure " << name;
+        for (const auto& label : need.Pairs)
+            EXPECT_TRUE(pairs.count(label)) << need.File << " lacks the pair " << label;
+        for (const auto& label : need.Sections)
+            EXPECT_TRUE(sections.count(label)) << need.File << " lacks the section " << label;
+        for (const auto& name : need.Actions)
+            EXPECT_TRUE(actions.count(name)) << need.File << " lacks the action " << name;
+    }
+}
+
+TEST_F(CarriedContracts, TheHelpersFormatWithTheInvariantCulture) {
+    using namespace Vantrel::Ziverur::Presentation;
+    EXPECT_EQ(RecordDates::Of(std::nullopt), "\u2014");
+    EXPECT_EQ(RecordDates::Of(vt::DateOnly(2026, 3, 5)), "2026-03-05");
+    EXPECT_EQ(DayText(vt::DateOnly(2026, 3, 5)), "5 Mar 2026");
+    EXPECT_EQ(Money(vt::Decimal::Parse("1234567.891")), "1,234,567.89");
+    EXPECT_EQ(Count(12345), "12,345");
+    Vantrel::Application::Relay::RelayUnreachableException relayFailure({.Code = "unreachable", .Message = "No answer."});
+    EXPECT_EQ(Unreachable::Sentence(std::make_exception_ptr(relayFailure)), "No answer.");
+    EXPECT_EQ(Unreachable::Sentence(std::make_exception_ptr(vt::InvalidOperationException("Plain."))), "Plain.");
+    EXPECT_TRUE(ZiverurContent::PathOf("ziverur.shell.json").ends_with("/ziverur/ziverur.shell.json"));
+}
+
+} // namespace
+} // namespace ziverur_tests

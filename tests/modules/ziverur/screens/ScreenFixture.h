@@ -1,0 +1,49 @@
+#pragma once
+
+// What the screen tests share: the carried contracts of the source tree as the pages' base folder, a
+// recording relay, and rows in the module's wire form.
+
+#include "../WireForm.h"
+#include "../relay/RecordingTransport.h"
+
+#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ziverur_tests {
+
+class ScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override { Vantrel::Ziverur::Presentation::ZiverurContracts::UseBase(ZIVERUR_CARRIED_DIR); }
+
+    // The calls of one operation, in the order they were made.
+    std::vector<RecordedCall> CallsTo(const std::string& operation) {
+        std::vector<RecordedCall> calls;
+        for (auto& call : relay.Transport->Calls())
+            if (call.Operation == operation) calls.push_back(call);
+        return calls;
+    }
+
+    template <class T> static std::string ListJson(const std::vector<T>& rows) {
+        std::string json = "[";
+        for (size_t i = 0; i < rows.size(); ++i)
+            json += (i ? "," : "") + Write(rows[i]);
+        return json + "]";
+    }
+
+    static Vantrel::Application::Relay::RelayFault Unreachable(std::string message = "The install did not answer.") {
+        return {.Code = "unreachable", .Message = std::move(message)};
+    }
+    static Vantrel::Application::Relay::RelayFault AccountingRefusal() {
+        return {.Code = "refused",
+                .Message = "Accounting is not composed.",
+                .Type = "Vantrel.Ziverur.Application.AccountingNotComposedException"};
+    }
+
+    RecordingRelay relay;
+};
+
+} // namespace ziverur_tests
