@@ -16,6 +16,7 @@
 #include "Vantrel/Ziverur/Application/OrderRow.h"
 #include "Vantrel/Ziverur/Application/OrganizationSummary.h"
 #include "Vantrel/Ziverur/Application/PartyContact.h"
+#include "Vantrel/Ziverur/Application/ShippingLineEditing.h"
 #include "Vantrel/Ziverur/Application/Terminal.h"
 #include "Vantrel/Ziverur/Application/ZiverurDriver.h"
 #include "Vantrel/Ziverur/Application/ZiverurRelayJson.h"
@@ -622,6 +623,19 @@ void ZiverurRelay::AddDrivers() {
             driver->ChangedAt = Stamp(m_clock, driver->ChangedAt);
             Keep(session, "driver", id, *driver);
             return Out(*driver);
+        });
+    });
+
+    // The shipping lines list is also the client's check that it speaks this install's contracts on
+    // the module's first load, so it answers even while lines carry no desk or per-diem terms here.
+    Add("IShippingLineQueries", "ListAsync", "ec1dec90f7db3598", [this](const vt::json::Value&) {
+        return m_store.Read([&](Session& session) {
+            const auto organizations = ById<OrganizationSummary>(session, "organization");
+            std::vector<ShippingLineRow> rows;
+            for (auto& line : All<LineChoice>(session, "line"))
+                rows.push_back(ShippingLineRow{.Line = ShippingLine{.OrganizationId = line.OrganizationId, .Scac = line.Scac},
+                                               .Organization = Find(organizations, line.OrganizationId)});
+            return Out(vt::ReadOnlyList<ShippingLineRow>(std::move(rows)));
         });
     });
 }

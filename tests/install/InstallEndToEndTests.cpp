@@ -17,6 +17,7 @@
 #include "Vantrel/Ziverur/Application/DispatchBoardRelayClient.h"
 #include "Vantrel/Ziverur/Application/DriverCommandsRelayClient.h"
 #include "Vantrel/Ziverur/Application/DriverQueriesRelayClient.h"
+#include "Vantrel/Ziverur/Application/ShippingLineQueriesRelayClient.h"
 #include "Vantrel/Ziverur/Application/OrderCommandsRelayClient.h"
 #include "Vantrel/Ziverur/Application/OrderQueriesRelayClient.h"
 #include "Vantrel/Ziverur/Application/ZiverurRelayJson.h"
@@ -195,6 +196,18 @@ TEST_F(InstallEndToEnd, DriversAndTheInstallsTodayShowOnTheBoards) {
     const auto toggled = DriverCommandsRelayClient(relay).ToggleOffTodayAsync(onDuty.Driver.OrganizationId, {}).GetResult();
     EXPECT_EQ(toggled.OffDutyOn, std::optional<vt::DateOnly>(today));
     EXPECT_EQ(FaultCode([&] { DriverCommandsRelayClient(relay).ToggleOffTodayAsync("nobody", {}).GetResult(); }), "refused");
+}
+
+// The module's first load asks for the shipping lines to learn whether the install speaks its contracts.
+TEST_F(InstallEndToEnd, ListsTheShippingLinesTheModuleChecksOnItsFirstLoad) {
+    InstallProcess install(Data());
+    auto relay = Relay(install, SignIn(install).Access);
+    const auto lines = ShippingLineQueriesRelayClient(relay).ListAsync({}).GetResult();
+    ASSERT_EQ(lines.size(), 4u);
+    for (const auto& row : lines) {
+        EXPECT_FALSE(row.Line.Scac.empty());
+        EXPECT_TRUE(row.Organization.has_value()) << row.Line.OrganizationId;
+    }
 }
 
 TEST_F(InstallEndToEnd, SavesRoundTripAndAStaleSaveIsRefused) {
