@@ -160,3 +160,6 @@ private:
 };
 
 } // namespace Vantrel::Markup
+
+// The registry an animation view inflates its layers with, as the property inspector names it.
+VT_TYPE_NAME_AS(Vantrel::Markup::ControlRegistry*, "Vantrel.Markup.ControlRegistry")
