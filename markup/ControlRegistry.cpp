@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <typeindex>
 #include <unordered_map>
 
@@ -72,10 +73,32 @@ const std::vector<std::string_view>* MarkupControlTable::EnumNames(TypeHandle ty
     return found == names.end() ? nullptr : &found->second;
 }
 
+namespace {
+std::mutex ExtendedLock;
+std::unordered_map<std::type_index, TypeHandle>& ExtendedClasses() {
+    static std::unordered_map<std::type_index, TypeHandle> classes;
+    return classes;
+}
+} // namespace
+
 TypeHandle MarkupControlTable::TypeOf(const UiElement& element) {
     const auto& classes = Lists().Classes;
-    const auto found = classes.find(std::type_index(typeid(element)));
-    return found == classes.end() ? nullptr : found->second;
+    const std::type_index key(typeid(element));
+    if (const auto found = classes.find(key); found != classes.end()) return found->second;
+    std::lock_guard guard(ExtendedLock);
+    const auto& extended = ExtendedClasses();
+    const auto found = extended.find(key);
+    return found == extended.end() ? nullptr : found->second;
+}
+
+void MarkupControlTable::Extend(const Extension& extension) {
+    {
+        std::lock_guard guard(ExtendedLock);
+        for (TypeHandle type : extension.Types)
+            if (type && type->CppType) ExtendedClasses().emplace(std::type_index(*type->CppType), type);
+    }
+    MarkupPropertyTable::Shared().Merge(extension.Markup);
+    InspectableTypes::Add(extension.Inspector, {}, {}, extension.Types);
 }
 
 // ---- Attribute rows ---------------------------------------------------------------------------------
@@ -122,6 +145,17 @@ MarkupPropertyTable::MarkupPropertyTable() {
         m_groups[row->ControlType].push_back(MarkupProperty::FromRow(*row));
     for (const auto* row : MarkupControlTable::MarkupRows())
         m_groups[row->ControlType].push_back(MarkupProperty::FromRow(*row));
+}
+
+void MarkupPropertyTable::Merge(std::span<const Generated::MarkupRow* const> rows) {
+    std::lock_guard guard(m_lock);
+    for (const auto* row : rows)
+        m_groups[row->ControlType].push_back(MarkupProperty::FromRow(*row));
+    // Any cached type may derive from a type that just gained rows; entries are rebuilt on demand and
+    // the old ones kept, since references into them may still be held.
+    for (auto& [type, entry] : m_cache)
+        m_retired.push_back(std::move(entry));
+    m_cache.clear();
 }
 
 const MarkupPropertyTable::TypeEntry& MarkupPropertyTable::EntryFor(TypeHandle type) {

@@ -236,8 +236,8 @@ def parse(path, text):
                 table.value_headers[m.group(1)] = m.group(4)
             block = None
         elif keyword == "namespace":
-            if len(words) != 2 or not re.fullmatch(r"Vantrel(::[A-Z][A-Za-z0-9]*)*::Generated", words[1]):
-                table.fail(number, "a namespace line is 'namespace Vantrel::...::Generated'.")
+            if len(words) != 2 or not re.fullmatch(r"Vantrel(::[A-Z][A-Za-z0-9]*)*::Generated(::[A-Z][A-Za-z0-9]*)?", words[1]):
+                table.fail(number, "a namespace line is 'namespace Vantrel::...::Generated[::Part]'.")
             table.namespace = words[1]
             block = None
         elif keyword == "extern":
@@ -714,11 +714,13 @@ def write_controls_source(table):
             lines.append("    " + t.init)
         lines.append("    return vt::Object(std::move(item));")
         lines.append("}")
-    lines += ["", "constinit const ControlRow kControls[] = {"]
-    for name, pending, _, _ in table.controls:
-        if not pending:
+    built_controls = [c for c in table.controls if not c[1]]
+    if built_controls:
+        lines += ["", "constinit const ControlRow kControls[] = {"]
+        for name, _, _, _ in built_controls:
             lines.append("    {%s, &Types::%s, &Make%s}," % (cstring(name), name, name))
-    lines += ["};", ""]
+        lines += ["};"]
+    lines += [""]
     if items:
         lines += ["constinit const ItemFactory kItemFactories[] = {"]
         for t in items:
@@ -734,7 +736,8 @@ def write_controls_source(table):
         if not g.pending:
             lines.append("    &Rows%s," % g.subject)
     lines += ["};", "", "} // namespace", "",
-              "std::span<const ControlRow> GeneratedControls() { return kControls; }",
+              "std::span<const ControlRow> GeneratedControls() { return %s; }"
+              % ("kControls" if built_controls else "{}"),
               "std::span<const ItemFactory> GeneratedItemFactories() { return %s; }"
               % ("kItemFactories" if items else "{}"),
               "std::span<const TypeHandle> GeneratedTypes() { return kTypes; }",
