@@ -64,9 +64,12 @@ TEST(EntityControls, InspectorListsTheKitElements) {
     EXPECT_EQ(names(&Rows::BladeSummary), (std::vector<std::string>{"Text", "FontSize", "Lines"}));
     EXPECT_EQ(names(&Rows::ReadOnlyTable), (std::vector<std::string>{"Columns", "Rows"}));
     EXPECT_FALSE(names(&Rows::CollectionTab).empty());
-    EXPECT_FALSE(names(&Rows::MainView).empty());
+    EXPECT_EQ(names(&Rows::MainView),
+              (std::vector<std::string>{"Contract", "Ticked", "Frame", "List", "Foot", "Strip", "CollapseWidth",
+                                        "Components", "BladeFigure", "NotDrawn", "Problems", "Selected", "Source",
+                                        "SourceCount", "Counts", "FootLine", "VisibleColumns"}));
+    EXPECT_EQ(names(&Rows::ScaleTable), (std::vector<std::string>{"Rows", "Value"}));
     EXPECT_FALSE(names(&Rows::PartiesTab).empty());
-    EXPECT_FALSE(names(&Rows::ScaleTable).empty());
 }
 
 } // namespace

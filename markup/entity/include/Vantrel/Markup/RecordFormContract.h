@@ -401,3 +401,5 @@ public:
 // How the property inspector names the contract parts a tab shows.
 VT_TYPE_NAME(Vantrel::Markup::RecordFormCollection)
 VT_TYPE_NAME(Vantrel::Markup::RecordFormParties)
+VT_TYPE_NAME(Vantrel::Markup::RecordFormHeaderAct)
+VT_TYPE_NAME(Vantrel::Markup::RecordFormPartyRole)
