@@ -2,214 +2,103 @@
 
 #include "Vantrel/Generated/CatalogueTypes.h"
 #include "Vantrel/InspectableTypes.h"
-#include "Vantrel/Markup/AnimationView.h"
-#include "Vantrel/Markup/Form.h"
+#include "Vantrel/Markup/Generated/CatalogueTypes.h"
 #include "Vantrel/UiElement.h"
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
 
 namespace Vantrel::Markup {
 
-namespace Types = Generated::Types;
 
 // ---- The markup runtime's own elements ------------------------------------------------------------
+// The rows come from generated/MarkupControls.catalogue through tools/cataloguegen.
 
 namespace {
 
-constinit const TypeDescriptor FormType{
-    "Form", "Vantrel.Markup.Form", &Types::Panel, TypeKind::Element, nullptr, false, &typeid(Form)};
-constinit const TypeDescriptor AnimationViewType{
-    "AnimationView", "Vantrel.Markup.AnimationView", &Types::UiElement, TypeKind::Element, nullptr,
-    false,           &typeid(AnimationView)};
-constinit const TypeDescriptor WipeStyleType{
-    "WipeStyle", "Vantrel.Reveal.WipeStyle", nullptr, TypeKind::Enum, nullptr, false, nullptr};
-constinit const TypeDescriptor WipeDirectionType{
-    "WipeDirection", "Vantrel.Reveal.WipeDirection", nullptr, TypeKind::Enum, nullptr, false, nullptr};
+namespace Own = ::Vantrel::Markup::Generated;
 
-int32_t EnumNumber(const vt::Object& value) {
-    if (auto number = value.EnumValue()) return *number;
-    return value.As<int32_t>();
-}
-
-std::shared_ptr<Form> AsForm(const ElementRef& element) {
-    return Catalogue::ElementAs<Form>(element, &FormType);
-}
-std::shared_ptr<Form> TargetForm(const vt::Object& target) {
-    return Catalogue::TargetAs<Form>(target, &FormType);
-}
-
-vt::Object GetRevealOnLoad(const ElementRef& e) {
-    return vt::Object(Catalogue::Present(AsForm(e)).RevealOnLoad());
-}
-void SetRevealOnLoad(const ElementRef& e, const vt::Object& v) {
-    Catalogue::Present(AsForm(e)).SetRevealOnLoad(Catalogue::In<bool>(v));
-}
-vt::Object GetWipeStyle(const ElementRef& e) {
-    return vt::Object(static_cast<int32_t>(Catalogue::Present(AsForm(e)).ContentWipeStyle()));
-}
-void SetWipeStyle(const ElementRef& e, const vt::Object& v) {
-    Catalogue::Present(AsForm(e)).SetContentWipeStyle(static_cast<Reveal::WipeStyle>(EnumNumber(v)));
-}
-vt::Object GetWipeDirection(const ElementRef& e) {
-    return vt::Object(static_cast<int32_t>(Catalogue::Present(AsForm(e)).ContentWipeDirection()));
-}
-void SetWipeDirection(const ElementRef& e, const vt::Object& v) {
-    Catalogue::Present(AsForm(e)).SetContentWipeDirection(static_cast<Reveal::WipeDirection>(EnumNumber(v)));
-}
-
-std::shared_ptr<AnimationView> AsView(const ElementRef& element) {
-    return Catalogue::ElementAs<AnimationView>(element, &AnimationViewType);
-}
-
-vt::Object GetAutoPlay(const ElementRef& e) {
-    return vt::Object(Catalogue::Present(AsView(e)).AutoPlay());
-}
-void SetAutoPlay(const ElementRef& e, const vt::Object& v) {
-    Catalogue::Present(AsView(e)).SetAutoPlay(Catalogue::In<bool>(v));
-}
-vt::Object GetLoop(const ElementRef& e) {
-    return vt::Object(Catalogue::Present(AsView(e)).Loop());
-}
-void SetLoop(const ElementRef& e, const vt::Object& v) {
-    Catalogue::Present(AsView(e)).SetLoop(Catalogue::In<bool>(v));
-}
-vt::Object GetSource(const ElementRef& e) {
-    return vt::Object(Catalogue::Present(AsView(e)).Source());
-}
-void SetSource(const ElementRef& e, const vt::Object& v) {
-    Catalogue::Present(AsView(e)).SetSource(Catalogue::In<std::string>(v));
-}
-vt::Object GetSpeed(const ElementRef& e) {
-    return vt::Object(Catalogue::Present(AsView(e)).Speed());
-}
-void SetSpeed(const ElementRef& e, const vt::Object& v) {
-    Catalogue::Present(AsView(e)).SetSpeed(Catalogue::In<float>(v));
-}
-
-vt::Object InspectContent(const vt::Object& t) {
-    const auto& content = Catalogue::Present(TargetForm(t)).Content();
-    return content ? vt::Object(content) : vt::Object();
-}
-void InspectSetContent(const vt::Object& t, const vt::Object& v) {
-    Catalogue::Present(TargetForm(t)).SetContent(Catalogue::In<ElementRef>(v));
-}
-vt::Object InspectRevealOnLoad(const vt::Object& t) {
-    return GetRevealOnLoad(Catalogue::In<ElementRef>(t));
-}
-void InspectSetRevealOnLoad(const vt::Object& t, const vt::Object& v) {
-    SetRevealOnLoad(Catalogue::In<ElementRef>(t), v);
-}
-vt::Object InspectWipeStyle(const vt::Object& t) {
-    return GetWipeStyle(Catalogue::In<ElementRef>(t));
-}
-void InspectSetWipeStyle(const vt::Object& t, const vt::Object& v) {
-    SetWipeStyle(Catalogue::In<ElementRef>(t), v);
-}
-vt::Object InspectWipeDirection(const vt::Object& t) {
-    return GetWipeDirection(Catalogue::In<ElementRef>(t));
-}
-void InspectSetWipeDirection(const vt::Object& t, const vt::Object& v) {
-    SetWipeDirection(Catalogue::In<ElementRef>(t), v);
-}
-vt::Object InspectSeed(const vt::Object& t) {
-    return vt::Object(Catalogue::Present(TargetForm(t)).ContentWipeSeed());
-}
-vt::Object InspectSettling(const vt::Object& t) {
-    return vt::Object(Catalogue::Present(TargetForm(t)).IsSettling());
-}
-
-using namespace std::string_view_literals;
-
-constinit const Generated::MarkupRow FormRows[] = {
-    {&FormType, "ContentWipeDirection", &WipeDirectionType, true, std::nullopt, &GetWipeDirection,
-     &SetWipeDirection},
-    {&FormType, "ContentWipeStyle", &WipeStyleType, true, std::nullopt, &GetWipeStyle, &SetWipeStyle},
-    {&FormType, "RevealOnLoad", &Types::V_bool, true,
-     "Play the reveal animation once this form's layout has settled. Off by default."sv, &GetRevealOnLoad,
-     &SetRevealOnLoad},
+struct OwnLists {
+    std::vector<Generated::ControlRow> Controls;
+    std::vector<const Generated::MarkupRow*> Markup;
+    std::vector<const InspectableProperty*> Inspector;
+    std::vector<EnumValueList> Enums;
+    std::unordered_map<TypeHandle, std::vector<std::string_view>> EnumNames;
+    std::unordered_map<std::type_index, TypeHandle> Classes;
 };
 
-constinit const Generated::MarkupRow AnimationViewRows[] = {
-    {&AnimationViewType, "AutoPlay", &Types::V_bool, true,
-     "Starts playing as soon as the document is available."sv, &GetAutoPlay, &SetAutoPlay},
-    {&AnimationViewType, "Loop", &Types::V_bool, true,
-     "Wraps back to the start at the end; false stops and raises Completed."sv, &GetLoop, &SetLoop},
-    {&AnimationViewType, "Source", &Types::V_string, true,
-     "Path of the .animation.json to play: absolute, or relative \u2014 resolved by the host (the designer resolves against the open solution), else against the application directory. Loaded on the next frame."sv,
-     &GetSource, &SetSource},
-    {&AnimationViewType, "Speed", &Types::V_float, true, "Playback rate multiplier (1 = authored speed)."sv,
-     &GetSpeed, &SetSpeed},
-};
-
-const InspectableProperty FormInspectorRows[] = {
-    {&FormType, "Content", &Types::UiElement,
-     "The authored content; stretched to the form's bounds. Setting it mounts the new content and unmounts the old."sv,
-     &InspectContent, &InspectSetContent},
-    {&FormType, "RevealOnLoad", &Types::V_bool,
-     "Play the reveal animation once this form's layout has settled. Off by default."sv, &InspectRevealOnLoad,
-     &InspectSetRevealOnLoad},
-    {&FormType, "ContentWipeStyle", &WipeStyleType, std::nullopt, &InspectWipeStyle, &InspectSetWipeStyle},
-    {&FormType, "ContentWipeDirection", &WipeDirectionType, std::nullopt, &InspectWipeDirection,
-     &InspectSetWipeDirection},
-    {&FormType, "ContentWipeSeed", &Types::V_int, std::nullopt, &InspectSeed, nullptr},
-    {&FormType, "IsSettling", &Types::V_bool, std::nullopt, &InspectSettling, nullptr},
-};
-
-const std::vector<std::string_view> WipeStyleNames{"Fade",     "Hard",    "Gradient",
-                                                   "Pixelate", "Columns", "Scatter"};
-const std::vector<std::string_view> WipeDirectionNames{"LeftToRight", "RightToLeft",    "TopToBottom",
+const OwnLists& Lists() {
+    static const OwnLists lists = [] {
+        OwnLists built;
+        const auto controls = Own::GeneratedControls();
+        built.Controls.assign(controls.begin(), controls.end());
+        for (const Own::RowsSource* source : Own::GeneratedSources()) {
+            for (const auto& row : source->Markup)
+                built.Markup.push_back(&row);
+            for (const auto& row : source->Inspector)
+                built.Inspector.push_back(&row);
+        }
+        built.Enums = Own::GeneratedEnumValues();
+        built.EnumNames[&Own::Types::WipeStyle] = {"Fade", "Hard", "Gradient", "Pixelate", "Columns", "Scatter"};
+        built.EnumNames[&Own::Types::WipeDirection] = {"LeftToRight", "RightToLeft",    "TopToBottom",
                                                        "BottomToTop", "InToOut",        "OutToIn",
                                                        "RandomInOut", "RandomStraight", "Random"};
-
-ElementRef NewForm() {
-    return std::make_shared<Form>();
-}
-
-ElementRef NewAnimationView() {
-    return std::make_shared<AnimationView>();
+        for (TypeHandle type : Own::GeneratedTypes())
+            if (type->CppType) built.Classes.emplace(std::type_index(*type->CppType), type);
+        return built;
+    }();
+    return lists;
 }
 
 } // namespace
 
 const std::vector<Generated::ControlRow>& MarkupControlTable::Controls() {
-    static const std::vector<Generated::ControlRow> rows{
-        {"AnimationView", &AnimationViewType, &NewAnimationView}, {"Form", &FormType, &NewForm}};
-    return rows;
+    return Lists().Controls;
 }
 
 const std::vector<const Generated::MarkupRow*>& MarkupControlTable::MarkupRows() {
-    static const std::vector<const Generated::MarkupRow*> rows = [] {
-        std::vector<const Generated::MarkupRow*> list;
-        for (const auto& row : AnimationViewRows)
-            list.push_back(&row);
-        for (const auto& row : FormRows)
-            list.push_back(&row);
-        return list;
-    }();
-    return rows;
+    return Lists().Markup;
 }
 
 std::span<const InspectableProperty* const> MarkupControlTable::InspectorRows() {
-    static const std::vector<const InspectableProperty*> rows = [] {
-        std::vector<const InspectableProperty*> list;
-        for (const auto& row : FormInspectorRows)
-            list.push_back(&row);
-        return list;
-    }();
-    return rows;
+    return Lists().Inspector;
 }
 
 const std::vector<std::string_view>* MarkupControlTable::EnumNames(TypeHandle type) {
-    if (type == &WipeStyleType) return &WipeStyleNames;
-    if (type == &WipeDirectionType) return &WipeDirectionNames;
-    return nullptr;
+    const auto& names = Lists().EnumNames;
+    const auto found = names.find(type);
+    return found == names.end() ? nullptr : &found->second;
 }
 
+namespace {
+std::mutex ExtendedLock;
+std::unordered_map<std::type_index, TypeHandle>& ExtendedClasses() {
+    static std::unordered_map<std::type_index, TypeHandle> classes;
+    return classes;
+}
+} // namespace
+
 TypeHandle MarkupControlTable::TypeOf(const UiElement& element) {
-    if (typeid(element) == typeid(Form)) return &FormType;
-    if (typeid(element) == typeid(AnimationView)) return &AnimationViewType;
-    return nullptr;
+    const auto& classes = Lists().Classes;
+    const std::type_index key(typeid(element));
+    if (const auto found = classes.find(key); found != classes.end()) return found->second;
+    std::lock_guard guard(ExtendedLock);
+    const auto& extended = ExtendedClasses();
+    const auto found = extended.find(key);
+    return found == extended.end() ? nullptr : found->second;
+}
+
+void MarkupControlTable::Extend(const Extension& extension) {
+    {
+        std::lock_guard guard(ExtendedLock);
+        for (TypeHandle type : extension.Types)
+            if (type && type->CppType) ExtendedClasses().emplace(std::type_index(*type->CppType), type);
+    }
+    MarkupPropertyTable::Shared().Merge(extension.Markup);
+    InspectableTypes::Add(extension.Inspector, {}, {}, extension.Types);
 }
 
 // ---- Attribute rows ---------------------------------------------------------------------------------
@@ -252,10 +141,21 @@ MarkupPropertyTable& MarkupPropertyTable::Shared() {
 }
 
 MarkupPropertyTable::MarkupPropertyTable() {
-    for (const auto* row : Generated::ToolkitControlTable::MarkupRows())
+    for (const auto* row : ::Vantrel::Generated::ToolkitControlTable::MarkupRows())
         m_groups[row->ControlType].push_back(MarkupProperty::FromRow(*row));
     for (const auto* row : MarkupControlTable::MarkupRows())
         m_groups[row->ControlType].push_back(MarkupProperty::FromRow(*row));
+}
+
+void MarkupPropertyTable::Merge(std::span<const Generated::MarkupRow* const> rows) {
+    std::lock_guard guard(m_lock);
+    for (const auto* row : rows)
+        m_groups[row->ControlType].push_back(MarkupProperty::FromRow(*row));
+    // Any cached type may derive from a type that just gained rows; entries are rebuilt on demand and
+    // the old ones kept, since references into them may still be held.
+    for (auto& [type, entry] : m_cache)
+        m_retired.push_back(std::move(entry));
+    m_cache.clear();
 }
 
 const MarkupPropertyTable::TypeEntry& MarkupPropertyTable::EntryFor(TypeHandle type) {
@@ -312,7 +212,7 @@ const MarkupProperty* MarkupProperties::Describe(TypeHandle type, std::string_vi
 
 TypeHandle MarkupProperties::TypeOf(const UiElement& element) {
     if (auto own = MarkupControlTable::TypeOf(element)) return own;
-    return Generated::ToolkitControlTable::TypeOf(element);
+    return ::Vantrel::Generated::ToolkitControlTable::TypeOf(element);
 }
 
 // ---- The registry -----------------------------------------------------------------------------------
@@ -329,7 +229,7 @@ ControlRegistry& ControlRegistry::Default() {
 
 ControlRegistry ControlRegistry::CreateDefault() {
     ControlRegistry registry;
-    registry.RegisterTable(Generated::ToolkitControlTable::Controls());
+    registry.RegisterTable(::Vantrel::Generated::ToolkitControlTable::Controls());
     registry.RegisterTable(MarkupControlTable::Controls());
     RegisterInspectorTable();
     return registry;
@@ -355,15 +255,9 @@ void ControlRegistry::RegisterInspectorTable() {
     // Every caller waits for the one registration, so none returns before the rows are there.
     std::call_once(InspectorOnce, [] {
         // Item lists are filled through the inspector rows of their item types.
-        Generated::ToolkitControlTable::InstallInspectables();
-        static const std::vector<EnumValueList> enums{
-            {&WipeStyleType,
-             {vt::Object(0), vt::Object(1), vt::Object(2), vt::Object(3), vt::Object(4), vt::Object(5)}},
-            {&WipeDirectionType,
-             {vt::Object(0), vt::Object(1), vt::Object(2), vt::Object(3), vt::Object(4), vt::Object(5),
-              vt::Object(6), vt::Object(7), vt::Object(8)}}};
-        static const TypeHandle types[] = {&FormType, &WipeStyleType, &WipeDirectionType};
-        InspectableTypes::Add(MarkupControlTable::InspectorRows(), {}, enums, types);
+        ::Vantrel::Generated::ToolkitControlTable::InstallInspectables();
+        const auto& lists = Lists();
+        InspectableTypes::Add(lists.Inspector, {}, lists.Enums, Own::GeneratedTypes());
         InspectorCount.fetch_add(1);
     });
 }

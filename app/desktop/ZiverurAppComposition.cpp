@@ -15,6 +15,7 @@
 #include "Vantrel/Desktop/ZiverurStartup.h"
 #include "Vantrel/FrameDispatcher.h"
 #include "Vantrel/Label.h"
+#include "Vantrel/Markup/EntityControls.h"
 #include "Vantrel/Monitor/Storage/MonitorFaultCapture.h"
 #include "Vantrel/StackPanel.h"
 #include "Vantrel/TextBlock.h"
@@ -147,6 +148,8 @@ ZiverurAppComposition::BuildAsync(const ZiverurAppManifest& manifest, ZiverurApp
                                   std::shared_ptr<RelayClient> relay) {
     // Everything here runs before returning; what is slow runs in the background, tracked by the app.
     try {
+        // The entity kits' markup rows join the control table before any page or form is built.
+        Vantrel::Markup::EntityControls::Install();
         vt::Directory::CreateDirectory(options.DataDir);
         const std::string formsFolder = ModuleStubs::HomeForms::EnsureFolder(options.DataDir);
         auto home = std::make_shared<HomeShell>(formsFolder);

@@ -182,6 +182,34 @@ class Output(unittest.TestCase):
         self.assertIn("ReadMap_Zoom(::Vantrel::Maps::Map& e)", rows)
         self.assertIn("Catalogue::Fits<::Vantrel::Maps::Basemap, Member>", rows)
 
+    def test_a_second_table_derives_from_the_first_in_its_own_namespace(self):
+        table = parse("namespace Vantrel::Markup::Generated\n"
+                      "extern Panel | Vantrel/Panel.h | ::Vantrel::Generated::Types::Panel | Vantrel/Generated/CatalogueTypes.h\n"
+                      "controls\n  Form\n"
+                      "rows Form\n"
+                      "type Form : Panel | Vantrel/Markup/Form.h\n"
+                      "  Content | Panel | - | rw\n")
+        header = cataloguegen.write_types_header(table)
+        self.assertIn("namespace Vantrel::Markup::Generated {", header)
+        self.assertIn("using ::Vantrel::Generated::MarkupRow;", header)
+        self.assertIn("inline constexpr const TypeDescriptor& Panel = ::Vantrel::Generated::Types::Panel;", header)
+        self.assertNotIn("class Panel;", header)
+        self.assertIn('#include "Vantrel/Generated/CatalogueTypes.h"', header)
+        controls = cataloguegen.write_controls_source(table)
+        self.assertIn('TypeDescriptor Form{"Form", "Vantrel.Markup.Form", &::Vantrel::Generated::Types::Panel',
+                      controls)
+        self.assertIn('#include "Vantrel/Markup/Generated/CatalogueTypes.h"', controls)
+        self.assertNotIn("&Types::Panel,", controls)
+        files = sorted(os.path.relpath(p, "out") for p in cataloguegen.outputs(table, "out"))
+        self.assertEqual(files, [os.path.join("include", "Vantrel", "Markup", "Generated", "CatalogueTypes.h"),
+                                 os.path.join("src", "ControlRowsForm.cpp"), os.path.join("src", "test.cpp")])
+        for text, sentence in (("namespace Carrowen\n" + BASE, "test.catalogue:1: a namespace line is"),
+                               ("controls\n  Panel\nextern Panel | Vantrel/Panel.h | ::X::Panel | X.h\n",
+                                "the control Panel is not an element that can be created.")):
+            with self.assertRaises(cataloguegen.TableError) as caught:
+                parse(text)
+            self.assertIn(sentence, str(caught.exception))
+
     def test_only_changed_files_are_rewritten(self):
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, "test.catalogue")
@@ -204,6 +232,8 @@ class Output(unittest.TestCase):
     def test_the_project_table_holds_the_stated_totals(self):
         table = cataloguegen.load(os.path.join(ROOT, "toolkit", "catalogue", "ToolkitControls.catalogue"))
         self.assertTrue(table.totals)
+        markup = cataloguegen.load(os.path.join(ROOT, "markup", "generated", "MarkupControls.catalogue"))
+        self.assertEqual(markup.namespace, "Vantrel::Markup::Generated")
 
 
 if __name__ == "__main__":

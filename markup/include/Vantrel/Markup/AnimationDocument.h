@@ -74,3 +74,7 @@ public:
 };
 
 } // namespace Vantrel::Markup
+
+// How the property inspector names these values.
+VT_TYPE_NAME(Vantrel::Markup::AnimationDocument)
+VT_TYPE_NAME_AS(std::shared_ptr<const Vantrel::Markup::AnimationDocument>, "Vantrel.Markup.AnimationDocument")

@@ -75,6 +75,16 @@ public:
     static const std::vector<std::string_view>* EnumNames(TypeHandle type);
     // The descriptor of an element's own type, the markup runtime's types included; null for none.
     static TypeHandle TypeOf(const UiElement& element);
+
+    // Rows of element types that stand in libraries above the markup runtime (the entity kits): their
+    // attribute rows join the attribute table, their types the element look-up, and their inspector
+    // rows the property inspector. Each library extends the table once, before its elements are used.
+    struct Extension {
+        std::span<const Generated::MarkupRow* const> Markup;
+        std::span<const InspectableProperty* const> Inspector;
+        std::span<const TypeHandle> Types;
+    };
+    static void Extend(const Extension& extension);
 };
 
 class MarkupPropertyTable final {
@@ -96,12 +106,16 @@ private:
         std::vector<MarkupProperty> Sorted;
         std::unordered_map<std::string, size_t> ByFoldedName;
     };
+    friend class MarkupControlTable;
     MarkupPropertyTable();
     const TypeEntry& EntryFor(TypeHandle type);
+    void Merge(std::span<const Generated::MarkupRow* const> rows);
 
     std::mutex m_lock;
     std::unordered_map<TypeHandle, std::vector<MarkupProperty>> m_groups;
     std::unordered_map<TypeHandle, std::unique_ptr<TypeEntry>> m_cache;
+    // Entries a later merge replaced: callers may still hold references into them.
+    std::vector<std::unique_ptr<TypeEntry>> m_retired;
 };
 
 class MarkupProperties final {
@@ -160,3 +174,6 @@ private:
 };
 
 } // namespace Vantrel::Markup
+
+// The registry an animation view inflates its layers with, as the property inspector names it.
+VT_TYPE_NAME_AS(Vantrel::Markup::ControlRegistry*, "Vantrel.Markup.ControlRegistry")

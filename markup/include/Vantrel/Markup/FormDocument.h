@@ -14,6 +14,7 @@
 
 #include "vt/json.h"
 #include "vt/json_writer.h"
+#include "vt/type_name.h"
 
 namespace Vantrel::Markup {
 
@@ -181,3 +182,8 @@ template <class V> V* CaseFoldedMap<V>::Find(std::string_view key) {
 }
 
 } // namespace Vantrel::Markup
+
+// How the property inspector names a component's declarations.
+VT_TYPE_NAME(Vantrel::Markup::ComponentInput)
+VT_TYPE_NAME(Vantrel::Markup::ComponentOutput)
+VT_TYPE_NAME(Vantrel::Markup::ComponentEvent)

@@ -63,3 +63,5 @@ public:
 };
 
 } // namespace Vantrel::Markup
+
+VT_TYPE_NAME(Vantrel::Markup::FormInstance)

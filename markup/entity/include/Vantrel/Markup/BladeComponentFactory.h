@@ -3,6 +3,7 @@
 // The registry through which a page supplies the element of a "component" section of the blade: one
 // builder per component name (letter case counts), asked for the element when the section is drawn.
 
+#include "vt/type_name.h"
 #include "Vantrel/Markup/MainViewContract.h"
 
 #include <Vantrel/UiElement.h>
@@ -42,3 +43,5 @@ private:
 };
 
 } // namespace Vantrel::Markup
+
+VT_TYPE_NAME(Vantrel::Markup::IBladeComponentFactory)

@@ -260,3 +260,5 @@ public:
 };
 
 } // namespace Vantrel::Markup
+
+VT_TYPE_NAME(Vantrel::Markup::MainViewContract)

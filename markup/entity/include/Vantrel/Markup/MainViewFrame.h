@@ -9,6 +9,7 @@
 // component and the blade the "property-pane" one; the frame fills their inputs and adds what they have
 // no input for (summary, empty state, rule note, figure, section stack, incomplete line) to the blade.
 
+#include "vt/type_name.h"
 #include "Vantrel/Markup/BladeEmptyState.h"
 #include "Vantrel/Markup/BladeSection.h"
 #include "Vantrel/Markup/BladeSummary.h"
@@ -188,3 +189,5 @@ private:
 };
 
 } // namespace Vantrel::Markup
+
+VT_TYPE_NAME(Vantrel::Markup::MainViewFrame)

@@ -11,6 +11,7 @@
 // missing from a choice list, a token, scale or postal-code field, a control kind the form does not
 // draw). Unsupported control kinds are listed in Problems.
 
+#include "vt/type_name.h"
 #include "Vantrel/Markup/CollectionTab.h"
 #include "Vantrel/Markup/PartiesTab.h"
 #include "Vantrel/Markup/RecordFormContract.h"
@@ -159,3 +160,5 @@ private:
 };
 
 } // namespace Vantrel::Markup
+
+VT_TYPE_NAME(Vantrel::Markup::RecordForm)

@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "vt/type_name.h"
 #include "Vantrel/GridLength.h"
 #include "Vantrel/Markup/MainViewContract.h"
 
@@ -396,3 +397,12 @@ public:
 };
 
 } // namespace Vantrel::Markup
+
+// How the property inspector names the contract parts a tab shows.
+VT_TYPE_NAME(Vantrel::Markup::RecordFormCollection)
+VT_TYPE_NAME(Vantrel::Markup::RecordFormParties)
+VT_TYPE_NAME(Vantrel::Markup::RecordFormHeaderAct)
+VT_TYPE_NAME(Vantrel::Markup::RecordFormPartyRole)
+VT_TYPE_NAME(Vantrel::Markup::RecordFormCardField)
+VT_TYPE_NAME(Vantrel::Markup::RecordFormCollectionColumn)
+VT_TYPE_NAME(Vantrel::Markup::RecordFormPicker)

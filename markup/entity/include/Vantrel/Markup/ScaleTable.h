@@ -60,3 +60,5 @@ private:
 };
 
 } // namespace Vantrel::Markup
+
+VT_TYPE_NAME(Vantrel::Markup::ScaleEntry)

@@ -20,10 +20,12 @@
 #include "Vantrel/Gfx/Rect.h"
 #include "Vantrel/Gfx/Surface.h"
 #include "Vantrel/UiElement.h"
+#include "vt/enum.h"
 
 namespace Vantrel::Reveal {
 
 enum class WipeStyle : int32_t { Fade = 0, Hard = 1, Gradient = 2, Pixelate = 3, Columns = 4, Scatter = 5 };
+VT_ENUM(WipeStyle, "Vantrel.Reveal.WipeStyle", (Fade, Hard, Gradient, Pixelate, Columns, Scatter))
 
 enum class WipeDirection : int32_t {
     LeftToRight = 0,
@@ -36,6 +38,8 @@ enum class WipeDirection : int32_t {
     RandomStraight = 7,
     Random = 8,
 };
+VT_ENUM(WipeDirection, "Vantrel.Reveal.WipeDirection",
+        (LeftToRight, RightToLeft, TopToBottom, BottomToTop, InToOut, OutToIn, RandomInOut, RandomStraight, Random))
 
 using Segment = std::pair<Gfx::Point, Gfx::Point>;
 
