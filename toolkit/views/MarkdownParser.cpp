@@ -1,5 +1,6 @@
 #include "MarkdownText.h"
 
+#include <cstdint>
 #include <Vantrel/MarkdownParser.h>
 
 #include <algorithm>
@@ -27,7 +28,11 @@ std::string JoinLines(const Lines& lines, int32_t first, int32_t end) {
     size_t total = 0;
     for (int32_t j = first; j < end; ++j) {
         total += lines[j].size() + (j > first ? 1 : 0);
-        if (j > first && lines[j].data() != lines[j - 1].data() + lines[j - 1].size() + 1) contiguous = false;
+        // Compared as addresses: a blank line made by the parser has no text behind it at all.
+        if (j > first && (lines[j - 1].data() == nullptr ||
+                          reinterpret_cast<std::uintptr_t>(lines[j].data()) !=
+                              reinterpret_cast<std::uintptr_t>(lines[j - 1].data()) + lines[j - 1].size() + 1))
+            contiguous = false;
     }
     if (contiguous) return std::string(lines[first].data(), total);
     std::string out;
