@@ -142,4 +142,73 @@ void BM_BareCurlPost(benchmark::State& state) {
 }
 BENCHMARK(BM_BareCurlPost)->UseRealTime()->MinTime(1.0);
 
+constexpr int AtOnce = 100;
+
+// A hundred relay calls in flight at once through one client; items are calls.
+void BM_RelayClientHundredAtOnce(benchmark::State& state) {
+    auto http = std::make_shared<vt::http::HttpClient>();
+    http->SetBaseAddress(vt::Uri(BaseAddress() + "data/"));
+    RelayClient client(std::make_shared<HttpRelayTransport>(http, "relay/"), "bench");
+    auto rowsType = RelayJsonTypes::Require<std::vector<OrderRow>>(BenchJson());
+    auto textType = RelayJsonTypes::Require<std::string>(BenchJson());
+    auto numberType = RelayJsonTypes::Require<int32_t>(BenchJson());
+    for (auto _ : state) {
+        std::vector<vt::Task<std::vector<OrderRow>>> calls;
+        calls.reserve(AtOnce);
+        for (int i = 0; i < AtOnce; ++i) {
+            RelayArgs args;
+            args.Add("terminalId", std::string("T4"), textType).Add("page", 1, numberType);
+            calls.push_back(client.InvokeAsync("ziverur", "IOrderQueries", "ListAsync", "abdf779e820f839c",
+                                               args.Build(), rowsType, {}));
+        }
+        for (auto& call : calls)
+            if (call.GetResult().size() != 20) state.SkipWithError("call failed");
+    }
+    state.SetItemsProcessed(state.iterations() * AtOnce);
+}
+BENCHMARK(BM_RelayClientHundredAtOnce)->UseRealTime()->MinTime(1.0);
+
+// The same hundred posts over curl's own multi interface: the ceiling for the relay's road.
+void BM_BareCurlMultiPostHundredAtOnce(benchmark::State& state) {
+    const std::string body = EnvelopeBody();
+    const std::string url = BaseAddress() + "data/relay/call";
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    CURLM* multi = curl_multi_init();
+    std::vector<CURL*> easies(AtOnce);
+    std::vector<std::string> replies(AtOnce);
+    for (int i = 0; i < AtOnce; ++i) {
+        CURL* easy = easies[i] = curl_easy_init();
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &bench::AppendToString);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &replies[i]);
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < AtOnce; ++i) {
+            replies[i].clear();
+            curl_multi_add_handle(multi, easies[i]);
+        }
+        int running = AtOnce;
+        while (running > 0) {
+            curl_multi_perform(multi, &running);
+            if (running > 0) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+        for (int i = 0; i < AtOnce; ++i) {
+            curl_multi_remove_handle(multi, easies[i]);
+            if (replies[i].empty()) state.SkipWithError("post failed");
+        }
+    }
+    for (CURL* easy : easies)
+        curl_easy_cleanup(easy);
+    curl_multi_cleanup(multi);
+    curl_slist_free_all(headers);
+    state.SetItemsProcessed(state.iterations() * AtOnce);
+}
+BENCHMARK(BM_BareCurlMultiPostHundredAtOnce)->UseRealTime()->MinTime(1.0);
+
 } // namespace

@@ -3,23 +3,41 @@
 #include "Vantrel/Markup/FormDocument.h"
 #include "vt/io.h"
 
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Vantrel::Markup {
 
 std::optional<std::string> FormFiles::Read(const std::string& path) {
-    // Read while an editor may hold the file open; a file that cannot be read changes nothing. A file
-    // bigger than any form anybody typed is not read whole.
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    // Read while an editor may hold the file open; a file that cannot be read changes nothing. Opened
+    // without blocking and checked to be a regular file first, so that a pipe or a device given a
+    // form's name cannot hold the reading thread; a file bigger than any form anybody typed is
+    // refused by its size before anything is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    if (info.st_size < 0 || static_cast<uint64_t>(info.st_size) > FormJson::MaxBytes) return std::nullopt;
     std::string bytes;
-    char buffer[4096];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        bytes.append(buffer, static_cast<size_t>(in.gcount()));
-        if (bytes.size() > FormJson::MaxBytes) return std::nullopt;
+    bytes.reserve(static_cast<size_t>(info.st_size));
+    char buffer[16384];
+    for (;;) {
+        const auto n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        // A file that grew past the cap while it was read is refused as well.
+        if (bytes.size() + static_cast<size_t>(n) > FormJson::MaxBytes) return std::nullopt;
+        bytes.append(buffer, static_cast<size_t>(n));
     }
-    if (in.bad()) return std::nullopt;
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
     return bytes;
 }

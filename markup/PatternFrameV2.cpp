@@ -133,10 +133,11 @@ std::shared_ptr<PatternFrameV2> PatternFrameV2::Build(const PatternDocument* pat
         auto inputs = region.Inputs;
         if (regionInputs)
             if (auto extra = regionInputs->find(region.Name); extra != regionInputs->end())
-                for (const auto& [name, value] : extra->second) {
+                for (const auto& input : extra->second) {
+                    const auto& name = input.first;
                     auto same = std::find_if(inputs.begin(), inputs.end(), [&](const auto& p) { return p.first == name; });
-                    if (same != inputs.end()) same->second = value;
-                    else inputs.emplace_back(name, value);
+                    if (same != inputs.end()) same->second = input.second;
+                    else inputs.emplace_back(name, input.second);
                 }
         std::vector<std::pair<std::string, std::string>> texts;
         for (const auto& [name, value] : inputs)

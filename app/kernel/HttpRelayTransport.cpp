@@ -9,6 +9,7 @@
 #include "vt/exception.h"
 #include "vt/format.h"
 #include "vt/json_reader.h"
+#include "vt/task_combinators.h"
 
 #include <fmt/format.h>
 
@@ -68,6 +69,9 @@ RelayFault ConnectionFault(const HttpClient& client) {
 constexpr size_t MaxFaultMessage = 500;
 constexpr size_t MaxFaultName = 200;
 constexpr size_t MaxVersion = 64;
+// Replies up to this size are read and bound on the network's thread, where they arrive; bigger ones
+// move to the pool first, so that other transfers do not wait for them.
+constexpr size_t MaxBytesReadOnNetworkThread = 64 * 1024;
 
 RelayFault TooLargeFault(const HttpClient& client, const RelayCall& call) {
     return TransportFault("failed", fmt::format("{}'s reply to {}.{} is larger than the limit of {} MiB.",
@@ -88,21 +92,24 @@ RelayFault InstallFault(RelayFault fault, const HttpClient& client, const RelayC
     return fault;
 }
 
-// The body as a reply, or none when it is empty, not well-formed or not a reply object.
+// The body as a reply, or none when it is empty, not well-formed or not a reply object. The reply's
+// value is taken out of the parsed tree, not copied.
 std::optional<RelayReply> TryReadReply(std::string_view body) {
     if (body.empty()) return std::nullopt;
     const auto& options = RelayEnvelopeJson();
     auto readerOptions = options.ToReaderOptions();
     readerOptions.MaxBytes = MaxReplyBytes;
     try {
-        return vt::json::Read<RelayReply>(vt::json::Parse(body, readerOptions), options);
+        return ReadRelayReply(vt::json::Parse(body, readerOptions), options);
     } catch (const vt::JsonException&) {
         return std::nullopt;
     }
 }
 
+// Sends the call and reads the answer; with `readValue`, the value of a reply without a fault goes to it
+// instead of into the reply, and a small reply is read where it arrived, on the network's thread.
 vt::Task<RelayReply> SendCoreAsync(std::shared_ptr<HttpClient> client, std::string endpoint, RelayCall call,
-                                   vt::CancellationToken cancellation) {
+                                   vt::CancellationToken cancellation, IRelayTransport::ValueReader readValue) {
     // Building the request is the program's own work: its failures propagate.
     auto request = std::make_shared<vt::http::HttpRequestMessage>(vt::http::HttpMethod::Post(), endpoint);
     auto content =
@@ -113,12 +120,19 @@ vt::Task<RelayReply> SendCoreAsync(std::shared_ptr<HttpClient> client, std::stri
     request->SetMaxResponseContentBufferSize(static_cast<int64_t>(MaxReplyBytes));
 
     std::optional<RelayFault> failure;
+    std::optional<RelayReply> reply;
     try {
-        auto response =
-            co_await client
-                ->SendAsync(request, vt::http::HttpCompletionOption::ResponseContentRead, cancellation)
-                .ConfigureAwait(false);
-        auto bytes = co_await response->Content()->ReadAsByteArrayAsync(cancellation).ConfigureAwait(false);
+        auto sending =
+            readValue ? client->SendOnNetworkThreadAsync(request, vt::http::HttpCompletionOption::ResponseContentRead,
+                                                         cancellation)
+                      : client->SendAsync(request, vt::http::HttpCompletionOption::ResponseContentRead, cancellation);
+        auto response = co_await sending.ConfigureAwait(false);
+        // The client has read the whole body by now.
+        auto bytes = response->Content()->TryGetBufferedBytes();
+        if (!bytes) {
+            auto read = co_await response->Content()->ReadAsByteArrayAsync(cancellation).ConfigureAwait(false);
+            bytes.emplace(read.begin(), read.end());
+        }
         int status = static_cast<int>(response->StatusCode());
         std::optional<std::string> installVersion;
         if (const auto* values = response->Headers().TryGetValues(HttpRelayTransport::VersionHeader);
@@ -126,8 +140,9 @@ vt::Task<RelayReply> SendCoreAsync(std::shared_ptr<HttpClient> client, std::stri
             installVersion = ForeignText::Printable(values->front(), MaxVersion);
         response.reset();
 
-        auto reply =
-            TryReadReply(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        if (readValue && bytes->size() > MaxBytesReadOnNetworkThread) co_await vt::Yield();
+        reply = TryReadReply(*bytes);
+        bytes.reset();
         bool usable = reply && (reply->Fault || (status >= 200 && status <= 299));
         if (!usable)
             reply = RelayReply::Failed(StatusFault(*client, status));
@@ -136,7 +151,6 @@ vt::Task<RelayReply> SendCoreAsync(std::shared_ptr<HttpClient> client, std::stri
         if (reply->Fault)
             reply->Fault =
                 RelayVersion::Reconcile(*reply->Fault, call, installVersion, RelayVersion::Client());
-        co_return std::move(*reply);
     } catch (const vt::OperationCanceledException&) {
         // The caller's cancellation stays a cancellation; any other is the client's time-out.
         if (cancellation.IsCancellationRequested()) throw;
@@ -148,7 +162,13 @@ vt::Task<RelayReply> SendCoreAsync(std::shared_ptr<HttpClient> client, std::stri
     } catch (const vt::IOException&) {
         failure = ConnectionFault(*client);
     }
-    co_return RelayReply::Failed(std::move(*failure));
+    if (failure) co_return RelayReply::Failed(std::move(*failure));
+    // Outside the handlers above: what the reader throws is the caller's, not a transport failure.
+    if (readValue && !reply->Fault && reply->Value) {
+        readValue(*reply->Value);
+        reply->Value.reset();
+    }
+    co_return std::move(*reply);
 }
 
 } // namespace
@@ -163,7 +183,12 @@ HttpRelayTransport::HttpRelayTransport(std::shared_ptr<vt::http::HttpClient> cli
 }
 
 vt::Task<RelayReply> HttpRelayTransport::SendAsync(RelayCall call, vt::CancellationToken cancellation) {
-    return SendCoreAsync(m_client, m_endpoint, std::move(call), std::move(cancellation));
+    return SendCoreAsync(m_client, m_endpoint, std::move(call), std::move(cancellation), nullptr);
+}
+
+vt::Task<RelayReply> HttpRelayTransport::SendReadingValueAsync(RelayCall call, vt::CancellationToken cancellation,
+                                                               ValueReader readValue) {
+    return SendCoreAsync(m_client, m_endpoint, std::move(call), std::move(cancellation), std::move(readValue));
 }
 
 } // namespace Vantrel::Application::Relay

@@ -9,6 +9,16 @@
 
 namespace Vantrel::Application::Relay {
 
+vt::Task<RelayReply> IRelayTransport::SendReadingValueAsync(RelayCall call, vt::CancellationToken cancellation,
+                                                            ValueReader readValue) {
+    RelayReply reply = co_await SendAsync(std::move(call), std::move(cancellation)).ConfigureAwait(false);
+    if (!reply.Fault && reply.Value) {
+        readValue(*reply.Value);
+        reply.Value.reset();
+    }
+    co_return reply;
+}
+
 RelayClient::RelayClient(std::shared_ptr<IRelayTransport> transport, std::string environment)
     : m_transport(std::move(transport)), m_environment(std::move(environment)) {
     vt::ArgumentException::ThrowIfNull(m_transport, "transport");

@@ -7,6 +7,9 @@
 
 #include <fmt/format.h>
 
+#include <span>
+#include <type_traits>
+
 namespace Vantrel::Application::Relay {
 
 namespace {
@@ -40,6 +43,26 @@ std::string ReadText(const Value& value, std::string_view name) {
             fmt::format("The JSON value of '{}' could not be converted to System.String.", name),
             fmt::format("$.{}", name), 0, 0);
     return value.GetString();
+}
+
+// The members of a reply object; a value is moved out of members that may be changed, copied otherwise.
+// A repeated member reads as its last one.
+template <class Member> RelayReply ReadReplyMembers(std::span<Member> members, const vt::json::SerializerOptions& options) {
+    RelayReply reply;
+    for (auto& member : members) {
+        if (member.Name == "value") {
+            if (member.Value.IsNull()) {
+                reply.Value.reset();
+            } else if constexpr (std::is_const_v<Member>) {
+                reply.Value = member.Value;
+            } else {
+                reply.Value = std::move(member.Value);
+            }
+        } else if (member.Name == "fault") {
+            reply.Fault = vt::json::Read<std::optional<RelayFault>>(member.Value, options);
+        }
+    }
+    return reply;
 }
 
 } // namespace
@@ -170,17 +193,10 @@ Relay::RelayReply vt::json::Converter<Relay::RelayReply>::Read(const vt::json::V
                                                                const vt::json::SerializerOptions& options) {
     if (json.ValueKind() != JsonValueKind::Object)
         Relay::ThrowNotObject("Vantrel.Application.Relay.RelayReply");
-    Relay::RelayReply reply;
-    for (const auto& member : json.EnumerateObject()) {
-        if (member.Name == "value") {
-            if (member.Value.IsNull()) {
-                reply.Value.reset();
-            } else {
-                reply.Value = member.Value;
-            }
-        } else if (member.Name == "fault") {
-            reply.Fault = vt::json::Read<std::optional<Relay::RelayFault>>(member.Value, options);
-        }
-    }
-    return reply;
+    return Relay::ReadReplyMembers(json.EnumerateObject(), options);
+}
+
+Relay::RelayReply Relay::ReadRelayReply(vt::json::Value&& json, const vt::json::SerializerOptions& options) {
+    if (json.ValueKind() != JsonValueKind::Object) ThrowNotObject("Vantrel.Application.Relay.RelayReply");
+    return ReadReplyMembers(json.EnumerateObject(), options);
 }

@@ -3,6 +3,9 @@
 // The body of a message as it arrives: shared by the transfer that fills it and the content or stream
 // that reads it. Private to the HTTP sources.
 
+#include "vt/cancellation.h"
+#include "vt/timespan.h"
+
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -17,6 +20,9 @@ namespace vt::http::detail {
 void CheckBodyLimit(int64_t limit);
 // The failure of a response whose body goes past the limit; the message names the limit.
 std::exception_ptr BodyLimitExceeded(int64_t limit);
+// The failure of a request that ran past the client's time-out: TaskCanceledException naming the
+// time-out, with a TimeoutException (holding `inner`) inside and `token`, one the caller never saw.
+std::exception_ptr TimedOut(vt::TimeSpan timeout, std::exception_ptr inner, const vt::CancellationToken& token);
 
 struct HttpBody {
     // Unread bytes past which a streamed transfer is paused until the reader catches up.

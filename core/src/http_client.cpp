@@ -23,6 +23,18 @@ std::shared_ptr<HttpRequestMessage> MakeRequest(HttpMethod method, std::string_v
 
 } // namespace
 
+namespace detail {
+
+std::exception_ptr TimedOut(TimeSpan timeout, std::exception_ptr inner, const vt::CancellationToken& token) {
+    auto timedOut = std::make_exception_ptr(vt::TimeoutException("The operation was canceled.", inner));
+    return std::make_exception_ptr(vt::TaskCanceledException(
+        fmt::format("The request was canceled due to the configured HttpClient.Timeout of {} seconds elapsing.",
+                    timeout.TotalSeconds()),
+        timedOut, token));
+}
+
+} // namespace detail
+
 HttpClient::HttpClient() : HttpClient(std::make_shared<CurlHandler>()) {}
 
 HttpClient::HttpClient(std::shared_ptr<HttpMessageHandler> handler)
@@ -62,13 +74,27 @@ void HttpClient::PrepareRequest(HttpRequestMessage& request) const {
 vt::Task<std::shared_ptr<HttpResponseMessage>>
 HttpClient::SendAsync(std::shared_ptr<HttpRequestMessage> request, HttpCompletionOption completionOption,
                       vt::CancellationToken cancellation) {
+    return Send(std::move(request), completionOption, std::move(cancellation), true);
+}
+
+vt::Task<std::shared_ptr<HttpResponseMessage>>
+HttpClient::SendOnNetworkThreadAsync(std::shared_ptr<HttpRequestMessage> request,
+                                     HttpCompletionOption completionOption, vt::CancellationToken cancellation) {
+    return Send(std::move(request), completionOption, std::move(cancellation), false);
+}
+
+vt::Task<std::shared_ptr<HttpResponseMessage>> HttpClient::Send(std::shared_ptr<HttpRequestMessage> request,
+                                                                HttpCompletionOption completionOption,
+                                                                vt::CancellationToken cancellation,
+                                                                bool handOff) {
     try {
         ArgumentException::ThrowIfNull(request, "request");
         PrepareRequest(*request);
     } catch (...) {
         return vt::Task<std::shared_ptr<HttpResponseMessage>>::FromException(std::current_exception());
     }
-    return SendCoreAsync(m_handler, std::move(request), completionOption, m_timeout, std::move(cancellation));
+    return SendCoreAsync(m_handler, std::move(request), completionOption, m_timeout, std::move(cancellation),
+                         handOff);
 }
 
 vt::Task<std::shared_ptr<HttpResponseMessage>>
@@ -79,18 +105,35 @@ HttpClient::SendAsync(std::shared_ptr<HttpRequestMessage> request, vt::Cancellat
 vt::Task<std::shared_ptr<HttpResponseMessage>>
 HttpClient::SendCoreAsync(std::shared_ptr<HttpMessageHandler> handler,
                           std::shared_ptr<HttpRequestMessage> request, HttpCompletionOption completionOption,
-                          TimeSpan timeout, vt::CancellationToken cancellation) {
+                          TimeSpan timeout, vt::CancellationToken cancellation, bool handOff) {
+    // The chain completes on the network handler's engine thread, and this coroutine continues there
+    // too; unless the caller asked to continue there as well, it resumes on its own context or the
+    // pool, never on the engine thread.
+    if (handOff) co_await vt::AwaitersResumeAsynchronously{};
     // The time-out covers sending and, unless the caller reads the body as it arrives, the whole body.
-    vt::CancellationTokenSource timeoutSource = timeout == TimeSpan::InfiniteTimeSpan()
-                                                    ? vt::CancellationTokenSource()
-                                                    : vt::CancellationTokenSource(timeout);
-    vt::CancellationTokenSource linked =
-        vt::CancellationTokenSource::CreateLinkedTokenSource(cancellation, timeoutSource.Token());
+    // When the whole body is read and the chain ends in the network handler, the transfer itself keeps
+    // the deadline; otherwise a timer cancels the request.
+    bool limitedByTransfer = timeout != TimeSpan::InfiniteTimeSpan() &&
+                             completionOption == HttpCompletionOption::ResponseContentRead &&
+                             EndsInNetworkHandler(*handler);
+    std::optional<vt::CancellationTokenSource> timeoutSource;
+    std::optional<vt::CancellationTokenSource> linked;
+    vt::CancellationToken token = cancellation;
+    if (limitedByTransfer) {
+        request->SetTransferTimeLimit(HttpRequestMessage::TimeLimit{
+            .Timeout = timeout,
+            .Deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(static_cast<int64_t>(timeout.TotalMilliseconds()))});
+    } else if (timeout != TimeSpan::InfiniteTimeSpan()) {
+        timeoutSource.emplace(timeout);
+        linked.emplace(vt::CancellationTokenSource::CreateLinkedTokenSource(cancellation, timeoutSource->Token()));
+        token = linked->Token();
+    }
     try {
-        auto response = co_await handler->SendAsync(request, linked.Token());
+        auto response = co_await handler->SendAsync(request, token).ConfigureAwait(false);
         if (completionOption == HttpCompletionOption::ResponseContentRead) {
             try {
-                co_await response->Content()->LoadIntoBufferAsync(linked.Token());
+                co_await response->Content()->LoadIntoBufferAsync(token).ConfigureAwait(false);
             } catch (const vt::IOException&) {
                 throw HttpRequestException("Error while copying content to a stream.",
                                            std::current_exception());
@@ -100,18 +143,20 @@ HttpClient::SendCoreAsync(std::shared_ptr<HttpMessageHandler> handler,
     } catch (const vt::OperationCanceledException& canceled) {
         if (cancellation.IsCancellationRequested())
             throw vt::TaskCanceledException(canceled.Message(), std::current_exception(), cancellation);
-        if (timeoutSource.IsCancellationRequested()) {
-            // The time-out is told apart from the caller's cancellation by its token, which the caller
-            // never saw, and by the TimeoutException inside.
-            auto inner =
-                std::make_exception_ptr(vt::TimeoutException(canceled.Message(), std::current_exception()));
-            throw vt::TaskCanceledException(fmt::format("The request was canceled due to the configured "
-                                                        "HttpClient.Timeout of {} seconds elapsing.",
-                                                        timeout.TotalSeconds()),
-                                            inner, timeoutSource.Token());
-        }
+        // The time-out is told apart from the caller's cancellation by its token, which the caller
+        // never saw, and by the TimeoutException inside. A transfer past its deadline fails that way
+        // already.
+        if (timeoutSource && timeoutSource->IsCancellationRequested())
+            std::rethrow_exception(detail::TimedOut(timeout, std::current_exception(), timeoutSource->Token()));
         throw;
     }
+}
+
+bool HttpClient::EndsInNetworkHandler(const HttpMessageHandler& handler) {
+    const HttpMessageHandler* current = &handler;
+    while (const auto* delegating = dynamic_cast<const DelegatingHandler*>(current))
+        current = delegating->InnerHandler().get();
+    return dynamic_cast<const CurlHandler*>(current) != nullptr;
 }
 
 vt::Task<std::shared_ptr<HttpResponseMessage>> HttpClient::GetAsync(std::string requestUri,

@@ -122,6 +122,26 @@ vt::Task<> WaitForChangeAsync(std::shared_ptr<HttpBody> body, std::unique_lock<s
     co_await changed.Task();
 }
 
+// With the body's mutex held: true once the whole body is here; throws its failure, or when a stream
+// has let go of some of it already.
+bool WholeBodyLocked(const HttpBody& body) {
+    if (body.dropped > 0)
+        throw InvalidOperationException("The stream was already consumed. It cannot be read again.");
+    if (body.error) std::rethrow_exception(body.error);
+    return body.complete;
+}
+
+// Completes once the whole body has arrived and is kept in memory.
+vt::Task<> WaitForWholeBodyAsync(std::shared_ptr<HttpBody> body, vt::CancellationToken cancellation) {
+    body->KeepAll();
+    while (true) {
+        cancellation.ThrowIfCancellationRequested();
+        std::unique_lock lock(body->mutex);
+        if (WholeBodyLocked(*body)) co_return;
+        co_await WaitForChangeAsync(body, std::move(lock), cancellation);
+    }
+}
+
 std::string DecodeText(std::string bytes, const std::optional<MediaTypeHeaderValue>& contentType) {
     std::string charset;
     if (contentType && contentType->CharSet) {
@@ -217,16 +237,14 @@ std::optional<std::string> HttpContent::TryGetBufferedBytes() const {
 
 vt::Task<std::string> HttpContent::ReadAllBytesAsync(std::shared_ptr<detail::HttpBody> body,
                                                      vt::CancellationToken cancellation) {
-    body->KeepAll();
-    while (true) {
-        cancellation.ThrowIfCancellationRequested();
-        std::unique_lock lock(body->mutex);
-        if (body->dropped > 0)
-            throw InvalidOperationException("The stream was already consumed. It cannot be read again.");
-        if (body->error) std::rethrow_exception(body->error);
-        if (body->complete) co_return body->data;
-        co_await WaitForChangeAsync(body, std::move(lock), cancellation);
+    cancellation.ThrowIfCancellationRequested();
+    std::unique_lock lock(body->mutex);
+    if (!WholeBodyLocked(*body)) {
+        lock.unlock();
+        co_await WaitForWholeBodyAsync(body, cancellation);
+        lock.lock();
     }
+    co_return body->data;
 }
 
 vt::Task<std::string> HttpContent::ReadAsStringAsync(vt::CancellationToken cancellation) {
@@ -247,7 +265,8 @@ vt::Task<std::shared_ptr<ResponseStream>> HttpContent::ReadAsStreamAsync(vt::Can
 }
 
 vt::Task<> HttpContent::LoadIntoBufferAsync(vt::CancellationToken cancellation) {
-    co_await ReadAllBytesAsync(m_body, cancellation);
+    // Waits for the bytes without copying them out.
+    return WaitForWholeBodyAsync(m_body, std::move(cancellation));
 }
 
 ByteArrayContent::ByteArrayContent(std::span<const uint8_t> bytes)

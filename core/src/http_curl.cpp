@@ -2,14 +2,15 @@
 
 #include "http_body.h"
 #include "http_text.h"
-#include "vt/thread_pool.h"
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -104,6 +105,8 @@ struct Transfer {
     bool headersDelivered = false;
     // The most body bytes taken (0: no limit), what arrived so far, and the failure once past it.
     int64_t maxBodyBytes = 0;
+    // The client's time-out, kept by curl across every hop.
+    std::optional<HttpRequestMessage::TimeLimit> timeLimit;
     int64_t bodyReceived = 0;
     std::exception_ptr bodyRefusal;
     std::shared_ptr<detail::HttpBody> responseBody = std::make_shared<detail::HttpBody>();
@@ -163,9 +166,9 @@ public:
         Post([this, transfer] { Add(transfer); });
     }
 
-    // From the engine thread: queue work for the pool, sent once the current pass over the transfers is
-    // over. A small response usually arrives whole in one pass, so its caller wakes once, to a complete
-    // body, instead of once for the headers and again for the body.
+    // From the engine thread: run the work once the current pass over the transfers is over, on this
+    // thread. A small response usually arrives whole in one pass, so the client's continuation finds a
+    // complete body and hands the caller its answer at once, with no hop through the pool.
     void Defer(std::function<void()> work) { m_deferred.push_back(std::move(work)); }
 
     void Cancel(const std::shared_ptr<Transfer>& transfer, std::exception_ptr reason) {
@@ -195,9 +198,11 @@ private:
                 auto transfer = found->second;
                 Done(transfer, message->data.result);
             }
-            for (auto& work : m_deferred)
-                vt::ThreadPool::QueueUserWorkItem(std::move(work));
-            m_deferred.clear();
+            // Swapped first: completions may start transfers of their own, which defer again.
+            m_running.swap(m_deferred);
+            for (auto& work : m_running)
+                work();
+            m_running.clear();
             {
                 std::scoped_lock lock(m_mutex);
                 if (!m_commands.empty() || m_stopping) continue;
@@ -273,6 +278,9 @@ private:
         std::string detail = transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(result);
         std::string endpoint = transfer.uri.Host() + ":" + std::to_string(transfer.uri.Port());
         if (transfer.bodyRefusal) return transfer.bodyRefusal;
+        if (result == CURLE_OPERATION_TIMEDOUT && transfer.timeLimit)
+            return detail::TimedOut(transfer.timeLimit->Timeout,
+                                    std::make_exception_ptr(vt::IOException(detail)), vt::CancellationToken(true));
         if (transfer.certificateRefusal) {
             return std::make_exception_ptr(HttpRequestException(
                 HttpRequestError::SecureConnectionError, std::string(SslFailure),
@@ -366,6 +374,12 @@ private:
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
         curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        if (transfer.timeLimit) {
+            // What is left of the time-out for this hop; at least a millisecond, as 0 would mean none.
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(transfer.timeLimit->Deadline -
+                                                                              std::chrono::steady_clock::now());
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<int64_t>(left.count(), 1)));
+        }
         curl_easy_setopt(easy, CURLOPT_URL, transfer.uri.AbsoluteUri().c_str());
         curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -562,6 +576,7 @@ private:
     bool m_parked = false;
     std::unordered_map<CURL*, std::shared_ptr<Transfer>> m_active;
     std::vector<std::function<void()>> m_deferred;
+    std::vector<std::function<void()>> m_running;
 
 public:
     // Continues a transfer its reader paused.
@@ -621,7 +636,7 @@ CurlHandler::SendAsync(std::shared_ptr<HttpRequestMessage> request, vt::Cancella
                 transfer->headers.emplace_back(name, value);
         auto bytes = content->TryGetBufferedBytes();
         if (!bytes) {
-            auto read = co_await content->ReadAsByteArrayAsync(cancellation);
+            auto read = co_await content->ReadAsByteArrayAsync(cancellation).ConfigureAwait(false);
             bytes = std::string(read.begin(), read.end());
         }
         transfer->body = std::move(bytes);
@@ -630,6 +645,7 @@ CurlHandler::SendAsync(std::shared_ptr<HttpRequestMessage> request, vt::Cancella
     transfer->pinnedSha256 = m_pinnedSha256;
     transfer->validation = m_validation;
     transfer->maxBodyBytes = request->MaxResponseContentBufferSize().value_or(0);
+    transfer->timeLimit = request->TransferTimeLimit();
 
     std::weak_ptr<Transfer> weak = transfer;
     transfer->responseBody->resume = [weak] { Engine().Resume(weak); };
@@ -651,7 +667,9 @@ CurlHandler::SendAsync(std::shared_ptr<HttpRequestMessage> request, vt::Cancella
         Engine().Cancel(transfer, std::make_exception_ptr(vt::TaskCanceledException(
                                       "The operation was canceled.", cancellation)));
     });
-    co_return co_await headers.Task();
+    // Continues on the engine thread: whoever awaits this is the client's own chain, which hands the
+    // answer on to its caller.
+    co_return co_await headers.Task().ConfigureAwait(false);
 }
 
 vt::Task<std::shared_ptr<HttpResponseMessage>>

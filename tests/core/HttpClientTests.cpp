@@ -1,6 +1,7 @@
 #include "LoopbackHttpServer.h"
 #include "TempDirectory.h"
 
+#include "vt/clock.h"
 #include "vt/http.h"
 #include "vt/thread_pool.h"
 
@@ -207,6 +208,64 @@ TEST_F(HttpClientTests, TimeOutIsACancellationThatIsNotTheCallers) {
     EXPECT_FALSE(caller.IsCancellationRequested());
     ASSERT_TRUE(canceled.InnerException());
     EXPECT_EQ(vt::TypeFullNameOf(canceled.InnerException()), "System.TimeoutException");
+}
+
+TEST_F(HttpClientTests, TimeOutCoversABodyThatStallsAfterItsHeaders) {
+    m_server.Map("GET", "/stall", [this](const LoopbackRequest&, LoopbackResponse& response) {
+        response.Stream = [this](const std::function<bool(std::string_view)>& write) {
+            write("the start");
+            m_release.Wait(Patience);
+        };
+    });
+    m_client.SetTimeout(vt::TimeSpan::FromMilliseconds(300));
+    auto error = CaptureFailure([&] { (void)m_client.GetStringAsync("stall").GetResult(); });
+    const auto& canceled = As<vt::TaskCanceledException>(error);
+    EXPECT_EQ(canceled.Message(),
+              "The request was canceled due to the configured HttpClient.Timeout of 0.3 seconds elapsing.");
+    EXPECT_EQ(vt::TypeFullNameOf(canceled.InnerException()), "System.TimeoutException");
+}
+
+// A handler that never answers, for the time-out of a chain that does not end in the network.
+class SilentHandler : public HttpMessageHandler {
+public:
+    vt::Task<std::shared_ptr<HttpResponseMessage>> SendAsync(std::shared_ptr<HttpRequestMessage>,
+                                                             vt::CancellationToken cancellation) override {
+        vt::TaskCompletionSource<std::shared_ptr<HttpResponseMessage>> never;
+        auto registration = cancellation.Register([never]() mutable { never.TrySetCanceled(); });
+        co_return co_await never.Task();
+    }
+};
+
+TEST_F(HttpClientTests, TheNetworkKeepsTheTimeOutWithoutATimerAndOtherHandlersGetOne) {
+    // Over the network the transfer keeps the deadline: no timer waits for a request in flight.
+    const size_t timersBefore = vt::detail::ScheduledSystemTimerCount();
+    auto sending = m_client.GetAsync("block");
+    ASSERT_TRUE(m_requestArrived.Wait(Patience));
+    EXPECT_EQ(vt::detail::ScheduledSystemTimerCount(), timersBefore);
+    m_release.Set();
+    EXPECT_EQ(sending.GetResult()->Content()->ReadAsStringAsync().GetResult(), "late");
+
+    HttpClient silent(std::make_shared<SilentHandler>());
+    silent.SetBaseAddress(vt::Uri(m_server.BaseAddress()));
+    silent.SetTimeout(vt::TimeSpan::FromMilliseconds(100));
+    auto error = CaptureFailure([&] { (void)silent.GetAsync("hello").GetResult(); });
+    EXPECT_EQ(As<vt::TaskCanceledException>(error).Message(),
+              "The request was canceled due to the configured HttpClient.Timeout of 0.1 seconds elapsing.");
+}
+
+// The client's own work continues on the network's thread, the caller's never does: a caller that
+// waits for another request inside its continuation would otherwise wait for itself.
+TEST_F(HttpClientTests, CallersContinueOffTheNetworkThread) {
+    vt::ManualResetEvent done;
+    std::string bodies;
+    auto caller = [&]() -> vt::Task<> {
+        bodies = co_await m_client.GetStringAsync("hello");
+        bodies += m_client.GetStringAsync("hello").GetResult();
+        done.Set();
+    }();
+    ASSERT_TRUE(done.Wait(Patience));
+    caller.Wait();
+    EXPECT_EQ(bodies, "hellohello");
 }
 
 TEST_F(HttpClientTests, DefaultTimeOutIsOneHundredSeconds) {

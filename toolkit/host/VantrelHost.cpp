@@ -2,6 +2,7 @@
 
 #include <Vantrel/FrameDispatcher.h>
 #include <Vantrel/ShellFileDialogService.h>
+#include <Vantrel/TextureUpload.h>
 #include <Vantrel/Theme.h>
 #include <Vantrel/UiScene.h>
 
@@ -159,7 +160,7 @@ struct HostState {
     GLuint VertexArray = 0;
     GLuint Texture = 0;
     // What the texture holds, row by row: only the rows a frame changed are uploaded.
-    std::vector<uint8_t> Uploaded;
+    TextureUpload Upload;
     bool GlReady = false;
     std::unique_ptr<FrameGuard> Guard;
     std::shared_ptr<SilkCursorService> Cursor;
@@ -213,7 +214,7 @@ void CreateSurface(HostState& state) {
     if (fbWidth <= 0 || fbHeight <= 0) return;
     const float density = width > 0 ? float(fbWidth) / float(width) : 1.0f;
     state.Surface = Gfx::Surface::MakeRaster(fbWidth, fbHeight, density);
-    state.Uploaded.clear();
+    state.Upload.Reset();
     glBindTexture(GL_TEXTURE_2D, state.Texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, fbWidth, fbHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
 }
@@ -281,37 +282,6 @@ void Update(HostState& state, double dt) {
     if (state.HiddenElapsed > 0.5) Show(state);
 }
 
-// Sends the texture the runs of rows that differ from what it holds. A fresh surface uploads whole.
-void UploadChangedRows(HostState& state) {
-    const auto pixels = state.Surface->Pixels();
-    const size_t stride = state.Surface->RowBytes();
-    const int width = state.Surface->Width(), height = state.Surface->Height();
-    const size_t rowBytes = size_t(width) * 4;
-    const bool fresh = state.Uploaded.size() != rowBytes * size_t(height);
-    if (fresh) state.Uploaded.resize(rowBytes * size_t(height));
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(stride / 4));
-    const auto changed = [&](int y) {
-        return fresh || std::memcmp(pixels.data() + size_t(y) * stride, &state.Uploaded[size_t(y) * rowBytes],
-                                    rowBytes) != 0;
-    };
-    for (int y = 0; y < height;) {
-        if (!changed(y)) {
-            ++y;
-            continue;
-        }
-        const int first = y;
-        while (y < height && changed(y))
-            ++y;
-        for (int row = first; row < y; ++row)
-            std::memcpy(&state.Uploaded[size_t(row) * rowBytes], pixels.data() + size_t(row) * stride,
-                        rowBytes);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, width, y - first, GL_BGRA, GL_UNSIGNED_BYTE,
-                        pixels.data() + size_t(first) * stride);
-    }
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-}
-
 void Render(HostState& state, double dt) {
     if (!state.Surface || !state.GlReady) return;
     int width = 0, height = 0, fbWidth = 0, fbHeight = 0;
@@ -332,7 +302,7 @@ void Render(HostState& state, double dt) {
     glBindVertexArray(state.VertexArray);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, state.Texture);
-    UploadChangedRows(state);
+    state.Upload.Upload(*state.Surface);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     // The window appears after its first rendered frame.
     if (!state.Shown) Show(state);

@@ -394,6 +394,31 @@ def ident(text):
     return re.sub(r"[^A-Za-z0-9]+", "_", text).strip("_")
 
 
+def scope_of(header):
+    """The namespace a header's types live in, from its folders: Vantrel/Maps/X.h holds Vantrel::Maps."""
+    parts = (header or "").split("/")[:-1]
+    return parts if parts and parts[0] == "Vantrel" else ["Vantrel"]
+
+
+def header_of(table, n):
+    t = table.types.get(n)
+    if t is not None:
+        return t.header
+    for e in table.enums:
+        if e[0] == n:
+            return e[2]
+    return None
+
+
+def cpp_class(table, n):
+    """The qualified C++ name of a type or enum of the table."""
+    return "::" + "::".join(scope_of(header_of(table, n)) + [n])
+
+
+def dotnet_class(table, n):
+    return ".".join(scope_of(header_of(table, n)) + [n])
+
+
 def cpp_of_name(table, n):
     if n in PRIMITIVES:
         return PRIMITIVES[n][0]
@@ -401,8 +426,8 @@ def cpp_of_name(table, n):
         return table.values[n][0]
     t = table.types.get(n)
     if t is not None:
-        return "std::shared_ptr<::Vantrel::%s>" % n
-    return "::Vantrel::%s" % n
+        return "std::shared_ptr<%s>" % cpp_class(table, n)
+    return cpp_class(table, n)
 
 
 def expected(table, tree):
@@ -434,7 +459,7 @@ def full_name(table, n):
         return table.values[n][1]
     if n == "SKTextAlign":
         return "SkiaSharp.SKTextAlign"
-    return "Vantrel." + n
+    return dotnet_class(table, n)
 
 
 def descriptor_var(table, tree):
@@ -571,13 +596,18 @@ def write_types_header(table):
             lines.append("extern const RowsSource Rows%s;" % g.subject)
     lines += ["", "} // namespace Vantrel::Generated", "",
               "// The .NET names of the element and item classes, as objects holding them report them.",
-              "namespace Vantrel {"]
+              ]
+    scopes = {}
     for t in built_types(table):
-        lines.append("class %s;" % t.name)
-    lines += ["} // namespace Vantrel", ""]
+        scopes.setdefault("::".join(scope_of(t.header)), []).append(t.name)
+    for scope in sorted(scopes):
+        lines.append("namespace %s {" % scope)
+        for name in scopes[scope]:
+            lines.append("class %s;" % name)
+        lines += ["} // namespace %s" % scope, ""]
     for t in built_types(table):
         if t.name != "UiElement":
-            lines.append('VT_TYPE_NAME_AS(::Vantrel::%s, "Vantrel.%s")' % (t.name, t.name))
+            lines.append('VT_TYPE_NAME_AS(%s, "%s")' % (cpp_class(table, t.name), dotnet_class(table, t.name)))
     lines += ["", "namespace Vantrel::Generated {", "",
               "std::span<const ControlRow> GeneratedControls();",
               "std::span<const ItemFactory> GeneratedItemFactories();",
@@ -600,8 +630,8 @@ def write_descriptors(table):
     lines = ["namespace Vantrel::Generated::Types {", ""]
     for t in built_types(table):
         kind = "Element" if t.kind == "element" else "Item"
-        lines.append(descriptor_line(t.name, t.name, "Vantrel." + t.name, t.base, kind, None, False,
-                                     "::Vantrel::" + t.name))
+        lines.append(descriptor_line(t.name, t.name, dotnet_class(table, t.name), t.base, kind, None, False,
+                                     cpp_class(table, t.name)))
     for e in table.enums:
         lines.append(descriptor_line(e[0], e[0], full_name(table, e[0]), None, "Enum", None, False, None))
     for var, (name, full, kind, item, optional) in value_descriptors(table, False).items():
@@ -629,11 +659,11 @@ def write_controls_source(table):
         "}", ""]
     for name, pending, _, _ in table.controls:
         if not pending:
-            lines.append("ElementRef Make%s() { return std::make_shared<::Vantrel::%s>(); }" % (name, name))
+            lines.append("ElementRef Make%s() { return std::make_shared<%s>(); }" % (name, cpp_class(table, name)))
     lines.append("")
     for t in items:
         lines.append("vt::Object Make%s() {" % t.name)
-        lines.append("    auto item = std::make_shared<::Vantrel::%s>();" % t.name)
+        lines.append("    auto item = std::make_shared<%s>();" % cpp_class(table, t.name))
         if t.init:
             lines.append("    " + t.init)
         lines.append("    return vt::Object(std::move(item));")
@@ -666,7 +696,7 @@ def write_controls_source(table):
         if pending:
             continue
         # Members take the values 0, 1, 2 ... in declaration order; the first and last name them.
-        cpp = "::Vantrel::" + name
+        cpp = cpp_class(table, name)
         lines.append("    static_assert(static_cast<int32_t>(%s::%s) == 0 && static_cast<int32_t>(%s::%s) == %d);"
                      % (cpp, members[0], cpp, members[-1], len(members) - 1))
         lines.append("    lists.push_back({&Types::%s, EnumObjects<%s>(%d)});" % (name, cpp, len(members)))
@@ -693,7 +723,7 @@ def write_rows_source(table, group):
         "namespace Vantrel::Generated {", "", "namespace {", "",
         "using namespace std::string_view_literals;", ""]
     for t in group.types:
-        cls = "::Vantrel::" + t.name
+        cls = cpp_class(table, t.name)
         for m in t.members:
             key = "%s_%s" % (t.name, m.name)
             if t.fields:
@@ -734,7 +764,7 @@ def write_rows_source(table, group):
     for m in markup:
         t = m.owner
         key = "%s_%s" % (t.name, m.name)
-        cls = "::Vantrel::" + t.name
+        cls = cpp_class(table, t.name)
         setter = ("&Catalogue::MarkupSet<%s, &%s::Set, &Types::%s>" % (cls, key, t.name)
                   if m.markup == "scalar" else "nullptr")
         lines.append("    {&Types::%s, %s, &Types::%s, %s, %s, &Catalogue::MarkupGet<%s, &%s::Get, &Types::%s>, %s},"
@@ -746,7 +776,7 @@ def write_rows_source(table, group):
         lines += ["};", ""]
     lines += ["constinit const InspectableProperty kInspector[] = {"]
     for t in sorted(group.types, key=lambda t: t.name):
-        cls = "::Vantrel::" + t.name
+        cls = cpp_class(table, t.name)
         for m in t.members:
             key = "%s_%s" % (t.name, m.name)
             setter = ("&Catalogue::InspectSet<%s, &%s::Set, &Types::%s>" % (cls, key, t.name)

@@ -166,6 +166,22 @@ class Output(unittest.TestCase):
         self.assertIn('constinit const TypeDescriptor Grid{"Grid", "Vantrel.Grid", &UiElement', controls)
         self.assertNotIn("MakeMap", controls)
 
+    def test_a_headers_folder_is_its_types_namespace(self):
+        table = parse(BASE.replace("rows Maps pending", "rows Maps").replace("Map pending", "Map").replace(
+            "type Map : UiElement | -", "type Map : UiElement | Vantrel/Maps/Map.h").replace(
+            "Layers | list<MapLayer> | collection | ro", "Basemap | Basemap | scalar | rw") +
+            "enum Basemap | Vantrel/Maps/Map.h | Off Streets\n")
+        controls = cataloguegen.write_controls_source(table)
+        self.assertIn("std::make_shared<::Vantrel::Maps::Map>()", controls)
+        self.assertIn('TypeDescriptor Map{"Map", "Vantrel.Maps.Map", &UiElement', controls)
+        self.assertIn("static_cast<int32_t>(::Vantrel::Maps::Basemap::Off) == 0", controls)
+        header = cataloguegen.write_types_header(table)
+        self.assertIn('VT_TYPE_NAME_AS(::Vantrel::Maps::Map, "Vantrel.Maps.Map")', header)
+        self.assertIn("namespace Vantrel::Maps {\nclass Map;", header)
+        rows = cataloguegen.write_rows_source(table, table.groups[1])
+        self.assertIn("ReadMap_Zoom(::Vantrel::Maps::Map& e)", rows)
+        self.assertIn("Catalogue::Fits<::Vantrel::Maps::Basemap, Member>", rows)
+
     def test_only_changed_files_are_rewritten(self):
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, "test.catalogue")

@@ -46,6 +46,14 @@ public:
               vt::CancellationToken cancellation = {});
     vt::Task<std::shared_ptr<HttpResponseMessage>> SendAsync(std::shared_ptr<HttpRequestMessage> request,
                                                              vt::CancellationToken cancellation);
+    // As SendAsync, for a caller whose continuation is short and never blocks (a reply read whole and
+    // bound): the task may complete on the network's engine thread, where the answer arrives, and the
+    // awaiter then continues there, saving a hop through the pool. Anything long or blocking must move
+    // off first (co_await vt::Yield()), and the caller must hand its own awaiters on (for instance with
+    // vt::AwaitersResumeAsynchronously).
+    vt::Task<std::shared_ptr<HttpResponseMessage>>
+    SendOnNetworkThreadAsync(std::shared_ptr<HttpRequestMessage> request, HttpCompletionOption completionOption,
+                             vt::CancellationToken cancellation);
 
     vt::Task<std::shared_ptr<HttpResponseMessage>>
     GetAsync(std::string requestUri,
@@ -65,13 +73,19 @@ public:
     vt::Task<std::string> GetStringAsync(std::string requestUri, vt::CancellationToken cancellation = {});
 
 private:
+    // handOff: the caller resumes on its own context or the pool, never on the engine thread.
+    vt::Task<std::shared_ptr<HttpResponseMessage>> Send(std::shared_ptr<HttpRequestMessage> request,
+                                                        HttpCompletionOption completionOption,
+                                                        vt::CancellationToken cancellation, bool handOff);
     static vt::Task<std::shared_ptr<HttpResponseMessage>>
     SendCoreAsync(std::shared_ptr<HttpMessageHandler> handler, std::shared_ptr<HttpRequestMessage> request,
                   HttpCompletionOption completionOption, TimeSpan timeout,
-                  vt::CancellationToken cancellation);
+                  vt::CancellationToken cancellation, bool handOff);
     static vt::Task<std::string> GetStringCoreAsync(vt::Task<std::shared_ptr<HttpResponseMessage>> sending,
                                                     vt::CancellationToken cancellation);
     void PrepareRequest(HttpRequestMessage& request) const;
+    // True when the chain's last handler is a CurlHandler (through any delegating handlers).
+    static bool EndsInNetworkHandler(const HttpMessageHandler& handler);
 
     std::shared_ptr<HttpMessageHandler> m_handler;
     std::optional<Uri> m_baseAddress;

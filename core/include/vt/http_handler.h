@@ -56,7 +56,9 @@ struct ServerCertificate {
 };
 
 // The network handler: HTTP/1.1 over libcurl. All requests of the process share one connection pool
-// driven by one engine thread; completions continue on the thread pool. Redirects are followed (at
+// driven by one engine thread; its tasks complete on that thread, so send through an HttpClient, which
+// hands the answer on to the caller's context or the pool. A request carrying a transfer time limit
+// (HttpClient sets it) fails past its deadline as the client's time-out does. Redirects are followed (at
 // most 50, never from https to http, Authorization dropped on every redirect); bodies are not
 // decompressed; proxies come from the environment (http_proxy, https_proxy, no_proxy); TLS verification
 // is always on.

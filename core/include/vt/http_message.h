@@ -5,7 +5,10 @@
 #include "vt/http_content.h"
 #include "vt/http_headers.h"
 #include "vt/http_status.h"
+#include "vt/timespan.h"
 #include "vt/uri.h"
+
+#include <chrono>
 
 #include <memory>
 #include <optional>
@@ -61,12 +64,23 @@ public:
     std::optional<int64_t> MaxResponseContentBufferSize() const { return m_maxResponseContentBufferSize; }
     void SetMaxResponseContentBufferSize(std::optional<int64_t> value);
 
+    // How long the whole transfer may take, response body included: set by HttpClient when its chain
+    // ends in the network handler, which enforces it itself (no timer of the client's). Past the
+    // deadline the request fails as the client's time-out does.
+    struct TimeLimit {
+        TimeSpan Timeout;
+        std::chrono::steady_clock::time_point Deadline;
+    };
+    const std::optional<TimeLimit>& TransferTimeLimit() const { return m_transferTimeLimit; }
+    void SetTransferTimeLimit(std::optional<TimeLimit> value) { m_transferTimeLimit = value; }
+
 private:
     HttpMethod m_method = HttpMethod::Get();
     std::optional<Uri> m_requestUri;
     HttpRequestHeaders m_headers;
     std::shared_ptr<HttpContent> m_content;
     std::optional<int64_t> m_maxResponseContentBufferSize;
+    std::optional<TimeLimit> m_transferTimeLimit;
 };
 
 class HttpResponseMessage {

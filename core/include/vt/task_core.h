@@ -213,6 +213,19 @@ inline Task<> CompletedTask() {
     return Task<>::CompletedTask();
 }
 
+// Awaited first in a coroutine (it never suspends): whoever awaits the coroutine's task is resumed on
+// their own context or on the pool once it completes, never inline on the completing thread. For
+// library code whose completions run on an internal thread (the HTTP engine) that must not run its
+// callers' code.
+struct AwaitersResumeAsynchronously {
+    bool await_ready() const noexcept { return false; }
+    template <class P> bool await_suspend(std::coroutine_handle<P> handle) const noexcept {
+        handle.promise().m_state->SetRunContinuationsAsynchronously();
+        return false;
+    }
+    void await_resume() const noexcept {}
+};
+
 enum class TaskCreationOptions : int32_t { None = 0, RunContinuationsAsynchronously = 64 };
 
 // A task completed by hand. Completing it runs the awaiters' continuations on the completing thread

@@ -6,6 +6,7 @@
 #include "Vantrel/BreadcrumbTrail.h"
 #include "Vantrel/Generated/CatalogueTypes.h"
 #include "Vantrel/InspectableTypes.h"
+#include "Vantrel/Notebook.h"
 #include "vt/exception.h"
 
 namespace Vantrel::Testing {
@@ -25,6 +26,8 @@ vt::Object SampleOf(TypeHandle type) {
     if (type == &Types::ModuleShell) return Boxed(std::make_shared<SampleShell>());
     if (type == &Types::BreadcrumbStrip)
         return Boxed(std::make_shared<BreadcrumbStrip>(std::make_shared<BreadcrumbTrail>()));
+    // The notebook is no markup control: its owner makes it.
+    if (type == &Types::Notebook) return Boxed(std::make_shared<Notebook>());
     if (type == &Types::AccountMenu) return Boxed(std::make_shared<AppBar>()->Menu());
     if (type == &Types::MenuRow) return Boxed(std::make_shared<AppBar>()->Menu()->CompanyProfile());
     // The row of the type itself first, else the first control derived from it.

@@ -14,6 +14,7 @@
 
 #include "TestElements.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #if defined(__SANITIZE_ADDRESS__)
@@ -189,6 +190,7 @@ TEST(VantrelHostWindowTest, OpensDrawsResizesTakesAKeyAndCloses) {
     bool wasVisibleAfterFirstFrame = false;
     bool resized = false;
     int frames = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     auto options = std::make_shared<VantrelHostOptions>();
     options->Title = "Vantrel host test";
     options->Width = 320;
@@ -215,8 +217,10 @@ TEST(VantrelHostWindowTest, OpensDrawsResizesTakesAKeyAndCloses) {
             window->InjectKey(320, true); // keypad 0: text only, no key
             window->Close();
         }
-        // However the display behaves, the test ends.
-        if (frames > 600) window->Close();
+        // However the display behaves, the test ends: the loop sleeps unless asked for frames, so
+        // frames are asked for until the resize has arrived, and a deadline or a frame count ends it.
+        if (!resized) scene->RequestFrame();
+        if (frames > 600 || std::chrono::steady_clock::now() > deadline) window->Close();
     };
     try {
         VantrelHost::Run(scene, options);

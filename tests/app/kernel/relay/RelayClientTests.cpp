@@ -166,6 +166,51 @@ TEST(RelayClient, AValueThatDoesNotFitIsARelayFailureNamingTheOperation) {
     EXPECT_EQ(failure(RelayJsonTypes::Require<Row>(TestJson()), R"({"count":"many"})"), expected);
 }
 
+// Over HTTP the transport hands the value to the client where it parsed the reply: the same results,
+// refusals and faults as through a transport that carries the value back.
+TEST(RelayClient, OverHttpReadsTheValueWhereTheReplyWasParsed) {
+    FakeInstall install;
+    auto answer = [&install](std::string method, std::string body) {
+        install.On(std::move(method), [body](const RelayCall&, vt::testing::LoopbackResponse& out) {
+            out.Body = body;
+            out.ContentType = "application/json";
+        });
+    };
+    answer("ListAsync", R"({"value":[{"code":"A","count":2},{"code":"B"}]})");
+    answer("NothingAsync", R"({"value":null})");
+    answer("BrokenAsync", R"({"value":{"code":"A"}})");
+    answer("DeniedAsync", R"({"value":[{"code":"A"}],"fault":{"code":"not_permitted","message":"No."}})");
+    // Past 64 KiB a reply is read on the pool rather than where it arrived.
+    std::string many = R"({"value":[)";
+    for (int i = 0; i < 4000; ++i)
+        many += (i ? "," : "") + std::string(R"({"code":"C","count":)") + std::to_string(i) + "}";
+    answer("ManyAsync", many + "]}");
+    install.Start();
+    auto http = std::make_shared<vt::http::HttpClient>();
+    http->SetBaseAddress(vt::Uri(install.DataAddress()));
+    RelayClient client(std::make_shared<HttpRelayTransport>(http, "relay/"), "test");
+    const auto rowsType = RelayJsonTypes::Require<std::vector<Row>>(TestJson());
+    auto invoke = [&](std::string method) {
+        return client.InvokeAsync("m", "IP", std::move(method), std::nullopt, RelayArgs::Empty(), rowsType, {})
+            .GetResult();
+    };
+
+    EXPECT_EQ(invoke("ListAsync"), (std::vector<Row>{{"A", 2}, {"B", 0}}));
+    EXPECT_TRUE(invoke("NothingAsync").empty());
+    auto rows = invoke("ManyAsync");
+    ASSERT_EQ(rows.size(), 4000u);
+    EXPECT_EQ(rows.back(), (Row{"C", 3999}));
+    try {
+        (void)invoke("BrokenAsync");
+        ADD_FAILURE() << "an unreadable value was read";
+    } catch (const RelayException& error) {
+        EXPECT_EQ(error.Fault().Message, "The install's answer to IP.BrokenAsync could not be read; this app "
+                                         "and the install may not agree on its form.");
+        EXPECT_NE(error.InnerException(), nullptr);
+    }
+    EXPECT_THROW((void)invoke("DeniedAsync"), RelayNotPermittedException);
+}
+
 TEST(RelayClient, CancellationStaysACancellation) {
     RelayClient client(Answering(RelayReply{}), "test");
     vt::CancellationTokenSource source;

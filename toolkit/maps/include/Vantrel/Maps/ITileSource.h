@@ -7,6 +7,7 @@
 
 #include <Vantrel/Maps/TileCoord.h>
 
+#include <vt/type_name.h>
 #include <vt/cancellation.h>
 #include <vt/task.h>
 
@@ -55,3 +56,5 @@ public:
 };
 
 } // namespace Vantrel::Maps
+
+VT_TYPE_NAME(Vantrel::Maps::ITileSource)

@@ -6,6 +6,7 @@
 #include <Vantrel/Maps/GeoBounds.h>
 #include <Vantrel/Maps/MapStyles.h>
 
+#include <vt/type_name.h>
 #include <vt/enum.h>
 #include <vt/record.h>
 
@@ -116,3 +117,5 @@ private:
 };
 
 } // namespace Vantrel::Maps
+
+VT_TYPE_NAME(Vantrel::Maps::MapFeature)

@@ -6,6 +6,7 @@
 #include <Vantrel/Maps/IMapFeatures.h>
 #include <Vantrel/Maps/MapStyles.h>
 
+#include <vt/type_name.h>
 #include <vt/enum.h>
 #include <vt/record.h>
 
@@ -114,3 +115,5 @@ public:
 };
 
 } // namespace Vantrel::Maps
+
+VT_TYPE_NAME(Vantrel::Maps::MapLayer)

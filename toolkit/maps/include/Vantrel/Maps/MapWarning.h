@@ -5,6 +5,7 @@
 #include <Vantrel/Maps/GeoPoint.h>
 #include <Vantrel/Maps/MapLayer.h>
 
+#include <vt/type_name.h>
 #include <vt/enum.h>
 #include <vt/record.h>
 
@@ -43,3 +44,5 @@ public:
 };
 
 } // namespace Vantrel::Maps
+
+VT_TYPE_NAME(Vantrel::Maps::IMapWarnings)

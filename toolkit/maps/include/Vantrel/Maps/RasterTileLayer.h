@@ -14,6 +14,7 @@
 #include <Vantrel/Maps/TileDiskCache.h>
 #include <Vantrel/Maps/TileMemoryCache.h>
 
+#include <vt/type_name.h>
 #include <vt/async_lock.h>
 #include <vt/cancellation.h>
 #include <vt/task.h>
@@ -117,3 +118,5 @@ private:
 };
 
 } // namespace Vantrel::Maps
+
+VT_TYPE_NAME(Vantrel::Maps::RasterTileLayer)

@@ -20,6 +20,9 @@ public:
     HttpRelayTransport(std::shared_ptr<vt::http::HttpClient> client, std::string pathPrefix);
 
     vt::Task<RelayReply> SendAsync(RelayCall call, vt::CancellationToken cancellation) override;
+    // Parses the reply once and hands its value to `readValue` from the parsed tree.
+    vt::Task<RelayReply> SendReadingValueAsync(RelayCall call, vt::CancellationToken cancellation,
+                                               ValueReader readValue) override;
 
     // The response header in which the install states its relay version.
     static constexpr std::string_view VersionHeader = "Vantrel-Relay-Version";

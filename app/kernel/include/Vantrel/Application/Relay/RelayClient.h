@@ -38,13 +38,11 @@ public:
     vt::Task<T> InvokeAsync(std::string module, std::string port, std::string method,
                             std::optional<std::string> contract, vt::json::Value args, JsonTypeInfo<T> type,
                             RefusalMapper mapper, vt::CancellationToken cancellation = {}) const {
-        std::string operation = port + "." + method;
-        return ReadValueAsync<T>(
-            SendCheckedAsync(m_transport,
-                             MakeCall(std::move(module), std::move(port), std::move(method),
-                                      std::move(contract), std::move(args)),
-                             std::move(mapper), std::move(cancellation)),
-            type, std::move(operation));
+        return InvokeReadingAsync<T>(
+            m_transport,
+            MakeCall(std::move(module), std::move(port), std::move(method), std::move(contract),
+                     std::move(args)),
+            type, std::move(mapper), std::move(cancellation));
     }
 
     // Returns when the reply has no fault, else throws: RelayNotPermittedException,
@@ -61,15 +59,33 @@ private:
     // The failure of a value the install sent that cannot be read as the operation's result.
     [[noreturn]] static void ThrowUnreadableValue(const std::string& operation);
 
+    // One frame from the transport's answer to the result: the value is read as T where the transport
+    // read the reply (for a small reply over HTTP, on the network's thread, where it arrived). Callers
+    // resume on their own context or the pool, never on the transport's thread.
     template <class T>
-    static vt::Task<T> ReadValueAsync(vt::Task<RelayReply> sending, JsonTypeInfo<T> type,
-                                      std::string operation) {
-        // Results stay on the pool thread that completed the call; callers hop to the frame themselves.
-        RelayReply reply = co_await sending.ConfigureAwait(false);
-        if (!reply.Value || reply.Value->IsNull()) co_return T{};
+    static vt::Task<T> InvokeReadingAsync(std::shared_ptr<IRelayTransport> transport, RelayCall call,
+                                          JsonTypeInfo<T> type, RefusalMapper mapper,
+                                          vt::CancellationToken cancellation) {
+        co_await vt::AwaitersResumeAsynchronously{};
+        std::string operation = call.Port + "." + call.Method;
         std::optional<T> value;
+        RelayReply reply =
+            co_await transport
+                ->SendReadingValueAsync(std::move(call), std::move(cancellation),
+                                        [&value, &type, &operation](const vt::json::Value& json) {
+                                            if (!json.IsNull()) ReadValue(value, type, json, operation);
+                                        })
+                .ConfigureAwait(false);
+        ThrowIfFault(reply, mapper);
+        if (!value) co_return T{};
+        co_return std::move(*value);
+    }
+
+    template <class T>
+    static void ReadValue(std::optional<T>& value, const JsonTypeInfo<T>& type, const vt::json::Value& json,
+                          const std::string& operation) {
         try {
-            value.emplace(type.Read(*reply.Value));
+            value.emplace(type.Read(json));
         } catch (const vt::JsonException&) {
             ThrowUnreadableValue(operation);
         } catch (const vt::FormatException&) {
@@ -77,7 +93,6 @@ private:
         } catch (const vt::OverflowException&) {
             ThrowUnreadableValue(operation);
         }
-        co_return std::move(*value);
     }
 
     std::shared_ptr<IRelayTransport> m_transport;

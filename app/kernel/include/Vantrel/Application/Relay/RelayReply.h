@@ -28,6 +28,10 @@ struct RelayReply {
     friend bool operator==(const RelayReply& a, const RelayReply& b);
 };
 
+// A reply from its parsed JSON (an object, else JsonException), taking the value out of the tree
+// rather than copying it; otherwise as the converter reads one.
+RelayReply ReadRelayReply(vt::json::Value&& json, const vt::json::SerializerOptions& options);
+
 std::size_t GetHashCode(const RelayReply& reply);
 std::string ToString(const RelayReply& reply);
 std::ostream& operator<<(std::ostream& stream, const RelayReply& reply);

@@ -1,0 +1,211 @@
+#include "Vantrel/Markup/CollectionTab.h"
+#include "Vantrel/Markup/RecordForm.h"
+
+#include <Vantrel/TextBox.h>
+
+#include "vt/exception.h"
+
+#include <gtest/gtest.h>
+
+namespace Vantrel::Markup {
+namespace {
+
+using Lines = std::vector<std::string>;
+using Row = CollectionTab::Row;
+
+std::shared_ptr<const RecordFormCollection> Collection(const std::string& members) {
+    auto contract = RecordFormContract::Parse(std::optional<std::string>(
+        R"({"tabs":[{"label":"Charges","kind":"collection",)" + members + "}]}"));
+    return std::shared_ptr<const RecordFormCollection>(contract, &*contract->Tabs.at(0).Collection);
+}
+
+const std::string Columns =
+    R"("columns":[{"key":"code","label":"Code","width":"120px","edit":{"control":"TextBox"}},
+                  {"key":"amount","label":"Amount","width":"90px","align":"right","edit":{"control":"TextBox"},"requiredWhen":"code is set"},
+                  {"key":"n","label":"#","width":"40px","derive":"position"}])";
+
+Lines Texts(const CollectionTab& tab, int32_t row) {
+    Lines texts;
+    for (const auto& child : tab.Table()->Children().Items())
+        if (child->GridRow() == row)
+            if (auto label = std::dynamic_pointer_cast<Label>(child)) texts.push_back(label->Text());
+    return texts;
+}
+
+TEST(CollectionTab, ShowAndAddOnAnInlineTab) {
+    EXPECT_THROW(CollectionTab("X", nullptr, true), vt::ArgumentNullException);
+    CollectionTab tab("Charges", Collection(Columns + R"(,"rowActions":[{"act":"add","label":"Add"},{"act":"remove","label":"Remove"}])"), true);
+    int changed = 0;
+    tab.Changed.Add([&] { ++changed; });
+    tab.Show({});
+    EXPECT_EQ(tab.Table()->Rows().size(), 1u);
+    EXPECT_TRUE(tab.EmptyText()->IsVisible());
+    EXPECT_EQ(changed, 0);
+    ASSERT_TRUE(tab.CanAdd());
+    tab.PressAdd();
+    EXPECT_EQ(changed, 1);
+    ASSERT_EQ(tab.Values().size(), 1u);
+    EXPECT_EQ(tab.Values()[0], (Row{{"code", std::nullopt}, {"amount", std::nullopt}, {"n", std::nullopt}}));
+    EXPECT_FALSE(tab.EmptyText()->IsVisible());
+    EXPECT_EQ(tab.RequiredMissing(), Lines{});
+    tab.Show({{{"code", "THC"}}, {{"code", "BAF"}, {"amount", "5"}}});
+    EXPECT_EQ(tab.RequiredMissing(), Lines{"Charges › line 1: Amount is required."});
+    EXPECT_EQ(Texts(tab, 2), (Lines{"2"}));
+    tab.RemoveAt(0);
+    EXPECT_EQ(tab.Values().size(), 1u);
+    EXPECT_EQ(Texts(tab, 1), (Lines{"1"}));
+    tab.RemoveAt(7);
+    EXPECT_EQ(changed, 2);
+}
+
+TEST(CollectionTab, ARefreshAfterAnEditKeepsTheOtherLines) {
+    CollectionTab tab("Charges", Collection(Columns + R"(,"rowActions":[{"act":"remove","label":"Remove"}])"), true);
+    std::vector<Row> rows;
+    for (int i = 0; i < 200; ++i)
+        rows.push_back({{"code", "C" + std::to_string(i)}, {"amount", std::to_string(i)}});
+    tab.Show(rows);
+    const int32_t perRow = 3;
+    EXPECT_EQ(tab.CellsBuilt(), 200 * perRow);
+    // A cell edit writes the row without rebuilding anything; a refresh after it keeps every line.
+    auto editor = std::dynamic_pointer_cast<TextBox>(tab.Table()->Children().Items()[3 + 4 * 7]);
+    ASSERT_TRUE(editor);
+    int changed = 0;
+    tab.Changed.Add([&] { ++changed; });
+    editor->SetText("edited");
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(tab.Values()[7].at("code"), "edited");
+    tab.Refresh();
+    EXPECT_EQ(tab.CellsBuilt(), 0);
+    // Removing a line keeps the lines around it and renumbers them.
+    tab.RemoveAt(0);
+    EXPECT_EQ(tab.CellsBuilt(), 0);
+    EXPECT_EQ(Texts(tab, 1).back(), "1");
+    tab.RemoveAt(0);
+    EXPECT_EQ(tab.Values().size(), 198u);
+}
+
+TEST(CollectionTab, ANewRecordOfALinkedCollectionWaits) {
+    CollectionTab tab("Stops", Collection(Columns + R"(,"authoring":"dialog","rowActions":[{"act":"add","label":"Add"}])"), false);
+    EXPECT_EQ(tab.EmptyText()->Text(), "Nothing here yet. A line cannot exist without the record it belongs to.");
+    EXPECT_FALSE(tab.CanAdd());
+    CollectionTab saved("Stops", Collection(Columns + R"(,"rowActions":[{"act":"add","label":"Add"}])"), true);
+    saved.SetAddRefusal("Pick a lane first");
+    EXPECT_FALSE(saved.CanAdd());
+    saved.SetAddRefusal("");
+    EXPECT_TRUE(saved.CanAdd());
+}
+
+TEST(CollectionTab, AddOnOtherAuthoringsGoesToTheHost) {
+    CollectionTab none("Lines", Collection(Columns + R"(,"authoring":"none","rowActions":[{"act":"add","label":"Add"},{"act":"rate","label":"Rate"}])"), true);
+    std::vector<std::pair<std::string, int32_t>> acts;
+    none.ActRequested.Add([&](const std::string& act, int32_t row) { acts.emplace_back(act, row); });
+    none.PressAdd();
+    EXPECT_EQ(acts, (std::vector<std::pair<std::string, int32_t>>{{"add", -1}}));
+    EXPECT_TRUE(none.Values().empty());
+}
+
+TEST(CollectionTab, LockedRowsShowTheirRule) {
+    CollectionTab tab("Charges", Collection(Columns + R"(,"rowActions":[{"act":"remove","label":"Remove"}])"), true);
+    tab.RowRule = [](const Row& row) -> std::optional<RecordFormRowRule> {
+        if (row.contains("invoiceNumber")) return RecordFormRowRule{"invoiced", "Invoiced {invoiceNumber}", true};
+        return std::nullopt;
+    };
+    tab.Show({{{"code", "A"}, {"invoiceNumber", "1042"}}});
+    auto texts = Texts(tab, 1);
+    EXPECT_EQ(texts.back(), "Invoiced 1042");
+    EXPECT_EQ(texts.front(), "A");
+    tab.RemoveAt(0);
+    EXPECT_EQ(tab.Values().size(), 1u);
+}
+
+TEST(CollectionTab, HeaderActsAndTheRule) {
+    CollectionTab tab("Charges", Collection(Columns + R"(,"headerActs":[{"act":"rate","label":"Rate","enabledWhen":"lane is set"}],"rule":"At most three lines")"), true);
+    std::optional<std::string> lane;
+    tab.RecordValue = [&](const std::string&) { return lane; };
+    std::vector<std::string> acts;
+    tab.ActRequested.Add([&](const std::string& act, int32_t) { acts.push_back(act); });
+    tab.PressHeaderAct("rate");
+    EXPECT_TRUE(acts.empty());
+    lane = "L1";
+    tab.PressHeaderAct("rate");
+    EXPECT_EQ(acts, Lines{"rate"});
+    std::vector<bool> rules;
+    tab.RuleChanged.Add([&](bool broken) { rules.push_back(broken); });
+    EXPECT_FALSE(tab.RuleRefusal());
+    tab.SetRuleBroken(true);
+    tab.SetRuleBroken(true);
+    EXPECT_EQ(tab.RuleRefusal(), "At most three lines");
+    tab.SetRuleBroken(false);
+    EXPECT_EQ(rules, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(tab.RuleText()->IsEnabled());
+}
+
+TEST(CollectionTab, ChildDialogAddsAndReplacesRows) {
+    const std::string dialog = R"(,"authoring":"dialog","rowActions":[{"act":"add","label":"Add"},{"act":"edit","label":"Edit"}],
+        "dialog":{"title":"Add charge","fields":[{"key":"code","label":"Code","control":"TextBox","width":150,"required":true},
+                                               {"key":"amount","label":"Amount","control":"TextBox","width":150}]})";
+    CollectionTab tab("Charges", Collection(Columns + dialog), true);
+    std::vector<std::pair<std::string, int32_t>> acts;
+    tab.ActRequested.Add([&](const std::string& act, int32_t row) { acts.emplace_back(act, row); });
+    std::vector<int32_t> committed;
+    tab.RowCommitted = [&](int32_t index, const Row&) { committed.push_back(index); };
+    tab.PressAdd();
+    ASSERT_TRUE(tab.DialogForm());
+    EXPECT_EQ(acts.front(), (std::pair<std::string, int32_t>{"add", -1}));
+    EXPECT_FLOAT_EQ(tab.OpenDialogView()->Width(), 420);
+    EXPECT_EQ(tab.DialogRule(), "Code is required.");
+    tab.CommitDialog();
+    EXPECT_TRUE(tab.Values().empty());
+    tab.DialogForm()->Field<TextBox>("code")->SetText("THC");
+    tab.GateDialog();
+    EXPECT_FALSE(tab.DialogRule());
+    tab.CommitDialog();
+    ASSERT_EQ(tab.Values().size(), 1u);
+    EXPECT_EQ(tab.Values()[0].at("code"), "THC");
+    EXPECT_EQ(committed, std::vector<int32_t>{0});
+    // Editing keeps the row's keys the form does not show.
+    tab.Show({{{"code", "THC"}, {"n", "keep"}}});
+    tab.EditAt(0);
+    ASSERT_TRUE(tab.DialogForm());
+    EXPECT_EQ(tab.OpenDialogView()->Title(), "Edit charge");
+    tab.DialogForm()->Field<TextBox>("amount")->SetText("12");
+    tab.CommitDialog();
+    EXPECT_EQ(tab.Values()[0], (Row{{"code", "THC"}, {"amount", "12"}, {"n", "keep"}}));
+    EXPECT_FALSE(tab.DialogForm());
+}
+
+TEST(CollectionTab, PickerLinksRecordsNotYetLinked) {
+    CollectionTab tab("Orders", Collection(R"("columns":[{"key":"ref","width":"120px"}],"authoring":"link",
+        "rowActions":[{"act":"add","label":"Link order"}],
+        "picker":{"control":"LookupBox","options":{"source":"orders","holds":"id","filter":"not already linked"}})"), true);
+    tab.PickerRows = [](const RecordFormPicker&) {
+        return std::optional<std::vector<LookupRow>>(
+            {LookupRow::Of({{"id", "1"}, {"ref", "A"}}), LookupRow::Of({{"id", "2"}, {"ref", "B"}})});
+    };
+    tab.Show({{{"ref", "A"}, {"id", "1"}}});
+    tab.PressAdd();
+    ASSERT_TRUE(tab.IsPicking());
+    ASSERT_EQ(tab.Picker()->Rows().size(), 1u);
+    tab.Picker()->SetSelectedIndex(0);
+    EXPECT_FALSE(tab.IsPicking());
+    ASSERT_EQ(tab.Values().size(), 2u);
+    EXPECT_EQ(tab.Values()[1], (Row{{"ref", "B"}, {"id", "2"}}));
+}
+
+TEST(CollectionTab, RecordFormsBuildCollectionTabs) {
+    auto contract = RecordFormContract::Parse(R"({"label":"Order","tabs":[{"label":"Charges","kind":"collection",
+        "columns":[{"key":"code","width":"120px"}],"rule":"Balanced","header":[{"key":"lane","label":"Lane","control":"TextBox","width":150}]}]})");
+    auto form = RecordForm::Build(contract, false);
+    auto tab = form->Collection("Charges");
+    ASSERT_TRUE(tab);
+    EXPECT_TRUE(tab->ParentSaved());
+    tab->SetRuleBroken(true);
+    EXPECT_EQ(form->RuleRefusal(), "Balanced");
+    EXPECT_FALSE(form->Frame()->SaveEnabled());
+    EXPECT_TRUE(form->Field<TextBox>("lane"));
+    tab->Show({{{"code", "x"}}});
+    EXPECT_FALSE(form->Frame()->IsDirty());
+}
+
+} // namespace
+} // namespace Vantrel::Markup

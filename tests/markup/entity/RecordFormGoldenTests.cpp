@@ -1,0 +1,69 @@
+#include "Vantrel/Markup/RecordForm.h"
+
+#include "../../gfx/GoldenImage.h"
+
+#include <Vantrel/Panel.h>
+#include <Vantrel/Theme.h>
+#include <Vantrel/UiScene.h>
+
+#include <Vantrel/Gfx/Surface.h>
+
+#include <gtest/gtest.h>
+
+namespace Vantrel::Markup {
+namespace {
+
+const char* const Contract = R"J({
+  "entity": "orders", "label": "Order", "subline": "Ocean import", "footer": "Saves to orders",
+  "tabs": [
+    {"label": "General", "sections": [
+      {"label": "Identity", "kicker": "who and what", "fields": [
+        {"key": "ref", "label": "Reference", "control": "TextBox", "width": 150, "required": true},
+        {"key": "po", "label": "Customer PO", "control": "TextBox", "width": 150, "pair": true},
+        {"key": "mode", "label": "Mode", "control": "ComboBox", "width": "section", "options": {"literal": ["Ocean", "Air"]}},
+        {"key": "hazmat", "label": "Hazardous cargo", "control": "CheckBox", "width": "section"}]},
+      {"label": "Dates", "fields": [
+        {"key": "eta", "label": "Arrival", "control": "DatePicker", "width": "section", "hint": "As the line last said"},
+        {"key": "note", "label": "Note", "control": "ReadOnly", "width": "section"}]},
+      {"label": "Sizes", "span": 2, "fields": [
+        {"key": "scale", "label": "Priced sizes", "control": "ScaleTable", "width": "section", "rows": {"literal": ["20", "40", "40HC"]}}]},
+      {"label": "Charges", "fields": [
+        {"key": "table", "label": "Last invoice", "control": "ReadOnlyTable", "width": "section", "columns": ["Code", "Amount"]}]}]},
+    {"label": "Parties", "kind": "parties", "roles": [{"key": "shipper", "label": "Shipper", "required": true}]}]
+})J";
+
+void Render(int width, const std::string& name) {
+    Theme::SetCurrent(ThemeData::Dark());
+    auto form = RecordForm::Build(RecordFormContract::Parse(Contract), false);
+    auto scene = std::make_shared<UiScene>();
+    auto root = std::make_shared<Panel>();
+    root->SetBounds(Gfx::Rect::FromXYWH(0, 0, float(width), 760));
+    form->Frame()->Root()->SetBounds(Gfx::Rect::FromXYWH(0, 0, float(width), 760));
+    root->Children().Add(form->Frame()->Root());
+    scene->SetRoot(root);
+    form->Frame()->ApplyWidth(float(width));
+    form->Frame()->LoadRecord([&] {
+        form->SetValue("ref", "ORD-1042");
+        form->SetValue("mode", "Ocean");
+        form->SetValue("hazmat", "False");
+        form->SetValue("eta", "2024-03-05");
+        form->SetValue("note", "Booked by the depot");
+    });
+    form->RefreshSave();
+    form->Field<TextBox>("po")->SetText("PO-77");
+    auto surface = Gfx::Surface::MakeRaster(width, 760, 1);
+    for (int i = 0; i < 4; ++i)
+        scene->Render(surface->GetCanvas(), 1.0f / 60);
+    EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, name));
+}
+
+TEST(RecordFormGolden, Desktop) {
+    Render(1280, "markup/entity-record-form-desktop");
+}
+
+TEST(RecordFormGolden, Tablet) {
+    Render(900, "markup/entity-record-form-tablet");
+}
+
+} // namespace
+} // namespace Vantrel::Markup

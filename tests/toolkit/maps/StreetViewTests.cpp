@@ -1,0 +1,407 @@
+#include "../../gfx/GoldenImage.h"
+
+#include <Vantrel/Maps/StreetView.h>
+
+#include <Vantrel/Theme.h>
+
+#include <Vantrel/Gfx/Canvas.h>
+#include <Vantrel/Gfx/Surface.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+using namespace Vantrel;
+using namespace Vantrel::Maps;
+
+namespace {
+
+constexpr GeoPoint Eye{25.7712, -80.1605};
+
+struct StreetFixture {
+    std::shared_ptr<StreetView> View = std::make_shared<StreetView>();
+    std::unique_ptr<Gfx::Surface> Surface;
+    std::vector<StreetCamera> Changes;
+
+    explicit StreetFixture(float width = 400, float height = 300) {
+        View->SetBounds(Gfx::Rect::FromXYWH(0, 0, width, height));
+        Surface = Gfx::Surface::MakeRaster(int(width), int(height));
+        View->ViewChanged.Add([this](const StreetCamera& c) { Changes.push_back(c); });
+    }
+    void Frame() {
+        View->Update(1.0f / 60);
+        View->Layout();
+        auto& canvas = Surface->GetCanvas();
+        canvas.Clear(Gfx::Colors::Transparent);
+        View->Draw(canvas);
+    }
+    void SetCamera(double bearing, double pitch, double eye) {
+        auto camera = View->Camera();
+        camera.Bearing = bearing;
+        camera.Pitch = pitch;
+        camera.EyeMetres = eye;
+        View->SetCamera(camera);
+    }
+    // A point so many metres east and north of the eye.
+    GeoPoint At(double east, double north) const { return StreetView::Offset(View->Camera().At, east, north); }
+    void Click(Gfx::Rect r, int button = 0) {
+        View->OnPointerDown({r.CenterX(), r.CenterY(), button});
+        View->OnPointerUp({r.CenterX(), r.CenterY(), button});
+    }
+    Gfx::Color Pixel(float x, float y) { return Surface->PixelAt(int(x), int(y)); }
+};
+
+bool Finite(Gfx::Point p) {
+    return std::isfinite(p.X) && std::isfinite(p.Y);
+}
+
+// A square footprint with its centre so many metres ahead (north at bearing 0) and to the side.
+StreetBuilding Block(StreetFixture& f, std::string id, double east, double north, double half,
+                     std::optional<double> height) {
+    return {std::move(id),
+            {f.At(east - half, north - half), f.At(east + half, north - half), f.At(east + half, north + half),
+             f.At(east - half, north + half)},
+            height,
+            std::nullopt};
+}
+
+TEST(StreetViewTest, SettersClampWithoutRaisingViewChanged) {
+    StreetFixture f;
+    struct Case {
+        const char* Name;
+        void (StreetView::*Set)(double);
+        double (StreetView::*Get)() const;
+        double Value;
+        double Stored;
+    };
+    const Case cases[] = {
+        {"bearing below zero", &StreetView::SetBearing, &StreetView::Bearing, -15, 345},
+        {"bearing two turns", &StreetView::SetBearing, &StreetView::Bearing, 720, 0},
+        {"bearing in range", &StreetView::SetBearing, &StreetView::Bearing, 123.5, 123.5},
+        {"eye below the street", &StreetView::SetEyeMetres, &StreetView::EyeMetres, 0.5, 1.7},
+        {"eye above the drone", &StreetView::SetEyeMetres, &StreetView::EyeMetres, 1000, 600},
+        {"pitch below level", &StreetView::SetPitch, &StreetView::Pitch, -5, 0},
+        {"pitch past straight down", &StreetView::SetPitch, &StreetView::Pitch, 120, 90},
+    };
+    for (const auto& c : cases) {
+        (f.View.get()->*c.Set)(c.Value);
+        EXPECT_DOUBLE_EQ(c.Stored, (f.View.get()->*c.Get)()) << c.Name;
+    }
+    f.View->SetLineWeight(10);
+    EXPECT_EQ(4, f.View->LineWeight());
+    f.View->SetLineWeight(0);
+    EXPECT_EQ(0.25f, f.View->LineWeight());
+    EXPECT_TRUE(f.Changes.empty());
+}
+
+TEST(StreetViewTest, LatitudeAndFieldOfViewAreKeptInsideTheUsableRange) {
+    struct Case {
+        double Latitude;
+        double FieldOfView;
+        double StoredLatitude;
+        double StoredFieldOfView;
+    };
+    const Case cases[] = {
+        {90, 0, 85.05, 1},           {-90, 180, -85.05, 179},  {89.99, 0.001, 85.05, 1},
+        {85.05, 179, 85.05, 179},    {-85.05, 1, -85.05, 1},   {25.7712, 70, 25.7712, 70},
+    };
+    for (const auto& c : cases) {
+        StreetFixture f;
+        StreetCamera camera;
+        camera.At = {c.Latitude, -80.1605};
+        camera.FieldOfViewDegrees = c.FieldOfView;
+        f.View->SetCamera(camera);
+        EXPECT_DOUBLE_EQ(c.StoredLatitude, f.View->Camera().At.Latitude) << c.Latitude;
+        EXPECT_DOUBLE_EQ(c.StoredFieldOfView, f.View->Camera().FieldOfViewDegrees) << c.FieldOfView;
+        // Everything the view computes from such a camera stays finite.
+        const auto ahead = f.View->ToCamera(f.At(50, 0), 10);
+        EXPECT_TRUE(std::isfinite(ahead.Right) && std::isfinite(ahead.Depth) && std::isfinite(ahead.Up));
+        EXPECT_TRUE(Finite(f.View->Project(ahead))) << c.Latitude << " " << c.FieldOfView;
+        EXPECT_TRUE(std::isfinite(f.View->HorizonY()));
+        EXPECT_TRUE(std::isfinite(f.View->PanMetresPerPixel()));
+        f.View->Walk(100);
+        f.View->Pan(30, 30);
+        EXPECT_LE(std::abs(f.View->Camera().At.Latitude), StreetView::MaxLatitude);
+        EXPECT_TRUE(std::isfinite(f.View->Camera().At.Longitude));
+    }
+    // Offset from beyond a pole stays on the globe's usable part and finite.
+    const auto moved = StreetView::Offset({90, 0}, 1000, 100000);
+    EXPECT_DOUBLE_EQ(85.05, moved.Latitude);
+    EXPECT_TRUE(std::isfinite(moved.Longitude));
+}
+
+TEST(StreetViewTest, GeometryOfOffsetLocalAndCamera) {
+    StreetFixture f;
+    const auto north = StreetView::Offset(Eye, 0, 1105.4);
+    EXPECT_NEAR(25.7812, north.Latitude, 1e-9);
+    EXPECT_DOUBLE_EQ(Eye.Longitude, north.Longitude);
+
+    const auto own = f.View->ToCamera(f.View->Camera().At, 0);
+    EXPECT_NEAR(0, own.Right, 1e-9);
+    EXPECT_NEAR(0, own.Depth, 1e-9);
+    EXPECT_NEAR(-1.7, own.Up, 1e-9);
+
+    const auto [e, n] = f.View->Local(f.At(30, -20));
+    EXPECT_NEAR(30, e, 1e-6);
+    EXPECT_NEAR(-20, n, 1e-6);
+
+    // Looking east (the initial 85° is near it), a point 100 m east is ahead; at 90° exactly, straight.
+    f.View->SetBearing(90);
+    const auto ahead = f.View->ToCamera(f.At(100, 0), 1.7);
+    EXPECT_NEAR(100, ahead.Depth, 1e-6);
+    EXPECT_NEAR(0, ahead.Right, 1e-6);
+    EXPECT_NEAR(0, ahead.Up, 1e-6);
+    const auto centre = f.View->Project(ahead);
+    EXPECT_FLOAT_EQ(200, centre.X);
+    EXPECT_FLOAT_EQ(300 * 0.46f, centre.Y);
+    EXPECT_FLOAT_EQ(300 * 0.46f, f.View->HorizonY());
+
+    EXPECT_EQ(Gfx::Rect::FromXYWH(10, 10, 26, 26), f.View->RotateCounterclockwiseButton());
+    EXPECT_EQ(Gfx::Rect::FromXYWH(42, 10, 26, 26), f.View->NorthButton());
+    EXPECT_EQ(Gfx::Rect::FromXYWH(74, 10, 26, 26), f.View->RotateClockwiseButton());
+}
+
+TEST(StreetViewTest, CornerButtonsTurnInPlaceAtStreetLevelAndOrbitFromAbove) {
+    StreetFixture f;
+    f.SetCamera(85, 0, 1.7);
+    f.Click(f.View->RotateCounterclockwiseButton());
+    EXPECT_DOUBLE_EQ(70, f.View->Bearing());
+    EXPECT_EQ(Eye, f.View->Camera().At);
+    ASSERT_EQ(1u, f.Changes.size());
+
+    // From 100 m at 45° the looked-at point is 100 m ahead; the orbit keeps it 100 m ahead.
+    f.SetCamera(0, 45, 100);
+    const auto target = f.At(0, 100);
+    f.Click(f.View->RotateClockwiseButton());
+    EXPECT_DOUBLE_EQ(15, f.View->Bearing());
+    EXPECT_NE(Eye, f.View->Camera().At);
+    const auto [e, n] = f.View->Local(target);
+    EXPECT_NEAR(100, std::hypot(e, n), 0.01);
+    const auto ahead = f.View->ToCamera(target, 0);
+    EXPECT_NEAR(0, ahead.Right, 0.01);
+
+    // A release outside the pressed button does nothing.
+    const auto before = f.View->Camera();
+    const auto r = f.View->RotateClockwiseButton();
+    f.View->OnPointerDown({r.CenterX(), r.CenterY(), 0});
+    f.View->OnPointerUp({r.CenterX() + 100, r.CenterY(), 0});
+    EXPECT_EQ(before, f.View->Camera());
+}
+
+TEST(StreetViewTest, FaceNorthTurnsAtStreetLevelAndOrbitsFromABirdsEye) {
+    StreetFixture f;
+    f.Click(f.View->NorthButton());
+    EXPECT_DOUBLE_EQ(0, f.View->Bearing());
+    EXPECT_EQ(Eye, f.View->Camera().At);
+
+    f.SetCamera(85, 60, 200);
+    f.View->SetCamera([&] {
+        auto c = f.View->Camera();
+        c.At = Eye;
+        return c;
+    }());
+    const double r = 200 / std::tan(60 * std::numbers::pi / 180);
+    const auto target = StreetView::Offset(Eye, r * std::sin(85 * std::numbers::pi / 180),
+                                           r * std::cos(85 * std::numbers::pi / 180));
+    f.View->OnKeyDown({Key::N});
+    EXPECT_NEAR(0, f.View->Bearing(), 1e-9);
+    // Now the target lies straight north of the eye, r metres away.
+    const auto [e, n] = f.View->Local(target);
+    EXPECT_NEAR(0, e, 0.01);
+    EXPECT_NEAR(r, n, 0.01);
+}
+
+TEST(StreetViewTest, DraggingPansTheGroundWithThePointerAndSmallMovesDoNothing) {
+    StreetFixture f;
+    f.SetCamera(0, 0, 1.7);
+    f.View->OnPointerDown({200, 200, 0});
+    f.View->OnPointerMove({202, 201, 0});
+    f.View->OnPointerUp({202, 201, 0});
+    EXPECT_TRUE(f.Changes.empty());
+    EXPECT_EQ(Eye, f.View->Camera().At);
+
+    const double perPixel = f.View->PanMetresPerPixel();
+    f.View->OnPointerDown({200, 200, 0});
+    f.View->OnPointerMove({300, 200, 0});
+    EXPECT_EQ(CursorType::Hand, f.View->Cursor());
+    f.View->OnPointerUp({300, 200, 0});
+    EXPECT_EQ(CursorType::Arrow, f.View->Cursor());
+    // Looking north, 100 px to the right moves the eye 100 × perPixel metres west.
+    const auto [e, n] = StreetFixture().View->Local(f.View->Camera().At);
+    EXPECT_NEAR(-100 * perPixel, e, 1e-6);
+    EXPECT_NEAR(0, n, 1e-6);
+
+    // The secondary button turns and tilts instead.
+    f.View->OnPointerDown({200, 200, 1});
+    f.View->OnPointerMove({240, 220, 1});
+    f.View->OnPointerUp({240, 220, 1});
+    EXPECT_DOUBLE_EQ(10, f.View->Bearing());
+    EXPECT_DOUBLE_EQ(5, f.View->Pitch());
+}
+
+TEST(StreetViewTest, PanMetresPerPixelFollowsTheLookedAtDistance) {
+    StreetFixture f(400, 300);
+    f.SetCamera(0, 90, 100);
+    const double half = std::tan(35 * std::numbers::pi / 180);
+    EXPECT_NEAR(100 * half / 200, f.View->PanMetresPerPixel(), 1e-9);
+    f.SetCamera(0, 0, 1.7); // clamped up to 20 m
+    EXPECT_NEAR(20 * half / 200, f.View->PanMetresPerPixel(), 1e-9);
+    f.SetCamera(0, 10, 600); // clamped down to the far distance
+    EXPECT_NEAR(400 * half / 200, f.View->PanMetresPerPixel(), 1e-9);
+}
+
+TEST(StreetViewTest, KeysTurnOncePerPressOrAtEveryRepeat) {
+    StreetFixture f;
+    f.SetCamera(90, 0, 1.7);
+    EXPECT_TRUE(f.View->OnKeyDown({Key::Q}));
+    EXPECT_TRUE(f.View->OnKeyDown({Key::Q}));
+    EXPECT_DOUBLE_EQ(75, f.View->Bearing());
+    // While Q is held, horizontal movement turns the view.
+    f.View->OnPointerMove({100, 100, 0});
+    f.View->OnPointerMove({140, 120, 0});
+    EXPECT_DOUBLE_EQ(85, f.View->Bearing());
+    f.View->OnKeyUp(Key::Q);
+    f.View->OnPointerMove({180, 120, 0});
+    EXPECT_DOUBLE_EQ(85, f.View->Bearing());
+
+    EXPECT_TRUE(f.View->OnKeyDown({Key::Left, KeyModifiers::Shift}));
+    EXPECT_TRUE(f.View->OnKeyDown({Key::Left, KeyModifiers::Shift}));
+    EXPECT_DOUBLE_EQ(55, f.View->Bearing());
+    EXPECT_TRUE(f.View->OnKeyDown({Key::Right, KeyModifiers::Shift}));
+    EXPECT_DOUBLE_EQ(70, f.View->Bearing());
+    EXPECT_TRUE(f.View->OnKeyDown({Key::E}));
+    EXPECT_DOUBLE_EQ(85, f.View->Bearing());
+    EXPECT_FALSE(f.View->OnKeyDown({Key::Left}));
+    EXPECT_FALSE(f.View->OnKeyDown({Key::A}));
+    EXPECT_DOUBLE_EQ(85, f.View->Bearing());
+}
+
+TEST(StreetViewTest, TheWheelRaisesTheEyeAndControlWalks) {
+    struct Case {
+        double Eye;
+        KeyModifiers Modifiers;
+        float Delta;
+        double Risen;
+        double Walked;
+    };
+    const Case cases[] = {
+        {100, KeyModifiers::None, 1, 10, 0},    {100, KeyModifiers::Control, 1, 0, 20},
+        {1.7, KeyModifiers::None, 1, 2, 0},     {1.7, KeyModifiers::Control, 1, 0, 6},
+        {100, KeyModifiers::None, -3, -10, 0},  {100, KeyModifiers::Control, 0.5f, 0, 10},
+    };
+    for (const auto& c : cases) {
+        StreetFixture f;
+        f.SetCamera(0, 0, c.Eye);
+        EXPECT_TRUE(f.View->OnScroll(c.Delta, 0, c.Modifiers));
+        EXPECT_NEAR(c.Eye + c.Risen, f.View->EyeMetres(), 1e-9) << c.Eye;
+        const auto [e, n] = StreetFixture().View->Local(f.View->Camera().At);
+        EXPECT_NEAR(c.Walked, n, 1e-6) << c.Eye;
+        EXPECT_EQ(1u, f.Changes.size());
+    }
+    StreetFixture f;
+    EXPECT_FALSE(f.View->OnScroll(0, 1, KeyModifiers::None));
+    f.View->Rise(1000);
+    EXPECT_DOUBLE_EQ(600, f.View->EyeMetres());
+}
+
+TEST(StreetViewTest, StatusTextSwitchesToTheLongFormAboveTheStreet) {
+    StreetFixture f;
+    f.SetCamera(85, 0, 1.7);
+    EXPECT_EQ("looking 085\u00b0", f.View->StatusText());
+    f.SetCamera(359.6, 0, 2);
+    EXPECT_EQ("looking 000\u00b0", f.View->StatusText());
+    f.SetCamera(90, 0.6, 1.7);
+    EXPECT_EQ("looking 090\u00b0 \u00b7 down 1\u00b0 \u00b7 2 m up", f.View->StatusText());
+    f.SetCamera(0, 0, 2.1);
+    EXPECT_EQ("looking 000\u00b0 \u00b7 down 0\u00b0 \u00b7 2 m up", f.View->StatusText());
+}
+
+TEST(StreetViewTest, DrawnBuildingsAreFarthestFirstAndSkipTheTooNearTheTooFarAndTheUnseen) {
+    StreetFixture f;
+    f.SetCamera(0, 0, 1.7);
+    f.View->Buildings() = {
+        Block(f, "near", 0, 30, 5, 10),
+        Block(f, "far", 0, 200, 10, 20),
+        Block(f, "flat", 20, 60, 5, std::nullopt),
+        Block(f, "at-the-eye", 0, 1, 0.5, 5),   // centroid 1 m ahead
+        Block(f, "beyond", 0, 401, 5, 30),      // past the far distance
+        Block(f, "behind", 0, -50, 5, 10),
+        Block(f, "off-screen", 390, 10, 2, 3),  // in front, but far outside the field of view
+    };
+    f.Frame();
+    EXPECT_EQ((std::vector<std::string>{"far", "flat", "near"}), f.View->DrawnBuildings());
+}
+
+TEST(StreetViewTest, AWallCrossingTheNearPlaneIsCutAndStillDrawn) {
+    StreetFixture f;
+    f.SetCamera(0, 0, 1.7);
+    // A long building along the street to the right: its centroid is ahead, its near end behind the eye.
+    f.View->Buildings() = {{"long",
+                            {f.At(4, -20), f.At(10, -20), f.At(10, 60), f.At(4, 60)},
+                            8.0,
+                            std::nullopt}};
+    f.Frame();
+    EXPECT_EQ(std::vector<std::string>{"long"}, f.View->DrawnBuildings());
+    // The wall facing the eye reaches the right edge of the view, where it was cut.
+    const auto ground = f.View->CurrentTheme().Colors.AppBackground;
+    bool reachesEdge = false;
+    for (int y = 40; y < 300 && !reachesEdge; ++y)
+        reachesEdge = f.Pixel(399, float(y)).Argb != ground.Argb;
+    EXPECT_TRUE(reachesEdge);
+}
+
+TEST(StreetViewTest, CompassNeedlePointsToNorth) {
+    struct Case {
+        double Bearing;
+        float Dx;
+        float Dy;
+    };
+    // Looking north the tip is up; looking east it is to the left.
+    const Case cases[] = {{0, 0, -6}, {90, -6, 0}};
+    for (const auto& c : cases) {
+        StreetFixture f;
+        f.SetCamera(c.Bearing, 0, 1.7);
+        f.Frame();
+        const auto r = f.View->NorthButton();
+        const float cx = r.CenterX(), cy = r.CenterY() + 1;
+        const auto accent = f.View->CurrentTheme().Colors.Accent;
+        EXPECT_EQ(accent.Argb, f.Pixel(cx + c.Dx, cy + c.Dy).Argb) << c.Bearing;
+        EXPECT_NE(accent.Argb, f.Pixel(cx - c.Dy, cy + c.Dx).Argb) << c.Bearing;
+    }
+}
+
+TEST(StreetViewTest, HorizonIsDrawnAtStreetLevelAndGoneLookingStraightDown) {
+    StreetFixture f;
+    const auto ground = f.View->CurrentTheme().Colors.AppBackground;
+    f.SetCamera(0, 0, 1.7);
+    f.Frame();
+    EXPECT_FLOAT_EQ(138, f.View->HorizonY());
+    EXPECT_NE(ground.Argb, f.Pixel(300, 138).Argb);
+    f.SetCamera(0, 90, 100);
+    f.Frame();
+    EXPECT_LT(f.View->HorizonY(), 0);
+    EXPECT_EQ(ground.Argb, f.Pixel(300, 137).Argb);
+    EXPECT_EQ(ground.Argb, f.Pixel(300, 138).Argb);
+}
+
+TEST(StreetViewTest, StreetSceneMatchesTheGolden) {
+    StreetFixture f(480, 320);
+    f.SetCamera(10, 8, 12);
+    f.View->Buildings() = {
+        Block(f, "warehouse", 0, 90, 18, 9),
+        Block(f, "office", -20, 70, 8, 22),
+        Block(f, "shed", 28, 45, 6, 4),
+        Block(f, "yard", 40, 110, 12, std::nullopt),
+        Block(f, "tower", -10, 220, 10, 60),
+    };
+    f.View->Roads() = {{f.At(-8, -5), f.At(-8, 300)}, {f.At(8, -5), f.At(8, 300)}, {f.At(-200, 140), f.At(200, 140)}};
+    f.View->Parcels() = {{f.At(-50, 20), f.At(60, 20), f.At(60, 130), f.At(-50, 130)}};
+    f.View->SetLabel(std::string("1200 Terminal Way \u00b7 Warehouse"));
+    f.Frame();
+    EXPECT_EQ(5u, f.View->DrawnBuildings().size());
+    EXPECT_TRUE(Gfx::Testing::MatchesGolden(*f.Surface, "toolkit/maps/street-view"));
+}
+
+} // namespace

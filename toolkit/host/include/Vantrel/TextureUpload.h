@@ -1,0 +1,29 @@
+#pragma once
+
+// Keeps the window's texture equal to the frame's raster surface by sending only the runs of rows
+// that changed since the last upload: a caret's blink sends a few rows, not the whole frame. It keeps
+// a copy of what the texture holds to compare against. Needs the GL context current and the texture,
+// of the surface's size, bound to GL_TEXTURE_2D.
+
+#include <cstdint>
+#include <vector>
+
+namespace Vantrel {
+
+namespace Gfx {
+class Surface;
+}
+
+class TextureUpload {
+public:
+    // Sends the rows that differ from what the texture holds and returns how many were sent. The first
+    // upload, and the first after Reset or a change of the surface's size, sends every row.
+    int32_t Upload(Gfx::Surface& surface);
+    // The texture was made again: the next upload sends everything.
+    void Reset() { m_uploaded.clear(); }
+
+private:
+    std::vector<uint8_t> m_uploaded;
+};
+
+} // namespace Vantrel
