@@ -242,9 +242,8 @@ std::vector<RatingInput> ChargesTab::RatingInputs(const std::string& defaultSize
 vt::Task<> ChargesTab::RateAsync(std::shared_ptr<ChargesTab> self, std::shared_ptr<IChargeRating> rating,
                                  RatingContext context, std::function<void()> afterRate,
                                  std::shared_ptr<FrameDispatcher> frame) {
-    auto inputs = self->RatingInputs(context.DefaultSize);
-    auto rated = co_await rating->RateLinesAsync(context.LaneCode, context.CustomerOrganizationId,
-                                                  vt::ReadOnlyList<RatingInput>(std::move(inputs)));
+    vt::ReadOnlyList<RatingInput> inputs(self->RatingInputs(context.DefaultSize));
+    auto rated = co_await rating->RateLinesAsync(context.LaneCode, context.CustomerOrganizationId, inputs);
     co_await FrameSwitchAwaitable(frame);
     self->Apply(rated);
     if (afterRate) afterRate();

@@ -215,7 +215,6 @@ StatusTone OrderEditorPage::ToneOf(const std::string& text) {
 
 void OrderEditorPage::ShowStatus() {
     const std::string text = StatusText();
-    m_form->Frame()->ShowHeader(m_order ? m_order->Ref : std::string(NewTitle), m_form->Contract().Subline, text);
     auto badge = m_form->Badge();
     if (!badge) return;
     badge->SetCurrent(std::make_shared<StatusOption>(text, text, ToneOf(text)));
@@ -476,14 +475,18 @@ vt::Task<> OrderEditorPage::LoadAsync(vt::CancellationToken token) {
     vt::ReadOnlyList<TripRow> trips;
     if (!isNew) trips = co_await m_service->TripsAsync(m_order->Ref, token);
     TripChoices choices;
-    if (m_trips) choices = co_await m_trips->ChoicesAsync(isNew ? std::string() : m_order->Ref, token);
+    // Arguments are named before each await: a temporary made inside a conditional and awaited upon is
+    // destroyed twice by the packaged compiler.
+    const std::string orderRef = isNew ? std::string() : m_order->Ref;
+    if (m_trips) choices = co_await m_trips->ChoicesAsync(orderRef, token);
     std::vector<std::string> used;
     for (const auto& charge : charges)
         used.push_back(charge.ChargeCodeId);
     vt::ReadOnlyList<ChargeCodeSummary> codes;
     std::optional<std::string> codeRefusal;
+    vt::ReadOnlyList<std::string> usedCodes(std::move(used));
     try {
-        codes = co_await m_service->ChargeCodeChoicesAsync(vt::ReadOnlyList<std::string>(std::move(used)), token);
+        codes = co_await m_service->ChargeCodeChoicesAsync(usedCodes, token);
     } catch (const AccountingNotComposedException&) {
         codeRefusal = NoChargeCodes;
     }
@@ -569,7 +572,8 @@ vt::Task<> OrderEditorPage::LoadAsync(vt::CancellationToken token) {
     PartiesBinding::Choices partyChoices;
     for (const char* role : {"customer", "consignee", "billTo"})
         partyChoices[role] = organizationRows;
-    co_await PartiesBinding::ShowAsync(m_parties, std::move(partyChoices), Picks(), token);
+    auto picks = Picks();
+    co_await PartiesBinding::ShowAsync(m_parties, std::move(partyChoices), std::move(picks), token);
     co_await FrameSwitchAwaitable(m_frame);
 
     if (m_initialTab) {
@@ -591,8 +595,13 @@ vt::Task<> OrderEditorPage::SaveAsync(vt::CancellationToken token) {
         co_return;
     }
     auto order = Read();
-    OrderSaved saved = m_order ? co_await m_commands->SaveAsync(Save(order, std::move(lines)), token)
-                               : co_await m_commands->RaiseAsync(order, token);
+    OrderSaved saved;
+    if (m_order) {
+        auto save = Save(order, std::move(lines));
+        saved = co_await m_commands->SaveAsync(save, token);
+    } else {
+        saved = co_await m_commands->RaiseAsync(order, token);
+    }
     co_await FrameSwitchAwaitable(m_frame);
     if (saved.Order) {
         m_refusal.reset();

@@ -132,8 +132,10 @@ vt::Task<> PartiesBinding::ShowAsync(std::shared_ptr<PartiesBinding> self, Choic
     for (const auto& [role, pick] : picks)
         if (!Empty(pick.first) && std::find(ids.begin(), ids.end(), *pick.first) == ids.end())
             ids.push_back(*pick.first);
-    for (const auto& id : ids)
-        self->Store(id, co_await Read(self->m_contactsFor, id, token));
+    for (const auto& id : ids) {
+        auto contacts = co_await Read(self->m_contactsFor, id, token);
+        self->Store(id, std::move(contacts));
+    }
     co_await FrameSwitchAwaitable(self->m_frame);
     self->m_showing = true;
     try {
