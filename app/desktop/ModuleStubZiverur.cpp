@@ -1,8 +1,10 @@
-// ---- Stand-in for the ziverur module's registrations (see ModuleStubs/ZiverurStub.h) ----------------
+// ---- The ziverur module's registrations: its composed module, and a stand-in settings contributor ----
 #include "Vantrel/Desktop/ModuleStubs/ZiverurStub.h"
 
 #include "Vantrel/Desktop/HostServiceNames.h"
 #include "Vantrel/Desktop/ModuleStubs/PlaceholderModule.h"
+#include "Vantrel/FrameDispatcher.h"
+#include "Vantrel/Ziverur/Presentation/ZiverurHostedModule.h"
 
 #include "vt/exception.h"
 #include "vt/io.h"
@@ -12,22 +14,6 @@ namespace Vantrel::Desktop::ModuleStubs {
 
 namespace {
 
-class ZiverurModuleStub final : public PlaceholderModule {
-public:
-    explicit ZiverurModuleStub(std::shared_ptr<ZiverurLoadCheck> check)
-        : PlaceholderModule("ziverur", "Ziverur", IconGlyph::Map), m_check(std::move(check)) {}
-
-    // The module's first read of the install, so an install that cannot serve the environment is
-    // explained as the real module's screens will meet it.
-    vt::Task<> LoadAsync(vt::CancellationToken cancellation) override {
-        co_await PlaceholderModule::LoadAsync(cancellation);
-        if (m_check) co_await m_check->Run(cancellation);
-    }
-
-private:
-    std::shared_ptr<ZiverurLoadCheck> m_check;
-};
-
 class ZiverurSettingsStub final : public PlaceholderSettingsContributor {
 public:
     ZiverurSettingsStub() : PlaceholderSettingsContributor("ziverur") {}
@@ -36,9 +22,15 @@ public:
 } // namespace
 
 vt::ServiceCollection& AddZiverurModule(vt::ServiceCollection& services) {
-    services.TryAddEnumerable<Vantrel::Application::IHostedModule, ZiverurModuleStub>(
+    // The module's own composition; the pages it does not have yet stand in, and the shipping lines
+    // page's stand-in still reads the install when the module loads, as that page will.
+    services.TryAddEnumerable<Vantrel::Application::IHostedModule, Ziverur::Presentation::ZiverurHostedModule>(
         vt::ServiceLifetime::Singleton, [](vt::IServiceProvider& provider) {
-            return std::make_shared<ZiverurModuleStub>(provider.GetService<ZiverurLoadCheck>());
+            Ziverur::Presentation::StandInLoads standIns;
+            if (auto check = provider.GetService<ZiverurLoadCheck>()) standIns["Shipping lines"] = check->Run;
+            return std::make_shared<Ziverur::Presentation::ZiverurHostedModule>(
+                provider.GetService<Ziverur::Application::ZiverurUseCases>(), provider.GetService<FrameDispatcher>(),
+                nullptr, std::move(standIns));
         });
     services.TryAddEnumerable<Settings::ISettingsContributor, ZiverurSettingsStub>(
         vt::ServiceLifetime::Singleton,

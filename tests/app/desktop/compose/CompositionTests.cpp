@@ -1,5 +1,7 @@
 #include "ComposeFakes.h"
 
+#include "../FrameIdle.h"
+
 #include "Vantrel/Accounting/Application/IInvoiceCommands.h"
 #include "Vantrel/Accounting/Application/ISettlementStoreReads.h"
 #include "Vantrel/Accounting/Application/InvoiceCommandsRelayClient.h"
@@ -262,7 +264,7 @@ TEST_F(CompositionTest, DesktopComposesFullyWithoutAWindow) {
     EXPECT_EQ(host->Bounds().Bottom, 820);
 
     // Every placeholder loads, so the background work ends without a failure.
-    EXPECT_NO_THROW(app->Pending()->WhenIdleAsync().Wait());
+    EXPECT_NO_THROW(Testing::WaitIdleDraining(app));
     EXPECT_TRUE(app->LoadFailures().empty());
     app->Dispose();
     EXPECT_TRUE(app->Forms()->IsDisposed());

@@ -1,5 +1,7 @@
 #include "ComposeFakes.h"
 
+#include "../FrameIdle.h"
+
 #include "Vantrel/Desktop/ZiverurAppComposition.h"
 #include "Vantrel/Desktop/ZiverurStartup.h"
 #include "Vantrel/FrameDispatcher.h"
@@ -78,7 +80,7 @@ TEST_F(StartupTest, DirectRoadComposesBeforeTheWindow) {
     // Only the start-screen road can close an app again.
     startup->CloseApp();
     EXPECT_TRUE(startup->App());
-    startup->App()->Pending()->WhenIdleAsync().Wait();
+    Testing::WaitIdleDraining(startup->App());
     startup->App()->Dispose();
 }
 
@@ -108,7 +110,7 @@ TEST_F(StartupTest, StartScreenRoadOpensAndClosesTheApp) {
     EXPECT_EQ(m_composeCalls, 1);
 
     auto app = startup->App();
-    app->Pending()->WhenIdleAsync().Wait();
+    Testing::WaitIdleDraining(app);
     startup->CloseApp();
     EXPECT_FALSE(startup->App());
     EXPECT_TRUE(app->IsDisposed());
@@ -121,7 +123,7 @@ TEST_F(StartupTest, StartScreenRoadOpensAndClosesTheApp) {
     startup->Open();
     ASSERT_TRUE(startup->App());
     EXPECT_NE(startup->App(), app);
-    startup->App()->Pending()->WhenIdleAsync().Wait();
+    Testing::WaitIdleDraining(startup->App());
     startup->CloseApp();
 }
 

@@ -3,6 +3,8 @@
 // that leaves the app, and a failed composition lands in the flow.
 
 #include "../entry/VariablesScope.h"
+
+#include "../FrameIdle.h"
 #include "../startflow/StartFlowFakes.h"
 
 #include "Vantrel/Desktop/StartScreen.h"
@@ -66,7 +68,7 @@ protected:
         ADD_FAILURE() << "the frame queue never emptied";
     }
 
-    static void Settle(const std::shared_ptr<ZiverurApp>& app) { app->Pending()->WhenIdleAsync().Wait(); }
+    static void Settle(const std::shared_ptr<ZiverurApp>& app) { Testing::WaitIdleDraining(app); }
 };
 
 TEST_F(StartupWiringTest, AGateOfZeroGoesStraightToTheAppWithoutAFlow) {

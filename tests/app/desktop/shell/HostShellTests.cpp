@@ -1,5 +1,7 @@
 #include "DesktopFakes.h"
 
+#include "../FrameIdle.h"
+
 #include "Vantrel/AppBar.h"
 #include "Vantrel/Desktop/ZiverurApp.h"
 #include "Vantrel/Desktop/ZiverurAppComposition.h"
@@ -133,7 +135,7 @@ protected:
         options.DataDir = m_temp.Path().string();
         options.Isolated = true;
         m_app = ZiverurAppComposition::BuildAsync(ZiverurApps::Desktop(), options).GetResult();
-        m_app->Pending()->WhenIdleAsync().Wait();
+        Testing::WaitIdleDraining(m_app);
     }
     void TearDown() override {
         if (m_app && !m_app->IsDisposed()) m_app->Dispose();

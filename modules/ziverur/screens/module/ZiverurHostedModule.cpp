@@ -1,0 +1,155 @@
+#include "Vantrel/Ziverur/Presentation/ZiverurHostedModule.h"
+
+#include "Vantrel/Ziverur/Presentation/OrdersPage.h"
+
+#include <Vantrel/IconGlyphNames.h>
+#include <Vantrel/NavigationView.h>
+
+#include "vt/exception.h"
+#include "vt/task_combinators.h"
+
+#include <vector>
+
+namespace Vantrel::Ziverur::Presentation {
+
+namespace {
+
+// What the event handlers share: the shell, the tracker, the editors and the page map.
+struct Composition {
+    std::shared_ptr<ZiverurShell> Shell;
+    std::shared_ptr<Vantrel::Application::PendingWork> Work;
+    std::shared_ptr<IRecordEditors> Editors;
+    std::shared_ptr<FrameDispatcher> Frame;
+    // The editor on screen, kept until it closes.
+    std::shared_ptr<IRecordEditor> OpenEditor;
+};
+
+void Track(const std::shared_ptr<Composition>& state, vt::Task<> task) { (void)state->Work->Track(std::move(task)); }
+
+void WireListPage(const std::shared_ptr<Composition>& state, const std::shared_ptr<ListPage>& page) {
+    page->SetFrame(state->Frame);
+    page->Working.Add([weak = std::weak_ptr<Composition>(state)](const vt::Task<>& task) {
+        if (auto s = weak.lock()) Track(s, task);
+    });
+    std::weak_ptr<ListPage> weakPage = page;
+    page->EditorRequested.Add([weak = std::weak_ptr<Composition>(state), weakPage](const EditorRequest& request) {
+        auto s = weak.lock();
+        auto list = weakPage.lock();
+        if (!s || !list) return;
+        auto editor = s->Editors->Open(request);
+        if (!editor) return;
+        s->OpenEditor = editor;
+        editor->Closed().Add([weak, weakPage](const bool& changed) {
+            auto s2 = weak.lock();
+            auto back = weakPage.lock();
+            if (!s2 || !back) return;
+            s2->Shell->ShowPage(back);
+            s2->OpenEditor.reset();
+            if (changed) Track(s2, back->RequeryAsync());
+        });
+        s->Shell->ShowPage(editor->Element());
+    });
+}
+
+// The rows that reload each time they are selected.
+bool IsBoard(const std::string& row) {
+    return row == "Home" || row == "Billing" || row == "Dispatch" || row == "Appointments" || row == "Yard" ||
+           row == "Service area";
+}
+
+} // namespace
+
+std::shared_ptr<StubPage> PageStandIns::For(const std::string& row) {
+    return std::make_shared<StubPage>(row, "The " + row + " page is not part of this build yet.");
+}
+
+ZiverurHostedModule::ZiverurHostedModule(std::shared_ptr<Application::ZiverurUseCases> useCases,
+                                         std::shared_ptr<FrameDispatcher> dispatcher,
+                                         std::shared_ptr<IRecordEditors> editors, StandInLoads standIns)
+    : m_standIns(std::move(standIns)) {
+    auto description = ZiverurShellDocument::TryDescribe(m_loadNote);
+    m_app = Compose(description ? &*description : nullptr, useCases ? *useCases : Application::ZiverurUseCases{},
+                    std::move(dispatcher), std::move(editors));
+}
+
+ZiverurHostedModule::ZiverurHostedModule(const ShellDescription* description,
+                                         std::shared_ptr<Application::ZiverurUseCases> useCases,
+                                         std::shared_ptr<FrameDispatcher> dispatcher,
+                                         std::shared_ptr<IRecordEditors> editors, StandInLoads standIns)
+    : m_standIns(std::move(standIns)) {
+    m_app = Compose(description, useCases ? *useCases : Application::ZiverurUseCases{}, std::move(dispatcher),
+                    std::move(editors));
+}
+
+IconGlyph ZiverurHostedModule::Glyph() const {
+    return IconGlyphNames::TryParse("alt_route").value_or(IconGlyph::None);
+}
+
+ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
+                                        const Application::ZiverurUseCases& useCases,
+                                        std::shared_ptr<FrameDispatcher> dispatcher,
+                                        std::shared_ptr<IRecordEditors> editors) {
+    auto state = std::make_shared<Composition>();
+    state->Shell = std::make_shared<ZiverurShell>(description);
+    state->Work = std::make_shared<Vantrel::Application::PendingWork>();
+    state->Editors = editors ? std::move(editors) : std::make_shared<NotYetRecordEditors>();
+    state->Frame = dispatcher;
+
+    ZiverurApp app;
+    app.Shell = state->Shell;
+    app.Work = state->Work;
+    app.Home = PageStandIns::For("Home");
+
+    app.Orders = std::make_shared<OrdersPage>(useCases.Orders, useCases.OrderCommands);
+    WireListPage(state, app.Orders);
+
+    app.Pages["Home"] = app.Home;
+    for (const auto& row : ZiverurShell::Destinations()) {
+        if (row == "Orders")
+            app.Pages[row] = app.Orders;
+        else
+            app.Pages[row] = PageStandIns::For(row);
+    }
+    app.Pages[SettingsTitle] = std::make_shared<StubPage>(SettingsTitle, SettingsText);
+    for (const char* row : {"Cities", "Service area", "Billing", "Dispatch", "Appointments", "Yard", "Equipment"})
+        app.Pages[row] = PageStandIns::For(row);
+
+    state->Shell->ShowPage(app.Home);
+    state->Shell->SelectDestination("Home");
+
+    auto pages = std::make_shared<std::map<std::string, std::shared_ptr<UiElement>>>(app.Pages);
+    app.Wiring = state;
+    state->Shell->Nav()->SelectionChanged.Add([weak = std::weak_ptr<Composition>(state), pages](const int32_t& index) {
+        auto state = weak.lock();
+        if (!state) return;
+        const auto& items = state->Shell->Nav()->Items();
+        if (index < 0 || static_cast<size_t>(index) >= items.size()) return;
+        auto found = pages->find(items[static_cast<size_t>(index)]->Text);
+        if (found == pages->end()) return;
+        state->Shell->ShowPage(found->second);
+        if (IsBoard(found->first))
+            if (auto list = std::dynamic_pointer_cast<ListPage>(found->second)) Track(state, list->RequeryAsync());
+    });
+    return app;
+}
+
+vt::Task<> ZiverurHostedModule::LoadAsync(vt::CancellationToken cancellation) {
+    // The module's first reloads, in the rail's order of reading; all start before any is awaited.
+    static const char* const order[] = {"Ports", "Terminals", "Shipping lines", "Lanes", "Cities", "Rates", "Quotes",
+                                        "Bookings", "Organizations", "Contacts", "Orders", "Containers", "Equipment",
+                                        "Zones", "Drivers", "Dispatch", "Appointments", "Yard", "Home"};
+    std::vector<vt::Task<>> loads;
+    for (const char* row : order) {
+        auto page = m_app.Pages.find(row);
+        if (page != m_app.Pages.end())
+            if (auto list = std::dynamic_pointer_cast<ListPage>(page->second)) {
+                loads.push_back(list->RequeryAsync(cancellation));
+                continue;
+            }
+        if (auto standIn = m_standIns.find(row); standIn != m_standIns.end() && standIn->second)
+            loads.push_back(standIn->second(cancellation));
+    }
+    return vt::WhenAll(std::move(loads));
+}
+
+} // namespace Vantrel::Ziverur::Presentation

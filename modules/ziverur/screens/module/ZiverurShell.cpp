@@ -1,0 +1,139 @@
+#include "Vantrel/Ziverur/Presentation/ZiverurShell.h"
+
+#include "Vantrel/Markup/ControlRegistry.h"
+#include "Vantrel/Markup/ShellDocument.h"
+#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+
+#include <Vantrel/IconGlyphNames.h>
+#include <Vantrel/NavigationView.h>
+
+#include "vt/exception.h"
+#include "vt/io.h"
+#include "vt/text.h"
+
+namespace Vantrel::Ziverur::Presentation {
+
+namespace {
+
+IconGlyph GlyphNamed(std::string_view name) {
+    return IconGlyphNames::TryParse(vt::text::Trim(name)).value_or(IconGlyph::None);
+}
+
+std::shared_ptr<NavigationView> CodeRailView() {
+    auto nav = std::make_shared<NavigationView>();
+    nav->SetShowModeToggle(true);
+    nav->SetDisplayMode(NavigationDisplayMode::Compact);
+    auto& items = nav->Items();
+    items.push_back(std::make_shared<NavigationItem>(NavigationItem{"New booking", "", GlyphNamed("add"), std::nullopt}));
+    for (const auto& row : ZiverurShell::CodeRail())
+        items.push_back(std::make_shared<NavigationItem>(NavigationItem{row.Label, row.Group, GlyphNamed(row.Glyph), std::nullopt}));
+    nav->SetBottomItemCount(1);
+    return nav;
+}
+
+std::shared_ptr<NavigationView> RailOf(const ShellDescription* description) {
+    if (!description) return CodeRailView();
+    return ModuleShell::RailFromDocument(description, NavigationDisplayMode::Compact, true);
+}
+
+} // namespace
+
+const std::vector<std::string>& ZiverurShell::Destinations() {
+    static const std::vector<std::string> rows = {"Quotes",    "Bookings",       "Orders",    "Containers",    "Lanes",
+                                                  "Rates",     "Zones",          "Shipping lines", "Terminals", "Ports",
+                                                  "Organizations", "Contacts",   "Drivers"};
+    return rows;
+}
+
+const std::vector<ZiverurShell::RailRow>& ZiverurShell::CodeRail() {
+    static const std::vector<RailRow> rows = {
+        {"cottage", "Home", "Today"},           {"alt_route", "Dispatch", "Today"},
+        {"schedule", "Appointments", "Today"},  {"grid_view", "Yard", "Today"},
+        {"description", "Quotes", "Commercial"}, {"folder_special", "Bookings", "Commercial"},
+        {"conveyor_belt", "Orders", "Commercial"}, {"output", "Billing", "Commercial"},
+        {"token", "Containers", "Equipment"},   {"build", "Equipment", "Equipment"},
+        {"map", "Service area", "Network"},     {"call_split", "Lanes", "Network"},
+        {"123", "Rates", "Network"},            {"polyline", "Zones", "Network"},
+        {"location_city", "Cities", "Network"}, {"cloud", "Shipping lines", "Network"},
+        {"crop_landscape", "Terminals", "Network"}, {"south", "Ports", "Network"},
+        {"person", "Organizations", "Parties"}, {"how_to_reg", "Contacts", "Parties"},
+        {"login", "Drivers", "Parties"},        {"settings", "Settings", ""}};
+    return rows;
+}
+
+ZiverurShell::ZiverurShell(const ShellDescription* description) : ModuleShell(RailOf(description)) {
+    m_pageArea = std::make_shared<Panel>();
+    SetActionRowIndex(description ? -1 : 0);
+    if (description) {
+        SetLeadActionCount(static_cast<int32_t>(description->Lead.size()));
+        std::vector<std::string> keys;
+        for (const auto& lead : description->Lead)
+            keys.push_back(lead.Name.value_or(""));
+        SetLeadActionNames(std::move(keys));
+    }
+    m_actionToken = ActionRowInvoked.Add([this] { NewBookingInvoked.Raise(); });
+    m_railActionToken = RailAction.Add([this](const std::string& key) {
+        if (key == "newBooking") NewBookingInvoked.Raise();
+    });
+    SetRows({GridLength::Star()});
+    Add(Nav(), 0, 0);
+    Add(m_pageArea, 0, 1);
+}
+
+ZiverurShell::~ZiverurShell() {
+    ActionRowInvoked.Remove(m_actionToken);
+    RailAction.Remove(m_railActionToken);
+}
+
+void ZiverurShell::MountPage(const std::shared_ptr<UiElement>& page) { m_pageArea->Children().Add(page); }
+
+void ZiverurShell::UnmountPage(const std::shared_ptr<UiElement>& page) { m_pageArea->Children().Remove(page.get()); }
+
+void ZiverurShell::Layout() {
+    ModuleShell::Layout();
+    const auto bounds = m_pageArea->Bounds();
+    for (const auto& child : m_pageArea->Children()) {
+        child->SetBounds(bounds);
+        child->Layout();
+    }
+}
+
+std::optional<ShellDescription> ZiverurShellDocument::TryDescribe(std::optional<std::string>& note) {
+    note.reset();
+    const std::string path = ZiverurContent::PathOf("ziverur.shell.json");
+    if (!vt::File::Exists(path)) return std::nullopt;
+    try {
+        auto document = Markup::ShellJson::Deserialize(vt::File::ReadAllText(path));
+        return Markup::ShellDescribe::From(document);
+    } catch (const vt::IOException& e) {
+        note = std::string("ziverur.shell.json did not load (") + e.what() + ") \u2014 the code shell stands.";
+    } catch (const Markup::MarkupException& e) {
+        note = std::string("ziverur.shell.json did not load (") + e.what() + ") \u2014 the code shell stands.";
+    } catch (const vt::JsonException& e) {
+        note = std::string("ziverur.shell.json did not load (") + e.what() + ") \u2014 the code shell stands.";
+    }
+    return std::nullopt;
+}
+
+StubPage::StubPage(std::string title, std::string text) {
+    m_title = std::make_shared<TextBlock>(std::move(title));
+    m_title->SetFontSize(15);
+    m_text = std::make_shared<TextBlock>(std::move(text));
+    m_text->SetFontSize(12.5f);
+    Children().Add(m_title);
+    Children().Add(m_text);
+}
+
+void StubPage::Layout() {
+    const auto bounds = Bounds();
+    if (bounds.Width() > 48 && bounds.Height() > 0) {
+        m_title->SetBounds(Gfx::Rect::FromXYWH(bounds.Left + 24, bounds.Top + 24, bounds.Width() - 48, 22));
+        m_text->SetBounds(Gfx::Rect::FromXYWH(bounds.Left + 24, bounds.Top + 52, bounds.Width() - 48, 56));
+    } else {
+        m_title->SetBounds({});
+        m_text->SetBounds({});
+    }
+    Panel::Layout();
+}
+
+} // namespace Vantrel::Ziverur::Presentation

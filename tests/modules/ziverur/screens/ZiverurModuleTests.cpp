@@ -1,0 +1,108 @@
+#include "ScreenFixture.h"
+
+#include "Vantrel/Ziverur/Application/OrderCommandsRelayClient.h"
+#include "Vantrel/Ziverur/Application/OrderQueriesRelayClient.h"
+#include "Vantrel/Ziverur/Presentation/OrdersPage.h"
+#include "Vantrel/Ziverur/Presentation/ZiverurHostedModule.h"
+
+#include <Vantrel/Button.h>
+#include <Vantrel/NavigationView.h>
+
+#include "vt/exception.h"
+
+namespace ziverur_tests {
+namespace {
+
+using namespace Vantrel::Ziverur::Application;
+using namespace Vantrel::Ziverur::Presentation;
+
+class ZiverurModuleTest : public ScreenTest {
+protected:
+    std::shared_ptr<ZiverurHostedModule> Module(bool withOrders) {
+        auto useCases = std::make_shared<ZiverurUseCases>();
+        if (withOrders) {
+            useCases->Orders = std::make_shared<OrderQueriesRelayClient>(relay.Client);
+            useCases->OrderCommands = std::make_shared<OrderCommandsRelayClient>(relay.Client);
+        }
+        return std::make_shared<ZiverurHostedModule>(nullptr, useCases);
+    }
+    static int32_t IndexOf(const ZiverurShell& shell, const std::string& label) {
+        const auto& items = shell.Nav()->Items();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i]->Text == label) return static_cast<int32_t>(i);
+        return -1;
+    }
+};
+
+TEST_F(ZiverurModuleTest, TheCodeRailMapsEveryRowToAPageAndStartsOnHome) {
+    auto module = Module(false);
+    const auto& app = module->App();
+    const auto& items = app.Shell->Nav()->Items();
+    ASSERT_EQ(items.size(), 23u);
+    EXPECT_EQ(items[0]->Text, "New booking");
+    EXPECT_EQ(items.back()->Text, "Settings");
+    for (size_t i = 1; i < items.size(); ++i)
+        EXPECT_TRUE(app.Pages.count(items[i]->Text)) << items[i]->Text;
+    EXPECT_EQ(app.Shell->CurrentPage(), app.Home);
+    EXPECT_EQ(module->Key(), "ziverur");
+
+    app.Shell->Nav()->SetSelectedIndex(IndexOf(*app.Shell, "Settings"));
+    auto settings = std::dynamic_pointer_cast<StubPage>(app.Shell->CurrentPage());
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->Title()->Text(), "Settings");
+    EXPECT_EQ(settings->Text()->Text(), ZiverurHostedModule::SettingsText);
+    app.Shell->Nav()->SetSelectedIndex(IndexOf(*app.Shell, "Orders"));
+    EXPECT_EQ(app.Shell->CurrentPage(), app.Orders);
+    EXPECT_EQ(app.Orders->View()->List()->EmptyMessage(), OrdersPage::NoDatabase);
+}
+
+TEST_F(ZiverurModuleTest, NewBookingIsRaisedOnceAndKeepsTheSelection) {
+    auto module = Module(false);
+    const auto& shell = *module->App().Shell;
+    int raised = 0;
+    module->App().Shell->NewBookingInvoked.Add([&] { ++raised; });
+    shell.Nav()->SetSelectedIndex(IndexOf(shell, "Orders"));
+    shell.Nav()->SetSelectedIndex(0);
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(shell.SelectedDestination(), "Orders");
+}
+
+TEST_F(ZiverurModuleTest, AnOrderOpensTheEditorStandInAndBackReturnsWithoutAReload) {
+    OrderRow row;
+    row.Order.Ref = "WO-01";
+    relay.Transport->Value("IOrderQueries", "ListAsync", "[" + Write(row) + "]");
+    auto module = Module(true);
+    module->LoadAsync().GetResult();
+    const auto& app = module->App();
+    EXPECT_EQ(CallsTo("ListAsync").size(), 1u);
+    app.Shell->SelectDestination("Orders");
+    app.Orders->View()->List()->SetSelectedItem(app.Orders->View()->List()->Items()[0]);
+    app.Orders->View()->Frame()->ActionInvoked.Raise("edit");
+    auto editor = app.Shell->CurrentPage();
+    ASSERT_NE(editor, app.Orders);
+    std::shared_ptr<Vantrel::Button> back;
+    for (const auto& child : editor->Children())
+        if (auto button = std::dynamic_pointer_cast<Vantrel::Button>(child)) back = button;
+    ASSERT_TRUE(back);
+    back->Clicked.Raise();
+    EXPECT_EQ(app.Shell->CurrentPage(), app.Orders);
+    EXPECT_EQ(CallsTo("ListAsync").size(), 1u);
+}
+
+TEST_F(ZiverurModuleTest, TheFirstLoadFailsOnlyAfterEveryReloadFinished) {
+    relay.Transport->Fault("IOrderQueries", "ListAsync", {.Code = "contract_mismatch", .Message = "Old install."});
+    StandInLoads standIns;
+    bool standInRan = false;
+    standIns["Shipping lines"] = [&](vt::CancellationToken) {
+        standInRan = true;
+        return vt::Task<>::CompletedTask();
+    };
+    auto useCases = std::make_shared<ZiverurUseCases>();
+    useCases->Orders = std::make_shared<OrderQueriesRelayClient>(relay.Client);
+    ZiverurHostedModule module(nullptr, useCases, nullptr, nullptr, standIns);
+    EXPECT_ANY_THROW(module.LoadAsync().GetResult());
+    EXPECT_TRUE(standInRan);
+}
+
+} // namespace
+} // namespace ziverur_tests
