@@ -16,7 +16,10 @@ ZiverurRecordEditors::ZiverurRecordEditors(OrderPorts orders, std::shared_ptr<Fr
 }
 
 std::shared_ptr<IRecordEditor> ZiverurRecordEditors::Open(const EditorRequest& request) {
-    if (request.Noun != "order") return m_fallback->Open(request);
+    // The order editor needs its queries, commands and transitions; a host that composes no orders
+    // keeps the stand-in.
+    if (request.Noun != "order" || !m_orders.Queries || !m_orders.Commands || !m_orders.Transitions)
+        return m_fallback->Open(request);
     std::optional<Application::Order> order;
     if (request.Record) {
         if (const auto* row = request.Record->TryAs<Application::OrderRow>()) order = row->Order;
@@ -32,10 +35,7 @@ std::shared_ptr<IRecordEditor> ZiverurRecordEditors::Open(const EditorRequest& r
     page->SetInitialTab(request.Tab);
     auto track = m_track;
     page->Working.Add([track](const vt::Task<>& task) { track(task); });
-    std::weak_ptr<OrderEditorPage> weak = page;
-    page->PickDriverRequested.Add([this](const std::string& trip) {
-        if (PickDriver) PickDriver(trip);
-    });
+    if (PickDriver) page->PickDriverRequested.Add([pick = PickDriver](const std::string& trip) { pick(trip); });
     m_track(page->LoadAsync());
     return std::make_shared<OrderRecordEditor>(page);
 }

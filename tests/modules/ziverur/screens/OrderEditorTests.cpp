@@ -5,7 +5,9 @@
 #include "Vantrel/Ziverur/Application/OrderTransitionsRelayClient.h"
 #include "Vantrel/Ziverur/Application/TripQueriesRelayClient.h"
 #include "Vantrel/Ziverur/Presentation/OrderEditorPage.h"
+#include "Vantrel/Ziverur/Presentation/OrdersPage.h"
 #include "Vantrel/Ziverur/Presentation/RecordEditors.h"
+#include "Vantrel/Ziverur/Presentation/ZiverurHostedModule.h"
 
 #include "../../../gfx/GoldenImage.h"
 
@@ -348,6 +350,30 @@ TEST_F(OrderEditorTest, TheRecordEditorsOpenTheOrderEditorAndStandInForTheRest) 
     auto booking = editors.Open(EditorRequest{"booking", nullptr, "BK-7", std::nullopt});
     EXPECT_FALSE(std::dynamic_pointer_cast<OrderRecordEditor>(booking));
     EXPECT_TRUE(booking->Element());
+}
+
+TEST_F(OrderEditorTest, TheModuleOpensTheOrderEditorFromItsListAndReloadsAfterASave) {
+    OrderRow row;
+    row.Order = AnOrder();
+    relay.Transport->Value("IOrderQueries", "ListAsync", "[" + Write(row) + "]");
+    auto useCases = std::make_shared<ZiverurUseCases>();
+    useCases->Orders = std::make_shared<OrderQueriesRelayClient>(relay.Client);
+    useCases->OrderCommands = std::make_shared<OrderCommandsRelayClient>(relay.Client);
+    useCases->OrderTransitions = std::make_shared<OrderTransitionsRelayClient>(relay.Client);
+    useCases->Trips = std::make_shared<TripQueriesRelayClient>(relay.Client);
+    Vantrel::Ziverur::Presentation::ZiverurHostedModule module(nullptr, useCases);
+    module.LoadAsync().GetResult();
+    const auto& app = module.App();
+    app.Shell->SelectDestination("Orders");
+    app.Orders->View()->List()->SetSelectedItem(app.Orders->View()->List()->Items()[0]);
+    app.Orders->View()->Frame()->ActionInvoked.Raise("edit");
+    auto editor = std::dynamic_pointer_cast<OrderEditorPage>(app.Shell->CurrentPage());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->Form()->ValueOf("wo"), "WO-000042") << "the load went to the module's pending work";
+    relay.Transport->Value("IOrderCommands", "SaveAsync", Write(OrderSaved{.Order = AnOrder()}));
+    editor->SaveAsync().GetResult();
+    EXPECT_EQ(app.Shell->CurrentPage(), app.Orders);
+    EXPECT_EQ(CallsTo("ListAsync").size(), 2u);
 }
 
 TEST_F(OrderEditorTest, GoldenOrderEditor) {

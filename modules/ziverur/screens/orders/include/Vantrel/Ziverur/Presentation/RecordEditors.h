@@ -38,7 +38,8 @@ public:
 
     std::shared_ptr<IRecordEditor> Open(const EditorRequest& request) override;
 
-    // Raised with the reference of an order's current trip when its editor asks for a driver.
+    // Called with the reference of an order's current trip when an order editor opened after it was
+    // set asks for a driver.
     std::function<void(const std::string&)> PickDriver;
 
 private:
