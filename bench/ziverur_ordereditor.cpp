@@ -22,7 +22,6 @@
 #include "vt/json_bind.h"
 #include "vt/json_reader.h"
 
-#include <filesystem>
 #include <map>
 
 namespace {
@@ -104,8 +103,7 @@ std::shared_ptr<MemoryTransport> Install() {
 }
 
 void BM_OpenOrderEditor(benchmark::State& state) {
-    Vantrel::Ziverur::Presentation::ZiverurContracts::UseBase(
-        (std::filesystem::path(__FILE__).parent_path() / ".." / "modules" / "ziverur" / "carried").string());
+    Vantrel::Ziverur::Presentation::ZiverurContracts::UseBase(std::string(ZIVERUR_CARRIED_DIR));
     Vantrel::Theme::SetCurrent(Vantrel::ThemeData::Dark());
     auto client = std::make_shared<Relay::RelayClient>(Install(), "bench");
     Order order;
