@@ -1,5 +1,6 @@
 #include "Vantrel/Ziverur/Presentation/ZiverurHostedModule.h"
 
+#include "Vantrel/Ziverur/Presentation/BookingsPage.h"
 #include "Vantrel/Ziverur/Presentation/OrdersPage.h"
 #include "Vantrel/Ziverur/Presentation/RecordEditors.h"
 
@@ -109,6 +110,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     app.Work = state->Work;
     app.Home = PageStandIns::For("Home");
 
+    app.Bookings = std::make_shared<BookingsPage>(useCases.Bookings, useCases.BookingCommands);
+    WireListPage(state, app.Bookings);
     app.Orders = std::make_shared<OrdersPage>(useCases.Orders, useCases.OrderCommands);
     WireListPage(state, app.Orders);
 
@@ -116,6 +119,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     for (const auto& row : ZiverurShell::Destinations()) {
         if (row == "Orders")
             app.Pages[row] = app.Orders;
+        else if (row == "Bookings")
+            app.Pages[row] = app.Bookings;
         else
             app.Pages[row] = PageStandIns::For(row);
     }
@@ -123,6 +128,10 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     for (const char* row : {"Cities", "Service area", "Billing", "Dispatch", "Appointments", "Yard", "Equipment"})
         app.Pages[row] = PageStandIns::For(row);
 
+    // The rail's new-booking row asks the bookings page for an empty booking editor.
+    state->Shell->NewBookingInvoked.Add([weakBookings = std::weak_ptr<BookingsPage>(app.Bookings)] {
+        if (auto bookings = weakBookings.lock()) bookings->RequestEditor(nullptr, std::nullopt);
+    });
     state->Shell->ShowPage(app.Home);
     state->Shell->SelectDestination("Home");
 

@@ -28,6 +28,7 @@ ListPage::ListPage(Texts texts, bool hasQueries, std::shared_ptr<Markup::IMainVi
             [this](Row row, vt::CancellationToken token) { return DeleteAsync(std::move(row), nullptr, token); },
             [this](vt::Task<> task) { RaiseWorking(std::move(task)); });
     m_actionToken = m_view->Frame()->ActionInvoked.Add([this](const std::string& action) { Act(action); });
+    if (m_texts.Creates) m_primaryToken = m_view->Frame()->PrimaryInvoked.Add([this] { OnPrimary(); });
     if (m_texts.NoticeBar)
         m_selectionToken = m_view->List()->SelectionChanged.Add([this](const ViewItem&) { ShowNotice(); });
     Show(Rows{});
@@ -36,6 +37,7 @@ ListPage::ListPage(Texts texts, bool hasQueries, std::shared_ptr<Markup::IMainVi
 ListPage::~ListPage() {
     m_view->Frame()->ActionInvoked.Remove(m_actionToken);
     m_view->List()->SelectionChanged.Remove(m_selectionToken);
+    m_view->Frame()->PrimaryInvoked.Remove(m_primaryToken);
 }
 
 ListPage::Row ListPage::SelectedRow() const { return m_view->Selected(); }
@@ -69,6 +71,9 @@ void ListPage::Show(const Rows* rows) {
     std::string empty = !m_hasQueries ? m_texts.NoDatabase : m_notice ? *m_notice : m_texts.NoneYet;
     m_view->List()->SetEmptyMessage(std::move(empty));
     m_view->Show(*rows);
+    if (m_texts.Creates)
+        if (const auto& primary = m_view->Frame()->PrimaryButton())
+            primary->SetIsEnabled(m_hasQueries && !(m_texts.NoticeBar && m_notice));
     if (m_texts.NoticeBar) ShowNotice();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Vantrel/Ziverur/Application/Trips.h"
 #include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+#include "Vantrel/Ziverur/Presentation/RecordTexts.h"
 
 #include "vt/culture.h"
 #include "vt/exception.h"
@@ -30,11 +31,7 @@ std::string StatusText(const OrderRow& row) {
 }
 
 std::string CustomerText(const OrderRow& row) {
-    if (row.Customer) {
-        if (row.Customer->TradingName && !row.Customer->TradingName->empty()) return *row.Customer->TradingName;
-        return row.Customer->Name;
-    }
-    return row.Order.CustomerOrganizationId.empty() ? std::string(Dash) : std::string("not in Accounting");
+    return OrganizationText(row.Customer, row.Order.CustomerOrganizationId);
 }
 
 std::string TripDriver(const OrderRow& row) {
@@ -125,11 +122,7 @@ std::string OrdersPage::OrderRecords::CellOf(const OrderRow& row, const std::str
     throw vt::ArgumentOutOfRangeException("key", key, "Not a key in orders.view.json.");
 }
 
-std::string OrdersPage::OrderRecords::LaneName(const OrderRow& row) {
-    if (!row.Order.LaneCode) return "ad hoc, spot";
-    if (row.Lane) return row.Lane->Name.empty() ? row.Lane->Code : row.Lane->Name;
-    return *row.Order.LaneCode;
-}
+std::string OrdersPage::OrderRecords::LaneName(const OrderRow& row) { return LaneText(row.Order.LaneCode, row.Lane); }
 
 std::string OrdersPage::OrderRecords::Cell(const Row& row, const std::string& key) { return CellOf(Of(row), key); }
 

@@ -37,6 +37,14 @@ const std::vector<ViewNeeds>& Needs() {
          {"From booking", "Lane", "Last changed", "Charge items", "Value", "Not yet invoiced"},
          {"Containers", "Trips"},
          {"edit", "action-1", "delete"}},
+        {"bookings.view.json",
+         {"ref", "statusCell", "customer", "custRefCell", "ctrCell", "laneCell", "valueCell", "ssl", "vessel", "mbl",
+          "eta", "changedAt", "invoiceWhen"},
+         {"bookingContainers", "sharedRefs"},
+         {"Lane", "Value", "Containers", "From quote", "Charge items", "Numbers advised", "Not yet invoiced",
+          "Customer reference"},
+         {},
+         {"edit", "action-1", "delete"}},
     };
     return needs;
 }

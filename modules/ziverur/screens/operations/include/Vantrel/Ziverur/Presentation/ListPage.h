@@ -40,6 +40,8 @@ public:
         std::optional<std::string> AccountingMissing;
         bool NoticeBar = false;
         bool BulkDeletes = false;
+        // Pages with a create button: enabled only with a queries port (and, with a notice bar, no notice).
+        bool Creates = false;
     };
 
     ~ListPage() override;
@@ -81,6 +83,8 @@ protected:
     virtual std::string ReferenceOf(const Row& row) const = 0;
     // The page's own actions beyond "delete"; the selected row is never null here.
     virtual void OnAction(const std::string& action, const Row& selected) = 0;
+    // The create button.
+    virtual void OnPrimary() {}
     // The notice bar; by default the held notice under "Accounting not composed".
     virtual void ShowNotice();
 
@@ -102,6 +106,7 @@ private:
     std::shared_ptr<Dialog> m_deleteDialog;
     vt::EventToken m_actionToken;
     vt::EventToken m_selectionToken;
+    vt::EventToken m_primaryToken;
 };
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -1,0 +1,225 @@
+#include "Vantrel/Ziverur/Presentation/BookingsPage.h"
+
+#include "Vantrel/Ziverur/Application/BookingRules.h"
+#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+#include "Vantrel/Ziverur/Presentation/RecordTexts.h"
+
+#include "vt/culture.h"
+#include "vt/exception.h"
+#include "vt/format.h"
+#include "vt/text.h"
+
+#include <algorithm>
+#include <limits>
+#include <set>
+
+namespace Vantrel::Ziverur::Presentation {
+
+using Application::BookingRow;
+using Application::BookingStatus;
+using Application::InvoiceWhen;
+
+namespace {
+
+const std::vector<std::string>& Keys() {
+    static const std::vector<std::string> keys = {"ref",    "custRef",    "custRefCell", "customer", "ssl",
+                                                  "laneCell", "ctrCell",  "valueCell",   "status",   "statusCell",
+                                                  "invoiceWhen", "vessel", "mbl",        "eta",      "changedAt"};
+    return keys;
+}
+
+std::string OrDash(const std::string& text) { return text.empty() ? std::string(Dash) : text; }
+
+std::string StatusName(BookingStatus status) {
+    switch (status) {
+    case BookingStatus::Booked:
+        return "Booked";
+    case BookingStatus::Confirmed:
+        return "Confirmed";
+    case BookingStatus::Cancelled:
+        return "Cancelled";
+    }
+    return vt::EnumName(status);
+}
+
+std::string Plain(int64_t value) { return vt::ToString(value, "D", vt::CultureInfo::InvariantCulture()); }
+
+} // namespace
+
+BookingsPage::BookingsPage(std::shared_ptr<Application::IBookingQueries> queries,
+                           std::shared_ptr<Application::IBookingCommands> commands)
+    : ListPage(Texts{.ContractFile = ContractFile,
+                     .NoDatabase = NoDatabase,
+                     .NoneYet = NoneYet,
+                     .AccountingMissing = std::string(AccountingMissing),
+                     .NoticeBar = true,
+                     .BulkDeletes = true,
+                     .Creates = true},
+               queries != nullptr, std::make_shared<BookingRecords>()),
+      m_queries(std::move(queries)), m_commands(std::move(commands)) {}
+
+std::optional<BookingRow> BookingsPage::Selected() const {
+    Row row = SelectedRow();
+    if (!row) return std::nullopt;
+    if (const auto* booking = row->TryAs<BookingRow>()) return *booking;
+    return std::nullopt;
+}
+
+void BookingsPage::RequestEditor(const Row& booking, std::optional<std::string> tab) {
+    if (!HasQueries() || Notice()) return;
+    std::string reference;
+    if (booking)
+        if (const auto* row = booking->TryAs<BookingRow>()) reference = row->Booking.Ref;
+    EditorRequested.Raise(EditorRequest{"booking", booking, std::move(reference), std::move(tab)});
+}
+
+vt::Task<BookingsPage::Rows> BookingsPage::ListRowsAsync(vt::CancellationToken token) {
+    return List(m_queries, std::move(token));
+}
+
+vt::Task<BookingsPage::Rows> BookingsPage::List(std::shared_ptr<Application::IBookingQueries> queries,
+                                                vt::CancellationToken token) {
+    auto bookings = co_await queries->ListAsync(token);
+    Rows rows;
+    rows.reserve(bookings.size());
+    for (const auto& booking : bookings)
+        rows.push_back(MakeViewItem(BookingRow(booking)));
+    co_return rows;
+}
+
+vt::Task<std::optional<std::string>> BookingsPage::DeleteRowAsync(Row row, vt::CancellationToken token) {
+    return Remove(m_commands, BookingRecords::Of(row).Booking.Ref, std::move(token));
+}
+
+vt::Task<std::optional<std::string>> BookingsPage::Remove(std::shared_ptr<Application::IBookingCommands> commands,
+                                                          std::string reference, vt::CancellationToken token) {
+    if (!commands) throw vt::InvalidOperationException("the bookings page deletes through IBookingCommands");
+    co_return co_await commands->DeleteAsync(std::move(reference), token);
+}
+
+std::string BookingsPage::ReferenceOf(const Row& row) const { return BookingRecords::Of(row).Booking.Ref; }
+
+void BookingsPage::OnAction(const std::string& action, const Row& selected) {
+    if (action == "edit" || action == "action-1") RequestEditor(selected, std::nullopt);
+}
+
+// ---- the records adapter -------------------------------------------------------------------------
+
+const BookingRow& BookingsPage::BookingRecords::Of(const Row& row) {
+    const auto* booking = row ? row->TryAs<BookingRow>() : nullptr;
+    if (!booking) throw vt::ArgumentException("The row is not a booking row.", "row");
+    return *booking;
+}
+
+int64_t BookingsPage::BookingRecords::ReferenceNumber(const std::string& reference) {
+    bool any = false;
+    int64_t value = 0;
+    for (char c : reference) {
+        if (c < '0' || c > '9') continue;
+        any = true;
+        const int digit = c - '0';
+        if (value > (std::numeric_limits<int64_t>::max() - digit) / 10) return -1;
+        value = value * 10 + digit;
+    }
+    return any ? value : -1;
+}
+
+std::string BookingsPage::BookingRecords::CellOf(const BookingRow& row, const std::string& key) {
+    const auto& b = row.Booking;
+    if (key == "ref") return b.Ref;
+    if (key == "custRef" || key == "custRefCell") return OrDash(b.CustomerRef);
+    if (key == "customer") return OrganizationText(row.Customer, b.CustomerOrganizationId);
+    if (key == "ssl") return OrganizationText(row.SteamshipLine, b.SteamshipLineOrganizationId);
+    if (key == "laneCell") return LaneText(b.LaneCode, row.Lane);
+    if (key == "ctrCell")
+        return row.ContainerLines == 0 ? std::string(Dash) : Plain(row.Numbered) + " of " + Plain(row.ContainerLines);
+    if (key == "valueCell") return Money(row.Value);
+    if (key == "status" || key == "statusCell") return StatusName(b.Status);
+    if (key == "invoiceWhen")
+        return b.InvoiceWhen == InvoiceWhen::UpFront                  ? "Up front"
+               : b.InvoiceWhen == InvoiceWhen::WhenAllOrdersDelivered ? "When all orders delivered"
+                                                                      : "On each order completed";
+    if (key == "vessel") return OrDash(b.Vessel);
+    if (key == "mbl") return OrDash(b.Mbl);
+    if (key == "eta") return DayText(b.Eta);
+    if (key == "changedAt")
+        return b.ChangedAt ? vt::ToString(*b.ChangedAt, "d MMM yyyy HH:mm", vt::CultureInfo::InvariantCulture())
+                           : std::string(Dash);
+    throw vt::ArgumentOutOfRangeException("key", key, "Not a key in bookings.view.json.");
+}
+
+std::string BookingsPage::BookingRecords::Cell(const Row& row, const std::string& key) { return CellOf(Of(row), key); }
+
+bool BookingsPage::BookingRecords::KnowsCell(const std::string& key) {
+    return std::find(Keys().begin(), Keys().end(), key) != Keys().end();
+}
+
+bool BookingsPage::BookingRecords::Matches(const Row& row, const std::string& search) {
+    const auto& b = Of(row).Booking;
+    return SearchMatches(search, {b.Ref, b.CustomerRef, b.Mbl, b.Vessel, CellOf(Of(row), "customer")});
+}
+
+std::string BookingsPage::BookingRecords::Derived(const std::string& name, const Rows& rows) {
+    if (name == "bookingContainers") {
+        int64_t total = 0;
+        for (const auto& row : rows)
+            total += Of(row).ContainerLines;
+        return Count(total);
+    }
+    if (name == "sharedRefs") {
+        std::set<std::string> refs;
+        for (const auto& row : rows)
+            if (Of(row).SharesCustRef) refs.insert(Of(row).Booking.CustomerRef);
+        return Count(static_cast<int64_t>(refs.size()));
+    }
+    return Dash;
+}
+
+std::optional<std::string> BookingsPage::BookingRecords::Pair(const Row& row, const Markup::MainViewPair& pair) {
+    if (pair.Key) return Cell(row, *pair.Key);
+    const auto& r = Of(row);
+    const auto& label = pair.Label;
+    if (label == "Lane") return CellOf(r, "laneCell");
+    if (label == "Value") return Money(r.Value);
+    if (label == "Containers") return Plain(r.ContainerLines);
+    if (label == "From quote") return r.Booking.FromQuoteRef.value_or("raised directly");
+    if (label == "Charge items") return Plain(r.ChargeCount);
+    if (label == "Numbers advised") return Plain(r.Numbered) + " of " + Plain(r.ContainerLines);
+    if (label == "Not yet invoiced") return Money(r.NotYetInvoiced) + " \u00B7 " + Plain(r.PendingCount) + " items";
+    if (label == "Customer reference")
+        return r.Booking.CustomerRef.empty() ? std::string("none \u2014 spot work") : r.Booking.CustomerRef;
+    return pair.Literal;
+}
+
+std::string BookingsPage::BookingRecords::Summary(const Row& row) {
+    const auto& r = Of(row);
+    std::string text = Plain(r.ContainerLines) + " containers for " + CellOf(r, "customer");
+    if (!r.Booking.Vessel.empty()) text += " on " + r.Booking.Vessel;
+    if (!r.Booking.SteamshipLineOrganizationId.empty()) text += ", " + CellOf(r, "ssl");
+    return text + ".";
+}
+
+std::string BookingsPage::BookingRecords::Status(const Row& row) { return StatusName(Of(row).Booking.Status); }
+
+std::optional<std::string> BookingsPage::BookingRecords::Refusal(const Row& row, const Markup::MainViewAction& action) {
+    const auto& r = Of(row);
+    if (action.Name == "delete")
+        return Application::BookingRules::DeleteRefusal(r.Booking, r.InvoicedCount > 0, r.OpenOrders);
+    if (action.Name != "action-1") return std::nullopt;
+    if (r.Booking.Status == BookingStatus::Cancelled)
+        for (const auto& refusal : action.Refusals)
+            if (refusal.When.find("Cancelled") != std::string::npos) return refusal.Rule;
+    const int32_t missing = r.ContainerLines - r.Numbered;
+    if (missing > 0) {
+        for (const auto& refusal : action.Refusals)
+            if (refusal.When.find("without a number") != std::string::npos)
+                return vt::text::Replace(refusal.Rule, "{missing}", Plain(missing));
+    }
+    return std::nullopt;
+}
+
+bool BookingsPage::BookingRecords::CanBulk(const Row& row, const std::string& action) {
+    return BulkDelete::Allows(*this, row, action);
+}
+
+} // namespace Vantrel::Ziverur::Presentation

@@ -1,0 +1,22 @@
+#include "Vantrel/Ziverur/Presentation/RecordTexts.h"
+
+#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+
+namespace Vantrel::Ziverur::Presentation {
+
+std::string OrganizationText(const std::optional<Application::OrganizationSummary>& summary,
+                             const std::string& organizationId) {
+    if (summary) {
+        if (summary->TradingName && !summary->TradingName->empty()) return *summary->TradingName;
+        return summary->Name;
+    }
+    return organizationId.empty() ? std::string(Dash) : std::string("not in Accounting");
+}
+
+std::string LaneText(const std::optional<std::string>& laneCode, const std::optional<Application::Lane>& lane) {
+    if (!laneCode) return "ad hoc, spot";
+    if (lane) return lane->Name.empty() ? lane->Code : lane->Name;
+    return *laneCode;
+}
+
+} // namespace Vantrel::Ziverur::Presentation

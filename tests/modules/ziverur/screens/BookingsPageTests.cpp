@@ -1,0 +1,146 @@
+#include "ScreenFixture.h"
+
+#include "Vantrel/Ziverur/Application/BookingCommandsRelayClient.h"
+#include "Vantrel/Ziverur/Application/BookingQueriesRelayClient.h"
+#include "Vantrel/Ziverur/Presentation/BookingsPage.h"
+
+#include "../../../gfx/GoldenImage.h"
+
+#include <Vantrel/Panel.h>
+#include <Vantrel/UiScene.h>
+#include <Vantrel/Gfx/Surface.h>
+
+#include <algorithm>
+
+namespace ziverur_tests {
+namespace {
+
+using namespace Vantrel::Ziverur::Application;
+using Vantrel::ViewItem;
+using Vantrel::Markup::MainViewPair;
+using Vantrel::Ziverur::Presentation::BookingsPage;
+using Vantrel::Ziverur::Presentation::EditorRequest;
+
+BookingRow MakeBooking(std::string ref, int32_t lines, int32_t numbered) {
+    BookingRow row;
+    row.Booking.Ref = std::move(ref);
+    row.Booking.CustomerRef = "PO-77";
+    row.Booking.CustomerOrganizationId = "ORG-1";
+    row.Customer = OrganizationSummary{.Id = "ORG-1", .Name = "Acme Freight Ltd", .TradingName = "Acme"};
+    row.ContainerLines = lines;
+    row.Numbered = numbered;
+    row.Value = vt::Decimal::Parse("2500");
+    return row;
+}
+
+ViewItem Item(BookingRow row) { return Vantrel::MakeViewItem(std::move(row)); }
+
+class BookingsPageTest : public ScreenTest {
+protected:
+    std::shared_ptr<BookingsPage> Page() {
+        auto page = std::make_shared<BookingsPage>(std::make_shared<BookingQueriesRelayClient>(relay.Client),
+                                                   std::make_shared<BookingCommandsRelayClient>(relay.Client));
+        page->EditorRequested.Add([this](const EditorRequest& request) { requests.push_back(request); });
+        return page;
+    }
+    void Answer(const std::vector<BookingRow>& rows) {
+        relay.Transport->Value("IBookingQueries", "ListAsync", ListJson(rows));
+    }
+    std::vector<EditorRequest> requests;
+    BookingsPage::BookingRecords records;
+};
+
+TEST_F(BookingsPageTest, CellsPairsAndFiguresReadTheRow) {
+    auto plain = MakeBooking("BK-1", 5, 2);
+    auto empty = MakeBooking("BK-2", 0, 0);
+    empty.Customer.reset();
+    empty.Booking.LaneCode = "NJ-PA";
+    auto nobody = MakeBooking("BK-3", 1, 1);
+    nobody.Customer.reset();
+    nobody.Booking.CustomerOrganizationId.clear();
+    EXPECT_EQ(records.Cell(Item(plain), "ctrCell"), "2 of 5");
+    EXPECT_EQ(records.Cell(Item(empty), "ctrCell"), "\u2014");
+    EXPECT_EQ(records.Pair(Item(empty), MainViewPair{.Label = "Numbers advised"}), "0 of 0");
+    EXPECT_EQ(records.Cell(Item(plain), "laneCell"), "ad hoc, spot");
+    EXPECT_EQ(records.Cell(Item(empty), "laneCell"), "NJ-PA");
+    EXPECT_EQ(records.Cell(Item(empty), "customer"), "not in Accounting");
+    EXPECT_EQ(records.Cell(Item(nobody), "customer"), "\u2014");
+    EXPECT_EQ(records.Cell(Item(plain), "valueCell"), "2,500.00");
+    EXPECT_EQ(records.Cell(Item(plain), "eta"), "\u2014");
+    EXPECT_EQ(records.Pair(Item(plain), MainViewPair{.Label = "From quote"}), "raised directly");
+    EXPECT_THROW(records.Cell(Item(plain), "eta2"), vt::ArgumentOutOfRangeException);
+
+    auto a = MakeBooking("BK-4", 1, 1), b = MakeBooking("BK-5", 1, 1), c = MakeBooking("BK-6", 1, 1);
+    a.SharesCustRef = b.SharesCustRef = c.SharesCustRef = true;
+    c.Booking.CustomerRef = "po-77";
+    EXPECT_EQ(records.Derived("sharedRefs", {Item(a), Item(b), Item(c)}), "2");
+    EXPECT_EQ(records.Derived("bookingContainers", {Item(plain), Item(empty), Item(nobody)}), "6");
+}
+
+TEST_F(BookingsPageTest, RaisingAnOrderIsRefusedByTheContractsOwnRules) {
+    auto page = Page();
+    const auto& actions = page->View()->Contract().Blade.Actions;
+    auto raise = *std::find_if(actions.begin(), actions.end(), [](const auto& a) { return a.Name == "action-1"; });
+    auto cancelled = MakeBooking("BK-1", 1, 1);
+    cancelled.Booking.Status = BookingStatus::Cancelled;
+    EXPECT_EQ(records.Refusal(Item(cancelled), raise), "The booking is cancelled, so no order can be raised from it.");
+    EXPECT_EQ(records.Refusal(Item(MakeBooking("BK-2", 5, 2)), raise),
+              "3 containers still wait for their numbers from the shipping line.");
+    EXPECT_EQ(records.Refusal(Item(MakeBooking("BK-3", 2, 2)), raise), std::nullopt);
+    auto open = MakeBooking("BK-4", 1, 1);
+    open.OpenOrders = 1;
+    EXPECT_FALSE(records.CanBulk(Item(open), "delete"));
+    EXPECT_TRUE(records.CanBulk(Item(MakeBooking("BK-5", 1, 1)), "delete"));
+}
+
+TEST_F(BookingsPageTest, WhileANoticeIsHeldNoEditorOpens) {
+    auto page = Page();
+    relay.Transport->Fault("IBookingQueries", "ListAsync", AccountingRefusal());
+    page->RequeryAsync().GetResult();
+    EXPECT_EQ(page->View()->List()->EmptyMessage(), BookingsPage::AccountingMissing);
+    page->RequestEditor(nullptr, std::nullopt);
+    EXPECT_TRUE(requests.empty());
+    if (auto primary = page->View()->Frame()->PrimaryButton()) {
+        EXPECT_FALSE(primary->IsEnabled());
+    }
+
+    Answer({MakeBooking("BK-9", 1, 1), MakeBooking("BK-10", 1, 0)});
+    page->RequeryAsync().GetResult();
+    page->RequestEditor(nullptr, std::nullopt);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_FALSE(requests[0].Record);
+    page->View()->List()->SetSelectedItem(page->View()->List()->Items()[1]);
+    page->View()->Frame()->ActionInvoked.Raise("action-1");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].Reference, "BK-10");
+    EXPECT_EQ(BookingsPage::BookingRecords::ReferenceNumber("BK-7-42"), 742);
+    EXPECT_EQ(BookingsPage::BookingRecords::ReferenceNumber("BK"), -1);
+    EXPECT_EQ(BookingsPage::BookingRecords::ReferenceNumber("99999999999999999999"), -1);
+}
+
+TEST_F(BookingsPageTest, Golden) {
+    std::vector<BookingRow> rows;
+    for (int i = 0; i < 24; ++i) {
+        auto row = MakeBooking("BK-" + std::to_string(300 + i), 1 + i % 4, i % 3);
+        row.Booking.Vessel = i % 2 ? "MSC Aurora" : "";
+        if (i % 5 == 3) row.Booking.Status = BookingStatus::Confirmed;
+        rows.push_back(row);
+    }
+    Answer(rows);
+    auto page = Page();
+    page->RequeryAsync().GetResult();
+    auto scene = std::make_shared<Vantrel::UiScene>();
+    auto root = std::make_shared<Vantrel::Panel>();
+    root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
+    page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
+    root->Children().Add(page);
+    scene->SetRoot(root);
+    page->View()->List()->SetSelectedItem(page->View()->List()->Items()[2]);
+    auto surface = Vantrel::Gfx::Surface::MakeRaster(1280, 820, 1);
+    for (int i = 0; i < 3; ++i)
+        scene->Render(surface->GetCanvas(), 1.0f / 60);
+    EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(*surface, "ziverur/bookings-list"));
+}
+
+} // namespace
+} // namespace ziverur_tests
