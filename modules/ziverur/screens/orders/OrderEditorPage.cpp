@@ -46,6 +46,12 @@ std::optional<std::string> Present(const std::optional<std::string>& value) {
     return value;
 }
 
+// The trading name, else the name.
+std::string NameOf(const OrganizationSummary& organization) {
+    return organization.TradingName && !organization.TradingName->empty() ? *organization.TradingName
+                                                                          : organization.Name;
+}
+
 std::vector<LookupRow> ChoiceRows(const vt::ReadOnlyList<TripChoice>& choices) {
     std::vector<LookupRow> rows;
     for (const auto& choice : choices)
@@ -493,9 +499,7 @@ vt::Task<> OrderEditorPage::LoadAsync(vt::CancellationToken token) {
     co_await FrameSwitchAwaitable(m_frame);
 
     m_booking = booking;
-    m_customerName = customer ? (customer->TradingName && !customer->TradingName->empty() ? *customer->TradingName
-                                                                                           : customer->Name)
-                              : std::string();
+    m_customerName = customer ? NameOf(*customer) : std::string();
     if (!isNew) {
         m_status = container ? std::optional<ContainerStatus>(container->Status) : std::nullopt;
         m_prior = container ? container->PriorStatus : std::nullopt;
@@ -566,9 +570,7 @@ vt::Task<> OrderEditorPage::LoadAsync(vt::CancellationToken token) {
     m_parties->SetFrame(m_frame);
     std::vector<std::pair<std::string, std::string>> organizationRows;
     for (const auto& organization : organizations)
-        organizationRows.push_back({organization.Id, organization.TradingName && !organization.TradingName->empty()
-                                                         ? *organization.TradingName
-                                                         : organization.Name});
+        organizationRows.push_back({organization.Id, NameOf(organization)});
     PartiesBinding::Choices partyChoices;
     for (const char* role : {"customer", "consignee", "billTo"})
         partyChoices[role] = organizationRows;
