@@ -230,7 +230,7 @@ TEST_F(OrderEditorTest, WithoutATripStoreTripsAreReadOnlyAndNoTripChangesAreSent
 TEST_F(OrderEditorTest, ANewOrderIsRaisedAloneEvenWithChargeLines) {
     auto page = Editor(std::nullopt, std::string("BK-7"));
     page->LoadAsync().GetResult();
-    EXPECT_TRUE(page->Form()->Frame()->SaveEnabled() || Footer(*page).empty());
+    EXPECT_EQ(Footer(*page), "") << "the install raises no objection to this booking";
     page->Charges()->Tab()->Show({Row{{"chargeCode", "DRAY"}, {"qty", "1"}, {"rate", "100"}, {"direction", "income"}}});
     relay.Transport->Value("IOrderCommands", "RaiseAsync", Write(OrderSaved{.Order = AnOrder()}));
     page->SaveAsync().GetResult();
