@@ -2,6 +2,7 @@
 
 #include "Vantrel/Ziverur/Presentation/BookingsPage.h"
 #include "Vantrel/Ziverur/Presentation/OrdersPage.h"
+#include "Vantrel/Ziverur/Presentation/RecordEditors.h"
 
 #include <Vantrel/IconGlyphNames.h>
 #include <Vantrel/NavigationView.h>
@@ -93,8 +94,16 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     auto state = std::make_shared<Composition>();
     state->Shell = std::make_shared<ZiverurShell>(description);
     state->Work = std::make_shared<Vantrel::Application::PendingWork>();
-    state->Editors = editors ? std::move(editors) : std::make_shared<NotYetRecordEditors>();
     state->Frame = dispatcher;
+    if (editors)
+        state->Editors = std::move(editors);
+    else
+        state->Editors = std::make_shared<ZiverurRecordEditors>(
+            ZiverurRecordEditors::OrderPorts{useCases.Orders, useCases.Trips, useCases.OrderCommands,
+                                             useCases.OrderTransitions, useCases.RatingQuery},
+            dispatcher, [weak = std::weak_ptr<Composition>(state)](vt::Task<> task) {
+                if (auto s = weak.lock()) Track(s, std::move(task));
+            });
 
     ZiverurApp app;
     app.Shell = state->Shell;

@@ -1,0 +1,133 @@
+// Opening the order editor on an existing order: building the form from its carried contract, the
+// load over a relay answered in memory (a booking, 40 charge lines, 12 trips, 200 organisations), and
+// the first frame of the editor at 1280 × 820.
+
+#include <benchmark/benchmark.h>
+
+#include "Vantrel/Application/Relay/IRelayTransport.h"
+#include "Vantrel/Application/Relay/RelayClient.h"
+#include "Vantrel/Ziverur/Application/OrderCommandsRelayClient.h"
+#include "Vantrel/Ziverur/Application/OrderQueriesRelayClient.h"
+#include "Vantrel/Ziverur/Application/OrderTransitionsRelayClient.h"
+#include "Vantrel/Ziverur/Application/TripQueriesRelayClient.h"
+#include "Vantrel/Ziverur/Application/ZiverurRelayJsonOptions.h"
+#include "Vantrel/Ziverur/Presentation/OrderEditorPage.h"
+#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+
+#include <Vantrel/Panel.h>
+#include <Vantrel/Theme.h>
+#include <Vantrel/UiScene.h>
+#include <Vantrel/Gfx/Surface.h>
+
+#include "vt/json_bind.h"
+#include "vt/json_reader.h"
+
+#include <map>
+
+namespace {
+
+using namespace Vantrel::Ziverur::Application;
+namespace Relay = Vantrel::Application::Relay;
+
+template <class T> std::string Json(const T& value) { return vt::json::Serialize(value, ZiverurRelayJsonOptions()); }
+
+class MemoryTransport final : public Relay::IRelayTransport {
+public:
+    void Value(const std::string& operation, const std::string& json) {
+        m_answers[operation] = Relay::RelayReply{.Value = vt::json::Parse(json)};
+    }
+    vt::Task<Relay::RelayReply> SendAsync(Relay::RelayCall call, vt::CancellationToken) override {
+        auto found = m_answers.find(call.Method);
+        return vt::Task<Relay::RelayReply>::FromResult(found != m_answers.end() ? found->second : Relay::RelayReply{});
+    }
+
+private:
+    std::map<std::string, Relay::RelayReply> m_answers;
+};
+
+template <class T> std::string List(const std::vector<T>& items) {
+    std::string json = "[";
+    for (size_t i = 0; i < items.size(); ++i)
+        json += (i ? "," : "") + Json(items[i]);
+    return json + "]";
+}
+
+std::shared_ptr<MemoryTransport> Install() {
+    auto transport = std::make_shared<MemoryTransport>();
+    Booking booking;
+    booking.Ref = "BK-7";
+    booking.CustomerOrganizationId = "ORG-1";
+    booking.LaneCode = "LAX-ONT";
+    transport->Value("BookingAsync", Json(booking));
+    transport->Value("CustomerAsync", Json(OrganizationSummary{.Id = "ORG-1", .Name = "Acme Freight Ltd"}));
+    Container container;
+    container.Status = ContainerStatus::Available;
+    transport->Value("ContainerOfAsync", Json(container));
+    transport->Value("ContainerLinesAsync", List(std::vector<BookingContainer>{{"BK-7", 1, "40HC", "MSCU1234565", "L1"},
+                                                                            {"BK-7", 2, "20", "MSCU7654321", "L2"}}));
+    transport->Value("RaiseRefusalAsync", "null");
+    transport->Value("LaneChoicesAsync", List(std::vector<Lane>{Lane{.Code = "LAX-ONT", .Name = "LA to Ontario"}}));
+    std::vector<OrganizationSummary> organizations;
+    for (int i = 0; i < 200; ++i)
+        organizations.push_back({.Id = "ORG-" + std::to_string(i), .Name = "Organisation " + std::to_string(i)});
+    transport->Value("OrganizationChoicesAsync", List(organizations));
+    std::vector<Charge> charges;
+    for (int i = 0; i < 40; ++i) {
+        Charge charge;
+        charge.Id = "C-" + std::to_string(i);
+        charge.ChargeCodeId = "CC-" + std::to_string(i % 5);
+        charge.Rate = vt::Decimal(100 + i);
+        charges.push_back(charge);
+    }
+    transport->Value("ChargesAsync", List(charges));
+    transport->Value("PayeeChoicesAsync", "[]");
+    std::vector<TripRow> trips;
+    for (int i = 0; i < 12; ++i) {
+        TripRow row;
+        row.Trip.Ref = "TR-" + std::to_string(i);
+        row.Trip.Seq = i + 1;
+        row.Trip.From = {TripEndKind::Terminal, "T1"};
+        row.Trip.To = {TripEndKind::Site, "S" + std::to_string(i)};
+        row.From = "Pier 400";
+        row.To = "Site " + std::to_string(i);
+        trips.push_back(row);
+    }
+    transport->Value("TripsAsync", List(trips));
+    std::vector<ChargeCodeSummary> codes;
+    for (int i = 0; i < 5; ++i)
+        codes.push_back({.Id = "CC-" + std::to_string(i), .Code = "CODE" + std::to_string(i), .Name = "Charge"});
+    transport->Value("ChargeCodeChoicesAsync", List(codes));
+    transport->Value("PartyContactsAsync", "[]");
+    transport->Value("ChoicesAsync", Json(TripChoices{}));
+    return transport;
+}
+
+void BM_OpenOrderEditor(benchmark::State& state) {
+    Vantrel::Ziverur::Presentation::ZiverurContracts::UseBase(std::string(ZIVERUR_CARRIED_DIR));
+    Vantrel::Theme::SetCurrent(Vantrel::ThemeData::Dark());
+    auto client = std::make_shared<Relay::RelayClient>(Install(), "bench");
+    Order order;
+    order.Ref = "WO-000042";
+    order.BookingRef = "BK-7";
+    order.CustomerOrganizationId = "ORG-1";
+    order.ContainerLineId = "L1";
+    auto surface = Vantrel::Gfx::Surface::MakeRaster(1280, 820, 1);
+    for (auto _ : state) {
+        auto page = Vantrel::Ziverur::Presentation::OrderEditorPage::Create(
+            std::make_shared<OrderQueriesRelayClient>(client), order, std::nullopt,
+            std::make_shared<TripQueriesRelayClient>(client), std::make_shared<OrderCommandsRelayClient>(client),
+            std::make_shared<OrderTransitionsRelayClient>(client));
+        page->LoadAsync().GetResult();
+        auto scene = std::make_shared<Vantrel::UiScene>();
+        auto root = std::make_shared<Vantrel::Panel>();
+        root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
+        page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
+        root->Children().Add(page);
+        scene->SetRoot(root);
+        scene->Render(surface->GetCanvas(), 1.0f / 60);
+        benchmark::DoNotOptimize(page.get());
+    }
+}
+BENCHMARK(BM_OpenOrderEditor)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,637 @@
+#include "Vantrel/Ziverur/Presentation/OrderEditorPage.h"
+
+#include "Vantrel/Markup/MainViewContract.h"
+#include "Vantrel/Ziverur/Application/ChargeRules.h"
+#include "Vantrel/Ziverur/Application/Lifecycle.h"
+#include "Vantrel/Ziverur/Application/TripRules.h"
+#include "Vantrel/Ziverur/Application/Trips.h"
+#include "Vantrel/Ziverur/Application/ZiverurExceptions.h"
+#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+
+#include <Vantrel/EndpointPicker.h>
+#include <Vantrel/FrameSwitchAwaitable.h>
+#include <Vantrel/LookupBox.h>
+#include <Vantrel/StatusBadge.h>
+#include <Vantrel/TextBlock.h>
+#include <Vantrel/TextBox.h>
+
+#include "vt/culture.h"
+#include "vt/date_only.h"
+#include "vt/enum.h"
+#include "vt/exception.h"
+#include "vt/format.h"
+#include "vt/number_parse.h"
+#include "vt/text.h"
+
+#include <algorithm>
+#include <set>
+
+namespace Vantrel::Ziverur::Presentation {
+
+using namespace Vantrel::Ziverur::Application;
+
+namespace {
+
+std::optional<std::string> ValueIn(const OrderEditorPage::Row& row, const std::string& key) {
+    auto found = row.find(key);
+    if (found == row.end() || !found->second) return std::nullopt;
+    return found->second;
+}
+
+std::string TextIn(const OrderEditorPage::Row& row, const std::string& key) { return ValueIn(row, key).value_or(""); }
+
+// An absent value and an empty one both count as none.
+std::optional<std::string> Present(const std::optional<std::string>& value) {
+    if (!value || value->empty()) return std::nullopt;
+    return value;
+}
+
+// The trading name, else the name.
+std::string NameOf(const OrganizationSummary& organization) {
+    return organization.TradingName && !organization.TradingName->empty() ? *organization.TradingName
+                                                                          : organization.Name;
+}
+
+std::vector<LookupRow> ChoiceRows(const vt::ReadOnlyList<TripChoice>& choices) {
+    std::vector<LookupRow> rows;
+    for (const auto& choice : choices)
+        rows.push_back(TextRow(choice.Id, {{"name", choice.Name}}));
+    return rows;
+}
+
+} // namespace
+
+OrderEditorPage::OrderEditorPage(std::shared_ptr<IOrderQueries> service, std::optional<Order> order,
+                                 std::optional<std::string> bookingRef, std::shared_ptr<ITripQueries> trips,
+                                 std::shared_ptr<IOrderCommands> commands, std::shared_ptr<IOrderTransitions> transitions)
+    : m_service(std::move(service)), m_trips(std::move(trips)), m_commands(std::move(commands)),
+      m_transitions(std::move(transitions)), m_order(std::move(order)) {
+    if (!m_transitions) throw vt::ArgumentNullException("transitions");
+    if (!m_service) throw vt::ArgumentNullException("service");
+    if (!m_commands)
+        throw vt::ArgumentNullException("commands", "the order editor saves through IOrderCommands (AB#3895)");
+    m_bookingRef = m_order && !m_order->BookingRef.empty() ? m_order->BookingRef : bookingRef.value_or("");
+    if (!m_order) m_status = ContainerStatus::Available;
+
+    SetRows({GridLength::Star(1)});
+    SetColumns({GridLength::Star(1)});
+    auto contract = Markup::RecordFormContract::Parse(std::optional<std::string>(ZiverurContracts::Read(FormFile)));
+    m_form = Markup::RecordForm::Build(contract, !m_order.has_value());
+    auto frame = m_form->Frame();
+    auto list = Markup::MainViewContract::Parse(std::optional<std::string>(ZiverurContracts::Read("orders.view.json")));
+    if (!list->Plural.empty()) frame->SetListCrumb(list->Plural);
+    frame->SetRecordNoun("order");
+    frame->ShowHeader(m_order ? m_order->Ref : std::string(NewTitle), contract->Subline);
+    Children().Add(frame->Root());
+}
+
+std::shared_ptr<OrderEditorPage> OrderEditorPage::Create(std::shared_ptr<IOrderQueries> service,
+                                                         std::optional<Order> order, std::optional<std::string> bookingRef,
+                                                         std::shared_ptr<ITripQueries> trips,
+                                                         std::shared_ptr<IOrderCommands> commands,
+                                                         std::shared_ptr<IOrderTransitions> transitions) {
+    auto page = std::make_shared<OrderEditorPage>(std::move(service), std::move(order), std::move(bookingRef),
+                                                  std::move(trips), std::move(commands), std::move(transitions));
+    page->Wire();
+    return page;
+}
+
+void OrderEditorPage::SetFrame(std::shared_ptr<FrameDispatcher> frame) {
+    m_frame = std::move(frame);
+    m_parties->SetFrame(m_frame);
+}
+
+void OrderEditorPage::Wire() {
+    std::weak_ptr<OrderEditorPage> weak = std::static_pointer_cast<OrderEditorPage>(shared_from_this());
+    auto frame = m_form->Frame();
+    ShowStatus();
+    m_form->TransitionRequested.Add([weak](const std::string& label) {
+        if (auto self = weak.lock()) self->Working.Raise(self->MoveAsync(label));
+    });
+    if (auto badge = m_form->Badge())
+        badge->TransitionRequested.Add([weak](const std::shared_ptr<StatusOption>& option) {
+            auto self = weak.lock();
+            if (self && option) self->Working.Raise(self->MoveAsync(option->Label()));
+        });
+
+    if (auto booking = m_form->Field<TextBox>("bookingRef")) booking->SetIsEnabled(false);
+    if (auto lane = Lookup("lane")) lane->SetIsEnabled(false);
+
+    auto chargesTab = m_form->Collection("Charges");
+    if (!chargesTab) throw vt::ArgumentNullException("tab");
+    m_charges = std::make_shared<ChargesTab>(chargesTab);
+    m_charges->WireRating(
+        [weak] { auto self = weak.lock(); return self ? self->m_rating : nullptr; },
+        [weak] {
+            ChargesTab::RatingContext context;
+            auto self = weak.lock();
+            if (!self) return context;
+            if (auto lane = self->Lookup("lane")) context.LaneCode = lane->SelectedId().value_or("");
+            context.CustomerOrganizationId = self->m_booking ? self->m_booking->CustomerOrganizationId
+                                             : self->m_order ? self->m_order->CustomerOrganizationId
+                                                             : std::string();
+            return context;
+        },
+        [weak](vt::Task<> task) {
+            if (auto self = weak.lock()) self->Working.Raise(std::move(task));
+        },
+        [weak] {
+            if (auto self = weak.lock()) {
+                self->m_form->Frame()->ShowDirty(true);
+                self->m_form->RefreshSave();
+            }
+        },
+        [weak] { auto self = weak.lock(); return self ? self->m_frame : nullptr; },
+        [weak] { auto self = weak.lock(); return self ? self->Scene() : nullptr; });
+
+    m_tripsTab = m_form->Collection("Trips");
+    if (!m_tripsTab) throw vt::ArgumentNullException("tab");
+    m_tripsTab->RowRule = [weak](const Row& row) -> std::optional<Markup::RecordFormRowRule> {
+        auto self = weak.lock();
+        if (!self || TextIn(row, "status") != "Completed") return std::nullopt;
+        for (const auto& rule : self->m_tripsTab->Contract().Rules)
+            if (rule.When.starts_with("status")) return rule;
+        return Markup::RecordFormRowRule{"status != 'Pending'", "completed", true};
+    };
+    m_tripsTab->Derive = [weak](const Row& row, int32_t, const Markup::RecordFormCollectionColumn& column) {
+        auto self = weak.lock();
+        return self ? self->TripCell(row, column.Key) : std::nullopt;
+    };
+    m_tripsTab->RecordValue = [weak](const std::string& name) -> std::optional<std::string> {
+        auto self = weak.lock();
+        if (!self || name != "order" || !self->m_order) return std::nullopt;
+        return self->m_order->Ref;
+    };
+    m_tripsTab->DialogOpening.Add([weak](const std::shared_ptr<Markup::RecordForm>& child, int32_t row) {
+        if (auto self = weak.lock()) self->FillTripDialog(child, row);
+    });
+    m_tripsTab->ActRequested.Add([weak](const std::string& act, int32_t) {
+        if (auto self = weak.lock(); self && act == "Pick driver") self->PickDriver();
+    });
+
+    auto partiesTab = m_form->Parties("Parties");
+    if (!partiesTab) throw vt::ArgumentNullException("tab");
+    m_parties = PartiesBinding::Create(partiesTab, [weak](const std::string& organization, vt::CancellationToken token) {
+        auto self = weak.lock();
+        if (!self) throw vt::ObjectDisposedException("OrderEditorPage");
+        return self->m_service->PartyContactsAsync(organization, token);
+    });
+    m_parties->Working.Add([weak](const vt::Task<>& task) {
+        if (auto self = weak.lock()) self->Working.Raise(task);
+    });
+
+    frame->CancelRequested.Add([weak] {
+        if (auto self = weak.lock()) self->Closed.Raise(self->m_changed);
+    });
+    frame->BackRequested.Add([weak] {
+        if (auto self = weak.lock()) self->Closed.Raise(self->m_changed);
+    });
+    frame->SaveRequested.Add([weak] {
+        if (auto self = weak.lock()) self->Working.Raise(self->SaveAsync());
+    });
+}
+
+void OrderEditorPage::Layout() {
+    m_form->Frame()->ApplyWidth(Bounds().Width());
+    Grid::Layout();
+}
+
+std::shared_ptr<LookupBox> OrderEditorPage::Lookup(const std::string& key) const {
+    return m_form->Field<LookupBox>(key);
+}
+
+std::string OrderEditorPage::TextField(const std::string& key) const {
+    if (!m_form->Control(key))
+        throw vt::InvalidOperationException(std::string(FormFile) + " has no text field '" + key + "'.");
+    return m_form->ValueOf(key).value_or("");
+}
+
+// ---- status ------------------------------------------------------------------------------------------
+
+std::string OrderEditorPage::StatusText() const {
+    return m_status ? Order::Label(*m_status) : std::string(NoContainerRecord);
+}
+
+StatusTone OrderEditorPage::ToneOf(const std::string& text) {
+    if (text == "Held" || text == "Past return-by") return StatusTone::Fail;
+    if (text == "Returned") return StatusTone::Pass;
+    if (text == "On vessel") return StatusTone::New;
+    return StatusTone::Warn;
+}
+
+void OrderEditorPage::ShowStatus() {
+    const std::string text = StatusText();
+    auto badge = m_form->Badge();
+    if (!badge) return;
+    badge->SetCurrent(std::make_shared<StatusOption>(text, text, ToneOf(text)));
+    badge->Transitions().clear();
+    if (m_order && m_status)
+        for (auto status : Lifecycle::PersonMoves(*m_status, m_prior)) {
+            const std::string label = Order::Label(status);
+            badge->Transitions().push_back(std::make_shared<StatusOption>(label, label, ToneOf(label)));
+        }
+    badge->SetIsVisible(true);
+}
+
+std::optional<ContainerStatus> OrderEditorPage::TryParse(const std::string& label) {
+    for (auto status : vt::EnumValues<ContainerStatus>())
+        if (Order::Label(status) == label) return status;
+    return std::nullopt;
+}
+
+std::optional<TripType> OrderEditorPage::TypeOf(const std::string& label) {
+    for (auto type : vt::EnumValues<TripType>())
+        if (Trips::Label(type) == label) return type;
+    return std::nullopt;
+}
+
+std::optional<vt::TimeOnly> OrderEditorPage::Time(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    return vt::TimeOnly::TryParseExact(vt::text::Trim(*text), "HH:mm", vt::CultureInfo::InvariantCulture());
+}
+
+void OrderEditorPage::ShowRefusal(std::optional<std::string> refusal, bool canSave) {
+    m_refusal = std::move(refusal);
+    m_form->Frame()->ShowFooter(m_refusal.value_or(""), canSave);
+}
+
+// ---- trips -------------------------------------------------------------------------------------------
+
+OrderEditorPage::Row OrderEditorPage::TripValues(const TripRow& row) {
+    const auto& trip = row.Trip;
+    const auto& invariant = vt::CultureInfo::InvariantCulture();
+    Row values{{"seq", std::to_string(trip.Seq)},
+               {"type", Trips::Label(trip.Type)},
+               {"from", TripRules::EndText(trip.From)},
+               {"to", TripRules::EndText(trip.To)},
+               {"driverId", trip.DriverId},
+               {"status", trip.Status == TripStatus::Completed ? "Completed" : "Pending"},
+               {"ref", trip.Ref}};
+    if (trip.Date) values["window.date"] = vt::ToString(*trip.Date, "yyyy-MM-dd", invariant);
+    if (trip.Start) values["window.start"] = vt::ToString(*trip.Start, "HH:mm", invariant);
+    if (trip.End) values["window.end"] = vt::ToString(*trip.End, "HH:mm", invariant);
+    return values;
+}
+
+std::optional<std::string> OrderEditorPage::TripCell(const Row& row, const std::string& column) const {
+    if (column == "route") {
+        auto end = [&](const std::string& key) -> std::string {
+            auto text = Present(ValueIn(row, key));
+            if (!text) return Dash;
+            auto found = m_endLabels.find(*text);
+            return found != m_endLabels.end() ? found->second : *text;
+        };
+        return end("from") + " \u2192 " + end("to");
+    }
+    if (column == "window") {
+        auto start = Time(ValueIn(row, "window.start"));
+        auto end = Time(ValueIn(row, "window.end"));
+        if (!start || !end) return std::string(Dash);
+        const auto& invariant = vt::CultureInfo::InvariantCulture();
+        return vt::ToString(*start, "HH:mm", invariant) + "\u2013" + vt::ToString(*end, "HH:mm", invariant);
+    }
+    if (column == "driverId") {
+        auto driver = Present(ValueIn(row, "driverId"));
+        if (!driver) {
+            for (const auto& known : m_tripsTab->Contract().Columns)
+                if (known.Key == column && known.WhenEmpty) return known.WhenEmpty;
+            return std::string(Dash);
+        }
+        for (const auto& choice : m_choices.Drivers)
+            if (choice.Id == *driver) return choice.Name;
+        for (const auto& loaded : m_tripRows)
+            if (loaded.Trip.DriverId == *driver && loaded.Driver) return loaded.Driver;
+        return driver;
+    }
+    if (column == "status") {
+        auto status = Present(ValueIn(row, "status"));
+        return status ? *status : std::string("Pending");
+    }
+    return std::nullopt;
+}
+
+void OrderEditorPage::FillTripDialog(const std::shared_ptr<Markup::RecordForm>& child, int32_t row) {
+    if (!child) return;
+    if (auto type = child->Field<LookupBox>("type")) {
+        type->Rows().clear();
+        for (auto value : vt::EnumValues<TripType>())
+            type->Rows().push_back(TextRow(Trips::Label(value), {{"name", Trips::Label(value)}}));
+        type->Sync();
+    }
+    for (const char* key : {"from", "to"})
+        if (auto picker = child->Field<EndpointPicker>(key)) {
+            picker->SetRows("terminal", ChoiceRows(m_choices.Terminals));
+            picker->SetRows("port", ChoiceRows(m_choices.Ports));
+            picker->SetRows("site", ChoiceRows(m_choices.Sites));
+            picker->SetRows("yard", ChoiceRows(m_choices.Yards));
+        }
+    if (auto driver = child->Field<LookupBox>("driverId")) {
+        driver->Rows().clear();
+        for (const auto& choice : m_choices.Drivers)
+            driver->Rows().push_back(TextRow(choice.Id, {{"organizationId", choice.Id}, {"name", choice.Name}}));
+        driver->Sync();
+    }
+    if (row < 0) {
+        int32_t largest = 0;
+        for (const auto& values : m_tripsTab->Values())
+            largest = std::max(largest, vt::Int32::TryParse(TextIn(values, "seq")).value_or(0));
+        child->SetValue("seq", std::to_string(largest + 1));
+    }
+}
+
+void OrderEditorPage::PickDriver() {
+    std::vector<Trip> trips;
+    for (const auto& row : m_tripRows)
+        trips.push_back(row.Trip);
+    auto current = Trips::Current(trips);
+    if (!current) {
+        ShowRefusal(std::string(NoDriverToPick), true);
+        return;
+    }
+    ShowRefusal(std::nullopt, true);
+    PickDriverRequested.Raise(current->Ref);
+}
+
+// ---- parties -----------------------------------------------------------------------------------------
+
+std::optional<RecordParty> OrderEditorPage::BookingBillTo() const {
+    if (!m_booking) return std::nullopt;
+    for (const auto& party : m_booking->PartyList())
+        if (party.Role == "billTo") return party;
+    return std::nullopt;
+}
+
+PartiesBinding::Picks OrderEditorPage::Picks() const {
+    PartiesBinding::Picks picks;
+    if (m_order)
+        for (const auto& party : m_order->PartyList())
+            picks[party.Role] = {party.OrganizationId, Present(party.ContactId)};
+    std::string customer = m_booking ? m_booking->CustomerOrganizationId : std::string();
+    if (customer.empty() && m_order) customer = m_order->CustomerOrganizationId;
+    std::optional<std::string> contact;
+    if (auto found = picks.find("customer"); found != picks.end()) contact = found->second.second;
+    picks["customer"] = {Present(customer), contact};
+    if (!picks.contains("billTo"))
+        if (auto billTo = BookingBillTo()) picks["billTo"] = {billTo->OrganizationId, Present(billTo->ContactId)};
+    return picks;
+}
+
+// ---- reading the form --------------------------------------------------------------------------------
+
+Order OrderEditorPage::Read() const {
+    Order order;
+    order.Ref = m_order ? m_order->Ref : std::string();
+    order.BookingRef = m_bookingRef;
+    order.CustomerOrganizationId = m_booking ? m_booking->CustomerOrganizationId : std::string();
+    order.LaneCode = m_booking ? m_booking->LaneCode : std::nullopt;
+    // Without its booking the order keeps the customer and lane it was loaded with, so a save never
+    // clears them.
+    if (!m_booking && m_order) {
+        order.CustomerOrganizationId = m_order->CustomerOrganizationId;
+        order.LaneCode = m_order->LaneCode;
+    }
+    auto first = Lookup("containerLine1Id");
+    auto second = Lookup("containerLine2Id");
+    if (!first || !second) throw vt::InvalidOperationException(std::string(FormFile) + " has no container-line lookups.");
+    order.ContainerLineId = first->SelectedId().value_or("");
+    order.SecondContainerLineId = second->SelectedId().value_or("");
+    auto billTo = BookingBillTo();
+    std::vector<RecordParty> parties;
+    for (auto& party : m_parties->Parties()) {
+        if (party.Role == "billTo" && billTo && billTo->OrganizationId == party.OrganizationId &&
+            billTo->ContactId == party.ContactId)
+            continue;
+        parties.push_back(std::move(party));
+    }
+    order.Parties = vt::ReadOnlyList<RecordParty>(std::move(parties));
+    order.ChangedAt = m_order ? m_order->ChangedAt : std::nullopt;
+    return order;
+}
+
+TripDraft OrderEditorPage::DraftOf(const Row& row) {
+    TripDraft draft;
+    draft.Type = TypeOf(TextIn(row, "type"));
+    draft.From = TripRules::EndOf(ValueIn(row, "from"));
+    draft.To = TripRules::EndOf(ValueIn(row, "to"));
+    if (auto date = ValueIn(row, "window.date"))
+        draft.Date = vt::DateOnly::TryParseExact(*date, "yyyy-MM-dd", vt::CultureInfo::InvariantCulture());
+    draft.Start = Time(ValueIn(row, "window.start"));
+    draft.End = Time(ValueIn(row, "window.end"));
+    draft.DriverId = ValueIn(row, "driverId");
+    return draft;
+}
+
+OrderSave OrderEditorPage::Save(const Order& order, std::vector<ChargeLineInput> lines) const {
+    OrderSave save;
+    save.Order = order;
+    save.Charges = vt::ReadOnlyList<ChargeLineInput>(std::move(lines));
+    std::vector<std::string> removed;
+    std::vector<TripDraft> raised;
+    std::vector<TripEdit> edited;
+    if (m_trips) {
+        const auto& rows = m_tripsTab->Values();
+        std::set<std::string> present;
+        for (const auto& row : rows) {
+            auto ref = Present(ValueIn(row, "ref"));
+            if (!ref) {
+                raised.push_back(DraftOf(row));
+                continue;
+            }
+            present.insert(*ref);
+            auto loaded = m_loadedTrips.find(*ref);
+            if (loaded == m_loadedTrips.end()) continue;
+            for (const char* key : {"type", "from", "to", "window.date", "window.start", "window.end", "driverId"})
+                if (ValueIn(row, key) != ValueIn(loaded->second, key)) {
+                    edited.push_back({*ref, DraftOf(row)});
+                    break;
+                }
+        }
+        for (const auto& [ref, values] : m_loadedTrips)
+            if (!present.contains(ref)) removed.push_back(ref);
+    }
+    save.RemovedTrips = vt::ReadOnlyList<std::string>(std::move(removed));
+    save.RaisedTrips = vt::ReadOnlyList<TripDraft>(std::move(raised));
+    save.EditedTrips = vt::ReadOnlyList<TripEdit>(std::move(edited));
+    return save;
+}
+
+// ---- load, save, move --------------------------------------------------------------------------------
+
+vt::Task<> OrderEditorPage::LoadAsync(vt::CancellationToken token) {
+    auto self = std::static_pointer_cast<OrderEditorPage>(shared_from_this());
+    const bool isNew = !m_order;
+    std::optional<Booking> booking;
+    if (!m_bookingRef.empty()) booking = co_await m_service->BookingAsync(m_bookingRef, token);
+    std::optional<OrganizationSummary> customer;
+    if (booking) customer = co_await m_service->CustomerAsync(booking->CustomerOrganizationId, token);
+    std::optional<Container> container;
+    if (!isNew) container = co_await m_service->ContainerOfAsync(*m_order, token);
+    vt::ReadOnlyList<BookingContainer> lines;
+    if (!m_bookingRef.empty()) lines = co_await m_service->ContainerLinesAsync(m_bookingRef, token);
+    std::optional<std::string> raiseRefusal;
+    if (isNew) {
+        if (booking) raiseRefusal = co_await m_service->RaiseRefusalAsync(*booking, token);
+        else raiseRefusal = NoBooking;
+    }
+    auto lanes = co_await m_service->LaneChoicesAsync(token);
+    auto organizations = co_await m_service->OrganizationChoicesAsync(token);
+    vt::ReadOnlyList<Charge> charges;
+    if (!isNew) charges = co_await m_service->ChargesAsync(m_order->Ref, token);
+    auto payees = co_await m_service->PayeeChoicesAsync(token);
+    vt::ReadOnlyList<TripRow> trips;
+    if (!isNew) trips = co_await m_service->TripsAsync(m_order->Ref, token);
+    TripChoices choices;
+    // Arguments are named before each await: a temporary made inside a conditional and awaited upon is
+    // destroyed twice by the packaged compiler.
+    const std::string orderRef = isNew ? std::string() : m_order->Ref;
+    if (m_trips) choices = co_await m_trips->ChoicesAsync(orderRef, token);
+    std::vector<std::string> used;
+    for (const auto& charge : charges)
+        used.push_back(charge.ChargeCodeId);
+    vt::ReadOnlyList<ChargeCodeSummary> codes;
+    std::optional<std::string> codeRefusal;
+    vt::ReadOnlyList<std::string> usedCodes(std::move(used));
+    try {
+        codes = co_await m_service->ChargeCodeChoicesAsync(usedCodes, token);
+    } catch (const AccountingNotComposedException&) {
+        codeRefusal = NoChargeCodes;
+    }
+    co_await FrameSwitchAwaitable(m_frame);
+
+    m_booking = booking;
+    m_customerName = customer ? NameOf(*customer) : std::string();
+    if (!isNew) {
+        m_status = container ? std::optional<ContainerStatus>(container->Status) : std::nullopt;
+        m_prior = container ? container->PriorStatus : std::nullopt;
+        m_chassis = container ? container->Chassis : std::string();
+        ShowStatus();
+    }
+    m_lines.assign(lines.begin(), lines.end());
+    for (const char* key : {"containerLine1Id", "containerLine2Id"})
+        if (auto box = Lookup(key)) {
+            box->Rows().clear();
+            for (const auto& line : m_lines)
+                box->Rows().push_back(
+                    TextRow(line.Id(), {{"containerLineId", line.Id()}, {"containerNumber", line.Number}, {"size", line.Size}}));
+            box->Sync();
+        }
+    if (auto box = Lookup("lane")) {
+        box->Rows().clear();
+        for (const auto& lane : lanes)
+            box->Rows().push_back(TextRow(lane.Code, {{"id", lane.Code}, {"name", lane.Name}}));
+        box->Sync();
+    }
+    m_form->Frame()->LoadRecord([&] {
+        m_form->SetValue("wo", isNew ? std::string(NewReference) : m_order->Ref);
+        m_form->SetValue("bookingRef", m_bookingRef);
+        m_form->SetValue("customerId", m_customerName.empty() ? std::string(Dash) : m_customerName);
+        if (auto box = Lookup("lane")) box->SetSelectedId(m_booking ? m_booking->LaneCode : std::nullopt);
+        if (m_order && !m_order->ContainerLineId.empty())
+            if (auto box = Lookup("containerLine1Id")) box->SetSelectedId(m_order->ContainerLineId);
+        if (m_order && !m_order->SecondContainerLineId.empty())
+            if (auto box = Lookup("containerLine2Id")) box->SetSelectedId(m_order->SecondContainerLineId);
+        m_form->SetValue("chassisUnitId", m_chassis.empty() ? std::string(Dash) : m_chassis);
+    });
+
+    m_tripRows.assign(trips.begin(), trips.end());
+    m_choices = choices;
+    m_endLabels.clear();
+    const std::pair<const char*, const vt::ReadOnlyList<TripChoice>*> kinds[] = {
+        {"terminal", &m_choices.Terminals}, {"port", &m_choices.Ports}, {"site", &m_choices.Sites}, {"yard", &m_choices.Yards}};
+    for (const auto& [kind, list] : kinds)
+        for (const auto& choice : *list)
+            m_endLabels[Markup::RecordForm::EndpointText(kind, choice.Id)] = choice.Name;
+    for (const auto& row : m_tripRows) {
+        m_endLabels.emplace(TripRules::EndText(row.Trip.From), row.From);
+        m_endLabels.emplace(TripRules::EndText(row.Trip.To), row.To);
+    }
+    m_loadedTrips.clear();
+    std::vector<Row> tripValues;
+    for (const auto& row : m_tripRows) {
+        auto values = TripValues(row);
+        m_loadedTrips[row.Trip.Ref] = values;
+        tripValues.push_back(std::move(values));
+    }
+    m_tripsTab->Show(tripValues);
+
+    std::optional<std::string> tripRefusal;
+    if (!m_trips) tripRefusal = NoTripStore;
+    else if (!isNew) tripRefusal = co_await m_trips->RaiseRefusalAsync(m_order->Ref, token);
+    co_await FrameSwitchAwaitable(m_frame);
+    m_tripsTab->SetAddRefusal(tripRefusal);
+
+    std::vector<ChargesTab::Choice> payeeChoices;
+    for (const auto& payee : payees)
+        payeeChoices.push_back({payee.Id, payee.Name});
+    m_charges->Show(std::vector<ChargeCodeSummary>(codes.begin(), codes.end()),
+                    std::vector<Charge>(charges.begin(), charges.end()), {}, std::move(payeeChoices), {});
+    if (codeRefusal) m_charges->Tab()->SetAddRefusal(codeRefusal);
+
+    m_parties->SetFrame(m_frame);
+    std::vector<std::pair<std::string, std::string>> organizationRows;
+    for (const auto& organization : organizations)
+        organizationRows.push_back({organization.Id, NameOf(organization)});
+    PartiesBinding::Choices partyChoices;
+    for (const char* role : {"customer", "consignee", "billTo"})
+        partyChoices[role] = organizationRows;
+    auto picks = Picks();
+    co_await PartiesBinding::ShowAsync(m_parties, std::move(partyChoices), std::move(picks), token);
+    co_await FrameSwitchAwaitable(m_frame);
+
+    if (m_initialTab) {
+        auto labels = m_form->Frame()->TabLabels();
+        if (std::find(labels.begin(), labels.end(), *m_initialTab) != labels.end())
+            m_form->Frame()->Tabs()->SetSelectedIndex(
+                static_cast<int32_t>(std::find(labels.begin(), labels.end(), *m_initialTab) - labels.begin()));
+    }
+    m_form->RefreshSave();
+    if (raiseRefusal) ShowRefusal(raiseRefusal, false);
+    (void)self;
+}
+
+vt::Task<> OrderEditorPage::SaveAsync(vt::CancellationToken token) {
+    auto self = std::static_pointer_cast<OrderEditorPage>(shared_from_this());
+    auto lines = m_charges->Lines();
+    if (auto refusal = ChargeRules::Refusal(lines)) {
+        ShowRefusal(refusal, true);
+        co_return;
+    }
+    auto order = Read();
+    OrderSaved saved;
+    if (m_order) {
+        auto save = Save(order, std::move(lines));
+        saved = co_await m_commands->SaveAsync(save, token);
+    } else {
+        saved = co_await m_commands->RaiseAsync(order, token);
+    }
+    co_await FrameSwitchAwaitable(m_frame);
+    if (saved.Order) {
+        m_refusal.reset();
+        m_form->Frame()->MarkSaved();
+        Closed.Raise(true);
+        co_return;
+    }
+    // Nothing was stored: the footer says why, no saved word shows, and the input stays unsaved.
+    m_form->Frame()->MarkSaveFailed();
+    ShowRefusal(saved.Refusal.value_or(""), true);
+}
+
+vt::Task<> OrderEditorPage::MoveAsync(std::string label, vt::CancellationToken token) {
+    auto self = std::static_pointer_cast<OrderEditorPage>(shared_from_this());
+    if (!m_order) co_return;
+    auto status = TryParse(label);
+    if (!status) co_return;
+    auto result = co_await m_transitions->TransitionAsync(m_order->Ref, *status, token);
+    co_await FrameSwitchAwaitable(m_frame);
+    if (result.Refusal || !result.Container) {
+        ShowRefusal(result.Refusal.value_or(""), true);
+        co_return;
+    }
+    m_status = result.Container->Status;
+    m_prior = result.Container->PriorStatus;
+    m_changed = true;
+    ShowRefusal(std::nullopt, true);
+    ShowStatus();
+}
+
+} // namespace Vantrel::Ziverur::Presentation

@@ -1,0 +1,51 @@
+#include "Vantrel/Ziverur/Presentation/RecordEditors.h"
+
+#include "Vantrel/Ziverur/Application/OrderRow.h"
+#include "Vantrel/Ziverur/Presentation/OrderEditorPage.h"
+
+#include "vt/exception.h"
+
+namespace Vantrel::Ziverur::Presentation {
+
+ZiverurRecordEditors::ZiverurRecordEditors(OrderPorts orders, std::shared_ptr<FrameDispatcher> frame,
+                                           std::function<void(vt::Task<>)> track,
+                                           std::shared_ptr<IRecordEditors> fallback)
+    : m_orders(std::move(orders)), m_frame(std::move(frame)), m_track(std::move(track)),
+      m_fallback(fallback ? std::move(fallback) : std::make_shared<NotYetRecordEditors>()) {
+    if (!m_track) throw vt::ArgumentNullException("track");
+}
+
+std::shared_ptr<IRecordEditor> ZiverurRecordEditors::Open(const EditorRequest& request) {
+    // The order editor needs its queries, commands and transitions; a host that composes no orders
+    // keeps the stand-in.
+    if (request.Noun != "order" || !m_orders.Queries || !m_orders.Commands || !m_orders.Transitions)
+        return m_fallback->Open(request);
+    std::optional<Application::Order> order;
+    if (request.Record) {
+        if (const auto* row = request.Record->TryAs<Application::OrderRow>()) order = row->Order;
+        else if (const auto* plain = request.Record->TryAs<Application::Order>()) order = *plain;
+    }
+    // A new order is raised from the booking the request names.
+    std::optional<std::string> bookingRef;
+    if (!order && !request.Reference.empty()) bookingRef = request.Reference;
+    auto page = OrderEditorPage::Create(m_orders.Queries, std::move(order), std::move(bookingRef), m_orders.Trips,
+                                        m_orders.Commands, m_orders.Transitions);
+    page->SetFrame(m_frame);
+    page->SetRating(m_orders.Rating);
+    page->SetInitialTab(request.Tab);
+    auto track = m_track;
+    page->Working.Add([track](const vt::Task<>& task) { track(task); });
+    if (PickDriver) page->PickDriverRequested.Add([pick = PickDriver](const std::string& trip) { pick(trip); });
+    m_track(page->LoadAsync());
+    return std::make_shared<OrderRecordEditor>(page);
+}
+
+OrderRecordEditor::OrderRecordEditor(std::shared_ptr<OrderEditorPage> page) : m_page(std::move(page)) {
+    if (!m_page) throw vt::ArgumentNullException("page");
+}
+
+std::shared_ptr<UiElement> OrderRecordEditor::Element() const { return m_page; }
+
+vt::Event<bool>& OrderRecordEditor::Closed() { return m_page->Closed; }
+
+} // namespace Vantrel::Ziverur::Presentation

@@ -1,0 +1,64 @@
+#pragma once
+
+// The record editors the list pages open: the order editor for an order, and the stand-in editors for
+// the records whose editors are not here yet. Every editor's load and every task it starts go to the
+// tracker the composition passes.
+
+#include "Vantrel/Ziverur/Application/IChargeRating.h"
+#include "Vantrel/Ziverur/Application/IOrderCommands.h"
+#include "Vantrel/Ziverur/Application/IOrderQueries.h"
+#include "Vantrel/Ziverur/Application/IOrderTransitions.h"
+#include "Vantrel/Ziverur/Application/ITripQueries.h"
+#include "Vantrel/Ziverur/Presentation/EditorRequest.h"
+
+#include <Vantrel/FrameDispatcher.h>
+
+#include "vt/task.h"
+
+#include <functional>
+#include <memory>
+
+namespace Vantrel::Ziverur::Presentation {
+
+class OrderEditorPage;
+
+class ZiverurRecordEditors final : public IRecordEditors {
+public:
+    struct OrderPorts {
+        std::shared_ptr<Application::IOrderQueries> Queries;
+        std::shared_ptr<Application::ITripQueries> Trips;
+        std::shared_ptr<Application::IOrderCommands> Commands;
+        std::shared_ptr<Application::IOrderTransitions> Transitions;
+        std::shared_ptr<Application::IChargeRating> Rating;
+    };
+
+    // A null track is an argument error naming "track"; a null fallback stands as NotYetRecordEditors.
+    ZiverurRecordEditors(OrderPorts orders, std::shared_ptr<FrameDispatcher> frame,
+                         std::function<void(vt::Task<>)> track, std::shared_ptr<IRecordEditors> fallback = nullptr);
+
+    std::shared_ptr<IRecordEditor> Open(const EditorRequest& request) override;
+
+    // Called with the reference of an order's current trip when an order editor opened after it was
+    // set asks for a driver.
+    std::function<void(const std::string&)> PickDriver;
+
+private:
+    OrderPorts m_orders;
+    std::shared_ptr<FrameDispatcher> m_frame;
+    std::function<void(vt::Task<>)> m_track;
+    std::shared_ptr<IRecordEditors> m_fallback;
+};
+
+// The order editor as the module shell holds it.
+class OrderRecordEditor final : public IRecordEditor {
+public:
+    explicit OrderRecordEditor(std::shared_ptr<OrderEditorPage> page);
+    std::shared_ptr<UiElement> Element() const override;
+    vt::Event<bool>& Closed() override;
+    const std::shared_ptr<OrderEditorPage>& Page() const { return m_page; }
+
+private:
+    std::shared_ptr<OrderEditorPage> m_page;
+};
+
+} // namespace Vantrel::Ziverur::Presentation

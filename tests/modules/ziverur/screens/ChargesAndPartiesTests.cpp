@@ -1,0 +1,200 @@
+#include "ScreenFixture.h"
+
+#include "Vantrel/Markup/RecordForm.h"
+#include "Vantrel/Markup/RecordFormContract.h"
+#include "Vantrel/Ziverur/Application/ChargeRatingRelayClient.h"
+#include "Vantrel/Ziverur/Application/OrderQueriesRelayClient.h"
+#include "Vantrel/Ziverur/Presentation/ChargesTab.h"
+#include "Vantrel/Ziverur/Presentation/PartiesBinding.h"
+
+#include <Vantrel/Panel.h>
+#include <Vantrel/UiScene.h>
+
+namespace ziverur_tests {
+namespace {
+
+using namespace Vantrel::Ziverur::Application;
+using Vantrel::Markup::RecordForm;
+using Vantrel::Markup::RecordFormContract;
+using Vantrel::Ziverur::Presentation::ChargesTab;
+using Vantrel::Ziverur::Presentation::NoPartyEditors;
+using Vantrel::Ziverur::Presentation::PartiesBinding;
+using Vantrel::Ziverur::Presentation::PartyEditorHost;
+using Vantrel::Ziverur::Presentation::ZiverurContracts;
+using Row = ChargesTab::Row;
+
+std::shared_ptr<RecordForm> OrderForm() {
+    return RecordForm::Build(RecordFormContract::Parse(std::optional<std::string>(ZiverurContracts::Read("orders.form.json"))), false);
+}
+
+class ChargesTabTest : public ScreenTest {};
+
+TEST_F(ChargesTabTest, TheOrderFormContractHoldsWhatTheEditorNames) {
+    auto contract = RecordFormContract::Parse(std::optional<std::string>(ZiverurContracts::Read("orders.form.json")));
+    EXPECT_EQ(contract->Problems, std::vector<std::string>{});
+    auto form = RecordForm::Build(contract, false);
+    for (const char* key : {"wo", "bookingRef", "customerId", "containerLine1Id", "containerLine2Id", "lane", "chassisUnitId"})
+        EXPECT_TRUE(form->Control(key)) << key;
+    EXPECT_TRUE(form->Collection("Charges"));
+    EXPECT_TRUE(form->Collection("Trips"));
+    EXPECT_TRUE(form->Parties("Parties"));
+    std::set<std::string> dialog;
+    for (const auto* field : form->Collection("Trips")->Contract().Dialog->Form->Fields())
+        dialog.insert(field->Name());
+    for (const char* key : {"seq", "type", "from", "to", "window.date", "window.start", "window.end", "driverId"})
+        EXPECT_TRUE(dialog.contains(key)) << key;
+}
+
+TEST_F(ChargesTabTest, ChargesBecomeRowsAndComeBackAsLines) {
+    auto form = OrderForm();
+    ChargesTab tab(form->Collection("Charges"));
+    Charge invoiced;
+    invoiced.Id = "C1";
+    invoiced.ChargeCodeId = "CC-1";
+    invoiced.Qty = vt::Decimal(2);
+    invoiced.Rate = vt::Decimal::Parse("12.5", vt::NumberStyles::Number, vt::CultureInfo::InvariantCulture());
+    invoiced.State = ChargeState::Invoiced;
+    Charge moved;
+    moved.Id = "C2";
+    moved.ChargeCodeId = "OLD";
+    moved.OwnerRef = "WO-9";
+    tab.Show({{.Id = "CC-1", .Code = "DRAY", .Name = "Drayage"}}, {invoiced}, {moved}, {}, {});
+    const auto& rows = tab.Tab()->Values();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("chargeCode"), "DRAY");
+    EXPECT_EQ(rows[0].at("rate"), "12.50");
+    EXPECT_EQ(rows[1].at("chargeCode"), "OLD") << "an unknown code shows its id";
+    EXPECT_EQ(rows[1].at("movedTo"), "WO-9");
+    EXPECT_EQ(tab.Tab()->Locked(rows[0])->Reads, "Invoiced on {invoiceId}");
+    EXPECT_EQ(tab.Tab()->Locked(rows[1])->Reads, "Moved to {movedTo}");
+
+    tab.Tab()->Show({Row{{"chargeCode", "DRAY"}, {"qty", " 3 "}, {"rate", "x"}},
+                     Row{{"chargeCode", "NOPE"}, {"_codeId", "CC-7"}, {"qty", "1,000.5"}, {"rate", "2"},
+                         {"direction", "expense"}, {"_id", "C9"}}});
+    auto lines = tab.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].ChargeCodeId, "CC-1");
+    EXPECT_EQ(lines[0].Description, "Drayage");
+    EXPECT_EQ(lines[0].Qty, vt::Decimal(3));
+    EXPECT_EQ(lines[0].Rate, vt::Decimal(-1)) << "an unrated line reads as -1";
+    EXPECT_FALSE(lines[0].Id);
+    EXPECT_EQ(lines[1].ChargeCodeId, "CC-7") << "an unknown code falls back to the row's code id";
+    EXPECT_EQ(lines[1].Direction, ChargeDirection::Expense);
+    EXPECT_EQ(lines[1].Scope, ChargeScope::Header);
+    EXPECT_EQ(lines[1].Id, "C9");
+}
+
+TEST_F(ChargesTabTest, OnlyPendingIncomeWithoutARatedProvenanceIsUnrated) {
+    struct Case {
+        Row row;
+        bool unrated;
+    };
+    const std::vector<Case> cases = {
+        {Row{}, true},
+        {Row{{"_provenance", "Unrated: no lane"}}, true},
+        {Row{{"_provenance", "Rated by R-1"}}, false},
+        {Row{{"direction", "expense"}}, false},
+        {Row{{"state", "Invoiced"}}, false},
+        {Row{{"movedTo", "WO-2"}}, false},
+    };
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(ChargesTab::Unrated(cases[i].row), cases[i].unrated) << i;
+    EXPECT_FALSE(ChargesTab::Amount(Row{{"qty", "2"}}));
+    EXPECT_EQ(ChargesTab::Amount(Row{{"qty", "2"}, {"rate", "1.25"}}),
+              vt::Decimal::Parse("2.5", vt::NumberStyles::Number, vt::CultureInfo::InvariantCulture()));
+}
+
+TEST_F(ChargesTabTest, RatingAppliesRatesAndAsksForAPickAmongSeveral) {
+    auto form = OrderForm();
+    auto tab = std::make_shared<ChargesTab>(form->Collection("Charges"));
+    tab->Show({{.Id = "CC-1", .Code = "DRAY", .Name = "Drayage"}}, {}, {}, {}, {});
+    tab->Tab()->Show({Row{{"chargeCode", "DRAY"}, {"qty", "1"}},
+                      Row{{"chargeCode", "DRAY"}, {"qty", "2"}, {"direction", "expense"}},
+                      Row{{"chargeCode", "DRAY"}, {"qty", "1"}}});
+    auto inputs = tab->RatingInputs("");
+    ASSERT_EQ(inputs.size(), 2u) << "the expense line is not rated";
+    EXPECT_EQ(inputs[0].Key, "0");
+    EXPECT_EQ(inputs[1].Key, "2");
+
+    RateResolution a, b, c;
+    a.RateId = "R-A";
+    a.Amount = vt::Decimal(100);
+    b.RateId = "R-B";
+    b.Amount = vt::Decimal(120);
+    c.RateId = "R-C";
+    c.Amount = vt::Decimal(130);
+    std::vector<RatedLine> rated = {{.Key = "0", .Rate = vt::Decimal(90), .Provenance = "Rated by R-0"},
+                                    {.Key = "2", .Provenance = "Unrated: 3 rates",
+                                     .Candidates = vt::ReadOnlyList<RateResolution>({a, b, c})}};
+    relay.Transport->Value("IChargeRating", "RateLinesAsync", ListJson(rated));
+    auto scene = std::make_shared<Vantrel::UiScene>();
+    auto root = std::make_shared<Vantrel::Panel>();
+    root->Children().Add(form->Frame()->Root());
+    scene->SetRoot(root);
+    int afterRate = 0;
+    ChargesTab::RateAsync(tab, std::make_shared<ChargeRatingRelayClient>(relay.Client), {}, [&] { ++afterRate; }, nullptr)
+        .GetResult();
+    EXPECT_EQ(afterRate, 1);
+    EXPECT_EQ(tab->Tab()->Values()[0].at("rate"), "90.00");
+    EXPECT_EQ(tab->Tab()->Values()[2].at("_provenance"), "Unrated: 3 rates");
+    ASSERT_TRUE(tab->OpenPick()) << "three candidates ask for a pick";
+    EXPECT_EQ(tab->OpenPick()->Title(), "Pick a rate");
+    tab->OpenPick()->Buttons()[1]->Clicked.Raise();
+    EXPECT_EQ(tab->Tab()->Values()[2].at("rate"), "100.00") << "the first candidate is selected";
+    EXPECT_EQ(afterRate, 2);
+}
+
+TEST_F(ChargesTabTest, PartiesReadContactsOncePerOrganisationAndLeaveEmptyRolesOut) {
+    auto form = OrderForm();
+    int reads = 0;
+    auto binding = PartiesBinding::Create(form->Parties("Parties"), [&](const std::string& id, vt::CancellationToken) {
+        ++reads;
+        return vt::Task<vt::ReadOnlyList<PartyContact>>::FromResult(
+            vt::ReadOnlyList<PartyContact>({{"K-" + id, "Kim", "Ops", "555-0101", "kim@example.com"}}));
+    });
+    PartiesBinding::Choices choices{{"customer", {{"ORG-1", "Acme"}}}, {"billTo", {{"ORG-1", "Acme"}}}};
+    PartiesBinding::ShowAsync(binding, choices,
+                              {{"customer", {std::string("ORG-1"), std::string("K-ORG-1")}},
+                               {"billTo", {std::string("ORG-1"), std::nullopt}},
+                               {"consignee", {std::nullopt, std::string("K-X")}}})
+        .GetResult();
+    EXPECT_EQ(reads, 1);
+    auto parties = binding->Parties();
+    ASSERT_EQ(parties.size(), 2u);
+    EXPECT_EQ(parties[0].Role, "customer");
+    EXPECT_EQ(parties[0].ContactId, "K-ORG-1");
+    EXPECT_EQ(parties[1].Role, "billTo");
+    EXPECT_EQ(parties[1].ContactId, "");
+    auto tab = form->Parties("Parties");
+    EXPECT_EQ(tab->CardText("customer", 0), "Acme");
+    EXPECT_EQ(tab->CardText("customer", 1), "\u2014");
+    EXPECT_EQ(tab->CardText("customer", 3), "555-0101");
+}
+
+TEST_F(ChargesTabTest, AccountingMissingGivesNoContacts) {
+    auto form = OrderForm();
+    auto binding = PartiesBinding::Create(form->Parties("Parties"), [this](const std::string& id, vt::CancellationToken token) {
+        return std::make_shared<OrderQueriesRelayClient>(relay.Client)->PartyContactsAsync(id, token);
+    });
+    relay.Transport->Fault("IOrderQueries", "PartyContactsAsync", AccountingRefusal());
+    PartiesBinding::ShowAsync(binding, {}, {{"customer", {std::string("ORG-1"), std::nullopt}}}).GetResult();
+    ASSERT_TRUE(binding->Cached("ORG-1"));
+    EXPECT_TRUE(binding->Cached("ORG-1")->empty());
+}
+
+TEST_F(ChargesTabTest, WithoutPartyEditorsTheHostSaysWhyAndShowsNothing) {
+    std::vector<std::shared_ptr<Vantrel::UiElement>> shown;
+    std::vector<std::string> refusals;
+    auto host = std::make_shared<PartyEditorHost>([&](std::shared_ptr<Vantrel::UiElement> element) { shown.push_back(element); },
+                                                  [](vt::Task<>) {}, nullptr);
+    auto editors = std::make_shared<NoPartyEditors>();
+    PartyEditorHost::OpenAsync(host, [editors] { return editors->OrganizationAsync(std::nullopt); }, nullptr,
+                               [&](const std::string& why) { refusals.push_back(why); }, nullptr)
+        .GetResult();
+    EXPECT_EQ(refusals, std::vector<std::string>{NoPartyEditors::Sentence});
+    EXPECT_TRUE(shown.empty());
+    EXPECT_FALSE(host->OpenEditor());
+}
+
+} // namespace
+} // namespace ziverur_tests
