@@ -18,6 +18,7 @@
 #include "Vantrel/Ziverur/Application/PartyContact.h"
 #include "Vantrel/Ziverur/Application/ShippingLineEditing.h"
 #include "Vantrel/Ziverur/Application/Terminal.h"
+#include "Vantrel/Ziverur/Application/TripChoices.h"
 #include "Vantrel/Ziverur/Application/ZiverurDriver.h"
 #include "Vantrel/Ziverur/Application/ZiverurRelayJson.h"
 
@@ -301,6 +302,12 @@ void ZiverurRelay::AddOrders() {
              {"IBookingQueries", "ChargeCodeChoicesAsync", "c91fa893fd732ddf"},
              {"IContainerQueries", "UnitChoicesAsync", "1cac57994c1b631f"}})
         Add(port, method, contract, none);
+    // Trips are not kept here yet: the order editor gets no places to pick and is told why it cannot add one.
+    Add("ITripQueries", "ChoicesAsync", "72cca1f8f8fbd1ad",
+        [](const vt::json::Value&) { return Out(TripChoices{}); });
+    Add("ITripQueries", "RaiseRefusalAsync", "a20df9529f5dc1b0", [](const vt::json::Value&) {
+        return Out(std::optional<std::string>("This install keeps no trips yet, so none can be added here."));
+    });
     Add("IOrderQueries", "RaiseRefusalAsync", "54e5f36f4a7f1c51", [this](const vt::json::Value& args) {
         const auto booking = Arg<Booking>(args, "booking");
         if (booking.Status == BookingStatus::Cancelled)

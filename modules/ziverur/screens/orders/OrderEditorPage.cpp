@@ -459,6 +459,19 @@ OrderSave OrderEditorPage::Save(const Order& order, std::vector<ChargeLineInput>
 
 vt::Task<> OrderEditorPage::LoadAsync(vt::CancellationToken token) {
     auto self = std::static_pointer_cast<OrderEditorPage>(shared_from_this());
+    std::optional<std::string> failure;
+    try {
+        co_await LoadRecordAsync(token);
+    } catch (const vt::OperationCanceledException&) {
+        throw;
+    } catch (const vt::Exception& e) {
+        failure = e.Message();
+    }
+    if (failure) self->ShowRefusal("The order could not be loaded: " + *failure, false);
+}
+
+vt::Task<> OrderEditorPage::LoadRecordAsync(vt::CancellationToken token) {
+    auto self = std::static_pointer_cast<OrderEditorPage>(shared_from_this());
     const bool isNew = !m_order;
     std::optional<Booking> booking;
     if (!m_bookingRef.empty()) booking = co_await m_service->BookingAsync(m_bookingRef, token);

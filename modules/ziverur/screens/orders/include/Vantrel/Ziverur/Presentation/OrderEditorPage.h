@@ -73,6 +73,8 @@ public:
     vt::Event<bool> Closed;
     vt::Event<std::string> PickDriverRequested;
 
+    // Loads the order and everything its tabs offer; a load that fails says so in the footer and
+    // leaves nothing to save, so an empty form is never taken for the record.
     vt::Task<> LoadAsync(vt::CancellationToken token = {});
     vt::Task<> SaveAsync(vt::CancellationToken token = {});
     vt::Task<> MoveAsync(std::string label, vt::CancellationToken token = {});
@@ -99,6 +101,7 @@ public:
     void Layout() override;
 
 private:
+    vt::Task<> LoadRecordAsync(vt::CancellationToken token);
     void Wire();
     void ShowStatus();
     void ShowRefusal(std::optional<std::string> refusal, bool canSave);
