@@ -1,6 +1,7 @@
 #include <Vantrel/KeyValueGrid.h>
 
 #include <Vantrel/CheckBox.h>
+#include <Vantrel/GlyphFallback.h>
 #include <Vantrel/TextBox.h>
 #include <Vantrel/TextElide.h>
 #include <Vantrel/Theme.h>
@@ -216,10 +217,12 @@ void KeyValueGrid::RowEditor::DrawFacts(Gfx::Canvas& canvas) {
     const auto font = theme.Typography.Font(FactFontSize);
     const float baseline = b.CenterY() + FactFontSize / 2.6f;
     const float keyWidth = std::max(60.0f, b.Width() * 0.35f);
-    canvas.DrawSimpleText(Ellipsise(m_row->KeyText, keyWidth - 8, font), b.Left, baseline, font,
-                          Gfx::Paint(theme.Colors.TextMuted, true));
+    // Through the fallback faces: values such as lanes carry arrows and other signs the interface face lacks.
+    GlyphFallback::Draw(canvas, Ellipsise(m_row->KeyText, keyWidth - 8, font), b.Left, baseline, Gfx::TextAlign::Left,
+                        font, Gfx::Paint(theme.Colors.TextMuted, true));
     const auto value = Ellipsise(m_row->ValueText, b.Width() - keyWidth, font);
-    canvas.DrawSimpleText(value, b.Left + keyWidth, baseline, font, Gfx::Paint(theme.Colors.Text, true));
+    GlyphFallback::Draw(canvas, value, b.Left + keyWidth, baseline, Gfx::TextAlign::Left, font,
+                        Gfx::Paint(theme.Colors.Text, true));
     SetTooltip(value != m_row->ValueText ? std::optional<std::string>(m_row->ValueText) : std::nullopt);
 }
 
