@@ -258,11 +258,13 @@ TEST_F(HttpClientTests, TheNetworkKeepsTheTimeOutWithoutATimerAndOtherHandlersGe
 TEST_F(HttpClientTests, CallersContinueOffTheNetworkThread) {
     vt::ManualResetEvent done;
     std::string bodies;
-    auto caller = [&]() -> vt::Task<> {
+    // The lambda outlives its coroutine: a coroutine reads its captures through the closure object.
+    auto body = [&]() -> vt::Task<> {
         bodies = co_await m_client.GetStringAsync("hello");
         bodies += m_client.GetStringAsync("hello").GetResult();
         done.Set();
-    }();
+    };
+    auto caller = body();
     ASSERT_TRUE(done.Wait(Patience));
     caller.Wait();
     EXPECT_EQ(bodies, "hellohello");
