@@ -269,6 +269,26 @@ void PatternFrameV2::Forward(const std::shared_ptr<ComponentInstance>& component
     });
 }
 
+namespace {
+
+// A scrolled component region shows its content's background below the content too. Read when drawn
+// rather than copied when built: the content's colour follows the theme, so a copy would keep the
+// theme of the moment the frame was built.
+class ContentBackedScrollView final : public ScrollView {
+public:
+    explicit ContentBackedScrollView(const std::shared_ptr<Panel>& content) : m_content(content) {}
+
+    Gfx::Color ResolveBackground(const ColorTokens& colors) const override {
+        if (auto content = m_content.lock(); content && content->Background()) return *content->Background();
+        return ScrollView::ResolveBackground(colors);
+    }
+
+private:
+    std::weak_ptr<Panel> m_content;
+};
+
+} // namespace
+
 std::shared_ptr<UiElement> PatternFrameV2::Scrolled(std::shared_ptr<UiElement> element, const PatternRegion& region) {
     std::shared_ptr<Panel> background;
     if (auto host = std::dynamic_pointer_cast<PageHost>(element)) {
@@ -285,10 +305,9 @@ std::shared_ptr<UiElement> PatternFrameV2::Scrolled(std::shared_ptr<UiElement> e
                              " region's content sizes itself and the frame cannot make it \u2014 the mount has to");
         return element;
     }
-    auto scroll = std::make_shared<ScrollView>();
+    auto scroll = background ? std::make_shared<ContentBackedScrollView>(background) : std::make_shared<ScrollView>();
     scroll->SetScrollSpeed(40);
     scroll->SetFillViewport(region.Kind == PatternRegionKind::Slot);
-    if (background && background->Background()) scroll->SetBackground(background->Background());
     scroll->SetContent(element);
     return scroll;
 }

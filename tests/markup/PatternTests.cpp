@@ -6,6 +6,7 @@
 #include "Vantrel/Label.h"
 #include "Vantrel/ScrollView.h"
 #include "Vantrel/StatusBadge.h"
+#include "Vantrel/Theme.h"
 
 #include "MarkupTestText.h"
 
@@ -257,6 +258,32 @@ TEST(PatternFrame, BreakpointsByWidth) {
     EXPECT_EQ(PatternFrameV2::BreakpointFor(1099.5f), "tablet");
     EXPECT_EQ(PatternFrameV2::BreakpointFor(700), "tablet");
     EXPECT_EQ(PatternFrameV2::BreakpointFor(699.9f), "phone");
+}
+
+} // namespace
+} // namespace Vantrel::Markup
+
+namespace Vantrel::Markup {
+namespace {
+
+// Below a scrolled component's content the region shows the content's background, in the theme the
+// content follows now rather than the one the frame was built under.
+TEST(PatternFrame, AScrolledBladeShowsItsContentsBackgroundInTheCurrentTheme) {
+    const auto before = Theme::Current();
+    Theme::SetCurrent(ThemeData::Dark());
+    auto frame = Frame("entity-main-view");
+    auto blade = std::dynamic_pointer_cast<ScrollView>(frame->Regions().at("blade"));
+    ASSERT_NE(blade, nullptr);
+    auto pane = frame->ComponentAt("blade");
+    ASSERT_NE(pane, nullptr);
+    const auto& dark = ThemeData::Dark()->Colors;
+    EXPECT_EQ(blade->ResolveBackground(dark), dark.Surface);
+    Theme::SetCurrent(ThemeData::Light());
+    pane->Place(Gfx::Rect::FromXYWH(0, 0, 340, 400));
+    pane->Layout();
+    const auto& light = ThemeData::Light()->Colors;
+    EXPECT_EQ(blade->ResolveBackground(light), light.Surface);
+    Theme::SetCurrent(before);
 }
 
 } // namespace
