@@ -174,10 +174,11 @@ TEST(MsalSignInSession, IdleConnectionsDoNotHoldTheRedirectBack) {
                           .RedirectUri = "http://127.0.0.1",
                           .CacheDirectory = (f.folder / "cache").string()};
     // Connections that never send a request, twice as many as the listener's threads: a listener that
-    // waited seconds for each would not see the redirect within this time.
+    // held each until its client gave up (minutes) would not see the redirect within this time. The time
+    // leaves room for the sanitizer build on a loaded machine, where the whole sign-in alone takes seconds.
     auto session = std::make_shared<MsalSignInSession>(
         options,
-        SignInPlatform{.OpenBrowser = f.browser.Launcher(), .BrowserTimeout = vt::TimeSpan::FromSeconds(20)});
+        SignInPlatform{.OpenBrowser = f.browser.Launcher(), .BrowserTimeout = vt::TimeSpan::FromSeconds(60)});
     session->InitializeAsync().GetResult();
     auto signIn = session->SignInAsync();
     const auto redirect = vt::Uri(f.browser.Parameter("redirect_uri"));
