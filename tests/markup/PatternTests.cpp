@@ -276,13 +276,13 @@ TEST(PatternFrame, AScrolledBladeShowsItsContentsBackgroundInTheCurrentTheme) {
     ASSERT_NE(blade, nullptr);
     auto pane = frame->ComponentAt("blade");
     ASSERT_NE(pane, nullptr);
-    const auto& dark = ThemeData::Dark()->Colors;
-    EXPECT_EQ(blade->ResolveBackground(dark), dark.Surface);
+    const auto dark = ThemeData::Dark();
+    EXPECT_EQ(blade->ResolveBackground(dark->Colors), dark->Colors.Surface);
     Theme::SetCurrent(ThemeData::Light());
     pane->Place(Gfx::Rect::FromXYWH(0, 0, 340, 400));
     pane->Layout();
-    const auto& light = ThemeData::Light()->Colors;
-    EXPECT_EQ(blade->ResolveBackground(light), light.Surface);
+    const auto light = ThemeData::Light();
+    EXPECT_EQ(blade->ResolveBackground(light->Colors), light->Colors.Surface);
     Theme::SetCurrent(before);
 }
 

@@ -54,7 +54,9 @@ public:
         }
         if (Failing)
             return vt::Task<TileBytes>::FromException(std::make_exception_ptr(std::runtime_error("down")));
-        static const auto png = SolidPng(255, 0, 0);
+        // Never destroyed: fetches the layer no longer waits for may still run on the pool while the
+        // test program exits.
+        static const auto& png = *new auto(SolidPng(255, 0, 0));
         return vt::Task<TileBytes>::FromResult(TileBytes{png});
     }
 };
