@@ -170,11 +170,7 @@ const AnimationTrack* AnimationLayer::Track(std::string_view channel) const {
 }
 
 AnimationDocument AnimationJson::Deserialize(std::string_view text) {
-    vt::json::ReaderOptions options;
-    options.MaxDepth = MaxDepth;
-    options.MaxBytes = MaxBytes;
-    const Value root = vt::json::Parse(text, options);
-    if (root.IsNull()) throw vt::JsonException(std::string(NotAnAnimationMessage));
+    const Value root = MarkupJson::ParseDocument(text, MaxDepth, MaxBytes, NotAnAnimationMessage);
     RequireObject(root, "Vantrel.Markup.AnimationDocument", "$");
     AnimationDocument document;
     for (const auto& [name, item] : root.EnumerateObject()) {

@@ -1,4 +1,5 @@
 #include "Vantrel/Markup/FormDocument.h"
+#include "MarkupJson.h"
 
 #include "vt/exception.h"
 #include "vt/json_reader.h"
@@ -298,11 +299,7 @@ void ComponentContractRules::Migrate(FormDocument* document) {
 }
 
 FormDocument FormJson::Deserialize(std::string_view text) {
-    vt::json::ReaderOptions options;
-    options.MaxDepth = MaxDepth;
-    options.MaxBytes = MaxBytes;
-    const Value root = vt::json::Parse(text, options);
-    if (root.IsNull()) throw vt::JsonException("The document is not a form.");
+    const Value root = MarkupJson::ParseDocument(text, MaxDepth, MaxBytes, "The document is not a form.");
     RequireObject(root, "Vantrel.Markup.FormDocument", "$");
     FormDocument document;
     for (const auto& member : root.EnumerateObject()) {

@@ -205,11 +205,7 @@ std::string PatternNames::CanonicalV2(std::optional<std::string_view> name) {
 }
 
 PatternDocument PatternJson::Deserialize(std::string_view json) {
-    vt::json::ReaderOptions options;
-    options.MaxDepth = MaxDepth;
-    options.MaxBytes = MaxBytes;
-    const Value root = vt::json::Parse(json, options);
-    if (root.IsNull()) throw vt::JsonException("The document is not a pattern.");
+    const Value root = MarkupJson::ParseDocument(json, MaxDepth, MaxBytes, "The document is not a pattern.");
     RequireObject(root, "Vantrel.Markup.PatternDocument", "$");
     PatternDocument document;
     for (const auto& member : root.EnumerateObject()) {
