@@ -64,9 +64,11 @@ LoopbackRedirectListener::LoopbackRedirectListener(std::string path, std::string
         impl->reply.TrySetResult(std::move(query));
         response.set_content(FinishedPage, "text/html; charset=utf-8");
     });
-    // The browser's connection is not kept: one answer is all the listener gives.
+    // The browser's connection is not kept: one answer is all the listener gives. The server waits for
+    // a connection's first request only as long as the keep-alive timeout, so it cannot be zero: a
+    // browser that connects first and writes a moment later would be hung up on.
     impl->server.set_keep_alive_max_count(1);
-    impl->server.set_keep_alive_timeout(0);
+    impl->server.set_keep_alive_timeout(1);
     impl->server.set_read_timeout(0, ReadTimeoutMilliseconds * 1000);
     impl->server.new_task_queue = [] { return new httplib::ThreadPool(ServingThreads); };
     impl->port = impl->server.bind_to_any_port("127.0.0.1");

@@ -193,9 +193,11 @@ void LoopbackHttpServer::Start() {
     server.Delete(".*", dispatch);
     server.Patch(".*", dispatch);
     server.Options(".*", dispatch);
-    // Idle keep-alive connections hold a server thread until this runs out, which Stop waits for; tests
-    // gain nothing from pooled connections.
-    server.set_keep_alive_timeout(0);
+    // One request a connection: an idle kept connection would hold a server thread, which Stop waits
+    // for, and tests gain nothing from pooled ones. The timeout is how long a new connection may take
+    // to send its request; at zero, a client slowed by a loaded machine is hung up on before it writes.
+    server.set_keep_alive_max_count(1);
+    server.set_keep_alive_timeout(5);
     m_impl->port = server.bind_to_any_port("127.0.0.1");
     if (m_impl->port <= 0) throw std::runtime_error("The test server could not bind to 127.0.0.1.");
     // The socket listens from here on, so requests made before the thread runs simply wait in the backlog.

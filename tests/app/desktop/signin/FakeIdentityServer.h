@@ -45,7 +45,9 @@ public:
                      [this](const httplib::Request& q, httplib::Response& r) { Authorize(q, r); });
         m_server.Post(R"(/([^/]+)/oauth2/v2\.0/token)",
                       [this](const httplib::Request& q, httplib::Response& r) { Token(q, r); });
-        m_server.set_keep_alive_timeout(0);
+        // One request a connection; the timeout is how long a new connection may take to send it.
+        m_server.set_keep_alive_max_count(1);
+        m_server.set_keep_alive_timeout(5);
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         while (!m_server.is_running())
