@@ -68,7 +68,7 @@ struct CatalogueInfo {
     double Latitude, Longitude;
 };
 // The terminal catalogue of the San Pedro Bay ports and the rail ramps inland.
-constexpr std::array<CatalogueInfo, 12> Catalogue{{
+constexpr std::array<CatalogueInfo, 13> Catalogue{{
     {"USLGB", "W185", "Long Beach Container Terminal", "LBCT LLC", "1171 Pier F Ave, Long Beach", 33.7606, -118.2148},
     {"USLGB", "Y258", "Total Terminals International", "TTI", "301 Mediterranean Way, Long Beach", 33.7499, -118.2357},
     {"USLGB", "Y309", "Pacific Container Terminal", "PCT", "1521 Pier J Ave, Long Beach", 33.7370, -118.1930},
@@ -80,6 +80,7 @@ constexpr std::array<CatalogueInfo, 12> Catalogue{{
     {"USLAX", "Y178", "TraPac Los Angeles", "TraPac", "630 W Harry Bridges Blvd, Wilmington", 33.7680, -118.2680},
     {"USLAX", "Y258L", "Everport Terminal Services", "Everport", "389 Terminal Island Way, San Pedro", 33.7530, -118.2580},
     {"USSBD", "SBD1", "BNSF San Bernardino Intermodal", "BNSF Railway", "1535 W 4th St, San Bernardino", 34.1040, -117.3170},
+    {"USOAK", "Y568", "Oakland International Container Terminal", "SSA Marine", "1717 Middle Harbor Rd, Oakland", 37.7997, -122.3070},
     {"USCIY", "CIY1", "UP City of Industry Ramp", "Union Pacific", "17001 E Gale Ave, City of Industry", 34.0050, -117.9380},
 }};
 
@@ -118,8 +119,11 @@ PerDiemSchedule Schedule(int freeDays, int base20, int base40) {
         return PerDiemTier{.SizeGroup = size, .FromDay = from, .ToDay = to, .DailyRate = vt::Decimal(rate)};
     };
     return PerDiemSchedule{.FreeDays = freeDays,
-                           .Tiers = vt::ReadOnlyList<PerDiemTier>({tier("20", 1, 4, base20), tier("20", 5, std::nullopt, base20 * 2),
-                                                                   tier("40", 1, 4, base40), tier("40", 5, std::nullopt, base40 * 2)})};
+                           .Tiers = vt::ReadOnlyList<PerDiemTier>(
+                               {tier("20GP", 1, 4, base20), tier("20GP", 5, std::nullopt, base20 * 2),
+                                tier("40GP", 1, 4, base40), tier("40GP", 5, std::nullopt, base40 * 2),
+                                tier("40HC", 1, 4, base40), tier("40HC", 5, std::nullopt, base40 * 2),
+                                tier("40RH", 1, std::nullopt, base40 * 3)})};
 }
 
 } // namespace
