@@ -321,7 +321,15 @@ TEST_F(InstallReferencePorts, ZonesHoldCodesFromADayOn) {
     ASSERT_TRUE(saved.Zone.has_value()) << saved.Refusal.value_or("");
     EXPECT_TRUE(Has(queries.CodesOnAsync("zone-oc", today, {}).GetResult(), "90220"));
     EXPECT_FALSE(Has(queries.CodesOnAsync("zone-oc", today.AddDays(1), {}).GetResult(), "90220"));
-    EXPECT_EQ(CityQueriesRelayClient(relay).PickRowsAsync(std::nullopt, today.AddDays(1), {}).GetResult().size() > 0, true);
+    const auto picks = CityQueriesRelayClient(relay).PickRowsAsync(std::nullopt, today.AddDays(1), {}).GetResult();
+    EXPECT_EQ(Pick(picks, [](const ZonePickRow& row) { return row.Code == "90220"; }).OtherHolders.size(), 1u);
+    // Taken back from the same day, it is held again without a gap.
+    kept.push_back("90220");
+    ASSERT_TRUE(commands.SaveEditAsync(oc.Zone, false, vt::ReadOnlyList<std::string>(kept), today.AddDays(1), "Undo", {})
+                    .GetResult()
+                    .Zone.has_value());
+    EXPECT_TRUE(Has(queries.CodesOnAsync("zone-oc", today.AddDays(1), {}).GetResult(), "90220"));
+    EXPECT_TRUE(Has(queries.CodesOnAsync("zone-oc", today.AddDays(400), {}).GetResult(), "90220"));
     EXPECT_TRUE(commands.SaveEditAsync(oc.Zone, false, vt::ReadOnlyList<std::string>({"9022"}), today, "typo", {}).GetResult().Refusal);
 
     // A zone that lanes or rates name stays; a new one with none goes.

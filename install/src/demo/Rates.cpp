@@ -27,6 +27,7 @@ RatePrice ScaledPrice(int twenty, int forty, int fortyFive) {
     return RatePrice{.Basis = PriceBasis::ContainerScale,
                      .Scale = vt::ReadOnlyList<ScalePrice>({ScalePrice{.Equipment = "20", .Amount = vt::Decimal(twenty)},
                                                             ScalePrice{.Equipment = "40", .Amount = vt::Decimal(forty)},
+                                                            ScalePrice{.Equipment = "40HC", .Amount = vt::Decimal(forty + 15)},
                                                             ScalePrice{.Equipment = "45", .Amount = vt::Decimal(fortyFive)}})};
 }
 

@@ -24,6 +24,7 @@
 #include "Vantrel/Ziverur/Application/ZoneListing.h"
 #include "Vantrel/Ziverur/Application/ZoneRules.h"
 
+#include "vt/record.h"
 #include "vt/text.h"
 
 #include <algorithm>
@@ -163,6 +164,16 @@ std::string Sentence(const std::optional<std::string>& refusal) {
 }
 
 // ---- Zones ----
+
+// One saved edit of a zone's codes, kept with the reason the user gave for it.
+struct ZoneEdit {
+    std::string ZoneId;
+    vt::DateOnly EffFrom;
+    vt::ReadOnlyList<std::string> Codes;
+    std::string Reason;
+    vt::DateTimeOffset At;
+};
+VT_RECORD(ZoneEdit, "Carrowen.Install.ZoneEdit", (ZoneId, EffFrom, Codes, Reason, At), ())
 
 bool HeldOn(const ZoneMembership& membership, vt::DateOnly day) {
     return membership.ValidFrom <= day && (!membership.ValidTo || day <= *membership.ValidTo);
@@ -408,7 +419,7 @@ void AddServiceArea(ZiverurRelay& relay, InstallStore& store, const ZiverurRelay
     });
 }
 
-void AddZones(ZiverurRelay& relay, InstallStore& store) {
+void AddZones(ZiverurRelay& relay, InstallStore& store, const ZiverurRelay::Clock& clock) {
     relay.Add("IZoneQueries", "ListAsync", "f1295639893a5562", [&relay, &store](const vt::json::Value&) {
         const auto today = relay.Today();
         return store.Read([&](Session& session) {
@@ -461,12 +472,12 @@ void AddZones(ZiverurRelay& relay, InstallStore& store) {
         });
     });
 
-    relay.Add("IZoneCommands", "SaveEditAsync", "cf68886cfc8ff97a", [&relay, &store](const vt::json::Value& args) {
+    relay.Add("IZoneCommands", "SaveEditAsync", "cf68886cfc8ff97a", [&relay, &store, clock](const vt::json::Value& args) {
         auto zone = Arg<Zone>(args, "zone");
         const bool create = Arg<bool>(args, "create");
         const auto codes = Arg<std::vector<std::string>>(args, "codes");
         const auto effFrom = Arg<vt::DateOnly>(args, "effFrom");
-        (void)Arg<std::string>(args, "reason");
+        const auto reason = Arg<std::string>(args, "reason");
         zone.Name = vt::text::Trim(zone.Name);
         if (zone.Name.empty()) return Out(ZoneSaved{.Refusal = "A zone needs its name."});
         for (const auto& code : codes)
@@ -491,11 +502,16 @@ void AddZones(ZiverurRelay& relay, InstallStore& store) {
             for (auto& membership : All<ZoneMembership>(session, "zoneMembership")) {
                 if (membership.ZoneId != zone.Id) continue;
                 if (membership.ValidTo && *membership.ValidTo < effFrom) continue;
+                session.Remove("zoneMembership", MembershipKey(membership));
                 if (wanted.contains(membership.PostalCode)) {
-                    if (membership.ValidFrom <= effFrom) held.insert(membership.PostalCode);
+                    // Held on effFrom: it stays, now open-ended. Starting later: it starts on effFrom instead.
+                    if (membership.ValidFrom <= effFrom) {
+                        membership.ValidTo = std::nullopt;
+                        Keep(session, "zoneMembership", MembershipKey(membership), membership);
+                        held.insert(membership.PostalCode);
+                    }
                     continue;
                 }
-                session.Remove("zoneMembership", MembershipKey(membership));
                 if (membership.ValidFrom < effFrom) {
                     membership.ValidTo = effFrom.AddDays(-1);
                     Keep(session, "zoneMembership", MembershipKey(membership), membership);
@@ -507,6 +523,9 @@ void AddZones(ZiverurRelay& relay, InstallStore& store) {
                     Keep(session, "zoneMembership", MembershipKey(membership), membership);
                 }
             Keep(session, "zone", zone.Id, zone);
+            Keep(session, "zoneEdit", zone.Id + ":" + std::to_string(session.Next("zoneEdit")),
+                 ZoneEdit{.ZoneId = zone.Id, .EffFrom = effFrom, .Codes = vt::ReadOnlyList<std::string>(codes),
+                          .Reason = vt::text::Trim(reason), .At = clock()});
             return Out(ZoneSaved{.Zone = zone});
         });
     });
@@ -665,7 +684,7 @@ void AddMap(ZiverurRelay& relay, InstallStore& store) {
 void AddAreaRelays(ZiverurRelay& relay, InstallStore& store, const ZiverurRelay::Clock& clock) {
     AddCities(relay, store, clock);
     AddServiceArea(relay, store, clock);
-    AddZones(relay, store);
+    AddZones(relay, store, clock);
     AddMap(relay, store);
 }
 

@@ -283,7 +283,9 @@ void AddTerminals(ZiverurRelay& relay, InstallStore& store) {
         return store.Write([&](Session& session) {
             if (!terminal.PortLocode.empty() && !session.Get("place", terminal.PortLocode))
                 return Out(TerminalSaved{.Refusal = "Add " + terminal.PortLocode + " to your places before a terminal can be at it."});
+            // A terminal without an id is new; one with an id that is gone was deleted meanwhile and stays so.
             if (terminal.Id.empty()) terminal.Id = "term-" + std::to_string(session.Next("terminal"));
+            else if (!session.Get("terminal", terminal.Id)) return Out(TerminalSaved{.Refusal = "That terminal no longer exists."});
             for (const auto& other : All<Terminal>(session, "terminal"))
                 if (other.Id != terminal.Id && !terminal.Firms.empty() && other.Firms == terminal.Firms)
                     return Out(TerminalSaved{.Refusal = other.Name + " already has FIRMS code " + terminal.Firms + "."});
@@ -338,6 +340,8 @@ void AddTerminals(ZiverurRelay& relay, InstallStore& store) {
 }
 
 void AddShippingLines(ZiverurRelay& relay, InstallStore& store) {
+    // The shipping lines list is also the client's check, on the module's first load, that it speaks this
+    // install's contracts.
     relay.Add("IShippingLineQueries", "ListAsync", "ec1dec90f7db3598", [&store](const vt::json::Value&) {
         return store.Read([](Session& session) {
             const auto organizations = ById<OrganizationSummary>(session, "organization");
