@@ -370,3 +370,53 @@ TEST_F(InstallReferencePorts, TheMapPinsPortsTerminalsAndTheServiceArea) {
 }
 
 } // namespace
+
+namespace {
+
+// Every operation of these ports answers in its own form: a wrong contract id, argument key or answer
+// shape fails the call.
+TEST_F(InstallReferencePorts, EveryOperationAnswersInItsForm) {
+    const Vantrel::Application::GeoBounds box{.West = -118.4, .South = 33.6, .East = -117.2, .North = 34.2};
+    const std::vector<std::pair<const char*, std::function<void()>>> calls{
+        {"countries", [&] { EXPECT_EQ(PlaceQueriesRelayClient(relay).CountryChoicesAsync({}).GetResult().size(), 12u); }},
+        {"operators", [&] { EXPECT_FALSE(TerminalQueriesRelayClient(relay).OperatorChoicesAsync({}).GetResult().empty()); }},
+        {"terminal ports", [&] { EXPECT_EQ(TerminalQueriesRelayClient(relay).PortChoicesAsync({}).GetResult().size(), 5u); }},
+        {"line terminals", [&] { EXPECT_EQ(ShippingLineQueriesRelayClient(relay).TerminalChoicesAsync({}).GetResult().size(), 6u); }},
+        {"line organisations", [&] {
+             const auto choices = ShippingLineQueriesRelayClient(relay).OrganizationChoicesAsync(std::string("org-line-msc"), {}).GetResult();
+             EXPECT_TRUE(std::ranges::any_of(choices, [](const OrganizationSummary& o) { return o.Id == "org-line-msc"; }));
+             EXPECT_FALSE(std::ranges::any_of(choices, [](const OrganizationSummary& o) { return o.Id == "org-line-cma"; }));
+         }},
+        {"desks", [&] { EXPECT_EQ(ShippingLineQueriesRelayClient(relay).DeskChoicesAsync("org-line-msc", {}).GetResult().size(), 1u); }},
+        {"lane terminals", [&] { EXPECT_EQ(LaneQueriesRelayClient(relay).TerminalChoicesAsync({}).GetResult().size(), 6u); }},
+        {"lane ports", [&] { EXPECT_EQ(LaneQueriesRelayClient(relay).PortChoicesAsync({}).GetResult().size(), 5u); }},
+        {"all rates", [&] { EXPECT_EQ(RateQueriesRelayClient(relay).AllAsync({}).GetResult().size(), 9u); }},
+        {"rate names", [&] {
+             const auto names = RateQueriesRelayClient(relay).NamesAsync({}).GetResult();
+             EXPECT_EQ(names.Label(RateEndpoint{.Type = RateEndpointType::Terminal, .Ref = "term-apm"}), "APM Terminals Pier 400");
+         }},
+        {"markets", [&] { EXPECT_EQ(TariffQueriesRelayClient(relay).MarketChoicesAsync({}).GetResult().size(), 5u); }},
+        {"area reach", [&] { EXPECT_TRUE(ServiceAreaQueriesRelayClient(relay).ReachAsync({}).GetResult().CanStore); }},
+        {"find cities", [&] {
+             EXPECT_EQ(ServiceAreaCitiesRelayClient(relay).FindAsync(vt::ReadOnlyList<std::string>({"0643000", "nowhere"}), {}).GetResult().size(), 1u);
+         }},
+        {"city markets", [&] { EXPECT_EQ(ServiceAreaCitiesRelayClient(relay).MarketsAsync("riverside", 10, {}).GetResult().size(), 1u); }},
+        {"states", [&] { EXPECT_EQ(ServiceAreaCitiesRelayClient(relay).StatesAsync({}).GetResult().size(), 1u); }},
+        {"zone today", [&] { EXPECT_EQ(ZoneQueriesRelayClient(relay).TodayAsync({}).GetResult(), today); }},
+        {"layers", [&] {
+             MapQueriesRelayClient map(relay);
+             EXPECT_TRUE(map.CountiesAsync(box, 9, {}).GetResult().empty());
+             EXPECT_TRUE(map.BuildingsAsync(box, 16, {}).GetResult().empty());
+             EXPECT_TRUE(map.RoadsAsync("motorway", box, 12, {}).GetResult().empty());
+             EXPECT_TRUE(map.WaterAsync(box, 9, {}).GetResult().empty());
+             EXPECT_TRUE(map.ZctasAsync(box, 11, {}).GetResult().empty());
+             EXPECT_TRUE(map.RoadLayerAsync("lowBridges", box, 12, {}).GetResult().empty());
+         }},
+    };
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(FaultCode(call), "none");
+    }
+}
+
+} // namespace
