@@ -68,7 +68,8 @@ template <class T> std::map<std::string, T, std::less<>> ById(const Session& ses
     return byKey;
 }
 
-template <class Map> auto Find(const Map& map, std::string_view key) -> std::optional<typename Map::mapped_type> {
+template <class Map>
+auto Find(const Map& map, std::string_view key) -> std::optional<typename Map::mapped_type> {
     auto found = map.find(key);
     if (found == map.end()) return std::nullopt;
     return found->second;
@@ -84,7 +85,8 @@ inline std::string Stale(std::string_view what) {
 }
 
 // The next ChangedAt of a record: now, or just after the one it had when the clock has not moved on.
-inline vt::DateTimeOffset Stamp(const ZiverurRelay::Clock& clock, const std::optional<vt::DateTimeOffset>& prior) {
+inline vt::DateTimeOffset Stamp(const ZiverurRelay::Clock& clock,
+                                const std::optional<vt::DateTimeOffset>& prior) {
     auto now = clock();
     if (prior && now <= *prior) now = prior->AddTicks(1);
     return now;

@@ -29,6 +29,7 @@ struct CityInfo {
     std::array<const char*, 4> Codes;
 };
 // The postal directory of the company's region: Census places with their counties, markets and codes.
+// clang-format off
 constexpr std::array<CityInfo, 18> Cities{{
     {"0643000", "Long Beach", "Los Angeles County", "06037", LosAngelesMarket, 33.7701, -118.1937, false, {"90802", "90806", "90810", "90813"}},
     {"0644000", "Los Angeles", "Los Angeles County", "06037", LosAngelesMarket, 34.0522, -118.2437, false, {"90021", "90023", "90058", nullptr}},
@@ -49,9 +50,11 @@ constexpr std::array<CityInfo, 18> Cities{{
     {"0662000", "Riverside", "Riverside County", "06065", InlandMarket, 33.9533, -117.3962, false, {"92507", "92509", nullptr, nullptr}},
     {"0649270", "Moreno Valley", "Riverside County", "06065", InlandMarket, 33.9425, -117.2297, false, {"92551", "92553", nullptr, nullptr}},
 }};
+// clang-format on
 
 std::string MarketTitle(std::string_view cbsa) {
-    return cbsa == LosAngelesMarket ? "Los Angeles-Long Beach-Anaheim, CA" : "Riverside-San Bernardino-Ontario, CA";
+    return cbsa == LosAngelesMarket ? "Los Angeles-Long Beach-Anaheim, CA"
+                                    : "Riverside-San Bernardino-Ontario, CA";
 }
 
 } // namespace
@@ -62,23 +65,53 @@ void AddAreas(InstallStore::Session& session, vt::DateOnly today, vt::DateTimeOf
         for (const auto* code : city.Codes)
             if (code) codes.emplace_back(code);
         Keep(session, "city", city.Geoid,
-             ServiceAreaCity{.PlaceGeoid = city.Geoid, .Name = city.Name, .State = "CA", .County = city.County,
-                             .CountyGeoid = city.CountyGeoid, .Cbsa = city.Cbsa, .CbsaTitle = MarketTitle(city.Cbsa),
-                             .Latitude = city.Latitude, .Longitude = city.Longitude, .IsCdp = city.IsCdp});
+             ServiceAreaCity{.PlaceGeoid = city.Geoid,
+                             .Name = city.Name,
+                             .State = "CA",
+                             .County = city.County,
+                             .CountyGeoid = city.CountyGeoid,
+                             .Cbsa = city.Cbsa,
+                             .CbsaTitle = MarketTitle(city.Cbsa),
+                             .Latitude = city.Latitude,
+                             .Longitude = city.Longitude,
+                             .IsCdp = city.IsCdp});
         Keep(session, "postalCity", city.Geoid,
-             PostalCity{.Country = "US", .State = "CA", .City = city.Name, .PlaceGeoid = city.Geoid,
-                        .Codes = vt::ReadOnlyList<std::string>(std::move(codes)), .Edition = "2024"});
+             PostalCity{.Country = "US",
+                        .State = "CA",
+                        .City = city.Name,
+                        .PlaceGeoid = city.Geoid,
+                        .Codes = vt::ReadOnlyList<std::string>(std::move(codes)),
+                        .Edition = "2024"});
     }
 
     // The service area: the Los Angeles market, the Inland Empire cities the company runs to, less one
     // city whose warehouses it leaves to a partner.
     const std::array<ServiceAreaRule, 5> rules{{
-        {.Kind = ServiceAreaRuleKind::Market, .Key = LosAngelesMarket, .Label = MarketTitle(LosAngelesMarket),
-         .AddedAt = made, .AddedBy = "Dana Whitfield"},
-        {.Kind = ServiceAreaRuleKind::City, .Key = "0653896", .Label = "Ontario, CA", .AddedAt = made, .AddedBy = "Dana Whitfield"},
-        {.Kind = ServiceAreaRuleKind::City, .Key = "0624680", .Label = "Fontana, CA", .AddedAt = made, .AddedBy = "Dana Whitfield"},
-        {.Kind = ServiceAreaRuleKind::City, .Key = "0662000", .Label = "Riverside, CA", .AddedAt = made, .AddedBy = "Dana Whitfield"},
-        {.Kind = ServiceAreaRuleKind::Exclude, .Key = "0680000", .Label = "Tustin, CA", .AddedAt = made, .AddedBy = "Dana Whitfield"},
+        {.Kind = ServiceAreaRuleKind::Market,
+         .Key = LosAngelesMarket,
+         .Label = MarketTitle(LosAngelesMarket),
+         .AddedAt = made,
+         .AddedBy = "Dana Whitfield"},
+        {.Kind = ServiceAreaRuleKind::City,
+         .Key = "0653896",
+         .Label = "Ontario, CA",
+         .AddedAt = made,
+         .AddedBy = "Dana Whitfield"},
+        {.Kind = ServiceAreaRuleKind::City,
+         .Key = "0624680",
+         .Label = "Fontana, CA",
+         .AddedAt = made,
+         .AddedBy = "Dana Whitfield"},
+        {.Kind = ServiceAreaRuleKind::City,
+         .Key = "0662000",
+         .Label = "Riverside, CA",
+         .AddedAt = made,
+         .AddedBy = "Dana Whitfield"},
+        {.Kind = ServiceAreaRuleKind::Exclude,
+         .Key = "0680000",
+         .Label = "Tustin, CA",
+         .AddedAt = made,
+         .AddedBy = "Dana Whitfield"},
     }};
     for (const auto& rule : rules)
         Keep(session, "areaRule", rule.Id(), rule);
@@ -89,6 +122,7 @@ void AddAreas(InstallStore::Session& session, vt::DateOnly today, vt::DateTimeOf
         const char* Basis;
         std::array<const char*, 8> Codes;
     };
+    // clang-format off
     const std::array<ZoneInfo, 3> zones{{
         {"zone-la", "LA basin", "Warehouses within 25 miles of the port",
          {"90021", "90023", "90058", "90040", "90220", "90221", "90745", "90746"}},
@@ -97,6 +131,7 @@ void AddAreas(InstallStore::Session& session, vt::DateOnly today, vt::DateTimeOf
         {"zone-oc", "North Orange County", "La Mirada to Anaheim",
          {"90638", "92801", "92806", "92807", "92831", "92833", "90220", nullptr}},
     }};
+    // clang-format on
     const auto from = today.AddDays(-120);
     for (const auto& zone : zones) {
         // Memberships are keyed by zone, code and first day, as the zone editor's saves key them.
@@ -104,12 +139,14 @@ void AddAreas(InstallStore::Session& session, vt::DateOnly today, vt::DateTimeOf
              Zone{.Id = zone.Id, .Name = zone.Name, .Created = from, .Basis = zone.Basis});
         for (const auto* code : zone.Codes)
             if (code)
-                Keep(session, "zoneMembership", std::string(zone.Id) + ":" + code + ":" + std::to_string(from.DayNumber()),
+                Keep(session, "zoneMembership",
+                     std::string(zone.Id) + ":" + code + ":" + std::to_string(from.DayNumber()),
                      ZoneMembership{.ZoneId = zone.Id, .PostalCode = code, .ValidFrom = from});
     }
     // Riverside's north code moved to the Inland Empire zone from the North Orange County one last month.
     Keep(session, "zoneMembership", "zone-oc:92509:" + std::to_string(from.DayNumber()),
-         ZoneMembership{.ZoneId = "zone-oc", .PostalCode = "92509", .ValidFrom = from, .ValidTo = today.AddDays(-30)});
+         ZoneMembership{
+             .ZoneId = "zone-oc", .PostalCode = "92509", .ValidFrom = from, .ValidTo = today.AddDays(-30)});
 }
 
 } // namespace Carrowen::Install::Demo

@@ -29,6 +29,7 @@ struct LocodeInfo {
 constexpr auto PortAndRail = static_cast<LocodeFunctions>(static_cast<int32_t>(LocodeFunctions::Port) |
                                                           static_cast<int32_t>(LocodeFunctions::Rail));
 // A slice of UN/LOCODE: the ports the company's boxes come from and the places it trucks them to.
+// clang-format off
 constexpr std::array<LocodeInfo, 20> Locodes{{
     {"USLGB", "Long Beach", "CA", 33.7542, -118.2165, PortAndRail},
     {"USLAX", "Los Angeles", "CA", 33.7361, -118.2631, PortAndRail},
@@ -51,13 +52,20 @@ constexpr std::array<LocodeInfo, 20> Locodes{{
     {"SGSIN", "Singapore", nullptr, 1.2644, 103.8223, LocodeFunctions::Port},
     {"MXZLO", "Manzanillo", "COL", 19.0522, -104.3158, LocodeFunctions::Port},
 }};
+// clang-format on
 
-constexpr std::array<std::array<const char*, 2>, 12> Countries{{{"US", "United States"}, {"CA", "Canada"},
-                                                               {"MX", "Mexico"}, {"CN", "China"}, {"JP", "Japan"},
-                                                               {"KR", "Korea, Republic of"}, {"VN", "Viet Nam"},
-                                                               {"TW", "Taiwan"}, {"SG", "Singapore"},
-                                                               {"PA", "Panama"}, {"NL", "Netherlands"},
-                                                               {"DE", "Germany"}}};
+constexpr std::array<std::array<const char*, 2>, 12> Countries{{{"US", "United States"},
+                                                                {"CA", "Canada"},
+                                                                {"MX", "Mexico"},
+                                                                {"CN", "China"},
+                                                                {"JP", "Japan"},
+                                                                {"KR", "Korea, Republic of"},
+                                                                {"VN", "Viet Nam"},
+                                                                {"TW", "Taiwan"},
+                                                                {"SG", "Singapore"},
+                                                                {"PA", "Panama"},
+                                                                {"NL", "Netherlands"},
+                                                                {"DE", "Germany"}}};
 
 struct CatalogueInfo {
     const char* Locode;
@@ -68,6 +76,7 @@ struct CatalogueInfo {
     double Latitude, Longitude;
 };
 // The terminal catalogue of the San Pedro Bay ports and the rail ramps inland.
+// clang-format off
 constexpr std::array<CatalogueInfo, 13> Catalogue{{
     {"USLGB", "W185", "Long Beach Container Terminal", "LBCT LLC", "1171 Pier F Ave, Long Beach", 33.7606, -118.2148},
     {"USLGB", "Y258", "Total Terminals International", "TTI", "301 Mediterranean Way, Long Beach", 33.7499, -118.2357},
@@ -83,6 +92,7 @@ constexpr std::array<CatalogueInfo, 13> Catalogue{{
     {"USOAK", "Y568", "Oakland International Container Terminal", "SSA Marine", "1717 Middle Harbor Rd, Oakland", 37.7997, -122.3070},
     {"USCIY", "CIY1", "UP City of Industry Ramp", "Union Pacific", "17001 E Gale Ave, City of Industry", 34.0050, -117.9380},
 }};
+// clang-format on
 
 struct ContactInfo {
     const char* Id;
@@ -93,6 +103,7 @@ struct ContactInfo {
     const char* Email;
     const char* Phone;
 };
+// clang-format off
 constexpr std::array<ContactInfo, 18> Contacts{{
     {"ct-maersk-desk", "Priya Natarajan", "org-line-maersk", "Maersk Line", "Import desk", "lgb.imports@maersk.example", "+1 562 555 0181"},
     {"ct-msc-desk", "Carlos Medina", "org-line-msc", "Mediterranean Shipping Company", "Import desk", "uswc.desk@msc.example", "+1 562 555 0182"},
@@ -113,6 +124,7 @@ constexpr std::array<ContactInfo, 18> Contacts{{
     {"ct-harbourline-2", "Omar Siddiqui", "org-harbourline", "Harbourline Drayage", "Billing", "billing@harbourline.example", "+1 562 555 0102"},
     {"ct-harbourline-3", "Grace Liu", "org-harbourline", "Harbourline Drayage", "Night dispatch", "night@harbourline.example", "+1 562 555 0103"},
 }};
+// clang-format on
 
 PerDiemSchedule Schedule(int freeDays, int base20, int base40) {
     auto tier = [](const char* size, int from, std::optional<int32_t> to, int rate) {
@@ -133,37 +145,68 @@ void AddPlaces(InstallStore::Session& session, vt::DateOnly, vt::DateTimeOffset)
         Keep(session, "country", code, IsoCountry{.Code = code, .Name = name});
     for (const auto& entry : Locodes)
         Keep(session, "locode", entry.Locode,
-             LocodeEntry{.Locode = entry.Locode, .Name = entry.Name, .Country = std::string(entry.Locode, 2),
-                         .Subdivision = entry.Subdivision ? std::optional<std::string>(entry.Subdivision) : std::nullopt,
-                         .Latitude = entry.Latitude, .Longitude = entry.Longitude, .Functions = entry.Functions});
+             LocodeEntry{.Locode = entry.Locode,
+                         .Name = entry.Name,
+                         .Country = std::string(entry.Locode, 2),
+                         .Subdivision =
+                             entry.Subdivision ? std::optional<std::string>(entry.Subdivision) : std::nullopt,
+                         .Latitude = entry.Latitude,
+                         .Longitude = entry.Longitude,
+                         .Functions = entry.Functions});
 
     // The company's own list of places: the two ports it serves, the ramps and the inland hub.
     const std::array<Place, 5> places{{
-        {.Locode = "USLGB", .Name = "Long Beach", .Kind = PlaceKind::Seaport, .Authority = "Port of Long Beach",
-         .Country = "US", .TimeZone = "America/Los_Angeles"},
-        {.Locode = "USLAX", .Name = "Los Angeles", .Kind = PlaceKind::Seaport, .Authority = "Port of Los Angeles",
-         .Country = "US", .TimeZone = "America/Los_Angeles"},
-        {.Locode = "USSBD", .Name = "San Bernardino", .Kind = PlaceKind::RailTerminal, .Authority = "BNSF Railway",
-         .Country = "US", .TimeZone = "America/Los_Angeles"},
-        {.Locode = "USCIY", .Name = "City of Industry", .Kind = PlaceKind::RailTerminal, .Authority = "Union Pacific",
-         .Country = "US", .TimeZone = "America/Los_Angeles"},
-        {.Locode = "USONT", .Name = "Ontario", .Kind = PlaceKind::InlandCity, .Authority = "",
-         .Country = "US", .TimeZone = "America/Los_Angeles"},
+        {.Locode = "USLGB",
+         .Name = "Long Beach",
+         .Kind = PlaceKind::Seaport,
+         .Authority = "Port of Long Beach",
+         .Country = "US",
+         .TimeZone = "America/Los_Angeles"},
+        {.Locode = "USLAX",
+         .Name = "Los Angeles",
+         .Kind = PlaceKind::Seaport,
+         .Authority = "Port of Los Angeles",
+         .Country = "US",
+         .TimeZone = "America/Los_Angeles"},
+        {.Locode = "USSBD",
+         .Name = "San Bernardino",
+         .Kind = PlaceKind::RailTerminal,
+         .Authority = "BNSF Railway",
+         .Country = "US",
+         .TimeZone = "America/Los_Angeles"},
+        {.Locode = "USCIY",
+         .Name = "City of Industry",
+         .Kind = PlaceKind::RailTerminal,
+         .Authority = "Union Pacific",
+         .Country = "US",
+         .TimeZone = "America/Los_Angeles"},
+        {.Locode = "USONT",
+         .Name = "Ontario",
+         .Kind = PlaceKind::InlandCity,
+         .Authority = "",
+         .Country = "US",
+         .TimeZone = "America/Los_Angeles"},
     }};
     for (const auto& place : places)
         Keep(session, "place", place.Locode, place);
 
     for (const auto& entry : Catalogue)
         Keep(session, "terminalCatalogue", std::string("cat-") + entry.Code,
-             CatalogueTerminal{.Id = std::string("cat-") + entry.Code, .Locode = entry.Locode, .Code = entry.Code,
-                               .Name = entry.Name, .Operator = entry.Operator, .Address = entry.Address,
-                               .Latitude = entry.Latitude, .Longitude = entry.Longitude});
+             CatalogueTerminal{.Id = std::string("cat-") + entry.Code,
+                               .Locode = entry.Locode,
+                               .Code = entry.Code,
+                               .Name = entry.Name,
+                               .Operator = entry.Operator,
+                               .Address = entry.Address,
+                               .Latitude = entry.Latitude,
+                               .Longitude = entry.Longitude});
 
     // The terminals the bookings use get their gates, catalogue entries and gate contacts.
-    const std::array<std::array<const char*, 4>, 4> gates{{{"term-lbct", "cat-W185", "ct-lbct-gate", "Pier F gate"},
-                                                           {"term-tti", "cat-Y258", "ct-tti-gate", "Pier T gate"},
-                                                           {"term-apm", "cat-Y790", "ct-apm-gate", "Pier 400 gate"},
-                                                           {"term-fenix", "cat-Y773", "ct-fenix-gate", "Pier 300 gate"}}};
+    const std::array<std::array<const char*, 4>, 4> gates{
+        {{"term-lbct", "cat-W185", "ct-lbct-gate", "Pier F gate"},
+         {"term-tti", "cat-Y258", "ct-tti-gate", "Pier T gate"},
+         {"term-apm", "cat-Y790", "ct-apm-gate", "Pier 400 gate"},
+         {"term-fenix", "cat-Y773", "ct-fenix-gate", "Pier 300 gate"}}};
     for (const auto& [id, catalogue, contact, gate] : gates)
         if (auto terminal = One<Terminal>(session, "terminal", id)) {
             terminal->CatalogueId = catalogue;
@@ -171,37 +214,65 @@ void AddPlaces(InstallStore::Session& session, vt::DateOnly, vt::DateTimeOffset)
             terminal->Gate = gate;
             terminal->ChassisPool = "DCLI pool";
             terminal->DualTransactions = true;
-            if (auto entry = One<CatalogueTerminal>(session, "terminalCatalogue", catalogue)) terminal->Address = entry->Address;
+            if (auto entry = One<CatalogueTerminal>(session, "terminalCatalogue", catalogue))
+                terminal->Address = entry->Address;
             Keep(session, "terminal", id, *terminal);
         }
     Keep(session, "organization", "org-op-pct",
-         OrganizationSummary{.Id = "org-op-pct", .Name = "Pacific Container Terminal (operator)",
-                             .Address = OrganizationAddress{.Line1 = "1521 Pier J Ave", .City = "Long Beach", .State = "CA",
-                                                            .PostalCode = "90802", .Country = "US"},
+         OrganizationSummary{.Id = "org-op-pct",
+                             .Name = "Pacific Container Terminal (operator)",
+                             .Address = OrganizationAddress{.Line1 = "1521 Pier J Ave",
+                                                            .City = "Long Beach",
+                                                            .State = "CA",
+                                                            .PostalCode = "90802",
+                                                            .Country = "US"},
                              .Roles = vt::ReadOnlyList<OrganizationRole>({OrganizationRole::Vendor})});
     Keep(session, "organization", "org-op-bnsf",
-         OrganizationSummary{.Id = "org-op-bnsf", .Name = "BNSF Railway",
-                             .Address = OrganizationAddress{.Line1 = "1535 W 4th St", .City = "San Bernardino", .State = "CA",
-                                                            .PostalCode = "92410", .Country = "US"},
+         OrganizationSummary{.Id = "org-op-bnsf",
+                             .Name = "BNSF Railway",
+                             .Address = OrganizationAddress{.Line1 = "1535 W 4th St",
+                                                            .City = "San Bernardino",
+                                                            .State = "CA",
+                                                            .PostalCode = "92410",
+                                                            .Country = "US"},
                              .Roles = vt::ReadOnlyList<OrganizationRole>({OrganizationRole::Vendor})});
     Keep(session, "terminal", "term-pct",
-         Terminal{.Id = "term-pct", .Name = "Pacific Container Terminal", .OperatorOrganizationId = "org-op-pct",
-                  .Firms = "Y309", .PortLocode = "USLGB", .Gate = "Pier J gate", .AppointmentSystem = "eModal",
-                  .TimeZone = "America/Los_Angeles", .CatalogueId = "cat-Y309", .Address = "1521 Pier J Ave, Long Beach",
-                  .Latitude = 33.7370, .Longitude = -118.1930});
+         Terminal{.Id = "term-pct",
+                  .Name = "Pacific Container Terminal",
+                  .OperatorOrganizationId = "org-op-pct",
+                  .Firms = "Y309",
+                  .PortLocode = "USLGB",
+                  .Gate = "Pier J gate",
+                  .AppointmentSystem = "eModal",
+                  .TimeZone = "America/Los_Angeles",
+                  .CatalogueId = "cat-Y309",
+                  .Address = "1521 Pier J Ave, Long Beach",
+                  .Latitude = 33.7370,
+                  .Longitude = -118.1930});
     Keep(session, "terminal", "term-bnsf-sb",
-         Terminal{.Id = "term-bnsf-sb", .Name = "BNSF San Bernardino Intermodal", .OperatorOrganizationId = "org-op-bnsf",
-                  .Kind = TerminalKind::RailRamp, .PortLocode = "USSBD", .Gate = "Main gate",
-                  .AppointmentSystem = "BNSF Customer Portal", .TimeZone = "America/Los_Angeles", .CatalogueId = "cat-SBD1",
-                  .Address = "1535 W 4th St, San Bernardino", .Latitude = 34.1040, .Longitude = -117.3170});
+         Terminal{.Id = "term-bnsf-sb",
+                  .Name = "BNSF San Bernardino Intermodal",
+                  .OperatorOrganizationId = "org-op-bnsf",
+                  .Kind = TerminalKind::RailRamp,
+                  .PortLocode = "USSBD",
+                  .Gate = "Main gate",
+                  .AppointmentSystem = "BNSF Customer Portal",
+                  .TimeZone = "America/Los_Angeles",
+                  .CatalogueId = "cat-SBD1",
+                  .Address = "1535 W 4th St, San Bernardino",
+                  .Latitude = 34.1040,
+                  .Longitude = -117.3170});
 
     for (const auto& contact : Contacts)
         Keep(session, "contact", contact.Id,
-             ContactRecord{.Contact = ContactSummary{.Id = contact.Id, .Name = contact.Name, .Email = contact.Email,
+             ContactRecord{.Contact = ContactSummary{.Id = contact.Id,
+                                                     .Name = contact.Name,
+                                                     .Email = contact.Email,
                                                      .Phone = contact.Phone},
                            .ActsFor = vt::ReadOnlyList<ContactAffiliation>(
                                {ContactAffiliation{.OrganizationId = contact.Organization,
-                                                   .OrganizationName = contact.OrganizationName, .Role = contact.Role,
+                                                   .OrganizationName = contact.OrganizationName,
+                                                   .Role = contact.Role,
                                                    .IsPrimary = true}})});
 
     // The lines' desks, per-diem terms and the terminals each calls at.
@@ -212,20 +283,28 @@ void AddPlaces(InstallStore::Session& session, vt::DateOnly, vt::DateTimeOffset)
         int FreeDays, Rate20, Rate40;
         std::array<const char*, 3> Terminals;
     };
+    // clang-format off
     const std::array<LineTerms, 4> lines{{{"org-line-maersk", "MAEU", "ct-maersk-desk", 4, 75, 100, {"term-apm", "term-pct", nullptr}},
                                           {"org-line-msc", "MSCU", "ct-msc-desk", 5, 85, 110, {"term-lbct", "term-fenix", nullptr}},
                                           {"org-line-cma", "CMDU", "ct-cma-desk", 4, 80, 105, {"term-fenix", "term-lbct", nullptr}},
                                           {"org-line-one", "ONEY", "ct-one-desk", 3, 90, 125, {"term-tti", "term-apm", "term-bnsf-sb"}}}};
+    // clang-format on
     for (const auto& line : lines) {
         Keep(session, "shippingLine", line.Id,
-             ShippingLine{.OrganizationId = line.Id, .Scac = line.Scac, .DeskContactId = line.Desk,
+             ShippingLine{.OrganizationId = line.Id,
+                          .Scac = line.Scac,
+                          .DeskContactId = line.Desk,
                           .PerDiem = Schedule(line.FreeDays, line.Rate20, line.Rate40)});
         for (const auto* terminal : line.Terminals) {
             if (!terminal) continue;
-            LineTerminal link{.LineOrganizationId = line.Id, .TerminalId = terminal, .Services = "Imports, exports",
+            LineTerminal link{.LineOrganizationId = line.Id,
+                              .TerminalId = terminal,
+                              .Services = "Imports, exports",
                               .Empties = "Returns accepted by appointment",
-                              .FreeTime = std::to_string(line.FreeDays) + " days", .ChassisPool = "DCLI pool",
-                              .AppointmentSystem = "eModal", .DualTransactions = true};
+                              .FreeTime = std::to_string(line.FreeDays) + " days",
+                              .ChassisPool = "DCLI pool",
+                              .AppointmentSystem = "eModal",
+                              .DualTransactions = true};
             Keep(session, "lineTerminal", link.Id(), link);
         }
     }

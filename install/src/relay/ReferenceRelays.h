@@ -17,6 +17,7 @@ void AddPartyRelays(ZiverurRelay& relay, InstallStore& store, const ZiverurRelay
 void AddAreaRelays(ZiverurRelay& relay, InstallStore& store, const ZiverurRelay::Clock& clock);
 
 // The exceptions by whose full type names the install says why it refuses a read.
-inline constexpr const char* AccountingNotComposed = "Vantrel.Ziverur.Application.AccountingNotComposedException";
+inline constexpr const char* AccountingNotComposed =
+    "Vantrel.Ziverur.Application.AccountingNotComposedException";
 
 } // namespace Carrowen::Install
