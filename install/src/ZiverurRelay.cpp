@@ -1,5 +1,8 @@
 #include "Carrowen/Install/ZiverurRelay.h"
 
+#include "RelaySupport.h"
+#include "relay/ReferenceRelays.h"
+
 #include "Vantrel/Application/Relay/RelayEnvelopeJson.h"
 #include "Vantrel/Application/Relay/RelayReply.h"
 #include "Vantrel/Ziverur/Application/Booking.h"
@@ -36,69 +39,6 @@ using namespace Vantrel::Ziverur::Application;
 using Vantrel::Application::Relay::RelayEnvelopeJson;
 using Vantrel::Application::Relay::RelayFault;
 using Vantrel::Application::Relay::RelayReply;
-using Session = InstallStore::Session;
-
-// A call whose arguments cannot be read.
-struct BadArguments : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-const vt::json::SerializerOptions& Wire() {
-    return ZiverurRelayJson().Options();
-}
-
-template <class T> T Arg(const vt::json::Value& args, std::string_view name) {
-    const auto* member = args.TryGetProperty(name);
-    if (!member) throw BadArguments("The call has no argument '" + std::string(name) + "'.");
-    try {
-        return vt::json::Read<T>(*member, Wire());
-    } catch (const std::exception& error) {
-        throw BadArguments("The argument '" + std::string(name) + "' could not be read: " + error.what());
-    }
-}
-
-template <class T> std::string Out(const T& value) {
-    return vt::json::Serialize(value, Wire());
-}
-
-template <class T> std::vector<T> All(const Session& session, std::string_view kind) {
-    std::vector<T> records;
-    for (const auto& [key, json] : session.List(kind))
-        records.push_back(vt::json::Deserialize<T>(json, Wire()));
-    return records;
-}
-
-template <class T> std::optional<T> One(const Session& session, std::string_view kind, std::string_view key) {
-    auto json = session.Get(kind, key);
-    if (!json) return std::nullopt;
-    return vt::json::Deserialize<T>(*json, Wire());
-}
-
-template <class T> void Keep(Session& session, std::string_view kind, std::string_view key, const T& record) {
-    session.Put(kind, key, Out(record));
-}
-
-template <class T> std::map<std::string, T, std::less<>> ById(const Session& session, std::string_view kind) {
-    std::map<std::string, T, std::less<>> byKey;
-    for (const auto& [key, json] : session.List(kind))
-        byKey.emplace(key, vt::json::Deserialize<T>(json, Wire()));
-    return byKey;
-}
-
-template <class Map> auto Find(const Map& map, std::string_view key) -> std::optional<typename Map::mapped_type> {
-    auto found = map.find(key);
-    if (found == map.end()) return std::nullopt;
-    return found->second;
-}
-
-constexpr std::string_view StaleSentence =
-    "Someone else changed this {} after you opened it; reopen it to see their change, then make yours again.";
-
-std::string Stale(std::string_view what) {
-    std::string sentence(StaleSentence);
-    sentence.replace(sentence.find("{}"), 2, what);
-    return sentence;
-}
 
 // The booking line key: the booking's reference and the line's place, zero-padded so lines list in order.
 std::string LineKey(const std::string& bookingRef, int32_t seq) {
@@ -162,6 +102,10 @@ ZiverurRelay::ZiverurRelay(InstallStore& store, Clock clock) : m_store(store), m
     AddBookings();
     AddContainers();
     AddDrivers();
+    AddPlaceRelays(*this, m_store, m_clock);
+    AddCommercialRelays(*this, m_store, m_clock);
+    AddPartyRelays(*this, m_store, m_clock);
+    AddAreaRelays(*this, m_store, m_clock);
 }
 
 vt::DateOnly ZiverurRelay::Today() const {
@@ -175,8 +119,9 @@ void ZiverurRelay::Add(std::string port, std::string method, std::string contrac
 
 std::string ZiverurRelay::Call(std::string_view port, std::string_view method, std::string_view contract,
                                const vt::json::Value& args) {
-    auto fault = [](std::string code, std::string message) {
-        return vt::json::Serialize(RelayReply::Failed(RelayFault{.Code = std::move(code), .Message = std::move(message)}),
+    auto fault = [](std::string code, std::string message, std::optional<std::string> type = std::nullopt) {
+        return vt::json::Serialize(RelayReply::Failed(RelayFault{.Code = std::move(code), .Message = std::move(message),
+                                                                 .Type = std::move(type)}),
                                    RelayEnvelopeJson());
     };
     auto found = m_operations.find(std::string(port) + "." + std::string(method));
@@ -188,17 +133,10 @@ std::string ZiverurRelay::Call(std::string_view port, std::string_view method, s
     try {
         return "{\"value\":" + found->second.Answer(args) + "}";
     } catch (const RelayRefusal& refusal) {
-        return fault("refused", refusal.what());
+        return fault("refused", refusal.what(), refusal.Type);
     } catch (const BadArguments& bad) {
         return fault("bad_request", bad.what());
     }
-}
-
-// The next ChangedAt of a record: now, or just after the one it had when the clock has not moved on.
-static vt::DateTimeOffset Stamp(const ZiverurRelay::Clock& clock, const std::optional<vt::DateTimeOffset>& prior) {
-    auto now = clock();
-    if (prior && now <= *prior) now = prior->AddTicks(1);
-    return now;
 }
 
 std::function<std::string(const vt::json::Value&)> ZiverurRelay::Cached(
@@ -630,19 +568,6 @@ void ZiverurRelay::AddDrivers() {
             driver->ChangedAt = Stamp(m_clock, driver->ChangedAt);
             Keep(session, "driver", id, *driver);
             return Out(*driver);
-        });
-    });
-
-    // The shipping lines list is also the client's check that it speaks this install's contracts on
-    // the module's first load, so it answers even while lines carry no desk or per-diem terms here.
-    Add("IShippingLineQueries", "ListAsync", "ec1dec90f7db3598", [this](const vt::json::Value&) {
-        return m_store.Read([&](Session& session) {
-            const auto organizations = ById<OrganizationSummary>(session, "organization");
-            std::vector<ShippingLineRow> rows;
-            for (auto& line : All<LineChoice>(session, "line"))
-                rows.push_back(ShippingLineRow{.Line = ShippingLine{.OrganizationId = line.OrganizationId, .Scac = line.Scac},
-                                               .Organization = Find(organizations, line.OrganizationId)});
-            return Out(vt::ReadOnlyList<ShippingLineRow>(std::move(rows)));
         });
     });
 }
