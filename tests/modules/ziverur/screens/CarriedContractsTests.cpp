@@ -45,6 +45,13 @@ const std::vector<ViewNeeds>& Needs() {
           "Customer reference"},
          {},
          {"edit", "action-1", "delete"}},
+        {"containers.view.json",
+         {"num", "statusCell", "size", "ssl", "customer", "terminal", "lfdCell", "mbl", "consigneeId", "status", "lfd",
+          "chassis"},
+         {"atOrPastLfd", "exposure"},
+         {"Per diem", "Genset", "Last changed"},
+         {"Orders"},
+         {"edit", "action-1", "delete"}},
     };
     return needs;
 }
