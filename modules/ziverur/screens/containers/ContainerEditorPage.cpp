@@ -222,9 +222,9 @@ vt::Task<> ContainerEditorPage::LoadAsync(vt::CancellationToken token) {
         co_await LoadRecordAsync(token);
     } catch (const vt::OperationCanceledException&) {
         throw;
-    } catch (const vt::Exception& e) {
+    } catch (const vt::Exception&) {
         failure = std::current_exception();
-        sentence = e.Message();
+        sentence = Unreachable::Sentence(failure);
     }
     if (!failure) co_return;
     // Nothing was filled: the footer says why and Save stays off, so an empty form is never saved
