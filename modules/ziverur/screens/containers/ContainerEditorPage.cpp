@@ -20,6 +20,7 @@
 #include "vt/format.h"
 #include "vt/text.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Vantrel::Ziverur::Presentation {
@@ -38,8 +39,16 @@ std::optional<std::string> IdOrNone(const std::string& id) {
     return id.empty() ? std::nullopt : std::optional<std::string>(id);
 }
 
-void Fill(const std::shared_ptr<LookupBox>& box, std::vector<LookupRow> rows) {
+// A stored value the pick list does not offer (an older size code, a line or unit no longer listed)
+// is offered as a row of its own, so the box shows it and a save keeps it instead of clearing it.
+void Fill(const std::shared_ptr<LookupBox>& box, std::vector<LookupRow> rows, const std::string& stored = {}) {
     if (!box) return;
+    const bool offered = stored.empty() || std::any_of(rows.begin(), rows.end(), [&](const LookupRow& row) {
+                             return LookupBox::FieldOf(row, box->IdField()) == stored;
+                         });
+    if (!offered)
+        rows.push_back(TextRow(stored, {{"code", stored}, {"name", stored}, {"unitId", stored}, {"num", stored},
+                                        {"pool", std::string(Dash)}}));
     box->Rows() = std::move(rows);
     box->Sync();
 }
@@ -257,17 +266,18 @@ vt::Task<> ContainerEditorPage::LoadRecordAsync(vt::CancellationToken token) {
     std::vector<LookupRow> sizes;
     for (const auto& size : ContainerRules::Sizes())
         sizes.push_back(TextRow(size, {{"code", size}, {"name", size}}));
-    Fill(m_form->Field<LookupBox>("size"), std::move(sizes));
+    const Container stored = m_container.value_or(Container{});
+    Fill(m_form->Field<LookupBox>("size"), std::move(sizes), stored.Size);
     std::vector<LookupRow> lineRows;
     for (const auto& line : lines)
         lineRows.push_back(TextRow(line.OrganizationId, {{"name", line.Name}}));
-    Fill(m_form->Field<LookupBox>("ssl"), std::move(lineRows));
-    Fill(m_form->Field<LookupBox>("chassisUnitId"), UnitRows(chassis));
-    Fill(m_form->Field<LookupBox>("gensetUnitId"), UnitRows(gensets));
+    Fill(m_form->Field<LookupBox>("ssl"), std::move(lineRows), stored.SteamshipLineOrganizationId);
+    Fill(m_form->Field<LookupBox>("chassisUnitId"), UnitRows(chassis), stored.Chassis);
+    Fill(m_form->Field<LookupBox>("gensetUnitId"), UnitRows(gensets), stored.Genset);
     std::vector<LookupRow> terminalRows;
     for (const auto& terminal : terminals)
         terminalRows.push_back(TextRow(terminal.Id, {{"name", terminal.Name}}));
-    Fill(m_form->Field<LookupBox>("terminal"), std::move(terminalRows));
+    Fill(m_form->Field<LookupBox>("terminal"), std::move(terminalRows), stored.TerminalId);
 
     const std::string id = consigneeId.value_or("");
     m_consignee = Dash;
@@ -280,7 +290,7 @@ vt::Task<> ContainerEditorPage::LoadRecordAsync(vt::CancellationToken token) {
             }
     }
 
-    const Container shown = m_container.value_or(Container{});
+    const Container& shown = stored;
     const bool isNew = !m_container;
     m_form->Frame()->LoadRecord([&] {
         m_form->SetValue("num", isNew ? std::string() : shown.Num);

@@ -226,6 +226,26 @@ TEST_F(ContainerEditorTest, SavingAStoredBoxSendsWhatTheFormShows) {
     EXPECT_EQ(closed, std::vector<bool>{true});
 }
 
+TEST_F(ContainerEditorTest, StoredValuesThePickListsDoNotOfferAreShownAndSavedBack) {
+    auto box = ABox();
+    box.Size = "45";
+    box.TerminalId = "T-GONE";
+    box.Genset = "GS-7";
+    auto page = Loaded(box);
+    EXPECT_EQ(page->Form()->Field<LookupBox>("size")->SelectedId(), "45");
+    EXPECT_EQ(page->Form()->Field<LookupBox>("size")->Rows().size(), 6u);
+    EXPECT_EQ(page->Form()->Field<LookupBox>("terminal")->SelectedId(), "T-GONE");
+    EXPECT_EQ(page->Form()->Field<LookupBox>("gensetUnitId")->SelectedId(), "GS-7");
+    EXPECT_EQ(page->Form()->Field<LookupBox>("chassisUnitId")->Rows().size(), 1u) << "a listed value adds no row";
+    Type(*page, "perdiem", "99");
+    relay.Transport->Value("IContainerCommands", "SaveAsync", Write(ContainerSaved{.Container = box}));
+    page->SaveAsync().GetResult();
+    auto sent = Argument<Container>("SaveAsync", "container");
+    EXPECT_EQ(sent.Size, "45");
+    EXPECT_EQ(sent.TerminalId, "T-GONE");
+    EXPECT_EQ(sent.Genset, "GS-7");
+}
+
 TEST_F(ContainerEditorTest, RefusalsStayInTheFooterAndKeepTheFormOpen) {
     struct Case {
         std::string name;
