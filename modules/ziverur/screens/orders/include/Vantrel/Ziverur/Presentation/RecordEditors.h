@@ -5,6 +5,9 @@
 // tracker the composition passes.
 
 #include "Vantrel/Ziverur/Application/IChargeRating.h"
+#include "Vantrel/Ziverur/Application/IContainerCommands.h"
+#include "Vantrel/Ziverur/Application/IContainerQueries.h"
+#include "Vantrel/Ziverur/Application/IContainerTransitions.h"
 #include "Vantrel/Ziverur/Application/IOrderCommands.h"
 #include "Vantrel/Ziverur/Application/IOrderQueries.h"
 #include "Vantrel/Ziverur/Application/IOrderTransitions.h"
@@ -42,7 +45,17 @@ public:
     // set asks for a driver.
     std::function<void(const std::string&)> PickDriver;
 
+    // The container editor's ports; without all three a container opens the stand-in.
+    struct ContainerPorts {
+        std::shared_ptr<Application::IContainerQueries> Queries;
+        std::shared_ptr<Application::IContainerCommands> Commands;
+        std::shared_ptr<Application::IContainerTransitions> Transitions;
+    };
+    ContainerPorts Containers;
+
 private:
+    std::shared_ptr<IRecordEditor> OpenContainer(const EditorRequest& request);
+
     OrderPorts m_orders;
     std::shared_ptr<FrameDispatcher> m_frame;
     std::function<void(vt::Task<>)> m_track;
