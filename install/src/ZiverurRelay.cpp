@@ -18,9 +18,11 @@
 #include "Vantrel/Ziverur/Application/PartyContact.h"
 #include "Vantrel/Ziverur/Application/ShippingLineEditing.h"
 #include "Vantrel/Ziverur/Application/Terminal.h"
-#include "Vantrel/Ziverur/Application/TripChoices.h"
 #include "Vantrel/Ziverur/Application/ZiverurDriver.h"
 #include "Vantrel/Ziverur/Application/ZiverurRelayJson.h"
+
+#include "relay/Ports.h"
+#include "relay/RelayKit.h"
 
 #include "vt/json_bind.h"
 
@@ -36,75 +38,7 @@ using namespace Vantrel::Ziverur::Application;
 using Vantrel::Application::Relay::RelayEnvelopeJson;
 using Vantrel::Application::Relay::RelayFault;
 using Vantrel::Application::Relay::RelayReply;
-using Session = InstallStore::Session;
-
-// A call whose arguments cannot be read.
-struct BadArguments : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-const vt::json::SerializerOptions& Wire() {
-    return ZiverurRelayJson().Options();
-}
-
-template <class T> T Arg(const vt::json::Value& args, std::string_view name) {
-    const auto* member = args.TryGetProperty(name);
-    if (!member) throw BadArguments("The call has no argument '" + std::string(name) + "'.");
-    try {
-        return vt::json::Read<T>(*member, Wire());
-    } catch (const std::exception& error) {
-        throw BadArguments("The argument '" + std::string(name) + "' could not be read: " + error.what());
-    }
-}
-
-template <class T> std::string Out(const T& value) {
-    return vt::json::Serialize(value, Wire());
-}
-
-template <class T> std::vector<T> All(const Session& session, std::string_view kind) {
-    std::vector<T> records;
-    for (const auto& [key, json] : session.List(kind))
-        records.push_back(vt::json::Deserialize<T>(json, Wire()));
-    return records;
-}
-
-template <class T> std::optional<T> One(const Session& session, std::string_view kind, std::string_view key) {
-    auto json = session.Get(kind, key);
-    if (!json) return std::nullopt;
-    return vt::json::Deserialize<T>(*json, Wire());
-}
-
-template <class T> void Keep(Session& session, std::string_view kind, std::string_view key, const T& record) {
-    session.Put(kind, key, Out(record));
-}
-
-template <class T> std::map<std::string, T, std::less<>> ById(const Session& session, std::string_view kind) {
-    std::map<std::string, T, std::less<>> byKey;
-    for (const auto& [key, json] : session.List(kind))
-        byKey.emplace(key, vt::json::Deserialize<T>(json, Wire()));
-    return byKey;
-}
-
-template <class Map> auto Find(const Map& map, std::string_view key) -> std::optional<typename Map::mapped_type> {
-    auto found = map.find(key);
-    if (found == map.end()) return std::nullopt;
-    return found->second;
-}
-
-constexpr std::string_view StaleSentence =
-    "Someone else changed this {} after you opened it; reopen it to see their change, then make yours again.";
-
-std::string Stale(std::string_view what) {
-    std::string sentence(StaleSentence);
-    sentence.replace(sentence.find("{}"), 2, what);
-    return sentence;
-}
-
-// The booking line key: the booking's reference and the line's place, zero-padded so lines list in order.
-std::string LineKey(const std::string& bookingRef, int32_t seq) {
-    auto number = std::to_string(seq);
-    return bookingRef + ":" + std::string(number.size() < 4 ? 4 - number.size() : 0, '0') + number;
-}
+using namespace Relay;
 
 std::vector<BookingContainer> LinesOf(const Session& session, const std::string& bookingRef) {
     std::vector<BookingContainer> lines;
@@ -162,6 +96,14 @@ ZiverurRelay::ZiverurRelay(InstallStore& store, Clock clock) : m_store(store), m
     AddBookings();
     AddContainers();
     AddDrivers();
+    Relay::AddChargePorts(*this);
+    Relay::AddDispatchPorts(*this);
+    Relay::AddDriverPorts(*this);
+    Relay::AddAppointmentPorts(*this);
+    Relay::AddYardPorts(*this);
+    Relay::AddEquipmentPorts(*this);
+    Relay::AddQuotePorts(*this);
+    Relay::AddOperationsPorts(*this);
 }
 
 vt::DateOnly ZiverurRelay::Today() const {
@@ -192,13 +134,6 @@ std::string ZiverurRelay::Call(std::string_view port, std::string_view method, s
     } catch (const BadArguments& bad) {
         return fault("bad_request", bad.what());
     }
-}
-
-// The next ChangedAt of a record: now, or just after the one it had when the clock has not moved on.
-static vt::DateTimeOffset Stamp(const ZiverurRelay::Clock& clock, const std::optional<vt::DateTimeOffset>& prior) {
-    auto now = clock();
-    if (prior && now <= *prior) now = prior->AddTicks(1);
-    return now;
 }
 
 std::function<std::string(const vt::json::Value&)> ZiverurRelay::Cached(
@@ -287,26 +222,6 @@ void ZiverurRelay::AddOrders() {
                 if (auto box = Find(snapshot.containers, number)) return Out(*box);
             return std::string("null");
         });
-    });
-    // The demo company keeps no charges, trips, contacts or payees yet: these answer empty lists.
-    auto none = [](const vt::json::Value&) { return std::string("[]"); };
-    for (const auto& [port, method, contract] : std::initializer_list<std::array<const char*, 3>>{
-             {"IOrderQueries", "ChargesAsync", "41e02b61e2d0f092"},
-             {"IOrderQueries", "ChargeCodeChoicesAsync", "bf3637d05c1cb4ee"},
-             {"IOrderQueries", "PartyContactsAsync", "6aa8c3056f972a95"},
-             {"IOrderQueries", "PayeeChoicesAsync", "476f5ec515264c94"},
-             {"IOrderQueries", "TripsAsync", "b3e7ed1e07e74171"},
-             {"IBookingQueries", "ChargesAsync", "4235138396f7f7e3"},
-             {"IBookingQueries", "MovedToOrdersAsync", "473f3e7a0023adc9"},
-             {"IBookingQueries", "PartyContactsAsync", "217a186c88731e04"},
-             {"IBookingQueries", "ChargeCodeChoicesAsync", "c91fa893fd732ddf"},
-             {"IContainerQueries", "UnitChoicesAsync", "1cac57994c1b631f"}})
-        Add(port, method, contract, none);
-    // Trips are not kept here yet: the order editor gets no places to pick and is told why it cannot add one.
-    Add("ITripQueries", "ChoicesAsync", "72cca1f8f8fbd1ad",
-        [](const vt::json::Value&) { return Out(TripChoices{}); });
-    Add("ITripQueries", "RaiseRefusalAsync", "a20df9529f5dc1b0", [](const vt::json::Value&) {
-        return Out(std::optional<std::string>("This install keeps no trips yet, so none can be added here."));
     });
     Add("IOrderQueries", "RaiseRefusalAsync", "54e5f36f4a7f1c51", [this](const vt::json::Value& args) {
         const auto booking = Arg<Booking>(args, "booking");
@@ -602,24 +517,6 @@ void ZiverurRelay::AddDrivers() {
     Add("IEquipmentQueries", "TodayAsync", "6a7ca0494db09871", today);
     Add("IZoneQueries", "TodayAsync", "bd10be225dfb31c3", today);
 
-    Add("IDriverQueries", "ListAsync", "14730a4321f247f3", [this](const vt::json::Value&) {
-        const auto day = Today();
-        return m_store.Read([&](Session& session) {
-            const auto organizations = ById<OrganizationSummary>(session, "organization");
-            std::vector<DriverRow> rows;
-            for (auto& driver : All<ZiverurDriver>(session, "driver")) {
-                const bool lapsed = driver.InsuranceExpiry && *driver.InsuranceExpiry < day;
-                const bool off = driver.OffDutyOn && *driver.OffDutyOn == day;
-                rows.push_back(DriverRow{.Driver = driver,
-                                         .Organization = Find(organizations, driver.OrganizationId),
-                                         .Domicile = driver.DomicileLocode,
-                                         .MinutesLeft = off ? 0 : 11 * 60,
-                                         .InsuranceLapsed = lapsed,
-                                         .OffToday = off});
-            }
-            return Out(vt::ReadOnlyList<DriverRow>(std::move(rows)));
-        });
-    });
     Add("IDriverCommands", "ToggleOffTodayAsync", "ffe0b8cc83e8f0f3", [this](const vt::json::Value& args) {
         const auto id = Arg<std::string>(args, "organizationId");
         const auto day = Today();
