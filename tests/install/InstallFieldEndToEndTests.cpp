@@ -124,8 +124,6 @@ TEST_F(InstallFieldEndToEnd, DispatchGivesTripsToDriversAndCompletesThem) {
     auto relay = Relay(install, SignIn(install).Access);
     DispatchBoardRelayClient board(relay);
     DispatchCommandsRelayClient dispatch(relay);
-    const auto today = board.TodayAsync({}).GetResult();
-
     const auto rows = board.BoardAsync({}).GetResult();
     ASSERT_FALSE(rows.empty());
     for (const auto& row : rows) {
@@ -153,6 +151,8 @@ TEST_F(InstallFieldEndToEnd, DispatchGivesTripsToDriversAndCompletesThem) {
     ASSERT_FALSE(taken.Refusal.has_value()) << *taken.Refusal;
     EXPECT_EQ(taken.Trip->DriverId, std::optional<std::string>(free.Id()));
 
+    TripQueriesRelayClient tripQueries(relay);
+    EXPECT_EQ(tripQueries.RaiseRefusalAsync(open.Order.Ref, {}).GetResult(), std::nullopt);
     const auto completed = dispatch.CompleteAsync(tripRef, {}).GetResult();
     ASSERT_FALSE(completed.Refusal.has_value()) << *completed.Refusal;
     EXPECT_EQ(completed.Trip->Status, TripStatus::Completed);
@@ -163,14 +163,14 @@ TEST_F(InstallFieldEndToEnd, DispatchGivesTripsToDriversAndCompletesThem) {
     const auto row = FindIn(trips, [&](const TripRow& trip) { return trip.Trip.Ref == tripRef; });
     EXPECT_EQ(row.Trip.Status, TripStatus::Completed);
     EXPECT_EQ(row.Driver, free.Driver.Name());
-    (void)today;
 
-    TripQueriesRelayClient tripQueries(relay);
+    // A finished empty return closes the order to further trips.
+    const bool closed = std::ranges::any_of(completed.Moved, [](const Container& box) { return box.Status == ContainerStatus::Returned; });
+    EXPECT_EQ(tripQueries.RaiseRefusalAsync(open.Order.Ref, {}).GetResult().has_value(), closed);
     const auto choices = tripQueries.ChoicesAsync(open.Order.Ref, {}).GetResult();
     EXPECT_EQ(choices.Terminals.size(), 4u);
     EXPECT_FALSE(choices.Yards.empty());
     EXPECT_EQ(choices.Drivers.size(), 6u);
-    EXPECT_EQ(tripQueries.RaiseRefusalAsync(open.Order.Ref, {}).GetResult(), std::nullopt);
     EXPECT_TRUE(tripQueries.RaiseRefusalAsync("O-none", {}).GetResult().has_value());
 }
 

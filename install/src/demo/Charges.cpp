@@ -107,13 +107,13 @@ void AddCharges(Session& session, vt::DateOnly today, vt::DateTimeOffset) {
             state, invoice);
         Add(session, ChargeOwnerKind::Order, order.Ref, line,
             Line{.Code = "fsc", .Description = "Fuel surcharge 24%", .Qty = 1, .Unit = "move",
-                 .Rate = base * vt::Decimal::ParseInvariant("0.24")},
+                 .Rate = base * vt::Decimal::ParseInvariant("0.24"), .Provenance = "Rated by R-FSC-24"},
             state, invoice);
         if (box->Status >= ContainerStatus::OutGated && box->Status != ContainerStatus::Held && box->OutGatedOn) {
             const auto days = std::max(1, today.DayNumber() - box->OutGatedOn->DayNumber() + 1);
             Add(session, ChargeOwnerKind::Order, order.Ref, line,
                 Line{.Code = "chas", .Description = "Chassis " + box->Chassis, .Qty = days, .Unit = "day",
-                     .Rate = vt::Decimal(38)},
+                     .Rate = vt::Decimal(38), .Provenance = "Rated by R-CHAS-DCLI"},
                 state, invoice);
             const auto trips = field.TripsOf(order.Ref);
             for (const auto& trip : trips)
@@ -121,7 +121,7 @@ void AddCharges(Session& session, vt::DateOnly today, vt::DateTimeOffset) {
                     Add(session, ChargeOwnerKind::Order, order.Ref, line,
                         Line{.Code = "drvpay", .Description = "Driver settlement, trip " + trip.Ref, .Qty = 1, .Unit = "move",
                              .Rate = vt::Decimal(inland ? 190 : 125), .Direction = ChargeDirection::Expense,
-                             .Payee = *trip.DriverId},
+                             .Payee = *trip.DriverId, .Provenance = "Rated by R-DRV-MOVE"},
                         state);
                     break;
                 }

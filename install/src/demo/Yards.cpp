@@ -43,8 +43,9 @@ void AddYardsAndEquipment(Session& session, vt::DateOnly today, vt::DateTimeOffs
     bool gensetFitted = false;
     for (auto& box : All<Container>(session, "container")) {
         if (box.Status != ContainerStatus::OutGated || !box.OutGatedOn) continue;
-        const bool storage = count++ % 3 == 2;
-        GateIn(session, storage ? ids[1] : ids[0], storage ? YardBlock::B : YardBlock::A, box.Num,
+        // Most wait loaded at Wilmington, every third in storage there, and the overflow at Carson.
+        const int turn = count++ % 4;
+        GateIn(session, turn == 3 ? ids[1] : ids[0], turn == 1 ? YardBlock::B : YardBlock::A, box.Num,
                YardUnitKind::Container, At(*box.OutGatedOn, 15));
         if (!gensetFitted && box.Size == "40HC") {
             box.Genset = "GNSU7700101";
