@@ -27,7 +27,6 @@
 #include "vt/json_bind.h"
 
 #include <algorithm>
-#include <array>
 #include <unordered_map>
 
 namespace Carrowen::Install {
@@ -328,13 +327,7 @@ void ZiverurRelay::AddBookings() {
         });
     }));
     auto customers = [this](const vt::json::Value&) {
-        return m_store.Read([](Session& session) {
-            std::vector<OrganizationSummary> choices;
-            for (auto& organization : All<OrganizationSummary>(session, "organization"))
-                if (std::ranges::find(organization.Roles, OrganizationRole::Customer) != organization.Roles.end())
-                    choices.push_back(std::move(organization));
-            return Out(vt::ReadOnlyList<OrganizationSummary>(std::move(choices)));
-        });
+        return m_store.Read([](Session& session) { return Out(vt::ReadOnlyList<OrganizationSummary>(Customers(session))); });
     };
     auto lines = [this](const vt::json::Value&) {
         return m_store.Read(

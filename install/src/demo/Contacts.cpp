@@ -2,6 +2,7 @@
 #include "relay/Field.h"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 
 namespace Carrowen::Install::Demo {

@@ -22,12 +22,8 @@ using namespace Vantrel::Ziverur::Application;
 
 std::vector<Charge> ChargesOwnedBy(const Session& session, ChargeOwnerKind kind, std::string_view ref) {
     std::vector<Charge> charges;
-    const auto prefix = std::string(ref) + ":";
-    for (const auto& [key, json] : session.List(ChargeRecords)) {
-        if (!key.starts_with(prefix)) continue;
-        auto charge = vt::json::Deserialize<Charge>(json, Wire());
+    for (auto& charge : AllUnder<Charge>(session, ChargeRecords, ref))
         if (charge.OwnerKind == kind && charge.OwnerRef == ref) charges.push_back(std::move(charge));
-    }
     return charges;
 }
 

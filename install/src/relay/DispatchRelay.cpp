@@ -39,19 +39,15 @@ TripChoices ChoicesOf(const Field& field) {
                        .Yards = std::move(yards), .Drivers = std::move(drivers)};
 }
 
-// Where a completed trip leaves its container, when the life cycle lets it move there.
-std::optional<ContainerStatus> StatusAfter(const Trip& trip) {
-    switch (trip.Type) {
-    case TripType::PullFromTerminal:
-        return ContainerStatus::OutGated;
-    case TripType::DeliverToConsignee:
-        return ContainerStatus::AtCustomer;
-    case TripType::EmptyReturn:
-        return trip.To.Kind == TripEndKind::Terminal || trip.To.Kind == TripEndKind::Port
-                   ? std::optional(ContainerStatus::Returned)
-                   : std::nullopt;
-    case TripType::RailZiverur:
-        return std::nullopt;
+// The status before the target when the life cycle reaches it from here in one or two moves (an
+// empty picked up from the customer passes through empty-ready on its way back); none otherwise.
+std::optional<ContainerStatus> Reach(const Container& box, ContainerStatus target) {
+    const auto next = Lifecycle::Next(box.Status, box.PriorStatus);
+    if (std::ranges::find(next, target) != next.end()) return box.Status;
+    for (const auto step : next) {
+        if (step == ContainerStatus::Held) continue;
+        const auto after = Lifecycle::Next(step, box.Status);
+        if (std::ranges::find(after, target) != after.end()) return step;
     }
     return std::nullopt;
 }
@@ -147,19 +143,17 @@ void AddDispatchPorts(ZiverurRelay& relay) {
             std::vector<YardPosition> gatedIn;
             if (box) {
                 if (trip->From.Kind == TripEndKind::Yard) GateOut(session, box->Num);
-                if (auto to = StatusAfter(*trip)) {
-                    const auto next = Lifecycle::Next(box->Status, box->PriorStatus);
-                    if (std::ranges::find(next, *to) != next.end()) {
-                        box->PriorStatus = box->Status;
-                        box->Status = *to;
-                        if (*to == ContainerStatus::OutGated) {
-                            box->OutGatedOn = field.today;
-                            if (!box->ReturnBy) box->ReturnBy = field.today.AddDays(5);
-                        }
-                        box->ChangedAt = Stamp(clock, box->ChangedAt);
-                        Keep(session, "container", box->Num, *box);
-                        moved.push_back(*box);
+                const auto to = Lifecycle::ByTrip(trip->Type, trip->To.Kind);
+                if (auto before = Reach(*box, to); before && to != box->Status) {
+                    box->PriorStatus = before;
+                    box->Status = to;
+                    if (to == ContainerStatus::OutGated) {
+                        box->OutGatedOn = field.today;
+                        if (!box->ReturnBy) box->ReturnBy = field.today.AddDays(5);
                     }
+                    box->ChangedAt = Stamp(clock, box->ChangedAt);
+                    Keep(session, "container", box->Num, *box);
+                    moved.push_back(*box);
                 }
                 if (trip->To.Kind == TripEndKind::Yard) {
                     const auto block = box->Status == ContainerStatus::EmptyReady || box->Status == ContainerStatus::AtCustomer

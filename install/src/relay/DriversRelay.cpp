@@ -23,14 +23,16 @@ std::string Trimmed(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-// The daily limit as typed: empty for none, else a whole number of 1 or more.
-std::optional<std::optional<int32_t>> TripsPerDay(std::string_view typed) {
+// The daily limit as typed: empty for none, else a whole number of 1 or more; false for anything else.
+bool ReadTripsPerDay(std::string_view typed, std::optional<int32_t>& limit) {
     const auto text = Trimmed(typed);
-    if (text.empty()) return std::optional<int32_t>();
+    limit.reset();
+    if (text.empty()) return true;
     int32_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 1) return std::nullopt;
-    return std::optional<int32_t>(value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1) return false;
+    limit = value;
+    return true;
 }
 
 bool IsDriverOrganization(const OrganizationSummary& organization) {
@@ -98,8 +100,8 @@ void AddDriverPorts(ZiverurRelay& relay) {
         const auto draft = Arg<DriverDraft>(args, "draft");
         const auto name = DriverRules::PrefillName(draft.First, draft.Last);
         if (name.empty()) return Out(DriverSaved{.Refusal = "A driver needs a first or a last name."});
-        const auto perDay = TripsPerDay(draft.TripsPerDay);
-        if (!perDay) return Out(DriverSaved{.Refusal = "Trips per day must be a whole number of 1 or more, or empty for no limit."});
+        std::optional<int32_t> perDay;
+        if (!ReadTripsPerDay(draft.TripsPerDay, perDay)) return Out(DriverSaved{.Refusal = "Trips per day must be a whole number of 1 or more, or empty for no limit."});
         return store.Write([&](Session& session) {
             std::optional<std::string> created;
             std::string id = draft.OrganizationId.value_or("");
@@ -127,7 +129,7 @@ void AddDriverPorts(ZiverurRelay& relay) {
                                  .Twic = Trimmed(draft.Twic),
                                  .Endorsements = Trimmed(draft.Endorsements),
                                  .DomicileLocode = Place::NormaliseLocode(draft.DomicileLocode),
-                                 .TripsPerDay = *perDay,
+                                 .TripsPerDay = perDay,
                                  .Subcontracted = draft.Subcontracted,
                                  .Settlement = draft.Settlement,
                                  .Insurer = draft.Insurer,

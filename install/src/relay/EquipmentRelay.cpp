@@ -5,6 +5,7 @@
 #include "relay/Ports.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace Carrowen::Install::Relay {
 

@@ -12,11 +12,7 @@ namespace Carrowen::Install::Relay {
 using namespace Vantrel::Ziverur::Application;
 
 std::vector<PartyContact> ContactsOf(const Session& session, std::string_view organizationId) {
-    std::vector<PartyContact> contacts;
-    const auto prefix = std::string(organizationId) + ":";
-    for (const auto& [key, json] : session.List(ContactRecords))
-        if (key.starts_with(prefix)) contacts.push_back(vt::json::Deserialize<PartyContact>(json, Wire()));
-    return contacts;
+    return AllUnder<PartyContact>(session, ContactRecords, organizationId);
 }
 
 namespace {

@@ -24,11 +24,7 @@ using namespace Vantrel::Ziverur::Application;
 namespace {
 
 std::vector<QuoteContainer> LinesOf(const Session& session, std::string_view ref) {
-    std::vector<QuoteContainer> lines;
-    const auto prefix = std::string(ref) + ":";
-    for (const auto& [key, json] : session.List(QuoteLineRecords))
-        if (key.starts_with(prefix)) lines.push_back(vt::json::Deserialize<QuoteContainer>(json, Wire()));
-    return lines;
+    return AllUnder<QuoteContainer>(session, QuoteLineRecords, ref);
 }
 
 void RemoveLines(Session& session, std::string_view ref) {
@@ -102,13 +98,7 @@ void AddQuotePorts(ZiverurRelay& relay) {
         });
     }));
     relay.Add("IQuoteQueries", "CustomerChoicesAsync", "c572e70ae93f38c4", [&store](const vt::json::Value&) {
-        return store.Read([](Session& session) {
-            std::vector<OrganizationSummary> choices;
-            for (auto& organization : All<OrganizationSummary>(session, "organization"))
-                if (std::ranges::find(organization.Roles, OrganizationRole::Customer) != organization.Roles.end())
-                    choices.push_back(std::move(organization));
-            return Out(vt::ReadOnlyList<OrganizationSummary>(std::move(choices)));
-        });
+        return store.Read([](Session& session) { return Out(vt::ReadOnlyList<OrganizationSummary>(Customers(session))); });
     });
     relay.Add("IQuoteQueries", "LaneChoicesAsync", "e1f051c14667dba2", [&store](const vt::json::Value&) {
         return store.Read([](Session& session) { return Out(vt::ReadOnlyList<Lane>(All<Lane>(session, "lane"))); });

@@ -6,10 +6,12 @@
 #include "Carrowen/Install/InstallStore.h"
 #include "Carrowen/Install/ZiverurRelay.h"
 
+#include "Vantrel/Ziverur/Application/OrganizationSummary.h"
 #include "Vantrel/Ziverur/Application/ZiverurRelayJson.h"
 
 #include "vt/json_bind.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -54,6 +56,25 @@ template <class T> std::vector<T> All(const Session& session, std::string_view k
     for (const auto& [key, json] : session.List(kind))
         records.push_back(vt::json::Deserialize<T>(json, Wire()));
     return records;
+}
+
+// The records of a kind kept under one owner, whose keys are the owner's key, ":" and their own.
+template <class T> std::vector<T> AllUnder(const Session& session, std::string_view kind, std::string_view owner) {
+    std::vector<T> records;
+    const auto prefix = std::string(owner) + ":";
+    for (const auto& [key, json] : session.List(kind))
+        if (key.starts_with(prefix)) records.push_back(vt::json::Deserialize<T>(json, Wire()));
+    return records;
+}
+
+// The organisations that are customers.
+inline std::vector<Vantrel::Ziverur::Application::OrganizationSummary> Customers(const Session& session) {
+    using namespace Vantrel::Ziverur::Application;
+    std::vector<OrganizationSummary> customers;
+    for (auto& organization : All<OrganizationSummary>(session, "organization"))
+        if (std::ranges::find(organization.Roles, OrganizationRole::Customer) != organization.Roles.end())
+            customers.push_back(std::move(organization));
+    return customers;
 }
 
 template <class T> std::optional<T> One(const Session& session, std::string_view kind, std::string_view key) {

@@ -9,6 +9,7 @@
 #include "Vantrel/Ziverur/Application/Yards.h"
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 namespace Carrowen::Install::Relay {
@@ -22,11 +23,7 @@ constexpr int32_t StorageWarnDays = 3;
 constexpr int32_t StorageFailDays = 5;
 
 std::vector<YardPosition> PositionsOf(const Session& session, std::string_view yardId) {
-    std::vector<YardPosition> positions;
-    const auto prefix = std::string(yardId) + ":";
-    for (const auto& [key, json] : session.List(YardPositionRecords))
-        if (key.starts_with(prefix)) positions.push_back(vt::json::Deserialize<YardPosition>(json, Wire()));
-    return positions;
+    return AllUnder<YardPosition>(session, YardPositionRecords, yardId);
 }
 
 int32_t WholeDays(vt::DateTimeOffset from, vt::DateTimeOffset to) {
