@@ -151,6 +151,12 @@ TEST_F(InstallFieldEndToEnd, DispatchGivesTripsToDriversAndCompletesThem) {
     ASSERT_FALSE(taken.Refusal.has_value()) << *taken.Refusal;
     EXPECT_EQ(taken.Trip->DriverId, std::optional<std::string>(free.Id()));
 
+    // The customs hold is the board's own rule, and the install keeps it.
+    const auto held = FindIn(rows, [](const BoardRow& row) { return row.Held(); });
+    const auto onHold = dispatch.TakeAsync(held.Current.Trip.Ref, free.Id(), {}).GetResult();
+    ASSERT_TRUE(onHold.Refusal.has_value());
+    EXPECT_NE(onHold.Refusal->find("hold"), std::string::npos);
+
     TripQueriesRelayClient tripQueries(relay);
     EXPECT_EQ(tripQueries.RaiseRefusalAsync(open.Order.Ref, {}).GetResult(), std::nullopt);
     const auto completed = dispatch.CompleteAsync(tripRef, {}).GetResult();
@@ -172,6 +178,32 @@ TEST_F(InstallFieldEndToEnd, DispatchGivesTripsToDriversAndCompletesThem) {
     EXPECT_FALSE(choices.Yards.empty());
     EXPECT_EQ(choices.Drivers.size(), 6u);
     EXPECT_TRUE(tripQueries.RaiseRefusalAsync("O-none", {}).GetResult().has_value());
+}
+
+// A pull into the yard takes the box out of the terminal and stands it in the yard's loaded block.
+TEST_F(InstallFieldEndToEnd, APullCompletedIntoTheYardGatesTheBoxIn) {
+    InstallProcess install(Data());
+    auto relay = Relay(install, SignIn(install).Access);
+    DispatchCommandsRelayClient dispatch(relay);
+    const auto rows = DispatchBoardRelayClient(relay).BoardAsync({}).GetResult();
+    const auto pull = FindIn(rows, [](const BoardRow& row) {
+        return row.Current.Trip.Type == TripType::PullFromTerminal && row.Current.Trip.To.Kind == TripEndKind::Yard &&
+               row.Current.Trip.DriverId && row.Status == ContainerStatus::ApptSet;
+    });
+    const auto done = dispatch.CompleteAsync(pull.Current.Trip.Ref, {}).GetResult();
+    ASSERT_FALSE(done.Refusal.has_value()) << *done.Refusal;
+    ASSERT_EQ(done.Moved.size(), 1u);
+    EXPECT_EQ(done.Moved[0].Status, ContainerStatus::OutGated);
+    EXPECT_EQ(done.Moved[0].OutGatedOn, std::optional<vt::DateOnly>(DispatchBoardRelayClient(relay).TodayAsync({}).GetResult()));
+    ASSERT_EQ(done.GatedIn.size(), 1u);
+    EXPECT_EQ(done.GatedIn[0].YardId, pull.Current.Trip.To.Id);
+    EXPECT_EQ(done.GatedIn[0].Position.substr(0, 2), "A-");
+    const auto board = YardQueriesRelayClient(relay).BoardAsync(pull.Current.Trip.To.Id, {}).GetResult();
+    EXPECT_TRUE(std::ranges::any_of(board.Blocks[0].Tiles, [&](const YardTile& tile) { return tile.Unit == done.Moved[0].Num; }));
+    // The order's next trip is the board's current one now.
+    const auto after = FindIn(DispatchBoardRelayClient(relay).BoardAsync({}).GetResult(),
+                              [&](const BoardRow& row) { return row.Order.Ref == pull.Order.Ref; });
+    EXPECT_EQ(after.Current.Trip.Type, TripType::DeliverToConsignee);
 }
 
 TEST_F(InstallFieldEndToEnd, AppointmentsAreRequestedConfirmedMovedAndCancelled) {
