@@ -1,6 +1,7 @@
 #include "Carrowen/Install/DemoCompany.h"
 
 #include "demo/DemoParts.h"
+#include "demo/Demo.h"
 
 #include "Vantrel/Ziverur/Application/Booking.h"
 #include "Vantrel/Ziverur/Application/BookingContainer.h"
@@ -206,6 +207,13 @@ void DemoCompany::FillIfEmpty(InstallStore& store, vt::DateOnly today) {
         Demo::AddPlaces(session, today, made);
         Demo::AddRates(session, today, made);
         Demo::AddAreas(session, today, made);
+        Demo::AddContacts(session, today, made);
+        Demo::AddChargeCodes(session, today, made);
+        Demo::AddYardsAndEquipment(session, today, made);
+        Demo::AddTrips(session, today, made);
+        Demo::AddAppointments(session, today, made);
+        Demo::AddCharges(session, today, made);
+        Demo::AddQuotes(session, today, made);
     });
 }
 

@@ -29,6 +29,10 @@
 #include "Vantrel/Ziverur/Application/ZiverurDriver.h"
 #include "Vantrel/Ziverur/Application/ZiverurRelayJson.h"
 
+#include "relay/Charges.h"
+#include "relay/Ports.h"
+#include "relay/RelayKit.h"
+
 #include "vt/json_bind.h"
 
 #include <algorithm>
@@ -44,12 +48,7 @@ using namespace Vantrel::Ziverur::Application;
 using Vantrel::Application::Relay::RelayEnvelopeJson;
 using Vantrel::Application::Relay::RelayFault;
 using Vantrel::Application::Relay::RelayReply;
-
-// The booking line key: the booking's reference and the line's place, zero-padded so lines list in order.
-std::string LineKey(const std::string& bookingRef, int32_t seq) {
-    auto number = std::to_string(seq);
-    return bookingRef + ":" + std::string(number.size() < 4 ? 4 - number.size() : 0, '0') + number;
-}
+using namespace Relay;
 
 std::vector<BookingContainer> LinesOf(const Session& session, const std::string& bookingRef) {
     std::vector<BookingContainer> lines;
@@ -111,6 +110,14 @@ ZiverurRelay::ZiverurRelay(InstallStore& store, Clock clock) : m_store(store), m
     AddCommercialRelays(*this, m_store, m_clock);
     AddPartyRelays(*this, m_store, m_clock);
     AddAreaRelays(*this, m_store, m_clock);
+    Relay::AddChargePorts(*this);
+    Relay::AddDispatchPorts(*this);
+    Relay::AddDriverPorts(*this);
+    Relay::AddAppointmentPorts(*this);
+    Relay::AddYardPorts(*this);
+    Relay::AddEquipmentPorts(*this);
+    Relay::AddQuotePorts(*this);
+    Relay::AddOperationsPorts(*this);
 }
 
 vt::DateOnly ZiverurRelay::Today() const {
@@ -177,13 +184,8 @@ struct Unsaved : std::runtime_error {
 };
 
 std::vector<Charge> ChargesOf(const Session& session, const std::string& orderRef) {
-    std::vector<Charge> charges;
-    for (auto& charge : All<Charge>(session, "charge"))
-        if (charge.OwnerKind == ChargeOwnerKind::Order && charge.OwnerRef == orderRef) charges.push_back(std::move(charge));
-    std::ranges::stable_sort(charges, {}, &Charge::Line);
-    return charges;
+    return ChargesOwnedBy(session, ChargeOwnerKind::Order, orderRef);
 }
-
 std::vector<Trip> TripsOf(const Session& session, const std::string& orderRef) {
     std::vector<Trip> trips;
     for (auto& trip : All<Trip>(session, "trip"))
@@ -240,10 +242,11 @@ void KeepCharges(Session& session, const std::string& orderRef, const vt::ReadOn
         if (sent.contains(id)) continue;
         if (charge.State == ChargeState::Invoiced)
             throw Unsaved("The charge line " + ChargeName(charge) + " is invoiced; it cannot be removed.");
-        session.Remove("charge", id);
     }
+    // Lines are kept under their numbers, which the edit may have changed: the old keys go first.
+    RemoveCharges(session, ChargeOwnerKind::Order, orderRef);
     for (const auto& charge : kept)
-        Keep(session, "charge", charge.Id, charge);
+        KeepCharge(session, charge);
 }
 
 void CheckDriver(const Session& session, const std::optional<std::string>& driverId) {
@@ -428,40 +431,6 @@ void ZiverurRelay::AddOrders() {
             return std::string("null");
         });
     });
-    Add("IOrderQueries", "ChargesAsync", "41e02b61e2d0f092", [this](const vt::json::Value& args) {
-        const auto ref = Arg<std::string>(args, "reference");
-        return m_store.Read([&](Session& session) { return Out(vt::ReadOnlyList<Charge>(ChargesOf(session, ref))); });
-    });
-    Add("IOrderQueries", "TripsAsync", "b3e7ed1e07e74171", [this](const vt::json::Value& args) {
-        const auto ref = Arg<std::string>(args, "orderRef");
-        return m_store.Read([&](Session& session) {
-            const TripNames names{.terminals = ById<Terminal>(session, "terminal"),
-                                  .drivers = ById<ZiverurDriver>(session, "driver"),
-                                  .organizations = ById<OrganizationSummary>(session, "organization")};
-            std::vector<TripRow> rows;
-            for (const auto& trip : TripsOf(session, ref))
-                rows.push_back(names.Row(trip));
-            return Out(vt::ReadOnlyList<TripRow>(std::move(rows)));
-        });
-    });
-    // Booking charges, contacts and payees are not kept here yet: these answer empty lists.
-    auto none = [](const vt::json::Value&) { return std::string("[]"); };
-    for (const auto& [port, method, contract] : std::initializer_list<std::array<const char*, 3>>{
-             {"IOrderQueries", "ChargeCodeChoicesAsync", "bf3637d05c1cb4ee"},
-             {"IOrderQueries", "PartyContactsAsync", "6aa8c3056f972a95"},
-             {"IOrderQueries", "PayeeChoicesAsync", "476f5ec515264c94"},
-             {"IBookingQueries", "ChargesAsync", "4235138396f7f7e3"},
-             {"IBookingQueries", "MovedToOrdersAsync", "473f3e7a0023adc9"},
-             {"IBookingQueries", "PartyContactsAsync", "217a186c88731e04"},
-             {"IBookingQueries", "ChargeCodeChoicesAsync", "c91fa893fd732ddf"},
-             {"IContainerQueries", "UnitChoicesAsync", "1cac57994c1b631f"}})
-        Add(port, method, contract, none);
-    // Trips are not kept here yet: the order editor gets no places to pick and is told why it cannot add one.
-    Add("ITripQueries", "ChoicesAsync", "72cca1f8f8fbd1ad",
-        [](const vt::json::Value&) { return Out(TripChoices{}); });
-    Add("ITripQueries", "RaiseRefusalAsync", "a20df9529f5dc1b0", [](const vt::json::Value&) {
-        return Out(std::optional<std::string>("This install keeps no trips yet, so none can be added here."));
-    });
     Add("IOrderQueries", "RaiseRefusalAsync", "54e5f36f4a7f1c51", [this](const vt::json::Value& args) {
         const auto booking = Arg<Booking>(args, "booking");
         if (booking.Status == BookingStatus::Cancelled)
@@ -520,8 +489,7 @@ void ZiverurRelay::AddOrders() {
             const auto charges = ChargesOf(session, ref);
             if (std::ranges::any_of(charges, [](const Charge& charge) { return charge.State == ChargeState::Invoiced; }))
                 return Out(std::optional<std::string>("Order " + ref + " has invoiced charges; it cannot be deleted."));
-            for (const auto& charge : charges)
-                session.Remove("charge", charge.Id);
+            RemoveCharges(session, ChargeOwnerKind::Order, ref);
             for (const auto& trip : TripsOf(session, ref))
                 session.Remove("trip", trip.Ref);
             session.Remove("order", ref);
@@ -585,13 +553,7 @@ void ZiverurRelay::AddBookings() {
         });
     }));
     auto customers = [this](const vt::json::Value&) {
-        return m_store.Read([](Session& session) {
-            std::vector<OrganizationSummary> choices;
-            for (auto& organization : All<OrganizationSummary>(session, "organization"))
-                if (std::ranges::find(organization.Roles, OrganizationRole::Customer) != organization.Roles.end())
-                    choices.push_back(std::move(organization));
-            return Out(vt::ReadOnlyList<OrganizationSummary>(std::move(choices)));
-        });
+        return m_store.Read([](Session& session) { return Out(vt::ReadOnlyList<OrganizationSummary>(Customers(session))); });
     };
     auto lines = [this](const vt::json::Value&) {
         return m_store.Read(
@@ -774,24 +736,6 @@ void ZiverurRelay::AddDrivers() {
     Add("IEquipmentQueries", "TodayAsync", "6a7ca0494db09871", today);
     Add("IZoneQueries", "TodayAsync", "bd10be225dfb31c3", today);
 
-    Add("IDriverQueries", "ListAsync", "14730a4321f247f3", [this](const vt::json::Value&) {
-        const auto day = Today();
-        return m_store.Read([&](Session& session) {
-            const auto organizations = ById<OrganizationSummary>(session, "organization");
-            std::vector<DriverRow> rows;
-            for (auto& driver : All<ZiverurDriver>(session, "driver")) {
-                const bool lapsed = driver.InsuranceExpiry && *driver.InsuranceExpiry < day;
-                const bool off = driver.OffDutyOn && *driver.OffDutyOn == day;
-                rows.push_back(DriverRow{.Driver = driver,
-                                         .Organization = Find(organizations, driver.OrganizationId),
-                                         .Domicile = driver.DomicileLocode,
-                                         .MinutesLeft = off ? 0 : 11 * 60,
-                                         .InsuranceLapsed = lapsed,
-                                         .OffToday = off});
-            }
-            return Out(vt::ReadOnlyList<DriverRow>(std::move(rows)));
-        });
-    });
     Add("IDriverCommands", "ToggleOffTodayAsync", "ffe0b8cc83e8f0f3", [this](const vt::json::Value& args) {
         const auto id = Arg<std::string>(args, "organizationId");
         const auto day = Today();

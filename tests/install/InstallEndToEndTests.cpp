@@ -1,12 +1,11 @@
 // The local install as a user runs it: the program started on a loopback port with a fresh data folder,
 // signed in to through its test approval road, and called through the client's own relay and ports.
 
-#include "InstallSignIn.h"
+#include "InstallSession.h"
 #include "TempDirectory.h"
 
 #include "Carrowen/Install/InstallStore.h"
 #include "Carrowen/Install/TokenKeys.h"
-#include "Vantrel/Application/Relay/HttpRelayTransport.h"
 #include "Vantrel/Application/Relay/RelayArgs.h"
 #include "Vantrel/Application/Relay/RelayClient.h"
 #include "Vantrel/Application/Relay/RelayException.h"
@@ -25,11 +24,6 @@
 #include "Vantrel/Ziverur/Application/Trips.h"
 #include "Vantrel/Ziverur/Application/ZiverurRelayJson.h"
 
-#include "vt/crypto.h"
-#include "vt/encoding.h"
-#include "vt/http_client.h"
-#include "vt/json_reader.h"
-
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -40,12 +34,12 @@
 namespace {
 
 using namespace Vantrel::Ziverur::Application;
-using Vantrel::Application::Relay::HttpRelayTransport;
 using Vantrel::Application::Relay::RelayArgs;
 using Vantrel::Application::Relay::RelayClient;
 using Vantrel::Application::Relay::RelayContractMismatchException;
 using Vantrel::Application::Relay::RelayException;
-using namespace InstallTesting;
+
+using namespace vt::testing::install;
 
 class InstallEndToEnd : public ::testing::Test {
 protected:
@@ -124,7 +118,7 @@ TEST_F(InstallEndToEnd, ListsTheDemoCompanyWithResolvedRows) {
     const auto ofBooking = orderQueries.ForBookingWithTripsAsync(orders[0].Order.BookingRef, {}).GetResult();
     EXPECT_TRUE(std::ranges::any_of(ofBooking, [&](const BookingOrder& row) { return row.Order.Ref == orders[0].Order.Ref; }));
     EXPECT_EQ(orderQueries.ContainerOfAsync(orders[0].Order, {}).GetResult().Num, orders[0].ContainerNumbers[0]);
-    EXPECT_TRUE(orderQueries.ChargesAsync(orders[0].Order.Ref, {}).GetResult().empty());
+    EXPECT_FALSE(orderQueries.ChargesAsync(orders[0].Order.Ref, {}).GetResult().empty());
     const auto bookings = BookingQueriesRelayClient(relay).ListAsync({}).GetResult();
     ASSERT_FALSE(bookings.empty());
     EXPECT_TRUE(std::ranges::all_of(bookings, [](const BookingRow& row) { return row.ContainerLines > 0 && row.SteamshipLine; }));
@@ -275,6 +269,32 @@ protected:
         return {*row, queries.ChargesAsync(ref, {}).GetResult(), queries.TripsAsync(ref, {}).GetResult()};
     }
 
+    // An order of the demo company with nothing billed or done yet, saved once without its charge lines
+    // and trips, so a test starts from an order that has none.
+    static Order Cleared(const std::shared_ptr<RelayClient>& relay, int skip = 0) {
+        OrderQueriesRelayClient queries(relay);
+        OrderCommandsRelayClient commands(relay);
+        for (const auto& row : queries.ListAsync({}).GetResult()) {
+            if (row.PendingCount != row.ChargeCount) continue;
+            std::vector<std::string> trips;
+            bool done = false;
+            for (const auto& trip : queries.TripsAsync(row.Order.Ref, {}).GetResult()) {
+                done = done || trip.Trip.Status == TripStatus::Completed;
+                trips.push_back(trip.Trip.Ref);
+            }
+            if (done || skip-- > 0) continue;
+            const auto saved = commands
+                                   .SaveAsync(OrderSave{.Order = row.Order,
+                                                        .Charges = vt::ReadOnlyList<ChargeLineInput>(std::vector<ChargeLineInput>{}),
+                                                        .RemovedTrips = vt::ReadOnlyList<std::string>(std::move(trips))},
+                                              {})
+                                   .GetResult();
+            if (!saved.Stored()) throw std::runtime_error(saved.Refusal.value_or("not stored"));
+            return *saved.Order;
+        }
+        throw std::runtime_error("no order without billed lines or completed trips");
+    }
+
     // An order the install lets go of: its container is not on the road.
     static Order Deletable(const vt::ReadOnlyList<OrderRow>& rows) {
         const auto row = std::ranges::find_if(rows, [](const OrderRow& r) {
@@ -289,7 +309,7 @@ TEST_F(OrderSaves, KeepsChargesAndTripsAndTheListTotalsThem) {
     InstallProcess install(Data());
     auto relay = Relay(install, SignIn(install).Access);
     OrderCommandsRelayClient commands(relay);
-    const auto order = OrderQueriesRelayClient(relay).ListAsync({}).GetResult()[2].Order;
+    const auto order = Cleared(relay);
     const auto terminal = ContainerQueriesRelayClient(relay).TerminalChoicesAsync({}).GetResult()[0];
     const auto driver = DriverQueriesRelayClient(relay).ListAsync({}).GetResult()[0].Driver;
 
@@ -373,7 +393,7 @@ TEST_F(OrderSaves, ARefusedSaveKeepsNothing) {
     InstallProcess install(Data());
     auto relay = Relay(install, SignIn(install).Access);
     OrderCommandsRelayClient commands(relay);
-    auto order = OrderQueriesRelayClient(relay).ListAsync({}).GetResult()[3].Order;
+    auto order = Cleared(relay, 1);
     const auto before = View(relay, order.Ref);
     auto changed = order;
     changed.LaneCode = std::nullopt;

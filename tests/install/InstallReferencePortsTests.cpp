@@ -2,7 +2,7 @@
 // catalogues, shipping lines, lanes, rates and tariffs, the organisation views, billing, the service
 // area, zones and the map, over the demo company.
 
-#include "InstallSignIn.h"
+#include "InstallSession.h"
 #include "TempDirectory.h"
 
 #include "Vantrel/Ziverur/Application/BillingCommandsRelayClient.h"
@@ -39,7 +39,9 @@
 namespace {
 
 using namespace Vantrel::Ziverur::Application;
-using namespace InstallTesting;
+using namespace vt::testing::install;
+using Vantrel::Application::Relay::RelayClient;
+using Vantrel::Application::Relay::RelayException;
 
 template <class List, class Pred> auto Pick(const List& list, Pred pred) {
     auto found = std::ranges::find_if(list, pred);
@@ -212,7 +214,7 @@ TEST_F(InstallReferencePorts, LanesRatesAndTariffsHoldTogether) {
     RateQueriesRelayClient rates(relay);
     RateCommandsRelayClient rateCommands(relay);
     const auto row =
-        Pick(rates.ListAsync({}).GetResult(), [](const RateRow& row) { return row.Rate.Id == "R-1002"; });
+        Pick(rates.ListAsync({}).GetResult(), [](const RateRow& row) { return row.Rate.Id == "R-LGB-IE-DRAY"; });
     EXPECT_EQ(row.OriginLabel, "Long Beach");
     EXPECT_EQ(row.DestinationLabel, "Inland Empire");
     EXPECT_TRUE(row.Tariff.has_value());

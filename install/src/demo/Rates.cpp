@@ -35,24 +35,7 @@ RatePrice ScaledPrice(int twenty, int forty, int fortyFive) {
 } // namespace
 
 void AddRates(InstallStore::Session& session, vt::DateOnly today, vt::DateTimeOffset made) {
-    constexpr std::array<std::array<const char*, 3>, 9> Codes{{{"DRAY", "Drayage", "4010"},
-                                                               {"FSC", "Fuel surcharge", "4020"},
-                                                               {"CHS", "Chassis rental", "4030"},
-                                                               {"PPD", "Pre-pull", "4040"},
-                                                               {"STO", "Yard storage", "4050"},
-                                                               {"PDM", "Per diem", "4060"},
-                                                               {"DET", "Detention", "4070"},
-                                                               {"OWT", "Overweight", "4080"},
-                                                               {"HAZ", "Hazardous cargo", "4090"}}};
-    for (const auto& [code, name, account] : Codes)
-        Keep(session, "chargeCode", code,
-             ChargeCodeSummary{.Id = std::string("cc-") + code,
-                               .Code = code,
-                               .Name = name,
-                               .IsRetired = false,
-                               .IncomeAccount = account,
-                               .ExpenseAccount = std::string("5") + (account + 1)});
-
+    // The charge codes these rates price are the demo's own (Demo::AddChargeCodes).
     const auto yearStart = vt::DateOnly(today.Year(), 1, 1);
     const std::array<Tariff, 4> tariffs{{
         {.Id = "TAR-LGB-STD",
@@ -92,7 +75,7 @@ void AddRates(InstallStore::Session& session, vt::DateOnly today, vt::DateTimeOf
 
     const auto sameAsOrigin = RateReturn{.Type = RateReturnType::SameAsOrigin};
     const std::array<Rate, 9> rates{{
-        {.Id = "R-1001",
+        {.Id = "R-LGB-LA-DRAY",
          .TariffId = "TAR-LGB-STD",
          .ChargeCode = "DRAY",
          .Origin = End(RateEndpointType::Port, "USLGB"),
@@ -101,7 +84,7 @@ void AddRates(InstallStore::Session& session, vt::DateOnly today, vt::DateTimeOf
          .From = yearStart,
          .Return = sameAsOrigin,
          .ChangedAt = made},
-        {.Id = "R-1002",
+        {.Id = "R-LGB-IE-DRAY",
          .TariffId = "TAR-LGB-STD",
          .ChargeCode = "DRAY",
          .Origin = End(RateEndpointType::Port, "USLGB"),
@@ -141,7 +124,7 @@ void AddRates(InstallStore::Session& session, vt::DateOnly today, vt::DateTimeOf
          .ChangedAt = made},
         {.Id = "R-1006",
          .TariffId = "TAR-LGB-STD",
-         .ChargeCode = "CHS",
+         .ChargeCode = "CHAS",
          .Origin = End(RateEndpointType::Port, "USLGB"),
          .Destination = End(RateEndpointType::Zone, "zone-ie"),
          .Price = FlatPrice(45),

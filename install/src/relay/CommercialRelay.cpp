@@ -206,7 +206,9 @@ void AddRates(ZiverurRelay& relay, InstallStore& store, const ZiverurRelay::Cloc
         return store.Write([&](Session& session) {
             if (!session.Get("tariff", rate.TariffId))
                 return Out(RateSaved{.Refusal = "Pick the tariff the rate belongs to."});
-            if (!session.Get("chargeCode", rate.ChargeCode))
+            if (std::ranges::none_of(All<ChargeCodeSummary>(session, "chargeCode"), [&](const ChargeCodeSummary& code) {
+                    return code.Code == rate.ChargeCode || code.Id == rate.ChargeCode;
+                }))
                 return Out(RateSaved{.Refusal = "Pick the rate's charge code."});
             std::optional<vt::DateTimeOffset> prior;
             if (create) {

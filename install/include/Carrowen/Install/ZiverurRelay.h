@@ -47,19 +47,20 @@ public:
         // Answers the value as JSON text.
         std::function<std::string(const vt::json::Value& args)> Answer;
     };
+    using Handler = std::function<std::string(const vt::json::Value&)>;
 
-    // Serves one operation of a port.
-    void Add(std::string port, std::string method, std::string contract,
-             std::function<std::string(const vt::json::Value&)> answer);
+    // For the port files that register their operations.
+    void Add(std::string port, std::string method, std::string contract, Handler answer);
+    // The answer of a query that reads only the store and today, kept until either changes.
+    Handler Cached(std::string name, Handler answer);
+    InstallStore& Store() { return m_store; }
+    const Clock& TheClock() const { return m_clock; }
 
 private:
     void AddOrders();
     void AddBookings();
     void AddContainers();
     void AddDrivers();
-    // The answer of a query that reads only the store and today, kept until either changes.
-    std::function<std::string(const vt::json::Value&)> Cached(std::string name,
-                                                              std::function<std::string(const vt::json::Value&)> answer);
 
     InstallStore& m_store;
     Clock m_clock;
