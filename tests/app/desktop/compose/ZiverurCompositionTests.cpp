@@ -10,6 +10,11 @@
 #include "Vantrel/Ziverur/Application/ZiverurUseCases.h"
 
 #include "TempDirectory.h"
+#include "../../../gfx/GoldenImage.h"
+
+#include <Vantrel/Panel.h>
+#include <Vantrel/Theme.h>
+#include <Vantrel/UiScene.h>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +97,30 @@ TEST_F(ZiverurComposition, TheSettingsSurfaceShowsTheZiverurSettingsAndKeepsThem
     row->ResetButton()->Clicked.Raise();
     EXPECT_EQ(ProfileHostSettings::For(options)->Get("ziverur.postingLedger"), std::nullopt);
     EXPECT_EQ(ledger->Name(), "");
+    provider->Dispose();
+}
+
+// The ziverur section as the settings surface draws it.
+TEST_F(ZiverurComposition, TheZiverurSettingsSectionMatchesItsImage) {
+    ZiverurAppOptions options{
+        .DataDir = (m_dir / "profile").string(), .AllowRemote = false, .Isolated = true};
+    auto home = std::make_shared<ModuleStubs::HomeShell>((m_dir / "forms").string());
+    auto provider = ZiverurAppComposition::BuildServices(ZiverurApps::Desktop(), options, home).BuildServiceProvider();
+    auto surface = std::dynamic_pointer_cast<Vantrel::Settings::SettingsSurface>(
+        ZiverurAppComposition::BuildSettingsSurface(provider));
+    ASSERT_TRUE(surface);
+    surface->Select("Ziverur \u00B7 Billing");
+    auto scene = std::make_shared<Vantrel::UiScene>();
+    scene->SetTheme(Vantrel::ThemeData::Dark());
+    auto root = std::make_shared<Vantrel::Panel>();
+    root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 960, 360));
+    surface->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 960, 360));
+    root->Children().Add(surface);
+    scene->SetRoot(root);
+    auto raster = Vantrel::Gfx::Surface::MakeRaster(960, 360, 1);
+    for (float dt : {0.5f, 0.5f, 0.0f})
+        scene->Render(raster->GetCanvas(), dt);
+    EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(*raster, "app/settings-ziverur"));
     provider->Dispose();
 }
 
