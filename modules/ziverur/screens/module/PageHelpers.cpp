@@ -84,15 +84,6 @@ std::shared_ptr<UiElement> HeaderRule::Under(std::shared_ptr<UiElement> header, 
     return grid;
 }
 
-void PickableCards::Slot::Layout() {
-    const auto& bounds = Bounds();
-    ForEachChild([&bounds](UiElement& child) {
-        child.Place(bounds);
-        child.SetIsArranged(true);
-    });
-    Panel::Layout();
-}
-
 std::shared_ptr<const ItemTemplate> PickableCards::Template(CardFunction card) {
     if (!card) throw vt::ArgumentNullException("card");
     return std::make_shared<const ItemTemplate>(

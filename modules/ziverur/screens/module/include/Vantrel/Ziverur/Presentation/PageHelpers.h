@@ -7,7 +7,6 @@
 #include "Vantrel/Markup/CarriedContracts.h"
 
 #include <Vantrel/ItemTemplate.h>
-#include <Vantrel/Panel.h>
 #include <Vantrel/Separator.h>
 
 #include "vt/date_only.h"
@@ -65,10 +64,9 @@ public:
     using CardFunction = std::function<std::shared_ptr<UiElement>(const ViewItem&)>;
 
     // The slot a row's card sits in: not hit-testable, every child over its whole bounds.
-    class Slot : public Panel {
+    class Slot : public ItemTemplate::FactorySlot {
     public:
         Slot() { SetIsHitTestVisible(false); }
-        void Layout() override;
     };
 
     // Each bind replaces the slot's child with a new card for the item, passed through. A null card
