@@ -21,14 +21,14 @@ namespace {
 struct Composition {
     std::shared_ptr<ZiverurShell> Shell;
     std::shared_ptr<Vantrel::Application::PendingWork> Work;
+    std::shared_ptr<FrameDispatcher> Frame;
     std::shared_ptr<ZiverurLinks> Links;
 };
 
 void Track(const std::shared_ptr<Composition>& state, vt::Task<> task) { (void)state->Work->Track(std::move(task)); }
 
-void WireListPage(const std::shared_ptr<Composition>& state, std::shared_ptr<FrameDispatcher> frame,
-                  const std::shared_ptr<ListPage>& page) {
-    page->SetFrame(std::move(frame));
+void WireListPage(const std::shared_ptr<Composition>& state, const std::shared_ptr<ListPage>& page) {
+    page->SetFrame(state->Frame);
     page->Working.Add([weak = std::weak_ptr<Composition>(state)](const vt::Task<>& task) {
         if (auto s = weak.lock()) Track(s, task);
     });
@@ -76,6 +76,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     auto state = std::make_shared<Composition>();
     state->Shell = std::make_shared<ZiverurShell>(description);
     state->Work = std::make_shared<Vantrel::Application::PendingWork>();
+    state->Frame = dispatcher;
     if (!editors)
         editors = std::make_shared<ZiverurRecordEditors>(
             ZiverurRecordEditors::OrderPorts{useCases.Orders, useCases.Trips, useCases.OrderCommands,
@@ -91,10 +92,10 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     app.Home = PageStandIns::For("Home");
 
     app.Bookings = std::make_shared<BookingsPage>(useCases.Bookings, useCases.BookingCommands);
-    WireListPage(state, dispatcher, app.Bookings);
+    WireListPage(state, app.Bookings);
     state->Links->Bookings = app.Bookings;
     app.Orders = std::make_shared<OrdersPage>(useCases.Orders, useCases.OrderCommands);
-    WireListPage(state, dispatcher, app.Orders);
+    WireListPage(state, app.Orders);
     state->Links->Orders = app.Orders;
 
     app.Pages["Home"] = app.Home;
