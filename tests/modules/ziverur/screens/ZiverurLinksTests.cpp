@@ -220,6 +220,27 @@ TEST_F(ZiverurLinksTest, AChargeOpensItsOwnersEditorOnItsChargesTab) {
     EXPECT_EQ(editors->Requests.size(), 2u);
 }
 
+// A page that is not part of the module yet, as it plugs into the table.
+class ContainersLikePage final : public Vantrel::Panel {
+public:
+    vt::Event<std::string> AppointmentRequested;
+};
+
+TEST_F(ZiverurLinksTest, APagePlugsInWithOneRow) {
+    auto module = Module();
+    const auto& links = module->App().Links;
+    auto row = PageEvent::On<ContainersLikePage>(
+        "Containers", "AppointmentRequested", &ContainersLikePage::AppointmentRequested,
+        [](ZiverurLinks& to, const std::string& number) { to.AppointmentForContainer(number); });
+    // The stand-in under the row has no such event.
+    EXPECT_FALSE(row.Connect(*module->App().Pages.at("Containers"), links));
+    ContainersLikePage page;
+    ASSERT_TRUE(row.Connect(page, links));
+    page.AppointmentRequested.Raise("tgbu 1234567");
+    EXPECT_EQ(links->Kept().AppointmentContainer, "TGBU1234567");
+    EXPECT_EQ(module->App().Shell->SelectedDestination(), "Appointments");
+}
+
 TEST_F(ZiverurLinksTest, AQuoteBookedReloadsTheBookings) {
     auto module = Module();
     const size_t before = Lists("IBookingQueries");

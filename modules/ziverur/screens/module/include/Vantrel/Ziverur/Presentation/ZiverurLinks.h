@@ -42,11 +42,12 @@ struct PageEvent {
     std::string Event;
     std::function<bool(UiElement& page, const std::shared_ptr<ZiverurLinks>& links)> Connect;
 
-    template <class Page, class Arg>
-    static PageEvent On(std::string row, std::string event, vt::Event<Arg> Page::*member,
-                        std::function<void(ZiverurLinks&, const Arg&)> answer) {
+    // answer: void(ZiverurLinks&, const Arg&).
+    template <class Page, class Arg, class Answer>
+    static PageEvent On(std::string row, std::string event, vt::Event<Arg> Page::*member, Answer answer) {
         return {std::move(row), std::move(event),
-                [member, answer = std::move(answer)](UiElement& element, const std::shared_ptr<ZiverurLinks>& links) {
+                [member, answer = std::function<void(ZiverurLinks&, const Arg&)>(std::move(answer))](
+                    UiElement& element, const std::shared_ptr<ZiverurLinks>& links) {
                     auto* page = dynamic_cast<Page*>(&element);
                     if (!page) return false;
                     std::weak_ptr<ZiverurLinks> weak = links;
