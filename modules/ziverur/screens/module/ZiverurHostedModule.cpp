@@ -4,6 +4,7 @@
 #include "Vantrel/Ziverur/Presentation/ContainersPage.h"
 #include "Vantrel/Ziverur/Presentation/OrdersPage.h"
 #include "Vantrel/Ziverur/Presentation/RecordEditors.h"
+#include "Vantrel/Ziverur/Presentation/ZiverurLinks.h"
 
 #include <Vantrel/IconGlyphNames.h>
 #include <Vantrel/NavigationView.h>
@@ -17,14 +18,12 @@ namespace Vantrel::Ziverur::Presentation {
 
 namespace {
 
-// What the event handlers share: the shell, the tracker, the editors and the page map.
+// What the event handlers share: the shell, the tracker and the links between pages.
 struct Composition {
     std::shared_ptr<ZiverurShell> Shell;
     std::shared_ptr<Vantrel::Application::PendingWork> Work;
-    std::shared_ptr<IRecordEditors> Editors;
     std::shared_ptr<FrameDispatcher> Frame;
-    // The editor on screen, kept until it closes.
-    std::shared_ptr<IRecordEditor> OpenEditor;
+    std::shared_ptr<ZiverurLinks> Links;
 };
 
 void Track(const std::shared_ptr<Composition>& state, vt::Task<> task) { (void)state->Work->Track(std::move(task)); }
@@ -34,24 +33,7 @@ void WireListPage(const std::shared_ptr<Composition>& state, const std::shared_p
     page->Working.Add([weak = std::weak_ptr<Composition>(state)](const vt::Task<>& task) {
         if (auto s = weak.lock()) Track(s, task);
     });
-    std::weak_ptr<ListPage> weakPage = page;
-    page->EditorRequested.Add([weak = std::weak_ptr<Composition>(state), weakPage](const EditorRequest& request) {
-        auto s = weak.lock();
-        auto list = weakPage.lock();
-        if (!s || !list) return;
-        auto editor = s->Editors->Open(request);
-        if (!editor) return;
-        s->OpenEditor = editor;
-        editor->Closed().Add([weak, weakPage](const bool& changed) {
-            auto s2 = weak.lock();
-            auto back = weakPage.lock();
-            if (!s2 || !back) return;
-            s2->Shell->ShowPage(back);
-            s2->OpenEditor.reset();
-            if (changed) Track(s2, back->RequeryAsync());
-        });
-        s->Shell->ShowPage(editor->Element());
-    });
+    state->Links->ListEditors(page);
 }
 
 // The rows that reload each time they are selected.
@@ -96,9 +78,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     state->Shell = std::make_shared<ZiverurShell>(description);
     state->Work = std::make_shared<Vantrel::Application::PendingWork>();
     state->Frame = dispatcher;
-    if (editors)
-        state->Editors = std::move(editors);
-    else {
+    if (!editors) {
         auto own = std::make_shared<ZiverurRecordEditors>(
             ZiverurRecordEditors::OrderPorts{useCases.Orders, useCases.Trips, useCases.OrderCommands,
                                              useCases.OrderTransitions, useCases.RatingQuery},
@@ -106,8 +86,9 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
                 if (auto s = weak.lock()) Track(s, std::move(task));
             });
         own->Containers = {useCases.Containers, useCases.ContainerCommands, useCases.ContainerTransitions};
-        state->Editors = std::move(own);
+        editors = std::move(own);
     }
+    state->Links = std::make_shared<ZiverurLinks>(state->Shell, state->Work, std::move(editors));
 
     ZiverurApp app;
     app.Shell = state->Shell;
@@ -116,14 +97,12 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
 
     app.Bookings = std::make_shared<BookingsPage>(useCases.Bookings, useCases.BookingCommands);
     WireListPage(state, app.Bookings);
+    state->Links->Bookings = app.Bookings;
     app.Orders = std::make_shared<OrdersPage>(useCases.Orders, useCases.OrderCommands);
     WireListPage(state, app.Orders);
+    state->Links->Orders = app.Orders;
     app.Containers = std::make_shared<ContainersPage>(useCases.Containers, useCases.ContainerCommands);
     WireListPage(state, app.Containers);
-    // Until the appointments board is composed, an appointment asked for a container shows its row.
-    app.Containers->AppointmentRequested.Add([weak = std::weak_ptr<Composition>(state)](const std::string&) {
-        if (auto s = weak.lock()) s->Shell->SelectDestination("Appointments");
-    });
 
     app.Pages["Home"] = app.Home;
     for (const auto& row : ZiverurShell::Destinations()) {
@@ -140,10 +119,9 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     for (const char* row : {"Cities", "Service area", "Billing", "Dispatch", "Appointments", "Yard", "Equipment"})
         app.Pages[row] = PageStandIns::For(row);
 
-    // The rail's new-booking row asks the bookings page for an empty booking editor.
-    state->Shell->NewBookingInvoked.Add([weakBookings = std::weak_ptr<BookingsPage>(app.Bookings)] {
-        if (auto bookings = weakBookings.lock()) bookings->RequestEditor(nullptr, std::nullopt);
-    });
+    // The pages' requests of one another (the rail's new-booking row among them).
+    state->Links->Connect(app.Pages);
+    app.Links = state->Links;
     state->Shell->ShowPage(app.Home);
     state->Shell->SelectDestination("Home");
 
