@@ -90,7 +90,8 @@ TEST_F(ZiverurLinksTest, TheTableConnectsTheRowsWhosePagesAreBuilt) {
     ASSERT_TRUE(app.Links);
     // Composed once already; a second connection of the same map finds the same rows.
     auto probe = std::make_shared<ZiverurLinks>(app.Shell, app.Work, editors);
-    EXPECT_EQ(probe->Connect(app.Pages), (std::vector<std::string>{"New booking.NewBookingInvoked"}));
+    EXPECT_EQ(probe->Connect(app.Pages),
+              (std::vector<std::string>{"New booking.NewBookingInvoked", "Containers.AppointmentRequested"}));
     for (const auto& row : ZiverurLinks::PageEvents())
         EXPECT_FALSE(row.Event.empty());
     EXPECT_THROW(ZiverurLinks(nullptr, app.Work, editors), vt::ArgumentNullException);
