@@ -53,6 +53,23 @@ void WireListPage(const std::shared_ptr<Composition>& state, const std::shared_p
     });
 }
 
+// Bookings open the booking editor; an order raised there opens in its place, and a saved one reloads
+// the orders list.
+void WireBookingEditors(const std::shared_ptr<Composition>& state, ZiverurRecordEditors& editors,
+                        const Application::ZiverurUseCases& useCases, const std::shared_ptr<OrdersPage>& orders) {
+    editors.UseBookings({useCases.Bookings, useCases.Orders, useCases.BookingTransitions, useCases.BookingCommands,
+                         useCases.RatingQuery});
+    std::weak_ptr<Composition> weak = state;
+    editors.Show = [weak](std::shared_ptr<UiElement> page) {
+        if (auto s = weak.lock()) s->Shell->ShowPage(std::move(page));
+    };
+    editors.OrderSaved = [weak, list = std::weak_ptr<OrdersPage>(orders)] {
+        auto s = weak.lock();
+        auto page = list.lock();
+        if (s && page) Track(s, page->RequeryAsync());
+    };
+}
+
 // The rows that reload each time they are selected.
 bool IsBoard(const std::string& row) {
     return row == "Home" || row == "Billing" || row == "Dispatch" || row == "Appointments" || row == "Yard" ||
@@ -95,10 +112,11 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     state->Shell = std::make_shared<ZiverurShell>(description);
     state->Work = std::make_shared<Vantrel::Application::PendingWork>();
     state->Frame = dispatcher;
+    std::shared_ptr<ZiverurRecordEditors> ownEditors;
     if (editors)
         state->Editors = std::move(editors);
     else
-        state->Editors = std::make_shared<ZiverurRecordEditors>(
+        state->Editors = ownEditors = std::make_shared<ZiverurRecordEditors>(
             ZiverurRecordEditors::OrderPorts{useCases.Orders, useCases.Trips, useCases.OrderCommands,
                                              useCases.OrderTransitions, useCases.RatingQuery},
             dispatcher, [weak = std::weak_ptr<Composition>(state)](vt::Task<> task) {
@@ -114,6 +132,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     WireListPage(state, app.Bookings);
     app.Orders = std::make_shared<OrdersPage>(useCases.Orders, useCases.OrderCommands);
     WireListPage(state, app.Orders);
+    if (ownEditors) WireBookingEditors(state, *ownEditors, useCases, app.Orders);
 
     app.Pages["Home"] = app.Home;
     for (const auto& row : ZiverurShell::Destinations()) {

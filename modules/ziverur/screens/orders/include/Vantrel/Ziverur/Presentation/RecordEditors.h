@@ -1,9 +1,12 @@
 #pragma once
 
-// The record editors the list pages open: the order editor for an order, and the stand-in editors for
-// the records whose editors are not here yet. Every editor's load and every task it starts go to the
+// The record editors the list pages open: the order editor for an order, the booking editor for a
+// booking, and the stand-in editors for the records whose editors are not here yet. Every editor's load and every task it starts go to the
 // tracker the composition passes.
 
+#include "Vantrel/Ziverur/Application/IBookingCommands.h"
+#include "Vantrel/Ziverur/Application/IBookingQueries.h"
+#include "Vantrel/Ziverur/Application/IBookingTransitions.h"
 #include "Vantrel/Ziverur/Application/IChargeRating.h"
 #include "Vantrel/Ziverur/Application/IOrderCommands.h"
 #include "Vantrel/Ziverur/Application/IOrderQueries.h"
@@ -12,6 +15,7 @@
 #include "Vantrel/Ziverur/Presentation/EditorRequest.h"
 
 #include <Vantrel/FrameDispatcher.h>
+#include <Vantrel/UiElement.h>
 
 #include "vt/task.h"
 
@@ -36,14 +40,33 @@ public:
     ZiverurRecordEditors(OrderPorts orders, std::shared_ptr<FrameDispatcher> frame,
                          std::function<void(vt::Task<>)> track, std::shared_ptr<IRecordEditors> fallback = nullptr);
 
+    // The booking editor also reads the booking's orders through Orders (optional).
+    struct BookingPorts {
+        std::shared_ptr<Application::IBookingQueries> Queries;
+        std::shared_ptr<Application::IOrderQueries> Orders;
+        std::shared_ptr<Application::IBookingTransitions> Transitions;
+        std::shared_ptr<Application::IBookingCommands> Commands;
+        std::shared_ptr<Application::IChargeRating> Rating;
+    };
+
     std::shared_ptr<IRecordEditor> Open(const EditorRequest& request) override;
+    // Bookings open their editor from here on; without them a booking keeps the stand-in.
+    void UseBookings(BookingPorts bookings) { m_bookings = std::move(bookings); }
 
     // Called with the reference of an order's current trip when an order editor opened after it was
     // set asks for a driver.
     std::function<void(const std::string&)> PickDriver;
+    // Shows an editor in the module shell: an order raised from a booking editor takes its place, and
+    // the booking editor comes back when the order editor closes. Without it no order is raised there.
+    std::function<void(std::shared_ptr<UiElement>)> Show;
+    // Called after an order raised from a booking editor was saved (the orders list reloads).
+    std::function<void()> OrderSaved;
 
 private:
+    std::shared_ptr<IRecordEditor> OpenBooking(const EditorRequest& request);
+
     OrderPorts m_orders;
+    BookingPorts m_bookings;
     std::shared_ptr<FrameDispatcher> m_frame;
     std::function<void(vt::Task<>)> m_track;
     std::shared_ptr<IRecordEditors> m_fallback;
