@@ -113,6 +113,11 @@ TEST_F(BookingsPageTest, WhileANoticeIsHeldNoEditorOpens) {
     page->View()->Frame()->ActionInvoked.Raise("action-1");
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].Reference, "BK-10");
+    // A double click on a row opens it as Edit does.
+    page->View()->List()->RowActivated.Raise(page->View()->List()->Items()[1]);
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[2].Reference, "BK-10");
+    EXPECT_FALSE(requests[2].Tab);
     EXPECT_EQ(BookingsPage::BookingRecords::ReferenceNumber("BK-7-42"), 742);
     EXPECT_EQ(BookingsPage::BookingRecords::ReferenceNumber("BK"), -1);
     EXPECT_EQ(BookingsPage::BookingRecords::ReferenceNumber("99999999999999999999"), -1);
