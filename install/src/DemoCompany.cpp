@@ -1,5 +1,7 @@
 #include "Carrowen/Install/DemoCompany.h"
 
+#include "demo/DemoParts.h"
+
 #include "Vantrel/Ziverur/Application/Booking.h"
 #include "Vantrel/Ziverur/Application/BookingContainer.h"
 #include "Vantrel/Ziverur/Application/Container.h"
@@ -201,6 +203,9 @@ void DemoCompany::FillIfEmpty(InstallStore& store, vt::DateOnly today) {
         }
         for (int n = 0; n < 24; ++n)
             AddBooking(session, today, n, made);
+        Demo::AddPlaces(session, today, made);
+        Demo::AddRates(session, today, made);
+        Demo::AddAreas(session, today, made);
     });
 }
 

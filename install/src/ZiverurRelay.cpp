@@ -1,5 +1,8 @@
 #include "Carrowen/Install/ZiverurRelay.h"
 
+#include "RelaySupport.h"
+#include "relay/ReferenceRelays.h"
+
 #include "Vantrel/Application/Relay/RelayEnvelopeJson.h"
 #include "Vantrel/Application/Relay/RelayReply.h"
 #include "Vantrel/Ziverur/Application/Booking.h"
@@ -7,6 +10,8 @@
 #include "Vantrel/Ziverur/Application/BookingRow.h"
 #include "Vantrel/Ziverur/Application/BookingRules.h"
 #include "Vantrel/Ziverur/Application/BookingSave.h"
+#include "Vantrel/Ziverur/Application/Charge.h"
+#include "Vantrel/Ziverur/Application/ChargeRules.h"
 #include "Vantrel/Ziverur/Application/Container.h"
 #include "Vantrel/Ziverur/Application/ContainerRow.h"
 #include "Vantrel/Ziverur/Application/ContainerRules.h"
@@ -19,6 +24,8 @@
 #include "Vantrel/Ziverur/Application/ShippingLineEditing.h"
 #include "Vantrel/Ziverur/Application/Terminal.h"
 #include "Vantrel/Ziverur/Application/TripChoices.h"
+#include "Vantrel/Ziverur/Application/TripDraft.h"
+#include "Vantrel/Ziverur/Application/Trips.h"
 #include "Vantrel/Ziverur/Application/ZiverurDriver.h"
 #include "Vantrel/Ziverur/Application/ZiverurRelayJson.h"
 
@@ -26,6 +33,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <unordered_map>
 
 namespace Carrowen::Install {
@@ -36,69 +44,6 @@ using namespace Vantrel::Ziverur::Application;
 using Vantrel::Application::Relay::RelayEnvelopeJson;
 using Vantrel::Application::Relay::RelayFault;
 using Vantrel::Application::Relay::RelayReply;
-using Session = InstallStore::Session;
-
-// A call whose arguments cannot be read.
-struct BadArguments : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-const vt::json::SerializerOptions& Wire() {
-    return ZiverurRelayJson().Options();
-}
-
-template <class T> T Arg(const vt::json::Value& args, std::string_view name) {
-    const auto* member = args.TryGetProperty(name);
-    if (!member) throw BadArguments("The call has no argument '" + std::string(name) + "'.");
-    try {
-        return vt::json::Read<T>(*member, Wire());
-    } catch (const std::exception& error) {
-        throw BadArguments("The argument '" + std::string(name) + "' could not be read: " + error.what());
-    }
-}
-
-template <class T> std::string Out(const T& value) {
-    return vt::json::Serialize(value, Wire());
-}
-
-template <class T> std::vector<T> All(const Session& session, std::string_view kind) {
-    std::vector<T> records;
-    for (const auto& [key, json] : session.List(kind))
-        records.push_back(vt::json::Deserialize<T>(json, Wire()));
-    return records;
-}
-
-template <class T> std::optional<T> One(const Session& session, std::string_view kind, std::string_view key) {
-    auto json = session.Get(kind, key);
-    if (!json) return std::nullopt;
-    return vt::json::Deserialize<T>(*json, Wire());
-}
-
-template <class T> void Keep(Session& session, std::string_view kind, std::string_view key, const T& record) {
-    session.Put(kind, key, Out(record));
-}
-
-template <class T> std::map<std::string, T, std::less<>> ById(const Session& session, std::string_view kind) {
-    std::map<std::string, T, std::less<>> byKey;
-    for (const auto& [key, json] : session.List(kind))
-        byKey.emplace(key, vt::json::Deserialize<T>(json, Wire()));
-    return byKey;
-}
-
-template <class Map> auto Find(const Map& map, std::string_view key) -> std::optional<typename Map::mapped_type> {
-    auto found = map.find(key);
-    if (found == map.end()) return std::nullopt;
-    return found->second;
-}
-
-constexpr std::string_view StaleSentence =
-    "Someone else changed this {} after you opened it; reopen it to see their change, then make yours again.";
-
-std::string Stale(std::string_view what) {
-    std::string sentence(StaleSentence);
-    sentence.replace(sentence.find("{}"), 2, what);
-    return sentence;
-}
 
 // The booking line key: the booking's reference and the line's place, zero-padded so lines list in order.
 std::string LineKey(const std::string& bookingRef, int32_t seq) {
@@ -162,6 +107,10 @@ ZiverurRelay::ZiverurRelay(InstallStore& store, Clock clock) : m_store(store), m
     AddBookings();
     AddContainers();
     AddDrivers();
+    AddPlaceRelays(*this, m_store, m_clock);
+    AddCommercialRelays(*this, m_store, m_clock);
+    AddPartyRelays(*this, m_store, m_clock);
+    AddAreaRelays(*this, m_store, m_clock);
 }
 
 vt::DateOnly ZiverurRelay::Today() const {
@@ -175,8 +124,9 @@ void ZiverurRelay::Add(std::string port, std::string method, std::string contrac
 
 std::string ZiverurRelay::Call(std::string_view port, std::string_view method, std::string_view contract,
                                const vt::json::Value& args) {
-    auto fault = [](std::string code, std::string message) {
-        return vt::json::Serialize(RelayReply::Failed(RelayFault{.Code = std::move(code), .Message = std::move(message)}),
+    auto fault = [](std::string code, std::string message, std::optional<std::string> type = std::nullopt) {
+        return vt::json::Serialize(RelayReply::Failed(RelayFault{.Code = std::move(code), .Message = std::move(message),
+                                                                 .Type = std::move(type)}),
                                    RelayEnvelopeJson());
     };
     auto found = m_operations.find(std::string(port) + "." + std::string(method));
@@ -188,17 +138,10 @@ std::string ZiverurRelay::Call(std::string_view port, std::string_view method, s
     try {
         return "{\"value\":" + found->second.Answer(args) + "}";
     } catch (const RelayRefusal& refusal) {
-        return fault("refused", refusal.what());
+        return fault("refused", refusal.what(), refusal.Type);
     } catch (const BadArguments& bad) {
         return fault("bad_request", bad.what());
     }
-}
-
-// The next ChangedAt of a record: now, or just after the one it had when the clock has not moved on.
-static vt::DateTimeOffset Stamp(const ZiverurRelay::Clock& clock, const std::optional<vt::DateTimeOffset>& prior) {
-    auto now = clock();
-    if (prior && now <= *prior) now = prior->AddTicks(1);
-    return now;
 }
 
 std::function<std::string(const vt::json::Value&)> ZiverurRelay::Cached(
@@ -222,17 +165,214 @@ std::function<std::string(const vt::json::Value&)> ZiverurRelay::Cached(
     };
 }
 
+// ---- an order's charge lines and trips -----------------------------------------------------------------
+// Each is a record of its own: a charge under its id (the order's reference, ":" and its number), a
+// trip under its reference; both name the order they belong to.
+namespace {
+
+// A save refused after it began: thrown inside the store's transaction so nothing of it is kept, and
+// answered as the saved-record value's refusal.
+struct Unsaved : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::vector<Charge> ChargesOf(const Session& session, const std::string& orderRef) {
+    std::vector<Charge> charges;
+    for (auto& charge : All<Charge>(session, "charge"))
+        if (charge.OwnerKind == ChargeOwnerKind::Order && charge.OwnerRef == orderRef) charges.push_back(std::move(charge));
+    std::ranges::stable_sort(charges, {}, &Charge::Line);
+    return charges;
+}
+
+std::vector<Trip> TripsOf(const Session& session, const std::string& orderRef) {
+    std::vector<Trip> trips;
+    for (auto& trip : All<Trip>(session, "trip"))
+        if (trip.OrderRef == orderRef) trips.push_back(std::move(trip));
+    std::ranges::stable_sort(trips, {}, &Trip::Seq);
+    return trips;
+}
+
+std::string ChargeName(const Charge& charge) {
+    return charge.Description.empty() ? charge.ChargeCodeId : charge.Description;
+}
+
+// Replaces the order's charge lines with the edited ones: a line with an id edits that stored line,
+// one without is new, and a stored line that is not sent is removed. Invoiced lines stay as billed.
+void KeepCharges(Session& session, const std::string& orderRef, const vt::ReadOnlyList<ChargeLineInput>& lines) {
+    std::map<std::string, Charge, std::less<>> stored;
+    for (auto& charge : ChargesOf(session, orderRef))
+        stored.emplace(charge.Id, std::move(charge));
+    std::set<std::string, std::less<>> sent;
+    std::vector<Charge> kept;
+    int32_t number = 0;
+    for (const auto& line : lines) {
+        ++number;
+        Charge charge{.OwnerKind = ChargeOwnerKind::Order, .OwnerRef = orderRef};
+        if (line.Id && !line.Id->empty()) {
+            auto found = stored.find(*line.Id);
+            if (found == stored.end())
+                throw Unsaved("The charge line " + *line.Id + " is no longer on order " + orderRef +
+                              "; reopen the order to see its charges.");
+            if (!sent.insert(*line.Id).second)
+                throw Unsaved("The charge line " + *line.Id + " is sent twice; reopen the order and save it again.");
+            charge = found->second;
+        } else {
+            charge.Id = orderRef + ":" + std::to_string(session.Next("charge"));
+        }
+        Charge edited = charge;
+        edited.ChargeCodeId = line.ChargeCodeId;
+        edited.Description = line.Description;
+        edited.Qty = line.Qty;
+        edited.Unit = line.Unit;
+        edited.Rate = line.Rate;
+        edited.Direction = line.Direction;
+        edited.PayeeId = line.PayeeId;
+        edited.Scope = line.Scope;
+        edited.ContainerLineId = line.ContainerLineId;
+        if (line.Provenance) edited.Provenance = *line.Provenance;
+        edited.Amount = line.Qty * line.Rate;
+        if (charge.State == ChargeState::Invoiced && edited != charge)
+            throw Unsaved("The charge line " + ChargeName(charge) + " is invoiced; it cannot be changed.");
+        edited.Line = number;
+        kept.push_back(std::move(edited));
+    }
+    for (const auto& [id, charge] : stored) {
+        if (sent.contains(id)) continue;
+        if (charge.State == ChargeState::Invoiced)
+            throw Unsaved("The charge line " + ChargeName(charge) + " is invoiced; it cannot be removed.");
+        session.Remove("charge", id);
+    }
+    for (const auto& charge : kept)
+        Keep(session, "charge", charge.Id, charge);
+}
+
+void CheckDriver(const Session& session, const std::optional<std::string>& driverId) {
+    if (driverId && !driverId->empty() && !session.Get("driver", *driverId))
+        throw Unsaved("There is no driver " + *driverId + ".");
+}
+
+// Removes, changes and raises the order's trips as the save lists them. A completed trip is kept as it
+// was done. A value a changed trip does not send: its type and ends stay, its date, window and driver
+// are cleared (the editor sends every value its row holds).
+void KeepTrips(Session& session, const std::string& orderRef, const OrderSave& save) {
+    std::map<std::string, Trip, std::less<>> trips;
+    int32_t lastSeq = 0;
+    for (auto& trip : TripsOf(session, orderRef)) {
+        lastSeq = std::max(lastSeq, trip.Seq);
+        trips.emplace(trip.Ref, std::move(trip));
+    }
+    auto ofOrder = [&](const std::string& ref) -> Trip& {
+        auto found = trips.find(ref);
+        if (found == trips.end()) throw Unsaved("Trip " + ref + " is not on order " + orderRef + ".");
+        return found->second;
+    };
+    // A list not sent (null) changes nothing, as an empty one.
+    for (const auto& ref : save.RemovedTrips) {
+        if (ofOrder(ref).Status == TripStatus::Completed)
+            throw Unsaved("Trip " + ref + " is completed; it cannot be removed.");
+        session.Remove("trip", ref);
+        trips.erase(ref);
+    }
+    for (const auto& edit : save.EditedTrips) {
+        auto& trip = ofOrder(edit.Ref);
+        if (trip.Status == TripStatus::Completed)
+            throw Unsaved("Trip " + edit.Ref + " is completed; it cannot be changed.");
+        const auto& draft = edit.Draft;
+        CheckDriver(session, draft.DriverId);
+        if (draft.Type) trip.Type = *draft.Type;
+        if (draft.From) trip.From = *draft.From;
+        if (draft.To) trip.To = *draft.To;
+        trip.Date = draft.Date;
+        trip.Start = draft.Start;
+        trip.End = draft.End;
+        trip.DriverId = draft.DriverId && !draft.DriverId->empty() ? draft.DriverId : std::nullopt;
+        Keep(session, "trip", trip.Ref, trip);
+    }
+    for (const auto& draft : save.RaisedTrips) {
+        if (!draft.Type || !draft.From || !draft.To)
+            throw Unsaved("A new trip needs its type, where it starts and where it ends.");
+        CheckDriver(session, draft.DriverId);
+        Trip trip{.Ref = "T-" + std::to_string(100000 + session.Next("trip")),
+                  .OrderRef = orderRef,
+                  .Seq = ++lastSeq,
+                  .Type = *draft.Type,
+                  .From = *draft.From,
+                  .To = *draft.To,
+                  .Date = draft.Date,
+                  .Start = draft.Start,
+                  .End = draft.End,
+                  .DriverId = draft.DriverId && !draft.DriverId->empty() ? draft.DriverId : std::nullopt};
+        Keep(session, "trip", trip.Ref, trip);
+    }
+}
+
+// The display names of a trip's ends and driver: a terminal's name, a driver's name (else the
+// organisation's), and otherwise the id as it stands.
+struct TripNames {
+    std::map<std::string, Terminal, std::less<>> terminals;
+    std::map<std::string, ZiverurDriver, std::less<>> drivers;
+    std::map<std::string, OrganizationSummary, std::less<>> organizations;
+
+    std::string End(const TripEnd& end) const {
+        if (end.Kind == TripEndKind::Terminal)
+            if (auto terminal = Find(terminals, end.Id); terminal && !terminal->Name.empty()) return terminal->Name;
+        return end.Id;
+    }
+
+    std::optional<std::string> Driver(const std::optional<std::string>& id) const {
+        if (!id || id->empty()) return std::nullopt;
+        if (auto driver = Find(drivers, *id)) {
+            auto name = driver->First + (driver->First.empty() || driver->Last.empty() ? "" : " ") + driver->Last;
+            if (!name.empty()) return name;
+        }
+        if (auto organization = Find(organizations, *id); organization && !organization->Name.empty())
+            return organization->Name;
+        return *id;
+    }
+
+    TripRow Row(const Trip& trip) const {
+        return TripRow{.Trip = trip, .From = End(trip.From), .To = End(trip.To), .Driver = Driver(trip.DriverId)};
+    }
+};
+
+} // namespace
+
 void ZiverurRelay::AddOrders() {
     Add("IOrderQueries", "ListAsync", "c0c3bb51abc8c34e", Cached("orders", [this](const vt::json::Value&) {
         return m_store.Read([](Session& session) {
             Snapshot snapshot(session);
+            std::unordered_map<std::string, std::vector<Charge>> charges;
+            for (auto& charge : All<Charge>(session, "charge"))
+                if (charge.OwnerKind == ChargeOwnerKind::Order) charges[charge.OwnerRef].push_back(std::move(charge));
+            std::unordered_map<std::string, std::vector<Trip>> trips;
+            for (auto& trip : All<Trip>(session, "trip"))
+                trips[trip.OrderRef].push_back(std::move(trip));
+            const TripNames names{.terminals = snapshot.terminals,
+                                  .drivers = ById<ZiverurDriver>(session, "driver"),
+                                  .organizations = snapshot.organizations};
             std::vector<OrderRow> rows;
             rows.reserve(snapshot.orders.size());
             for (const auto& order : snapshot.orders) {
                 auto numbers = snapshot.Numbers(order);
+                auto& own = charges[order.Ref];
+                std::vector<Charge> pending;
+                std::ranges::copy_if(own, std::back_inserter(pending),
+                                     [](const Charge& charge) { return charge.State == ChargeState::Pending; });
+                auto& moves = trips[order.Ref];
+                std::ranges::stable_sort(moves, {}, &Trip::Seq);
+                std::vector<TripRow> tripRows;
+                for (const auto& trip : moves)
+                    tripRows.push_back(names.Row(trip));
                 rows.push_back(OrderRow{.Order = order,
                                         .Customer = Find(snapshot.organizations, order.CustomerOrganizationId),
                                         .Lane = snapshot.LaneOf(order.LaneCode),
+                                        .ChargeCount = static_cast<int32_t>(own.size()),
+                                        .PendingCount = static_cast<int32_t>(pending.size()),
+                                        .TripCount = static_cast<int32_t>(moves.size()),
+                                        .Value = Charge::Net(own),
+                                        .NotYetInvoiced = Charge::Net(pending),
+                                        .CurrentTrip = Trips::Current(moves),
+                                        .TripRows = vt::ReadOnlyList<TripRow>(std::move(tripRows)),
                                         .Status = snapshot.Status(order),
                                         .ContainerNumbers = vt::ReadOnlyList<std::string>(std::move(numbers))});
             }
@@ -288,14 +428,28 @@ void ZiverurRelay::AddOrders() {
             return std::string("null");
         });
     });
-    // The demo company keeps no charges, trips, contacts or payees yet: these answer empty lists.
+    Add("IOrderQueries", "ChargesAsync", "41e02b61e2d0f092", [this](const vt::json::Value& args) {
+        const auto ref = Arg<std::string>(args, "reference");
+        return m_store.Read([&](Session& session) { return Out(vt::ReadOnlyList<Charge>(ChargesOf(session, ref))); });
+    });
+    Add("IOrderQueries", "TripsAsync", "b3e7ed1e07e74171", [this](const vt::json::Value& args) {
+        const auto ref = Arg<std::string>(args, "orderRef");
+        return m_store.Read([&](Session& session) {
+            const TripNames names{.terminals = ById<Terminal>(session, "terminal"),
+                                  .drivers = ById<ZiverurDriver>(session, "driver"),
+                                  .organizations = ById<OrganizationSummary>(session, "organization")};
+            std::vector<TripRow> rows;
+            for (const auto& trip : TripsOf(session, ref))
+                rows.push_back(names.Row(trip));
+            return Out(vt::ReadOnlyList<TripRow>(std::move(rows)));
+        });
+    });
+    // Booking charges, contacts and payees are not kept here yet: these answer empty lists.
     auto none = [](const vt::json::Value&) { return std::string("[]"); };
     for (const auto& [port, method, contract] : std::initializer_list<std::array<const char*, 3>>{
-             {"IOrderQueries", "ChargesAsync", "41e02b61e2d0f092"},
              {"IOrderQueries", "ChargeCodeChoicesAsync", "bf3637d05c1cb4ee"},
              {"IOrderQueries", "PartyContactsAsync", "6aa8c3056f972a95"},
              {"IOrderQueries", "PayeeChoicesAsync", "476f5ec515264c94"},
-             {"IOrderQueries", "TripsAsync", "b3e7ed1e07e74171"},
              {"IBookingQueries", "ChargesAsync", "4235138396f7f7e3"},
              {"IBookingQueries", "MovedToOrdersAsync", "473f3e7a0023adc9"},
              {"IBookingQueries", "PartyContactsAsync", "217a186c88731e04"},
@@ -329,18 +483,29 @@ void ZiverurRelay::AddOrders() {
             return Out(OrderSaved{.Order = order});
         });
     });
+    // The order with its charge lines and trips, in one transaction: a refusal keeps none of it.
     Add("IOrderCommands", "SaveAsync", "fde92ef2fba67d22", [this](const vt::json::Value& args) {
         auto save = Arg<OrderSave>(args, "save");
-        return m_store.Write([&](Session& session) {
-            auto stored = One<Order>(session, "order", save.Order.Ref);
-            if (!stored) return Out(OrderSaved{.Refusal = "Order " + save.Order.Ref + " no longer exists."});
-            if (save.Order.ChangedAt != stored->ChangedAt) return Out(OrderSaved{.Refusal = Stale("order")});
-            auto order = save.Order;
-            order.OwnerObjectId = stored->OwnerObjectId;
-            order.ChangedAt = Stamp(m_clock, stored->ChangedAt);
-            Keep(session, "order", order.Ref, order);
-            return Out(OrderSaved{.Order = order});
-        });
+        // A save that sends no charge list at all (null rather than empty) leaves the lines as they are.
+        const bool charges = !save.Charges.IsNull();
+        if (charges)
+            if (auto refusal = ChargeRules::Refusal(save.Charges)) return Out(OrderSaved{.Refusal = refusal});
+        try {
+            return m_store.Write([&](Session& session) {
+                auto stored = One<Order>(session, "order", save.Order.Ref);
+                if (!stored) return Out(OrderSaved{.Refusal = "Order " + save.Order.Ref + " no longer exists."});
+                if (save.Order.ChangedAt != stored->ChangedAt) return Out(OrderSaved{.Refusal = Stale("order")});
+                auto order = save.Order;
+                order.OwnerObjectId = stored->OwnerObjectId;
+                order.ChangedAt = Stamp(m_clock, stored->ChangedAt);
+                if (charges) KeepCharges(session, order.Ref, save.Charges);
+                KeepTrips(session, order.Ref, save);
+                Keep(session, "order", order.Ref, order);
+                return Out(OrderSaved{.Order = order});
+            });
+        } catch (const Unsaved& refusal) {
+            return Out(OrderSaved{.Refusal = std::string(refusal.what())});
+        }
     });
     Add("IOrderCommands", "DeleteAsync", "7c742679033e6110", [this](const vt::json::Value& args) {
         const auto ref = Arg<std::string>(args, "reference");
@@ -352,6 +517,13 @@ void ZiverurRelay::AddOrders() {
             if (status && (*status == ContainerStatus::OutGated || *status == ContainerStatus::AtCustomer))
                 return Out(std::optional<std::string>("Order " + ref + " has its container on the road (" +
                                                       Order::Label(*status) + "); it cannot be deleted now."));
+            const auto charges = ChargesOf(session, ref);
+            if (std::ranges::any_of(charges, [](const Charge& charge) { return charge.State == ChargeState::Invoiced; }))
+                return Out(std::optional<std::string>("Order " + ref + " has invoiced charges; it cannot be deleted."));
+            for (const auto& charge : charges)
+                session.Remove("charge", charge.Id);
+            for (const auto& trip : TripsOf(session, ref))
+                session.Remove("trip", trip.Ref);
             session.Remove("order", ref);
             return std::string("null");
         });
@@ -630,19 +802,6 @@ void ZiverurRelay::AddDrivers() {
             driver->ChangedAt = Stamp(m_clock, driver->ChangedAt);
             Keep(session, "driver", id, *driver);
             return Out(*driver);
-        });
-    });
-
-    // The shipping lines list is also the client's check that it speaks this install's contracts on
-    // the module's first load, so it answers even while lines carry no desk or per-diem terms here.
-    Add("IShippingLineQueries", "ListAsync", "ec1dec90f7db3598", [this](const vt::json::Value&) {
-        return m_store.Read([&](Session& session) {
-            const auto organizations = ById<OrganizationSummary>(session, "organization");
-            std::vector<ShippingLineRow> rows;
-            for (auto& line : All<LineChoice>(session, "line"))
-                rows.push_back(ShippingLineRow{.Line = ShippingLine{.OrganizationId = line.OrganizationId, .Scac = line.Scac},
-                                               .Organization = Find(organizations, line.OrganizationId)});
-            return Out(vt::ReadOnlyList<ShippingLineRow>(std::move(rows)));
         });
     });
 }

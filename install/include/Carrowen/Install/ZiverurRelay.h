@@ -15,14 +15,19 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace Carrowen::Install {
 
-// A refusal that becomes the "refused" fault with this sentence.
+// A refusal that becomes the "refused" fault with this sentence and, where the module names the reason
+// by one of its exceptions, that exception's full type name.
 struct RelayRefusal : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit RelayRefusal(const std::string& sentence, std::optional<std::string> type = std::nullopt)
+        : std::runtime_error(sentence), Type(std::move(type)) {}
+    std::optional<std::string> Type;
 };
 
 class ZiverurRelay {
@@ -43,9 +48,11 @@ public:
         std::function<std::string(const vt::json::Value& args)> Answer;
     };
 
-private:
+    // Serves one operation of a port.
     void Add(std::string port, std::string method, std::string contract,
              std::function<std::string(const vt::json::Value&)> answer);
+
+private:
     void AddOrders();
     void AddBookings();
     void AddContainers();

@@ -1,6 +1,7 @@
 #include "Vantrel/Ziverur/Presentation/ZiverurHostedModule.h"
 
 #include "Vantrel/Ziverur/Presentation/BookingsPage.h"
+#include "Vantrel/Ziverur/Presentation/ContainersPage.h"
 #include "Vantrel/Ziverur/Presentation/OrdersPage.h"
 #include "Vantrel/Ziverur/Presentation/RecordEditors.h"
 
@@ -115,13 +116,16 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     std::shared_ptr<ZiverurRecordEditors> ownEditors;
     if (editors)
         state->Editors = std::move(editors);
-    else
-        state->Editors = ownEditors = std::make_shared<ZiverurRecordEditors>(
+    else {
+        auto own = std::make_shared<ZiverurRecordEditors>(
             ZiverurRecordEditors::OrderPorts{useCases.Orders, useCases.Trips, useCases.OrderCommands,
                                              useCases.OrderTransitions, useCases.RatingQuery},
             dispatcher, [weak = std::weak_ptr<Composition>(state)](vt::Task<> task) {
                 if (auto s = weak.lock()) Track(s, std::move(task));
             });
+        own->Containers = {useCases.Containers, useCases.ContainerCommands, useCases.ContainerTransitions};
+        state->Editors = ownEditors = std::move(own);
+    }
 
     ZiverurApp app;
     app.Shell = state->Shell;
@@ -133,6 +137,12 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     app.Orders = std::make_shared<OrdersPage>(useCases.Orders, useCases.OrderCommands);
     WireListPage(state, app.Orders);
     if (ownEditors) WireBookingEditors(state, *ownEditors, useCases, app.Orders);
+    app.Containers = std::make_shared<ContainersPage>(useCases.Containers, useCases.ContainerCommands);
+    WireListPage(state, app.Containers);
+    // Until the appointments board is composed, an appointment asked for a container shows its row.
+    app.Containers->AppointmentRequested.Add([weak = std::weak_ptr<Composition>(state)](const std::string&) {
+        if (auto s = weak.lock()) s->Shell->SelectDestination("Appointments");
+    });
 
     app.Pages["Home"] = app.Home;
     for (const auto& row : ZiverurShell::Destinations()) {
@@ -140,6 +150,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
             app.Pages[row] = app.Orders;
         else if (row == "Bookings")
             app.Pages[row] = app.Bookings;
+        else if (row == "Containers")
+            app.Pages[row] = app.Containers;
         else
             app.Pages[row] = PageStandIns::For(row);
     }

@@ -78,7 +78,7 @@ void ListPage::Show(const Rows* rows) {
     m_view->Show(*rows);
     if (m_texts.Creates)
         if (const auto& primary = m_view->Frame()->PrimaryButton())
-            primary->SetIsEnabled(m_hasQueries && !(m_texts.NoticeBar && m_notice));
+            primary->SetIsEnabled(m_hasQueries && !(m_texts.NoticeBar && m_texts.NoticeBlocksCreate && m_notice));
     if (m_texts.NoticeBar) ShowNotice();
 }
 

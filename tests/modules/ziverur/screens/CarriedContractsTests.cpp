@@ -46,6 +46,13 @@ const std::vector<ViewNeeds>& Needs() {
           "Customer reference"},
          {},
          {"edit", "action-1", "delete"}},
+        {"containers.view.json",
+         {"num", "statusCell", "size", "ssl", "customer", "terminal", "lfdCell", "mbl", "consigneeId", "status", "lfd",
+          "chassis"},
+         {"atOrPastLfd", "exposure"},
+         {"Per diem", "Genset", "Last changed"},
+         {"Orders"},
+         {"edit", "action-1", "delete"}},
     };
     return needs;
 }
@@ -164,6 +171,31 @@ TEST_F(CarriedContracts, EachFormContractParsesAndHoldsEveryKeyItsEditorNames) {
                 present.insert(role.Key);
             for (const auto& role : roles)
                 EXPECT_TRUE(present.count(role)) << need.File << " " << label << " lacks the role " << role;
+        }
+    }
+}
+
+// What an editor names of its form contract: field keys with the control each must be.
+struct FormFields {
+    std::string File;
+    std::vector<std::pair<std::string, std::string>> Fields;
+};
+
+TEST_F(CarriedContracts, EachFormContractParsesAndHoldsEveryFieldItsEditorNames) {
+    const std::vector<FormFields> needs = {
+        {"containers.form.json",
+         {{"num", "TextBox"}, {"size", "ComboBox"}, {"ssl", "ComboBox"}, {"mbl", "TextBox"}, {"consigneeId", "ReadOnly"},
+          {"terminal", "ComboBox"}, {"lfd", "DatePicker"}, {"returnBy", "DatePicker"}, {"perdiem", "TextBox"},
+          {"chassisUnitId", "ComboBox"}, {"gensetUnitId", "ComboBox"}}},
+    };
+    for (const auto& need : needs) {
+        auto contract = Vantrel::Markup::RecordFormContract::Parse(std::optional<std::string>(ZiverurContracts::Read(need.File)));
+        EXPECT_TRUE(contract->Problems.empty()) << need.File << ": " << (contract->Problems.empty() ? "" : contract->Problems[0]);
+        for (const auto& [key, control] : need.Fields) {
+            const auto fields = contract->Fields();
+            auto found = std::find_if(fields.begin(), fields.end(), [&](const auto* f) { return f->Key == key; });
+            ASSERT_NE(found, fields.end()) << need.File << " lacks the field " << key;
+            EXPECT_EQ((*found)->Control, control) << need.File << ": " << key;
         }
     }
 }

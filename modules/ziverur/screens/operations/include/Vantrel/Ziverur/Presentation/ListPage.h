@@ -42,6 +42,8 @@ public:
         bool BulkDeletes = false;
         // Pages with a create button: enabled only with a queries port (and, with a notice bar, no notice).
         bool Creates = false;
+        // With a notice bar: whether a held notice disables the create button too.
+        bool NoticeBlocksCreate = true;
     };
 
     ~ListPage() override;

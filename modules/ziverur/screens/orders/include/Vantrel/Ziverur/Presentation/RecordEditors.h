@@ -1,13 +1,16 @@
 #pragma once
 
-// The record editors the list pages open: the order editor for an order, the booking editor for a
-// booking, and the stand-in editors for the records whose editors are not here yet. Every editor's load and every task it starts go to the
-// tracker the composition passes.
+// The record editors the list pages open: the order, booking and container editors, and the stand-in
+// editors for the records whose editors are not here yet. Every editor's load and every task it starts
+// go to the tracker the composition passes.
 
 #include "Vantrel/Ziverur/Application/IBookingCommands.h"
 #include "Vantrel/Ziverur/Application/IBookingQueries.h"
 #include "Vantrel/Ziverur/Application/IBookingTransitions.h"
 #include "Vantrel/Ziverur/Application/IChargeRating.h"
+#include "Vantrel/Ziverur/Application/IContainerCommands.h"
+#include "Vantrel/Ziverur/Application/IContainerQueries.h"
+#include "Vantrel/Ziverur/Application/IContainerTransitions.h"
 #include "Vantrel/Ziverur/Application/IOrderCommands.h"
 #include "Vantrel/Ziverur/Application/IOrderQueries.h"
 #include "Vantrel/Ziverur/Application/IOrderTransitions.h"
@@ -62,8 +65,17 @@ public:
     // Called after an order raised from a booking editor was saved (the orders list reloads).
     std::function<void()> OrderSaved;
 
+    // The container editor's ports; without all three a container opens the stand-in.
+    struct ContainerPorts {
+        std::shared_ptr<Application::IContainerQueries> Queries;
+        std::shared_ptr<Application::IContainerCommands> Commands;
+        std::shared_ptr<Application::IContainerTransitions> Transitions;
+    };
+    ContainerPorts Containers;
+
 private:
     std::shared_ptr<IRecordEditor> OpenBooking(const EditorRequest& request);
+    std::shared_ptr<IRecordEditor> OpenContainer(const EditorRequest& request);
 
     OrderPorts m_orders;
     BookingPorts m_bookings;
