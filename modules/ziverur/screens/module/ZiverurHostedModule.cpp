@@ -58,8 +58,8 @@ void WireListPage(const std::shared_ptr<Composition>& state, const std::shared_p
 // the orders list.
 void WireBookingEditors(const std::shared_ptr<Composition>& state, ZiverurRecordEditors& editors,
                         const Application::ZiverurUseCases& useCases, const std::shared_ptr<OrdersPage>& orders) {
-    editors.UseBookings({useCases.Bookings, useCases.Orders, useCases.BookingTransitions, useCases.BookingCommands,
-                         useCases.RatingQuery});
+    editors.Bookings = {useCases.Bookings, useCases.Orders, useCases.BookingTransitions, useCases.BookingCommands,
+                        useCases.RatingQuery};
     std::weak_ptr<Composition> weak = state;
     editors.Show = [weak](std::shared_ptr<UiElement> page) {
         if (auto s = weak.lock()) s->Shell->ShowPage(std::move(page));

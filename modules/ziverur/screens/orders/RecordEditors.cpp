@@ -45,7 +45,7 @@ std::shared_ptr<IRecordEditor> ZiverurRecordEditors::Open(const EditorRequest& r
 }
 
 std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenBooking(const EditorRequest& request) {
-    const auto& ports = m_bookings;
+    const auto& ports = Bookings;
     if (!ports.Queries || !ports.Commands || !ports.Transitions) return m_fallback->Open(request);
     std::optional<Application::Booking> booking;
     if (request.Record) {

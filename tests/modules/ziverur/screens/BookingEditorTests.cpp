@@ -537,7 +537,7 @@ TEST_F(BookingEditorCompositionTest, TheRecordEditorsOpenABookingWithoutItsPorts
     EXPECT_FALSE(std::dynamic_pointer_cast<BookingRecordEditor>(editors.Open(request)));
 
     auto useCases = UseCases();
-    editors.UseBookings({useCases->Bookings, nullptr, useCases->BookingTransitions, useCases->BookingCommands, nullptr});
+    editors.Bookings = {useCases->Bookings, nullptr, useCases->BookingTransitions, useCases->BookingCommands, nullptr};
     auto opened = std::dynamic_pointer_cast<BookingRecordEditor>(editors.Open(request));
     ASSERT_TRUE(opened);
     ASSERT_EQ(tracked.size(), 1u) << "the load goes to the tracker";

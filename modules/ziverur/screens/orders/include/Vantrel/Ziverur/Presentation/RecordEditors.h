@@ -43,7 +43,10 @@ public:
     ZiverurRecordEditors(OrderPorts orders, std::shared_ptr<FrameDispatcher> frame,
                          std::function<void(vt::Task<>)> track, std::shared_ptr<IRecordEditors> fallback = nullptr);
 
-    // The booking editor also reads the booking's orders through Orders (optional).
+    std::shared_ptr<IRecordEditor> Open(const EditorRequest& request) override;
+
+    // The booking editor's ports; without its queries, transitions and commands a booking opens the
+    // stand-in. Orders (optional) reads the orders raised from the booking.
     struct BookingPorts {
         std::shared_ptr<Application::IBookingQueries> Queries;
         std::shared_ptr<Application::IOrderQueries> Orders;
@@ -51,10 +54,7 @@ public:
         std::shared_ptr<Application::IBookingCommands> Commands;
         std::shared_ptr<Application::IChargeRating> Rating;
     };
-
-    std::shared_ptr<IRecordEditor> Open(const EditorRequest& request) override;
-    // Bookings open their editor from here on; without them a booking keeps the stand-in.
-    void UseBookings(BookingPorts bookings) { m_bookings = std::move(bookings); }
+    BookingPorts Bookings;
 
     // Called with the reference of an order's current trip when an order editor opened after it was
     // set asks for a driver.
@@ -78,7 +78,6 @@ private:
     std::shared_ptr<IRecordEditor> OpenContainer(const EditorRequest& request);
 
     OrderPorts m_orders;
-    BookingPorts m_bookings;
     std::shared_ptr<FrameDispatcher> m_frame;
     std::function<void(vt::Task<>)> m_track;
     std::shared_ptr<IRecordEditors> m_fallback;
