@@ -11,6 +11,7 @@
 #include "Vantrel/Application/Relay/RelayException.h"
 #include "Vantrel/Ziverur/Application/BookingCommandsRelayClient.h"
 #include "Vantrel/Ziverur/Application/BookingQueriesRelayClient.h"
+#include "Vantrel/Ziverur/Application/BookingTransitionsRelayClient.h"
 #include "Vantrel/Ziverur/Application/ContainerCommandsRelayClient.h"
 #include "Vantrel/Ziverur/Application/ContainerQueriesRelayClient.h"
 #include "Vantrel/Ziverur/Application/ContainerTransitionsRelayClient.h"
@@ -23,6 +24,9 @@
 #include "Vantrel/Ziverur/Application/ChargeRules.h"
 #include "Vantrel/Ziverur/Application/Trips.h"
 #include "Vantrel/Ziverur/Application/ZiverurRelayJson.h"
+#include "Vantrel/Ziverur/Presentation/BookingEditorPage.h"
+
+#include <Vantrel/TextBox.h>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -190,6 +194,47 @@ TEST_F(InstallEndToEnd, SavesRoundTripAndAStaleSaveIsRefused) {
     ASSERT_TRUE(boxSaved.Stored()) << boxSaved.Refusal.value_or("");
     EXPECT_FALSE(boxes.SaveAsync(box, false, {}).GetResult().Stored());
     EXPECT_FALSE(boxes.SaveAsync(box, true, {}).GetResult().Stored());
+}
+
+TEST_F(InstallEndToEnd, TheBookingEditorLoadsMovesAndSavesADemoBooking) {
+    using Vantrel::Ziverur::Presentation::BookingEditorPage;
+    InstallProcess install(Data());
+    auto relay = Relay(install, SignIn(install).Access);
+    BookingQueriesRelayClient bookings(relay);
+    const auto rows = bookings.ListAsync({}).GetResult();
+    const auto withOrders = std::ranges::find_if(rows, [](const BookingRow& row) {
+        return row.OpenOrders > 0 && row.Booking.Status == BookingStatus::Booked;
+    });
+    ASSERT_NE(withOrders, rows.end());
+    const auto read = withOrders->Booking;
+
+    auto page = BookingEditorPage::Create(std::make_shared<BookingQueriesRelayClient>(relay), read,
+                                          std::make_shared<OrderQueriesRelayClient>(relay),
+                                          std::make_shared<BookingTransitionsRelayClient>(relay),
+                                          std::make_shared<BookingCommandsRelayClient>(relay));
+    std::vector<bool> closed;
+    page->Closed.Add([&](bool changed) { closed.push_back(changed); });
+    page->LoadAsync().GetResult();
+    EXPECT_EQ(page->Refusal(), std::nullopt) << "every read the editor makes is answered";
+    EXPECT_EQ(page->ContainersTab()->Values().size(), static_cast<size_t>(withOrders->ContainerLines));
+    EXPECT_FALSE(page->OrdersTab()->Values().empty());
+
+    // A move stamps the booking anew; the save after it is still the editor's own, not a stale one.
+    page->MoveAsync("Confirmed").GetResult();
+    ASSERT_EQ(page->Status(), BookingStatus::Confirmed) << page->Refusal().value_or("");
+    page->Form()->Field<Vantrel::TextBox>("vessel")->SetText("CMA CGM Test");
+    page->SaveAsync().GetResult();
+    ASSERT_EQ(closed, std::vector<bool>{true}) << page->Refusal().value_or("");
+
+    const auto after = bookings.ListAsync({}).GetResult();
+    const auto found = std::ranges::find_if(after, [&](const BookingRow& row) { return row.Booking.Ref == read.Ref; });
+    ASSERT_NE(found, after.end());
+    EXPECT_EQ(found->Booking.Status, BookingStatus::Confirmed);
+    EXPECT_EQ(found->Booking.Vessel, "CMA CGM Test");
+    EXPECT_EQ(found->Booking.CustomerOrganizationId, read.CustomerOrganizationId);
+    EXPECT_EQ(found->ContainerLines, withOrders->ContainerLines);
+    EXPECT_EQ(found->Numbered, withOrders->Numbered);
+    EXPECT_EQ(found->OpenOrders, withOrders->OpenOrders) << "the lines keep the ids their orders name";
 }
 
 TEST_F(InstallEndToEnd, DeletesItRefusesKeepTheRecordAndSaySo) {

@@ -36,6 +36,23 @@ void WireListPage(const std::shared_ptr<Composition>& state, const std::shared_p
     state->Links->ListEditors(page);
 }
 
+// Bookings open the booking editor; an order raised there opens in its place, and a saved one reloads
+// the orders list.
+void WireBookingEditors(const std::shared_ptr<Composition>& state, ZiverurRecordEditors& editors,
+                        const Application::ZiverurUseCases& useCases, const std::shared_ptr<OrdersPage>& orders) {
+    editors.Bookings = {useCases.Bookings, useCases.Orders, useCases.BookingTransitions, useCases.BookingCommands,
+                        useCases.RatingQuery};
+    std::weak_ptr<Composition> weak = state;
+    editors.Show = [weak](std::shared_ptr<UiElement> page) {
+        if (auto s = weak.lock()) s->Shell->ShowPage(std::move(page));
+    };
+    editors.OrderSaved = [weak, list = std::weak_ptr<OrdersPage>(orders)] {
+        auto s = weak.lock();
+        auto page = list.lock();
+        if (s && page) Track(s, page->RequeryAsync());
+    };
+}
+
 // The rows that reload each time they are selected.
 bool IsBoard(const std::string& row) {
     return row == "Home" || row == "Billing" || row == "Dispatch" || row == "Appointments" || row == "Yard" ||
@@ -78,6 +95,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     state->Shell = std::make_shared<ZiverurShell>(description);
     state->Work = std::make_shared<Vantrel::Application::PendingWork>();
     state->Frame = dispatcher;
+    std::shared_ptr<ZiverurRecordEditors> ownEditors;
     if (!editors) {
         auto own = std::make_shared<ZiverurRecordEditors>(
             ZiverurRecordEditors::OrderPorts{useCases.Orders, useCases.Trips, useCases.OrderCommands,
@@ -86,6 +104,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
                 if (auto s = weak.lock()) Track(s, std::move(task));
             });
         own->Containers = {useCases.Containers, useCases.ContainerCommands, useCases.ContainerTransitions};
+        ownEditors = own;
         editors = std::move(own);
     }
     state->Links = std::make_shared<ZiverurLinks>(state->Shell, state->Work, std::move(editors));
@@ -101,6 +120,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     app.Orders = std::make_shared<OrdersPage>(useCases.Orders, useCases.OrderCommands);
     WireListPage(state, app.Orders);
     state->Links->Orders = app.Orders;
+    if (ownEditors) WireBookingEditors(state, *ownEditors, useCases, app.Orders);
     app.Containers = std::make_shared<ContainersPage>(useCases.Containers, useCases.ContainerCommands);
     WireListPage(state, app.Containers);
 

@@ -37,7 +37,7 @@ ViewItem FindRow(const ListPage& page, const std::string& reference, Reference r
 //   "Terminals" AppointmentsRequested(terminal)       → AppointmentsForTerminal(terminal)
 //   "Quotes" Booked                                   → QuoteBooked()
 //   "Billing" EditRequested(charge)                   → Track(OpenChargeOwnerAsync(charge))
-//   editor "booking" RaiseOrderRequested(bookingRef)  → RaiseOrder(bookingRef, the editor, its RefreshOrdersAsync)
+// (The booking editor raises its orders through ZiverurRecordEditors::Show and OrderSaved.)
 // Every list page's EditorRequested is connected by ListEditors, whatever the page.
 
 const std::vector<PageEvent>& ZiverurLinks::PageEvents() {

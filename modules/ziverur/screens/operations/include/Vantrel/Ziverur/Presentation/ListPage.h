@@ -109,6 +109,7 @@ private:
     vt::EventToken m_actionToken;
     vt::EventToken m_selectionToken;
     vt::EventToken m_primaryToken;
+    vt::EventToken m_activateToken;
 };
 
 } // namespace Vantrel::Ziverur::Presentation
