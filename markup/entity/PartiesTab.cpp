@@ -29,11 +29,7 @@ public:
         if (Children().Items().empty()) return;
         const auto& b = Bounds();
         const float height = Children().Items().front()->Bounds().Height() + 26;
-        if (std::abs(b.Height() - height) >= 0.5f) {
-            SelfSize(Gfx::Rect::FromLTRB(b.Left, b.Top, b.Right, b.Top + height));
-            // The cards below move on the next pass; ask for it rather than wait for the pointer.
-            RequestFrame();
-        }
+        if (std::abs(b.Height() - height) >= 0.5f) SelfSize(Gfx::Rect::FromLTRB(b.Left, b.Top, b.Right, b.Top + height));
     }
 };
 
