@@ -176,12 +176,20 @@ void MainView::Show(Rows rows) {
     m_list->Items() = shown;
     m_list->Refresh();
     ViewItem reselect;
-    if (selected)
+    if (selected) {
         for (const auto& row : shown)
             if (SameRow(row, selected)) {
                 reselect = row;
                 break;
             }
+        if (!reselect)
+            if (const auto identity = m_records->Identity(selected))
+                for (const auto& row : shown)
+                    if (m_records->Identity(row) == identity) {
+                        reselect = row;
+                        break;
+                    }
+    }
     m_list->SetSelectedItem(reselect);
 
     m_sourceCount = c.Derived.TryGetValue(std::string("count")) ? m_records->Derived("count", m_source)

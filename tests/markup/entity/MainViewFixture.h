@@ -52,6 +52,10 @@ public:
     }
     std::string Summary(const Row& row) override { return "Customer " + Of(row).Customer; }
     std::string Status(const Row& row) override { return Of(row).Kind; }
+    std::optional<std::string> Identity(const Row& row) override {
+        return KeyedById ? std::optional<std::string>(Of(row).Id) : std::nullopt;
+    }
+    bool KeyedById = false;
     std::optional<std::string> Refusal(const Row& row, const MainViewAction& action) override {
         auto found = Refusals.find(action.Name);
         if (found != Refusals.end() && Of(row).Kind == "Export") return found->second;

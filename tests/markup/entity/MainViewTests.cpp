@@ -108,6 +108,19 @@ TEST_F(MainViewTest, SelectionSurvivesAReloadOfEqualRows) {
     EXPECT_FALSE(view->Selected());
 }
 
+// Rows with an identity keep the selection on their record when a reload brings it back changed.
+TEST_F(MainViewTest, SelectionFollowsTheRecordWhenRowsHaveAnIdentity) {
+    auto view = Make();
+    m_records->KeyedById = true;
+    view->Show(Rows());
+    view->List()->SetSelectedItem(view->List()->Items()[1]);
+    view->Show({Order("A-1", "Import", "Acme", 100), Order("A-2", "Export", "Bolt", 201)});
+    ASSERT_TRUE(view->Selected());
+    EXPECT_EQ(OrderRecords::Of(view->Selected()).Amount, 201);
+    view->Show({Order("A-1", "Import", "Acme", 100)});
+    EXPECT_FALSE(view->Selected());
+}
+
 TEST_F(MainViewTest, TheBladeShowsTheSelectedRow) {
     auto view = Make();
     m_records->Refusals["action-1"] = "Exports cannot be held";

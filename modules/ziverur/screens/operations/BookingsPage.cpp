@@ -218,6 +218,11 @@ std::optional<std::string> BookingsPage::BookingRecords::Pair(const Row& row, co
     return pair.Literal;
 }
 
+std::optional<std::string> BookingsPage::BookingRecords::Identity(const Row& item) {
+    if (const auto* row = item ? item->TryAs<BookingRow>() : nullptr) return row->Booking.Ref;
+    return std::nullopt;
+}
+
 std::string BookingsPage::BookingRecords::Summary(const Row& row) {
     const auto& r = Of(row);
     std::string text = Plain(r.ContainerLines) + " containers for " + CellOf(r, "customer");

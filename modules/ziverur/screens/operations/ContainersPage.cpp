@@ -195,6 +195,11 @@ std::optional<std::string> ContainersPage::ContainerRecords::Pair(const Row& row
     return pair.Literal;
 }
 
+std::optional<std::string> ContainersPage::ContainerRecords::Identity(const Row& item) {
+    if (const auto* row = item ? item->TryAs<ContainerRow>() : nullptr) return row->Container.Num;
+    return std::nullopt;
+}
+
 std::string ContainersPage::ContainerRecords::Summary(const Row& row) {
     const auto& container = Of(row);
     return container.Container.Size + " " + CellOf(container, "ssl") + " equipment on " + CellOf(container, "mbl") +

@@ -171,6 +171,11 @@ std::optional<std::string> OrdersPage::OrderRecords::Pair(const Row& row, const 
     return pair.Literal;
 }
 
+std::optional<std::string> OrdersPage::OrderRecords::Identity(const Row& item) {
+    if (const auto* row = item ? item->TryAs<OrderRow>() : nullptr) return row->Order.Ref;
+    return std::nullopt;
+}
+
 std::string OrdersPage::OrderRecords::Summary(const Row& row) {
     const auto& order = Of(row);
     std::string text = order.Order.SecondContainerLineId.empty() ? "One container" : "Two containers on a twin chassis";

@@ -30,6 +30,9 @@ public:
         return pair.Literal;
     }
     virtual std::string Summary(const Row& row) = 0;
+    // The record a row stands for, when rows have one: a reload keeps the selection on the row with the
+    // same identity even when its values changed (a saved record comes back with new ones).
+    virtual std::optional<std::string> Identity(const Row&) { return std::nullopt; }
     virtual std::string Status(const Row& row) = 0;
     virtual std::string ActionLabel(const Row&, const MainViewAction& action) { return action.Label; }
     virtual std::vector<std::vector<std::string>> SectionRows(const Row&, const MainViewSection&) { return {}; }

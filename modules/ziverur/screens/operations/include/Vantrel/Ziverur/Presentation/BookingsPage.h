@@ -43,6 +43,7 @@ public:
         std::string Derived(const std::string& name, const Rows& rows) override;
         std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override;
         std::string Summary(const Row& row) override;
+        std::optional<std::string> Identity(const Row& row) override;
         std::string Status(const Row& row) override;
         std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override;
         bool CanBulk(const Row& row, const std::string& action) override;
