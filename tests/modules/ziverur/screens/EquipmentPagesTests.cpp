@@ -5,6 +5,7 @@
 #include "Vantrel/Ziverur/Presentation/EquipmentEditorPage.h"
 #include "Vantrel/Ziverur/Presentation/EquipmentPage.h"
 #include "Vantrel/Ziverur/Presentation/RecordEditors.h"
+#include "Vantrel/Ziverur/Presentation/ZiverurHostedModule.h"
 
 #include "../../../gfx/GoldenImage.h"
 
@@ -232,6 +233,25 @@ TEST_F(EquipmentPageTest, DeleteAsksNothingAndReloadsAndEditOpensTheUnit) {
     Answer({});
     page->RequeryAsync().GetResult();
     EXPECT_EQ(Empty(*page), EquipmentPage::NoneYet);
+}
+
+TEST_F(EquipmentPageTest, TheEquipmentRowShowsThePageInTheComposedModule) {
+    using Vantrel::Ziverur::Presentation::ZiverurHostedModule;
+    ZiverurHostedModule empty(nullptr, nullptr);
+    ASSERT_TRUE(empty.App().Equipment);
+    EXPECT_EQ(empty.App().Pages.at("Equipment"), empty.App().Equipment);
+    EXPECT_EQ(Empty(*empty.App().Equipment), EquipmentPage::NoDatabase);
+
+    auto useCases = std::make_shared<ZiverurUseCases>();
+    useCases->Equipment = std::make_shared<EquipmentQueriesRelayClient>(relay.Client);
+    useCases->EquipmentCommands = std::make_shared<EquipmentCommandsRelayClient>(relay.Client);
+    ZiverurHostedModule module(nullptr, useCases);
+    Answer({MakeUnit("ABCU123")});
+    relay.Transport->Value("IEquipmentQueries", "TodayAsync", Write(vt::DateOnly(2026, 3, 10)));
+    module.App().Equipment->RequeryAsync().GetResult();
+    module.App().Equipment->View()->List()->SetSelectedItem(Item(*module.App().Equipment, 0));
+    module.App().Equipment->View()->Frame()->ActionInvoked.Raise("edit");
+    EXPECT_EQ(CallsTo("TodayAsync").size(), 1u) << "the editor opened and loaded";
 }
 
 TEST_F(EquipmentPageTest, Golden) {
