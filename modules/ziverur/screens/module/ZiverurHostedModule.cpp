@@ -2,6 +2,7 @@
 
 #include "Vantrel/Ziverur/Presentation/BookingsPage.h"
 #include "Vantrel/Ziverur/Presentation/ContainersPage.h"
+#include "Vantrel/Ziverur/Presentation/EquipmentPage.h"
 #include "Vantrel/Ziverur/Presentation/OrdersPage.h"
 #include "Vantrel/Ziverur/Presentation/RecordEditors.h"
 #include "Vantrel/Ziverur/Presentation/ZiverurLinks.h"
@@ -104,6 +105,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
                 if (auto s = weak.lock()) Track(s, std::move(task));
             });
         own->Containers = {useCases.Containers, useCases.ContainerCommands, useCases.ContainerTransitions};
+        own->Equipment = {useCases.Equipment, useCases.EquipmentCommands};
         ownEditors = own;
         editors = std::move(own);
     }
@@ -138,6 +140,9 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     app.Pages[SettingsTitle] = std::make_shared<StubPage>(SettingsTitle, SettingsText);
     for (const char* row : {"Cities", "Service area", "Billing", "Dispatch", "Appointments", "Yard", "Equipment"})
         app.Pages[row] = PageStandIns::For(row);
+    app.Equipment = std::make_shared<EquipmentPage>(useCases.Equipment, useCases.EquipmentCommands);
+    WireListPage(state, app.Equipment);
+    app.Pages["Equipment"] = app.Equipment;
 
     // The pages' requests of one another (the rail's new-booking row among them).
     state->Links->Connect(app.Pages);

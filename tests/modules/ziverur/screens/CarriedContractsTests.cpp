@@ -53,6 +53,12 @@ const std::vector<ViewNeeds>& Needs() {
          {"Per diem", "Genset", "Last changed"},
          {"Orders"},
          {"edit", "action-1", "delete"}},
+        {"equipment.view.json",
+         {"num", "kind", "pool", "status", "statusCell", "since", "insp", "days", "rate", "where"},
+         {"offHireDue", "onHirePerDay"},
+         {},
+         {"Under container"},
+         {"edit", "action-1", "delete"}},
     };
     return needs;
 }
@@ -187,6 +193,9 @@ TEST_F(CarriedContracts, EachFormContractParsesAndHoldsEveryFieldItsEditorNames)
          {{"num", "TextBox"}, {"size", "ComboBox"}, {"ssl", "ComboBox"}, {"mbl", "TextBox"}, {"consigneeId", "ReadOnly"},
           {"terminal", "ComboBox"}, {"lfd", "DatePicker"}, {"returnBy", "DatePicker"}, {"perdiem", "TextBox"},
           {"chassisUnitId", "ComboBox"}, {"gensetUnitId", "ComboBox"}}},
+        {"equipment.form.json",
+         {{"num", "TextBox"}, {"kind", "ComboBox"}, {"pool", "ComboBox"}, {"since", "DatePicker"}, {"days", "TextBox"},
+          {"rate", "TextBox"}, {"insp", "DatePicker"}, {"returnBy", "DatePicker"}, {"where", "TextBox"}}},
     };
     for (const auto& need : needs) {
         auto contract = Vantrel::Markup::RecordFormContract::Parse(std::optional<std::string>(ZiverurContracts::Read(need.File)));

@@ -44,6 +44,8 @@ public:
         bool Creates = false;
         // With a notice bar: whether a held notice disables the create button too.
         bool NoticeBlocksCreate = true;
+        // Whether "delete" asks first; pages without the dialog delete the selected row at once.
+        bool ConfirmsDelete = true;
     };
 
     ~ListPage() override;

@@ -11,6 +11,8 @@
 #include "Vantrel/Ziverur/Application/IContainerCommands.h"
 #include "Vantrel/Ziverur/Application/IContainerQueries.h"
 #include "Vantrel/Ziverur/Application/IContainerTransitions.h"
+#include "Vantrel/Ziverur/Application/IEquipmentCommands.h"
+#include "Vantrel/Ziverur/Application/IEquipmentQueries.h"
 #include "Vantrel/Ziverur/Application/IOrderCommands.h"
 #include "Vantrel/Ziverur/Application/IOrderQueries.h"
 #include "Vantrel/Ziverur/Application/IOrderTransitions.h"
@@ -73,9 +75,17 @@ public:
     };
     ContainerPorts Containers;
 
+    // The equipment editor's ports; without both a unit opens the stand-in.
+    struct EquipmentPorts {
+        std::shared_ptr<Application::IEquipmentQueries> Queries;
+        std::shared_ptr<Application::IEquipmentCommands> Commands;
+    };
+    EquipmentPorts Equipment;
+
 private:
     std::shared_ptr<IRecordEditor> OpenBooking(const EditorRequest& request);
     std::shared_ptr<IRecordEditor> OpenContainer(const EditorRequest& request);
+    std::shared_ptr<IRecordEditor> OpenEquipment(const EditorRequest& request);
 
     OrderPorts m_orders;
     std::shared_ptr<FrameDispatcher> m_frame;

@@ -1,0 +1,198 @@
+#include "Vantrel/Ziverur/Presentation/EquipmentPage.h"
+
+#include "Vantrel/Ziverur/Application/Container.h"
+#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+
+#include <Vantrel/FrameSwitchAwaitable.h>
+
+#include "vt/culture.h"
+#include "vt/exception.h"
+#include "vt/format.h"
+#include "vt/text.h"
+
+#include <algorithm>
+
+namespace Vantrel::Ziverur::Presentation {
+
+using Application::Container;
+using Application::EquipmentRow;
+using Application::EquipmentStatus;
+using Application::EquipmentUnit;
+
+namespace {
+
+const std::vector<std::string>& Keys() {
+    static const std::vector<std::string> keys = {"num",   "kind", "pool", "status", "statusCell",
+                                                  "since", "insp", "days", "rate",   "where"};
+    return keys;
+}
+
+} // namespace
+
+EquipmentPage::EquipmentPage(std::shared_ptr<Application::IEquipmentQueries> queries,
+                             std::shared_ptr<Application::IEquipmentCommands> commands)
+    : ListPage(Texts{.ContractFile = ContractFile,
+                     .NoDatabase = NoDatabase,
+                     .NoneYet = NoneYet,
+                     .AccountingMissing = std::nullopt,
+                     .NoticeBar = false,
+                     .BulkDeletes = true,
+                     .Creates = true,
+                     .NoticeBlocksCreate = false,
+                     .ConfirmsDelete = false},
+               queries != nullptr, std::make_shared<UnitRecords>()),
+      m_queries(std::move(queries)), m_commands(std::move(commands)) {}
+
+std::optional<EquipmentRow> EquipmentPage::Selected() const {
+    Row row = SelectedRow();
+    if (!row) return std::nullopt;
+    if (const auto* unit = row->TryAs<EquipmentRow>()) return *unit;
+    return std::nullopt;
+}
+
+vt::Task<EquipmentPage::Rows> EquipmentPage::ListRowsAsync(vt::CancellationToken token) {
+    return List(m_queries, std::move(token));
+}
+
+vt::Task<EquipmentPage::Rows> EquipmentPage::List(std::shared_ptr<Application::IEquipmentQueries> queries,
+                                                  vt::CancellationToken token) {
+    auto units = co_await queries->ListAsync(token);
+    Rows rows;
+    rows.reserve(units.size());
+    for (const auto& unit : units)
+        rows.push_back(MakeViewItem(EquipmentRow(unit)));
+    co_return rows;
+}
+
+vt::Task<std::optional<std::string>> EquipmentPage::DeleteRowAsync(Row row, vt::CancellationToken token) {
+    return Remove(m_commands, UnitRecords::Of(row).Unit.Num, std::move(token));
+}
+
+// The install's delete answers nothing; the reload after it shows what it now holds.
+vt::Task<std::optional<std::string>> EquipmentPage::Remove(std::shared_ptr<Application::IEquipmentCommands> commands,
+                                                           std::string num, vt::CancellationToken token) {
+    if (!commands) throw vt::InvalidOperationException("the equipment page deletes through IEquipmentCommands");
+    co_await commands->DeleteAsync(std::move(num), token);
+    co_return std::nullopt;
+}
+
+std::string EquipmentPage::ReferenceOf(const Row& row) const { return UnitRecords::Of(row).Unit.Num; }
+
+void EquipmentPage::OnAction(const std::string& action, const Row& selected) {
+    const auto* unit = selected->TryAs<EquipmentRow>();
+    if (!unit) return;
+    if (action == "action-1") {
+        if (Working.HasHandlers()) RaiseWorking(OffHireAsync(selected));
+    } else if (action == "edit") {
+        if (HasQueries()) EditorRequested.Raise(EditorRequest{"unit", selected, unit->Unit.Num, std::nullopt});
+    }
+}
+
+void EquipmentPage::OnPrimary() {
+    if (HasQueries()) EditorRequested.Raise(EditorRequest{"unit", nullptr, std::string(), std::nullopt});
+}
+
+vt::Task<> EquipmentPage::OffHireAsync(Row row, vt::CancellationToken token) {
+    if (!row) throw vt::ArgumentNullException("row");
+    return OffHire(std::static_pointer_cast<EquipmentPage>(shared_from_this()), UnitRecords::Of(row).Unit.Num,
+                   std::move(token));
+}
+
+vt::Task<> EquipmentPage::OffHire(std::shared_ptr<EquipmentPage> self, std::string num, vt::CancellationToken token) {
+    if (!self->m_commands) co_return;
+    auto answer = co_await self->m_commands->OffHireAsync(std::move(num), token);
+    co_await FrameSwitchAwaitable(self->Frame());
+    self->m_offHireRefusal = answer.Refusal;
+    if (self->m_offHireRefusal) {
+        self->View()->Frame()->ShowRuleNote(self->m_offHireRefusal);
+        co_return;
+    }
+    co_await self->RequeryAsync(token);
+}
+
+// ---- the records adapter -------------------------------------------------------------------------
+
+const EquipmentRow& EquipmentPage::UnitRecords::Of(const Row& row) {
+    if (!row) throw vt::ArgumentNullException("r");
+    const auto* unit = row->TryAs<EquipmentRow>();
+    if (!unit) throw vt::ArgumentException("The row is not an equipment row.", "r");
+    return *unit;
+}
+
+std::string EquipmentPage::UnitRecords::CellOf(const EquipmentRow& row, const std::string& key) {
+    const auto& unit = row.Unit;
+    if (key == "num") return unit.Num;
+    if (key == "kind") return unit.Kind;
+    if (key == "pool") return unit.Pool;
+    if (key == "status" || key == "statusCell") return EquipmentUnit::Label(unit.Status);
+    if (key == "since") return EquipmentUnit::Short(unit.OnHireSince);
+    if (key == "insp") return EquipmentUnit::Short(unit.LastInspection);
+    if (key == "days")
+        return row.Days ? vt::ToString(static_cast<int64_t>(*row.Days), "D", vt::CultureInfo::InvariantCulture())
+                        : std::string(Dash);
+    if (key == "rate") return Money(unit.Rate);
+    if (key == "where") return unit.LastKnown.empty() ? std::string(Dash) : unit.LastKnown;
+    throw vt::ArgumentOutOfRangeException("key", key, "Not a key in equipment.view.json.");
+}
+
+std::string EquipmentPage::UnitRecords::Cell(const Row& row, const std::string& key) { return CellOf(Of(row), key); }
+
+bool EquipmentPage::UnitRecords::KnowsCell(const std::string& key) {
+    return std::find(Keys().begin(), Keys().end(), key) != Keys().end();
+}
+
+bool EquipmentPage::UnitRecords::Matches(const Row& row, const std::string& search) {
+    const auto& unit = Of(row).Unit;
+    const std::string query = vt::text::Trim(search);
+    if (query.empty()) return true;
+    // Unit numbers are searched as container numbers are typed: "abcu 123" finds ABCU123.
+    if (vt::text::ContainsIgnoreCase(unit.Num, Container::Normalise(query))) return true;
+    return SearchMatches(query, {unit.Pool, unit.LastKnown});
+}
+
+std::string EquipmentPage::UnitRecords::Derived(const std::string& name, const Rows& rows) {
+    if (name == "offHireDue") {
+        int64_t count = 0;
+        for (const auto& row : rows)
+            if (Of(row).Unit.Status == EquipmentStatus::OffHireDue) ++count;
+        return Count(count);
+    }
+    if (name == "onHirePerDay") {
+        vt::Decimal total;
+        for (const auto& row : rows)
+            if (Of(row).Unit.OnHire()) total = total + Of(row).Unit.Rate;
+        return Money(total);
+    }
+    return Dash;
+}
+
+std::string EquipmentPage::UnitRecords::Summary(const Row& row) {
+    const auto& unit = Of(row);
+    return unit.Unit.Kind + " from the " + unit.Unit.Pool + " pool, last seen at " + CellOf(unit, "where") + ".";
+}
+
+std::string EquipmentPage::UnitRecords::Status(const Row& row) { return EquipmentUnit::Label(Of(row).Unit.Status); }
+
+std::vector<std::vector<std::string>> EquipmentPage::UnitRecords::SectionRows(const Row& row,
+                                                                              const Markup::MainViewSection& section) {
+    std::vector<std::vector<std::string>> rows;
+    if (section.Label != "Under container") return rows;
+    const auto& unit = Of(row);
+    if (unit.UnderContainers.IsNull()) return rows;
+    for (const auto& box : unit.UnderContainers)
+        rows.push_back({box.Num, Dash, Dash});
+    return rows;
+}
+
+std::optional<std::string> EquipmentPage::UnitRecords::Refusal(const Row& row, const Markup::MainViewAction& action) {
+    const auto& unit = Of(row);
+    if (action.Name != "action-1" || unit.Unit.Status == EquipmentStatus::OffHireDue) return std::nullopt;
+    if (!action.Refusals.empty() && !action.Refusals[0].Rule.empty()) return action.Refusals[0].Rule;
+    return std::string(MarkDueFirst);
+}
+
+bool EquipmentPage::UnitRecords::CanBulk(const Row& row, const std::string& action) {
+    return BulkDelete::Allows(*this, row, action);
+}
+
+} // namespace Vantrel::Ziverur::Presentation
