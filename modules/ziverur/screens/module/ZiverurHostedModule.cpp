@@ -4,6 +4,7 @@
 #include "Vantrel/Ziverur/Presentation/ContainersPage.h"
 #include "Vantrel/Ziverur/Presentation/OrdersPage.h"
 #include "Vantrel/Ziverur/Presentation/RecordEditors.h"
+#include "Vantrel/Ziverur/Presentation/ZiverurHomePage.h"
 #include "Vantrel/Ziverur/Presentation/ZiverurLinks.h"
 
 #include <Vantrel/IconGlyphNames.h>
@@ -112,7 +113,10 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     ZiverurApp app;
     app.Shell = state->Shell;
     app.Work = state->Work;
-    app.Home = PageStandIns::For("Home");
+    auto home = std::make_shared<ZiverurHomePage>(useCases.Operations);
+    home->SetFrame(dispatcher);
+    home->SetStatusLine(useCases.StatusLine);
+    app.Home = home;
 
     app.Bookings = std::make_shared<BookingsPage>(useCases.Bookings, useCases.BookingCommands);
     WireListPage(state, app.Bookings);
@@ -157,6 +161,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
         state->Shell->ShowPage(found->second);
         if (IsBoard(found->first))
             if (auto list = std::dynamic_pointer_cast<ListPage>(found->second)) Track(state, list->RequeryAsync());
+        if (auto home = std::dynamic_pointer_cast<ZiverurHomePage>(found->second)) Track(state, home->RequeryAsync());
     });
     return app;
 }
@@ -172,6 +177,11 @@ vt::Task<> ZiverurHostedModule::LoadAsync(vt::CancellationToken cancellation) {
         if (page != m_app.Pages.end())
             if (auto list = std::dynamic_pointer_cast<ListPage>(page->second)) {
                 loads.push_back(list->RequeryAsync(cancellation));
+                continue;
+            }
+        if (auto page = m_app.Pages.find(row); page != m_app.Pages.end())
+            if (auto home = std::dynamic_pointer_cast<ZiverurHomePage>(page->second)) {
+                loads.push_back(home->RequeryAsync(cancellation));
                 continue;
             }
         if (auto standIn = m_standIns.find(row); standIn != m_standIns.end() && standIn->second)

@@ -8,6 +8,7 @@
 #include "Vantrel/Ziverur/Presentation/OrderEditorPage.h"
 #include "Vantrel/Ziverur/Presentation/OrdersPage.h"
 #include "Vantrel/Ziverur/Presentation/RecordEditors.h"
+#include "Vantrel/Ziverur/Presentation/ZiverurHomePage.h"
 
 #include "vt/exception.h"
 
@@ -33,7 +34,7 @@ ViewItem FindRow(const ListPage& page, const std::string& reference, Reference r
 // ---- the event-wiring table ------------------------------------------------------------------------
 //
 // Rows still to come with their pages (each answer is here already):
-//   "Home"/"Cities" NavigateRequested(row)            → SelectRow(row)
+//   "Cities" NavigateRequested(row)                   → SelectRow(row)
 //   "Terminals" AppointmentsRequested(terminal)       → AppointmentsForTerminal(terminal)
 //   "Quotes" Booked                                   → QuoteBooked()
 //   "Billing" EditRequested(charge)                   → Track(OpenChargeOwnerAsync(charge))
@@ -55,6 +56,8 @@ const std::vector<PageEvent>& ZiverurLinks::PageEvents() {
                                       [](ZiverurLinks& links, const std::string& number) {
                                           links.AppointmentForContainer(number);
                                       }),
+        PageEvent::On<ZiverurHomePage>("Home", "NavigateRequested", &ZiverurHomePage::NavigateRequested,
+                                       [](ZiverurLinks& links, const std::string& row) { links.SelectRow(row); }),
     };
     return rows;
 }
