@@ -1,5 +1,6 @@
 #include "Vantrel/Ziverur/Presentation/ZiverurHostedModule.h"
 
+#include "Vantrel/Ziverur/Presentation/BillingPage.h"
 #include "Vantrel/Ziverur/Presentation/BookingsPage.h"
 #include "Vantrel/Ziverur/Presentation/ContainersPage.h"
 #include "Vantrel/Ziverur/Presentation/OrdersPage.h"
@@ -142,6 +143,12 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     app.Pages[SettingsTitle] = std::make_shared<StubPage>(SettingsTitle, SettingsText);
     for (const char* row : {"Cities", "Service area", "Billing", "Dispatch", "Appointments", "Yard", "Equipment"})
         app.Pages[row] = PageStandIns::For(row);
+    auto billing = std::make_shared<BillingPage>(useCases.Billing, useCases.BillingCommands);
+    billing->SetFrame(dispatcher);
+    billing->Working.Add([weak = std::weak_ptr<Composition>(state)](const vt::Task<>& task) {
+        if (auto s = weak.lock()) Track(s, task);
+    });
+    app.Pages["Billing"] = billing;
 
     // The pages' requests of one another (the rail's new-booking row among them).
     state->Links->Connect(app.Pages);

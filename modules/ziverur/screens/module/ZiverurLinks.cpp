@@ -3,6 +3,7 @@
 #include "Vantrel/Ziverur/Application/BookingRow.h"
 #include "Vantrel/Ziverur/Application/Container.h"
 #include "Vantrel/Ziverur/Application/OrderRow.h"
+#include "Vantrel/Ziverur/Presentation/BillingPage.h"
 #include "Vantrel/Ziverur/Presentation/BookingsPage.h"
 #include "Vantrel/Ziverur/Presentation/ContainersPage.h"
 #include "Vantrel/Ziverur/Presentation/OrderEditorPage.h"
@@ -37,7 +38,6 @@ ViewItem FindRow(const ListPage& page, const std::string& reference, Reference r
 //   "Cities" NavigateRequested(row)                   → SelectRow(row)
 //   "Terminals" AppointmentsRequested(terminal)       → AppointmentsForTerminal(terminal)
 //   "Quotes" Booked                                   → QuoteBooked()
-//   "Billing" EditRequested(charge)                   → Track(OpenChargeOwnerAsync(charge))
 // (The booking editor raises its orders through ZiverurRecordEditors::Show and OrderSaved.)
 // Every list page's EditorRequested is connected by ListEditors, whatever the page.
 
@@ -58,6 +58,10 @@ const std::vector<PageEvent>& ZiverurLinks::PageEvents() {
                                       }),
         PageEvent::On<ZiverurHomePage>("Home", "NavigateRequested", &ZiverurHomePage::NavigateRequested,
                                        [](ZiverurLinks& links, const std::string& row) { links.SelectRow(row); }),
+        PageEvent::On<BillingPage>("Billing", "EditRequested", &BillingPage::EditRequested,
+                                   [](ZiverurLinks& links, const Application::Charge& charge) {
+                                       links.Track(links.OpenChargeOwnerAsync(charge));
+                                   }),
     };
     return rows;
 }

@@ -53,6 +53,13 @@ const std::vector<ViewNeeds>& Needs() {
          {"Per diem", "Genset", "Last changed"},
          {"Orders"},
          {"edit", "action-1", "delete"}},
+        {"billing.view.json",
+         {"charge", "description", "chargeCodeId", "ownerRef", "scope", "containerLineId", "direction", "state",
+          "invoiceId", "amount", "basis"},
+         {"pending", "selected", "sum"},
+         {"Code", "Quantity", "Provenance"},
+         {},
+         {"edit"}},
     };
     return needs;
 }
