@@ -205,7 +205,10 @@ LoopbackInstall::LoopbackInstall(int port) : m_impl(std::make_unique<Impl>()) {
             return;
         }
         if (!RelayVersion.empty()) return fault("unknown_method", "This install has no " + seen.Method + ".");
-        r.set_content("{\"value\":[]}", "application/json");
+        // The boards read one record rather than a list: an empty one (no store of any kind composed).
+        const bool record = (seen.Port == "IOperationsQueries" && seen.Method == "SnapshotAsync") ||
+                            (seen.Port == "IOperationsStatus" && seen.Method == "ReadAsync");
+        r.set_content(record ? "{\"value\":{}}" : "{\"value\":[]}", "application/json");
     });
 
     server.set_keep_alive_max_count(20);

@@ -1,10 +1,12 @@
 #include "Vantrel/Ziverur/Presentation/ZiverurHostedModule.h"
 
+#include "Vantrel/Ziverur/Presentation/BillingPage.h"
 #include "Vantrel/Ziverur/Presentation/BookingsPage.h"
 #include "Vantrel/Ziverur/Presentation/ContainersPage.h"
 #include "Vantrel/Ziverur/Presentation/EquipmentPage.h"
 #include "Vantrel/Ziverur/Presentation/OrdersPage.h"
 #include "Vantrel/Ziverur/Presentation/RecordEditors.h"
+#include "Vantrel/Ziverur/Presentation/ZiverurHomePage.h"
 #include "Vantrel/Ziverur/Presentation/ZiverurLinks.h"
 
 #include <Vantrel/IconGlyphNames.h>
@@ -114,7 +116,10 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     ZiverurApp app;
     app.Shell = state->Shell;
     app.Work = state->Work;
-    app.Home = PageStandIns::For("Home");
+    auto home = std::make_shared<ZiverurHomePage>(useCases.Operations);
+    home->SetFrame(dispatcher);
+    home->SetStatusLine(useCases.StatusLine);
+    app.Home = home;
 
     app.Bookings = std::make_shared<BookingsPage>(useCases.Bookings, useCases.BookingCommands);
     WireListPage(state, app.Bookings);
@@ -143,6 +148,12 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     app.Equipment = std::make_shared<EquipmentPage>(useCases.Equipment, useCases.EquipmentCommands);
     WireListPage(state, app.Equipment);
     app.Pages["Equipment"] = app.Equipment;
+    auto billing = std::make_shared<BillingPage>(useCases.Billing, useCases.BillingCommands);
+    billing->SetFrame(dispatcher);
+    billing->Working.Add([weak = std::weak_ptr<Composition>(state)](const vt::Task<>& task) {
+        if (auto s = weak.lock()) Track(s, task);
+    });
+    app.Pages["Billing"] = billing;
 
     // The pages' requests of one another (the rail's new-booking row among them).
     state->Links->Connect(app.Pages);
@@ -162,6 +173,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
         state->Shell->ShowPage(found->second);
         if (IsBoard(found->first))
             if (auto list = std::dynamic_pointer_cast<ListPage>(found->second)) Track(state, list->RequeryAsync());
+        if (auto home = std::dynamic_pointer_cast<ZiverurHomePage>(found->second)) Track(state, home->RequeryAsync());
     });
     return app;
 }
@@ -177,6 +189,11 @@ vt::Task<> ZiverurHostedModule::LoadAsync(vt::CancellationToken cancellation) {
         if (page != m_app.Pages.end())
             if (auto list = std::dynamic_pointer_cast<ListPage>(page->second)) {
                 loads.push_back(list->RequeryAsync(cancellation));
+                continue;
+            }
+        if (auto page = m_app.Pages.find(row); page != m_app.Pages.end())
+            if (auto home = std::dynamic_pointer_cast<ZiverurHomePage>(page->second)) {
+                loads.push_back(home->RequeryAsync(cancellation));
                 continue;
             }
         if (auto standIn = m_standIns.find(row); standIn != m_standIns.end() && standIn->second)

@@ -3,11 +3,13 @@
 #include "Vantrel/Ziverur/Application/BookingRow.h"
 #include "Vantrel/Ziverur/Application/Container.h"
 #include "Vantrel/Ziverur/Application/OrderRow.h"
+#include "Vantrel/Ziverur/Presentation/BillingPage.h"
 #include "Vantrel/Ziverur/Presentation/BookingsPage.h"
 #include "Vantrel/Ziverur/Presentation/ContainersPage.h"
 #include "Vantrel/Ziverur/Presentation/OrderEditorPage.h"
 #include "Vantrel/Ziverur/Presentation/OrdersPage.h"
 #include "Vantrel/Ziverur/Presentation/RecordEditors.h"
+#include "Vantrel/Ziverur/Presentation/ZiverurHomePage.h"
 
 #include "vt/exception.h"
 
@@ -33,10 +35,9 @@ ViewItem FindRow(const ListPage& page, const std::string& reference, Reference r
 // ---- the event-wiring table ------------------------------------------------------------------------
 //
 // Rows still to come with their pages (each answer is here already):
-//   "Home"/"Cities" NavigateRequested(row)            → SelectRow(row)
+//   "Cities" NavigateRequested(row)                   → SelectRow(row)
 //   "Terminals" AppointmentsRequested(terminal)       → AppointmentsForTerminal(terminal)
 //   "Quotes" Booked                                   → QuoteBooked()
-//   "Billing" EditRequested(charge)                   → Track(OpenChargeOwnerAsync(charge))
 // (The booking editor raises its orders through ZiverurRecordEditors::Show and OrderSaved.)
 // Every list page's EditorRequested is connected by ListEditors, whatever the page.
 
@@ -55,6 +56,12 @@ const std::vector<PageEvent>& ZiverurLinks::PageEvents() {
                                       [](ZiverurLinks& links, const std::string& number) {
                                           links.AppointmentForContainer(number);
                                       }),
+        PageEvent::On<ZiverurHomePage>("Home", "NavigateRequested", &ZiverurHomePage::NavigateRequested,
+                                       [](ZiverurLinks& links, const std::string& row) { links.SelectRow(row); }),
+        PageEvent::On<BillingPage>("Billing", "EditRequested", &BillingPage::EditRequested,
+                                   [](ZiverurLinks& links, const Application::Charge& charge) {
+                                       links.Track(links.OpenChargeOwnerAsync(charge));
+                                   }),
     };
     return rows;
 }

@@ -80,6 +80,7 @@ void ListPage::Show(const Rows* rows) {
         if (const auto& primary = m_view->Frame()->PrimaryButton())
             primary->SetIsEnabled(m_hasQueries && !(m_texts.NoticeBar && m_texts.NoticeBlocksCreate && m_notice));
     if (m_texts.NoticeBar) ShowNotice();
+    Shown();
 }
 
 void ListPage::ShowNotice() {

@@ -59,6 +59,13 @@ const std::vector<ViewNeeds>& Needs() {
          {},
          {"Under container"},
          {"edit", "action-1", "delete"}},
+        {"billing.view.json",
+         {"charge", "description", "chargeCodeId", "ownerRef", "scope", "containerLineId", "direction", "state",
+          "invoiceId", "amount", "basis"},
+         {"pending", "selected", "sum"},
+         {"Code", "Quantity", "Provenance"},
+         {},
+         {"edit"}},
     };
     return needs;
 }

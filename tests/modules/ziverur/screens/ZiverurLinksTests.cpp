@@ -91,7 +91,8 @@ TEST_F(ZiverurLinksTest, TheTableConnectsTheRowsWhosePagesAreBuilt) {
     // Composed once already; a second connection of the same map finds the same rows.
     auto probe = std::make_shared<ZiverurLinks>(app.Shell, app.Work, editors);
     EXPECT_EQ(probe->Connect(app.Pages),
-              (std::vector<std::string>{"New booking.NewBookingInvoked", "Containers.AppointmentRequested"}));
+              (std::vector<std::string>{"New booking.NewBookingInvoked", "Containers.AppointmentRequested",
+                                        "Home.NavigateRequested", "Billing.EditRequested"}));
     for (const auto& row : ZiverurLinks::PageEvents())
         EXPECT_FALSE(row.Event.empty());
     EXPECT_THROW(ZiverurLinks(nullptr, app.Work, editors), vt::ArgumentNullException);

@@ -91,6 +91,8 @@ protected:
     virtual void OnPrimary() {}
     // The notice bar; by default the held notice under "Accounting not composed".
     virtual void ShowNotice();
+    // After every Show, once the view holds the rows.
+    virtual void Shown() {}
 
     bool HasQueries() const { return m_hasQueries; }
     void RaiseWorking(vt::Task<> task);

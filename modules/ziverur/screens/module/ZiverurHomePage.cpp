@@ -1,0 +1,453 @@
+#include "Vantrel/Ziverur/Presentation/ZiverurHomePage.h"
+
+#include "Vantrel/Application/Relay/RelayException.h"
+#include "Vantrel/Markup/PatternDocument.h"
+#include "Vantrel/Markup/PatternFrameV2.h"
+#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+
+#include <Vantrel/FrameSwitchAwaitable.h>
+#include <Vantrel/IconGlyphNames.h>
+#include <Vantrel/PageHost.h>
+#include <Vantrel/ScrollView.h>
+#include <Vantrel/StackPanel.h>
+#include <Vantrel/Theme.h>
+
+#include "vt/culture.h"
+#include "vt/exception.h"
+#include "vt/format.h"
+#include "vt/text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vantrel::Ziverur::Presentation {
+
+using Application::OperationsSnapshot;
+using Vantrel::Application::Relay::RelayUnreachableException;
+
+namespace {
+
+constexpr float Spacing8 = 8;
+constexpr float Spacing12 = 12;
+constexpr float NoteSize = 11.5f;
+constexpr float NoteLineSpacing = 1.45f;
+constexpr float UnbilledContentHeight = 3 * 34 + 28;
+
+std::string FigureText(const std::optional<int32_t>& value) { return value ? Count(*value) : std::string(Dash); }
+
+std::shared_ptr<Label> MakeLabel(float size, bool bold = false) {
+    auto label = std::make_shared<Label>();
+    label->SetFontSize(size);
+    label->SetBold(bold);
+    return label;
+}
+
+std::shared_ptr<TextBlock> MakeText(float size) {
+    auto text = std::make_shared<TextBlock>();
+    text->SetFontSize(size);
+    return text;
+}
+
+std::shared_ptr<Label> Caption(const std::string& text) {
+    auto caption = MakeLabel(11, true);
+    caption->SetText(vt::text::ToUpperInvariant(text));
+    caption->SetTracking(0.6f);
+    return caption;
+}
+
+std::shared_ptr<Button> BoardButton(const std::string& text, const char* glyph) {
+    auto button = std::make_shared<Button>(text);
+    button->SetVariant(ButtonVariant::Secondary);
+    button->SetGlyph(IconGlyphNames::TryParse(glyph).value_or(IconGlyph::None));
+    button->SetAutoSize(true);
+    return button;
+}
+
+// The tone of each card while its count is above 0.
+Gfx::Color ToneOf(const std::string& title, const ThemeData& theme) {
+    if (title == "Container numbers missing") return theme.Colors.Accent;
+    if (title == "Unrated charge lines") return theme.Colors.StatusMismatch;
+    return theme.Colors.StatusWarnText;
+}
+
+} // namespace
+
+const std::vector<std::string>& ZiverurHomePage::CardTitles() {
+    static const std::vector<std::string> titles = {"Trips without a driver", "Container numbers missing",
+                                                    "Unrated charge lines", "Chassis off-hire due"};
+    return titles;
+}
+
+const std::vector<std::string>& ZiverurHomePage::BarLabels() {
+    static const std::vector<std::string> labels = {"On quotes", "On bookings", "On orders"};
+    return labels;
+}
+
+// ---- the exception card ---------------------------------------------------------------------------
+
+ZiverurHomePage::ExceptionCard::ExceptionCard(std::string title) : m_title(std::move(title)) {
+    auto grid = std::make_shared<Grid>();
+    grid->SetRowSpacing(Spacing8);
+    grid->SetColumnSpacing(Spacing8);
+    grid->SetColumns({GridLength::Pixel(8), GridLength::Star()});
+    grid->SetRows({GridLength::Pixel(16), GridLength::Pixel(24), GridLength::Star()});
+
+    auto dotCell = std::make_shared<Grid>();
+    dotCell->SetColumnSpacing(0);
+    dotCell->SetRowSpacing(0);
+    dotCell->SetColumns({GridLength::Pixel(8)});
+    dotCell->SetRows({GridLength::Star(), GridLength::Pixel(8), GridLength::Star()});
+    m_dot = std::make_shared<Ellipse>();
+    m_dot->SetStroke(std::nullopt);
+    dotCell->Add(m_dot, 1, 0);
+    grid->Add(dotCell, 0, 0);
+
+    auto heading = MakeLabel(12.5f, true);
+    heading->SetText(m_title);
+    grid->Add(heading, 0, 1);
+
+    auto figureRow = std::make_shared<StackPanel>();
+    figureRow->SetOrientation(Orientation::Horizontal);
+    figureRow->SetSpacing(Spacing8);
+    m_figure = MakeLabel(24, true);
+    m_unit = MakeLabel(11.5f);
+    for (const auto& label : {m_figure, m_unit}) {
+        label->SetAutoSize(true);
+        label->SetVerticalAlignment(Alignment::End);
+        figureRow->Children().Add(label);
+    }
+    grid->Add(figureRow, 1, 0, 1, 2);
+
+    m_note = MakeText(NoteSize);
+    m_note->SetLineSpacing(NoteLineSpacing);
+    grid->Add(m_note, 2, 0, 1, 2);
+    Children().Add(grid);
+}
+
+Gfx::Color ZiverurHomePage::ExceptionCard::Tone() const { return ToneOf(m_title, CurrentTheme()); }
+
+float ZiverurHomePage::ExceptionCard::ContentHeight() const {
+    const auto lines = std::max<size_t>(1, m_note->Lines().size());
+    const float note = NoteSize * NoteLineSpacing * static_cast<float>(lines);
+    return std::max(CardHeight, note + 2 * Padding() + 16 + 24 + 2 * Spacing8);
+}
+
+void ZiverurHomePage::ExceptionCard::Fill(std::optional<int32_t> value, const std::string& unit,
+                                          const std::string& absent, const std::string& note) {
+    m_dot->SetFill(value && *value > 0 ? Tone() : CurrentTheme().Colors.TextMuted);
+    m_figure->SetText(FigureText(value));
+    m_unit->SetText(value ? unit : std::string());
+    m_note->SetText(value ? note : absent);
+}
+
+// ---- the page ---------------------------------------------------------------------------------------
+
+ZiverurHomePage::ZiverurHomePage(std::shared_ptr<Application::IOperationsQueries> operations)
+    : m_operations(std::move(operations)) {
+    const auto pattern = Markup::PatternLibrary::LoadPattern("page");
+    m_pattern = Markup::PatternFrameV2::Build(&pattern);
+    if (auto slot = m_pattern->Slot("content")) slot->SetContent(BuildBoard());
+    Children().Add(m_pattern->Root());
+    OperationsSnapshot empty;
+    empty.Today = vt::DateOnly::FromDateTime(vt::DateTime::Now());
+    Show(&empty);
+}
+
+ZiverurHomePage::~ZiverurHomePage() {
+    m_openDispatch->Clicked.Remove(m_dispatchToken);
+    m_generate->Clicked.Remove(m_generateToken);
+}
+
+std::shared_ptr<UiElement> ZiverurHomePage::BuildBoard() {
+    auto board = std::make_shared<Grid>();
+    board->SetColumnSpacing(0);
+    board->SetRowSpacing(0);
+    board->SetColumns({GridLength::Star()});
+    board->SetRows({GridLength::Pixel(77), GridLength::Star(), GridLength::Pixel(26)});
+
+    // The header: title, summary line and the way to the dispatch board.
+    auto header = std::make_shared<Grid>();
+    header->SetPadding(16);
+    header->SetColumnSpacing(12);
+    header->SetRowSpacing(4);
+    header->SetColumns({GridLength::Star(), GridLength::Pixel(150)});
+    header->SetRows({GridLength::Pixel(22), GridLength::Pixel(18)});
+    auto title = MakeLabel(15, true);
+    title->SetText("Operations");
+    header->Add(title, 0, 0);
+    m_summary = MakeLabel(12);
+    header->Add(m_summary, 1, 0);
+    m_openDispatch = BoardButton("Open dispatch", "alt_route");
+    m_dispatchToken = m_openDispatch->Clicked.Add([this] { NavigateRequested.Raise(std::string("Dispatch")); });
+    header->Add(m_openDispatch, 0, 1, 2, 1);
+    std::shared_ptr<Separator> rule;
+    board->Add(HeaderRule::Under(header, rule), 0);
+
+    // The body: alert, exception cards, trips needing a driver and the unbilled charges.
+    m_body = std::make_shared<Grid>();
+    m_body->SetPadding(16);
+    m_body->SetRowSpacing(Spacing8);
+    m_body->SetAutoSize(true);
+    m_body->SetColumns({GridLength::Star()});
+    m_body->SetRows({GridLength::Pixel(0), GridLength::Pixel(14), GridLength::Pixel(112), GridLength::Pixel(8),
+                     GridLength::Pixel(200)});
+    m_alert = std::make_shared<InfoBar>();
+    m_alert->SetSeverity(InfoBarSeverity::Error);
+    m_alert->SetWrapMessage(true);
+    m_alert->SetIsClosable(false);
+    m_alert->SetIsOpen(false);
+    m_body->Add(m_alert, 0);
+    m_body->Add(Caption("Exceptions"), 1);
+
+    m_cardGrid = std::make_shared<Grid>();
+    m_cardGrid->SetRowSpacing(CardGap);
+    m_cardGrid->SetColumnSpacing(CardGap);
+    for (const auto& title : CardTitles()) m_cards[title] = std::make_shared<ExceptionCard>(title);
+    m_body->Add(m_cardGrid, 2);
+
+    auto lower = std::make_shared<Grid>();
+    lower->SetColumnSpacing(12);
+    lower->SetRowSpacing(Spacing8);
+    lower->SetColumns({GridLength::Star(1.4f), GridLength::Star(1)});
+    lower->SetRows({GridLength::Pixel(14), GridLength::Star()});
+    lower->Add(Caption("Trips needing a driver"), 0, 0);
+    lower->Add(Caption("Unbilled charges"), 0, 1);
+    lower->Add(BuildTripList(), 1, 0);
+    lower->Add(BuildUnbilled(), 1, 1);
+    m_body->Add(lower, 4);
+
+    auto scroll = std::make_shared<ScrollView>();
+    scroll->SetContent(m_body);
+    board->Add(scroll, 1);
+
+    auto footer = std::make_shared<Grid>();
+    footer->SetPadding(4);
+    footer->SetColumns({GridLength::Pixel(12), GridLength::Star()});
+    footer->SetRows({GridLength::Star()});
+    m_status = MakeLabel(11.5f);
+    footer->Add(m_status, 0, 1);
+    board->Add(footer, 2);
+    return board;
+}
+
+std::shared_ptr<UiElement> ZiverurHomePage::BuildTripList() {
+    auto card = std::make_shared<Card>();
+    card->SetPadding(12);
+    auto list = std::make_shared<Grid>();
+    list->SetColumnSpacing(10);
+    list->SetRowSpacing(4);
+    list->SetColumns({GridLength::Pixel(96), GridLength::Star(), GridLength::Pixel(90)});
+    list->SetRows(std::vector<GridLength>(ShownTrips, GridLength::Pixel(32)));
+    for (int32_t i = 0; i < ShownTrips; ++i) {
+        auto& row = m_trips[static_cast<size_t>(i)];
+        row.Order = MakeText(12);
+        row.Route = MakeText(11.5f);
+        row.Window = MakeText(12);
+        row.Window->SetTextAlignment(Alignment::End);
+        list->Add(row.Order, i, 0);
+        list->Add(row.Route, i, 1);
+        list->Add(row.Window, i, 2);
+    }
+    m_tripsEmpty = MakeText(12);
+    list->Add(m_tripsEmpty, 0, 0, 1, 3);
+    card->Children().Add(list);
+    return card;
+}
+
+std::shared_ptr<UiElement> ZiverurHomePage::BuildUnbilled() {
+    auto panel = std::make_shared<Grid>();
+    panel->SetColumnSpacing(0);
+    panel->SetRowSpacing(0);
+    panel->SetColumns({GridLength::Star()});
+    panel->SetRows({GridLength::Pixel(UnbilledContentHeight + 2 * 14), GridLength::Star()});
+    auto card = std::make_shared<Card>();
+    auto bars = std::make_shared<Grid>();
+    bars->SetRowSpacing(0);
+    bars->SetColumnSpacing(Spacing8);
+    bars->SetColumns({GridLength::Star(), GridLength::Pixel(110)});
+    std::vector<GridLength> rows;
+    int32_t row = 0;
+    for (const auto& label : BarLabels()) {
+        rows.insert(rows.end(), {GridLength::Pixel(12), GridLength::Pixel(4), GridLength::Pixel(6), GridLength::Pixel(12)});
+        auto name = MakeLabel(12);
+        name->SetText(label);
+        bars->Add(name, row, 0);
+        BarRow bar;
+        bar.Amount = MakeLabel(12);
+        bar.Amount->SetHorizontalAlignment(Alignment::End);
+        bar.Amount->SetAutoSize(true);
+        bars->Add(bar.Amount, row, 1);
+        bar.Bar = std::make_shared<ProgressBar>();
+        bar.Bar->SetMinimum(0);
+        bar.Bar->SetMaximum(100);
+        bar.Bar->SetIsHitTestVisible(false);
+        bars->Add(bar.Bar, row + 2, 0, 1, 2);
+        m_bars[label] = bar;
+        row += 4;
+    }
+    rows.push_back(GridLength::Pixel(28));
+    bars->SetRows(std::move(rows));
+    m_generate = BoardButton("Generate an invoice", "output");
+    m_generateToken = m_generate->Clicked.Add([this] { NavigateRequested.Raise(std::string("Billing")); });
+    bars->Add(m_generate, row, 0, 1, 2);
+    card->Children().Add(bars);
+    panel->Add(card, 0);
+    return panel;
+}
+
+// ---- showing a snapshot -----------------------------------------------------------------------------
+
+void ZiverurHomePage::Show(const OperationsSnapshot* snapshot) {
+    if (!snapshot) throw vt::ArgumentNullException("snapshot");
+    m_shown = *snapshot;
+    const auto& s = *m_shown;
+    const auto& invariant = vt::CultureInfo::InvariantCulture();
+
+    m_summary->SetText(vt::ToString(s.Today, "ddd d MMM yyyy", invariant) + " \u00B7 " + FigureText(s.OrdersOnBoard) +
+                       " orders on the board \u00B7 " + FigureText(s.TripsWithoutDriver) +
+                       " current trips without a driver");
+
+    m_cards["Trips without a driver"]->Fill(
+        s.TripsWithoutDriver, "current trips", "No trip store is composed, so there is no board to count.",
+        "The current trip is the first pending leg \u2014 the one the board shows against its order");
+
+    for (size_t i = 0; i < m_trips.size(); ++i) {
+        auto& row = m_trips[i];
+        const bool present = !s.NeedingDriver.IsNull() && i < s.NeedingDriver.size();
+        if (!present) {
+            row.Order->SetText({});
+            row.Route->SetText({});
+            row.Window->SetText({});
+            continue;
+        }
+        const auto& trip = s.NeedingDriver[i];
+        row.Order->SetText(trip.OrderRef);
+        row.Route->SetText(trip.Route + "\n" + trip.Leg + " \u00B7 " + trip.Container);
+        row.Window->SetText(trip.Window);
+    }
+    m_tripsEmpty->SetText(s.NeedingDriver.IsNull()  ? "No trip store is composed, so there is no board to count."
+                          : s.NeedingDriver.empty() ? "Every current trip has a driver."
+                                                    : "");
+
+    m_cards["Container numbers missing"]->Fill(s.ContainerNumbersMissing, "booking lines",
+                                               "No booking store is composed.",
+                                               "A booking cannot gate out a container without its number");
+    m_cards["Unrated charge lines"]->Fill(s.UnratedChargeLines, "lines", "No charge store is composed.",
+                                          "No active tariff matched. The line stays enterable and never blocks");
+    m_cards["Chassis off-hire due"]->Fill(s.ChassisOffHireDue, "units",
+                                          "No equipment store is composed, so no chassis is counted.",
+                                          "Rental keeps accruing until they go back");
+
+    ShowAlert(s);
+
+    const vt::Decimal scale = s.UnbilledScale();
+    const std::optional<vt::Decimal>* amounts[] = {&s.UnbilledOnQuotes, &s.UnbilledOnBookings, &s.UnbilledOnOrders};
+    for (size_t i = 0; i < BarLabels().size(); ++i) {
+        auto& bar = m_bars[BarLabels()[i]];
+        const auto& amount = *amounts[i];
+        bar.Amount->SetText(amount ? Money(*amount) : std::string(Dash));
+        double value = 0;
+        if (amount && scale > vt::Decimal()) value = std::max(amount->ToDouble(), 0.0) / scale.ToDouble() * 100;
+        bar.Bar->SetValue(static_cast<float>(value));
+    }
+    RequestFrame();
+}
+
+void ZiverurHomePage::ShowAlert(const OperationsSnapshot& s) {
+    const int32_t late = s.AtOrPastLastFreeDay.value_or(0);
+    const int32_t held = s.Held.value_or(0);
+    const bool open = late > 0 || held > 0;
+    m_alert->SetIsOpen(open);
+    m_body->Rows()[0] = GridLength::Pixel(open ? 56.0f : 0.0f);
+    m_alert->SetTitle(std::to_string(late) + " " + (late == 1 ? "container is" : "containers are") +
+                      " at or past their last free day");
+    m_alert->SetMessage(held != 0 ? std::to_string(held) + " " + (held == 1 ? "is" : "are") +
+                                        " on a customs hold and cannot be appointed until the hold clears."
+                                  : std::string("Per diem is raised against the line once free time runs out."));
+}
+
+// ---- layout ----------------------------------------------------------------------------------------
+
+int32_t ZiverurHomePage::ColumnsFor(float width) {
+    const auto n = static_cast<int32_t>(std::floor((width + CardGap) / (CardGap + CardMinWidth)));
+    return std::clamp<int32_t>(n, 1, static_cast<int32_t>(CardTitles().size()));
+}
+
+bool ZiverurHomePage::LayoutCards(float width) {
+    const int32_t n = ColumnsFor(width);
+    if (n == m_cardColumns) return false;
+    m_cardColumns = n;
+    const auto count = static_cast<int32_t>(CardTitles().size());
+    const int32_t rows = (count + n - 1) / n;
+    m_cardGrid->SetColumns(std::vector<GridLength>(static_cast<size_t>(n), GridLength::Star()));
+    m_cardGrid->SetRows(std::vector<GridLength>(static_cast<size_t>(rows), GridLength::Pixel(CardHeight)));
+    for (int32_t i = 0; i < count; ++i)
+        m_cardGrid->Add(m_cards[CardTitles()[static_cast<size_t>(i)]], i / n, i % n);
+    return true;
+}
+
+bool ZiverurHomePage::SizeCardRows() {
+    if (m_cardColumns == 0 || m_body->Rows().size() < 3) return false;
+    bool changed = false;
+    auto& rows = m_cardGrid->Rows();
+    float total = 0;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        float tallest = 0;
+        for (size_t c = 0; c < static_cast<size_t>(m_cardColumns); ++c) {
+            const size_t i = r * static_cast<size_t>(m_cardColumns) + c;
+            if (i < CardTitles().size()) tallest = std::max(tallest, m_cards[CardTitles()[i]]->ContentHeight());
+        }
+        if (std::abs(rows[r].Value - tallest) > 0.5f) {
+            rows[r] = GridLength::Pixel(tallest);
+            changed = true;
+        }
+        total += rows[r].Value;
+    }
+    const float height = static_cast<float>(rows.size() - 1) * CardGap + total;
+    if (std::abs(m_body->Rows()[2].Value - height) > 0.5f) {
+        m_body->Rows()[2] = GridLength::Pixel(height);
+        changed = true;
+    }
+    return changed;
+}
+
+void ZiverurHomePage::Layout() {
+    const auto& root = m_pattern->Root();
+    root->Place(Bounds());
+    Panel::Layout();
+    const bool columns = LayoutCards(m_cardGrid->Bounds().Width());
+    const bool rows = SizeCardRows();
+    if (columns || rows) {
+        root->Place(Bounds());
+        Panel::Layout();
+    }
+}
+
+// ---- reload -----------------------------------------------------------------------------------------
+
+vt::Task<> ZiverurHomePage::RequeryAsync(vt::CancellationToken cancellation) {
+    return Requery(std::static_pointer_cast<ZiverurHomePage>(shared_from_this()), std::move(cancellation));
+}
+
+vt::Task<> ZiverurHomePage::Requery(std::shared_ptr<ZiverurHomePage> self, vt::CancellationToken cancellation) {
+    if (!self->m_operations) co_return;
+    std::optional<OperationsSnapshot> snapshot;
+    std::string status;
+    std::optional<std::string> fault;
+    try {
+        snapshot = co_await self->m_operations->SnapshotAsync(cancellation);
+        if (self->m_statusLine) status = co_await self->m_statusLine->ReadAsync();
+    } catch (const RelayUnreachableException&) {
+        fault = Unreachable::Sentence(std::current_exception());
+    }
+    co_await FrameSwitchAwaitable(self->m_frame);
+    if (fault) {
+        self->m_status->SetText(*fault);
+        self->RequestFrame();
+        co_return;
+    }
+    self->m_status->SetText(status);
+    self->Show(&*snapshot);
+}
+
+} // namespace Vantrel::Ziverur::Presentation

@@ -1,0 +1,334 @@
+#include "Vantrel/Ziverur/Presentation/BillingPage.h"
+
+#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+
+#include <Vantrel/FrameSwitchAwaitable.h>
+#include <Vantrel/IconGlyphNames.h>
+#include <Vantrel/TextBlock.h>
+#include <Vantrel/UiScene.h>
+
+#include "vt/culture.h"
+#include "vt/enum.h"
+#include "vt/exception.h"
+#include "vt/format.h"
+#include "vt/text.h"
+
+#include <algorithm>
+#include <set>
+
+namespace Vantrel::Ziverur::Presentation {
+
+using Application::BillingOutcome;
+using Application::BillingRow;
+using Application::Charge;
+using Application::ChargeDirection;
+using Application::ChargeScope;
+using Application::ChargeState;
+
+namespace {
+
+const std::vector<std::string>& Keys() {
+    static const std::vector<std::string> keys = {"charge",    "description", "chargeCodeId", "ownerRef",
+                                                  "scope",     "containerLineId", "direction", "state",
+                                                  "invoiceId", "amount",      "basis"};
+    return keys;
+}
+
+std::string OrDash(const std::string& text) { return text.empty() ? std::string(Dash) : text; }
+
+std::vector<Charge> ChargesOf(const std::vector<BillingRow>& rows) {
+    std::vector<Charge> charges;
+    charges.reserve(rows.size());
+    for (const auto& row : rows) charges.push_back(row.Charge);
+    return charges;
+}
+
+} // namespace
+
+BillingPage::BillingPage(std::shared_ptr<Application::IBillingQueries> queries,
+                         std::shared_ptr<Application::IBillingCommands> commands)
+    : ListPage(Texts{.ContractFile = ContractFile,
+                     .NoDatabase = NoDatabase,
+                     .NoneYet = NoneYet,
+                     .AccountingMissing = std::string(AccountingMissing)},
+               queries != nullptr, std::make_shared<BillingRecords>(this)),
+      m_queries(std::move(queries)), m_commands(std::move(commands)) {
+    m_footToken = View()->FootActionInvoked.Add([this](const Rows&) {
+        if (Working.HasHandlers()) RaiseWorking(GenerateAsync());
+    });
+    m_ticksToken = View()->List()->TicksChanged.Add([this] { Refresh(); });
+    Show(Rows{});
+}
+
+BillingPage::~BillingPage() {
+    View()->FootActionInvoked.Remove(m_footToken);
+    View()->List()->TicksChanged.Remove(m_ticksToken);
+}
+
+std::optional<BillingRow> BillingPage::Selected() const {
+    Row row = SelectedRow();
+    if (!row) return std::nullopt;
+    if (const auto* billing = row->TryAs<BillingRow>()) return *billing;
+    return std::nullopt;
+}
+
+std::vector<BillingRow> BillingPage::Picked() const {
+    std::vector<BillingRow> picked;
+    if (!View()) return picked;
+    for (const auto& item : View()->Ticked())
+        if (const auto* row = item ? item->TryAs<BillingRow>() : nullptr) picked.push_back(*row);
+    return picked;
+}
+
+vt::Task<BillingPage::Rows> BillingPage::ListRowsAsync(vt::CancellationToken token) {
+    return List(m_queries, std::move(token));
+}
+
+vt::Task<BillingPage::Rows> BillingPage::List(std::shared_ptr<Application::IBillingQueries> queries,
+                                              vt::CancellationToken token) {
+    auto lines = co_await queries->ListAsync(token);
+    Rows rows;
+    rows.reserve(lines.size());
+    for (const auto& line : lines) rows.push_back(MakeViewItem(BillingRow(line)));
+    co_return rows;
+}
+
+// Billing deletes nothing: its lines belong to their quotes, bookings and orders.
+vt::Task<std::optional<std::string>> BillingPage::DeleteRowAsync(Row, vt::CancellationToken) {
+    throw vt::InvalidOperationException("The billing page deletes no charge lines.");
+}
+
+std::string BillingPage::ReferenceOf(const Row& row) const { return BillingRecords::Of(row).Charge.OwnerRef; }
+
+void BillingPage::OnAction(const std::string& action, const Row& selected) {
+    if (action != "edit") return;
+    if (const auto* row = selected->TryAs<BillingRow>()) EditRequested.Raise(row->Charge);
+}
+
+void BillingPage::Shown() {
+    View()->List()->ClearTicks();
+    Refresh();
+}
+
+std::vector<BillingRow> BillingPage::SameOwner(const BillingRow& row) const {
+    std::vector<BillingRow> lines;
+    for (const auto& item : View()->Source())
+        if (const auto* other = item ? item->TryAs<BillingRow>() : nullptr)
+            if (other->Charge.OwnerKind == row.Charge.OwnerKind && other->Charge.OwnerRef == row.Charge.OwnerRef)
+                lines.push_back(*other);
+    return lines;
+}
+
+void BillingPage::Refresh() {
+    const auto picked = Picked();
+    m_refusal = picked.empty() ? std::nullopt : Application::BillingRules::Refusal(picked);
+    View()->Frame()->ShowRuleNote(m_refusal);
+
+    const auto& contract = View()->Contract();
+    const Rows& source = View()->Source();
+    BillingRecords adapter(this);
+    auto value = [&](const std::string& token) -> std::optional<std::string> {
+        if (token == "count") return Count(static_cast<int64_t>(source.size()));
+        if (token == "shown") return Count(static_cast<int64_t>(View()->List()->Items().size()));
+        if (contract.Derived.TryGetValue(token)) return adapter.Derived(token, source);
+        return std::nullopt;
+    };
+    std::vector<std::string> parts;
+    if (contract.ShownLine)
+        if (auto line = Markup::MainViewContract::Fill(*contract.ShownLine, value); !line.empty())
+            parts.push_back(std::move(line));
+    if (!contract.FootRight.empty())
+        if (auto right = Markup::MainViewContract::Fill(contract.FootRight, value); !right.empty())
+            parts.push_back(std::move(right));
+    View()->Foot()->SetText(vt::text::Join(" \u00B7 ", parts));
+}
+
+// ---- generating an invoice --------------------------------------------------------------------------
+
+vt::Task<> BillingPage::GenerateAsync(vt::CancellationToken token) {
+    return Generate(std::static_pointer_cast<BillingPage>(shared_from_this()), std::move(token));
+}
+
+vt::Task<> BillingPage::Generate(std::shared_ptr<BillingPage> self, vt::CancellationToken token) {
+    if (!self->m_queries) co_return;
+    std::vector<std::string> ids;
+    for (const auto& row : self->Picked()) ids.push_back(row.Charge.Id);
+    auto outcome = co_await self->m_commands->RaiseAsync(vt::ReadOnlyList<std::string>(std::move(ids)), token);
+    co_await FrameSwitchAwaitable(self->Frame());
+    self->m_outcome = outcome;
+    self->ShowOutcome(outcome);
+    co_await self->RequeryAsync(token);
+}
+
+std::string BillingPage::OutcomeText(const BillingOutcome& outcome) {
+    if (!outcome.Raised()) return outcome.Refusal.value_or(std::string());
+    std::vector<std::string> records(outcome.Records.IsNull() ? std::vector<std::string>{}
+                                                              : std::vector<std::string>(outcome.Records.begin(),
+                                                                                         outcome.Records.end()));
+    return *outcome.InvoiceId + " raised in Accounting as a draft: " + Count(outcome.Count) + " " +
+           (outcome.Count == 1 ? "charge" : "charges") + ", net " + Money(outcome.Net) + ", from " +
+           vt::text::Join(", ", records) + ". Accounting owns it from here.";
+}
+
+void BillingPage::ShowOutcome(const BillingOutcome& outcome) {
+    auto body = std::make_shared<TextBlock>(OutcomeText(outcome));
+    body->SetFontSize(12.5f);
+    auto dialog = std::make_shared<Dialog>();
+    dialog->SetTitle(outcome.Raised() ? "Invoice raised" : "Invoice not raised");
+    dialog->SetTitleGlyph(IconGlyphNames::TryParse("output").value_or(IconGlyph::None));
+    dialog->SetWidth(460);
+    dialog->SetContent(body);
+    std::weak_ptr<Dialog> weak = dialog;
+    auto done = std::make_shared<Button>("Done");
+    done->SetVariant(ButtonVariant::Primary);
+    done->Clicked.Add([weak] {
+        if (auto owner = weak.lock()) owner->Close();
+    });
+    dialog->Buttons().push_back(std::move(done));
+    dialog->SyncChildren();
+    m_dialog = dialog;
+    if (auto scene = Scene()) {
+        std::weak_ptr<BillingPage> page = std::static_pointer_cast<BillingPage>(shared_from_this());
+        scene->ShowDialog(dialog, [page, weak] {
+            auto alive = page.lock();
+            if (alive && alive->m_dialog == weak.lock()) alive->m_dialog.reset();
+        });
+    }
+}
+
+// ---- texts ------------------------------------------------------------------------------------------
+
+std::string BillingPage::AmountText(const Charge& charge) {
+    const std::string amount = Money(charge.Amount);
+    return charge.Direction == ChargeDirection::Expense ? "(" + amount + ")" : amount;
+}
+
+std::string BillingPage::BasisText(const Charge& charge) {
+    const auto& invariant = vt::CultureInfo::InvariantCulture();
+    return vt::ToString(charge.Qty, "0.##", invariant) + " " + (charge.Unit.empty() ? std::string("each") : charge.Unit) +
+           " \u00D7 " + vt::ToString(charge.Rate, "0.00", invariant);
+}
+
+std::string BillingPage::ProvenanceText(const Charge& charge) {
+    static constexpr std::string_view RatedBy = "Rated by ";
+    std::string text = charge.Provenance;
+    if (text.starts_with(RatedBy))
+        text = "rated from " + text.substr(RatedBy.size());
+    else if (text.empty())
+        text = "typed";
+    if (charge.MovedFrom && !charge.MovedFrom->empty()) text += ", from " + *charge.MovedFrom;
+    return text;
+}
+
+// ---- the records adapter -------------------------------------------------------------------------
+
+const BillingRow& BillingPage::BillingRecords::Of(const Row& row) {
+    if (!row) throw vt::ArgumentNullException("r");
+    const auto* billing = row->TryAs<BillingRow>();
+    if (!billing) throw vt::ArgumentException("The row is not a billing row.", "r");
+    return *billing;
+}
+
+std::string BillingPage::BillingRecords::CellOf(const BillingRow& row, const std::string& key) {
+    const auto& charge = row.Charge;
+    if (key == "charge")
+        return !charge.Description.empty() ? charge.Description : !row.CodeName.empty() ? row.CodeName : OrDash(row.Code);
+    if (key == "description") return !charge.Description.empty() ? charge.Description : row.CodeName;
+    if (key == "chargeCodeId") return OrDash(row.Code);
+    if (key == "ownerRef") return charge.OwnerRef;
+    if (key == "scope") return charge.Scope == ChargeScope::PerContainer ? "container" : "booking";
+    if (key == "containerLineId")
+        return charge.Scope == ChargeScope::PerContainer ? OrDash(charge.ContainerLineId) : std::string(Dash);
+    if (key == "direction") return charge.Direction == ChargeDirection::Expense ? "expense" : "income";
+    if (key == "state") return std::string(vt::EnumName(charge.State));
+    if (key == "invoiceId")
+        return charge.State == ChargeState::Invoiced ? OrDash(charge.InvoiceId.value_or(std::string()))
+                                                     : std::string(Dash);
+    if (key == "amount") return AmountText(charge);
+    if (key == "basis") return BasisText(charge);
+    throw vt::ArgumentOutOfRangeException("key", key, "Not a key in billing.view.json.");
+}
+
+std::string BillingPage::BillingRecords::Cell(const Row& row, const std::string& key) {
+    const auto& billing = Of(row);
+    return CellOf(billing, key);
+}
+
+bool BillingPage::BillingRecords::KnowsCell(const std::string& key) {
+    return std::find(Keys().begin(), Keys().end(), key) != Keys().end();
+}
+
+bool BillingPage::BillingRecords::Matches(const Row& row, const std::string& search) {
+    const auto& billing = Of(row);
+    return SearchMatches(search, {billing.Charge.OwnerRef, billing.Charge.Description, billing.Code, billing.CustomerRef});
+}
+
+std::string BillingPage::BillingRecords::Derived(const std::string& name, const Rows& rows) {
+    if (name == "pending") {
+        int64_t pending = 0;
+        for (const auto& row : rows)
+            if (Of(row).Charge.State == ChargeState::Pending) ++pending;
+        return Count(pending);
+    }
+    if (name == "selected") return Count(static_cast<int64_t>(m_page->Picked().size()));
+    if (name == "sum") return Money(Charge::Net(ChargesOf(m_page->Picked())));
+    return Dash;
+}
+
+std::optional<std::string> BillingPage::BillingRecords::Pair(const Row& row, const Markup::MainViewPair& pair) {
+    const auto& billing = Of(row);
+    if (pair.Label == "Code") {
+        if (billing.Code.empty()) return std::string(Dash);
+        return billing.CodeName.empty() ? billing.Code : billing.Code + " \u00B7 " + billing.CodeName;
+    }
+    if (pair.Label == "Quantity") return BasisText(billing.Charge);
+    if (pair.Label == "Provenance") return ProvenanceText(billing.Charge);
+    if (pair.Key) return Cell(row, *pair.Key);
+    return pair.Literal;
+}
+
+std::string BillingPage::BillingRecords::Summary(const Row& row) {
+    const auto& billing = Of(row);
+    const std::string customer = !billing.CustomerName.empty() ? billing.CustomerName
+                                 : !billing.CustomerRef.empty() ? billing.CustomerRef
+                                                                : std::string("no customer");
+    const auto lines = m_page->SameOwner(billing);
+    int64_t pending = 0;
+    for (const auto& line : lines)
+        if (line.Charge.State == ChargeState::Pending) ++pending;
+    return std::string(vt::EnumName(billing.Charge.OwnerKind)) + " for " + customer + ". " + Count(pending) +
+           " pending of " + Count(static_cast<int64_t>(lines.size())) + " lines, " +
+           Money(Charge::Net(ChargesOf(lines))) + " net.";
+}
+
+std::string BillingPage::BillingRecords::Status(const Row& row) {
+    return std::string(vt::EnumName(Of(row).Charge.State));
+}
+
+std::optional<StatusTone> BillingPage::BillingRecords::Tone(const Row& row, const std::string& key) {
+    const auto& charge = Of(row).Charge;
+    if (key == "state") return charge.State == ChargeState::Invoiced ? StatusTone::Pass : StatusTone::Neutral;
+    if (key == "direction") return charge.Direction == ChargeDirection::Expense ? StatusTone::Warn : StatusTone::Pass;
+    return std::nullopt;
+}
+
+std::optional<std::string> BillingPage::BillingRecords::TickedSum(const Rows& ticked) {
+    if (ticked.empty()) return std::nullopt;
+    std::vector<Charge> charges;
+    for (const auto& row : ticked) charges.push_back(Of(row).Charge);
+    return Money(Charge::Net(charges));
+}
+
+std::vector<std::vector<std::string>> BillingPage::BillingRecords::SectionRows(const Row& row,
+                                                                               const Markup::MainViewSection&) {
+    const auto& billing = Of(row);
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& line : m_page->SameOwner(billing))
+        if (line.Charge.Id != billing.Charge.Id)
+            rows.push_back({CellOf(line, "charge"), CellOf(line, "state"), AmountText(line.Charge)});
+    return rows;
+}
+
+bool BillingPage::BillingRecords::CanTick(const Row& row) { return Of(row).Charge.State == ChargeState::Pending; }
+
+} // namespace Vantrel::Ziverur::Presentation
