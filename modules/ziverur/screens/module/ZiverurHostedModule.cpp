@@ -1,5 +1,6 @@
 #include "Vantrel/Ziverur/Presentation/ZiverurHostedModule.h"
 
+#include "Vantrel/Ziverur/Presentation/AppointmentsPage.h"
 #include "Vantrel/Ziverur/Presentation/BookingsPage.h"
 #include "Vantrel/Ziverur/Presentation/ContainersPage.h"
 #include "Vantrel/Ziverur/Presentation/OrdersPage.h"
@@ -138,6 +139,22 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     app.Pages[SettingsTitle] = std::make_shared<StubPage>(SettingsTitle, SettingsText);
     for (const char* row : {"Cities", "Service area", "Billing", "Dispatch", "Appointments", "Yard", "Equipment"})
         app.Pages[row] = PageStandIns::For(row);
+    app.Appointments = std::make_shared<AppointmentsPage>(useCases.Appointments, useCases.AppointmentCommands,
+                                                          useCases.AppointmentBoard);
+    app.Appointments->SetFrame(dispatcher);
+    app.Appointments->SetStatusLine(useCases.StatusLine);
+    app.Appointments->Working.Add([weak = std::weak_ptr<Composition>(state)](const vt::Task<>& task) {
+        if (auto s = weak.lock()) Track(s, task);
+    });
+    state->Links->Focus.AppointmentContainer = [page = std::weak_ptr<AppointmentsPage>(app.Appointments)](
+                                                   const std::string& number) {
+        if (auto board = page.lock()) board->SetFocusContainer(number);
+    };
+    state->Links->Focus.AppointmentTerminal = [page = std::weak_ptr<AppointmentsPage>(app.Appointments)](
+                                                  const std::string& terminal) {
+        if (auto board = page.lock()) board->SetFocusTerminal(terminal);
+    };
+    app.Pages["Appointments"] = app.Appointments;
 
     // The pages' requests of one another (the rail's new-booking row among them).
     state->Links->Connect(app.Pages);
@@ -157,6 +174,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
         state->Shell->ShowPage(found->second);
         if (IsBoard(found->first))
             if (auto list = std::dynamic_pointer_cast<ListPage>(found->second)) Track(state, list->RequeryAsync());
+        if (IsBoard(found->first))
+            if (auto board = std::dynamic_pointer_cast<AppointmentsPage>(found->second)) Track(state, board->RequeryAsync());
     });
     return app;
 }
@@ -169,6 +188,11 @@ vt::Task<> ZiverurHostedModule::LoadAsync(vt::CancellationToken cancellation) {
     std::vector<vt::Task<>> loads;
     for (const char* row : order) {
         auto page = m_app.Pages.find(row);
+        if (page != m_app.Pages.end())
+            if (auto board = std::dynamic_pointer_cast<AppointmentsPage>(page->second)) {
+                loads.push_back(board->RequeryAsync(cancellation));
+                continue;
+            }
         if (page != m_app.Pages.end())
             if (auto list = std::dynamic_pointer_cast<ListPage>(page->second)) {
                 loads.push_back(list->RequeryAsync(cancellation));
