@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace Vantrel::Desktop {
 namespace {
 
@@ -113,13 +115,14 @@ TEST_F(InstallRoadTest, SignInConnectRelayTilesSignOutAndRestart) {
     // A ziverur port call reaches the install with the user's token and the chosen environment.
     auto lines = app->Services()->GetRequiredService<Ziverur::Application::IShippingLineQueries>();
     EXPECT_TRUE(lines->ListAsync().GetResult().empty());
+    // The module's boards may still be reading beside it: the last shipping lines call is this one.
     auto calls = m_install.Calls();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.back().Module, "ziverur");
-    EXPECT_EQ(calls.back().Port, "IShippingLineQueries");
-    EXPECT_EQ(calls.back().Method, "ListAsync");
-    EXPECT_EQ(calls.back().Environment, "dev");
-    EXPECT_EQ(calls.back().Authorization, "Bearer " + m_install.IssuedTokens().back());
+    auto call = std::find_if(calls.rbegin(), calls.rend(), [](const auto& c) { return c.Port == "IShippingLineQueries"; });
+    ASSERT_NE(call, calls.rend());
+    EXPECT_EQ(call->Module, "ziverur");
+    EXPECT_EQ(call->Method, "ListAsync");
+    EXPECT_EQ(call->Environment, "dev");
+    EXPECT_EQ(call->Authorization, "Bearer " + m_install.IssuedTokens().back());
 
     // An aerial tile comes from the install's tile store, not from the public imagery service.
     const auto png = Gfx::Surface::MakeRaster(8, 8)->EncodePng();
