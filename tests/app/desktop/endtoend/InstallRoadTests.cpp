@@ -28,8 +28,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace Vantrel::Desktop {
 namespace {
 
@@ -94,6 +92,9 @@ protected:
 TEST_F(InstallRoadTest, SignInConnectRelayTilesSignOutAndRestart) {
     auto startup = Start();
     auto app = SignInThroughTheStartScreen(startup);
+    // The module's first loads have finished, so the calls below are the last the install saw.
+    Pump(
+        startup, [&] { return app->Pending()->WhenIdleAsync().IsCompleted(); }, "the module's loads");
     EXPECT_EQ(startup->Scene()->Root(), app->Host());
     EXPECT_EQ(m_install.Authorizations(), 1);
     EXPECT_EQ(m_browser.Opened, 1);
@@ -115,14 +116,13 @@ TEST_F(InstallRoadTest, SignInConnectRelayTilesSignOutAndRestart) {
     // A ziverur port call reaches the install with the user's token and the chosen environment.
     auto lines = app->Services()->GetRequiredService<Ziverur::Application::IShippingLineQueries>();
     EXPECT_TRUE(lines->ListAsync().GetResult().empty());
-    // The module's boards may still be reading beside it: the last shipping lines call is this one.
     auto calls = m_install.Calls();
-    auto call = std::find_if(calls.rbegin(), calls.rend(), [](const auto& c) { return c.Port == "IShippingLineQueries"; });
-    ASSERT_NE(call, calls.rend());
-    EXPECT_EQ(call->Module, "ziverur");
-    EXPECT_EQ(call->Method, "ListAsync");
-    EXPECT_EQ(call->Environment, "dev");
-    EXPECT_EQ(call->Authorization, "Bearer " + m_install.IssuedTokens().back());
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().Module, "ziverur");
+    EXPECT_EQ(calls.back().Port, "IShippingLineQueries");
+    EXPECT_EQ(calls.back().Method, "ListAsync");
+    EXPECT_EQ(calls.back().Environment, "dev");
+    EXPECT_EQ(calls.back().Authorization, "Bearer " + m_install.IssuedTokens().back());
 
     // An aerial tile comes from the install's tile store, not from the public imagery service.
     const auto png = Gfx::Surface::MakeRaster(8, 8)->EncodePng();
