@@ -205,6 +205,13 @@ LoopbackInstall::LoopbackInstall(int port) : m_impl(std::make_unique<Impl>()) {
             return;
         }
         if (!RelayVersion.empty()) return fault("unknown_method", "This install has no " + seen.Method + ".");
+        // The appointments board reads a day and that day's board, neither of them a list.
+        if (seen.Port == "IAppointmentBoard" && seen.Method == "TodayAsync")
+            return r.set_content("{\"value\":\"2026-01-05\"}", "application/json");
+        if (seen.Port == "IAppointmentBoard" && seen.Method == "BoardAsync")
+            return r.set_content("{\"value\":{\"date\":\"2026-01-05\",\"terminals\":[],\"slots\":[],\"needs\":[],"
+                                 "\"missed\":[],\"terminalWindows\":{}}}",
+                                 "application/json");
         // The boards read one record rather than a list: an empty one (no store of any kind composed).
         const bool record = (seen.Port == "IOperationsQueries" && seen.Method == "SnapshotAsync") ||
                             (seen.Port == "IOperationsStatus" && seen.Method == "ReadAsync");

@@ -1,6 +1,7 @@
 #include "Vantrel/Ziverur/Presentation/ZiverurHostedModule.h"
 
 #include "Vantrel/Ziverur/Presentation/BillingPage.h"
+#include "Vantrel/Ziverur/Presentation/AppointmentsPage.h"
 #include "Vantrel/Ziverur/Presentation/BookingsPage.h"
 #include "Vantrel/Ziverur/Presentation/ContainersPage.h"
 #include "Vantrel/Ziverur/Presentation/EquipmentPage.h"
@@ -154,6 +155,22 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
         if (auto s = weak.lock()) Track(s, task);
     });
     app.Pages["Billing"] = billing;
+    app.Appointments = std::make_shared<AppointmentsPage>(useCases.Appointments, useCases.AppointmentCommands,
+                                                          useCases.AppointmentBoard);
+    app.Appointments->SetFrame(dispatcher);
+    app.Appointments->SetStatusLine(useCases.StatusLine);
+    app.Appointments->Working.Add([weak = std::weak_ptr<Composition>(state)](const vt::Task<>& task) {
+        if (auto s = weak.lock()) Track(s, task);
+    });
+    state->Links->Focus.AppointmentContainer = [page = std::weak_ptr<AppointmentsPage>(app.Appointments)](
+                                                   const std::string& number) {
+        if (auto board = page.lock()) board->SetFocusContainer(number);
+    };
+    state->Links->Focus.AppointmentTerminal = [page = std::weak_ptr<AppointmentsPage>(app.Appointments)](
+                                                  const std::string& terminal) {
+        if (auto board = page.lock()) board->SetFocusTerminal(terminal);
+    };
+    app.Pages["Appointments"] = app.Appointments;
 
     // The pages' requests of one another (the rail's new-booking row among them).
     state->Links->Connect(app.Pages);
@@ -174,6 +191,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
         if (IsBoard(found->first))
             if (auto list = std::dynamic_pointer_cast<ListPage>(found->second)) Track(state, list->RequeryAsync());
         if (auto home = std::dynamic_pointer_cast<ZiverurHomePage>(found->second)) Track(state, home->RequeryAsync());
+        if (IsBoard(found->first))
+            if (auto board = std::dynamic_pointer_cast<AppointmentsPage>(found->second)) Track(state, board->RequeryAsync());
     });
     return app;
 }
@@ -186,6 +205,11 @@ vt::Task<> ZiverurHostedModule::LoadAsync(vt::CancellationToken cancellation) {
     std::vector<vt::Task<>> loads;
     for (const char* row : order) {
         auto page = m_app.Pages.find(row);
+        if (page != m_app.Pages.end())
+            if (auto board = std::dynamic_pointer_cast<AppointmentsPage>(page->second)) {
+                loads.push_back(board->RequeryAsync(cancellation));
+                continue;
+            }
         if (page != m_app.Pages.end())
             if (auto list = std::dynamic_pointer_cast<ListPage>(page->second)) {
                 loads.push_back(list->RequeryAsync(cancellation));

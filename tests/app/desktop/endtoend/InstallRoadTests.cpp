@@ -92,6 +92,9 @@ protected:
 TEST_F(InstallRoadTest, SignInConnectRelayTilesSignOutAndRestart) {
     auto startup = Start();
     auto app = SignInThroughTheStartScreen(startup);
+    // The module's first loads have finished, so the calls below are the last the install saw.
+    Pump(
+        startup, [&] { return app->Pending()->WhenIdleAsync().IsCompleted(); }, "the module's loads");
     EXPECT_EQ(startup->Scene()->Root(), app->Host());
     EXPECT_EQ(m_install.Authorizations(), 1);
     EXPECT_EQ(m_browser.Opened, 1);

@@ -29,6 +29,7 @@ class OrdersPage;
 class BookingsPage;
 class ContainersPage;
 class EquipmentPage;
+class AppointmentsPage;
 class ZiverurLinks;
 
 // The composed module.
@@ -41,6 +42,7 @@ struct ZiverurApp {
     std::shared_ptr<OrdersPage> Orders;
     std::shared_ptr<ContainersPage> Containers;
     std::shared_ptr<EquipmentPage> Equipment;
+    std::shared_ptr<AppointmentsPage> Appointments;
     std::shared_ptr<Vantrel::Application::PendingWork> Work;
     // How the pages reach one another (the event-wiring table's answers).
     std::shared_ptr<ZiverurLinks> Links;

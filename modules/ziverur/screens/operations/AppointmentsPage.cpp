@@ -1,0 +1,553 @@
+#include "Vantrel/Ziverur/Presentation/AppointmentsPage.h"
+
+#include "Vantrel/Application/Relay/RelayException.h"
+#include "Vantrel/Markup/PatternDocument.h"
+#include "Vantrel/Markup/PatternFrameV2.h"
+#include "Vantrel/Ziverur/Application/Order.h"
+#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+
+#include <Vantrel/FrameSwitchAwaitable.h>
+#include <Vantrel/PageHost.h>
+#include <Vantrel/Separator.h>
+
+#include "vt/culture.h"
+#include "vt/exception.h"
+#include "vt/format.h"
+
+#include <algorithm>
+
+namespace Vantrel::Ziverur::Presentation {
+
+using namespace Vantrel::Ziverur::Application;
+using Vantrel::Application::Relay::RelayUnreachableException;
+
+namespace {
+
+std::shared_ptr<Label> MakeLabel(std::string text, float size, bool bold = false) {
+    auto label = std::make_shared<Label>();
+    label->SetText(std::move(text));
+    label->SetFontSize(size);
+    label->SetBold(bold);
+    return label;
+}
+
+std::shared_ptr<TextBlock> MakeText(std::string text, float size) {
+    auto block = std::make_shared<TextBlock>();
+    block->SetText(std::move(text));
+    block->SetFontSize(size);
+    return block;
+}
+
+std::shared_ptr<Button> SubtleButton(std::string text, float size) {
+    auto button = std::make_shared<Button>();
+    button->SetText(std::move(text));
+    button->SetVariant(ButtonVariant::Subtle);
+    if (size > 0) button->SetFontSize(size);
+    return button;
+}
+
+std::string ShortDay(const vt::DateOnly& day) {
+    return vt::ToString(day, "d MMM", vt::CultureInfo::InvariantCulture());
+}
+
+} // namespace
+
+AppointmentsPage::AppointmentsPage(std::shared_ptr<IAppointmentBoard> board,
+                                   std::shared_ptr<IAppointmentCommands> commands,
+                                   std::shared_ptr<IAppointmentBoard> reads)
+    : m_boardPort(std::move(board)), m_commands(std::move(commands)), m_reads(reads ? std::move(reads) : m_boardPort) {
+    BuildBoard();
+    m_needs->SetItemTemplate(PickableCards::Template([this](const ViewItem& item) -> std::shared_ptr<UiElement> {
+        const auto* row = item ? item->TryAs<NeedsRow>() : nullptr;
+        return row ? NeedCard(*row) : nullptr;
+    }));
+    m_needs->SetItemHeight(78);
+    m_needs->SetItemSpacing(8);
+    m_needs->SetShowBorder(false);
+    m_needs->SetActivateOnClick(true);
+    m_selectionToken = m_needs->SelectionChanged.Add([this](const int32_t& index) {
+        m_clicked = index >= 0;
+        Picked();
+    });
+    // A second click on the picked need unpicks it.
+    m_invokedToken = m_needs->ItemInvoked.Add([this](const int32_t&) {
+        if (!m_clicked)
+            m_needs->SetSelectedIndex(-1);
+        else
+            m_clicked = false;
+    });
+
+    const auto pattern = Markup::PatternLibrary::LoadPattern("page");
+    m_pattern = Markup::PatternFrameV2::Build(&pattern);
+    if (auto slot = m_pattern->Slot("content"))
+        slot->SetContent(m_boardGrid);
+    Children().Add(m_pattern->Root());
+    Show(std::nullopt, std::nullopt);
+}
+
+AppointmentsPage::~AppointmentsPage() {
+    m_needs->SelectionChanged.Remove(m_selectionToken);
+    m_needs->ItemInvoked.Remove(m_invokedToken);
+}
+
+void AppointmentsPage::BuildBoard() {
+    m_boardGrid = std::make_shared<Grid>();
+    m_boardGrid->SetColumnSpacing(0);
+    m_boardGrid->SetRowSpacing(8);
+    m_boardGrid->SetColumns({GridLength::Star()});
+    m_boardGrid->SetRows({GridLength::Pixel(71), GridLength::Pixel(12), GridLength::Star(), GridLength::Pixel(24)});
+
+    auto header = std::make_shared<Grid>();
+    header->SetPadding(16);
+    header->SetRowSpacing(4);
+    header->SetColumns({GridLength::Star()});
+    header->SetRows({GridLength::Pixel(22), GridLength::Pixel(18)});
+    auto title = MakeText("Appointments", 15);
+    title->SetBold(true);
+    header->Add(title, 0);
+    m_intro = MakeText("", 12);
+    header->Add(m_intro, 1);
+    std::shared_ptr<Separator> rule;
+    m_boardGrid->Add(HeaderRule::Under(header, rule), 0);
+
+    auto info = std::make_shared<Grid>();
+    info->SetPadding(6);
+    info->SetColumnSpacing(10);
+    info->SetColumns({GridLength::Pixel(0), GridLength::Star()});
+    info->SetRows({GridLength::Star()});
+    m_info = std::make_shared<InfoBar>();
+    m_info->SetWrapMessage(true);
+    m_info->SetIsClosable(true);
+    m_info->SetIsOpen(false);
+    info->Add(m_info, 0, 1);
+    m_boardGrid->Add(info, 1);
+
+    auto body = std::make_shared<Grid>();
+    body->SetColumnSpacing(0);
+    body->SetColumns({GridLength::Star(), GridLength::Pixel(320)});
+    body->SetRows({GridLength::Star()});
+    auto matrixHolder = std::make_shared<Grid>();
+    matrixHolder->SetPadding(16);
+    matrixHolder->SetColumns({GridLength::Star()});
+    matrixHolder->SetRows({GridLength::Star()});
+    auto matrixCard = std::make_shared<Card>();
+    matrixCard->SetCornerRadius(8);
+    matrixCard->SetPadding(8);
+    matrixCard->SetElevated(false);
+    matrixCard->SetShowBorder(true);
+    m_matrix = std::make_shared<Grid>();
+    m_matrix->SetColumnSpacing(0);
+    m_matrix->SetAutoSize(true);
+    m_matrixScroll = std::make_shared<ScrollView>();
+    m_matrixScroll->SetContent(m_matrix);
+    matrixCard->Children().Add(m_matrixScroll);
+    matrixHolder->Add(matrixCard);
+    body->Add(matrixHolder, 0, 0);
+
+    auto needsCard = std::make_shared<Card>();
+    needsCard->SetCornerRadius(8);
+    needsCard->SetPadding(0);
+    needsCard->SetElevated(false);
+    needsCard->SetShowBorder(true);
+    auto needsGrid = std::make_shared<Grid>();
+    needsGrid->SetPadding(16);
+    needsGrid->SetRowSpacing(6);
+    needsGrid->SetColumns({GridLength::Star()});
+    needsGrid->SetRows({GridLength::Pixel(16), GridLength::Pixel(16), GridLength::Star()});
+    auto caption = MakeText("NEEDS AN APPOINTMENT", 11);
+    caption->SetBold(true);
+    caption->SetTracking(0.6f);
+    needsGrid->Add(caption, 0);
+    needsGrid->Add(MakeText("Pick one, then pick an open window.", 11.5f), 1);
+    m_needs = std::make_shared<ListView>();
+    needsGrid->Add(m_needs, 2);
+    m_notice = MakeText("", 12);
+    m_notice->SetIsHitTestVisible(false);
+    needsGrid->Add(m_notice, 2);
+    needsCard->Children().Add(needsGrid);
+    body->Add(needsCard, 0, 1);
+    m_boardGrid->Add(body, 2);
+
+    auto status = std::make_shared<Grid>();
+    status->SetPadding(4);
+    status->SetColumns({GridLength::Pixel(12), GridLength::Star()});
+    status->SetRows({GridLength::Star()});
+    m_status = MakeText("", 11.5f);
+    status->Add(m_status, 0, 1);
+    m_boardGrid->Add(status, 3);
+}
+
+std::shared_ptr<AppointmentsPage> AppointmentsPage::Self() {
+    return std::static_pointer_cast<AppointmentsPage>(shared_from_this());
+}
+
+void AppointmentsPage::SetFocusTerminal(std::optional<std::string> value) {
+    m_focusTerminal = std::move(value);
+    RequestFrame();
+}
+
+std::string AppointmentsPage::Intro(vt::DateOnly date) {
+    return "Terminal windows for " + vt::ToString(date, "ddd d MMM", vt::CultureInfo::InvariantCulture()) +
+           ". A slot holds one container; the terminal confirms it, this screen only requests it.";
+}
+
+vt::Task<std::string> AppointmentsPage::ReadStatusAsync() const {
+    if (!m_statusLine) return vt::Task<std::string>::FromResult(std::string());
+    return m_statusLine->ReadAsync();
+}
+
+const NeedsRow* AppointmentsPage::Pick() const {
+    auto item = m_needs->SelectedItem();
+    return item ? item->TryAs<NeedsRow>() : nullptr;
+}
+
+// ---- showing ------------------------------------------------------------------------------------
+
+void AppointmentsPage::Show(std::optional<AppointmentBoard> board, std::optional<std::string> keep) {
+    if (!keep) {
+        keep = m_focusContainer;
+        if (!keep)
+            if (const auto* picked = Pick()) keep = picked->Container.Num;
+    }
+    m_focusContainer.reset();
+
+    m_board = std::move(board);
+    m_intro->SetText(m_board ? Intro(m_board->Date) : std::string(NoBoard));
+
+    auto& items = m_needs->Items();
+    items.clear();
+    int32_t index = -1;
+    if (m_board)
+        for (const auto& need : m_board->Needs) {
+            if (index < 0 && keep && need.Container.Num == *keep) index = static_cast<int32_t>(items.size());
+            items.push_back(MakeViewItem(NeedsRow(need)));
+        }
+    m_needs->SetSelectedIndex(-1);
+    if (index >= 0) m_needs->SetSelectedIndex(index);
+    m_clicked = false;
+
+    m_notice->SetText(m_board && m_board->Needs.empty() ? AllRequested : "");
+    DrawMatrix();
+    Picked();
+}
+
+void AppointmentsPage::DrawMatrix() {
+    m_matrix->Children().Clear();
+    m_cells.clear();
+    m_terminalLabels.clear();
+
+    const auto windows = m_board ? m_board->Columns() : Appointments::DefaultWindows();
+    std::vector<GridLength> columns{GridLength::Pixel(130)};
+    for (size_t k = 0; k < windows.size(); ++k) columns.push_back(GridLength::Star());
+    std::vector<GridLength> rows{GridLength::Pixel(30)};
+    m_matrix->SetColumns(columns);
+
+    for (size_t k = 0; k < windows.size(); ++k) {
+        auto label = MakeText(Appointments::WindowLabel(windows[k]), 11.5f);
+        label->SetBold(true);
+        label->SetTextAlignment(Alignment::Center);
+        m_matrix->Add(label, 0, static_cast<int32_t>(k + 1));
+    }
+    if (m_board) {
+        int32_t j = 0;
+        for (const auto& terminal : m_board->Terminals) {
+            const int32_t row = ++j;
+            rows.push_back(GridLength::Pixel(90));
+            auto name = MakeLabel(terminal.Name, 12);
+            m_matrix->Add(name, row, 0);
+            m_terminalLabels[terminal.Id] = name;
+            const auto offered = m_board->WindowsOf(terminal.Id);
+            for (size_t k = 0; k < windows.size(); ++k) {
+                const auto window = windows[k];
+                if (std::find(offered.begin(), offered.end(), window) == offered.end()) continue;
+                const auto* held = m_board->Slots.TryGetValue(AppointmentSlot{terminal.Id, window});
+                const int32_t column = static_cast<int32_t>(k + 1);
+                if (!held) {
+                    auto cell = OpenCell(terminal.Id, window);
+                    m_matrix->Add(cell.Request, row, column);
+                    m_cells[{terminal.Id, window}] = std::move(cell);
+                } else {
+                    std::shared_ptr<Card> card;
+                    auto cell = FilledCell(*held, card);
+                    m_matrix->Add(card, row, column);
+                    m_cells[{terminal.Id, window}] = std::move(cell);
+                }
+            }
+        }
+    }
+    m_matrix->SetRows(rows);
+    RequestFrame();
+}
+
+AppointmentCell AppointmentsPage::OpenCell(const std::string& terminalId, vt::TimeOnly window) {
+    AppointmentCell cell;
+    cell.Request = SubtleButton("Request here", 0);
+    cell.Request->SetIsVisible(false);
+    cell.Request->Clicked.Add([this, terminalId, window] { Request(terminalId, window); });
+    return cell;
+}
+
+AppointmentCell AppointmentsPage::FilledCell(const Appointment& appointment, std::shared_ptr<Card>& card) {
+    const auto& colors = CurrentTheme().Colors;
+    const bool confirmed = appointment.Status == AppointmentStatus::Confirmed;
+    AppointmentCell cell;
+    cell.Filled = appointment;
+    card = std::make_shared<Card>();
+    card->SetCornerRadius(8);
+    card->SetPadding(5);
+    card->SetElevated(false);
+    card->SetShowBorder(true);
+    auto grid = std::make_shared<Grid>();
+    grid->SetColumnSpacing(4);
+    grid->SetRowSpacing(2);
+    grid->SetColumns({GridLength::Star(), GridLength::Star()});
+    grid->SetRows({GridLength::Pixel(15), GridLength::Pixel(13), GridLength::Pixel(13), GridLength::Pixel(26)});
+
+    cell.Number = MakeLabel(appointment.ContainerNum, 11.5f);
+    cell.Number->SetMono(true);
+    grid->Add(cell.Number, 0, 0, 1, 2);
+
+    const bool missed = std::find(m_board->Missed.begin(), m_board->Missed.end(), appointment.Ref) !=
+                        m_board->Missed.end();
+    if (missed) {
+        cell.Missed = MakeLabel(AppointmentRules::Missed(appointment), 10.5f);
+        cell.Missed->SetColor(colors.StatusWarnText);
+        grid->Add(cell.Missed, 1, 0, 1, 2);
+    } else {
+        cell.Note = MakeLabel(Appointments::Label(appointment.Kind), 10.5f);
+        cell.Note->SetColor(confirmed ? colors.StatusPassText : colors.TextMuted);
+        grid->Add(cell.Note, 1, 0, 1, 2);
+    }
+
+    cell.Reference = MakeLabel(appointment.Ref + (confirmed ? " \u00b7 confirmed" : ""), 10.5f);
+    cell.Reference->SetMono(true);
+    cell.Reference->SetColor(confirmed ? colors.StatusPassText : colors.TextMuted);
+    grid->Add(cell.Reference, 2, 0, 1, 2);
+
+    const std::string ref = appointment.Ref;
+    if (confirmed) {
+        cell.Move = SubtleButton(m_moving == ref ? "Moving\u2026" : "Move", 11);
+        cell.Move->Clicked.Add([this, ref] { StartMove(ref); });
+        grid->Add(cell.Move, 3, 0);
+    } else {
+        cell.Confirm = SubtleButton("Confirm", 11);
+        cell.Confirm->Clicked.Add([this, ref] { Confirm(ref); });
+        grid->Add(cell.Confirm, 3, 0);
+        cell.Cancel = SubtleButton("Cancel", 11);
+        cell.Cancel->Clicked.Add([this, ref] { Cancel(ref); });
+        grid->Add(cell.Cancel, 3, 1);
+    }
+    card->Children().Add(grid);
+    return cell;
+}
+
+void AppointmentsPage::Picked() {
+    m_needs->Refresh();
+    const Appointment* moving = nullptr;
+    if (m_board && m_moving)
+        for (const auto& [slot, appointment] : m_board->Slots)
+            if (appointment.Ref == *m_moving) {
+                moving = &appointment;
+                break;
+            }
+    const bool picked = Pick() != nullptr;
+    for (auto& [key, cell] : m_cells) {
+        if (!cell.Request) continue;
+        cell.Request->SetText(moving ? "Move here" : "Request here");
+        cell.Request->SetIsVisible(moving ? key.first == moving->TerminalId : picked);
+    }
+}
+
+std::shared_ptr<UiElement> AppointmentsPage::NeedCard(const NeedsRow& row) const {
+    const auto& colors = CurrentTheme().Colors;
+    const auto* pick = Pick();
+    auto card = std::make_shared<Card>();
+    card->SetCornerRadius(8);
+    card->SetPadding(10);
+    if (pick && pick->Container.Num == row.Container.Num) card->SetBorderColor(colors.Accent);
+    auto grid = std::make_shared<Grid>();
+    grid->SetRowSpacing(3);
+    grid->SetColumns({GridLength::Star()});
+    grid->SetRows({GridLength::Pixel(16), GridLength::Pixel(15), GridLength::Pixel(15)});
+    grid->Add(MakeLabel(row.Container.Num, 12.5f, true), 0);
+
+    std::string facts;
+    for (const std::string& part :
+         {row.Container.Size, row.Line, row.Terminal.empty() ? std::string("no terminal") : row.Terminal}) {
+        if (part.empty()) continue;
+        if (!facts.empty()) facts += " \u00b7 ";
+        facts += part;
+    }
+    grid->Add(MakeLabel(facts, 11.5f), 1);
+
+    auto lfd = MakeLabel(row.Container.LastFreeDay ? "Last free day " + ShortDay(*row.Container.LastFreeDay)
+                                                   : std::string("No last free day"),
+                         11.5f);
+    lfd->SetColor(row.LastFreeDayDue ? colors.StatusWarnText : colors.TextMuted);
+    grid->Add(lfd, 2);
+    card->Children().Add(grid);
+    return card;
+}
+
+void AppointmentsPage::Layout() {
+    if (const auto& root = m_pattern->Root()) {
+        root->Place(Bounds());
+        root->SetIsArranged(true);
+    }
+    Panel::Layout();
+    if (!m_focusTerminal) return;
+    auto found = m_terminalLabels.find(*m_focusTerminal);
+    if (found == m_terminalLabels.end() || found->second->Bounds().Height() <= 0) return;
+    m_matrixScroll->ScrollIntoView(found->second->Bounds());
+    m_focusTerminal.reset();
+    RequestFrame();
+}
+
+// ---- reload -------------------------------------------------------------------------------------
+
+vt::Task<> AppointmentsPage::RequeryAsync(vt::CancellationToken token) { return Requery(Self(), std::move(token)); }
+
+vt::Task<> AppointmentsPage::Requery(std::shared_ptr<AppointmentsPage> self, vt::CancellationToken token) {
+    if (!self->m_boardPort) co_return;
+    const uint64_t ticket = ++self->m_tickets;
+    std::optional<AppointmentBoard> board;
+    std::string status;
+    std::optional<std::string> fault;
+    try {
+        const auto date = co_await self->m_reads->TodayAsync(token);
+        board = co_await self->m_reads->BoardAsync(date, token);
+        status = co_await self->ReadStatusAsync();
+    } catch (const RelayUnreachableException& unreachable) {
+        fault = unreachable.Fault().Message;
+    }
+    co_await FrameSwitchAwaitable(self->m_frame);
+    // A later load already on screen wins.
+    if (ticket < self->m_shown) co_return;
+    if (fault) {
+        self->m_status->SetText(*fault);
+        co_return;
+    }
+    self->m_shown = ticket;
+    self->m_status->SetText(status);
+    self->Show(std::move(board), std::nullopt);
+}
+
+// ---- actions ------------------------------------------------------------------------------------
+
+bool AppointmentsPage::CanAct() const { return m_boardPort && m_commands && m_board && Working.HasHandlers(); }
+
+std::string AppointmentsPage::TerminalName(const std::string& id) const {
+    if (m_board)
+        for (const auto& terminal : m_board->Terminals)
+            if (terminal.Id == id) return terminal.Name;
+    return id;
+}
+
+void AppointmentsPage::Request(const std::string& terminalId, vt::TimeOnly window) {
+    if (!CanAct()) return;
+    if (m_moving) {
+        auto ref = *m_moving;
+        m_moving.reset();
+        Working.Raise(MoveFlow(Self(), std::move(ref), window, m_board->Date));
+        return;
+    }
+    const auto* pick = Pick();
+    if (!pick) return;
+    Working.Raise(RequestFlow(Self(), pick->Container.Num, terminalId, m_board->Date, window));
+}
+
+void AppointmentsPage::Confirm(const std::string& ref) {
+    if (!CanAct()) return;
+    Working.Raise(ConfirmFlow(Self(), ref, m_board->Date));
+}
+
+void AppointmentsPage::Cancel(const std::string& ref) {
+    if (!CanAct()) return;
+    Working.Raise(CancelFlow(Self(), ref, m_board->Date));
+}
+
+void AppointmentsPage::StartMove(const std::string& ref) {
+    if (m_moving == ref)
+        m_moving.reset();
+    else
+        m_moving = ref;
+    Picked();
+}
+
+vt::Task<> AppointmentsPage::RequestFlow(std::shared_ptr<AppointmentsPage> self, std::string container,
+                                         std::string terminalId, vt::DateOnly date, vt::TimeOnly window) {
+    auto answer = co_await self->m_commands->RequestAsync(container, terminalId, date, window);
+    Outcome outcome;
+    outcome.Refused = answer.Refusal.has_value();
+    if (answer.Appointment) {
+        const auto& made = *answer.Appointment;
+        outcome.Title = made.ContainerNum + " requested at " + self->TerminalName(made.TerminalId) + ", " +
+                        Appointments::WindowLabel(made.Window) + " (" + made.Ref + "). The terminal confirms it.";
+    }
+    if (outcome.Refused) outcome.Title = *answer.Refusal;
+    outcome.Keep = outcome.Refused ? container : std::string();
+    co_await Finish(self, date, std::move(outcome));
+}
+
+vt::Task<> AppointmentsPage::ConfirmFlow(std::shared_ptr<AppointmentsPage> self, std::string ref, vt::DateOnly date) {
+    auto answer = co_await self->m_commands->ConfirmAsync(ref);
+    Outcome outcome;
+    outcome.Refused = answer.Refusal.has_value();
+    if (outcome.Refused) {
+        outcome.Title = *answer.Refusal;
+    } else {
+        outcome.Title = ref + " is confirmed; ";
+        if (answer.Container)
+            outcome.Title += answer.Container->Num + " is " + Order::Label(answer.Container->Status);
+        else
+            outcome.Title += "its container is unchanged";
+        if (answer.Trip && answer.Trip->Start)
+            outcome.Title += ", and " + answer.Trip->Ref + " is set to " + Appointments::WindowLabel(*answer.Trip->Start) + ".";
+        else if (answer.Trip)
+            // A trip without a start time has no window to name.
+            outcome.Title += ", and " + answer.Trip->Ref + " carries it; its window is not set.";
+        else
+            outcome.Title += ". No open order's pull trip carries it.";
+    }
+    co_await Finish(self, date, std::move(outcome));
+}
+
+vt::Task<> AppointmentsPage::MoveFlow(std::shared_ptr<AppointmentsPage> self, std::string ref, vt::TimeOnly window,
+                                      vt::DateOnly date) {
+    auto answer = co_await self->m_commands->MoveAsync(ref, window);
+    Outcome outcome;
+    outcome.Refused = answer.Refusal.has_value();
+    outcome.Title = outcome.Refused ? *answer.Refusal
+                                    : ref + " moves to " + Appointments::WindowLabel(window) +
+                                          "; the pull trip's window follows.";
+    co_await Finish(self, date, std::move(outcome));
+}
+
+vt::Task<> AppointmentsPage::CancelFlow(std::shared_ptr<AppointmentsPage> self, std::string ref, vt::DateOnly date) {
+    auto refusal = co_await self->m_commands->CancelAsync(ref);
+    Outcome outcome;
+    outcome.Refused = refusal.has_value();
+    outcome.Title = outcome.Refused ? *refusal : ref + " is cancelled; the window is open again.";
+    co_await Finish(self, date, std::move(outcome));
+}
+
+vt::Task<> AppointmentsPage::Finish(std::shared_ptr<AppointmentsPage> self, vt::DateOnly date, Outcome outcome) {
+    const uint64_t ticket = ++self->m_tickets;
+    auto board = co_await self->m_reads->BoardAsync(date);
+    auto status = co_await self->ReadStatusAsync();
+    co_await FrameSwitchAwaitable(self->m_frame);
+    self->m_status->SetText(status);
+    self->m_info->SetSeverity(outcome.Refused ? InfoBarSeverity::Error : InfoBarSeverity::Success);
+    self->m_info->SetTitle(outcome.Title);
+    self->m_info->SetMessage("");
+    self->m_info->SetIsOpen(true);
+    auto rows = self->m_boardGrid->Rows();
+    rows[1] = GridLength::Pixel(52);
+    self->m_boardGrid->SetRows(std::move(rows));
+    // The outcome always shows; the board only when no later load is on screen already.
+    if (ticket < self->m_shown) co_return;
+    self->m_shown = ticket;
+    self->Show(std::move(board), std::move(outcome.Keep));
+}
+
+} // namespace Vantrel::Ziverur::Presentation

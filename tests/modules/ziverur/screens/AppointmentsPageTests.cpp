@@ -1,0 +1,420 @@
+#include "ScreenFixture.h"
+
+#include "Vantrel/Ziverur/Application/AppointmentBoardRelayClient.h"
+#include "Vantrel/Ziverur/Application/AppointmentCommandsRelayClient.h"
+#include "Vantrel/Ziverur/Presentation/AppointmentsPage.h"
+#include "Vantrel/Ziverur/Presentation/ZiverurHostedModule.h"
+#include "Vantrel/Ziverur/Presentation/ZiverurLinks.h"
+
+#include "../../../gfx/GoldenImage.h"
+
+#include <Vantrel/Panel.h>
+#include <Vantrel/Theme.h>
+#include <Vantrel/UiScene.h>
+#include <Vantrel/Gfx/Surface.h>
+
+#include "vt/task_core.h"
+
+namespace ziverur_tests {
+namespace {
+
+using namespace Vantrel::Ziverur::Application;
+using Vantrel::InfoBarSeverity;
+using Vantrel::Ziverur::Presentation::AppointmentsPage;
+
+vt::TimeOnly At(int hour) { return vt::TimeOnly(hour, 0); }
+
+Appointment Booked(std::string ref, std::string terminal, int hour, std::string container,
+                   AppointmentStatus status = AppointmentStatus::Requested) {
+    Appointment appointment;
+    appointment.Ref = std::move(ref);
+    appointment.TerminalId = std::move(terminal);
+    appointment.Date = vt::DateOnly(2026, 3, 12);
+    appointment.Window = At(hour);
+    appointment.ContainerNum = std::move(container);
+    appointment.Status = status;
+    return appointment;
+}
+
+NeedsRow Need(std::string num, std::string terminal = "Pier 400", bool due = false) {
+    NeedsRow row;
+    row.Container.Num = std::move(num);
+    row.Container.Size = "40HC";
+    row.Container.LastFreeDay = vt::DateOnly(2026, 3, 14);
+    row.Terminal = std::move(terminal);
+    row.Line = "Maersk";
+    row.LastFreeDayDue = due;
+    return row;
+}
+
+// Two terminals: T-400 offers 06:00, 08:00 and 10:00 only; T-500 has no windows of its own (the five
+// defaults). T-400 08:00 holds a requested appointment, T-500 10:00 a confirmed one that was missed.
+AppointmentBoard MakeBoard(std::vector<NeedsRow> needs = {Need("MSKU1234565"), Need("TGHU7654321", "", true)}) {
+    AppointmentBoard board;
+    board.Date = vt::DateOnly(2026, 3, 12);
+    board.Terminals = std::vector<Terminal>{{.Id = "T-400", .Name = "Pier 400"}, {.Id = "T-500", .Name = "Pier 500"}};
+    AppointmentSlots::Map slots;
+    slots.Add(AppointmentSlot{"T-400", At(8)}, Booked("AP-1", "T-400", 8, "CAIU5550001"));
+    slots.Add(AppointmentSlot{"T-500", At(10)},
+              Booked("AP-2", "T-500", 10, "CAIU5550002", AppointmentStatus::Confirmed));
+    board.Slots = AppointmentSlots(std::move(slots));
+    board.Needs = std::move(needs);
+    board.Missed = std::vector<std::string>{"AP-2"};
+    vt::ReadOnlyMap<std::string, vt::ReadOnlyList<vt::TimeOnly>>::Map windows;
+    windows.Add("T-400", vt::ReadOnlyList<vt::TimeOnly>(std::vector<vt::TimeOnly>{At(6), At(8), At(10)}));
+    board.TerminalWindows = vt::ReadOnlyMap<std::string, vt::ReadOnlyList<vt::TimeOnly>>(std::move(windows));
+    return board;
+}
+
+// A board port whose answers the test releases one by one, to order two reloads' arrivals.
+class HeldBoard final : public IAppointmentBoard {
+public:
+    vt::Task<vt::DateOnly> TodayAsync(vt::CancellationToken) override {
+        return vt::Task<vt::DateOnly>::FromResult(vt::DateOnly(2026, 3, 12));
+    }
+    vt::Task<AppointmentBoard> BoardAsync(vt::DateOnly, vt::CancellationToken) override {
+        Pending.emplace_back();
+        return Pending.back().Task();
+    }
+    std::vector<vt::TaskCompletionSource<AppointmentBoard>> Pending;
+};
+
+class AppointmentsPageTest : public ScreenTest {
+protected:
+    std::shared_ptr<AppointmentsPage> Page(bool withBoard = true) {
+        auto page = std::make_shared<AppointmentsPage>(
+            withBoard ? std::make_shared<AppointmentBoardRelayClient>(relay.Client) : nullptr,
+            std::make_shared<AppointmentCommandsRelayClient>(relay.Client));
+        page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
+        return page;
+    }
+    std::shared_ptr<AppointmentsPage> Loaded(const AppointmentBoard& board = MakeBoard()) {
+        Answer(board);
+        auto page = Page();
+        page->RequeryAsync().GetResult();
+        return page;
+    }
+    void Answer(const AppointmentBoard& board) {
+        relay.Transport->Value("IAppointmentBoard", "TodayAsync", "\"2026-03-12\"");
+        relay.Transport->Value("IAppointmentBoard", "BoardAsync", Write(board));
+    }
+    void Finish() {
+        for (auto& task : work) task.GetResult();
+        work.clear();
+    }
+    static Vantrel::Button* RequestButton(AppointmentsPage& page, const std::string& terminal, int hour) {
+        auto found = page.Cells().find({terminal, At(hour)});
+        return found == page.Cells().end() ? nullptr : found->second.Request.get();
+    }
+    static void PickNeed(AppointmentsPage& page, int32_t index) {
+        page.Needs()->SetSelectedIndex(index);
+        page.Needs()->ItemInvoked.Raise(index);
+    }
+
+    std::vector<vt::Task<>> work;
+};
+
+TEST_F(AppointmentsPageTest, WithoutBoardPortShowsTheDefaultHeaderAndDoesNothing) {
+    auto page = Page(false);
+    EXPECT_EQ(page->IntroText(), AppointmentsPage::NoBoard);
+    EXPECT_TRUE(page->Cells().empty());
+    ASSERT_EQ(page->Matrix()->Columns().size(), 6u);
+    EXPECT_EQ(page->Matrix()->Rows().size(), 1u);
+    std::vector<std::string> headers;
+    for (const auto& child : page->Matrix()->Children())
+        if (auto text = std::dynamic_pointer_cast<Vantrel::TextBlock>(child)) headers.push_back(text->Text());
+    EXPECT_EQ(headers, (std::vector<std::string>{"06:00\u201308:00", "08:00\u201310:00", "10:00\u201312:00",
+                                                 "12:00\u201314:00", "14:00\u201316:00"}));
+    page->RequeryAsync().GetResult();
+    page->Request("T-400", At(6));
+    page->Confirm("AP-1");
+    page->Cancel("AP-1");
+    EXPECT_TRUE(relay.Transport->Calls().empty());
+    EXPECT_TRUE(work.empty());
+    EXPECT_EQ(page->NoticeText(), "");
+}
+
+TEST_F(AppointmentsPageTest, DrawsEachCellStateOfTheBoard) {
+    auto page = Loaded();
+    EXPECT_EQ(page->IntroText(), "Terminal windows for Thu 12 Mar. A slot holds one container; the terminal confirms "
+                                 "it, this screen only requests it.");
+    EXPECT_EQ(CallsTo("BoardAsync").at(0).ArgsJson, R"({"date":"2026-03-12"})");
+    // Columns: 06:00 … 14:00 (T-500's defaults join T-400's own).
+    EXPECT_EQ(page->Matrix()->Columns().size(), 6u);
+    EXPECT_EQ(page->Matrix()->Rows().size(), 3u);
+    const auto& cells = page->Cells();
+    // T-400 offers three windows; 12:00 and 14:00 stay empty. T-500 offers all five.
+    EXPECT_EQ(cells.size(), 8u);
+    EXPECT_FALSE(cells.contains({"T-400", At(12)}));
+    EXPECT_FALSE(cells.contains({"T-400", At(14)}));
+    EXPECT_TRUE(cells.contains({"T-500", At(14)}));
+
+    const auto& open = cells.at({"T-400", At(6)});
+    ASSERT_TRUE(open.Request);
+    EXPECT_FALSE(open.Filled);
+    EXPECT_EQ(open.Request->Text(), "Request here");
+    EXPECT_FALSE(open.Request->IsVisible());
+
+    const auto& requested = cells.at({"T-400", At(8)});
+    ASSERT_TRUE(requested.Filled && requested.Confirm && requested.Cancel);
+    EXPECT_FALSE(requested.Move);
+    EXPECT_EQ(requested.Number->Text(), "CAIU5550001");
+    EXPECT_EQ(requested.Note->Text(), "Import pickup");
+    EXPECT_EQ(requested.Reference->Text(), "AP-1");
+
+    const auto& confirmed = cells.at({"T-500", At(10)});
+    ASSERT_TRUE(confirmed.Move && confirmed.Missed);
+    EXPECT_FALSE(confirmed.Note);
+    EXPECT_EQ(confirmed.Move->Text(), "Move");
+    EXPECT_EQ(confirmed.Missed->Text(), "Missed \u2014 no out-gate by 12:00.");
+    EXPECT_EQ(confirmed.Missed->Color(), page->CurrentTheme().Colors.StatusWarnText);
+    EXPECT_EQ(confirmed.Reference->Text(), "AP-2 \u00b7 confirmed");
+
+    EXPECT_EQ(page->Needs()->Items().size(), 2u);
+    EXPECT_EQ(page->NoticeText(), "");
+    EXPECT_TRUE(page->TerminalLabels().contains("T-500"));
+}
+
+TEST_F(AppointmentsPageTest, NeedCardsAndTheEmptyNotice) {
+    auto page = Loaded();
+    auto texts = [](const std::shared_ptr<Vantrel::UiElement>& card) {
+        std::vector<std::string> out;
+        for (const auto& child : (*card->Children().begin())->Children())
+            out.push_back(std::static_pointer_cast<Vantrel::Label>(child)->Text());
+        return out;
+    };
+    EXPECT_EQ(texts(page->NeedCard(Need("MSKU1234565"))),
+              (std::vector<std::string>{"MSKU1234565", "40HC \u00b7 Maersk \u00b7 Pier 400", "Last free day 14 Mar"}));
+    auto bare = Need("TGHU7654321", "");
+    bare.Container.Size.clear();
+    bare.Container.LastFreeDay.reset();
+    EXPECT_EQ(texts(page->NeedCard(bare)),
+              (std::vector<std::string>{"TGHU7654321", "Maersk \u00b7 no terminal", "No last free day"}));
+
+    auto empty = Loaded(MakeBoard({}));
+    EXPECT_EQ(empty->NoticeText(), AppointmentsPage::AllRequested);
+    for (const auto& [key, cell] : empty->Cells())
+        if (cell.Request) EXPECT_FALSE(cell.Request->IsVisible());
+}
+
+TEST_F(AppointmentsPageTest, PickingANeedShowsOpenWindowsAndASecondClickUnpicks) {
+    auto page = Loaded();
+    PickNeed(*page, 0);
+    ASSERT_NE(page->Pick(), nullptr);
+    EXPECT_EQ(page->Pick()->Container.Num, "MSKU1234565");
+    EXPECT_TRUE(RequestButton(*page, "T-400", 6)->IsVisible());
+    EXPECT_TRUE(RequestButton(*page, "T-500", 14)->IsVisible());
+    PickNeed(*page, 0);
+    EXPECT_EQ(page->Pick(), nullptr);
+    EXPECT_FALSE(RequestButton(*page, "T-400", 6)->IsVisible());
+}
+
+TEST_F(AppointmentsPageTest, RequestShowsItsOutcomeAndKeepsTheContainerOnlyWhenRefused) {
+    auto page = Loaded();
+    PickNeed(*page, 0);
+    AppointmentRequested refused{.Refusal = "MSKU1234565 is on hold at the terminal."};
+    relay.Transport->Value("IAppointmentCommands", "RequestAsync", Write(refused));
+    page->Request("T-400", At(6));
+    Finish();
+    EXPECT_EQ(CallsTo("RequestAsync").at(0).ArgsJson,
+              R"({"containerNum":"MSKU1234565","terminalId":"T-400","date":"2026-03-12","window":"06:00:00"})");
+    EXPECT_TRUE(page->Info()->IsOpen());
+    EXPECT_EQ(page->Info()->Severity(), InfoBarSeverity::Error);
+    EXPECT_EQ(page->Info()->Title(), "MSKU1234565 is on hold at the terminal.");
+    EXPECT_EQ(page->BoardGrid()->Rows()[1].Value, 52);
+    ASSERT_NE(page->Pick(), nullptr);
+    EXPECT_EQ(page->Pick()->Container.Num, "MSKU1234565");
+
+    AppointmentRequested made{.Appointment = Booked("AP-9", "T-400", 6, "MSKU1234565")};
+    relay.Transport->Value("IAppointmentCommands", "RequestAsync", Write(made));
+    page->Request("T-400", At(6));
+    Finish();
+    EXPECT_EQ(page->Info()->Severity(), InfoBarSeverity::Success);
+    EXPECT_EQ(page->Info()->Title(),
+              "MSKU1234565 requested at Pier 400, 06:00\u201308:00 (AP-9). The terminal confirms it.");
+    EXPECT_EQ(page->Pick(), nullptr);
+    EXPECT_EQ(CallsTo("BoardAsync").size(), 3u);
+}
+
+TEST_F(AppointmentsPageTest, ConfirmAndCancelTitles) {
+    auto page = Loaded();
+    Container container;
+    container.Num = "CAIU5550001";
+    container.Status = ContainerStatus::Available;
+    Trip trip;
+    trip.Ref = "TR-7";
+    trip.Start = At(8);
+    struct Case {
+        std::optional<Vantrel::Ziverur::Application::Trip> Answered;
+        std::string Title;
+    } cases[] = {
+        {trip, "AP-1 is confirmed; CAIU5550001 is " + Order::Label(ContainerStatus::Available) +
+                   ", and TR-7 is set to 08:00\u201310:00."},
+        {std::nullopt, "AP-1 is confirmed; CAIU5550001 is " + Order::Label(ContainerStatus::Available) +
+                           ". No open order's pull trip carries it."},
+    };
+    for (const auto& c : cases) {
+        AppointmentConfirmed answer{.Appointment = Booked("AP-1", "T-400", 8, "CAIU5550001"),
+                                    .Container = container, .Trip = c.Answered};
+        relay.Transport->Value("IAppointmentCommands", "ConfirmAsync", Write(answer));
+        page->Confirm("AP-1");
+        Finish();
+        EXPECT_EQ(page->Info()->Title(), c.Title);
+        EXPECT_EQ(page->Info()->Severity(), InfoBarSeverity::Success);
+    }
+    EXPECT_EQ(CallsTo("ConfirmAsync").at(0).ArgsJson, R"({"appointmentRef":"AP-1"})");
+
+    relay.Transport->Value("IAppointmentCommands", "CancelAsync", "null");
+    page->Cancel("AP-1");
+    Finish();
+    EXPECT_EQ(page->Info()->Title(), "AP-1 is cancelled; the window is open again.");
+    relay.Transport->Value("IAppointmentCommands", "CancelAsync", "\"The terminal has confirmed AP-1.\"");
+    page->Cancel("AP-1");
+    Finish();
+    EXPECT_EQ(page->Info()->Title(), "The terminal has confirmed AP-1.");
+    EXPECT_EQ(page->Info()->Severity(), InfoBarSeverity::Error);
+}
+
+TEST_F(AppointmentsPageTest, MovingShowsMoveHereInItsTerminalOnly) {
+    auto page = Loaded();
+    page->StartMove("AP-2");
+    EXPECT_EQ(page->MovingRef(), "AP-2");
+    for (const auto& [key, cell] : page->Cells()) {
+        if (!cell.Request) continue;
+        EXPECT_EQ(cell.Request->Text(), "Move here");
+        EXPECT_EQ(cell.Request->IsVisible(), key.first == "T-500") << key.first;
+    }
+    page->StartMove("AP-2");
+    EXPECT_FALSE(page->MovingRef());
+    EXPECT_EQ(RequestButton(*page, "T-500", 6)->Text(), "Request here");
+    EXPECT_FALSE(RequestButton(*page, "T-500", 6)->IsVisible());
+
+    page->StartMove("AP-2");
+    AppointmentMoved moved{.Appointment = Booked("AP-2", "T-500", 14, "CAIU5550002", AppointmentStatus::Confirmed)};
+    relay.Transport->Value("IAppointmentCommands", "MoveAsync", Write(moved));
+    page->Request("T-500", At(14));
+    EXPECT_FALSE(page->MovingRef());
+    Finish();
+    EXPECT_EQ(CallsTo("MoveAsync").at(0).ArgsJson, R"({"appointmentRef":"AP-2","window":"14:00:00"})");
+    EXPECT_TRUE(CallsTo("RequestAsync").empty());
+    EXPECT_EQ(page->Info()->Title(), "AP-2 moves to 14:00\u201316:00; the pull trip's window follows.");
+}
+
+TEST_F(AppointmentsPageTest, UnreachableReloadKeepsTheBoardAndSaysWhy) {
+    auto page = Loaded();
+    relay.Transport->Fault("IAppointmentBoard", "BoardAsync", Unreachable());
+    page->RequeryAsync().GetResult();
+    EXPECT_EQ(page->StatusText(), "The install did not answer.");
+    ASSERT_TRUE(page->Board());
+    EXPECT_EQ(page->Needs()->Items().size(), 2u);
+    // Other failures fault the reload.
+    relay.Transport->Fault("IAppointmentBoard", "BoardAsync", {.Code = "failed", .Message = "Boom."});
+    EXPECT_ANY_THROW(page->RequeryAsync().GetResult());
+}
+
+TEST_F(AppointmentsPageTest, AReloadThatLosesTheRaceNeverOverwritesTheLaterOne) {
+    auto held = std::make_shared<HeldBoard>();
+    auto page = std::make_shared<AppointmentsPage>(held, std::make_shared<AppointmentCommandsRelayClient>(relay.Client));
+    auto first = page->RequeryAsync();
+    auto second = page->RequeryAsync();
+    ASSERT_EQ(held->Pending.size(), 2u);
+    held->Pending[1].TrySetResult(MakeBoard({Need("NEWER000001")}));
+    second.GetResult();
+    held->Pending[0].TrySetResult(MakeBoard({Need("OLDER000001"), Need("OLDER000002")}));
+    first.GetResult();
+    ASSERT_EQ(page->Needs()->Items().size(), 1u);
+    EXPECT_EQ(page->Needs()->Items()[0]->TryAs<NeedsRow>()->Container.Num, "NEWER000001");
+
+    // In order, each arrival shows.
+    auto third = page->RequeryAsync();
+    held->Pending[2].TrySetResult(MakeBoard({Need("THIRD000001"), Need("THIRD000002")}));
+    third.GetResult();
+    EXPECT_EQ(page->Needs()->Items().size(), 2u);
+}
+
+TEST_F(AppointmentsPageTest, FocusContainerIsPickedOnceAndFocusTerminalScrollsItsRow) {
+    Answer(MakeBoard());
+    auto page = Page();
+    page->SetFocusContainer("TGHU7654321");
+    page->RequeryAsync().GetResult();
+    ASSERT_NE(page->Pick(), nullptr);
+    EXPECT_EQ(page->Pick()->Container.Num, "TGHU7654321");
+    EXPECT_FALSE(page->FocusContainer());
+    EXPECT_TRUE(RequestButton(*page, "T-400", 6)->IsVisible());
+
+    page->SetFocusTerminal("T-500");
+    // Not laid out yet: the focus waits.
+    EXPECT_EQ(page->FocusTerminal(), "T-500");
+    page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 260));
+    for (int i = 0; i < 3 && page->FocusTerminal(); ++i) page->Layout();
+    EXPECT_FALSE(page->FocusTerminal());
+    EXPECT_GT(page->MatrixScroll()->ScrollOffset(), 0);
+}
+
+TEST_F(AppointmentsPageTest, TheModuleShowsTheBoardFocusedWhereAnotherPageAsked) {
+    Answer(MakeBoard());
+    auto useCases = std::make_shared<ZiverurUseCases>();
+    useCases->Appointments = std::make_shared<AppointmentBoardRelayClient>(relay.Client);
+    useCases->AppointmentCommands = std::make_shared<AppointmentCommandsRelayClient>(relay.Client);
+    Vantrel::Ziverur::Presentation::ZiverurHostedModule module(nullptr, useCases);
+    const auto& app = module.App();
+    ASSERT_TRUE(app.Appointments);
+    EXPECT_EQ(app.Pages.at("Appointments"), app.Appointments);
+    module.LoadAsync().GetResult();
+    EXPECT_EQ(CallsTo("BoardAsync").size(), 1u);
+
+    // The containers page's "Request appointment": the board opens with that container picked.
+    app.Links->AppointmentForContainer("tghu 765 4321");
+    app.Work->WhenIdleAsync().GetResult();
+    EXPECT_EQ(app.Shell->CurrentPage(), app.Appointments);
+    EXPECT_EQ(CallsTo("BoardAsync").size(), 2u);
+    ASSERT_NE(app.Appointments->Pick(), nullptr);
+    EXPECT_EQ(app.Appointments->Pick()->Container.Num, "TGHU7654321");
+
+    app.Links->AppointmentsForTerminal("T-500");
+    app.Work->WhenIdleAsync().GetResult();
+    EXPECT_EQ(app.Appointments->FocusTerminal(), "T-500");
+
+    // Its actions are tracked by the module.
+    relay.Transport->Value("IAppointmentCommands", "CancelAsync", "null");
+    app.Appointments->Cancel("AP-1");
+    app.Work->WhenIdleAsync().GetResult();
+    EXPECT_EQ(CallsTo("CancelAsync").size(), 1u);
+}
+
+TEST_F(AppointmentsPageTest, Golden) {
+    Vantrel::Theme::SetCurrent(Vantrel::ThemeData::Light());
+    AppointmentBoard board = MakeBoard();
+    std::vector<Terminal> terminals;
+    AppointmentSlots::Map slots;
+    const char* names[] = {"Pier 400", "Pier 500", "Fenix Marine", "TraPac", "Yusen", "Everport"};
+    for (int t = 0; t < 6; ++t) {
+        const std::string id = "T-" + std::to_string(400 + 100 * t);
+        terminals.push_back({.Id = id, .Name = names[t]});
+        for (int w = 0; w < 5; ++w) {
+            if ((t + w) % 3 != 0) continue;
+            slots.Add(AppointmentSlot{id, At(6 + 2 * w)},
+                      Booked("AP-" + std::to_string(10 * t + w), id, 6 + 2 * w, "MSCU" + std::to_string(3000000 + 7 * t + w),
+                             (t + w) % 2 ? AppointmentStatus::Confirmed : AppointmentStatus::Requested));
+        }
+    }
+    board.Terminals = terminals;
+    board.Slots = AppointmentSlots(std::move(slots));
+    board.Missed = std::vector<std::string>{"AP-0"};
+    board.Needs = std::vector<NeedsRow>{Need("MSKU1234565"), Need("TGHU7654321", "", true), Need("CAIU5550003")};
+    auto page = Loaded(board);
+    PickNeed(*page, 0);
+    auto scene = std::make_shared<Vantrel::UiScene>();
+    auto root = std::make_shared<Vantrel::Panel>();
+    root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
+    page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
+    root->Children().Add(page);
+    scene->SetRoot(root);
+    auto surface = Vantrel::Gfx::Surface::MakeRaster(1280, 820, 1);
+    for (int i = 0; i < 3; ++i)
+        scene->Render(surface->GetCanvas(), 1.0f / 60);
+    EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(*surface, "ziverur/appointments-board"));
+}
+
+} // namespace
+} // namespace ziverur_tests
