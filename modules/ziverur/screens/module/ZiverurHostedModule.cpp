@@ -2,6 +2,7 @@
 
 #include "Vantrel/Ziverur/Presentation/BookingsPage.h"
 #include "Vantrel/Ziverur/Presentation/ContainersPage.h"
+#include "Vantrel/Ziverur/Presentation/DispatchPage.h"
 #include "Vantrel/Ziverur/Presentation/OrdersPage.h"
 #include "Vantrel/Ziverur/Presentation/RecordEditors.h"
 #include "Vantrel/Ziverur/Presentation/ZiverurLinks.h"
@@ -50,6 +51,19 @@ void WireBookingEditors(const std::shared_ptr<Composition>& state, ZiverurRecord
         auto s = weak.lock();
         auto page = list.lock();
         if (s && page) Track(s, page->RequeryAsync());
+    };
+}
+
+// The dispatch board: its work is tracked, and an order editor's "Pick driver" focuses it on the trip.
+void WireDispatch(const std::shared_ptr<Composition>& state, const std::shared_ptr<DispatchPage>& page,
+                  const Application::ZiverurUseCases& useCases) {
+    page->SetFrame(state->Frame);
+    page->SetStatusLine(useCases.StatusLine);
+    page->Working.Add([weak = std::weak_ptr<Composition>(state)](const vt::Task<>& task) {
+        if (auto s = weak.lock()) Track(s, task);
+    });
+    state->Links->Focus.DispatchTrip = [board = std::weak_ptr<DispatchPage>(page)](const std::string& trip) {
+        if (auto alive = board.lock()) alive->SetFocusTrip(trip);
     };
 }
 
@@ -123,6 +137,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     if (ownEditors) WireBookingEditors(state, *ownEditors, useCases, app.Orders);
     app.Containers = std::make_shared<ContainersPage>(useCases.Containers, useCases.ContainerCommands);
     WireListPage(state, app.Containers);
+    app.Dispatch = std::make_shared<DispatchPage>(useCases.Dispatch, useCases.DispatchCommands, useCases.DispatchBoard);
+    WireDispatch(state, app.Dispatch, useCases);
 
     app.Pages["Home"] = app.Home;
     for (const auto& row : ZiverurShell::Destinations()) {
@@ -138,6 +154,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     app.Pages[SettingsTitle] = std::make_shared<StubPage>(SettingsTitle, SettingsText);
     for (const char* row : {"Cities", "Service area", "Billing", "Dispatch", "Appointments", "Yard", "Equipment"})
         app.Pages[row] = PageStandIns::For(row);
+    app.Pages["Dispatch"] = app.Dispatch;
 
     // The pages' requests of one another (the rail's new-booking row among them).
     state->Links->Connect(app.Pages);
@@ -155,8 +172,10 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
         auto found = pages->find(items[static_cast<size_t>(index)]->Text);
         if (found == pages->end()) return;
         state->Shell->ShowPage(found->second);
-        if (IsBoard(found->first))
+        if (IsBoard(found->first)) {
             if (auto list = std::dynamic_pointer_cast<ListPage>(found->second)) Track(state, list->RequeryAsync());
+            if (auto dispatch = std::dynamic_pointer_cast<DispatchPage>(found->second)) Track(state, dispatch->RequeryAsync());
+        }
     });
     return app;
 }
@@ -172,6 +191,9 @@ vt::Task<> ZiverurHostedModule::LoadAsync(vt::CancellationToken cancellation) {
         if (page != m_app.Pages.end())
             if (auto list = std::dynamic_pointer_cast<ListPage>(page->second)) {
                 loads.push_back(list->RequeryAsync(cancellation));
+                continue;
+            } else if (auto dispatch = std::dynamic_pointer_cast<DispatchPage>(page->second)) {
+                loads.push_back(dispatch->RequeryAsync(cancellation));
                 continue;
             }
         if (auto standIn = m_standIns.find(row); standIn != m_standIns.end() && standIn->second)
