@@ -205,6 +205,11 @@ LoopbackInstall::LoopbackInstall(int port) : m_impl(std::make_unique<Impl>()) {
             return;
         }
         if (!RelayVersion.empty()) return fault("unknown_method", "This install has no " + seen.Method + ".");
+        // The reads the boards make at load that answer a value rather than a list.
+        if (seen.Port == "IDispatchBoard" && seen.Method == "TodayAsync")
+            return r.set_content("{\"value\":\"2026-03-10\"}", "application/json");
+        if (seen.Port == "IOperationsStatus" && seen.Method == "ReadAsync")
+            return r.set_content("{\"value\":{}}", "application/json");
         r.set_content("{\"value\":[]}", "application/json");
     });
 
