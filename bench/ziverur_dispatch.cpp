@@ -7,7 +7,7 @@
 //   - a frame of the board with an order picked (every driver card judged against it).
 
 #include "SceneFrames.h"
-#include "LoopbackServer.h"
+#include "ZiverurInstall.h"
 
 #include "Vantrel/Application/Relay/HttpRelayTransport.h"
 #include "Vantrel/Application/Relay/RelayClient.h"
@@ -111,38 +111,14 @@ std::vector<DutyRow> MakeDuty() {
 }
 
 // The stand-in install: the board's three reads.
-class Install {
-public:
-    Install() : m_server("application/json", [this](std::string_view request) { return Answer(request); }) {
-        const auto& options = ZiverurRelayJsonOptions();
-        m_replies["IDispatchBoard.TodayAsync"] = Value(vt::json::Serialize(Today, options));
-        m_replies["IDispatchBoard.BoardAsync"] = Value(vt::json::Serialize(MakeBoard(), options));
-        m_replies["IDispatchBoard.OnDutyAsync"] = Value(vt::json::Serialize(MakeDuty(), options));
-    }
-
-    std::string DataAddress() const { return m_server.BaseAddress() + "data/"; }
-
-private:
-    static std::string Value(const std::string& json) { return R"({"value":)" + json + "}"; }
-
-    std::string Answer(std::string_view request) const {
-        auto call = vt::json::Parse(request);
-        const auto* port = call.TryGetProperty("port");
-        const auto* method = call.TryGetProperty("method");
-        if (port && method) {
-            auto found = m_replies.find(port->GetString() + "." + method->GetString());
-            if (found != m_replies.end()) return found->second;
-        }
-        return R"({"value":null})";
-    }
-
-    // Filled before the first request arrives and only read afterwards.
-    std::map<std::string, std::string> m_replies;
-    bench::LoopbackServer m_server;
-};
+using Install = bench_ziverur::StandInInstall;
 
 Install& TheInstall() {
-    static Install install;
+    const auto& options = ZiverurRelayJsonOptions();
+    static Install install({{"IDispatchBoard.TodayAsync", vt::json::Serialize(Today, options)},
+                            {"IDispatchBoard.BoardAsync", vt::json::Serialize(MakeBoard(), options)},
+                            {"IDispatchBoard.OnDutyAsync", vt::json::Serialize(MakeDuty(), options)}},
+                           "null");
     return install;
 }
 
