@@ -88,6 +88,29 @@ private:
     bool m_picked;
 };
 
+// The drivers' cards in their scroll view: a card that does not meet the view is not drawn (each card
+// casts a shadow, and a day has dozens of drivers).
+class CardColumn final : public Grid {
+public:
+    void SetViewport(std::weak_ptr<UiElement> value) { m_viewport = std::move(value); }
+
+    void Draw(Gfx::Canvas& canvas) override {
+        const auto viewport = m_viewport.lock();
+        if (!viewport || !IsVisible()) {
+            Grid::Draw(canvas);
+            return;
+        }
+        const auto seen = viewport->Bounds();
+        if (!Bounds().Intersects(seen)) return;
+        OnDraw(canvas);
+        for (const auto& child : Children())
+            if (child->Bounds().Intersects(seen)) child->Draw(canvas);
+    }
+
+private:
+    std::weak_ptr<UiElement> m_viewport;
+};
+
 std::shared_ptr<TextBlock> Text(std::string text, float size, bool bold = false) {
     auto block = std::make_shared<TextBlock>(std::move(text));
     block->SetFontSize(size);
@@ -281,10 +304,15 @@ void DispatchPage::Build() {
     m_assigning->SetTextAlignment(Alignment::End);
     driversHead->Add(m_assigning, 0, 2);
     driversPane->Add(driversHead, 0, 0);
-    m_drivers = MakeGrid({GridLength::Star()}, {}, std::nullopt, 10.0f, 12);
-    m_drivers->SetAutoSize(true);
+    auto column = std::make_shared<CardColumn>();
+    column->SetColumns({GridLength::Star()});
+    column->SetRowSpacing(10);
+    column->SetPadding(12);
+    column->SetAutoSize(true);
+    m_drivers = column;
     m_scroll = std::make_shared<ScrollView>();
     m_scroll->SetContent(m_drivers);
+    column->SetViewport(m_scroll);
     driversPane->Add(m_scroll, 1, 0);
     driversCard->Children().Add(driversPane);
 
