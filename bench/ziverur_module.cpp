@@ -9,7 +9,7 @@
 // relay (the containers list binds its 2,000 rows), without a page to show them.
 
 #include "SceneFrames.h"
-#include "LoopbackServer.h"
+#include "ZiverurInstall.h"
 #include "ZiverurRows.h"
 
 #include "Vantrel/Application/Relay/HttpRelayTransport.h"
@@ -57,40 +57,14 @@ constexpr float Height = 820;
 constexpr size_t Orders = 1000;
 
 // The stand-in install: one reply per port and operation, an empty list for every other call.
-class Install {
-public:
-    Install()
-        : m_server("application/json", [this](std::string_view request) { return Answer(request); }) {
-        const auto& options = ZiverurRelayJsonOptions();
-        m_replies["IOrderQueries.ListAsync"] = Value(vt::json::Serialize(bench_ziverur::MakeOrderRows(), options));
-        m_replies["IBookingQueries.ListAsync"] = Value(vt::json::Serialize(bench_ziverur::MakeBookingRows(), options));
-        m_replies["IContainerQueries.ListAsync"] =
-            Value(vt::json::Serialize(bench_ziverur::MakeContainerRows(), options));
-    }
-
-    std::string DataAddress() const { return m_server.BaseAddress() + "data/"; }
-
-private:
-    static std::string Value(const std::string& json) { return R"({"value":)" + json + "}"; }
-
-    std::string Answer(std::string_view request) const {
-        auto call = vt::json::Parse(request);
-        const auto* port = call.TryGetProperty("port");
-        const auto* method = call.TryGetProperty("method");
-        if (port && method) {
-            auto found = m_replies.find(port->GetString() + "." + method->GetString());
-            if (found != m_replies.end()) return found->second;
-        }
-        return R"({"value":[]})";
-    }
-
-    // Filled before the first request arrives and only read afterwards.
-    std::map<std::string, std::string> m_replies;
-    bench::LoopbackServer m_server;
-};
+using Install = bench_ziverur::StandInInstall;
 
 Install& TheInstall() {
-    static Install install;
+    const auto& options = ZiverurRelayJsonOptions();
+    static Install install({{"IOrderQueries.ListAsync", vt::json::Serialize(bench_ziverur::MakeOrderRows(), options)},
+                            {"IBookingQueries.ListAsync", vt::json::Serialize(bench_ziverur::MakeBookingRows(), options)},
+                            {"IContainerQueries.ListAsync",
+                             vt::json::Serialize(bench_ziverur::MakeContainerRows(), options)}});
     return install;
 }
 

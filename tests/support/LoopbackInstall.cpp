@@ -205,6 +205,9 @@ LoopbackInstall::LoopbackInstall(int port) : m_impl(std::make_unique<Impl>()) {
             return;
         }
         if (!RelayVersion.empty()) return fault("unknown_method", "This install has no " + seen.Method + ".");
+        // The boards' reads at load that answer a value rather than a list.
+        if (seen.Port == "IDispatchBoard" && seen.Method == "TodayAsync")
+            return r.set_content("{\"value\":\"2026-03-10\"}", "application/json");
         // The appointments board reads a day and that day's board, neither of them a list.
         if (seen.Port == "IAppointmentBoard" && seen.Method == "TodayAsync")
             return r.set_content("{\"value\":\"2026-01-05\"}", "application/json");

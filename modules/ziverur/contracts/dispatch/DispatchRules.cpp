@@ -100,14 +100,30 @@ bool DispatchRules::HasReefer(std::string_view endorsements) {
 }
 
 bool DispatchRules::Matches(const BoardRow& row, BoardChip chip, std::string_view query) {
-    if (!PassesChip(row.Current.Trip, chip)) return false;
+    return BoardFilter(chip, query).Matches(row);
+}
+
+std::optional<std::string> DispatchRules::CompleteRefusal(const BoardRow& row) {
+    const Trip& trip = row.Current.Trip;
+    if (row.Held()) return "That container is on a customs hold \u2014 the trip cannot be completed.";
+    if (!trip.DriverId.has_value() || trip.DriverId->empty())
+        return "Give trip " + trip.Ref + " to a driver before completing it.";
+    return std::nullopt;
+}
+
+BoardFilter::BoardFilter(BoardChip chip, std::string_view query) : m_chip(chip) {
     const std::string trimmed = vt::text::Trim(query);
-    if (trimmed.empty()) return true;
+    // Searched under the user's culture with letter case set aside.
+    if (!trimmed.empty()) m_search = std::make_unique<vt::text::CultureSearch>(trimmed, /*ignoreCase=*/true);
+}
+
+bool BoardFilter::Matches(const BoardRow& row) {
+    if (!PassesChip(row.Current.Trip, m_chip)) return false;
+    if (!m_search) return true;
 
     // Only what the dispatcher reads as data is searched; labels such as DriverLine are not, so "no
     // driver" finds no row just because its line says so.
-    // Searched under the user's culture with letter case set aside.
-    vt::text::CultureSearch search(trimmed, /*ignoreCase=*/true);
+    auto& search = *m_search;
     if (search.In(row.Order.Ref) || search.In(row.Customer) || search.In(row.DriverName.value_or("")) ||
         search.In(row.Current.Route()))
         return true;

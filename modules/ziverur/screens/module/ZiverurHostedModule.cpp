@@ -5,6 +5,7 @@
 #include "Vantrel/Ziverur/Presentation/BookingsPage.h"
 #include "Vantrel/Ziverur/Presentation/ContainersPage.h"
 #include "Vantrel/Ziverur/Presentation/EquipmentPage.h"
+#include "Vantrel/Ziverur/Presentation/DispatchPage.h"
 #include "Vantrel/Ziverur/Presentation/OrdersPage.h"
 #include "Vantrel/Ziverur/Presentation/RecordEditors.h"
 #include "Vantrel/Ziverur/Presentation/ZiverurHomePage.h"
@@ -55,6 +56,28 @@ void WireBookingEditors(const std::shared_ptr<Composition>& state, ZiverurRecord
         auto page = list.lock();
         if (s && page) Track(s, page->RequeryAsync());
     };
+}
+
+// The dispatch board: its work is tracked, and an order editor's "Pick driver" focuses it on the trip.
+void WireDispatch(const std::shared_ptr<Composition>& state, const std::shared_ptr<DispatchPage>& page,
+                  const Application::ZiverurUseCases& useCases) {
+    page->SetFrame(state->Frame);
+    page->SetStatusLine(useCases.StatusLine);
+    page->Working.Add([weak = std::weak_ptr<Composition>(state)](const vt::Task<>& task) {
+        if (auto s = weak.lock()) Track(s, task);
+    });
+    state->Links->Focus.DispatchTrip = [board = std::weak_ptr<DispatchPage>(page)](const std::string& trip) {
+        if (auto alive = board.lock()) alive->SetFocusTrip(trip);
+    };
+}
+
+// The reload of a page that has one: the list pages and the boards.
+std::optional<vt::Task<>> ReloadOf(const std::shared_ptr<UiElement>& page, vt::CancellationToken token) {
+    if (auto list = std::dynamic_pointer_cast<ListPage>(page)) return list->RequeryAsync(token);
+    if (auto home = std::dynamic_pointer_cast<ZiverurHomePage>(page)) return home->RequeryAsync(token);
+    if (auto appointments = std::dynamic_pointer_cast<AppointmentsPage>(page)) return appointments->RequeryAsync(token);
+    if (auto dispatch = std::dynamic_pointer_cast<DispatchPage>(page)) return dispatch->RequeryAsync(token);
+    return std::nullopt;
 }
 
 // The rows that reload each time they are selected.
@@ -131,6 +154,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     if (ownEditors) WireBookingEditors(state, *ownEditors, useCases, app.Orders);
     app.Containers = std::make_shared<ContainersPage>(useCases.Containers, useCases.ContainerCommands);
     WireListPage(state, app.Containers);
+    app.Dispatch = std::make_shared<DispatchPage>(useCases.Dispatch, useCases.DispatchCommands, useCases.DispatchBoard);
+    WireDispatch(state, app.Dispatch, useCases);
 
     app.Pages["Home"] = app.Home;
     for (const auto& row : ZiverurShell::Destinations()) {
@@ -171,6 +196,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
         if (auto board = page.lock()) board->SetFocusTerminal(terminal);
     };
     app.Pages["Appointments"] = app.Appointments;
+    app.Pages["Dispatch"] = app.Dispatch;
 
     // The pages' requests of one another (the rail's new-booking row among them).
     state->Links->Connect(app.Pages);
@@ -189,10 +215,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
         if (found == pages->end()) return;
         state->Shell->ShowPage(found->second);
         if (IsBoard(found->first))
-            if (auto list = std::dynamic_pointer_cast<ListPage>(found->second)) Track(state, list->RequeryAsync());
-        if (auto home = std::dynamic_pointer_cast<ZiverurHomePage>(found->second)) Track(state, home->RequeryAsync());
-        if (IsBoard(found->first))
-            if (auto board = std::dynamic_pointer_cast<AppointmentsPage>(found->second)) Track(state, board->RequeryAsync());
+            if (auto reload = ReloadOf(found->second, vt::CancellationToken())) Track(state, std::move(*reload));
     });
     return app;
 }
@@ -204,20 +227,9 @@ vt::Task<> ZiverurHostedModule::LoadAsync(vt::CancellationToken cancellation) {
                                         "Zones", "Drivers", "Dispatch", "Appointments", "Yard", "Home"};
     std::vector<vt::Task<>> loads;
     for (const char* row : order) {
-        auto page = m_app.Pages.find(row);
-        if (page != m_app.Pages.end())
-            if (auto board = std::dynamic_pointer_cast<AppointmentsPage>(page->second)) {
-                loads.push_back(board->RequeryAsync(cancellation));
-                continue;
-            }
-        if (page != m_app.Pages.end())
-            if (auto list = std::dynamic_pointer_cast<ListPage>(page->second)) {
-                loads.push_back(list->RequeryAsync(cancellation));
-                continue;
-            }
         if (auto page = m_app.Pages.find(row); page != m_app.Pages.end())
-            if (auto home = std::dynamic_pointer_cast<ZiverurHomePage>(page->second)) {
-                loads.push_back(home->RequeryAsync(cancellation));
+            if (auto reload = ReloadOf(page->second, cancellation)) {
+                loads.push_back(std::move(*reload));
                 continue;
             }
         if (auto standIn = m_standIns.find(row); standIn != m_standIns.end() && standIn->second)

@@ -113,7 +113,10 @@ TEST_F(InstallRoadTest, SignInConnectRelayTilesSignOutAndRestart) {
     EXPECT_EQ(app->Install(), m_install.Host());
     EXPECT_FALSE(app->OfflineReason());
 
-    // A ziverur port call reaches the install with the user's token and the chosen environment.
+    // A ziverur port call reaches the install with the user's token and the chosen environment (once
+    // the module's own first reads are done, so that it is the last call).
+    Pump(
+        startup, [&] { return app->Pending()->WhenIdleAsync().IsCompleted(); }, "the module's first reads");
     auto lines = app->Services()->GetRequiredService<Ziverur::Application::IShippingLineQueries>();
     EXPECT_TRUE(lines->ListAsync().GetResult().empty());
     auto calls = m_install.Calls();

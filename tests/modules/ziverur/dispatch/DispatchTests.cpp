@@ -288,6 +288,26 @@ TEST(ZiverurDispatch, MatchesFiltersByChipThenSearchesTheRowsData) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(DispatchRules::Matches(c.row, c.chip, c.query), c.matches) << c.name;
+
+    // One filter per chip and query, asked of every row in turn, answers as Matches does row by row.
+    for (const auto& c : cases) {
+        BoardFilter filter(c.chip, c.query);
+        for (const auto& other : cases)
+            EXPECT_EQ(filter.Matches(other.row), DispatchRules::Matches(other.row, c.chip, c.query))
+                << c.name << " asked of the row of " << other.name;
+    }
+}
+
+TEST(ZiverurDispatch, CompleteRefusalNeedsADriverAndNoHold) {
+    auto row = Row(MakeTrip("WO-7:2"));
+    EXPECT_EQ(DispatchRules::CompleteRefusal(row), "Give trip WO-7:2 to a driver before completing it.");
+    row.Current.Trip.DriverId = "";
+    EXPECT_EQ(DispatchRules::CompleteRefusal(row), "Give trip WO-7:2 to a driver before completing it.");
+    row.Current.Trip.DriverId = "org-d1";
+    EXPECT_EQ(DispatchRules::CompleteRefusal(row), None());
+    row.Status = ContainerStatus::Held;
+    EXPECT_EQ(DispatchRules::CompleteRefusal(row),
+              "That container is on a customs hold \u2014 the trip cannot be completed.");
 }
 
 TEST(ZiverurDispatch, MatchesComparesUnderTheUsersCulture) {

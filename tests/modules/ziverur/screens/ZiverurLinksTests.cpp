@@ -3,11 +3,14 @@
 #include "Vantrel/Ziverur/Application/BookingCommandsRelayClient.h"
 #include "Vantrel/Ziverur/Application/BookingQueriesRelayClient.h"
 #include "Vantrel/Ziverur/Application/BookingRow.h"
+#include "Vantrel/Ziverur/Application/DispatchBoardRelayClient.h"
+#include "Vantrel/Ziverur/Application/DispatchCommandsRelayClient.h"
 #include "Vantrel/Ziverur/Application/OrderCommandsRelayClient.h"
 #include "Vantrel/Ziverur/Application/OrderQueriesRelayClient.h"
 #include "Vantrel/Ziverur/Application/OrderRow.h"
 #include "Vantrel/Ziverur/Application/OrderTransitionsRelayClient.h"
 #include "Vantrel/Ziverur/Presentation/BookingsPage.h"
+#include "Vantrel/Ziverur/Presentation/DispatchPage.h"
 #include "Vantrel/Ziverur/Presentation/OrderEditorPage.h"
 #include "Vantrel/Ziverur/Presentation/OrdersPage.h"
 #include "Vantrel/Ziverur/Presentation/RecordEditors.h"
@@ -187,6 +190,40 @@ TEST_F(ZiverurLinksTest, BoardRequestsFocusTheBoardAndSelectItsRow) {
     EXPECT_EQ(app.Links->Kept().DispatchTrip, "TR-2");
     EXPECT_EQ(app.Shell->SelectedDestination(), "Dispatch");
     EXPECT_EQ(app.Shell->CurrentPage(), app.Pages.at("Dispatch"));
+}
+
+TEST_F(ZiverurLinksTest, PickDriverLandsOnTheDispatchBoardWithTheTripPicked) {
+    useCases->Dispatch = std::make_shared<DispatchBoardRelayClient>(relay.Client);
+    useCases->DispatchCommands = std::make_shared<DispatchCommandsRelayClient>(relay.Client);
+    BoardRow row;
+    row.Order.Ref = "WO-7";
+    row.Current.Trip.Ref = "TR-2";
+    row.Current.Trip.OrderRef = "WO-7";
+    BoardRow other = row;
+    other.Order.Ref = "WO-8";
+    other.Current.Trip.Ref = "TR-9";
+    relay.Transport->Value("IDispatchBoard", "TodayAsync", Write(vt::DateOnly(2026, 3, 10)));
+    relay.Transport->Value("IDispatchBoard", "BoardAsync", "[" + Write(other) + "," + Write(row) + "]");
+    relay.Transport->Value("IDispatchBoard", "OnDutyAsync", "[]");
+    auto module = Module();
+    const auto& app = module->App();
+    ASSERT_TRUE(app.Dispatch);
+    EXPECT_EQ(app.Pages.at("Dispatch"), app.Dispatch);
+    const size_t loads = CallsTo("BoardAsync").size();
+    EXPECT_EQ(loads, 1u) << "the module's first load reads the board";
+
+    app.Shell->SelectDestination("Orders");
+    app.Orders->View()->List()->SetSelectedItem(app.Orders->View()->List()->Items()[0]);
+    app.Orders->View()->Frame()->ActionInvoked.Raise("edit");
+    auto order = std::dynamic_pointer_cast<OrderRecordEditor>(app.Links->OpenEditors().back());
+    ASSERT_TRUE(order);
+    order->Page()->PickDriverRequested.Raise("TR-2");
+    app.Work->WhenIdleAsync().GetResult();
+    EXPECT_EQ(app.Shell->CurrentPage(), app.Dispatch);
+    EXPECT_EQ(CallsTo("BoardAsync").size(), loads + 1) << "selecting the board reloads it";
+    EXPECT_FALSE(app.Dispatch->FocusTrip().has_value());
+    ASSERT_NE(app.Dispatch->Pick(), nullptr);
+    EXPECT_EQ(app.Dispatch->Pick()->Current.Trip.Ref, "TR-2");
 }
 
 TEST_F(ZiverurLinksTest, AChargeOpensItsOwnersEditorOnItsChargesTab) {

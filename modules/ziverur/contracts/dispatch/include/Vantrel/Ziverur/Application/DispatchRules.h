@@ -8,8 +8,10 @@
 #include "Vantrel/Ziverur/Application/DutyRow.h"
 
 #include "vt/date_only.h"
+#include "vt/text.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +41,23 @@ public:
     // Whether the row passes the chip and the search: the trimmed query, ignoring case under the user's
     // culture, in the order reference, the customer, the driver's name, the route or a container number.
     static bool Matches(const BoardRow& row, BoardChip chip, std::string_view query);
+
+    // Why the row's current trip may not be completed yet, or none: a customs hold, or nobody has it.
+    static std::optional<std::string> CompleteRefusal(const BoardRow& row);
+};
+
+// One chip and one query asked of many rows: the culture-aware search is built once, here, rather
+// than once per row. Answers as DispatchRules::Matches. Not shared between threads.
+class BoardFilter final {
+public:
+    BoardFilter(BoardChip chip, std::string_view query);
+
+    bool Matches(const BoardRow& row);
+
+private:
+    BoardChip m_chip;
+    // None for an empty (trimmed) query, which every row passes.
+    std::unique_ptr<vt::text::CultureSearch> m_search;
 };
 
 } // namespace Vantrel::Ziverur::Application

@@ -30,6 +30,7 @@ class BookingsPage;
 class ContainersPage;
 class EquipmentPage;
 class AppointmentsPage;
+class DispatchPage;
 class ZiverurLinks;
 
 // The composed module.
@@ -43,6 +44,7 @@ struct ZiverurApp {
     std::shared_ptr<ContainersPage> Containers;
     std::shared_ptr<EquipmentPage> Equipment;
     std::shared_ptr<AppointmentsPage> Appointments;
+    std::shared_ptr<DispatchPage> Dispatch;
     std::shared_ptr<Vantrel::Application::PendingWork> Work;
     // How the pages reach one another (the event-wiring table's answers).
     std::shared_ptr<ZiverurLinks> Links;
