@@ -2,6 +2,7 @@
 
 #include "Vantrel/Ziverur/Presentation/BookingsPage.h"
 #include "Vantrel/Ziverur/Presentation/ContainersPage.h"
+#include "Vantrel/Ziverur/Presentation/DriversPage.h"
 #include "Vantrel/Ziverur/Presentation/OrdersPage.h"
 #include "Vantrel/Ziverur/Presentation/RecordEditors.h"
 #include "Vantrel/Ziverur/Presentation/ZiverurLinks.h"
@@ -104,6 +105,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
                 if (auto s = weak.lock()) Track(s, std::move(task));
             });
         own->Containers = {useCases.Containers, useCases.ContainerCommands, useCases.ContainerTransitions};
+        own->Drivers = {useCases.Drivers, useCases.DriverCommands};
         ownEditors = own;
         editors = std::move(own);
     }
@@ -123,6 +125,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     if (ownEditors) WireBookingEditors(state, *ownEditors, useCases, app.Orders);
     app.Containers = std::make_shared<ContainersPage>(useCases.Containers, useCases.ContainerCommands);
     WireListPage(state, app.Containers);
+    app.Drivers = std::make_shared<DriversPage>(useCases.Drivers, useCases.DriverCommands);
+    WireListPage(state, app.Drivers);
 
     app.Pages["Home"] = app.Home;
     for (const auto& row : ZiverurShell::Destinations()) {
@@ -132,6 +136,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
             app.Pages[row] = app.Bookings;
         else if (row == "Containers")
             app.Pages[row] = app.Containers;
+        else if (row == "Drivers")
+            app.Pages[row] = app.Drivers;
         else
             app.Pages[row] = PageStandIns::For(row);
     }

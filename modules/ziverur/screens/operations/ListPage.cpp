@@ -93,7 +93,8 @@ void ListPage::Act(const std::string& action) {
     Row selected = SelectedRow();
     if (!selected) return;
     if (action == "delete") {
-        ConfirmDelete(selected);
+        if (m_texts.ConfirmsDelete) ConfirmDelete(selected);
+        else if (Working.HasHandlers()) RaiseWorking(DeleteAsync(selected, nullptr));
         return;
     }
     OnAction(action, selected);

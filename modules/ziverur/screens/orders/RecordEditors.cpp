@@ -20,6 +20,7 @@ ZiverurRecordEditors::ZiverurRecordEditors(OrderPorts orders, std::shared_ptr<Fr
 std::shared_ptr<IRecordEditor> ZiverurRecordEditors::Open(const EditorRequest& request) {
     if (request.Noun == "booking") return OpenBooking(request);
     if (request.Noun == "container") return OpenContainer(request);
+    if (request.Noun == "driver") return OpenDriver(request);
     // The order editor needs its queries, commands and transitions; a host that composes no orders
     // keeps the stand-in.
     if (request.Noun != "order" || !m_orders.Queries || !m_orders.Commands || !m_orders.Transitions)

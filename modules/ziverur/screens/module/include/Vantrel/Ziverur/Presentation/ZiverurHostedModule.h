@@ -28,6 +28,7 @@ namespace Vantrel::Ziverur::Presentation {
 class OrdersPage;
 class BookingsPage;
 class ContainersPage;
+class DriversPage;
 class ZiverurLinks;
 
 // The composed module.
@@ -39,6 +40,7 @@ struct ZiverurApp {
     std::shared_ptr<BookingsPage> Bookings;
     std::shared_ptr<OrdersPage> Orders;
     std::shared_ptr<ContainersPage> Containers;
+    std::shared_ptr<DriversPage> Drivers;
     std::shared_ptr<Vantrel::Application::PendingWork> Work;
     // How the pages reach one another (the event-wiring table's answers).
     std::shared_ptr<ZiverurLinks> Links;

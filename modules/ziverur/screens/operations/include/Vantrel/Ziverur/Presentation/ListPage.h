@@ -44,6 +44,8 @@ public:
         bool Creates = false;
         // With a notice bar: whether a held notice disables the create button too.
         bool NoticeBlocksCreate = true;
+        // Whether the blade's "delete" asks for confirmation first; without it the row goes at once.
+        bool ConfirmsDelete = true;
     };
 
     ~ListPage() override;

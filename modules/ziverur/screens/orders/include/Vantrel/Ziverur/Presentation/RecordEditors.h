@@ -11,6 +11,8 @@
 #include "Vantrel/Ziverur/Application/IContainerCommands.h"
 #include "Vantrel/Ziverur/Application/IContainerQueries.h"
 #include "Vantrel/Ziverur/Application/IContainerTransitions.h"
+#include "Vantrel/Ziverur/Application/IDriverCommands.h"
+#include "Vantrel/Ziverur/Application/IDriverQueries.h"
 #include "Vantrel/Ziverur/Application/IOrderCommands.h"
 #include "Vantrel/Ziverur/Application/IOrderQueries.h"
 #include "Vantrel/Ziverur/Application/IOrderTransitions.h"
@@ -73,9 +75,17 @@ public:
     };
     ContainerPorts Containers;
 
+    // The driver editor's ports; without both a driver opens the stand-in.
+    struct DriverPorts {
+        std::shared_ptr<Application::IDriverQueries> Queries;
+        std::shared_ptr<Application::IDriverCommands> Commands;
+    };
+    DriverPorts Drivers;
+
 private:
     std::shared_ptr<IRecordEditor> OpenBooking(const EditorRequest& request);
     std::shared_ptr<IRecordEditor> OpenContainer(const EditorRequest& request);
+    std::shared_ptr<IRecordEditor> OpenDriver(const EditorRequest& request);
 
     OrderPorts m_orders;
     std::shared_ptr<FrameDispatcher> m_frame;
