@@ -193,6 +193,15 @@ TEST_F(DriverEditorTest, AnExistingDriverFillsEveryFieldAndSavesWhatTheFormShows
     page->Form()->Frame()->BackRequested.Raise();
     page->Form()->Frame()->CancelRequested.Raise();
     EXPECT_EQ(closed, (std::vector<bool>{true, false, false}));
+
+    // An endorsement the contract does not list is shown and saved back, not cleared.
+    auto tanker = Jane();
+    tanker.Driver.Endorsements = "Tanker";
+    auto other = Loaded(tanker);
+    EXPECT_EQ(other->Combo("endorse")->SelectedItem(), "Tanker");
+    EXPECT_FALSE(other->Form()->Frame()->IsDirty());
+    other->SaveAsync().GetResult();
+    EXPECT_EQ(SentDraft().Endorsements, "Tanker");
 }
 
 TEST_F(DriverEditorTest, TheSubcontractorFlagSelectsYesAndItsTabAsTheUsersChange) {
