@@ -6,6 +6,7 @@
 #include "Vantrel/Ziverur/Presentation/ContainersPage.h"
 #include "Vantrel/Ziverur/Presentation/EquipmentPage.h"
 #include "Vantrel/Ziverur/Presentation/DispatchPage.h"
+#include "Vantrel/Ziverur/Presentation/DriversPage.h"
 #include "Vantrel/Ziverur/Presentation/OrdersPage.h"
 #include "Vantrel/Ziverur/Presentation/RecordEditors.h"
 #include "Vantrel/Ziverur/Presentation/ZiverurHomePage.h"
@@ -132,6 +133,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
             });
         own->Containers = {useCases.Containers, useCases.ContainerCommands, useCases.ContainerTransitions};
         own->Equipment = {useCases.Equipment, useCases.EquipmentCommands};
+        own->Drivers = {useCases.Drivers, useCases.DriverCommands};
         ownEditors = own;
         editors = std::move(own);
     }
@@ -156,6 +158,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     WireListPage(state, app.Containers);
     app.Dispatch = std::make_shared<DispatchPage>(useCases.Dispatch, useCases.DispatchCommands, useCases.DispatchBoard);
     WireDispatch(state, app.Dispatch, useCases);
+    app.Drivers = std::make_shared<DriversPage>(useCases.Drivers, useCases.DriverCommands);
+    WireListPage(state, app.Drivers);
 
     app.Pages["Home"] = app.Home;
     for (const auto& row : ZiverurShell::Destinations()) {
@@ -165,6 +169,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
             app.Pages[row] = app.Bookings;
         else if (row == "Containers")
             app.Pages[row] = app.Containers;
+        else if (row == "Drivers")
+            app.Pages[row] = app.Drivers;
         else
             app.Pages[row] = PageStandIns::For(row);
     }

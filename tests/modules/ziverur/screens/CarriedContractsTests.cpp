@@ -66,6 +66,13 @@ const std::vector<ViewNeeds>& Needs() {
          {"Code", "Quantity", "Provenance"},
          {},
          {"edit"}},
+        {"drivers.view.json",
+         {"name", "hours", "subCell", "cdl", "domicile", "cap", "offDutyOn", "insurance", "first", "last", "registered",
+          "status", "contactId", "tax", "twic", "endorse", "settle", "insurer", "insuranceExpiry"},
+         {"subcontracted", "payroll"},
+         {"Trading name", "Roles", "Full name", "Subcontracted", "Vendor role"},
+         {"Trips", "Address"},
+         {"edit", "action-1", "action-2", "delete"}},
     };
     return needs;
 }
@@ -95,6 +102,12 @@ const std::vector<FormNeeds>& EditorNeeds() {
           {"Orders", {"wo", "containers", "currentTrip", "status"}},
           {"Charges", {"chargeCode", "description", "qty", "unit", "rate", "amount", "direction"}}},
          {{"Parties", {"customer", "ssl", "billTo", "notify"}}}},
+        {"drivers.form.json",
+         {"organizationId", "contactId", "domicile", "endorse", "sub", "insuranceExpiry", "first", "last", "name", "cdl",
+          "twic", "cap", "settle", "insurer"},
+         {"Phone", "Mobile", "Email", "Tax ID"},
+         {},
+         {}},
     };
     return needs;
 }

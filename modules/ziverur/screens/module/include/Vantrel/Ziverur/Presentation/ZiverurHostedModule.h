@@ -31,6 +31,7 @@ class ContainersPage;
 class EquipmentPage;
 class AppointmentsPage;
 class DispatchPage;
+class DriversPage;
 class ZiverurLinks;
 
 // The composed module.
@@ -45,6 +46,7 @@ struct ZiverurApp {
     std::shared_ptr<EquipmentPage> Equipment;
     std::shared_ptr<AppointmentsPage> Appointments;
     std::shared_ptr<DispatchPage> Dispatch;
+    std::shared_ptr<DriversPage> Drivers;
     std::shared_ptr<Vantrel::Application::PendingWork> Work;
     // How the pages reach one another (the event-wiring table's answers).
     std::shared_ptr<ZiverurLinks> Links;

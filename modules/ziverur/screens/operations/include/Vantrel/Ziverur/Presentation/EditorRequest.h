@@ -24,6 +24,8 @@ struct EditorRequest {
     std::string Reference;
     // The tab to select first; none for the editor's first tab.
     std::optional<std::string> Tab;
+    // Drivers: open the editor ready to make a payroll driver a subcontractor.
+    bool Subcontractor = false;
 };
 
 // An open editor as the module shell holds it: its element, and Closed(saved) when the user leaves.

@@ -13,6 +13,8 @@
 #include "Vantrel/Ziverur/Application/IContainerTransitions.h"
 #include "Vantrel/Ziverur/Application/IEquipmentCommands.h"
 #include "Vantrel/Ziverur/Application/IEquipmentQueries.h"
+#include "Vantrel/Ziverur/Application/IDriverCommands.h"
+#include "Vantrel/Ziverur/Application/IDriverQueries.h"
 #include "Vantrel/Ziverur/Application/IOrderCommands.h"
 #include "Vantrel/Ziverur/Application/IOrderQueries.h"
 #include "Vantrel/Ziverur/Application/IOrderTransitions.h"
@@ -81,11 +83,18 @@ public:
         std::shared_ptr<Application::IEquipmentCommands> Commands;
     };
     EquipmentPorts Equipment;
+    // The driver editor's ports; without both a driver opens the stand-in.
+    struct DriverPorts {
+        std::shared_ptr<Application::IDriverQueries> Queries;
+        std::shared_ptr<Application::IDriverCommands> Commands;
+    };
+    DriverPorts Drivers;
 
 private:
     std::shared_ptr<IRecordEditor> OpenBooking(const EditorRequest& request);
     std::shared_ptr<IRecordEditor> OpenContainer(const EditorRequest& request);
     std::shared_ptr<IRecordEditor> OpenEquipment(const EditorRequest& request);
+    std::shared_ptr<IRecordEditor> OpenDriver(const EditorRequest& request);
 
     OrderPorts m_orders;
     std::shared_ptr<FrameDispatcher> m_frame;

@@ -1,0 +1,407 @@
+#include "Vantrel/Ziverur/Presentation/DriverEditorPage.h"
+
+#include "Vantrel/Ziverur/Application/DriverRules.h"
+#include "Vantrel/Ziverur/Presentation/ChargesTab.h"
+#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+
+#include <Vantrel/Button.h>
+#include <Vantrel/ComboBox.h>
+#include <Vantrel/DatePicker.h>
+#include <Vantrel/FrameSwitchAwaitable.h>
+#include <Vantrel/IconGlyphNames.h>
+#include <Vantrel/TabControl.h>
+#include <Vantrel/TextBox.h>
+#include <Vantrel/UiScene.h>
+
+#include "vt/culture.h"
+#include "vt/enum.h"
+#include "vt/exception.h"
+#include "vt/text.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Vantrel::Ziverur::Presentation {
+
+using namespace Vantrel::Ziverur::Application;
+
+namespace {
+
+std::string OrDash(const std::optional<std::string>& text) {
+    return text && !text->empty() ? *text : std::string(Dash);
+}
+
+// Selects the item equal to the text (ordinal), or nothing.
+void SelectItem(ComboBox& combo, const std::string& text) {
+    const auto& items = combo.Items();
+    auto found = std::find(items.begin(), items.end(), text);
+    combo.SetSelectedIndex(found == items.end() ? -1 : static_cast<int32_t>(found - items.begin()));
+}
+
+std::optional<std::string> NoneIfEmpty(const std::string& text) {
+    return text.empty() ? std::nullopt : std::optional<std::string>(text);
+}
+
+// Sets a flag for the life of the scope, clearing it also when the scope is left by an exception.
+class Flag {
+public:
+    explicit Flag(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~Flag() { m_flag = false; }
+    Flag(const Flag&) = delete;
+    Flag& operator=(const Flag&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
+DriverEditorPage::DriverEditorPage(std::shared_ptr<IDriverQueries> service, std::optional<DriverRow> row,
+                                   bool subcontractor, std::shared_ptr<IDriverCommands> commands)
+    : m_service(std::move(service)), m_commands(std::move(commands)), m_row(std::move(row)),
+      m_subcontractor(subcontractor) {
+    if (!m_commands) throw vt::ArgumentNullException("commands", "writes go through IDriverCommands (AB#3895)");
+    if (!m_service) throw vt::ArgumentNullException("service");
+
+    SetRows({GridLength::Star(1)});
+    SetColumns({GridLength::Star(1)});
+    auto contract = Markup::RecordFormContract::Parse(std::optional<std::string>(ZiverurContracts::Read(FormFile)));
+    m_form = Markup::RecordForm::Build(contract, !m_row.has_value());
+    auto frame = m_form->Frame();
+    frame->SetListCrumb(std::string("Drivers"));
+    frame->SetRecordNoun("driver");
+    frame->ShowHeader(m_row ? m_row->RegisteredName() : std::string(NewTitle), contract->Subline, State());
+    Children().Add(frame->Root());
+}
+
+std::shared_ptr<DriverEditorPage> DriverEditorPage::Create(std::shared_ptr<IDriverQueries> service,
+                                                           std::optional<DriverRow> row, bool subcontractor,
+                                                           std::shared_ptr<IDriverCommands> commands) {
+    auto page = std::make_shared<DriverEditorPage>(std::move(service), std::move(row), subcontractor,
+                                                   std::move(commands));
+    page->Wire();
+    return page;
+}
+
+std::string DriverEditorPage::State() const {
+    if (!m_row) return "New";
+    if (!m_row->Organization) return "Not in Accounting";
+    return vt::EnumName(m_row->Organization->Status);
+}
+
+void DriverEditorPage::Start(vt::Task<> (DriverEditorPage::*work)(vt::CancellationToken)) {
+    if (Working.HasHandlers()) Working.Raise((this->*work)(vt::CancellationToken{}));
+}
+
+void DriverEditorPage::Wire() {
+    std::weak_ptr<DriverEditorPage> weak = std::static_pointer_cast<DriverEditorPage>(shared_from_this());
+    m_form->AddRequested.Add([weak](const std::string& key, const Markup::RecordFormAdd& add) {
+        auto self = weak.lock();
+        if (self && key == "organizationId") self->ShowNewOrganization(&add);
+    });
+    Lookup("organizationId")->SelectionChanged.Add([weak](const int32_t&) {
+        auto self = weak.lock();
+        if (self && !self->m_filling) self->Start(&DriverEditorPage::OrganizationChangedAsync);
+    });
+    Lookup("contactId")->SelectionChanged.Add([weak](const int32_t&) {
+        auto self = weak.lock();
+        if (self && !self->m_filling) self->Start(&DriverEditorPage::ShowContactAsync);
+    });
+    auto frame = m_form->Frame();
+    frame->CancelRequested.Add([weak] {
+        if (auto self = weak.lock()) self->Closed.Raise(false);
+    });
+    frame->BackRequested.Add([weak] {
+        if (auto self = weak.lock()) self->Closed.Raise(false);
+    });
+    frame->SaveRequested.Add([weak] {
+        if (auto self = weak.lock()) self->Start(&DriverEditorPage::SaveAsync);
+    });
+}
+
+void DriverEditorPage::Layout() {
+    m_form->Frame()->ApplyWidth(Bounds().Width());
+    Grid::Layout();
+}
+
+// ---- fields ------------------------------------------------------------------------------------------
+
+std::string DriverEditorPage::Text(const std::string& key) const {
+    auto box = m_form->Field<TextBox>(key);
+    if (!box) throw vt::InvalidOperationException(std::string(FormFile) + " has no text field '" + key + "'.");
+    return box->Text();
+}
+
+void DriverEditorPage::PutText(const std::string& key, const std::string& text) {
+    auto box = m_form->Field<TextBox>(key);
+    if (!box) throw vt::InvalidOperationException(std::string(FormFile) + " has no text field '" + key + "'.");
+    box->SetText(text);
+}
+
+std::shared_ptr<LookupBox> DriverEditorPage::Lookup(const std::string& key) const {
+    auto box = m_form->Field<LookupBox>(key);
+    if (!box) throw vt::InvalidOperationException(std::string(FormFile) + " has no lookup '" + key + "'.");
+    return box;
+}
+
+std::shared_ptr<ComboBox> DriverEditorPage::Combo(const std::string& key) const {
+    auto box = m_form->Field<ComboBox>(key);
+    if (!box || std::dynamic_pointer_cast<LookupBox>(box))
+        throw vt::InvalidOperationException(std::string(FormFile) + " has no combo box '" + key + "'.");
+    return box;
+}
+
+std::shared_ptr<TextBlock> DriverEditorPage::ReadOnlyField(const std::string& label) const {
+    // The form's cells in the order of its tabs and sections: a label over a text block.
+    for (const auto& cell : m_form->Cells())
+        if (cell.Field && cell.Field->Control == "ReadOnly" && cell.Field->Label == label)
+            if (auto text = std::dynamic_pointer_cast<TextBlock>(cell.Control)) return text;
+    throw vt::InvalidOperationException(std::string(FormFile) + " has no read-only field labelled '" + label + "'.");
+}
+
+void DriverEditorPage::ShowReach(const std::optional<ContactSummary>& contact) {
+    ReadOnlyField("Phone")->SetText(contact ? OrDash(contact->Phone) : std::string(Dash));
+    ReadOnlyField("Mobile")->SetText(Dash);
+    ReadOnlyField("Email")->SetText(contact ? OrDash(contact->Email) : std::string(Dash));
+}
+
+// ---- load --------------------------------------------------------------------------------------------
+
+vt::Task<> DriverEditorPage::LoadAsync(vt::CancellationToken token) {
+    auto self = std::static_pointer_cast<DriverEditorPage>(shared_from_this());
+    const std::optional<DriverRow> row = m_row;
+    std::optional<std::string> editing;
+    if (row) editing = row->Driver.OrganizationId;
+    auto organizations = co_await m_service->OrganizationChoicesAsync(editing, token);
+    vt::ReadOnlyList<ContactChoice> contacts = vt::ReadOnlyList<ContactChoice>::Empty();
+    if (row) contacts = co_await m_service->ContactChoicesAsync(row->Driver.OrganizationId, token);
+    auto places = co_await m_service->PlaceChoicesAsync(token);
+    std::optional<ContactSummary> contact;
+    if (row) contact = co_await m_service->ContactAsync(row->Driver.ContactId, token);
+    co_await FrameSwitchAwaitable(m_frame);
+
+    {
+        Flag filling(m_filling);
+        auto organizationBox = Lookup("organizationId");
+        organizationBox->Rows().clear();
+        for (const auto& organization : organizations)
+            organizationBox->Rows().push_back(TextRow(organization.Id, {{"registeredName", organization.Name}}));
+        organizationBox->Sync();
+        auto contactBox = Lookup("contactId");
+        contactBox->Rows().clear();
+        if (!contacts.IsNull())
+            for (const auto& choice : contacts)
+                contactBox->Rows().push_back(TextRow(choice.Id, {{"name", choice.Name}, {"title", choice.Title}}));
+        contactBox->Sync();
+        auto placeBox = Lookup("domicile");
+        placeBox->Rows().clear();
+        for (const auto& place : places)
+            placeBox->Rows().push_back(TextRow(place.Locode, {{"locode", place.Locode}, {"name", place.Name}}));
+        placeBox->Sync();
+        m_form->Frame()->LoadRecord([&] { Fill(contact); });
+    }
+
+    if (m_subcontractor) {
+        SelectItem(*Combo("sub"), Subcontractor);
+        const auto labels = m_form->Frame()->TabLabels();
+        if (auto found = std::find(labels.begin(), labels.end(), "Subcontractor"); found != labels.end())
+            m_form->Frame()->Tabs()->SetSelectedIndex(static_cast<int32_t>(found - labels.begin()));
+    }
+    m_form->RefreshSave();
+}
+
+void DriverEditorPage::Fill(const std::optional<ContactSummary>& contact) {
+    const ZiverurDriver driver = m_row ? m_row->Driver : ZiverurDriver{};
+    Lookup("organizationId")->SetSelectedId(NoneIfEmpty(driver.OrganizationId));
+    PutText("first", driver.First);
+    PutText("last", driver.Last);
+    PutText("name", driver.TradingName);
+    PutText("cdl", driver.Cdl);
+    PutText("twic", driver.Twic);
+    // Endorsements the contract does not list are offered as an item of their own, so the box shows
+    // them and a save keeps them instead of clearing them.
+    auto endorse = Combo("endorse");
+    if (!driver.Endorsements.empty() &&
+        std::find(endorse->Items().begin(), endorse->Items().end(), driver.Endorsements) == endorse->Items().end())
+        endorse->Items().push_back(driver.Endorsements);
+    SelectItem(*endorse, driver.Endorsements);
+    Lookup("domicile")->SetSelectedId(NoneIfEmpty(driver.DomicileLocode));
+    PutText("cap", driver.TripsPerDay ? std::to_string(*driver.TripsPerDay) : std::string());
+    Lookup("contactId")->SetSelectedId(NoneIfEmpty(driver.ContactId));
+    ShowReach(contact);
+    SelectItem(*Combo("sub"), driver.Subcontracted ? Subcontractor : Payroll);
+    const auto& organization = m_row ? m_row->Organization : std::nullopt;
+    ReadOnlyField("Tax ID")->SetText(organization ? OrDash(organization->TaxId) : std::string(Dash));
+    PutText("settle", driver.Settlement);
+    PutText("insurer", driver.Insurer);
+    if (auto expiry = m_form->Field<DatePicker>("insuranceExpiry")) expiry->SetSelectedDate(driver.InsuranceExpiry);
+}
+
+// ---- the new organisation ----------------------------------------------------------------------------
+
+void DriverEditorPage::ShowNewOrganization(const Markup::RecordFormAdd* add) {
+    if (!add) throw vt::ArgumentNullException("add");
+    std::weak_ptr<DriverEditorPage> weak = std::static_pointer_cast<DriverEditorPage>(shared_from_this());
+    auto name = std::make_shared<TextBox>();
+    name->SetPlaceholder(add->TakesLabel.value_or("Full name"));
+    name->SetText(DriverRules::PrefillName(Text("first"), Text("last")));
+    auto dialog = std::make_shared<Dialog>();
+    dialog->SetTitle(add->Label);
+    dialog->SetTitleGlyph(IconGlyphNames::TryParse("add").value_or(IconGlyph::None));
+    dialog->SetWidth(420);
+    dialog->SetContent(name);
+    std::weak_ptr<Dialog> weakDialog = dialog;
+    auto cancel = std::make_shared<Button>("Cancel");
+    cancel->SetVariant(ButtonVariant::Secondary);
+    cancel->Clicked.Add([weakDialog] {
+        if (auto shown = weakDialog.lock()) shown->Close();
+    });
+    auto confirm = std::make_shared<Button>("Add");
+    confirm->SetVariant(ButtonVariant::Primary);
+    confirm->SetIsEnabled(!vt::text::Trim(name->Text()).empty());
+    std::weak_ptr<Button> weakConfirm = confirm;
+    name->TextChanged.Add([weakConfirm](const std::string& text) {
+        if (auto button = weakConfirm.lock()) button->SetIsEnabled(!vt::text::Trim(text).empty());
+    });
+    std::weak_ptr<TextBox> weakName = name;
+    confirm->Clicked.Add([weak, weakDialog, weakName] {
+        auto self = weak.lock();
+        auto box = weakName.lock();
+        if (self && box) self->PickNewOrganization(box->Text());
+        if (auto shown = weakDialog.lock()) shown->Close();
+    });
+    dialog->Buttons().push_back(std::move(cancel));
+    dialog->Buttons().push_back(std::move(confirm));
+    dialog->SyncChildren();
+    m_dialog = dialog;
+    if (auto scene = Scene())
+        scene->ShowDialog(dialog, [weak, weakDialog] {
+            auto self = weak.lock();
+            if (self && self->m_dialog == weakDialog.lock()) self->m_dialog.reset();
+        });
+}
+
+void DriverEditorPage::PickNewOrganization(const std::string& name) {
+    std::string trimmed = vt::text::Trim(name);
+    if (trimmed.empty()) return;
+    m_newOrganization = trimmed;
+    auto box = Lookup("organizationId");
+    auto& rows = box->Rows();
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [&](const LookupRow& row) {
+                                  return LookupBox::FieldOf(row, box->IdField()) == NewOrganizationKey;
+                              }),
+               rows.end());
+    rows.push_back(TextRow(NewOrganizationKey, {{"registeredName", trimmed + " (new)"}}));
+    box->Sync();
+    box->SetSelectedId(std::string(NewOrganizationKey));
+    m_form->RefreshSave();
+}
+
+// ---- changes of organisation and contact -------------------------------------------------------------
+
+vt::Task<> DriverEditorPage::OrganizationChangedAsync(vt::CancellationToken token) {
+    auto self = std::static_pointer_cast<DriverEditorPage>(shared_from_this());
+    const auto selected = Lookup("organizationId")->SelectedId();
+    if (selected != std::optional<std::string>(NewOrganizationKey)) m_newOrganization.reset();
+    const std::string key = !selected || *selected == NewOrganizationKey ? std::string() : *selected;
+    auto contacts = co_await m_service->ContactChoicesAsync(key, token);
+    auto organization = co_await m_service->OrganizationAsync(key, token);
+    co_await FrameSwitchAwaitable(m_frame);
+
+    auto contactBox = Lookup("contactId");
+    const auto kept = contactBox->SelectedId();
+    bool keptIsOffered = false;
+    {
+        Flag filling(m_filling);
+        contactBox->Rows().clear();
+        if (!contacts.IsNull())
+            for (const auto& choice : contacts) {
+                contactBox->Rows().push_back(TextRow(choice.Id, {{"name", choice.Name}, {"title", choice.Title}}));
+                if (kept && choice.Id == *kept) keptIsOffered = true;
+            }
+        contactBox->Sync();
+        if (keptIsOffered) contactBox->SetSelectedId(kept);
+    }
+    if (kept && !keptIsOffered) {
+        // Clearing is a change of contact: its reach fields are read again, for no contact. The new rows
+        // may already have dropped the selection without a change event, so the read is started here.
+        {
+            Flag filling(m_filling);
+            contactBox->SetSelectedIndex(-1);
+        }
+        ShowReach(std::nullopt);
+        Start(&DriverEditorPage::ShowContactAsync);
+    }
+    ReadOnlyField("Tax ID")->SetText(OrDash(organization.TaxId));
+}
+
+vt::Task<> DriverEditorPage::ShowContactAsync(vt::CancellationToken token) {
+    auto self = std::static_pointer_cast<DriverEditorPage>(shared_from_this());
+    const std::string key = Lookup("contactId")->SelectedId().value_or("");
+    auto contact = co_await m_service->ContactAsync(key, token);
+    co_await FrameSwitchAwaitable(m_frame);
+    ShowReach(contact);
+}
+
+// ---- save --------------------------------------------------------------------------------------------
+
+DriverDraft DriverEditorPage::Draft() const {
+    DriverDraft draft;
+    const auto organization = Lookup("organizationId")->SelectedId();
+    if (organization == std::optional<std::string>(NewOrganizationKey)) {
+        draft.OrganizationId = std::nullopt;
+        draft.NewOrganizationName = m_newOrganization;
+    } else {
+        draft.OrganizationId = organization;
+    }
+    draft.First = Text("first");
+    draft.Last = Text("last");
+    draft.TradingName = Text("name");
+    draft.Cdl = Text("cdl");
+    draft.Twic = Text("twic");
+    draft.TripsPerDay = Text("cap");
+    draft.Settlement = Text("settle");
+    draft.Insurer = Text("insurer");
+    draft.Endorsements = Combo("endorse")->SelectedItem().value_or("");
+    draft.DomicileLocode = Lookup("domicile")->SelectedId().value_or("");
+    draft.Subcontracted = Combo("sub")->SelectedItem() == std::optional<std::string>(Subcontractor);
+    if (auto expiry = m_form->Field<DatePicker>("insuranceExpiry")) draft.InsuranceExpiry = expiry->SelectedDate();
+    auto contact = Lookup("contactId");
+    draft.ContactId = contact->IsEnabled() ? contact->SelectedId().value_or("") : std::string();
+    draft.IsNew = !m_row.has_value();
+    return draft;
+}
+
+vt::Task<> DriverEditorPage::SaveAsync(vt::CancellationToken token) {
+    auto self = std::static_pointer_cast<DriverEditorPage>(shared_from_this());
+    auto saved = co_await m_commands->SaveAsync(Draft(), token);
+    co_await FrameSwitchAwaitable(m_frame);
+    if (saved.Driver) {
+        m_refusal.reset();
+        m_form->Frame()->MarkSaved();
+        Closed.Raise(true);
+        co_return;
+    }
+    if (saved.CreatedOrganizationId && m_newOrganization) {
+        // The install made the organisation although the driver was refused: a second save names it
+        // instead of making another.
+        Flag filling(m_filling);
+        auto box = Lookup("organizationId");
+        auto& rows = box->Rows();
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [&](const LookupRow& row) {
+                                      return LookupBox::FieldOf(row, box->IdField()) == NewOrganizationKey;
+                                  }),
+                   rows.end());
+        rows.push_back(TextRow(*saved.CreatedOrganizationId, {{"registeredName", *m_newOrganization}}));
+        box->Sync();
+        box->SetSelectedId(saved.CreatedOrganizationId);
+        m_newOrganization.reset();
+    }
+    m_form->Frame()->MarkSaveFailed();
+    m_refusal = saved.Refusal;
+    m_form->Frame()->ShowFooter(m_refusal.value_or(""), true);
+}
+
+} // namespace Vantrel::Ziverur::Presentation

@@ -1,0 +1,310 @@
+#include "Vantrel/Ziverur/Presentation/DriversPage.h"
+
+#include "Vantrel/Ziverur/Application/DriverRules.h"
+#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+
+#include <Vantrel/FrameSwitchAwaitable.h>
+
+#include "vt/culture.h"
+#include "vt/enum.h"
+#include "vt/exception.h"
+#include "vt/format.h"
+#include "vt/regex.h"
+#include "vt/text.h"
+
+#include <algorithm>
+
+namespace Vantrel::Ziverur::Presentation {
+
+using Application::DriverRow;
+using Application::DriverRules;
+using Application::OrganizationRole;
+using Application::ZiverurDriver;
+
+namespace {
+
+const std::vector<std::string>& Keys() {
+    static const std::vector<std::string> keys = {
+        "name",   "first",    "last",      "registered",      "recordName", "cdl",    "twic",      "endorse",
+        "settle", "domicile", "cap",       "hours",           "insurer",    "insurance", "insuranceExpiry",
+        "subCell", "status",  "tax",       "contactId",       "offDutyOn"};
+    return keys;
+}
+
+std::string OrDash(const std::string& text) { return text.empty() ? std::string(Dash) : text; }
+
+std::string DateText(const std::optional<vt::DateOnly>& date) {
+    return date ? vt::ToString(*date, "d MMM yyyy", vt::CultureInfo::InvariantCulture()) : std::string(Dash);
+}
+
+// The trading name of the driver, else of its organisation; empty when neither has one.
+std::string TradingNameOf(const DriverRow& row) {
+    if (!row.Driver.TradingName.empty()) return row.Driver.TradingName;
+    if (row.Organization && row.Organization->TradingName && !row.Organization->TradingName->empty())
+        return *row.Organization->TradingName;
+    return {};
+}
+
+bool HasRole(const DriverRow& row, OrganizationRole role) {
+    if (!row.Organization || row.Organization->Roles.IsNull()) return false;
+    const auto& roles = row.Organization->Roles;
+    return std::find(roles.begin(), roles.end(), role) != roles.end();
+}
+
+// Every "{token}" of the rule: "insuranceExpiry" becomes the expiry date, any other stays as written.
+std::string FillTokens(const std::string& rule, const ZiverurDriver& driver) {
+    static const vt::Regex token(R"(\{(\w+)\})");
+    return token.Replace(rule, [&](const vt::Match& match) {
+        return match.Groups()[1].Value() == "insuranceExpiry" ? DateText(driver.InsuranceExpiry) : match.Value();
+    });
+}
+
+} // namespace
+
+DriversPage::DriversPage(std::shared_ptr<Application::IDriverQueries> queries,
+                         std::shared_ptr<Application::IDriverCommands> commands)
+    : ListPage(Texts{.ContractFile = ContractFile,
+                     .NoDatabase = NoDatabase,
+                     .NoneYet = NoneYet,
+                     .AccountingMissing = std::string(AccountingMissing),
+                     .NoticeBar = true,
+                     .BulkDeletes = true,
+                     .Creates = true,
+                     .NoticeBlocksCreate = true,
+                     .ConfirmsDelete = false},
+               queries != nullptr, std::make_shared<DriverRecords>()),
+      m_queries(std::move(queries)), m_commands(std::move(commands)) {}
+
+std::optional<DriverRow> DriversPage::Selected() const {
+    Row row = SelectedRow();
+    if (!row) return std::nullopt;
+    if (const auto* driver = row->TryAs<DriverRow>()) return *driver;
+    return std::nullopt;
+}
+
+void DriversPage::RequestEditor(const Row& row, bool subcontractor, const std::optional<std::string>& tab) {
+    if (!HasQueries() || Notice()) return;
+    std::string reference = row ? DriverRecords::Of(row).RegisteredName() : std::string();
+    EditorRequested.Raise(EditorRequest{"driver", row, std::move(reference), tab, subcontractor});
+}
+
+vt::Task<DriversPage::Rows> DriversPage::ListRowsAsync(vt::CancellationToken token) {
+    return List(m_queries, std::move(token));
+}
+
+vt::Task<DriversPage::Rows> DriversPage::List(std::shared_ptr<Application::IDriverQueries> queries,
+                                              vt::CancellationToken token) {
+    auto drivers = co_await queries->ListAsync(token);
+    Rows rows;
+    rows.reserve(drivers.size());
+    for (const auto& driver : drivers)
+        rows.push_back(MakeViewItem(DriverRow(driver)));
+    co_return rows;
+}
+
+vt::Task<std::optional<std::string>> DriversPage::DeleteRowAsync(Row row, vt::CancellationToken token) {
+    return Remove(std::static_pointer_cast<DriversPage>(shared_from_this()),
+                  DriverRecords::Of(row).Driver.OrganizationId, std::move(token));
+}
+
+vt::Task<std::optional<std::string>> DriversPage::Remove(std::shared_ptr<DriversPage> self, std::string organizationId,
+                                                         vt::CancellationToken token) {
+    if (!self->m_commands) throw vt::InvalidOperationException("the drivers page deletes through IDriverCommands");
+    auto refusal = co_await self->m_commands->DeleteAsync(std::move(organizationId), token);
+    co_await FrameSwitchAwaitable(self->Frame());
+    self->m_deleteRefusal = refusal;
+    co_return refusal;
+}
+
+vt::Task<> DriversPage::ToggleOffTodayAsync(Row row, vt::CancellationToken token) {
+    if (!row) throw vt::ArgumentNullException("row");
+    return Toggle(std::static_pointer_cast<DriversPage>(shared_from_this()),
+                  DriverRecords::Of(row).Driver.OrganizationId, std::move(token));
+}
+
+vt::Task<> DriversPage::Toggle(std::shared_ptr<DriversPage> self, std::string organizationId,
+                               vt::CancellationToken token) {
+    if (!self->m_commands) co_return;
+    (void)co_await self->m_commands->ToggleOffTodayAsync(std::move(organizationId), token);
+    co_await self->RequeryAsync(token);
+}
+
+std::string DriversPage::ReferenceOf(const Row& row) const { return DriverRecords::Of(row).Name(); }
+
+void DriversPage::OnAction(const std::string& action, const Row& selected) {
+    const auto* driver = selected->TryAs<DriverRow>();
+    if (!driver) return;
+    const std::optional<std::string> tab = std::nullopt;
+    if (action == "edit") {
+        RequestEditor(selected, false, tab);
+    } else if (action == "action-1") {
+        // A subcontractor's vendor account lives in Accounting; the adapter's refusal says so.
+        if (!driver->Driver.Subcontracted) RequestEditor(selected, true, tab);
+    } else if (action == "action-2") {
+        if (Working.HasHandlers()) RaiseWorking(ToggleOffTodayAsync(selected));
+    }
+}
+
+void DriversPage::OnPrimary() { RequestEditor(nullptr, false, std::nullopt); }
+
+// ---- the records adapter -------------------------------------------------------------------------
+
+const DriverRow& DriversPage::DriverRecords::Of(const Row& row) {
+    if (!row) throw vt::ArgumentNullException("r");
+    const auto* driver = row->TryAs<DriverRow>();
+    if (!driver) throw vt::ArgumentException("The row is not a driver row.", "r");
+    return *driver;
+}
+
+std::string DriversPage::DriverRecords::InsuranceText(const ZiverurDriver& driver) {
+    std::string text = OrDash(driver.Insurer);
+    if (driver.InsuranceExpiry) text += ", expires " + DateText(driver.InsuranceExpiry);
+    return text;
+}
+
+std::vector<std::string> DriversPage::DriverRecords::AddressLines(const DriverRow& row) {
+    std::vector<std::string> lines;
+    if (!row.Organization) return lines;
+    const auto& address = row.Organization->Address;
+    auto add = [&](const std::string& line) {
+        std::string trimmed = vt::text::Trim(line);
+        if (!trimmed.empty()) lines.push_back(std::move(trimmed));
+    };
+    add(address.Line1);
+    add(address.Line2);
+    std::string place;
+    for (const auto* part : {&address.City, &address.State})
+        if (!part->empty()) place += (place.empty() ? "" : ", ") + *part;
+    if (!address.PostalCode.empty()) place += (place.empty() ? "" : " ") + address.PostalCode;
+    add(place);
+    add(address.Country);
+    return lines;
+}
+
+std::string DriversPage::DriverRecords::CellOf(const DriverRow& row, const std::string& key) {
+    const auto& driver = row.Driver;
+    if (key == "name") {
+        const std::string name = row.Name();
+        if (name == row.RegisteredName() && !driver.First.empty() && !driver.Last.empty())
+            return driver.First.substr(0, 1) + ". " + driver.Last;
+        return name;
+    }
+    if (key == "first") return OrDash(driver.First);
+    if (key == "last") return OrDash(driver.Last);
+    if (key == "registered" || key == "recordName") return row.RegisteredName();
+    if (key == "cdl") return OrDash(driver.Cdl);
+    if (key == "twic") return OrDash(driver.Twic);
+    if (key == "endorse") return OrDash(driver.Endorsements);
+    if (key == "settle") return OrDash(driver.Settlement);
+    if (key == "domicile") return OrDash(row.Domicile);
+    if (key == "cap") return driver.TripsPerDay ? std::to_string(*driver.TripsPerDay) : std::string(Dash);
+    if (key == "hours") return DriverRules::HoursLeft(row);
+    if (key == "insurer" || key == "insurance") return InsuranceText(driver);
+    if (key == "insuranceExpiry") return DateText(driver.InsuranceExpiry);
+    if (key == "subCell") return driver.Subcontracted ? "Subcontractor \u00B7 Vendor" : "Payroll";
+    if (key == "status") return row.Organization ? vt::EnumName(row.Organization->Status) : std::string(Dash);
+    if (key == "tax")
+        return row.Organization && row.Organization->TaxId ? OrDash(*row.Organization->TaxId) : std::string(Dash);
+    if (key == "contactId") {
+        if (!row.Contact) return Dash;
+        return row.Contact->Phone.empty() ? row.Contact->Name : row.Contact->Name + " \u00B7 " + row.Contact->Phone;
+    }
+    if (key == "offDutyOn") return row.OffToday ? "today" : Dash;
+    throw vt::ArgumentOutOfRangeException("key", key, "Not a key in drivers.view.json.");
+}
+
+std::string DriversPage::DriverRecords::Cell(const Row& row, const std::string& key) { return CellOf(Of(row), key); }
+
+bool DriversPage::DriverRecords::KnowsCell(const std::string& key) {
+    return std::find(Keys().begin(), Keys().end(), key) != Keys().end();
+}
+
+bool DriversPage::DriverRecords::Matches(const Row& row, const std::string& search) {
+    const auto& driver = Of(row);
+    return SearchMatches(search, {driver.Name(), driver.RegisteredName(), driver.Driver.Cdl});
+}
+
+std::string DriversPage::DriverRecords::Derived(const std::string& name, const Rows& rows) {
+    if (name != "subcontracted" && name != "payroll") return Dash;
+    int64_t subcontracted = 0;
+    for (const auto& row : rows)
+        if (Of(row).Driver.Subcontracted) ++subcontracted;
+    return Count(name == "subcontracted" ? subcontracted : static_cast<int64_t>(rows.size()) - subcontracted);
+}
+
+std::optional<std::string> DriversPage::DriverRecords::Pair(const Row& row, const Markup::MainViewPair& pair) {
+    const auto& driver = Of(row);
+    const auto& label = pair.Label;
+    if (label == "Trading name") return OrDash(TradingNameOf(driver));
+    if (pair.Key) return Cell(row, *pair.Key);
+    if (label == "Roles") {
+        if (!driver.Organization || driver.Organization->Roles.IsNull() || driver.Organization->Roles.empty())
+            return std::string(Dash);
+        std::string roles;
+        for (auto role : driver.Organization->Roles)
+            roles += (roles.empty() ? "" : " \u00B7 ") + vt::EnumName(role);
+        return roles;
+    }
+    if (label == "Full name") return driver.RegisteredName();
+    if (label == "Subcontracted") return std::string(driver.Driver.Subcontracted ? "Yes" : "No");
+    if (label == "Vendor role")
+        return std::string(HasRole(driver, OrganizationRole::Vendor) ? "On the base contract" : "Not added");
+    return pair.Literal;
+}
+
+std::string DriversPage::DriverRecords::Summary(const Row& row) {
+    const auto& driver = Of(row);
+    std::string text = driver.Driver.Subcontracted ? "Subcontractor \u2014 a vendor you hire to do your moves."
+                                                   : "On payroll.";
+    return text + " " + OrDash(driver.Domicile) + " \u00B7 " + OrDash(driver.Driver.Endorsements) + " \u00B7 " +
+           DriverRules::HoursLeft(driver) + ".";
+}
+
+std::string DriversPage::DriverRecords::Status(const Row& row) {
+    const auto& driver = Of(row);
+    return driver.Organization ? vt::EnumName(driver.Organization->Status) : std::string();
+}
+
+std::string DriversPage::DriverRecords::ActionLabel(const Row& row, const Markup::MainViewAction& action) {
+    const auto& driver = Of(row);
+    if (action.Name == "action-1")
+        return driver.Driver.Subcontracted ? "Open vendor account" : "Enable as subcontractor";
+    if (action.Name == "action-2") return driver.OffToday ? "Back on duty" : "Off today";
+    return action.Label;
+}
+
+std::vector<std::vector<std::string>> DriversPage::DriverRecords::SectionRows(const Row& row,
+                                                                              const Markup::MainViewSection& section) {
+    std::vector<std::vector<std::string>> rows;
+    if (section.Label != "Trips") return rows;
+    const auto& driver = Of(row);
+    if (driver.Trips.IsNull()) return rows;
+    for (const auto& trip : driver.Trips) {
+        std::string when = trip.Window();
+        if (trip.Date) when = vt::ToString(*trip.Date, "d MMM", vt::CultureInfo::InvariantCulture()) + " " + when;
+        rows.push_back({trip.OrderRef + " \u00B7 Trip " + std::to_string(trip.Seq), vt::EnumName(trip.Status), when});
+    }
+    return rows;
+}
+
+std::vector<std::string> DriversPage::DriverRecords::SectionLines(const Row& row,
+                                                                  const Markup::MainViewSection& section) {
+    if (section.Label != "Address") return {};
+    return AddressLines(Of(row));
+}
+
+std::optional<std::string> DriversPage::DriverRecords::Refusal(const Row& row, const Markup::MainViewAction& action) {
+    const auto& driver = Of(row);
+    if (action.Name == "delete") return DriverRules::DeleteRefusal(driver);
+    if (action.Name != "action-1" || !driver.Driver.Subcontracted) return std::nullopt;
+    if (!driver.InsuranceLapsed) return std::string(NotLinked);
+    if (action.Refusals.IsNull() || action.Refusals.empty() || action.Refusals[0].Rule.empty())
+        return std::string(NotLinked);
+    return FillTokens(action.Refusals[0].Rule, driver.Driver);
+}
+
+bool DriversPage::DriverRecords::CanBulk(const Row& row, const std::string& action) {
+    return BulkDelete::Allows(*this, row, action);
+}
+
+} // namespace Vantrel::Ziverur::Presentation
