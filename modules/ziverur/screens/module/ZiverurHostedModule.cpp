@@ -4,6 +4,8 @@
 #include "Vantrel/Ziverur/Presentation/ContainersPage.h"
 #include "Vantrel/Ziverur/Presentation/OrdersPage.h"
 #include "Vantrel/Ziverur/Presentation/RecordEditors.h"
+#include "Vantrel/Ziverur/Presentation/YardPage.h"
+#include "Vantrel/Ziverur/Presentation/YardsPage.h"
 #include "Vantrel/Ziverur/Presentation/ZiverurLinks.h"
 
 #include <Vantrel/IconGlyphNames.h>
@@ -51,6 +53,34 @@ void WireBookingEditors(const std::shared_ptr<Composition>& state, ZiverurRecord
         auto page = list.lock();
         if (s && page) Track(s, page->RequeryAsync());
     };
+}
+
+// The yard board and the yards list: "Yards" on the board shows the list, a yard opened from the
+// list shows the board on it.
+void WireYardBoard(const std::shared_ptr<Composition>& state, const std::shared_ptr<YardPage>& board,
+                   const Application::ZiverurUseCases& useCases, const std::shared_ptr<YardsPage>& yards) {
+    board->SetFrame(state->Frame);
+    board->SetStatusLine(useCases.StatusLine);
+    std::weak_ptr<Composition> weak = state;
+    board->Working.Add([weak](const vt::Task<>& task) {
+        if (auto s = weak.lock()) Track(s, task);
+    });
+    std::weak_ptr<YardPage> weakBoard = board;
+    std::weak_ptr<YardsPage> weakYards = yards;
+    board->YardsRequested.Add([weak, weakYards] {
+        auto s = weak.lock();
+        auto list = weakYards.lock();
+        if (!s || !list) return;
+        s->Shell->ShowPage(list);
+        Track(s, list->RequeryAsync());
+    });
+    yards->OpenRequested.Add([weak, weakBoard](const std::string& yardId) {
+        auto s = weak.lock();
+        auto page = weakBoard.lock();
+        if (!s || !page) return;
+        s->Shell->ShowPage(page);
+        Track(s, page->RequeryAsync(yardId));
+    });
 }
 
 // The rows that reload each time they are selected.
@@ -138,6 +168,11 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     app.Pages[SettingsTitle] = std::make_shared<StubPage>(SettingsTitle, SettingsText);
     for (const char* row : {"Cities", "Service area", "Billing", "Dispatch", "Appointments", "Yard", "Equipment"})
         app.Pages[row] = PageStandIns::For(row);
+    app.Yard = std::make_shared<YardPage>(useCases.Yard);
+    app.Yards = std::make_shared<YardsPage>(useCases.Yard, useCases.YardCommands);
+    WireListPage(state, app.Yards);
+    WireYardBoard(state, app.Yard, useCases, app.Yards);
+    app.Pages["Yard"] = app.Yard;
 
     // The pages' requests of one another (the rail's new-booking row among them).
     state->Links->Connect(app.Pages);
@@ -157,6 +192,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
         state->Shell->ShowPage(found->second);
         if (IsBoard(found->first))
             if (auto list = std::dynamic_pointer_cast<ListPage>(found->second)) Track(state, list->RequeryAsync());
+        if (auto yard = std::dynamic_pointer_cast<YardPage>(found->second)) Track(state, yard->RequeryAsync());
     });
     return app;
 }
@@ -172,6 +208,11 @@ vt::Task<> ZiverurHostedModule::LoadAsync(vt::CancellationToken cancellation) {
         if (page != m_app.Pages.end())
             if (auto list = std::dynamic_pointer_cast<ListPage>(page->second)) {
                 loads.push_back(list->RequeryAsync(cancellation));
+                continue;
+            }
+        if (page != m_app.Pages.end())
+            if (auto yard = std::dynamic_pointer_cast<YardPage>(page->second)) {
+                loads.push_back(yard->RequeryAsync(cancellation));
                 continue;
             }
         if (auto standIn = m_standIns.find(row); standIn != m_standIns.end() && standIn->second)

@@ -93,7 +93,7 @@ void ListPage::Act(const std::string& action) {
     Row selected = SelectedRow();
     if (!selected) return;
     if (action == "delete") {
-        ConfirmDelete(selected);
+        if (MayDelete(selected)) ConfirmDelete(selected);
         return;
     }
     OnAction(action, selected);

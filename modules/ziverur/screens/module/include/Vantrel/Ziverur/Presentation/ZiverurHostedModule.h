@@ -28,6 +28,8 @@ namespace Vantrel::Ziverur::Presentation {
 class OrdersPage;
 class BookingsPage;
 class ContainersPage;
+class YardPage;
+class YardsPage;
 class ZiverurLinks;
 
 // The composed module.
@@ -39,6 +41,10 @@ struct ZiverurApp {
     std::shared_ptr<BookingsPage> Bookings;
     std::shared_ptr<OrdersPage> Orders;
     std::shared_ptr<ContainersPage> Containers;
+    // The yard board.
+    std::shared_ptr<YardPage> Yard;
+    // The yards list (no rail row; opened from the yard board).
+    std::shared_ptr<YardsPage> Yards;
     std::shared_ptr<Vantrel::Application::PendingWork> Work;
     // How the pages reach one another (the event-wiring table's answers).
     std::shared_ptr<ZiverurLinks> Links;
