@@ -205,6 +205,12 @@ LoopbackInstall::LoopbackInstall(int port) : m_impl(std::make_unique<Impl>()) {
             return;
         }
         if (!RelayVersion.empty()) return fault("unknown_method", "This install has no " + seen.Method + ".");
+        // A board and the operations status are one object each; every other operation answers an
+        // empty list.
+        if (seen.Method == "BoardAsync")
+            return r.set_content(R"({"value":{"yards":[],"yard":null,"blocks":[]}})", "application/json");
+        if (seen.Port == "IOperationsStatus")
+            return r.set_content(R"({"value":{"yard":null,"onDuty":null,"withoutDriver":null}})", "application/json");
         r.set_content("{\"value\":[]}", "application/json");
     });
 

@@ -53,6 +53,12 @@ const std::vector<ViewNeeds>& Needs() {
          {"Per diem", "Genset", "Last changed"},
          {"Orders"},
          {"edit", "action-1", "delete"}},
+        {"yard.view.json",
+         {"id", "name", "place", "blocks", "positions", "occupied", "changedAt"},
+         {"positions", "occupied"},
+         {},
+         {"Blocks"},
+         {"edit", "action-1", "delete"}},
     };
     return needs;
 }
