@@ -205,6 +205,9 @@ LoopbackInstall::LoopbackInstall(int port) : m_impl(std::make_unique<Impl>()) {
             return;
         }
         if (!RelayVersion.empty()) return fault("unknown_method", "This install has no " + seen.Method + ".");
+        // The yard board is one object.
+        if (seen.Port == "IYardQueries" && seen.Method == "BoardAsync")
+            return r.set_content(R"({"value":{"yards":[],"yard":null,"blocks":[]}})", "application/json");
         // The boards' reads at load that answer a value rather than a list.
         if (seen.Port == "IDispatchBoard" && seen.Method == "TodayAsync")
             return r.set_content("{\"value\":\"2026-03-10\"}", "application/json");

@@ -10,6 +10,8 @@
 #include "Vantrel/Ziverur/Presentation/OrdersPage.h"
 #include "Vantrel/Ziverur/Presentation/RecordEditors.h"
 #include "Vantrel/Ziverur/Presentation/ZiverurHomePage.h"
+#include "Vantrel/Ziverur/Presentation/YardPage.h"
+#include "Vantrel/Ziverur/Presentation/YardsPage.h"
 #include "Vantrel/Ziverur/Presentation/ZiverurLinks.h"
 
 #include <Vantrel/IconGlyphNames.h>
@@ -78,7 +80,36 @@ std::optional<vt::Task<>> ReloadOf(const std::shared_ptr<UiElement>& page, vt::C
     if (auto home = std::dynamic_pointer_cast<ZiverurHomePage>(page)) return home->RequeryAsync(token);
     if (auto appointments = std::dynamic_pointer_cast<AppointmentsPage>(page)) return appointments->RequeryAsync(token);
     if (auto dispatch = std::dynamic_pointer_cast<DispatchPage>(page)) return dispatch->RequeryAsync(token);
+    if (auto yard = std::dynamic_pointer_cast<YardPage>(page)) return yard->RequeryAsync(token);
     return std::nullopt;
+}
+
+// The yard board and the yards list: "Yards" on the board shows the list, a yard opened from the
+// list shows the board on it.
+void WireYardBoard(const std::shared_ptr<Composition>& state, const std::shared_ptr<YardPage>& board,
+                   const Application::ZiverurUseCases& useCases, const std::shared_ptr<YardsPage>& yards) {
+    board->SetFrame(state->Frame);
+    board->SetStatusLine(useCases.StatusLine);
+    std::weak_ptr<Composition> weak = state;
+    board->Working.Add([weak](const vt::Task<>& task) {
+        if (auto s = weak.lock()) Track(s, task);
+    });
+    std::weak_ptr<YardPage> weakBoard = board;
+    std::weak_ptr<YardsPage> weakYards = yards;
+    board->YardsRequested.Add([weak, weakYards] {
+        auto s = weak.lock();
+        auto list = weakYards.lock();
+        if (!s || !list) return;
+        s->Shell->ShowPage(list);
+        Track(s, list->RequeryAsync());
+    });
+    yards->OpenRequested.Add([weak, weakBoard](const std::string& yardId) {
+        auto s = weak.lock();
+        auto page = weakBoard.lock();
+        if (!s || !page) return;
+        s->Shell->ShowPage(page);
+        Track(s, page->RequeryAsync(yardId));
+    });
 }
 
 // The rows that reload each time they are selected.
@@ -203,6 +234,11 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     };
     app.Pages["Appointments"] = app.Appointments;
     app.Pages["Dispatch"] = app.Dispatch;
+    app.Yard = std::make_shared<YardPage>(useCases.Yard);
+    app.Yards = std::make_shared<YardsPage>(useCases.Yard, useCases.YardCommands);
+    WireListPage(state, app.Yards);
+    WireYardBoard(state, app.Yard, useCases, app.Yards);
+    app.Pages["Yard"] = app.Yard;
 
     // The pages' requests of one another (the rail's new-booking row among them).
     state->Links->Connect(app.Pages);

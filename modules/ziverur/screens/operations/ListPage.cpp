@@ -94,6 +94,7 @@ void ListPage::Act(const std::string& action) {
     Row selected = SelectedRow();
     if (!selected) return;
     if (action == "delete") {
+        if (!MayDelete(selected)) return;
         if (m_texts.ConfirmsDelete) ConfirmDelete(selected);
         else if (Working.HasHandlers()) RaiseWorking(DeleteAsync(selected, nullptr));
         return;

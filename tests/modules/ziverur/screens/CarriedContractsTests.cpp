@@ -73,6 +73,12 @@ const std::vector<ViewNeeds>& Needs() {
          {"Trading name", "Roles", "Full name", "Subcontracted", "Vendor role"},
          {"Trips", "Address"},
          {"edit", "action-1", "action-2", "delete"}},
+        {"yard.view.json",
+         {"id", "name", "place", "blocks", "positions", "occupied", "changedAt"},
+         {"positions", "occupied"},
+         {},
+         {"Blocks"},
+         {"edit", "action-1", "delete"}},
     };
     return needs;
 }

@@ -32,6 +32,8 @@ class EquipmentPage;
 class AppointmentsPage;
 class DispatchPage;
 class DriversPage;
+class YardPage;
+class YardsPage;
 class ZiverurLinks;
 
 // The composed module.
@@ -47,6 +49,10 @@ struct ZiverurApp {
     std::shared_ptr<AppointmentsPage> Appointments;
     std::shared_ptr<DispatchPage> Dispatch;
     std::shared_ptr<DriversPage> Drivers;
+    // The yard board.
+    std::shared_ptr<YardPage> Yard;
+    // The yards list (no rail row; opened from the yard board).
+    std::shared_ptr<YardsPage> Yards;
     std::shared_ptr<Vantrel::Application::PendingWork> Work;
     // How the pages reach one another (the event-wiring table's answers).
     std::shared_ptr<ZiverurLinks> Links;

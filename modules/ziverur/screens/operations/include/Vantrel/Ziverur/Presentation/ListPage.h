@@ -85,6 +85,8 @@ protected:
     virtual vt::Task<std::optional<std::string>> DeleteRowAsync(Row row, vt::CancellationToken token) = 0;
     // The reference shown in the delete confirmation.
     virtual std::string ReferenceOf(const Row& row) const = 0;
+    // Whether "delete" may open its confirmation for the row; a row its rules refuse opens nothing.
+    virtual bool MayDelete(const Row&) const { return true; }
     // The page's own actions beyond "delete"; the selected row is never null here.
     virtual void OnAction(const std::string& action, const Row& selected) = 0;
     // The create button.

@@ -1,0 +1,349 @@
+#include "Vantrel/Ziverur/Presentation/YardPage.h"
+
+#include "Vantrel/Application/Relay/RelayException.h"
+#include "Vantrel/Ziverur/Application/Yards.h"
+#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+
+#include <Vantrel/FrameSwitchAwaitable.h>
+#include <Vantrel/IconGlyphNames.h>
+#include <Vantrel/Label.h>
+#include <Vantrel/Theme.h>
+#include <Vantrel/WrapPanel.h>
+
+#include "vt/culture.h"
+#include "vt/datetime.h"
+#include "vt/text.h"
+
+namespace Vantrel::Ziverur::Presentation {
+
+using Application::YardBlockView;
+using Application::YardBoard;
+using Application::YardDot;
+using Application::YardTile;
+using Vantrel::Application::Relay::RelayUnreachableException;
+
+namespace {
+
+std::shared_ptr<TextBlock> Text(std::string text, float size, bool bold = false) {
+    auto block = std::make_shared<TextBlock>(std::move(text));
+    block->SetFontSize(size);
+    block->SetBold(bold);
+    return block;
+}
+
+std::shared_ptr<Label> LabelOf(std::string text, float size, bool bold = false,
+                               std::optional<Gfx::Color> color = std::nullopt) {
+    auto label = std::make_shared<Label>(std::move(text));
+    label->SetFontSize(size);
+    label->SetBold(bold);
+    label->SetColor(color);
+    return label;
+}
+
+std::string GatedInText(const std::optional<vt::DateTimeOffset>& at) {
+    if (!at) return Dash;
+    return vt::ToString(at->ToLocalTime(), "d MMM yyyy \u00B7 HH:mm", vt::CultureInfo::InvariantCulture());
+}
+
+} // namespace
+
+YardPage::YardPage(std::shared_ptr<Application::IYardQueries> yard) : m_yard(std::move(yard)) {
+    // Header: title and header text, the way to the yards list, the yard picker.
+    auto header = std::make_shared<Grid>();
+    header->SetPadding(16);
+    header->SetColumnSpacing(12);
+    header->SetRowSpacing(4);
+    header->SetColumns({GridLength::Star(1), GridLength::Pixel(100), GridLength::Pixel(220)});
+    header->SetRows({GridLength::Pixel(22), GridLength::Pixel(18)});
+    header->Add(Text(Title, 15, true), 0, 0);
+    m_headerText = Text(std::string(), 12);
+    header->Add(m_headerText, 1, 0);
+    m_yardsButton = std::make_shared<Button>("Yards");
+    m_yardsButton->SetVariant(ButtonVariant::Secondary);
+    m_yardsButton->SetGlyph(IconGlyphNames::TryParse("grid_view").value_or(IconGlyph::None));
+    m_yardsButton->SetAutoSize(true);
+    header->Add(m_yardsButton, 0, 1, 2, 1);
+    m_picker = std::make_shared<ComboBox>();
+    m_picker->SetIsVisible(false);
+    header->Add(m_picker, 0, 2, 2, 1);
+    std::shared_ptr<Separator> rule;
+    auto headerArea = HeaderRule::Under(header, rule);
+
+    // Body: the blocks under the geographic note, and the detail pane.
+    auto board = std::make_shared<Grid>();
+    board->SetPadding(16);
+    board->SetRowSpacing(10);
+    board->SetColumns({GridLength::Star(1)});
+    board->SetRows({GridLength::Pixel(40), GridLength::Star(1)});
+    m_geographic = std::make_shared<InfoBar>();
+    m_geographic->SetSeverity(InfoBarSeverity::Info);
+    m_geographic->SetTitle(GeographicTitle);
+    m_geographic->SetIsOpen(true);
+    m_geographic->SetIsClosable(false);
+    board->Add(m_geographic, 0, 0);
+    m_blocks = std::make_shared<StackPanel>();
+    m_blocks->SetOrientation(Orientation::Vertical);
+    m_blocks->SetSpacing(10);
+    m_blocks->SetStretchCross(true);
+    auto scroll = std::make_shared<ScrollView>();
+    scroll->SetContent(m_blocks);
+    board->Add(scroll, 1, 0);
+
+    m_details = std::make_shared<Grid>();
+    m_details->SetPadding(16);
+    m_details->SetColumnSpacing(10);
+    m_details->SetRowSpacing(8);
+    auto pane = std::make_shared<Card>();
+    pane->SetCornerRadius(8);
+    pane->SetPadding(0);
+    pane->SetElevated(false);
+    pane->SetShowBorder(true);
+    pane->Children().Add(m_details);
+
+    auto body = std::make_shared<Grid>();
+    body->SetColumns({GridLength::Star(1), GridLength::Pixel(320)});
+    body->SetRows({GridLength::Star(1)});
+    body->Add(board, 0, 0);
+    body->Add(pane, 0, 1);
+
+    auto status = std::make_shared<Grid>();
+    status->SetPadding(4);
+    status->SetColumns({GridLength::Pixel(12), GridLength::Star(1)});
+    status->SetRows({GridLength::Star(1)});
+    m_statusText = Text(std::string(), 11.5f);
+    status->Add(m_statusText, 0, 1);
+
+    m_root = std::make_shared<Grid>();
+    m_root->SetRowSpacing(0);
+    m_root->SetColumns({GridLength::Star(1)});
+    m_root->SetRows({GridLength::Pixel(71), GridLength::Star(1), GridLength::Pixel(24)});
+    m_root->Add(headerArea, 0, 0);
+    m_root->Add(body, 1, 0);
+    m_root->Add(status, 2, 0);
+    Children().Add(m_root);
+
+    m_pickerToken = m_picker->SelectionChanged.Add([this](const int32_t& index) { OnPickerChanged(index); });
+    m_yardsToken = m_yardsButton->Clicked.Add([this] { YardsRequested.Raise(); });
+    Show(std::nullopt, std::string());
+}
+
+YardPage::~YardPage() {
+    m_picker->SelectionChanged.Remove(m_pickerToken);
+    m_yardsButton->Clicked.Remove(m_yardsToken);
+}
+
+void YardPage::Layout() {
+    m_root->SetBounds(Bounds());
+    Panel::Layout();
+}
+
+vt::Task<> YardPage::RequeryAsync(vt::CancellationToken token) {
+    std::optional<std::string> shown;
+    if (m_board && m_board->Yard) shown = m_board->Yard->Id;
+    return RequeryAsync(std::move(shown), std::move(token));
+}
+
+vt::Task<> YardPage::RequeryAsync(std::optional<std::string> yardId, vt::CancellationToken token) {
+    return Reload(std::static_pointer_cast<YardPage>(shared_from_this()), std::move(yardId), std::move(token));
+}
+
+vt::Task<> YardPage::Reload(std::shared_ptr<YardPage> self, std::optional<std::string> yardId,
+                            vt::CancellationToken token) {
+    if (!self->m_yard) co_return;
+    const uint64_t ticket = ++self->m_reloads;
+    std::optional<YardBoard> board;
+    std::string status;
+    try {
+        board = co_await self->m_yard->BoardAsync(yardId.value_or(std::string()), token);
+        if (self->m_statusLine) {
+            std::optional<std::string> shownId;
+            if (board->Yard) shownId = board->Yard->Id;
+            status = co_await self->m_statusLine->ReadAsync(std::move(shownId), token);
+        }
+    } catch (const RelayUnreachableException& unreachable) {
+        board.reset();
+        status = unreachable.Fault().Message;
+    }
+    co_await FrameSwitchAwaitable(self->m_frame);
+    // A later reload has started since: its board is the one to show.
+    if (ticket != self->m_reloads) co_return;
+    self->Show(std::move(board), std::move(status));
+}
+
+void YardPage::Show(std::optional<YardBoard> board, std::string status) {
+    std::optional<std::string> picked;
+    if (m_picked) picked = m_picked->Position;
+    m_board = std::move(board);
+    m_statusText->SetText(std::move(status));
+
+    if (!m_board)
+        m_headerText->SetText(std::string());
+    else if (m_board->Yard)
+        m_headerText->SetText(m_board->Header());
+    else
+        m_headerText->SetText(NoYard);
+
+    m_refilling = true;
+    m_picker->Items().clear();
+    int32_t selected = -1;
+    if (m_board) {
+        int32_t index = 0;
+        for (const auto& yard : m_board->Yards) {
+            m_picker->Items().push_back(yard.Name);
+            // By id: yards decoded from one answer never share their block lists, so whole-record
+            // equality would find none.
+            if (selected < 0 && m_board->Yard && yard.Id == m_board->Yard->Id) selected = index;
+            ++index;
+        }
+    }
+    m_picker->SetIsVisible(m_picker->Items().size() > 1);
+    m_picker->SetSelectedIndex(selected);
+    m_refilling = false;
+
+    DrawBlocks();
+    Pick(picked && m_positions.contains(*picked) ? picked : std::nullopt);
+}
+
+std::string YardPage::Caption(const YardBlockView& block) {
+    return "BLOCK " + vt::ToString(block.Block) + " \u2014 " +
+           vt::text::ToUpperInvariant(Application::Yards::Label(block.Block)) + "   " + block.Summary();
+}
+
+void YardPage::DrawBlocks() {
+    m_blocks->Children().Clear();
+    m_positions.clear();
+    if (!m_board || !m_board->Yard) return;
+    for (const auto& block : m_board->Blocks) {
+        auto caption = Text(Caption(block), 11, true);
+        caption->SetTracking(0.6f);
+        m_blocks->Children().Add(caption);
+        auto wrap = std::make_shared<WrapPanel>();
+        wrap->SetItemSpacing(8);
+        wrap->SetRowSpacing(8);
+        for (const auto& tile : block.Tiles)
+            wrap->Children().Add(MakeTile(tile));
+        m_blocks->Children().Add(wrap);
+    }
+}
+
+std::shared_ptr<UiElement> YardPage::MakeTile(const YardTile& tile) {
+    const auto& colors = CurrentTheme().Colors;
+    auto button = std::make_shared<Button>();
+    button->SetVariant(ButtonVariant::Subtle);
+
+    auto lines = std::make_shared<Grid>();
+    lines->SetColumnSpacing(4);
+    lines->SetRowSpacing(2);
+    lines->SetColumns({GridLength::Star(1), GridLength::Pixel(10)});
+    lines->SetRows({GridLength::Pixel(13), GridLength::Pixel(15), GridLength::Pixel(14)});
+    lines->Add(LabelOf(tile.Position, 10.5f, false, colors.TextMuted), 0, 0);
+    Gfx::Color dot = colors.TextMuted;
+    switch (tile.Dot) {
+    case YardDot::Pass: dot = colors.StatusPassText; break;
+    case YardDot::Warn: dot = colors.StatusWarnText; break;
+    case YardDot::Fail: dot = colors.StatusFail; break;
+    default: break;
+    }
+    lines->Add(LabelOf("\u25CF", 9, false, dot), 0, 1);
+    if (tile.Unit)
+        lines->Add(LabelOf(*tile.Unit, 12, true), 1, 0, 1, 2);
+    else
+        lines->Add(LabelOf("open", 12, false, colors.TextMuted), 1, 0, 1, 2);
+    lines->Add(LabelOf(tile.Detail, 10.5f), 2, 0, 1, 2);
+
+    auto card = std::make_shared<Card>();
+    card->SetCornerRadius(8);
+    card->SetPadding(8);
+    card->SetElevated(false);
+    card->SetShowBorder(true);
+    card->Children().Add(lines);
+    PickableCards::PassThrough(*card);
+
+    auto cell = std::make_shared<Grid>();
+    cell->SetColumns({GridLength::Star(1)});
+    cell->SetRows({GridLength::Star(1)});
+    cell->Add(button, 0, 0);
+    cell->Add(card, 0, 0);
+    cell->SetBounds(Gfx::Rect::FromXYWH(0, 0, TileWidth, TileHeight));
+
+    const std::string id = tile.Position;
+    std::weak_ptr<YardPage> weak = std::static_pointer_cast<YardPage>(shared_from_this());
+    button->Clicked.Add([weak, id] {
+        if (auto page = weak.lock()) page->Pick(id);
+    });
+    m_positions[id] = Position{tile, card, button};
+    return cell;
+}
+
+void YardPage::Pick(std::optional<std::string> positionId) {
+    for (auto& [id, position] : m_positions)
+        position.TileCard->SetBorderColor(std::nullopt);
+    m_picked.reset();
+    if (positionId)
+        if (auto found = m_positions.find(*positionId); found != m_positions.end()) {
+            m_picked = found->second.Tile;
+            found->second.TileCard->SetBorderColor(CurrentTheme().Colors.Accent);
+        }
+
+    m_details->Children().Clear();
+    m_details->SetColumns({GridLength::Pixel(96), GridLength::Star(1)});
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::string title = PickPrompt;
+    if (m_picked) {
+        title = m_picked->Unit ? *m_picked->Unit : m_picked->Position + " \u00B7 open";
+        pairs = PairsOf(*m_picked, m_board && m_board->Yard ? m_board->Yard->Name : std::string());
+    }
+    std::vector<GridLength> rows(pairs.size() + 1, GridLength::Pixel(20));
+    m_details->SetRows(std::move(rows));
+    m_detailTitle = Text(std::move(title), 13, m_picked.has_value());
+    m_details->Add(m_detailTitle, 0, 0, 1, 2);
+    const auto muted = CurrentTheme().Colors.TextMuted;
+    int32_t row = 1;
+    for (auto& [label, value] : pairs) {
+        m_details->Add(LabelOf(label, 11.5f, false, muted), row, 0);
+        m_details->Add(LabelOf(value, 11.5f), row, 1);
+        ++row;
+    }
+}
+
+std::vector<std::pair<std::string, std::string>> YardPage::PairsOf(const YardTile& tile, const std::string& yardName) {
+    if (!tile.Unit)
+        return {{"Position", tile.Position},
+                {"Unit", Dash},
+                {"Detail", "No unit in this position."},
+                {"Yard", yardName}};
+    std::string storage = Dash;
+    if (tile.DaysInPosition) {
+        const int32_t days = *tile.DaysInPosition;
+        storage = vt::ToString(days, {}, vt::CultureInfo::InvariantCulture()) + " " + (days == 1 ? "day" : "days") +
+                  " in position \u00B7 rate not drawn (AB#3328)";
+    }
+    return {{"Position", tile.Position}, {"Unit", *tile.Unit},    {"Detail", tile.Detail},
+            {"Yard", yardName},          {"Gated in", GatedInText(tile.GatedInAt)}, {"Storage", storage}};
+}
+
+void YardPage::OnPickerChanged(int32_t index) {
+    if (m_refilling || !m_board) return;
+    if (index < 0 || static_cast<size_t>(index) >= m_board->Yards.size()) return;
+    if (!Working.HasHandlers()) return;
+    Working.Raise(RequeryAsync(m_board->Yards[static_cast<size_t>(index)].Id));
+}
+
+std::shared_ptr<Card> YardPage::TileCard(const std::string& positionId) const {
+    auto found = m_positions.find(positionId);
+    return found == m_positions.end() ? nullptr : found->second.TileCard;
+}
+
+std::shared_ptr<Button> YardPage::TileButton(const std::string& positionId) const {
+    auto found = m_positions.find(positionId);
+    return found == m_positions.end() ? nullptr : found->second.TileButton;
+}
+
+std::string YardPage::DetailTitle() const { return m_detailTitle ? m_detailTitle->Text() : std::string(); }
+
+std::vector<std::pair<std::string, std::string>> YardPage::DetailPairs() const {
+    if (!m_picked) return {};
+    return PairsOf(*m_picked, m_board && m_board->Yard ? m_board->Yard->Name : std::string());
+}
+
+} // namespace Vantrel::Ziverur::Presentation

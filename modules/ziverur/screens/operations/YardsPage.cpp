@@ -1,0 +1,191 @@
+#include "Vantrel/Ziverur/Presentation/YardsPage.h"
+
+#include "Vantrel/Ziverur/Application/YardRules.h"
+#include "Vantrel/Ziverur/Application/Yards.h"
+#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+
+#include "vt/culture.h"
+#include "vt/exception.h"
+#include "vt/format.h"
+#include "vt/text.h"
+
+#include <algorithm>
+
+namespace Vantrel::Ziverur::Presentation {
+
+using Application::YardRow;
+
+namespace {
+
+const std::vector<std::string>& Keys() {
+    static const std::vector<std::string> keys = {"id",        "name",     "recordName", "place",
+                                                  "blocks",    "positions", "occupied",  "changedAt"};
+    return keys;
+}
+
+} // namespace
+
+YardsPage::YardsPage(std::shared_ptr<Application::IYardQueries> queries,
+                     std::shared_ptr<Application::IYardCommands> commands)
+    : ListPage(Texts{.ContractFile = ContractFile,
+                     .NoDatabase = NoDatabase,
+                     .NoneYet = NoneYet,
+                     .AccountingMissing = std::nullopt,
+                     .NoticeBar = false,
+                     .BulkDeletes = true,
+                     .Creates = true},
+               queries != nullptr, std::make_shared<YardRecords>()),
+      m_queries(std::move(queries)), m_commands(std::move(commands)) {}
+
+std::optional<YardRow> YardsPage::Selected() const {
+    Row row = SelectedRow();
+    if (!row) return std::nullopt;
+    if (const auto* yard = row->TryAs<YardRow>()) return *yard;
+    return std::nullopt;
+}
+
+vt::Task<YardsPage::Rows> YardsPage::ListRowsAsync(vt::CancellationToken token) {
+    return List(m_queries, std::move(token));
+}
+
+vt::Task<YardsPage::Rows> YardsPage::List(std::shared_ptr<Application::IYardQueries> queries,
+                                          vt::CancellationToken token) {
+    auto yards = co_await queries->ListAsync(token);
+    Rows rows;
+    rows.reserve(yards.size());
+    for (const auto& yard : yards)
+        rows.push_back(MakeViewItem(YardRow(yard)));
+    co_return rows;
+}
+
+vt::Task<std::optional<std::string>> YardsPage::DeleteRowAsync(Row row, vt::CancellationToken token) {
+    return Remove(m_commands, YardRecords::Of(row).Yard.Id, std::move(token));
+}
+
+vt::Task<std::optional<std::string>> YardsPage::Remove(std::shared_ptr<Application::IYardCommands> commands,
+                                                       std::string id, vt::CancellationToken token) {
+    if (!commands) throw vt::InvalidOperationException("the yards page deletes through IYardCommands");
+    co_return co_await commands->DeleteAsync(std::move(id), token);
+}
+
+std::string YardsPage::ReferenceOf(const Row& row) const {
+    const auto& yard = YardRecords::Of(row).Yard;
+    return yard.Id + " \u00B7 " + yard.Name;
+}
+
+bool YardsPage::MayDelete(const Row& row) const {
+    return !Application::YardRules::DeleteRefusal(YardRecords::Of(row)).has_value();
+}
+
+void YardsPage::OnAction(const std::string& action, const Row& selected) {
+    const auto* yard = selected->TryAs<YardRow>();
+    if (!yard) return;
+    if (action == "edit") {
+        if (HasQueries()) EditorRequested.Raise(EditorRequest{"yard", selected, yard->Yard.Id, std::nullopt});
+    } else if (action == "action-1") {
+        OpenRequested.Raise(yard->Yard.Id);
+    }
+}
+
+void YardsPage::OnPrimary() {
+    if (HasQueries()) EditorRequested.Raise(EditorRequest{"yard", nullptr, std::string(), std::nullopt});
+}
+
+// ---- the records adapter -------------------------------------------------------------------------
+
+const YardRow& YardsPage::YardRecords::Of(const Row& row) {
+    const auto* yard = row ? row->TryAs<YardRow>() : nullptr;
+    if (!yard) throw vt::ArgumentException("The row is not a yard row.", "row");
+    return *yard;
+}
+
+std::string YardsPage::YardRecords::CellOf(const YardRow& row, const std::string& key) {
+    const auto& yard = row.Yard;
+    if (key == "id") return yard.Id;
+    if (key == "name" || key == "recordName") return yard.Name;
+    if (key == "place") return yard.PlaceLocode;
+    if (key == "blocks") {
+        if (yard.Blocks.empty()) return Dash;
+        std::string text;
+        for (const auto& block : yard.Blocks)
+            text += (text.empty() ? "" : " \u00B7 ") + vt::ToString(block.Block);
+        return text;
+    }
+    if (key == "positions") return Count(yard.Positions());
+    if (key == "occupied") return Count(row.Occupied());
+    if (key == "changedAt")
+        return yard.ChangedAt ? vt::ToString(yard.ChangedAt->ToLocalTime(), "d MMM yyyy \u00B7 HH:mm",
+                                             vt::CultureInfo::InvariantCulture())
+                              : std::string(Dash);
+    throw vt::ArgumentOutOfRangeException("key", key, "Not a key in yard.view.json.");
+}
+
+std::string YardsPage::YardRecords::Cell(const Row& row, const std::string& key) { return CellOf(Of(row), key); }
+
+bool YardsPage::YardRecords::KnowsCell(const std::string& key) {
+    return std::find(Keys().begin(), Keys().end(), key) != Keys().end();
+}
+
+bool YardsPage::YardRecords::Matches(const Row& row, const std::string& search) {
+    const auto& yard = Of(row);
+    const std::string query = vt::text::Trim(search);
+    if (query.empty()) return true;
+    return SearchMatches(query, {yard.Yard.Id, yard.Yard.Name, yard.Yard.PlaceLocode, yard.Place});
+}
+
+std::string YardsPage::YardRecords::Derived(const std::string& name, const Rows& rows) {
+    int64_t total = 0;
+    if (name == "positions") {
+        for (const auto& row : rows)
+            total += Of(row).Yard.Positions();
+        return Count(total);
+    }
+    if (name == "occupied") {
+        for (const auto& row : rows)
+            total += Of(row).Occupied();
+        return Count(total);
+    }
+    return Dash;
+}
+
+std::optional<std::string> YardsPage::YardRecords::Pair(const Row& row, const Markup::MainViewPair& pair) {
+    if (pair.Key) return Cell(row, *pair.Key);
+    return pair.Literal;
+}
+
+std::string YardsPage::YardRecords::Summary(const Row& row) {
+    const auto& yard = Of(row);
+    return yard.Yard.Name + " at " + yard.Place + ". " + Count(yard.Positions()) + " positions in " +
+           std::to_string(yard.Yard.Blocks.size()) + " blocks, " + Count(yard.Occupied()) + " occupied.";
+}
+
+std::string YardsPage::YardRecords::Status(const Row& row) {
+    const auto& yard = Of(row);
+    return Count(yard.Occupied()) + " of " + Count(yard.Positions());
+}
+
+std::vector<std::vector<std::string>> YardsPage::YardRecords::SectionRows(const Row& row,
+                                                                          const Markup::MainViewSection& section) {
+    std::vector<std::vector<std::string>> rows;
+    if (!section.Label.starts_with("Blocks")) return rows;
+    const auto& yard = Of(row);
+    for (const auto& block : yard.Yard.Blocks) {
+        int32_t occupied = 0;
+        if (!yard.OccupiedBy.IsNull())
+            if (const auto* found = yard.OccupiedBy.TryGetValue(block.Block)) occupied = *found;
+        rows.push_back({vt::ToString(block.Block), Application::Yards::Label(block.Block),
+                        Count(occupied) + " of " + Count(block.Positions)});
+    }
+    return rows;
+}
+
+std::optional<std::string> YardsPage::YardRecords::Refusal(const Row& row, const Markup::MainViewAction& action) {
+    if (action.Name == "delete") return Application::YardRules::DeleteRefusal(Of(row));
+    return std::nullopt;
+}
+
+bool YardsPage::YardRecords::CanBulk(const Row& row, const std::string& action) {
+    return BulkDelete::Allows(*this, row, action);
+}
+
+} // namespace Vantrel::Ziverur::Presentation

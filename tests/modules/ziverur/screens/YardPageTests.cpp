@@ -1,0 +1,291 @@
+#include "ScreenFixture.h"
+
+#include "Vantrel/Ziverur/Application/YardQueriesRelayClient.h"
+#include "Vantrel/Ziverur/Application/Yards.h"
+#include "Vantrel/Ziverur/Presentation/YardPage.h"
+
+#include "../../../gfx/GoldenImage.h"
+
+#include <Vantrel/Label.h>
+#include <Vantrel/Panel.h>
+#include <Vantrel/Theme.h>
+#include <Vantrel/UiScene.h>
+#include <Vantrel/WrapPanel.h>
+#include <Vantrel/Gfx/Surface.h>
+
+#include "vt/culture.h"
+
+#include <deque>
+
+namespace ziverur_tests {
+namespace {
+
+using namespace Vantrel::Ziverur::Application;
+using Vantrel::Ziverur::Presentation::YardPage;
+
+Yard MakeYard(std::string id, std::string name, std::vector<YardBlockSize> blocks) {
+    Yard yard;
+    yard.Id = std::move(id);
+    yard.Name = std::move(name);
+    yard.PlaceLocode = "USLAX";
+    yard.Blocks = vt::ReadOnlyList<YardBlockSize>(std::move(blocks));
+    return yard;
+}
+
+YardTile Open(YardBlock block, int32_t n) {
+    return YardTile{.Position = Yards::PositionId(block, n), .Unit = std::nullopt, .Detail = "", .Dot = YardDot::Muted};
+}
+
+YardTile Unit(YardBlock block, int32_t n, std::string unit, int32_t days, YardDot dot = YardDot::Pass) {
+    return YardTile{.Position = Yards::PositionId(block, n),
+                    .Unit = std::move(unit),
+                    .Detail = "40HC \u00B7 Maersk",
+                    .Dot = dot,
+                    .GatedInAt = vt::DateTimeOffset(vt::DateTime(2026, 3, 2, 9, 30, 0), vt::TimeSpan::Zero()),
+                    .DaysInPosition = days};
+}
+
+// A yard with the given number of positions in each of blocks A and B, every third one occupied.
+YardBoard MakeBoard(const Yard& yard, std::vector<Yard> all, int32_t perBlock = 6) {
+    YardBoard board;
+    board.Yards = vt::ReadOnlyList<Yard>(std::move(all));
+    board.Yard = yard;
+    std::vector<YardBlockView> blocks;
+    for (auto block : {YardBlock::A, YardBlock::B}) {
+        std::vector<YardTile> tiles;
+        for (int32_t n = 1; n <= perBlock; ++n)
+            tiles.push_back(n % 3 == 1 ? Unit(block, n, "MSKU" + std::to_string(1000000 + 37 * n), n % 5,
+                                              static_cast<YardDot>(n % 4))
+                                       : Open(block, n));
+        blocks.push_back(YardBlockView{.Block = block, .Tiles = vt::ReadOnlyList<YardTile>(std::move(tiles))});
+    }
+    board.Blocks = vt::ReadOnlyList<YardBlockView>(std::move(blocks));
+    return board;
+}
+
+const Yard Harbour = MakeYard("Y-1", "Harbour yard", {{YardBlock::A, 6}, {YardBlock::B, 6}});
+const Yard Inland = MakeYard("Y-2", "Inland depot", {{YardBlock::A, 6}, {YardBlock::B, 6}});
+
+class YardPageTest : public ScreenTest {
+protected:
+    std::shared_ptr<YardPage> Page() {
+        auto page = std::make_shared<YardPage>(std::make_shared<YardQueriesRelayClient>(relay.Client));
+        page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
+        return page;
+    }
+    void Answer(const YardBoard& board) { relay.Transport->Value("IYardQueries", "BoardAsync", Write(board)); }
+    std::shared_ptr<YardPage> Loaded(const YardBoard& board) {
+        Answer(board);
+        auto page = Page();
+        page->RequeryAsync().GetResult();
+        return page;
+    }
+    static std::vector<std::string> Captions(YardPage& page) {
+        std::vector<std::string> captions;
+        for (const auto& child : page.BlocksStack()->Children())
+            if (auto text = std::dynamic_pointer_cast<Vantrel::TextBlock>(child)) captions.push_back(text->Text());
+        return captions;
+    }
+
+    std::vector<vt::Task<>> work;
+};
+
+TEST_F(YardPageTest, ShowsTheBlocksOfOneYardWithoutAPicker) {
+    auto page = Loaded(MakeBoard(Harbour, {Harbour}));
+    EXPECT_FALSE(page->Picker()->IsVisible());
+    EXPECT_EQ(page->HeaderText()->Text(), page->Board()->Header());
+    EXPECT_EQ(Captions(*page),
+              (std::vector<std::string>{"BLOCK A \u2014 IMPORT LOADED   6 positions \u00B7 2 occupied",
+                                        "BLOCK B \u2014 STORAGE   6 positions \u00B7 2 occupied \u00B7 storage accruing"}));
+    auto wrap = std::dynamic_pointer_cast<Vantrel::WrapPanel>(page->BlocksStack()->Children()[1]);
+    ASSERT_TRUE(wrap);
+    ASSERT_EQ(wrap->Children().Count(), 6);
+    EXPECT_EQ(wrap->Children()[0]->Bounds().Width(), YardPage::TileWidth);
+    EXPECT_EQ(wrap->Children()[0]->Bounds().Height(), YardPage::TileHeight);
+    EXPECT_EQ(page->DetailTitle(), YardPage::PickPrompt);
+    EXPECT_TRUE(page->DetailPairs().empty());
+    auto calls = CallsTo("BoardAsync");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].ArgsJson, R"({"yardId":""})");
+}
+
+TEST_F(YardPageTest, PickingATileShowsItsDetailsAndMarksItsCard) {
+    auto page = Loaded(MakeBoard(Harbour, {Harbour}));
+    page->TileButton("A-02")->Clicked.Raise();
+    EXPECT_EQ(page->DetailTitle(), "A-02 \u00B7 open");
+    EXPECT_EQ(page->DetailPairs(), (std::vector<std::pair<std::string, std::string>>{
+                                       {"Position", "A-02"},
+                                       {"Unit", "\u2014"},
+                                       {"Detail", "No unit in this position."},
+                                       {"Yard", "Harbour yard"}}));
+    EXPECT_EQ(page->TileCard("A-02")->BorderColor(), page->CurrentTheme().Colors.Accent);
+
+    page->Pick("B-04");
+    EXPECT_EQ(page->DetailTitle(), "MSKU1000148");
+    EXPECT_FALSE(page->TileCard("A-02")->BorderColor().has_value());
+    auto pairs = page->DetailPairs();
+    ASSERT_EQ(pairs.size(), 6u);
+    EXPECT_EQ(pairs[4].first, "Gated in");
+    EXPECT_EQ(pairs[4].second, vt::ToString(page->Picked()->GatedInAt->ToLocalTime(),
+                                            "d MMM yyyy \u00B7 HH:mm", vt::CultureInfo::InvariantCulture()));
+    EXPECT_EQ(pairs[5], (std::pair<std::string, std::string>{"Storage", "4 days in position \u00B7 rate not drawn (AB#3328)"}));
+
+    page->Pick("Z-99");
+    EXPECT_FALSE(page->Picked());
+    EXPECT_EQ(page->DetailTitle(), YardPage::PickPrompt);
+}
+
+TEST_F(YardPageTest, StorageSaysDayOnlyForOne) {
+    const struct {
+        int32_t Days;
+        const char* Text;
+    } cases[] = {{0, "0 days in position"}, {1, "1 day in position"}, {2, "2 days in position"}, {31, "31 days in position"}};
+    for (const auto& c : cases) {
+        auto pairs = YardPage::PairsOf(Unit(YardBlock::B, 1, "TGHU0000001", c.Days), "Harbour yard");
+        EXPECT_EQ(pairs.back().second, std::string(c.Text) + " \u00B7 rate not drawn (AB#3328)") << c.Days;
+    }
+}
+
+TEST_F(YardPageTest, OpenTilesReadOpenInTheMutedColour) {
+    auto page = Loaded(MakeBoard(Harbour, {Harbour}));
+    auto card = page->TileCard("A-02");
+    std::vector<std::string> texts;
+    std::optional<Vantrel::Gfx::Color> openColour;
+    std::function<void(const Vantrel::UiElement&)> walk = [&](const Vantrel::UiElement& element) {
+        if (auto* label = dynamic_cast<const Vantrel::Label*>(&element); label && label->Text() == "open")
+            openColour = label->Color();
+        for (const auto& child : element.Children())
+            walk(*child);
+    };
+    walk(*card);
+    ASSERT_TRUE(openColour);
+    EXPECT_EQ(*openColour, page->CurrentTheme().Colors.TextMuted);
+}
+
+TEST_F(YardPageTest, ThePickerListsEveryYardAndReloadsTheChosenOne) {
+    auto page = Loaded(MakeBoard(Harbour, {Harbour, Inland}));
+    EXPECT_TRUE(page->Picker()->IsVisible());
+    EXPECT_EQ(page->Picker()->Items(), (std::vector<std::string>{"Harbour yard", "Inland depot"}));
+    EXPECT_EQ(page->Picker()->SelectedIndex(), 0);
+    // Refilling the picker while showing starts nothing.
+    EXPECT_TRUE(work.empty());
+
+    Answer(MakeBoard(Inland, {Harbour, Inland}));
+    page->Picker()->SelectionChanged.Raise(1);
+    ASSERT_EQ(work.size(), 1u);
+    work[0].GetResult();
+    EXPECT_EQ(CallsTo("BoardAsync").back().ArgsJson, R"({"yardId":"Y-2"})");
+    EXPECT_EQ(page->Picker()->SelectedIndex(), 1);
+    EXPECT_EQ(page->Board()->Yard->Id, "Y-2");
+    // The plain reload keeps the yard shown.
+    page->RequeryAsync().GetResult();
+    EXPECT_EQ(CallsTo("BoardAsync").back().ArgsJson, R"({"yardId":"Y-2"})");
+    EXPECT_EQ(work.size(), 1u);
+
+    page->Picker()->SelectionChanged.Raise(7);
+    EXPECT_EQ(work.size(), 1u);
+}
+
+TEST_F(YardPageTest, ThePickedPositionSurvivesAReloadOnlyWhileItExists) {
+    auto page = Loaded(MakeBoard(Harbour, {Harbour}));
+    page->Pick("B-04");
+    page->RequeryAsync().GetResult();
+    ASSERT_TRUE(page->Picked());
+    EXPECT_EQ(page->Picked()->Position, "B-04");
+    EXPECT_EQ(page->TileCard("B-04")->BorderColor(), page->CurrentTheme().Colors.Accent);
+
+    Answer(MakeBoard(Harbour, {Harbour}, 3));
+    page->RequeryAsync().GetResult();
+    EXPECT_FALSE(page->Picked());
+    EXPECT_EQ(page->DetailTitle(), YardPage::PickPrompt);
+}
+
+TEST_F(YardPageTest, WithoutAYardTheBoardSaysSoAndDrawsNoBlocks) {
+    YardBoard board;
+    board.Blocks = vt::ReadOnlyList<YardBlockView>({YardBlockView{.Block = YardBlock::A}});
+    auto page = Loaded(board);
+    EXPECT_EQ(page->HeaderText()->Text(), YardPage::NoYard);
+    EXPECT_EQ(page->BlocksStack()->Children().Count(), 0);
+    EXPECT_FALSE(page->Picker()->IsVisible());
+    EXPECT_EQ(page->Picker()->SelectedIndex(), -1);
+}
+
+TEST_F(YardPageTest, AnUnreachableInstallEmptiesTheBoardAndSaysWhy) {
+    auto page = Loaded(MakeBoard(Harbour, {Harbour, Inland}));
+    page->Pick("A-01");
+    relay.Transport->Fault("IYardQueries", "BoardAsync", Unreachable("The install at 127.0.0.1 did not answer."));
+    page->RequeryAsync().GetResult();
+    EXPECT_FALSE(page->Board());
+    EXPECT_EQ(page->StatusText()->Text(), "The install at 127.0.0.1 did not answer.");
+    EXPECT_EQ(page->HeaderText()->Text(), "");
+    EXPECT_EQ(page->BlocksStack()->Children().Count(), 0);
+    EXPECT_FALSE(page->Picker()->IsVisible());
+    EXPECT_EQ(page->DetailTitle(), YardPage::PickPrompt);
+}
+
+TEST_F(YardPageTest, OtherFailuresFaultTheReloadAndLeaveThePage) {
+    auto page = Loaded(MakeBoard(Harbour, {Harbour}));
+    relay.Transport->Fault("IYardQueries", "BoardAsync", {.Code = "internal", .Message = "boom"});
+    EXPECT_ANY_THROW(page->RequeryAsync().GetResult());
+    ASSERT_TRUE(page->Board());
+    EXPECT_EQ(page->BlocksStack()->Children().Count(), 4);
+}
+
+TEST_F(YardPageTest, WithoutAPortNothingIsRead) {
+    auto page = std::make_shared<YardPage>(nullptr);
+    page->RequeryAsync().GetResult();
+    page->RequeryAsync(std::string("Y-1")).GetResult();
+    EXPECT_TRUE(relay.Transport->Calls().empty());
+    EXPECT_EQ(page->DetailTitle(), YardPage::PickPrompt);
+}
+
+// Board answers the test hands out in its own order.
+class HeldYardQueries final : public IYardQueries {
+public:
+    vt::Task<YardBoard> BoardAsync(std::string yardId, vt::CancellationToken) override {
+        Asked.push_back(yardId);
+        Answers.emplace_back();
+        return Answers.back().Task();
+    }
+    vt::Task<vt::ReadOnlyList<YardRow>> ListAsync(vt::CancellationToken) override {
+        return vt::Task<vt::ReadOnlyList<YardRow>>::FromResult(vt::ReadOnlyList<YardRow>());
+    }
+    vt::Task<vt::ReadOnlyList<Place>> PlaceChoicesAsync(vt::CancellationToken) override {
+        return vt::Task<vt::ReadOnlyList<Place>>::FromResult(vt::ReadOnlyList<Place>());
+    }
+    std::vector<std::string> Asked;
+    std::deque<vt::TaskCompletionSource<YardBoard>> Answers;
+};
+
+TEST_F(YardPageTest, AnEarlierReloadFinishingLastDoesNotOverwriteTheLaterOne) {
+    auto queries = std::make_shared<HeldYardQueries>();
+    auto page = std::make_shared<YardPage>(queries);
+    auto first = page->RequeryAsync(std::string("Y-1"));
+    auto second = page->RequeryAsync(std::string("Y-2"));
+    queries->Answers[1].TrySetResult(MakeBoard(Inland, {Harbour, Inland}));
+    second.GetResult();
+    EXPECT_EQ(page->Board()->Yard->Id, "Y-2");
+    queries->Answers[0].TrySetResult(MakeBoard(Harbour, {Harbour, Inland}));
+    first.GetResult();
+    EXPECT_EQ(page->Board()->Yard->Id, "Y-2");
+    EXPECT_EQ(page->Picker()->SelectedIndex(), 1);
+}
+
+TEST_F(YardPageTest, Golden) {
+    Vantrel::Theme::SetCurrent(Vantrel::ThemeData::Light());
+    auto page = Loaded(MakeBoard(Harbour, {Harbour, Inland}, 14));
+    auto scene = std::make_shared<Vantrel::UiScene>();
+    auto root = std::make_shared<Vantrel::Panel>();
+    root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
+    page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
+    root->Children().Add(page);
+    scene->SetRoot(root);
+    page->Pick("B-07");
+    auto surface = Vantrel::Gfx::Surface::MakeRaster(1280, 820, 1);
+    for (int i = 0; i < 3; ++i)
+        scene->Render(surface->GetCanvas(), 1.0f / 60);
+    EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(*surface, "ziverur/yard-board"));
+}
+
+} // namespace
+} // namespace ziverur_tests
