@@ -150,6 +150,13 @@ TEST_F(InstallFieldEndToEnd, DispatchGivesTripsToDriversAndCompletesThem) {
     const auto taken = dispatch.TakeAsync(tripRef, free.Id(), {}).GetResult();
     ASSERT_FALSE(taken.Refusal.has_value()) << *taken.Refusal;
     EXPECT_EQ(taken.Trip->DriverId, std::optional<std::string>(free.Id()));
+    // No driver takes the trip back ("Unassign"); a second time there is nobody to take it from.
+    const auto back = dispatch.TakeAsync(tripRef, "", {}).GetResult();
+    ASSERT_FALSE(back.Refusal.has_value()) << *back.Refusal;
+    EXPECT_FALSE(back.Trip->DriverId.has_value());
+    EXPECT_TRUE(back.PriorDriver.has_value());
+    EXPECT_TRUE(dispatch.TakeAsync(tripRef, "", {}).GetResult().Refusal.has_value());
+    ASSERT_FALSE(dispatch.TakeAsync(tripRef, free.Id(), {}).GetResult().Refusal.has_value());
 
     // The customs hold is the board's own rule, and the install keeps it.
     const auto held = FindIn(rows, [](const BoardRow& row) { return row.Held(); });

@@ -103,6 +103,14 @@ void AddDispatchPorts(ZiverurRelay& relay) {
             if (!trip) return Out(TripTaken{.Refusal = "Trip " + tripRef + " no longer exists."});
             if (trip->Status == TripStatus::Completed)
                 return Out(TripTaken{.Trip = trip, .Refusal = "Trip " + tripRef + " is already completed."});
+            if (driverId.empty()) {
+                // No driver: the trip is taken back from the one it has.
+                if (!trip->DriverId) return Out(TripTaken{.Trip = trip, .Refusal = "Trip " + tripRef + " has no driver."});
+                const auto prior = field.DriverName(trip->DriverId);
+                trip->DriverId.reset();
+                Keep(session, TripRecords, trip->Ref, *trip);
+                return Out(TripTaken{.Trip = trip, .PriorDriver = prior});
+            }
             auto driver = Find(field.drivers, driverId);
             if (!driver) return Out(TripTaken{.Trip = trip, .Refusal = "There is no driver " + driverId + "."});
             const auto duty = field.DutyOf(*driver);
