@@ -26,7 +26,9 @@
 
 #include <algorithm>
 #include <array>
+#include <shared_mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace Carrowen::Install {
 
@@ -106,63 +108,244 @@ std::string LineKey(const std::string& bookingRef, int32_t seq) {
     return bookingRef + ":" + std::string(number.size() < 4 ? 4 - number.size() : 0, '0') + number;
 }
 
-std::vector<BookingContainer> LinesOf(const Session& session, const std::string& bookingRef) {
-    std::vector<BookingContainer> lines;
-    for (auto& line : All<BookingContainer>(session, "bookingLine"))
-        if (line.BookingRef == bookingRef) lines.push_back(std::move(line));
-    return lines;
+// One record as the mirror keeps it: decoded, with the generation at which it was last read from the store.
+template <class T> struct Entry {
+    T Record;
+    uint64_t Version = 0;
+};
+template <class T> using Table = std::map<std::string, Entry<T>, std::less<>>;
+
+template <class T> const T* Look(const Table<T>& table, std::string_view key) {
+    auto found = table.find(key);
+    return found == table.end() ? nullptr : &found->second.Record;
 }
 
-// What the lists resolve per record, read once per query.
-struct Snapshot {
-    std::map<std::string, OrganizationSummary, std::less<>> organizations;
-    std::map<std::string, Lane, std::less<>> lanes;
-    std::map<std::string, Terminal, std::less<>> terminals;
-    std::map<std::string, Container, std::less<>> containers;
-    std::unordered_map<std::string, std::string> numberByLine;
-    std::vector<Order> orders;
+template <class T> uint64_t VersionOf(const Table<T>& table, std::string_view key) {
+    auto found = table.find(key);
+    return found == table.end() ? 0 : found->second.Version;
+}
 
-    explicit Snapshot(const Session& session)
-        : organizations(ById<OrganizationSummary>(session, "organization")),
-          lanes(ById<Lane>(session, "lane")), terminals(ById<Terminal>(session, "terminal")),
-          containers(ById<Container>(session, "container")), orders(All<Order>(session, "order")) {
-        for (const auto& line : All<BookingContainer>(session, "bookingLine"))
-            numberByLine[line.Id()] = line.Number;
+template <class T> std::optional<T> Copy(const T* record) {
+    return record ? std::optional<T>(*record) : std::nullopt;
+}
+
+template <class T> void Store(Table<T>& table, std::string_view key, const std::optional<std::string>& json, uint64_t version) {
+    auto found = table.find(key);
+    if (found != table.end()) table.erase(found);
+    if (json) table.emplace(std::string(key), Entry<T>{vt::json::Deserialize<T>(*json, Wire()), version});
+}
+
+// The kinds the lists and refusals read through the mirror.
+constexpr std::array<std::string_view, 7> MirroredKinds{"organization", "lane",  "terminal", "container",
+                                                        "bookingLine",  "order", "booking"};
+
+// The records the lists and refusals read, decoded once and brought up to date from the store's change
+// log, so that a list costs one pass over memory rather than decoding every record afresh. Readers hold
+// the gate shared; bringing it up to date holds it alone.
+struct RecordMirror {
+    std::shared_mutex Gate;
+    bool Loaded = false;
+    uint64_t Generation = 0;
+    Table<OrganizationSummary> Organizations;
+    Table<Lane> Lanes;
+    Table<Terminal> Terminals;
+    Table<Container> Containers;
+    Table<BookingContainer> BookingLines;
+    Table<Order> Orders;
+    Table<Booking> Bookings;
+    // Each booking line by its line id.
+    std::unordered_map<std::string, const Entry<BookingContainer>*> LineById;
+
+    void Apply(std::string_view kind, std::string_view key, const std::optional<std::string>& json, uint64_t version) {
+        if (kind == "organization") return Store(Organizations, key, json, version);
+        if (kind == "lane") return Store(Lanes, key, json, version);
+        if (kind == "terminal") return Store(Terminals, key, json, version);
+        if (kind == "container") return Store(Containers, key, json, version);
+        if (kind == "order") return Store(Orders, key, json, version);
+        if (kind == "booking") return Store(Bookings, key, json, version);
+        if (kind == "bookingLine") {
+            if (auto found = BookingLines.find(key); found != BookingLines.end()) {
+                auto indexed = LineById.find(found->second.Record.Id());
+                if (indexed != LineById.end() && indexed->second == &found->second) LineById.erase(indexed);
+            }
+            Store(BookingLines, key, json, version);
+            if (auto found = BookingLines.find(key); found != BookingLines.end())
+                LineById[found->second.Record.Id()] = &found->second;
+        }
+    }
+
+    void Load(const Session& session) {
+        Organizations.clear(), Lanes.clear(), Terminals.clear(), Containers.clear();
+        BookingLines.clear(), Orders.clear(), Bookings.clear(), LineById.clear();
+        Generation = session.Generation();
+        for (auto kind : MirroredKinds)
+            for (const auto& [key, json] : session.List(kind))
+                Apply(kind, key, json, Generation);
+        Loaded = true;
+    }
+
+    // Brings the mirror to the session's generation: only the records changed since, or all of them
+    // when the store no longer remembers that far back.
+    void Bring(const Session& session, const InstallStore& store) {
+        const auto target = session.Generation();
+        if (Loaded && Generation >= target) return;
+        std::optional<std::vector<std::pair<std::string, std::string>>> changes;
+        if (Loaded) changes = store.ChangesBetween(Generation, target);
+        if (!changes) return Load(session);
+        std::unordered_set<std::string> seen;
+        for (const auto& [kind, key] : *changes) {
+            if (std::ranges::find(MirroredKinds, kind) == MirroredKinds.end()) continue;
+            if (!seen.insert(kind + '\n' + key).second) continue;
+            Apply(kind, key, session.Get(kind, key), target);
+        }
+        Generation = target;
+    }
+
+    const BookingContainer* LineOf(std::string_view id) const {
+        auto found = LineById.find(std::string(id));
+        return found == LineById.end() ? nullptr : &found->second->Record;
     }
 
     std::vector<std::string> Numbers(const Order& order) const {
         std::vector<std::string> numbers;
         for (const auto& id : order.LineIds()) {
-            auto found = numberByLine.find(id);
-            if (found != numberByLine.end() && !found->second.empty()) numbers.push_back(found->second);
+            const auto* line = LineOf(id);
+            if (line && !line->Number.empty()) numbers.push_back(line->Number);
         }
         return numbers;
     }
 
-    std::optional<ContainerStatus> Status(const Order& order) const {
+    const Container* BoxOf(const Order& order) const {
         for (const auto& number : Numbers(order))
-            if (auto box = Find(containers, number)) return box->Status;
-        return std::nullopt;
+            if (const auto* box = Look(Containers, number)) return box;
+        return nullptr;
+    }
+
+    std::optional<ContainerStatus> Status(const Order& order) const {
+        const auto* box = BoxOf(order);
+        return box ? std::optional<ContainerStatus>(box->Status) : std::nullopt;
     }
 
     std::optional<Lane> LaneOf(const std::optional<std::string>& code) const {
-        return code ? Find(lanes, *code) : std::nullopt;
+        return code ? Copy(Look(Lanes, *code)) : std::nullopt;
+    }
+
+    std::optional<OrganizationSummary> Organization(std::string_view id) const {
+        return Copy(Look(Organizations, id));
+    }
+
+    bool Open(const Order& order) const {
+        const auto status = Status(order);
+        return !status || *status != ContainerStatus::Returned;
+    }
+
+    // A booking's lines: their keys are the booking's reference, ":" and the line's place.
+    std::vector<BookingContainer> LinesOf(std::string_view bookingRef) const {
+        const auto prefix = std::string(bookingRef) + ":";
+        std::vector<BookingContainer> lines;
+        for (auto at = BookingLines.lower_bound(prefix); at != BookingLines.end() && at->first.starts_with(prefix); ++at)
+            if (at->second.Record.BookingRef == bookingRef) lines.push_back(at->second.Record);
+        return lines;
     }
 };
 
-bool Open(const Snapshot& snapshot, const Order& order) {
-    const auto status = snapshot.Status(order);
-    return !status || *status != ContainerStatus::Returned;
+// The mirror as one session sees it, read-locked while it lasts. A write that has already changed
+// records the mirror keeps reads a private copy of them instead.
+class Snapshot {
+public:
+    Snapshot(RecordMirror& mirror, const InstallStore& store, const Session& session) {
+        if (std::ranges::any_of(MirroredKinds, [&](std::string_view kind) { return session.Changed(kind); })) {
+            m_own = std::make_unique<RecordMirror>();
+            m_own->Load(session);
+            m_mirror = m_own.get();
+            return;
+        }
+        m_mirror = &mirror;
+        const auto target = session.Generation();
+        m_lock = std::shared_lock(mirror.Gate);
+        if (mirror.Loaded && mirror.Generation >= target) return;
+        m_lock.unlock();
+        {
+            std::unique_lock alone(mirror.Gate);
+            mirror.Bring(session, store);
+        }
+        m_lock.lock();
+    }
+
+    const RecordMirror& operator*() const { return *m_mirror; }
+    const RecordMirror* operator->() const { return m_mirror; }
+
+private:
+    std::unique_ptr<RecordMirror> m_own;
+    const RecordMirror* m_mirror = nullptr;
+    std::shared_lock<std::shared_mutex> m_lock;
+};
+
+// The rows of one kept list as serialised last time, each with the inputs it was made from (the
+// versions of the records it shows, and whatever else it counts): a row is serialised again only when
+// one of them differs. The list's owner calls it one computation at a time.
+class RowTexts {
+public:
+    void Begin(size_t rows) {
+        // A computation that stopped half way has moved texts out of the last rows.
+        if (m_open) m_last.clear();
+        m_open = true;
+        m_next.clear();
+        m_next.reserve(rows);
+        m_text.clear();
+        m_text.reserve(m_size + 2);
+        m_text += '[';
+    }
+
+    template <class Make> void Row(const std::string& key, std::vector<uint64_t> inputs, Make&& make) {
+        std::string text;
+        auto found = m_last.find(key);
+        if (found != m_last.end() && found->second.Inputs == inputs)
+            text = std::move(found->second.Text);
+        else
+            text = Out(make());
+        if (m_text.size() > 1) m_text += ',';
+        m_text += text;
+        m_next.insert_or_assign(key, Kept{std::move(inputs), std::move(text)});
+    }
+
+    std::string Finish() {
+        m_text += ']';
+        m_size = m_text.size();
+        m_last = std::move(m_next);
+        m_next = {};
+        m_open = false;
+        return std::move(m_text);
+    }
+
+private:
+    struct Kept {
+        std::vector<uint64_t> Inputs;
+        std::string Text;
+    };
+    std::unordered_map<std::string, Kept> m_last, m_next;
+    std::string m_text;
+    size_t m_size = 0;
+    bool m_open = false;
+};
+
+uint64_t HashOf(std::string_view text) {
+    return std::hash<std::string_view>{}(text);
 }
 
 } // namespace
 
-ZiverurRelay::ZiverurRelay(InstallStore& store, Clock clock) : m_store(store), m_clock(std::move(clock)) {
+struct ZiverurRelay::Mirror : RecordMirror {};
+
+ZiverurRelay::ZiverurRelay(InstallStore& store, Clock clock)
+    : m_store(store), m_clock(std::move(clock)), m_mirror(std::make_unique<Mirror>()) {
     AddOrders();
     AddBookings();
     AddContainers();
     AddDrivers();
 }
+
+ZiverurRelay::~ZiverurRelay() = default;
 
 vt::DateOnly ZiverurRelay::Today() const {
     return vt::DateOnly::FromDateTime(m_clock().UtcDateTime());
@@ -170,14 +353,25 @@ vt::DateOnly ZiverurRelay::Today() const {
 
 void ZiverurRelay::Add(std::string port, std::string method, std::string contract,
                        std::function<std::string(const vt::json::Value&)> answer) {
-    m_operations.emplace(port + "." + method, Operation{std::move(contract), std::move(answer)});
+    m_operations.emplace(port + "." + method, Operation{std::move(contract), std::move(answer), {}});
+}
+
+void ZiverurRelay::AddCached(std::string port, std::string method, std::string contract,
+                             std::function<std::string(const vt::json::Value&)> answer) {
+    auto envelope = KeptEnvelope(port + "." + method, std::move(answer));
+    m_operations.emplace(port + "." + method, Operation{std::move(contract), {}, std::move(envelope)});
 }
 
 std::string ZiverurRelay::Call(std::string_view port, std::string_view method, std::string_view contract,
                                const vt::json::Value& args) {
+    return *Reply(port, method, contract, args);
+}
+
+std::shared_ptr<const std::string> ZiverurRelay::Reply(std::string_view port, std::string_view method,
+                                                       std::string_view contract, const vt::json::Value& args) {
     auto fault = [](std::string code, std::string message) {
-        return vt::json::Serialize(RelayReply::Failed(RelayFault{.Code = std::move(code), .Message = std::move(message)}),
-                                   RelayEnvelopeJson());
+        return std::make_shared<const std::string>(vt::json::Serialize(
+            RelayReply::Failed(RelayFault{.Code = std::move(code), .Message = std::move(message)}), RelayEnvelopeJson()));
     };
     auto found = m_operations.find(std::string(port) + "." + std::string(method));
     if (found == m_operations.end())
@@ -186,7 +380,8 @@ std::string ZiverurRelay::Call(std::string_view port, std::string_view method, s
         return fault("contract_mismatch", "This install answers " + std::string(port) + "." + std::string(method) +
                                               " in another form; update the program or the install.");
     try {
-        return "{\"value\":" + found->second.Answer(args) + "}";
+        if (found->second.Envelope) return found->second.Envelope(args);
+        return std::make_shared<const std::string>("{\"value\":" + found->second.Answer(args) + "}");
     } catch (const RelayRefusal& refusal) {
         return fault("refused", refusal.what());
     } catch (const BadArguments& bad) {
@@ -201,44 +396,75 @@ static vt::DateTimeOffset Stamp(const ZiverurRelay::Clock& clock, const std::opt
     return now;
 }
 
-std::function<std::string(const vt::json::Value&)> ZiverurRelay::Cached(
+std::function<std::shared_ptr<const std::string>(const vt::json::Value&)> ZiverurRelay::KeptEnvelope(
     std::string name, std::function<std::string(const vt::json::Value&)> answer) {
-    return [this, name = std::move(name), answer = std::move(answer)](const vt::json::Value& args) {
+    Kept* kept = nullptr;
+    {
+        std::scoped_lock lock(m_keptGate);
+        auto& slot = m_kept[name];
+        if (!slot) slot = std::make_unique<Kept>();
+        kept = slot.get();
+    }
+    return [this, kept, answer = std::move(answer)](const vt::json::Value& args) {
+        // The generation is read before the store is: the answer shows at least this generation, so it
+        // may stand for it (and for any earlier one).
         const auto generation = m_store.Generation();
         const auto day = Today().DayNumber();
-        {
-            std::scoped_lock lock(m_keptGate);
-            auto found = m_kept.find(name);
-            if (found != m_kept.end() && found->second.Generation == generation && found->second.Day == day)
-                return *found->second.Answer;
-        }
-        auto text = std::make_shared<const std::string>(answer(args));
-        // Kept only when nothing was written meanwhile: a later generation's answer is not this one.
-        if (m_store.Generation() == generation) {
-            std::scoped_lock lock(m_keptGate);
-            m_kept[name] = Kept{generation, day, text};
-        }
-        return *text;
+        std::scoped_lock computing(kept->Computing);
+        if (kept->Envelope && kept->Generation >= generation && kept->Day == day) return kept->Envelope;
+        const auto value = answer(args);
+        std::string envelope;
+        envelope.reserve(value.size() + 10);
+        envelope += "{\"value\":";
+        envelope += value;
+        envelope += '}';
+        kept->Envelope = std::make_shared<const std::string>(std::move(envelope));
+        kept->Generation = generation;
+        kept->Day = day;
+        return kept->Envelope;
+    };
+}
+
+std::function<std::string(const vt::json::Value&)> ZiverurRelay::Cached(
+    std::string name, std::function<std::string(const vt::json::Value&)> answer) {
+    auto envelope = KeptEnvelope("kept:" + name, std::move(answer));
+    return [envelope = std::move(envelope)](const vt::json::Value& args) {
+        const auto& text = *envelope(args);
+        constexpr std::string_view Prefix = "{\"value\":";
+        return text.substr(Prefix.size(), text.size() - Prefix.size() - 1);
     };
 }
 
 void ZiverurRelay::AddOrders() {
-    Add("IOrderQueries", "ListAsync", "c0c3bb51abc8c34e", Cached("orders", [this](const vt::json::Value&) {
-        return m_store.Read([](Session& session) {
-            Snapshot snapshot(session);
-            std::vector<OrderRow> rows;
-            rows.reserve(snapshot.orders.size());
-            for (const auto& order : snapshot.orders) {
-                auto numbers = snapshot.Numbers(order);
-                rows.push_back(OrderRow{.Order = order,
-                                        .Customer = Find(snapshot.organizations, order.CustomerOrganizationId),
-                                        .Lane = snapshot.LaneOf(order.LaneCode),
-                                        .Status = snapshot.Status(order),
-                                        .ContainerNumbers = vt::ReadOnlyList<std::string>(std::move(numbers))});
-            }
-            return Out(vt::ReadOnlyList<OrderRow>(std::move(rows)));
-        });
-    }));
+    AddCached("IOrderQueries", "ListAsync", "c0c3bb51abc8c34e",
+              [this, texts = std::make_shared<RowTexts>()](const vt::json::Value&) {
+                  return m_store.Read([&](Session& session) {
+                      Snapshot snapshot(*m_mirror, m_store, session);
+                      texts->Begin(snapshot->Orders.size());
+                      for (const auto& [ref, kept] : snapshot->Orders) {
+                          const auto& order = kept.Record;
+                          // The row shows the order, its customer and lane, its lines' numbers and the
+                          // status of the first of their containers on the books.
+                          std::vector<uint64_t> inputs{kept.Version,
+                                                       VersionOf(snapshot->Organizations, order.CustomerOrganizationId),
+                                                       order.LaneCode ? VersionOf(snapshot->Lanes, *order.LaneCode) : 0};
+                          for (const auto& id : order.LineIds()) {
+                              const auto found = snapshot->LineById.find(id);
+                              inputs.push_back(found == snapshot->LineById.end() ? 0 : found->second->Version);
+                              if (found != snapshot->LineById.end())
+                                  inputs.push_back(VersionOf(snapshot->Containers, found->second->Record.Number));
+                          }
+                          texts->Row(ref, std::move(inputs), [&] {
+                              return OrderRow{.Order = order,
+                                              .Customer = snapshot->Organization(order.CustomerOrganizationId),
+                                              .Lane = snapshot->LaneOf(order.LaneCode),
+                                              .Status = snapshot->Status(order),
+                                              .ContainerNumbers = vt::ReadOnlyList<std::string>(snapshot->Numbers(order))};
+                          });
+                      }
+                      return texts->Finish();
+                  });
+              });
     Add("IOrderQueries", "BookingAsync", "cc6771d27ee932e9", [this](const vt::json::Value& args) {
         const auto ref = Arg<std::string>(args, "bookingRef");
         return m_store.Read([&](Session& session) {
@@ -249,8 +475,9 @@ void ZiverurRelay::AddOrders() {
     });
     Add("IOrderQueries", "ContainerLinesAsync", "3a2c5ea524d74a72", [this](const vt::json::Value& args) {
         const auto ref = Arg<std::string>(args, "bookingRef");
-        return m_store.Read(
-            [&](Session& session) { return Out(vt::ReadOnlyList<BookingContainer>(LinesOf(session, ref))); });
+        return m_store.Read([&](Session& session) {
+            return Out(vt::ReadOnlyList<BookingContainer>(Snapshot(*m_mirror, m_store, session)->LinesOf(ref)));
+        });
     });
     Add("IOrderQueries", "CustomerAsync", "4f0ccdf3c38b6e22", [this](const vt::json::Value& args) {
         const auto id = Arg<std::string>(args, "organizationId");
@@ -270,22 +497,20 @@ void ZiverurRelay::AddOrders() {
     Add("IOrderQueries", "ForBookingWithTripsAsync", "c5b016d4818e7825", [this](const vt::json::Value& args) {
         const auto ref = Arg<std::string>(args, "bookingRef");
         return m_store.Read([&](Session& session) {
-            Snapshot snapshot(session);
+            Snapshot snapshot(*m_mirror, m_store, session);
             std::vector<BookingOrder> rows;
-            for (const auto& order : snapshot.orders)
-                if (order.BookingRef == ref)
-                    rows.push_back(BookingOrder{.Order = order, .Status = snapshot.Status(order),
-                                                .Numbers = vt::ReadOnlyList<std::string>(snapshot.Numbers(order))});
+            for (const auto& [key, kept] : snapshot->Orders)
+                if (kept.Record.BookingRef == ref)
+                    rows.push_back(BookingOrder{.Order = kept.Record, .Status = snapshot->Status(kept.Record),
+                                                .Numbers = vt::ReadOnlyList<std::string>(snapshot->Numbers(kept.Record))});
             return Out(vt::ReadOnlyList<BookingOrder>(std::move(rows)));
         });
     });
     Add("IOrderQueries", "ContainerOfAsync", "b7c13dc24241a685", [this](const vt::json::Value& args) {
         const auto order = Arg<Order>(args, "order");
         return m_store.Read([&](Session& session) {
-            Snapshot snapshot(session);
-            for (const auto& number : snapshot.Numbers(order))
-                if (auto box = Find(snapshot.containers, number)) return Out(*box);
-            return std::string("null");
+            const auto* box = Snapshot(*m_mirror, m_store, session)->BoxOf(order);
+            return box ? Out(*box) : std::string("null");
         });
     });
     // The demo company keeps no charges, trips, contacts or payees yet: these answer empty lists.
@@ -347,8 +572,8 @@ void ZiverurRelay::AddOrders() {
         return m_store.Write([&](Session& session) {
             auto order = One<Order>(session, "order", ref);
             if (!order) return Out(std::optional<std::string>("Order " + ref + " no longer exists."));
-            Snapshot snapshot(session);
-            const auto status = snapshot.Status(*order);
+            Snapshot snapshot(*m_mirror, m_store, session);
+            const auto status = snapshot->Status(*order);
             if (status && (*status == ContainerStatus::OutGated || *status == ContainerStatus::AtCustomer))
                 return Out(std::optional<std::string>("Order " + ref + " has its container on the road (" +
                                                       Order::Label(*status) + "); it cannot be deleted now."));
@@ -362,9 +587,9 @@ void ZiverurRelay::AddOrders() {
         return m_store.Write([&](Session& session) {
             auto order = One<Order>(session, "order", ref);
             if (!order) return Out(ContainerSaved{.Refusal = "Order " + ref + " no longer exists."});
-            Snapshot snapshot(session);
-            for (const auto& number : snapshot.Numbers(*order)) {
-                auto box = Find(snapshot.containers, number);
+            Snapshot snapshot(*m_mirror, m_store, session);
+            for (const auto& number : snapshot->Numbers(*order)) {
+                auto box = Copy(Look(snapshot->Containers, number));
                 if (!box) continue;
                 const auto next = Lifecycle::Next(box->Status, box->PriorStatus);
                 if (std::ranges::find(next, to) == next.end())
@@ -382,36 +607,50 @@ void ZiverurRelay::AddOrders() {
 }
 
 void ZiverurRelay::AddBookings() {
-    Add("IBookingQueries", "ListAsync", "91bc2080bc4441b9", Cached("bookings", [this](const vt::json::Value&) {
-        return m_store.Read([](Session& session) {
-            Snapshot snapshot(session);
-            const auto bookings = All<Booking>(session, "booking");
-            std::map<std::string, std::vector<BookingContainer>, std::less<>> lines;
-            for (auto& line : All<BookingContainer>(session, "bookingLine"))
-                lines[line.BookingRef].push_back(std::move(line));
-            std::map<std::string, int, std::less<>> customerRefs;
-            for (const auto& booking : bookings)
-                if (!booking.CustomerRef.empty()) ++customerRefs[booking.CustomerRef];
-            std::vector<BookingRow> rows;
-            for (const auto& booking : bookings) {
-                const auto& own = lines[booking.Ref];
-                const auto open = std::ranges::count_if(snapshot.orders, [&](const Order& order) {
-                    return order.BookingRef == booking.Ref && Open(snapshot, order);
-                });
-                rows.push_back(BookingRow{
-                    .Booking = booking,
-                    .Customer = Find(snapshot.organizations, booking.CustomerOrganizationId),
-                    .SteamshipLine = Find(snapshot.organizations, booking.SteamshipLineOrganizationId),
-                    .Lane = snapshot.LaneOf(booking.LaneCode),
-                    .ContainerLines = static_cast<int32_t>(own.size()),
-                    .Numbered = static_cast<int32_t>(
-                        std::ranges::count_if(own, [](const BookingContainer& line) { return !line.Number.empty(); })),
-                    .SharesCustRef = !booking.CustomerRef.empty() && customerRefs[booking.CustomerRef] > 1,
-                    .OpenOrders = static_cast<int32_t>(open)});
-            }
-            return Out(vt::ReadOnlyList<BookingRow>(std::move(rows)));
-        });
-    }));
+    AddCached("IBookingQueries", "ListAsync", "91bc2080bc4441b9",
+              [this, texts = std::make_shared<RowTexts>()](const vt::json::Value&) {
+                  return m_store.Read([&](Session& session) {
+                      Snapshot snapshot(*m_mirror, m_store, session);
+                      struct Counts {
+                          int32_t Lines = 0, Numbered = 0, Open = 0;
+                      };
+                      std::unordered_map<std::string_view, Counts> counts;
+                      for (const auto& [key, line] : snapshot->BookingLines) {
+                          auto& own = counts[line.Record.BookingRef];
+                          ++own.Lines;
+                          if (!line.Record.Number.empty()) ++own.Numbered;
+                      }
+                      for (const auto& [key, order] : snapshot->Orders)
+                          if (snapshot->Open(order.Record)) ++counts[order.Record.BookingRef].Open;
+                      std::unordered_map<std::string_view, int> customerRefs;
+                      for (const auto& [key, booking] : snapshot->Bookings)
+                          if (!booking.Record.CustomerRef.empty()) ++customerRefs[booking.Record.CustomerRef];
+                      texts->Begin(snapshot->Bookings.size());
+                      for (const auto& [ref, kept] : snapshot->Bookings) {
+                          const auto& booking = kept.Record;
+                          const auto own = counts.contains(booking.Ref) ? counts.at(booking.Ref) : Counts{};
+                          const bool shares = !booking.CustomerRef.empty() && customerRefs[booking.CustomerRef] > 1;
+                          std::vector<uint64_t> inputs{
+                              kept.Version,
+                              VersionOf(snapshot->Organizations, booking.CustomerOrganizationId),
+                              VersionOf(snapshot->Organizations, booking.SteamshipLineOrganizationId),
+                              booking.LaneCode ? VersionOf(snapshot->Lanes, *booking.LaneCode) : 0,
+                              static_cast<uint64_t>(own.Lines), static_cast<uint64_t>(own.Numbered),
+                              static_cast<uint64_t>(own.Open), shares ? 1u : 0u};
+                          texts->Row(ref, std::move(inputs), [&] {
+                              return BookingRow{.Booking = booking,
+                                                .Customer = snapshot->Organization(booking.CustomerOrganizationId),
+                                                .SteamshipLine = snapshot->Organization(booking.SteamshipLineOrganizationId),
+                                                .Lane = snapshot->LaneOf(booking.LaneCode),
+                                                .ContainerLines = own.Lines,
+                                                .Numbered = own.Numbered,
+                                                .SharesCustRef = shares,
+                                                .OpenOrders = own.Open};
+                          });
+                      }
+                      return texts->Finish();
+                  });
+              });
     auto customers = [this](const vt::json::Value&) {
         return m_store.Read([](Session& session) {
             std::vector<OrganizationSummary> choices;
@@ -435,8 +674,9 @@ void ZiverurRelay::AddBookings() {
     Add("IContainerQueries", "LineChoicesAsync", "adbd050dfcaed8d9", lines);
     Add("IBookingQueries", "ContainersAsync", "f3adfac66a654832", [this](const vt::json::Value& args) {
         const auto ref = Arg<std::string>(args, "reference");
-        return m_store.Read(
-            [&](Session& session) { return Out(vt::ReadOnlyList<BookingContainer>(LinesOf(session, ref))); });
+        return m_store.Read([&](Session& session) {
+            return Out(vt::ReadOnlyList<BookingContainer>(Snapshot(*m_mirror, m_store, session)->LinesOf(ref)));
+        });
     });
 
     Add("IBookingCommands", "SaveAsync", "db48771ea9a46343", [this](const vt::json::Value& args) {
@@ -456,7 +696,7 @@ void ZiverurRelay::AddBookings() {
                 if (booking.ChangedAt != stored->ChangedAt) return Out(BookingSaved{.Refusal = Stale("booking")});
                 booking.OwnerObjectId = stored->OwnerObjectId;
                 booking.ChangedAt = Stamp(m_clock, stored->ChangedAt);
-                for (const auto& line : LinesOf(session, booking.Ref))
+                for (const auto& line : Snapshot(*m_mirror, m_store, session)->LinesOf(booking.Ref))
                     session.Remove("bookingLine", LineKey(line.BookingRef, line.Seq));
             }
             int32_t seq = 0;
@@ -478,13 +718,16 @@ void ZiverurRelay::AddBookings() {
         return m_store.Write([&](Session& session) {
             auto booking = One<Booking>(session, "booking", ref);
             if (!booking) return Out(std::optional<std::string>("Booking " + ref + " no longer exists."));
-            Snapshot snapshot(session);
-            const auto open = std::ranges::count_if(snapshot.orders, [&](const Order& order) {
-                return order.BookingRef == ref && Open(snapshot, order);
-            });
-            if (auto refusal = BookingRules::DeleteRefusal(*booking, false, static_cast<int32_t>(open)))
-                return Out(refusal);
-            for (const auto& line : LinesOf(session, ref))
+            std::vector<BookingContainer> lines;
+            int32_t open = 0;
+            {
+                Snapshot snapshot(*m_mirror, m_store, session);
+                for (const auto& [key, order] : snapshot->Orders)
+                    if (order.Record.BookingRef == ref && snapshot->Open(order.Record)) ++open;
+                lines = snapshot->LinesOf(ref);
+            }
+            if (auto refusal = BookingRules::DeleteRefusal(*booking, false, open)) return Out(refusal);
+            for (const auto& line : lines)
                 session.Remove("bookingLine", LineKey(line.BookingRef, line.Seq));
             session.Remove("booking", ref);
             return std::string("null");
@@ -507,29 +750,50 @@ void ZiverurRelay::AddBookings() {
 }
 
 void ZiverurRelay::AddContainers() {
-    Add("IContainerQueries", "ListAsync", "53920267556fa875", Cached("containers", [this](const vt::json::Value&) {
-        const auto today = Today();
-        return m_store.Read([&](Session& session) {
-            Snapshot snapshot(session);
-            std::unordered_map<std::string, std::vector<Order>> ordersByNumber;
-            for (const auto& order : snapshot.orders)
-                for (const auto& number : snapshot.Numbers(order))
-                    ordersByNumber[number].push_back(order);
-            std::vector<ContainerRow> rows;
-            for (const auto& [num, box] : snapshot.containers) {
-                std::optional<int32_t> lfdDays;
-                if (box.LastFreeDay) lfdDays = box.LastFreeDay->DayNumber() - today.DayNumber();
-                auto orders = ordersByNumber[num];
-                rows.push_back(ContainerRow{.Container = box,
-                                            .Line = Find(snapshot.organizations, box.SteamshipLineOrganizationId),
-                                            .Customer = Find(snapshot.organizations, box.CustomerOrganizationId),
-                                            .Terminal = Find(snapshot.terminals, box.TerminalId),
-                                            .LfdDays = lfdDays,
-                                            .Orders = vt::ReadOnlyList<Order>(std::move(orders))});
-            }
-            return Out(vt::ReadOnlyList<ContainerRow>(std::move(rows)));
-        });
-    }));
+    AddCached("IContainerQueries", "ListAsync", "53920267556fa875",
+              [this, texts = std::make_shared<RowTexts>()](const vt::json::Value&) {
+                  const auto today = Today();
+                  return m_store.Read([&](Session& session) {
+                      Snapshot snapshot(*m_mirror, m_store, session);
+                      std::unordered_map<std::string_view, std::vector<const Entry<Order>*>> ordersByNumber;
+                      for (const auto& [key, order] : snapshot->Orders)
+                          for (const auto& id : order.Record.LineIds())
+                              if (const auto* line = snapshot->LineOf(id); line && !line->Number.empty())
+                                  ordersByNumber[line->Number].push_back(&order);
+                      texts->Begin(snapshot->Containers.size());
+                      for (const auto& [num, kept] : snapshot->Containers) {
+                          const auto& box = kept.Record;
+                          const auto found = ordersByNumber.find(num);
+                          const auto* orders = found == ordersByNumber.end() ? nullptr : &found->second;
+                          // Its days to the last free day change with today; its orders by which they are.
+                          std::vector<uint64_t> inputs{
+                              static_cast<uint64_t>(today.DayNumber()), kept.Version,
+                              VersionOf(snapshot->Organizations, box.SteamshipLineOrganizationId),
+                              VersionOf(snapshot->Organizations, box.CustomerOrganizationId),
+                              VersionOf(snapshot->Terminals, box.TerminalId)};
+                          if (orders)
+                              for (const auto* order : *orders) {
+                                  inputs.push_back(order->Version);
+                                  inputs.push_back(HashOf(order->Record.Ref));
+                              }
+                          texts->Row(num, std::move(inputs), [&] {
+                              std::optional<int32_t> lfdDays;
+                              if (box.LastFreeDay) lfdDays = box.LastFreeDay->DayNumber() - today.DayNumber();
+                              std::vector<Order> own;
+                              if (orders)
+                                  for (const auto* order : *orders)
+                                      own.push_back(order->Record);
+                              return ContainerRow{.Container = box,
+                                                  .Line = snapshot->Organization(box.SteamshipLineOrganizationId),
+                                                  .Customer = snapshot->Organization(box.CustomerOrganizationId),
+                                                  .Terminal = Copy(Look(snapshot->Terminals, box.TerminalId)),
+                                                  .LfdDays = lfdDays,
+                                                  .Orders = vt::ReadOnlyList<Order>(std::move(own))};
+                          });
+                      }
+                      return texts->Finish();
+                  });
+              });
     Add("IContainerQueries", "TerminalChoicesAsync", "030b9a4b271e57b3", [this](const vt::json::Value&) {
         return m_store.Read(
             [](Session& session) { return Out(vt::ReadOnlyList<Terminal>(All<Terminal>(session, "terminal"))); });
@@ -560,13 +824,13 @@ void ZiverurRelay::AddContainers() {
     Add("IContainerCommands", "DeleteAsync", "400f80c9c323396c", [this](const vt::json::Value& args) {
         const auto num = Container::Normalise(Arg<std::string>(args, "num"));
         return m_store.Write([&](Session& session) {
-            Snapshot snapshot(session);
-            auto box = Find(snapshot.containers, num);
+            Snapshot snapshot(*m_mirror, m_store, session);
+            auto box = Copy(Look(snapshot->Containers, num));
             if (!box) return Out(std::optional<std::string>("Container " + num + " no longer exists."));
             std::vector<Order> orders;
-            for (const auto& order : snapshot.orders) {
-                auto numbers = snapshot.Numbers(order);
-                if (std::ranges::find(numbers, num) != numbers.end()) orders.push_back(order);
+            for (const auto& [key, order] : snapshot->Orders) {
+                auto numbers = snapshot->Numbers(order.Record);
+                if (std::ranges::find(numbers, num) != numbers.end()) orders.push_back(order.Record);
             }
             if (auto refusal = ContainerRules::DeleteRefusal(*box, vt::ReadOnlyList<Order>(std::move(orders))))
                 return Out(refusal);
