@@ -109,6 +109,7 @@ struct InstallServer::Impl {
     ZiverurRelay relay;
     httplib::Server server;
     std::thread thread;
+    std::thread warming;
     int port = 0;
     std::mutex gate;
     std::map<std::string, Grant> grants;
@@ -329,6 +330,14 @@ InstallServer::InstallServer(InstallOptions options) : m_impl(std::make_unique<I
                                  (impl->options.Port > 0 ? ":" + std::to_string(impl->options.Port) : std::string()) + ".");
     impl->Map();
     impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });
+    // The records the lists show are read in while the user signs in; a failure here is met again, and
+    // reported, by the first call that needs them.
+    impl->warming = std::thread([impl] {
+        try {
+            impl->relay.Warm();
+        } catch (const std::exception&) {
+        }
+    });
     while (!server.is_running())
         std::this_thread::yield();
 }
@@ -336,6 +345,7 @@ InstallServer::InstallServer(InstallOptions options) : m_impl(std::make_unique<I
 InstallServer::~InstallServer() {
     m_impl->server.stop();
     if (m_impl->thread.joinable()) m_impl->thread.join();
+    if (m_impl->warming.joinable()) m_impl->warming.join();
 }
 
 int InstallServer::Port() const {

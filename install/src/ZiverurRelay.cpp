@@ -25,6 +25,9 @@
 #include "vt/json_bind.h"
 
 #include <algorithm>
+#include <cstring>
+#include <exception>
+#include <thread>
 #include <array>
 #include <shared_mutex>
 #include <unordered_map>
@@ -135,6 +138,42 @@ template <class T> void Store(Table<T>& table, std::string_view key, const std::
     if (json) table.emplace(std::string(key), Entry<T>{vt::json::Deserialize<T>(*json, Wire()), version});
 }
 
+// Runs work(begin, end) over [0, count) in a few slices side by side, for the lists' passes over every
+// record; the first failure is thrown once all have stopped.
+template <class Work> void InSlices(size_t count, Work&& work) {
+    constexpr size_t MostSlices = 8, LeastPerSlice = 2048;
+    const size_t slices = std::clamp<size_t>(count / LeastPerSlice, 1,
+                                             std::min<size_t>(MostSlices, std::max(1u, std::thread::hardware_concurrency())));
+    if (slices == 1) return work(size_t(0), count);
+    std::vector<std::exception_ptr> failures(slices);
+    std::vector<std::thread> threads;
+    for (size_t slice = 0; slice < slices; ++slice)
+        threads.emplace_back([&, slice] {
+            try {
+                work(count * slice / slices, count * (slice + 1) / slices);
+            } catch (...) {
+                failures[slice] = std::current_exception();
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+}
+
+// Every record of a kind, decoded in slices side by side.
+template <class T> void Fill(Table<T>& table, const Session& session, std::string_view kind, uint64_t version) {
+    auto rows = session.List(kind);
+    std::vector<std::optional<T>> records(rows.size());
+    InSlices(rows.size(), [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            records[i] = vt::json::Deserialize<T>(rows[i].second, Wire());
+    });
+    table.clear();
+    for (size_t i = 0; i < rows.size(); ++i)
+        table.emplace_hint(table.end(), std::move(rows[i].first), Entry<T>{std::move(*records[i]), version});
+}
+
 // The kinds the lists and refusals read through the mirror.
 constexpr std::array<std::string_view, 7> MirroredKinds{"organization", "lane",  "terminal", "container",
                                                         "bookingLine",  "order", "booking"};
@@ -153,14 +192,28 @@ struct RecordMirror {
     Table<BookingContainer> BookingLines;
     Table<Order> Orders;
     Table<Booking> Bookings;
-    // Each booking line by its line id.
+    // Each booking line by its line id, and each container by its number, found without a walk down the tree.
     std::unordered_map<std::string, const Entry<BookingContainer>*> LineById;
+    std::unordered_map<std::string_view, const Entry<Container>*> ContainerByNum;
+    // The generation at which each kind last changed here: a list whose kinds did not change since its
+    // last answer gives that answer again.
+    std::map<std::string, uint64_t, std::less<>> KindChanged;
 
     void Apply(std::string_view kind, std::string_view key, const std::optional<std::string>& json, uint64_t version) {
+        if (auto changed = KindChanged.find(kind); changed != KindChanged.end())
+            changed->second = version;
+        else
+            KindChanged.emplace(kind, version);
         if (kind == "organization") return Store(Organizations, key, json, version);
         if (kind == "lane") return Store(Lanes, key, json, version);
         if (kind == "terminal") return Store(Terminals, key, json, version);
-        if (kind == "container") return Store(Containers, key, json, version);
+        if (kind == "container") {
+            ContainerByNum.erase(key);
+            Store(Containers, key, json, version);
+            if (auto found = Containers.find(key); found != Containers.end())
+                ContainerByNum.emplace(found->first, &found->second);
+            return;
+        }
         if (kind == "order") return Store(Orders, key, json, version);
         if (kind == "booking") return Store(Bookings, key, json, version);
         if (kind == "bookingLine") {
@@ -175,12 +228,21 @@ struct RecordMirror {
     }
 
     void Load(const Session& session) {
-        Organizations.clear(), Lanes.clear(), Terminals.clear(), Containers.clear();
-        BookingLines.clear(), Orders.clear(), Bookings.clear(), LineById.clear();
         Generation = session.Generation();
+        LineById.clear(), ContainerByNum.clear();
+        Fill(Organizations, session, "organization", Generation);
+        Fill(Lanes, session, "lane", Generation);
+        Fill(Terminals, session, "terminal", Generation);
+        Fill(Containers, session, "container", Generation);
+        Fill(BookingLines, session, "bookingLine", Generation);
+        Fill(Orders, session, "order", Generation);
+        Fill(Bookings, session, "booking", Generation);
+        for (const auto& [key, line] : BookingLines)
+            LineById[line.Record.Id()] = &line;
+        for (const auto& [num, box] : Containers)
+            ContainerByNum.emplace(num, &box);
         for (auto kind : MirroredKinds)
-            for (const auto& [key, json] : session.List(kind))
-                Apply(kind, key, json, Generation);
+            KindChanged.insert_or_assign(std::string(kind), Generation);
         Loaded = true;
     }
 
@@ -215,9 +277,29 @@ struct RecordMirror {
         return numbers;
     }
 
+    const Entry<Container>* ContainerEntry(std::string_view num) const {
+        auto found = ContainerByNum.find(num);
+        return found == ContainerByNum.end() ? nullptr : found->second;
+    }
+
+    uint64_t ContainerVersion(std::string_view num) const {
+        const auto* entry = ContainerEntry(num);
+        return entry ? entry->Version : 0;
+    }
+
+    // What a list reads has not changed since `reads` was taken while these kinds stand still.
+    std::vector<uint64_t> Reads(std::initializer_list<std::string_view> kinds) const {
+        std::vector<uint64_t> reads;
+        for (auto kind : kinds) {
+            auto found = KindChanged.find(kind);
+            reads.push_back(found == KindChanged.end() ? 0 : found->second);
+        }
+        return reads;
+    }
+
     const Container* BoxOf(const Order& order) const {
         for (const auto& number : Numbers(order))
-            if (const auto* box = Look(Containers, number)) return box;
+            if (const auto* box = ContainerEntry(number)) return &box->Record;
         return nullptr;
     }
 
@@ -283,51 +365,102 @@ private:
 
 // The rows of one kept list as serialised last time, each with the inputs it was made from (the
 // versions of the records it shows, and whatever else it counts): a row is serialised again only when
-// one of them differs. The list's owner calls it one computation at a time.
+// one of them differs, and the whole answer is handed out again when nothing the list reads has changed.
+// Rows come in key order; the list's owner builds it one caller at a time.
 class RowTexts {
 public:
-    void Begin(size_t rows) {
-        // A computation that stopped half way has moved texts out of the last rows.
-        if (m_open) m_last.clear();
-        m_open = true;
-        m_next.clear();
-        m_next.reserve(rows);
-        m_text.clear();
-        m_text.reserve(m_size + 2);
-        m_text += '[';
+    // The last answer, when it was made from what `reads` still names (the generations at which the kinds
+    // the list reads last changed, the day, ...).
+    std::shared_ptr<const std::string> Unchanged(const std::vector<uint64_t>& reads) const {
+        return m_lastText && reads == m_lastReads ? m_lastText : nullptr;
     }
 
-    template <class Make> void Row(const std::string& key, std::vector<uint64_t> inputs, Make&& make) {
+    // The reply envelope of `count` rows: keyOf(i) is row i's key, inputsOf(i) what it is made from, and
+    // make(i) the row itself, asked for only when its inputs differ from last time. The three are called
+    // from several threads at once and only read.
+    template <class KeyOf, class InputsOf, class Make>
+    std::shared_ptr<const std::string> Build(std::vector<uint64_t> reads, size_t count, KeyOf&& keyOf,
+                                             InputsOf&& inputsOf, Make&& make) {
+        std::vector<Kept> next(count);
+        std::vector<std::string> fresh(count);
+        InSlices(count, [&](size_t begin, size_t end) {
+            if (begin == end) return;
+            auto prior = std::ranges::lower_bound(m_last, keyOf(begin), std::less<>(), &Kept::Key);
+            for (size_t i = begin; i < end; ++i) {
+                const std::string& key = keyOf(i);
+                auto inputs = inputsOf(i);
+                while (prior != m_last.end() && prior->Key < key)
+                    ++prior;
+                auto& row = next[i];
+                row.Key = key;
+                if (prior != m_last.end() && prior->Key == key && prior->Inputs == inputs) {
+                    row.Offset = prior->Offset;
+                    row.Length = prior->Length;
+                } else {
+                    fresh[i] = Out(make(i));
+                    row.Length = fresh[i].size();
+                    row.Fresh = true;
+                }
+                row.Inputs = std::move(inputs);
+            }
+        });
+        // Laid out one after another, then copied in side by side.
+        constexpr std::string_view Head = "{\"value\":[", Tail = "]}";
+        size_t size = Head.size();
+        std::vector<size_t> at(count);
+        for (size_t i = 0; i < count; ++i) {
+            if (i > 0) ++size;
+            at[i] = size;
+            size += next[i].Length;
+        }
+        size += Tail.size();
+        // The answer before last is written over when nobody holds it any more: its pages are already
+        // the process's, where a fresh answer of this size would fault in each of them again.
         std::string text;
-        auto found = m_last.find(key);
-        if (found != m_last.end() && found->second.Inputs == inputs)
-            text = std::move(found->second.Text);
-        else
-            text = Out(make());
-        if (m_text.size() > 1) m_text += ',';
-        m_text += text;
-        m_next.insert_or_assign(key, Kept{std::move(inputs), std::move(text)});
-    }
-
-    std::string Finish() {
-        m_text += ']';
-        m_size = m_text.size();
-        m_last = std::move(m_next);
-        m_next = {};
-        m_open = false;
-        return std::move(m_text);
+        if (m_spare && m_spare.use_count() == 1) text = std::move(*m_spare);
+        m_spare.reset();
+        text.assign(size, ',');
+        text.replace(0, Head.size(), Head);
+        text.replace(size - Tail.size(), Tail.size(), Tail);
+        InSlices(count, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i) {
+                const char* from = next[i].Fresh ? fresh[i].data() : m_lastText->data() + next[i].Offset;
+                std::memcpy(text.data() + at[i], from, next[i].Length);
+            }
+        });
+        for (size_t i = 0; i < count; ++i) {
+            next[i].Offset = at[i];
+            next[i].Fresh = false;
+        }
+        m_spare = std::move(m_lastText);
+        m_lastText = std::make_shared<std::string>(std::move(text));
+        m_last = std::move(next);
+        m_lastReads = std::move(reads);
+        return m_lastText;
     }
 
 private:
     struct Kept {
+        std::string Key;
         std::vector<uint64_t> Inputs;
-        std::string Text;
+        // Where the row stands in the last answer (or, while building, in the prior one).
+        size_t Offset = 0;
+        size_t Length = 0;
+        bool Fresh = false;
     };
-    std::unordered_map<std::string, Kept> m_last, m_next;
-    std::string m_text;
-    size_t m_size = 0;
-    bool m_open = false;
+    std::vector<Kept> m_last;
+    std::shared_ptr<std::string> m_lastText, m_spare;
+    std::vector<uint64_t> m_lastReads;
 };
+
+// The entries of a table in key order, for a pass in slices.
+template <class T> std::vector<const typename Table<T>::value_type*> Rows(const Table<T>& table) {
+    std::vector<const typename Table<T>::value_type*> rows;
+    rows.reserve(table.size());
+    for (const auto& row : table)
+        rows.push_back(&row);
+    return rows;
+}
 
 uint64_t HashOf(std::string_view text) {
     return std::hash<std::string_view>{}(text);
@@ -347,6 +480,10 @@ ZiverurRelay::ZiverurRelay(InstallStore& store, Clock clock)
 
 ZiverurRelay::~ZiverurRelay() = default;
 
+void ZiverurRelay::Warm() {
+    m_store.Read([&](Session& session) { Snapshot snapshot(*m_mirror, m_store, session); });
+}
+
 vt::DateOnly ZiverurRelay::Today() const {
     return vt::DateOnly::FromDateTime(m_clock().UtcDateTime());
 }
@@ -356,8 +493,7 @@ void ZiverurRelay::Add(std::string port, std::string method, std::string contrac
     m_operations.emplace(port + "." + method, Operation{std::move(contract), std::move(answer), {}});
 }
 
-void ZiverurRelay::AddCached(std::string port, std::string method, std::string contract,
-                             std::function<std::string(const vt::json::Value&)> answer) {
+void ZiverurRelay::AddCached(std::string port, std::string method, std::string contract, EnvelopeAnswer answer) {
     auto envelope = KeptEnvelope(port + "." + method, std::move(answer));
     m_operations.emplace(port + "." + method, Operation{std::move(contract), {}, std::move(envelope)});
 }
@@ -396,8 +532,7 @@ static vt::DateTimeOffset Stamp(const ZiverurRelay::Clock& clock, const std::opt
     return now;
 }
 
-std::function<std::shared_ptr<const std::string>(const vt::json::Value&)> ZiverurRelay::KeptEnvelope(
-    std::string name, std::function<std::string(const vt::json::Value&)> answer) {
+ZiverurRelay::EnvelopeAnswer ZiverurRelay::KeptEnvelope(std::string name, EnvelopeAnswer answer) {
     Kept* kept = nullptr;
     {
         std::scoped_lock lock(m_keptGate);
@@ -412,13 +547,7 @@ std::function<std::shared_ptr<const std::string>(const vt::json::Value&)> Ziveru
         const auto day = Today().DayNumber();
         std::scoped_lock computing(kept->Computing);
         if (kept->Envelope && kept->Generation >= generation && kept->Day == day) return kept->Envelope;
-        const auto value = answer(args);
-        std::string envelope;
-        envelope.reserve(value.size() + 10);
-        envelope += "{\"value\":";
-        envelope += value;
-        envelope += '}';
-        kept->Envelope = std::make_shared<const std::string>(std::move(envelope));
+        kept->Envelope = answer(args);
         kept->Generation = generation;
         kept->Day = day;
         return kept->Envelope;
@@ -427,7 +556,9 @@ std::function<std::shared_ptr<const std::string>(const vt::json::Value&)> Ziveru
 
 std::function<std::string(const vt::json::Value&)> ZiverurRelay::Cached(
     std::string name, std::function<std::string(const vt::json::Value&)> answer) {
-    auto envelope = KeptEnvelope("kept:" + name, std::move(answer));
+    auto envelope = KeptEnvelope("kept:" + name, [answer = std::move(answer)](const vt::json::Value& args) {
+        return std::make_shared<const std::string>("{\"value\":" + answer(args) + "}");
+    });
     return [envelope = std::move(envelope)](const vt::json::Value& args) {
         const auto& text = *envelope(args);
         constexpr std::string_view Prefix = "{\"value\":";
@@ -440,29 +571,35 @@ void ZiverurRelay::AddOrders() {
               [this, texts = std::make_shared<RowTexts>()](const vt::json::Value&) {
                   return m_store.Read([&](Session& session) {
                       Snapshot snapshot(*m_mirror, m_store, session);
-                      texts->Begin(snapshot->Orders.size());
-                      for (const auto& [ref, kept] : snapshot->Orders) {
-                          const auto& order = kept.Record;
-                          // The row shows the order, its customer and lane, its lines' numbers and the
-                          // status of the first of their containers on the books.
-                          std::vector<uint64_t> inputs{kept.Version,
-                                                       VersionOf(snapshot->Organizations, order.CustomerOrganizationId),
-                                                       order.LaneCode ? VersionOf(snapshot->Lanes, *order.LaneCode) : 0};
-                          for (const auto& id : order.LineIds()) {
-                              const auto found = snapshot->LineById.find(id);
-                              inputs.push_back(found == snapshot->LineById.end() ? 0 : found->second->Version);
-                              if (found != snapshot->LineById.end())
-                                  inputs.push_back(VersionOf(snapshot->Containers, found->second->Record.Number));
-                          }
-                          texts->Row(ref, std::move(inputs), [&] {
+                      auto reads = snapshot->Reads({"order", "organization", "lane", "bookingLine", "container"});
+                      if (auto same = texts->Unchanged(reads)) return same;
+                      const auto orders = Rows(snapshot->Orders);
+                      return texts->Build(
+                          std::move(reads), orders.size(), [&](size_t i) -> const std::string& { return orders[i]->first; },
+                          [&](size_t i) {
+                              // The row shows the order, its customer and lane, its lines' numbers and the
+                              // status of the first of their containers on the books.
+                              const auto& [ref, kept] = *orders[i];
+                              const auto& order = kept.Record;
+                              std::vector<uint64_t> inputs{
+                                  kept.Version, VersionOf(snapshot->Organizations, order.CustomerOrganizationId),
+                                  order.LaneCode ? VersionOf(snapshot->Lanes, *order.LaneCode) : 0};
+                              for (const auto& id : order.LineIds()) {
+                                  const auto found = snapshot->LineById.find(id);
+                                  inputs.push_back(found == snapshot->LineById.end() ? 0 : found->second->Version);
+                                  if (found != snapshot->LineById.end())
+                                      inputs.push_back(snapshot->ContainerVersion(found->second->Record.Number));
+                              }
+                              return inputs;
+                          },
+                          [&](size_t i) {
+                              const auto& order = orders[i]->second.Record;
                               return OrderRow{.Order = order,
                                               .Customer = snapshot->Organization(order.CustomerOrganizationId),
                                               .Lane = snapshot->LaneOf(order.LaneCode),
                                               .Status = snapshot->Status(order),
                                               .ContainerNumbers = vt::ReadOnlyList<std::string>(snapshot->Numbers(order))};
                           });
-                      }
-                      return texts->Finish();
                   });
               });
     Add("IOrderQueries", "BookingAsync", "cc6771d27ee932e9", [this](const vt::json::Value& args) {
@@ -611,6 +748,8 @@ void ZiverurRelay::AddBookings() {
               [this, texts = std::make_shared<RowTexts>()](const vt::json::Value&) {
                   return m_store.Read([&](Session& session) {
                       Snapshot snapshot(*m_mirror, m_store, session);
+                      auto reads = snapshot->Reads({"booking", "organization", "lane", "bookingLine", "order", "container"});
+                      if (auto same = texts->Unchanged(reads)) return same;
                       struct Counts {
                           int32_t Lines = 0, Numbered = 0, Open = 0;
                       };
@@ -625,30 +764,41 @@ void ZiverurRelay::AddBookings() {
                       std::unordered_map<std::string_view, int> customerRefs;
                       for (const auto& [key, booking] : snapshot->Bookings)
                           if (!booking.Record.CustomerRef.empty()) ++customerRefs[booking.Record.CustomerRef];
-                      texts->Begin(snapshot->Bookings.size());
-                      for (const auto& [ref, kept] : snapshot->Bookings) {
-                          const auto& booking = kept.Record;
-                          const auto own = counts.contains(booking.Ref) ? counts.at(booking.Ref) : Counts{};
-                          const bool shares = !booking.CustomerRef.empty() && customerRefs[booking.CustomerRef] > 1;
-                          std::vector<uint64_t> inputs{
-                              kept.Version,
-                              VersionOf(snapshot->Organizations, booking.CustomerOrganizationId),
-                              VersionOf(snapshot->Organizations, booking.SteamshipLineOrganizationId),
-                              booking.LaneCode ? VersionOf(snapshot->Lanes, *booking.LaneCode) : 0,
-                              static_cast<uint64_t>(own.Lines), static_cast<uint64_t>(own.Numbered),
-                              static_cast<uint64_t>(own.Open), shares ? 1u : 0u};
-                          texts->Row(ref, std::move(inputs), [&] {
+                      const auto bookings = Rows(snapshot->Bookings);
+                      const auto countsOf = [&](const Booking& booking) {
+                          const auto found = counts.find(booking.Ref);
+                          return found == counts.end() ? Counts{} : found->second;
+                      };
+                      const auto shares = [&](const Booking& booking) {
+                          const auto found = customerRefs.find(booking.CustomerRef);
+                          return !booking.CustomerRef.empty() && found != customerRefs.end() && found->second > 1;
+                      };
+                      return texts->Build(
+                          std::move(reads), bookings.size(), [&](size_t i) -> const std::string& { return bookings[i]->first; },
+                          [&](size_t i) {
+                              const auto& [ref, kept] = *bookings[i];
+                              const auto& booking = kept.Record;
+                              const auto own = countsOf(booking);
+                              return std::vector<uint64_t>{
+                                  kept.Version,
+                                  VersionOf(snapshot->Organizations, booking.CustomerOrganizationId),
+                                  VersionOf(snapshot->Organizations, booking.SteamshipLineOrganizationId),
+                                  booking.LaneCode ? VersionOf(snapshot->Lanes, *booking.LaneCode) : 0,
+                                  static_cast<uint64_t>(own.Lines), static_cast<uint64_t>(own.Numbered),
+                                  static_cast<uint64_t>(own.Open), shares(booking) ? 1u : 0u};
+                          },
+                          [&](size_t i) {
+                              const auto& booking = bookings[i]->second.Record;
+                              const auto own = countsOf(booking);
                               return BookingRow{.Booking = booking,
                                                 .Customer = snapshot->Organization(booking.CustomerOrganizationId),
                                                 .SteamshipLine = snapshot->Organization(booking.SteamshipLineOrganizationId),
                                                 .Lane = snapshot->LaneOf(booking.LaneCode),
                                                 .ContainerLines = own.Lines,
                                                 .Numbered = own.Numbered,
-                                                .SharesCustRef = shares,
+                                                .SharesCustRef = shares(booking),
                                                 .OpenOrders = own.Open};
                           });
-                      }
-                      return texts->Finish();
                   });
               });
     auto customers = [this](const vt::json::Value&) {
@@ -755,32 +905,43 @@ void ZiverurRelay::AddContainers() {
                   const auto today = Today();
                   return m_store.Read([&](Session& session) {
                       Snapshot snapshot(*m_mirror, m_store, session);
+                      auto reads = snapshot->Reads({"container", "organization", "terminal", "order", "bookingLine"});
+                      reads.push_back(static_cast<uint64_t>(today.DayNumber()));
+                      if (auto same = texts->Unchanged(reads)) return same;
                       std::unordered_map<std::string_view, std::vector<const Entry<Order>*>> ordersByNumber;
                       for (const auto& [key, order] : snapshot->Orders)
                           for (const auto& id : order.Record.LineIds())
                               if (const auto* line = snapshot->LineOf(id); line && !line->Number.empty())
                                   ordersByNumber[line->Number].push_back(&order);
-                      texts->Begin(snapshot->Containers.size());
-                      for (const auto& [num, kept] : snapshot->Containers) {
-                          const auto& box = kept.Record;
+                      const auto boxes = Rows(snapshot->Containers);
+                      const auto ordersOf = [&](const std::string& num) {
                           const auto found = ordersByNumber.find(num);
-                          const auto* orders = found == ordersByNumber.end() ? nullptr : &found->second;
-                          // Its days to the last free day change with today; its orders by which they are.
-                          std::vector<uint64_t> inputs{
-                              static_cast<uint64_t>(today.DayNumber()), kept.Version,
-                              VersionOf(snapshot->Organizations, box.SteamshipLineOrganizationId),
-                              VersionOf(snapshot->Organizations, box.CustomerOrganizationId),
-                              VersionOf(snapshot->Terminals, box.TerminalId)};
-                          if (orders)
-                              for (const auto* order : *orders) {
-                                  inputs.push_back(order->Version);
-                                  inputs.push_back(HashOf(order->Record.Ref));
-                              }
-                          texts->Row(num, std::move(inputs), [&] {
+                          return found == ordersByNumber.end() ? nullptr : &found->second;
+                      };
+                      return texts->Build(
+                          std::move(reads), boxes.size(), [&](size_t i) -> const std::string& { return boxes[i]->first; },
+                          [&](size_t i) {
+                              // Its days to the last free day change with today; its orders by which they are.
+                              const auto& [num, kept] = *boxes[i];
+                              const auto& box = kept.Record;
+                              std::vector<uint64_t> inputs{static_cast<uint64_t>(today.DayNumber()), kept.Version,
+                                                           VersionOf(snapshot->Organizations, box.SteamshipLineOrganizationId),
+                                                           VersionOf(snapshot->Organizations, box.CustomerOrganizationId),
+                                                           VersionOf(snapshot->Terminals, box.TerminalId)};
+                              if (const auto* orders = ordersOf(num))
+                                  for (const auto* order : *orders) {
+                                      inputs.push_back(order->Version);
+                                      inputs.push_back(HashOf(order->Record.Ref));
+                                  }
+                              return inputs;
+                          },
+                          [&](size_t i) {
+                              const auto& [num, kept] = *boxes[i];
+                              const auto& box = kept.Record;
                               std::optional<int32_t> lfdDays;
                               if (box.LastFreeDay) lfdDays = box.LastFreeDay->DayNumber() - today.DayNumber();
                               std::vector<Order> own;
-                              if (orders)
+                              if (const auto* orders = ordersOf(num))
                                   for (const auto* order : *orders)
                                       own.push_back(order->Record);
                               return ContainerRow{.Container = box,
@@ -790,8 +951,6 @@ void ZiverurRelay::AddContainers() {
                                                   .LfdDays = lfdDays,
                                                   .Orders = vt::ReadOnlyList<Order>(std::move(own))};
                           });
-                      }
-                      return texts->Finish();
                   });
               });
     Add("IContainerQueries", "TerminalChoicesAsync", "030b9a4b271e57b3", [this](const vt::json::Value&) {

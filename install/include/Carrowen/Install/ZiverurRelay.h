@@ -41,6 +41,10 @@ public:
     std::shared_ptr<const std::string> Reply(std::string_view port, std::string_view method, std::string_view contract,
                                              const vt::json::Value& args);
 
+    // Reads the records the lists show into memory, so that the first list after a start is answered as
+    // quickly as the later ones (the install runs it beside its start).
+    void Warm();
+
     // The install's today: the clock's date.
     vt::DateOnly Today() const;
 
@@ -63,11 +67,10 @@ private:
     // computes it while the others wait for that answer rather than compute it beside it.
     std::function<std::string(const vt::json::Value&)> Cached(std::string name,
                                                               std::function<std::string(const vt::json::Value&)> answer);
-    // An operation whose answer is kept that way, handed out as a shared envelope.
-    void AddCached(std::string port, std::string method, std::string contract,
-                   std::function<std::string(const vt::json::Value&)> answer);
-    std::function<std::shared_ptr<const std::string>(const vt::json::Value&)> KeptEnvelope(
-        std::string name, std::function<std::string(const vt::json::Value&)> answer);
+    // An operation whose whole reply envelope is kept that way and handed out shared.
+    using EnvelopeAnswer = std::function<std::shared_ptr<const std::string>(const vt::json::Value&)>;
+    void AddCached(std::string port, std::string method, std::string contract, EnvelopeAnswer answer);
+    EnvelopeAnswer KeptEnvelope(std::string name, EnvelopeAnswer answer);
 
     InstallStore& m_store;
     Clock m_clock;
