@@ -26,6 +26,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <mutex>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -187,6 +189,8 @@ void BM_FiftyClientsListing(benchmark::State& state) {
     for (auto _ : state) {
         std::atomic<int64_t> calls{0}, failures{0}, bytes{0}, saves{0}, failedSaves{0};
         std::atomic<int64_t> slowestMicros{0};
+        std::mutex reasonsGate;
+        std::vector<std::string> reasons;
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         std::vector<std::thread> threads;
         for (int c = 0; c < clients; ++c)
@@ -223,7 +227,12 @@ void BM_FiftyClientsListing(benchmark::State& state) {
                     }
                     ++calls;
                     bytes += static_cast<int64_t>(received);
-                    if (!answered) ++failures;
+                    if (!answered && ++failures <= 5) {
+                        std::scoped_lock lock(reasonsGate);
+                        reasons.push_back(error != httplib::Error::Success ? httplib::to_string(error)
+                                                                           : "status " + std::to_string(response.status) +
+                                                                                 " " + head);
+                    }
                 }
             });
         threads.emplace_back([&] {
@@ -241,6 +250,8 @@ void BM_FiftyClientsListing(benchmark::State& state) {
         });
         for (auto& thread : threads)
             thread.join();
+        for (const auto& reason : reasons)
+            std::fprintf(stderr, "failed call: %s\n", reason.c_str());
         state.counters["clients"] = clients;
         state.counters["seconds"] = seconds;
         state.counters["calls"] = static_cast<double>(calls.load());

@@ -322,6 +322,9 @@ InstallServer::InstallServer(InstallOptions options) : m_impl(std::make_unique<I
     server.set_keep_alive_max_count(100);
     server.set_keep_alive_timeout(1);
     server.new_task_queue = [] { return new httplib::ThreadPool(ConnectionWorkers); };
+    // A list of tens of megabytes to a client that reads it slowly (a busy machine, many at once) is not
+    // cut off after the library's five seconds.
+    server.set_write_timeout(60, 0);
     impl->port = impl->options.Port > 0
                      ? (server.bind_to_port("127.0.0.1", impl->options.Port) ? impl->options.Port : -1)
                      : server.bind_to_any_port("127.0.0.1");
