@@ -2,7 +2,7 @@
 PRESET ?= dev
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build run install-run test bench asan-test clean
+.PHONY: setup configure build run run-connect install-run test bench asan-test clean
 
 setup:
 	@scripts/setup
@@ -13,13 +13,24 @@ configure: setup
 build: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
-run: build
-	@build/$(PRESET)/app/carrowen $(ARGS)
-
 # The local install with its demo company, on 127.0.0.1 (INSTALL_PORT, default 5180), its store and
-# token key in INSTALL_DATA (default ~/.carrowen-install).
+# token key in INSTALL_DATA (default ~/.carrowen-install); the demo profile that names it as the
+# program's local data API in DEMO_PROFILE (default $(INSTALL_DATA)/profile).
 INSTALL_PORT ?= 5180
 INSTALL_DATA ?= $(HOME)/.carrowen-install
+DEMO_PROFILE ?= $(INSTALL_DATA)/profile
+
+# The program against the local install: starts it when none answers on INSTALL_PORT (and stops it
+# again when the program exits), then opens the program with the demo profile (scripts/run-local).
+run: build
+	@PRESET=$(PRESET) INSTALL_PORT=$(INSTALL_PORT) INSTALL_DATA="$(INSTALL_DATA)" DEMO_PROFILE="$(DEMO_PROFILE)" \
+		scripts/run-local $(ARGS)
+
+# The program with its own profile, at the start screen where a real install is chosen.
+run-connect: build
+	@build/$(PRESET)/app/carrowen --connect $(ARGS)
+
+# The local install alone, in the foreground.
 install-run: build
 	@build/$(PRESET)/install/carrowen-install --data "$(INSTALL_DATA)" --port $(INSTALL_PORT) $(ARGS)
 

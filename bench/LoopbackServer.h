@@ -1,8 +1,9 @@
 #pragma once
 
 // A minimal keep-alive HTTP/1.1 server on 127.0.0.1 for the round-trip benchmarks: Nagle's delay off,
-// every request (its body skipped by Content-Length) answered with the same bytes, so that the
-// server's own cost is small and the same for every client measured against it.
+// every request (its body found by Content-Length) answered with the same bytes, or with the body an
+// answer function gives for the request's body, so that the server's own cost is small and the same for
+// every client measured against it.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -25,19 +27,15 @@ class LoopbackServer {
 public:
     // A 200 reply carrying the body.
     LoopbackServer(std::string_view contentType, std::string_view body)
-        : m_reply("HTTP/1.1 200 OK\r\nContent-Type: " + std::string(contentType) +
-                  "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + std::string(body)) {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-            ::listen(m_listener, 64) != 0 ||
-            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            std::abort();
-        m_port = ntohs(address.sin_port);
-        m_acceptor = std::thread([this] { Accept(); });
+        : m_reply(Reply(contentType, body)) {
+        Listen();
+    }
+
+    // A 200 reply carrying what `answer` gives for each request's body; called on the connection's
+    // own thread, so several at once.
+    LoopbackServer(std::string_view contentType, std::function<std::string(std::string_view)> answer)
+        : m_contentType(contentType), m_answer(std::move(answer)) {
+        Listen();
     }
 
     ~LoopbackServer() {
@@ -60,6 +58,25 @@ public:
     std::string BaseAddress() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
 
 private:
+    static std::string Reply(std::string_view contentType, std::string_view body) {
+        return "HTTP/1.1 200 OK\r\nContent-Type: " + std::string(contentType) +
+               "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + std::string(body);
+    }
+
+    void Listen() {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            ::listen(m_listener, 64) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            std::abort();
+        m_port = ntohs(address.sin_port);
+        m_acceptor = std::thread([this] { Accept(); });
+    }
+
     void Accept() {
         while (true) {
             int connection = ::accept(m_listener, nullptr, nullptr);
@@ -89,13 +106,19 @@ private:
                 if (auto at = lower.find("content-length:"); at != std::string::npos)
                     bodyLength = std::stoul(lower.substr(at + 15));
                 if (pending.size() < end + 4 + bodyLength) break;
+                const std::string reply =
+                    m_answer ? Reply(m_contentType, m_answer(std::string_view(pending).substr(end + 4, bodyLength)))
+                             : std::string();
                 pending.erase(0, end + 4 + bodyLength);
-                if (::send(connection, m_reply.data(), m_reply.size(), MSG_NOSIGNAL) < 0) return;
+                const std::string& bytes = m_answer ? reply : m_reply;
+                if (::send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL) < 0) return;
             }
         }
     }
 
     const std::string m_reply;
+    const std::string m_contentType;
+    const std::function<std::string(std::string_view)> m_answer;
     int m_listener = -1;
     int m_port = 0;
     std::thread m_acceptor;

@@ -1,25 +1,16 @@
-// ---- The ziverur module's registrations: its composed module, and a stand-in settings contributor ----
+// ---- The ziverur module's registrations: its composed module and its settings contributor ----
 #include "Vantrel/Desktop/ModuleStubs/ZiverurStub.h"
 
 #include "Vantrel/Desktop/HostServiceNames.h"
-#include "Vantrel/Desktop/ModuleStubs/PlaceholderModule.h"
 #include "Vantrel/FrameDispatcher.h"
 #include "Vantrel/Ziverur/Presentation/ZiverurHostedModule.h"
+#include "Vantrel/Ziverur/Presentation/ZiverurSettings.h"
 
 #include "vt/exception.h"
 #include "vt/io.h"
 #include "vt/text.h"
 
 namespace Vantrel::Desktop::ModuleStubs {
-
-namespace {
-
-class ZiverurSettingsStub final : public PlaceholderSettingsContributor {
-public:
-    ZiverurSettingsStub() : PlaceholderSettingsContributor("ziverur") {}
-};
-
-} // namespace
 
 vt::ServiceCollection& AddZiverurModule(vt::ServiceCollection& services) {
     // The module's own composition; the pages it does not have yet stand in, and the shipping lines
@@ -32,9 +23,9 @@ vt::ServiceCollection& AddZiverurModule(vt::ServiceCollection& services) {
                 provider.GetService<Ziverur::Application::ZiverurUseCases>(), provider.GetService<FrameDispatcher>(),
                 nullptr, std::move(standIns));
         });
-    services.TryAddEnumerable<Settings::ISettingsContributor, ZiverurSettingsStub>(
+    services.TryAddEnumerable<Settings::ISettingsContributor, Ziverur::Presentation::ZiverurSettings>(
         vt::ServiceLifetime::Singleton,
-        [](vt::IServiceProvider&) { return std::make_shared<ZiverurSettingsStub>(); });
+        [](vt::IServiceProvider&) { return std::make_shared<Ziverur::Presentation::ZiverurSettings>(); });
     return services;
 }
 

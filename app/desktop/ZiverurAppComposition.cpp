@@ -21,11 +21,17 @@
 #include "Vantrel/TextBlock.h"
 #include "Vantrel/UiScene.h"
 #include "Vantrel/VantrelHost.h"
+#include "Vantrel/Ziverur/Application/ZiverurServiceNames.h"
 
+#include "vt/culture.h"
 #include "vt/exception.h"
+#include "vt/format.h"
 #include "vt/io.h"
+#include "vt/number_parse.h"
 #include "vt/task_combinators.h"
 #include "vt/text.h"
+
+#include <algorithm>
 
 namespace Vantrel::Desktop {
 
@@ -98,6 +104,64 @@ std::shared_ptr<VantrelHostOptions> WindowOptions(const ZiverurAppManifest& mani
     return options;
 }
 
+bool IsHostKey(std::string_view id) {
+    return std::find(HostSettingKeys::All.begin(), HostSettingKeys::All.end(), id) != HostSettingKeys::All.end();
+}
+
+// The contributed settings the profile keeps: editable values other than the host's own keys.
+std::vector<std::shared_ptr<Settings::SettingDefinition>> ModuleSettings(const Settings::SettingsStore& store) {
+    std::vector<std::shared_ptr<Settings::SettingDefinition>> found;
+    for (const auto& definition : store.Schema().All())
+        if (Settings::IsValueKind(definition->Kind) && !definition->ReadOnly && !IsHostKey(definition->Id))
+            found.push_back(definition);
+    return found;
+}
+
+// A profile text as the value of a setting of that kind; nothing when it does not read as one.
+vt::Object FromProfileText(Settings::SettingKind kind, const std::string& text) {
+    const auto& invariant = vt::CultureInfo::InvariantCulture();
+    switch (kind) {
+    case Settings::SettingKind::Bool:
+        if (auto value = vt::Boolean::TryParse(text)) return vt::Object(*value);
+        return {};
+    case Settings::SettingKind::Int:
+        if (auto value = vt::Int32::TryParse(text, vt::NumberStyles::Integer, invariant)) return vt::Object(*value);
+        return {};
+    case Settings::SettingKind::Double:
+        if (auto value = vt::Double::TryParse(text, vt::NumberStyles::Float, invariant)) return vt::Object(*value);
+        return {};
+    default:
+        return vt::Object(text);
+    }
+}
+
+// A setting's current value as the profile keeps it.
+std::string ProfileText(const Settings::SettingsStore& store, const Settings::SettingDefinition& definition) {
+    switch (definition.Kind) {
+    case Settings::SettingKind::Bool:
+        return store.GetBool(definition.Id) ? "true" : "false";
+    case Settings::SettingKind::Int:
+        return std::to_string(store.GetInt(definition.Id));
+    case Settings::SettingKind::Double:
+        return vt::ToString(store.GetDouble(definition.Id), "R", vt::CultureInfo::InvariantCulture());
+    default:
+        return store.GetString(definition.Id);
+    }
+}
+
+// The catalogue's store seeded from the profile: the host's own keys, then the modules' settings.
+std::shared_ptr<Settings::SettingsStore> SeededStore(std::shared_ptr<const Settings::SettingsSchema> schema,
+                                                     const IHostSettingsStore* hostSettings) {
+    auto store = std::make_shared<Settings::SettingsStore>(std::move(schema));
+    if (hostSettings) {
+        for (const auto key : HostSettingKeys::All)
+            if (auto stored = hostSettings->Get(key))
+                store->Set(key, vt::Object(*stored), Settings::SettingsStore::UserSource);
+        ZiverurAppComposition::SeedModuleSettings(*store, *hostSettings);
+    }
+    return store;
+}
+
 } // namespace
 
 std::shared_ptr<VantrelHostOptions>
@@ -132,6 +196,12 @@ vt::ServiceCollection ZiverurAppComposition::BuildServices(const ZiverurAppManif
     auto settings = context.HostSettings;
     services.AddSingleton<Settings::ISettingsContributor>(
         [settings](vt::IServiceProvider&) { return std::make_shared<HostSettingsContributor>(settings); });
+    // The one store of setting values: the surface edits it, and modules that read a setting (the
+    // ziverur posting ledger) read it, seeded from the profile.
+    services.TryAddSingleton<Settings::SettingsStore>([settings](vt::IServiceProvider& provider) {
+        auto catalog = Settings::SettingsCatalog::From(provider.GetServices<Settings::ISettingsContributor>());
+        return SeededStore(catalog->Schema(), settings.get());
+    });
     services.AddSingleton<ZiverurHostServices>(std::make_shared<ZiverurHostServices>());
     // The home module is the first hosted module, so the host opens on it.
     services.AddSingleton<Vantrel::Application::IHostedModule>(std::make_shared<HomeHostedModule>(home));
@@ -248,21 +318,21 @@ std::shared_ptr<UiElement>
 ZiverurAppComposition::BuildSettingsSurface(const std::shared_ptr<vt::IServiceProvider>& provider) {
     if (!provider) throw vt::ArgumentNullException("services");
     auto catalog = Settings::SettingsCatalog::From(provider->GetServices<Settings::ISettingsContributor>());
-    auto store = std::make_shared<Settings::SettingsStore>(catalog->Schema());
     auto hostSettings = provider->GetService<IHostSettingsStore>();
-    if (hostSettings)
-        for (const auto key : HostSettingKeys::All)
-            if (auto stored = hostSettings->Get(key))
-                store->Set(key, vt::Object(*stored), Settings::SettingsStore::UserSource);
+    // The registered store when the services have one (the values modules read), else one of its own.
+    auto store = provider->GetService<Settings::SettingsStore>();
+    if (!store) store = SeededStore(catalog->Schema(), hostSettings.get());
     auto surface = std::make_shared<Settings::SettingsSurface>(catalog, store);
     if (hostSettings) {
         std::weak_ptr<Settings::SettingsSurface> weak = surface;
         surface->Edited = [weak, store, hostSettings] {
             auto alive = weak.lock();
-            WriteBackHostSettings(*store, *hostSettings, [&](std::string_view key, const std::string& reason) {
+            auto refused = [&](std::string_view key, const std::string& reason) {
                 if (!alive) return;
                 if (auto row = alive->Rows()->RowFor(key)) row->ShowProblem(reason);
-            });
+            };
+            WriteBackHostSettings(*store, *hostSettings, refused);
+            WriteBackModuleSettings(*store, *hostSettings, refused);
         };
     }
     return surface;
@@ -282,6 +352,37 @@ void ZiverurAppComposition::WriteBackHostSettings(Settings::SettingsStore& store
             const auto& restore = kept == before ? kept : before;
             store.Set(key, restore ? vt::Object(*restore) : vt::Object(), Settings::SettingsStore::UserSource);
             if (refused) refused(key, vt::MessageOf(std::current_exception()));
+        }
+    }
+}
+
+void ZiverurAppComposition::SeedModuleSettings(Settings::SettingsStore& store,
+                                               const IHostSettingsStore& hostSettings) {
+    for (const auto& definition : ModuleSettings(store)) {
+        const auto stored = hostSettings.Get(definition->Id);
+        if (!stored) continue;
+        // A text that does not read as the setting's kind is left in the profile; the default shows.
+        auto value = FromProfileText(definition->Kind, *stored);
+        if (!value.IsNull()) store.Set(definition->Id, std::move(value), Settings::SettingsStore::UserSource);
+    }
+}
+
+void ZiverurAppComposition::WriteBackModuleSettings(Settings::SettingsStore& store, IHostSettingsStore& hostSettings,
+                                                    const RefusalFunction& refused) {
+    for (const auto& definition : ModuleSettings(store)) {
+        const auto before = hostSettings.Get(definition->Id);
+        // A setting back at its default leaves the profile; any other keeps its text there.
+        // The profile keeps texts trimmed and an empty text removes the key.
+        const std::string wanted = store.SourceOf(definition->Id) == "Default"
+                                       ? std::string()
+                                       : vt::text::Trim(ProfileText(store, *definition));
+        if (wanted == before.value_or(std::string())) continue;
+        try {
+            hostSettings.Set(definition->Id, wanted);
+        } catch (...) {
+            auto restore = before ? FromProfileText(definition->Kind, *before) : vt::Object();
+            store.Set(definition->Id, std::move(restore), Settings::SettingsStore::UserSource);
+            if (refused) refused(definition->Id, vt::MessageOf(std::current_exception()));
         }
     }
 }

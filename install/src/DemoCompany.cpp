@@ -1,5 +1,8 @@
 #include "Carrowen/Install/DemoCompany.h"
 
+#include "demo/DemoParts.h"
+#include "demo/Demo.h"
+
 #include "Vantrel/Ziverur/Application/Booking.h"
 #include "Vantrel/Ziverur/Application/BookingContainer.h"
 #include "Vantrel/Ziverur/Application/Container.h"
@@ -201,6 +204,16 @@ void DemoCompany::FillIfEmpty(InstallStore& store, vt::DateOnly today) {
         }
         for (int n = 0; n < 24; ++n)
             AddBooking(session, today, n, made);
+        Demo::AddPlaces(session, today, made);
+        Demo::AddRates(session, today, made);
+        Demo::AddAreas(session, today, made);
+        Demo::AddContacts(session, today, made);
+        Demo::AddChargeCodes(session, today, made);
+        Demo::AddYardsAndEquipment(session, today, made);
+        Demo::AddTrips(session, today, made);
+        Demo::AddAppointments(session, today, made);
+        Demo::AddCharges(session, today, made);
+        Demo::AddQuotes(session, today, made);
     });
 }
 

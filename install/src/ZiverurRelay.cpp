@@ -1,5 +1,8 @@
 #include "Carrowen/Install/ZiverurRelay.h"
 
+#include "RelaySupport.h"
+#include "relay/ReferenceRelays.h"
+
 #include "Vantrel/Application/Relay/RelayEnvelopeJson.h"
 #include "Vantrel/Application/Relay/RelayReply.h"
 #include "Vantrel/Ziverur/Application/Booking.h"
@@ -7,6 +10,8 @@
 #include "Vantrel/Ziverur/Application/BookingRow.h"
 #include "Vantrel/Ziverur/Application/BookingRules.h"
 #include "Vantrel/Ziverur/Application/BookingSave.h"
+#include "Vantrel/Ziverur/Application/Charge.h"
+#include "Vantrel/Ziverur/Application/ChargeRules.h"
 #include "Vantrel/Ziverur/Application/Container.h"
 #include "Vantrel/Ziverur/Application/ContainerRow.h"
 #include "Vantrel/Ziverur/Application/ContainerRules.h"
@@ -19,8 +24,14 @@
 #include "Vantrel/Ziverur/Application/ShippingLineEditing.h"
 #include "Vantrel/Ziverur/Application/Terminal.h"
 #include "Vantrel/Ziverur/Application/TripChoices.h"
+#include "Vantrel/Ziverur/Application/TripDraft.h"
+#include "Vantrel/Ziverur/Application/Trips.h"
 #include "Vantrel/Ziverur/Application/ZiverurDriver.h"
 #include "Vantrel/Ziverur/Application/ZiverurRelayJson.h"
+
+#include "relay/Charges.h"
+#include "relay/Ports.h"
+#include "relay/RelayKit.h"
 
 #include "vt/json_bind.h"
 
@@ -29,6 +40,7 @@
 #include <exception>
 #include <thread>
 #include <array>
+#include <set>
 #include <shared_mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -41,75 +53,7 @@ using namespace Vantrel::Ziverur::Application;
 using Vantrel::Application::Relay::RelayEnvelopeJson;
 using Vantrel::Application::Relay::RelayFault;
 using Vantrel::Application::Relay::RelayReply;
-using Session = InstallStore::Session;
-
-// A call whose arguments cannot be read.
-struct BadArguments : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-const vt::json::SerializerOptions& Wire() {
-    return ZiverurRelayJson().Options();
-}
-
-template <class T> T Arg(const vt::json::Value& args, std::string_view name) {
-    const auto* member = args.TryGetProperty(name);
-    if (!member) throw BadArguments("The call has no argument '" + std::string(name) + "'.");
-    try {
-        return vt::json::Read<T>(*member, Wire());
-    } catch (const std::exception& error) {
-        throw BadArguments("The argument '" + std::string(name) + "' could not be read: " + error.what());
-    }
-}
-
-template <class T> std::string Out(const T& value) {
-    return vt::json::Serialize(value, Wire());
-}
-
-template <class T> std::vector<T> All(const Session& session, std::string_view kind) {
-    std::vector<T> records;
-    for (const auto& [key, json] : session.List(kind))
-        records.push_back(vt::json::Deserialize<T>(json, Wire()));
-    return records;
-}
-
-template <class T> std::optional<T> One(const Session& session, std::string_view kind, std::string_view key) {
-    auto json = session.Get(kind, key);
-    if (!json) return std::nullopt;
-    return vt::json::Deserialize<T>(*json, Wire());
-}
-
-template <class T> void Keep(Session& session, std::string_view kind, std::string_view key, const T& record) {
-    session.Put(kind, key, Out(record));
-}
-
-template <class T> std::map<std::string, T, std::less<>> ById(const Session& session, std::string_view kind) {
-    std::map<std::string, T, std::less<>> byKey;
-    for (const auto& [key, json] : session.List(kind))
-        byKey.emplace(key, vt::json::Deserialize<T>(json, Wire()));
-    return byKey;
-}
-
-template <class Map> auto Find(const Map& map, std::string_view key) -> std::optional<typename Map::mapped_type> {
-    auto found = map.find(key);
-    if (found == map.end()) return std::nullopt;
-    return found->second;
-}
-
-constexpr std::string_view StaleSentence =
-    "Someone else changed this {} after you opened it; reopen it to see their change, then make yours again.";
-
-std::string Stale(std::string_view what) {
-    std::string sentence(StaleSentence);
-    sentence.replace(sentence.find("{}"), 2, what);
-    return sentence;
-}
-
-// The booking line key: the booking's reference and the line's place, zero-padded so lines list in order.
-std::string LineKey(const std::string& bookingRef, int32_t seq) {
-    auto number = std::to_string(seq);
-    return bookingRef + ":" + std::string(number.size() < 4 ? 4 - number.size() : 0, '0') + number;
-}
+using namespace Relay;
 
 // One record as the mirror keeps it: decoded, with the generation at which it was last read from the store.
 template <class T> struct Entry {
@@ -175,8 +119,9 @@ template <class T> void Fill(Table<T>& table, const Session& session, std::strin
 }
 
 // The kinds the lists and refusals read through the mirror.
-constexpr std::array<std::string_view, 7> MirroredKinds{"organization", "lane",  "terminal", "container",
-                                                        "bookingLine",  "order", "booking"};
+constexpr std::array<std::string_view, 10> MirroredKinds{"organization", "lane",   "terminal", "container",
+                                                         "bookingLine",  "order",  "booking",  "charge",
+                                                         "trip",         "driver"};
 
 // The records the lists and refusals read, decoded once and brought up to date from the store's change
 // log, so that a list costs one pass over memory rather than decoding every record afresh. Readers hold
@@ -192,6 +137,9 @@ struct RecordMirror {
     Table<BookingContainer> BookingLines;
     Table<Order> Orders;
     Table<Booking> Bookings;
+    Table<Charge> Charges;
+    Table<Trip> Trips;
+    Table<ZiverurDriver> Drivers;
     // Each booking line by its line id, and each container by its number, found without a walk down the tree.
     std::unordered_map<std::string, const Entry<BookingContainer>*> LineById;
     std::unordered_map<std::string_view, const Entry<Container>*> ContainerByNum;
@@ -216,6 +164,9 @@ struct RecordMirror {
         }
         if (kind == "order") return Store(Orders, key, json, version);
         if (kind == "booking") return Store(Bookings, key, json, version);
+        if (kind == "charge") return Store(Charges, key, json, version);
+        if (kind == "trip") return Store(Trips, key, json, version);
+        if (kind == "driver") return Store(Drivers, key, json, version);
         if (kind == "bookingLine") {
             if (auto found = BookingLines.find(key); found != BookingLines.end()) {
                 auto indexed = LineById.find(found->second.Record.Id());
@@ -237,6 +188,9 @@ struct RecordMirror {
         Fill(BookingLines, session, "bookingLine", Generation);
         Fill(Orders, session, "order", Generation);
         Fill(Bookings, session, "booking", Generation);
+        Fill(Charges, session, "charge", Generation);
+        Fill(Trips, session, "trip", Generation);
+        Fill(Drivers, session, "driver", Generation);
         for (const auto& [key, line] : BookingLines)
             LineById[line.Record.Id()] = &line;
         for (const auto& [num, box] : Containers)
@@ -328,6 +282,39 @@ struct RecordMirror {
         for (auto at = BookingLines.lower_bound(prefix); at != BookingLines.end() && at->first.starts_with(prefix); ++at)
             if (at->second.Record.BookingRef == bookingRef) lines.push_back(at->second.Record);
         return lines;
+    }
+
+    // The display names of a trip's ends and driver: a terminal's name, a driver's name (else the
+    // organisation's), and otherwise the id as it stands.
+    std::string End(const TripEnd& end) const {
+        if (end.Kind == TripEndKind::Terminal)
+            if (const auto* terminal = Look(Terminals, end.Id); terminal && !terminal->Name.empty()) return terminal->Name;
+        return end.Id;
+    }
+
+    std::optional<std::string> DriverName(const std::optional<std::string>& id) const {
+        if (!id || id->empty()) return std::nullopt;
+        if (const auto* driver = Look(Drivers, *id)) {
+            auto name = driver->First + (driver->First.empty() || driver->Last.empty() ? "" : " ") + driver->Last;
+            if (!name.empty()) return name;
+        }
+        if (const auto* organization = Look(Organizations, *id); organization && !organization->Name.empty())
+            return organization->Name;
+        return *id;
+    }
+
+    TripRow Row(const Trip& trip) const {
+        return TripRow{.Trip = trip, .From = End(trip.From), .To = End(trip.To), .Driver = DriverName(trip.DriverId)};
+    }
+
+    // The versions of the records a trip's row names: its ends' terminals, its driver and the organisation
+    // of the same id.
+    void NamedVersions(const Trip& trip, std::vector<uint64_t>& inputs) const {
+        for (const auto* end : {&trip.From, &trip.To})
+            inputs.push_back(end->Kind == TripEndKind::Terminal ? VersionOf(Terminals, end->Id) : 0);
+        const auto driver = trip.DriverId.value_or("");
+        inputs.push_back(driver.empty() ? 0 : VersionOf(Drivers, driver));
+        inputs.push_back(driver.empty() ? 0 : VersionOf(Organizations, driver));
     }
 };
 
@@ -462,6 +449,12 @@ template <class T> std::vector<const typename Table<T>::value_type*> Rows(const 
     return rows;
 }
 
+// What the index lists under the key, or none.
+template <class Index> const typename Index::mapped_type* Listed(const Index& index, std::string_view key) {
+    const auto found = index.find(key);
+    return found == index.end() ? nullptr : &found->second;
+}
+
 uint64_t HashOf(std::string_view text) {
     return std::hash<std::string_view>{}(text);
 }
@@ -476,6 +469,18 @@ ZiverurRelay::ZiverurRelay(InstallStore& store, Clock clock)
     AddBookings();
     AddContainers();
     AddDrivers();
+    AddPlaceRelays(*this, m_store, m_clock);
+    AddCommercialRelays(*this, m_store, m_clock);
+    AddPartyRelays(*this, m_store, m_clock);
+    AddAreaRelays(*this, m_store, m_clock);
+    Relay::AddChargePorts(*this);
+    Relay::AddDispatchPorts(*this);
+    Relay::AddDriverPorts(*this);
+    Relay::AddAppointmentPorts(*this);
+    Relay::AddYardPorts(*this);
+    Relay::AddEquipmentPorts(*this);
+    Relay::AddQuotePorts(*this);
+    Relay::AddOperationsPorts(*this);
 }
 
 ZiverurRelay::~ZiverurRelay() = default;
@@ -505,9 +510,11 @@ std::string ZiverurRelay::Call(std::string_view port, std::string_view method, s
 
 std::shared_ptr<const std::string> ZiverurRelay::Reply(std::string_view port, std::string_view method,
                                                        std::string_view contract, const vt::json::Value& args) {
-    auto fault = [](std::string code, std::string message) {
-        return std::make_shared<const std::string>(vt::json::Serialize(
-            RelayReply::Failed(RelayFault{.Code = std::move(code), .Message = std::move(message)}), RelayEnvelopeJson()));
+    auto fault = [](std::string code, std::string message, std::optional<std::string> type = std::nullopt) {
+        return std::make_shared<const std::string>(
+            vt::json::Serialize(RelayReply::Failed(RelayFault{.Code = std::move(code), .Message = std::move(message),
+                                                              .Type = std::move(type)}),
+                                RelayEnvelopeJson()));
     };
     auto found = m_operations.find(std::string(port) + "." + std::string(method));
     if (found == m_operations.end())
@@ -519,17 +526,10 @@ std::shared_ptr<const std::string> ZiverurRelay::Reply(std::string_view port, st
         if (found->second.Envelope) return found->second.Envelope(args);
         return std::make_shared<const std::string>("{\"value\":" + found->second.Answer(args) + "}");
     } catch (const RelayRefusal& refusal) {
-        return fault("refused", refusal.what());
+        return fault("refused", refusal.what(), refusal.Type);
     } catch (const BadArguments& bad) {
         return fault("bad_request", bad.what());
     }
-}
-
-// The next ChangedAt of a record: now, or just after the one it had when the clock has not moved on.
-static vt::DateTimeOffset Stamp(const ZiverurRelay::Clock& clock, const std::optional<vt::DateTimeOffset>& prior) {
-    auto now = clock();
-    if (prior && now <= *prior) now = prior->AddTicks(1);
-    return now;
 }
 
 ZiverurRelay::EnvelopeAnswer ZiverurRelay::KeptEnvelope(std::string name, EnvelopeAnswer answer) {
@@ -566,19 +566,172 @@ std::function<std::string(const vt::json::Value&)> ZiverurRelay::Cached(
     };
 }
 
+// ---- an order's charge lines and trips -----------------------------------------------------------------
+// Each is a record of its own: a charge under its id (the order's reference, ":" and its number), a
+// trip under its reference; both name the order they belong to.
+namespace {
+
+// A save refused after it began: thrown inside the store's transaction so nothing of it is kept, and
+// answered as the saved-record value's refusal.
+struct Unsaved : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::vector<Charge> ChargesOf(const Session& session, const std::string& orderRef) {
+    return ChargesOwnedBy(session, ChargeOwnerKind::Order, orderRef);
+}
+std::vector<Trip> TripsOf(const Session& session, const std::string& orderRef) {
+    std::vector<Trip> trips;
+    for (auto& trip : All<Trip>(session, "trip"))
+        if (trip.OrderRef == orderRef) trips.push_back(std::move(trip));
+    std::ranges::stable_sort(trips, {}, &Trip::Seq);
+    return trips;
+}
+
+std::string ChargeName(const Charge& charge) {
+    return charge.Description.empty() ? charge.ChargeCodeId : charge.Description;
+}
+
+// Replaces the order's charge lines with the edited ones: a line with an id edits that stored line,
+// one without is new, and a stored line that is not sent is removed. Invoiced lines stay as billed.
+void KeepCharges(Session& session, const std::string& orderRef, const vt::ReadOnlyList<ChargeLineInput>& lines) {
+    std::map<std::string, Charge, std::less<>> stored;
+    for (auto& charge : ChargesOf(session, orderRef))
+        stored.emplace(charge.Id, std::move(charge));
+    std::set<std::string, std::less<>> sent;
+    std::vector<Charge> kept;
+    int32_t number = 0;
+    for (const auto& line : lines) {
+        ++number;
+        Charge charge{.OwnerKind = ChargeOwnerKind::Order, .OwnerRef = orderRef};
+        if (line.Id && !line.Id->empty()) {
+            auto found = stored.find(*line.Id);
+            if (found == stored.end())
+                throw Unsaved("The charge line " + *line.Id + " is no longer on order " + orderRef +
+                              "; reopen the order to see its charges.");
+            if (!sent.insert(*line.Id).second)
+                throw Unsaved("The charge line " + *line.Id + " is sent twice; reopen the order and save it again.");
+            charge = found->second;
+        } else {
+            charge.Id = orderRef + ":" + std::to_string(session.Next("charge"));
+        }
+        Charge edited = charge;
+        edited.ChargeCodeId = line.ChargeCodeId;
+        edited.Description = line.Description;
+        edited.Qty = line.Qty;
+        edited.Unit = line.Unit;
+        edited.Rate = line.Rate;
+        edited.Direction = line.Direction;
+        edited.PayeeId = line.PayeeId;
+        edited.Scope = line.Scope;
+        edited.ContainerLineId = line.ContainerLineId;
+        if (line.Provenance) edited.Provenance = *line.Provenance;
+        edited.Amount = line.Qty * line.Rate;
+        if (charge.State == ChargeState::Invoiced && edited != charge)
+            throw Unsaved("The charge line " + ChargeName(charge) + " is invoiced; it cannot be changed.");
+        edited.Line = number;
+        kept.push_back(std::move(edited));
+    }
+    for (const auto& [id, charge] : stored) {
+        if (sent.contains(id)) continue;
+        if (charge.State == ChargeState::Invoiced)
+            throw Unsaved("The charge line " + ChargeName(charge) + " is invoiced; it cannot be removed.");
+    }
+    // Lines are kept under their numbers, which the edit may have changed: the old keys go first.
+    RemoveCharges(session, ChargeOwnerKind::Order, orderRef);
+    for (const auto& charge : kept)
+        KeepCharge(session, charge);
+}
+
+void CheckDriver(const Session& session, const std::optional<std::string>& driverId) {
+    if (driverId && !driverId->empty() && !session.Get("driver", *driverId))
+        throw Unsaved("There is no driver " + *driverId + ".");
+}
+
+// Removes, changes and raises the order's trips as the save lists them. A completed trip is kept as it
+// was done. A value a changed trip does not send: its type and ends stay, its date, window and driver
+// are cleared (the editor sends every value its row holds).
+void KeepTrips(Session& session, const std::string& orderRef, const OrderSave& save) {
+    std::map<std::string, Trip, std::less<>> trips;
+    int32_t lastSeq = 0;
+    for (auto& trip : TripsOf(session, orderRef)) {
+        lastSeq = std::max(lastSeq, trip.Seq);
+        trips.emplace(trip.Ref, std::move(trip));
+    }
+    auto ofOrder = [&](const std::string& ref) -> Trip& {
+        auto found = trips.find(ref);
+        if (found == trips.end()) throw Unsaved("Trip " + ref + " is not on order " + orderRef + ".");
+        return found->second;
+    };
+    // A list not sent (null) changes nothing, as an empty one.
+    for (const auto& ref : save.RemovedTrips) {
+        if (ofOrder(ref).Status == TripStatus::Completed)
+            throw Unsaved("Trip " + ref + " is completed; it cannot be removed.");
+        session.Remove("trip", ref);
+        trips.erase(ref);
+    }
+    for (const auto& edit : save.EditedTrips) {
+        auto& trip = ofOrder(edit.Ref);
+        if (trip.Status == TripStatus::Completed)
+            throw Unsaved("Trip " + edit.Ref + " is completed; it cannot be changed.");
+        const auto& draft = edit.Draft;
+        CheckDriver(session, draft.DriverId);
+        if (draft.Type) trip.Type = *draft.Type;
+        if (draft.From) trip.From = *draft.From;
+        if (draft.To) trip.To = *draft.To;
+        trip.Date = draft.Date;
+        trip.Start = draft.Start;
+        trip.End = draft.End;
+        trip.DriverId = draft.DriverId && !draft.DriverId->empty() ? draft.DriverId : std::nullopt;
+        Keep(session, "trip", trip.Ref, trip);
+    }
+    for (const auto& draft : save.RaisedTrips) {
+        if (!draft.Type || !draft.From || !draft.To)
+            throw Unsaved("A new trip needs its type, where it starts and where it ends.");
+        CheckDriver(session, draft.DriverId);
+        Trip trip{.Ref = "T-" + std::to_string(100000 + session.Next("trip")),
+                  .OrderRef = orderRef,
+                  .Seq = ++lastSeq,
+                  .Type = *draft.Type,
+                  .From = *draft.From,
+                  .To = *draft.To,
+                  .Date = draft.Date,
+                  .Start = draft.Start,
+                  .End = draft.End,
+                  .DriverId = draft.DriverId && !draft.DriverId->empty() ? draft.DriverId : std::nullopt};
+        Keep(session, "trip", trip.Ref, trip);
+    }
+}
+
+} // namespace
+
 void ZiverurRelay::AddOrders() {
     AddCached("IOrderQueries", "ListAsync", "c0c3bb51abc8c34e",
               [this, texts = std::make_shared<RowTexts>()](const vt::json::Value&) {
                   return m_store.Read([&](Session& session) {
                       Snapshot snapshot(*m_mirror, m_store, session);
-                      auto reads = snapshot->Reads({"order", "organization", "lane", "bookingLine", "container"});
+                      auto reads = snapshot->Reads({"order", "organization", "lane", "bookingLine", "container", "charge",
+                                                    "trip", "driver", "terminal"});
                       if (auto same = texts->Unchanged(reads)) return same;
+                      // Each order's charge lines in line order, and its trips in their order.
+                      std::unordered_map<std::string_view, std::vector<const Entry<Charge>*>> charges;
+                      for (const auto& [key, charge] : snapshot->Charges)
+                          if (charge.Record.OwnerKind == ChargeOwnerKind::Order)
+                              charges[charge.Record.OwnerRef].push_back(&charge);
+                      std::unordered_map<std::string_view, std::vector<const Entry<Trip>*>> trips;
+                      for (const auto& [key, trip] : snapshot->Trips)
+                          trips[trip.Record.OrderRef].push_back(&trip);
+                      for (auto& [ref, moves] : trips)
+                          std::ranges::stable_sort(moves, {}, [](const Entry<Trip>* trip) { return trip->Record.Seq; });
                       const auto orders = Rows(snapshot->Orders);
+                      const auto chargesOf = [&](const std::string& key) { return Listed(charges, key); };
+                      const auto tripsOf = [&](const std::string& key) { return Listed(trips, key); };
                       return texts->Build(
                           std::move(reads), orders.size(), [&](size_t i) -> const std::string& { return orders[i]->first; },
                           [&](size_t i) {
                               // The row shows the order, its customer and lane, its lines' numbers and the
-                              // status of the first of their containers on the books.
+                              // status of the first of their containers on the books, its charge lines'
+                              // totals, and its trips with the names of their ends and drivers.
                               const auto& [ref, kept] = *orders[i];
                               const auto& order = kept.Record;
                               std::vector<uint64_t> inputs{
@@ -590,13 +743,49 @@ void ZiverurRelay::AddOrders() {
                                   if (found != snapshot->LineById.end())
                                       inputs.push_back(snapshot->ContainerVersion(found->second->Record.Number));
                               }
+                              const auto* own = chargesOf(ref);
+                              inputs.push_back(own ? own->size() : 0);
+                              if (own)
+                                  for (const auto* charge : *own) {
+                                      inputs.push_back(charge->Version);
+                                      inputs.push_back(HashOf(charge->Record.Id));
+                                  }
+                              const auto* moves = tripsOf(ref);
+                              inputs.push_back(moves ? moves->size() : 0);
+                              if (moves)
+                                  for (const auto* trip : *moves) {
+                                      inputs.push_back(trip->Version);
+                                      inputs.push_back(HashOf(trip->Record.Ref));
+                                      snapshot->NamedVersions(trip->Record, inputs);
+                                  }
                               return inputs;
                           },
                           [&](size_t i) {
-                              const auto& order = orders[i]->second.Record;
+                              const auto& [ref, kept] = *orders[i];
+                              const auto& order = kept.Record;
+                              std::vector<Charge> own, pending;
+                              if (const auto* lines = chargesOf(ref))
+                                  for (const auto* charge : *lines) {
+                                      own.push_back(charge->Record);
+                                      if (charge->Record.State == ChargeState::Pending) pending.push_back(charge->Record);
+                                  }
+                              std::vector<Trip> moves;
+                              std::vector<TripRow> tripRows;
+                              if (const auto* raised = tripsOf(ref))
+                                  for (const auto* trip : *raised) {
+                                      moves.push_back(trip->Record);
+                                      tripRows.push_back(snapshot->Row(trip->Record));
+                                  }
                               return OrderRow{.Order = order,
                                               .Customer = snapshot->Organization(order.CustomerOrganizationId),
                                               .Lane = snapshot->LaneOf(order.LaneCode),
+                                              .ChargeCount = static_cast<int32_t>(own.size()),
+                                              .PendingCount = static_cast<int32_t>(pending.size()),
+                                              .TripCount = static_cast<int32_t>(moves.size()),
+                                              .Value = Charge::Net(own),
+                                              .NotYetInvoiced = Charge::Net(pending),
+                                              .CurrentTrip = Trips::Current(moves),
+                                              .TripRows = vt::ReadOnlyList<TripRow>(std::move(tripRows)),
                                               .Status = snapshot->Status(order),
                                               .ContainerNumbers = vt::ReadOnlyList<std::string>(snapshot->Numbers(order))};
                           });
@@ -650,26 +839,6 @@ void ZiverurRelay::AddOrders() {
             return box ? Out(*box) : std::string("null");
         });
     });
-    // The demo company keeps no charges, trips, contacts or payees yet: these answer empty lists.
-    auto none = [](const vt::json::Value&) { return std::string("[]"); };
-    for (const auto& [port, method, contract] : std::initializer_list<std::array<const char*, 3>>{
-             {"IOrderQueries", "ChargesAsync", "41e02b61e2d0f092"},
-             {"IOrderQueries", "ChargeCodeChoicesAsync", "bf3637d05c1cb4ee"},
-             {"IOrderQueries", "PartyContactsAsync", "6aa8c3056f972a95"},
-             {"IOrderQueries", "PayeeChoicesAsync", "476f5ec515264c94"},
-             {"IOrderQueries", "TripsAsync", "b3e7ed1e07e74171"},
-             {"IBookingQueries", "ChargesAsync", "4235138396f7f7e3"},
-             {"IBookingQueries", "MovedToOrdersAsync", "473f3e7a0023adc9"},
-             {"IBookingQueries", "PartyContactsAsync", "217a186c88731e04"},
-             {"IBookingQueries", "ChargeCodeChoicesAsync", "c91fa893fd732ddf"},
-             {"IContainerQueries", "UnitChoicesAsync", "1cac57994c1b631f"}})
-        Add(port, method, contract, none);
-    // Trips are not kept here yet: the order editor gets no places to pick and is told why it cannot add one.
-    Add("ITripQueries", "ChoicesAsync", "72cca1f8f8fbd1ad",
-        [](const vt::json::Value&) { return Out(TripChoices{}); });
-    Add("ITripQueries", "RaiseRefusalAsync", "a20df9529f5dc1b0", [](const vt::json::Value&) {
-        return Out(std::optional<std::string>("This install keeps no trips yet, so none can be added here."));
-    });
     Add("IOrderQueries", "RaiseRefusalAsync", "54e5f36f4a7f1c51", [this](const vt::json::Value& args) {
         const auto booking = Arg<Booking>(args, "booking");
         if (booking.Status == BookingStatus::Cancelled)
@@ -691,18 +860,29 @@ void ZiverurRelay::AddOrders() {
             return Out(OrderSaved{.Order = order});
         });
     });
+    // The order with its charge lines and trips, in one transaction: a refusal keeps none of it.
     Add("IOrderCommands", "SaveAsync", "fde92ef2fba67d22", [this](const vt::json::Value& args) {
         auto save = Arg<OrderSave>(args, "save");
-        return m_store.Write([&](Session& session) {
-            auto stored = One<Order>(session, "order", save.Order.Ref);
-            if (!stored) return Out(OrderSaved{.Refusal = "Order " + save.Order.Ref + " no longer exists."});
-            if (save.Order.ChangedAt != stored->ChangedAt) return Out(OrderSaved{.Refusal = Stale("order")});
-            auto order = save.Order;
-            order.OwnerObjectId = stored->OwnerObjectId;
-            order.ChangedAt = Stamp(m_clock, stored->ChangedAt);
-            Keep(session, "order", order.Ref, order);
-            return Out(OrderSaved{.Order = order});
-        });
+        // A save that sends no charge list at all (null rather than empty) leaves the lines as they are.
+        const bool charges = !save.Charges.IsNull();
+        if (charges)
+            if (auto refusal = ChargeRules::Refusal(save.Charges)) return Out(OrderSaved{.Refusal = refusal});
+        try {
+            return m_store.Write([&](Session& session) {
+                auto stored = One<Order>(session, "order", save.Order.Ref);
+                if (!stored) return Out(OrderSaved{.Refusal = "Order " + save.Order.Ref + " no longer exists."});
+                if (save.Order.ChangedAt != stored->ChangedAt) return Out(OrderSaved{.Refusal = Stale("order")});
+                auto order = save.Order;
+                order.OwnerObjectId = stored->OwnerObjectId;
+                order.ChangedAt = Stamp(m_clock, stored->ChangedAt);
+                if (charges) KeepCharges(session, order.Ref, save.Charges);
+                KeepTrips(session, order.Ref, save);
+                Keep(session, "order", order.Ref, order);
+                return Out(OrderSaved{.Order = order});
+            });
+        } catch (const Unsaved& refusal) {
+            return Out(OrderSaved{.Refusal = std::string(refusal.what())});
+        }
     });
     Add("IOrderCommands", "DeleteAsync", "7c742679033e6110", [this](const vt::json::Value& args) {
         const auto ref = Arg<std::string>(args, "reference");
@@ -714,6 +894,12 @@ void ZiverurRelay::AddOrders() {
             if (status && (*status == ContainerStatus::OutGated || *status == ContainerStatus::AtCustomer))
                 return Out(std::optional<std::string>("Order " + ref + " has its container on the road (" +
                                                       Order::Label(*status) + "); it cannot be deleted now."));
+            const auto charges = ChargesOf(session, ref);
+            if (std::ranges::any_of(charges, [](const Charge& charge) { return charge.State == ChargeState::Invoiced; }))
+                return Out(std::optional<std::string>("Order " + ref + " has invoiced charges; it cannot be deleted."));
+            RemoveCharges(session, ChargeOwnerKind::Order, ref);
+            for (const auto& trip : TripsOf(session, ref))
+                session.Remove("trip", trip.Ref);
             session.Remove("order", ref);
             return std::string("null");
         });
@@ -802,13 +988,7 @@ void ZiverurRelay::AddBookings() {
                   });
               });
     auto customers = [this](const vt::json::Value&) {
-        return m_store.Read([](Session& session) {
-            std::vector<OrganizationSummary> choices;
-            for (auto& organization : All<OrganizationSummary>(session, "organization"))
-                if (std::ranges::find(organization.Roles, OrganizationRole::Customer) != organization.Roles.end())
-                    choices.push_back(std::move(organization));
-            return Out(vt::ReadOnlyList<OrganizationSummary>(std::move(choices)));
-        });
+        return m_store.Read([](Session& session) { return Out(vt::ReadOnlyList<OrganizationSummary>(Customers(session))); });
     };
     auto lines = [this](const vt::json::Value&) {
         return m_store.Read(
@@ -914,10 +1094,7 @@ void ZiverurRelay::AddContainers() {
                               if (const auto* line = snapshot->LineOf(id); line && !line->Number.empty())
                                   ordersByNumber[line->Number].push_back(&order);
                       const auto boxes = Rows(snapshot->Containers);
-                      const auto ordersOf = [&](const std::string& num) {
-                          const auto found = ordersByNumber.find(num);
-                          return found == ordersByNumber.end() ? nullptr : &found->second;
-                      };
+                      const auto ordersOf = [&](const std::string& key) { return Listed(ordersByNumber, key); };
                       return texts->Build(
                           std::move(reads), boxes.size(), [&](size_t i) -> const std::string& { return boxes[i]->first; },
                           [&](size_t i) {
@@ -1025,24 +1202,6 @@ void ZiverurRelay::AddDrivers() {
     Add("IEquipmentQueries", "TodayAsync", "6a7ca0494db09871", today);
     Add("IZoneQueries", "TodayAsync", "bd10be225dfb31c3", today);
 
-    Add("IDriverQueries", "ListAsync", "14730a4321f247f3", [this](const vt::json::Value&) {
-        const auto day = Today();
-        return m_store.Read([&](Session& session) {
-            const auto organizations = ById<OrganizationSummary>(session, "organization");
-            std::vector<DriverRow> rows;
-            for (auto& driver : All<ZiverurDriver>(session, "driver")) {
-                const bool lapsed = driver.InsuranceExpiry && *driver.InsuranceExpiry < day;
-                const bool off = driver.OffDutyOn && *driver.OffDutyOn == day;
-                rows.push_back(DriverRow{.Driver = driver,
-                                         .Organization = Find(organizations, driver.OrganizationId),
-                                         .Domicile = driver.DomicileLocode,
-                                         .MinutesLeft = off ? 0 : 11 * 60,
-                                         .InsuranceLapsed = lapsed,
-                                         .OffToday = off});
-            }
-            return Out(vt::ReadOnlyList<DriverRow>(std::move(rows)));
-        });
-    });
     Add("IDriverCommands", "ToggleOffTodayAsync", "ffe0b8cc83e8f0f3", [this](const vt::json::Value& args) {
         const auto id = Arg<std::string>(args, "organizationId");
         const auto day = Today();
@@ -1053,19 +1212,6 @@ void ZiverurRelay::AddDrivers() {
             driver->ChangedAt = Stamp(m_clock, driver->ChangedAt);
             Keep(session, "driver", id, *driver);
             return Out(*driver);
-        });
-    });
-
-    // The shipping lines list is also the client's check that it speaks this install's contracts on
-    // the module's first load, so it answers even while lines carry no desk or per-diem terms here.
-    Add("IShippingLineQueries", "ListAsync", "ec1dec90f7db3598", [this](const vt::json::Value&) {
-        return m_store.Read([&](Session& session) {
-            const auto organizations = ById<OrganizationSummary>(session, "organization");
-            std::vector<ShippingLineRow> rows;
-            for (auto& line : All<LineChoice>(session, "line"))
-                rows.push_back(ShippingLineRow{.Line = ShippingLine{.OrganizationId = line.OrganizationId, .Scac = line.Scac},
-                                               .Organization = Find(organizations, line.OrganizationId)});
-            return Out(vt::ReadOnlyList<ShippingLineRow>(std::move(rows)));
         });
     });
 }

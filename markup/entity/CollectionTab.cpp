@@ -106,9 +106,14 @@ void CollectionTab::TableFrame::Layout() {
     const auto& grid = *Children().Items().front();
     const auto& b = Bounds();
     float height = 0;
-    if (const auto* table = dynamic_cast<const Grid*>(&grid))
+    if (const auto* table = dynamic_cast<const Grid*>(&grid)) {
+        // The lines, the spacing between them and the table's own padding.
         for (const auto& row : table->Rows())
             height += row.Type == GridUnitType::Pixel ? row.Value : 0;
+        if (!table->Rows().empty())
+            height += static_cast<float>(table->Rows().size() - 1) * table->RowSpacing();
+        height += table->TopPad() + table->BottomPad();
+    }
     SelfSize(Gfx::Rect::FromLTRB(b.Left, b.Top, b.Right, b.Top + height + 2));
 }
 

@@ -94,6 +94,7 @@ std::shared_ptr<UiElement> PartiesTab::Card(const RecordFormPartyRole& role) {
     content->Children().Add(heading);
 
     auto pickers = std::make_shared<Grid>();
+    pickers->SetAutoSize(true);
     pickers->SetColumnSpacing(12);
     pickers->SetRowSpacing(4);
     pickers->SetColumns({GridLength{1, GridUnitType::Star, 0, Largest}, GridLength{1, GridUnitType::Star, 0, Largest}});
@@ -105,6 +106,7 @@ std::shared_ptr<UiElement> PartiesTab::Card(const RecordFormPartyRole& role) {
     content->Children().Add(pickers);
 
     auto facts = std::make_shared<Grid>();
+    facts->SetAutoSize(true);
     facts->SetColumnSpacing(12);
     facts->SetRowSpacing(2);
     facts->SetColumns({GridLength{96, GridUnitType::Pixel, 0, Largest}, GridLength{1, GridUnitType::Star, 0, Largest}});

@@ -1,17 +1,17 @@
 // The local install as a user runs it: the program started on a loopback port with a fresh data folder,
 // signed in to through its test approval road, and called through the client's own relay and ports.
 
-#include "InstallProcess.h"
+#include "InstallSession.h"
 #include "TempDirectory.h"
 
 #include "Carrowen/Install/InstallStore.h"
 #include "Carrowen/Install/TokenKeys.h"
-#include "Vantrel/Application/Relay/HttpRelayTransport.h"
 #include "Vantrel/Application/Relay/RelayArgs.h"
 #include "Vantrel/Application/Relay/RelayClient.h"
 #include "Vantrel/Application/Relay/RelayException.h"
 #include "Vantrel/Ziverur/Application/BookingCommandsRelayClient.h"
 #include "Vantrel/Ziverur/Application/BookingQueriesRelayClient.h"
+#include "Vantrel/Ziverur/Application/BookingTransitionsRelayClient.h"
 #include "Vantrel/Ziverur/Application/ContainerCommandsRelayClient.h"
 #include "Vantrel/Ziverur/Application/ContainerQueriesRelayClient.h"
 #include "Vantrel/Ziverur/Application/ContainerTransitionsRelayClient.h"
@@ -21,12 +21,12 @@
 #include "Vantrel/Ziverur/Application/ShippingLineQueriesRelayClient.h"
 #include "Vantrel/Ziverur/Application/OrderCommandsRelayClient.h"
 #include "Vantrel/Ziverur/Application/OrderQueriesRelayClient.h"
+#include "Vantrel/Ziverur/Application/ChargeRules.h"
+#include "Vantrel/Ziverur/Application/Trips.h"
 #include "Vantrel/Ziverur/Application/ZiverurRelayJson.h"
+#include "Vantrel/Ziverur/Presentation/BookingEditorPage.h"
 
-#include "vt/crypto.h"
-#include "vt/encoding.h"
-#include "vt/http_client.h"
-#include "vt/json_reader.h"
+#include <Vantrel/TextBox.h>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -41,65 +41,12 @@
 namespace {
 
 using namespace Vantrel::Ziverur::Application;
-using Vantrel::Application::Relay::HttpRelayTransport;
 using Vantrel::Application::Relay::RelayArgs;
 using Vantrel::Application::Relay::RelayClient;
 using Vantrel::Application::Relay::RelayContractMismatchException;
 using Vantrel::Application::Relay::RelayException;
 
-// The install program, running until the object goes.
-class InstallProcess : public vt::testing::InstallProcess {
-public:
-    explicit InstallProcess(const std::filesystem::path& data)
-        : vt::testing::InstallProcess(CARROWEN_INSTALL_PROGRAM, data) {}
-};
-
-struct Tokens {
-    std::string Access;
-    std::string Refresh;
-};
-
-std::string Member(const std::string& json, std::string_view name) {
-    const auto value = vt::json::Parse(json);
-    const auto* member = value.TryGetProperty(name);
-    return member ? member->GetString() : std::string();
-}
-
-// The browser road: authorize (approved at once), then the code and its verifier for tokens.
-Tokens SignIn(const InstallProcess& install) {
-    httplib::Client http("127.0.0.1", install.Port());
-    const std::string verifier = "a-verifier-long-enough-for-the-pkce-check-0123456789";
-    const auto challenge = vt::Base64Url::Encode(vt::crypto::Sha256(verifier));
-    const std::string redirect = "http://127.0.0.1:1/signed-in";
-    auto authorized = http.Get("/local/oauth2/v2.0/authorize?client_id=carrowen-desktop&response_type=code"
-                               "&redirect_uri=" + httplib::detail::encode_query_param(redirect) +
-                               "&code_challenge=" + challenge + "&code_challenge_method=S256&state=s1&nonce=n1");
-    if (!authorized || authorized->status != 302) throw std::runtime_error("no approval");
-    const auto location = authorized->get_header_value("Location");
-    const auto code = location.substr(location.find("code=") + 5, location.find("&state") - location.find("code=") - 5);
-    auto token = http.Post("/local/oauth2/v2.0/token",
-                           httplib::Params{{"grant_type", "authorization_code"}, {"client_id", "carrowen-desktop"},
-                                           {"code", code}, {"code_verifier", verifier}, {"redirect_uri", redirect}});
-    if (!token || token->status != 200) throw std::runtime_error("no token: " + (token ? token->body : ""));
-    return {Member(token->body, "access_token"), Member(token->body, "refresh_token")};
-}
-
-std::shared_ptr<RelayClient> Relay(const InstallProcess& install, const std::string& token,
-                                   const std::string& environment = "dev") {
-    auto client = std::make_shared<vt::http::HttpClient>();
-    client->SetBaseAddress(vt::Uri(install.Base() + "data/"));
-    if (!token.empty()) client->DefaultRequestHeaders().Add("Authorization", "Bearer " + token);
-    return std::make_shared<RelayClient>(std::make_shared<HttpRelayTransport>(client, "relay/"), environment);
-}
-
-std::string FaultCode(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const RelayException& error) {
-        return error.Fault().Code;
-    }
-    return "none";
-}
+using namespace vt::testing::install;
 
 class InstallEndToEnd : public ::testing::Test {
 protected:
@@ -178,7 +125,7 @@ TEST_F(InstallEndToEnd, ListsTheDemoCompanyWithResolvedRows) {
     const auto ofBooking = orderQueries.ForBookingWithTripsAsync(orders[0].Order.BookingRef, {}).GetResult();
     EXPECT_TRUE(std::ranges::any_of(ofBooking, [&](const BookingOrder& row) { return row.Order.Ref == orders[0].Order.Ref; }));
     EXPECT_EQ(orderQueries.ContainerOfAsync(orders[0].Order, {}).GetResult().Num, orders[0].ContainerNumbers[0]);
-    EXPECT_TRUE(orderQueries.ChargesAsync(orders[0].Order.Ref, {}).GetResult().empty());
+    EXPECT_FALSE(orderQueries.ChargesAsync(orders[0].Order.Ref, {}).GetResult().empty());
     const auto bookings = BookingQueriesRelayClient(relay).ListAsync({}).GetResult();
     ASSERT_FALSE(bookings.empty());
     EXPECT_TRUE(std::ranges::all_of(bookings, [](const BookingRow& row) { return row.ContainerLines > 0 && row.SteamshipLine; }));
@@ -250,6 +197,47 @@ TEST_F(InstallEndToEnd, SavesRoundTripAndAStaleSaveIsRefused) {
     ASSERT_TRUE(boxSaved.Stored()) << boxSaved.Refusal.value_or("");
     EXPECT_FALSE(boxes.SaveAsync(box, false, {}).GetResult().Stored());
     EXPECT_FALSE(boxes.SaveAsync(box, true, {}).GetResult().Stored());
+}
+
+TEST_F(InstallEndToEnd, TheBookingEditorLoadsMovesAndSavesADemoBooking) {
+    using Vantrel::Ziverur::Presentation::BookingEditorPage;
+    InstallProcess install(Data());
+    auto relay = Relay(install, SignIn(install).Access);
+    BookingQueriesRelayClient bookings(relay);
+    const auto rows = bookings.ListAsync({}).GetResult();
+    const auto withOrders = std::ranges::find_if(rows, [](const BookingRow& row) {
+        return row.OpenOrders > 0 && row.Booking.Status == BookingStatus::Booked;
+    });
+    ASSERT_NE(withOrders, rows.end());
+    const auto read = withOrders->Booking;
+
+    auto page = BookingEditorPage::Create(std::make_shared<BookingQueriesRelayClient>(relay), read,
+                                          std::make_shared<OrderQueriesRelayClient>(relay),
+                                          std::make_shared<BookingTransitionsRelayClient>(relay),
+                                          std::make_shared<BookingCommandsRelayClient>(relay));
+    std::vector<bool> closed;
+    page->Closed.Add([&](bool changed) { closed.push_back(changed); });
+    page->LoadAsync().GetResult();
+    EXPECT_EQ(page->Refusal(), std::nullopt) << "every read the editor makes is answered";
+    EXPECT_EQ(page->ContainersTab()->Values().size(), static_cast<size_t>(withOrders->ContainerLines));
+    EXPECT_FALSE(page->OrdersTab()->Values().empty());
+
+    // A move stamps the booking anew; the save after it is still the editor's own, not a stale one.
+    page->MoveAsync("Confirmed").GetResult();
+    ASSERT_EQ(page->Status(), BookingStatus::Confirmed) << page->Refusal().value_or("");
+    page->Form()->Field<Vantrel::TextBox>("vessel")->SetText("CMA CGM Test");
+    page->SaveAsync().GetResult();
+    ASSERT_EQ(closed, std::vector<bool>{true}) << page->Refusal().value_or("");
+
+    const auto after = bookings.ListAsync({}).GetResult();
+    const auto found = std::ranges::find_if(after, [&](const BookingRow& row) { return row.Booking.Ref == read.Ref; });
+    ASSERT_NE(found, after.end());
+    EXPECT_EQ(found->Booking.Status, BookingStatus::Confirmed);
+    EXPECT_EQ(found->Booking.Vessel, "CMA CGM Test");
+    EXPECT_EQ(found->Booking.CustomerOrganizationId, read.CustomerOrganizationId);
+    EXPECT_EQ(found->ContainerLines, withOrders->ContainerLines);
+    EXPECT_EQ(found->Numbered, withOrders->Numbered);
+    EXPECT_EQ(found->OpenOrders, withOrders->OpenOrders) << "the lines keep the ids their orders name";
 }
 
 TEST_F(InstallEndToEnd, DeletesItRefusesKeepTheRecordAndSaySo) {
@@ -362,6 +350,9 @@ TEST_F(InstallEndToEnd, NothingAcknowledgedIsLostWhenTheProgramIsKilledMidWrite)
         install.Kill();
         saver.join();
         EXPECT_GE(saves.load(), killAfter);
+        // The container being saved at the kill may have been kept without its answer reaching us: the
+        // next round starts from a number nobody has asked for.
+        ++next;
     }
     {
         Carrowen::Install::InstallStore store(Data() / "install.sqlite");
@@ -370,6 +361,255 @@ TEST_F(InstallEndToEnd, NothingAcknowledgedIsLostWhenTheProgramIsKilledMidWrite)
     InstallProcess install(Data());
     expectEverySave(Relay(install, SignIn(install).Access));
     EXPECT_GE(acknowledged.size(), 8u + 25u + 50u);
+}
+
+// ---- an order saved with its charge lines and trips ---------------------------------------------------
+
+vt::Decimal Money(std::string_view text) {
+    return vt::Decimal::ParseInvariant(text);
+}
+
+ChargeLineInput Line(std::string code, std::string_view qty, std::string_view rate,
+                     ChargeDirection direction = ChargeDirection::Income, std::string payee = {}) {
+    return ChargeLineInput{.ChargeCodeId = std::move(code), .Description = "", .Qty = Money(qty), .Unit = "container",
+                           .Rate = Money(rate), .Direction = direction, .PayeeId = std::move(payee)};
+}
+
+ChargeLineInput Again(const Charge& charge) {
+    return ChargeLineInput{.Id = charge.Id, .ChargeCodeId = charge.ChargeCodeId, .Description = charge.Description,
+                           .Qty = charge.Qty, .Unit = charge.Unit, .Rate = charge.Rate, .Direction = charge.Direction,
+                           .PayeeId = charge.PayeeId, .Scope = charge.Scope, .ContainerLineId = charge.ContainerLineId,
+                           .Provenance = charge.Provenance};
+}
+
+// The order's rows, charges and trips as the client reads them.
+struct OrderView {
+    OrderRow Row;
+    vt::ReadOnlyList<Charge> Charges;
+    vt::ReadOnlyList<TripRow> Trips;
+};
+
+class OrderSaves : public InstallEndToEnd {
+protected:
+    OrderView View(const std::shared_ptr<RelayClient>& relay, const std::string& ref) {
+        OrderQueriesRelayClient queries(relay);
+        const auto rows = queries.ListAsync({}).GetResult();
+        const auto row = std::ranges::find_if(rows, [&](const OrderRow& r) { return r.Order.Ref == ref; });
+        if (row == rows.end()) throw std::runtime_error("no order " + ref);
+        return {*row, queries.ChargesAsync(ref, {}).GetResult(), queries.TripsAsync(ref, {}).GetResult()};
+    }
+
+    // An order of the demo company with nothing billed or done yet, saved once without its charge lines
+    // and trips, so a test starts from an order that has none.
+    static Order Cleared(const std::shared_ptr<RelayClient>& relay, int skip = 0) {
+        OrderQueriesRelayClient queries(relay);
+        OrderCommandsRelayClient commands(relay);
+        for (const auto& row : queries.ListAsync({}).GetResult()) {
+            if (row.PendingCount != row.ChargeCount) continue;
+            std::vector<std::string> trips;
+            bool done = false;
+            for (const auto& trip : queries.TripsAsync(row.Order.Ref, {}).GetResult()) {
+                done = done || trip.Trip.Status == TripStatus::Completed;
+                trips.push_back(trip.Trip.Ref);
+            }
+            if (done || skip-- > 0) continue;
+            const auto saved = commands
+                                   .SaveAsync(OrderSave{.Order = row.Order,
+                                                        .Charges = vt::ReadOnlyList<ChargeLineInput>(std::vector<ChargeLineInput>{}),
+                                                        .RemovedTrips = vt::ReadOnlyList<std::string>(std::move(trips))},
+                                              {})
+                                   .GetResult();
+            if (!saved.Stored()) throw std::runtime_error(saved.Refusal.value_or("not stored"));
+            return *saved.Order;
+        }
+        throw std::runtime_error("no order without billed lines or completed trips");
+    }
+
+    // An order the install lets go of: its container is not on the road.
+    static Order Deletable(const vt::ReadOnlyList<OrderRow>& rows) {
+        const auto row = std::ranges::find_if(rows, [](const OrderRow& r) {
+            return !r.Status || (*r.Status != ContainerStatus::OutGated && *r.Status != ContainerStatus::AtCustomer);
+        });
+        if (row == rows.end()) throw std::runtime_error("no order off the road");
+        return row->Order;
+    }
+};
+
+TEST_F(OrderSaves, KeepsChargesAndTripsAndTheListTotalsThem) {
+    InstallProcess install(Data());
+    auto relay = Relay(install, SignIn(install).Access);
+    OrderCommandsRelayClient commands(relay);
+    const auto order = Cleared(relay);
+    const auto terminal = ContainerQueriesRelayClient(relay).TerminalChoicesAsync({}).GetResult()[0];
+    const auto driver = DriverQueriesRelayClient(relay).ListAsync({}).GetResult()[0].Driver;
+
+    OrderSave save{.Order = order,
+                   .Charges = {Line("DRAY", "2", "150.25"), Line("DRIVER", "1", "80", ChargeDirection::Expense, driver.OrganizationId)},
+                   .RaisedTrips = {TripDraft{.Type = TripType::PullFromTerminal,
+                                             .From = TripEnd{TripEndKind::Terminal, terminal.Id},
+                                             .To = TripEnd{TripEndKind::Site, "WH-9"},
+                                             .Date = vt::DateOnly(2026, 12, 18),
+                                             .DriverId = driver.OrganizationId},
+                                   TripDraft{.Type = TripType::EmptyReturn,
+                                             .From = TripEnd{TripEndKind::Site, "WH-9"},
+                                             .To = TripEnd{TripEndKind::Terminal, terminal.Id}}}};
+    const auto saved = commands.SaveAsync(save, {}).GetResult();
+    ASSERT_TRUE(saved.Stored()) << saved.Refusal.value_or("");
+
+    auto view = View(relay, order.Ref);
+    ASSERT_EQ(view.Charges.size(), 2u);
+    EXPECT_EQ(view.Charges[0].Amount, Money("300.50"));
+    EXPECT_EQ(view.Charges[1].Amount, Money("80"));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(view.Charges[i].Line, i + 1);
+        EXPECT_EQ(view.Charges[i].OwnerKind, ChargeOwnerKind::Order);
+        EXPECT_EQ(view.Charges[i].State, ChargeState::Pending);
+        EXPECT_TRUE(view.Charges[i].Id.starts_with(order.Ref + ":")) << view.Charges[i].Id;
+    }
+    ASSERT_EQ(view.Trips.size(), 2u);
+    EXPECT_EQ(view.Trips[0].Trip.Seq, 1);
+    EXPECT_EQ(view.Trips[1].Trip.Seq, 2);
+    EXPECT_EQ(view.Trips[0].From, terminal.Name);
+    EXPECT_EQ(view.Trips[0].To, "WH-9");
+    EXPECT_EQ(view.Trips[0].Driver, std::optional<std::string>(driver.First + " " + driver.Last));
+    EXPECT_FALSE(view.Trips[1].Driver.has_value());
+    EXPECT_EQ(view.Row.ChargeCount, 2);
+    EXPECT_EQ(view.Row.PendingCount, 2);
+    EXPECT_EQ(view.Row.TripCount, 2);
+    EXPECT_EQ(view.Row.Value, Money("220.50"));
+    EXPECT_EQ(view.Row.NotYetInvoiced, Money("220.50"));
+    EXPECT_EQ(view.Row.CurrentTrip, std::optional<Trip>(view.Trips[0].Trip));
+    EXPECT_EQ(view.Row.TripList().size(), 2u);
+
+    // The editor's next save: one line changed, one dropped, one added; a trip changed, one removed.
+    auto edited = Again(view.Charges[0]);
+    edited.Qty = Money("3");
+    auto move = view.Trips[0].Trip;
+    const auto next = commands.SaveAsync(OrderSave{.Order = *saved.Order,
+                                                  .Charges = {edited, Line("CHASSIS", "2", "35")},
+                                                  .RemovedTrips = {view.Trips[1].Trip.Ref},
+                                                  .EditedTrips = {TripEdit{move.Ref, TripDraft{.Type = move.Type,
+                                                                                              .From = move.From,
+                                                                                              .To = move.To,
+                                                                                              .Start = vt::TimeOnly(7, 30)}}}},
+                                         {}).GetResult();
+    ASSERT_TRUE(next.Stored()) << next.Refusal.value_or("");
+    view = View(relay, order.Ref);
+    ASSERT_EQ(view.Charges.size(), 2u);
+    EXPECT_EQ(view.Charges[0].Id, edited.Id);
+    EXPECT_EQ(view.Charges[0].Amount, Money("450.75"));
+    EXPECT_EQ(view.Charges[1].ChargeCodeId, "CHASSIS");
+    ASSERT_EQ(view.Trips.size(), 1u);
+    EXPECT_EQ(view.Trips[0].Trip.Ref, move.Ref);
+    EXPECT_EQ(view.Trips[0].Trip.Start, std::optional<vt::TimeOnly>(vt::TimeOnly(7, 30)));
+    // What the row no longer holds is cleared: the date and the driver.
+    EXPECT_FALSE(view.Trips[0].Trip.Date.has_value());
+    EXPECT_FALSE(view.Trips[0].Trip.DriverId.has_value());
+    EXPECT_EQ(view.Row.Value, Money("520.75"));
+    EXPECT_EQ(view.Row.TripCount, 1);
+
+    // Deleting the order takes its charges and trips with it.
+    const auto rows = OrderQueriesRelayClient(relay).ListAsync({}).GetResult();
+    const auto gone = Deletable(rows);
+    ASSERT_TRUE(commands.SaveAsync(OrderSave{.Order = gone, .Charges = {Line("DRAY", "1", "10")},
+                                             .RaisedTrips = {save.RaisedTrips[1]}}, {}).GetResult().Stored());
+    EXPECT_EQ(commands.DeleteAsync(gone.Ref, {}).GetResult(), std::nullopt);
+    EXPECT_TRUE(OrderQueriesRelayClient(relay).ChargesAsync(gone.Ref, {}).GetResult().empty());
+    EXPECT_TRUE(OrderQueriesRelayClient(relay).TripsAsync(gone.Ref, {}).GetResult().empty());
+}
+
+// A refused save keeps nothing of itself: not the order, not the lines before the one refused.
+TEST_F(OrderSaves, ARefusedSaveKeepsNothing) {
+    InstallProcess install(Data());
+    auto relay = Relay(install, SignIn(install).Access);
+    OrderCommandsRelayClient commands(relay);
+    auto order = Cleared(relay, 1);
+    const auto before = View(relay, order.Ref);
+    auto changed = order;
+    changed.LaneCode = std::nullopt;
+
+    const auto noType = TripDraft{.From = TripEnd{TripEndKind::Site, "A"}, .To = TripEnd{TripEndKind::Site, "B"}};
+    const auto withNobody = TripDraft{.Type = TripType::DeliverToConsignee, .From = TripEnd{TripEndKind::Site, "A"},
+                                      .To = TripEnd{TripEndKind::Site, "B"}, .DriverId = "nobody"};
+    auto unknownLine = Line("DRAY", "1", "10");
+    unknownLine.Id = order.Ref + ":999999";
+    const std::vector<std::pair<OrderSave, std::string>> cases{
+        {OrderSave{.Order = changed, .Charges = {Line("DRAY", "0", "10")}},
+         *ChargeRules::Refusal(std::vector<ChargeLineInput>{Line("DRAY", "0", "10")})},
+        {OrderSave{.Order = changed, .Charges = {Line("DRAY", "1", "10"), unknownLine}}, "no longer on order"},
+        {OrderSave{.Order = changed, .Charges = {Line("DRAY", "1", "10")}, .RaisedTrips = {noType}}, "needs its type"},
+        {OrderSave{.Order = changed, .Charges = {Line("DRAY", "1", "10")}, .RaisedTrips = {withNobody}}, "no driver nobody"},
+        {OrderSave{.Order = changed, .RemovedTrips = {"T-1"}}, "not on order"},
+    };
+    for (const auto& [save, sentence] : cases) {
+        const auto answer = commands.SaveAsync(save, {}).GetResult();
+        EXPECT_FALSE(answer.Stored()) << sentence;
+        EXPECT_NE(answer.Refusal.value_or("").find(sentence), std::string::npos) << answer.Refusal.value_or("");
+    }
+    const auto after = View(relay, order.Ref);
+    EXPECT_EQ(after.Row.Order.ChangedAt, before.Row.Order.ChangedAt);
+    EXPECT_EQ(after.Row.Order.LaneCode, before.Row.Order.LaneCode);
+    EXPECT_TRUE(after.Charges.empty());
+    EXPECT_TRUE(after.Trips.empty());
+}
+
+// Lines an invoice has billed stay as billed: they are neither changed nor removed, and their order is
+// not deleted; the row tells the invoiced part from the pending one.
+TEST_F(OrderSaves, InvoicedLinesStayAsBilled) {
+    std::string ref;
+    std::vector<Charge> charges;
+    {
+        InstallProcess install(Data());
+        auto relay = Relay(install, SignIn(install).Access);
+        const auto order = Deletable(OrderQueriesRelayClient(relay).ListAsync({}).GetResult());
+        ref = order.Ref;
+        ASSERT_TRUE(OrderCommandsRelayClient(relay)
+                        .SaveAsync(OrderSave{.Order = order, .Charges = {Line("DRAY", "1", "100"), Line("FUEL", "1", "12.5")}}, {})
+                        .GetResult()
+                        .Stored());
+        install.Stop();
+    }
+    // Billing is not served here yet: the line is marked invoiced in the store itself.
+    {
+        Carrowen::Install::InstallStore store(Data() / "install.sqlite");
+        store.Write([&](Carrowen::Install::InstallStore::Session& session) {
+            for (const auto& [key, json] : session.List("charge")) {
+                auto charge = vt::json::Deserialize<Charge>(json, ZiverurRelayJson().Options());
+                if (charge.OwnerRef != ref || charge.ChargeCodeId != "DRAY") continue;
+                charge.State = ChargeState::Invoiced;
+                session.Put("charge", key, vt::json::Serialize(charge, ZiverurRelayJson().Options()));
+            }
+        });
+    }
+    InstallProcess install(Data());
+    auto relay = Relay(install, SignIn(install).Access);
+    OrderCommandsRelayClient commands(relay);
+    const auto view = View(relay, ref);
+    ASSERT_EQ(view.Charges.size(), 2u);
+    EXPECT_EQ(view.Row.PendingCount, 1);
+    EXPECT_EQ(view.Row.Value, Money("112.5"));
+    EXPECT_EQ(view.Row.NotYetInvoiced, Money("12.5"));
+
+    auto raised = Again(view.Charges[0]);
+    raised.Rate = Money("120");
+    const std::vector<std::pair<vt::ReadOnlyList<ChargeLineInput>, std::string>> cases{
+        {{raised, Again(view.Charges[1])}, "invoiced; it cannot be changed"},
+        {{Again(view.Charges[1])}, "invoiced; it cannot be removed"},
+    };
+    for (const auto& [lines, sentence] : cases) {
+        const auto answer = commands.SaveAsync(OrderSave{.Order = view.Row.Order, .Charges = lines}, {}).GetResult();
+        EXPECT_NE(answer.Refusal.value_or("").find(sentence), std::string::npos) << answer.Refusal.value_or("");
+    }
+    // Sent back as billed, the line passes, and the pending one may change.
+    auto fuel = Again(view.Charges[1]);
+    fuel.Qty = Money("2");
+    const auto kept = commands.SaveAsync(OrderSave{.Order = view.Row.Order, .Charges = {Again(view.Charges[0]), fuel}}, {}).GetResult();
+    ASSERT_TRUE(kept.Stored()) << kept.Refusal.value_or("");
+    EXPECT_EQ(View(relay, ref).Row.NotYetInvoiced, Money("25"));
+
+    const auto refusal = commands.DeleteAsync(ref, {}).GetResult();
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_NE(refusal->find("invoiced"), std::string::npos) << *refusal;
 }
 
 } // namespace

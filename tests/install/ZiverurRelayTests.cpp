@@ -12,12 +12,17 @@
 #include "Vantrel/Ziverur/Application/BookingContainer.h"
 #include "Vantrel/Ziverur/Application/BookingRow.h"
 #include "Vantrel/Ziverur/Application/BookingSave.h"
+#include "Vantrel/Ziverur/Application/Charge.h"
+#include "Vantrel/Ziverur/Application/ChargeLineInput.h"
 #include "Vantrel/Ziverur/Application/Container.h"
 #include "Vantrel/Ziverur/Application/ContainerRow.h"
 #include "Vantrel/Ziverur/Application/Lifecycle.h"
 #include "Vantrel/Ziverur/Application/Order.h"
 #include "Vantrel/Ziverur/Application/OrderRow.h"
 #include "Vantrel/Ziverur/Application/OrganizationSummary.h"
+#include "Vantrel/Ziverur/Application/Terminal.h"
+#include "Vantrel/Ziverur/Application/Trip.h"
+#include "Vantrel/Ziverur/Application/ZiverurDriver.h"
 #include "Vantrel/Ziverur/Application/ZiverurRelayJson.h"
 
 #include "vt/json_bind.h"
@@ -133,6 +138,45 @@ TEST_F(KeptLists, FollowEveryKindOfChange) {
         s.Put("organization", customer.Id, Out(customer));
     });
     ExpectAsAfresh("a party renamed");
+
+    // An order's pending charge lines taken off in a save: its counts and totals.
+    const auto billed = Orders();
+    const auto pending = std::ranges::find_if(
+        billed, [](const OrderRow& row) { return row.ChargeCount > 0 && row.PendingCount == row.ChargeCount; });
+    ASSERT_NE(pending, billed.end());
+    const auto cleared = Value<OrderSaved>(Call(
+        relay, "IOrderCommands", "SaveAsync", "fde92ef2fba67d22",
+        "{\"save\":" +
+            Out(OrderSave{.Order = pending->Order,
+                          .Charges = vt::ReadOnlyList<ChargeLineInput>(std::vector<ChargeLineInput>{})}) +
+            "}"));
+    ASSERT_TRUE(cleared.Stored()) << cleared.Refusal.value_or("");
+    ExpectAsAfresh("an order's charge lines taken off");
+
+    // What the trip rows name changed underneath: a driver and a terminal renamed, then a trip removed.
+    const auto withTrips = Orders();
+    std::optional<Trip> driven, fromTerminal;
+    for (const auto& row : withTrips)
+        for (const auto& tripRow : row.TripList()) {
+            if (!driven && tripRow.Trip.DriverId) driven = tripRow.Trip;
+            if (!fromTerminal && tripRow.Trip.From.Kind == TripEndKind::Terminal) fromTerminal = tripRow.Trip;
+        }
+    ASSERT_TRUE(driven && fromTerminal);
+    store.Write([&](InstallStore::Session& s) {
+        auto driver = vt::json::Deserialize<ZiverurDriver>(*s.Get("driver", *driven->DriverId), ZiverurRelayJson().Options());
+        driver.Last += "-Reyes";
+        s.Put("driver", *driven->DriverId, Out(driver));
+    });
+    ExpectAsAfresh("a driver renamed");
+    store.Write([&](InstallStore::Session& s) {
+        auto terminal =
+            vt::json::Deserialize<Terminal>(*s.Get("terminal", fromTerminal->From.Id), ZiverurRelayJson().Options());
+        terminal.Name += " North";
+        s.Put("terminal", fromTerminal->From.Id, Out(terminal));
+    });
+    ExpectAsAfresh("a terminal renamed");
+    store.Write([&](InstallStore::Session& s) { s.Remove("trip", driven->Ref); });
+    ExpectAsAfresh("a trip removed");
 
     // A container made and deleted, an order deleted, a booking deleted with its lines.
     const auto made = Value<ContainerSaved>(

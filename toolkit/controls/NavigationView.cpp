@@ -143,7 +143,10 @@ void NavigationView::Layout() {
     const float viewportHeight = runBottom - runTop;
     m_scrollRange = std::max(0.0f, content - viewportHeight);
 
-    if (m_revealPending && m_scrollRange > 0 && m_selectedIndex >= 0 &&
+    // A view not given its height yet would scroll the selection to the top of a sliver and keep
+    // that offset once it grows: the reveal waits for a viewport a row fits in.
+    const bool canReveal = viewportHeight >= m_itemHeight;
+    if (m_revealPending && canReveal && m_scrollRange > 0 && m_selectedIndex >= 0 &&
         static_cast<size_t>(m_selectedIndex) < middleItems) {
         float rowTop = 0;
         const auto selected = static_cast<size_t>(m_selectedIndex);
@@ -157,7 +160,7 @@ void NavigationView::Layout() {
         else if (rowTop + m_itemHeight > m_scrollOffset + viewportHeight)
             m_scrollOffset = rowTop + m_itemHeight - viewportHeight;
     }
-    m_revealPending = false;
+    if (canReveal) m_revealPending = false;
     m_scrollOffset = std::clamp(m_scrollOffset, 0.0f, m_scrollRange);
 
     y = runTop - m_scrollOffset;

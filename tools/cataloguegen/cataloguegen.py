@@ -101,10 +101,17 @@ def split_top(text, sep):
 
 
 def parse_vtype(text):
-    """The notation as a tree: ('name', n) | ('opt', t) | (collection, t) | ('pair', a, b) | ('fn', args, r)."""
+    """The notation as a tree: ('name', n) | ('opt', t) | (collection, t) | ('pair', a, b) | (map, k, v) |
+    ('fn', args, r)."""
     text = text.strip()
     if text.endswith("?"):
         return ("opt", parse_vtype(text[:-1]))
+    for prefix, kind in (("read-only map<", "romap"), ("map<", "map")):
+        if text.startswith(prefix) and text.endswith(">"):
+            parts = split_top(text[len(prefix):-1], ",")
+            if len(parts) != 2:
+                raise ValueError(text)
+            return (kind, parse_vtype(parts[0]), parse_vtype(parts[1]))
     for prefix, kind in (("read-only list<", "rolist"), ("read-only set<", "roset"), ("list<", "list"),
                          ("sequence<", "seq"), ("set<", "set")):
         if text.startswith(prefix) and text.endswith(">"):
@@ -146,6 +153,8 @@ def notation(tree):
         return notation(tree[1]) + "?"
     if kind == "pair":
         return "pair(%s, %s)" % (notation(tree[1]), notation(tree[2]))
+    if kind in ("map", "romap"):
+        return "%s<%s, %s>" % ("map" if kind == "map" else "read-only map", notation(tree[1]), notation(tree[2]))
     if kind == "fn":
         return "function(%s -> %s)" % (", ".join(notation(a) for a in tree[1]), notation(tree[2]))
     words = {"rolist": "read-only list", "roset": "read-only set", "list": "list", "seq": "sequence",
@@ -471,6 +480,8 @@ def expected(table, tree):
         return "Catalogue::SetOf<%s>" % expected(table, tree[1])
     if kind == "pair":
         return "std::pair<%s, %s>" % (expected(table, tree[1]), expected(table, tree[2]))
+    if kind in ("map", "romap"):
+        return "Catalogue::MapOf<%s, %s>" % (expected(table, tree[1]), expected(table, tree[2]))
     if kind == "fn":
         result = tree[2]
         r = "void" if result == ("name", "void") else expected(table, result)
@@ -537,6 +548,11 @@ def value_descriptors(table, include_pending):
             visit(tree[1])
             visit(tree[2])
             full = "System.ValueTuple`2[%s,%s]" % (full_of(tree[1]), full_of(tree[2]))
+        elif kind in ("map", "romap"):
+            visit(tree[1])
+            visit(tree[2])
+            full = ("System.Collections.Generic.%s`2[%s,%s]"
+                    % ("Dictionary" if kind == "map" else "IReadOnlyDictionary", full_of(tree[1]), full_of(tree[2])))
         elif kind == "fn":
             for a in tree[1]:
                 visit(a)

@@ -79,6 +79,25 @@ class Grammar(unittest.TestCase):
         self.assertEqual(cataloguegen.parse_vtype("read-only list<read-only list<CodeSpan>>"),
                          ("rolist", ("rolist", ("name", "CodeSpan"))))
 
+    def test_maps_are_dictionaries_held_as_std_maps(self):
+        tree = cataloguegen.parse_vtype("read-only list<read-only map<string, pair(string?, int)>>")
+        self.assertEqual(tree, ("rolist", ("romap", ("name", "string"),
+                                           ("pair", ("opt", ("name", "string")), ("name", "int")))))
+        self.assertEqual(cataloguegen.notation(tree), "read-only list<read-only map<string, pair(string?, int)>>")
+        for broken in ("map<string>", "map<string, int, bool>"):
+            with self.assertRaises(ValueError):
+                cataloguegen.parse_vtype(broken)
+        table = parse(BASE.replace("  Text | string | - | rw\n",
+                                   "  Text | string | - | rw\n  Values | map<string, string?> | - | ro\n"
+                                   "  Rule | function(read-only map<string, string?> -> bool) | - | rw\n"))
+        source = cataloguegen.write_rows_source(table, table.groups[0])
+        self.assertIn("Catalogue::Fits<Catalogue::MapOf<std::string, std::optional<std::string>>, Member>", source)
+        self.assertIn("Catalogue::Fn<bool(Catalogue::MapOf<std::string, std::optional<std::string>>)>", source)
+        controls = cataloguegen.write_controls_source(table)
+        self.assertIn('"map<string, string?>", "System.Collections.Generic.Dictionary`2[System.String,System.String]"',
+                      controls)
+        self.assertIn('"System.Collections.Generic.IReadOnlyDictionary`2[System.String,System.String]"', controls)
+
     def test_a_value_may_be_a_nested_type(self):
         text = BASE.replace("  Text | string | - | rw\n", "  Text | string | - | rw\n  Row | Grid::Row? | - | rw\n")
         text += "value Grid::Row = std::shared_ptr<::Vantrel::Grid::Row> | Vantrel.Grid+Row | Vantrel/Grid.h\n"

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace Vantrel::Markup {
 namespace {
 
@@ -30,6 +32,22 @@ Lines Texts(const CollectionTab& tab, int32_t row) {
         if (child->GridRow() == row)
             if (auto label = std::dynamic_pointer_cast<Label>(child)) texts.push_back(label->Text());
     return texts;
+}
+
+TEST(CollectionTab, TheTableFrameHoldsEveryLine) {
+    auto tab = std::make_shared<CollectionTab>("Charges", Collection(Columns), true);
+    for (size_t lines : {0u, 1u, 5u}) {
+        tab->Show(std::vector<Row>(lines, Row{{"code", "THC"}}));
+        tab->SetBounds(Gfx::Rect::FromXYWH(0, 0, 600, 600));
+        tab->Layout();
+        const auto& table = *tab->Table();
+        auto frame = std::find_if(tab->Children().Items().begin(), tab->Children().Items().end(),
+                                  [](const auto& child) { return dynamic_cast<CollectionTab::TableFrame*>(child.get()); });
+        ASSERT_NE(frame, tab->Children().Items().end());
+        EXPECT_GE((*frame)->Bounds().Bottom, table.Bounds().Bottom) << lines << " lines";
+        for (const auto& cell : table.Children().Items())
+            EXPECT_LE(cell->Bounds().Bottom, (*frame)->Bounds().Bottom) << lines << " lines, row " << cell->GridRow();
+    }
 }
 
 TEST(CollectionTab, ShowAndAddOnAnInlineTab) {

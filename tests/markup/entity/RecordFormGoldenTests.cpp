@@ -1,3 +1,4 @@
+#include "Vantrel/Markup/PartiesTab.h"
 #include "Vantrel/Markup/RecordForm.h"
 
 #include "../../gfx/GoldenImage.h"
@@ -63,6 +64,39 @@ TEST(RecordFormGolden, Desktop) {
 
 TEST(RecordFormGolden, Tablet) {
     Render(900, "markup/entity-record-form-tablet");
+}
+
+// Each party card is as tall as its heading, pickers and facts, and the cards stack without overlapping.
+TEST(RecordFormLayout, PartyCardsHoldTheirPickersAndFacts) {
+    Theme::SetCurrent(ThemeData::Dark());
+    auto form = RecordForm::Build(RecordFormContract::Parse(Contract), false);
+    auto contract = form->Parties("Parties")->Contract();
+    contract.Roles.push_back({.Key = "consignee", .Label = "Consignee"});
+    auto tab = std::make_shared<PartiesTab>(contract);
+    auto scene = std::make_shared<UiScene>();
+    auto root = std::make_shared<Panel>();
+    root->SetBounds(Gfx::Rect::FromXYWH(0, 0, 900, 760));
+    tab->SetBounds(Gfx::Rect::FromXYWH(0, 0, 900, 0));
+    root->Children().Add(tab);
+    scene->SetRoot(root);
+    auto surface = Gfx::Surface::MakeRaster(900, 760, 1);
+    for (int i = 0; i < 4; ++i)
+        scene->Render(surface->GetCanvas(), 1.0f / 60);
+    float previousBottom = 0;
+    int cards = 0;
+    for (const auto& card : tab->Children().Items()) {
+        if (card->Children().Items().empty()) continue;
+        ++cards;
+        const auto& box = card->Bounds();
+        EXPECT_GE(box.Top, previousBottom) << "card " << cards << " overlaps the one above";
+        // The card's content (heading, pickers, facts) lies inside it.
+        const auto& content = card->Children().Items().front();
+        EXPECT_GT(content->Bounds().Height(), 80) << "card " << cards;
+        for (const auto& part : content->Children().Items())
+            EXPECT_LE(part->Bounds().Bottom, box.Bottom + 0.5f) << "card " << cards;
+        previousBottom = box.Bottom;
+    }
+    EXPECT_EQ(cards, 2);
 }
 
 } // namespace

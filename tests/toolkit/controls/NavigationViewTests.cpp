@@ -173,6 +173,25 @@ TEST_F(NavigationViewTest, WheelScrollsAnOverflowingRunAndRevealsTheSelection) {
     EXPECT_FALSE(small->OnScroll(-1, 0));
 }
 
+// A shell selects its first row before the window lays the rail out; the sliver it has then must not
+// leave the run scrolled once the rail has its height.
+TEST_F(NavigationViewTest, ASelectionMadeBeforeTheRailHasItsHeightIsRevealedOnceItHasIt) {
+    auto rail = MakeRail(Plain(12), 0);
+    rail->SetSelectedIndex(2);
+    Frame();
+    rail->SetBounds(Gfx::Rect::FromXYWH(0, 0, 220, 300));
+    Frame();
+    EXPECT_FLOAT_EQ(rail->ScrollOffset(), 0);
+    // Still revealed when it lies below the grown viewport.
+    auto tall = MakeRail(Plain(12), 10);
+    tall->SetBounds(Gfx::Rect::FromXYWH(230, 0, 220, 10));
+    tall->SetSelectedIndex(11);
+    Frame();
+    tall->SetBounds(Gfx::Rect::FromXYWH(230, 0, 220, 200));
+    Frame();
+    EXPECT_FLOAT_EQ(tall->ScrollOffset(), tall->ScrollRange());
+}
+
 TEST_F(NavigationViewTest, CompactFallbackLetterAndIndicatorStayInsideTheRail) {
     auto rail = MakeRail(
         {{"dispatch", "", IconGlyph::None, std::nullopt}, {"   ", "", IconGlyph::None, std::nullopt}});

@@ -15,14 +15,19 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace Carrowen::Install {
 
-// A refusal that becomes the "refused" fault with this sentence.
+// A refusal that becomes the "refused" fault with this sentence and, where the module names the reason
+// by one of its exceptions, that exception's full type name.
 struct RelayRefusal : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit RelayRefusal(const std::string& sentence, std::optional<std::string> type = std::nullopt)
+        : std::runtime_error(sentence), Type(std::move(type)) {}
+    std::optional<std::string> Type;
 };
 
 class ZiverurRelay {
@@ -55,19 +60,22 @@ public:
         // Or the whole reply envelope, shared (the kept lists).
         std::function<std::shared_ptr<const std::string>(const vt::json::Value& args)> Envelope;
     };
+    using Handler = std::function<std::string(const vt::json::Value&)>;
+
+    // For the port files that register their operations.
+    void Add(std::string port, std::string method, std::string contract, Handler answer);
+    // The answer of a query that reads only the store and today, kept until either changes. One caller
+    // computes it while the others wait for that answer rather than compute it beside it.
+    Handler Cached(std::string name, Handler answer);
+    InstallStore& Store() { return m_store; }
+    const Clock& TheClock() const { return m_clock; }
 
 private:
-    void Add(std::string port, std::string method, std::string contract,
-             std::function<std::string(const vt::json::Value&)> answer);
     void AddOrders();
     void AddBookings();
     void AddContainers();
     void AddDrivers();
-    // The answer of a query that reads only the store and today, kept until either changes. One caller
-    // computes it while the others wait for that answer rather than compute it beside it.
-    std::function<std::string(const vt::json::Value&)> Cached(std::string name,
-                                                              std::function<std::string(const vt::json::Value&)> answer);
-    // An operation whose whole reply envelope is kept that way and handed out shared.
+    // An operation whose whole reply envelope is kept and handed out shared.
     using EnvelopeAnswer = std::function<std::shared_ptr<const std::string>(const vt::json::Value&)>;
     void AddCached(std::string port, std::string method, std::string contract, EnvelopeAnswer answer);
     EnvelopeAnswer KeptEnvelope(std::string name, EnvelopeAnswer answer);

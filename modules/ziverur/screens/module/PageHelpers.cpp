@@ -2,8 +2,11 @@
 
 #include "Vantrel/Application/Relay/RelayException.h"
 
+#include <Vantrel/Grid.h>
+
 #include "vt/culture.h"
 #include "vt/environment.h"
+#include "vt/exception.h"
 #include "vt/format.h"
 #include "vt/io.h"
 #include "vt/text.h"
@@ -64,6 +67,41 @@ std::string Unreachable::Sentence(const std::exception_ptr& exception) {
 std::string RecordDates::Of(const std::optional<vt::DateOnly>& date) {
     if (!date) return Dash;
     return vt::ToString(*date, "yyyy-MM-dd", vt::CultureInfo::InvariantCulture());
+}
+
+std::shared_ptr<UiElement> HeaderRule::Under(std::shared_ptr<UiElement> header, std::shared_ptr<Separator>& rule) {
+    auto grid = std::make_shared<Grid>();
+    grid->SetColumnSpacing(0);
+    grid->SetRowSpacing(0);
+    grid->SetColumns({GridLength::Star()});
+    grid->SetRows({GridLength::Star(), GridLength::Pixel(1)});
+    if (header) grid->Add(std::move(header), 0);
+    rule = std::make_shared<Separator>();
+    rule->SetOrientation(Orientation::Horizontal);
+    rule->SetThickness(1);
+    rule->SetIsHitTestVisible(false);
+    grid->Add(rule, 1);
+    return grid;
+}
+
+std::shared_ptr<const ItemTemplate> PickableCards::Template(CardFunction card) {
+    if (!card) throw vt::ArgumentNullException("card");
+    return std::make_shared<const ItemTemplate>(
+        [] { return std::make_shared<Slot>(); },
+        [card = std::move(card)](UiElement& element, const ViewItem& item, int32_t) {
+            auto& slot = static_cast<Slot&>(element);
+            slot.Children().Clear();
+            auto made = card(item);
+            if (!made) return;
+            PassThrough(*made);
+            slot.Children().Add(std::move(made));
+        });
+}
+
+void PickableCards::PassThrough(UiElement& element) {
+    element.SetIsHitTestVisible(false);
+    for (const auto& child : element.Children())
+        PassThrough(*child);
 }
 
 std::string ZiverurContent::PathOf(const std::string& name) {

@@ -1,8 +1,10 @@
 #include "Vantrel/Ziverur/Presentation/ZiverurHostedModule.h"
 
 #include "Vantrel/Ziverur/Presentation/BookingsPage.h"
+#include "Vantrel/Ziverur/Presentation/ContainersPage.h"
 #include "Vantrel/Ziverur/Presentation/OrdersPage.h"
 #include "Vantrel/Ziverur/Presentation/RecordEditors.h"
+#include "Vantrel/Ziverur/Presentation/ZiverurLinks.h"
 
 #include <Vantrel/IconGlyphNames.h>
 #include <Vantrel/NavigationView.h>
@@ -16,14 +18,12 @@ namespace Vantrel::Ziverur::Presentation {
 
 namespace {
 
-// What the event handlers share: the shell, the tracker, the editors and the page map.
+// What the event handlers share: the shell, the tracker and the links between pages.
 struct Composition {
     std::shared_ptr<ZiverurShell> Shell;
     std::shared_ptr<Vantrel::Application::PendingWork> Work;
-    std::shared_ptr<IRecordEditors> Editors;
     std::shared_ptr<FrameDispatcher> Frame;
-    // The editor on screen, kept until it closes.
-    std::shared_ptr<IRecordEditor> OpenEditor;
+    std::shared_ptr<ZiverurLinks> Links;
 };
 
 void Track(const std::shared_ptr<Composition>& state, vt::Task<> task) { (void)state->Work->Track(std::move(task)); }
@@ -33,24 +33,24 @@ void WireListPage(const std::shared_ptr<Composition>& state, const std::shared_p
     page->Working.Add([weak = std::weak_ptr<Composition>(state)](const vt::Task<>& task) {
         if (auto s = weak.lock()) Track(s, task);
     });
-    std::weak_ptr<ListPage> weakPage = page;
-    page->EditorRequested.Add([weak = std::weak_ptr<Composition>(state), weakPage](const EditorRequest& request) {
+    state->Links->ListEditors(page);
+}
+
+// Bookings open the booking editor; an order raised there opens in its place, and a saved one reloads
+// the orders list.
+void WireBookingEditors(const std::shared_ptr<Composition>& state, ZiverurRecordEditors& editors,
+                        const Application::ZiverurUseCases& useCases, const std::shared_ptr<OrdersPage>& orders) {
+    editors.Bookings = {useCases.Bookings, useCases.Orders, useCases.BookingTransitions, useCases.BookingCommands,
+                        useCases.RatingQuery};
+    std::weak_ptr<Composition> weak = state;
+    editors.Show = [weak](std::shared_ptr<UiElement> page) {
+        if (auto s = weak.lock()) s->Shell->ShowPage(std::move(page));
+    };
+    editors.OrderSaved = [weak, list = std::weak_ptr<OrdersPage>(orders)] {
         auto s = weak.lock();
-        auto list = weakPage.lock();
-        if (!s || !list) return;
-        auto editor = s->Editors->Open(request);
-        if (!editor) return;
-        s->OpenEditor = editor;
-        editor->Closed().Add([weak, weakPage](const bool& changed) {
-            auto s2 = weak.lock();
-            auto back = weakPage.lock();
-            if (!s2 || !back) return;
-            s2->Shell->ShowPage(back);
-            s2->OpenEditor.reset();
-            if (changed) Track(s2, back->RequeryAsync());
-        });
-        s->Shell->ShowPage(editor->Element());
-    });
+        auto page = list.lock();
+        if (s && page) Track(s, page->RequeryAsync());
+    };
 }
 
 // The rows that reload each time they are selected.
@@ -95,15 +95,19 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     state->Shell = std::make_shared<ZiverurShell>(description);
     state->Work = std::make_shared<Vantrel::Application::PendingWork>();
     state->Frame = dispatcher;
-    if (editors)
-        state->Editors = std::move(editors);
-    else
-        state->Editors = std::make_shared<ZiverurRecordEditors>(
+    std::shared_ptr<ZiverurRecordEditors> ownEditors;
+    if (!editors) {
+        auto own = std::make_shared<ZiverurRecordEditors>(
             ZiverurRecordEditors::OrderPorts{useCases.Orders, useCases.Trips, useCases.OrderCommands,
                                              useCases.OrderTransitions, useCases.RatingQuery},
             dispatcher, [weak = std::weak_ptr<Composition>(state)](vt::Task<> task) {
                 if (auto s = weak.lock()) Track(s, std::move(task));
             });
+        own->Containers = {useCases.Containers, useCases.ContainerCommands, useCases.ContainerTransitions};
+        ownEditors = own;
+        editors = std::move(own);
+    }
+    state->Links = std::make_shared<ZiverurLinks>(state->Shell, state->Work, std::move(editors));
 
     ZiverurApp app;
     app.Shell = state->Shell;
@@ -112,8 +116,13 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
 
     app.Bookings = std::make_shared<BookingsPage>(useCases.Bookings, useCases.BookingCommands);
     WireListPage(state, app.Bookings);
+    state->Links->Bookings = app.Bookings;
     app.Orders = std::make_shared<OrdersPage>(useCases.Orders, useCases.OrderCommands);
     WireListPage(state, app.Orders);
+    state->Links->Orders = app.Orders;
+    if (ownEditors) WireBookingEditors(state, *ownEditors, useCases, app.Orders);
+    app.Containers = std::make_shared<ContainersPage>(useCases.Containers, useCases.ContainerCommands);
+    WireListPage(state, app.Containers);
 
     app.Pages["Home"] = app.Home;
     for (const auto& row : ZiverurShell::Destinations()) {
@@ -121,6 +130,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
             app.Pages[row] = app.Orders;
         else if (row == "Bookings")
             app.Pages[row] = app.Bookings;
+        else if (row == "Containers")
+            app.Pages[row] = app.Containers;
         else
             app.Pages[row] = PageStandIns::For(row);
     }
@@ -128,10 +139,9 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     for (const char* row : {"Cities", "Service area", "Billing", "Dispatch", "Appointments", "Yard", "Equipment"})
         app.Pages[row] = PageStandIns::For(row);
 
-    // The rail's new-booking row asks the bookings page for an empty booking editor.
-    state->Shell->NewBookingInvoked.Add([weakBookings = std::weak_ptr<BookingsPage>(app.Bookings)] {
-        if (auto bookings = weakBookings.lock()) bookings->RequestEditor(nullptr, std::nullopt);
-    });
+    // The pages' requests of one another (the rail's new-booking row among them).
+    state->Links->Connect(app.Pages);
+    app.Links = state->Links;
     state->Shell->ShowPage(app.Home);
     state->Shell->SelectDestination("Home");
 

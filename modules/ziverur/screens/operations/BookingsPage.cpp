@@ -44,6 +44,8 @@ std::string StatusName(BookingStatus status) {
 
 std::string Plain(int64_t value) { return vt::ToString(value, "D", vt::CultureInfo::InvariantCulture()); }
 
+template <class T> int Order(const T& a, const T& b) { return a < b ? -1 : b < a ? 1 : 0; }
+
 } // namespace
 
 BookingsPage::BookingsPage(std::shared_ptr<Application::IBookingQueries> queries,
@@ -56,7 +58,32 @@ BookingsPage::BookingsPage(std::shared_ptr<Application::IBookingQueries> queries
                      .BulkDeletes = true,
                      .Creates = true},
                queries != nullptr, std::make_shared<BookingRecords>()),
-      m_queries(std::move(queries)), m_commands(std::move(commands)) {}
+      m_queries(std::move(queries)), m_commands(std::move(commands)) {
+    // Three columns sort by what they stand for rather than by their text: the reference's number, the
+    // numbered lines then all lines, and the value.
+    using Compare = DataGridColumn::CompareFunction;
+    const std::pair<const char*, Compare> orders[] = {
+        {"ref",
+         [](const ViewItem& a, const ViewItem& b) {
+             return Order(BookingRecords::ReferenceNumber(BookingRecords::Of(a).Booking.Ref),
+                          BookingRecords::ReferenceNumber(BookingRecords::Of(b).Booking.Ref));
+         }},
+        {"ctrCell",
+         [](const ViewItem& a, const ViewItem& b) {
+             const auto& x = BookingRecords::Of(a);
+             const auto& y = BookingRecords::Of(b);
+             return Order(std::pair(x.Numbered, x.ContainerLines), std::pair(y.Numbered, y.ContainerLines));
+         }},
+        {"valueCell",
+         [](const ViewItem& a, const ViewItem& b) { return Order(BookingRecords::Of(a).Value, BookingRecords::Of(b).Value); }},
+    };
+    auto& columns = View()->List()->Columns();
+    for (const auto& [key, compare] : orders) {
+        auto column = std::find_if(columns.begin(), columns.end(),
+                                   [&](const auto& candidate) { return candidate && candidate->Id == key; });
+        if (column != columns.end()) (*column)->Comparer = compare;
+    }
+}
 
 std::optional<BookingRow> BookingsPage::Selected() const {
     Row row = SelectedRow();

@@ -29,6 +29,10 @@ ListPage::ListPage(Texts texts, bool hasQueries, std::shared_ptr<Markup::IMainVi
             [this](vt::Task<> task) { RaiseWorking(std::move(task)); });
     m_actionToken = m_view->Frame()->ActionInvoked.Add([this](const std::string& action) { Act(action); });
     if (m_texts.Creates) m_primaryToken = m_view->Frame()->PrimaryInvoked.Add([this] { OnPrimary(); });
+    // A double click on a row opens it as the blade's Edit does (the click has selected it).
+    m_activateToken = m_view->List()->RowActivated.Add([this](const ViewItem& row) {
+        if (row && row == SelectedRow()) Act("edit");
+    });
     if (m_texts.NoticeBar)
         m_selectionToken = m_view->List()->SelectionChanged.Add([this](const ViewItem&) { ShowNotice(); });
     Show(Rows{});
@@ -38,6 +42,7 @@ ListPage::~ListPage() {
     m_view->Frame()->ActionInvoked.Remove(m_actionToken);
     m_view->List()->SelectionChanged.Remove(m_selectionToken);
     m_view->Frame()->PrimaryInvoked.Remove(m_primaryToken);
+    m_view->List()->RowActivated.Remove(m_activateToken);
 }
 
 ListPage::Row ListPage::SelectedRow() const { return m_view->Selected(); }
@@ -73,7 +78,7 @@ void ListPage::Show(const Rows* rows) {
     m_view->Show(*rows);
     if (m_texts.Creates)
         if (const auto& primary = m_view->Frame()->PrimaryButton())
-            primary->SetIsEnabled(m_hasQueries && !(m_texts.NoticeBar && m_notice));
+            primary->SetIsEnabled(m_hasQueries && !(m_texts.NoticeBar && m_texts.NoticeBlocksCreate && m_notice));
     if (m_texts.NoticeBar) ShowNotice();
 }
 

@@ -1,6 +1,8 @@
 #include "Vantrel/Ziverur/Presentation/RecordEditors.h"
 
+#include "Vantrel/Ziverur/Application/BookingRow.h"
 #include "Vantrel/Ziverur/Application/OrderRow.h"
+#include "Vantrel/Ziverur/Presentation/BookingEditorPage.h"
 #include "Vantrel/Ziverur/Presentation/OrderEditorPage.h"
 
 #include "vt/exception.h"
@@ -16,6 +18,8 @@ ZiverurRecordEditors::ZiverurRecordEditors(OrderPorts orders, std::shared_ptr<Fr
 }
 
 std::shared_ptr<IRecordEditor> ZiverurRecordEditors::Open(const EditorRequest& request) {
+    if (request.Noun == "booking") return OpenBooking(request);
+    if (request.Noun == "container") return OpenContainer(request);
     // The order editor needs its queries, commands and transitions; a host that composes no orders
     // keeps the stand-in.
     if (request.Noun != "order" || !m_orders.Queries || !m_orders.Commands || !m_orders.Transitions)
@@ -38,6 +42,43 @@ std::shared_ptr<IRecordEditor> ZiverurRecordEditors::Open(const EditorRequest& r
     if (PickDriver) page->PickDriverRequested.Add([pick = PickDriver](const std::string& trip) { pick(trip); });
     m_track(page->LoadAsync());
     return std::make_shared<OrderRecordEditor>(page);
+}
+
+std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenBooking(const EditorRequest& request) {
+    const auto& ports = Bookings;
+    if (!ports.Queries || !ports.Commands || !ports.Transitions) return m_fallback->Open(request);
+    std::optional<Application::Booking> booking;
+    if (request.Record) {
+        if (const auto* row = request.Record->TryAs<Application::BookingRow>()) booking = row->Booking;
+        else if (const auto* plain = request.Record->TryAs<Application::Booking>()) booking = *plain;
+    }
+    auto page = BookingEditorPage::Create(ports.Queries, std::move(booking), ports.Orders, ports.Transitions,
+                                          ports.Commands);
+    page->SetFrame(m_frame);
+    page->SetRating(ports.Rating);
+    page->SetInitialTab(request.Tab);
+    auto track = m_track;
+    page->Working.Add([track](const vt::Task<>& task) { track(task); });
+    // An order raised from the booking opens in the booking editor's place and comes back to it; a
+    // saved order refreshes the booking's Orders tab, then whatever lists orders.
+    std::weak_ptr<BookingEditorPage> weak = page;
+    page->RaiseOrderRequested.Add([this, weak](const std::string& bookingRef) {
+        auto back = weak.lock();
+        if (!back || !Show) return;
+        auto order = Open(EditorRequest{"order", nullptr, bookingRef, std::nullopt});
+        if (!order || !std::dynamic_pointer_cast<OrderRecordEditor>(order)) return;
+        order->Closed().Add([this, weak](const bool& changed) {
+            auto back = weak.lock();
+            if (!back) return;
+            if (Show) Show(back);
+            if (!changed) return;
+            m_track(back->RefreshOrdersAsync());
+            if (OrderSaved) OrderSaved();
+        });
+        Show(order->Element());
+    });
+    m_track(page->LoadAsync());
+    return std::make_shared<BookingRecordEditor>(page);
 }
 
 OrderRecordEditor::OrderRecordEditor(std::shared_ptr<OrderEditorPage> page) : m_page(std::move(page)) {

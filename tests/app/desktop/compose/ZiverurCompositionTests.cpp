@@ -1,6 +1,8 @@
 #include "Vantrel/Application/GeometryTilesRelayClient.h"
 #include "Vantrel/Desktop/HomeShell.h"
 #include "Vantrel/Desktop/OfflineRelay.h"
+#include "Vantrel/Desktop/ProfileHostSettings.h"
+#include "Vantrel/Desktop/SettingsSurface.h"
 #include "Vantrel/Desktop/ZiverurAppComposition.h"
 #include "Vantrel/Ziverur/Application/IPostingLedger.h"
 #include "Vantrel/Ziverur/Application/YardSelection.h"
@@ -8,6 +10,11 @@
 #include "Vantrel/Ziverur/Application/ZiverurUseCases.h"
 
 #include "TempDirectory.h"
+#include "../../../gfx/GoldenImage.h"
+
+#include <Vantrel/Panel.h>
+#include <Vantrel/Theme.h>
+#include <Vantrel/UiScene.h>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +56,71 @@ TEST_F(ZiverurComposition, TheDesktopBundleHoldsTheRealPortClientsOverTheChosenR
 
     // An isolated profile reaches no install: a port call fails on the offline relay, it does not hang.
     EXPECT_THROW(bundle->Places->ListAsync().GetResult(), Vantrel::Application::Relay::RelayException);
+    provider->Dispose();
+}
+
+TEST_F(ZiverurComposition, TheSettingsSurfaceShowsTheZiverurSettingsAndKeepsThemInTheProfile) {
+    ZiverurAppOptions options{
+        .DataDir = (m_dir / "profile").string(), .AllowRemote = false, .Isolated = true};
+    auto profile = ProfileHostSettings::For(options);
+    profile->Set("ziverur.postingLedger", "Operations");
+    auto home = std::make_shared<ModuleStubs::HomeShell>((m_dir / "forms").string());
+    auto provider = ZiverurAppComposition::BuildServices(ZiverurApps::Desktop(), options, home, profile)
+                        .BuildServiceProvider();
+
+    // The posting ledger reads the store the surface edits, seeded from the profile.
+    auto ledger = provider->GetRequiredService<Application::IPostingLedger>();
+    EXPECT_EQ(ledger->Name(), "Operations");
+    auto surface = std::dynamic_pointer_cast<Vantrel::Settings::SettingsSurface>(
+        ZiverurAppComposition::BuildSettingsSurface(provider));
+    ASSERT_TRUE(surface);
+    EXPECT_EQ(surface->Store(), provider->GetRequiredService<Vantrel::Settings::SettingsStore>());
+    bool listed = false;
+    for (const auto& category : surface->ListedCategories())
+        if (category.Name == "Ziverur \u00B7 Billing") {
+            listed = true;
+            EXPECT_EQ(category.Modules, (std::vector<std::string>{"ziverur"}));
+        }
+    ASSERT_TRUE(listed);
+
+    surface->Select("Ziverur \u00B7 Billing");
+    auto row = surface->Rows()->RowFor("ziverur.postingLedger");
+    ASSERT_TRUE(row);
+    auto box = std::dynamic_pointer_cast<Vantrel::Settings::CommitTextBox>(row->Editor());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->Text(), "Operations");
+    box->SetText("Main ledger");
+    box->OnFocusLost();
+    EXPECT_EQ(ledger->Name(), "Main ledger");
+    EXPECT_EQ(ProfileHostSettings::For(options)->Get("ziverur.postingLedger"), "Main ledger");
+    // Back at its default, the setting leaves the profile.
+    row->ResetButton()->Clicked.Raise();
+    EXPECT_EQ(ProfileHostSettings::For(options)->Get("ziverur.postingLedger"), std::nullopt);
+    EXPECT_EQ(ledger->Name(), "");
+    provider->Dispose();
+}
+
+// The ziverur section as the settings surface draws it.
+TEST_F(ZiverurComposition, TheZiverurSettingsSectionMatchesItsImage) {
+    ZiverurAppOptions options{
+        .DataDir = (m_dir / "profile").string(), .AllowRemote = false, .Isolated = true};
+    auto home = std::make_shared<ModuleStubs::HomeShell>((m_dir / "forms").string());
+    auto provider = ZiverurAppComposition::BuildServices(ZiverurApps::Desktop(), options, home).BuildServiceProvider();
+    auto surface = std::dynamic_pointer_cast<Vantrel::Settings::SettingsSurface>(
+        ZiverurAppComposition::BuildSettingsSurface(provider));
+    ASSERT_TRUE(surface);
+    surface->Select("Ziverur \u00B7 Billing");
+    auto scene = std::make_shared<Vantrel::UiScene>();
+    scene->SetTheme(Vantrel::ThemeData::Dark());
+    auto root = std::make_shared<Vantrel::Panel>();
+    root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 960, 360));
+    surface->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 960, 360));
+    root->Children().Add(surface);
+    scene->SetRoot(root);
+    auto raster = Vantrel::Gfx::Surface::MakeRaster(960, 360, 1);
+    for (float dt : {0.5f, 0.5f, 0.0f})
+        scene->Render(raster->GetCanvas(), dt);
+    EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(*raster, "app/settings-ziverur"));
     provider->Dispose();
 }
 

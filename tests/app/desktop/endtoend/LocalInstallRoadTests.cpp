@@ -1,12 +1,16 @@
 // The program against the local install (carrowen-install) as a developer runs the two: the profile
 // names the install as its local data API, the program's own sign-in session signs in through the
-// install's identity service, and the composed app lists the demo company's orders over the relay.
+// install's identity service, and the composed app lists the demo company's orders over the relay and
+// opens one of its bookings in the booking editor.
 
 #include "InstallProcess.h"
 #include "InstallRoad.h"
 
 #include "Vantrel/Desktop/ZiverurApp.h"
 #include "Vantrel/Ziverur/Application/IOrderQueries.h"
+#include "Vantrel/Ziverur/Presentation/BookingEditorPage.h"
+#include "Vantrel/Ziverur/Presentation/BookingsPage.h"
+#include "Vantrel/Ziverur/Presentation/ZiverurHostedModule.h"
 
 #include "../entry/VariablesScope.h"
 #include "TempDirectory.h"
@@ -53,6 +57,25 @@ TEST(LocalInstallRoad, TheProgramSignsInToTheLocalInstallAndListsItsOrders) {
     EXPECT_FALSE(rows.empty());
     EXPECT_TRUE(rows.empty() || rows[0].Customer.has_value());
     EXPECT_EQ(browser.Opened, 1);
+
+    // The bookings list's Edit opens the booking editor, which reads everything it shows from the install.
+    std::shared_ptr<Ziverur::Presentation::ZiverurHostedModule> module;
+    for (const auto& hosted : app->Services()->GetServices<Application::IHostedModule>())
+        if (auto ziverur = std::dynamic_pointer_cast<Ziverur::Presentation::ZiverurHostedModule>(hosted)) module = ziverur;
+    ASSERT_TRUE(module);
+    const auto& composed = module->App();
+    composed.Shell->SelectDestination("Bookings");
+    auto list = composed.Bookings->View()->List();
+    ASSERT_FALSE(list->Items().empty());
+    list->SetSelectedItem(list->Items()[0]);
+    composed.Bookings->View()->Frame()->ActionInvoked.Raise("edit");
+    auto editor = std::dynamic_pointer_cast<Ziverur::Presentation::BookingEditorPage>(composed.Shell->CurrentPage());
+    ASSERT_TRUE(editor);
+    Pump(
+        startup, [&] { return composed.Work->WhenIdleAsync().IsCompleted(); }, "the booking editor's load");
+    EXPECT_EQ(editor->Text("ref"), composed.Bookings->Selected()->Booking.Ref);
+    EXPECT_EQ(editor->Refusal(), std::nullopt);
+    EXPECT_FALSE(editor->ContainersTab()->Values().empty());
     app->Dispose();
 }
 

@@ -222,5 +222,50 @@ TEST(HostSettingsWriteBack, ARefusedWriteRestoresTheProfileValueAndSaysWhy) {
               "The profile file could not be written: the disk is full.");
 }
 
+TEST(ModuleSettingsWriteBack, ContributedValuesAreSeededFromAndWrittenToTheProfile) {
+    Fixture f({Define("ziverur.postingLedger", SettingKind::String, vt::Object(std::string("")), "Billing"),
+               Define("ziverur.days", SettingKind::Int, vt::Object(int32_t{3}), "Billing"),
+               Define("ziverur.flag", SettingKind::Bool, vt::Object(false), "Billing"),
+               Define("administration.platformUrl", SettingKind::String, vt::Object(std::string("")), "Platform")});
+    Profile profile;
+    profile.Values["ziverur.days"] = "12";
+    profile.Values["ziverur.flag"] = "not a flag";
+    profile.Values["administration.platformUrl"] = "https://old.example";
+    Desktop::ZiverurAppComposition::SeedModuleSettings(*f.Store, profile);
+    EXPECT_EQ(f.Store->GetInt("ziverur.days"), 12);
+    // A text that is not of the setting's kind leaves its default; the host's keys have their own road.
+    EXPECT_EQ(f.Store->SourceOf("ziverur.flag"), "Default");
+    EXPECT_EQ(f.Store->SourceOf("administration.platformUrl"), "Default");
+
+    auto& surface = f.Open();
+    surface.Edited = [&] {
+        Desktop::ZiverurAppComposition::WriteBackModuleSettings(*f.Store, profile, [&](std::string_view key, const std::string& why) {
+            f.Row(key)->ShowProblem(why);
+        });
+    };
+    surface.Select("Billing");
+    auto box = std::dynamic_pointer_cast<CommitTextBox>(f.Row("ziverur.postingLedger")->Editor());
+    box->SetText("Main");
+    box->OnFocusLost();
+    EXPECT_EQ(profile.Values["ziverur.postingLedger"], "Main");
+    f.Editor<ToggleSwitch>("ziverur.flag")->Toggled.Raise(true);
+    EXPECT_EQ(profile.Values["ziverur.flag"], "true");
+    EXPECT_EQ(profile.Values["ziverur.days"], "12");
+    EXPECT_EQ(profile.Values["administration.platformUrl"], "https://old.example");
+
+    // The profile refuses: the store and the row go back to what it holds, and say why.
+    box->SetText("two words");
+    box->OnFocusLost();
+    EXPECT_EQ(f.Store->GetString("ziverur.postingLedger"), "Main");
+    EXPECT_EQ(box->Text(), "Main");
+    EXPECT_EQ(f.Row("ziverur.postingLedger")->ProblemLabel()->Text(),
+              "'two words' is not a platform address. (Parameter 'value')");
+
+    // A reset takes the value out of the profile (an empty text removes a key there).
+    f.Row("ziverur.days")->ResetButton()->Clicked.Raise();
+    EXPECT_EQ(profile.Values["ziverur.days"], "");
+    EXPECT_EQ(f.Store->GetInt("ziverur.days"), 3);
+}
+
 } // namespace
 } // namespace Vantrel::Settings

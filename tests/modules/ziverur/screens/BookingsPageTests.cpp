@@ -113,9 +113,59 @@ TEST_F(BookingsPageTest, WhileANoticeIsHeldNoEditorOpens) {
     page->View()->Frame()->ActionInvoked.Raise("action-1");
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].Reference, "BK-10");
+    // A double click on a row opens it as Edit does.
+    page->View()->List()->RowActivated.Raise(page->View()->List()->Items()[1]);
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[2].Reference, "BK-10");
+    EXPECT_FALSE(requests[2].Tab);
     EXPECT_EQ(BookingsPage::BookingRecords::ReferenceNumber("BK-7-42"), 742);
     EXPECT_EQ(BookingsPage::BookingRecords::ReferenceNumber("BK"), -1);
     EXPECT_EQ(BookingsPage::BookingRecords::ReferenceNumber("99999999999999999999"), -1);
+}
+
+TEST_F(BookingsPageTest, ThreeColumnsSortByWhatTheyStandFor) {
+    auto ref = [](std::string r) { return MakeBooking(std::move(r), 1, 1); };
+    auto lines = [](std::string r, int32_t all, int32_t numbered, const char* value) {
+        auto row = MakeBooking(std::move(r), all, numbered);
+        row.Value = vt::Decimal::Parse(value, vt::NumberStyles::Number, vt::CultureInfo::InvariantCulture());
+        return row;
+    };
+    struct Case {
+        std::string column;
+        std::vector<BookingRow> rows;
+        std::vector<std::string> ascending;
+    };
+    const std::vector<Case> cases = {
+        {"ref", {ref("BK-10"), ref("BK-9"), ref("SPOT"), ref("BK-7-42")}, {"SPOT", "BK-9", "BK-10", "BK-7-42"}},
+        {"ctrCell",
+         {lines("A", 5, 2, "1"), lines("B", 3, 2, "1"), lines("C", 9, 1, "1"), lines("D", 0, 0, "1")},
+         {"D", "C", "B", "A"}},
+        {"valueCell",
+         {lines("A", 1, 1, "1000"), lines("B", 1, 1, "999.99"), lines("C", 1, 1, "-5"), lines("D", 1, 1, "20000")},
+         {"C", "B", "A", "D"}},
+    };
+    for (const auto& c : cases) {
+        Answer(c.rows);
+        auto page = Page();
+        page->RequeryAsync().GetResult();
+        auto grid = page->View()->List();
+        auto shown = [&] {
+            std::vector<std::string> refs;
+            for (const auto& item : grid->VisibleItems())
+                refs.push_back(BookingsPage::BookingRecords::Of(item).Booking.Ref);
+            return refs;
+        };
+        grid->ApplySort(c.column, Vantrel::SortDirection::Ascending, false, true);
+        EXPECT_EQ(shown(), c.ascending) << c.column;
+        grid->ApplySort(c.column, Vantrel::SortDirection::Descending, false, true);
+        EXPECT_EQ(shown(), std::vector<std::string>(c.ascending.rbegin(), c.ascending.rend())) << c.column;
+    }
+    // Other columns keep comparing their texts.
+    auto page = Page();
+    for (const auto& column : page->View()->List()->Columns())
+        EXPECT_EQ(static_cast<bool>(column->Comparer),
+                  column->Id == "ref" || column->Id == "ctrCell" || column->Id == "valueCell")
+            << column->Id;
 }
 
 TEST_F(BookingsPageTest, Golden) {

@@ -1,6 +1,7 @@
 #include "ScreenFixture.h"
 
 #include "Vantrel/Markup/MainViewContract.h"
+#include "Vantrel/Markup/RecordFormContract.h"
 #include "Vantrel/Ziverur/Presentation/OrdersPage.h"
 #include "Vantrel/Ziverur/Presentation/PageHelpers.h"
 
@@ -45,6 +46,42 @@ const std::vector<ViewNeeds>& Needs() {
           "Customer reference"},
          {},
          {"edit", "action-1", "delete"}},
+        {"containers.view.json",
+         {"num", "statusCell", "size", "ssl", "customer", "terminal", "lfdCell", "mbl", "consigneeId", "status", "lfd",
+          "chassis"},
+         {"atOrPastLfd", "exposure"},
+         {"Per diem", "Genset", "Last changed"},
+         {"Orders"},
+         {"edit", "action-1", "delete"}},
+    };
+    return needs;
+}
+
+// What an editor names of its form contract: field keys, read-only fields by label, collection tabs
+// with the columns it fills, and parties tabs with their roles.
+struct FormNeeds {
+    std::string File;
+    std::vector<std::string> Keys;
+    std::vector<std::string> ReadOnlyLabels;
+    std::vector<std::pair<std::string, std::vector<std::string>>> Collections;
+    std::vector<std::pair<std::string, std::vector<std::string>>> Parties;
+};
+
+const std::vector<FormNeeds>& EditorNeeds() {
+    static const std::vector<FormNeeds> needs = {
+        {"orders.form.json",
+         {"wo", "bookingRef", "customerId", "containerLine1Id", "containerLine2Id", "lane", "chassisUnitId"},
+         {},
+         {{"Trips", {"seq", "type", "route", "window", "driverId", "status"}},
+          {"Charges", {"chargeCode", "description", "qty", "unit", "rate", "amount", "direction", "payeeId"}}},
+         {{"Parties", {"customer", "consignee", "billTo"}}}},
+        {"bookings.form.json",
+         {"ref", "custRef", "customerId", "lane", "invoiceWhen", "sslId", "vessel", "mbl", "eta"},
+         {"From quote"},
+         {{"Containers", {"size", "containerNumber", "status", "onOrder"}},
+          {"Orders", {"wo", "containers", "currentTrip", "status"}},
+          {"Charges", {"chargeCode", "description", "qty", "unit", "rate", "amount", "direction"}}},
+         {{"Parties", {"customer", "ssl", "billTo", "notify"}}}},
     };
     return needs;
 }
@@ -95,6 +132,71 @@ TEST_F(CarriedContracts, EachViewContractHoldsEveryKeyItsPageNames) {
             EXPECT_TRUE(sections.count(label)) << need.File << " lacks the section " << label;
         for (const auto& name : need.Actions)
             EXPECT_TRUE(actions.count(name)) << need.File << " lacks the action " << name;
+    }
+}
+
+TEST_F(CarriedContracts, EachFormContractParsesAndHoldsEveryKeyItsEditorNames) {
+    using Vantrel::Markup::RecordFormContract;
+    for (const auto& need : EditorNeeds()) {
+        auto contract = RecordFormContract::Parse(std::optional<std::string>(ZiverurContracts::Read(need.File)));
+        EXPECT_EQ(contract->Problems, std::vector<std::string>{}) << need.File;
+        std::set<std::string> keys, readOnly;
+        for (const auto* field : contract->Fields()) {
+            if (field->Key) keys.insert(*field->Key);
+            if (field->Control == "ReadOnly") readOnly.insert(field->Label);
+        }
+        for (const auto& key : need.Keys)
+            EXPECT_TRUE(keys.count(key)) << need.File << " lacks the field " << key;
+        for (const auto& label : need.ReadOnlyLabels)
+            EXPECT_TRUE(readOnly.count(label)) << need.File << " lacks the read-only field " << label;
+        auto tab = [&](const std::string& label) -> const Vantrel::Markup::RecordFormTab* {
+            for (const auto& candidate : contract->Tabs)
+                if (candidate.Label == label) return &candidate;
+            return nullptr;
+        };
+        for (const auto& [label, columns] : need.Collections) {
+            const auto* found = tab(label);
+            ASSERT_TRUE(found && found->Collection) << need.File << " lacks the collection tab " << label;
+            std::set<std::string> present;
+            for (const auto& column : found->Collection->Columns)
+                present.insert(column.Key);
+            for (const auto& column : columns)
+                EXPECT_TRUE(present.count(column)) << need.File << " " << label << " lacks the column " << column;
+        }
+        for (const auto& [label, roles] : need.Parties) {
+            const auto* found = tab(label);
+            ASSERT_TRUE(found && found->Parties) << need.File << " lacks the parties tab " << label;
+            std::set<std::string> present;
+            for (const auto& role : found->Parties->Roles)
+                present.insert(role.Key);
+            for (const auto& role : roles)
+                EXPECT_TRUE(present.count(role)) << need.File << " " << label << " lacks the role " << role;
+        }
+    }
+}
+
+// What an editor names of its form contract: field keys with the control each must be.
+struct FormFields {
+    std::string File;
+    std::vector<std::pair<std::string, std::string>> Fields;
+};
+
+TEST_F(CarriedContracts, EachFormContractParsesAndHoldsEveryFieldItsEditorNames) {
+    const std::vector<FormFields> needs = {
+        {"containers.form.json",
+         {{"num", "TextBox"}, {"size", "ComboBox"}, {"ssl", "ComboBox"}, {"mbl", "TextBox"}, {"consigneeId", "ReadOnly"},
+          {"terminal", "ComboBox"}, {"lfd", "DatePicker"}, {"returnBy", "DatePicker"}, {"perdiem", "TextBox"},
+          {"chassisUnitId", "ComboBox"}, {"gensetUnitId", "ComboBox"}}},
+    };
+    for (const auto& need : needs) {
+        auto contract = Vantrel::Markup::RecordFormContract::Parse(std::optional<std::string>(ZiverurContracts::Read(need.File)));
+        EXPECT_TRUE(contract->Problems.empty()) << need.File << ": " << (contract->Problems.empty() ? "" : contract->Problems[0]);
+        for (const auto& [key, control] : need.Fields) {
+            const auto fields = contract->Fields();
+            auto found = std::find_if(fields.begin(), fields.end(), [&](const auto* f) { return f->Key == key; });
+            ASSERT_NE(found, fields.end()) << need.File << " lacks the field " << key;
+            EXPECT_EQ((*found)->Control, control) << need.File << ": " << key;
+        }
     }
 }
 

@@ -84,6 +84,31 @@ TEST_F(ChargesTabTest, ChargesBecomeRowsAndComeBackAsLines) {
     EXPECT_EQ(lines[1].Id, "C9");
 }
 
+// The code column's picker is keyed by the code a row carries, so a stored line shows its code and a
+// pick writes a code the save turns back into the code's id.
+TEST_F(ChargesTabTest, TheCodePickerIsKeyedByTheCodeTheRowsCarry) {
+    for (const char* file : {"orders.form.json", "bookings.form.json"}) {
+        auto form = RecordForm::Build(RecordFormContract::Parse(std::optional<std::string>(ZiverurContracts::Read(file))), false);
+        ChargesTab tab(form->Collection("Charges"));
+        Charge stored;
+        stored.Id = "C1";
+        stored.ChargeCodeId = "cc-dray";
+        tab.Show({{.Id = "cc-dray", .Code = "DRAY", .Name = "Drayage"}, {.Id = "cc-fsc", .Code = "FSC", .Name = "Fuel"}},
+                 {stored}, {}, {}, {});
+        const auto& columns = tab.Tab()->Contract().Columns;
+        const auto column = std::ranges::find(columns, std::string("chargeCode"), &Vantrel::Markup::RecordFormCollectionColumn::Key);
+        ASSERT_NE(column, columns.end()) << file;
+        ASSERT_TRUE(column->Edit && column->Edit->Options) << file;
+        const auto idField = RecordForm::IdFieldFor(column->Edit->Options->Holds);
+        const auto options = tab.Tab()->OptionRows(*column);
+        ASSERT_TRUE(options && options->size() == 2u) << file;
+        EXPECT_EQ((*options)[0].Field(idField), tab.Tab()->Values()[0].at("chargeCode")) << file;
+        // Picking the second option writes its id field into the row; the line carries its code id.
+        tab.Tab()->Show({Row{{"chargeCode", *(*options)[1].Field(idField)}, {"_codeId", "cc-dray"}, {"_id", "C1"}, {"qty", "1"}, {"rate", "1"}}});
+        EXPECT_EQ(tab.Lines()[0].ChargeCodeId, "cc-fsc") << file;
+    }
+}
+
 TEST_F(ChargesTabTest, OnlyPendingIncomeWithoutARatedProvenanceIsUnrated) {
     struct Case {
         Row row;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -52,6 +53,16 @@ struct vt::TypeNameOf<std::set<T>> {
     }
 };
 VT_TYPE_NAME_AS(Vantrel::Gfx::Image, "SkiaSharp.SKImage")
+
+// A map kept in key order (text keys compare ordinally) crosses as the dictionary it is.
+namespace vt {
+template <class K, class V, class C, class A>
+requires HasTypeName<K> && HasTypeName<V>
+struct TypeNameOf<std::map<K, V, C, A>> {
+    static std::string Get() { return detail::DictionaryName<K, V>(); }
+};
+template <class K, class V, class C, class A> inline constexpr bool PrintsAsTypeName<std::map<K, V, C, A>> = true;
+} // namespace vt
 
 // A pair of values crosses as the value tuple it is.
 template <class A, class B>
@@ -279,6 +290,7 @@ inline constexpr bool IsLiveList =
 // Tags the generator writes for value types whose C++ form may vary.
 template <class T> struct ListOf {};
 template <class T> struct SetOf {};
+template <class K, class V> struct MapOf {};
 template <class T> struct Fn {};
 
 template <class Expected, class Actual> struct FitsT : std::is_same<Expected, Actual> {};
@@ -312,6 +324,9 @@ template <class X, class Y>
 struct FitsT<SetOf<X>, std::shared_ptr<Y>> : std::bool_constant<Fits<SetOf<X>, Y>> {};
 template <class X, class Y, class... R>
 struct FitsT<SetOf<X>, std::unordered_set<Y, R...>> : std::bool_constant<Fits<X, Y>> {};
+// A dictionary is a map kept in key order (text keys compare ordinally).
+template <class K, class V, class K2, class V2, class... R>
+struct FitsT<MapOf<K, V>, std::map<K2, V2, R...>> : std::bool_constant<Fits<K, K2> && Fits<V, V2>> {};
 template <class A, class B, class C, class D>
 struct FitsT<std::pair<A, B>, std::pair<C, D>> : std::bool_constant<Fits<A, C> && Fits<B, D>> {};
 // Elements and items by pointer; a member may hold a more derived element than the row names.

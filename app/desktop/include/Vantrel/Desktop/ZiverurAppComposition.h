@@ -90,6 +90,14 @@ public:
     using RefusalFunction = std::function<void(std::string_view key, const std::string& reason)>;
     static void WriteBackHostSettings(Settings::SettingsStore& store, IHostSettingsStore& hostSettings,
                                       const RefusalFunction& refused);
+
+    // The settings the modules contribute (every editable value setting but the host's own keys) are
+    // kept in the profile as text under their ids. Seeding puts each stored text that reads as its
+    // setting's kind into the store as the user's value; writing back stores each user value and
+    // removes the ids whose settings are back at their defaults, reporting a refused write as above.
+    static void SeedModuleSettings(Settings::SettingsStore& store, const IHostSettingsStore& hostSettings);
+    static void WriteBackModuleSettings(Settings::SettingsStore& store, IHostSettingsStore& hostSettings,
+                                        const RefusalFunction& refused);
 };
 
 } // namespace Vantrel::Desktop

@@ -1,9 +1,13 @@
 #pragma once
 
 // Small helpers the ziverur pages share: the sentence shown for a failed call, the text of an optional
-// record date, and the two holders that give the module's files their places beside the executable.
+// record date, a header with a rule under it, list items that show a card but leave picking to the
+// list, and the two holders that give the module's files their places beside the executable.
 
 #include "Vantrel/Markup/CarriedContracts.h"
+
+#include <Vantrel/ItemTemplate.h>
+#include <Vantrel/Separator.h>
 
 #include "vt/date_only.h"
 #include "vt/datetime.h"
@@ -11,6 +15,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <initializer_list>
 #include <string_view>
 #include <memory>
@@ -42,6 +47,33 @@ public:
     RecordDates() = delete;
     // "yyyy-MM-dd" in the invariant culture; an absent date gives "—".
     static std::string Of(const std::optional<vt::DateOnly>& date);
+};
+
+class HeaderRule final {
+public:
+    HeaderRule() = delete;
+    // A grid of the header over a one-pixel horizontal rule; the rule is handed back.
+    static std::shared_ptr<UiElement> Under(std::shared_ptr<UiElement> header, std::shared_ptr<Separator>& rule);
+};
+
+// Cards in a list whose row keeps every pointer event: clicks, hovers and selection go to the row,
+// never to the card's own controls.
+class PickableCards final {
+public:
+    PickableCards() = delete;
+    using CardFunction = std::function<std::shared_ptr<UiElement>(const ViewItem&)>;
+
+    // The slot a row's card sits in: not hit-testable, every child over its whole bounds.
+    class Slot : public ItemTemplate::FactorySlot {
+    public:
+        Slot() { SetIsHitTestVisible(false); }
+    };
+
+    // Each bind replaces the slot's child with a new card for the item, passed through. A null card
+    // function is an argument error naming "card".
+    static std::shared_ptr<const ItemTemplate> Template(CardFunction card);
+    // The element and its whole subtree stop taking pointer events.
+    static void PassThrough(UiElement& element);
 };
 
 class ZiverurContent final {

@@ -28,6 +28,7 @@ namespace Vantrel::Ziverur::Presentation {
 class OrdersPage;
 class BookingsPage;
 class ContainersPage;
+class ZiverurLinks;
 
 // The composed module.
 struct ZiverurApp {
@@ -39,6 +40,8 @@ struct ZiverurApp {
     std::shared_ptr<OrdersPage> Orders;
     std::shared_ptr<ContainersPage> Containers;
     std::shared_ptr<Vantrel::Application::PendingWork> Work;
+    // How the pages reach one another (the event-wiring table's answers).
+    std::shared_ptr<ZiverurLinks> Links;
     // What the composition's event handlers share; kept alive by the app.
     std::shared_ptr<void> Wiring;
 };

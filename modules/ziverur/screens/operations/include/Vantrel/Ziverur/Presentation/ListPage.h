@@ -42,6 +42,8 @@ public:
         bool BulkDeletes = false;
         // Pages with a create button: enabled only with a queries port (and, with a notice bar, no notice).
         bool Creates = false;
+        // With a notice bar: whether a held notice disables the create button too.
+        bool NoticeBlocksCreate = true;
     };
 
     ~ListPage() override;
@@ -107,6 +109,7 @@ private:
     vt::EventToken m_actionToken;
     vt::EventToken m_selectionToken;
     vt::EventToken m_primaryToken;
+    vt::EventToken m_activateToken;
 };
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -1,10 +1,16 @@
 #pragma once
 
-// The record editors the list pages open: the order editor for an order, and the stand-in editors for
-// the records whose editors are not here yet. Every editor's load and every task it starts go to the
-// tracker the composition passes.
+// The record editors the list pages open: the order, booking and container editors, and the stand-in
+// editors for the records whose editors are not here yet. Every editor's load and every task it starts
+// go to the tracker the composition passes.
 
+#include "Vantrel/Ziverur/Application/IBookingCommands.h"
+#include "Vantrel/Ziverur/Application/IBookingQueries.h"
+#include "Vantrel/Ziverur/Application/IBookingTransitions.h"
 #include "Vantrel/Ziverur/Application/IChargeRating.h"
+#include "Vantrel/Ziverur/Application/IContainerCommands.h"
+#include "Vantrel/Ziverur/Application/IContainerQueries.h"
+#include "Vantrel/Ziverur/Application/IContainerTransitions.h"
 #include "Vantrel/Ziverur/Application/IOrderCommands.h"
 #include "Vantrel/Ziverur/Application/IOrderQueries.h"
 #include "Vantrel/Ziverur/Application/IOrderTransitions.h"
@@ -12,6 +18,7 @@
 #include "Vantrel/Ziverur/Presentation/EditorRequest.h"
 
 #include <Vantrel/FrameDispatcher.h>
+#include <Vantrel/UiElement.h>
 
 #include "vt/task.h"
 
@@ -38,11 +45,38 @@ public:
 
     std::shared_ptr<IRecordEditor> Open(const EditorRequest& request) override;
 
+    // The booking editor's ports; without its queries, transitions and commands a booking opens the
+    // stand-in. Orders (optional) reads the orders raised from the booking.
+    struct BookingPorts {
+        std::shared_ptr<Application::IBookingQueries> Queries;
+        std::shared_ptr<Application::IOrderQueries> Orders;
+        std::shared_ptr<Application::IBookingTransitions> Transitions;
+        std::shared_ptr<Application::IBookingCommands> Commands;
+        std::shared_ptr<Application::IChargeRating> Rating;
+    };
+    BookingPorts Bookings;
+
     // Called with the reference of an order's current trip when an order editor opened after it was
     // set asks for a driver.
     std::function<void(const std::string&)> PickDriver;
+    // Shows an editor in the module shell: an order raised from a booking editor takes its place, and
+    // the booking editor comes back when the order editor closes. Without it no order is raised there.
+    std::function<void(std::shared_ptr<UiElement>)> Show;
+    // Called after an order raised from a booking editor was saved (the orders list reloads).
+    std::function<void()> OrderSaved;
+
+    // The container editor's ports; without all three a container opens the stand-in.
+    struct ContainerPorts {
+        std::shared_ptr<Application::IContainerQueries> Queries;
+        std::shared_ptr<Application::IContainerCommands> Commands;
+        std::shared_ptr<Application::IContainerTransitions> Transitions;
+    };
+    ContainerPorts Containers;
 
 private:
+    std::shared_ptr<IRecordEditor> OpenBooking(const EditorRequest& request);
+    std::shared_ptr<IRecordEditor> OpenContainer(const EditorRequest& request);
+
     OrderPorts m_orders;
     std::shared_ptr<FrameDispatcher> m_frame;
     std::function<void(vt::Task<>)> m_track;

@@ -1,0 +1,74 @@
+#include "demo/Demo.h"
+#include "relay/Field.h"
+
+#include <algorithm>
+#include <cctype>
+#include <array>
+
+namespace Carrowen::Install::Demo {
+
+using namespace Vantrel::Ziverur::Application;
+using namespace Relay;
+
+void AddContacts(Session& session, vt::DateOnly, vt::DateTimeOffset) {
+    struct Person {
+        const char* Name;
+        const char* Title;
+    };
+    static constexpr std::array<Person, 10> People{{{"Renee Castillo", "Logistics manager"},
+                                                    {"Owen Patel", "Accounts payable"},
+                                                    {"Hannah Weiss", "Import coordinator"},
+                                                    {"Carlos Mendoza", "Receiving supervisor"},
+                                                    {"Priya Raman", "Supply chain analyst"},
+                                                    {"Jamal Carter", "Warehouse lead"},
+                                                    {"Lena Novak", "Traffic manager"},
+                                                    {"Tomás Reyes", "Dock scheduler"},
+                                                    {"Beth Sorensen", "Controller"},
+                                                    {"Kenji Morita", "Operations manager"}}};
+    int index = 0;
+    auto email = [](std::string_view name, std::string_view domain) {
+        std::string local;
+        for (char c : name) {
+            if (c == ' ') local += '.';
+            else if (static_cast<unsigned char>(c) < 0x80) local += static_cast<char>(std::tolower(c));
+        }
+        return local + "@" + std::string(domain);
+    };
+    for (const auto& organization : All<OrganizationSummary>(session, "organization")) {
+        const bool customer = std::ranges::find(organization.Roles, OrganizationRole::Customer) != organization.Roles.end();
+        const bool line = session.Get("line", organization.Id).has_value();
+        const bool driver = session.Get("driver", organization.Id).has_value();
+        if (!customer && !line && !driver) continue;
+        std::string domain = organization.Id.substr(organization.Id.rfind('-') + 1) + ".example";
+        const int count = customer ? 2 : 1;
+        for (int n = 0; n < count; ++n) {
+            const auto& person = People[static_cast<size_t>(index % static_cast<int>(People.size()))];
+            const auto id = "ct-" + std::to_string(100 + index);
+            ++index;
+            PartyContact contact{.Id = id,
+                                 .Name = driver ? organization.Name : person.Name,
+                                 .Title = driver ? "Driver" : line ? "Import desk" : person.Title,
+                                 .Phone = "+1 562 555 0" + std::to_string(300 + index),
+                                 .Email = email(driver ? organization.Name : std::string(person.Name),
+                                                driver ? "harbourline.example" : domain)};
+            Keep(session, ContactRecords, ContactKey(organization.Id, id), contact);
+            if (driver) {
+                auto record = One<ZiverurDriver>(session, "driver", organization.Id);
+                record->ContactId = id;
+                if (record->Subcontracted) {
+                    record->Insurer = "Pacific Motor Carriers Mutual";
+                    record->Settlement = "Weekly, per move";
+                } else {
+                    record->Settlement = "Payroll";
+                }
+                if (organization.Id == "org-driver-2" || organization.Id == "org-driver-5")
+                    record->Endorsements = "Hazmat · Reefer";
+                else
+                    record->Endorsements = "Tanker";
+                Keep(session, "driver", organization.Id, *record);
+            }
+        }
+    }
+}
+
+} // namespace Carrowen::Install::Demo

@@ -1,0 +1,31 @@
+#pragma once
+
+// The parts of the demo company beyond its parties, bookings, orders and containers, each made the
+// same way on every fresh start and dated around the install's today. They run in the order declared,
+// after the bookings: later parts read what the earlier ones stored.
+
+#include "Carrowen/Install/InstallStore.h"
+
+#include "vt/date_only.h"
+#include "vt/datetime.h"
+
+namespace Carrowen::Install::Demo {
+
+using Session = InstallStore::Session;
+
+// Contacts of the customers, shipping lines and drivers.
+void AddContacts(Session& session, vt::DateOnly today, vt::DateTimeOffset made);
+// The charge codes the editors offer.
+void AddChargeCodes(Session& session, vt::DateOnly today, vt::DateTimeOffset made);
+// Two yards with blocks, the chassis and gensets on hire, and who stands where.
+void AddYardsAndEquipment(Session& session, vt::DateOnly today, vt::DateTimeOffset made);
+// Each order's trips along its container's life, given to the drivers on duty.
+void AddTrips(Session& session, vt::DateOnly today, vt::DateTimeOffset made);
+// Terminal appointments of the containers waiting to be pulled.
+void AddAppointments(Session& session, vt::DateOnly today, vt::DateTimeOffset made);
+// The charges of bookings and orders, pending and invoiced.
+void AddCharges(Session& session, vt::DateOnly today, vt::DateTimeOffset made);
+// Quotes in every status, one of them booked.
+void AddQuotes(Session& session, vt::DateOnly today, vt::DateTimeOffset made);
+
+} // namespace Carrowen::Install::Demo

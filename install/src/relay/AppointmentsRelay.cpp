@@ -1,0 +1,256 @@
+// Terminal appointments: one day's board (terminals by windows, the containers still needing one, the
+// windows missed), and requesting, confirming, moving and cancelling an appointment. A confirmed
+// import pickup sets its container's appointment and the window of the order's pull trip.
+
+#include "relay/Field.h"
+#include "relay/Ports.h"
+
+#include "Vantrel/Ziverur/Application/AppointmentBoard.h"
+#include "Vantrel/Ziverur/Application/AppointmentOutcomes.h"
+#include "Vantrel/Ziverur/Application/Lifecycle.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace Carrowen::Install::Relay {
+
+using namespace Vantrel::Ziverur::Application;
+
+namespace {
+
+std::string DayText(vt::DateOnly day) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.Year(), day.Month(), day.Day());
+    return text;
+}
+
+bool Taken(const std::vector<Appointment>& appointments, std::string_view terminalId, vt::DateOnly date,
+           vt::TimeOnly window, std::string_view except = {}) {
+    return std::ranges::any_of(appointments, [&](const Appointment& a) {
+        return a.TerminalId == terminalId && a.Date == date && a.Window == window && a.Ref != except;
+    });
+}
+
+// The container has left the terminal (or come back), so an appointment for it is spent.
+bool Spent(const Appointment& appointment, const std::optional<Container>& box) {
+    if (!box) return true;
+    if (appointment.Kind == AppointmentKind::ImportPickup)
+        return box->Status != ContainerStatus::Available && box->Status != ContainerStatus::ApptSet &&
+               box->Status != ContainerStatus::Held;
+    return box->Status == ContainerStatus::Returned;
+}
+
+// The pending pull trip of an open order that carries the container.
+std::optional<Trip> PullTrip(const Field& field, std::string_view containerNum) {
+    for (const auto& order : field.orders) {
+        const auto numbers = field.Numbers(order);
+        if (std::ranges::find(numbers, containerNum) == numbers.end()) continue;
+        for (const auto& trip : field.TripsOf(order.Ref))
+            if (trip.Type == TripType::PullFromTerminal && trip.Status == TripStatus::Pending) return trip;
+    }
+    return std::nullopt;
+}
+
+// The pull trip follows the appointment's day and window.
+std::optional<Trip> FollowWindow(Session& session, const Field& field, const Appointment& appointment) {
+    if (appointment.Kind != AppointmentKind::ImportPickup) return std::nullopt;
+    auto trip = PullTrip(field, appointment.ContainerNum);
+    if (!trip) return std::nullopt;
+    trip->Date = appointment.Date;
+    trip->Start = appointment.Window;
+    trip->End = appointment.End();
+    Keep(session, TripRecords, trip->Ref, *trip);
+    return trip;
+}
+
+} // namespace
+
+const std::map<std::string, std::vector<vt::TimeOnly>, std::less<>>& OwnWindows() {
+    static const std::map<std::string, std::vector<vt::TimeOnly>, std::less<>> windows{
+        {"term-lbct", {vt::TimeOnly(7, 0), vt::TimeOnly(9, 0), vt::TimeOnly(11, 0), vt::TimeOnly(13, 0),
+                       vt::TimeOnly(15, 0), vt::TimeOnly(17, 0)}}};
+    return windows;
+}
+
+std::vector<vt::TimeOnly> WindowsOf(std::string_view terminalId) {
+    if (auto own = OwnWindows().find(terminalId); own != OwnWindows().end()) return own->second;
+    const auto& defaults = Appointments::DefaultWindows();
+    return {defaults.begin(), defaults.end()};
+}
+
+void AddAppointmentPorts(ZiverurRelay& relay) {
+    auto& store = relay.Store();
+    const auto& clock = relay.TheClock();
+    auto today = [&relay] { return relay.Today(); };
+
+    relay.Add("IAppointmentBoard", "BoardAsync", "f5a0029e9064fe5e", [&store, &clock, today](const vt::json::Value& args) {
+        const auto date = Arg<vt::DateOnly>(args, "date");
+        const auto now = clock().UtcDateTime();
+        return store.Read([&](Session& session) {
+            const Field field(session, today());
+            const auto appointments = All<Appointment>(session, AppointmentRecords);
+            std::vector<Terminal> terminals;
+            vt::ReadOnlyMap<std::string, vt::ReadOnlyList<vt::TimeOnly>>::Map windows;
+            for (const auto& [id, terminal] : field.terminals) {
+                terminals.push_back(terminal);
+                if (auto own = OwnWindows().find(id); own != OwnWindows().end())
+                    windows.Set(id, vt::ReadOnlyList<vt::TimeOnly>(own->second));
+            }
+            AppointmentSlots::Map slots;
+            std::vector<std::string> missed;
+            for (const auto& appointment : appointments) {
+                if (appointment.Date != date) continue;
+                slots.Set(AppointmentSlot{appointment.TerminalId, appointment.Window}, appointment);
+                const auto box = Find(field.containers, appointment.ContainerNum);
+                const bool over = appointment.Date < field.today ||
+                                  (appointment.Date == field.today && appointment.End() > appointment.Window &&
+                                   vt::TimeOnly::FromDateTime(now) >= appointment.End());
+                if (over && !Spent(appointment, box)) missed.push_back(appointment.Ref);
+            }
+            std::vector<NeedsRow> needs;
+            for (const auto& [num, box] : field.containers) {
+                if (box.Status != ContainerStatus::Available) continue;
+                const bool booked = std::ranges::any_of(appointments, [&](const Appointment& a) {
+                    return a.ContainerNum == num && a.Date >= field.today;
+                });
+                if (booked) continue;
+                const auto terminal = Find(field.terminals, box.TerminalId);
+                const auto line = Find(field.organizations, box.SteamshipLineOrganizationId);
+                needs.push_back(NeedsRow{.Container = box,
+                                         .Terminal = terminal ? terminal->Name : std::string(),
+                                         .Line = line ? line->Name : std::string(),
+                                         .LastFreeDayDue = box.LastFreeDay && *box.LastFreeDay <= field.today.AddDays(1)});
+            }
+            std::ranges::stable_sort(needs, [](const NeedsRow& a, const NeedsRow& b) {
+                return a.Container.LastFreeDay.value_or(vt::DateOnly::MaxValue()) <
+                       b.Container.LastFreeDay.value_or(vt::DateOnly::MaxValue());
+            });
+            return Out(AppointmentBoard{.Date = date,
+                                        .Terminals = std::move(terminals),
+                                        .Slots = AppointmentSlots(std::move(slots)),
+                                        .Needs = std::move(needs),
+                                        .Missed = std::move(missed),
+                                        .TerminalWindows = vt::ReadOnlyMap<std::string, vt::ReadOnlyList<vt::TimeOnly>>(
+                                            std::move(windows))});
+        });
+    });
+
+    relay.Add("IAppointmentCommands", "RequestAsync", "8a335d4510498040", [&store, &clock, today](const vt::json::Value& args) {
+        const auto num = Container::Normalise(Arg<std::string>(args, "containerNum"));
+        const auto terminalId = Arg<std::string>(args, "terminalId");
+        const auto date = Arg<vt::DateOnly>(args, "date");
+        const auto window = Arg<vt::TimeOnly>(args, "window");
+        return store.Write([&](Session& session) {
+            const Field field(session, today());
+            const auto box = Find(field.containers, num);
+            if (!box) return Out(AppointmentRequested{.Refusal = "Container " + num + " is not on the books."});
+            const auto terminal = Find(field.terminals, terminalId);
+            if (!terminal) return Out(AppointmentRequested{.Refusal = "There is no terminal " + terminalId + "."});
+            if (date < field.today)
+                return Out(AppointmentRequested{.Refusal = DayText(date) + " has passed; pick today or a later day."});
+            const auto windows = WindowsOf(terminalId);
+            if (std::ranges::find(windows, window) == windows.end())
+                return Out(AppointmentRequested{.Refusal = terminal->Name + " has no window starting " +
+                                                           Appointments::WindowLabel(window).substr(0, 5) + "."});
+            const auto appointments = All<Appointment>(session, AppointmentRecords);
+            if (Taken(appointments, terminalId, date, window))
+                return Out(AppointmentRequested{.Refusal = "The " + Appointments::WindowLabel(window) + " window at " +
+                                                           terminal->Name + " is taken on " + DayText(date) + "."});
+            const auto kind = box->Status == ContainerStatus::Available || box->Status == ContainerStatus::ApptSet ||
+                                      box->Status == ContainerStatus::OnVessel || box->Status == ContainerStatus::Held
+                                  ? AppointmentKind::ImportPickup
+                                  : AppointmentKind::EmptyReturn;
+            if (kind == AppointmentKind::EmptyReturn && box->Status == ContainerStatus::Returned)
+                return Out(AppointmentRequested{.Refusal = "Container " + num + " is already returned."});
+            auto open = std::ranges::find_if(appointments, [&](const Appointment& a) {
+                return a.ContainerNum == num && a.Kind == kind && a.Date >= field.today;
+            });
+            if (open != appointments.end())
+                return Out(AppointmentRequested{.Refusal = "Container " + num + " already has appointment " + open->Ref +
+                                                           " on " + DayText(open->Date) + "; move that one instead."});
+            Appointment appointment{.Ref = "APT-" + std::to_string(7000 + session.Next("appointment")),
+                                    .TerminalId = terminalId, .Date = date, .Window = window, .ContainerNum = num,
+                                    .Kind = kind, .Status = AppointmentStatus::Requested,
+                                    .ChangedAt = Stamp(clock, std::nullopt)};
+            Keep(session, AppointmentRecords, appointment.Ref, appointment);
+            return Out(AppointmentRequested{.Appointment = appointment});
+        });
+    });
+    relay.Add("IAppointmentCommands", "ConfirmAsync", "9e873c524d0888bb", [&store, &clock, today](const vt::json::Value& args) {
+        const auto ref = Arg<std::string>(args, "appointmentRef");
+        return store.Write([&](Session& session) {
+            const Field field(session, today());
+            auto appointment = One<Appointment>(session, AppointmentRecords, ref);
+            if (!appointment) return Out(AppointmentConfirmed{.Refusal = "Appointment " + ref + " no longer exists."});
+            if (appointment->Status == AppointmentStatus::Confirmed)
+                return Out(AppointmentConfirmed{.Refusal = "Appointment " + ref + " is already confirmed."});
+            if (appointment->Date < field.today)
+                return Out(AppointmentConfirmed{.Refusal = "Appointment " + ref + " was for a day that has passed."});
+            auto box = Find(field.containers, appointment->ContainerNum);
+            if (box && appointment->Kind == AppointmentKind::ImportPickup && box->Status == ContainerStatus::Held)
+                return Out(AppointmentConfirmed{.Refusal = "Container " + box->Num + " is on a customs hold."});
+            appointment->Status = AppointmentStatus::Confirmed;
+            appointment->ChangedAt = Stamp(clock, appointment->ChangedAt);
+            Keep(session, AppointmentRecords, ref, *appointment);
+            if (box && appointment->Kind == AppointmentKind::ImportPickup) {
+                const auto next = Lifecycle::Next(box->Status, box->PriorStatus);
+                if (std::ranges::find(next, ContainerStatus::ApptSet) != next.end()) {
+                    box->PriorStatus = box->Status;
+                    box->Status = ContainerStatus::ApptSet;
+                    box->ChangedAt = Stamp(clock, box->ChangedAt);
+                    Keep(session, "container", box->Num, *box);
+                }
+            }
+            const auto trip = FollowWindow(session, field, *appointment);
+            return Out(AppointmentConfirmed{.Appointment = appointment, .Container = box, .Trip = trip});
+        });
+    });
+    relay.Add("IAppointmentCommands", "MoveAsync", "80dd8357b31c7cc6", [&store, &clock, today](const vt::json::Value& args) {
+        const auto ref = Arg<std::string>(args, "appointmentRef");
+        const auto window = Arg<vt::TimeOnly>(args, "window");
+        return store.Write([&](Session& session) {
+            const Field field(session, today());
+            auto appointment = One<Appointment>(session, AppointmentRecords, ref);
+            if (!appointment) return Out(AppointmentMoved{.Refusal = "Appointment " + ref + " no longer exists."});
+            if (appointment->Date < field.today)
+                return Out(AppointmentMoved{.Refusal = "Appointment " + ref + " was for a day that has passed."});
+            if (appointment->Window == window)
+                return Out(AppointmentMoved{.Refusal = "Appointment " + ref + " is already in that window."});
+            const auto windows = WindowsOf(appointment->TerminalId);
+            if (std::ranges::find(windows, window) == windows.end())
+                return Out(AppointmentMoved{.Refusal = "The terminal has no window starting " +
+                                                       Appointments::WindowLabel(window).substr(0, 5) + "."});
+            if (Taken(All<Appointment>(session, AppointmentRecords), appointment->TerminalId, appointment->Date, window, ref))
+                return Out(AppointmentMoved{.Refusal = "The " + Appointments::WindowLabel(window) +
+                                                       " window is taken on " + DayText(appointment->Date) + "."});
+            appointment->Window = window;
+            appointment->ChangedAt = Stamp(clock, appointment->ChangedAt);
+            Keep(session, AppointmentRecords, ref, *appointment);
+            std::optional<Trip> trip;
+            if (appointment->Status == AppointmentStatus::Confirmed) trip = FollowWindow(session, field, *appointment);
+            return Out(AppointmentMoved{.Appointment = appointment, .Trip = trip});
+        });
+    });
+    relay.Add("IAppointmentCommands", "CancelAsync", "9729f67bc144d79f", [&store, &clock, today](const vt::json::Value& args) {
+        const auto ref = Arg<std::string>(args, "appointmentRef");
+        return store.Write([&](Session& session) {
+            const Field field(session, today());
+            auto appointment = One<Appointment>(session, AppointmentRecords, ref);
+            if (!appointment) return Sentence("Appointment " + ref + " no longer exists.");
+            auto box = Find(field.containers, appointment->ContainerNum);
+            if (Spent(*appointment, box) && box)
+                return Sentence("Container " + box->Num + " has already moved on this appointment; it stays on record.");
+            // The container waits for a new appointment again.
+            if (box && box->Status == ContainerStatus::ApptSet && appointment->Kind == AppointmentKind::ImportPickup) {
+                box->PriorStatus = box->Status;
+                box->Status = ContainerStatus::Available;
+                box->ChangedAt = Stamp(clock, box->ChangedAt);
+                Keep(session, "container", box->Num, *box);
+            }
+            session.Remove(AppointmentRecords, ref);
+            return Sentence(std::nullopt);
+        });
+    });
+}
+
+} // namespace Carrowen::Install::Relay

@@ -1,0 +1,32 @@
+#pragma once
+
+// The charge lines of quotes, bookings and orders as the store keeps them, and the charge codes.
+
+#include "relay/RelayKit.h"
+
+#include "Vantrel/Ziverur/Application/Charge.h"
+#include "Vantrel/Ziverur/Application/ChargeLineInput.h"
+
+namespace Carrowen::Install::Relay {
+
+namespace Z = Vantrel::Ziverur::Application;
+
+inline constexpr std::string_view ChargeRecords = "charge";
+inline constexpr std::string_view ChargeCodeRecords = "chargeCode";
+
+// The charges that belong to the record, in line order.
+std::vector<Z::Charge> ChargesOwnedBy(const Session& session, Z::ChargeOwnerKind kind, std::string_view ref);
+// The charges that moved away from the record to another one.
+std::vector<Z::Charge> ChargesMovedFrom(const Session& session, std::string_view ref);
+// Keeps a charge under its owner, as the line numbered `charge.Line`.
+void KeepCharge(Session& session, const Z::Charge& charge);
+// Replaces the record's pending charges with the edited lines; invoiced lines stay as they were.
+void SaveCharges(Session& session, Z::ChargeOwnerKind kind, std::string_view ref,
+                 const vt::ReadOnlyList<Z::ChargeLineInput>& lines);
+// Moves every charge of one record to another, each remembering where it came from.
+void MoveCharges(Session& session, Z::ChargeOwnerKind fromKind, std::string_view fromRef, Z::ChargeOwnerKind toKind,
+                 std::string_view toRef);
+// Removes the record's own charges.
+void RemoveCharges(Session& session, Z::ChargeOwnerKind kind, std::string_view ref);
+
+} // namespace Carrowen::Install::Relay

@@ -1,0 +1,292 @@
+// Charges: the charge lines of bookings and orders, the charge codes, payees and party contacts the
+// editors offer, and the rating of charge lines against the rates of a lane and a customer.
+
+#include "relay/Charges.h"
+#include "relay/Field.h"
+#include "relay/Ports.h"
+
+#include "Vantrel/Ziverur/Application/ChargeCodeSummary.h"
+#include "Vantrel/Ziverur/Application/Lane.h"
+#include "Vantrel/Ziverur/Application/Rate.h"
+#include "Vantrel/Ziverur/Application/RateRules.h"
+#include "Vantrel/Ziverur/Application/RatedLine.h"
+#include "Vantrel/Ziverur/Application/RatingInput.h"
+#include "Vantrel/Ziverur/Application/Tariff.h"
+
+#include <algorithm>
+#include <array>
+
+namespace Carrowen::Install::Relay {
+
+using namespace Vantrel::Ziverur::Application;
+
+std::vector<Charge> ChargesOwnedBy(const Session& session, ChargeOwnerKind kind, std::string_view ref) {
+    std::vector<Charge> charges;
+    for (auto& charge : AllUnder<Charge>(session, ChargeRecords, ref))
+        if (charge.OwnerKind == kind && charge.OwnerRef == ref) charges.push_back(std::move(charge));
+    return charges;
+}
+
+std::vector<Charge> ChargesMovedFrom(const Session& session, std::string_view ref) {
+    std::vector<Charge> charges;
+    for (auto& charge : All<Charge>(session, ChargeRecords))
+        if (charge.MovedFrom && *charge.MovedFrom == ref) charges.push_back(std::move(charge));
+    return charges;
+}
+
+void KeepCharge(Session& session, const Charge& charge) {
+    Keep(session, ChargeRecords, LineKey(charge.OwnerRef, charge.Line), charge);
+}
+
+void RemoveCharges(Session& session, ChargeOwnerKind kind, std::string_view ref) {
+    for (const auto& charge : ChargesOwnedBy(session, kind, ref))
+        session.Remove(ChargeRecords, LineKey(charge.OwnerRef, charge.Line));
+}
+
+namespace {
+
+int32_t NextLine(const std::vector<Charge>& charges) {
+    int32_t line = 0;
+    for (const auto& charge : charges)
+        line = std::max(line, charge.Line);
+    return line + 1;
+}
+
+} // namespace
+
+void SaveCharges(Session& session, ChargeOwnerKind kind, std::string_view ref, const vt::ReadOnlyList<ChargeLineInput>& lines) {
+    auto stored = ChargesOwnedBy(session, kind, ref);
+    int32_t next = NextLine(stored);
+    for (const auto& charge : stored)
+        if (charge.State == ChargeState::Pending) session.Remove(ChargeRecords, LineKey(charge.OwnerRef, charge.Line));
+    for (const auto& input : lines) {
+        auto prior = input.Id ? std::ranges::find_if(stored, [&](const Charge& c) { return c.Id == *input.Id; }) : stored.end();
+        if (prior != stored.end() && prior->State == ChargeState::Invoiced) continue;
+        const int32_t line = prior != stored.end() ? prior->Line : next++;
+        KeepCharge(session, Charge{.Id = std::string(ref) + ":" + std::to_string(line),
+                                   .OwnerKind = kind,
+                                   .OwnerRef = std::string(ref),
+                                   .Line = line,
+                                   .ChargeCodeId = input.ChargeCodeId,
+                                   .Scope = input.Scope,
+                                   .Direction = input.Direction,
+                                   .Amount = input.Qty * input.Rate,
+                                   .Provenance = input.Provenance.value_or("Unrated"),
+                                   .MovedFrom = prior != stored.end() ? prior->MovedFrom : std::nullopt,
+                                   .Description = input.Description,
+                                   .Qty = input.Qty,
+                                   .Unit = input.Unit,
+                                   .Rate = input.Rate,
+                                   .PayeeId = input.PayeeId,
+                                   .ContainerLineId = input.ContainerLineId});
+    }
+}
+
+void MoveCharges(Session& session, ChargeOwnerKind fromKind, std::string_view fromRef, ChargeOwnerKind toKind,
+                 std::string_view toRef) {
+    auto target = ChargesOwnedBy(session, toKind, toRef);
+    int32_t next = NextLine(target);
+    for (auto charge : ChargesOwnedBy(session, fromKind, fromRef)) {
+        session.Remove(ChargeRecords, LineKey(charge.OwnerRef, charge.Line));
+        charge.MovedFrom = charge.OwnerRef;
+        charge.OwnerKind = toKind;
+        charge.OwnerRef = std::string(toRef);
+        charge.Line = next++;
+        charge.Id = charge.OwnerRef + ":" + std::to_string(charge.Line);
+        KeepCharge(session, charge);
+    }
+}
+
+namespace {
+
+bool SameText(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::toupper(x) == std::toupper(y); });
+}
+
+bool Within(vt::DateOnly day, const std::optional<vt::DateOnly>& from, const std::optional<vt::DateOnly>& to) {
+    return (!from || *from <= day) && (!to || day <= *to);
+}
+
+// A lane's destination as a rate end: "Ontario, CA" is a city in a state, anything else a site.
+RateEndpoint DestinationOf(const Lane& lane) {
+    const auto comma = lane.DestinationRef.rfind(',');
+    if (comma != std::string::npos) {
+        auto state = lane.DestinationRef.substr(comma + 1);
+        state.erase(0, state.find_first_not_of(' '));
+        if (state.size() == 2)
+            return RateEndpoint{.Type = RateEndpointType::City, .Ref = lane.DestinationRef.substr(0, comma), .State = state};
+    }
+    return RateEndpoint{.Type = RateEndpointType::Site, .Ref = lane.DestinationRef};
+}
+
+bool EndFits(const std::optional<RateEndpoint>& end, const Lane& lane) {
+    if (!end) return true;
+    switch (end->Type) {
+    case RateEndpointType::Port:
+        return SameText(end->Ref, lane.PortLocode);
+    case RateEndpointType::Terminal:
+        return end->Ref == lane.OriginTerminalId;
+    case RateEndpointType::City:
+    case RateEndpointType::Site:
+    case RateEndpointType::Zone:
+        return end->Key() == DestinationOf(lane).Key() ||
+               (end->Type != RateEndpointType::City && end->Ref == lane.DestinationRef);
+    }
+    return false;
+}
+
+// The price per unit the rate gives a line of this size on this lane; none when it cannot price it.
+std::optional<vt::Decimal> PriceOf(const Rate& rate, const Lane& lane, std::string_view size) {
+    switch (rate.Price.Basis) {
+    case PriceBasis::Flat:
+        return rate.Price.Flat;
+    case PriceBasis::ContainerScale:
+        for (const auto& step : rate.Price.ScaleList())
+            if (SameText(step.Equipment, size)) return step.Amount;
+        return std::nullopt;
+    case PriceBasis::PerMile: {
+        if (!rate.Price.PerMile || !lane.Miles) return std::nullopt;
+        auto amount = *rate.Price.PerMile * vt::Decimal(*lane.Miles);
+        if (rate.Price.Minimum && amount < *rate.Price.Minimum) amount = *rate.Price.Minimum;
+        return amount;
+    }
+    }
+    return std::nullopt;
+}
+
+struct Candidate {
+    RateResolution Resolution;
+    // The customer's own tariff before the standard one, then the more specific door end.
+    std::pair<int, int32_t> Order;
+};
+
+RatedLine RateLine(const RatingInput& input, const std::optional<Lane>& lane, std::string_view laneCode,
+                   std::string_view customerId, const std::optional<ChargeCodeSummary>& code,
+                   const std::vector<Rate>& rates, const std::map<std::string, Tariff, std::less<>>& tariffs,
+                   vt::DateOnly today) {
+    RatedLine unrated{.Key = input.Key, .Provenance = "Unrated"};
+    if (!code) {
+        unrated.Refusal = "Charge code " + input.ChargeCodeId + " is not on the books.";
+        return unrated;
+    }
+    if (!lane) {
+        unrated.Refusal = laneCode.empty() ? "The record has no lane to rate on."
+                                           : "Lane " + std::string(laneCode) + " is not on the books.";
+        return unrated;
+    }
+    std::vector<Candidate> fits;
+    for (const auto& rate : rates) {
+        if (!SameText(rate.ChargeCode, code->Code) && rate.ChargeCode != code->Id) continue;
+        if (!Within(today, rate.From, rate.To)) continue;
+        auto tariff = Find(tariffs, rate.TariffId);
+        if (!tariff || tariff->Direction != TariffDirection::Income || tariff->Status != TariffStatus::Active ||
+            !Within(today, tariff->From, tariff->To))
+            continue;
+        if (!tariff->IsStandard() && tariff->PartyOrganizationId != std::string(customerId)) continue;
+        if (!EndFits(rate.Origin, *lane) || !EndFits(rate.Destination, *lane)) continue;
+        auto amount = PriceOf(rate, *lane, input.Size);
+        if (!amount) continue;
+        const auto door = RateRules::DoorEnd(rate);
+        const auto matched = door ? *door : rate.Origin ? *rate.Origin : RateEndpoint{};
+        const auto rank = RateRules::Rank(rate).value_or(RateRules::Rank(rate.Origin).value_or(9));
+        fits.push_back(Candidate{
+            .Resolution = RateResolution{.RateId = rate.Id, .TariffId = rate.TariffId, .Rank = rank,
+                                         .MatchedEnd = matched, .Basis = rate.Price.Basis, .Amount = *amount,
+                                         .Origin = rate.Origin, .Destination = rate.Destination, .From = rate.From,
+                                         .To = rate.To},
+            .Order = {tariff->IsStandard() ? 1 : 0, rank}});
+    }
+    if (fits.empty()) {
+        unrated.Refusal = "No rate for " + code->Code + " fits lane " + lane->Code + ".";
+        return unrated;
+    }
+    std::ranges::stable_sort(fits, [](const Candidate& a, const Candidate& b) { return a.Order < b.Order; });
+    std::vector<RateResolution> candidates;
+    for (const auto& fit : fits)
+        candidates.push_back(fit.Resolution);
+    // One rate ahead of the rest wins; rates level at the top are for the user to pick from.
+    if (fits.size() == 1 || fits[0].Order < fits[1].Order)
+        return RatedLine{.Key = input.Key, .Rate = fits[0].Resolution.Amount,
+                         .Provenance = "Rated by " + fits[0].Resolution.RateId,
+                         .Candidates = vt::ReadOnlyList<RateResolution>(std::move(candidates))};
+    unrated.Candidates = vt::ReadOnlyList<RateResolution>(std::move(candidates));
+    return unrated;
+}
+
+} // namespace
+
+void AddChargePorts(ZiverurRelay& relay) {
+    auto& store = relay.Store();
+    auto today = [&relay] { return relay.Today(); };
+
+    auto owned = [&store](ChargeOwnerKind kind) {
+        return [&store, kind](const vt::json::Value& args) {
+            const auto ref = Arg<std::string>(args, "reference");
+            return store.Read([&](Session& session) { return Out(vt::ReadOnlyList<Charge>(ChargesOwnedBy(session, kind, ref))); });
+        };
+    };
+    relay.Add("IOrderQueries", "ChargesAsync", "41e02b61e2d0f092", owned(ChargeOwnerKind::Order));
+    relay.Add("IBookingQueries", "ChargesAsync", "4235138396f7f7e3", owned(ChargeOwnerKind::Booking));
+    relay.Add("IBookingQueries", "MovedToOrdersAsync", "473f3e7a0023adc9", [&store](const vt::json::Value& args) {
+        const auto ref = Arg<std::string>(args, "reference");
+        return store.Read([&](Session& session) {
+            std::vector<Charge> moved;
+            for (auto& charge : ChargesMovedFrom(session, ref))
+                if (charge.OwnerKind == ChargeOwnerKind::Order) moved.push_back(std::move(charge));
+            return Out(vt::ReadOnlyList<Charge>(std::move(moved)));
+        });
+    });
+
+    // The codes in use, and the ones in use even when retired, so a record's own lines keep their code.
+    auto codes = [&store](const vt::json::Value& args) {
+        const auto used = Arg<std::vector<std::string>>(args, "used");
+        return store.Read([&](Session& session) {
+            std::vector<ChargeCodeSummary> choices;
+            for (auto& code : All<ChargeCodeSummary>(session, ChargeCodeRecords))
+                if (!code.IsRetired || std::ranges::find(used, code.Id) != used.end()) choices.push_back(std::move(code));
+            return Out(vt::ReadOnlyList<ChargeCodeSummary>(std::move(choices)));
+        });
+    };
+    auto contacts = [&store](const vt::json::Value& args) {
+        const auto id = Arg<std::string>(args, "organizationId");
+        return store.Read([&](Session& session) { return Out(vt::ReadOnlyList<PartyContact>(ContactsOf(session, id))); });
+    };
+    for (const auto& [port, codesContract, contactsContract] : std::initializer_list<std::array<const char*, 3>>{
+             {"IOrderQueries", "bf3637d05c1cb4ee", "6aa8c3056f972a95"},
+             {"IBookingQueries", "c91fa893fd732ddf", "217a186c88731e04"},
+             {"IQuoteQueries", "86752b81ad9ace12", "ef1c7b8b7d3b0b81"}}) {
+        relay.Add(port, "ChargeCodeChoicesAsync", codesContract, codes);
+        relay.Add(port, "PartyContactsAsync", contactsContract, contacts);
+    }
+    relay.Add("IOrderQueries", "PayeeChoicesAsync", "476f5ec515264c94", [&store](const vt::json::Value&) {
+        return store.Read([](Session& session) {
+            std::vector<PayeeChoice> payees;
+            for (const auto& organization : All<OrganizationSummary>(session, "organization"))
+                if (std::ranges::find(organization.Roles, OrganizationRole::Vendor) != organization.Roles.end())
+                    payees.push_back(PayeeChoice{.Id = organization.Id, .Name = organization.Name});
+            return Out(vt::ReadOnlyList<PayeeChoice>(std::move(payees)));
+        });
+    });
+
+    relay.Add("IChargeRating", "RateLinesAsync", "4d0e1af432b7ea69", [&store, today](const vt::json::Value& args) {
+        const auto laneCode = Arg<std::optional<std::string>>(args, "laneCode").value_or("");
+        const auto customerId = Arg<std::optional<std::string>>(args, "customerOrganizationId").value_or("");
+        const auto lines = Arg<std::vector<RatingInput>>(args, "lines");
+        const auto day = today();
+        return store.Read([&](Session& session) {
+            const auto lane = laneCode.empty() ? std::nullopt : One<Lane>(session, "lane", laneCode);
+            const auto rates = All<Rate>(session, "rate");
+            const auto tariffs = ById<Tariff>(session, "tariff");
+            std::vector<RatedLine> rated;
+            for (const auto& input : lines) {
+                if (std::ranges::any_of(rated, [&](const RatedLine& line) { return line.Key == input.Key; })) continue;
+                rated.push_back(RateLine(input, lane, laneCode, customerId,
+                                         One<ChargeCodeSummary>(session, ChargeCodeRecords, input.ChargeCodeId), rates,
+                                         tariffs, day));
+            }
+            return Out(vt::ReadOnlyList<RatedLine>(std::move(rated)));
+        });
+    });
+}
+
+} // namespace Carrowen::Install::Relay

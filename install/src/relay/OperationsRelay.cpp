@@ -1,0 +1,114 @@
+// The day at a glance: the home page's counters and the status line at the foot of the field pages.
+
+#include "relay/Charges.h"
+#include "relay/Field.h"
+#include "relay/Ports.h"
+
+#include "Vantrel/Ziverur/Application/BookingContainer.h"
+#include "Vantrel/Ziverur/Application/OperationsSnapshot.h"
+#include "Vantrel/Ziverur/Application/OperationsStatus.h"
+#include "Vantrel/Ziverur/Application/Trips.h"
+#include "Vantrel/Ziverur/Application/Yards.h"
+
+#include <algorithm>
+
+namespace Carrowen::Install::Relay {
+
+using namespace Vantrel::Ziverur::Application;
+
+namespace {
+
+// Before the container leaves the terminal, where the last free day counts.
+bool AtTerminal(ContainerStatus status) {
+    return status == ContainerStatus::OnVessel || status == ContainerStatus::Available ||
+           status == ContainerStatus::ApptSet || status == ContainerStatus::Held;
+}
+
+OperationsSnapshot SnapshotOf(const Session& session, const Field& field) {
+    const auto lines = All<BookingContainer>(session, "bookingLine");
+    const auto charges = All<Charge>(session, ChargeRecords);
+    vt::Decimal quotes, bookings, orders;
+    int32_t unrated = 0;
+    for (const auto& charge : charges) {
+        if (charge.State != ChargeState::Pending) continue;
+        if (charge.Provenance.starts_with("Unrated")) ++unrated;
+        if (charge.Direction != ChargeDirection::Income) continue;
+        (charge.OwnerKind == ChargeOwnerKind::Quote     ? quotes
+         : charge.OwnerKind == ChargeOwnerKind::Booking ? bookings
+                                                        : orders) += charge.Amount;
+    }
+    const auto board = field.Board();
+    std::vector<BoardTrip> needing;
+    for (const auto& row : board) {
+        if (!row.Current.Trip.NeedsDriver()) continue;
+        needing.push_back(BoardTrip{.OrderRef = row.Order.Ref,
+                                    .Route = row.Current.Route(),
+                                    .Leg = Trips::Label(row.Current.Trip.Type),
+                                    .Container = row.Numbers.empty() ? std::string("—") : row.Numbers[0],
+                                    .Window = row.Current.Trip.Window(),
+                                    .Held = row.Held()});
+    }
+    int32_t lastFreeDay = 0, held = 0;
+    for (const auto& [num, box] : field.containers) {
+        if (box.Status == ContainerStatus::Held) ++held;
+        if (AtTerminal(box.Status) && box.LastFreeDay && *box.LastFreeDay <= field.today) ++lastFreeDay;
+    }
+    const auto equipment = All<EquipmentUnit>(session, EquipmentRecords);
+    const auto needingCount = static_cast<int32_t>(needing.size());
+    return OperationsSnapshot{
+        .Today = field.today,
+        .ContainerNumbersMissing = static_cast<int32_t>(
+            std::ranges::count_if(lines, [](const BookingContainer& line) { return line.Number.empty(); })),
+        .UnratedChargeLines = unrated,
+        .UnbilledOnQuotes = quotes,
+        .UnbilledOnBookings = bookings,
+        .UnbilledOnOrders = orders,
+        .OrdersOnBoard = static_cast<int32_t>(board.size()),
+        .TripsWithoutDriver = needingCount,
+        .NeedingDriver = vt::ReadOnlyList<BoardTrip>(std::move(needing)),
+        .AtOrPastLastFreeDay = lastFreeDay,
+        .Held = held,
+        .ChassisOffHireDue = static_cast<int32_t>(std::ranges::count_if(
+            equipment, [](const EquipmentUnit& unit) { return unit.Status == EquipmentStatus::OffHireDue; }))};
+}
+
+// "Wilmington Yard · 14 of 42 positions occupied".
+std::optional<std::string> YardText(const Session& session, const Field& field, const std::optional<std::string>& yardId,
+                                    const std::optional<std::string>& lastOpened) {
+    std::optional<Yard> yard;
+    if (yardId && !yardId->empty()) yard = Find(field.yards, *yardId);
+    if (!yard && lastOpened && !lastOpened->empty()) yard = Find(field.yards, *lastOpened);
+    if (!yard) return std::nullopt;
+    const auto prefix = yard->Id + ":";
+    int32_t occupied = 0;
+    for (const auto& [key, json] : session.List(YardPositionRecords))
+        if (key.starts_with(prefix)) ++occupied;
+    return yard->Name + " · " + std::to_string(occupied) + " of " + std::to_string(yard->Positions()) +
+           " positions occupied";
+}
+
+} // namespace
+
+void AddOperationsPorts(ZiverurRelay& relay) {
+    auto& store = relay.Store();
+    auto today = [&relay] { return relay.Today(); };
+
+    relay.Add("IOperationsQueries", "SnapshotAsync", "bd0da40f1655381c", relay.Cached("snapshot", [&store, today](const vt::json::Value&) {
+        return store.Read([&](Session& session) { return Out(SnapshotOf(session, Field(session, today()))); });
+    }));
+    relay.Add("IOperationsStatus", "ReadAsync", "6919e459ff961978", [&store, today](const vt::json::Value& args) {
+        const auto yardId = Arg<std::optional<std::string>>(args, "yardId");
+        const auto lastOpened = Arg<std::optional<std::string>>(args, "lastOpenedYardId");
+        return store.Read([&](Session& session) {
+            const Field field(session, today());
+            const auto board = field.Board();
+            return Out(OperationsStatus{
+                .Yard = YardText(session, field, yardId, lastOpened),
+                .OnDuty = static_cast<int32_t>(field.OnDuty().size()),
+                .WithoutDriver = static_cast<int32_t>(
+                    std::ranges::count_if(board, [](const BoardRow& row) { return row.Current.Trip.NeedsDriver(); }))});
+        });
+    });
+}
+
+} // namespace Carrowen::Install::Relay

@@ -1,0 +1,33 @@
+#include "Vantrel/Ziverur/Application/ContainerRow.h"
+#include "Vantrel/Ziverur/Presentation/ContainerEditorPage.h"
+#include "Vantrel/Ziverur/Presentation/RecordEditors.h"
+
+#include "vt/exception.h"
+
+namespace Vantrel::Ziverur::Presentation {
+
+std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenContainer(const EditorRequest& request) {
+    if (!Containers.Queries || !Containers.Commands || !Containers.Transitions) return m_fallback->Open(request);
+    std::optional<Application::Container> container;
+    if (request.Record) {
+        if (const auto* row = request.Record->TryAs<Application::ContainerRow>()) container = row->Container;
+        else if (const auto* plain = request.Record->TryAs<Application::Container>()) container = *plain;
+    }
+    auto page = ContainerEditorPage::Create(Containers.Queries, std::move(container), Containers.Transitions,
+                                            Containers.Commands);
+    page->SetFrame(m_frame);
+    auto track = m_track;
+    page->Working.Add([track](const vt::Task<>& task) { track(task); });
+    m_track(page->LoadAsync());
+    return std::make_shared<ContainerRecordEditor>(page);
+}
+
+ContainerRecordEditor::ContainerRecordEditor(std::shared_ptr<ContainerEditorPage> page) : m_page(std::move(page)) {
+    if (!m_page) throw vt::ArgumentNullException("page");
+}
+
+std::shared_ptr<UiElement> ContainerRecordEditor::Element() const { return m_page; }
+
+vt::Event<bool>& ContainerRecordEditor::Closed() { return m_page->Closed; }
+
+} // namespace Vantrel::Ziverur::Presentation

@@ -1,0 +1,82 @@
+#pragma once
+
+// Signing in to the local install program as the desktop does, and calling it through the client's own
+// relay: what the install's end-to-end tests share.
+
+#include "InstallProcess.h"
+
+#include "Vantrel/Application/Relay/HttpRelayTransport.h"
+#include "Vantrel/Application/Relay/RelayClient.h"
+#include "Vantrel/Application/Relay/RelayException.h"
+
+#include "vt/crypto.h"
+#include "vt/encoding.h"
+#include "vt/http_client.h"
+#include "vt/json_reader.h"
+
+#include <httplib.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace vt::testing::install {
+
+// The install program, running until the object goes.
+class InstallProcess : public vt::testing::InstallProcess {
+public:
+    explicit InstallProcess(const std::filesystem::path& data)
+        : vt::testing::InstallProcess(CARROWEN_INSTALL_PROGRAM, data) {}
+};
+
+struct Tokens {
+    std::string Access;
+    std::string Refresh;
+};
+
+inline std::string Member(const std::string& json, std::string_view name) {
+    const auto value = vt::json::Parse(json);
+    const auto* member = value.TryGetProperty(name);
+    return member ? member->GetString() : std::string();
+}
+
+// The browser road: authorize (approved at once), then the code and its verifier for tokens.
+inline Tokens SignIn(const InstallProcess& install) {
+    httplib::Client http("127.0.0.1", install.Port());
+    const std::string verifier = "a-verifier-long-enough-for-the-pkce-check-0123456789";
+    const auto challenge = vt::Base64Url::Encode(vt::crypto::Sha256(verifier));
+    const std::string redirect = "http://127.0.0.1:1/signed-in";
+    auto authorized = http.Get("/local/oauth2/v2.0/authorize?client_id=carrowen-desktop&response_type=code"
+                               "&redirect_uri=" + httplib::detail::encode_query_param(redirect) +
+                               "&code_challenge=" + challenge + "&code_challenge_method=S256&state=s1&nonce=n1");
+    if (!authorized || authorized->status != 302) throw std::runtime_error("no approval");
+    const auto location = authorized->get_header_value("Location");
+    const auto code = location.substr(location.find("code=") + 5, location.find("&state") - location.find("code=") - 5);
+    auto token = http.Post("/local/oauth2/v2.0/token",
+                           httplib::Params{{"grant_type", "authorization_code"}, {"client_id", "carrowen-desktop"},
+                                           {"code", code}, {"code_verifier", verifier}, {"redirect_uri", redirect}});
+    if (!token || token->status != 200) throw std::runtime_error("no token: " + (token ? token->body : ""));
+    return {Member(token->body, "access_token"), Member(token->body, "refresh_token")};
+}
+
+inline std::shared_ptr<Vantrel::Application::Relay::RelayClient> Relay(const InstallProcess& install, const std::string& token,
+                                                                       const std::string& environment = "dev") {
+    using namespace Vantrel::Application::Relay;
+    auto client = std::make_shared<vt::http::HttpClient>();
+    client->SetBaseAddress(vt::Uri(install.Base() + "data/"));
+    if (!token.empty()) client->DefaultRequestHeaders().Add("Authorization", "Bearer " + token);
+    return std::make_shared<RelayClient>(std::make_shared<HttpRelayTransport>(client, "relay/"), environment);
+}
+
+// The fault code a call fails with, or "none".
+inline std::string FaultCode(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const Vantrel::Application::Relay::RelayException& error) {
+        return error.Fault().Code;
+    }
+    return "none";
+}
+
+} // namespace vt::testing::install

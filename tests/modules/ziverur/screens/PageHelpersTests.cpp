@@ -1,0 +1,143 @@
+#include "../../../toolkit/controls/RootPanelScene.h"
+
+#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+
+#include <Vantrel/Button.h>
+#include <Vantrel/Grid.h>
+#include <Vantrel/ListView.h>
+#include <Vantrel/StackPanel.h>
+#include <Vantrel/TextBlock.h>
+
+#include "vt/exception.h"
+
+#include <cstdlib>
+
+namespace ziverur_tests {
+namespace {
+
+using namespace Vantrel;
+using Vantrel::Ziverur::Presentation::HeaderRule;
+using Vantrel::Ziverur::Presentation::PickableCards;
+
+// Fills its bounds with one colour.
+class Fill final : public UiElement {
+public:
+    explicit Fill(Gfx::Color color) : m_color(color) {}
+    void OnDraw(Gfx::Canvas& canvas) override { canvas.DrawRect(Bounds(), Gfx::Paint(m_color, false)); }
+
+private:
+    Gfx::Color m_color;
+};
+
+bool Near(Gfx::Color a, Gfx::Color b, int tolerance = 24) {
+    return std::abs(a.Red() - b.Red()) <= tolerance && std::abs(a.Green() - b.Green()) <= tolerance &&
+           std::abs(a.Blue() - b.Blue()) <= tolerance;
+}
+
+class PageHelpersTest : public Testing::RootPanelScene {
+protected:
+    PageHelpersTest() : RootPanelScene(320, 240) {}
+};
+
+TEST_F(PageHelpersTest, HeaderRuleDrawsAOnePixelRuleUnderTheHeader) {
+    constexpr Gfx::Color header = 0xFF2040A0;
+    std::shared_ptr<Separator> rule;
+    auto element = HeaderRule::Under(std::make_shared<Fill>(header), rule);
+    ASSERT_TRUE(rule);
+    EXPECT_FALSE(rule->IsHitTestVisible());
+    EXPECT_EQ(rule->Orientation(), Orientation::Horizontal);
+    auto grid = std::dynamic_pointer_cast<Grid>(element);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->Rows().size(), 2u);
+    EXPECT_EQ(grid->Columns().size(), 1u);
+
+    element->SetBounds(Gfx::Rect::FromXYWH(0, 0, 320, 77));
+    root->Children().Add(element);
+    Frame();
+    const auto border = ThemeData::Dark()->Colors.Border;
+    // The header fills everything above the last pixel row, the rule that row, across the width.
+    for (float x : {1.0f, 160.0f, 318.0f}) {
+        EXPECT_TRUE(Near(surface->PixelAt(static_cast<int>(x), 75), header)) << x;
+        EXPECT_TRUE(Near(surface->PixelAt(static_cast<int>(x), 76), border))
+            << x << ": " << Gfx::Color(surface->PixelAt(static_cast<int>(x), 76)).ToString();
+    }
+    EXPECT_FALSE(Near(surface->PixelAt(160, 77), border, 4) && Near(surface->PixelAt(160, 78), border, 4));
+}
+
+class CardsTest : public Testing::RootPanelScene {
+protected:
+    CardsTest() : RootPanelScene(320, 240) {}
+
+    // A card with a caption and a button, one per item; the buttons are kept to find them on screen.
+    std::shared_ptr<const ItemTemplate> Cards() {
+        return PickableCards::Template([this](const ViewItem& item) {
+            auto card = std::make_shared<Grid>();
+            card->SetRows({GridLength::Star(), GridLength::Pixel(28)});
+            card->Add(std::make_shared<TextBlock>(item ? item->ToString() : std::string()), 0);
+            auto button = std::make_shared<Button>("Assign");
+            button->Clicked.Add([this] { ++pressed; });
+            card->Add(button, 1);
+            buttons.push_back(button);
+            return card;
+        });
+    }
+
+    std::vector<std::shared_ptr<Button>> buttons;
+    int pressed = 0;
+};
+
+TEST_F(CardsTest, AClickOnACardsButtonSelectsTheRowAndDoesNotPressTheButton) {
+    auto list = std::make_shared<ListView>();
+    list->SetBounds(Gfx::Rect::FromXYWH(10, 10, 300, 220));
+    list->SetMeasureItem([](const ViewItem&, int32_t) { return 64.0f; });
+    for (const char* text : {"WO-1", "WO-2", "WO-3"})
+        list->Items().push_back(MakeViewItem(std::string(text)));
+    list->SetItemTemplate(Cards());
+    root->Children().Add(list);
+    Frame();
+    Frame();
+    ASSERT_GE(buttons.size(), 3u);
+    // Every element of every card lets the pointer through.
+    for (const auto& button : buttons)
+        EXPECT_FALSE(button->IsHitTestVisible());
+
+    const auto& second = buttons[buttons.size() - 2]->Bounds();
+    ASSERT_GT(second.Width(), 0);
+    Click(second.CenterX(), second.CenterY());
+    Frame();
+    EXPECT_EQ(list->SelectedIndex(), 1);
+    EXPECT_EQ(pressed, 0);
+}
+
+TEST_F(CardsTest, BindingASlotAgainLeavesOnlyTheNewCard) {
+    auto cards = Cards();
+    auto slot = cards->Create()();
+    EXPECT_FALSE(slot->IsHitTestVisible());
+    cards->Bind()(*slot, MakeViewItem(std::string("first")), 0);
+    cards->Bind()(*slot, MakeViewItem(std::string("second")), 0);
+    ASSERT_EQ(slot->Children().Count(), 1);
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(slot->Children()[0]->Children()[1], buttons[1]);
+
+    // The slot lays its card over all of itself.
+    slot->SetBounds(Gfx::Rect::FromXYWH(5, 6, 100, 40));
+    slot->Layout();
+    EXPECT_EQ(slot->Children()[0]->Bounds(), Gfx::Rect::FromXYWH(5, 6, 100, 40));
+
+    EXPECT_THROW(PickableCards::Template(nullptr), vt::ArgumentNullException);
+}
+
+TEST_F(CardsTest, PassThroughReachesTheWholeSubtree) {
+    auto outer = std::make_shared<StackPanel>();
+    auto inner = std::make_shared<StackPanel>();
+    auto leaf = std::make_shared<Button>("Deep");
+    inner->Children().Add(leaf);
+    outer->Children().Add(inner);
+    PickableCards::PassThrough(*outer);
+    EXPECT_FALSE(outer->IsHitTestVisible());
+    EXPECT_FALSE(inner->IsHitTestVisible());
+    EXPECT_FALSE(leaf->IsHitTestVisible());
+}
+
+} // namespace
+} // namespace ziverur_tests

@@ -1,0 +1,254 @@
+#include "ScreenFixture.h"
+
+#include "Vantrel/Ziverur/Application/BookingCommandsRelayClient.h"
+#include "Vantrel/Ziverur/Application/BookingQueriesRelayClient.h"
+#include "Vantrel/Ziverur/Application/BookingRow.h"
+#include "Vantrel/Ziverur/Application/OrderCommandsRelayClient.h"
+#include "Vantrel/Ziverur/Application/OrderQueriesRelayClient.h"
+#include "Vantrel/Ziverur/Application/OrderRow.h"
+#include "Vantrel/Ziverur/Application/OrderTransitionsRelayClient.h"
+#include "Vantrel/Ziverur/Presentation/BookingsPage.h"
+#include "Vantrel/Ziverur/Presentation/OrderEditorPage.h"
+#include "Vantrel/Ziverur/Presentation/OrdersPage.h"
+#include "Vantrel/Ziverur/Presentation/RecordEditors.h"
+#include "Vantrel/Ziverur/Presentation/ZiverurHostedModule.h"
+#include "Vantrel/Ziverur/Presentation/ZiverurLinks.h"
+
+#include <Vantrel/Panel.h>
+
+namespace ziverur_tests {
+namespace {
+
+using namespace Vantrel::Ziverur::Application;
+using namespace Vantrel::Ziverur::Presentation;
+
+// An editor that is only its element and its Closed event.
+class PlainEditor final : public IRecordEditor {
+public:
+    std::shared_ptr<Vantrel::UiElement> Element() const override { return m_element; }
+    vt::Event<bool>& Closed() override { return m_closed; }
+
+private:
+    std::shared_ptr<Vantrel::UiElement> m_element = std::make_shared<Vantrel::Panel>();
+    vt::Event<bool> m_closed;
+};
+
+// Records every request; an order request gets a real order editor (unloaded), any other a plain one.
+class RecordingEditors final : public IRecordEditors {
+public:
+    std::function<std::shared_ptr<IRecordEditor>(const EditorRequest&)> OrderEditor;
+    std::vector<EditorRequest> Requests;
+    std::shared_ptr<IRecordEditor> Open(const EditorRequest& request) override {
+        Requests.push_back(request);
+        if (request.Noun == "order" && OrderEditor) return OrderEditor(request);
+        return std::make_shared<PlainEditor>();
+    }
+};
+
+class ZiverurLinksTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        useCases = std::make_shared<ZiverurUseCases>();
+        useCases->Orders = std::make_shared<OrderQueriesRelayClient>(relay.Client);
+        useCases->OrderCommands = std::make_shared<OrderCommandsRelayClient>(relay.Client);
+        useCases->OrderTransitions = std::make_shared<OrderTransitionsRelayClient>(relay.Client);
+        useCases->Bookings = std::make_shared<BookingQueriesRelayClient>(relay.Client);
+        useCases->BookingCommands = std::make_shared<BookingCommandsRelayClient>(relay.Client);
+        editors = std::make_shared<RecordingEditors>();
+        editors->OrderEditor = [this](const EditorRequest&) {
+            return std::make_shared<OrderRecordEditor>(OrderEditorPage::Create(
+                useCases->Orders, std::nullopt, std::nullopt, nullptr, useCases->OrderCommands,
+                useCases->OrderTransitions));
+        };
+        OrderRow order;
+        order.Order.Ref = "WO-7";
+        relay.Transport->Value("IOrderQueries", "ListAsync", "[" + Write(order) + "]");
+        BookingRow booking;
+        booking.Booking.Ref = "BK-3";
+        relay.Transport->Value("IBookingQueries", "ListAsync", "[" + Write(booking) + "]");
+    }
+    std::shared_ptr<ZiverurHostedModule> Module() {
+        auto module = std::make_shared<ZiverurHostedModule>(nullptr, useCases, nullptr, editors);
+        module->LoadAsync().GetResult();
+        return module;
+    }
+    size_t Lists(const std::string& port) {
+        size_t count = 0;
+        for (const auto& call : relay.Transport->Calls())
+            if (call.Operation == "ListAsync" && call.Port == port) ++count;
+        return count;
+    }
+
+    std::shared_ptr<ZiverurUseCases> useCases;
+    std::shared_ptr<RecordingEditors> editors;
+};
+
+TEST_F(ZiverurLinksTest, TheTableConnectsTheRowsWhosePagesAreBuilt) {
+    auto module = Module();
+    const auto& app = module->App();
+    ASSERT_TRUE(app.Links);
+    // Composed once already; a second connection of the same map finds the same rows.
+    auto probe = std::make_shared<ZiverurLinks>(app.Shell, app.Work, editors);
+    EXPECT_EQ(probe->Connect(app.Pages),
+              (std::vector<std::string>{"New booking.NewBookingInvoked", "Containers.AppointmentRequested"}));
+    for (const auto& row : ZiverurLinks::PageEvents())
+        EXPECT_FALSE(row.Event.empty());
+    EXPECT_THROW(ZiverurLinks(nullptr, app.Work, editors), vt::ArgumentNullException);
+}
+
+TEST_F(ZiverurLinksTest, NewBookingOpensABookingEditorFromAnyRowAndClosingUnsavedReturnsToBookings) {
+    auto module = Module();
+    const auto& app = module->App();
+    app.Shell->SelectDestination("Orders");
+    app.Shell->Nav()->SetSelectedIndex(0);
+    ASSERT_EQ(editors->Requests.size(), 1u);
+    EXPECT_EQ(editors->Requests[0].Noun, "booking");
+    EXPECT_FALSE(editors->Requests[0].Record);
+    ASSERT_EQ(app.Links->OpenEditors().size(), 1u);
+    EXPECT_EQ(app.Shell->CurrentPage(), app.Links->OpenEditors()[0]->Element());
+    const size_t before = Lists("IBookingQueries");
+    app.Links->OpenEditors()[0]->Closed().Raise(false);
+    EXPECT_EQ(app.Shell->CurrentPage(), app.Bookings);
+    EXPECT_TRUE(app.Links->OpenEditors().empty());
+    EXPECT_EQ(Lists("IBookingQueries"), before);
+}
+
+TEST_F(ZiverurLinksTest, ASavedEditorReloadsItsList) {
+    auto module = Module();
+    const auto& app = module->App();
+    app.Shell->SelectDestination("Bookings");
+    app.Bookings->View()->List()->SetSelectedItem(app.Bookings->View()->List()->Items()[0]);
+    app.Bookings->View()->Frame()->ActionInvoked.Raise("edit");
+    ASSERT_EQ(editors->Requests.size(), 1u);
+    EXPECT_EQ(editors->Requests[0].Reference, "BK-3");
+    const size_t before = Lists("IBookingQueries");
+    app.Links->OpenEditors()[0]->Closed().Raise(true);
+    app.Work->WhenIdleAsync().GetResult();
+    EXPECT_EQ(app.Shell->CurrentPage(), app.Bookings);
+    EXPECT_EQ(Lists("IBookingQueries"), before + 1);
+}
+
+TEST_F(ZiverurLinksTest, AnOrderRaisedFromABookingEditorComesBackToItAndRefreshesBoth) {
+    auto module = Module();
+    const auto& app = module->App();
+    auto bookingEditor = std::make_shared<Vantrel::Panel>();
+    app.Shell->ShowPage(bookingEditor);
+    int refreshed = 0;
+    app.Links->RaiseOrder("BK-3", bookingEditor, [&] {
+        ++refreshed;
+        return vt::Task<>::CompletedTask();
+    });
+    ASSERT_EQ(editors->Requests.size(), 1u);
+    EXPECT_EQ(editors->Requests[0].Noun, "order");
+    EXPECT_EQ(editors->Requests[0].Reference, "BK-3");
+    EXPECT_FALSE(editors->Requests[0].Record);
+    auto order = std::dynamic_pointer_cast<OrderRecordEditor>(app.Links->OpenEditors().back());
+    ASSERT_TRUE(order);
+    EXPECT_EQ(app.Shell->CurrentPage(), order->Element());
+
+    // Unsaved: back to the booking editor, nothing reloaded.
+    const size_t before = Lists("IOrderQueries");
+    order->Closed().Raise(false);
+    EXPECT_EQ(app.Shell->CurrentPage(), bookingEditor);
+    EXPECT_EQ(refreshed, 0);
+
+    app.Links->RaiseOrder("BK-3", bookingEditor, [&] {
+        ++refreshed;
+        return vt::Task<>::CompletedTask();
+    });
+    app.Links->OpenEditors().back()->Closed().Raise(true);
+    app.Work->WhenIdleAsync().GetResult();
+    EXPECT_EQ(app.Shell->CurrentPage(), bookingEditor);
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(Lists("IOrderQueries"), before + 1);
+}
+
+TEST_F(ZiverurLinksTest, BoardRequestsFocusTheBoardAndSelectItsRow) {
+    auto module = Module();
+    const auto& app = module->App();
+    std::vector<std::string> focused;
+    app.Links->Focus.AppointmentContainer = [&](const std::string& number) { focused.push_back(number); };
+    app.Links->AppointmentForContainer(" mscu 123\t4567 ");
+    EXPECT_EQ(focused, (std::vector<std::string>{"MSCU1234567"}));
+    EXPECT_EQ(app.Shell->SelectedDestination(), "Appointments");
+
+    app.Links->AppointmentsForTerminal("T-9");
+    EXPECT_EQ(app.Links->Kept().AppointmentTerminal, "T-9");
+
+    // An order editor's trip asks the dispatch board for a driver, through the editor half of the table.
+    app.Shell->SelectDestination("Orders");
+    app.Orders->View()->List()->SetSelectedItem(app.Orders->View()->List()->Items()[0]);
+    app.Orders->View()->Frame()->ActionInvoked.Raise("edit");
+    auto order = std::dynamic_pointer_cast<OrderRecordEditor>(app.Links->OpenEditors().back());
+    ASSERT_TRUE(order);
+    order->Page()->PickDriverRequested.Raise("TR-2");
+    EXPECT_EQ(app.Links->Kept().DispatchTrip, "TR-2");
+    EXPECT_EQ(app.Shell->SelectedDestination(), "Dispatch");
+    EXPECT_EQ(app.Shell->CurrentPage(), app.Pages.at("Dispatch"));
+}
+
+TEST_F(ZiverurLinksTest, AChargeOpensItsOwnersEditorOnItsChargesTab) {
+    auto module = Module();
+    const auto& app = module->App();
+    Charge charge;
+    charge.OwnerKind = ChargeOwnerKind::Order;
+    charge.OwnerRef = "WO-7";
+    const size_t before = Lists("IOrderQueries");
+    app.Links->OpenChargeOwnerAsync(charge).GetResult();
+    EXPECT_EQ(Lists("IOrderQueries"), before + 1) << "the owner's list is read again first";
+    ASSERT_EQ(editors->Requests.size(), 1u);
+    EXPECT_EQ(editors->Requests[0].Noun, "order");
+    EXPECT_EQ(editors->Requests[0].Reference, "WO-7");
+    EXPECT_EQ(editors->Requests[0].Tab, "Charges");
+    // It returns to the owner's list.
+    app.Links->OpenEditors().back()->Closed().Raise(false);
+    EXPECT_EQ(app.Shell->CurrentPage(), app.Orders);
+
+    charge.OwnerKind = ChargeOwnerKind::Booking;
+    charge.OwnerRef = "BK-3";
+    app.Links->OpenChargeOwnerAsync(charge).GetResult();
+    ASSERT_EQ(editors->Requests.size(), 2u);
+    EXPECT_EQ(editors->Requests[1].Noun, "booking");
+    EXPECT_EQ(editors->Requests[1].Tab, "Charges");
+
+    // An owner the list does not hold, and a quote (its page is a stand-in), open nothing.
+    charge.OwnerRef = "BK-404";
+    app.Links->OpenChargeOwnerAsync(charge).GetResult();
+    charge.OwnerKind = ChargeOwnerKind::Quote;
+    charge.OwnerRef = "Q-1";
+    app.Links->OpenChargeOwnerAsync(charge).GetResult();
+    EXPECT_EQ(editors->Requests.size(), 2u);
+}
+
+// A page that is not part of the module yet, as it plugs into the table.
+class ContainersLikePage final : public Vantrel::Panel {
+public:
+    vt::Event<std::string> AppointmentRequested;
+};
+
+TEST_F(ZiverurLinksTest, APagePlugsInWithOneRow) {
+    auto module = Module();
+    const auto& links = module->App().Links;
+    auto row = PageEvent::On<ContainersLikePage>(
+        "Containers", "AppointmentRequested", &ContainersLikePage::AppointmentRequested,
+        [](ZiverurLinks& to, const std::string& number) { to.AppointmentForContainer(number); });
+    // The stand-in under the row has no such event.
+    EXPECT_FALSE(row.Connect(*module->App().Pages.at("Containers"), links));
+    ContainersLikePage page;
+    ASSERT_TRUE(row.Connect(page, links));
+    page.AppointmentRequested.Raise("tgbu 1234567");
+    EXPECT_EQ(links->Kept().AppointmentContainer, "TGBU1234567");
+    EXPECT_EQ(module->App().Shell->SelectedDestination(), "Appointments");
+}
+
+TEST_F(ZiverurLinksTest, AQuoteBookedReloadsTheBookings) {
+    auto module = Module();
+    const size_t before = Lists("IBookingQueries");
+    module->App().Links->QuoteBooked();
+    module->App().Work->WhenIdleAsync().GetResult();
+    EXPECT_EQ(Lists("IBookingQueries"), before + 1);
+}
+
+} // namespace
+} // namespace ziverur_tests
