@@ -1,11 +1,19 @@
-// The local install at volume: its start on a filled data folder, and the orders list and an order save
-// answered by its relay (in the process, without HTTP) with 50,000 orders in the store.
+// The local install at volume, with 100,000 containers and 50,000 orders in its store: its start on the
+// filled data folder, the orders list and an order save answered by its relay (in the process, without
+// HTTP), and fifty clients listing at once against the real program over HTTP.
+//
+// The fifty clients run for INSTALL_BENCH_SECONDS seconds (3 unless set; 30 for the figures of record)
+// and count every call that fails.
+
+#include "InstallProcess.h"
 
 #include "Carrowen/Install/DemoCompany.h"
 #include "Carrowen/Install/InstallServer.h"
 #include "Carrowen/Install/InstallStore.h"
+#include "Carrowen/Install/TokenKeys.h"
 #include "Carrowen/Install/ZiverurRelay.h"
 
+#include "Vantrel/Ziverur/Application/Container.h"
 #include "Vantrel/Ziverur/Application/Order.h"
 #include "Vantrel/Ziverur/Application/ZiverurRelayJson.h"
 
@@ -13,31 +21,65 @@
 #include "vt/json_reader.h"
 
 #include <benchmark/benchmark.h>
+#include <httplib.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
 using namespace Carrowen::Install;
+using namespace Vantrel::Ziverur::Application;
+
+constexpr int VolumeBookings = 28600; // about 1.75 orders and 2 containers a booking: 50,000 orders
+constexpr int VolumeContainers = 100000;
 
 std::filesystem::path Folder(const char* name) {
-    auto folder = std::filesystem::temp_directory_path() / (std::string("carrowen-bench-") + name + "-" + std::to_string(::getpid()));
+    auto folder = std::filesystem::temp_directory_path() /
+                  (std::string("carrowen-bench-") + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
 }
 
-// About 1.75 orders per booking: 28,600 bookings make 50,000 orders.
+// The demo company, its bookings at volume, and containers on their own (not yet booked) up to 100,000.
 struct Volume {
     std::filesystem::path folder = Folder("volume");
     InstallStore store{folder / "install.sqlite"};
     ZiverurRelay relay{store};
     Volume() {
         DemoCompany::FillIfEmpty(store, relay.Today());
-        DemoCompany::AddVolume(store, relay.Today(), 28600);
+        DemoCompany::AddVolume(store, relay.Today(), VolumeBookings);
+        store.Write([&](InstallStore::Session& session) {
+            const auto today = relay.Today();
+            const auto made = vt::DateTimeOffset(today.Year(), today.Month(), today.Day(), 6, 0, 0, vt::TimeSpan());
+            for (int n = static_cast<int>(session.Count("container")); n < VolumeContainers; ++n) {
+                auto digits = std::to_string(1000000 + n);
+                Container box{.Num = "BNCU" + digits.substr(digits.size() - 7),
+                              .Size = "40HC",
+                              .SteamshipLineOrganizationId = "org-line-msc",
+                              .CustomerOrganizationId = "org-cust-mesa",
+                              .TerminalId = "term-apm",
+                              .LastFreeDay = today.AddDays(n % 7),
+                              .PerDiem = vt::Decimal(100),
+                              .Status = ContainerStatus::OnVessel,
+                              .ChangedAt = made};
+                session.Put("container", box.Num, vt::json::Serialize(box, ZiverurRelayJson().Options()));
+            }
+        });
     }
     ~Volume() { std::filesystem::remove_all(folder); }
+
+    int64_t Count(const char* kind) {
+        return store.Read([&](InstallStore::Session& s) { return s.Count(kind); });
+    }
 };
 
 Volume& Shared() {
@@ -45,44 +87,182 @@ Volume& Shared() {
     return volume;
 }
 
-void BM_InstallStart(benchmark::State& state) {
-    const auto folder = Folder("start");
-    { InstallServer first(InstallOptions{.DataFolder = folder}); }
-    for (auto _ : state) {
-        InstallServer server(InstallOptions{.DataFolder = folder});
-        benchmark::DoNotOptimize(server.Port());
-    }
-    std::filesystem::remove_all(folder);
+const vt::json::Value& NoArgs() {
+    static const auto empty = vt::json::Parse("{}");
+    return empty;
 }
-BENCHMARK(BM_InstallStart)->Unit(benchmark::kMillisecond);
 
-// Each list follows a write, so the install computes it afresh (arg 0), or repeats an unchanged answer (arg 1).
+bool Saved(const std::string& reply) {
+    const auto envelope = vt::json::Parse(reply);
+    const auto* value = envelope.TryGetProperty("value");
+    return value && vt::json::Read<OrderSaved>(*value, ZiverurRelayJson().Options()).Stored();
+}
+
+// Saves one order as it is stored, as its editor would after a change.
+void SaveOrder(Volume& volume, const std::string& ref) {
+    const auto stored = volume.store.Read([&](InstallStore::Session& s) { return *s.Get("order", ref); });
+    const auto args = vt::json::Parse("{\"save\":{\"order\":" + stored + "}}");
+    const auto reply = volume.relay.Call("IOrderCommands", "SaveAsync", "fde92ef2fba67d22", args);
+    if (!Saved(reply)) throw std::runtime_error("The save was refused: " + reply.substr(0, 300));
+}
+
+void BM_InstallStart(benchmark::State& state) {
+    auto& volume = Shared();
+    for (auto _ : state) {
+        // Started when it listens; the records it then reads in for the lists are not part of its start.
+        auto server = std::make_unique<InstallServer>(InstallOptions{.DataFolder = volume.folder});
+        benchmark::DoNotOptimize(server->Port());
+        state.PauseTiming();
+        server.reset();
+        state.ResumeTiming();
+    }
+    state.counters["containers"] = static_cast<double>(volume.Count("container"));
+    state.counters["orders"] = static_cast<double>(volume.Count("order"));
+}
+BENCHMARK(BM_InstallStart)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The orders list: 0 after an order was saved (one row changed), 1 unchanged since the last answer,
+// 2 after a write that changed no order, container or party, 3 the first answer of a freshly started
+// relay (every record decoded from the store).
 void BM_OrdersList50k(benchmark::State& state) {
     auto& volume = Shared();
-    const auto empty = vt::json::Parse("{}");
+    const auto ref = volume.store.Read([](InstallStore::Session& s) { return s.List("order").front().first; });
     size_t bytes = 0;
+    // The relay that has answered before: its records and rows are kept.
+    volume.relay.Reply("IOrderQueries", "ListAsync", "c0c3bb51abc8c34e", NoArgs());
     for (auto _ : state) {
-        if (state.range(0) == 0) {
-            state.PauseTiming();
-            volume.store.Write([](InstallStore::Session& s) { s.Put("bench", "touch", "{}"); });
-            state.ResumeTiming();
+        std::unique_ptr<ZiverurRelay> fresh;
+        state.PauseTiming();
+        switch (state.range(0)) {
+        case 0: SaveOrder(volume, ref); break;
+        case 2: volume.store.Write([](InstallStore::Session& s) { s.Put("bench", "touch", "{}"); }); break;
+        case 3: fresh = std::make_unique<ZiverurRelay>(volume.store); break;
+        default: break;
         }
-        bytes = volume.relay.Call("IOrderQueries", "ListAsync", "c0c3bb51abc8c34e", empty).size();
+        state.ResumeTiming();
+        auto& relay = fresh ? *fresh : volume.relay;
+        bytes = relay.Reply("IOrderQueries", "ListAsync", "c0c3bb51abc8c34e", NoArgs())->size();
+        state.PauseTiming();
+        fresh.reset();
+        state.ResumeTiming();
     }
-    state.counters["orders"] = static_cast<double>(volume.store.Read([](InstallStore::Session& s) { return s.Count("order"); }));
+    state.counters["orders"] = static_cast<double>(volume.Count("order"));
     state.counters["reply_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_OrdersList50k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrdersList50k)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrdersList50k)->Arg(3)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_OrderSave50k(benchmark::State& state) {
     auto& volume = Shared();
-    const auto ref = volume.store.Read([](InstallStore::Session& s) { return s.List("order").front().first; });
-    for (auto _ : state) {
-        const auto stored = volume.store.Read([&](InstallStore::Session& s) { return *s.Get("order", ref); });
-        const auto args = vt::json::Parse("{\"save\":{\"order\":" + stored + "}}");
-        benchmark::DoNotOptimize(volume.relay.Call("IOrderCommands", "SaveAsync", "fde92ef2fba67d22", args));
-    }
+    const auto ref = volume.store.Read([](InstallStore::Session& s) { return s.List("order").back().first; });
+    for (auto _ : state)
+        SaveOrder(volume, ref);
 }
 BENCHMARK(BM_OrderSave50k)->Unit(benchmark::kMillisecond);
+
+int BenchSeconds() {
+    const char* text = std::getenv("INSTALL_BENCH_SECONDS");
+    const int seconds = text ? std::atoi(text) : 0;
+    return seconds > 0 ? seconds : 3;
+}
+
+// Fifty clients, each on its own kept-alive connection, ask for the orders, bookings and containers
+// lists in turn against the real program, while one more saves an order every tenth of a second so
+// that the lists are computed again as they go. Every call that does not answer with a value counts as
+// failed.
+void BM_FiftyClientsListing(benchmark::State& state) {
+    auto& volume = Shared();
+    const int clients = static_cast<int>(state.range(0));
+    const auto seconds = BenchSeconds();
+    vt::testing::InstallProcess install(CARROWEN_INSTALL_PROGRAM, volume.folder);
+    const auto token = TokenKeys(volume.folder).Sign(R"({"aud":"api://carrowen-local","exp":9999999999})");
+    const httplib::Headers headers{{"Authorization", "Bearer " + token}};
+    auto call = [](const char* port, const char* method, const char* contract, const std::string& args = "{}") {
+        return std::string("{\"module\":\"ziverur\",\"port\":\"") + port + "\",\"method\":\"" + method +
+               "\",\"contract\":\"" + contract + "\",\"environment\":\"dev\",\"args\":" + args + "}";
+    };
+    const std::array<std::string, 3> lists{call("IOrderQueries", "ListAsync", "c0c3bb51abc8c34e"),
+                                           call("IBookingQueries", "ListAsync", "91bc2080bc4441b9"),
+                                           call("IContainerQueries", "ListAsync", "53920267556fa875")};
+    const auto ref = volume.store.Read([](InstallStore::Session& s) { return s.List("order")[7].first; });
+
+    for (auto _ : state) {
+        std::atomic<int64_t> calls{0}, failures{0}, bytes{0}, saves{0}, failedSaves{0};
+        std::atomic<int64_t> slowestMicros{0};
+        std::mutex reasonsGate;
+        std::vector<std::string> reasons;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        std::vector<std::thread> threads;
+        for (int c = 0; c < clients; ++c)
+            threads.emplace_back([&, c] {
+                httplib::Client http("127.0.0.1", install.Port());
+                http.set_keep_alive(true);
+                http.set_read_timeout(30, 0);
+                for (size_t n = static_cast<size_t>(c); std::chrono::steady_clock::now() < until; ++n) {
+                    const auto started = std::chrono::steady_clock::now();
+                    // The answer is read to its end but not kept: fifty copies of the largest list
+                    // would measure this machine's memory rather than the install.
+                    std::string head;
+                    size_t received = 0;
+                    httplib::Request request;
+                    request.method = "POST";
+                    request.path = "/data/relay/call";
+                    request.headers = headers;
+                    request.body = lists[n % lists.size()];
+                    request.set_header("Content-Type", "application/json");
+                    request.content_receiver = [&](const char* data, size_t length, uint64_t, uint64_t) {
+                        if (head.size() < 9) head.append(data, std::min(length, 9 - head.size()));
+                        received += length;
+                        return true;
+                    };
+                    httplib::Response response;
+                    httplib::Error error = httplib::Error::Success;
+                    const bool answered = http.send(request, response, error) && response.status == 200 &&
+                                          head == "{\"value\":";
+                    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                                            std::chrono::steady_clock::now() - started)
+                                            .count();
+                    int64_t slowest = slowestMicros.load();
+                    while (micros > slowest && !slowestMicros.compare_exchange_weak(slowest, micros)) {
+                    }
+                    ++calls;
+                    bytes += static_cast<int64_t>(received);
+                    if (!answered && ++failures <= 5) {
+                        std::scoped_lock lock(reasonsGate);
+                        reasons.push_back(error != httplib::Error::Success ? httplib::to_string(error)
+                                                                           : "status " + std::to_string(response.status) +
+                                                                                 " " + head);
+                    }
+                }
+            });
+        threads.emplace_back([&] {
+            httplib::Client http("127.0.0.1", install.Port());
+            while (std::chrono::steady_clock::now() < until) {
+                const auto stored = volume.store.Read([&](InstallStore::Session& s) { return *s.Get("order", ref); });
+                auto result = http.Post("/data/relay/call", headers,
+                                        call("IOrderCommands", "SaveAsync", "fde92ef2fba67d22",
+                                             "{\"save\":{\"order\":" + stored + "}}"),
+                                        "application/json");
+                ++saves;
+                if (!result || result->status != 200 || !Saved(result->body)) ++failedSaves;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+        for (auto& thread : threads)
+            thread.join();
+        for (const auto& reason : reasons)
+            std::fprintf(stderr, "failed call: %s\n", reason.c_str());
+        state.counters["clients"] = clients;
+        state.counters["seconds"] = seconds;
+        state.counters["calls"] = static_cast<double>(calls.load());
+        state.counters["failed"] = static_cast<double>(failures.load());
+        state.counters["calls_per_s"] = static_cast<double>(calls.load()) / seconds;
+        state.counters["slowest_ms"] = static_cast<double>(slowestMicros.load()) / 1000.0;
+        state.counters["MB_per_s"] = static_cast<double>(bytes.load()) / 1e6 / seconds;
+        state.counters["saves"] = static_cast<double>(saves.load());
+        state.counters["failed_saves"] = static_cast<double>(failedSaves.load());
+    }
+}
+BENCHMARK(BM_FiftyClientsListing)->Arg(50)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 } // namespace

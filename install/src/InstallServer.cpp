@@ -12,6 +12,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -25,6 +26,11 @@ namespace Carrowen::Install {
 namespace {
 
 constexpr std::string_view AccessAudience = "api://carrowen-local";
+
+// A client's kept-alive connection holds one worker while it lasts, so there are enough workers for
+// many clients at once (fifty listing side by side, the program's own calls besides) rather than one
+// per core with the rest queued behind them.
+constexpr size_t ConnectionWorkers = 128;
 
 std::string Quoted(std::string_view text) {
     vt::json::Writer writer;
@@ -103,6 +109,7 @@ struct InstallServer::Impl {
     ZiverurRelay relay;
     httplib::Server server;
     std::thread thread;
+    std::thread warming;
     int port = 0;
     std::mutex gate;
     std::map<std::string, Grant> grants;
@@ -276,7 +283,14 @@ void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r)
     if (!args || args->ValueKind() != vt::json::JsonValueKind::Object) args = &empty;
     try {
         if (module == "ziverur") {
-            r.set_content(relay.Call(port, method, text("contract"), *args), "application/json");
+            // A kept list answer goes out from the one copy the relay holds, however many ask at once.
+            auto reply = relay.Reply(port, method, text("contract"), *args);
+            const auto size = reply->size();
+            r.set_content_provider(size, "application/json",
+                                   [reply = std::move(reply)](size_t offset, size_t length, httplib::DataSink& sink) {
+                                       constexpr size_t Slice = size_t(1) << 20;
+                                       return sink.write(reply->data() + offset, std::min(length, Slice));
+                                   });
             return;
         }
         if (module == "carrowen" && port == "ITileStore") {
@@ -307,6 +321,10 @@ InstallServer::InstallServer(InstallOptions options) : m_impl(std::make_unique<I
     auto& server = impl->server;
     server.set_keep_alive_max_count(100);
     server.set_keep_alive_timeout(1);
+    server.new_task_queue = [] { return new httplib::ThreadPool(ConnectionWorkers); };
+    // A list of tens of megabytes to a client that reads it slowly (a busy machine, many at once) is not
+    // cut off after the library's five seconds.
+    server.set_write_timeout(60, 0);
     impl->port = impl->options.Port > 0
                      ? (server.bind_to_port("127.0.0.1", impl->options.Port) ? impl->options.Port : -1)
                      : server.bind_to_any_port("127.0.0.1");
@@ -315,6 +333,14 @@ InstallServer::InstallServer(InstallOptions options) : m_impl(std::make_unique<I
                                  (impl->options.Port > 0 ? ":" + std::to_string(impl->options.Port) : std::string()) + ".");
     impl->Map();
     impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });
+    // The records the lists show are read in while the user signs in; a failure here is met again, and
+    // reported, by the first call that needs them.
+    impl->warming = std::thread([impl] {
+        try {
+            impl->relay.Warm();
+        } catch (const std::exception&) {
+        }
+    });
     while (!server.is_running())
         std::this_thread::yield();
 }
@@ -322,6 +348,7 @@ InstallServer::InstallServer(InstallOptions options) : m_impl(std::make_unique<I
 InstallServer::~InstallServer() {
     m_impl->server.stop();
     if (m_impl->thread.joinable()) m_impl->thread.join();
+    if (m_impl->warming.joinable()) m_impl->warming.join();
 }
 
 int InstallServer::Port() const {

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace Carrowen::Install {
@@ -70,76 +71,216 @@ void Execute(sqlite3* db, const char* sql) {
 
 } // namespace
 
-struct InstallStore::Statements {
-    explicit Statements(sqlite3* db)
-        : begin(db, "BEGIN IMMEDIATE"), commit(db, "COMMIT"), rollback(db, "ROLLBACK"),
-          get(db, "SELECT json FROM records WHERE kind = ?1 AND key = ?2"),
-          list(db, "SELECT key, json FROM records WHERE kind = ?1 ORDER BY key"),
-          put(db, "INSERT INTO records(kind, key, json) VALUES(?1, ?2, ?3) "
-                  "ON CONFLICT(kind, key) DO UPDATE SET json = excluded.json"),
-          remove(db, "DELETE FROM records WHERE kind = ?1 AND key = ?2"),
-          count(db, "SELECT COUNT(*) FROM records WHERE kind = ?1"),
-          next(db, "INSERT INTO sequences(name, value) VALUES(?1, 1) "
-                   "ON CONFLICT(name) DO UPDATE SET value = value + 1 RETURNING value") {}
-    Statement begin, commit, rollback, get, list, put, remove, count, next;
+struct InstallStore::Connection {
+    sqlite3* db = nullptr;
+    // Prepared once per connection; a read connection holds the writing ones too but never runs them.
+    struct Statements {
+        explicit Statements(sqlite3* db)
+            : begin(db, "BEGIN"), beginImmediate(db, "BEGIN IMMEDIATE"), commit(db, "COMMIT"),
+              rollback(db, "ROLLBACK"), get(db, "SELECT json FROM records WHERE kind = ?1 AND key = ?2"),
+              list(db, "SELECT key, json FROM records WHERE kind = ?1 ORDER BY key"),
+              put(db, "INSERT INTO records(kind, key, json) VALUES(?1, ?2, ?3) "
+                      "ON CONFLICT(kind, key) DO UPDATE SET json = excluded.json"),
+              remove(db, "DELETE FROM records WHERE kind = ?1 AND key = ?2"),
+              count(db, "SELECT COUNT(*) FROM records WHERE kind = ?1"),
+              next(db, "INSERT INTO sequences(name, value) VALUES(?1, 1) "
+                       "ON CONFLICT(name) DO UPDATE SET value = value + 1 RETURNING value"),
+              generation(db, "SELECT value FROM meta WHERE name = 'generation'"),
+              advance(db, "UPDATE meta SET value = value + 1 WHERE name = 'generation' RETURNING value") {}
+        Statement begin, beginImmediate, commit, rollback, get, list, put, remove, count, next, generation, advance;
+    };
+    std::unique_ptr<Statements> statements;
+
+    ~Connection() {
+        statements.reset();
+        sqlite3_close(db);
+    }
+
+    void Run(Statement& statement) {
+        Statement::Use use(statement, {});
+        while (use.Step()) {
+        }
+    }
+    void Rollback() {
+        if (sqlite3_get_autocommit(db)) return;
+        try {
+            Run(statements->rollback);
+        } catch (...) {
+        }
+    }
 };
 
-InstallStore::InstallStore(const std::filesystem::path& file) {
-    if (sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+std::unique_ptr<InstallStore::Connection> InstallStore::Open(bool writer) const {
+    auto connection = std::make_unique<Connection>();
+    if (sqlite3_open_v2(m_file.c_str(), &connection->db,
+                        SQLITE_OPEN_READWRITE | (writer ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
-        std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
-        sqlite3_close(m_db);
-        throw std::runtime_error("The store at " + file.string() + " could not be opened: " + message + ".");
+        std::string message = connection->db ? sqlite3_errmsg(connection->db) : "out of memory";
+        throw std::runtime_error("The store at " + m_file.string() + " could not be opened: " + message + ".");
     }
+    sqlite3_busy_timeout(connection->db, 5000);
+    if (writer) {
+        // Written ahead through the log, and synced at each commit: a process killed mid-write loses at
+        // most the transaction it was in, which was never acknowledged.
+        Execute(connection->db, "PRAGMA journal_mode = WAL");
+        Execute(connection->db, "PRAGMA synchronous = FULL");
+        Execute(connection->db, "CREATE TABLE IF NOT EXISTS records(kind TEXT NOT NULL, key TEXT NOT NULL, "
+                                "json TEXT NOT NULL, PRIMARY KEY(kind, key)) WITHOUT ROWID");
+        Execute(connection->db, "CREATE TABLE IF NOT EXISTS sequences(name TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+        Execute(connection->db, "CREATE TABLE IF NOT EXISTS meta(name TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+        Execute(connection->db, "INSERT OR IGNORE INTO meta(name, value) VALUES('generation', 0)");
+    } else {
+        // A read connection refuses to write, whatever it is asked.
+        Execute(connection->db, "PRAGMA query_only = ON");
+    }
+    connection->statements = std::make_unique<Connection::Statements>(connection->db);
+    return connection;
+}
+
+InstallStore::InstallStore(const std::filesystem::path& file) : m_file(file) {
+    m_writer = Open(true);
+    Statement::Use use(m_writer->statements->generation, {});
+    const uint64_t generation = use.Step() ? static_cast<uint64_t>(use.Integer(0)) : 0;
+    m_generation.store(generation);
+    m_logFloor = generation;
+}
+
+InstallStore::~InstallStore() = default;
+
+namespace {
+
+// Changes remembered for the caches; a command that changes more than this makes them read everything again.
+constexpr size_t LogLimit = 100000;
+
+} // namespace
+
+void InstallStore::Transact(bool write, const std::function<void(Session&)>& work) {
+    if (write)
+        WriteTransaction(work);
+    else
+        ReadTransaction(work);
+}
+
+void InstallStore::WriteTransaction(const std::function<void(Session&)>& work) {
+    std::scoped_lock lock(m_writeGate);
+    auto& connection = *m_writer;
+    connection.Run(connection.statements->beginImmediate);
+    uint64_t generation = 0;
+    bool logged = false;
     try {
-        sqlite3_busy_timeout(m_db, 5000);
-        // Written ahead through the log, and synced at each commit: a process killed mid-write loses
-        // at most the transaction it was in.
-        Execute(m_db, "PRAGMA journal_mode = WAL");
-        Execute(m_db, "PRAGMA synchronous = FULL");
-        Execute(m_db, "CREATE TABLE IF NOT EXISTS records(kind TEXT NOT NULL, key TEXT NOT NULL, "
-                      "json TEXT NOT NULL, PRIMARY KEY(kind, key)) WITHOUT ROWID");
-        Execute(m_db, "CREATE TABLE IF NOT EXISTS sequences(name TEXT PRIMARY KEY, value INTEGER NOT NULL)");
-        m_statements = std::make_unique<Statements>(m_db);
+        Session session(*this, connection, true);
+        work(session);
+        if (!session.m_changes.empty()) {
+            {
+                Statement::Use use(connection.statements->advance, {});
+                generation = use.Step() ? static_cast<uint64_t>(use.Integer(0)) : 0;
+                while (use.Step()) {
+                }
+            }
+            // Logged before the commit: a read that sees this generation finds its changes already here.
+            std::scoped_lock logLock(m_logGate);
+            for (auto& [kind, key] : session.m_changes)
+                m_log.push_back(Change{generation, std::move(kind), std::move(key)});
+            logged = true;
+            while (m_log.size() > LogLimit) {
+                m_logFloor = m_log.front().Generation;
+                m_log.pop_front();
+            }
+        }
+        connection.Run(connection.statements->commit);
     } catch (...) {
-        m_statements.reset();
-        sqlite3_close(m_db);
+        connection.Rollback();
+        if (logged) {
+            std::scoped_lock logLock(m_logGate);
+            while (!m_log.empty() && m_log.back().Generation == generation)
+                m_log.pop_back();
+        }
         throw;
     }
+    if (generation != 0) m_generation.store(generation, std::memory_order_release);
 }
 
-InstallStore::~InstallStore() {
-    m_statements.reset();
-    sqlite3_close(m_db);
-}
-
-void InstallStore::Begin() {
-    Statement::Use use(m_statements->begin, {});
-    use.Step();
-}
-
-void InstallStore::Commit() {
-    Statement::Use use(m_statements->commit, {});
-    use.Step();
-}
-
-void InstallStore::Rollback() {
-    if (sqlite3_get_autocommit(m_db)) return;
-    Statement::Use use(m_statements->rollback, {});
-    try {
-        use.Step();
-    } catch (...) {
+void InstallStore::ReadTransaction(const std::function<void(Session&)>& work) {
+    std::unique_ptr<Connection> connection;
+    {
+        std::scoped_lock lock(m_idleGate);
+        if (!m_idle.empty()) {
+            connection = std::move(m_idle.back());
+            m_idle.pop_back();
+        }
     }
+    if (!connection) connection = Open(false);
+    connection->Run(connection->statements->begin);
+    try {
+        Session session(*this, *connection, false);
+        work(session);
+        connection->Run(connection->statements->commit);
+    } catch (...) {
+        connection->Rollback();
+        std::scoped_lock lock(m_idleGate);
+        m_idle.push_back(std::move(connection));
+        throw;
+    }
+    std::scoped_lock lock(m_idleGate);
+    m_idle.push_back(std::move(connection));
+}
+
+std::optional<std::vector<std::pair<std::string, std::string>>> InstallStore::ChangesBetween(uint64_t from,
+                                                                                            uint64_t to) const {
+    std::scoped_lock lock(m_logGate);
+    if (from < m_logFloor) return std::nullopt;
+    std::vector<std::pair<std::string, std::string>> changes;
+    auto at = std::partition_point(m_log.begin(), m_log.end(),
+                                   [from](const Change& change) { return change.Generation <= from; });
+    for (; at != m_log.end() && at->Generation <= to; ++at)
+        changes.emplace_back(at->Kind, at->Key);
+    return changes;
+}
+
+std::string InstallStore::CheckIntegrity() {
+    std::scoped_lock lock(m_writeGate);
+    std::string findings;
+    char* error = nullptr;
+    const auto collect = [](void* out, int columns, char** values, char**) {
+        auto& text = *static_cast<std::string*>(out);
+        for (int i = 0; i < columns; ++i)
+            text += (text.empty() ? "" : "\n") + std::string(values[i] ? values[i] : "");
+        return 0;
+    };
+    if (sqlite3_exec(m_writer->db, "PRAGMA integrity_check", collect, &findings, &error) != SQLITE_OK) {
+        std::string message = error ? error : "unknown error";
+        sqlite3_free(error);
+        return message;
+    }
+    return findings;
+}
+
+void InstallStore::Session::Writing() const {
+    if (!m_writable)
+        throw std::logic_error("A read of the store may not change it; change records inside InstallStore::Write.");
+}
+
+uint64_t InstallStore::Session::Generation() const {
+    if (m_writable) return m_store.Generation();
+    if (!m_generation) {
+        Statement::Use use(m_connection.statements->generation, {});
+        m_generation = use.Step() ? static_cast<uint64_t>(use.Integer(0)) : 0;
+    }
+    return *m_generation;
+}
+
+bool InstallStore::Session::Changed(std::string_view kind) const {
+    return std::ranges::any_of(m_changes, [kind](const auto& change) { return change.first == kind; });
 }
 
 std::optional<std::string> InstallStore::Session::Get(std::string_view kind, std::string_view key) const {
-    Statement::Use use(m_store.m_statements->get, {kind, key});
+    Statement::Use use(m_connection.statements->get, {kind, key});
     if (!use.Step()) return std::nullopt;
     return use.Text(0);
 }
 
 std::vector<std::pair<std::string, std::string>> InstallStore::Session::List(std::string_view kind) const {
-    Statement::Use use(m_store.m_statements->list, {kind});
+    Statement::Use use(m_connection.statements->list, {kind});
     std::vector<std::pair<std::string, std::string>> rows;
     while (use.Step())
         rows.emplace_back(use.Text(0), use.Text(1));
@@ -147,25 +288,29 @@ std::vector<std::pair<std::string, std::string>> InstallStore::Session::List(std
 }
 
 void InstallStore::Session::Put(std::string_view kind, std::string_view key, std::string_view json) {
-    m_store.m_changed = true;
-    Statement::Use use(m_store.m_statements->put, {kind, key, json});
+    Writing();
+    Statement::Use use(m_connection.statements->put, {kind, key, json});
     use.Step();
+    m_changes.emplace_back(kind, key);
 }
 
 bool InstallStore::Session::Remove(std::string_view kind, std::string_view key) {
-    m_store.m_changed = true;
-    Statement::Use use(m_store.m_statements->remove, {kind, key});
+    Writing();
+    Statement::Use use(m_connection.statements->remove, {kind, key});
     use.Step();
-    return sqlite3_changes(m_store.m_db) > 0;
+    const bool removed = sqlite3_changes(m_connection.db) > 0;
+    if (removed) m_changes.emplace_back(kind, key);
+    return removed;
 }
 
 int64_t InstallStore::Session::Count(std::string_view kind) const {
-    Statement::Use use(m_store.m_statements->count, {kind});
+    Statement::Use use(m_connection.statements->count, {kind});
     return use.Step() ? use.Integer(0) : 0;
 }
 
 int64_t InstallStore::Session::Next(std::string_view sequence) {
-    Statement::Use use(m_store.m_statements->next, {sequence});
+    Writing();
+    Statement::Use use(m_connection.statements->next, {sequence});
     const int64_t value = use.Step() ? use.Integer(0) : 1;
     while (use.Step()) {
     }

@@ -36,9 +36,14 @@
 #include "vt/json_bind.h"
 
 #include <algorithm>
+#include <cstring>
+#include <exception>
+#include <thread>
 #include <array>
 #include <set>
+#include <shared_mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace Carrowen::Install {
 
@@ -50,58 +55,416 @@ using Vantrel::Application::Relay::RelayFault;
 using Vantrel::Application::Relay::RelayReply;
 using namespace Relay;
 
-std::vector<BookingContainer> LinesOf(const Session& session, const std::string& bookingRef) {
-    std::vector<BookingContainer> lines;
-    for (auto& line : All<BookingContainer>(session, "bookingLine"))
-        if (line.BookingRef == bookingRef) lines.push_back(std::move(line));
-    return lines;
+// One record as the mirror keeps it: decoded, with the generation at which it was last read from the store.
+template <class T> struct Entry {
+    T Record;
+    uint64_t Version = 0;
+};
+template <class T> using Table = std::map<std::string, Entry<T>, std::less<>>;
+
+template <class T> const T* Look(const Table<T>& table, std::string_view key) {
+    auto found = table.find(key);
+    return found == table.end() ? nullptr : &found->second.Record;
 }
 
-// What the lists resolve per record, read once per query.
-struct Snapshot {
-    std::map<std::string, OrganizationSummary, std::less<>> organizations;
-    std::map<std::string, Lane, std::less<>> lanes;
-    std::map<std::string, Terminal, std::less<>> terminals;
-    std::map<std::string, Container, std::less<>> containers;
-    std::unordered_map<std::string, std::string> numberByLine;
-    std::vector<Order> orders;
+template <class T> uint64_t VersionOf(const Table<T>& table, std::string_view key) {
+    auto found = table.find(key);
+    return found == table.end() ? 0 : found->second.Version;
+}
 
-    explicit Snapshot(const Session& session)
-        : organizations(ById<OrganizationSummary>(session, "organization")),
-          lanes(ById<Lane>(session, "lane")), terminals(ById<Terminal>(session, "terminal")),
-          containers(ById<Container>(session, "container")), orders(All<Order>(session, "order")) {
-        for (const auto& line : All<BookingContainer>(session, "bookingLine"))
-            numberByLine[line.Id()] = line.Number;
+template <class T> std::optional<T> Copy(const T* record) {
+    return record ? std::optional<T>(*record) : std::nullopt;
+}
+
+template <class T> void Store(Table<T>& table, std::string_view key, const std::optional<std::string>& json, uint64_t version) {
+    auto found = table.find(key);
+    if (found != table.end()) table.erase(found);
+    if (json) table.emplace(std::string(key), Entry<T>{vt::json::Deserialize<T>(*json, Wire()), version});
+}
+
+// Runs work(begin, end) over [0, count) in a few slices side by side, for the lists' passes over every
+// record; the first failure is thrown once all have stopped.
+template <class Work> void InSlices(size_t count, Work&& work) {
+    constexpr size_t MostSlices = 8, LeastPerSlice = 2048;
+    const size_t slices = std::clamp<size_t>(count / LeastPerSlice, 1,
+                                             std::min<size_t>(MostSlices, std::max(1u, std::thread::hardware_concurrency())));
+    if (slices == 1) return work(size_t(0), count);
+    std::vector<std::exception_ptr> failures(slices);
+    std::vector<std::thread> threads;
+    for (size_t slice = 0; slice < slices; ++slice)
+        threads.emplace_back([&, slice] {
+            try {
+                work(count * slice / slices, count * (slice + 1) / slices);
+            } catch (...) {
+                failures[slice] = std::current_exception();
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+}
+
+// Every record of a kind, decoded in slices side by side.
+template <class T> void Fill(Table<T>& table, const Session& session, std::string_view kind, uint64_t version) {
+    auto rows = session.List(kind);
+    std::vector<std::optional<T>> records(rows.size());
+    InSlices(rows.size(), [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            records[i] = vt::json::Deserialize<T>(rows[i].second, Wire());
+    });
+    table.clear();
+    for (size_t i = 0; i < rows.size(); ++i)
+        table.emplace_hint(table.end(), std::move(rows[i].first), Entry<T>{std::move(*records[i]), version});
+}
+
+// The kinds the lists and refusals read through the mirror.
+constexpr std::array<std::string_view, 10> MirroredKinds{"organization", "lane",   "terminal", "container",
+                                                         "bookingLine",  "order",  "booking",  "charge",
+                                                         "trip",         "driver"};
+
+// The records the lists and refusals read, decoded once and brought up to date from the store's change
+// log, so that a list costs one pass over memory rather than decoding every record afresh. Readers hold
+// the gate shared; bringing it up to date holds it alone.
+struct RecordMirror {
+    std::shared_mutex Gate;
+    bool Loaded = false;
+    uint64_t Generation = 0;
+    Table<OrganizationSummary> Organizations;
+    Table<Lane> Lanes;
+    Table<Terminal> Terminals;
+    Table<Container> Containers;
+    Table<BookingContainer> BookingLines;
+    Table<Order> Orders;
+    Table<Booking> Bookings;
+    Table<Charge> Charges;
+    Table<Trip> Trips;
+    Table<ZiverurDriver> Drivers;
+    // Each booking line by its line id, and each container by its number, found without a walk down the tree.
+    std::unordered_map<std::string, const Entry<BookingContainer>*> LineById;
+    std::unordered_map<std::string_view, const Entry<Container>*> ContainerByNum;
+    // The generation at which each kind last changed here: a list whose kinds did not change since its
+    // last answer gives that answer again.
+    std::map<std::string, uint64_t, std::less<>> KindChanged;
+
+    void Apply(std::string_view kind, std::string_view key, const std::optional<std::string>& json, uint64_t version) {
+        if (auto changed = KindChanged.find(kind); changed != KindChanged.end())
+            changed->second = version;
+        else
+            KindChanged.emplace(kind, version);
+        if (kind == "organization") return Store(Organizations, key, json, version);
+        if (kind == "lane") return Store(Lanes, key, json, version);
+        if (kind == "terminal") return Store(Terminals, key, json, version);
+        if (kind == "container") {
+            ContainerByNum.erase(key);
+            Store(Containers, key, json, version);
+            if (auto found = Containers.find(key); found != Containers.end())
+                ContainerByNum.emplace(found->first, &found->second);
+            return;
+        }
+        if (kind == "order") return Store(Orders, key, json, version);
+        if (kind == "booking") return Store(Bookings, key, json, version);
+        if (kind == "charge") return Store(Charges, key, json, version);
+        if (kind == "trip") return Store(Trips, key, json, version);
+        if (kind == "driver") return Store(Drivers, key, json, version);
+        if (kind == "bookingLine") {
+            if (auto found = BookingLines.find(key); found != BookingLines.end()) {
+                auto indexed = LineById.find(found->second.Record.Id());
+                if (indexed != LineById.end() && indexed->second == &found->second) LineById.erase(indexed);
+            }
+            Store(BookingLines, key, json, version);
+            if (auto found = BookingLines.find(key); found != BookingLines.end())
+                LineById[found->second.Record.Id()] = &found->second;
+        }
+    }
+
+    void Load(const Session& session) {
+        Generation = session.Generation();
+        LineById.clear(), ContainerByNum.clear();
+        Fill(Organizations, session, "organization", Generation);
+        Fill(Lanes, session, "lane", Generation);
+        Fill(Terminals, session, "terminal", Generation);
+        Fill(Containers, session, "container", Generation);
+        Fill(BookingLines, session, "bookingLine", Generation);
+        Fill(Orders, session, "order", Generation);
+        Fill(Bookings, session, "booking", Generation);
+        Fill(Charges, session, "charge", Generation);
+        Fill(Trips, session, "trip", Generation);
+        Fill(Drivers, session, "driver", Generation);
+        for (const auto& [key, line] : BookingLines)
+            LineById[line.Record.Id()] = &line;
+        for (const auto& [num, box] : Containers)
+            ContainerByNum.emplace(num, &box);
+        for (auto kind : MirroredKinds)
+            KindChanged.insert_or_assign(std::string(kind), Generation);
+        Loaded = true;
+    }
+
+    // Brings the mirror to the session's generation: only the records changed since, or all of them
+    // when the store no longer remembers that far back.
+    void Bring(const Session& session, const InstallStore& store) {
+        const auto target = session.Generation();
+        if (Loaded && Generation >= target) return;
+        std::optional<std::vector<std::pair<std::string, std::string>>> changes;
+        if (Loaded) changes = store.ChangesBetween(Generation, target);
+        if (!changes) return Load(session);
+        std::unordered_set<std::string> seen;
+        for (const auto& [kind, key] : *changes) {
+            if (std::ranges::find(MirroredKinds, kind) == MirroredKinds.end()) continue;
+            if (!seen.insert(kind + '\n' + key).second) continue;
+            Apply(kind, key, session.Get(kind, key), target);
+        }
+        Generation = target;
+    }
+
+    const BookingContainer* LineOf(std::string_view id) const {
+        auto found = LineById.find(std::string(id));
+        return found == LineById.end() ? nullptr : &found->second->Record;
     }
 
     std::vector<std::string> Numbers(const Order& order) const {
         std::vector<std::string> numbers;
         for (const auto& id : order.LineIds()) {
-            auto found = numberByLine.find(id);
-            if (found != numberByLine.end() && !found->second.empty()) numbers.push_back(found->second);
+            const auto* line = LineOf(id);
+            if (line && !line->Number.empty()) numbers.push_back(line->Number);
         }
         return numbers;
     }
 
-    std::optional<ContainerStatus> Status(const Order& order) const {
+    const Entry<Container>* ContainerEntry(std::string_view num) const {
+        auto found = ContainerByNum.find(num);
+        return found == ContainerByNum.end() ? nullptr : found->second;
+    }
+
+    uint64_t ContainerVersion(std::string_view num) const {
+        const auto* entry = ContainerEntry(num);
+        return entry ? entry->Version : 0;
+    }
+
+    // What a list reads has not changed since `reads` was taken while these kinds stand still.
+    std::vector<uint64_t> Reads(std::initializer_list<std::string_view> kinds) const {
+        std::vector<uint64_t> reads;
+        for (auto kind : kinds) {
+            auto found = KindChanged.find(kind);
+            reads.push_back(found == KindChanged.end() ? 0 : found->second);
+        }
+        return reads;
+    }
+
+    const Container* BoxOf(const Order& order) const {
         for (const auto& number : Numbers(order))
-            if (auto box = Find(containers, number)) return box->Status;
-        return std::nullopt;
+            if (const auto* box = ContainerEntry(number)) return &box->Record;
+        return nullptr;
+    }
+
+    std::optional<ContainerStatus> Status(const Order& order) const {
+        const auto* box = BoxOf(order);
+        return box ? std::optional<ContainerStatus>(box->Status) : std::nullopt;
     }
 
     std::optional<Lane> LaneOf(const std::optional<std::string>& code) const {
-        return code ? Find(lanes, *code) : std::nullopt;
+        return code ? Copy(Look(Lanes, *code)) : std::nullopt;
+    }
+
+    std::optional<OrganizationSummary> Organization(std::string_view id) const {
+        return Copy(Look(Organizations, id));
+    }
+
+    bool Open(const Order& order) const {
+        const auto status = Status(order);
+        return !status || *status != ContainerStatus::Returned;
+    }
+
+    // A booking's lines: their keys are the booking's reference, ":" and the line's place.
+    std::vector<BookingContainer> LinesOf(std::string_view bookingRef) const {
+        const auto prefix = std::string(bookingRef) + ":";
+        std::vector<BookingContainer> lines;
+        for (auto at = BookingLines.lower_bound(prefix); at != BookingLines.end() && at->first.starts_with(prefix); ++at)
+            if (at->second.Record.BookingRef == bookingRef) lines.push_back(at->second.Record);
+        return lines;
+    }
+
+    // The display names of a trip's ends and driver: a terminal's name, a driver's name (else the
+    // organisation's), and otherwise the id as it stands.
+    std::string End(const TripEnd& end) const {
+        if (end.Kind == TripEndKind::Terminal)
+            if (const auto* terminal = Look(Terminals, end.Id); terminal && !terminal->Name.empty()) return terminal->Name;
+        return end.Id;
+    }
+
+    std::optional<std::string> DriverName(const std::optional<std::string>& id) const {
+        if (!id || id->empty()) return std::nullopt;
+        if (const auto* driver = Look(Drivers, *id)) {
+            auto name = driver->First + (driver->First.empty() || driver->Last.empty() ? "" : " ") + driver->Last;
+            if (!name.empty()) return name;
+        }
+        if (const auto* organization = Look(Organizations, *id); organization && !organization->Name.empty())
+            return organization->Name;
+        return *id;
+    }
+
+    TripRow Row(const Trip& trip) const {
+        return TripRow{.Trip = trip, .From = End(trip.From), .To = End(trip.To), .Driver = DriverName(trip.DriverId)};
+    }
+
+    // The versions of the records a trip's row names: its ends' terminals, its driver and the organisation
+    // of the same id.
+    void NamedVersions(const Trip& trip, std::vector<uint64_t>& inputs) const {
+        for (const auto* end : {&trip.From, &trip.To})
+            inputs.push_back(end->Kind == TripEndKind::Terminal ? VersionOf(Terminals, end->Id) : 0);
+        const auto driver = trip.DriverId.value_or("");
+        inputs.push_back(driver.empty() ? 0 : VersionOf(Drivers, driver));
+        inputs.push_back(driver.empty() ? 0 : VersionOf(Organizations, driver));
     }
 };
 
-bool Open(const Snapshot& snapshot, const Order& order) {
-    const auto status = snapshot.Status(order);
-    return !status || *status != ContainerStatus::Returned;
+// The mirror as one session sees it, read-locked while it lasts. A write that has already changed
+// records the mirror keeps reads a private copy of them instead.
+class Snapshot {
+public:
+    Snapshot(RecordMirror& mirror, const InstallStore& store, const Session& session) {
+        if (std::ranges::any_of(MirroredKinds, [&](std::string_view kind) { return session.Changed(kind); })) {
+            m_own = std::make_unique<RecordMirror>();
+            m_own->Load(session);
+            m_mirror = m_own.get();
+            return;
+        }
+        m_mirror = &mirror;
+        const auto target = session.Generation();
+        m_lock = std::shared_lock(mirror.Gate);
+        if (mirror.Loaded && mirror.Generation >= target) return;
+        m_lock.unlock();
+        {
+            std::unique_lock alone(mirror.Gate);
+            mirror.Bring(session, store);
+        }
+        m_lock.lock();
+    }
+
+    const RecordMirror& operator*() const { return *m_mirror; }
+    const RecordMirror* operator->() const { return m_mirror; }
+
+private:
+    std::unique_ptr<RecordMirror> m_own;
+    const RecordMirror* m_mirror = nullptr;
+    std::shared_lock<std::shared_mutex> m_lock;
+};
+
+// The rows of one kept list as serialised last time, each with the inputs it was made from (the
+// versions of the records it shows, and whatever else it counts): a row is serialised again only when
+// one of them differs, and the whole answer is handed out again when nothing the list reads has changed.
+// Rows come in key order; the list's owner builds it one caller at a time.
+class RowTexts {
+public:
+    // The last answer, when it was made from what `reads` still names (the generations at which the kinds
+    // the list reads last changed, the day, ...).
+    std::shared_ptr<const std::string> Unchanged(const std::vector<uint64_t>& reads) const {
+        return m_lastText && reads == m_lastReads ? m_lastText : nullptr;
+    }
+
+    // The reply envelope of `count` rows: keyOf(i) is row i's key, inputsOf(i) what it is made from, and
+    // make(i) the row itself, asked for only when its inputs differ from last time. The three are called
+    // from several threads at once and only read.
+    template <class KeyOf, class InputsOf, class Make>
+    std::shared_ptr<const std::string> Build(std::vector<uint64_t> reads, size_t count, KeyOf&& keyOf,
+                                             InputsOf&& inputsOf, Make&& make) {
+        std::vector<Kept> next(count);
+        std::vector<std::string> fresh(count);
+        InSlices(count, [&](size_t begin, size_t end) {
+            if (begin == end) return;
+            auto prior = std::ranges::lower_bound(m_last, keyOf(begin), std::less<>(), &Kept::Key);
+            for (size_t i = begin; i < end; ++i) {
+                const std::string& key = keyOf(i);
+                auto inputs = inputsOf(i);
+                while (prior != m_last.end() && prior->Key < key)
+                    ++prior;
+                auto& row = next[i];
+                row.Key = key;
+                if (prior != m_last.end() && prior->Key == key && prior->Inputs == inputs) {
+                    row.Offset = prior->Offset;
+                    row.Length = prior->Length;
+                } else {
+                    fresh[i] = Out(make(i));
+                    row.Length = fresh[i].size();
+                    row.Fresh = true;
+                }
+                row.Inputs = std::move(inputs);
+            }
+        });
+        // Laid out one after another, then copied in side by side.
+        constexpr std::string_view Head = "{\"value\":[", Tail = "]}";
+        size_t size = Head.size();
+        std::vector<size_t> at(count);
+        for (size_t i = 0; i < count; ++i) {
+            if (i > 0) ++size;
+            at[i] = size;
+            size += next[i].Length;
+        }
+        size += Tail.size();
+        // The answer before last is written over when nobody holds it any more: its pages are already
+        // the process's, where a fresh answer of this size would fault in each of them again.
+        std::string text;
+        if (m_spare && m_spare.use_count() == 1) text = std::move(*m_spare);
+        m_spare.reset();
+        text.assign(size, ',');
+        text.replace(0, Head.size(), Head);
+        text.replace(size - Tail.size(), Tail.size(), Tail);
+        InSlices(count, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i) {
+                const char* from = next[i].Fresh ? fresh[i].data() : m_lastText->data() + next[i].Offset;
+                std::memcpy(text.data() + at[i], from, next[i].Length);
+            }
+        });
+        for (size_t i = 0; i < count; ++i) {
+            next[i].Offset = at[i];
+            next[i].Fresh = false;
+        }
+        m_spare = std::move(m_lastText);
+        m_lastText = std::make_shared<std::string>(std::move(text));
+        m_last = std::move(next);
+        m_lastReads = std::move(reads);
+        return m_lastText;
+    }
+
+private:
+    struct Kept {
+        std::string Key;
+        std::vector<uint64_t> Inputs;
+        // Where the row stands in the last answer (or, while building, in the prior one).
+        size_t Offset = 0;
+        size_t Length = 0;
+        bool Fresh = false;
+    };
+    std::vector<Kept> m_last;
+    std::shared_ptr<std::string> m_lastText, m_spare;
+    std::vector<uint64_t> m_lastReads;
+};
+
+// The entries of a table in key order, for a pass in slices.
+template <class T> std::vector<const typename Table<T>::value_type*> Rows(const Table<T>& table) {
+    std::vector<const typename Table<T>::value_type*> rows;
+    rows.reserve(table.size());
+    for (const auto& row : table)
+        rows.push_back(&row);
+    return rows;
+}
+
+// What the index lists under the key, or none.
+template <class Index> const typename Index::mapped_type* Listed(const Index& index, std::string_view key) {
+    const auto found = index.find(key);
+    return found == index.end() ? nullptr : &found->second;
+}
+
+uint64_t HashOf(std::string_view text) {
+    return std::hash<std::string_view>{}(text);
 }
 
 } // namespace
 
-ZiverurRelay::ZiverurRelay(InstallStore& store, Clock clock) : m_store(store), m_clock(std::move(clock)) {
+struct ZiverurRelay::Mirror : RecordMirror {};
+
+ZiverurRelay::ZiverurRelay(InstallStore& store, Clock clock)
+    : m_store(store), m_clock(std::move(clock)), m_mirror(std::make_unique<Mirror>()) {
     AddOrders();
     AddBookings();
     AddContainers();
@@ -120,21 +483,38 @@ ZiverurRelay::ZiverurRelay(InstallStore& store, Clock clock) : m_store(store), m
     Relay::AddOperationsPorts(*this);
 }
 
+ZiverurRelay::~ZiverurRelay() = default;
+
+void ZiverurRelay::Warm() {
+    m_store.Read([&](Session& session) { Snapshot snapshot(*m_mirror, m_store, session); });
+}
+
 vt::DateOnly ZiverurRelay::Today() const {
     return vt::DateOnly::FromDateTime(m_clock().UtcDateTime());
 }
 
 void ZiverurRelay::Add(std::string port, std::string method, std::string contract,
                        std::function<std::string(const vt::json::Value&)> answer) {
-    m_operations.emplace(port + "." + method, Operation{std::move(contract), std::move(answer)});
+    m_operations.emplace(port + "." + method, Operation{std::move(contract), std::move(answer), {}});
+}
+
+void ZiverurRelay::AddCached(std::string port, std::string method, std::string contract, EnvelopeAnswer answer) {
+    auto envelope = KeptEnvelope(port + "." + method, std::move(answer));
+    m_operations.emplace(port + "." + method, Operation{std::move(contract), {}, std::move(envelope)});
 }
 
 std::string ZiverurRelay::Call(std::string_view port, std::string_view method, std::string_view contract,
                                const vt::json::Value& args) {
+    return *Reply(port, method, contract, args);
+}
+
+std::shared_ptr<const std::string> ZiverurRelay::Reply(std::string_view port, std::string_view method,
+                                                       std::string_view contract, const vt::json::Value& args) {
     auto fault = [](std::string code, std::string message, std::optional<std::string> type = std::nullopt) {
-        return vt::json::Serialize(RelayReply::Failed(RelayFault{.Code = std::move(code), .Message = std::move(message),
-                                                                 .Type = std::move(type)}),
-                                   RelayEnvelopeJson());
+        return std::make_shared<const std::string>(
+            vt::json::Serialize(RelayReply::Failed(RelayFault{.Code = std::move(code), .Message = std::move(message),
+                                                              .Type = std::move(type)}),
+                                RelayEnvelopeJson()));
     };
     auto found = m_operations.find(std::string(port) + "." + std::string(method));
     if (found == m_operations.end())
@@ -143,7 +523,8 @@ std::string ZiverurRelay::Call(std::string_view port, std::string_view method, s
         return fault("contract_mismatch", "This install answers " + std::string(port) + "." + std::string(method) +
                                               " in another form; update the program or the install.");
     try {
-        return "{\"value\":" + found->second.Answer(args) + "}";
+        if (found->second.Envelope) return found->second.Envelope(args);
+        return std::make_shared<const std::string>("{\"value\":" + found->second.Answer(args) + "}");
     } catch (const RelayRefusal& refusal) {
         return fault("refused", refusal.what(), refusal.Type);
     } catch (const BadArguments& bad) {
@@ -151,24 +532,37 @@ std::string ZiverurRelay::Call(std::string_view port, std::string_view method, s
     }
 }
 
-std::function<std::string(const vt::json::Value&)> ZiverurRelay::Cached(
-    std::string name, std::function<std::string(const vt::json::Value&)> answer) {
-    return [this, name = std::move(name), answer = std::move(answer)](const vt::json::Value& args) {
+ZiverurRelay::EnvelopeAnswer ZiverurRelay::KeptEnvelope(std::string name, EnvelopeAnswer answer) {
+    Kept* kept = nullptr;
+    {
+        std::scoped_lock lock(m_keptGate);
+        auto& slot = m_kept[name];
+        if (!slot) slot = std::make_unique<Kept>();
+        kept = slot.get();
+    }
+    return [this, kept, answer = std::move(answer)](const vt::json::Value& args) {
+        // The generation is read before the store is: the answer shows at least this generation, so it
+        // may stand for it (and for any earlier one).
         const auto generation = m_store.Generation();
         const auto day = Today().DayNumber();
-        {
-            std::scoped_lock lock(m_keptGate);
-            auto found = m_kept.find(name);
-            if (found != m_kept.end() && found->second.Generation == generation && found->second.Day == day)
-                return *found->second.Answer;
-        }
-        auto text = std::make_shared<const std::string>(answer(args));
-        // Kept only when nothing was written meanwhile: a later generation's answer is not this one.
-        if (m_store.Generation() == generation) {
-            std::scoped_lock lock(m_keptGate);
-            m_kept[name] = Kept{generation, day, text};
-        }
-        return *text;
+        std::scoped_lock computing(kept->Computing);
+        if (kept->Envelope && kept->Generation >= generation && kept->Day == day) return kept->Envelope;
+        kept->Envelope = answer(args);
+        kept->Generation = generation;
+        kept->Day = day;
+        return kept->Envelope;
+    };
+}
+
+std::function<std::string(const vt::json::Value&)> ZiverurRelay::Cached(
+    std::string name, std::function<std::string(const vt::json::Value&)> answer) {
+    auto envelope = KeptEnvelope("kept:" + name, [answer = std::move(answer)](const vt::json::Value& args) {
+        return std::make_shared<const std::string>("{\"value\":" + answer(args) + "}");
+    });
+    return [envelope = std::move(envelope)](const vt::json::Value& args) {
+        const auto& text = *envelope(args);
+        constexpr std::string_view Prefix = "{\"value\":";
+        return text.substr(Prefix.size(), text.size() - Prefix.size() - 1);
     };
 }
 
@@ -309,79 +703,94 @@ void KeepTrips(Session& session, const std::string& orderRef, const OrderSave& s
     }
 }
 
-// The display names of a trip's ends and driver: a terminal's name, a driver's name (else the
-// organisation's), and otherwise the id as it stands.
-struct TripNames {
-    std::map<std::string, Terminal, std::less<>> terminals;
-    std::map<std::string, ZiverurDriver, std::less<>> drivers;
-    std::map<std::string, OrganizationSummary, std::less<>> organizations;
-
-    std::string End(const TripEnd& end) const {
-        if (end.Kind == TripEndKind::Terminal)
-            if (auto terminal = Find(terminals, end.Id); terminal && !terminal->Name.empty()) return terminal->Name;
-        return end.Id;
-    }
-
-    std::optional<std::string> Driver(const std::optional<std::string>& id) const {
-        if (!id || id->empty()) return std::nullopt;
-        if (auto driver = Find(drivers, *id)) {
-            auto name = driver->First + (driver->First.empty() || driver->Last.empty() ? "" : " ") + driver->Last;
-            if (!name.empty()) return name;
-        }
-        if (auto organization = Find(organizations, *id); organization && !organization->Name.empty())
-            return organization->Name;
-        return *id;
-    }
-
-    TripRow Row(const Trip& trip) const {
-        return TripRow{.Trip = trip, .From = End(trip.From), .To = End(trip.To), .Driver = Driver(trip.DriverId)};
-    }
-};
-
 } // namespace
 
 void ZiverurRelay::AddOrders() {
-    Add("IOrderQueries", "ListAsync", "c0c3bb51abc8c34e", Cached("orders", [this](const vt::json::Value&) {
-        return m_store.Read([](Session& session) {
-            Snapshot snapshot(session);
-            std::unordered_map<std::string, std::vector<Charge>> charges;
-            for (auto& charge : All<Charge>(session, "charge"))
-                if (charge.OwnerKind == ChargeOwnerKind::Order) charges[charge.OwnerRef].push_back(std::move(charge));
-            std::unordered_map<std::string, std::vector<Trip>> trips;
-            for (auto& trip : All<Trip>(session, "trip"))
-                trips[trip.OrderRef].push_back(std::move(trip));
-            const TripNames names{.terminals = snapshot.terminals,
-                                  .drivers = ById<ZiverurDriver>(session, "driver"),
-                                  .organizations = snapshot.organizations};
-            std::vector<OrderRow> rows;
-            rows.reserve(snapshot.orders.size());
-            for (const auto& order : snapshot.orders) {
-                auto numbers = snapshot.Numbers(order);
-                auto& own = charges[order.Ref];
-                std::vector<Charge> pending;
-                std::ranges::copy_if(own, std::back_inserter(pending),
-                                     [](const Charge& charge) { return charge.State == ChargeState::Pending; });
-                auto& moves = trips[order.Ref];
-                std::ranges::stable_sort(moves, {}, &Trip::Seq);
-                std::vector<TripRow> tripRows;
-                for (const auto& trip : moves)
-                    tripRows.push_back(names.Row(trip));
-                rows.push_back(OrderRow{.Order = order,
-                                        .Customer = Find(snapshot.organizations, order.CustomerOrganizationId),
-                                        .Lane = snapshot.LaneOf(order.LaneCode),
-                                        .ChargeCount = static_cast<int32_t>(own.size()),
-                                        .PendingCount = static_cast<int32_t>(pending.size()),
-                                        .TripCount = static_cast<int32_t>(moves.size()),
-                                        .Value = Charge::Net(own),
-                                        .NotYetInvoiced = Charge::Net(pending),
-                                        .CurrentTrip = Trips::Current(moves),
-                                        .TripRows = vt::ReadOnlyList<TripRow>(std::move(tripRows)),
-                                        .Status = snapshot.Status(order),
-                                        .ContainerNumbers = vt::ReadOnlyList<std::string>(std::move(numbers))});
-            }
-            return Out(vt::ReadOnlyList<OrderRow>(std::move(rows)));
-        });
-    }));
+    AddCached("IOrderQueries", "ListAsync", "c0c3bb51abc8c34e",
+              [this, texts = std::make_shared<RowTexts>()](const vt::json::Value&) {
+                  return m_store.Read([&](Session& session) {
+                      Snapshot snapshot(*m_mirror, m_store, session);
+                      auto reads = snapshot->Reads({"order", "organization", "lane", "bookingLine", "container", "charge",
+                                                    "trip", "driver", "terminal"});
+                      if (auto same = texts->Unchanged(reads)) return same;
+                      // Each order's charge lines in line order, and its trips in their order.
+                      std::unordered_map<std::string_view, std::vector<const Entry<Charge>*>> charges;
+                      for (const auto& [key, charge] : snapshot->Charges)
+                          if (charge.Record.OwnerKind == ChargeOwnerKind::Order)
+                              charges[charge.Record.OwnerRef].push_back(&charge);
+                      std::unordered_map<std::string_view, std::vector<const Entry<Trip>*>> trips;
+                      for (const auto& [key, trip] : snapshot->Trips)
+                          trips[trip.Record.OrderRef].push_back(&trip);
+                      for (auto& [ref, moves] : trips)
+                          std::ranges::stable_sort(moves, {}, [](const Entry<Trip>* trip) { return trip->Record.Seq; });
+                      const auto orders = Rows(snapshot->Orders);
+                      const auto chargesOf = [&](const std::string& key) { return Listed(charges, key); };
+                      const auto tripsOf = [&](const std::string& key) { return Listed(trips, key); };
+                      return texts->Build(
+                          std::move(reads), orders.size(), [&](size_t i) -> const std::string& { return orders[i]->first; },
+                          [&](size_t i) {
+                              // The row shows the order, its customer and lane, its lines' numbers and the
+                              // status of the first of their containers on the books, its charge lines'
+                              // totals, and its trips with the names of their ends and drivers.
+                              const auto& [ref, kept] = *orders[i];
+                              const auto& order = kept.Record;
+                              std::vector<uint64_t> inputs{
+                                  kept.Version, VersionOf(snapshot->Organizations, order.CustomerOrganizationId),
+                                  order.LaneCode ? VersionOf(snapshot->Lanes, *order.LaneCode) : 0};
+                              for (const auto& id : order.LineIds()) {
+                                  const auto found = snapshot->LineById.find(id);
+                                  inputs.push_back(found == snapshot->LineById.end() ? 0 : found->second->Version);
+                                  if (found != snapshot->LineById.end())
+                                      inputs.push_back(snapshot->ContainerVersion(found->second->Record.Number));
+                              }
+                              const auto* own = chargesOf(ref);
+                              inputs.push_back(own ? own->size() : 0);
+                              if (own)
+                                  for (const auto* charge : *own) {
+                                      inputs.push_back(charge->Version);
+                                      inputs.push_back(HashOf(charge->Record.Id));
+                                  }
+                              const auto* moves = tripsOf(ref);
+                              inputs.push_back(moves ? moves->size() : 0);
+                              if (moves)
+                                  for (const auto* trip : *moves) {
+                                      inputs.push_back(trip->Version);
+                                      inputs.push_back(HashOf(trip->Record.Ref));
+                                      snapshot->NamedVersions(trip->Record, inputs);
+                                  }
+                              return inputs;
+                          },
+                          [&](size_t i) {
+                              const auto& [ref, kept] = *orders[i];
+                              const auto& order = kept.Record;
+                              std::vector<Charge> own, pending;
+                              if (const auto* lines = chargesOf(ref))
+                                  for (const auto* charge : *lines) {
+                                      own.push_back(charge->Record);
+                                      if (charge->Record.State == ChargeState::Pending) pending.push_back(charge->Record);
+                                  }
+                              std::vector<Trip> moves;
+                              std::vector<TripRow> tripRows;
+                              if (const auto* raised = tripsOf(ref))
+                                  for (const auto* trip : *raised) {
+                                      moves.push_back(trip->Record);
+                                      tripRows.push_back(snapshot->Row(trip->Record));
+                                  }
+                              return OrderRow{.Order = order,
+                                              .Customer = snapshot->Organization(order.CustomerOrganizationId),
+                                              .Lane = snapshot->LaneOf(order.LaneCode),
+                                              .ChargeCount = static_cast<int32_t>(own.size()),
+                                              .PendingCount = static_cast<int32_t>(pending.size()),
+                                              .TripCount = static_cast<int32_t>(moves.size()),
+                                              .Value = Charge::Net(own),
+                                              .NotYetInvoiced = Charge::Net(pending),
+                                              .CurrentTrip = Trips::Current(moves),
+                                              .TripRows = vt::ReadOnlyList<TripRow>(std::move(tripRows)),
+                                              .Status = snapshot->Status(order),
+                                              .ContainerNumbers = vt::ReadOnlyList<std::string>(snapshot->Numbers(order))};
+                          });
+                  });
+              });
     Add("IOrderQueries", "BookingAsync", "cc6771d27ee932e9", [this](const vt::json::Value& args) {
         const auto ref = Arg<std::string>(args, "bookingRef");
         return m_store.Read([&](Session& session) {
@@ -392,8 +801,9 @@ void ZiverurRelay::AddOrders() {
     });
     Add("IOrderQueries", "ContainerLinesAsync", "3a2c5ea524d74a72", [this](const vt::json::Value& args) {
         const auto ref = Arg<std::string>(args, "bookingRef");
-        return m_store.Read(
-            [&](Session& session) { return Out(vt::ReadOnlyList<BookingContainer>(LinesOf(session, ref))); });
+        return m_store.Read([&](Session& session) {
+            return Out(vt::ReadOnlyList<BookingContainer>(Snapshot(*m_mirror, m_store, session)->LinesOf(ref)));
+        });
     });
     Add("IOrderQueries", "CustomerAsync", "4f0ccdf3c38b6e22", [this](const vt::json::Value& args) {
         const auto id = Arg<std::string>(args, "organizationId");
@@ -413,22 +823,20 @@ void ZiverurRelay::AddOrders() {
     Add("IOrderQueries", "ForBookingWithTripsAsync", "c5b016d4818e7825", [this](const vt::json::Value& args) {
         const auto ref = Arg<std::string>(args, "bookingRef");
         return m_store.Read([&](Session& session) {
-            Snapshot snapshot(session);
+            Snapshot snapshot(*m_mirror, m_store, session);
             std::vector<BookingOrder> rows;
-            for (const auto& order : snapshot.orders)
-                if (order.BookingRef == ref)
-                    rows.push_back(BookingOrder{.Order = order, .Status = snapshot.Status(order),
-                                                .Numbers = vt::ReadOnlyList<std::string>(snapshot.Numbers(order))});
+            for (const auto& [key, kept] : snapshot->Orders)
+                if (kept.Record.BookingRef == ref)
+                    rows.push_back(BookingOrder{.Order = kept.Record, .Status = snapshot->Status(kept.Record),
+                                                .Numbers = vt::ReadOnlyList<std::string>(snapshot->Numbers(kept.Record))});
             return Out(vt::ReadOnlyList<BookingOrder>(std::move(rows)));
         });
     });
     Add("IOrderQueries", "ContainerOfAsync", "b7c13dc24241a685", [this](const vt::json::Value& args) {
         const auto order = Arg<Order>(args, "order");
         return m_store.Read([&](Session& session) {
-            Snapshot snapshot(session);
-            for (const auto& number : snapshot.Numbers(order))
-                if (auto box = Find(snapshot.containers, number)) return Out(*box);
-            return std::string("null");
+            const auto* box = Snapshot(*m_mirror, m_store, session)->BoxOf(order);
+            return box ? Out(*box) : std::string("null");
         });
     });
     Add("IOrderQueries", "RaiseRefusalAsync", "54e5f36f4a7f1c51", [this](const vt::json::Value& args) {
@@ -481,8 +889,8 @@ void ZiverurRelay::AddOrders() {
         return m_store.Write([&](Session& session) {
             auto order = One<Order>(session, "order", ref);
             if (!order) return Out(std::optional<std::string>("Order " + ref + " no longer exists."));
-            Snapshot snapshot(session);
-            const auto status = snapshot.Status(*order);
+            Snapshot snapshot(*m_mirror, m_store, session);
+            const auto status = snapshot->Status(*order);
             if (status && (*status == ContainerStatus::OutGated || *status == ContainerStatus::AtCustomer))
                 return Out(std::optional<std::string>("Order " + ref + " has its container on the road (" +
                                                       Order::Label(*status) + "); it cannot be deleted now."));
@@ -502,9 +910,9 @@ void ZiverurRelay::AddOrders() {
         return m_store.Write([&](Session& session) {
             auto order = One<Order>(session, "order", ref);
             if (!order) return Out(ContainerSaved{.Refusal = "Order " + ref + " no longer exists."});
-            Snapshot snapshot(session);
-            for (const auto& number : snapshot.Numbers(*order)) {
-                auto box = Find(snapshot.containers, number);
+            Snapshot snapshot(*m_mirror, m_store, session);
+            for (const auto& number : snapshot->Numbers(*order)) {
+                auto box = Copy(Look(snapshot->Containers, number));
                 if (!box) continue;
                 const auto next = Lifecycle::Next(box->Status, box->PriorStatus);
                 if (std::ranges::find(next, to) == next.end())
@@ -522,36 +930,63 @@ void ZiverurRelay::AddOrders() {
 }
 
 void ZiverurRelay::AddBookings() {
-    Add("IBookingQueries", "ListAsync", "91bc2080bc4441b9", Cached("bookings", [this](const vt::json::Value&) {
-        return m_store.Read([](Session& session) {
-            Snapshot snapshot(session);
-            const auto bookings = All<Booking>(session, "booking");
-            std::map<std::string, std::vector<BookingContainer>, std::less<>> lines;
-            for (auto& line : All<BookingContainer>(session, "bookingLine"))
-                lines[line.BookingRef].push_back(std::move(line));
-            std::map<std::string, int, std::less<>> customerRefs;
-            for (const auto& booking : bookings)
-                if (!booking.CustomerRef.empty()) ++customerRefs[booking.CustomerRef];
-            std::vector<BookingRow> rows;
-            for (const auto& booking : bookings) {
-                const auto& own = lines[booking.Ref];
-                const auto open = std::ranges::count_if(snapshot.orders, [&](const Order& order) {
-                    return order.BookingRef == booking.Ref && Open(snapshot, order);
-                });
-                rows.push_back(BookingRow{
-                    .Booking = booking,
-                    .Customer = Find(snapshot.organizations, booking.CustomerOrganizationId),
-                    .SteamshipLine = Find(snapshot.organizations, booking.SteamshipLineOrganizationId),
-                    .Lane = snapshot.LaneOf(booking.LaneCode),
-                    .ContainerLines = static_cast<int32_t>(own.size()),
-                    .Numbered = static_cast<int32_t>(
-                        std::ranges::count_if(own, [](const BookingContainer& line) { return !line.Number.empty(); })),
-                    .SharesCustRef = !booking.CustomerRef.empty() && customerRefs[booking.CustomerRef] > 1,
-                    .OpenOrders = static_cast<int32_t>(open)});
-            }
-            return Out(vt::ReadOnlyList<BookingRow>(std::move(rows)));
-        });
-    }));
+    AddCached("IBookingQueries", "ListAsync", "91bc2080bc4441b9",
+              [this, texts = std::make_shared<RowTexts>()](const vt::json::Value&) {
+                  return m_store.Read([&](Session& session) {
+                      Snapshot snapshot(*m_mirror, m_store, session);
+                      auto reads = snapshot->Reads({"booking", "organization", "lane", "bookingLine", "order", "container"});
+                      if (auto same = texts->Unchanged(reads)) return same;
+                      struct Counts {
+                          int32_t Lines = 0, Numbered = 0, Open = 0;
+                      };
+                      std::unordered_map<std::string_view, Counts> counts;
+                      for (const auto& [key, line] : snapshot->BookingLines) {
+                          auto& own = counts[line.Record.BookingRef];
+                          ++own.Lines;
+                          if (!line.Record.Number.empty()) ++own.Numbered;
+                      }
+                      for (const auto& [key, order] : snapshot->Orders)
+                          if (snapshot->Open(order.Record)) ++counts[order.Record.BookingRef].Open;
+                      std::unordered_map<std::string_view, int> customerRefs;
+                      for (const auto& [key, booking] : snapshot->Bookings)
+                          if (!booking.Record.CustomerRef.empty()) ++customerRefs[booking.Record.CustomerRef];
+                      const auto bookings = Rows(snapshot->Bookings);
+                      const auto countsOf = [&](const Booking& booking) {
+                          const auto found = counts.find(booking.Ref);
+                          return found == counts.end() ? Counts{} : found->second;
+                      };
+                      const auto shares = [&](const Booking& booking) {
+                          const auto found = customerRefs.find(booking.CustomerRef);
+                          return !booking.CustomerRef.empty() && found != customerRefs.end() && found->second > 1;
+                      };
+                      return texts->Build(
+                          std::move(reads), bookings.size(), [&](size_t i) -> const std::string& { return bookings[i]->first; },
+                          [&](size_t i) {
+                              const auto& [ref, kept] = *bookings[i];
+                              const auto& booking = kept.Record;
+                              const auto own = countsOf(booking);
+                              return std::vector<uint64_t>{
+                                  kept.Version,
+                                  VersionOf(snapshot->Organizations, booking.CustomerOrganizationId),
+                                  VersionOf(snapshot->Organizations, booking.SteamshipLineOrganizationId),
+                                  booking.LaneCode ? VersionOf(snapshot->Lanes, *booking.LaneCode) : 0,
+                                  static_cast<uint64_t>(own.Lines), static_cast<uint64_t>(own.Numbered),
+                                  static_cast<uint64_t>(own.Open), shares(booking) ? 1u : 0u};
+                          },
+                          [&](size_t i) {
+                              const auto& booking = bookings[i]->second.Record;
+                              const auto own = countsOf(booking);
+                              return BookingRow{.Booking = booking,
+                                                .Customer = snapshot->Organization(booking.CustomerOrganizationId),
+                                                .SteamshipLine = snapshot->Organization(booking.SteamshipLineOrganizationId),
+                                                .Lane = snapshot->LaneOf(booking.LaneCode),
+                                                .ContainerLines = own.Lines,
+                                                .Numbered = own.Numbered,
+                                                .SharesCustRef = shares(booking),
+                                                .OpenOrders = own.Open};
+                          });
+                  });
+              });
     auto customers = [this](const vt::json::Value&) {
         return m_store.Read([](Session& session) { return Out(vt::ReadOnlyList<OrganizationSummary>(Customers(session))); });
     };
@@ -569,8 +1004,9 @@ void ZiverurRelay::AddBookings() {
     Add("IContainerQueries", "LineChoicesAsync", "adbd050dfcaed8d9", lines);
     Add("IBookingQueries", "ContainersAsync", "f3adfac66a654832", [this](const vt::json::Value& args) {
         const auto ref = Arg<std::string>(args, "reference");
-        return m_store.Read(
-            [&](Session& session) { return Out(vt::ReadOnlyList<BookingContainer>(LinesOf(session, ref))); });
+        return m_store.Read([&](Session& session) {
+            return Out(vt::ReadOnlyList<BookingContainer>(Snapshot(*m_mirror, m_store, session)->LinesOf(ref)));
+        });
     });
 
     Add("IBookingCommands", "SaveAsync", "db48771ea9a46343", [this](const vt::json::Value& args) {
@@ -590,7 +1026,7 @@ void ZiverurRelay::AddBookings() {
                 if (booking.ChangedAt != stored->ChangedAt) return Out(BookingSaved{.Refusal = Stale("booking")});
                 booking.OwnerObjectId = stored->OwnerObjectId;
                 booking.ChangedAt = Stamp(m_clock, stored->ChangedAt);
-                for (const auto& line : LinesOf(session, booking.Ref))
+                for (const auto& line : Snapshot(*m_mirror, m_store, session)->LinesOf(booking.Ref))
                     session.Remove("bookingLine", LineKey(line.BookingRef, line.Seq));
             }
             int32_t seq = 0;
@@ -612,13 +1048,16 @@ void ZiverurRelay::AddBookings() {
         return m_store.Write([&](Session& session) {
             auto booking = One<Booking>(session, "booking", ref);
             if (!booking) return Out(std::optional<std::string>("Booking " + ref + " no longer exists."));
-            Snapshot snapshot(session);
-            const auto open = std::ranges::count_if(snapshot.orders, [&](const Order& order) {
-                return order.BookingRef == ref && Open(snapshot, order);
-            });
-            if (auto refusal = BookingRules::DeleteRefusal(*booking, false, static_cast<int32_t>(open)))
-                return Out(refusal);
-            for (const auto& line : LinesOf(session, ref))
+            std::vector<BookingContainer> lines;
+            int32_t open = 0;
+            {
+                Snapshot snapshot(*m_mirror, m_store, session);
+                for (const auto& [key, order] : snapshot->Orders)
+                    if (order.Record.BookingRef == ref && snapshot->Open(order.Record)) ++open;
+                lines = snapshot->LinesOf(ref);
+            }
+            if (auto refusal = BookingRules::DeleteRefusal(*booking, false, open)) return Out(refusal);
+            for (const auto& line : lines)
                 session.Remove("bookingLine", LineKey(line.BookingRef, line.Seq));
             session.Remove("booking", ref);
             return std::string("null");
@@ -641,29 +1080,56 @@ void ZiverurRelay::AddBookings() {
 }
 
 void ZiverurRelay::AddContainers() {
-    Add("IContainerQueries", "ListAsync", "53920267556fa875", Cached("containers", [this](const vt::json::Value&) {
-        const auto today = Today();
-        return m_store.Read([&](Session& session) {
-            Snapshot snapshot(session);
-            std::unordered_map<std::string, std::vector<Order>> ordersByNumber;
-            for (const auto& order : snapshot.orders)
-                for (const auto& number : snapshot.Numbers(order))
-                    ordersByNumber[number].push_back(order);
-            std::vector<ContainerRow> rows;
-            for (const auto& [num, box] : snapshot.containers) {
-                std::optional<int32_t> lfdDays;
-                if (box.LastFreeDay) lfdDays = box.LastFreeDay->DayNumber() - today.DayNumber();
-                auto orders = ordersByNumber[num];
-                rows.push_back(ContainerRow{.Container = box,
-                                            .Line = Find(snapshot.organizations, box.SteamshipLineOrganizationId),
-                                            .Customer = Find(snapshot.organizations, box.CustomerOrganizationId),
-                                            .Terminal = Find(snapshot.terminals, box.TerminalId),
-                                            .LfdDays = lfdDays,
-                                            .Orders = vt::ReadOnlyList<Order>(std::move(orders))});
-            }
-            return Out(vt::ReadOnlyList<ContainerRow>(std::move(rows)));
-        });
-    }));
+    AddCached("IContainerQueries", "ListAsync", "53920267556fa875",
+              [this, texts = std::make_shared<RowTexts>()](const vt::json::Value&) {
+                  const auto today = Today();
+                  return m_store.Read([&](Session& session) {
+                      Snapshot snapshot(*m_mirror, m_store, session);
+                      auto reads = snapshot->Reads({"container", "organization", "terminal", "order", "bookingLine"});
+                      reads.push_back(static_cast<uint64_t>(today.DayNumber()));
+                      if (auto same = texts->Unchanged(reads)) return same;
+                      std::unordered_map<std::string_view, std::vector<const Entry<Order>*>> ordersByNumber;
+                      for (const auto& [key, order] : snapshot->Orders)
+                          for (const auto& id : order.Record.LineIds())
+                              if (const auto* line = snapshot->LineOf(id); line && !line->Number.empty())
+                                  ordersByNumber[line->Number].push_back(&order);
+                      const auto boxes = Rows(snapshot->Containers);
+                      const auto ordersOf = [&](const std::string& key) { return Listed(ordersByNumber, key); };
+                      return texts->Build(
+                          std::move(reads), boxes.size(), [&](size_t i) -> const std::string& { return boxes[i]->first; },
+                          [&](size_t i) {
+                              // Its days to the last free day change with today; its orders by which they are.
+                              const auto& [num, kept] = *boxes[i];
+                              const auto& box = kept.Record;
+                              std::vector<uint64_t> inputs{static_cast<uint64_t>(today.DayNumber()), kept.Version,
+                                                           VersionOf(snapshot->Organizations, box.SteamshipLineOrganizationId),
+                                                           VersionOf(snapshot->Organizations, box.CustomerOrganizationId),
+                                                           VersionOf(snapshot->Terminals, box.TerminalId)};
+                              if (const auto* orders = ordersOf(num))
+                                  for (const auto* order : *orders) {
+                                      inputs.push_back(order->Version);
+                                      inputs.push_back(HashOf(order->Record.Ref));
+                                  }
+                              return inputs;
+                          },
+                          [&](size_t i) {
+                              const auto& [num, kept] = *boxes[i];
+                              const auto& box = kept.Record;
+                              std::optional<int32_t> lfdDays;
+                              if (box.LastFreeDay) lfdDays = box.LastFreeDay->DayNumber() - today.DayNumber();
+                              std::vector<Order> own;
+                              if (const auto* orders = ordersOf(num))
+                                  for (const auto* order : *orders)
+                                      own.push_back(order->Record);
+                              return ContainerRow{.Container = box,
+                                                  .Line = snapshot->Organization(box.SteamshipLineOrganizationId),
+                                                  .Customer = snapshot->Organization(box.CustomerOrganizationId),
+                                                  .Terminal = Copy(Look(snapshot->Terminals, box.TerminalId)),
+                                                  .LfdDays = lfdDays,
+                                                  .Orders = vt::ReadOnlyList<Order>(std::move(own))};
+                          });
+                  });
+              });
     Add("IContainerQueries", "TerminalChoicesAsync", "030b9a4b271e57b3", [this](const vt::json::Value&) {
         return m_store.Read(
             [](Session& session) { return Out(vt::ReadOnlyList<Terminal>(All<Terminal>(session, "terminal"))); });
@@ -694,13 +1160,13 @@ void ZiverurRelay::AddContainers() {
     Add("IContainerCommands", "DeleteAsync", "400f80c9c323396c", [this](const vt::json::Value& args) {
         const auto num = Container::Normalise(Arg<std::string>(args, "num"));
         return m_store.Write([&](Session& session) {
-            Snapshot snapshot(session);
-            auto box = Find(snapshot.containers, num);
+            Snapshot snapshot(*m_mirror, m_store, session);
+            auto box = Copy(Look(snapshot->Containers, num));
             if (!box) return Out(std::optional<std::string>("Container " + num + " no longer exists."));
             std::vector<Order> orders;
-            for (const auto& order : snapshot.orders) {
-                auto numbers = snapshot.Numbers(order);
-                if (std::ranges::find(numbers, num) != numbers.end()) orders.push_back(order);
+            for (const auto& [key, order] : snapshot->Orders) {
+                auto numbers = snapshot->Numbers(order.Record);
+                if (std::ranges::find(numbers, num) != numbers.end()) orders.push_back(order.Record);
             }
             if (auto refusal = ContainerRules::DeleteRefusal(*box, vt::ReadOnlyList<Order>(std::move(orders))))
                 return Out(refusal);

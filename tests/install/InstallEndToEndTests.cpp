@@ -31,8 +31,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <set>
+#include <thread>
 #include <sys/stat.h>
 
 namespace {
@@ -277,6 +280,88 @@ TEST_F(InstallEndToEnd, EditsSurviveARestartAndSignInsRenewAcrossIt) {
     EXPECT_FALSE(found->Order.LaneCode.has_value());
 }
 
+// Saves go on in a loop while the program is killed outright, three times over on the same data folder:
+// every container whose creation it acknowledged is there after each restart, the order's last
+// acknowledged edit with it, and the file the last kill left opens cleanly and is sound.
+TEST_F(InstallEndToEnd, NothingAcknowledgedIsLostWhenTheProgramIsKilledMidWrite) {
+    std::vector<std::string> acknowledged;
+    std::optional<vt::DateTimeOffset> lastEdit;
+    std::string orderRef;
+    int next = 0;
+    auto expectEverySave = [&](const std::shared_ptr<RelayClient>& relay) {
+        std::set<std::string> listed;
+        for (const auto& row : ContainerQueriesRelayClient(relay).ListAsync({}).GetResult())
+            listed.insert(row.Container.Num);
+        for (const auto& num : acknowledged)
+            EXPECT_TRUE(listed.contains(num)) << num << " was acknowledged but is gone";
+        if (!lastEdit) return;
+        const auto orders = OrderQueriesRelayClient(relay).ListAsync({}).GetResult();
+        const auto found = std::ranges::find_if(orders, [&](const OrderRow& row) { return row.Order.Ref == orderRef; });
+        ASSERT_NE(found, orders.end());
+        ASSERT_TRUE(found->Order.ChangedAt.has_value());
+        // The edit in flight at the kill may or may not have been kept; the acknowledged one is.
+        EXPECT_GE(*found->Order.ChangedAt, *lastEdit);
+    };
+    for (const int killAfter : {8, 25, 50}) {
+        InstallProcess install(Data());
+        auto relay = Relay(install, SignIn(install).Access);
+        expectEverySave(relay);
+        const auto orders = OrderQueriesRelayClient(relay).ListAsync({}).GetResult();
+        if (orderRef.empty()) orderRef = orders[0].Order.Ref;
+        auto order = std::ranges::find_if(orders, [&](const OrderRow& row) { return row.Order.Ref == orderRef; })->Order;
+        std::atomic<int> saves{0};
+        std::atomic<bool> ended{false}, killed{false};
+        std::thread saver([&] {
+            ContainerCommandsRelayClient boxes(relay);
+            OrderCommandsRelayClient edits(relay);
+            try {
+                for (;;) {
+                    char num[16];
+                    std::snprintf(num, sizeof num, "KILU%07d", next);
+                    const auto created =
+                        boxes.SaveAsync(Container{.Num = num, .Size = "40", .SteamshipLineOrganizationId = "org-line-msc",
+                                                  .Status = ContainerStatus::Available},
+                                        true, {})
+                            .GetResult();
+                    if (!created.Stored()) {
+                        ADD_FAILURE() << created.Refusal.value_or("");
+                        break;
+                    }
+                    acknowledged.emplace_back(num);
+                    ++next;
+                    const auto edited = edits.SaveAsync(OrderSave{.Order = order}, {}).GetResult();
+                    if (!edited.Stored()) {
+                        ADD_FAILURE() << edited.Refusal.value_or("");
+                        break;
+                    }
+                    order = *edited.Order;
+                    lastEdit = order.ChangedAt;
+                    ++saves;
+                }
+            } catch (const std::exception& error) {
+                // The program went away in the middle of a call; before that, nothing may fail.
+                if (!killed) ADD_FAILURE() << "a save failed before the kill: " << error.what();
+            }
+            ended = true;
+        });
+        while (saves < killAfter && !ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        killed = true;
+        install.Kill();
+        saver.join();
+        EXPECT_GE(saves.load(), killAfter);
+        // The container being saved at the kill may have been kept without its answer reaching us: the
+        // next round starts from a number nobody has asked for.
+        ++next;
+    }
+    {
+        Carrowen::Install::InstallStore store(Data() / "install.sqlite");
+        EXPECT_EQ(store.CheckIntegrity(), "ok");
+    }
+    InstallProcess install(Data());
+    expectEverySave(Relay(install, SignIn(install).Access));
+    EXPECT_GE(acknowledged.size(), 8u + 25u + 50u);
+}
 
 // ---- an order saved with its charge lines and trips ---------------------------------------------------
 

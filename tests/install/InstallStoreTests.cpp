@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <stdexcept>
 
 namespace {
@@ -39,6 +40,69 @@ TEST(InstallStore, ACommandThatFailsLeavesNothingBehindAndKeysAreValuesNotSql) {
     EXPECT_EQ(reopened.Generation(), before);
     reopened.Write([](InstallStore::Session& s) { s.Remove("order", "O-1"); });
     EXPECT_EQ(reopened.Generation(), before + 1);
+}
+
+// A read runs while a command is being written and sees the store as last committed; it cannot change it.
+TEST(InstallStore, ReadsRunBesideAWriteAndSeeOnlyWhatIsCommitted) {
+    vt::testing::TempDirectory temp;
+    InstallStore store(temp.Path() / "s.sqlite");
+    store.Write([](InstallStore::Session& s) { s.Put("order", "O-1", "{\"v\":1}"); });
+    std::promise<void> written, release;
+    auto writer = std::async(std::launch::async, [&] {
+        store.Write([&](InstallStore::Session& s) {
+            s.Put("order", "O-1", "{\"v\":2}");
+            written.set_value();
+            release.get_future().wait();
+        });
+    });
+    written.get_future().wait();
+    // The write is still open: a read neither waits for it nor sees it.
+    EXPECT_EQ(store.Read([](InstallStore::Session& s) { return *s.Get("order", "O-1"); }), "{\"v\":1}");
+    release.set_value();
+    writer.get();
+    EXPECT_EQ(store.Read([](InstallStore::Session& s) { return *s.Get("order", "O-1"); }), "{\"v\":2}");
+    EXPECT_THROW(store.Read([](InstallStore::Session& s) { s.Put("order", "O-2", "{}"); }), std::logic_error);
+    EXPECT_THROW(store.Read([](InstallStore::Session& s) { s.Next("order"); }), std::logic_error);
+    EXPECT_FALSE(store.Read([](InstallStore::Session& s) { return s.Get("order", "O-2").has_value(); }));
+}
+
+// Each command that changed records is one generation, remembered with the keys it changed; a command
+// that changed nothing, or failed, is none. A reopened store goes on from the generation it had.
+TEST(InstallStore, GenerationsCountCommittedChangesAndRememberTheirKeys) {
+    vt::testing::TempDirectory temp;
+    uint64_t first = 0;
+    {
+        InstallStore store(temp.Path() / "s.sqlite");
+        first = store.Generation();
+        store.Write([](InstallStore::Session& s) {
+            s.Put("order", "O-1", "{}");
+            s.Put("container", "C-1", "{}");
+        });
+        store.Write([](InstallStore::Session& s) { s.Next("order"); });
+        store.Write([](InstallStore::Session& s) { EXPECT_FALSE(s.Remove("order", "missing")); });
+        EXPECT_THROW(store.Write([](InstallStore::Session& s) {
+            s.Put("order", "O-9", "{}");
+            throw std::runtime_error("half way");
+        }),
+                     std::runtime_error);
+        store.Write([](InstallStore::Session& s) {
+            EXPECT_FALSE(s.Changed("order"));
+            s.Remove("order", "O-1");
+            EXPECT_TRUE(s.Changed("order"));
+            EXPECT_FALSE(s.Changed("container"));
+        });
+        EXPECT_EQ(store.Generation(), first + 2);
+        EXPECT_EQ(store.Read([](InstallStore::Session& s) { return s.Generation(); }), first + 2);
+        using Changes = std::vector<std::pair<std::string, std::string>>;
+        EXPECT_EQ(store.ChangesBetween(first, first + 1), (Changes{{"order", "O-1"}, {"container", "C-1"}}));
+        EXPECT_EQ(store.ChangesBetween(first + 1, first + 2), (Changes{{"order", "O-1"}}));
+        EXPECT_EQ(store.ChangesBetween(first + 2, first + 2), Changes{});
+    }
+    InstallStore reopened(temp.Path() / "s.sqlite");
+    EXPECT_EQ(reopened.Generation(), first + 2);
+    // What happened before this start is not remembered: whoever asks reads afresh.
+    EXPECT_FALSE(reopened.ChangesBetween(first, first + 2).has_value());
+    EXPECT_EQ(reopened.CheckIntegrity(), "ok");
 }
 
 TEST(TokenKeys, AKeyOthersCanReadIsRefusedAndAKeptKeyStaysTheSame) {

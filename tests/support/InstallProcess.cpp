@@ -47,6 +47,11 @@ InstallProcess::~InstallProcess() {
     Stop();
 }
 
+void InstallProcess::Kill() {
+    if (m_pid > 0) ::kill(m_pid, SIGKILL);
+    Stop();
+}
+
 void InstallProcess::Stop() {
     if (m_pid > 0) {
         ::kill(m_pid, SIGTERM);

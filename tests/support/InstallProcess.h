@@ -21,6 +21,9 @@ public:
 
     // Stops the program and waits for it.
     void Stop();
+    // Kills the program outright (SIGKILL), wherever it is, and waits for it: as a crash or a power cut
+    // would leave its data folder.
+    void Kill();
 
     int Port() const { return m_port; }
     // "http://127.0.0.1:<port>/"

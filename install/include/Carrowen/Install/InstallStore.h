@@ -3,7 +3,15 @@
 // The install's store: one SQLite file in the install's data folder, written ahead through its log.
 // Records are kept as their wire JSON, keyed by kind and key. Every command runs in one transaction
 // (Write); statements are prepared and their values bound, never spliced into the SQL.
+//
+// One command writes at a time; reads run beside it and beside each other, each on a connection of its
+// own that sees the store as last committed when it began. Each committed command that changed records
+// moves the store's generation on by one and is remembered as the (kind, key) pairs it changed, so
+// that whoever keeps records decoded in memory can bring them up to date without reading them all.
 
+#include <atomic>
+#include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -26,6 +35,8 @@ public:
     InstallStore(const InstallStore&) = delete;
     InstallStore& operator=(const InstallStore&) = delete;
 
+    struct Connection;
+
     // The view of the store inside one transaction.
     class Session {
     public:
@@ -38,57 +49,77 @@ public:
         // The next number of a named sequence (1, 2, ...).
         int64_t Next(std::string_view sequence);
 
+        // The generation this session reads: every command committed up to it, none after.
+        uint64_t Generation() const;
+        // Whether this session has changed records of the kind, so that they differ from the committed ones.
+        bool Changed(std::string_view kind) const;
+
     private:
         friend class InstallStore;
-        explicit Session(InstallStore& store) : m_store(store) {}
+        Session(InstallStore& store, Connection& connection, bool writable)
+            : m_store(store), m_connection(connection), m_writable(writable) {}
+        void Writing() const;
+
         InstallStore& m_store;
+        Connection& m_connection;
+        bool m_writable;
+        mutable std::optional<uint64_t> m_generation;
+        std::vector<std::pair<std::string, std::string>> m_changes;
     };
 
     // Runs the work in one immediate transaction: committed when it returns, rolled back when it throws.
-    template <class F> auto Write(F&& work) {
-        std::scoped_lock lock(m_gate);
-        Begin();
-        try {
-            Session session(*this);
-            if constexpr (std::is_void_v<decltype(work(session))>) {
-                work(session);
-                Commit();
-                if (m_changed) ++m_generation;
-                m_changed = false;
-            } else {
-                auto result = work(session);
-                Commit();
-                if (m_changed) ++m_generation;
-                m_changed = false;
-                return result;
-            }
-        } catch (...) {
-            Rollback();
-            m_changed = false;
-            throw;
-        }
-    }
-    // The same for reading only.
-    template <class F> auto Read(F&& work) { return Write(std::forward<F>(work)); }
+    // One command writes at a time.
+    template <class F> auto Write(F&& work) { return Run(true, std::forward<F>(work)); }
+    // Runs the work in one read transaction, beside other reads and the command being written; the
+    // work sees the store as last committed when it began and may not change it.
+    template <class F> auto Read(F&& work) { return Run(false, std::forward<F>(work)); }
 
     // Counts the committed transactions that changed something; an answer computed at one generation
     // holds until the next.
-    uint64_t Generation() {
-        std::scoped_lock lock(m_gate);
-        return m_generation;
-    }
+    uint64_t Generation() const { return m_generation.load(std::memory_order_acquire); }
+
+    // The (kind, key) pairs changed by the commands committed after generation `from` up to `to`,
+    // oldest first; none when the store no longer remembers that far back (it keeps the recent ones).
+    std::optional<std::vector<std::pair<std::string, std::string>>> ChangesBetween(uint64_t from, uint64_t to) const;
+
+    // SQLite's own check of the file: "ok" when sound, otherwise what it found.
+    std::string CheckIntegrity();
 
 private:
-    struct Statements;
-    void Begin();
-    void Commit();
-    void Rollback();
+    template <class F> auto Run(bool write, F&& work) {
+        using Result = decltype(work(std::declval<Session&>()));
+        if constexpr (std::is_void_v<Result>) {
+            Transact(write, [&](Session& session) { work(session); });
+        } else {
+            std::optional<Result> result;
+            Transact(write, [&](Session& session) { result.emplace(work(session)); });
+            return Result(std::move(*result));
+        }
+    }
+    void Transact(bool write, const std::function<void(Session&)>& work);
+    void WriteTransaction(const std::function<void(Session&)>& work);
+    void ReadTransaction(const std::function<void(Session&)>& work);
+    std::unique_ptr<Connection> Open(bool writer) const;
 
-    std::mutex m_gate;
-    uint64_t m_generation = 0;
-    bool m_changed = false;
-    sqlite3* m_db = nullptr;
-    std::unique_ptr<Statements> m_statements;
+    struct Change {
+        uint64_t Generation;
+        std::string Kind;
+        std::string Key;
+    };
+
+    std::filesystem::path m_file;
+    std::unique_ptr<Connection> m_writer;
+    std::mutex m_writeGate;
+    std::atomic<uint64_t> m_generation{0};
+
+    // Read connections not in use; a read takes one or opens another.
+    std::mutex m_idleGate;
+    std::vector<std::unique_ptr<Connection>> m_idle;
+
+    // The recent changes, in generation order: complete for every generation after m_logFloor.
+    mutable std::mutex m_logGate;
+    std::deque<Change> m_log;
+    uint64_t m_logFloor = 0;
 };
 
 } // namespace Carrowen::Install

@@ -1,0 +1,203 @@
+// The relay's kept lists against the store: after each kind of change, the lists of a relay that has
+// answered them all along (records kept decoded, rows kept serialised) are those of a relay started
+// afresh on the same store.
+
+#include "TempDirectory.h"
+
+#include "Carrowen/Install/DemoCompany.h"
+#include "Carrowen/Install/InstallStore.h"
+#include "Carrowen/Install/ZiverurRelay.h"
+
+#include "Vantrel/Ziverur/Application/Booking.h"
+#include "Vantrel/Ziverur/Application/BookingContainer.h"
+#include "Vantrel/Ziverur/Application/BookingRow.h"
+#include "Vantrel/Ziverur/Application/BookingSave.h"
+#include "Vantrel/Ziverur/Application/Charge.h"
+#include "Vantrel/Ziverur/Application/ChargeLineInput.h"
+#include "Vantrel/Ziverur/Application/Container.h"
+#include "Vantrel/Ziverur/Application/ContainerRow.h"
+#include "Vantrel/Ziverur/Application/Lifecycle.h"
+#include "Vantrel/Ziverur/Application/Order.h"
+#include "Vantrel/Ziverur/Application/OrderRow.h"
+#include "Vantrel/Ziverur/Application/OrganizationSummary.h"
+#include "Vantrel/Ziverur/Application/Terminal.h"
+#include "Vantrel/Ziverur/Application/Trip.h"
+#include "Vantrel/Ziverur/Application/ZiverurDriver.h"
+#include "Vantrel/Ziverur/Application/ZiverurRelayJson.h"
+
+#include "vt/json_bind.h"
+#include "vt/json_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+using namespace Vantrel::Ziverur::Application;
+using Carrowen::Install::DemoCompany;
+using Carrowen::Install::InstallStore;
+using Carrowen::Install::ZiverurRelay;
+
+template <class T> std::string Out(const T& value) {
+    return vt::json::Serialize(value, ZiverurRelayJson().Options());
+}
+
+template <class T> T Value(const std::string& reply) {
+    const auto envelope = vt::json::Parse(reply);
+    const auto* value = envelope.TryGetProperty("value");
+    if (!value) throw std::runtime_error("no value: " + reply.substr(0, 300));
+    return vt::json::Read<T>(*value, ZiverurRelayJson().Options());
+}
+
+struct List {
+    const char* Port;
+    const char* Contract;
+};
+constexpr std::array<List, 3> Lists{{{"IOrderQueries", "c0c3bb51abc8c34e"},
+                                     {"IBookingQueries", "91bc2080bc4441b9"},
+                                     {"IContainerQueries", "53920267556fa875"}}};
+
+class KeptLists : public ::testing::Test {
+protected:
+    vt::testing::TempDirectory temp;
+    InstallStore store{temp.Path() / "install.sqlite"};
+    vt::DateTimeOffset now = vt::DateTimeOffset::UtcNow();
+    ZiverurRelay::Clock clock = [this] { return now; };
+    ZiverurRelay relay{store, clock};
+
+    void SetUp() override {
+        DemoCompany::FillIfEmpty(store, relay.Today());
+        ExpectAsAfresh("at first");
+    }
+
+    std::string Call(ZiverurRelay& on, const char* port, const char* method, const char* contract,
+                     const std::string& args = "{}") {
+        return on.Call(port, method, contract, vt::json::Parse(args));
+    }
+
+    // Every kept list as a relay started now answers it.
+    void ExpectAsAfresh(const std::string& after) {
+        ZiverurRelay fresh(store, clock);
+        for (const auto& list : Lists)
+            EXPECT_EQ(Call(relay, list.Port, "ListAsync", list.Contract), Call(fresh, list.Port, "ListAsync", list.Contract))
+                << list.Port << " " << after;
+    }
+
+    std::vector<OrderRow> Orders() { return Value<std::vector<OrderRow>>(Call(relay, "IOrderQueries", "ListAsync", Lists[0].Contract)); }
+};
+
+TEST_F(KeptLists, FollowEveryKindOfChange) {
+    const auto orders = Orders();
+    ASSERT_EQ(orders.size(), static_cast<size_t>(store.Read([](InstallStore::Session& s) { return s.Count("order"); })));
+    const auto bookings = Value<std::vector<BookingRow>>(Call(relay, "IBookingQueries", "ListAsync", Lists[1].Contract));
+    ASSERT_EQ(bookings.size(), 24u);
+
+    // An order saved with another lane.
+    auto order = orders[3].Order;
+    order.LaneCode = order.LaneCode == std::optional<std::string>("LGB-LA") ? "LGB-IE" : "LGB-LA";
+    const auto saved = Value<OrderSaved>(Call(relay, "IOrderCommands", "SaveAsync", "fde92ef2fba67d22",
+                                              "{\"save\":" + Out(OrderSave{.Order = order}) + "}"));
+    ASSERT_TRUE(saved.Stored()) << saved.Refusal.value_or("");
+    ExpectAsAfresh("an order save");
+
+    // Its container moved on: the order's status, the container's row and its booking's open orders.
+    const auto& number = orders[3].ContainerNumbers[0];
+    const auto rows = Value<std::vector<ContainerRow>>(Call(relay, "IContainerQueries", "ListAsync", Lists[2].Contract));
+    const auto box = std::ranges::find_if(rows, [&](const ContainerRow& row) { return row.Container.Num == number; });
+    ASSERT_NE(box, rows.end());
+    const auto next = Lifecycle::Next(box->Container.Status, box->Container.PriorStatus);
+    ASSERT_FALSE(next.empty());
+    const auto moved = Value<ContainerSaved>(Call(relay, "IContainerTransitions", "TransitionAsync", "0031113527e272b9",
+                                                  "{\"num\":" + Out(number) + ",\"to\":" + Out(next[0]) + "}"));
+    ASSERT_TRUE(moved.Stored()) << moved.Refusal.value_or("");
+    ExpectAsAfresh("a container move");
+
+    // A booking saved with its first line's number changed: its orders now show another container.
+    const auto& booking = bookings[5].Booking;
+    auto lines = Value<std::vector<BookingContainer>>(
+        Call(relay, "IBookingQueries", "ContainersAsync", "f3adfac66a654832", "{\"reference\":" + Out(booking.Ref) + "}"));
+    ASSERT_FALSE(lines.empty());
+    std::vector<BookingContainerLine> edited;
+    for (const auto& line : lines)
+        edited.push_back(BookingContainerLine{.LineId = line.LineId, .Size = line.Size, .Number = line.Number});
+    edited[0].Number = rows.back().Container.Num;
+    const auto bookingSaved = Value<BookingSaved>(
+        Call(relay, "IBookingCommands", "SaveAsync", "db48771ea9a46343",
+             "{\"save\":" + Out(BookingSave{.Booking = booking, .Containers = vt::ReadOnlyList<BookingContainerLine>(edited)}) +
+                 "}"));
+    ASSERT_TRUE(bookingSaved.Stored()) << bookingSaved.Refusal.value_or("");
+    ExpectAsAfresh("a booking's line numbered again");
+
+    // A party renamed underneath: every row that shows it.
+    store.Write([&](InstallStore::Session& s) {
+        auto customer = vt::json::Deserialize<OrganizationSummary>(*s.Get("organization", booking.CustomerOrganizationId),
+                                                                   ZiverurRelayJson().Options());
+        customer.Name += " Ltd";
+        s.Put("organization", customer.Id, Out(customer));
+    });
+    ExpectAsAfresh("a party renamed");
+
+    // An order's pending charge lines taken off in a save: its counts and totals.
+    const auto billed = Orders();
+    const auto pending = std::ranges::find_if(
+        billed, [](const OrderRow& row) { return row.ChargeCount > 0 && row.PendingCount == row.ChargeCount; });
+    ASSERT_NE(pending, billed.end());
+    const auto cleared = Value<OrderSaved>(Call(
+        relay, "IOrderCommands", "SaveAsync", "fde92ef2fba67d22",
+        "{\"save\":" +
+            Out(OrderSave{.Order = pending->Order,
+                          .Charges = vt::ReadOnlyList<ChargeLineInput>(std::vector<ChargeLineInput>{})}) +
+            "}"));
+    ASSERT_TRUE(cleared.Stored()) << cleared.Refusal.value_or("");
+    ExpectAsAfresh("an order's charge lines taken off");
+
+    // What the trip rows name changed underneath: a driver and a terminal renamed, then a trip removed.
+    const auto withTrips = Orders();
+    std::optional<Trip> driven, fromTerminal;
+    for (const auto& row : withTrips)
+        for (const auto& tripRow : row.TripList()) {
+            if (!driven && tripRow.Trip.DriverId) driven = tripRow.Trip;
+            if (!fromTerminal && tripRow.Trip.From.Kind == TripEndKind::Terminal) fromTerminal = tripRow.Trip;
+        }
+    ASSERT_TRUE(driven && fromTerminal);
+    store.Write([&](InstallStore::Session& s) {
+        auto driver = vt::json::Deserialize<ZiverurDriver>(*s.Get("driver", *driven->DriverId), ZiverurRelayJson().Options());
+        driver.Last += "-Reyes";
+        s.Put("driver", *driven->DriverId, Out(driver));
+    });
+    ExpectAsAfresh("a driver renamed");
+    store.Write([&](InstallStore::Session& s) {
+        auto terminal =
+            vt::json::Deserialize<Terminal>(*s.Get("terminal", fromTerminal->From.Id), ZiverurRelayJson().Options());
+        terminal.Name += " North";
+        s.Put("terminal", fromTerminal->From.Id, Out(terminal));
+    });
+    ExpectAsAfresh("a terminal renamed");
+    store.Write([&](InstallStore::Session& s) { s.Remove("trip", driven->Ref); });
+    ExpectAsAfresh("a trip removed");
+
+    // A container made and deleted, an order deleted, a booking deleted with its lines.
+    const auto made = Value<ContainerSaved>(
+        Call(relay, "IContainerCommands", "SaveAsync", "43c2dd8065111ea0",
+             "{\"create\":true,\"container\":" + Out(Container{.Num = "TSTU1234567", .Status = ContainerStatus::Available}) + "}"));
+    ASSERT_TRUE(made.Stored()) << made.Refusal.value_or("");
+    ExpectAsAfresh("a container made");
+    EXPECT_EQ(Call(relay, "IContainerCommands", "DeleteAsync", "400f80c9c323396c", "{\"num\":\"TSTU1234567\"}"),
+              "{\"value\":null}");
+    const auto remaining = Orders();
+    const auto deletable = std::ranges::find_if(remaining, [](const OrderRow& row) {
+        return row.Status != ContainerStatus::OutGated && row.Status != ContainerStatus::AtCustomer;
+    });
+    EXPECT_EQ(Call(relay, "IOrderCommands", "DeleteAsync", "7c742679033e6110",
+                   "{\"reference\":" + Out(deletable->Order.Ref) + "}"),
+              "{\"value\":null}");
+    ExpectAsAfresh("deletes");
+
+    // The next day: the days to each last free day.
+    now = now.AddDays(1);
+    ExpectAsAfresh("a new day");
+}
+
+} // namespace
