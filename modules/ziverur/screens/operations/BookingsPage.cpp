@@ -78,10 +78,11 @@ BookingsPage::BookingsPage(std::shared_ptr<Application::IBookingQueries> queries
          [](const ViewItem& a, const ViewItem& b) { return Order(BookingRecords::Of(a).Value, BookingRecords::Of(b).Value); }},
     };
     auto& columns = View()->List()->Columns();
-    for (const auto& [key, compare] : orders) {
+    for (const auto& order : orders) {
+        const auto& key = order.first;
         auto column = std::find_if(columns.begin(), columns.end(),
                                    [&](const auto& candidate) { return candidate && candidate->Id == key; });
-        if (column != columns.end()) (*column)->Comparer = compare;
+        if (column != columns.end()) (*column)->Comparer = order.second;
     }
 }
 
