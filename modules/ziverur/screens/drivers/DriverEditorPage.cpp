@@ -220,11 +220,7 @@ void DriverEditorPage::Fill(const std::optional<ContactSummary>& contact) {
     PutText("twic", driver.Twic);
     // Endorsements the contract does not list are offered as an item of their own, so the box shows
     // them and a save keeps them instead of clearing them.
-    auto endorse = Combo("endorse");
-    if (!driver.Endorsements.empty() &&
-        std::find(endorse->Items().begin(), endorse->Items().end(), driver.Endorsements) == endorse->Items().end())
-        endorse->Items().push_back(driver.Endorsements);
-    SelectItem(*endorse, driver.Endorsements);
+    SelectOffering(*Combo("endorse"), driver.Endorsements);
     Lookup("domicile")->SetSelectedId(NoneIfEmpty(driver.DomicileLocode));
     PutText("cap", driver.TripsPerDay ? std::to_string(*driver.TripsPerDay) : std::string());
     Lookup("contactId")->SetSelectedId(NoneIfEmpty(driver.ContactId));

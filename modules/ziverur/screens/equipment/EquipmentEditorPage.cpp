@@ -23,17 +23,9 @@ using namespace Vantrel::Ziverur::Application;
 
 namespace {
 
-// A stored kind or pool the contract does not offer is offered as one more item, so the unit shows it
-// and a save keeps it instead of clearing it.
+// A stored kind or pool the contract does not offer is offered as one more item (SelectOffering).
 void Select(const std::shared_ptr<ComboBox>& combo, const std::string& stored) {
-    if (!combo) return;
-    auto& items = combo->Items();
-    auto found = std::find(items.begin(), items.end(), stored);
-    if (!stored.empty() && found == items.end()) {
-        items.push_back(stored);
-        found = items.end() - 1;
-    }
-    combo->SetSelectedIndex(found == items.end() ? -1 : static_cast<int32_t>(found - items.begin()));
+    if (combo) SelectOffering(*combo, stored);
 }
 
 } // namespace
