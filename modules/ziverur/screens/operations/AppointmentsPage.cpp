@@ -139,6 +139,7 @@ void AppointmentsPage::BuildBoard() {
     m_matrix->SetColumnSpacing(0);
     m_matrix->SetAutoSize(true);
     m_matrixScroll = std::make_shared<ScrollView>();
+    m_matrixScroll->SetHorizontalScroll(true);
     m_matrixScroll->SetContent(m_matrix);
     matrixCard->Children().Add(m_matrixScroll);
     matrixHolder->Add(matrixCard);
@@ -238,7 +239,7 @@ void AppointmentsPage::DrawMatrix() {
 
     const auto windows = m_board ? m_board->Columns() : Appointments::DefaultWindows();
     std::vector<GridLength> columns{GridLength::Pixel(130)};
-    for (size_t k = 0; k < windows.size(); ++k) columns.push_back(GridLength::Star());
+    for (size_t k = 0; k < windows.size(); ++k) columns.push_back(GridLength::Star().WithMin(MinWindowWidth));
     std::vector<GridLength> rows{GridLength::Pixel(30)};
     m_matrix->SetColumns(columns);
 
