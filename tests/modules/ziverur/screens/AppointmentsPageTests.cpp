@@ -436,6 +436,8 @@ TEST_F(AppointmentsPageTest, TwelveWindowsKeepTheirWidthAndScrollSideways) {
     EXPECT_GT(headers.back()->Bounds().Right, view->Bounds().Right) << "the last window starts out of sight";
     const auto* lastCell = page->Cells().at({"LBCT", At(19)}).Request.get();
     ASSERT_TRUE(lastCell);
+    const auto& name = page->TerminalLabels().at("LBCT");
+    const auto nameAtRest = name->Bounds();
 
     EXPECT_TRUE(scene->PointerScroll({view->Bounds().Left + 200, view->Bounds().Top + 60}, -100, 0,
                                      Vantrel::KeyModifiers::Shift));
@@ -446,6 +448,21 @@ TEST_F(AppointmentsPageTest, TwelveWindowsKeepTheirWidthAndScrollSideways) {
     EXPECT_GE(headers.back()->Bounds().Left, view->Bounds().Left);
     EXPECT_LE(lastCell->Bounds().Right, view->Bounds().Right);
     EXPECT_EQ(headers.back()->Bounds().Top, headers.front()->Bounds().Top) << "the header scrolls with the cells";
+    EXPECT_EQ(name->Bounds(), nameAtRest) << "the terminal's name stays at the left edge";
+
+    // Pier 400's requested 08:00 card half under the names: it passes under them, not through them.
+    view->SetHorizontalOffset(420);
+    for (int i = 0; i < 2; ++i)
+        scene->Render(surface->GetCanvas(), 1.0f / 60);
+    const auto pier = page->TerminalLabels().at("T-400")->Bounds();
+    const auto card = page->Cells().at({"T-400", At(8)}).Number->Bounds();
+    ASSERT_LT(card.Left, pier.Right) << "the card reaches under the name column";
+    const auto ground = Vantrel::Theme::Current()->Colors.Surface;
+    int through = 0;
+    for (int x = static_cast<int>(pier.Left) + 70; x < static_cast<int>(pier.Right) - 1; ++x)
+        for (int y = static_cast<int>(pier.Top) + 1; y < static_cast<int>(pier.Bottom) - 1; ++y)
+            through += surface->PixelAt(x, y) != ground;
+    EXPECT_EQ(through, 0);
 }
 
 TEST_F(AppointmentsPageTest, GoldenTwelveWindowsIn1280WindowDark) {

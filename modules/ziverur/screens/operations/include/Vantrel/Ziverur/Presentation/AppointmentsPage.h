@@ -35,6 +35,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 #include <utility>
 
 namespace Vantrel::Markup {
@@ -176,6 +177,8 @@ private:
     std::shared_ptr<InfoBar> m_info;
     std::shared_ptr<Grid> m_matrix;
     std::shared_ptr<ScrollView> m_matrixScroll;
+    // The matrix's column 0 (each row's ground and terminal name), kept in view while it scrolls sideways.
+    std::vector<std::shared_ptr<UiElement>> m_pinned;
     std::shared_ptr<ListView> m_needs;
     std::shared_ptr<TextBlock> m_notice;
     std::shared_ptr<TextBlock> m_status;
