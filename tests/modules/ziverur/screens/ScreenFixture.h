@@ -6,7 +6,12 @@
 #include "../WireForm.h"
 #include "../relay/RecordingTransport.h"
 
+#include "Vantrel/Ziverur/Presentation/ListPage.h"
 #include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+
+#include <Vantrel/Panel.h>
+#include <Vantrel/UiScene.h>
+#include <Vantrel/Gfx/Surface.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +19,11 @@
 #include <vector>
 
 namespace ziverur_tests {
+
+// Where a 1280 x 820 window puts a ziverur page: right of the rail and the module's navigation, above
+// the status bar.
+inline constexpr float PageWidthIn1280Window = 1011;
+inline constexpr float PageHeightIn820Window = 745;
 
 class ScreenTest : public ::testing::Test {
 protected:
@@ -41,6 +51,22 @@ protected:
         return {.Code = "refused",
                 .Message = "Accounting is not composed.",
                 .Type = "Vantrel.Ziverur.Application.AccountingNotComposedException"};
+    }
+
+    // The list's shown columns once the page is laid out (blade beside it) as in a 1280-px window.
+    static std::vector<std::string> ColumnsIn1280Window(const std::shared_ptr<Vantrel::Ziverur::Presentation::ListPage>& page) {
+        auto scene = std::make_shared<Vantrel::UiScene>();
+        auto root = std::make_shared<Vantrel::Panel>();
+        const auto bounds = Vantrel::Gfx::Rect::FromXYWH(0, 0, PageWidthIn1280Window, PageHeightIn820Window);
+        root->SetBounds(bounds);
+        page->SetBounds(bounds);
+        root->Children().Add(page);
+        scene->SetRoot(root);
+        auto surface = Vantrel::Gfx::Surface::MakeRaster(static_cast<int>(PageWidthIn1280Window),
+                                                         static_cast<int>(PageHeightIn820Window), 1);
+        for (int i = 0; i < 2; ++i)
+            scene->Render(surface->GetCanvas(), 1.0f / 60);
+        return page->View()->VisibleColumns();
     }
 
     RecordingRelay relay;
