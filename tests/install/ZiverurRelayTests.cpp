@@ -8,6 +8,8 @@
 #include "Carrowen/Install/InstallStore.h"
 #include "Carrowen/Install/ZiverurRelay.h"
 
+#include "Vantrel/Ziverur/Application/AppointmentBoard.h"
+#include "Vantrel/Ziverur/Application/AppointmentOutcomes.h"
 #include "Vantrel/Ziverur/Application/Booking.h"
 #include "Vantrel/Ziverur/Application/BookingContainer.h"
 #include "Vantrel/Ziverur/Application/BookingRow.h"
@@ -200,4 +202,62 @@ TEST_F(KeptLists, FollowEveryKindOfChange) {
     ExpectAsAfresh("a new day");
 }
 
+// Appointment requests and moves judged at noon (UTC, the install's clock) of the demo's day.
+class AppointmentRequests : public ::testing::Test {
+protected:
+    vt::testing::TempDirectory temp;
+    InstallStore store{temp.Path() / "install.sqlite"};
+    vt::DateTimeOffset now = [] {
+        const auto today = vt::DateTimeOffset::UtcNow().UtcDateTime();
+        return vt::DateTimeOffset(vt::DateTime(today.Year(), today.Month(), today.Day(), 12, 0, 0, vt::DateTimeKind::Utc));
+    }();
+    ZiverurRelay relay{store, [this] { return now; }};
+
+    void SetUp() override { DemoCompany::FillIfEmpty(store, relay.Today()); }
+
+    AppointmentBoard Board(vt::DateOnly day) {
+        return Value<AppointmentBoard>(relay.Call("IAppointmentBoard", "BoardAsync", "f5a0029e9064fe5e",
+                                                  vt::json::Parse("{\"date\":" + Out(day) + "}")));
+    }
+    AppointmentRequested Request(const std::string& num, const std::string& terminal, vt::DateOnly day, vt::TimeOnly window) {
+        return Value<AppointmentRequested>(relay.Call(
+            "IAppointmentCommands", "RequestAsync", "8a335d4510498040",
+            vt::json::Parse("{\"containerNum\":" + Out(num) + ",\"terminalId\":" + Out(terminal) + ",\"date\":" +
+                            Out(day) + ",\"window\":" + Out(window) + "}")));
+    }
+    AppointmentMoved Move(const std::string& ref, vt::TimeOnly window) {
+        return Value<AppointmentMoved>(relay.Call("IAppointmentCommands", "MoveAsync", "80dd8357b31c7cc6",
+                                                  vt::json::Parse("{\"appointmentRef\":" + Out(ref) +
+                                                                  ",\"window\":" + Out(window) + "}")));
+    }
+};
+
+TEST_F(AppointmentRequests, AnImportIsBookedAtItsOwnTerminalInAWindowStillOpen) {
+    const auto today = relay.Today();
+    const auto board = Board(today);
+    const auto need = std::ranges::find_if(board.Needs, [](const NeedsRow& row) { return !row.Container.TerminalId.empty(); });
+    ASSERT_NE(need, board.Needs.end());
+    const auto box = need->Container;
+    const auto other = std::ranges::find_if(board.Terminals, [&](const Terminal& t) { return t.Id != box.TerminalId; });
+    ASSERT_NE(other, board.Terminals.end());
+    const auto own = board.WindowsOf(box.TerminalId);
+    ASSERT_GE(own.size(), 2u);
+    const auto late = own[own.size() - 1];
+    ASSERT_GE(late, vt::TimeOnly(12, 0)) << "the test wants a window still open at noon";
+
+    // Another terminal, even in a free window of a later day.
+    const auto elsewhere = Request(box.Num, other->Id, today.AddDays(1), board.WindowsOf(other->Id)[0]);
+    ASSERT_TRUE(elsewhere.Refusal.has_value());
+    EXPECT_EQ(*elsewhere.Refusal, box.Num + " is at " + need->Terminal + "; ask for a window there.");
+    // A window that closed this morning.
+    const auto closed = Request(box.Num, box.TerminalId, today, own[0]);
+    EXPECT_EQ(closed.Refusal, "The " + Appointments::WindowLabel(own[0]) + " window is over for today; pick a later one.");
+    // The afternoon window is open, and the appointment cannot move back into the morning.
+    const auto booked = Request(box.Num, box.TerminalId, today, late);
+    ASSERT_TRUE(booked.Appointment.has_value()) << booked.Refusal.value_or("");
+    EXPECT_EQ(Move(booked.Appointment->Ref, own[0]).Refusal,
+              "The " + Appointments::WindowLabel(own[0]) + " window is over for today; pick a later one.");
+}
+
 } // namespace
+

@@ -31,6 +31,14 @@ bool Taken(const std::vector<Appointment>& appointments, std::string_view termin
     });
 }
 
+// A window that has already closed today cannot be met (the board would show it missed at once): the
+// sentence that says so, or none. A window running past midnight never closes today.
+std::optional<std::string> WindowOver(vt::DateOnly date, vt::TimeOnly window, vt::DateOnly today, const vt::DateTime& now) {
+    const Appointment asked{.Date = date, .Window = window};
+    if (date != today || asked.End() <= window || vt::TimeOnly::FromDateTime(now) < asked.End()) return std::nullopt;
+    return "The " + Appointments::WindowLabel(window) + " window is over for today; pick a later one.";
+}
+
 // The container has left the terminal (or come back), so an appointment for it is spent.
 bool Spent(const Appointment& appointment, const std::optional<Container>& box) {
     if (!box) return true;
@@ -140,26 +148,35 @@ void AddAppointmentPorts(ZiverurRelay& relay) {
         const auto terminalId = Arg<std::string>(args, "terminalId");
         const auto date = Arg<vt::DateOnly>(args, "date");
         const auto window = Arg<vt::TimeOnly>(args, "window");
+        const auto now = clock().UtcDateTime();
         return store.Write([&](Session& session) {
             const Field field(session, today());
             const auto box = Find(field.containers, num);
             if (!box) return Out(AppointmentRequested{.Refusal = "Container " + num + " is not on the books."});
             const auto terminal = Find(field.terminals, terminalId);
             if (!terminal) return Out(AppointmentRequested{.Refusal = "There is no terminal " + terminalId + "."});
+            const auto kind = box->Status == ContainerStatus::Available || box->Status == ContainerStatus::ApptSet ||
+                                      box->Status == ContainerStatus::OnVessel || box->Status == ContainerStatus::Held
+                                  ? AppointmentKind::ImportPickup
+                                  : AppointmentKind::EmptyReturn;
+            // An import is picked up where it was discharged; only an empty may go back elsewhere.
+            if (kind == AppointmentKind::ImportPickup && !box->TerminalId.empty() && box->TerminalId != terminalId) {
+                const auto at = Find(field.terminals, box->TerminalId);
+                return Out(AppointmentRequested{.Refusal = num + " is at " + (at ? at->Name : box->TerminalId) +
+                                                           "; ask for a window there."});
+            }
             if (date < field.today)
                 return Out(AppointmentRequested{.Refusal = DayText(date) + " has passed; pick today or a later day."});
             const auto windows = WindowsOf(terminalId);
             if (std::ranges::find(windows, window) == windows.end())
                 return Out(AppointmentRequested{.Refusal = terminal->Name + " has no window starting " +
                                                            Appointments::WindowLabel(window).substr(0, 5) + "."});
+            if (auto over = WindowOver(date, window, field.today, now))
+                return Out(AppointmentRequested{.Refusal = std::move(over)});
             const auto appointments = All<Appointment>(session, AppointmentRecords);
             if (Taken(appointments, terminalId, date, window))
                 return Out(AppointmentRequested{.Refusal = "The " + Appointments::WindowLabel(window) + " window at " +
                                                            terminal->Name + " is taken on " + DayText(date) + "."});
-            const auto kind = box->Status == ContainerStatus::Available || box->Status == ContainerStatus::ApptSet ||
-                                      box->Status == ContainerStatus::OnVessel || box->Status == ContainerStatus::Held
-                                  ? AppointmentKind::ImportPickup
-                                  : AppointmentKind::EmptyReturn;
             if (kind == AppointmentKind::EmptyReturn && box->Status == ContainerStatus::Returned)
                 return Out(AppointmentRequested{.Refusal = "Container " + num + " is already returned."});
             auto open = std::ranges::find_if(appointments, [&](const Appointment& a) {
@@ -208,6 +225,7 @@ void AddAppointmentPorts(ZiverurRelay& relay) {
     relay.Add("IAppointmentCommands", "MoveAsync", "80dd8357b31c7cc6", [&store, &clock, today](const vt::json::Value& args) {
         const auto ref = Arg<std::string>(args, "appointmentRef");
         const auto window = Arg<vt::TimeOnly>(args, "window");
+        const auto now = clock().UtcDateTime();
         return store.Write([&](Session& session) {
             const Field field(session, today());
             auto appointment = One<Appointment>(session, AppointmentRecords, ref);
@@ -220,6 +238,8 @@ void AddAppointmentPorts(ZiverurRelay& relay) {
             if (std::ranges::find(windows, window) == windows.end())
                 return Out(AppointmentMoved{.Refusal = "The terminal has no window starting " +
                                                        Appointments::WindowLabel(window).substr(0, 5) + "."});
+            if (auto over = WindowOver(appointment->Date, window, field.today, now))
+                return Out(AppointmentMoved{.Refusal = std::move(over)});
             if (Taken(All<Appointment>(session, AppointmentRecords), appointment->TerminalId, appointment->Date, window, ref))
                 return Out(AppointmentMoved{.Refusal = "The " + Appointments::WindowLabel(window) +
                                                        " window is taken on " + DayText(appointment->Date) + "."});
