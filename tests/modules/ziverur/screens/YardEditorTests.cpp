@@ -398,15 +398,23 @@ TEST_F(YardEditorInTheModuleTest, EditAndNewYardOpenTheEditorAndASaveReloadsTheL
     EXPECT_EQ(app.Shell->CurrentPage(), app.Yards);
     EXPECT_EQ(CallsTo("ListAsync").size(), 1u);
 
-    // Edit again and save: the list comes back reloaded.
+    // Edit again and save: the list comes back reloaded, on the saved yard.
     app.Yards->View()->Frame()->ActionInvoked.Raise("edit");
     editor = std::dynamic_pointer_cast<YardEditorPage>(app.Shell->CurrentPage());
     ASSERT_TRUE(editor);
+    auto other = Harbour();
+    other.Yard.Id = "Y-9";
+    auto renamed = Harbour();
+    renamed.Yard.Name = "Harbour yard north";
+    relay.Transport->Value("IYardQueries", "ListAsync", ListJson(std::vector<YardRow>{other, renamed}));
     Saves(YardSaved{.Yard = Harbour().Yard});
     editor->Form()->Frame()->SaveRequested.Raise();
     EXPECT_EQ(CallsTo("SaveAsync").size(), 1u);
     EXPECT_EQ(app.Shell->CurrentPage(), app.Yards);
     EXPECT_EQ(CallsTo("ListAsync").size(), 2u);
+    ASSERT_TRUE(app.Yards->Selected());
+    EXPECT_EQ(app.Yards->Selected()->Yard.Id, "Y-1");
+    EXPECT_EQ(app.Yards->Selected()->Yard.Name, "Harbour yard north");
 
     // New yard: an empty editor, created on save.
     app.Yards->View()->Frame()->PrimaryInvoked.Raise();
