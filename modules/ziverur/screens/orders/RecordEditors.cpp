@@ -84,12 +84,4 @@ std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenBooking(const EditorReq
     return std::make_shared<BookingRecordEditor>(page);
 }
 
-OrderRecordEditor::OrderRecordEditor(std::shared_ptr<OrderEditorPage> page) : m_page(std::move(page)) {
-    if (!m_page) throw vt::ArgumentNullException("page");
-}
-
-std::shared_ptr<UiElement> OrderRecordEditor::Element() const { return m_page; }
-
-vt::Event<bool>& OrderRecordEditor::Closed() { return m_page->Closed; }
-
 } // namespace Vantrel::Ziverur::Presentation

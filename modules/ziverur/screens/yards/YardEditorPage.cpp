@@ -203,14 +203,4 @@ vt::Task<> YardEditorPage::SaveAsync(vt::CancellationToken token) {
     ShowRefusal(saved.Refusal);
 }
 
-// ---- the editor as the shell holds it ----------------------------------------------------------------
-
-YardRecordEditor::YardRecordEditor(std::shared_ptr<YardEditorPage> page) : m_page(std::move(page)) {
-    if (!m_page) throw vt::ArgumentNullException("page");
-}
-
-std::shared_ptr<UiElement> YardRecordEditor::Element() const { return m_page; }
-
-vt::Event<bool>& YardRecordEditor::Closed() { return m_page->Closed; }
-
 } // namespace Vantrel::Ziverur::Presentation

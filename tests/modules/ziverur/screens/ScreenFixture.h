@@ -8,8 +8,13 @@
 
 #include "Vantrel/Ziverur/Presentation/PageHelpers.h"
 
+#include <Vantrel/Panel.h>
+#include <Vantrel/UiScene.h>
+#include <Vantrel/Gfx/Surface.h>
+
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +46,20 @@ protected:
         return {.Code = "refused",
                 .Message = "Accounting is not composed.",
                 .Type = "Vantrel.Ziverur.Application.AccountingNotComposedException"};
+    }
+
+    // The page drawn over 1280 x 820 in a scene of its own, after the given number of frames.
+    static std::unique_ptr<Vantrel::Gfx::Surface> Drawn(const std::shared_ptr<Vantrel::UiElement>& page, int frames = 4) {
+        auto scene = std::make_shared<Vantrel::UiScene>();
+        auto root = std::make_shared<Vantrel::Panel>();
+        root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
+        page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
+        root->Children().Add(page);
+        scene->SetRoot(root);
+        auto surface = Vantrel::Gfx::Surface::MakeRaster(1280, 820, 1);
+        for (int i = 0; i < frames; ++i)
+            scene->Render(surface->GetCanvas(), 1.0f / 60);
+        return surface;
     }
 
     RecordingRelay relay;

@@ -14,12 +14,9 @@
 #include <Vantrel/ComboBox.h>
 #include <Vantrel/Label.h>
 #include <Vantrel/LookupBox.h>
-#include <Vantrel/Panel.h>
 #include <Vantrel/TabControl.h>
 #include <Vantrel/TextBox.h>
 #include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
-#include <Vantrel/Gfx/Surface.h>
 
 #include "vt/exception.h"
 #include "vt/json_reader.h"
@@ -353,15 +350,7 @@ TEST_F(YardEditorTest, GoldenYardEditor) {
     for (int32_t tab : {0, 1}) {
         auto page = Loaded(Harbour());
         page->Form()->Frame()->Tabs()->SetSelectedIndex(tab);
-        auto scene = std::make_shared<Vantrel::UiScene>();
-        auto root = std::make_shared<Vantrel::Panel>();
-        root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
-        page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
-        root->Children().Add(page);
-        scene->SetRoot(root);
-        auto surface = Vantrel::Gfx::Surface::MakeRaster(1280, 820, 1);
-        for (int i = 0; i < 4; ++i)
-            scene->Render(surface->GetCanvas(), 1.0f / 60);
+        auto surface = Drawn(page);
         EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(*surface, tab == 0 ? "ziverur/yard-editor" : "ziverur/yard-editor-blocks"));
     }
 }

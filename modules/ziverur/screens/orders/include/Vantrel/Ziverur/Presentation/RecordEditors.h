@@ -112,15 +112,6 @@ private:
 };
 
 // The order editor as the module shell holds it.
-class OrderRecordEditor final : public IRecordEditor {
-public:
-    explicit OrderRecordEditor(std::shared_ptr<OrderEditorPage> page);
-    std::shared_ptr<UiElement> Element() const override;
-    vt::Event<bool>& Closed() override;
-    const std::shared_ptr<OrderEditorPage>& Page() const { return m_page; }
-
-private:
-    std::shared_ptr<OrderEditorPage> m_page;
-};
+using OrderRecordEditor = PageRecordEditor<OrderEditorPage>;
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -86,15 +86,6 @@ private:
 };
 
 // The yard editor as the module shell holds it.
-class YardRecordEditor final : public IRecordEditor {
-public:
-    explicit YardRecordEditor(std::shared_ptr<YardEditorPage> page);
-    std::shared_ptr<UiElement> Element() const override;
-    vt::Event<bool>& Closed() override;
-    const std::shared_ptr<YardEditorPage>& Page() const { return m_page; }
-
-private:
-    std::shared_ptr<YardEditorPage> m_page;
-};
+using YardRecordEditor = PageRecordEditor<YardEditorPage>;
 
 } // namespace Vantrel::Ziverur::Presentation
