@@ -263,7 +263,7 @@ TEST_F(InstallReferencePorts, LanesRatesAndTariffsHoldTogether) {
     EXPECT_EQ(tariffCommands.DeleteAsync(draft.Tariff->Id, {}).GetResult(), std::nullopt);
 }
 
-TEST_F(InstallReferencePorts, OrganisationViewsGatherTheirPartsAndBillingNeedsAccounting) {
+TEST_F(InstallReferencePorts, OrganisationViewsGatherTheirParts) {
     PartyViewsRelayClient views(relay);
     const auto organisations = views.OrganizationsAsync({}).GetResult();
     const auto sunridge = Pick(
@@ -284,12 +284,67 @@ TEST_F(InstallReferencePorts, OrganisationViewsGatherTheirPartsAndBillingNeedsAc
     EXPECT_EQ(contacts.size(), 18u);
     EXPECT_TRUE(
         std::ranges::all_of(contacts, [](const ContactRow& row) { return row.Organization.has_value(); }));
+}
 
-    EXPECT_THROW(BillingQueriesRelayClient(relay).ListAsync({}).GetResult(), AccountingNotComposedException);
-    const auto outcome =
-        BillingCommandsRelayClient(relay).RaiseAsync(vt::ReadOnlyList<std::string>({"c-1"}), {}).GetResult();
-    EXPECT_FALSE(outcome.Raised());
-    EXPECT_TRUE(outcome.Refusal.has_value());
+TEST_F(InstallReferencePorts, BillingRaisesADraftInvoiceFromOneCustomersPendingIncome) {
+    BillingQueriesRelayClient queries(relay);
+    BillingCommandsRelayClient commands(relay);
+    const auto rows = queries.ListAsync({}).GetResult();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_TRUE(std::ranges::none_of(rows, [](const BillingRow& row) { return row.Charge.OwnerKind == ChargeOwnerKind::Quote; }));
+    const auto pending = [](const BillingRow& row) {
+        return row.Charge.State == ChargeState::Pending && row.Charge.Direction == ChargeDirection::Income;
+    };
+    // The lines of one order: every one carries the order's customer, its name and its code's name.
+    const auto first = Pick(rows, [&](const BillingRow& row) {
+        return pending(row) && row.Charge.OwnerKind == ChargeOwnerKind::Order && !row.CustomerOrganizationId.empty();
+    });
+    std::vector<std::string> ids;
+    for (const auto& row : rows)
+        if (pending(row) && row.Charge.OwnerRef == first.Charge.OwnerRef) {
+            EXPECT_EQ(row.CustomerOrganizationId, first.CustomerOrganizationId);
+            EXPECT_FALSE(row.CustomerName.empty());
+            EXPECT_FALSE(row.CodeName.empty());
+            ids.push_back(row.Charge.Id);
+        }
+    const auto other = Pick(rows, [&](const BillingRow& row) {
+        return pending(row) && !row.CustomerOrganizationId.empty() &&
+               row.CustomerOrganizationId != first.CustomerOrganizationId;
+    });
+
+    // Refusals: two customers, a line that is not listed; nothing is invoiced by them.
+    auto mixed = ids;
+    mixed.push_back(other.Charge.Id);
+    const auto twoCustomers = commands.RaiseAsync(vt::ReadOnlyList<std::string>(mixed), {}).GetResult();
+    EXPECT_FALSE(twoCustomers.Raised());
+    EXPECT_EQ(twoCustomers.Refusal, "These lines belong to more than one customer. An invoice goes to one customer.");
+    const auto unknown = commands.RaiseAsync(vt::ReadOnlyList<std::string>({"O-0:1"}), {}).GetResult();
+    EXPECT_FALSE(unknown.Raised());
+    EXPECT_TRUE(unknown.Refusal.has_value());
+
+    const auto raised = commands.RaiseAsync(vt::ReadOnlyList<std::string>(ids), {}).GetResult();
+    ASSERT_TRUE(raised.Raised()) << raised.Refusal.value_or("");
+    EXPECT_EQ(raised.Count, static_cast<int32_t>(ids.size()));
+    EXPECT_EQ(raised.Records.size(), 1u);
+    EXPECT_EQ(raised.Records[0], first.Charge.OwnerRef);
+    vt::Decimal net;
+    for (const auto& row : rows)
+        if (std::ranges::find(ids, row.Charge.Id) != ids.end()) net = net + row.Charge.Amount;
+    EXPECT_EQ(raised.Net, net);
+
+    // The lines are invoiced now, so raising them again is refused with the rule's sentence, and a
+    // second invoice gets the next number.
+    const auto after = queries.ListAsync({}).GetResult();
+    for (const auto& id : ids) {
+        const auto row = Pick(after, [&](const BillingRow& r) { return r.Charge.Id == id; });
+        EXPECT_EQ(row.Charge.State, ChargeState::Invoiced);
+        EXPECT_EQ(row.Charge.InvoiceId, raised.InvoiceId);
+    }
+    const auto again = commands.RaiseAsync(vt::ReadOnlyList<std::string>(ids), {}).GetResult();
+    EXPECT_EQ(again.Refusal, "An invoiced line is Accounting's now; only pending lines can be billed.");
+    const auto next = commands.RaiseAsync(vt::ReadOnlyList<std::string>({other.Charge.Id}), {}).GetResult();
+    ASSERT_TRUE(next.Raised());
+    EXPECT_NE(next.InvoiceId, raised.InvoiceId);
 }
 
 TEST_F(InstallReferencePorts, TheServiceAreaGrowsAndShrinksByRules) {

@@ -20,7 +20,9 @@ ScrollBarMath::ThumbSpan ScrollBarMath::Thumb(float trackStart, float trackLengt
 void ScrollView::SetContent(std::shared_ptr<UiElement> value) {
     m_content = std::move(value);
     m_scrollOffset = 0;
+    m_horizontalOffset = 0;
     m_dragging = false;
+    m_draggingHorizontal = false;
     Children().Clear();
     if (m_content) Children().Add(m_content);
 }
@@ -28,6 +30,33 @@ void ScrollView::SetContent(std::shared_ptr<UiElement> value) {
 float ScrollView::MaxOffset() const {
     if (!m_content) return 0;
     return std::max(0.0f, m_content->Bounds().Height() - Bounds().Height());
+}
+
+float ScrollView::MaxHorizontalOffset() const {
+    if (!m_content || !m_horizontalScroll) return 0;
+    return std::max(0.0f, m_content->Bounds().Width() - ViewWidth());
+}
+
+float ScrollView::HorizontalThumbWidth() const {
+    const float track = HorizontalTrackLength();
+    if (!m_content) return track;
+    const float content = m_content->Bounds().Width();
+    if (content <= 0) return track;
+    return std::max(MinThumbHeight, track * ViewWidth() / content);
+}
+
+Gfx::Rect ScrollView::HorizontalThumbBounds() const {
+    const auto& b = Bounds();
+    const float max = MaxHorizontalOffset();
+    const float width = HorizontalThumbWidth();
+    const float ratio = max > 0 ? std::clamp(m_horizontalOffset, 0.0f, max) / max : 0.0f;
+    const float left = b.Left + TrackInset + ratio * (HorizontalTrackLength() - width);
+    return {left, b.Bottom - 9, left + width, b.Bottom - 4};
+}
+
+Gfx::Rect ScrollView::HorizontalBarBounds() const {
+    const auto& b = Bounds();
+    return {b.Left, b.Bottom - BarWidth, b.Right, b.Bottom};
 }
 
 float ScrollView::ThumbHeight() const {
@@ -69,12 +98,15 @@ void ScrollView::Layout() {
     if (m_content) {
         // Whole pixels keep text crisp; nearbyint rounds ties to even in the default rounding mode.
         m_scrollOffset = std::nearbyint(std::clamp(m_scrollOffset, 0.0f, MaxOffset()));
+        m_horizontalOffset = std::nearbyint(std::clamp(m_horizontalOffset, 0.0f, MaxHorizontalOffset()));
         const auto& b = Bounds();
         float height = m_content->Bounds().Height();
         if (m_fillViewport) height = std::max(height, b.Height());
         const float top = b.Top - m_scrollOffset;
-        const Gfx::Rect slot{b.Left, top, b.Left + std::max(0.0f, b.Width() - m_contentInsetRight),
-                             top + height};
+        // The slot keeps the view's width; a content that lays itself out wider keeps its own width
+        // and is only shifted left by the sideways offset.
+        const float left = b.Left - m_horizontalOffset;
+        const Gfx::Rect slot{left, top, left + ViewWidth(), top + height};
         m_content->Place(m_content->AlignInSlot(slot));
         m_content->SetIsArranged(true);
     }
@@ -96,16 +128,19 @@ void ScrollView::Draw(Gfx::Canvas& canvas) {
     ForEachChild([&canvas](UiElement& child) { child.Draw(canvas); });
     canvas.RestoreToCount(saved);
 
-    if (MaxOffset() > 0) {
-        const auto& colors = CurrentTheme().Colors;
+    const auto& colors = CurrentTheme().Colors;
+    if (MaxOffset() > 0)
         canvas.DrawRoundRect(ThumbBounds(), 2.5f, 2.5f,
                              Gfx::Paint(m_dragging ? colors.TextMuted : colors.Border, true));
-    }
+    if (MaxHorizontalOffset() > 0)
+        canvas.DrawRoundRect(HorizontalThumbBounds(), 2.5f, 2.5f,
+                             Gfx::Paint(m_draggingHorizontal ? colors.TextMuted : colors.Border, true));
 }
 
 std::shared_ptr<UiElement> ScrollView::FindElementAt(Gfx::Point point) {
     if (!IsVisible() || !Bounds().Contains(point.X, point.Y)) return nullptr;
-    if (MaxOffset() > 0 && BarBounds().Contains(point.X, point.Y))
+    if ((MaxOffset() > 0 && BarBounds().Contains(point.X, point.Y)) ||
+        (MaxHorizontalOffset() > 0 && HorizontalBarBounds().Contains(point.X, point.Y)))
         return IsHitTestVisible() ? shared_from_this() : nullptr;
     return Panel::FindElementAt(point);
 }
@@ -116,7 +151,19 @@ std::shared_ptr<UiElement> ScrollView::FindFocusableAt(Gfx::Point point) {
 }
 
 void ScrollView::OnPointerDown(const PointerEvent& e) {
-    if (MaxOffset() <= 0 || !BarBounds().Contains(e.X, e.Y)) return;
+    if (MaxOffset() <= 0 || !BarBounds().Contains(e.X, e.Y)) {
+        if (MaxHorizontalOffset() <= 0 || !HorizontalBarBounds().Contains(e.X, e.Y)) return;
+        const auto thumb = HorizontalThumbBounds();
+        if (e.X >= thumb.Left && e.X <= thumb.Right) {
+            OnUserScroll();
+            m_grab = e.X - thumb.Left;
+        } else {
+            m_grab = thumb.Width() / 2;
+            ScrollToThumbLeft(e.X - m_grab);
+        }
+        m_draggingHorizontal = true;
+        return;
+    }
     const auto thumb = ThumbBounds();
     if (e.Y >= thumb.Top && e.Y <= thumb.Bottom) {
         OnUserScroll();
@@ -130,10 +177,20 @@ void ScrollView::OnPointerDown(const PointerEvent& e) {
 
 void ScrollView::OnPointerMove(const PointerEvent& e) {
     if (m_dragging && IsPressed()) ScrollToThumbTop(e.Y - m_grab);
+    if (m_draggingHorizontal && IsPressed()) ScrollToThumbLeft(e.X - m_grab);
 }
 
 void ScrollView::OnPointerUp(const PointerEvent&) {
     m_dragging = false;
+    m_draggingHorizontal = false;
+}
+
+void ScrollView::ScrollToThumbLeft(float thumbLeft) {
+    OnUserScroll();
+    const float usable = HorizontalTrackLength() - HorizontalThumbWidth();
+    if (usable <= 0) return;
+    const float share = std::clamp((thumbLeft - (Bounds().Left + TrackInset)) / usable, 0.0f, 1.0f);
+    m_horizontalOffset = MaxHorizontalOffset() * share;
 }
 
 void ScrollView::ScrollToThumbTop(float thumbTop) {
@@ -142,6 +199,18 @@ void ScrollView::ScrollToThumbTop(float thumbTop) {
     if (usable <= 0) return;
     const float share = std::clamp((thumbTop - (Bounds().Top + TrackInset)) / usable, 0.0f, 1.0f);
     m_scrollOffset = MaxOffset() * share;
+}
+
+bool ScrollView::OnScroll(float dy, float dx, KeyModifiers modifiers) {
+    // A sideways wheel, or Shift with the wheel, moves the content sideways when it can go there.
+    const float sideways = dx != 0 ? dx : vt::HasFlag(modifiers, KeyModifiers::Shift) ? dy : 0.0f;
+    const float max = MaxHorizontalOffset();
+    if (sideways != 0 && max > 0) {
+        OnUserScroll();
+        m_horizontalOffset = std::clamp(m_horizontalOffset - sideways * m_scrollSpeed, 0.0f, max);
+        return true;
+    }
+    return OnScroll(dy, dx);
 }
 
 bool ScrollView::OnScroll(float dy, float) {

@@ -2,7 +2,11 @@
 
 #include "../RelaySupport.h"
 
+#include "relay/Charges.h"
+
 #include "Vantrel/Ziverur/Application/Billing.h"
+#include "Vantrel/Ziverur/Application/Booking.h"
+#include "Vantrel/Ziverur/Application/ChargeCodeSummary.h"
 #include "Vantrel/Ziverur/Application/ContactSummary.h"
 #include "Vantrel/Ziverur/Application/Order.h"
 #include "Vantrel/Ziverur/Application/OrganizationRow.h"
@@ -12,17 +16,13 @@
 #include "Vantrel/Ziverur/Application/ZiverurDriver.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace Carrowen::Install {
 
 namespace {
 
 using namespace Vantrel::Ziverur::Application;
-
-// Invoices are drafted in accounting, which this install does not run.
-constexpr const char* NoAccounting = "Billing drafts invoices in accounting, and this install runs no "
-                                     "accounting; bill these charges from your "
-                                     "accounting system.";
 
 void AddPartyViews(ZiverurRelay& relay, InstallStore& store) {
     relay.Add("IPartyViews", "OrganizationsAsync", "def250d6af36de12", [&store](const vt::json::Value&) {
@@ -96,22 +96,131 @@ void AddPartyViews(ZiverurRelay& relay, InstallStore& store) {
     });
 }
 
-void AddBilling(ZiverurRelay& relay) {
-    relay.Add("IBillingQueries", "ListAsync", "10ef41dc3bce55f0", [](const vt::json::Value&) -> std::string {
-        throw RelayRefusal(NoAccounting, AccountingNotComposed);
+// A draft invoice as this install keeps it: the install stands in for accounting, so raising an
+// invoice files a draft here and marks its lines invoiced.
+struct DraftInvoice {
+    std::string Id;
+    std::string CustomerOrganizationId;
+    vt::ReadOnlyList<std::string> ChargeIds;
+    vt::Decimal Net;
+    vt::DateTimeOffset RaisedAt;
+};
+VT_RECORD(DraftInvoice, "Carrowen.Install.DraftInvoice", (Id, CustomerOrganizationId, ChargeIds, Net, RaisedAt), ())
+
+// The charge lines of bookings and orders, each with the customer it would be invoiced to. Quotes'
+// lines are offers, not work done, so they are not billed.
+std::vector<BillingRow> BillingRows(const Session& session) {
+    const auto bookings = ById<Booking>(session, "booking");
+    const auto orders = ById<Order>(session, "order");
+    const auto organizations = ById<OrganizationSummary>(session, "organization");
+    const auto codes = ById<ChargeCodeSummary>(session, Relay::ChargeCodeRecords);
+    std::vector<BillingRow> rows;
+    for (auto& charge : All<Charge>(session, Relay::ChargeRecords)) {
+        if (charge.OwnerKind == ChargeOwnerKind::Quote) continue;
+        BillingRow row;
+        std::optional<Booking> booking;
+        if (charge.OwnerKind == ChargeOwnerKind::Order) {
+            if (const auto order = Find(orders, charge.OwnerRef)) {
+                row.CustomerOrganizationId = order->CustomerOrganizationId;
+                booking = Find(bookings, order->BookingRef);
+            }
+        } else {
+            booking = Find(bookings, charge.OwnerRef);
+        }
+        if (booking) {
+            if (row.CustomerOrganizationId.empty()) row.CustomerOrganizationId = booking->CustomerOrganizationId;
+            row.CustomerRef = booking->CustomerRef;
+        }
+        if (const auto organization = Find(organizations, row.CustomerOrganizationId))
+            row.CustomerName = organization->Name;
+        if (const auto code = Find(codes, charge.ChargeCodeId)) {
+            row.Code = code->Code;
+            row.CodeName = code->Name;
+        }
+        row.Charge = std::move(charge);
+        rows.push_back(std::move(row));
+    }
+    std::ranges::stable_sort(rows, [](const BillingRow& a, const BillingRow& b) {
+        return std::tie(a.Charge.OwnerRef, a.Charge.Line) < std::tie(b.Charge.OwnerRef, b.Charge.Line);
     });
-    relay.Add("IBillingCommands", "RaiseAsync", "80848f23fc016192", [](const vt::json::Value& args) {
-        (void)Arg<std::vector<std::string>>(args, "chargeIds");
-        return Out(BillingOutcome{.Records = vt::ReadOnlyList<std::string>::Empty(),
-                                  .Refusal = std::string(NoAccounting)});
+    return rows;
+}
+
+// The next invoice number: one past the highest "INV-<n>" any line carries or any draft was given.
+std::string NextInvoiceId(const Session& session, const std::vector<BillingRow>& rows) {
+    int64_t highest = 0;
+    auto consider = [&highest](std::string_view id) {
+        if (!id.starts_with("INV-")) return;
+        id.remove_prefix(4);
+        int64_t n = 0;
+        if (id.empty() || id.size() > 12 || !std::ranges::all_of(id, [](char c) { return c >= '0' && c <= '9'; }))
+            return;
+        for (char c : id)
+            n = n * 10 + (c - '0');
+        highest = std::max(highest, n);
+    };
+    for (const auto& row : rows)
+        if (row.Charge.InvoiceId) consider(*row.Charge.InvoiceId);
+    for (const auto& [key, json] : session.List("invoice"))
+        consider(key);
+    return "INV-" + std::to_string(highest + 1);
+}
+
+void AddBilling(ZiverurRelay& relay, InstallStore& store, const ZiverurRelay::Clock& clock) {
+    relay.Add("IBillingQueries", "ListAsync", "10ef41dc3bce55f0", [&store](const vt::json::Value&) {
+        return store.Read([](Session& session) { return Out(vt::ReadOnlyList<BillingRow>(BillingRows(session))); });
+    });
+    relay.Add("IBillingCommands", "RaiseAsync", "80848f23fc016192", [&store, &clock](const vt::json::Value& args) {
+        const auto chargeIds = Arg<std::vector<std::string>>(args, "chargeIds");
+        return store.Write([&](Session& session) {
+            auto refused = [](std::string sentence) {
+                return Out(BillingOutcome{.Records = vt::ReadOnlyList<std::string>::Empty(),
+                                          .Refusal = std::move(sentence)});
+            };
+            const auto rows = BillingRows(session);
+            std::vector<BillingRow> picked;
+            for (const auto& id : chargeIds) {
+                const auto row = std::ranges::find_if(rows, [&](const BillingRow& r) { return r.Charge.Id == id; });
+                if (row == rows.end())
+                    return refused("A picked line is no longer on the list. Reload and pick the lines again.");
+                if (std::ranges::none_of(picked, [&](const BillingRow& r) { return r.Charge.Id == id; }))
+                    picked.push_back(*row);
+            }
+            if (auto refusal = BillingRules::Refusal(picked)) return refused(std::move(*refusal));
+            const auto invoiceId = NextInvoiceId(session, rows);
+            std::vector<Charge> lines;
+            std::vector<std::string> records;
+            for (const auto& row : picked) {
+                auto charge = row.Charge;
+                charge.State = ChargeState::Invoiced;
+                charge.InvoiceId = invoiceId;
+                Relay::KeepCharge(session, charge);
+                if (std::ranges::find(records, charge.OwnerRef) == records.end()) records.push_back(charge.OwnerRef);
+                lines.push_back(std::move(charge));
+            }
+            std::vector<std::string> ids;
+            for (const auto& line : lines)
+                ids.push_back(line.Id);
+            const auto net = Charge::Net(lines);
+            Keep(session, "invoice", invoiceId,
+                 DraftInvoice{.Id = invoiceId,
+                              .CustomerOrganizationId = picked.front().CustomerOrganizationId,
+                              .ChargeIds = vt::ReadOnlyList<std::string>(std::move(ids)),
+                              .Net = net,
+                              .RaisedAt = clock()});
+            return Out(BillingOutcome{.InvoiceId = invoiceId,
+                                      .Count = static_cast<int32_t>(lines.size()),
+                                      .Net = net,
+                                      .Records = vt::ReadOnlyList<std::string>(std::move(records))});
+        });
     });
 }
 
 } // namespace
 
-void AddPartyRelays(ZiverurRelay& relay, InstallStore& store, const ZiverurRelay::Clock&) {
+void AddPartyRelays(ZiverurRelay& relay, InstallStore& store, const ZiverurRelay::Clock& clock) {
     AddPartyViews(relay, store);
-    AddBilling(relay);
+    AddBilling(relay, store, clock);
 }
 
 } // namespace Carrowen::Install

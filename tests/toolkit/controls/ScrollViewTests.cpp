@@ -1,5 +1,6 @@
 #include "PanelsTestScene.h"
 
+#include <Vantrel/Grid.h>
 #include <Vantrel/ScrollBarMath.h>
 #include <Vantrel/ScrollView.h>
 #include <Vantrel/StackPanel.h>
@@ -191,6 +192,52 @@ TEST_F(ScrollViewTest, LongContentIsClippedToTheView) {
     EXPECT_EQ(view->FindFocusableAt({100, 170}), nullptr);
     EXPECT_EQ(view->FindFocusableAt({100, 100}), content);
     EXPECT_EQ(view->FindElementAt({100, 170}), nullptr);
+}
+
+// A grid whose columns keep a minimum comes out wider than the view: with HorizontalScroll the part
+// that sticks out can be reached (sideways wheel, Shift+wheel, bottom thumb); without it, it is clipped.
+TEST_F(ScrollViewTest, WideContentScrollsSidewaysOnlyWhenAllowed) {
+    view = Add(std::make_shared<CountingScrollView>(), Gfx::Rect::FromXYWH(50, 0, 200, 300));
+    auto grid = std::make_shared<Grid>();
+    grid->SetAutoSize(true);
+    grid->SetColumnSpacing(0);
+    grid->SetColumns({GridLength::Star().WithMin(300), GridLength::Star().WithMin(300)});
+    grid->SetRows({GridLength::Pixel(100)});
+    auto left = std::make_shared<Swatch>(0xFF00C000);
+    auto right = std::make_shared<Swatch>(0xFF0000C0);
+    grid->Add(left, 0, 0);
+    grid->Add(right, 0, 1);
+    view->SetContent(grid);
+    Frame();
+    Frame();
+    EXPECT_EQ(grid->Bounds().Width(), 600);
+    EXPECT_EQ(view->MaxHorizontalOffset(), 0);
+    EXPECT_FALSE(scene->PointerScroll({100, 50}, 0, -1, KeyModifiers::None));
+
+    view->SetHorizontalScroll(true);
+    Frame();
+    EXPECT_EQ(view->MaxHorizontalOffset(), 400);
+    EXPECT_EQ(Pixel(100, 50), Gfx::Color(0xFF00C000));
+    EXPECT_TRUE(scene->PointerScroll({100, 50}, -1, 0, KeyModifiers::Shift));
+    Frame();
+    EXPECT_EQ(view->HorizontalOffset(), 40);
+    EXPECT_EQ(right->Bounds().Left, 50 + 300 - 40);
+    EXPECT_TRUE(scene->PointerScroll({100, 50}, 0, -20, KeyModifiers::None));
+    Frame();
+    EXPECT_EQ(view->HorizontalOffset(), 400);
+    EXPECT_EQ(view->ScrollOffset(), 0) << "sideways scrolling leaves the vertical offset";
+    EXPECT_EQ(Pixel(100, 50), Gfx::Color(0xFF0000C0));
+    // Nothing to scroll upright: the plain wheel is not taken.
+    EXPECT_FALSE(scene->PointerScroll({100, 50}, -1, 0, KeyModifiers::None));
+
+    // The thumb runs along the bottom edge; a press left of it jumps back to the start.
+    EXPECT_EQ(view->HorizontalThumbBounds().Right, 50 + 200 - ScrollView::TrackInset);
+    EXPECT_EQ(view->FindElementAt({60, 295}), view);
+    scene->PointerDown({56, 295, 0});
+    scene->PointerUp({56, 295, 0});
+    Frame();
+    EXPECT_EQ(view->HorizontalOffset(), 0);
+    EXPECT_EQ(right->Bounds().Left, 50 + 300);
 }
 
 TEST_F(ScrollViewTest, ScrolledViewMatchesGoldenAt1x) {

@@ -9,6 +9,8 @@
 #include <Vantrel/FrameSwitchAwaitable.h>
 #include <Vantrel/PageHost.h>
 #include <Vantrel/Separator.h>
+#include <Vantrel/Theme.h>
+#include <Vantrel/Gfx/Canvas.h>
 
 #include "vt/culture.h"
 #include "vt/exception.h"
@@ -45,6 +47,15 @@ std::shared_ptr<Button> SubtleButton(std::string text, float size) {
     if (size > 0) button->SetFontSize(size);
     return button;
 }
+
+// The card-coloured ground under a terminal's name, so that the window cells scrolled sideways pass
+// under the name instead of through it.
+class NameGround final : public UiElement {
+public:
+    void OnDraw(Gfx::Canvas& canvas) override {
+        canvas.DrawRect(Bounds(), Gfx::Paint(CurrentTheme().Colors.Surface, true));
+    }
+};
 
 std::string ShortDay(const vt::DateOnly& day) {
     return vt::ToString(day, "d MMM", vt::CultureInfo::InvariantCulture());
@@ -139,6 +150,7 @@ void AppointmentsPage::BuildBoard() {
     m_matrix->SetColumnSpacing(0);
     m_matrix->SetAutoSize(true);
     m_matrixScroll = std::make_shared<ScrollView>();
+    m_matrixScroll->SetHorizontalScroll(true);
     m_matrixScroll->SetContent(m_matrix);
     matrixCard->Children().Add(m_matrixScroll);
     matrixHolder->Add(matrixCard);
@@ -235,10 +247,17 @@ void AppointmentsPage::DrawMatrix() {
     m_matrix->Children().Clear();
     m_cells.clear();
     m_terminalLabels.clear();
+    m_pinned.clear();
+    // Column 0 stays at the matrix's left edge while the windows scroll sideways (Layout): a ground
+    // over the cells, the name over the ground, both added after their row's cells.
+    auto pin = [this](std::shared_ptr<UiElement> element, int32_t row) {
+        m_matrix->Add(element, row, 0);
+        m_pinned.push_back(std::move(element));
+    };
 
     const auto windows = m_board ? m_board->Columns() : Appointments::DefaultWindows();
     std::vector<GridLength> columns{GridLength::Pixel(130)};
-    for (size_t k = 0; k < windows.size(); ++k) columns.push_back(GridLength::Star());
+    for (size_t k = 0; k < windows.size(); ++k) columns.push_back(GridLength::Star().WithMin(MinWindowWidth));
     std::vector<GridLength> rows{GridLength::Pixel(30)};
     m_matrix->SetColumns(columns);
 
@@ -248,13 +267,13 @@ void AppointmentsPage::DrawMatrix() {
         label->SetTextAlignment(Alignment::Center);
         m_matrix->Add(label, 0, static_cast<int32_t>(k + 1));
     }
+    pin(std::make_shared<NameGround>(), 0);
     if (m_board) {
         int32_t j = 0;
         for (const auto& terminal : m_board->Terminals) {
             const int32_t row = ++j;
             rows.push_back(GridLength::Pixel(90));
             auto name = MakeLabel(terminal.Name, 12);
-            m_matrix->Add(name, row, 0);
             m_terminalLabels[terminal.Id] = name;
             const auto offered = m_board->WindowsOf(terminal.Id);
             for (size_t k = 0; k < windows.size(); ++k) {
@@ -273,6 +292,8 @@ void AppointmentsPage::DrawMatrix() {
                     m_cells[{terminal.Id, window}] = std::move(cell);
                 }
             }
+            pin(std::make_shared<NameGround>(), row);
+            pin(name, row);
         }
     }
     m_matrix->SetRows(rows);
@@ -395,6 +416,12 @@ void AppointmentsPage::Layout() {
         root->SetIsArranged(true);
     }
     Panel::Layout();
+    // The terminal names keep to the left edge of the matrix's view as its windows scroll sideways.
+    if (const float shift = m_matrixScroll->HorizontalOffset(); shift > 0)
+        for (const auto& element : m_pinned) {
+            const auto& b = element->Bounds();
+            element->Place({b.Left + shift, b.Top, b.Right + shift, b.Bottom});
+        }
     if (!m_focusTerminal) return;
     auto found = m_terminalLabels.find(*m_focusTerminal);
     if (found == m_terminalLabels.end() || found->second->Bounds().Height() <= 0) return;

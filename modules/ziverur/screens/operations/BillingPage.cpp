@@ -57,12 +57,18 @@ BillingPage::BillingPage(std::shared_ptr<Application::IBillingQueries> queries,
         if (Working.HasHandlers()) RaiseWorking(GenerateAsync());
     });
     m_ticksToken = View()->List()->TicksChanged.Add([this] { Refresh(); });
+    // The blade rebuilds its actions for each row it opens, which clears the note under them; the
+    // refusal belongs to the ticked lines, not to the open row, so it is put back.
+    m_selectionToken = View()->List()->SelectionChanged.Add([this](const Vantrel::ViewItem&) {
+        if (m_refusal) View()->Frame()->ShowRuleNote(m_refusal);
+    });
     Show(Rows{});
 }
 
 BillingPage::~BillingPage() {
     View()->FootActionInvoked.Remove(m_footToken);
     View()->List()->TicksChanged.Remove(m_ticksToken);
+    View()->List()->SelectionChanged.Remove(m_selectionToken);
 }
 
 std::optional<BillingRow> BillingPage::Selected() const {

@@ -68,7 +68,8 @@ vt::Task<std::optional<std::string>> EquipmentPage::DeleteRowAsync(Row row, vt::
     return Remove(m_commands, UnitRecords::Of(row).Unit.Num, std::move(token));
 }
 
-// The install's delete answers nothing; the reload after it shows what it now holds.
+// The install's delete answers nothing; a refusal comes back as a "refused" fault, which the list
+// page shows as its rule note. Otherwise the reload after it shows what the install now holds.
 vt::Task<std::optional<std::string>> EquipmentPage::Remove(std::shared_ptr<Application::IEquipmentCommands> commands,
                                                            std::string num, vt::CancellationToken token) {
     if (!commands) throw vt::InvalidOperationException("the equipment page deletes through IEquipmentCommands");

@@ -12,6 +12,7 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
+using Vantrel::Application::Relay::RelayException;
 using Vantrel::Application::Relay::RelayUnreachableException;
 using Vantrel::Ziverur::Application::AccountingNotComposedException;
 
@@ -125,14 +126,34 @@ vt::Task<> ListPage::DeleteAsync(Row row, std::shared_ptr<Dialog> dialog, vt::Ca
 vt::Task<> ListPage::Delete(std::shared_ptr<ListPage> self, Row row, std::shared_ptr<Dialog> dialog,
                             vt::CancellationToken token) {
     if (!self->m_hasQueries) co_return;
-    std::optional<std::string> refusal = co_await self->DeleteRowAsync(row, token);
+    std::optional<std::string> refusal;
+    std::exception_ptr failure;
+    try {
+        refusal = co_await self->DeleteRowAsync(row, token);
+    } catch (const RelayException& fault) {
+        // Some installs refuse a delete with a "refused" fault rather than a returned sentence; it is
+        // the same refusal to the user. Any other fault still fails the task, but the list says so too.
+        if (fault.Fault().Code == "refused") {
+            refusal = fault.Fault().Message.empty() ? std::string(RefusedWithoutReason) : fault.Fault().Message;
+        } else {
+            refusal = NotDeleted(self->ReferenceOf(row), fault.Fault().Message);
+            failure = std::current_exception();
+        }
+    }
     co_await FrameSwitchAwaitable(self->m_frame);
     if (dialog) dialog->Close();
     if (refusal) {
         self->m_view->Frame()->ShowRuleNote(refusal);
+        if (failure) std::rethrow_exception(failure);
         co_return;
     }
     co_await self->RequeryAsync(token);
+}
+
+std::string ListPage::NotDeleted(const std::string& reference, const std::string& reason) {
+    std::string sentence = reference + " was not deleted";
+    if (reason.empty()) return sentence + ".";
+    return sentence + ": " + reason;
 }
 
 void ListPage::Layout() { Grid::Layout(); }

@@ -21,8 +21,9 @@ using Application::TripStatus;
 namespace {
 
 const std::vector<std::string>& Keys() {
-    static const std::vector<std::string> keys = {"wo",         "status",   "statusCell", "ctrCell", "customer",
-                                                  "customerId", "tripCell", "driverCell", "valueCell"};
+    static const std::vector<std::string> keys = {"wo",       "status",     "statusCell", "ctrCell",
+                                                  "customer", "customerId", "changedCell", "tripCell",
+                                                  "driverCell", "valueCell"};
     return keys;
 }
 
@@ -116,6 +117,11 @@ std::string OrdersPage::OrderRecords::CellOf(const OrderRow& row, const std::str
         return first;
     }
     if (key == "customer" || key == "customerId") return CustomerText(row);
+    // The day the order last changed, in its own offset: the list's date beside the blade.
+    if (key == "changedCell")
+        return row.Order.ChangedAt
+                   ? vt::ToString(*row.Order.ChangedAt, "d MMM yyyy", vt::CultureInfo::InvariantCulture())
+                   : std::string(Dash);
     if (key == "tripCell") return row.CurrentTrip ? Trips::Label(row.CurrentTrip->Type) : std::string(Dash);
     if (key == "driverCell") return TripDriver(row);
     if (key == "valueCell") return Money(row.Value);

@@ -382,6 +382,100 @@ TEST_F(AppointmentsPageTest, TheModuleShowsTheBoardFocusedWhereAnotherPageAsked)
     EXPECT_EQ(CallsTo("CancelAsync").size(), 1u);
 }
 
+// A terminal that keeps its own odd-hour windows beside the default even-hour ones: twelve window
+// columns, as the demo's LBCT gives the board.
+AppointmentBoard TwelveWindowBoard() {
+    AppointmentBoard board = MakeBoard({Need("MSKU1234565")});
+    board.Terminals = std::vector<Terminal>{{.Id = "T-400", .Name = "Pier 400"},
+                                            {.Id = "LBCT", .Name = "Long Beach Container Terminal"}};
+    AppointmentSlots::Map slots;
+    slots.Add(AppointmentSlot{"T-400", At(8)}, Booked("AP-1", "T-400", 8, "CAIU5550001"));
+    slots.Add(AppointmentSlot{"LBCT", At(17)}, Booked("AP-20017", "LBCT", 17, "MSCU3000017", AppointmentStatus::Confirmed));
+    board.Slots = AppointmentSlots(std::move(slots));
+    board.Missed = std::vector<std::string>{};
+    vt::ReadOnlyMap<std::string, vt::ReadOnlyList<vt::TimeOnly>>::Map windows;
+    windows.Add("LBCT", vt::ReadOnlyList<vt::TimeOnly>(
+                            std::vector<vt::TimeOnly>{At(7), At(9), At(11), At(13), At(15), At(17), At(19)}));
+    board.TerminalWindows = vt::ReadOnlyMap<std::string, vt::ReadOnlyList<vt::TimeOnly>>(std::move(windows));
+    return board;
+}
+
+// Draws the page where a 1280 x 820 window puts it.
+std::shared_ptr<Vantrel::Gfx::Surface> DrawIn1280Window(const std::shared_ptr<AppointmentsPage>& page,
+                                                       std::shared_ptr<Vantrel::UiScene>& scene) {
+    const auto bounds = Vantrel::Gfx::Rect::FromXYWH(0, 0, PageWidthIn1280Window, PageHeightIn820Window);
+    scene = std::make_shared<Vantrel::UiScene>();
+    auto root = std::make_shared<Vantrel::Panel>();
+    root->SetBounds(bounds);
+    page->SetBounds(bounds);
+    root->Children().Add(page);
+    scene->SetRoot(root);
+    auto surface = Vantrel::Gfx::Surface::MakeRaster(static_cast<int>(bounds.Width()), static_cast<int>(bounds.Height()), 1);
+    for (int i = 0; i < 3; ++i)
+        scene->Render(surface->GetCanvas(), 1.0f / 60);
+    return surface;
+}
+
+// Twelve windows no longer squeeze into the matrix: every column keeps room for its label and its
+// cells, and the matrix scrolls sideways, the header with it, until the last window shows.
+TEST_F(AppointmentsPageTest, TwelveWindowsKeepTheirWidthAndScrollSideways) {
+    auto page = Loaded(TwelveWindowBoard());
+    std::shared_ptr<Vantrel::UiScene> scene;
+    auto surface = DrawIn1280Window(page, scene);
+    std::vector<std::shared_ptr<Vantrel::UiElement>> headers(12);
+    for (const auto& child : page->Matrix()->Children())
+        if (child->GridRow() == 0 && child->GridColumn() >= 1 && child->GridColumn() <= 12)
+            headers[static_cast<size_t>(child->GridColumn() - 1)] = child;
+    for (size_t k = 0; k < headers.size(); ++k) {
+        ASSERT_TRUE(headers[k]) << "window " << k;
+        EXPECT_GE(headers[k]->Bounds().Width(), AppointmentsPage::MinWindowWidth) << "window " << k;
+        if (k > 0) EXPECT_LE(headers[k - 1]->Bounds().Right, headers[k]->Bounds().Left) << "window " << k;
+    }
+    const auto& view = page->MatrixScroll();
+    ASSERT_GT(view->MaxHorizontalOffset(), 0);
+    EXPECT_GT(headers.back()->Bounds().Right, view->Bounds().Right) << "the last window starts out of sight";
+    const auto* lastCell = page->Cells().at({"LBCT", At(19)}).Request.get();
+    ASSERT_TRUE(lastCell);
+    const auto& name = page->TerminalLabels().at("LBCT");
+    const auto nameAtRest = name->Bounds();
+
+    EXPECT_TRUE(scene->PointerScroll({view->Bounds().Left + 200, view->Bounds().Top + 60}, -100, 0,
+                                     Vantrel::KeyModifiers::Shift));
+    for (int i = 0; i < 2; ++i)
+        scene->Render(surface->GetCanvas(), 1.0f / 60);
+    EXPECT_EQ(view->HorizontalOffset(), view->MaxHorizontalOffset());
+    EXPECT_LE(headers.back()->Bounds().Right, view->Bounds().Right);
+    EXPECT_GE(headers.back()->Bounds().Left, view->Bounds().Left);
+    EXPECT_LE(lastCell->Bounds().Right, view->Bounds().Right);
+    EXPECT_EQ(headers.back()->Bounds().Top, headers.front()->Bounds().Top) << "the header scrolls with the cells";
+    EXPECT_EQ(name->Bounds(), nameAtRest) << "the terminal's name stays at the left edge";
+
+    // Pier 400's requested 08:00 card half under the names: it passes under them, not through them.
+    view->SetHorizontalOffset(420);
+    for (int i = 0; i < 2; ++i)
+        scene->Render(surface->GetCanvas(), 1.0f / 60);
+    const auto pier = page->TerminalLabels().at("T-400")->Bounds();
+    const auto card = page->Cells().at({"T-400", At(8)}).Number->Bounds();
+    ASSERT_LT(card.Left, pier.Right) << "the card reaches under the name column";
+    const auto ground = Vantrel::Theme::Current()->Colors.Surface;
+    int through = 0;
+    for (int x = static_cast<int>(pier.Left) + 70; x < static_cast<int>(pier.Right) - 1; ++x)
+        for (int y = static_cast<int>(pier.Top) + 1; y < static_cast<int>(pier.Bottom) - 1; ++y)
+            through += surface->PixelAt(x, y) != ground;
+    EXPECT_EQ(through, 0);
+}
+
+TEST_F(AppointmentsPageTest, GoldenTwelveWindowsIn1280WindowDark) {
+    const auto previous = Vantrel::Theme::Current();
+    Vantrel::Theme::SetCurrent(Vantrel::ThemeData::Dark());
+    auto page = Loaded(TwelveWindowBoard());
+    PickNeed(*page, 0);
+    std::shared_ptr<Vantrel::UiScene> scene;
+    auto surface = DrawIn1280Window(page, scene);
+    EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(*surface, "ziverur/appointments-board-twelve-windows"));
+    Vantrel::Theme::SetCurrent(previous);
+}
+
 TEST_F(AppointmentsPageTest, Golden) {
     Vantrel::Theme::SetCurrent(Vantrel::ThemeData::Light());
     AppointmentBoard board = MakeBoard();

@@ -263,4 +263,14 @@ TEST_F(BillingPageTest, Golden) {
 }
 
 } // namespace
+TEST_F(BillingPageTest, ARefusalTickedBeforeARowIsOpenShowsWhenOneOpens) {
+    auto page = Loaded({Line("C1", "ORD-7", "40"), Line("C2", "ORD-7", "15", "ORG-1", ChargeDirection::Expense)});
+    Tick(*page, {1});
+    page->View()->List()->SetSelectedItem(Item(*page, 1));
+    ASSERT_NE(page->View()->Frame()->RuleNote(), nullptr);
+    EXPECT_TRUE(page->View()->Frame()->RuleNote()->IsVisible());
+    EXPECT_EQ(Note(*page), "An expense is what you pay, not what the customer pays. Untick it: only income lines go "
+                           "on an invoice.");
+}
+
 } // namespace ziverur_tests

@@ -168,6 +168,13 @@ TEST_F(BookingsPageTest, ThreeColumnsSortByWhatTheyStandFor) {
             << column->Id;
 }
 
+// Beside the blade in a 1280-px window the list uses its width: the customer's reference and the
+// containers show too; lane and value give way first.
+TEST_F(BookingsPageTest, BesideTheBladeAt1280TheListUsesItsWidth) {
+    EXPECT_EQ(ColumnsIn1280Window(Page()),
+              (std::vector<std::string>{"ref", "statusCell", "customer", "custRefCell", "ctrCell"}));
+}
+
 TEST_F(BookingsPageTest, Golden) {
     std::vector<BookingRow> rows;
     for (int i = 0; i < 24; ++i) {

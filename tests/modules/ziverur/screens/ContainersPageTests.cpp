@@ -290,6 +290,11 @@ TEST_F(ContainersPageTest, ABoxOnAnOpenOrderIsTickedForTheBulkDeleteOnlyOnceRetu
     EXPECT_TRUE(page->View()->List()->TickedItems().empty());
 }
 
+TEST_F(ContainersPageTest, BesideTheBladeAt1280TheListUsesItsWidth) {
+    EXPECT_EQ(ColumnsIn1280Window(Page()),
+              (std::vector<std::string>{"num", "statusCell", "size", "lfdCell", "ssl"}));
+}
+
 TEST_F(ContainersPageTest, Golden) {
     Vantrel::Theme::SetCurrent(Vantrel::ThemeData::Light());
     std::vector<ContainerRow> rows;

@@ -1,5 +1,7 @@
 #include "ScreenFixture.h"
 
+#include "Vantrel/Application/Relay/RelayException.h"
+
 #include "Vantrel/Ziverur/Application/EquipmentCommandsRelayClient.h"
 #include "Vantrel/Ziverur/Application/EquipmentQueriesRelayClient.h"
 #include "Vantrel/Ziverur/Presentation/EquipmentEditorPage.h"
@@ -233,6 +235,33 @@ TEST_F(EquipmentPageTest, DeleteAsksNothingAndReloadsAndEditOpensTheUnit) {
     Answer({});
     page->RequeryAsync().GetResult();
     EXPECT_EQ(Empty(*page), EquipmentPage::NoneYet);
+}
+
+// The install refuses deleting a unit in use with a "refused" fault, not a returned sentence: the list
+// shows it where the user acted and stays as it was; any other fault says so there too and still
+// fails the task for the pending-work report.
+TEST_F(EquipmentPageTest, ADeleteTheInstallRefusesOrFailsSaysWhyOnTheList) {
+    auto page = Loaded({MakeUnit("ABCU123"), MakeUnit("ABCU124", EquipmentStatus::Idle)});
+    page->View()->List()->SetSelectedItem(Item(*page, 0));
+    relay.Transport->Fault("IEquipmentCommands", "DeleteAsync",
+                           {.Code = "refused", .Message = "Unit ABCU123 is on hire; take it off hire before deleting it."});
+    page->View()->Frame()->ActionInvoked.Raise("delete");
+    ASSERT_EQ(work.size(), 1u);
+    EXPECT_NO_THROW(RunWork());
+    ASSERT_TRUE(page->View()->Frame()->RuleNote());
+    EXPECT_EQ(page->View()->Frame()->RuleNote()->Text(), "Unit ABCU123 is on hire; take it off hire before deleting it.");
+    EXPECT_EQ(CallsTo("ListAsync").size(), 1u) << "a refused delete keeps the list";
+    EXPECT_EQ(page->View()->List()->Items().size(), 2u);
+
+    relay.Transport->Fault("IEquipmentCommands", "DeleteAsync", {.Code = "refused", .Message = ""});
+    page->DeleteAsync(Item(*page, 0), nullptr).GetResult();
+    EXPECT_EQ(page->View()->Frame()->RuleNote()->Text(), EquipmentPage::RefusedWithoutReason);
+
+    relay.Transport->Fault("IEquipmentCommands", "DeleteAsync", Unreachable("The install did not answer in time."));
+    auto failed = page->DeleteAsync(Item(*page, 0), nullptr);
+    EXPECT_THROW(failed.GetResult(), Vantrel::Application::Relay::RelayUnreachableException);
+    EXPECT_EQ(page->View()->Frame()->RuleNote()->Text(), "ABCU123 was not deleted: The install did not answer in time.");
+    EXPECT_EQ(CallsTo("ListAsync").size(), 1u);
 }
 
 TEST_F(EquipmentPageTest, TheEquipmentRowShowsThePageInTheComposedModule) {

@@ -80,6 +80,8 @@ TEST_F(OrdersPageTest, AReloadShowsEveryOrderWithItsCellsAndFigures) {
     auto twin = MakeOrder("WO-02", {"MSCU1234565", "MSCU7654321"}, 2, 1);
     twin.Order.SecondContainerLineId = "L-2";
     twin.CurrentTrip = MakeTrip("T-1", 1, TripType::PullFromTerminal, std::nullopt);
+    // Late on the 12th in its own offset, already the 13th in UTC.
+    twin.Order.ChangedAt = vt::DateTimeOffset(vt::DateTime(2026, 3, 12, 23, 30, 0), vt::TimeSpan::FromHours(-8));
     auto noContainer = MakeOrder("WO-03", {});
     noContainer.Status.reset();
     noContainer.Customer.reset();
@@ -95,7 +97,7 @@ TEST_F(OrdersPageTest, AReloadShowsEveryOrderWithItsCellsAndFigures) {
     const Case cases[] = {
         {0, "wo", "WO-02"}, {0, "ctrCell", "MSCU1234565 +1"}, {0, "customer", "Acme"}, {0, "tripCell", "Pull from terminal"},
         {0, "driverCell", "unassigned"}, {0, "valueCell", "1,234.50"}, {0, "statusCell", "Available"},
-        {1, "ctrCell", "\u2014"}, {1, "status", "No container record"}, {1, "customerId", "not in Accounting"},
+        {0, "changedCell", "12 Mar 2026"}, {1, "changedCell", "\u2014"}, {1, "ctrCell", "\u2014"}, {1, "status", "No container record"}, {1, "customerId", "not in Accounting"},
         {1, "tripCell", "\u2014"}, {1, "driverCell", "\u2014"}, {2, "driverCell", "Ana Ruiz"}};
     for (const auto& c : cases)
         EXPECT_EQ(records.Cell(Item(*page, c.row), c.key), c.text) << c.key << " of row " << c.row;
@@ -209,6 +211,21 @@ TEST_F(OrdersPageTest, ARefusedDeleteIsARuleNoteAndASuccessfulOneReloads) {
     EXPECT_TRUE(page->View()->List()->Items().empty());
 }
 
+// Every list page deletes through the shared road: a fault the install answers instead of a sentence
+// still reaches the user as the rule note, the row stays, and the task fails for the pending-work report.
+TEST_F(OrdersPageTest, ADeleteThatFailsSaysSoOnTheListAndKeepsTheRow) {
+    Answer({MakeOrder("WO-01", {})});
+    auto page = Page();
+    page->RequeryAsync().GetResult();
+    relay.Transport->Fault("IOrderCommands", "DeleteAsync",
+                           {.Code = "not_permitted", .Message = "Your role does not allow deleting orders."});
+    EXPECT_ANY_THROW(page->DeleteAsync(Item(*page, 0), nullptr).GetResult());
+    ASSERT_TRUE(page->View()->Frame()->RuleNote());
+    EXPECT_EQ(page->View()->Frame()->RuleNote()->Text(), "WO-01 was not deleted: Your role does not allow deleting orders.");
+    EXPECT_EQ(CallsTo("ListAsync").size(), 1u);
+    EXPECT_EQ(page->View()->List()->Items().size(), 1u);
+}
+
 TEST_F(OrdersPageTest, BulkDeleteGoesRowByRowInTickOrderAndOnlyOverOrdersWithoutTripsOrCharges) {
     Answer({MakeOrder("WO-01", {}), MakeOrder("WO-02", {}), MakeOrder("WO-03", {}), MakeOrder("WO-04", {}, 1)});
     auto page = Page();
@@ -270,6 +287,15 @@ TEST_F(OrdersPageTest, TheActionsOpenTheEditorAndAHeldContainerRefusesItsTrips) 
     page->View()->Frame()->ActionInvoked.Raise("delete");
     ASSERT_TRUE(page->OpenDialog());
     EXPECT_EQ(page->OpenDialog()->Title(), "Delete WO-08?");
+}
+
+// Beside the blade in a 1280-px window a dispatcher still reads each order's number, status, container,
+// customer and date; the trip, driver and value give way first.
+TEST_F(OrdersPageTest, BesideTheBladeAt1280TheListKeepsWhatADispatcherReads) {
+    auto page = Page();
+    EXPECT_EQ(ColumnsIn1280Window(page),
+              (std::vector<std::string>{"wo", "statusCell", "ctrCell", "customer", "changedCell"}));
+    EXPECT_TRUE(page->View()->Problems().empty()) << page->View()->Problems()[0];
 }
 
 TEST_F(OrdersPageTest, Golden) {

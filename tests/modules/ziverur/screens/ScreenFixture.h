@@ -6,6 +6,7 @@
 #include "../WireForm.h"
 #include "../relay/RecordingTransport.h"
 
+#include "Vantrel/Ziverur/Presentation/ListPage.h"
 #include "Vantrel/Ziverur/Presentation/PageHelpers.h"
 
 #include <Vantrel/Panel.h>
@@ -19,6 +20,11 @@
 #include <vector>
 
 namespace ziverur_tests {
+
+// Where a 1280 x 820 window puts a ziverur page: right of the rail and the module's navigation, above
+// the status bar.
+inline constexpr float PageWidthIn1280Window = 1011;
+inline constexpr float PageHeightIn820Window = 745;
 
 class ScreenTest : public ::testing::Test {
 protected:
@@ -48,18 +54,26 @@ protected:
                 .Type = "Vantrel.Ziverur.Application.AccountingNotComposedException"};
     }
 
-    // The page drawn over 1280 x 820 in a scene of its own, after the given number of frames.
-    static std::unique_ptr<Vantrel::Gfx::Surface> Drawn(const std::shared_ptr<Vantrel::UiElement>& page, int frames = 4) {
+    // The page drawn over width x height in a scene of its own, after the given number of frames.
+    static std::unique_ptr<Vantrel::Gfx::Surface> Drawn(const std::shared_ptr<Vantrel::UiElement>& page, int frames = 4,
+                                                         float width = 1280, float height = 820) {
         auto scene = std::make_shared<Vantrel::UiScene>();
         auto root = std::make_shared<Vantrel::Panel>();
-        root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
-        page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
+        const auto bounds = Vantrel::Gfx::Rect::FromXYWH(0, 0, width, height);
+        root->SetBounds(bounds);
+        page->SetBounds(bounds);
         root->Children().Add(page);
         scene->SetRoot(root);
-        auto surface = Vantrel::Gfx::Surface::MakeRaster(1280, 820, 1);
+        auto surface = Vantrel::Gfx::Surface::MakeRaster(static_cast<int>(width), static_cast<int>(height), 1);
         for (int i = 0; i < frames; ++i)
             scene->Render(surface->GetCanvas(), 1.0f / 60);
         return surface;
+    }
+
+    // The list's shown columns once the page is laid out (blade beside it) as in a 1280-px window.
+    static std::vector<std::string> ColumnsIn1280Window(const std::shared_ptr<Vantrel::Ziverur::Presentation::ListPage>& page) {
+        Drawn(page, 2, PageWidthIn1280Window, PageHeightIn820Window);
+        return page->View()->VisibleColumns();
     }
 
     RecordingRelay relay;

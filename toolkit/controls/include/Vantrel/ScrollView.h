@@ -2,7 +2,9 @@
 
 // One content element seen through a vertical window: the content is laid out at its full height,
 // shifted up by the scroll offset and clipped to the view. The wheel scrolls it, and so does dragging
-// the thin thumb drawn over the right edge. No horizontal and no keyboard scrolling.
+// the thin thumb drawn over the right edge. With HorizontalScroll on, a content whose own layout comes
+// out wider than the view (a grid whose tracks have minimum widths) also scrolls sideways: a sideways
+// wheel, Shift with the wheel, or the thin thumb along the bottom edge. No keyboard scrolling.
 
 #include <Vantrel/Panel.h>
 
@@ -36,13 +38,27 @@ public:
     bool FillViewport() const { return m_fillViewport; }
     void SetFillViewport(bool value) { m_fillViewport = value; }
 
+    // Lets a content wider than the view scroll sideways (off by default: what sticks out is clipped).
+    bool HorizontalScroll() const { return m_horizontalScroll; }
+    void SetHorizontalScroll(bool value) { m_horizontalScroll = value; }
+    // Clamped to the sideways range and rounded to whole pixels at the next layout.
+    float HorizontalOffset() const { return m_horizontalOffset; }
+    void SetHorizontalOffset(float value) { m_horizontalOffset = std::max(0.0f, value); }
+
     // How far the content can scroll: its height beyond the view's, 0 without content.
     float MaxOffset() const;
+    // How far the content can scroll sideways: its width beyond the view's, 0 without content or
+    // without HorizontalScroll.
+    float MaxHorizontalOffset() const;
     bool IsDraggingThumb() const { return m_dragging; }
     // The thumb as drawn now, in scene coordinates (meaningful while MaxOffset is above 0).
     Gfx::Rect ThumbBounds() const;
     // The strip at the right edge that takes presses while there is something to scroll.
     Gfx::Rect BarBounds() const;
+    // The sideways thumb as drawn now, and the strip along the bottom edge that takes its presses
+    // (meaningful while MaxHorizontalOffset is above 0).
+    Gfx::Rect HorizontalThumbBounds() const;
+    Gfx::Rect HorizontalBarBounds() const;
 
     // Scrolls just enough for rect (scene coordinates, as the content is laid out now) to show; a
     // rectangle taller than the view gets its top aligned with the view's top.
@@ -57,6 +73,7 @@ public:
     void OnPointerUp(const PointerEvent& e) override;
     using Panel::OnScroll;
     bool OnScroll(float dy, float dx) override;
+    bool OnScroll(float dy, float dx, KeyModifiers modifiers) override;
 
 protected:
     // Called whenever the user moves the view (before a wheel step, at a thumb press and on every
@@ -67,14 +84,21 @@ private:
     float TrackLength() const { return Bounds().Height() - 2 * TrackInset; }
     float ThumbHeight() const;
     void ScrollToThumbTop(float thumbTop);
+    float ViewWidth() const { return std::max(0.0f, Bounds().Width() - m_contentInsetRight); }
+    float HorizontalTrackLength() const { return Bounds().Width() - 2 * TrackInset; }
+    float HorizontalThumbWidth() const;
+    void ScrollToThumbLeft(float thumbLeft);
 
     std::shared_ptr<UiElement> m_content;
     float m_scrollOffset = 0;
     float m_scrollSpeed = 40;
     float m_contentInsetRight = 0;
     bool m_fillViewport = false;
+    bool m_horizontalScroll = false;
+    float m_horizontalOffset = 0;
     bool m_dragging = false;
-    // Pointer y minus the thumb's top at the press.
+    bool m_draggingHorizontal = false;
+    // Pointer y minus the thumb's top at the press (x minus its left for the sideways thumb).
     float m_grab = 0;
 };
 

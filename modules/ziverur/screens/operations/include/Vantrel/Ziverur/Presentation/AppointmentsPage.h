@@ -35,6 +35,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 #include <utility>
 
 namespace Vantrel::Markup {
@@ -67,6 +68,11 @@ public:
     static constexpr const char* NoBoard =
         "Appointments needs appointments, containers and terminals stored; this host composes none of them.";
     static constexpr const char* AllRequested = "Every available container has a window requested.";
+    // The narrowest a window column gets: its label and every line of a filled cell stay whole, the
+    // longest being the missed sentence at 10.5 px and the reference with " · confirmed" (both about
+    // 165 px with the card's padding). A board with more windows than fit scrolls sideways, its
+    // header with it.
+    static constexpr float MinWindowWidth = 180;
 
     // A null board port: the host composes no appointment data, and the page neither reloads nor acts.
     // Reads go to the reads port when given, else to the board port.
@@ -171,6 +177,8 @@ private:
     std::shared_ptr<InfoBar> m_info;
     std::shared_ptr<Grid> m_matrix;
     std::shared_ptr<ScrollView> m_matrixScroll;
+    // The matrix's column 0 (each row's ground and terminal name), kept in view while it scrolls sideways.
+    std::vector<std::shared_ptr<UiElement>> m_pinned;
     std::shared_ptr<ListView> m_needs;
     std::shared_ptr<TextBlock> m_notice;
     std::shared_ptr<TextBlock> m_status;

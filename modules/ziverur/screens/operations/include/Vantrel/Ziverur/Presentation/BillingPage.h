@@ -100,6 +100,7 @@ private:
     std::shared_ptr<Dialog> m_dialog;
     vt::EventToken m_footToken;
     vt::EventToken m_ticksToken;
+    vt::EventToken m_selectionToken;
 };
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Vantrel::Ziverur::Presentation {
@@ -47,6 +48,11 @@ public:
         // Whether "delete" asks first; pages without the dialog delete the selected row at once.
         bool ConfirmsDelete = true;
     };
+
+    // The rule note of a delete the install refused with a fault that carries no sentence.
+    static constexpr std::string_view RefusedWithoutReason = "The install refused the delete.";
+    // The rule note of a delete that failed: the reference, " was not deleted", then the fault's sentence.
+    static std::string NotDeleted(const std::string& reference, const std::string& reason);
 
     ~ListPage() override;
 
