@@ -14,7 +14,6 @@
 #include "vt/exception.h"
 #include "vt/number_parse.h"
 
-#include <algorithm>
 #include <set>
 
 namespace Vantrel::Ziverur::Presentation {
