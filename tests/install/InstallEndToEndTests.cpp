@@ -23,9 +23,13 @@
 #include "Vantrel/Ziverur/Application/OrderQueriesRelayClient.h"
 #include "Vantrel/Ziverur/Application/ChargeRules.h"
 #include "Vantrel/Ziverur/Application/Trips.h"
+#include "Vantrel/Ziverur/Application/YardCommandsRelayClient.h"
+#include "Vantrel/Ziverur/Application/YardQueriesRelayClient.h"
 #include "Vantrel/Ziverur/Application/ZiverurRelayJson.h"
 #include "Vantrel/Ziverur/Presentation/BookingEditorPage.h"
+#include "Vantrel/Ziverur/Presentation/YardEditorPage.h"
 
+#include <Vantrel/LookupBox.h>
 #include <Vantrel/TextBox.h>
 
 #include <gtest/gtest.h>
@@ -238,6 +242,67 @@ TEST_F(InstallEndToEnd, TheBookingEditorLoadsMovesAndSavesADemoBooking) {
     EXPECT_EQ(found->ContainerLines, withOrders->ContainerLines);
     EXPECT_EQ(found->Numbered, withOrders->Numbered);
     EXPECT_EQ(found->OpenOrders, withOrders->OpenOrders) << "the lines keep the ids their orders name";
+}
+
+TEST_F(InstallEndToEnd, TheYardEditorResizesABlockAndCreatesAYardWithANewId) {
+    using Vantrel::Ziverur::Presentation::YardEditorPage;
+    InstallProcess install(Data());
+    auto relay = Relay(install, SignIn(install).Access);
+    auto queries = std::make_shared<YardQueriesRelayClient>(relay);
+    auto commands = std::make_shared<YardCommandsRelayClient>(relay);
+    const auto rows = queries->ListAsync({}).GetResult();
+    ASSERT_FALSE(rows.empty());
+    const auto read = rows[0];
+    ASSERT_FALSE(read.Yard.Blocks.empty());
+    std::vector<bool> closed;
+    auto open = [&](std::optional<YardRow> row) {
+        auto page = YardEditorPage::Create(queries, std::move(row), commands);
+        page->Closed.Add([&](bool saved) { closed.push_back(saved); });
+        page->LoadAsync().GetResult();
+        return page;
+    };
+
+    // The first block grows by two positions; the rest of the yard is sent as it was read.
+    auto page = open(read);
+    auto place = page->Form()->Field<Vantrel::LookupBox>("place");
+    EXPECT_FALSE(place->Rows().empty());
+    EXPECT_EQ(place->SelectedId(), read.Yard.PlaceLocode);
+    auto blocks = page->Blocks()->Values();
+    const std::string grown = std::to_string(read.Yard.Blocks[0].Positions + 2);
+    blocks[0]["positions"] = grown;
+    page->Blocks()->Show(blocks);
+    page->SaveAsync().GetResult();
+    ASSERT_EQ(closed, std::vector<bool>{true}) << page->Refusal().value_or("");
+    const auto after = queries->ListAsync({}).GetResult();
+    const auto found = std::ranges::find_if(after, [&](const YardRow& row) { return row.Yard.Id == read.Yard.Id; });
+    ASSERT_NE(found, after.end());
+    EXPECT_EQ(found->Yard.Blocks[0].Positions, read.Yard.Blocks[0].Positions + 2);
+    EXPECT_EQ(found->Yard.Name, read.Yard.Name);
+    EXPECT_EQ(found->Yard.PlaceLocode, read.Yard.PlaceLocode);
+    EXPECT_EQ(found->Yard.Blocks.size(), read.Yard.Blocks.size());
+
+    // A new yard is sent without an id and stored under one of its own.
+    auto fresh = open(std::nullopt);
+    fresh->Form()->Field<Vantrel::TextBox>("name")->SetText("Terminal Island Annex");
+    fresh->Form()->Field<Vantrel::LookupBox>("place")->SetSelectedIndex(0);
+    fresh->Blocks()->Show({{{"block", "C"}, {"positions", "6"}}, {{"block", "D"}, {"positions", "2"}}});
+    fresh->SaveAsync().GetResult();
+    ASSERT_EQ(closed, (std::vector<bool>{true, true})) << fresh->Refusal().value_or("");
+    const auto listed = queries->ListAsync({}).GetResult();
+    ASSERT_EQ(listed.size(), rows.size() + 1);
+    const auto made = std::ranges::find_if(listed, [](const YardRow& row) { return row.Yard.Name == "Terminal Island Annex"; });
+    ASSERT_NE(made, listed.end());
+    EXPECT_FALSE(made->Yard.Id.empty());
+    EXPECT_TRUE(std::ranges::none_of(rows, [&](const YardRow& row) { return row.Yard.Id == made->Yard.Id; }));
+    EXPECT_EQ(made->Yard.Positions(), 8);
+    EXPECT_FALSE(made->Yard.PlaceLocode.empty());
+
+    // What the install refuses stays in the footer: a block of no positions.
+    auto refused = open(*made);
+    refused->Blocks()->Show({{{"block", "C"}, {"positions", "none"}}});
+    refused->SaveAsync().GetResult();
+    EXPECT_EQ(refused->Refusal(), "A block holds from 1 to 999 positions.");
+    EXPECT_EQ(closed.size(), 2u);
 }
 
 TEST_F(InstallEndToEnd, DeletesItRefusesKeepTheRecordAndSaySo) {

@@ -538,12 +538,4 @@ vt::Task<> BookingEditorPage::RefreshOrdersAsync(vt::CancellationToken token) {
 
 // ---- the editor as the module shell holds it ------------------------------------------------------------
 
-BookingRecordEditor::BookingRecordEditor(std::shared_ptr<BookingEditorPage> page) : m_page(std::move(page)) {
-    if (!m_page) throw vt::ArgumentNullException("page");
-}
-
-std::shared_ptr<UiElement> BookingRecordEditor::Element() const { return m_page; }
-
-vt::Event<bool>& BookingRecordEditor::Closed() { return m_page->Closed; }
-
 } // namespace Vantrel::Ziverur::Presentation

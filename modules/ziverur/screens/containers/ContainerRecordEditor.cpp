@@ -22,12 +22,4 @@ std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenContainer(const EditorR
     return std::make_shared<ContainerRecordEditor>(page);
 }
 
-ContainerRecordEditor::ContainerRecordEditor(std::shared_ptr<ContainerEditorPage> page) : m_page(std::move(page)) {
-    if (!m_page) throw vt::ArgumentNullException("page");
-}
-
-std::shared_ptr<UiElement> ContainerRecordEditor::Element() const { return m_page; }
-
-vt::Event<bool>& ContainerRecordEditor::Closed() { return m_page->Closed; }
-
 } // namespace Vantrel::Ziverur::Presentation

@@ -18,12 +18,4 @@ std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenDriver(const EditorRequ
     return std::make_shared<DriverRecordEditor>(page);
 }
 
-DriverRecordEditor::DriverRecordEditor(std::shared_ptr<DriverEditorPage> page) : m_page(std::move(page)) {
-    if (!m_page) throw vt::ArgumentNullException("page");
-}
-
-std::shared_ptr<UiElement> DriverRecordEditor::Element() const { return m_page; }
-
-vt::Event<bool>& DriverRecordEditor::Closed() { return m_page->Closed; }
-
 } // namespace Vantrel::Ziverur::Presentation

@@ -240,14 +240,4 @@ vt::Task<> EquipmentEditorPage::MoveAsync(std::string label, vt::CancellationTok
     ShowStatus();
 }
 
-// ---- the editor as the shell holds it ----------------------------------------------------------------
-
-EquipmentRecordEditor::EquipmentRecordEditor(std::shared_ptr<EquipmentEditorPage> page) : m_page(std::move(page)) {
-    if (!m_page) throw vt::ArgumentNullException("page");
-}
-
-std::shared_ptr<UiElement> EquipmentRecordEditor::Element() const { return m_page; }
-
-vt::Event<bool>& EquipmentRecordEditor::Closed() { return m_page->Closed; }
-
 } // namespace Vantrel::Ziverur::Presentation

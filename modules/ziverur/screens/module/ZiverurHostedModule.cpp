@@ -165,6 +165,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
         own->Containers = {useCases.Containers, useCases.ContainerCommands, useCases.ContainerTransitions};
         own->Equipment = {useCases.Equipment, useCases.EquipmentCommands};
         own->Drivers = {useCases.Drivers, useCases.DriverCommands};
+        own->Yards = {useCases.Yard, useCases.YardCommands};
         ownEditors = own;
         editors = std::move(own);
     }

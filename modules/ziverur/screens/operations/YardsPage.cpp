@@ -188,4 +188,9 @@ bool YardsPage::YardRecords::CanBulk(const Row& row, const std::string& action) 
     return BulkDelete::Allows(*this, row, action);
 }
 
+std::optional<std::string> YardsPage::YardRecords::Identity(const Row& item) {
+    if (const auto* row = item ? item->TryAs<YardRow>() : nullptr) return row->Yard.Id;
+    return std::nullopt;
+}
+
 } // namespace Vantrel::Ziverur::Presentation

@@ -22,6 +22,7 @@ std::shared_ptr<IRecordEditor> ZiverurRecordEditors::Open(const EditorRequest& r
     if (request.Noun == "container") return OpenContainer(request);
     if (request.Noun == "unit") return OpenEquipment(request);
     if (request.Noun == "driver") return OpenDriver(request);
+    if (request.Noun == "yard") return OpenYard(request);
     // The order editor needs its queries, commands and transitions; a host that composes no orders
     // keeps the stand-in.
     if (request.Noun != "order" || !m_orders.Queries || !m_orders.Commands || !m_orders.Transitions)
@@ -82,13 +83,5 @@ std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenBooking(const EditorReq
     m_track(page->LoadAsync());
     return std::make_shared<BookingRecordEditor>(page);
 }
-
-OrderRecordEditor::OrderRecordEditor(std::shared_ptr<OrderEditorPage> page) : m_page(std::move(page)) {
-    if (!m_page) throw vt::ArgumentNullException("page");
-}
-
-std::shared_ptr<UiElement> OrderRecordEditor::Element() const { return m_page; }
-
-vt::Event<bool>& OrderRecordEditor::Closed() { return m_page->Closed; }
 
 } // namespace Vantrel::Ziverur::Presentation

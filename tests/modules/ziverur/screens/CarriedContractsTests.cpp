@@ -114,6 +114,7 @@ const std::vector<FormNeeds>& EditorNeeds() {
          {"Phone", "Mobile", "Email", "Tax ID"},
          {},
          {}},
+        {"yard.form.json", {"name", "place"}, {}, {{"Blocks", {"block", "positions", "holds", "positionIds"}}}, {}},
     };
     return needs;
 }
@@ -222,6 +223,7 @@ TEST_F(CarriedContracts, EachFormContractParsesAndHoldsEveryFieldItsEditorNames)
         {"equipment.form.json",
          {{"num", "TextBox"}, {"kind", "ComboBox"}, {"pool", "ComboBox"}, {"since", "DatePicker"}, {"days", "TextBox"},
           {"rate", "TextBox"}, {"insp", "DatePicker"}, {"returnBy", "DatePicker"}, {"where", "TextBox"}}},
+        {"yard.form.json", {{"name", "TextBox"}, {"place", "ComboBox"}}},
     };
     for (const auto& need : needs) {
         auto contract = Vantrel::Markup::RecordFormContract::Parse(std::optional<std::string>(ZiverurContracts::Read(need.File)));

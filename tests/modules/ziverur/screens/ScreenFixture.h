@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,19 +54,25 @@ protected:
                 .Type = "Vantrel.Ziverur.Application.AccountingNotComposedException"};
     }
 
-    // The list's shown columns once the page is laid out (blade beside it) as in a 1280-px window.
-    static std::vector<std::string> ColumnsIn1280Window(const std::shared_ptr<Vantrel::Ziverur::Presentation::ListPage>& page) {
+    // The page drawn over width x height in a scene of its own, after the given number of frames.
+    static std::unique_ptr<Vantrel::Gfx::Surface> Drawn(const std::shared_ptr<Vantrel::UiElement>& page, int frames = 4,
+                                                         float width = 1280, float height = 820) {
         auto scene = std::make_shared<Vantrel::UiScene>();
         auto root = std::make_shared<Vantrel::Panel>();
-        const auto bounds = Vantrel::Gfx::Rect::FromXYWH(0, 0, PageWidthIn1280Window, PageHeightIn820Window);
+        const auto bounds = Vantrel::Gfx::Rect::FromXYWH(0, 0, width, height);
         root->SetBounds(bounds);
         page->SetBounds(bounds);
         root->Children().Add(page);
         scene->SetRoot(root);
-        auto surface = Vantrel::Gfx::Surface::MakeRaster(static_cast<int>(PageWidthIn1280Window),
-                                                         static_cast<int>(PageHeightIn820Window), 1);
-        for (int i = 0; i < 2; ++i)
+        auto surface = Vantrel::Gfx::Surface::MakeRaster(static_cast<int>(width), static_cast<int>(height), 1);
+        for (int i = 0; i < frames; ++i)
             scene->Render(surface->GetCanvas(), 1.0f / 60);
+        return surface;
+    }
+
+    // The list's shown columns once the page is laid out (blade beside it) as in a 1280-px window.
+    static std::vector<std::string> ColumnsIn1280Window(const std::shared_ptr<Vantrel::Ziverur::Presentation::ListPage>& page) {
+        Drawn(page, 2, PageWidthIn1280Window, PageHeightIn820Window);
         return page->View()->VisibleColumns();
     }
 

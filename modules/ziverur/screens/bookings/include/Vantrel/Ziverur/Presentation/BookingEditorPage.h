@@ -154,15 +154,6 @@ private:
 };
 
 // The booking editor as the module shell holds it.
-class BookingRecordEditor final : public IRecordEditor {
-public:
-    explicit BookingRecordEditor(std::shared_ptr<BookingEditorPage> page);
-    std::shared_ptr<UiElement> Element() const override;
-    vt::Event<bool>& Closed() override;
-    const std::shared_ptr<BookingEditorPage>& Page() const { return m_page; }
-
-private:
-    std::shared_ptr<BookingEditorPage> m_page;
-};
+using BookingRecordEditor = PageRecordEditor<BookingEditorPage>;
 
 } // namespace Vantrel::Ziverur::Presentation

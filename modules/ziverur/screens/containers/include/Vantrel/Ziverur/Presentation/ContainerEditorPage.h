@@ -101,15 +101,6 @@ private:
 };
 
 // The container editor as the module shell holds it.
-class ContainerRecordEditor final : public IRecordEditor {
-public:
-    explicit ContainerRecordEditor(std::shared_ptr<ContainerEditorPage> page);
-    std::shared_ptr<UiElement> Element() const override;
-    vt::Event<bool>& Closed() override;
-    const std::shared_ptr<ContainerEditorPage>& Page() const { return m_page; }
-
-private:
-    std::shared_ptr<ContainerEditorPage> m_page;
-};
+using ContainerRecordEditor = PageRecordEditor<ContainerEditorPage>;
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -101,15 +101,6 @@ private:
 };
 
 // The driver editor as the module shell holds it.
-class DriverRecordEditor final : public IRecordEditor {
-public:
-    explicit DriverRecordEditor(std::shared_ptr<DriverEditorPage> page);
-    std::shared_ptr<UiElement> Element() const override;
-    vt::Event<bool>& Closed() override;
-    const std::shared_ptr<DriverEditorPage>& Page() const { return m_page; }
-
-private:
-    std::shared_ptr<DriverEditorPage> m_page;
-};
+using DriverRecordEditor = PageRecordEditor<DriverEditorPage>;
 
 } // namespace Vantrel::Ziverur::Presentation

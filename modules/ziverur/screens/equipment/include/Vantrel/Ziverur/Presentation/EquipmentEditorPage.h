@@ -93,15 +93,6 @@ private:
 };
 
 // The equipment editor as the module shell holds it.
-class EquipmentRecordEditor final : public IRecordEditor {
-public:
-    explicit EquipmentRecordEditor(std::shared_ptr<EquipmentEditorPage> page);
-    std::shared_ptr<UiElement> Element() const override;
-    vt::Event<bool>& Closed() override;
-    const std::shared_ptr<EquipmentEditorPage>& Page() const { return m_page; }
-
-private:
-    std::shared_ptr<EquipmentEditorPage> m_page;
-};
+using EquipmentRecordEditor = PageRecordEditor<EquipmentEditorPage>;
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -8,6 +8,7 @@
 #include <Vantrel/ViewItem.h>
 
 #include "vt/event.h"
+#include "vt/exception.h"
 
 #include <memory>
 #include <optional>
@@ -34,6 +35,21 @@ public:
     virtual ~IRecordEditor() = default;
     virtual std::shared_ptr<UiElement> Element() const = 0;
     virtual vt::Event<bool>& Closed() = 0;
+};
+
+// An editor page as the module shell holds it: the page is the element, and the page's Closed event is
+// the editor's. A null page is an argument error naming "page".
+template <class EditorPage> class PageRecordEditor final : public IRecordEditor {
+public:
+    explicit PageRecordEditor(std::shared_ptr<EditorPage> page) : m_page(std::move(page)) {
+        if (!m_page) throw vt::ArgumentNullException("page");
+    }
+    std::shared_ptr<UiElement> Element() const override { return m_page; }
+    vt::Event<bool>& Closed() override { return m_page->Closed; }
+    const std::shared_ptr<EditorPage>& Page() const { return m_page; }
+
+private:
+    std::shared_ptr<EditorPage> m_page;
 };
 
 class IRecordEditors {

@@ -45,6 +45,8 @@ public:
         std::vector<std::vector<std::string>> SectionRows(const Row& row, const Markup::MainViewSection& section) override;
         std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override;
         bool CanBulk(const Row& row, const std::string& action) override;
+        // The yard's id: a reload after a save keeps the saved yard selected.
+        std::optional<std::string> Identity(const Row& row) override;
     };
 
 protected:

@@ -1,8 +1,8 @@
 #pragma once
 
-// The record editors the list pages open: the order, booking and container editors, and the stand-in
-// editors for the records whose editors are not here yet. Every editor's load and every task it starts
-// go to the tracker the composition passes.
+// The record editors the list pages open: the order, booking, container, equipment, driver and yard
+// editors, and the stand-in editors for the records whose editors are not here yet. Every editor's load
+// and every task it starts go to the tracker the composition passes.
 
 #include "Vantrel/Ziverur/Application/IBookingCommands.h"
 #include "Vantrel/Ziverur/Application/IBookingQueries.h"
@@ -19,6 +19,8 @@
 #include "Vantrel/Ziverur/Application/IOrderQueries.h"
 #include "Vantrel/Ziverur/Application/IOrderTransitions.h"
 #include "Vantrel/Ziverur/Application/ITripQueries.h"
+#include "Vantrel/Ziverur/Application/IYardCommands.h"
+#include "Vantrel/Ziverur/Application/IYardQueries.h"
 #include "Vantrel/Ziverur/Presentation/EditorRequest.h"
 
 #include <Vantrel/FrameDispatcher.h>
@@ -89,12 +91,19 @@ public:
         std::shared_ptr<Application::IDriverCommands> Commands;
     };
     DriverPorts Drivers;
+    // The yard editor's ports; without both a yard opens the stand-in.
+    struct YardPorts {
+        std::shared_ptr<Application::IYardQueries> Queries;
+        std::shared_ptr<Application::IYardCommands> Commands;
+    };
+    YardPorts Yards;
 
 private:
     std::shared_ptr<IRecordEditor> OpenBooking(const EditorRequest& request);
     std::shared_ptr<IRecordEditor> OpenContainer(const EditorRequest& request);
     std::shared_ptr<IRecordEditor> OpenEquipment(const EditorRequest& request);
     std::shared_ptr<IRecordEditor> OpenDriver(const EditorRequest& request);
+    std::shared_ptr<IRecordEditor> OpenYard(const EditorRequest& request);
 
     OrderPorts m_orders;
     std::shared_ptr<FrameDispatcher> m_frame;
@@ -103,15 +112,6 @@ private:
 };
 
 // The order editor as the module shell holds it.
-class OrderRecordEditor final : public IRecordEditor {
-public:
-    explicit OrderRecordEditor(std::shared_ptr<OrderEditorPage> page);
-    std::shared_ptr<UiElement> Element() const override;
-    vt::Event<bool>& Closed() override;
-    const std::shared_ptr<OrderEditorPage>& Page() const { return m_page; }
-
-private:
-    std::shared_ptr<OrderEditorPage> m_page;
-};
+using OrderRecordEditor = PageRecordEditor<OrderEditorPage>;
 
 } // namespace Vantrel::Ziverur::Presentation
