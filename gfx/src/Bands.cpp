@@ -41,7 +41,8 @@ BandPainter::BandPainter(cairo_surface_t* target, int count, const Canvas& state
     count = std::clamp(count, 1, height);
     for (int i = 0; i < count; ++i) {
         auto band = std::make_unique<Band>();
-        const int top = int(std::int64_t(height) * i / count), bottom = int(std::int64_t(height) * (i + 1) / count);
+        const int top = int(std::int64_t(height) * i / count),
+                  bottom = int(std::int64_t(height) * (i + 1) / count);
         band->rows = Rect::FromLTRB(0, float(top), float(width), float(bottom));
         band->surface = cairo_image_surface_create_for_data(pixels + std::size_t(top) * std::size_t(stride),
                                                             CAIRO_FORMAT_ARGB32, width, bottom - top, stride);

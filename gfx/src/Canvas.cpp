@@ -438,7 +438,8 @@ struct Canvas::Impl {
     void Record(Recording::Command&& call, Rect local, const Paint& paint, PaintStyle style) {
         Operator(paint.BlendMode); // refuses what cannot be drawn now, not later on a band
         if (style != PaintStyle::Fill) {
-            float half = (paint.StrokeWidth > 0 ? paint.StrokeWidth : 0) / 2 * std::max(paint.StrokeMiter, 1.5f);
+            float half =
+                (paint.StrokeWidth > 0 ? paint.StrokeWidth : 0) / 2 * std::max(paint.StrokeMiter, 1.5f);
             local = local.Inflate(half, half);
         }
         float margin = 2;
@@ -452,7 +453,8 @@ struct Canvas::Impl {
                         const SamplingOptions& sampling, const Paint* paint);
 };
 
-std::unique_ptr<Canvas> MakeBandCanvas(cairo_surface_t* band, const Rect& bandRect, const Rect& surfaceBounds) {
+std::unique_ptr<Canvas> MakeBandCanvas(cairo_surface_t* band, const Rect& bandRect,
+                                       const Rect& surfaceBounds) {
     auto impl = std::make_unique<Canvas::Impl>();
     impl->target = band;
     impl->surfaceBounds = surfaceBounds;
@@ -716,10 +718,10 @@ void Canvas::DrawArc(const Rect& oval, float startDegrees, float sweepDegrees, b
 
 void Canvas::DrawLine(float x0, float y0, float x1, float y1, const Paint& paint) {
     if (m_impl->recording)
-        return m_impl->Record(Recording::DrawLine{x0, y0, x1, y1, paint},
-                              Rect::FromLTRB(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1),
-                                             std::max(y0, y1)),
-                              paint, PaintStyle::Stroke);
+        return m_impl->Record(
+            Recording::DrawLine{x0, y0, x1, y1, paint},
+            Rect::FromLTRB(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)), paint,
+            PaintStyle::Stroke);
     cairo_t* cr = m_impl->cr;
     cairo_new_path(cr);
     cairo_move_to(cr, x0, y0);
@@ -744,8 +746,8 @@ void Canvas::DrawPoints(PointMode mode, std::span<const Point> points, const Pai
             bounds = Rect{std::min(bounds.Left, p.X), std::min(bounds.Top, p.Y), std::max(bounds.Right, p.X),
                           std::max(bounds.Bottom, p.Y)};
         // A dot is a stroke width across, as a stroke is.
-        return m_impl->Record(Recording::DrawPoints{mode, {points.begin(), points.end()}, paint}, bounds, paint,
-                              PaintStyle::Stroke);
+        return m_impl->Record(Recording::DrawPoints{mode, {points.begin(), points.end()}, paint}, bounds,
+                              paint, PaintStyle::Stroke);
     }
     cairo_t* cr = m_impl->cr;
     cairo_new_path(cr);
@@ -816,8 +818,9 @@ void Canvas::DrawImageRect(const Image& image, const Rect& src, const Rect& dst,
         bounds.Style = PaintStyle::Fill;
         std::optional<Paint> kept;
         if (paint) kept = *paint;
-        return m_impl->Record(Recording::DrawImage{SurfaceRef(level), factor, src, dst, sampling, std::move(kept)},
-                              dst, bounds, PaintStyle::Fill);
+        return m_impl->Record(
+            Recording::DrawImage{SurfaceRef(level), factor, src, dst, sampling, std::move(kept)}, dst, bounds,
+            PaintStyle::Fill);
     }
     m_impl->DrawImageLevel(level, factor, src, dst, sampling, paint);
 }
@@ -888,8 +891,8 @@ void Canvas::DrawGlyphRun(const GlyphRun& run, float x, float y, const Paint& pa
         const float em = float(face.unitsPerEm > 0 ? face.unitsPerEm : 1000);
         const float above = std::max(face.yMax / em, 1.0f) * run.Size;
         const float below = std::max(-face.yMin / em, 0.5f) * run.Size;
-        Rect bounds = Rect::FromLTRB(x + first - run.Size, y - above, x + std::max(last, run.Width) + run.Size,
-                                     y + below);
+        Rect bounds = Rect::FromLTRB(x + first - run.Size, y - above,
+                                     x + std::max(last, run.Width) + run.Size, y + below);
         return m_impl->Record(Recording::DrawGlyphRun{run, x, y, paint}, bounds, paint, paint.Style);
     }
     cairo_t* cr = m_impl->cr;
@@ -909,6 +912,10 @@ void Canvas::DrawGlyphRun(const GlyphRun& run, float x, float y, const Paint& pa
     bool plain = paint.Style == PaintStyle::Fill && !(paint.BlurSigma > 0) &&
                  !(paint.Shader && paint.Color.Alpha() < 255);
     if (plain) {
+        if (m_impl->band && !paint.Shader && paint.BlendMode == BlendMode::SrcOver &&
+            DrawBandGlyphs(cr, m_impl->target, run, x, y,
+                           paint.ColorFilter ? paint.ColorFilter->Apply(paint.Color) : paint.Color))
+            return;
         m_impl->SetSource(paint);
         cairo_set_operator(cr, Operator(paint.BlendMode));
         cairo_show_glyphs(cr, glyphs.data(), count);

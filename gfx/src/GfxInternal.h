@@ -101,9 +101,13 @@ struct Surface::Impl {
 };
 
 // A canvas over one band of a surface: its clip is the band, coordinates stay the surface's own.
-std::unique_ptr<Canvas> MakeBandCanvas(cairo_surface_t* band, const Rect& bandRect, const Rect& surfaceBounds);
+std::unique_ptr<Canvas> MakeBandCanvas(cairo_surface_t* band, const Rect& bandRect,
+                                       const Rect& surfaceBounds);
 // Makes the canvas record its drawing calls into the recording (null: draw directly again).
 void SetRecording(Canvas& canvas, Recording* recording);
+// Draws a plain run of glyphs (filled with one colour, blended over) on a band's canvas without
+// Cairo's process-wide glyph lock; false when the run needs Cairo, and then nothing was drawn.
+bool DrawBandGlyphs(cairo_t* cr, cairo_surface_t* band, const GlyphRun& run, float x, float y, Color color);
 // Gives a fresh canvas the transform and the clip (as its device bounds) of another.
 void CopyMatrixAndClip(const Canvas& from, Canvas& to);
 

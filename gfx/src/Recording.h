@@ -120,10 +120,10 @@ struct Recording {
         Paint P;
     };
 
-    using Command = std::variant<Save, SaveLayer, Restore, Translate, Scale, Concat, SetMatrix, ResetMatrix,
-                                 ClipRect, ClipRoundRect, ClipPath, Clear, DrawColor, DrawPaint, DrawRect,
-                                 DrawRoundRect, DrawOval, DrawCircle, DrawLine, DrawPath, DrawPoints,
-                                 DrawImage, DrawGlyphRun>;
+    using Command =
+        std::variant<Save, SaveLayer, Restore, Translate, Scale, Concat, SetMatrix, ResetMatrix, ClipRect,
+                     ClipRoundRect, ClipPath, Clear, DrawColor, DrawPaint, DrawRect, DrawRoundRect, DrawOval,
+                     DrawCircle, DrawLine, DrawPath, DrawPoints, DrawImage, DrawGlyphRun>;
 
     struct Entry {
         Command Call;

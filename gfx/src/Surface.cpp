@@ -28,7 +28,7 @@ bool EveryRasterInBands() {
 } // namespace
 
 Surface::Impl::~Impl() {
-    bands.reset(); // its threads and band surfaces use the pixels
+    bands.reset();  // its threads and band surfaces use the pixels
     canvas.reset(); // drops its Cairo context before the surface
     if (surface) cairo_surface_destroy(surface);
 }

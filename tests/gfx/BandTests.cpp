@@ -58,11 +58,38 @@ std::vector<Scene> Scenes() {
          }},
         {"text across an edge",
          [](Canvas& c) {
-             Font big(typeface, 28), small(typeface, 11);
+             Font big(typeface, 28), small(typeface, 11), odd(typeface, 13.3f);
              c.DrawSimpleText("Gate 42 · MSKU", 4, 40, big, Paint(0xFF1F2933u));
              c.DrawSimpleText("Trailer 40' HC on the seam", 4, 64, small, Paint(0xFF52606Du));
+             c.DrawSimpleText("Half-seen 0.5 px", 3.5f, 89.5f, odd, Paint(0x8040A0F0u));
              Paint outlined = Paint::MakeStroke(0xFFE53E3Eu, 1);
              c.DrawSimpleText("Ab", 90, 100, big, outlined);
+         }},
+        {"text under clips, layers and turns",
+         [](Canvas& c) {
+             Font body(typeface, 15);
+             for (int hinting = 0; hinting < 4; ++hinting) {
+                 Font hinted = body;
+                 hinted.SetHinting(FontHinting(hinting));
+                 c.DrawSimpleText("Hinted", 4 + 38 * float(hinting), 14, hinted, Paint(0xFF000000u));
+             }
+             c.Save();
+             c.ClipRect(Rect::FromLTRB(0, 20, 80, 62));
+             c.DrawSimpleText("Clipped on whole pixels", 2, 35, body, Paint(0xFF2B6CB0u));
+             c.ClipRect(Rect::FromLTRB(0.5f, 20, 60.5f, 62), true);
+             c.DrawSimpleText("Clipped between pixels", 2, 60, body, Paint(0xFF2B6CB0u));
+             c.Restore();
+             c.SaveLayerAlpha(std::nullopt, 128);
+             c.DrawSimpleText("In a layer", 84, 40, body, Paint(0xFFC05621u));
+             c.Restore();
+             c.Save();
+             c.Rotate(12, 80, 90);
+             c.DrawSimpleText("Turned text", 60, 90, body, Paint(0xFF276749u));
+             c.Restore();
+             Color stops[] = {0xFFF6AD55u, 0xFF2B6CB0u};
+             Paint gradient;
+             gradient.Shader = Shader::MakeLinearGradient({0, 100}, {160, 118}, stops);
+             c.DrawSimpleText("Shaded text over the seam", 2, 110, body, gradient);
          }},
         {"an image across edges, shrunk and filtered",
          [](Canvas& c) {
@@ -165,7 +192,8 @@ TEST(BandTest, TheCanvasAnswersAsWhenDrawingDirectly) {
         {"clip rect", [](Canvas& c) { c.ClipRect(Rect::FromLTRB(0, 0, 100, 80)); }},
         {"layer", [](Canvas& c) { c.SaveLayerAlpha(Rect::FromLTRB(10, 10, 60, 60), 128); }},
         {"scale and rotate", [](Canvas& c) { c.Scale(2, 2), c.Rotate(10, 5, 5); }},
-        {"clip round rect", [](Canvas& c) { c.ClipRoundRect(RoundRect(Rect::FromLTRB(5, 5, 25, 25), 4, 4)); }},
+        {"clip round rect",
+         [](Canvas& c) { c.ClipRoundRect(RoundRect(Rect::FromLTRB(5, 5, 25, 25), 4, 4)); }},
         {"draw", [](Canvas& c) { c.DrawRect(Rect::FromLTRB(0, 0, 30, 30), Paint(0xFF00FF00u)); }},
         {"restore to one", [](Canvas& c) { c.RestoreToCount(1); }},
         {"set matrix", [](Canvas& c) { c.SetMatrix(Matrix::MakeScale(3, 0.5f)); }},
@@ -209,7 +237,8 @@ TEST(BandTest, ImagesOutliveTheirOwnersUntilTheBandsHaveDrawn) {
     direct->DrawInBands(1);
     for (Surface* surface : {banded.get(), direct.get()}) {
         auto image = Checkerboard(48);
-        surface->GetCanvas().DrawImageRect(*image, Rect::FromLTRB(10, 10, 150, 110), SamplingOptions::Linear());
+        surface->GetCanvas().DrawImageRect(*image, Rect::FromLTRB(10, 10, 150, 110),
+                                           SamplingOptions::Linear());
     }
     EXPECT_EQ(banded->EncodePng(), direct->EncodePng());
 }
