@@ -11,8 +11,6 @@
 
 #include <pixman.h>
 
-#include FT_OUTLINE_H
-
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -136,27 +134,21 @@ const void* BandGlyphs::Render(Face& face, void* fontKey, FT_Int32 loadFlags, do
     if (FT_Load_Glyph(face.face, glyph, loadFlags) != 0) return nullptr;
     FT_GlyphSlot slot = face.face->glyph;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return nullptr;
-    FT_Outline* outline = &slot->outline;
-    FT_BBox box;
-    FT_Outline_Get_CBox(outline, &box);
-    box.xMin &= -64;
-    box.yMin &= -64;
-    box.xMax = (box.xMax + 63) & -64;
-    box.yMax = (box.yMax + 63) & -64;
-    const int width = int((box.xMax - box.xMin) >> 6), height = int((box.yMax - box.yMin) >> 6);
+    // FreeType's own renderer, as Cairo uses it (it treats overlapping contours with care, which
+    // rendering the outline straight to a bitmap does not).
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return nullptr;
+    const FT_Bitmap& rendered = slot->bitmap;
+    if (rendered.pixel_mode != FT_PIXEL_MODE_GRAY) return nullptr;
+    const int width = int(rendered.width), height = int(rendered.rows);
+    int originX = -slot->bitmap_left, originY = slot->bitmap_top;
     pixman_image_t* image = nullptr;
     if (width > 0 && height > 0) {
+        // pixman wants rows on four-byte boundaries.
         const int stride = (width + 3) & -4;
         m_bitmap.assign(std::size_t(stride) * std::size_t(height), 0);
-        FT_Bitmap bitmap{};
-        bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
-        bitmap.num_grays = 256;
-        bitmap.pitch = stride;
-        bitmap.width = unsigned(width);
-        bitmap.rows = unsigned(height);
-        bitmap.buffer = m_bitmap.data();
-        FT_Outline_Translate(outline, -box.xMin, -box.yMin);
-        if (FT_Outline_Get_Bitmap(slot->library, outline, &bitmap) != 0) return nullptr;
+        for (int row = 0; row < height; ++row)
+            std::memcpy(m_bitmap.data() + std::size_t(row) * std::size_t(stride),
+                        rendered.buffer + std::ptrdiff_t(row) * rendered.pitch, std::size_t(width));
         image = pixman_image_create_bits(PIXMAN_a8, width, height,
                                          reinterpret_cast<std::uint32_t*>(m_bitmap.data()), stride);
     } else {
@@ -164,13 +156,12 @@ const void* BandGlyphs::Render(Face& face, void* fontKey, FT_Int32 loadFlags, do
         m_bitmap.assign(4, 0);
         image =
             pixman_image_create_bits(PIXMAN_a8, 1, 1, reinterpret_cast<std::uint32_t*>(m_bitmap.data()), 4);
-        box = {};
+        originX = originY = 0;
     }
     if (!image) return nullptr;
     // The cache copies the pixels; the origin is where the pen sits in the glyph's image.
-    const void* cached =
-        pixman_glyph_cache_insert(m_cache, fontKey, reinterpret_cast<void*>(std::uintptr_t(glyph)),
-                                  int(-(box.xMin >> 6)), int(box.yMax >> 6), image);
+    const void* cached = pixman_glyph_cache_insert(
+        m_cache, fontKey, reinterpret_cast<void*>(std::uintptr_t(glyph)), originX, originY, image);
     pixman_image_unref(image);
     if (cached) m_boxes[cached] = metricBox;
     return cached;

@@ -62,6 +62,17 @@ std::vector<Scene> Scenes() {
              c.DrawSimpleText("Gate 42 · MSKU", 4, 40, big, Paint(0xFF1F2933u));
              c.DrawSimpleText("Trailer 40' HC on the seam", 4, 64, small, Paint(0xFF52606Du));
              c.DrawSimpleText("Half-seen 0.5 px", 3.5f, 89.5f, odd, Paint(0x8040A0F0u));
+             // Icons whose contours overlap, as variable fonts' outlines do.
+             static auto icons = Typeface::FromFile(std::string(CARROWEN_TEST_DATA_DIR) +
+                                                    "/../assets/MaterialSymbolsRounded-Vantrel.ttf");
+             GlyphRun run;
+             run.Typeface = icons;
+             run.Size = 24;
+             for (std::uint16_t glyph = 1; glyph < 8; ++glyph) {
+                 run.Glyphs.push_back(glyph);
+                 run.Positions.push_back(float(glyph - 1) * 21.3f);
+             }
+             c.DrawGlyphRun(run, 4.4f, 82.6f, Paint(0xFF202428u));
              Paint outlined = Paint::MakeStroke(0xFFE53E3Eu, 1);
              c.DrawSimpleText("Ab", 90, 100, big, outlined);
          }},
