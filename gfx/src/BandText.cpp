@@ -1,15 +1,18 @@
 // Text on a band's own thread. Cairo draws glyphs on image surfaces under one process-wide lock, so
-// bands drawing text through it take turns. A band draws plain runs itself instead: each thread keeps
-// its own FreeType faces and glyph cache, renders glyphs the way Cairo's FreeType backend does (same
-// load flags for the font options, same size, same pixel grid, glyph origins rounded to whole pixels)
-// and composites them with pixman under the clip, so the pixels are Cairo's own. Anything else (a
-// shader, another blend mode, a transform beyond scale and translation, a layer, a clip that is not
-// a set of pixel rectangles, bitmap or colour glyphs) is left to Cairo.
+// bands drawing text through it take turns. A band draws plain runs (greyscale or subpixel) itself
+// instead: each thread keeps its own FreeType library, faces and glyph cache, renders glyphs the way
+// Cairo's FreeType backend does (same load flags for the font options, same size, same renderer and
+// filter, glyph origins rounded to whole pixels, runs bounded and clipped as Cairo bounds them) and
+// composites them with pixman, so the pixels are Cairo's own. Anything else (a shader, another blend
+// mode, a transform beyond scale and translation, a layer, a clip that is not a set of pixel
+// rectangles, aliased text, bitmap or colour glyphs) is left to Cairo.
 
 #include "GfxInternal.h"
 #include "Recording.h"
 
 #include <pixman.h>
+
+#include FT_LCD_FILTER_H
 
 #include <cmath>
 #include <cstring>
@@ -27,13 +30,14 @@ struct FontKey {
     std::uint32_t typeface;
     FT_F26Dot6 size;
     FT_Int32 loadFlags;
+    bool subpixel;
     friend bool operator==(const FontKey&, const FontKey&) = default;
 };
 
 struct FontKeyHash {
     std::size_t operator()(const FontKey& k) const {
         return (std::size_t(k.typeface) * 0x9E3779B97F4A7C15ull) ^ (std::size_t(k.size) << 20) ^
-               std::size_t(k.loadFlags);
+               std::size_t(k.loadFlags) ^ (k.subpixel ? 1u : 0u);
     }
 };
 
@@ -42,15 +46,17 @@ std::uint16_t ColorShort(double d) {
     return std::uint16_t(d * 65535.0 + 0.5);
 }
 
-// The load flags Cairo's FreeType backend uses for greyscale antialiasing at a hint style (its face
-// made from our own FT_Face carries no options of its own).
-FT_Int32 LoadFlags(FontHinting hinting) {
+// The load flags Cairo's FreeType backend uses for greyscale or subpixel antialiasing at a hint style
+// (its face made from our own FT_Face carries no options of its own).
+FT_Int32 LoadFlags(FontHinting hinting, bool subpixel) {
     FT_Int32 flags = FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH | FT_LOAD_COLOR;
     switch (hinting) {
     case FontHinting::None:
         return flags | FT_LOAD_NO_HINTING | FT_LOAD_TARGET_NORMAL;
     case FontHinting::Slight:
         return flags | FT_LOAD_TARGET_LIGHT;
+    case FontHinting::Full:
+        return flags | (subpixel ? FT_LOAD_TARGET_LCD : FT_LOAD_TARGET_NORMAL);
     default:
         return flags | FT_LOAD_TARGET_NORMAL;
     }
@@ -58,12 +64,17 @@ FT_Int32 LoadFlags(FontHinting hinting) {
 
 class BandGlyphs {
 public:
-    BandGlyphs() : m_cache(pixman_glyph_cache_create()) {}
+    // A FreeType library of the thread's own: subpixel rendering sets its filter (the legacy one, which
+    // is what Cairo's subpixel glyphs come out as), and nothing else uses it.
+    BandGlyphs() : m_cache(pixman_glyph_cache_create()) {
+        if (FT_Init_FreeType(&m_library) != 0) m_library = nullptr;
+        if (m_library) FT_Library_SetLcdFilter(m_library, FT_LCD_FILTER_LEGACY);
+    }
     ~BandGlyphs() {
         if (m_cache) pixman_glyph_cache_destroy(m_cache);
-        std::lock_guard lock(FreeTypeLibraryLock());
         for (auto& [id, face] : m_faces)
             if (face.face) FT_Done_Face(face.face);
+        if (m_library) FT_Done_FreeType(m_library);
     }
     BandGlyphs(const BandGlyphs&) = delete;
     BandGlyphs& operator=(const BandGlyphs&) = delete;
@@ -80,8 +91,9 @@ private:
 
     Face* FaceOf(const Typeface::Impl& typeface);
     // Renders one glyph as Cairo would and puts it in the cache; null when Cairo must draw it.
-    const void* Render(Face& face, void* fontKey, FT_Int32 loadFlags, double scale, std::uint16_t glyph);
+    const void* Render(Face& face, const FontKey& key, void* fontKey, double scale, std::uint16_t glyph);
 
+    FT_Library m_library = nullptr;
     pixman_glyph_cache_t* m_cache;
     std::unordered_map<std::uint32_t, Face> m_faces;
     // The address of a font's entry is its key in pixman's cache.
@@ -102,11 +114,14 @@ BandGlyphs::Face* BandGlyphs::FaceOf(const Typeface::Impl& typeface) {
     if (found != m_faces.end()) return found->second.face ? &found->second : nullptr;
     Face face;
     face.data = typeface.data;
-    face.face = OpenFace(typeface.filePath, typeface.faceIndex, typeface.data.get());
+    const FT_Error error =
+        typeface.data ? FT_New_Memory_Face(m_library, typeface.data->data(), FT_Long(typeface.data->size()),
+                                           typeface.faceIndex, &face.face)
+                      : FT_New_Face(m_library, typeface.filePath.c_str(), typeface.faceIndex, &face.face);
+    if (error != 0) face.face = nullptr;
     auto& stored = m_faces[typeface.uniqueId] = std::move(face);
-    // Colour fonts are Cairo's to draw.
-    if (stored.face && FT_HAS_COLOR(stored.face)) {
-        std::lock_guard lock(FreeTypeLibraryLock());
+    // Colour fonts and bitmap faces are Cairo's to draw.
+    if (stored.face && (FT_HAS_COLOR(stored.face) || !FT_IS_SCALABLE(stored.face))) {
         FT_Done_Face(stored.face);
         stored.face = nullptr;
     }
@@ -118,8 +133,9 @@ std::int64_t Fixed(double d) {
     return std::int64_t(std::nearbyint(d * 256));
 }
 
-const void* BandGlyphs::Render(Face& face, void* fontKey, FT_Int32 loadFlags, double scale,
+const void* BandGlyphs::Render(Face& face, const FontKey& key, void* fontKey, double scale,
                                std::uint16_t glyph) {
+    const FT_Int32 loadFlags = key.loadFlags;
     // The box of the glyph's metrics: Cairo reads them unhinted (its metrics are not hinted) and takes
     // them to font space and back to device space.
     if (FT_Load_Glyph(face.face, glyph, loadFlags | FT_LOAD_NO_HINTING) != 0) return nullptr;
@@ -136,13 +152,27 @@ const void* BandGlyphs::Render(Face& face, void* fontKey, FT_Int32 loadFlags, do
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return nullptr;
     // FreeType's own renderer, as Cairo uses it (it treats overlapping contours with care, which
     // rendering the outline straight to a bitmap does not).
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return nullptr;
+    if (FT_Render_Glyph(slot, key.subpixel ? FT_RENDER_MODE_LCD : FT_RENDER_MODE_NORMAL) != 0) return nullptr;
     const FT_Bitmap& rendered = slot->bitmap;
-    if (rendered.pixel_mode != FT_PIXEL_MODE_GRAY) return nullptr;
-    const int width = int(rendered.width), height = int(rendered.rows);
+    if (rendered.pixel_mode != (key.subpixel ? FT_PIXEL_MODE_LCD : FT_PIXEL_MODE_GRAY)) return nullptr;
+    const int width = int(rendered.width) / (key.subpixel ? 3 : 1), height = int(rendered.rows);
     int originX = -slot->bitmap_left, originY = slot->bitmap_top;
     pixman_image_t* image = nullptr;
-    if (width > 0 && height > 0) {
+    if (width > 0 && height > 0 && key.subpixel) {
+        // Red, green and blue coverage per pixel, green standing in for alpha, as Cairo packs them.
+        m_bitmap.assign(std::size_t(width) * 4 * std::size_t(height), 0);
+        for (int row = 0; row < height; ++row) {
+            const std::uint8_t* src = rendered.buffer + std::ptrdiff_t(row) * rendered.pitch;
+            auto* dst =
+                reinterpret_cast<std::uint32_t*>(m_bitmap.data() + std::size_t(row) * std::size_t(width) * 4);
+            for (int column = 0; column < width; ++column, src += 3)
+                dst[column] = (std::uint32_t(src[1]) << 24) | (std::uint32_t(src[0]) << 16) |
+                              (std::uint32_t(src[1]) << 8) | std::uint32_t(src[2]);
+        }
+        image = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height,
+                                         reinterpret_cast<std::uint32_t*>(m_bitmap.data()), width * 4);
+        if (image) pixman_image_set_component_alpha(image, 1);
+    } else if (width > 0 && height > 0) {
         // pixman wants rows on four-byte boundaries.
         const int stride = (width + 3) & -4;
         m_bitmap.assign(std::size_t(stride) * std::size_t(height), 0);
@@ -169,7 +199,8 @@ const void* BandGlyphs::Render(Face& face, void* fontKey, FT_Int32 loadFlags, do
 
 bool BandGlyphs::Draw(cairo_t* cr, cairo_surface_t* band, const GlyphRun& run, float x, float y,
                       Color color) {
-    if (!m_cache || run.Edging != FontEdging::Antialias) return false;
+    if (!m_cache || !m_library || run.Edging == FontEdging::Alias) return false;
+    const bool subpixel = run.Edging == FontEdging::SubpixelAntialias;
     // Drawing into a layer goes through Cairo.
     if (cairo_get_group_target(cr) != band) return false;
     cairo_matrix_t m;
@@ -191,7 +222,7 @@ bool BandGlyphs::Draw(cairo_t* cr, cairo_surface_t* band, const GlyphRun& run, f
     Face* face = FaceOf(run.Typeface->GetImpl());
     if (!face) return false;
     const FontKey key{run.Typeface->GetImpl().uniqueId, FT_F26Dot6(scale * 64.0 + .5),
-                      LoadFlags(run.Hinting)};
+                      LoadFlags(run.Hinting, subpixel), subpixel};
     if (face->size != key.size) {
         FT_Set_Transform(face->face, nullptr, nullptr);
         if (FT_Set_Char_Size(face->face, key.size, key.size, 0, 0) != 0) return false;
@@ -213,7 +244,7 @@ bool BandGlyphs::Draw(cairo_t* cr, cairo_surface_t* band, const GlyphRun& run, f
         const std::uint16_t glyph = run.Glyphs[i];
         const void* cached =
             pixman_glyph_cache_lookup(m_cache, fontKey, reinterpret_cast<void*>(std::uintptr_t(glyph)));
-        if (!cached) cached = Render(*face, fontKey, key.loadFlags, scale, glyph);
+        if (!cached) cached = Render(*face, key, fontKey, scale, glyph);
         if (!cached) return false;
         // Pen positions in device space, rounded as Cairo rounds them (halves upward).
         const double px = double(x) + (i < run.Positions.size() ? double(run.Positions[i]) : 0.0);

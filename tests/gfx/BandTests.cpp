@@ -79,14 +79,17 @@ std::vector<Scene> Scenes() {
         {"text under clips, layers and turns",
          [](Canvas& c) {
              Font body(typeface, 15);
-             for (int hinting = 0; hinting < 4; ++hinting) {
-                 Font hinted = body;
-                 hinted.SetHinting(FontHinting(hinting));
-                 c.DrawSimpleText("Hinted", 4 + 38 * float(hinting), 14, hinted, Paint(0xFF000000u));
-             }
+             for (int edging = 1; edging < 3; ++edging)
+                 for (int hinting = 0; hinting < 4; ++hinting) {
+                     Font hinted = body;
+                     hinted.SetEdging(FontEdging(edging));
+                     hinted.SetHinting(FontHinting(hinting));
+                     c.DrawSimpleText("Hinted", 4 + 38 * float(hinting), 14 + 16 * float(edging - 1), hinted,
+                                      Paint(0xFF000000u));
+                 }
              c.Save();
-             c.ClipRect(Rect::FromLTRB(0, 20, 80, 62));
-             c.DrawSimpleText("Clipped on whole pixels", 2, 35, body, Paint(0xFF2B6CB0u));
+             c.ClipRect(Rect::FromLTRB(0, 36, 80, 62));
+             c.DrawSimpleText("Clipped on whole pixels", 2, 48, body, Paint(0xFF2B6CB0u));
              c.ClipRect(Rect::FromLTRB(0.5f, 20, 60.5f, 62), true);
              c.DrawSimpleText("Clipped between pixels", 2, 60, body, Paint(0xFF2B6CB0u));
              c.Restore();
