@@ -1,6 +1,7 @@
 // A representative screen drawn straight through the gfx canvas: a header bar, a rail of 12 items
 // with icon-like shapes and labels, and a 40 × 8 grid of bordered text cells, at 1x and 2x density.
-// Also text measurement of 10,000 short strings, cold (every string new) and warm (cache hits).
+// Each drawn directly and in bands on several threads. Also text measurement of 10,000 short
+// strings, cold (every string new) and warm (cache hits).
 
 #include "FrameTimes.h"
 
@@ -80,8 +81,10 @@ struct Screen {
     }
 };
 
-void FrameTimes(benchmark::State& state, float density) {
+// bands = 1 draws directly on the calling thread; 0 in as many bands as the surface picks.
+void FrameTimes(benchmark::State& state, float density, int bands) {
     auto surface = Surface::MakeRaster(int(1280 * density), int(820 * density), density);
+    state.counters["bands"] = surface->DrawInBands(bands);
     Screen screen;
     screen.Draw(surface->GetCanvas(), density); // warm glyph caches, as every frame after the first
     bench::MeasureFrames(state, [&] {
@@ -91,13 +94,21 @@ void FrameTimes(benchmark::State& state, float density) {
 }
 
 void BM_Screen1x(benchmark::State& state) {
-    FrameTimes(state, 1);
+    FrameTimes(state, 1, 1);
 }
 void BM_Screen2x(benchmark::State& state) {
-    FrameTimes(state, 2);
+    FrameTimes(state, 2, 1);
+}
+void BM_Screen1xBands(benchmark::State& state) {
+    FrameTimes(state, 1, 0);
+}
+void BM_Screen2xBands(benchmark::State& state) {
+    FrameTimes(state, 2, 0);
 }
 BENCHMARK(BM_Screen1x)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Screen2x)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Screen1xBands)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Screen2xBands)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 std::vector<std::string> ShortStrings() {
     std::vector<std::string> strings;

@@ -1,7 +1,8 @@
 // A terminal operations dashboard as a desktop window shows it at 1280 × 820: a tool bar across the
 // top, and below it a tab control whose first tab holds four chart tiles — two grouped bar charts
 // over twelve categories (three and two series) and two trend tiles with a sparkline of 48 samples.
-// The whole tree is redrawn by the scene (update, layout, draw) every frame, at 1x and 2x density;
+// The whole tree is redrawn by the scene (update, layout, draw) every frame, at 1x and 2x density,
+// directly and in bands on several threads;
 // the charts' entrance animations have finished before anything is measured.
 //
 // Set DASHBOARD_BENCH_PNG to a file path to keep the last 1x frame there as a PNG.
@@ -199,8 +200,10 @@ void SavePng(Gfx::Surface& surface) {
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
 }
 
-void FrameTimes(benchmark::State& state, float density) {
+// bands = 1 draws directly on the calling thread; 0 in as many bands as the surface picks.
+void FrameTimes(benchmark::State& state, float density, int bands) {
     auto surface = Gfx::Surface::MakeRaster(int(Width * density), int(Height * density), density);
+    state.counters["bands"] = surface->DrawInBands(bands);
     auto dashboard = BuildScreen();
     auto& scene = *dashboard.Scene;
     scene.Root()->SetBounds(Gfx::Rect::FromXYWH(0, 0, Width, Height));
@@ -217,12 +220,20 @@ void FrameTimes(benchmark::State& state, float density) {
 }
 
 void BM_ToolkitDashboard1x(benchmark::State& state) {
-    FrameTimes(state, 1);
+    FrameTimes(state, 1, 1);
 }
 void BM_ToolkitDashboard2x(benchmark::State& state) {
-    FrameTimes(state, 2);
+    FrameTimes(state, 2, 1);
+}
+void BM_ToolkitDashboard1xBands(benchmark::State& state) {
+    FrameTimes(state, 1, 0);
+}
+void BM_ToolkitDashboard2xBands(benchmark::State& state) {
+    FrameTimes(state, 2, 0);
 }
 BENCHMARK(BM_ToolkitDashboard1x)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ToolkitDashboard2x)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ToolkitDashboard1xBands)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ToolkitDashboard2xBands)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 } // namespace

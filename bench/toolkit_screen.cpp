@@ -1,7 +1,8 @@
 // A representative screen built from the toolkit's own elements — a header, a rail of 12 entries and
 // a 40 × 8 grid of text cells at 1280 × 820 — rendered by the scene (update, layout, draw) into a
-// raster surface at 1x and 2x density, as the window host does every frame. Also text measurement
-// of 10,000 short strings through the toolkit's measurement path, cold and warm.
+// raster surface at 1x and 2x density, as the window host does every frame, directly and in bands on
+// several threads. Also text measurement of 10,000 short strings through the toolkit's measurement
+// path, cold and warm.
 
 #include "SceneFrames.h"
 
@@ -88,8 +89,10 @@ std::shared_ptr<UiScene> BuildScreen() {
     return scene;
 }
 
-void FrameTimes(benchmark::State& state, float density) {
+// bands = 1 draws directly on the calling thread; 0 in as many bands as the surface picks.
+void FrameTimes(benchmark::State& state, float density, int bands) {
     auto surface = Gfx::Surface::MakeRaster(int(1280 * density), int(820 * density), density);
+    state.counters["bands"] = surface->DrawInBands(bands);
     auto scene = BuildScreen();
     scene->Root()->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1280, 820));
     bench::RenderFrame(*scene, *surface,
@@ -98,13 +101,21 @@ void FrameTimes(benchmark::State& state, float density) {
 }
 
 void BM_ToolkitScreen1x(benchmark::State& state) {
-    FrameTimes(state, 1);
+    FrameTimes(state, 1, 1);
 }
 void BM_ToolkitScreen2x(benchmark::State& state) {
-    FrameTimes(state, 2);
+    FrameTimes(state, 2, 1);
+}
+void BM_ToolkitScreen1xBands(benchmark::State& state) {
+    FrameTimes(state, 1, 0);
+}
+void BM_ToolkitScreen2xBands(benchmark::State& state) {
+    FrameTimes(state, 2, 0);
 }
 BENCHMARK(BM_ToolkitScreen1x)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ToolkitScreen2x)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ToolkitScreen1xBands)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ToolkitScreen2xBands)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 std::vector<std::string> ShortStrings() {
     std::vector<std::string> strings;

@@ -1,4 +1,5 @@
 #include "GfxInternal.h"
+#include "Recording.h"
 
 #include <vt/exception.h>
 
@@ -222,6 +223,14 @@ cairo_font_options_t* FontOptionsFor(FontEdging edging, FontHinting hinting) {
 struct Canvas::Impl {
     cairo_t* cr = nullptr;
     cairo_surface_t* target = nullptr;
+    // The whole surface in device pixels (a band's canvas draws into part of it).
+    Rect surfaceBounds;
+    // Set while the canvas records for bands: drawing calls are kept there, state changes are applied
+    // here as well so queries answer as when drawing directly.
+    Recording* recording = nullptr;
+    // A band's canvas draws on a thread of its own: images shared with other bands are drawn through
+    // a surface of its own over the same pixels (Cairo's image sources are not safe to share).
+    bool band = false;
     struct Layer {
         int saveCount;
         std::uint8_t alpha;
@@ -337,9 +346,7 @@ struct Canvas::Impl {
             cairo_new_path(cr);
             return;
         }
-        if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE)
-            device = device.Intersect(Rect{0, 0, float(cairo_image_surface_get_width(target)),
-                                           float(cairo_image_surface_get_height(target))});
+        if (!surfaceBounds.IsEmpty()) device = device.Intersect(surfaceBounds);
         if (device.IsEmpty()) {
             cairo_new_path(cr);
             return;
@@ -422,10 +429,65 @@ struct Canvas::Impl {
         Rect r{float(x1), float(y1), float(x2), float(y2)};
         return r.IsEmpty() ? Rect{} : r;
     }
+
+    // Keeps a state change, or a call that covers the whole clip.
+    void Record(Recording::Command&& call) { recording->Entries.push_back({std::move(call), std::nullopt}); }
+
+    // Keeps a drawing call with the device pixels it can touch: the local bounds of its geometry widened
+    // by the stroke, the blur and a pixel of antialiasing.
+    void Record(Recording::Command&& call, Rect local, const Paint& paint, PaintStyle style) {
+        Operator(paint.BlendMode); // refuses what cannot be drawn now, not later on a band
+        if (style != PaintStyle::Fill) {
+            float half =
+                (paint.StrokeWidth > 0 ? paint.StrokeWidth : 0) / 2 * std::max(paint.StrokeMiter, 1.5f);
+            local = local.Inflate(half, half);
+        }
+        float margin = 2;
+        if (paint.BlurSigma > 0) margin += float(std::ceil(3 * paint.BlurSigma * DeviceScale(cr))) + 2;
+        // A hairline is one device pixel whatever the transform, within the margin.
+        Rect device = CurrentMatrix().MapRect(local).Inflate(margin, margin);
+        recording->Entries.push_back({std::move(call), device});
+    }
+
+    void DrawImageLevel(cairo_surface_t* level, double factor, const Rect& src, const Rect& dst,
+                        const SamplingOptions& sampling, const Paint* paint);
 };
+
+std::unique_ptr<Canvas> MakeBandCanvas(cairo_surface_t* band, const Rect& bandRect,
+                                       const Rect& surfaceBounds) {
+    auto impl = std::make_unique<Canvas::Impl>();
+    impl->target = band;
+    impl->surfaceBounds = surfaceBounds;
+    impl->band = true;
+    impl->cr = cairo_create(band);
+    if (cairo_status(impl->cr) != CAIRO_STATUS_SUCCESS)
+        throw vt::OutOfMemoryException("A drawing context could not be made for a band of the surface.");
+    cairo_rectangle(impl->cr, bandRect.Left, bandRect.Top, bandRect.Width(), bandRect.Height());
+    cairo_clip(impl->cr);
+    return std::make_unique<Canvas>(std::move(impl));
+}
+
+void SetRecording(Canvas& canvas, Recording* recording) {
+    canvas.GetImpl().recording = recording;
+}
+
+void CopyMatrixAndClip(const Canvas& from, Canvas& to) {
+    cairo_matrix_t m;
+    cairo_get_matrix(from.GetImpl().cr, &m);
+    Rect clip = from.DeviceClipBounds();
+    cairo_t* cr = to.GetImpl().cr;
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, clip.Left, clip.Top, clip.Width(), clip.Height());
+    cairo_clip(cr);
+    cairo_set_matrix(cr, &m);
+}
+
+Canvas::Canvas(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 
 Canvas::Canvas(Surface& surface) : m_impl(std::make_unique<Impl>()) {
     m_impl->target = surface.GetImpl().surface;
+    m_impl->surfaceBounds = Rect::FromXYWH(0, 0, float(cairo_image_surface_get_width(m_impl->target)),
+                                           float(cairo_image_surface_get_height(m_impl->target)));
     m_impl->cr = cairo_create(m_impl->target);
     if (cairo_status(m_impl->cr) != CAIRO_STATUS_SUCCESS)
         throw vt::OutOfMemoryException("A drawing context could not be made for the surface.");
@@ -435,14 +497,21 @@ Canvas::~Canvas() = default;
 
 int Canvas::Save() {
     cairo_save(m_impl->cr);
+    if (m_impl->recording) m_impl->Record(Recording::Save{});
     return m_saveCount++;
 }
 
 int Canvas::SaveLayerAlpha(const std::optional<Rect>& bounds, std::uint8_t alpha) {
-    int before = Save();
+    cairo_save(m_impl->cr);
+    int before = m_saveCount++;
     if (bounds) {
         cairo_rectangle(m_impl->cr, bounds->Left, bounds->Top, bounds->Width(), bounds->Height());
         cairo_clip(m_impl->cr);
+    }
+    if (m_impl->recording) {
+        // The layer itself is made by each band; here only its clip is kept.
+        m_impl->Record(Recording::SaveLayer{bounds, alpha});
+        return before;
     }
     cairo_push_group(m_impl->cr);
     m_impl->layers.push_back({m_saveCount, alpha});
@@ -451,6 +520,7 @@ int Canvas::SaveLayerAlpha(const std::optional<Rect>& bounds, std::uint8_t alpha
 
 void Canvas::Restore() {
     if (m_saveCount <= 1) return;
+    if (m_impl->recording) m_impl->Record(Recording::Restore{});
     if (!m_impl->layers.empty() && m_impl->layers.back().saveCount == m_saveCount) {
         cairo_pop_group_to_source(m_impl->cr);
         cairo_paint_with_alpha(m_impl->cr, m_impl->layers.back().alpha / 255.0);
@@ -467,9 +537,11 @@ void Canvas::RestoreToCount(int count) {
 
 void Canvas::Translate(float dx, float dy) {
     cairo_translate(m_impl->cr, dx, dy);
+    if (m_impl->recording) m_impl->Record(Recording::Translate{dx, dy});
 }
 void Canvas::Scale(float sx, float sy) {
     cairo_scale(m_impl->cr, sx, sy);
+    if (m_impl->recording) m_impl->Record(Recording::Scale{sx, sy});
 }
 void Canvas::Rotate(float degrees) {
     Concat(Matrix::MakeRotate(degrees));
@@ -484,6 +556,7 @@ void Canvas::Concat(const Matrix& matrix) {
             "A transform that cannot be inverted (it flattens the plane) cannot be applied.", "matrix");
     cairo_matrix_t m = ToCairo(matrix);
     cairo_transform(m_impl->cr, &m);
+    if (m_impl->recording) m_impl->Record(Recording::Concat{matrix});
 }
 
 void Canvas::SetMatrix(const Matrix& matrix) {
@@ -492,10 +565,12 @@ void Canvas::SetMatrix(const Matrix& matrix) {
             "A transform that cannot be inverted (it flattens the plane) cannot be set.", "matrix");
     cairo_matrix_t m = ToCairo(matrix);
     cairo_set_matrix(m_impl->cr, &m);
+    if (m_impl->recording) m_impl->Record(Recording::SetMatrix{matrix});
 }
 
 void Canvas::ResetMatrix() {
     cairo_identity_matrix(m_impl->cr);
+    if (m_impl->recording) m_impl->Record(Recording::ResetMatrix{});
 }
 Matrix Canvas::TotalMatrix() const {
     return m_impl->CurrentMatrix();
@@ -507,6 +582,7 @@ void Canvas::ClipRect(const Rect& rect, bool antialias) {
     if (!rect.IsEmpty()) cairo_rectangle(cr, rect.Left, rect.Top, rect.Width(), rect.Height());
     cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
     cairo_clip(cr);
+    if (m_impl->recording) m_impl->Record(Recording::ClipRect{rect, antialias});
 }
 
 void Canvas::ClipRoundRect(const RoundRect& rrect, bool antialias) {
@@ -515,6 +591,7 @@ void Canvas::ClipRoundRect(const RoundRect& rrect, bool antialias) {
     if (!rrect.Rect.IsEmpty()) AppendRoundRect(cr, rrect);
     cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
     cairo_clip(cr);
+    if (m_impl->recording) m_impl->Record(Recording::ClipRoundRect{rrect, antialias});
 }
 
 void Canvas::ClipPath(const Path& path, bool antialias) {
@@ -523,6 +600,7 @@ void Canvas::ClipPath(const Path& path, bool antialias) {
     AppendPath(cr, path);
     cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
     cairo_clip(cr);
+    if (m_impl->recording) m_impl->Record(Recording::ClipPath{path, antialias});
 }
 
 Rect Canvas::LocalClipBounds() const {
@@ -543,6 +621,7 @@ bool Canvas::QuickReject(const Rect& rect) const {
 }
 
 void Canvas::Clear(Color color) {
+    if (m_impl->recording) return m_impl->Record(Recording::Clear{color});
     cairo_t* cr = m_impl->cr;
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -552,6 +631,10 @@ void Canvas::Clear(Color color) {
 }
 
 void Canvas::DrawColor(Color color, BlendMode mode) {
+    if (m_impl->recording) {
+        Operator(mode);
+        return m_impl->Record(Recording::DrawColor{color, mode});
+    }
     cairo_t* cr = m_impl->cr;
     cairo_save(cr);
     cairo_set_operator(cr, Operator(mode));
@@ -561,6 +644,10 @@ void Canvas::DrawColor(Color color, BlendMode mode) {
 }
 
 void Canvas::DrawPaint(const Paint& paint) {
+    if (m_impl->recording) {
+        Operator(paint.BlendMode);
+        return m_impl->Record(Recording::DrawPaint{paint});
+    }
     cairo_t* cr = m_impl->cr;
     cairo_save(cr);
     m_impl->SetSource(paint);
@@ -573,6 +660,7 @@ void Canvas::DrawPaint(const Paint& paint) {
 }
 
 void Canvas::DrawRect(const Rect& rect, const Paint& paint) {
+    if (m_impl->recording) return m_impl->Record(Recording::DrawRect{rect, paint}, rect, paint, paint.Style);
     cairo_t* cr = m_impl->cr;
     cairo_new_path(cr);
     cairo_rectangle(cr, rect.Left, rect.Top, rect.Width(), rect.Height());
@@ -581,6 +669,8 @@ void Canvas::DrawRect(const Rect& rect, const Paint& paint) {
 }
 
 void Canvas::DrawRoundRect(const RoundRect& rrect, const Paint& paint) {
+    if (m_impl->recording)
+        return m_impl->Record(Recording::DrawRoundRect{rrect, paint}, rrect.Rect, paint, paint.Style);
     cairo_new_path(m_impl->cr);
     AppendRoundRect(m_impl->cr, rrect);
     m_impl->Finish(paint, paint.Style);
@@ -591,6 +681,7 @@ void Canvas::DrawRoundRect(const Rect& rect, float rx, float ry, const Paint& pa
 }
 
 void Canvas::DrawOval(const Rect& oval, const Paint& paint) {
+    if (m_impl->recording) return m_impl->Record(Recording::DrawOval{oval, paint}, oval, paint, paint.Style);
     cairo_new_path(m_impl->cr);
     AppendOval(m_impl->cr, oval);
     m_impl->Finish(paint, paint.Style);
@@ -598,6 +689,10 @@ void Canvas::DrawOval(const Rect& oval, const Paint& paint) {
 
 void Canvas::DrawCircle(float cx, float cy, float radius, const Paint& paint) {
     if (!(radius > 0)) return;
+    if (m_impl->recording)
+        return m_impl->Record(Recording::DrawCircle{cx, cy, radius, paint},
+                              Rect::FromLTRB(cx - radius, cy - radius, cx + radius, cy + radius), paint,
+                              paint.Style);
     cairo_t* cr = m_impl->cr;
     cairo_new_path(cr);
     cairo_new_sub_path(cr);
@@ -622,6 +717,11 @@ void Canvas::DrawArc(const Rect& oval, float startDegrees, float sweepDegrees, b
 }
 
 void Canvas::DrawLine(float x0, float y0, float x1, float y1, const Paint& paint) {
+    if (m_impl->recording)
+        return m_impl->Record(
+            Recording::DrawLine{x0, y0, x1, y1, paint},
+            Rect::FromLTRB(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)), paint,
+            PaintStyle::Stroke);
     cairo_t* cr = m_impl->cr;
     cairo_new_path(cr);
     cairo_move_to(cr, x0, y0);
@@ -631,6 +731,8 @@ void Canvas::DrawLine(float x0, float y0, float x1, float y1, const Paint& paint
 }
 
 void Canvas::DrawPath(const Path& path, const Paint& paint) {
+    if (m_impl->recording)
+        return m_impl->Record(Recording::DrawPath{path, paint}, path.Bounds(), paint, paint.Style);
     cairo_new_path(m_impl->cr);
     AppendPath(m_impl->cr, path);
     m_impl->Finish(paint, paint.Style);
@@ -638,6 +740,15 @@ void Canvas::DrawPath(const Path& path, const Paint& paint) {
 
 void Canvas::DrawPoints(PointMode mode, std::span<const Point> points, const Paint& paint) {
     if (points.empty()) return;
+    if (m_impl->recording) {
+        Rect bounds{points[0].X, points[0].Y, points[0].X, points[0].Y};
+        for (Point p : points)
+            bounds = Rect{std::min(bounds.Left, p.X), std::min(bounds.Top, p.Y), std::max(bounds.Right, p.X),
+                          std::max(bounds.Bottom, p.Y)};
+        // A dot is a stroke width across, as a stroke is.
+        return m_impl->Record(Recording::DrawPoints{mode, {points.begin(), points.end()}, paint}, bounds,
+                              paint, PaintStyle::Stroke);
+    }
     cairo_t* cr = m_impl->cr;
     cairo_new_path(cr);
     switch (mode) {
@@ -692,16 +803,42 @@ void Canvas::DrawImageRect(const Image& image, const Rect& dst, const SamplingOp
 void Canvas::DrawImageRect(const Image& image, const Rect& src, const Rect& dst,
                            const SamplingOptions& sampling, const Paint* paint) {
     if (src.IsEmpty() || dst.IsEmpty()) return;
-    cairo_t* cr = m_impl->cr;
     cairo_matrix_t ctm;
-    cairo_get_matrix(cr, &ctm);
+    cairo_get_matrix(m_impl->cr, &ctm);
     double sx = double(src.Width()) / dst.Width(), sy = double(src.Height()) / dst.Height();
     // How much the image shrinks on the device: drawn device pixels per image pixel, on the weaker axis.
     double deviceScale = std::min(std::hypot(ctm.xx, ctm.yx) / sx, std::hypot(ctm.xy, ctm.yy) / sy);
     double factor = 1;
     cairo_surface_t* level = image.GetImpl().surface;
     if (sampling.Mipmap != MipmapMode::None) level = image.GetImpl().Level(deviceScale, factor);
+    if (m_impl->recording) {
+        if (paint && paint->ColorFilter && paint->ColorFilter->Mode != BlendMode::SrcIn)
+            throw vt::NotSupportedException("Images are filtered with the SrcIn colour filter only.");
+        Paint bounds = paint ? *paint : Paint{};
+        bounds.Style = PaintStyle::Fill;
+        std::optional<Paint> kept;
+        if (paint) kept = *paint;
+        return m_impl->Record(
+            Recording::DrawImage{SurfaceRef(level), factor, src, dst, sampling, std::move(kept)}, dst, bounds,
+            PaintStyle::Fill);
+    }
+    m_impl->DrawImageLevel(level, factor, src, dst, sampling, paint);
+}
+
+void Canvas::Impl::DrawImageLevel(cairo_surface_t* level, double factor, const Rect& src, const Rect& dst,
+                                  const SamplingOptions& sampling, const Paint* paint) {
+    double sx = double(src.Width()) / dst.Width(), sy = double(src.Height()) / dst.Height();
+    // A band draws from a surface of its own over the shared pixels.
+    cairo_surface_t* own = nullptr;
+    if (band) {
+        own = cairo_image_surface_create_for_data(
+            cairo_image_surface_get_data(level), cairo_image_surface_get_format(level),
+            cairo_image_surface_get_width(level), cairo_image_surface_get_height(level),
+            cairo_image_surface_get_stride(level));
+        level = own;
+    }
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(level);
+    if (own) cairo_surface_destroy(own); // the pattern holds it
     cairo_matrix_t m;
     cairo_matrix_init(&m, sx / factor, 0, 0, sy / factor, (src.Left - dst.Left * sx) / factor,
                       (src.Top - dst.Top * sy) / factor);
@@ -742,6 +879,22 @@ void Canvas::DrawImageRect(const Image& image, const Rect& src, const Rect& dst,
 
 void Canvas::DrawGlyphRun(const GlyphRun& run, float x, float y, const Paint& paint) {
     if (run.Glyphs.empty() || !run.Typeface || !(run.Size > 0)) return;
+    if (m_impl->recording) {
+        // The pen positions across, the face's own extremes up and down (at least an em above and half
+        // an em below), and an em either side for overhangs.
+        const Typeface::Impl& face = run.Typeface->GetImpl();
+        float first = 0, last = 0;
+        for (std::size_t i = 0; i < run.Glyphs.size() && i < run.Positions.size(); ++i) {
+            first = std::min(first, run.Positions[i]);
+            last = std::max(last, run.Positions[i]);
+        }
+        const float em = float(face.unitsPerEm > 0 ? face.unitsPerEm : 1000);
+        const float above = std::max(face.yMax / em, 1.0f) * run.Size;
+        const float below = std::max(-face.yMin / em, 0.5f) * run.Size;
+        Rect bounds = Rect::FromLTRB(x + first - run.Size, y - above,
+                                     x + std::max(last, run.Width) + run.Size, y + below);
+        return m_impl->Record(Recording::DrawGlyphRun{run, x, y, paint}, bounds, paint, paint.Style);
+    }
     cairo_t* cr = m_impl->cr;
     cairo_set_font_face(cr, run.Typeface->GetImpl().CairoFace());
     cairo_matrix_t fontMatrix;
@@ -759,6 +912,10 @@ void Canvas::DrawGlyphRun(const GlyphRun& run, float x, float y, const Paint& pa
     bool plain = paint.Style == PaintStyle::Fill && !(paint.BlurSigma > 0) &&
                  !(paint.Shader && paint.Color.Alpha() < 255);
     if (plain) {
+        if (m_impl->band && !paint.Shader && paint.BlendMode == BlendMode::SrcOver &&
+            DrawBandGlyphs(cr, m_impl->target, run, x, y,
+                           paint.ColorFilter ? paint.ColorFilter->Apply(paint.Color) : paint.Color))
+            return;
         m_impl->SetSource(paint);
         cairo_set_operator(cr, Operator(paint.BlendMode));
         cairo_show_glyphs(cr, glyphs.data(), count);
@@ -783,6 +940,53 @@ void Canvas::DrawSimpleText(std::string_view utf8, float x, float y, const Font&
     else if (align == TextAlign::Right)
         x -= run.Width;
     DrawGlyphRun(run, x, y, paint);
+}
+
+} // namespace Vantrel::Gfx
+
+namespace Vantrel::Gfx {
+
+namespace {
+
+struct Replayer {
+    Canvas& canvas;
+
+    void operator()(const Recording::Save&) { canvas.Save(); }
+    void operator()(const Recording::SaveLayer& c) { canvas.SaveLayerAlpha(c.Bounds, c.Alpha); }
+    void operator()(const Recording::Restore&) { canvas.Restore(); }
+    void operator()(const Recording::Translate& c) { canvas.Translate(c.Dx, c.Dy); }
+    void operator()(const Recording::Scale& c) { canvas.Scale(c.Sx, c.Sy); }
+    void operator()(const Recording::Concat& c) { canvas.Concat(c.M); }
+    void operator()(const Recording::SetMatrix& c) { canvas.SetMatrix(c.M); }
+    void operator()(const Recording::ResetMatrix&) { canvas.ResetMatrix(); }
+    void operator()(const Recording::ClipRect& c) { canvas.ClipRect(c.R, c.Antialias); }
+    void operator()(const Recording::ClipRoundRect& c) { canvas.ClipRoundRect(c.R, c.Antialias); }
+    void operator()(const Recording::ClipPath& c) { canvas.ClipPath(c.P, c.Antialias); }
+    void operator()(const Recording::Clear& c) { canvas.Clear(c.C); }
+    void operator()(const Recording::DrawColor& c) { canvas.DrawColor(c.C, c.Mode); }
+    void operator()(const Recording::DrawPaint& c) { canvas.DrawPaint(c.P); }
+    void operator()(const Recording::DrawRect& c) { canvas.DrawRect(c.R, c.P); }
+    void operator()(const Recording::DrawRoundRect& c) { canvas.DrawRoundRect(c.R, c.P); }
+    void operator()(const Recording::DrawOval& c) { canvas.DrawOval(c.R, c.P); }
+    void operator()(const Recording::DrawCircle& c) { canvas.DrawCircle(c.Cx, c.Cy, c.Radius, c.P); }
+    void operator()(const Recording::DrawLine& c) { canvas.DrawLine(c.X0, c.Y0, c.X1, c.Y1, c.P); }
+    void operator()(const Recording::DrawPath& c) { canvas.DrawPath(c.Shape, c.P); }
+    void operator()(const Recording::DrawPoints& c) { canvas.DrawPoints(c.Mode, c.Points, c.P); }
+    void operator()(const Recording::DrawImage& c) {
+        canvas.GetImpl().DrawImageLevel(c.Level.Get(), c.Factor, c.Src, c.Dst, c.Sampling,
+                                        c.P ? &*c.P : nullptr);
+    }
+    void operator()(const Recording::DrawGlyphRun& c) { canvas.DrawGlyphRun(c.Run, c.X, c.Y, c.P); }
+};
+
+} // namespace
+
+void Replay(const Recording& recording, Canvas& canvas, const Rect& band) {
+    Replayer replayer{canvas};
+    for (const auto& entry : recording.Entries) {
+        if (entry.Touches && !entry.Touches->Intersects(band)) continue;
+        std::visit(replayer, entry.Call);
+    }
 }
 
 } // namespace Vantrel::Gfx

@@ -16,7 +16,10 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <exception>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -84,12 +87,64 @@ struct Shader::Impl {
     ~Impl();
 };
 
+struct Recording;
+class BandPainter;
+
 struct Surface::Impl {
     cairo_surface_t* surface = nullptr;
     float density = 1;
     std::unique_ptr<Canvas> canvas;
+    // While drawing in bands: what the canvas has recorded since the bands last drew, and the bands.
+    std::unique_ptr<Recording> recording;
+    std::unique_ptr<BandPainter> bands;
     ~Impl();
 };
+
+// A canvas over one band of a surface: its clip is the band, coordinates stay the surface's own.
+std::unique_ptr<Canvas> MakeBandCanvas(cairo_surface_t* band, const Rect& bandRect,
+                                       const Rect& surfaceBounds);
+// Makes the canvas record its drawing calls into the recording (null: draw directly again).
+void SetRecording(Canvas& canvas, Recording* recording);
+// Draws a plain run of glyphs (filled with one colour, blended over) on a band's canvas without
+// Cairo's process-wide glyph lock; false when the run needs Cairo, and then nothing was drawn.
+bool DrawBandGlyphs(cairo_t* cr, cairo_surface_t* band, const GlyphRun& run, float x, float y, Color color);
+// Gives a fresh canvas the transform and the clip (as its device bounds) of another.
+void CopyMatrixAndClip(const Canvas& from, Canvas& to);
+
+// Draws recordings on a surface in horizontal bands, one thread per band (the calling thread draws the
+// first). Each band keeps its canvas from one recording to the next, so state carries on.
+class BandPainter {
+public:
+    BandPainter(cairo_surface_t* target, int count, const Canvas& state);
+    ~BandPainter();
+    BandPainter(const BandPainter&) = delete;
+    BandPainter& operator=(const BandPainter&) = delete;
+
+    int Count() const { return int(m_bands.size()); }
+    // Draws the recording on every band and returns when all are done; rethrows a band's failure.
+    void Draw(const Recording& recording);
+
+private:
+    struct Band;
+    void Work(std::size_t index);
+    void DrawBand(std::size_t index);
+
+    cairo_surface_t* m_target;
+    std::vector<std::unique_ptr<Band>> m_bands;
+    std::vector<std::thread> m_workers;
+    std::mutex m_lock;
+    std::condition_variable m_wake, m_done;
+    const Recording* m_recording = nullptr;
+    std::uint64_t m_generation = 0;
+    std::size_t m_pending = 0;
+    std::exception_ptr m_failure;
+    bool m_stopping = false;
+};
+
+// The number of bands worth drawing a surface of this height in (1 = draw directly): from the cores,
+// at most 8, bands of at least minRows rows; CARROWEN_BANDS in the environment sets the number ("0" or
+// "1" draws directly).
+int ChooseBandCount(int height, int minRows);
 
 cairo_font_options_t* FontOptionsFor(FontEdging edging, FontHinting hinting);
 

@@ -1,15 +1,34 @@
 #include "GfxInternal.h"
+#include "Recording.h"
 
 #include <vt/exception.h>
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace Vantrel::Gfx {
 
+namespace {
+
+// Bands thinner than this cost more in per-band work than they gain.
+constexpr int MinBandRows = 64;
+// CARROWEN_BANDS_ALL=1 draws every raster surface in bands of at least this many rows, so whole test
+// suites (their golden images included) can run through the banded path.
+constexpr int MinCheckedBandRows = 16;
+
+bool EveryRasterInBands() {
+    const char* value = std::getenv("CARROWEN_BANDS_ALL");
+    return value && std::strcmp(value, "1") == 0;
+}
+
+} // namespace
+
 Surface::Impl::~Impl() {
+    bands.reset();  // its threads and band surfaces use the pixels
     canvas.reset(); // drops its Cairo context before the surface
     if (surface) cairo_surface_destroy(surface);
 }
@@ -33,7 +52,43 @@ std::unique_ptr<Surface> Surface::MakeRaster(int widthPixels, int heightPixels, 
     impl->density = density;
     std::unique_ptr<Surface> surface(new Surface(std::move(impl)));
     surface->m_impl->canvas = std::make_unique<Canvas>(*surface);
+    if (EveryRasterInBands())
+        surface->DrawInBands(std::max(2, ChooseBandCount(heightPixels, MinCheckedBandRows)));
     return surface;
+}
+
+int Surface::DrawInBands(int bands) {
+    Impl& impl = *m_impl;
+    if (impl.canvas->SaveCount() != 1)
+        throw vt::InvalidOperationException(
+            "Drawing in bands can only be switched between frames, with nothing saved on the canvas.");
+    if (bands <= 0) bands = ChooseBandCount(Height(), MinBandRows);
+    bands = std::clamp(bands, 1, Height());
+    Flush();
+    impl.bands.reset();
+    SetRecording(*impl.canvas, nullptr);
+    impl.recording.reset();
+    if (bands > 1) {
+        impl.bands = std::make_unique<BandPainter>(impl.surface, bands, *impl.canvas);
+        impl.recording = std::make_unique<Recording>();
+        SetRecording(*impl.canvas, impl.recording.get());
+    }
+    return bands;
+}
+
+int Surface::BandCount() const {
+    return m_impl->bands ? m_impl->bands->Count() : 1;
+}
+
+void Surface::Flush() {
+    Impl& impl = *m_impl;
+    if (!impl.recording || impl.recording->Entries.empty()) return;
+    // The recording is emptied even when a band fails, so a bad call is not drawn again.
+    struct Emptied {
+        Recording& recording;
+        ~Emptied() { recording.Entries.clear(); }
+    } emptied{*impl.recording};
+    impl.bands->Draw(*impl.recording);
 }
 
 int Surface::Width() const {
@@ -60,10 +115,12 @@ std::shared_ptr<Image> Surface::Snapshot() {
 }
 
 Color Surface::PixelAt(int x, int y) {
+    Flush();
     return CairoPixelAt(m_impl->surface, x, y);
 }
 
 std::span<const std::uint8_t> Surface::Pixels() {
+    Flush();
     cairo_surface_flush(m_impl->surface);
     return {cairo_image_surface_get_data(m_impl->surface), RowBytes() * std::size_t(Height())};
 }
@@ -85,6 +142,7 @@ void Surface::ReadPixels(std::span<std::uint8_t> dst, std::size_t dstRowBytes) {
 }
 
 std::vector<std::uint8_t> Surface::EncodePng() {
+    Flush();
     return EncodeCairoPng(m_impl->surface);
 }
 

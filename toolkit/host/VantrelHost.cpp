@@ -214,6 +214,8 @@ void CreateSurface(HostState& state) {
     if (fbWidth <= 0 || fbHeight <= 0) return;
     const float density = width > 0 ? float(fbWidth) / float(width) : 1.0f;
     state.Surface = Gfx::Surface::MakeRaster(fbWidth, fbHeight, density);
+    // Frames are drawn in horizontal bands on several cores (CARROWEN_BANDS=0 draws on this thread).
+    state.Surface->DrawInBands();
     state.Upload.Reset();
     glBindTexture(GL_TEXTURE_2D, state.Texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, fbWidth, fbHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);

@@ -114,6 +114,9 @@ public:
                         TextAlign align = TextAlign::Left);
 
     struct Impl;
+    // A canvas over a target the drawing layer made itself (a band of a surface).
+    explicit Canvas(std::unique_ptr<Impl> impl);
+    Impl& GetImpl() const { return *m_impl; }
 
 private:
     int m_saveCount = 1;

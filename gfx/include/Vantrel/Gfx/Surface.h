@@ -37,6 +37,18 @@ public:
     // The canvas that draws into this surface; it lives as long as the surface.
     Canvas& GetCanvas();
 
+    // Draws from now on in horizontal bands, each on a thread of its own: the canvas records what is
+    // drawn, and the bands draw the recording when the pixels are next read (Pixels, Snapshot, PixelAt,
+    // ReadPixels, EncodePng) or at Flush. The canvas answers its queries (transform, clip bounds, save
+    // count) as when drawing directly, and the pixels are the same. bands = 0 picks the number from the
+    // cores and the height (CARROWEN_BANDS=n in the environment sets it; 0 or 1 draws directly);
+    // 1 draws directly again. Only between frames (the canvas's save count at 1), otherwise a
+    // vt::InvalidOperationException. Returns the number of bands now in use.
+    int DrawInBands(int bands = 0);
+    int BandCount() const;
+    // Draws what the canvas has recorded for the bands (nothing when drawing directly).
+    void Flush();
+
     // A copy of the current pixels.
     std::shared_ptr<Image> Snapshot();
     // The colour of one pixel, not premultiplied.
