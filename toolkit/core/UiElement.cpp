@@ -109,10 +109,14 @@ void UiElement::SelfSize(const Gfx::Rect& rect) {
     LatchSizeRequest();
     // An element that sizes itself while being laid out moves what its parent placed beside it, which
     // only the next pass sees: ask for that pass, or the screen keeps the stale places until the
-    // pointer moves. A layout that has settled sizes nothing anew and asks for nothing.
-    const auto before = Bounds();
-    if (std::abs(before.Width() - rect.Width()) >= 0.5f || std::abs(before.Height() - rect.Height()) >= 0.5f)
-        RequestFrame();
+    // pointer moves. A layout that has settled sizes nothing anew and asks for nothing; nor does a
+    // parent that places the element at some other size every pass while its own size stays the same
+    // (asking then would draw frame after frame for ever).
+    auto differs = [&rect](Gfx::Size size) {
+        return std::abs(size.Width - rect.Width()) >= 0.5f || std::abs(size.Height - rect.Height()) >= 0.5f;
+    };
+    if (differs(Bounds().Size()) && (!m_selfSized || differs(*m_selfSized))) RequestFrame();
+    m_selfSized = rect.Size();
     WriteBounds(rect);
     // A percentage request stays a percentage: the element sized itself within it.
     if (m_widthUnit != SizeUnit::Percent) m_sizeRequest.Width = rect.Width();

@@ -29,6 +29,27 @@ public:
     }
 };
 
+// Gives itself a width of its own each layout, as a label or a badge sizing to its text does.
+class SelfSizer final : public Probe {
+public:
+    float Width = 40;
+    void Layout() override {
+        const auto& b = Bounds();
+        SelfSize(Gfx::Rect::FromXYWH(b.Left, b.Top, Width, 20));
+        Probe::Layout();
+    }
+};
+
+// Places its child at a fixed size every pass, whatever the child then makes of itself.
+class FixedPlacer final : public Probe {
+public:
+    void Layout() override {
+        for (const auto& child : Children())
+            child->Place(Gfx::Rect::FromXYWH(0, 0, 100, 30));
+        Probe::Layout();
+    }
+};
+
 std::atomic<int> g_wakeUps{0};
 void CountWakeUp() {
     ++g_wakeUps;
@@ -188,3 +209,19 @@ TEST_F(FrameRequestFixture, ARootPanelOfTheClearColourStillShowsItsColour) {
         EXPECT_EQ(pixel, background.Argb) << std::hex << pixel;
     }
 }
+
+TEST_F(FrameRequestFixture, SelfSizingAsksForOneFrameOnlyWhenItsOwnSizeChanges) {
+    auto placer = std::make_shared<FixedPlacer>();
+    auto sizer = std::make_shared<SelfSizer>();
+    placer->Children().Add(sizer);
+    root->Children().Add(placer);
+    // The first layout moves the child off what its parent gave it: one more frame settles the rest.
+    EXPECT_EQ(Frame(), std::optional<float>(0.0f));
+    // The parent places it at 100 wide again each pass, but its own size stays 40: nothing to redo.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Frame(), std::nullopt) << "pass " << i;
+    sizer->Width = 60;
+    EXPECT_EQ(Frame(), std::optional<float>(0.0f));
+    EXPECT_EQ(Frame(), std::nullopt);
+}
+

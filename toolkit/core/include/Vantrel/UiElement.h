@@ -219,6 +219,8 @@ private:
     Gfx::Size m_sizeRequest;
     Gfx::Size m_appSize;
     Gfx::Size m_placedSize;
+    // The size the element last gave itself in SelfSize; none before the first.
+    std::optional<Gfx::Size> m_selfSized;
     Alignment m_horizontalAlignment = Alignment::Stretch;
     Alignment m_verticalAlignment = Alignment::Stretch;
     int32_t m_gridRow = 0;
