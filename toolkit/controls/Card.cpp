@@ -60,6 +60,12 @@ void Card::OnDraw(Gfx::Canvas& canvas) {
         }
         Elevation::DrawShadow(canvas, bounds, radius, shadow);
     }
+    if (radius > 0) {
+        std::optional<Gfx::Color> border;
+        if (m_showBorder) border = ResolveBorderColor(theme.Colors);
+        Elevation::DrawSurface(canvas, bounds, radius, ResolveBackground(theme.Colors), border, m_borderWidth);
+        return;
+    }
     Panel::OnDraw(canvas);
     if (m_showBorder) {
         canvas.DrawRoundRect(bounds, radius, radius,

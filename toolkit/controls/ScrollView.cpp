@@ -115,7 +115,7 @@ void ScrollView::Layout() {
 
 void ScrollView::Draw(Gfx::Canvas& canvas) {
     const auto& b = Bounds();
-    if ((b.Width() <= 0 && b.Height() <= 0) || !IsVisible()) return;
+    if ((b.Width() <= 0 && b.Height() <= 0) || !IsVisible() || IsOutsideVisibleArea(canvas)) return;
     OnDraw(canvas);
 
     const int saved = canvas.Save();
@@ -125,7 +125,11 @@ void ScrollView::Draw(Gfx::Canvas& canvas) {
     } else {
         canvas.ClipRect(b);
     }
-    ForEachChild([&canvas](UiElement& child) { child.Draw(canvas); });
+    {
+        // The content is as tall as all it holds: only what meets the view is drawn.
+        const VisibleArea area(canvas);
+        ForEachChild([&canvas](UiElement& child) { child.Draw(canvas); });
+    }
     canvas.RestoreToCount(saved);
 
     const auto& colors = CurrentTheme().Colors;

@@ -17,11 +17,23 @@ void Grid::Add(std::shared_ptr<UiElement> child, int32_t row, int32_t column, in
 
 std::vector<float> Grid::ResolveTracks(const std::vector<GridLength>& definitions, float available,
                                        float spacing, const std::vector<float>& autoSizes) {
-    const size_t n = definitions.size();
-    if (n == 0) return {available};
+    std::vector<float> sizes;
+    std::vector<char> settled;
+    ResolveTracksInto(definitions, available, spacing, autoSizes, sizes, settled);
+    return sizes;
+}
 
-    std::vector<float> sizes(n, 0.0f);
-    std::vector<bool> settled(n, false);
+void Grid::ResolveTracksInto(const std::vector<GridLength>& definitions, float available, float spacing,
+                             const std::vector<float>& autoSizes, std::vector<float>& sizes,
+                             std::vector<char>& settled) {
+    const size_t n = definitions.size();
+    if (n == 0) {
+        sizes.assign(1, available);
+        return;
+    }
+
+    sizes.assign(n, 0.0f);
+    settled.assign(n, 0);
     // The upper bound never undercuts the minimum: a Max below Min acts as Min.
     auto clampTrack = [&](size_t i, float value) {
         const auto& d = definitions[i];
@@ -31,11 +43,11 @@ std::vector<float> Grid::ResolveTracks(const std::vector<GridLength>& definition
         switch (definitions[i].Type) {
         case GridUnitType::Pixel:
             sizes[i] = clampTrack(i, definitions[i].Value);
-            settled[i] = true;
+            settled[i] = 1;
             break;
         case GridUnitType::Auto:
             sizes[i] = clampTrack(i, i < autoSizes.size() ? autoSizes[i] : 0.0f);
-            settled[i] = true;
+            settled[i] = 1;
             break;
         default:
             break;
@@ -60,20 +72,24 @@ std::vector<float> Grid::ResolveTracks(const std::vector<GridLength>& definition
             const float desired = unit * definitions[i].Value;
             sizes[i] = clampTrack(i, desired);
             if (std::fabs(sizes[i] - desired) > 0.01f) {
-                settled[i] = true;
+                settled[i] = 1;
                 settledAny = true;
             }
         }
         if (!settledAny) break;
     }
-    return sizes;
 }
 
 std::vector<float> Grid::Offsets(const std::vector<float>& sizes, float start, float spacing) {
-    std::vector<float> offsets(sizes.size());
+    std::vector<float> offsets;
+    OffsetsInto(sizes, start, spacing, offsets);
+    return offsets;
+}
+
+void Grid::OffsetsInto(const std::vector<float>& sizes, float start, float spacing, std::vector<float>& offsets) {
+    offsets.resize(sizes.size());
     for (size_t k = 0; k < sizes.size(); ++k)
         offsets[k] = k == 0 ? start : offsets[k - 1] + sizes[k - 1] + spacing;
-    return offsets;
 }
 
 float Grid::Extent(const std::vector<float>& sizes, float spacing) {
@@ -87,6 +103,13 @@ float Grid::Extent(const std::vector<float>& sizes, float spacing) {
 std::vector<float> Grid::AutoSizes(bool columns) {
     const auto& definitions = columns ? m_columns : m_rows;
     std::vector<float> sizes(definitions.size(), 0.0f);
+    FillAutoSizes(columns, sizes);
+    return sizes;
+}
+
+void Grid::FillAutoSizes(bool columns, std::vector<float>& sizes) {
+    const auto& definitions = columns ? m_columns : m_rows;
+    sizes.assign(definitions.size(), 0.0f);
     for (size_t i = 0; i < definitions.size(); ++i) {
         if (definitions[i].Type != GridUnitType::Auto) continue;
         for (const auto& child : Children()) {
@@ -98,7 +121,16 @@ std::vector<float> Grid::AutoSizes(bool columns) {
             sizes[i] = std::max(sizes[i], columns ? request.Width : request.Height);
         }
     }
-    return sizes;
+}
+
+void Grid::ResolveAxis(bool columns, std::vector<float>& sizes) {
+    FillAutoSizes(columns, m_scratch.AutoSizes);
+    if (columns)
+        ResolveTracksInto(m_columns, Bounds().Width() - 2 * SidePad(), m_columnSpacing, m_scratch.AutoSizes, sizes,
+                          m_scratch.Settled);
+    else
+        ResolveTracksInto(m_rows, Bounds().Height() - TopPad() - BottomPad(), m_rowSpacing, m_scratch.AutoSizes,
+                          sizes, m_scratch.Settled);
 }
 
 std::vector<float> Grid::ResolvedColumnSizes() {
@@ -110,10 +142,14 @@ std::vector<float> Grid::ResolvedRowSizes() {
 }
 
 void Grid::Layout() {
-    const auto columnSizes = ResolvedColumnSizes();
-    const auto rowSizes = ResolvedRowSizes();
-    const auto columnOffsets = Offsets(columnSizes, Bounds().Left + SidePad(), m_columnSpacing);
-    const auto rowOffsets = Offsets(rowSizes, Bounds().Top + TopPad(), m_rowSpacing);
+    auto& columnSizes = m_scratch.ColumnSizes;
+    auto& rowSizes = m_scratch.RowSizes;
+    auto& columnOffsets = m_scratch.ColumnOffsets;
+    auto& rowOffsets = m_scratch.RowOffsets;
+    ResolveAxis(true, columnSizes);
+    ResolveAxis(false, rowSizes);
+    OffsetsInto(columnSizes, Bounds().Left + SidePad(), m_columnSpacing, columnOffsets);
+    OffsetsInto(rowSizes, Bounds().Top + TopPad(), m_rowSpacing, rowOffsets);
     const int32_t columns = static_cast<int32_t>(columnSizes.size());
     const int32_t rows = static_cast<int32_t>(rowSizes.size());
 
@@ -135,8 +171,11 @@ void Grid::Layout() {
     UiElement::Layout();
 
     if (m_autoSize && !Children().empty()) {
-        const float width = Extent(ResolvedColumnSizes(), m_columnSpacing) + 2 * SidePad();
-        const float height = TopPad() + Extent(ResolvedRowSizes(), m_rowSpacing) + BottomPad();
+        // Children laid out above may have changed the auto tracks: resolved again.
+        ResolveAxis(true, columnSizes);
+        ResolveAxis(false, rowSizes);
+        const float width = Extent(columnSizes, m_columnSpacing) + 2 * SidePad();
+        const float height = TopPad() + Extent(rowSizes, m_rowSpacing) + BottomPad();
         const auto& b = Bounds();
         SelfSize({b.Left, b.Top, b.Left + width, b.Top + height});
     }

@@ -1,9 +1,7 @@
 #include <Vantrel/Animation.h>
-#include <Vantrel/Elevation.h>
 #include <Vantrel/Theme.h>
 #include <Vantrel/UiScene.h>
 
-#include <Vantrel/Gfx/Canvas.h>
 #include <Vantrel/Gfx/FontManager.h>
 
 #include <vt/exception.h>
@@ -280,43 +278,6 @@ float Easing::EmphasizedDecelerate(float t) {
 float Easing::CubicOut(float t) {
     float u = 1 - t;
     return 1 - u * u * u;
-}
-
-void Elevation::DrawShadow(Gfx::Canvas& canvas, const Gfx::Rect& rect, float radius,
-                           const ShadowSpec& shadow) {
-    Gfx::Paint ambient(shadow.AmbientColor, true);
-    ambient.BlurSigma = 0.5f * shadow.AmbientBlur;
-    Gfx::Paint key(shadow.KeyColor, true);
-    key.BlurSigma = 0.5f * shadow.KeyBlur;
-    auto draw = [&] {
-        canvas.DrawRoundRect(rect, radius, radius, ambient);
-        canvas.DrawRoundRect(rect.Offset(0, shadow.KeyOffsetY), radius, radius, key);
-    };
-    // A shadow lies under the surface that casts it, which is drawn over it straight after: the part
-    // under the surface's body is never seen. Blending a large shadow in full costs more than the rest
-    // of a card, so it is drawn only in four bands around that body. The body keeps clear of the
-    // rounded corners and of the antialiased edge.
-    const float inset = 0.3f * std::max(radius, 0.0f) + 1.5f;
-    const Gfx::Rect body =
-        Gfx::Rect::FromLTRB(rect.Left + inset, rect.Top + inset, rect.Right - inset, rect.Bottom - inset);
-    if (body.IsEmpty()) {
-        draw();
-        return;
-    }
-    const float reach = 1.5f * std::max(shadow.AmbientBlur, shadow.KeyBlur) + std::abs(shadow.KeyOffsetY) + 2;
-    const Gfx::Rect all = rect.Inflate(reach, reach);
-    const Gfx::Rect bands[] = {
-        Gfx::Rect::FromLTRB(all.Left, all.Top, all.Right, body.Top),
-        Gfx::Rect::FromLTRB(all.Left, body.Bottom, all.Right, all.Bottom),
-        Gfx::Rect::FromLTRB(all.Left, body.Top, body.Left, body.Bottom),
-        Gfx::Rect::FromLTRB(body.Right, body.Top, all.Right, body.Bottom),
-    };
-    for (const auto& band : bands) {
-        canvas.Save();
-        canvas.ClipRect(band);
-        draw();
-        canvas.Restore();
-    }
 }
 
 } // namespace Vantrel

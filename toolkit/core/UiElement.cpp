@@ -3,6 +3,8 @@
 #include <Vantrel/Theme.h>
 #include <Vantrel/UiScene.h>
 
+#include <Vantrel/Gfx/Canvas.h>
+
 #include <vt/exception.h>
 
 #include <fmt/format.h>
@@ -14,6 +16,9 @@ namespace {
 bool EmptyBothWays(const Gfx::Rect& rect) {
     return rect.Width() <= 0 && rect.Height() <= 0;
 }
+
+// The innermost scroll view's visible area on this thread while it draws its content.
+thread_local const void* t_visibleArea = nullptr;
 
 } // namespace
 
@@ -170,8 +175,29 @@ void UiElement::Layout() {
     ForEachChild([](UiElement& child) { child.Layout(); });
 }
 
+UiElement::VisibleArea::VisibleArea(const Gfx::Canvas& canvas)
+    : Canvas(&canvas), Local(canvas.LocalClipBounds()), Transform(canvas.TotalMatrix()),
+      m_previous(static_cast<const VisibleArea*>(t_visibleArea)) {
+    t_visibleArea = this;
+}
+
+UiElement::VisibleArea::~VisibleArea() {
+    t_visibleArea = m_previous;
+}
+
+bool UiElement::IsOutsideVisibleArea(const Gfx::Canvas& canvas) const {
+    const auto* area = static_cast<const VisibleArea*>(t_visibleArea);
+    // Drawn elsewhere (an offscreen canvas) nothing is known of what shows.
+    if (!area || area->Canvas != &canvas) return false;
+    const auto reach = m_bounds.Inflate(DrawReach, DrawReach);
+    // Under the view's own transform the bounds compare as they are; under another (a zoom, an
+    // entrance animation) the canvas maps them to the device first.
+    if (canvas.TotalMatrix() == area->Transform) return !reach.Intersects(area->Local);
+    return canvas.QuickReject(reach);
+}
+
 void UiElement::Draw(Gfx::Canvas& canvas) {
-    if (EmptyBothWays(m_bounds) || !m_isVisible) return;
+    if (EmptyBothWays(m_bounds) || !m_isVisible || IsOutsideVisibleArea(canvas)) return;
     OnDraw(canvas);
     ForEachChild([&canvas](UiElement& child) { child.Draw(canvas); });
 }

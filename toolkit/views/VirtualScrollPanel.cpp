@@ -6,11 +6,15 @@ namespace Vantrel {
 
 void VirtualScrollPanel::Draw(Gfx::Canvas& canvas) {
     const auto& b = Bounds();
-    if ((b.Width() <= 0 && b.Height() <= 0) || !IsVisible()) return;
+    if ((b.Width() <= 0 && b.Height() <= 0) || !IsVisible() || IsOutsideVisibleArea(canvas)) return;
     OnDraw(canvas);
     const int saved = canvas.Save();
     canvas.ClipRoundRect(Gfx::RoundRect(b, CornerRadius()), true);
-    ForEachChild([&canvas](UiElement& child) { child.Draw(canvas); });
+    {
+        // Rows kept ready above and below the view are laid out but not drawn.
+        const VisibleArea area(canvas);
+        ForEachChild([&canvas](UiElement& child) { child.Draw(canvas); });
+    }
     canvas.RestoreToCount(saved);
     m_scroll.Draw(canvas, b, ScrollExtent(), CurrentTheme().Colors);
 }

@@ -19,6 +19,17 @@ protected:
     void OnUserScroll() override { ++UserScrolls; }
 };
 
+// A swatch that counts how often it is drawn.
+class CountingSwatch : public Swatch {
+public:
+    using Swatch::Swatch;
+    int Draws = 0;
+    void OnDraw(Gfx::Canvas& canvas) override {
+        ++Draws;
+        Swatch::OnDraw(canvas);
+    }
+};
+
 class ScrollViewTest : public Testing::PanelsScene {
 protected:
     // A 300-high view at (50, 0) over content of the given height.
@@ -238,6 +249,36 @@ TEST_F(ScrollViewTest, WideContentScrollsSidewaysOnlyWhenAllowed) {
     Frame();
     EXPECT_EQ(view->HorizontalOffset(), 0);
     EXPECT_EQ(right->Bounds().Left, 50 + 300);
+}
+
+TEST_F(ScrollViewTest, ContentOutOfViewIsNotDrawnButStillLaidOutAndHit) {
+    view = Add(std::make_shared<CountingScrollView>(), Gfx::Rect::FromXYWH(50, 0, 200, 300));
+    auto stack = std::make_shared<StackPanel>();
+    stack->SetBounds(Gfx::Rect::FromXYWH(0, 0, 200, 2000));
+    stack->SetSpacing(0);
+    std::vector<std::shared_ptr<CountingSwatch>> rows;
+    for (int i = 0; i < 20; ++i) {
+        rows.push_back(std::make_shared<CountingSwatch>(0xFF3A5F8A, Gfx::Rect::FromXYWH(0, 0, 200, 100)));
+        rows.back()->SetIsFocusable(true);
+        stack->Children().Add(rows.back());
+    }
+    view->SetContent(stack);
+    Frame();
+    // Rows 0 to 2 show; row 3 lies within the reach a shadow may have; the rest are skipped.
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(rows[i]->Draws, i <= 3 ? 1 : 0) << i;
+    // Layout still places every row, and hit testing inside the view is unchanged.
+    EXPECT_FLOAT_EQ(rows[19]->Bounds().Top, 1900);
+    EXPECT_EQ(view->FindFocusableAt({100, 250}), rows[2]);
+
+    view->SetScrollOffset(1000);
+    Frame();
+    EXPECT_EQ(rows[0]->Draws, 1);
+    EXPECT_EQ(rows[10]->Draws, 1);
+    EXPECT_EQ(rows[9]->Draws, 1);
+    EXPECT_EQ(rows[15]->Draws, 0);
+    EXPECT_EQ(Pixel(100, 150), Gfx::Color(0xFF3A5F8A));
+    EXPECT_EQ(view->FindFocusableAt({100, 150}), rows[11]);
 }
 
 TEST_F(ScrollViewTest, ScrolledViewMatchesGoldenAt1x) {

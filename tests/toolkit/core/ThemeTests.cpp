@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace Vantrel;
 
 TEST(ThemeTests, CurrentStartsDarkAndRefusesNull) {
@@ -94,6 +97,53 @@ TEST(ThemeTests, FontsComeFromTheTypographyTokens) {
     auto resolved = FontDefaults::Resolve({"No Such Family Anywhere"}, Gfx::FontStyle::Normal());
     EXPECT_EQ(resolved, Gfx::FontManager::Default().DefaultTypeface(Gfx::FontStyle::Normal()));
     EXPECT_TRUE(type.Mono->IsFixedPitch() || type.Mono == type.Regular);
+}
+
+// The largest difference of one channel between two surfaces of one size.
+int LargestDifference(Gfx::Surface& a, Gfx::Surface& b) {
+    int largest = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) {
+            const auto p = a.PixelAt(x, y), q = b.PixelAt(x, y);
+            for (int d : {p.Alpha() - q.Alpha(), p.Red() - q.Red(), p.Green() - q.Green(), p.Blue() - q.Blue()})
+                largest = std::max(largest, std::abs(d));
+        }
+    return largest;
+}
+
+TEST(ThemeTests, KeptShadowsAndSurfacesDrawWhatIsDrawnStraight) {
+    // Drawn once a shape is drawn straight; drawn again it comes from a kept image, which must give
+    // the same pixels wherever the shape lands (whole and part pixels, scaled, clipped).
+    struct Case {
+        Gfx::Rect Rect;
+        float Scale;
+        bool Clip;
+    };
+    const Case cases[] = {
+        {{30, 30, 130, 90}, 1, false},
+        {{30.5f, 31.25f, 130.5f, 91.25f}, 1, false},
+        {{20, 20, 80, 60}, 1.5f, false},
+        {{32, 30, 132, 90}, 1, true},
+        {{-20, 150, 80, 210}, 1, false},
+    };
+    const auto& shadow = ThemeData::Dark()->Shadows.Level2;
+    for (const auto& c : cases) {
+        auto draw = [&](Gfx::Surface& surface) {
+            auto& canvas = surface.GetCanvas();
+            canvas.Clear(0xFFF0F0F0);
+            canvas.Save();
+            canvas.Scale(c.Scale, c.Scale);
+            if (c.Clip) canvas.ClipRect({0, 0, 90, 200});
+            Elevation::DrawShadow(canvas, c.Rect, 8, shadow);
+            Elevation::DrawSurface(canvas, c.Rect, 8, 0xFF2A2D33, Gfx::Color(0xFF50545C), 1);
+            canvas.Restore();
+        };
+        auto straight = Gfx::Surface::MakeRaster(240, 240);
+        auto kept = Gfx::Surface::MakeRaster(240, 240);
+        draw(*straight);
+        draw(*kept);
+        EXPECT_LE(LargestDifference(*straight, *kept), 2) << c.Rect.Left << " " << c.Scale;
+    }
 }
 
 TEST(ThemeTests, ShadowDrawsBelowTheRectangle) {

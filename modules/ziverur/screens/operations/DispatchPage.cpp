@@ -88,29 +88,6 @@ private:
     bool m_picked;
 };
 
-// The drivers' cards in their scroll view: a card that does not meet the view is not drawn (each card
-// casts a shadow, and a day has dozens of drivers).
-class CardColumn final : public Grid {
-public:
-    void SetViewport(std::weak_ptr<UiElement> value) { m_viewport = std::move(value); }
-
-    void Draw(Gfx::Canvas& canvas) override {
-        const auto viewport = m_viewport.lock();
-        if (!viewport || !IsVisible()) {
-            Grid::Draw(canvas);
-            return;
-        }
-        const auto seen = viewport->Bounds();
-        if (!Bounds().Intersects(seen)) return;
-        OnDraw(canvas);
-        for (const auto& child : Children())
-            if (child->Bounds().Intersects(seen)) child->Draw(canvas);
-    }
-
-private:
-    std::weak_ptr<UiElement> m_viewport;
-};
-
 std::shared_ptr<TextBlock> Text(std::string text, float size, bool bold = false) {
     auto block = std::make_shared<TextBlock>(std::move(text));
     block->SetFontSize(size);
@@ -304,7 +281,8 @@ void DispatchPage::Build() {
     m_assigning->SetTextAlignment(Alignment::End);
     driversHead->Add(m_assigning, 0, 2);
     driversPane->Add(driversHead, 0, 0);
-    auto column = std::make_shared<CardColumn>();
+    // The scroll view draws only the cards that meet it.
+    auto column = std::make_shared<Grid>();
     column->SetColumns({GridLength::Star()});
     column->SetRowSpacing(10);
     column->SetPadding(12);
@@ -312,7 +290,6 @@ void DispatchPage::Build() {
     m_drivers = column;
     m_scroll = std::make_shared<ScrollView>();
     m_scroll->SetContent(m_drivers);
-    column->SetViewport(m_scroll);
     driversPane->Add(m_scroll, 1, 0);
     driversCard->Children().Add(driversPane);
 
@@ -399,6 +376,7 @@ void DispatchPage::Store(BoardRows board, DutyRows duty, uint64_t generation) {
     m_shownGeneration = std::max(m_shownGeneration, generation);
     m_board = std::move(board);
     m_duty = std::move(duty);
+    ++m_stored;
     m_items.clear();
     m_items.reserve(m_board.size());
     for (const auto& row : m_board)
@@ -478,6 +456,10 @@ void DispatchPage::Picked() {
 }
 
 void DispatchPage::DrawDrivers(const BoardRow* pick) {
+    // The cards depend on the duty rows, the pick and the day alone.
+    const CardsDrawn drawn{m_stored, pick, m_today};
+    if (m_cardsDrawn == drawn) return;
+    m_cardsDrawn = drawn;
     m_drivers->Children().Clear();
     m_drivers->Rows().clear();
     m_cards.clear();

@@ -3,6 +3,8 @@
 #include <Vantrel/Gfx/Rect.h>
 #include <Vantrel/ThemeTokens.h>
 
+#include <optional>
+
 namespace Vantrel {
 
 namespace Gfx {
@@ -16,6 +18,10 @@ public:
     // goes on top afterwards and must be opaque: the shadow is not drawn under the body of rect.
     static void DrawShadow(Gfx::Canvas& canvas, const Gfx::Rect& rect, float radius,
                            const ShadowSpec& shadow);
+    // A rounded surface: its fill (antialiased), then its border stroked across the edge when given.
+    // Surfaces drawn again and again at one size come from a kept image.
+    static void DrawSurface(Gfx::Canvas& canvas, const Gfx::Rect& rect, float radius, Gfx::Color fill,
+                            std::optional<Gfx::Color> border, float borderWidth);
 };
 
 } // namespace Vantrel

@@ -58,6 +58,20 @@ public:
 
 private:
     std::vector<float> AutoSizes(bool columns);
+    void FillAutoSizes(bool columns, std::vector<float>& sizes);
+    // The tracks of one axis into sizes, with the grid's own buffers (no allocation once they grew).
+    void ResolveAxis(bool columns, std::vector<float>& sizes);
+    static void ResolveTracksInto(const std::vector<GridLength>& definitions, float available, float spacing,
+                                  const std::vector<float>& autoSizes, std::vector<float>& sizes,
+                                  std::vector<char>& settled);
+    static void OffsetsInto(const std::vector<float>& sizes, float start, float spacing, std::vector<float>& offsets);
+
+    // Kept between frames so that laying out allocates nothing.
+    struct Scratch {
+        std::vector<float> AutoSizes, ColumnSizes, RowSizes, ColumnOffsets, RowOffsets;
+        std::vector<char> Settled;
+    };
+    Scratch m_scratch;
 
     std::vector<GridLength> m_columns;
     std::vector<GridLength> m_rows;

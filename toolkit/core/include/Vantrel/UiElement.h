@@ -5,6 +5,7 @@
 // coordinates; containers overwrite that rectangle every frame, so the size application code asks
 // for is kept aside as the size request.
 
+#include <Vantrel/Gfx/Matrix.h>
 #include <Vantrel/Gfx/Point.h>
 #include <Vantrel/Gfx/Rect.h>
 #include <Vantrel/Gfx/Size.h>
@@ -188,10 +189,38 @@ public:
     Gfx::Size ResolveSize(Gfx::Size slot);
     void LatchSizeRequest();
 
+    // How far outside its bounds an element may draw (a shadow, a focus ring); drawing skips an element
+    // only when its bounds widened by this much miss what can be seen.
+    static constexpr float DrawReach = 64;
+
 protected:
     // Puts text on the clipboard of the element's scene; false when there is no scene or it has no
     // clipboard.
     bool CopyToClipboard(std::string text) const;
+
+    // What a scroll view shows while it draws its content: the canvas's clip as it stands when the
+    // scope opens (the view's own clip applied). Until the scope closes, an element under the view
+    // that lies wholly outside it is not drawn, nor are its children. Hit testing, focus and layout
+    // do not look at it.
+    class VisibleArea {
+    public:
+        explicit VisibleArea(const Gfx::Canvas& canvas);
+        ~VisibleArea();
+        VisibleArea(const VisibleArea&) = delete;
+        VisibleArea& operator=(const VisibleArea&) = delete;
+
+        const Gfx::Canvas* Canvas = nullptr;
+        // The clip in the coordinates of the matrix below, and that matrix.
+        Gfx::Rect Local;
+        Gfx::Matrix Transform;
+
+    private:
+        const VisibleArea* m_previous;
+    };
+    // True when drawing the element onto canvas cannot change a pixel that shows: inside a scroll
+    // view's visible area, its bounds (widened by DrawReach) miss that area. Elements that draw
+    // through their own Draw ask this first.
+    bool IsOutsideVisibleArea(const Gfx::Canvas& canvas) const;
 
     // Calls action on each child in order, failing the pass (InvalidOperationException) when the
     // list changes under it.

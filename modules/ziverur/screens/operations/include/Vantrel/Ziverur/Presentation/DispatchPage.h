@@ -174,6 +174,16 @@ private:
     std::vector<ViewItem> m_items;
     bool m_clicked = false;
     std::vector<DriverCard> m_cards;
+    // Grows with every Store; the driver cards are drawn for one store, pick and day and stay while
+    // those do (a search or a chip that keeps the pick changes no card).
+    uint64_t m_stored = 0;
+    struct CardsDrawn {
+        uint64_t Stored = 0;
+        const Application::BoardRow* Pick = nullptr;
+        vt::DateOnly Today;
+        bool operator==(const CardsDrawn&) const = default;
+    };
+    std::optional<CardsDrawn> m_cardsDrawn;
     // Each read of the board takes the next number; rows are shown only over older ones.
     // (Taken on whichever thread the read starts on.)
     std::atomic<uint64_t> m_nextGeneration{0};

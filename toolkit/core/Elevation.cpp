@@ -1,0 +1,246 @@
+#include <Vantrel/Elevation.h>
+
+#include <Vantrel/Gfx/Canvas.h>
+#include <Vantrel/Gfx/Surface.h>
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+// Shadows under cards, menus and bars. A shadow is the same picture wherever its surface sits: it is
+// blurred once into an image for its size, corner, spec and scale, and that image is blended around
+// the surface on later frames. A shape asked for only once (a hover on its way, an entrance scaling
+// in) is drawn straight away and never kept.
+
+namespace Vantrel {
+
+namespace {
+
+// The ambient halo, then the key shadow moved down, blended only in four bands around the body of
+// rect: the surface drawn over it straight after hides the rest.
+void DrawBands(Gfx::Canvas& canvas, const Gfx::Rect& rect, float radius, const ShadowSpec& shadow) {
+    Gfx::Paint ambient(shadow.AmbientColor, true);
+    ambient.BlurSigma = 0.5f * shadow.AmbientBlur;
+    Gfx::Paint key(shadow.KeyColor, true);
+    key.BlurSigma = 0.5f * shadow.KeyBlur;
+    auto draw = [&] {
+        canvas.DrawRoundRect(rect, radius, radius, ambient);
+        canvas.DrawRoundRect(rect.Offset(0, shadow.KeyOffsetY), radius, radius, key);
+    };
+    // Blending a large shadow in full costs more than the rest of a card. The body keeps clear of the
+    // rounded corners and of the antialiased edge.
+    const float inset = 0.3f * std::max(radius, 0.0f) + 1.5f;
+    const Gfx::Rect body =
+        Gfx::Rect::FromLTRB(rect.Left + inset, rect.Top + inset, rect.Right - inset, rect.Bottom - inset);
+    if (body.IsEmpty()) {
+        draw();
+        return;
+    }
+    const float reach = 1.5f * std::max(shadow.AmbientBlur, shadow.KeyBlur) + std::abs(shadow.KeyOffsetY) + 2;
+    const Gfx::Rect all = rect.Inflate(reach, reach);
+    const Gfx::Rect bands[] = {
+        Gfx::Rect::FromLTRB(all.Left, all.Top, all.Right, body.Top),
+        Gfx::Rect::FromLTRB(all.Left, body.Bottom, all.Right, all.Bottom),
+        Gfx::Rect::FromLTRB(all.Left, body.Top, body.Left, body.Bottom),
+        Gfx::Rect::FromLTRB(body.Right, body.Top, all.Right, body.Bottom),
+    };
+    for (const auto& band : bands) {
+        canvas.Save();
+        canvas.ClipRect(band);
+        draw();
+        canvas.Restore();
+    }
+}
+
+float Reach(const ShadowSpec& shadow) {
+    return 1.5f * std::max(shadow.AmbientBlur, shadow.KeyBlur) + std::abs(shadow.KeyOffsetY) + 2;
+}
+
+// Everything a kept image's pixels depend on, as bytes.
+class ImageKey {
+public:
+    template <class T> ImageKey& Add(const T& value) {
+        m_bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+        return *this;
+    }
+    const std::string& Bytes() const { return m_bytes; }
+
+private:
+    std::string m_bytes;
+};
+
+// Per thread, as canvases are: the shadows asked for lately, the images of those asked for again.
+class KeptImages {
+public:
+    static constexpr std::size_t ByteBudget = 24u << 20;
+    static constexpr std::size_t MaxEntries = 2048;
+
+    // The kept image for key (made now by bake on its second use), or null: draw it straight.
+    template <class Bake> std::shared_ptr<Gfx::Image> Find(const ImageKey& key, std::size_t bytes, Bake&& bake) {
+        auto found = m_index.find(key.Bytes());
+        if (found == m_index.end()) {
+            m_order.push_front({key.Bytes(), nullptr, 0});
+            m_index.emplace(key.Bytes(), m_order.begin());
+            Trim();
+            return nullptr;
+        }
+        m_order.splice(m_order.begin(), m_order, found->second);
+        auto& entry = *found->second;
+        if (!entry.Image && bytes <= ByteBudget / 4) {
+            entry.Image = bake();
+            entry.Bytes = bytes;
+            m_bytes += bytes;
+            Trim();
+        }
+        return entry.Image;
+    }
+
+private:
+    struct Entry {
+        std::string Key;
+        std::shared_ptr<Gfx::Image> Image;
+        std::size_t Bytes;
+    };
+
+    void Trim() {
+        // The entry just used stays at the front.
+        while ((m_bytes > ByteBudget || m_order.size() > MaxEntries) && m_order.size() > 1) {
+            auto& last = m_order.back();
+            m_bytes -= last.Bytes;
+            m_index.erase(last.Key);
+            m_order.pop_back();
+        }
+    }
+
+    std::list<Entry> m_order;
+    std::unordered_map<std::string, std::list<Entry>::iterator> m_index;
+    std::size_t m_bytes = 0;
+};
+
+KeptImages& Images() {
+    thread_local KeptImages images;
+    return images;
+}
+
+// Draws the shadow from its kept image; false when it is to be drawn straight (a transform that
+// rotates, skews or stretches, or a shadow not asked for before).
+bool DrawKept(Gfx::Canvas& canvas, const Gfx::Rect& rect, float radius, const ShadowSpec& shadow) {
+    const Gfx::Matrix m = canvas.TotalMatrix();
+    if (m.SkewX != 0 || m.SkewY != 0 || m.ScaleX != m.ScaleY || !(m.ScaleX > 0)) return false;
+    const float scale = m.ScaleX;
+    const float reach = Reach(shadow);
+    const Gfx::Rect all = rect.Inflate(reach, reach);
+    // The image's top-left device pixel and where the shadow starts inside it.
+    const float left = m.TransX + scale * all.Left;
+    const float top = m.TransY + scale * all.Top;
+    const float originX = std::floor(left), originY = std::floor(top);
+    const auto fractionX = static_cast<std::int32_t>(std::lround((left - originX) * 64));
+    const auto fractionY = static_cast<std::int32_t>(std::lround((top - originY) * 64));
+    const float shiftX = float(fractionX) / 64, shiftY = float(fractionY) / 64;
+    const int width = static_cast<int>(std::ceil(shiftX + scale * all.Width()));
+    const int height = static_cast<int>(std::ceil(shiftY + scale * all.Height()));
+    if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return false;
+
+    ImageKey key;
+    key.Add('S').Add(rect.Width()).Add(rect.Height()).Add(radius).Add(scale).Add(shadow.KeyColor.Argb);
+    key.Add(shadow.AmbientColor.Argb).Add(shadow.KeyOffsetY).Add(shadow.KeyBlur).Add(shadow.AmbientBlur);
+    key.Add(fractionX).Add(fractionY);
+    const auto image = Images().Find(key, std::size_t(width) * std::size_t(height) * 4, [&] {
+        auto surface = Gfx::Surface::MakeRaster(width, height);
+        auto& offscreen = surface->GetCanvas();
+        offscreen.Translate(shiftX, shiftY);
+        offscreen.Scale(scale, scale);
+        offscreen.Translate(-all.Left, -all.Top);
+        DrawBands(offscreen, rect, radius, shadow);
+        return surface->Snapshot();
+    });
+    if (!image) return false;
+
+    // The body of rect is clear in the image: only the bands around it are blended, in whole device
+    // pixels so that the image lands pixel for pixel.
+    const float inset = 0.3f * std::max(radius, 0.0f) + 1.5f;
+    const float bodyLeft = std::ceil(shiftX + scale * (reach + inset));
+    const float bodyTop = std::ceil(shiftY + scale * (reach + inset));
+    const float bodyRight = std::floor(shiftX + scale * (all.Width() - reach - inset));
+    const float bodyBottom = std::floor(shiftY + scale * (all.Height() - reach - inset));
+    const float w = float(width), h = float(height);
+    const int saved = canvas.Save();
+    canvas.ResetMatrix();
+    auto blend = [&](float l, float t, float r, float b) {
+        if (r <= l || b <= t) return;
+        canvas.DrawImageRect(*image, Gfx::Rect::FromLTRB(l, t, r, b),
+                             Gfx::Rect::FromLTRB(originX + l, originY + t, originX + r, originY + b));
+    };
+    if (bodyRight <= bodyLeft || bodyBottom <= bodyTop) {
+        blend(0, 0, w, h);
+    } else {
+        blend(0, 0, w, bodyTop);
+        blend(0, bodyBottom, w, h);
+        blend(0, bodyTop, bodyLeft, bodyBottom);
+        blend(bodyRight, bodyTop, w, bodyBottom);
+    }
+    canvas.RestoreToCount(saved);
+    return true;
+}
+
+void DrawSurfaceDirect(Gfx::Canvas& canvas, const Gfx::Rect& rect, float radius, Gfx::Color fill,
+                       std::optional<Gfx::Color> border, float borderWidth) {
+    if (fill.Alpha() != 0) canvas.DrawRoundRect(rect, radius, radius, Gfx::Paint(fill, true));
+    if (border) canvas.DrawRoundRect(rect, radius, radius, Gfx::Paint::MakeStroke(*border, borderWidth));
+}
+
+// Draws the surface from its kept image; false when it is to be drawn straight.
+bool DrawSurfaceKept(Gfx::Canvas& canvas, const Gfx::Rect& rect, float radius, Gfx::Color fill,
+                     std::optional<Gfx::Color> border, float borderWidth) {
+    const Gfx::Matrix m = canvas.TotalMatrix();
+    if (m.SkewX != 0 || m.SkewY != 0 || m.ScaleX != m.ScaleY || !(m.ScaleX > 0)) return false;
+    const float scale = m.ScaleX;
+    // The stroke lies across the edge; one more pixel for its antialiasing.
+    const float out = (border ? std::max(borderWidth, 1.0f) : 0.0f) + 1;
+    const Gfx::Rect all = rect.Inflate(out, out);
+    const float left = m.TransX + scale * all.Left;
+    const float top = m.TransY + scale * all.Top;
+    const float originX = std::floor(left), originY = std::floor(top);
+    const auto fractionX = static_cast<std::int32_t>(std::lround((left - originX) * 64));
+    const auto fractionY = static_cast<std::int32_t>(std::lround((top - originY) * 64));
+    const int width = static_cast<int>(std::ceil(float(fractionX) / 64 + scale * all.Width()));
+    const int height = static_cast<int>(std::ceil(float(fractionY) / 64 + scale * all.Height()));
+    if (width <= 0 || height <= 0 || std::size_t(width) * std::size_t(height) > (std::size_t(1) << 19)) return false;
+
+    ImageKey key;
+    key.Add('C').Add(rect.Width()).Add(rect.Height()).Add(radius).Add(scale).Add(fill.Argb);
+    key.Add(border ? border->Argb : 0u).Add(bool(border)).Add(borderWidth).Add(fractionX).Add(fractionY);
+    const auto image = Images().Find(key, std::size_t(width) * std::size_t(height) * 4, [&] {
+        auto surface = Gfx::Surface::MakeRaster(width, height);
+        auto& offscreen = surface->GetCanvas();
+        // The device transform moved by whole pixels, so the image holds what the canvas would get.
+        offscreen.SetMatrix(Gfx::Matrix{scale, 0, m.TransX - originX, 0, scale, m.TransY - originY});
+        DrawSurfaceDirect(offscreen, rect, radius, fill, border, borderWidth);
+        return surface->Snapshot();
+    });
+    if (!image) return false;
+    const int saved = canvas.Save();
+    canvas.ResetMatrix();
+    canvas.DrawImage(*image, originX, originY);
+    canvas.RestoreToCount(saved);
+    return true;
+}
+
+} // namespace
+
+void Elevation::DrawSurface(Gfx::Canvas& canvas, const Gfx::Rect& rect, float radius, Gfx::Color fill,
+                            std::optional<Gfx::Color> border, float borderWidth) {
+    if (fill.Alpha() == 0 && !border) return;
+    if (radius > 0 && !rect.IsEmpty() && DrawSurfaceKept(canvas, rect, radius, fill, border, borderWidth)) return;
+    DrawSurfaceDirect(canvas, rect, radius, fill, border, borderWidth);
+}
+
+void Elevation::DrawShadow(Gfx::Canvas& canvas, const Gfx::Rect& rect, float radius, const ShadowSpec& shadow) {
+    if (!rect.IsEmpty() && DrawKept(canvas, rect, radius, shadow)) return;
+    DrawBands(canvas, rect, radius, shadow);
+}
+
+} // namespace Vantrel
