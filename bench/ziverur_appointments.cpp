@@ -104,6 +104,8 @@ void BM_AppointmentsBoardFrame1x(benchmark::State& state) {
     root->Children().Add(page);
     scene->SetRoot(root);
     auto surface = Vantrel::Gfx::Surface::MakeRaster(int(Width), int(Height), 1);
+    // 1 draws directly on the calling thread; 0 in as many bands as the window host draws.
+    state.counters["bands"] = surface->DrawInBands(int(state.range(0)));
     if (page->Cells().size() < size_t(Terminals * Windows * 3 / 4)) {
         state.SkipWithError("the board did not draw its cells");
         return;
@@ -112,6 +114,6 @@ void BM_AppointmentsBoardFrame1x(benchmark::State& state) {
         bench::RenderFrame(*scene, *surface, 1);
     bench::MeasureSceneFrames(state, *scene, *surface, 1);
 }
-BENCHMARK(BM_AppointmentsBoardFrame1x)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_AppointmentsBoardFrame1x)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 } // namespace

@@ -129,7 +129,9 @@ struct Screen {
     std::shared_ptr<Vantrel::UiScene> Scene = std::make_shared<Vantrel::UiScene>();
     std::unique_ptr<Vantrel::Gfx::Surface> Surface = Vantrel::Gfx::Surface::MakeRaster(int(Width), int(Height), 1);
 
-    Screen() {
+    // bands = 1 draws directly on the calling thread; 0 in as many bands as the window host draws.
+    explicit Screen(int bands) {
+        Surface->DrawInBands(bands);
         auto http = std::make_shared<vt::http::HttpClient>();
         http->SetBaseAddress(vt::Uri(TheInstall().DataAddress()));
         auto client =
@@ -172,7 +174,8 @@ void Setup() {
 
 void BM_DispatchReloadToFrame(benchmark::State& state) {
     Setup();
-    Screen screen;
+    Screen screen(int(state.range(0)));
+    state.counters["bands"] = screen.Surface->BandCount();
     screen.Frame1x();
     // One reload to warm the connection and the fonts, as the module's first load has.
     if (!screen.Reload()) {
@@ -192,11 +195,12 @@ void BM_DispatchReloadToFrame(benchmark::State& state) {
     }
     bench::ReportFrameTimes(state, ms);
 }
-BENCHMARK(BM_DispatchReloadToFrame)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DispatchReloadToFrame)->Arg(1)->Arg(0)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 void BM_DispatchSearchKeystroke(benchmark::State& state) {
     Setup();
-    Screen screen;
+    Screen screen(int(state.range(0)));
+    state.counters["bands"] = screen.Surface->BandCount();
     if (!screen.Reload()) {
         state.SkipWithError("the board did not show its rows");
         return;
@@ -212,11 +216,12 @@ void BM_DispatchSearchKeystroke(benchmark::State& state) {
     });
     if (screen.Page->Orders()->Items().empty()) state.SkipWithError("the search hid every order");
 }
-BENCHMARK(BM_DispatchSearchKeystroke)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_DispatchSearchKeystroke)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_DispatchFrame1x(benchmark::State& state) {
     Setup();
-    Screen screen;
+    Screen screen(int(state.range(0)));
+    state.counters["bands"] = screen.Surface->BandCount();
     if (!screen.Reload()) {
         state.SkipWithError("the board did not show its rows");
         return;
@@ -225,6 +230,6 @@ void BM_DispatchFrame1x(benchmark::State& state) {
     screen.Frame1x();
     bench::MeasureSceneFrames(state, *screen.Scene, *screen.Surface, 1);
 }
-BENCHMARK(BM_DispatchFrame1x)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_DispatchFrame1x)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 } // namespace

@@ -65,7 +65,9 @@ struct Screen {
     std::shared_ptr<Vantrel::UiScene> Scene = std::make_shared<Vantrel::UiScene>();
     std::unique_ptr<Vantrel::Gfx::Surface> Surface = Vantrel::Gfx::Surface::MakeRaster(int(Width), int(Height), 1);
 
-    Screen() {
+    // bands = 1 draws directly on the calling thread; 0 in as many bands as the window host draws.
+    explicit Screen(int bands) {
+        Surface->DrawInBands(bands);
         Vantrel::Theme::SetCurrent(Vantrel::ThemeData::Dark());
         auto root = std::make_shared<Vantrel::Panel>();
         root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, Width, Height));
@@ -79,17 +81,19 @@ struct Screen {
 };
 
 void BM_YardBoardFrame1x(benchmark::State& state) {
-    Screen screen;
+    Screen screen(int(state.range(0)));
+    state.counters["bands"] = screen.Surface->BandCount();
     if (screen.Page->BlocksStack()->Children().Count() != 8) {
         state.SkipWithError("the board did not draw its four blocks");
         return;
     }
     bench::MeasureSceneFrames(state, *screen.Scene, *screen.Surface, 1);
 }
-BENCHMARK(BM_YardBoardFrame1x)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_YardBoardFrame1x)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_YardBoardScroll1x(benchmark::State& state) {
-    Screen screen;
+    Screen screen(int(state.range(0)));
+    state.counters["bands"] = screen.Surface->BandCount();
     const auto bounds = screen.Page->BlocksStack()->Bounds();
     const Vantrel::Gfx::Point inside{bounds.Left + 200, 400};
     screen.Scene->PointerScroll(inside, -1, 0, Vantrel::KeyModifiers::None);
@@ -102,6 +106,6 @@ void BM_YardBoardScroll1x(benchmark::State& state) {
         benchmark::DoNotOptimize(screen.Surface->Pixels().data());
     });
 }
-BENCHMARK(BM_YardBoardScroll1x)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_YardBoardScroll1x)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 } // namespace
