@@ -1,4 +1,5 @@
 #include "Vantrel/Ziverur/Presentation/BookingEditorPage.h"
+#include "Vantrel/Ziverur/Presentation/EditorRequest.h"
 
 #include "Vantrel/Markup/MainViewContract.h"
 #include "Vantrel/Ziverur/Application/BookingRules.h"
@@ -155,12 +156,7 @@ void BookingEditorPage::Wire() {
         if (auto self = weak.lock()) self->RaiseOrder();
     });
 
-    frame->CancelRequested.Add([weak] {
-        if (auto self = weak.lock()) self->Closed.Raise(self->m_changed);
-    });
-    frame->BackRequested.Add([weak] {
-        if (auto self = weak.lock()) self->Closed.Raise(self->m_changed);
-    });
+    LeaveOnCancelAndBack(*frame, weak, [](const BookingEditorPage& self) { return self.m_changed; });
     frame->SaveRequested.Add([weak] {
         if (auto self = weak.lock()) self->Working.Raise(self->SaveAsync());
     });

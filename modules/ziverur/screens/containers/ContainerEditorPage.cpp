@@ -1,4 +1,5 @@
 #include "Vantrel/Ziverur/Presentation/ContainerEditorPage.h"
+#include "Vantrel/Ziverur/Presentation/EditorRequest.h"
 
 #include "Vantrel/Markup/MainViewContract.h"
 #include "Vantrel/Ziverur/Application/ContainerRules.h"
@@ -117,12 +118,7 @@ void ContainerEditorPage::Wire() {
         m_form->Field<TextBox>("num")->TextChanged.Add([weak](auto&&...) {
             if (auto self = weak.lock()) self->NumberHint();
         });
-    frame->CancelRequested.Add([weak] {
-        if (auto self = weak.lock()) self->Closed.Raise(self->m_changed);
-    });
-    frame->BackRequested.Add([weak] {
-        if (auto self = weak.lock()) self->Closed.Raise(self->m_changed);
-    });
+    LeaveOnCancelAndBack(*frame, weak, [](const ContainerEditorPage& self) { return self.m_changed; });
     frame->SaveRequested.Add([weak] {
         if (auto self = weak.lock()) self->Working.Raise(self->SaveAsync());
     });

@@ -1,4 +1,5 @@
 #include "Vantrel/Ziverur/Presentation/DriverEditorPage.h"
+#include "Vantrel/Ziverur/Presentation/EditorRequest.h"
 
 #include "Vantrel/Ziverur/Application/DriverRules.h"
 #include "Vantrel/Ziverur/Presentation/ChargesTab.h"
@@ -108,12 +109,7 @@ void DriverEditorPage::Wire() {
         if (self && !self->m_filling) self->Start(&DriverEditorPage::ShowContactAsync);
     });
     auto frame = m_form->Frame();
-    frame->CancelRequested.Add([weak] {
-        if (auto self = weak.lock()) self->Closed.Raise(false);
-    });
-    frame->BackRequested.Add([weak] {
-        if (auto self = weak.lock()) self->Closed.Raise(false);
-    });
+    LeaveOnCancelAndBack(*frame, weak, [](const DriverEditorPage&) { return false; });
     frame->SaveRequested.Add([weak] {
         if (auto self = weak.lock()) self->Start(&DriverEditorPage::SaveAsync);
     });

@@ -1,4 +1,5 @@
 #include "Vantrel/Ziverur/Presentation/EquipmentEditorPage.h"
+#include "Vantrel/Ziverur/Presentation/EditorRequest.h"
 
 #include "Vantrel/Markup/MainViewContract.h"
 #include "Vantrel/Ziverur/Presentation/PageHelpers.h"
@@ -76,12 +77,7 @@ void EquipmentEditorPage::Wire() {
         m_form->Field<TextBox>("num")->TextChanged.Add([weak](auto&&...) {
             if (auto self = weak.lock()) self->NumberHint();
         });
-    frame->CancelRequested.Add([weak] {
-        if (auto self = weak.lock()) self->Closed.Raise(self->m_changed);
-    });
-    frame->BackRequested.Add([weak] {
-        if (auto self = weak.lock()) self->Closed.Raise(self->m_changed);
-    });
+    LeaveOnCancelAndBack(*frame, weak, [](const EquipmentEditorPage& self) { return self.m_changed; });
     frame->SaveRequested.Add([weak] {
         auto self = weak.lock();
         if (self && self->Working.HasHandlers()) self->Working.Raise(self->SaveAsync());

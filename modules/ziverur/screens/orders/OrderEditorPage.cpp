@@ -1,4 +1,5 @@
 #include "Vantrel/Ziverur/Presentation/OrderEditorPage.h"
+#include "Vantrel/Ziverur/Presentation/EditorRequest.h"
 
 #include "Vantrel/Markup/MainViewContract.h"
 #include "Vantrel/Ziverur/Application/ChargeRules.h"
@@ -180,12 +181,7 @@ void OrderEditorPage::Wire() {
         if (auto self = weak.lock()) self->Working.Raise(task);
     });
 
-    frame->CancelRequested.Add([weak] {
-        if (auto self = weak.lock()) self->Closed.Raise(self->m_changed);
-    });
-    frame->BackRequested.Add([weak] {
-        if (auto self = weak.lock()) self->Closed.Raise(self->m_changed);
-    });
+    LeaveOnCancelAndBack(*frame, weak, [](const OrderEditorPage& self) { return self.m_changed; });
     frame->SaveRequested.Add([weak] {
         if (auto self = weak.lock()) self->Working.Raise(self->SaveAsync());
     });

@@ -1,4 +1,5 @@
 #include "Vantrel/Ziverur/Presentation/YardEditorPage.h"
+#include "Vantrel/Ziverur/Presentation/EditorRequest.h"
 
 #include "Vantrel/Markup/MainViewContract.h"
 #include "Vantrel/Ziverur/Application/Yards.h"
@@ -73,12 +74,7 @@ std::shared_ptr<YardEditorPage> YardEditorPage::Create(std::shared_ptr<IYardQuer
 void YardEditorPage::Wire() {
     std::weak_ptr<YardEditorPage> weak = std::static_pointer_cast<YardEditorPage>(shared_from_this());
     auto frame = m_form->Frame();
-    frame->CancelRequested.Add([weak] {
-        if (auto self = weak.lock()) self->Closed.Raise(false);
-    });
-    frame->BackRequested.Add([weak] {
-        if (auto self = weak.lock()) self->Closed.Raise(false);
-    });
+    LeaveOnCancelAndBack(*frame, weak, [](const YardEditorPage&) { return false; });
     frame->SaveRequested.Add([weak] {
         auto self = weak.lock();
         if (self && self->Working.HasHandlers()) self->Working.Raise(self->SaveAsync());

@@ -29,6 +29,16 @@ struct EditorRequest {
     bool Subcontractor = false;
 };
 
+// Cancel and Back both leave an editor page: Closed(saved) with what saved(page) tells, whether
+// anything was stored on the way (a status move, say).
+template <class Page, class Frame, class Saved> void LeaveOnCancelAndBack(Frame& frame, std::weak_ptr<Page> weak, Saved saved) {
+    auto leave = [weak, saved] {
+        if (auto self = weak.lock()) self->Closed.Raise(saved(*self));
+    };
+    frame.CancelRequested.Add(leave);
+    frame.BackRequested.Add(leave);
+}
+
 // An open editor as the module shell holds it: its element, and Closed(saved) when the user leaves.
 class IRecordEditor {
 public:
