@@ -126,7 +126,8 @@ TEST(ThemeTests, KeptShadowsAndSurfacesDrawWhatIsDrawnStraight) {
         {{32, 30, 132, 90}, 1, true},
         {{-20, 150, 80, 210}, 1, false},
     };
-    const auto& shadow = ThemeData::Dark()->Shadows.Level2;
+    const auto theme = ThemeData::Dark();
+    const auto& shadow = theme->Shadows.Level2;
     for (const auto& c : cases) {
         auto draw = [&](Gfx::Surface& surface) {
             auto& canvas = surface.GetCanvas();
