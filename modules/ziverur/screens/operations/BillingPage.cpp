@@ -72,10 +72,7 @@ BillingPage::~BillingPage() {
 }
 
 std::optional<BillingRow> BillingPage::Selected() const {
-    Row row = SelectedRow();
-    if (!row) return std::nullopt;
-    if (const auto* billing = row->TryAs<BillingRow>()) return *billing;
-    return std::nullopt;
+    return SelectedAs<BillingRow>();
 }
 
 std::vector<BillingRow> BillingPage::Picked() const {

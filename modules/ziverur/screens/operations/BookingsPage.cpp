@@ -87,10 +87,7 @@ BookingsPage::BookingsPage(std::shared_ptr<Application::IBookingQueries> queries
 }
 
 std::optional<BookingRow> BookingsPage::Selected() const {
-    Row row = SelectedRow();
-    if (!row) return std::nullopt;
-    if (const auto* booking = row->TryAs<BookingRow>()) return *booking;
-    return std::nullopt;
+    return SelectedAs<BookingRow>();
 }
 
 void BookingsPage::RequestEditor(const Row& booking, std::optional<std::string> tab) {

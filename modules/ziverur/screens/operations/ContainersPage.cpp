@@ -53,10 +53,7 @@ ContainersPage::ContainersPage(std::shared_ptr<Application::IContainerQueries> q
       m_queries(std::move(queries)), m_commands(std::move(commands)) {}
 
 std::optional<ContainerRow> ContainersPage::Selected() const {
-    Row row = SelectedRow();
-    if (!row) return std::nullopt;
-    if (const auto* container = row->TryAs<ContainerRow>()) return *container;
-    return std::nullopt;
+    return SelectedAs<ContainerRow>();
 }
 
 vt::Task<ContainersPage::Rows> ContainersPage::ListRowsAsync(vt::CancellationToken token) {

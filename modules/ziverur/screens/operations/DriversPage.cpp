@@ -76,10 +76,7 @@ DriversPage::DriversPage(std::shared_ptr<Application::IDriverQueries> queries,
       m_queries(std::move(queries)), m_commands(std::move(commands)) {}
 
 std::optional<DriverRow> DriversPage::Selected() const {
-    Row row = SelectedRow();
-    if (!row) return std::nullopt;
-    if (const auto* driver = row->TryAs<DriverRow>()) return *driver;
-    return std::nullopt;
+    return SelectedAs<DriverRow>();
 }
 
 void DriversPage::RequestEditor(const Row& row, bool subcontractor, const std::optional<std::string>& tab) {

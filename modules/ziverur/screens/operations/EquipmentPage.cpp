@@ -44,10 +44,7 @@ EquipmentPage::EquipmentPage(std::shared_ptr<Application::IEquipmentQueries> que
       m_queries(std::move(queries)), m_commands(std::move(commands)) {}
 
 std::optional<EquipmentRow> EquipmentPage::Selected() const {
-    Row row = SelectedRow();
-    if (!row) return std::nullopt;
-    if (const auto* unit = row->TryAs<EquipmentRow>()) return *unit;
-    return std::nullopt;
+    return SelectedAs<EquipmentRow>();
 }
 
 vt::Task<EquipmentPage::Rows> EquipmentPage::ListRowsAsync(vt::CancellationToken token) {

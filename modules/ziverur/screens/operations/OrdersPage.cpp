@@ -57,10 +57,7 @@ OrdersPage::OrdersPage(std::shared_ptr<Application::IOrderQueries> queries,
       m_queries(std::move(queries)), m_commands(std::move(commands)) {}
 
 std::optional<OrderRow> OrdersPage::Selected() const {
-    Row row = SelectedRow();
-    if (!row) return std::nullopt;
-    if (const auto* order = row->TryAs<OrderRow>()) return *order;
-    return std::nullopt;
+    return SelectedAs<OrderRow>();
 }
 
 vt::Task<OrdersPage::Rows> OrdersPage::ListRowsAsync(vt::CancellationToken token) {

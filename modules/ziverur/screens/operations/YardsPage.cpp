@@ -38,10 +38,7 @@ YardsPage::YardsPage(std::shared_ptr<Application::IYardQueries> queries,
       m_queries(std::move(queries)), m_commands(std::move(commands)) {}
 
 std::optional<YardRow> YardsPage::Selected() const {
-    Row row = SelectedRow();
-    if (!row) return std::nullopt;
-    if (const auto* yard = row->TryAs<YardRow>()) return *yard;
-    return std::nullopt;
+    return SelectedAs<YardRow>();
 }
 
 vt::Task<YardsPage::Rows> YardsPage::ListRowsAsync(vt::CancellationToken token) {

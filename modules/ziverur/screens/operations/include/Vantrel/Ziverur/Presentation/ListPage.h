@@ -68,6 +68,13 @@ public:
     const Texts& PageTexts() const { return m_texts; }
     // The grid's selected row, when there is one.
     Row SelectedRow() const;
+    // The selected row as the page's row type; none when nothing, or something else, is selected.
+    template <class T> std::optional<T> SelectedAs() const {
+        Row row = SelectedRow();
+        if (!row) return std::nullopt;
+        if (const auto* value = row->template TryAs<T>()) return *value;
+        return std::nullopt;
+    }
 
     vt::Task<> RequeryAsync(vt::CancellationToken token = {});
     void Show(const Rows* rows);
