@@ -90,10 +90,7 @@ vt::Task<BillingPage::Rows> BillingPage::ListRowsAsync(vt::CancellationToken tok
 vt::Task<BillingPage::Rows> BillingPage::List(std::shared_ptr<Application::IBillingQueries> queries,
                                               vt::CancellationToken token) {
     auto lines = co_await queries->ListAsync(token);
-    Rows rows;
-    rows.reserve(lines.size());
-    for (const auto& line : lines) rows.push_back(MakeViewItem(BillingRow(line)));
-    co_return rows;
+    co_return ItemsOf<BillingRow>(lines);
 }
 
 // Billing deletes nothing: its lines belong to their quotes, bookings and orders.

@@ -105,11 +105,7 @@ vt::Task<BookingsPage::Rows> BookingsPage::ListRowsAsync(vt::CancellationToken t
 vt::Task<BookingsPage::Rows> BookingsPage::List(std::shared_ptr<Application::IBookingQueries> queries,
                                                 vt::CancellationToken token) {
     auto bookings = co_await queries->ListAsync(token);
-    Rows rows;
-    rows.reserve(bookings.size());
-    for (const auto& booking : bookings)
-        rows.push_back(MakeViewItem(BookingRow(booking)));
-    co_return rows;
+    co_return ItemsOf<BookingRow>(bookings);
 }
 
 vt::Task<std::optional<std::string>> BookingsPage::DeleteRowAsync(Row row, vt::CancellationToken token) {

@@ -63,11 +63,7 @@ vt::Task<ContainersPage::Rows> ContainersPage::ListRowsAsync(vt::CancellationTok
 vt::Task<ContainersPage::Rows> ContainersPage::List(std::shared_ptr<Application::IContainerQueries> queries,
                                                     vt::CancellationToken token) {
     auto containers = co_await queries->ListAsync(token);
-    Rows rows;
-    rows.reserve(containers.size());
-    for (const auto& container : containers)
-        rows.push_back(MakeViewItem(ContainerRow(container)));
-    co_return rows;
+    co_return ItemsOf<ContainerRow>(containers);
 }
 
 vt::Task<std::optional<std::string>> ContainersPage::DeleteRowAsync(Row row, vt::CancellationToken token) {

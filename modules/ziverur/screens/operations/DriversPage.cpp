@@ -92,11 +92,7 @@ vt::Task<DriversPage::Rows> DriversPage::ListRowsAsync(vt::CancellationToken tok
 vt::Task<DriversPage::Rows> DriversPage::List(std::shared_ptr<Application::IDriverQueries> queries,
                                               vt::CancellationToken token) {
     auto drivers = co_await queries->ListAsync(token);
-    Rows rows;
-    rows.reserve(drivers.size());
-    for (const auto& driver : drivers)
-        rows.push_back(MakeViewItem(DriverRow(driver)));
-    co_return rows;
+    co_return ItemsOf<DriverRow>(drivers);
 }
 
 vt::Task<std::optional<std::string>> DriversPage::DeleteRowAsync(Row row, vt::CancellationToken token) {

@@ -54,11 +54,7 @@ vt::Task<EquipmentPage::Rows> EquipmentPage::ListRowsAsync(vt::CancellationToken
 vt::Task<EquipmentPage::Rows> EquipmentPage::List(std::shared_ptr<Application::IEquipmentQueries> queries,
                                                   vt::CancellationToken token) {
     auto units = co_await queries->ListAsync(token);
-    Rows rows;
-    rows.reserve(units.size());
-    for (const auto& unit : units)
-        rows.push_back(MakeViewItem(EquipmentRow(unit)));
-    co_return rows;
+    co_return ItemsOf<EquipmentRow>(units);
 }
 
 vt::Task<std::optional<std::string>> EquipmentPage::DeleteRowAsync(Row row, vt::CancellationToken token) {

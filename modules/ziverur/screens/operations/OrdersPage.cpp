@@ -67,11 +67,7 @@ vt::Task<OrdersPage::Rows> OrdersPage::ListRowsAsync(vt::CancellationToken token
 vt::Task<OrdersPage::Rows> OrdersPage::List(std::shared_ptr<Application::IOrderQueries> queries,
                                             vt::CancellationToken token) {
     auto orders = co_await queries->ListAsync(token);
-    Rows rows;
-    rows.reserve(orders.size());
-    for (const auto& order : orders)
-        rows.push_back(MakeViewItem(OrderRow(order)));
-    co_return rows;
+    co_return ItemsOf<OrderRow>(orders);
 }
 
 vt::Task<std::optional<std::string>> OrdersPage::DeleteRowAsync(Row row, vt::CancellationToken token) {

@@ -48,11 +48,7 @@ vt::Task<YardsPage::Rows> YardsPage::ListRowsAsync(vt::CancellationToken token) 
 vt::Task<YardsPage::Rows> YardsPage::List(std::shared_ptr<Application::IYardQueries> queries,
                                           vt::CancellationToken token) {
     auto yards = co_await queries->ListAsync(token);
-    Rows rows;
-    rows.reserve(yards.size());
-    for (const auto& yard : yards)
-        rows.push_back(MakeViewItem(YardRow(yard)));
-    co_return rows;
+    co_return ItemsOf<YardRow>(yards);
 }
 
 vt::Task<std::optional<std::string>> YardsPage::DeleteRowAsync(Row row, vt::CancellationToken token) {

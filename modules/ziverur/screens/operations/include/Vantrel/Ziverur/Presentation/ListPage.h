@@ -68,6 +68,14 @@ public:
     const Texts& PageTexts() const { return m_texts; }
     // The grid's selected row, when there is one.
     Row SelectedRow() const;
+    // A read list as the grid's items, each value made into the page's row type.
+    template <class T, class List> static Rows ItemsOf(const List& list) {
+        Rows rows;
+        rows.reserve(list.size());
+        for (const auto& value : list)
+            rows.push_back(MakeViewItem(T(value)));
+        return rows;
+    }
     // The selected row as the page's row type; none when nothing, or something else, is selected.
     template <class T> std::optional<T> SelectedAs() const {
         Row row = SelectedRow();
