@@ -589,19 +589,27 @@ void VantrelHost::Run(std::shared_ptr<UiScene> scene, std::shared_ptr<const Vant
     glfwSetFramebufferSizeCallback(state.Window, OnFramebufferSize);
     glfwSetWindowRefreshCallback(state.Window, OnWindowRefresh);
     glfwSetWindowFocusCallback(state.Window, OnWindowFocus);
+    // The scene's dispatcher (a reference: the scene may be given another one, as the app is when it is
+    // composed after the start screen) wakes the window system when work is posted to it from another
+    // thread. The wake-up follows the scene to whichever dispatcher it holds, and is taken off each one
+    // the scene lets go of and off the last when the window is gone.
     const auto& dispatcher = state.Scene->Dispatcher();
-    if (dispatcher) dispatcher->SetWakeUp(glfwPostEmptyEvent);
-    // Work posted once the window is gone no longer reaches the window system.
-    const struct WakeUpReset {
-        const std::shared_ptr<FrameDispatcher>& Dispatcher;
-        ~WakeUpReset() {
-            if (Dispatcher) Dispatcher->SetWakeUp(nullptr);
+    struct WakeUpWiring {
+        std::shared_ptr<FrameDispatcher> Wired;
+        void Follow(const std::shared_ptr<FrameDispatcher>& current) {
+            if (current == Wired) return;
+            if (Wired) Wired->SetWakeUp(nullptr);
+            Wired = current;
+            if (Wired) Wired->SetWakeUp(glfwPostEmptyEvent);
         }
-    } wakeUpReset{dispatcher};
+        ~WakeUpWiring() { Follow(nullptr); }
+    } wakeUp;
+    wakeUp.Follow(dispatcher);
     if (state.Options.OnLoad) state.Options.OnLoad(HostWindow(&state));
 
     FrameClock clock(glfwGetTime());
     while (!glfwWindowShouldClose(state.Window)) {
+        wakeUp.Follow(dispatcher);
         const bool queued = dispatcher && dispatcher->PendingCount() > 0;
         WaitForWork(state, clock,
                     clock.Earliest(state.FrameWanted || !state.Shown || queued, state.FrameDue));

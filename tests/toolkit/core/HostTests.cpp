@@ -14,7 +14,11 @@
 
 #include "TestElements.h"
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <cstdlib>
 #include <filesystem>
 #if defined(__SANITIZE_ADDRESS__)
@@ -239,6 +243,79 @@ TEST(VantrelHostWindowTest, OpensDrawsResizesTakesAKeyAndCloses) {
     // The services lent by the window are taken back with it.
     EXPECT_EQ(scene->Clipboard(), nullptr);
     EXPECT_EQ(scene->CursorService(), nullptr);
+}
+
+// The app is composed after the start screen and brings a dispatcher of its own; work another thread
+// posts to it must wake the sleeping window as work posted to the first one did, not wait for the next
+// input. Nothing here moves the pointer or asks for a frame sooner than twelve seconds after the first,
+// so only the wake-up can run the item before the watchdog's ten seconds are up.
+TEST(VantrelHostWindowTest, WorkPostedToADispatcherTheSceneTakesLaterWakesTheWindow) {
+    if (!HasDisplay()) GTEST_SKIP() << "No display is set, so no window can be opened.";
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler driverAllocations;
+#endif
+    auto scene = std::make_shared<UiScene>();
+    auto root = std::make_shared<Testing::Probe>();
+    scene->SetRoot(root);
+    auto first = std::make_shared<FrameDispatcher>();
+    auto second = std::make_shared<FrameDispatcher>();
+    scene->SetDispatcher(first);
+
+    std::optional<VantrelHost::HostWindow> window;
+    std::atomic<bool> watchdogFired{false};
+    bool ranBeforeWatchdog = false, ran = false;
+    std::thread poster, watchdog;
+    std::chrono::steady_clock::time_point start;
+    std::mutex doneLock;
+    std::condition_variable doneSignal;
+    bool done = false;
+    const auto finish = [&] {
+        {
+            std::lock_guard lock(doneLock);
+            done = true;
+        }
+        doneSignal.notify_all();
+        if (poster.joinable()) poster.join();
+        if (watchdog.joinable()) watchdog.join();
+    };
+    int frames = 0;
+    auto options = std::make_shared<VantrelHostOptions>();
+    options->Title = "Vantrel wake-up test";
+    options->Width = 200;
+    options->Height = 120;
+    options->OnLoad = [&](const VantrelHost::HostWindow& w) { window = w; };
+    options->OnFrameSize = [&](float width, float height) {
+        root->SetBounds(Gfx::Rect::FromXYWH(0, 0, width, height));
+        // Should the wake-up be lost, a frame twelve seconds on still runs the item, late, so the test
+        // ends. Asked for again on every frame, as elements ask for their timed frames.
+        if (++frames == 1) start = std::chrono::steady_clock::now();
+        const std::chrono::duration<float> left = start + std::chrono::seconds(12) - std::chrono::steady_clock::now();
+        scene->RequestFrameIn(std::max(0.0f, left.count()));
+        if (frames != 1) return;
+        scene->SetDispatcher(second);
+        poster = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            second->Post([&] {
+                ran = true;
+                ranBeforeWatchdog = !watchdogFired.load();
+                window->Close();
+            });
+        });
+        watchdog = std::thread([&] {
+            std::unique_lock lock(doneLock);
+            if (doneSignal.wait_for(lock, std::chrono::seconds(10), [&] { return done; })) return;
+            watchdogFired = true;
+        });
+    };
+    try {
+        VantrelHost::Run(scene, options);
+    } catch (const vt::InvalidOperationException& e) {
+        finish();
+        GTEST_SKIP() << "No window could be opened here: " << e.Message();
+    }
+    finish();
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(ranBeforeWatchdog);
 }
 
 TEST(VantrelHostWindowTest, APreparedWindowIsTheOneRunShowsAndADroppedOneCloses) {
