@@ -32,6 +32,13 @@ constexpr float Spacing12 = 12;
 constexpr float NoteSize = 11.5f;
 constexpr float NoteLineSpacing = 1.45f;
 constexpr float UnbilledContentHeight = 3 * 34 + 28;
+// The trips card: each trip two lines (route, then leg and unit), rows apart by a gap, inside padding.
+constexpr float TripRowHeight = 32;
+constexpr float TripRowGap = 4;
+constexpr float TripCardPadding = 12;
+constexpr float CaptionHeight = 14;
+constexpr float TripCardHeight = ZiverurHomePage::ShownTrips * TripRowHeight +
+                                 (ZiverurHomePage::ShownTrips - 1) * TripRowGap + 2 * TripCardPadding;
 
 std::string FigureText(const std::optional<int32_t>& value) { return value ? Count(*value) : std::string(Dash); }
 
@@ -189,8 +196,9 @@ std::shared_ptr<UiElement> ZiverurHomePage::BuildBoard() {
     m_body->SetRowSpacing(Spacing8);
     m_body->SetAutoSize(true);
     m_body->SetColumns({GridLength::Star()});
-    m_body->SetRows({GridLength::Pixel(0), GridLength::Pixel(14), GridLength::Pixel(112), GridLength::Pixel(8),
-                     GridLength::Pixel(200)});
+    // The last row holds the captions over the trips card and the charges beside it, and the whole card.
+    m_body->SetRows({GridLength::Pixel(0), GridLength::Pixel(CaptionHeight), GridLength::Pixel(112),
+                     GridLength::Pixel(8), GridLength::Pixel(CaptionHeight + Spacing8 + TripCardHeight)});
     m_alert = std::make_shared<InfoBar>();
     m_alert->SetSeverity(InfoBarSeverity::Error);
     m_alert->SetWrapMessage(true);
@@ -209,7 +217,7 @@ std::shared_ptr<UiElement> ZiverurHomePage::BuildBoard() {
     lower->SetColumnSpacing(12);
     lower->SetRowSpacing(Spacing8);
     lower->SetColumns({GridLength::Star(1.4f), GridLength::Star(1)});
-    lower->SetRows({GridLength::Pixel(14), GridLength::Star()});
+    lower->SetRows({GridLength::Pixel(CaptionHeight), GridLength::Star()});
     lower->Add(Caption("Trips needing a driver"), 0, 0);
     lower->Add(Caption("Unbilled charges"), 0, 1);
     lower->Add(BuildTripList(), 1, 0);
@@ -232,12 +240,12 @@ std::shared_ptr<UiElement> ZiverurHomePage::BuildBoard() {
 
 std::shared_ptr<UiElement> ZiverurHomePage::BuildTripList() {
     auto card = std::make_shared<Card>();
-    card->SetPadding(12);
+    card->SetPadding(TripCardPadding);
     auto list = std::make_shared<Grid>();
     list->SetColumnSpacing(10);
-    list->SetRowSpacing(4);
+    list->SetRowSpacing(TripRowGap);
     list->SetColumns({GridLength::Pixel(96), GridLength::Star(), GridLength::Pixel(90)});
-    list->SetRows(std::vector<GridLength>(ShownTrips, GridLength::Pixel(32)));
+    list->SetRows(std::vector<GridLength>(ShownTrips, GridLength::Pixel(TripRowHeight)));
     for (int32_t i = 0; i < ShownTrips; ++i) {
         auto& row = m_trips[static_cast<size_t>(i)];
         row.Order = MakeText(12);

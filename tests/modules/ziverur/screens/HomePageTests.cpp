@@ -6,6 +6,7 @@
 
 #include "../../../gfx/GoldenImage.h"
 
+#include <Vantrel/Card.h>
 #include <Vantrel/Panel.h>
 #include <Vantrel/Theme.h>
 #include <Vantrel/UiScene.h>
@@ -207,6 +208,17 @@ TEST_F(HomePageTest, TheButtonsAskForDispatchAndBilling) {
     EXPECT_EQ(rows, (std::vector<std::string>{"Dispatch", "Billing"}));
 }
 
+// The elements from root down to target, root first.
+bool PathTo(const Vantrel::UiElement& root, const Vantrel::UiElement& target,
+            std::vector<const Vantrel::UiElement*>& path) {
+    path.push_back(&root);
+    if (&root == &target) return true;
+    for (const auto& child : root.Children())
+        if (PathTo(*child, target, path)) return true;
+    path.pop_back();
+    return false;
+}
+
 TEST_F(HomePageTest, Golden) {
     Vantrel::Theme::SetCurrent(Vantrel::ThemeData::Light());
     Answer(Full());
@@ -222,6 +234,17 @@ TEST_F(HomePageTest, Golden) {
     for (int i = 0; i < 3; ++i)
         scene->Render(surface->GetCanvas(), 1.0f / 60);
     EXPECT_EQ(page->CardColumns(), 4);
+    // The last trip's second line lies inside the card around the list, not under its edge.
+    const auto& last = page->Trips()[ZiverurHomePage::ShownTrips - 1].Route;
+    std::vector<const Vantrel::UiElement*> path;
+    ASSERT_TRUE(PathTo(*page, *last, path));
+    const Vantrel::Card* card = nullptr;
+    for (const auto* element : path)
+        if (const auto* found = dynamic_cast<const Vantrel::Card*>(element)) card = found;
+    ASSERT_NE(card, nullptr);
+    const auto lineHeight = last->Bounds().Height() / 2;
+    EXPECT_GE(lineHeight, last->FontSize());
+    EXPECT_LE(last->Bounds().Bottom, card->Bounds().Bottom - card->Padding() + 0.5f); // within a half pixel
     EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(*surface, "ziverur/home-board"));
 }
 
