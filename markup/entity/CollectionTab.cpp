@@ -344,7 +344,9 @@ CollectionTab::RowView CollectionTab::BuildRow(int32_t index, const std::optiona
             cell = Check(row, column, false);
         } else if (readOnly) {
             auto label = Text(CellText(row, index, column), column.Right, column.Mono || column.Right, false);
-            if (column.Derive) view.Derived.emplace_back(j, label);
+            // A derived column follows its line's edits; so does any read-only column while the host
+            // derives texts itself (a charge's amount from its quantity and rate).
+            if (column.Derive || Derive) view.Derived.emplace_back(j, label);
             cell = label;
         } else {
             cell = Editor(view.Index, column);

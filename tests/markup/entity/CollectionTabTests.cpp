@@ -102,6 +102,29 @@ TEST(CollectionTab, ARefreshAfterAnEditKeepsTheOtherLines) {
     EXPECT_EQ(tab.Values().size(), 198u);
 }
 
+// A read-only column whose text the host derives (no "derive" in the contract) follows the edits of its
+// line, as contract-derived columns do.
+TEST(CollectionTab, TextsTheHostDerivesFollowTheLinesEdits) {
+    CollectionTab tab("Charges", Collection(R"("columns":[
+        {"key":"qty","label":"Qty","width":"60px","edit":{"control":"TextBox"}},
+        {"key":"rate","label":"Rate","width":"80px","edit":{"control":"TextBox"}},
+        {"key":"amount","label":"Amount","width":"90px","align":"right"}])"), true);
+    tab.Derive = [](const Row& row, int32_t, const RecordFormCollectionColumn& column) -> std::optional<std::string> {
+        if (column.Key != "amount") return std::nullopt;
+        const auto qty = row.at("qty"), rate = row.at("rate");
+        if (!qty || !rate || qty->empty() || rate->empty()) return std::string("-");
+        return std::to_string(std::stoi(*qty) * std::stoi(*rate));
+    };
+    tab.Show({{{"qty", "2"}, {"rate", "38"}, {"amount", std::nullopt}}});
+    EXPECT_EQ(Texts(tab, 1), (Lines{"76"}));
+    auto qty = std::dynamic_pointer_cast<TextBox>(tab.Table()->Children().Items()[3]);
+    ASSERT_TRUE(qty);
+    qty->SetText("3");
+    EXPECT_EQ(Texts(tab, 1), (Lines{"114"}));
+    qty->SetText("");
+    EXPECT_EQ(Texts(tab, 1), (Lines{"-"}));
+}
+
 TEST(CollectionTab, ANewRecordOfALinkedCollectionWaits) {
     CollectionTab tab("Stops", Collection(Columns + R"(,"authoring":"dialog","rowActions":[{"act":"add","label":"Add"}])"), false);
     EXPECT_EQ(tab.EmptyText()->Text(), "Nothing here yet. A line cannot exist without the record it belongs to.");
