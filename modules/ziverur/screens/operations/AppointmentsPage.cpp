@@ -417,10 +417,12 @@ void AppointmentsPage::Layout() {
     }
     Panel::Layout();
     // The terminal names keep to the left edge of the matrix's view as its windows scroll sideways.
+    // A ground reaches a pixel past its row, over the outline a card draws on the row's edges.
     if (const float shift = m_matrixScroll->HorizontalOffset(); shift > 0)
         for (const auto& element : m_pinned) {
             const auto& b = element->Bounds();
-            element->Place({b.Left + shift, b.Top, b.Right + shift, b.Bottom});
+            const float reach = dynamic_cast<const NameGround*>(element.get()) ? 1.0f : 0.0f;
+            element->Place({b.Left + shift, b.Top - reach, b.Right + shift, b.Bottom + reach});
         }
     if (!m_focusTerminal) return;
     auto found = m_terminalLabels.find(*m_focusTerminal);

@@ -458,9 +458,10 @@ TEST_F(AppointmentsPageTest, TwelveWindowsKeepTheirWidthAndScrollSideways) {
     const auto card = page->Cells().at({"T-400", At(8)}).Number->Bounds();
     ASSERT_LT(card.Left, pier.Right) << "the card reaches under the name column";
     const auto ground = Vantrel::Theme::Current()->Colors.Surface;
+    // Not even the card's outline, which lies on the row's edges.
     int through = 0;
     for (int x = static_cast<int>(pier.Left) + 70; x < static_cast<int>(pier.Right) - 1; ++x)
-        for (int y = static_cast<int>(pier.Top) + 1; y < static_cast<int>(pier.Bottom) - 1; ++y)
+        for (int y = static_cast<int>(pier.Top) - 1; y <= static_cast<int>(pier.Bottom); ++y)
             through += surface->PixelAt(x, y) != ground;
     EXPECT_EQ(through, 0);
 }
