@@ -37,8 +37,9 @@ install-run: build
 test: build
 	@scripts/run-tests $(PRESET)
 
+# The sanitizer build runs as many compilers as memory holds (scripts/build-jobs).
 asan-test:
-	@$(MAKE) --no-print-directory test PRESET=asan
+	@$(MAKE) --no-print-directory test PRESET=asan JOBS=$$(scripts/build-jobs)
 
 bench: setup
 	@cmake --preset release >/dev/null
