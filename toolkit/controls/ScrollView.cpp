@@ -37,21 +37,16 @@ float ScrollView::MaxHorizontalOffset() const {
     return std::max(0.0f, m_content->Bounds().Width() - ViewWidth());
 }
 
-float ScrollView::HorizontalThumbWidth() const {
-    const float track = HorizontalTrackLength();
-    if (!m_content) return track;
-    const float content = m_content->Bounds().Width();
-    if (content <= 0) return track;
-    return std::max(MinThumbHeight, track * ViewWidth() / content);
+ScrollBarMath::ThumbSpan ScrollView::HorizontalThumb() const {
+    const float content = m_content ? m_content->Bounds().Width() : 0.0f;
+    return ScrollBarMath::Thumb(Bounds().Left + TrackInset, HorizontalTrackLength(), ViewWidth(), content,
+                                m_horizontalOffset, MinThumbHeight);
 }
 
 Gfx::Rect ScrollView::HorizontalThumbBounds() const {
+    const auto thumb = HorizontalThumb();
     const auto& b = Bounds();
-    const float max = MaxHorizontalOffset();
-    const float width = HorizontalThumbWidth();
-    const float ratio = max > 0 ? std::clamp(m_horizontalOffset, 0.0f, max) / max : 0.0f;
-    const float left = b.Left + TrackInset + ratio * (HorizontalTrackLength() - width);
-    return {left, b.Bottom - 9, left + width, b.Bottom - 4};
+    return {thumb.Start, b.Bottom - 9, thumb.Start + thumb.Length, b.Bottom - 4};
 }
 
 Gfx::Rect ScrollView::HorizontalBarBounds() const {
@@ -59,22 +54,17 @@ Gfx::Rect ScrollView::HorizontalBarBounds() const {
     return {b.Left, b.Bottom - BarWidth, b.Right, b.Bottom};
 }
 
-float ScrollView::ThumbHeight() const {
-    const float track = TrackLength();
-    if (!m_content) return track;
-    const float content = m_content->Bounds().Height();
+ScrollBarMath::ThumbSpan ScrollView::VerticalThumb() const {
     // A content without height cannot be scrolled; the whole track stands for it.
-    if (content <= 0) return track;
-    return std::max(MinThumbHeight, track * Bounds().Height() / content);
+    const float content = m_content ? m_content->Bounds().Height() : 0.0f;
+    return ScrollBarMath::Thumb(Bounds().Top + TrackInset, TrackLength(), Bounds().Height(), content, m_scrollOffset,
+                                MinThumbHeight);
 }
 
 Gfx::Rect ScrollView::ThumbBounds() const {
+    const auto thumb = VerticalThumb();
     const auto& b = Bounds();
-    const float max = MaxOffset();
-    const float height = ThumbHeight();
-    const float ratio = max > 0 ? std::clamp(m_scrollOffset, 0.0f, max) / max : 0.0f;
-    const float top = b.Top + TrackInset + ratio * (TrackLength() - height);
-    return {b.Right - 9, top, b.Right - 4, top + height};
+    return {b.Right - 9, thumb.Start, b.Right - 4, thumb.Start + thumb.Length};
 }
 
 Gfx::Rect ScrollView::BarBounds() const {
@@ -191,7 +181,7 @@ void ScrollView::OnPointerUp(const PointerEvent&) {
 
 void ScrollView::ScrollToThumbLeft(float thumbLeft) {
     OnUserScroll();
-    const float usable = HorizontalTrackLength() - HorizontalThumbWidth();
+    const float usable = HorizontalTrackLength() - HorizontalThumb().Length;
     if (usable <= 0) return;
     const float share = std::clamp((thumbLeft - (Bounds().Left + TrackInset)) / usable, 0.0f, 1.0f);
     m_horizontalOffset = MaxHorizontalOffset() * share;
@@ -199,7 +189,7 @@ void ScrollView::ScrollToThumbLeft(float thumbLeft) {
 
 void ScrollView::ScrollToThumbTop(float thumbTop) {
     OnUserScroll();
-    const float usable = TrackLength() - ThumbHeight();
+    const float usable = TrackLength() - VerticalThumb().Length;
     if (usable <= 0) return;
     const float share = std::clamp((thumbTop - (Bounds().Top + TrackInset)) / usable, 0.0f, 1.0f);
     m_scrollOffset = MaxOffset() * share;

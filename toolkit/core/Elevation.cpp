@@ -7,6 +7,7 @@
 #include <cmath>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -19,6 +20,45 @@ namespace Vantrel {
 
 namespace {
 
+// How far a shadow spreads beyond its surface.
+float Reach(const ShadowSpec& shadow) {
+    return 1.5f * std::max(shadow.AmbientBlur, shadow.KeyBlur) + std::abs(shadow.KeyOffsetY) + 2;
+}
+
+// How far inside its rectangle a surface's body starts: clear of the rounded corners and of the
+// antialiased edge.
+float BodyInset(float radius) {
+    return 0.3f * std::max(radius, 0.0f) + 1.5f;
+}
+
+// Where a kept image of the device area over rect lands: at a whole device pixel (origin), the area
+// starting a fraction of a pixel (in 64ths) inside it. None under a transform that rotates, skews or
+// stretches.
+struct Placement {
+    float Scale = 1;
+    float OriginX = 0, OriginY = 0;
+    std::int32_t FractionX = 0, FractionY = 0;
+    float ShiftX = 0, ShiftY = 0;
+    int Width = 0, Height = 0;
+};
+
+std::optional<Placement> Place(const Gfx::Matrix& m, const Gfx::Rect& area) {
+    if (m.SkewX != 0 || m.SkewY != 0 || m.ScaleX != m.ScaleY || !(m.ScaleX > 0)) return std::nullopt;
+    Placement p;
+    p.Scale = m.ScaleX;
+    const float left = m.TransX + p.Scale * area.Left;
+    const float top = m.TransY + p.Scale * area.Top;
+    p.OriginX = std::floor(left);
+    p.OriginY = std::floor(top);
+    p.FractionX = static_cast<std::int32_t>(std::lround((left - p.OriginX) * 64));
+    p.FractionY = static_cast<std::int32_t>(std::lround((top - p.OriginY) * 64));
+    p.ShiftX = float(p.FractionX) / 64;
+    p.ShiftY = float(p.FractionY) / 64;
+    p.Width = static_cast<int>(std::ceil(p.ShiftX + p.Scale * area.Width()));
+    p.Height = static_cast<int>(std::ceil(p.ShiftY + p.Scale * area.Height()));
+    return p;
+}
+
 // The ambient halo, then the key shadow moved down, blended only in four bands around the body of
 // rect: the surface drawn over it straight after hides the rest.
 void DrawBands(Gfx::Canvas& canvas, const Gfx::Rect& rect, float radius, const ShadowSpec& shadow) {
@@ -30,16 +70,15 @@ void DrawBands(Gfx::Canvas& canvas, const Gfx::Rect& rect, float radius, const S
         canvas.DrawRoundRect(rect, radius, radius, ambient);
         canvas.DrawRoundRect(rect.Offset(0, shadow.KeyOffsetY), radius, radius, key);
     };
-    // Blending a large shadow in full costs more than the rest of a card. The body keeps clear of the
-    // rounded corners and of the antialiased edge.
-    const float inset = 0.3f * std::max(radius, 0.0f) + 1.5f;
+    // Blending a large shadow in full costs more than the rest of a card.
+    const float inset = BodyInset(radius);
     const Gfx::Rect body =
         Gfx::Rect::FromLTRB(rect.Left + inset, rect.Top + inset, rect.Right - inset, rect.Bottom - inset);
     if (body.IsEmpty()) {
         draw();
         return;
     }
-    const float reach = 1.5f * std::max(shadow.AmbientBlur, shadow.KeyBlur) + std::abs(shadow.KeyOffsetY) + 2;
+    const float reach = Reach(shadow);
     const Gfx::Rect all = rect.Inflate(reach, reach);
     const Gfx::Rect bands[] = {
         Gfx::Rect::FromLTRB(all.Left, all.Top, all.Right, body.Top),
@@ -53,10 +92,6 @@ void DrawBands(Gfx::Canvas& canvas, const Gfx::Rect& rect, float radius, const S
         draw();
         canvas.Restore();
     }
-}
-
-float Reach(const ShadowSpec& shadow) {
-    return 1.5f * std::max(shadow.AmbientBlur, shadow.KeyBlur) + std::abs(shadow.KeyOffsetY) + 2;
 }
 
 // Everything a kept image's pixels depend on, as bytes.
@@ -128,20 +163,15 @@ KeptImages& Images() {
 // Draws the shadow from its kept image; false when it is to be drawn straight (a transform that
 // rotates, skews or stretches, or a shadow not asked for before).
 bool DrawKept(Gfx::Canvas& canvas, const Gfx::Rect& rect, float radius, const ShadowSpec& shadow) {
-    const Gfx::Matrix m = canvas.TotalMatrix();
-    if (m.SkewX != 0 || m.SkewY != 0 || m.ScaleX != m.ScaleY || !(m.ScaleX > 0)) return false;
-    const float scale = m.ScaleX;
     const float reach = Reach(shadow);
     const Gfx::Rect all = rect.Inflate(reach, reach);
-    // The image's top-left device pixel and where the shadow starts inside it.
-    const float left = m.TransX + scale * all.Left;
-    const float top = m.TransY + scale * all.Top;
-    const float originX = std::floor(left), originY = std::floor(top);
-    const auto fractionX = static_cast<std::int32_t>(std::lround((left - originX) * 64));
-    const auto fractionY = static_cast<std::int32_t>(std::lround((top - originY) * 64));
-    const float shiftX = float(fractionX) / 64, shiftY = float(fractionY) / 64;
-    const int width = static_cast<int>(std::ceil(shiftX + scale * all.Width()));
-    const int height = static_cast<int>(std::ceil(shiftY + scale * all.Height()));
+    const auto place = Place(canvas.TotalMatrix(), all);
+    if (!place) return false;
+    // Plain copies, not a structured binding: the lambda below captures them.
+    const float scale = place->Scale, originX = place->OriginX, originY = place->OriginY;
+    const float shiftX = place->ShiftX, shiftY = place->ShiftY;
+    const std::int32_t fractionX = place->FractionX, fractionY = place->FractionY;
+    const int width = place->Width, height = place->Height;
     if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return false;
 
     ImageKey key;
@@ -161,7 +191,7 @@ bool DrawKept(Gfx::Canvas& canvas, const Gfx::Rect& rect, float radius, const Sh
 
     // The body of rect is clear in the image: only the bands around it are blended, in whole device
     // pixels so that the image lands pixel for pixel.
-    const float inset = 0.3f * std::max(radius, 0.0f) + 1.5f;
+    const float inset = BodyInset(radius);
     const float bodyLeft = std::ceil(shiftX + scale * (reach + inset));
     const float bodyTop = std::ceil(shiftY + scale * (reach + inset));
     const float bodyRight = std::floor(shiftX + scale * (all.Width() - reach - inset));
@@ -196,18 +226,13 @@ void DrawSurfaceDirect(Gfx::Canvas& canvas, const Gfx::Rect& rect, float radius,
 bool DrawSurfaceKept(Gfx::Canvas& canvas, const Gfx::Rect& rect, float radius, Gfx::Color fill,
                      std::optional<Gfx::Color> border, float borderWidth) {
     const Gfx::Matrix m = canvas.TotalMatrix();
-    if (m.SkewX != 0 || m.SkewY != 0 || m.ScaleX != m.ScaleY || !(m.ScaleX > 0)) return false;
-    const float scale = m.ScaleX;
     // The stroke lies across the edge; one more pixel for its antialiasing.
     const float out = (border ? std::max(borderWidth, 1.0f) : 0.0f) + 1;
-    const Gfx::Rect all = rect.Inflate(out, out);
-    const float left = m.TransX + scale * all.Left;
-    const float top = m.TransY + scale * all.Top;
-    const float originX = std::floor(left), originY = std::floor(top);
-    const auto fractionX = static_cast<std::int32_t>(std::lround((left - originX) * 64));
-    const auto fractionY = static_cast<std::int32_t>(std::lround((top - originY) * 64));
-    const int width = static_cast<int>(std::ceil(float(fractionX) / 64 + scale * all.Width()));
-    const int height = static_cast<int>(std::ceil(float(fractionY) / 64 + scale * all.Height()));
+    const auto place = Place(m, rect.Inflate(out, out));
+    if (!place) return false;
+    const float scale = place->Scale, originX = place->OriginX, originY = place->OriginY;
+    const std::int32_t fractionX = place->FractionX, fractionY = place->FractionY;
+    const int width = place->Width, height = place->Height;
     if (width <= 0 || height <= 0 || std::size_t(width) * std::size_t(height) > (std::size_t(1) << 19)) return false;
 
     ImageKey key;

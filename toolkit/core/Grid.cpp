@@ -100,13 +100,6 @@ float Grid::Extent(const std::vector<float>& sizes, float spacing) {
     return sum + static_cast<float>(sizes.size() - 1) * spacing;
 }
 
-std::vector<float> Grid::AutoSizes(bool columns) {
-    const auto& definitions = columns ? m_columns : m_rows;
-    std::vector<float> sizes(definitions.size(), 0.0f);
-    FillAutoSizes(columns, sizes);
-    return sizes;
-}
-
 void Grid::FillAutoSizes(bool columns, std::vector<float>& sizes) {
     const auto& definitions = columns ? m_columns : m_rows;
     sizes.assign(definitions.size(), 0.0f);
@@ -134,11 +127,15 @@ void Grid::ResolveAxis(bool columns, std::vector<float>& sizes) {
 }
 
 std::vector<float> Grid::ResolvedColumnSizes() {
-    return ResolveTracks(m_columns, Bounds().Width() - 2 * SidePad(), m_columnSpacing, AutoSizes(true));
+    std::vector<float> sizes;
+    ResolveAxis(true, sizes);
+    return sizes;
 }
 
 std::vector<float> Grid::ResolvedRowSizes() {
-    return ResolveTracks(m_rows, Bounds().Height() - TopPad() - BottomPad(), m_rowSpacing, AutoSizes(false));
+    std::vector<float> sizes;
+    ResolveAxis(false, sizes);
+    return sizes;
 }
 
 void Grid::Layout() {

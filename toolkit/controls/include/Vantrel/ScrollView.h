@@ -7,6 +7,7 @@
 // wheel, Shift with the wheel, or the thin thumb along the bottom edge. No keyboard scrolling.
 
 #include <Vantrel/Panel.h>
+#include <Vantrel/ScrollBarMath.h>
 
 #include <algorithm>
 #include <memory>
@@ -82,11 +83,11 @@ protected:
 
 private:
     float TrackLength() const { return Bounds().Height() - 2 * TrackInset; }
-    float ThumbHeight() const;
+    ScrollBarMath::ThumbSpan VerticalThumb() const;
     void ScrollToThumbTop(float thumbTop);
     float ViewWidth() const { return std::max(0.0f, Bounds().Width() - m_contentInsetRight); }
     float HorizontalTrackLength() const { return Bounds().Width() - 2 * TrackInset; }
-    float HorizontalThumbWidth() const;
+    ScrollBarMath::ThumbSpan HorizontalThumb() const;
     void ScrollToThumbLeft(float thumbLeft);
 
     std::shared_ptr<UiElement> m_content;

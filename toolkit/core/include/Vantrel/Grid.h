@@ -57,7 +57,6 @@ public:
     void Layout() override;
 
 private:
-    std::vector<float> AutoSizes(bool columns);
     void FillAutoSizes(bool columns, std::vector<float>& sizes);
     // The tracks of one axis into sizes, with the grid's own buffers (no allocation once they grew).
     void ResolveAxis(bool columns, std::vector<float>& sizes);
