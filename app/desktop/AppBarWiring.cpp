@@ -31,6 +31,14 @@ EnvironmentKind AppBarWiring::KindOf(std::string_view name) {
     return EnvironmentKind::Staging;
 }
 
+void AppBarWiring::ApplyProfileTheme(ZiverurApp& app) {
+    auto settings = app.Services() ? app.Services()->GetService<IHostSettingsStore>() : nullptr;
+    auto bar = app.Host()->AppBar();
+    bar->SetIsLight(settings && settings->Get(HostSettingKeys::Theme) == std::optional<std::string>("light"));
+    // The window's background follows the theme the bar applies: the scene clears with its theme.
+    bar->ApplyTheme();
+}
+
 std::shared_ptr<AppBar> AppBarWiring::Attach(const std::shared_ptr<ZiverurApp>& app,
                                              const std::shared_ptr<InstallStart>& start,
                                              const ZiverurAppOptions& options) {
@@ -56,7 +64,6 @@ std::shared_ptr<AppBar> AppBarWiring::Attach(const std::shared_ptr<ZiverurApp>& 
         if (auto account = msal->SignInSession()->Account()) upn = account->Upn;
     bar->SetUserEmail(upn);
 
-    bar->SetIsLight(settings && settings->Get(HostSettingKeys::Theme) == std::optional<std::string>("light"));
     if (environment) {
         const std::vector<AppEnvironment> environments{AppEnvironment{*environment, KindOf(*environment)}};
         bar->ShowEnvironments(&environments, environment);
@@ -64,8 +71,7 @@ std::shared_ptr<AppBar> AppBarWiring::Attach(const std::shared_ptr<ZiverurApp>& 
     } else {
         bar->EnvironmentPicker()->SetIsVisible(false);
     }
-    // The window's background follows the theme the bar applies: the scene clears with its theme.
-    bar->ApplyTheme();
+    ApplyProfileTheme(*app);
 
     std::weak_ptr<ZiverurApp> weakApp = app;
     std::weak_ptr<IHostSettingsStore> weakSettings = settings;

@@ -1,5 +1,7 @@
 #include "Vantrel/Desktop/ScreenWalk.h"
 
+#include "Vantrel/Desktop/AppBarWiring.h"
+
 #include "Vantrel/Desktop/ZiverurAppComposition.h"
 #include "Vantrel/FrameDispatcher.h"
 #include "Vantrel/Gfx/Canvas.h"
@@ -157,6 +159,8 @@ int32_t ScreenWalk::Run(const ZiverurAppManifest& manifest, const ZiverurAppOpti
 
     AppGuard guard{ZiverurAppComposition::BuildAsync(manifest, options).GetResult()};
     ZiverurApp& app = *guard.App;
+    // The screens show in the profile's theme, as the app opens in it.
+    AppBarWiring::ApplyProfileTheme(app);
     auto dispatcher = app.Services()->GetRequiredService<FrameDispatcher>();
     app.Resize(static_cast<float>(Width), static_cast<float>(Height));
 

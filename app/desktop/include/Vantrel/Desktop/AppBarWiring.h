@@ -32,6 +32,9 @@ public:
                                           const std::shared_ptr<InstallStart>& start,
                                           const ZiverurAppOptions& options);
 
+    // Shows the app in the profile's saved theme ("host.theme": "light", else dark), bar and scene.
+    static void ApplyProfileTheme(ZiverurApp& app);
+
     // "prod" or "production" (any case, spaces around) → Production; a name beginning with "dev" →
     // Development; anything else, the empty name included → Staging.
     static EnvironmentKind KindOf(std::string_view name);
