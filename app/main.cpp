@@ -1,4 +1,4 @@
-#include "Vantrel/Desktop/ZiverurEntry.h"
+#include "Desktop/ZiverurEntry.h"
 
 int main(int argc, char** argv) {
     return Vantrel::Desktop::ZiverurEntry::Run(argc, argv);

@@ -3,9 +3,9 @@
 // Rows of the ziverur lists as an install sends them, for the ziverur benchmarks: orders with their
 // trips, customer and lane, bookings and containers, varied by index.
 
-#include "Vantrel/Ziverur/Application/BookingRow.h"
-#include "Vantrel/Ziverur/Application/ContainerRow.h"
-#include "Vantrel/Ziverur/Application/OrderRow.h"
+#include "Ziverur/Application/BookingRow.h"
+#include "Ziverur/Application/ContainerRow.h"
+#include "Ziverur/Application/OrderRow.h"
 
 #include <string>
 #include <vector>

@@ -6,8 +6,8 @@
 
 #include "WireRoundTrip.h"
 
-#include "Vantrel/Accounting/Application/AccountingRelayJsonOptions.h"
-#include "Vantrel/Accounting/Application/Ledger/Ledger.h"
+#include "Accounting/Application/AccountingRelayJsonOptions.h"
+#include "Accounting/Application/Ledger/Ledger.h"
 
 #include <string>
 #include <vector>

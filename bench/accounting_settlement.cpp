@@ -5,8 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Vantrel/Accounting/Application/Settlement/SettlementRecords.h"
-#include "Vantrel/Accounting/Application/Settlement/SettlementRules.h"
+#include "Accounting/Application/Settlement/SettlementRecords.h"
+#include "Accounting/Application/Settlement/SettlementRules.h"
 
 #include <string>
 #include <vector>

@@ -5,9 +5,9 @@
 
 #include <chrono>
 
-#include "Vantrel/Generated/CatalogueTypes.h"
-#include "Vantrel/InspectableTypes.h"
-#include "Vantrel/ToolkitControlTable.h"
+#include "Catalogue/Generated/CatalogueTypes.h"
+#include "Toolkit/Core/InspectableTypes.h"
+#include "Catalogue/ToolkitControlTable.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Vantrel/Communications/Application/Messages/MessageLogCsv.h"
+#include "Communications/Application/Messages/MessageLogCsv.h"
 
 #include "vt/io.h"
 

@@ -4,10 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Vantrel/DataFactory/Application/DataFactoryRelayJsonOptions.h"
-#include "Vantrel/DataFactory/Application/FlowLayout.h"
-#include "Vantrel/DataFactory/Application/GraphEditor.h"
-#include "Vantrel/DataFactory/Application/Run.h"
+#include "DataFactory/Application/DataFactoryRelayJsonOptions.h"
+#include "DataFactory/Application/FlowLayout.h"
+#include "DataFactory/Application/GraphEditor.h"
+#include "DataFactory/Application/Run.h"
 
 #include "vt/json_bind.h"
 

@@ -4,15 +4,15 @@
 
 #include "SceneFrames.h"
 
-#include <Vantrel/Markup/MainView.h>
+#include "Entity/MainView.h"
 
-#include <Vantrel/Panel.h>
-#include <Vantrel/SearchBox.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Controls/SearchBox.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Surface.h"
 
-#include <vt/record.h>
+#include "vt/record.h"
 
 #include <benchmark/benchmark.h>
 

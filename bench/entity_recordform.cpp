@@ -4,10 +4,10 @@
 // keystroke in a required field that drives a visibility rule, and a collection tab of 200 lines
 // refreshed after a cell edit.
 
-#include <Vantrel/Markup/CollectionTab.h>
-#include <Vantrel/Markup/RecordForm.h>
+#include "Entity/CollectionTab.h"
+#include "Entity/RecordForm.h"
 
-#include <Vantrel/TextBox.h>
+#include "Toolkit/Controls/TextBox.h"
 
 #include <benchmark/benchmark.h>
 

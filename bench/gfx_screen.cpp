@@ -5,11 +5,11 @@
 
 #include "FrameTimes.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Font.h>
-#include <Vantrel/Gfx/Surface.h>
-#include <Vantrel/Gfx/TextMeasureCache.h>
-#include <Vantrel/Gfx/Typeface.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Font.h"
+#include "Gfx/Surface.h"
+#include "Gfx/TextMeasureCache.h"
+#include "Gfx/Typeface.h"
 
 #include <benchmark/benchmark.h>
 

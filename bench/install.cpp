@@ -7,15 +7,15 @@
 
 #include "InstallProcess.h"
 
-#include "Carrowen/Install/DemoCompany.h"
-#include "Carrowen/Install/InstallServer.h"
-#include "Carrowen/Install/InstallStore.h"
-#include "Carrowen/Install/TokenKeys.h"
-#include "Carrowen/Install/ZiverurRelay.h"
+#include "Install/DemoCompany.h"
+#include "Install/InstallServer.h"
+#include "Install/InstallStore.h"
+#include "Install/TokenKeys.h"
+#include "Install/ZiverurRelay.h"
 
-#include "Vantrel/Ziverur/Application/Container.h"
-#include "Vantrel/Ziverur/Application/Order.h"
-#include "Vantrel/Ziverur/Application/ZiverurRelayJson.h"
+#include "Ziverur/Application/Container.h"
+#include "Ziverur/Application/Order.h"
+#include "Ziverur/Application/ZiverurRelayJson.h"
 
 #include "vt/json_bind.h"
 #include "vt/json_reader.h"

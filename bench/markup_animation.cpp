@@ -3,9 +3,9 @@
 
 #include "FrameTimes.h"
 
-#include "Vantrel/Gfx/Canvas.h"
-#include "Vantrel/Gfx/Surface.h"
-#include "Vantrel/Markup/AnimationView.h"
+#include "Gfx/Canvas.h"
+#include "Gfx/Surface.h"
+#include "Markup/AnimationView.h"
 
 #include <benchmark/benchmark.h>
 

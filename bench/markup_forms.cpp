@@ -1,8 +1,8 @@
 // A form document of 1,000 elements: reading the text, building the live tree, and the whole road
 // from saved text to the first drawn frame.
 
-#include "Vantrel/Gfx/Surface.h"
-#include "Vantrel/Markup/FormLoader.h"
+#include "Gfx/Surface.h"
+#include "Markup/FormLoader.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Building a page frame from the entity-main-view pattern: reading the embedded pattern, inflating its
 // header and blade components, feeding their inputs and laying the frame out once.
 
-#include "Vantrel/Gfx/Surface.h"
-#include "Vantrel/Markup/PatternFrameV2.h"
+#include "Gfx/Surface.h"
+#include "Markup/PatternFrameV2.h"
 
 #include <benchmark/benchmark.h>
 

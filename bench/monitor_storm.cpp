@@ -6,8 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Vantrel/Monitor/Application/IFaultIngest.h"
-#include "Vantrel/Monitor/Storage/MonitorTelemetry.h"
+#include "Monitor/Application/IFaultIngest.h"
+#include "Monitor/Storage/MonitorTelemetry.h"
 
 #include "vt/logging_providers.h"
 #include "vt/task_combinators.h"

@@ -4,10 +4,10 @@
 
 #include "LoopbackServer.h"
 
-#include "Vantrel/Application/Relay/HttpRelayTransport.h"
-#include "Vantrel/Application/Relay/RelayArgs.h"
-#include "Vantrel/Application/Relay/RelayClient.h"
-#include "Vantrel/Application/Relay/RelayEnvelopeJson.h"
+#include "Kernel/Application/Relay/HttpRelayTransport.h"
+#include "Kernel/Application/Relay/RelayArgs.h"
+#include "Kernel/Application/Relay/RelayClient.h"
+#include "Kernel/Application/Relay/RelayEnvelopeJson.h"
 
 #include "vt/json_bind.h"
 

@@ -3,7 +3,7 @@
 
 #include "SceneFrames.h"
 
-#include "Vantrel/Desktop/SettingsSurface.h"
+#include "Desktop/SettingsSurface.h"
 
 #include <fmt/format.h>
 

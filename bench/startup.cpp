@@ -3,10 +3,10 @@
 
 #include "../tests/app/desktop/endtoend/InstallRoad.h"
 
-#include "Vantrel/Desktop/ZiverurApp.h"
-#include "Vantrel/ModuleShell.h"
-#include "Vantrel/ShellTrailStrip.h"
-#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+#include "Desktop/ZiverurApp.h"
+#include "Toolkit/Controls/ModuleShell.h"
+#include "Toolkit/Controls/ShellTrailStrip.h"
+#include "Ziverur/Presentation/PageHelpers.h"
 
 #include "TempDirectory.h"
 

@@ -4,15 +4,15 @@
 
 #include "SceneFrames.h"
 
-#include <Vantrel/CodeLexers.h>
-#include <Vantrel/CodeView.h>
-#include <Vantrel/JsonView.h>
-#include <Vantrel/Panel.h>
-#include <Vantrel/ScrollView.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Views/CodeLexers.h"
+#include "Toolkit/Views/CodeView.h"
+#include "Toolkit/Views/JsonView.h"
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Controls/ScrollView.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Surface.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,20 +9,20 @@
 
 #include "SceneFrames.h"
 
-#include <Vantrel/BarChart.h>
-#include <Vantrel/Button.h>
-#include <Vantrel/Card.h>
-#include <Vantrel/ChartSeries.h>
-#include <Vantrel/Grid.h>
-#include <Vantrel/Sparkline.h>
-#include <Vantrel/StackPanel.h>
-#include <Vantrel/TabControl.h>
-#include <Vantrel/TextBlock.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/ToolBar.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Controls/BarChart.h"
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Controls/Card.h"
+#include "Toolkit/Controls/ChartSeries.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Controls/Sparkline.h"
+#include "Toolkit/Core/StackPanel.h"
+#include "Toolkit/Controls/TabControl.h"
+#include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Controls/ToolBar.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Surface.h"
 
 #include <benchmark/benchmark.h>
 

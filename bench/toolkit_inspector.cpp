@@ -4,17 +4,17 @@
 
 #include "SceneFrames.h"
 
-#include <Vantrel/DataGrid.h>
-#include <Vantrel/Generated/CatalogueTypes.h>
-#include <Vantrel/InspectableTypes.h>
-#include <Vantrel/KeyValueGrid.h>
-#include <Vantrel/Panel.h>
-#include <Vantrel/PropertyGrid.h>
-#include <Vantrel/StackPanel.h>
-#include <Vantrel/ToolkitControlTable.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Views/DataGrid.h"
+#include "Catalogue/Generated/CatalogueTypes.h"
+#include "Toolkit/Core/InspectableTypes.h"
+#include "Toolkit/Views/KeyValueGrid.h"
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Views/PropertyGrid.h"
+#include "Toolkit/Core/StackPanel.h"
+#include "Catalogue/ToolkitControlTable.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Surface.h"
 
 #include <benchmark/benchmark.h>
 

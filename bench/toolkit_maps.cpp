@@ -3,11 +3,11 @@
 
 #include "FrameTimes.h"
 
-#include <Vantrel/Maps/GeoJson.h>
-#include <Vantrel/Maps/TileDiskCache.h>
-#include <Vantrel/Maps/WebMercator.h>
+#include "Toolkit/Maps/GeoJson.h"
+#include "Toolkit/Maps/TileDiskCache.h"
+#include "Toolkit/Maps/WebMercator.h"
 
-#include <Vantrel/Gfx/Image.h>
+#include "Gfx/Image.h"
 
 #include <benchmark/benchmark.h>
 

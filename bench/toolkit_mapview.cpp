@@ -4,13 +4,13 @@
 
 #include "FrameTimes.h"
 
-#include <Vantrel/Maps/MapLabels.h>
-#include <Vantrel/Maps/MapView.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Maps/MapLabels.h"
+#include "Toolkit/Maps/MapView.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Image.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Image.h"
+#include "Gfx/Surface.h"
 
 #include <benchmark/benchmark.h>
 

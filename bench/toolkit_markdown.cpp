@@ -4,13 +4,13 @@
 
 #include "SceneFrames.h"
 
-#include <Vantrel/MarkdownParser.h>
-#include <Vantrel/MarkdownView.h>
-#include <Vantrel/Panel.h>
-#include <Vantrel/ScrollView.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Views/MarkdownParser.h"
+#include "Toolkit/Views/MarkdownView.h"
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Controls/ScrollView.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Surface.h"
 
 #include <benchmark/benchmark.h>
 

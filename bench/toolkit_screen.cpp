@@ -6,16 +6,16 @@
 
 #include "SceneFrames.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/Grid.h>
-#include <Vantrel/Label.h>
-#include <Vantrel/Panel.h>
-#include <Vantrel/StackPanel.h>
-#include <Vantrel/TextBlock.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Core/Label.h"
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/StackPanel.h"
+#include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Surface.h"
 
 #include <benchmark/benchmark.h>
 

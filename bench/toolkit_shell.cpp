@@ -4,17 +4,17 @@
 
 #include "SceneFrames.h"
 
-#include <Vantrel/AppBar.h>
-#include <Vantrel/CommandBar.h>
-#include <Vantrel/Grid.h>
-#include <Vantrel/HeaderBar.h>
-#include <Vantrel/MenuItem.h>
-#include <Vantrel/ModuleShell.h>
-#include <Vantrel/PageHost.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Controls/AppBar.h"
+#include "Toolkit/Controls/CommandBar.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Controls/HeaderBar.h"
+#include "Toolkit/Controls/MenuItem.h"
+#include "Toolkit/Controls/ModuleShell.h"
+#include "Toolkit/Controls/PageHost.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Surface.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,13 +4,13 @@
 
 #include "FrameTimes.h"
 
-#include <Vantrel/Maps/LayerPanel.h>
-#include <Vantrel/Maps/MapView.h>
-#include <Vantrel/Maps/StreetView.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Maps/LayerPanel.h"
+#include "Toolkit/Maps/MapView.h"
+#include "Toolkit/Maps/StreetView.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Surface.h"
 
 #include <benchmark/benchmark.h>
 

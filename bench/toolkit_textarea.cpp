@@ -6,12 +6,12 @@
 
 #include "FrameTimes.h"
 
-#include <Vantrel/TextArea.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Controls/TextArea.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Surface.h"
 
 #include <benchmark/benchmark.h>
 

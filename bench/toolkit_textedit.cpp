@@ -5,16 +5,16 @@
 
 #include "FrameTimes.h"
 
-#include <Vantrel/TextBox.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Surface.h"
 
 #include <benchmark/benchmark.h>
 
-#include <vt/encoding.h>
+#include "vt/encoding.h"
 
 #include <memory>
 #include <string>

@@ -5,11 +5,11 @@
 
 #include "FrameTimes.h"
 
-#include <Vantrel/TextureUpload.h>
+#include "Toolkit/Host/TextureUpload.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Paint.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Paint.h"
+#include "Gfx/Surface.h"
 
 #include <epoxy/gl.h>
 #define GLFW_INCLUDE_NONE

@@ -5,16 +5,16 @@
 
 #include "SceneFrames.h"
 
-#include <Vantrel/DataGrid.h>
-#include <Vantrel/ListView.h>
-#include <Vantrel/Panel.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/TreeView.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Views/DataGrid.h"
+#include "Toolkit/Views/ListView.h"
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Views/TreeView.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Surface.h"
 
-#include <vt/record.h>
+#include "vt/record.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,15 +5,15 @@
 
 #include "SceneFrames.h"
 
-#include "Vantrel/Ziverur/Application/IAppointmentBoard.h"
-#include "Vantrel/Ziverur/Application/IAppointmentCommands.h"
-#include "Vantrel/Ziverur/Presentation/AppointmentsPage.h"
+#include "Ziverur/Application/IAppointmentBoard.h"
+#include "Ziverur/Application/IAppointmentCommands.h"
+#include "Ziverur/Presentation/AppointmentsPage.h"
 
-#include <Vantrel/Panel.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Surface.h"
 
 #include <benchmark/benchmark.h>
 

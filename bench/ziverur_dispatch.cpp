@@ -9,19 +9,19 @@
 #include "SceneFrames.h"
 #include "ZiverurInstall.h"
 
-#include "Vantrel/Application/Relay/HttpRelayTransport.h"
-#include "Vantrel/Application/Relay/RelayClient.h"
-#include "Vantrel/Ziverur/Application/DispatchBoardRelayClient.h"
-#include "Vantrel/Ziverur/Application/DispatchCommandsRelayClient.h"
-#include "Vantrel/Ziverur/Application/ZiverurRelayJsonOptions.h"
-#include "Vantrel/Ziverur/Presentation/DispatchPage.h"
+#include "Kernel/Application/Relay/HttpRelayTransport.h"
+#include "Kernel/Application/Relay/RelayClient.h"
+#include "Ziverur/Application/DispatchBoardRelayClient.h"
+#include "Ziverur/Application/DispatchCommandsRelayClient.h"
+#include "Ziverur/Application/ZiverurRelayJsonOptions.h"
+#include "Ziverur/Presentation/DispatchPage.h"
 
-#include <Vantrel/FrameDispatcher.h>
-#include <Vantrel/Panel.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Surface.h"
 
 #include "vt/http_client.h"
 #include "vt/json_bind.h"

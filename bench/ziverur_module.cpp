@@ -12,26 +12,26 @@
 #include "ZiverurInstall.h"
 #include "ZiverurRows.h"
 
-#include "Vantrel/Application/Relay/HttpRelayTransport.h"
-#include "Vantrel/Application/Relay/RelayClient.h"
-#include "Vantrel/Ziverur/Application/BookingCommandsRelayClient.h"
-#include "Vantrel/Ziverur/Application/BookingQueriesRelayClient.h"
-#include "Vantrel/Ziverur/Application/ContainerQueriesRelayClient.h"
-#include "Vantrel/Ziverur/Application/OrderCommandsRelayClient.h"
-#include "Vantrel/Ziverur/Application/OrderQueriesRelayClient.h"
-#include "Vantrel/Ziverur/Application/ZiverurRelayJsonOptions.h"
-#include "Vantrel/Ziverur/Presentation/OrdersPage.h"
-#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
-#include "Vantrel/Ziverur/Presentation/ZiverurHostedModule.h"
+#include "Kernel/Application/Relay/HttpRelayTransport.h"
+#include "Kernel/Application/Relay/RelayClient.h"
+#include "Ziverur/Application/BookingCommandsRelayClient.h"
+#include "Ziverur/Application/BookingQueriesRelayClient.h"
+#include "Ziverur/Application/ContainerQueriesRelayClient.h"
+#include "Ziverur/Application/OrderCommandsRelayClient.h"
+#include "Ziverur/Application/OrderQueriesRelayClient.h"
+#include "Ziverur/Application/ZiverurRelayJsonOptions.h"
+#include "Ziverur/Presentation/OrdersPage.h"
+#include "Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Presentation/ZiverurHostedModule.h"
 
-#include <Vantrel/DataGrid.h>
-#include <Vantrel/FrameDispatcher.h>
-#include <Vantrel/Markup/MainView.h>
-#include <Vantrel/Panel.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Views/DataGrid.h"
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Entity/MainView.h"
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Surface.h"
 
 #include "vt/http_client.h"
 #include "vt/json_bind.h"

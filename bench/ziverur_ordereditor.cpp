@@ -4,20 +4,20 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Vantrel/Application/Relay/IRelayTransport.h"
-#include "Vantrel/Application/Relay/RelayClient.h"
-#include "Vantrel/Ziverur/Application/OrderCommandsRelayClient.h"
-#include "Vantrel/Ziverur/Application/OrderQueriesRelayClient.h"
-#include "Vantrel/Ziverur/Application/OrderTransitionsRelayClient.h"
-#include "Vantrel/Ziverur/Application/TripQueriesRelayClient.h"
-#include "Vantrel/Ziverur/Application/ZiverurRelayJsonOptions.h"
-#include "Vantrel/Ziverur/Presentation/OrderEditorPage.h"
-#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+#include "Kernel/Application/Relay/IRelayTransport.h"
+#include "Kernel/Application/Relay/RelayClient.h"
+#include "Ziverur/Application/OrderCommandsRelayClient.h"
+#include "Ziverur/Application/OrderQueriesRelayClient.h"
+#include "Ziverur/Application/OrderTransitionsRelayClient.h"
+#include "Ziverur/Application/TripQueriesRelayClient.h"
+#include "Ziverur/Application/ZiverurRelayJsonOptions.h"
+#include "Ziverur/Presentation/OrderEditorPage.h"
+#include "Ziverur/Presentation/PageHelpers.h"
 
-#include <Vantrel/Panel.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
+#include "Gfx/Surface.h"
 
 #include "vt/json_bind.h"
 #include "vt/json_reader.h"

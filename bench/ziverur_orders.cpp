@@ -6,7 +6,7 @@
 #include "WireRoundTrip.h"
 #include "ZiverurRows.h"
 
-#include "Vantrel/Ziverur/Application/ZiverurRelayJsonOptions.h"
+#include "Ziverur/Application/ZiverurRelayJsonOptions.h"
 
 #include <string>
 

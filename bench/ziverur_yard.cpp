@@ -5,14 +5,14 @@
 
 #include "SceneFrames.h"
 
-#include "Vantrel/Ziverur/Application/Yards.h"
-#include "Vantrel/Ziverur/Presentation/YardPage.h"
+#include "Ziverur/Application/Yards.h"
+#include "Ziverur/Presentation/YardPage.h"
 
-#include <Vantrel/Panel.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Surface.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 //
 //   carrowen-install --data <folder> [--port <n>] [--approve-sign-in] [--no-demo]
 
-#include "Carrowen/Install/InstallServer.h"
+#include "Install/InstallServer.h"
 
 #include <csignal>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "Vantrel/Markup/AnimationChannels.h"
+#include "Markup/AnimationChannels.h"
 
 #include "vt/format.h"
 #include "vt/text.h"

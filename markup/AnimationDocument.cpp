@@ -1,4 +1,4 @@
-#include "Vantrel/Markup/AnimationDocument.h"
+#include "Markup/AnimationDocument.h"
 #include "MarkupJson.h"
 
 #include "vt/exception.h"

@@ -1,4 +1,4 @@
-#include "Vantrel/Markup/CarriedContracts.h"
+#include "Markup/CarriedContracts.h"
 
 #include "vt/environment.h"
 #include "vt/exception.h"

@@ -1,13 +1,13 @@
-#include "Vantrel/Markup/ComponentInstance.h"
+#include "Markup/ComponentInstance.h"
 
 #include <algorithm>
 #include <unordered_map>
 
-#include "Vantrel/Button.h"
-#include "Vantrel/EmbeddedResource.h"
-#include "Vantrel/InspectableTypes.h"
-#include "Vantrel/Markup/PropertyValues.h"
-#include "Vantrel/Theme.h"
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Controls/EmbeddedResource.h"
+#include "Toolkit/Core/InspectableTypes.h"
+#include "Markup/PropertyValues.h"
+#include "Toolkit/Core/Theme.h"
 #include "vt/exception.h"
 #include "vt/text.h"
 

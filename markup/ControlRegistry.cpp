@@ -1,9 +1,9 @@
-#include "Vantrel/Markup/ControlRegistry.h"
+#include "Markup/ControlRegistry.h"
 
-#include "Vantrel/Generated/CatalogueTypes.h"
-#include "Vantrel/InspectableTypes.h"
-#include "Vantrel/Markup/Generated/CatalogueTypes.h"
-#include "Vantrel/UiElement.h"
+#include "Catalogue/Generated/CatalogueTypes.h"
+#include "Toolkit/Core/InspectableTypes.h"
+#include "Markup/Generated/CatalogueTypes.h"
+#include "Toolkit/Core/UiElement.h"
 
 #include <algorithm>
 #include <atomic>

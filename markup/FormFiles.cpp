@@ -1,6 +1,6 @@
-#include "Vantrel/Markup/FormFiles.h"
+#include "Markup/FormFiles.h"
 
-#include "Vantrel/Markup/FormDocument.h"
+#include "Markup/FormDocument.h"
 #include "vt/io.h"
 
 #include <cerrno>

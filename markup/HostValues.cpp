@@ -1,10 +1,10 @@
-#include "Vantrel/Markup/HostValues.h"
+#include "Markup/HostValues.h"
 
 #include <map>
 
-#include "Vantrel/GlyphFallback.h"
-#include "Vantrel/Gfx/Canvas.h"
-#include "Vantrel/Theme.h"
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Gfx/Canvas.h"
+#include "Toolkit/Core/Theme.h"
 
 namespace Vantrel::Markup {
 

@@ -1,11 +1,11 @@
-#include "Vantrel/Markup/PatternDocument.h"
+#include "Markup/PatternDocument.h"
 #include "MarkupJson.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "Vantrel/EmbeddedResource.h"
-#include "Vantrel/Markup/PropertyValues.h"
+#include "Toolkit/Controls/EmbeddedResource.h"
+#include "Markup/PropertyValues.h"
 #include "vt/exception.h"
 #include "vt/json.h"
 #include "vt/json_reader.h"

@@ -1,17 +1,17 @@
-#include "Vantrel/Markup/PatternFrameV2.h"
+#include "Markup/PatternFrameV2.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "Vantrel/Breadcrumb.h"
-#include "Vantrel/Button.h"
-#include "Vantrel/CommandBar.h"
-#include "Vantrel/Generated/CatalogueTypes.h"
-#include "Vantrel/IconGlyphNames.h"
-#include "Vantrel/ListView.h"
-#include "Vantrel/ScrollView.h"
-#include "Vantrel/StatusBadge.h"
-#include "Vantrel/TreeView.h"
+#include "Toolkit/Controls/Breadcrumb.h"
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Controls/CommandBar.h"
+#include "Catalogue/Generated/CatalogueTypes.h"
+#include "Toolkit/Controls/IconGlyphNames.h"
+#include "Toolkit/Views/ListView.h"
+#include "Toolkit/Controls/ScrollView.h"
+#include "Toolkit/Controls/StatusBadge.h"
+#include "Toolkit/Views/TreeView.h"
 #include "vt/exception.h"
 #include "vt/text.h"
 

@@ -1,6 +1,6 @@
-#include "Vantrel/Markup/SettingsFrame.h"
+#include "Markup/SettingsFrame.h"
 
-#include "Vantrel/CommandBar.h"
+#include "Toolkit/Controls/CommandBar.h"
 #include "vt/exception.h"
 
 namespace Vantrel::Markup {

@@ -1,4 +1,4 @@
-#include "Vantrel/Markup/ShellDocument.h"
+#include "Markup/ShellDocument.h"
 #include "MarkupJson.h"
 
 #include "vt/exception.h"

@@ -1,9 +1,9 @@
-#include "Vantrel/Desktop/AskPage.h"
+#include "Desktop/AskPage.h"
 
-#include "Vantrel/Button.h"
-#include "Vantrel/Label.h"
-#include "Vantrel/TextBlock.h"
-#include "Vantrel/TextBox.h"
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Core/Label.h"
+#include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Controls/TextBox.h"
 
 #include "vt/text.h"
 

@@ -1,6 +1,6 @@
-#include "Vantrel/Desktop/CompanyDirectory.h"
+#include "Desktop/CompanyDirectory.h"
 
-#include "Vantrel/Desktop/InstallConnection.h"
+#include "Desktop/InstallConnection.h"
 
 #include "vt/http.h"
 #include "vt/json_reader.h"

@@ -1,6 +1,6 @@
-#include "Vantrel/Desktop/EnvironmentNotice.h"
+#include "Desktop/EnvironmentNotice.h"
 
-#include "Vantrel/Application/Relay/RelayException.h"
+#include "Kernel/Application/Relay/RelayException.h"
 
 #include "vt/exception.h"
 

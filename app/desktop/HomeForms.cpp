@@ -1,4 +1,4 @@
-#include "Vantrel/Desktop/HomeForms.h"
+#include "Desktop/HomeForms.h"
 
 #include "vt/exception.h"
 #include "vt/io.h"

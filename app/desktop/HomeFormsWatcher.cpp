@@ -1,8 +1,8 @@
-#include "Vantrel/Desktop/HomeFormsWatcher.h"
+#include "Desktop/HomeFormsWatcher.h"
 
-#include "Vantrel/Desktop/HomeForms.h"
-#include "Vantrel/Desktop/LiveFormPage.h"
-#include "Vantrel/FrameDispatcher.h"
+#include "Desktop/HomeForms.h"
+#include "Desktop/LiveFormPage.h"
+#include "Toolkit/Core/FrameDispatcher.h"
 
 #include "vt/clock.h"
 #include "vt/exception.h"

@@ -1,4 +1,4 @@
-#include "Vantrel/Desktop/HomeHostedModule.h"
+#include "Desktop/HomeHostedModule.h"
 
 #include "vt/exception.h"
 

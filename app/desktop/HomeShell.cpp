@@ -1,9 +1,9 @@
-#include "Vantrel/Desktop/HomeShell.h"
+#include "Desktop/HomeShell.h"
 
-#include "Vantrel/Desktop/AskPage.h"
-#include "Vantrel/Desktop/HomeForms.h"
-#include "Vantrel/Desktop/LiveFormPage.h"
-#include "Vantrel/Panel.h"
+#include "Desktop/AskPage.h"
+#include "Desktop/HomeForms.h"
+#include "Desktop/LiveFormPage.h"
+#include "Toolkit/Core/Panel.h"
 
 #include "vt/exception.h"
 #include "vt/io.h"

@@ -1,6 +1,6 @@
-#include "Vantrel/Desktop/HostComposition.h"
+#include "Desktop/HostComposition.h"
 
-#include "Vantrel/Desktop/HostServiceNames.h"
+#include "Desktop/HostServiceNames.h"
 
 namespace Vantrel::Desktop {
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Desktop/HostSettingKeys.h"
+#include "Desktop/HostSettingKeys.h"
 
 #include "vt/text.h"
 

@@ -1,7 +1,7 @@
-#include "Vantrel/Desktop/InstallConnection.h"
+#include "Desktop/InstallConnection.h"
 
-#include "Vantrel/Application/AddressRules.h"
-#include "Vantrel/Desktop/ProductSettings.h"
+#include "Kernel/Application/AddressRules.h"
+#include "Desktop/ProductSettings.h"
 
 #include "vt/http.h"
 #include "vt/json_bind.h"

@@ -1,6 +1,6 @@
-#include "Vantrel/Desktop/InstallConnectionStore.h"
+#include "Desktop/InstallConnectionStore.h"
 
-#include "Vantrel/Desktop/ProfileFile.h"
+#include "Desktop/ProfileFile.h"
 
 #include "vt/datetime.h"
 #include "vt/environment.h"

@@ -1,8 +1,8 @@
-#include "Vantrel/Desktop/InstallEnvironments.h"
+#include "Desktop/InstallEnvironments.h"
 
 #include "JwtPayload.h"
 
-#include "Vantrel/Desktop/HostSettingKeys.h"
+#include "Desktop/HostSettingKeys.h"
 
 #include "vt/http.h"
 #include "vt/json_reader.h"

@@ -1,8 +1,8 @@
-#include "Vantrel/Desktop/InstallSignIn.h"
+#include "Desktop/InstallSignIn.h"
 
-#include "Vantrel/Desktop/InstallConnectionStore.h"
-#include "Vantrel/Desktop/ProductSettings.h"
-#include "Vantrel/Desktop/ProfileFile.h"
+#include "Desktop/InstallConnectionStore.h"
+#include "Desktop/ProductSettings.h"
+#include "Desktop/ProfileFile.h"
 
 #include "vt/io.h"
 #include "vt/json_reader.h"

@@ -1,8 +1,8 @@
-#include "Vantrel/Desktop/InstallTileCache.h"
+#include "Desktop/InstallTileCache.h"
 
-#include "Vantrel/Application/CachedTileSource.h"
-#include "Vantrel/Application/TileCacheRelay.h"
-#include "Vantrel/Maps/UsgsImageryTileSource.h"
+#include "Kernel/Application/CachedTileSource.h"
+#include "Kernel/Application/TileCacheRelay.h"
+#include "Toolkit/Maps/UsgsImageryTileSource.h"
 
 #include "vt/io.h"
 

@@ -1,11 +1,11 @@
-#include "Vantrel/Desktop/LiveFormPage.h"
+#include "Desktop/LiveFormPage.h"
 
-#include "Vantrel/InfoBar.h"
-#include "Vantrel/Label.h"
-#include "Vantrel/Markup/AnimationView.h"
-#include "Vantrel/Markup/Form.h"
-#include "Vantrel/Markup/FormFiles.h"
-#include "Vantrel/Markup/FormLoader.h"
+#include "Toolkit/Controls/InfoBar.h"
+#include "Toolkit/Core/Label.h"
+#include "Markup/AnimationView.h"
+#include "Markup/Form.h"
+#include "Markup/FormFiles.h"
+#include "Markup/FormLoader.h"
 
 #include "vt/exception.h"
 #include "vt/io.h"

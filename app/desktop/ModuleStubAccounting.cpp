@@ -1,7 +1,7 @@
 // ---- Stand-in for the accounting module's registrations (see ModuleStubs/AccountingStub.h) ----------
-#include "Vantrel/Desktop/ModuleStubs/AccountingStub.h"
+#include "Desktop/ModuleStubs/AccountingStub.h"
 
-#include "Vantrel/Desktop/ModuleStubs/PlaceholderModule.h"
+#include "Desktop/ModuleStubs/PlaceholderModule.h"
 
 #include "vt/exception.h"
 

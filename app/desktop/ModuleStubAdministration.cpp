@@ -1,9 +1,9 @@
 // ---- Stand-in for the administration module's registrations (see ModuleStubs/AdministrationStub.h) --
-#include "Vantrel/Desktop/ModuleStubs/AdministrationStub.h"
+#include "Desktop/ModuleStubs/AdministrationStub.h"
 
-#include "Vantrel/Administration/Application/AdministrationServices.h"
+#include "Administration/Application/AdministrationServices.h"
 
-#include "Vantrel/Desktop/ModuleStubs/PlaceholderModule.h"
+#include "Desktop/ModuleStubs/PlaceholderModule.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

@@ -1,5 +1,5 @@
 // ---- Stand-in for the modules' agent toolsets (see ModuleStubs/AgentToolsStub.h) --------------------
-#include "Vantrel/Desktop/ModuleStubs/AgentToolsStub.h"
+#include "Desktop/ModuleStubs/AgentToolsStub.h"
 
 namespace Vantrel::Desktop::ModuleStubs {
 

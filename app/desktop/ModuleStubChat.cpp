@@ -1,7 +1,7 @@
 // ---- Stand-in for the chat module's registrations (see ModuleStubs/ChatStub.h) ----------------------
-#include "Vantrel/Desktop/ModuleStubs/ChatStub.h"
+#include "Desktop/ModuleStubs/ChatStub.h"
 
-#include "Vantrel/Desktop/ModuleStubs/PlaceholderModule.h"
+#include "Desktop/ModuleStubs/PlaceholderModule.h"
 
 #include "vt/exception.h"
 

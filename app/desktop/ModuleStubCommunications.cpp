@@ -1,8 +1,8 @@
 // ---- Stand-in for the communications module's screens (see ModuleStubs/CommunicationsStub.h) --------
-#include "Vantrel/Desktop/ModuleStubs/CommunicationsStub.h"
+#include "Desktop/ModuleStubs/CommunicationsStub.h"
 
-#include "Vantrel/Desktop/HostServiceNames.h"
-#include "Vantrel/Desktop/ModuleStubs/PlaceholderModule.h"
+#include "Desktop/HostServiceNames.h"
+#include "Desktop/ModuleStubs/PlaceholderModule.h"
 
 namespace Vantrel::Desktop::ModuleStubs {
 

@@ -1,7 +1,7 @@
 // ---- Stand-in for the data-factory module's registrations (see ModuleStubs/DataFactoryStub.h) -------
-#include "Vantrel/Desktop/ModuleStubs/DataFactoryStub.h"
+#include "Desktop/ModuleStubs/DataFactoryStub.h"
 
-#include "Vantrel/Desktop/ModuleStubs/PlaceholderModule.h"
+#include "Desktop/ModuleStubs/PlaceholderModule.h"
 
 #include "vt/exception.h"
 

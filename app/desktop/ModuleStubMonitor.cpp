@@ -1,9 +1,9 @@
 // ---- Stand-in for the monitor's registrations (see ModuleStubs/MonitorStub.h) -----------------------
-#include "Vantrel/Desktop/ModuleStubs/MonitorStub.h"
+#include "Desktop/ModuleStubs/MonitorStub.h"
 
-#include "Vantrel/Desktop/HostServiceNames.h"
-#include "Vantrel/Desktop/ModuleStubs/AgentToolsStub.h"
-#include "Vantrel/Desktop/ModuleStubs/PlaceholderModule.h"
+#include "Desktop/HostServiceNames.h"
+#include "Desktop/ModuleStubs/AgentToolsStub.h"
+#include "Desktop/ModuleStubs/PlaceholderModule.h"
 
 namespace Vantrel::Desktop::ModuleStubs {
 

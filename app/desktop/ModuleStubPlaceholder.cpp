@@ -1,8 +1,8 @@
-#include "Vantrel/Desktop/ModuleStubs/PlaceholderModule.h"
+#include "Desktop/ModuleStubs/PlaceholderModule.h"
 
-#include "Vantrel/Label.h"
-#include "Vantrel/StackPanel.h"
-#include "Vantrel/TextBlock.h"
+#include "Toolkit/Core/Label.h"
+#include "Toolkit/Core/StackPanel.h"
+#include "Toolkit/Core/TextBlock.h"
 
 namespace Vantrel::Desktop::ModuleStubs {
 

@@ -1,11 +1,11 @@
-#include "Vantrel/Identity/MsalSignInSession.h"
+#include "Desktop/Identity/MsalSignInSession.h"
 
 #include "JwtPayload.h"
 #include "LoopbackRedirect.h"
 #include "TokenCache.h"
 
-#include "Vantrel/Application/AddressRules.h"
-#include "Vantrel/Identity/SignInException.h"
+#include "Kernel/Application/AddressRules.h"
+#include "Desktop/Identity/SignInException.h"
 
 #include "vt/crypto.h"
 #include "vt/encoding.h"

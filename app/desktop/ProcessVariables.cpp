@@ -1,4 +1,4 @@
-#include "Vantrel/Desktop/ProcessVariables.h"
+#include "Desktop/ProcessVariables.h"
 
 #include "vt/environment.h"
 

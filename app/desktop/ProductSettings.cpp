@@ -1,4 +1,4 @@
-#include "Vantrel/Desktop/ProductSettings.h"
+#include "Desktop/ProductSettings.h"
 
 #include "vt/environment.h"
 #include "vt/text.h"

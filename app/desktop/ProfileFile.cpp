@@ -1,4 +1,4 @@
-#include "Vantrel/Desktop/ProfileFile.h"
+#include "Desktop/ProfileFile.h"
 
 #include "vt/crypto.h"
 #include "vt/datetime.h"

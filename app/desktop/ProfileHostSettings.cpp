@@ -1,7 +1,7 @@
-#include "Vantrel/Desktop/ProfileHostSettings.h"
+#include "Desktop/ProfileHostSettings.h"
 
-#include "Vantrel/Desktop/HostSettingKeys.h"
-#include "Vantrel/Desktop/ProfileFile.h"
+#include "Desktop/HostSettingKeys.h"
+#include "Desktop/ProfileFile.h"
 
 #include "vt/exception.h"
 #include "vt/io.h"

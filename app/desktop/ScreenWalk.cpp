@@ -1,14 +1,14 @@
-#include "Vantrel/Desktop/ScreenWalk.h"
+#include "Desktop/ScreenWalk.h"
 
-#include "Vantrel/Desktop/AppBarWiring.h"
+#include "Desktop/AppBarWiring.h"
 
-#include "Vantrel/Desktop/ZiverurAppComposition.h"
-#include "Vantrel/FrameDispatcher.h"
-#include "Vantrel/Gfx/Canvas.h"
-#include "Vantrel/Gfx/Image.h"
-#include "Vantrel/Gfx/Surface.h"
-#include "Vantrel/ModuleShell.h"
-#include "Vantrel/UiScene.h"
+#include "Desktop/ZiverurAppComposition.h"
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Gfx/Canvas.h"
+#include "Gfx/Image.h"
+#include "Gfx/Surface.h"
+#include "Toolkit/Controls/ModuleShell.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "vt/clock.h"
 #include "vt/exception.h"

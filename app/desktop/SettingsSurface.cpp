@@ -1,15 +1,15 @@
-#include "Vantrel/Desktop/SettingsSurface.h"
+#include "Desktop/SettingsSurface.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "Vantrel/ComboBox.h"
-#include "Vantrel/Gfx/Canvas.h"
-#include "Vantrel/NumericUpDown.h"
-#include "Vantrel/Theme.h"
-#include "Vantrel/ToggleSwitch.h"
-#include "Vantrel/ViewItem.h"
+#include "Toolkit/Controls/ComboBox.h"
+#include "Gfx/Canvas.h"
+#include "Toolkit/Controls/NumericUpDown.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Controls/ToggleSwitch.h"
+#include "Toolkit/Views/ViewItem.h"
 #include "vt/exception.h"
 #include "vt/text.h"
 

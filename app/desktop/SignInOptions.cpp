@@ -1,6 +1,6 @@
-#include "Vantrel/Identity/SignInOptions.h"
-#include "Vantrel/Desktop/ProductSettings.h"
-#include "Vantrel/Identity/SignedInAccount.h"
+#include "Desktop/Identity/SignInOptions.h"
+#include "Desktop/ProductSettings.h"
+#include "Desktop/Identity/SignedInAccount.h"
 
 #include "vt/environment.h"
 #include "vt/exception.h"

@@ -1,9 +1,9 @@
-#include "Vantrel/Desktop/StartScreen.h"
-#include "Vantrel/Desktop/ProductSettings.h"
+#include "Desktop/StartScreen.h"
+#include "Desktop/ProductSettings.h"
 
-#include <Vantrel/Label.h>
-#include <Vantrel/TextBlock.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/Label.h"
+#include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Core/Theme.h"
 
 #include "vt/exception.h"
 

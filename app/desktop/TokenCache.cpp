@@ -1,6 +1,6 @@
 #include "TokenCache.h"
 
-#include "Vantrel/Desktop/ProfileFile.h"
+#include "Desktop/ProfileFile.h"
 
 #include "vt/exception.h"
 #include "vt/io.h"

@@ -6,7 +6,7 @@
 // that other processes honour too; a damaged file is kept aside. Nothing of it is ever
 // logged or put into a message.
 
-#include "Vantrel/Desktop/ProfileFile.h"
+#include "Desktop/ProfileFile.h"
 
 #include "vt/datetime.h"
 

@@ -1,11 +1,11 @@
-#include "Vantrel/Desktop/ZiverurApp.h"
+#include "Desktop/ZiverurApp.h"
 
-#include "Vantrel/Desktop/EnvironmentNotice.h"
-#include "Vantrel/Desktop/HostServiceNames.h"
-#include "Vantrel/Desktop/ZiverurAppManifest.h"
-#include "Vantrel/FrameDispatcher.h"
-#include "Vantrel/Label.h"
-#include "Vantrel/UiScene.h"
+#include "Desktop/EnvironmentNotice.h"
+#include "Desktop/HostServiceNames.h"
+#include "Desktop/ZiverurAppManifest.h"
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/Label.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "vt/exception.h"
 #include "vt/logging.h"
@@ -23,8 +23,8 @@ std::string FirstLine(const std::string& text) {
 } // namespace
 
 ZiverurApp::ZiverurApp(std::shared_ptr<UiScene> scene, std::shared_ptr<ZiverurHostShell> host,
-                       std::string dataDir, std::shared_ptr<ModuleStubs::HomeShell> home,
-                       std::shared_ptr<ModuleStubs::HomeFormsWatcher> forms,
+                       std::string dataDir, std::shared_ptr<HomeShell> home,
+                       std::shared_ptr<HomeFormsWatcher> forms,
                        std::shared_ptr<vt::ServiceProvider> services)
     : m_scene(std::move(scene)), m_host(std::move(host)), m_dataDir(std::move(dataDir)),
       m_home(std::move(home)), m_forms(std::move(forms)), m_services(std::move(services)),

@@ -1,27 +1,27 @@
-#include "Vantrel/Desktop/ZiverurAppComposition.h"
+#include "Desktop/ZiverurAppComposition.h"
 
-#include "Vantrel/Desktop/HostComposition.h"
-#include "Vantrel/Desktop/HostServiceNames.h"
-#include "Vantrel/Desktop/HostSettingKeys.h"
-#include "Vantrel/Desktop/HostSettingsContributor.h"
-#include "Vantrel/Desktop/IHostSettingsStore.h"
-#include "Vantrel/Desktop/SettingsSurface.h"
-#include "Vantrel/Desktop/InstallConnectionStore.h"
-#include "Vantrel/Desktop/InstallSignIn.h"
-#include "Vantrel/Desktop/ModuleStubs/DataFactoryStub.h"
-#include "Vantrel/Desktop/OfflineRelay.h"
-#include "Vantrel/Desktop/ZiverurDataApi.h"
-#include "Vantrel/Desktop/ZiverurHostServices.h"
-#include "Vantrel/Desktop/ZiverurStartup.h"
-#include "Vantrel/FrameDispatcher.h"
-#include "Vantrel/Label.h"
-#include "Vantrel/Markup/EntityControls.h"
-#include "Vantrel/Monitor/Storage/MonitorFaultCapture.h"
-#include "Vantrel/StackPanel.h"
-#include "Vantrel/TextBlock.h"
-#include "Vantrel/UiScene.h"
-#include "Vantrel/VantrelHost.h"
-#include "Vantrel/Ziverur/Application/ZiverurServiceNames.h"
+#include "Desktop/HostComposition.h"
+#include "Desktop/HostServiceNames.h"
+#include "Desktop/HostSettingKeys.h"
+#include "Desktop/HostSettingsContributor.h"
+#include "Desktop/IHostSettingsStore.h"
+#include "Desktop/SettingsSurface.h"
+#include "Desktop/InstallConnectionStore.h"
+#include "Desktop/InstallSignIn.h"
+#include "Desktop/ModuleStubs/DataFactoryStub.h"
+#include "Desktop/OfflineRelay.h"
+#include "Desktop/ZiverurDataApi.h"
+#include "Desktop/ZiverurHostServices.h"
+#include "Desktop/ZiverurStartup.h"
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/Label.h"
+#include "Entity/EntityControls.h"
+#include "Monitor/Storage/MonitorFaultCapture.h"
+#include "Toolkit/Core/StackPanel.h"
+#include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Core/UiScene.h"
+#include "Toolkit/Host/VantrelHost.h"
+#include "Ziverur/Application/ZiverurServiceNames.h"
 
 #include "vt/culture.h"
 #include "vt/exception.h"
@@ -36,9 +36,6 @@
 namespace Vantrel::Desktop {
 
 using Application::Relay::RelayClient;
-using ModuleStubs::HomeFormsWatcher;
-using ModuleStubs::HomeHostedModule;
-using ModuleStubs::HomeShell;
 
 namespace {
 
@@ -221,7 +218,7 @@ ZiverurAppComposition::BuildAsync(const ZiverurAppManifest& manifest, ZiverurApp
         // The entity kits' markup rows join the control table before any page or form is built.
         Vantrel::Markup::EntityControls::Install();
         vt::Directory::CreateDirectory(options.DataDir);
-        const std::string formsFolder = ModuleStubs::HomeForms::EnsureFolder(options.DataDir);
+        const std::string formsFolder = HomeForms::EnsureFolder(options.DataDir);
         auto home = std::make_shared<HomeShell>(formsFolder);
         std::weak_ptr<HomeShell> weakHome = home;
         auto forms = std::make_shared<HomeFormsWatcher>(formsFolder, [weakHome](const std::string& path) {

@@ -1,4 +1,4 @@
-#include "Vantrel/Desktop/ZiverurAppOptions.h"
+#include "Desktop/ZiverurAppOptions.h"
 
 #include "vt/environment.h"
 #include "vt/io.h"

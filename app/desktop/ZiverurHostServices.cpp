@@ -1,8 +1,8 @@
-#include "Vantrel/Desktop/ZiverurHostServices.h"
+#include "Desktop/ZiverurHostServices.h"
 
-#include "Vantrel/MessageBox.h"
-#include "Vantrel/Toast.h"
-#include "Vantrel/UiScene.h"
+#include "Toolkit/Controls/MessageBox.h"
+#include "Toolkit/Controls/Toast.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "vt/exception.h"
 

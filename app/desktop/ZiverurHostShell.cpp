@@ -1,11 +1,11 @@
-#include "Vantrel/Desktop/ZiverurHostShell.h"
+#include "Desktop/ZiverurHostShell.h"
 
-#include "Vantrel/AppBar.h"
-#include "Vantrel/InfoBar.h"
-#include "Vantrel/ModuleShell.h"
-#include "Vantrel/NavigationView.h"
-#include "Vantrel/PageHost.h"
-#include "Vantrel/Separator.h"
+#include "Toolkit/Controls/AppBar.h"
+#include "Toolkit/Controls/InfoBar.h"
+#include "Toolkit/Controls/ModuleShell.h"
+#include "Toolkit/Controls/NavigationView.h"
+#include "Toolkit/Controls/PageHost.h"
+#include "Toolkit/Core/Separator.h"
 
 #include "vt/exception.h"
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Desktop/ZiverurLaunch.h"
+#include "Desktop/ZiverurLaunch.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

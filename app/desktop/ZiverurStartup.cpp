@@ -1,10 +1,10 @@
-#include "Vantrel/Desktop/ZiverurStartup.h"
+#include "Desktop/ZiverurStartup.h"
 
-#include "Vantrel/Desktop/AppBarWiring.h"
-#include "Vantrel/Desktop/StartScreen.h"
-#include "Vantrel/Desktop/ZiverurAppComposition.h"
-#include "Vantrel/FrameDispatcher.h"
-#include "Vantrel/UiScene.h"
+#include "Desktop/AppBarWiring.h"
+#include "Desktop/StartScreen.h"
+#include "Desktop/ZiverurAppComposition.h"
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "vt/exception.h"
 

@@ -1,5 +1,5 @@
-#include <Vantrel/Gfx/Font.h>
-#include <Vantrel/Gfx/FontManager.h>
+#include "Gfx/Font.h"
+#include "Gfx/FontManager.h"
 
 #include "GfxInternal.h"
 

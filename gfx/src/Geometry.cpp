@@ -1,11 +1,11 @@
 // Small value types: colours, rectangles, matrices, colour filters.
 
-#include <Vantrel/Gfx/Color.h>
-#include <Vantrel/Gfx/Matrix.h>
-#include <Vantrel/Gfx/Paint.h>
-#include <Vantrel/Gfx/Rect.h>
+#include "Gfx/Color.h"
+#include "Gfx/Matrix.h"
+#include "Gfx/Paint.h"
+#include "Gfx/Rect.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <fmt/format.h>
 

@@ -3,11 +3,11 @@
 // What the gfx sources share behind the public headers: the Cairo, FreeType and fontconfig objects
 // that the public types wrap. Nothing outside gfx/src includes this.
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Image.h>
-#include <Vantrel/Gfx/Shader.h>
-#include <Vantrel/Gfx/Surface.h>
-#include <Vantrel/Gfx/Typeface.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Image.h"
+#include "Gfx/Shader.h"
+#include "Gfx/Surface.h"
+#include "Gfx/Typeface.h"
 
 #include <cairo-ft.h>
 #include <cairo.h>

@@ -1,4 +1,4 @@
-#include <Vantrel/Gfx/Path.h>
+#include "Gfx/Path.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include <Vantrel/Gfx/PathData.h>
+#include "Gfx/PathData.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <fmt/format.h>
 

@@ -5,7 +5,7 @@
 // rectangle it can touch, so a band skips what lies outside it. The recording canvas keeps the
 // transform and clip state itself, so whoever draws sees the same answers as when drawing directly.
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 #include <cairo.h>
 

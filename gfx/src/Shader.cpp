@@ -1,6 +1,6 @@
 #include "GfxInternal.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 #include "GfxInternal.h"
 #include "Recording.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include <Vantrel/Gfx/TextMeasureCache.h>
+#include "Gfx/TextMeasureCache.h"
 
 #include <cstring>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "GfxInternal.h"
 
-#include <Vantrel/Gfx/FontManager.h>
+#include "Gfx/FontManager.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <fmt/format.h>
 

@@ -1,9 +1,9 @@
-#include "Carrowen/Install/InstallServer.h"
+#include "Install/InstallServer.h"
 
-#include "Carrowen/Install/DemoCompany.h"
-#include "Carrowen/Install/InstallStore.h"
-#include "Carrowen/Install/TokenKeys.h"
-#include "Carrowen/Install/ZiverurRelay.h"
+#include "Install/DemoCompany.h"
+#include "Install/InstallStore.h"
+#include "Install/TokenKeys.h"
+#include "Install/ZiverurRelay.h"
 
 #include "vt/crypto.h"
 #include "vt/encoding.h"

@@ -1,4 +1,4 @@
-#include "Carrowen/Install/InstallStore.h"
+#include "Install/InstallStore.h"
 
 #include <sqlite3.h>
 

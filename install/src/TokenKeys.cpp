@@ -1,4 +1,4 @@
-#include "Carrowen/Install/TokenKeys.h"
+#include "Install/TokenKeys.h"
 
 #include "vt/crypto.h"
 #include "vt/encoding.h"

@@ -1,4 +1,4 @@
-#include "Vantrel/Markup/BladeComponentFactory.h"
+#include "Entity/BladeComponentFactory.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

@@ -1,6 +1,6 @@
-#include "Vantrel/Markup/BladeEmptyState.h"
+#include "Entity/BladeEmptyState.h"
 
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/Theme.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "Vantrel/Markup/BladeSummary.h"
+#include "Entity/BladeSummary.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/TextElide.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/TextElide.h"
+#include "Toolkit/Core/Theme.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

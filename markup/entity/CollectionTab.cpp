@@ -1,17 +1,17 @@
-#include "Vantrel/Markup/CollectionTab.h"
+#include "Entity/CollectionTab.h"
 
 #include "EntityCards.h"
 
-#include <Vantrel/Label.h>
+#include "Toolkit/Core/Label.h"
 
-#include "Vantrel/Markup/MainViewContract.h"
-#include "Vantrel/Markup/RecordForm.h"
-#include "Vantrel/Markup/RecordFormGrid.h"
+#include "Entity/MainViewContract.h"
+#include "Entity/RecordForm.h"
+#include "Entity/RecordFormGrid.h"
 
-#include <Vantrel/ComboBox.h>
-#include <Vantrel/ScrollView.h>
-#include <Vantrel/TextBox.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Controls/ComboBox.h"
+#include "Toolkit/Controls/ScrollView.h"
+#include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

@@ -2,7 +2,7 @@
 
 // Both entity frames show their commands the same way: one text item per command, named after it.
 
-#include <Vantrel/CommandBar.h>
+#include "Toolkit/Controls/CommandBar.h"
 
 #include <memory>
 

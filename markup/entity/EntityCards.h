@@ -3,7 +3,7 @@
 // The flat bordered card of the record editor kit: a 1 px border, no elevation, the given padding
 // and corner radius.
 
-#include <Vantrel/Card.h>
+#include "Toolkit/Controls/Card.h"
 
 namespace Vantrel::Markup {
 

@@ -1,7 +1,7 @@
-#include "Vantrel/Markup/EntityControls.h"
+#include "Entity/EntityControls.h"
 
-#include "Vantrel/Markup/ControlRegistry.h"
-#include "Vantrel/Markup/Generated/Entity/CatalogueTypes.h"
+#include "Markup/ControlRegistry.h"
+#include "Entity/Generated/CatalogueTypes.h"
 
 #include <mutex>
 #include <vector>

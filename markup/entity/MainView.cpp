@@ -1,9 +1,9 @@
-#include "Vantrel/Markup/MainView.h"
+#include "Entity/MainView.h"
 
-#include <Vantrel/Button.h>
-#include <Vantrel/IconGlyphNames.h>
-#include <Vantrel/SearchBox.h>
-#include <Vantrel/SegmentedControl.h>
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Controls/IconGlyphNames.h"
+#include "Toolkit/Controls/SearchBox.h"
+#include "Toolkit/Controls/SegmentedControl.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

@@ -1,10 +1,10 @@
-#include "Vantrel/Markup/MainViewContract.h"
+#include "Entity/MainViewContract.h"
 
-#include "Vantrel/Markup/RecordFormContract.h"
+#include "Entity/RecordFormContract.h"
 #include "RecordFormJson.h"
 
-#include <Vantrel/ComposedText.h>
-#include <Vantrel/IconGlyphNames.h>
+#include "Toolkit/Core/ComposedText.h"
+#include "Toolkit/Controls/IconGlyphNames.h"
 
 #include "vt/exception.h"
 #include "vt/json.h"

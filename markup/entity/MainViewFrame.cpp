@@ -1,11 +1,11 @@
-#include "Vantrel/Markup/MainViewFrame.h"
+#include "Entity/MainViewFrame.h"
 #include "CommandBarFill.h"
 
-#include "Vantrel/Markup/MainViewContract.h"
+#include "Entity/MainViewContract.h"
 
-#include <Vantrel/Expander.h>
-#include <Vantrel/IconGlyphNames.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Controls/Expander.h"
+#include "Toolkit/Controls/IconGlyphNames.h"
+#include "Toolkit/Core/Theme.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

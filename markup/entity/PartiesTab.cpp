@@ -1,14 +1,14 @@
-#include "Vantrel/Markup/PartiesTab.h"
+#include "Entity/PartiesTab.h"
 
 #include "EntityCards.h"
 
-#include <Vantrel/Label.h>
+#include "Toolkit/Core/Label.h"
 
-#include "Vantrel/Markup/RecordForm.h"
+#include "Entity/RecordForm.h"
 
-#include <Vantrel/Card.h>
-#include <Vantrel/Grid.h>
-#include <Vantrel/TextBlock.h>
+#include "Toolkit/Controls/Card.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Core/TextBlock.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

@@ -1,10 +1,10 @@
-#include "Vantrel/Markup/ReadOnlyTable.h"
+#include "Entity/ReadOnlyTable.h"
 
 #include "EntityCards.h"
 
 #include "vt/exception.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 #include <limits>
 

@@ -1,21 +1,21 @@
-#include "Vantrel/Markup/RecordForm.h"
+#include "Entity/RecordForm.h"
 
 #include "EntityCards.h"
 
-#include "Vantrel/Markup/ReadOnlyTable.h"
-#include "Vantrel/Markup/RecordFormGrid.h"
-#include "Vantrel/Markup/ScaleTable.h"
+#include "Entity/ReadOnlyTable.h"
+#include "Entity/RecordFormGrid.h"
+#include "Entity/ScaleTable.h"
 
-#include <Vantrel/CheckBox.h>
-#include <Vantrel/ComboBox.h>
-#include <Vantrel/DatePicker.h>
-#include <Vantrel/DropDownButton.h>
-#include <Vantrel/EndpointPicker.h>
-#include <Vantrel/Label.h>
-#include <Vantrel/LookupBox.h>
-#include <Vantrel/Panel.h>
-#include <Vantrel/PostalCodePicker.h>
-#include <Vantrel/TokenBox.h>
+#include "Toolkit/Controls/CheckBox.h"
+#include "Toolkit/Controls/ComboBox.h"
+#include "Toolkit/Controls/DatePicker.h"
+#include "Toolkit/Controls/DropDownButton.h"
+#include "Toolkit/Controls/EndpointPicker.h"
+#include "Toolkit/Core/Label.h"
+#include "Toolkit/Controls/LookupBox.h"
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Controls/PostalCodePicker.h"
+#include "Toolkit/Controls/TokenBox.h"
 
 #include "vt/culture.h"
 #include "vt/date_only.h"

@@ -1,6 +1,6 @@
-#include "Vantrel/Markup/RecordFormGrid.h"
+#include "Entity/RecordFormGrid.h"
 
-#include "Vantrel/Markup/PatternDocument.h"
+#include "Markup/PatternDocument.h"
 
 #include "vt/exception.h"
 #include "vt/culture.h"

@@ -1,8 +1,8 @@
-#include "Vantrel/Markup/ScaleTable.h"
+#include "Entity/ScaleTable.h"
 
 #include "EntityCards.h"
 
-#include <Vantrel/Label.h>
+#include "Toolkit/Core/Label.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

@@ -1,6 +1,6 @@
-#include "Vantrel/Reveal/Reveal.h"
+#include "Markup/Reveal/Reveal.h"
 
-#include "Vantrel/Theme.h"
+#include "Toolkit/Core/Theme.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,9 +3,9 @@
 // used is refused with an exception of the system's own kinds naming why; nothing else may escape and
 // nothing may crash.
 
-#include "Vantrel/Gfx/Canvas.h"
-#include "Vantrel/Gfx/Surface.h"
-#include "Vantrel/Markup/AnimationView.h"
+#include "Gfx/Canvas.h"
+#include "Gfx/Surface.h"
+#include "Markup/AnimationView.h"
 
 #include "vt/exception.h"
 

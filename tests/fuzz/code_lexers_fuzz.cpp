@@ -1,8 +1,8 @@
 // Colours arbitrary bytes as source text in every scanner, and as a JSON view's text: every line's
 // spans join back to the line, no span is empty, the JSON tokens stay inside the text in order, and
 // every fold region spans lines that exist.
-#include <Vantrel/CodeLexers.h>
-#include <Vantrel/JsonView.h>
+#include "Toolkit/Views/CodeLexers.h"
+#include "Toolkit/Views/JsonView.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // document, then build its elements. A document that cannot be used is refused with an exception of
 // the system's own kinds naming why; nothing else may escape and nothing may crash.
 
-#include "Vantrel/Markup/FormLoader.h"
+#include "Markup/FormLoader.h"
 
 #include "vt/exception.h"
 

@@ -2,9 +2,9 @@
 // "host-settings.json", "signin.json", "install.json" and "installs.json". A file that cannot be used
 // reads as nothing, or is refused with InvalidDataException naming it; nothing else may escape.
 
-#include "Vantrel/Desktop/InstallConnectionStore.h"
-#include "Vantrel/Desktop/InstallSignIn.h"
-#include "Vantrel/Desktop/ProfileHostSettings.h"
+#include "Desktop/InstallConnectionStore.h"
+#include "Desktop/InstallSignIn.h"
+#include "Desktop/ProfileHostSettings.h"
 
 #include "vt/configuration.h"
 #include "vt/exception.h"

@@ -7,9 +7,9 @@
 // Input: byte 0 picks the HTTP status, byte 1 the length of the version header (255: no header), then
 // the header's bytes, then the body.
 
-#include "Vantrel/Application/Relay/HttpRelayTransport.h"
-#include "Vantrel/Application/Relay/RelayClient.h"
-#include "Vantrel/Application/Relay/RelayException.h"
+#include "Kernel/Application/Relay/HttpRelayTransport.h"
+#include "Kernel/Application/Relay/RelayClient.h"
+#include "Kernel/Application/Relay/RelayException.h"
 
 #include "vt/datetime.h"
 #include "vt/decimal.h"

@@ -2,8 +2,8 @@
 // module shells read the files carried beside the executable. A text that cannot be read is refused
 // with an exception of the system's own kinds naming why; nothing else may escape and nothing may crash.
 
-#include "Vantrel/Markup/MainViewContract.h"
-#include "Vantrel/Markup/ShellDocument.h"
+#include "Entity/MainViewContract.h"
+#include "Markup/ShellDocument.h"
 
 #include "vt/exception.h"
 

@@ -1,13 +1,13 @@
 // Drawing in bands: every scene drawn across band edges must come out as when drawn directly, and the
 // canvas must answer its queries the same while it records.
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Font.h>
-#include <Vantrel/Gfx/Shader.h>
-#include <Vantrel/Gfx/Surface.h>
-#include <Vantrel/Gfx/Typeface.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Font.h"
+#include "Gfx/Shader.h"
+#include "Gfx/Surface.h"
+#include "Gfx/Typeface.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <gtest/gtest.h>
 

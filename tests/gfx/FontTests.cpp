@@ -1,13 +1,13 @@
 #include "GoldenImage.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Font.h>
-#include <Vantrel/Gfx/FontManager.h>
-#include <Vantrel/Gfx/Surface.h>
-#include <Vantrel/Gfx/TextMeasureCache.h>
-#include <Vantrel/Gfx/Typeface.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Font.h"
+#include "Gfx/FontManager.h"
+#include "Gfx/Surface.h"
+#include "Gfx/TextMeasureCache.h"
+#include "Gfx/Typeface.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <gtest/gtest.h>
 

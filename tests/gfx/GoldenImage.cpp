@@ -1,9 +1,9 @@
 #include "GoldenImage.h"
 
-#include <Vantrel/Gfx/Image.h>
+#include "Gfx/Image.h"
 
-#include <vt/exception.h>
-#include <vt/io.h>
+#include "vt/exception.h"
+#include "vt/io.h"
 
 #include <fmt/format.h>
 

@@ -7,7 +7,7 @@
 // to the test's working folder (the build folder). With CARROWEN_UPDATE_GOLDENS=1 in the environment
 // the reference is rewritten from the surface instead and the comparison passes.
 
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Surface.h"
 
 #include <gtest/gtest.h>
 

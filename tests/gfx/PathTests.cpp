@@ -1,7 +1,7 @@
-#include <Vantrel/Gfx/Path.h>
-#include <Vantrel/Gfx/PathData.h>
+#include "Gfx/Path.h"
+#include "Gfx/PathData.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <gtest/gtest.h>
 

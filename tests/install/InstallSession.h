@@ -5,9 +5,9 @@
 
 #include "InstallProcess.h"
 
-#include "Vantrel/Application/Relay/HttpRelayTransport.h"
-#include "Vantrel/Application/Relay/RelayClient.h"
-#include "Vantrel/Application/Relay/RelayException.h"
+#include "Kernel/Application/Relay/HttpRelayTransport.h"
+#include "Kernel/Application/Relay/RelayClient.h"
+#include "Kernel/Application/Relay/RelayException.h"
 
 #include "vt/crypto.h"
 #include "vt/encoding.h"

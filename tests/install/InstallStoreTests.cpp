@@ -1,7 +1,7 @@
 #include "TempDirectory.h"
 
-#include "Carrowen/Install/InstallStore.h"
-#include "Carrowen/Install/TokenKeys.h"
+#include "Install/InstallStore.h"
+#include "Install/TokenKeys.h"
 
 #include <gtest/gtest.h>
 

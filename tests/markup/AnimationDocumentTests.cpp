@@ -1,10 +1,10 @@
-#include "Vantrel/Markup/AnimationChannels.h"
-#include "Vantrel/Markup/AnimationDocument.h"
+#include "Markup/AnimationChannels.h"
+#include "Markup/AnimationDocument.h"
 
-#include "Vantrel/Generated/CatalogueTypes.h"
-#include "Vantrel/Markup/FormLoader.h"
-#include "Vantrel/Rectangle.h"
-#include "Vantrel/RegularPolygon.h"
+#include "Catalogue/Generated/CatalogueTypes.h"
+#include "Markup/FormLoader.h"
+#include "Toolkit/Controls/Rectangle.h"
+#include "Toolkit/Controls/RegularPolygon.h"
 #include "vt/exception.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "Vantrel/Markup/ComponentInstance.h"
+#include "Markup/ComponentInstance.h"
 
-#include "Vantrel/Breadcrumb.h"
-#include "Vantrel/Button.h"
-#include "Vantrel/Label.h"
+#include "Toolkit/Controls/Breadcrumb.h"
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Core/Label.h"
 
 #include "MarkupTestText.h"
 

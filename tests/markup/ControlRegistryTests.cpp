@@ -1,10 +1,10 @@
-#include "Vantrel/Markup/ControlRegistry.h"
+#include "Markup/ControlRegistry.h"
 
-#include "Vantrel/Generated/CatalogueTypes.h"
-#include "Vantrel/Grid.h"
-#include "Vantrel/InspectableTypes.h"
-#include "Vantrel/Label.h"
-#include "Vantrel/Markup/Form.h"
+#include "Catalogue/Generated/CatalogueTypes.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Core/InspectableTypes.h"
+#include "Toolkit/Core/Label.h"
+#include "Markup/Form.h"
 
 #include <gtest/gtest.h>
 

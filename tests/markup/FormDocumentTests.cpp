@@ -1,4 +1,4 @@
-#include "Vantrel/Markup/FormDocument.h"
+#include "Markup/FormDocument.h"
 
 #include "vt/exception.h"
 

@@ -1,5 +1,5 @@
-#include "Vantrel/Markup/FormDocument.h"
-#include "Vantrel/Markup/FormFiles.h"
+#include "Markup/FormDocument.h"
+#include "Markup/FormFiles.h"
 
 #include "TempDirectory.h"
 

@@ -1,9 +1,9 @@
-#include "Vantrel/Markup/FormLoader.h"
+#include "Markup/FormLoader.h"
 
-#include "Vantrel/Grid.h"
-#include "Vantrel/Label.h"
-#include "Vantrel/StackPanel.h"
-#include "Vantrel/Theme.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Core/Label.h"
+#include "Toolkit/Core/StackPanel.h"
+#include "Toolkit/Core/Theme.h"
 
 #include "../gfx/GoldenImage.h"
 

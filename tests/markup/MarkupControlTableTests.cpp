@@ -1,14 +1,14 @@
-#include "Vantrel/Markup/ControlRegistry.h"
+#include "Markup/ControlRegistry.h"
 
-#include "Vantrel/Generated/CatalogueTypes.h"
-#include "Vantrel/Grid.h"
-#include "Vantrel/InspectableTypes.h"
-#include "Vantrel/Markup/AnimationView.h"
-#include "Vantrel/Markup/ComponentInstance.h"
-#include "Vantrel/Markup/Form.h"
-#include "Vantrel/Markup/FormLoader.h"
-#include "Vantrel/Markup/HostValues.h"
-#include "Vantrel/StackPanel.h"
+#include "Catalogue/Generated/CatalogueTypes.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Core/InspectableTypes.h"
+#include "Markup/AnimationView.h"
+#include "Markup/ComponentInstance.h"
+#include "Markup/Form.h"
+#include "Markup/FormLoader.h"
+#include "Markup/HostValues.h"
+#include "Toolkit/Core/StackPanel.h"
 
 #include <gtest/gtest.h>
 

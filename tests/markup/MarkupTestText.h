@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Vantrel/GridLength.h"
+#include "Toolkit/Core/GridLength.h"
 #include "vt/exception.h"
 
 namespace Vantrel::Markup::Testing {

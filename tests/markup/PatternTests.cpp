@@ -1,12 +1,12 @@
-#include "Vantrel/Markup/PatternFrameV2.h"
+#include "Markup/PatternFrameV2.h"
 
-#include "Vantrel/Breadcrumb.h"
-#include "Vantrel/Button.h"
-#include "Vantrel/CommandBar.h"
-#include "Vantrel/Label.h"
-#include "Vantrel/ScrollView.h"
-#include "Vantrel/StatusBadge.h"
-#include "Vantrel/Theme.h"
+#include "Toolkit/Controls/Breadcrumb.h"
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Controls/CommandBar.h"
+#include "Toolkit/Core/Label.h"
+#include "Toolkit/Controls/ScrollView.h"
+#include "Toolkit/Controls/StatusBadge.h"
+#include "Toolkit/Core/Theme.h"
 
 #include "MarkupTestText.h"
 

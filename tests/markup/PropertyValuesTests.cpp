@@ -1,11 +1,11 @@
-#include "Vantrel/Markup/PropertyValues.h"
+#include "Markup/PropertyValues.h"
 
-#include "Vantrel/CheckBox.h"
-#include "Vantrel/Generated/CatalogueTypes.h"
-#include "Vantrel/Grid.h"
-#include "Vantrel/Label.h"
-#include "Vantrel/NavigationView.h"
-#include "Vantrel/Theme.h"
+#include "Toolkit/Controls/CheckBox.h"
+#include "Catalogue/Generated/CatalogueTypes.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Core/Label.h"
+#include "Toolkit/Controls/NavigationView.h"
+#include "Toolkit/Core/Theme.h"
 #include "vt/json_reader.h"
 
 #include <gtest/gtest.h>

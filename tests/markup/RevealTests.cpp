@@ -1,9 +1,9 @@
-#include "Vantrel/Reveal/Reveal.h"
+#include "Markup/Reveal/Reveal.h"
 
-#include "Vantrel/Grid.h"
-#include "Vantrel/Label.h"
-#include "Vantrel/Markup/Form.h"
-#include "Vantrel/Panel.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Core/Label.h"
+#include "Markup/Form.h"
+#include "Toolkit/Core/Panel.h"
 
 #include "../gfx/GoldenImage.h"
 

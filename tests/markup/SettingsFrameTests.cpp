@@ -1,7 +1,7 @@
-#include "Vantrel/Markup/SettingsFrame.h"
+#include "Markup/SettingsFrame.h"
 
-#include "Vantrel/Button.h"
-#include "Vantrel/Label.h"
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Core/Label.h"
 
 #include "MarkupTestText.h"
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Markup/ShellDocument.h"
+#include "Markup/ShellDocument.h"
 
 #include "vt/exception.h"
 

@@ -1,4 +1,4 @@
-#include "Vantrel/CatalogueAccess.h"
+#include "Catalogue/CatalogueAccess.h"
 
 #include <fmt/format.h>
 

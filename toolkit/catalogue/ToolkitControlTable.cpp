@@ -1,12 +1,12 @@
-#include "Vantrel/ToolkitControlTable.h"
+#include "Catalogue/ToolkitControlTable.h"
 
 #include <algorithm>
 #include <mutex>
 #include <typeindex>
 #include <unordered_map>
 
-#include "Vantrel/Generated/CatalogueTypes.h"
-#include "Vantrel/UiElement.h"
+#include "Catalogue/Generated/CatalogueTypes.h"
+#include "Toolkit/Core/UiElement.h"
 
 namespace Vantrel::Generated {
 

@@ -1,11 +1,11 @@
-#include <Vantrel/AccountMenu.h>
+#include "Toolkit/Controls/AccountMenu.h"
 
-#include <Vantrel/AppBar.h>
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/IconRenderer.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Controls/AppBar.h"
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/IconRenderer.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
-#include <Vantrel/AppBar.h>
+#include "Toolkit/Controls/AppBar.h"
 
-#include <Vantrel/Animation.h>
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/IconRenderer.h>
+#include "Toolkit/Core/Animation.h"
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/IconRenderer.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <algorithm>
 #include <cmath>

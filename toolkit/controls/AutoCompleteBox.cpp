@@ -1,15 +1,15 @@
-#include <Vantrel/AutoCompleteBox.h>
+#include "Toolkit/Controls/AutoCompleteBox.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "PopupCard.h"
 #include "SurfaceStates.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
-#include <vt/text.h>
+#include "vt/text.h"
 
 namespace Vantrel {
 

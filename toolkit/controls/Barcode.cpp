@@ -1,11 +1,11 @@
 #include "DashedStroke.h"
 
-#include <Vantrel/Barcode.h>
-#include <Vantrel/Code128.h>
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Controls/Barcode.h"
+#include "Toolkit/Controls/Code128.h"
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 #include <algorithm>
 #include <array>

@@ -1,13 +1,13 @@
-#include <Vantrel/BladePane.h>
+#include "Toolkit/Controls/BladePane.h"
 
-#include <Vantrel/Animation.h>
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/Animation.h"
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
-#include <vt/exception.h>
-#include <vt/format.h>
+#include "vt/exception.h"
+#include "vt/format.h"
 
 #include <algorithm>
 #include <cmath>

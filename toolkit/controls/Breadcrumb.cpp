@@ -1,11 +1,11 @@
-#include <Vantrel/Breadcrumb.h>
+#include "Toolkit/Controls/Breadcrumb.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/IconRenderer.h>
-#include <Vantrel/TextElide.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/IconRenderer.h"
+#include "Toolkit/Core/TextElide.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 namespace Vantrel {
 

@@ -1,11 +1,11 @@
-#include <Vantrel/BreadcrumbStrip.h>
+#include "Toolkit/Controls/BreadcrumbStrip.h"
 
-#include <Vantrel/ShellTrailStrip.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Controls/ShellTrailStrip.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <cmath>
 

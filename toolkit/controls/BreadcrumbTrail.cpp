@@ -1,8 +1,8 @@
-#include <Vantrel/BreadcrumbTrail.h>
+#include "Toolkit/Controls/BreadcrumbTrail.h"
 
-#include <Vantrel/UiElement.h>
+#include "Toolkit/Core/UiElement.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <vector>
 

@@ -1,11 +1,11 @@
-#include <Vantrel/Button.h>
+#include "Toolkit/Controls/Button.h"
 
-#include <Vantrel/Animation.h>
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/IconRenderer.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/Animation.h"
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/IconRenderer.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 #include <algorithm>
 

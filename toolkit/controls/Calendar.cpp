@@ -1,13 +1,13 @@
-#include <Vantrel/Calendar.h>
+#include "Toolkit/Controls/Calendar.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/IconRenderer.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/IconRenderer.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
-#include <vt/culture.h>
-#include <vt/datetime.h>
+#include "vt/culture.h"
+#include "vt/datetime.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
-#include <Vantrel/Animation.h>
-#include <Vantrel/Card.h>
-#include <Vantrel/Elevation.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/Animation.h"
+#include "Toolkit/Controls/Card.h"
+#include "Toolkit/Core/Elevation.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 #include <algorithm>
 

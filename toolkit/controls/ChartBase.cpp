@@ -1,12 +1,12 @@
-#include <Vantrel/Animation.h>
-#include <Vantrel/ChartBase.h>
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/Animation.h"
+#include "Toolkit/Controls/ChartBase.h"
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
-#include <vt/culture.h>
-#include <vt/format.h>
+#include "vt/culture.h"
+#include "vt/format.h"
 
 #include <algorithm>
 #include <cmath>

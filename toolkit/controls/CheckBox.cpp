@@ -1,9 +1,9 @@
 #include "SurfaceStates.h"
 
-#include <Vantrel/CheckBox.h>
-#include <Vantrel/GlyphFallback.h>
+#include "Toolkit/Controls/CheckBox.h"
+#include "Toolkit/Core/GlyphFallback.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 namespace Vantrel {
 

@@ -1,9 +1,9 @@
-#include <Vantrel/ColorPicker.h>
+#include "Toolkit/Controls/ColorPicker.h"
 
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Shader.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Shader.h"
 
 #include <algorithm>
 #include <array>

@@ -1,14 +1,14 @@
-#include <Vantrel/ComboBoxDropdown.h>
+#include "Toolkit/Controls/ComboBoxDropdown.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/Orientation.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/Orientation.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "PopupCard.h"
 #include "SurfaceStates.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 #include <algorithm>
 #include <cmath>

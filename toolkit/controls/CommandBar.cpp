@@ -1,7 +1,7 @@
-#include <Vantrel/CommandBar.h>
+#include "Toolkit/Controls/CommandBar.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/Theme.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,13 +1,13 @@
-#include <Vantrel/CommandBar.h>
+#include "Toolkit/Controls/CommandBar.h"
 
-#include <Vantrel/Animation.h>
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/IconRenderer.h>
-#include <Vantrel/MenuPopup.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/Animation.h"
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/IconRenderer.h"
+#include "Toolkit/Controls/MenuPopup.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 #include "SurfaceStates.h"
 

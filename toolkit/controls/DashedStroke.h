@@ -4,8 +4,8 @@
 // carrying the phase across corners, and each dash becomes an open contour so that caps apply to
 // its ends just as a dash path effect would give them.
 
-#include <Vantrel/Gfx/Path.h>
-#include <Vantrel/Gfx/Point.h>
+#include "Gfx/Path.h"
+#include "Gfx/Point.h"
 
 #include <span>
 

@@ -1,20 +1,20 @@
-#include <Vantrel/DatePicker.h>
+#include "Toolkit/Controls/DatePicker.h"
 
 #include "PopupPlacement.h"
 
 #include "SurfaceStates.h"
 
-#include <Vantrel/Calendar.h>
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/IconRenderer.h>
-#include <Vantrel/TextElide.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Controls/Calendar.h"
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/IconRenderer.h"
+#include "Toolkit/Core/TextElide.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
-#include <vt/culture.h>
-#include <vt/text.h>
+#include "vt/culture.h"
+#include "vt/text.h"
 
 #include <algorithm>
 

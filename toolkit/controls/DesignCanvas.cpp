@@ -1,7 +1,7 @@
-#include <Vantrel/DesignCanvas.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Controls/DesignCanvas.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 #include <algorithm>
 #include <cmath>

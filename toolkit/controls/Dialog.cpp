@@ -1,13 +1,13 @@
-#include <Vantrel/Dialog.h>
+#include "Toolkit/Controls/Dialog.h"
 
-#include <Vantrel/Elevation.h>
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/IDialogContent.h>
-#include <Vantrel/IconRenderer.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/Elevation.h"
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/IDialogContent.h"
+#include "Toolkit/Controls/IconRenderer.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include <Vantrel/EndpointPicker.h>
+#include "Toolkit/Controls/EndpointPicker.h"
 
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/Theme.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <algorithm>
 

@@ -1,14 +1,14 @@
-#include <Vantrel/Animation.h>
-#include <Vantrel/Expander.h>
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/IconRenderer.h>
-#include <Vantrel/TextElide.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/Animation.h"
+#include "Toolkit/Controls/Expander.h"
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/IconRenderer.h"
+#include "Toolkit/Core/TextElide.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
-#include <vt/exception.h>
-#include <vt/text.h>
+#include "vt/exception.h"
+#include "vt/text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include <Vantrel/Flyout.h>
+#include "Toolkit/Controls/Flyout.h"
 
-#include <Vantrel/Panel.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "PopupCard.h"
 

@@ -1,11 +1,11 @@
-#include <Vantrel/HeaderBar.h>
+#include "Toolkit/Controls/HeaderBar.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <algorithm>
 

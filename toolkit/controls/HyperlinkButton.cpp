@@ -1,10 +1,10 @@
-#include <Vantrel/HyperlinkButton.h>
+#include "Toolkit/Controls/HyperlinkButton.h"
 
-#include <Vantrel/Animation.h>
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/Animation.h"
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include <Vantrel/Icon.h>
+#include "Toolkit/Controls/Icon.h"
 
-#include <Vantrel/IconRenderer.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Controls/IconRenderer.h"
+#include "Toolkit/Core/Theme.h"
 
 namespace Vantrel {
 

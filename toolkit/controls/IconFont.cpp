@@ -1,7 +1,7 @@
-#include <Vantrel/IconFont.h>
+#include "Toolkit/Controls/IconFont.h"
 
-#include <Vantrel/EmbeddedResource.h>
-#include <Vantrel/Gfx/Typeface.h>
+#include "Toolkit/Controls/EmbeddedResource.h"
+#include "Gfx/Typeface.h"
 
 #include <array>
 #include <exception>

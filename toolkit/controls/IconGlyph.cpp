@@ -1,4 +1,4 @@
-#include <Vantrel/IconGlyph.h>
+#include "Toolkit/Controls/IconGlyph.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
-#include <Vantrel/IconGlyphNames.h>
+#include "Toolkit/Controls/IconGlyphNames.h"
 
-#include <Vantrel/IconFont.h>
+#include "Toolkit/Controls/IconFont.h"
 
-#include <vt/text.h>
+#include "vt/text.h"
 
 #include <string>
 #include <unordered_map>

@@ -1,11 +1,11 @@
-#include <Vantrel/IconRenderer.h>
+#include "Toolkit/Controls/IconRenderer.h"
 
-#include <Vantrel/FluentIconData.h>
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Font.h>
-#include <Vantrel/Gfx/PathData.h>
-#include <Vantrel/Gfx/Typeface.h>
-#include <Vantrel/IconFont.h>
+#include "Toolkit/Controls/FluentIconData.h"
+#include "Gfx/Canvas.h"
+#include "Gfx/Font.h"
+#include "Gfx/PathData.h"
+#include "Gfx/Typeface.h"
+#include "Toolkit/Controls/IconFont.h"
 
 #include "controls/IconStrokes.h"
 

@@ -1,6 +1,6 @@
 #include "controls/IconStrokes.h"
 
-#include <Vantrel/Gfx/Path.h>
+#include "Gfx/Path.h"
 
 #include <utility>
 #include <vector>

@@ -3,9 +3,9 @@
 // The primitives of the icons' stroke drawings. Every coordinate is a fraction of the icon's square
 // box, so one drawing serves every size; the stroke weight comes from the paint and stays fixed.
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Paint.h>
-#include <Vantrel/IconGlyph.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Paint.h"
+#include "Toolkit/Controls/IconGlyph.h"
 
 namespace Vantrel {
 

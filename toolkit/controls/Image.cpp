@@ -1,8 +1,8 @@
-#include <Vantrel/Image.h>
+#include "Toolkit/Controls/Image.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Image.h>
-#include <Vantrel/UiScene.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Image.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include <algorithm>
 

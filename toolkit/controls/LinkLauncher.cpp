@@ -1,6 +1,6 @@
-#include <Vantrel/LinkLauncher.h>
+#include "Toolkit/Controls/LinkLauncher.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <algorithm>
 #include <array>

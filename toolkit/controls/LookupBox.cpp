@@ -1,6 +1,6 @@
-#include <Vantrel/LookupBox.h>
+#include "Toolkit/Controls/LookupBox.h"
 
-#include <Vantrel/ComposedText.h>
+#include "Toolkit/Core/ComposedText.h"
 
 namespace Vantrel {
 

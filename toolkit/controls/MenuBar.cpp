@@ -1,11 +1,11 @@
-#include <Vantrel/MenuBar.h>
+#include "Toolkit/Controls/MenuBar.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/MenuPopup.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/MenuPopup.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 #include "SurfaceStates.h"
 

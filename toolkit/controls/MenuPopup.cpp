@@ -1,12 +1,12 @@
-#include <Vantrel/MenuPopup.h>
+#include "Toolkit/Controls/MenuPopup.h"
 
 #include "PopupCard.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include <Vantrel/MessageBox.h>
+#include "Toolkit/Controls/MessageBox.h"
 
-#include <Vantrel/TextBlock.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 namespace Vantrel {
 

@@ -1,9 +1,9 @@
-#include <Vantrel/ModuleShell.h>
+#include "Toolkit/Controls/ModuleShell.h"
 
-#include <Vantrel/IconGlyphNames.h>
-#include <Vantrel/ShellTrailStrip.h>
+#include "Toolkit/Controls/IconGlyphNames.h"
+#include "Toolkit/Controls/ShellTrailStrip.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <limits>
 

@@ -1,12 +1,12 @@
-#include <Vantrel/NavigationView.h>
+#include "Toolkit/Controls/NavigationView.h"
 
-#include <Vantrel/Animation.h>
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/Animation.h"
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
-#include <vt/text.h>
+#include "vt/text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,15 +1,15 @@
-#include <Vantrel/NumericUpDown.h>
+#include "Toolkit/Controls/NumericUpDown.h"
 
 #include "SurfaceStates.h"
 
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
-#include <vt/culture.h>
-#include <vt/exception.h>
-#include <vt/format.h>
-#include <vt/number_parse.h>
+#include "vt/culture.h"
+#include "vt/exception.h"
+#include "vt/format.h"
+#include "vt/number_parse.h"
 
 #include <fmt/format.h>
 

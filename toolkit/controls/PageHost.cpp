@@ -1,6 +1,6 @@
-#include <Vantrel/PageHost.h>
+#include "Toolkit/Controls/PageHost.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 namespace Vantrel {
 

@@ -1,6 +1,6 @@
-#include <Vantrel/PageNumber.h>
+#include "Toolkit/Controls/PageNumber.h"
 
-#include <vt/format.h>
+#include "vt/format.h"
 
 namespace Vantrel {
 

@@ -4,11 +4,11 @@
 // one-pixel Border outline, rounded by the panel's corner radius. Shared so that drop-downs, flyouts
 // and menus look alike.
 
-#include <Vantrel/Elevation.h>
-#include <Vantrel/Panel.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/Elevation.h"
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 namespace Vantrel {
 

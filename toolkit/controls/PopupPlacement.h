@@ -2,10 +2,10 @@
 
 // Where a picker's popup opens beside the control that opened it.
 
-#include <Vantrel/UiElement.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/UiElement.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Rect.h>
+#include "Gfx/Rect.h"
 
 #include <algorithm>
 

@@ -1,14 +1,14 @@
-#include <Vantrel/PostalCodePicker.h>
+#include "Toolkit/Controls/PostalCodePicker.h"
 
-#include <Vantrel/ComboBox.h>
-#include <Vantrel/Label.h>
-#include <Vantrel/PostalCodePickerParts.h>
-#include <Vantrel/ScrollView.h>
-#include <Vantrel/SearchBox.h>
-#include <Vantrel/TokenBox.h>
+#include "Toolkit/Controls/ComboBox.h"
+#include "Toolkit/Core/Label.h"
+#include "Toolkit/Controls/PostalCodePickerParts.h"
+#include "Toolkit/Controls/ScrollView.h"
+#include "Toolkit/Controls/SearchBox.h"
+#include "Toolkit/Controls/TokenBox.h"
 
-#include <vt/exception.h>
-#include <vt/text.h>
+#include "vt/exception.h"
+#include "vt/text.h"
 
 #include <algorithm>
 

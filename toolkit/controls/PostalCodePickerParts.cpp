@@ -1,16 +1,16 @@
-#include <Vantrel/PostalCodePickerParts.h>
+#include "Toolkit/Controls/PostalCodePickerParts.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/IconGlyph.h>
-#include <Vantrel/IconRenderer.h>
-#include <Vantrel/TextElide.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/IconGlyph.h"
+#include "Toolkit/Controls/IconRenderer.h"
+#include "Toolkit/Core/TextElide.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Paint.h>
-#include <Vantrel/Gfx/RoundRect.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Paint.h"
+#include "Gfx/RoundRect.h"
 
-#include <vt/text.h>
+#include "vt/text.h"
 
 namespace Vantrel {
 

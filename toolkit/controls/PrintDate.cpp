@@ -1,7 +1,7 @@
-#include <Vantrel/PrintDate.h>
+#include "Toolkit/Controls/PrintDate.h"
 
-#include <vt/datetime.h>
-#include <vt/exception.h>
+#include "vt/datetime.h"
+#include "vt/exception.h"
 
 namespace Vantrel {
 

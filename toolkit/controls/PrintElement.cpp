@@ -1,11 +1,11 @@
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/PrintElement.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/PrintElement.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
-#include <vt/clock.h>
-#include <vt/text.h>
+#include "vt/clock.h"
+#include "vt/text.h"
 
 namespace Vantrel {
 

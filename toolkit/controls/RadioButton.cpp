@@ -1,9 +1,9 @@
 #include "SurfaceStates.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/RadioButton.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/RadioButton.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 #include <algorithm>
 

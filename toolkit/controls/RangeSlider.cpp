@@ -1,9 +1,9 @@
-#include <Vantrel/RangeSlider.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Controls/RangeSlider.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
-#include <vt/math.h>
+#include "vt/math.h"
 
 #include <algorithm>
 #include <cmath>

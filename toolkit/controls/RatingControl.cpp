@@ -1,11 +1,11 @@
-#include <Vantrel/IconRenderer.h>
-#include <Vantrel/RatingControl.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Controls/IconRenderer.h"
+#include "Toolkit/Controls/RatingControl.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Path.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Path.h"
 
-#include <vt/math.h>
+#include "vt/math.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,14 +1,14 @@
-#include <Vantrel/RichTextBlock.h>
+#include "Toolkit/Controls/RichTextBlock.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/LinkLauncher.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/LinkLauncher.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/RoundRect.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/RoundRect.h"
 
-#include <vt/encoding.h>
-#include <vt/text.h>
+#include "vt/encoding.h"
+#include "vt/text.h"
 
 #include <algorithm>
 #include <cmath>

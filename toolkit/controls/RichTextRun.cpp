@@ -1,6 +1,6 @@
-#include <Vantrel/RichTextRun.h>
+#include "Toolkit/Controls/RichTextRun.h"
 
-#include <vt/value.h>
+#include "vt/value.h"
 
 namespace Vantrel {
 

@@ -1,8 +1,8 @@
-#include <Vantrel/ScrollBarMath.h>
-#include <Vantrel/ScrollView.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Controls/ScrollBarMath.h"
+#include "Toolkit/Controls/ScrollView.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include <Vantrel/IconRenderer.h>
-#include <Vantrel/SearchBox.h>
-#include <Vantrel/TextElide.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Controls/IconRenderer.h"
+#include "Toolkit/Controls/SearchBox.h"
+#include "Toolkit/Core/TextElide.h"
+#include "Toolkit/Core/Theme.h"
 
 namespace Vantrel {
 

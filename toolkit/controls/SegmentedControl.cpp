@@ -1,13 +1,13 @@
 #include "DashedStroke.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/SegmentedControl.h>
-#include <Vantrel/TextElide.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/SegmentedControl.h"
+#include "Toolkit/Core/TextElide.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <fmt/format.h>
 

@@ -1,14 +1,14 @@
 #include "DashedStroke.h"
 
-#include <Vantrel/Arc.h>
-#include <Vantrel/Arrow.h>
-#include <Vantrel/Ellipse.h>
-#include <Vantrel/Line.h>
-#include <Vantrel/Rectangle.h>
-#include <Vantrel/RegularPolygon.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Controls/Arc.h"
+#include "Toolkit/Controls/Arrow.h"
+#include "Toolkit/Controls/Ellipse.h"
+#include "Toolkit/Controls/Line.h"
+#include "Toolkit/Controls/Rectangle.h"
+#include "Toolkit/Controls/RegularPolygon.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include <Vantrel/ShellDescription.h>
+#include "Toolkit/Controls/ShellDescription.h"
 
 namespace Vantrel::ShellDefaults {
 

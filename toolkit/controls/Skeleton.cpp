@@ -1,8 +1,8 @@
-#include <Vantrel/Skeleton.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Controls/Skeleton.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Shader.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Shader.h"
 
 #include <array>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include <Vantrel/Slider.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Controls/Slider.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 #include <algorithm>
 

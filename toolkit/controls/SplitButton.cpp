@@ -1,12 +1,12 @@
 #include "SurfaceStates.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/IconRenderer.h>
-#include <Vantrel/MenuPopup.h>
-#include <Vantrel/SplitButton.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/IconRenderer.h"
+#include "Toolkit/Controls/MenuPopup.h"
+#include "Toolkit/Controls/SplitButton.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 #include <algorithm>
 

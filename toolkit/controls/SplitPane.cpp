@@ -1,13 +1,13 @@
-#include <Vantrel/Animation.h>
-#include <Vantrel/IconGlyph.h>
-#include <Vantrel/IconRenderer.h>
-#include <Vantrel/SplitPane.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/Animation.h"
+#include "Toolkit/Controls/IconGlyph.h"
+#include "Toolkit/Controls/IconRenderer.h"
+#include "Toolkit/Controls/SplitPane.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
-#include <vt/environment.h>
-#include <vt/exception.h>
+#include "vt/environment.h"
+#include "vt/exception.h"
 
 #include <fmt/format.h>
 

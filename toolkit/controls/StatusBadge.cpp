@@ -1,16 +1,16 @@
 #include "SurfaceStates.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/MenuItem.h>
-#include <Vantrel/MenuPopup.h>
-#include <Vantrel/StatusBadge.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/MenuItem.h"
+#include "Toolkit/Controls/MenuPopup.h"
+#include "Toolkit/Controls/StatusBadge.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Path.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Path.h"
 
-#include <vt/text.h>
+#include "vt/text.h"
 
 #include <algorithm>
 

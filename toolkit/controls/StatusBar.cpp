@@ -1,9 +1,9 @@
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/StatusBar.h>
-#include <Vantrel/TextElide.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/StatusBar.h"
+#include "Toolkit/Core/TextElide.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 namespace Vantrel {
 

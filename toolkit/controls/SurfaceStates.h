@@ -4,8 +4,8 @@
 // progress), shared by the check box and the chip so that both react alike. With the theme's state
 // layers the text colour is blended over the surface instead of using the fixed hover tokens.
 
-#include <Vantrel/Animation.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/Animation.h"
+#include "Toolkit/Core/Theme.h"
 
 namespace Vantrel::SurfaceStates {
 

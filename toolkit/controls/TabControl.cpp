@@ -1,11 +1,11 @@
-#include <Vantrel/Chip.h>
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/TabControl.h>
-#include <Vantrel/TabPage.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Controls/Chip.h"
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/TabControl.h"
+#include "Toolkit/Controls/TabPage.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 #include <algorithm>
 

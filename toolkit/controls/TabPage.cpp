@@ -1,4 +1,4 @@
-#include <Vantrel/TabPage.h>
+#include "Toolkit/Controls/TabPage.h"
 
 namespace Vantrel {
 

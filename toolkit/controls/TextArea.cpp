@@ -1,13 +1,13 @@
-#include <Vantrel/TextArea.h>
+#include "Toolkit/Controls/TextArea.h"
 
 #include "controls/TextAreaLayout.h"
 
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/FontManager.h>
+#include "Gfx/FontManager.h"
 
-#include <vt/encoding.h>
+#include "vt/encoding.h"
 
 #include <cmath>
 #include <limits>

@@ -1,18 +1,18 @@
 // How the text area draws itself: chrome, gutter, the rows in view with their highlights, selection,
 // line numbers, guides, coloured text, whitespace marks and underlines, then the ruler and the caret.
 
-#include <Vantrel/TextArea.h>
+#include "Toolkit/Controls/TextArea.h"
 
 #include "controls/TextAreaLayout.h"
 
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Paint.h>
-#include <Vantrel/Gfx/Path.h>
-#include <Vantrel/Gfx/RoundRect.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Paint.h"
+#include "Gfx/Path.h"
+#include "Gfx/RoundRect.h"
 
-#include <vt/encoding.h>
+#include "vt/encoding.h"
 
 #include <algorithm>
 #include <cmath>

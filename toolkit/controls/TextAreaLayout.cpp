@@ -1,6 +1,6 @@
 #include "controls/TextAreaLayout.h"
-#include <Vantrel/MeasuredPrefixes.h>
-#include <Vantrel/TextEditCore.h>
+#include "Toolkit/Core/MeasuredPrefixes.h"
+#include "Toolkit/Core/TextEditCore.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,9 +5,9 @@
 // into a long document measures one line, not the whole text. A full rebuild happens only when the
 // wrap flag, the font or (with wrapping) the column width changes.
 
-#include <Vantrel/TextArea.h>
+#include "Toolkit/Controls/TextArea.h"
 
-#include <Vantrel/Gfx/Font.h>
+#include "Gfx/Font.h"
 
 #include <cstdint>
 #include <string>

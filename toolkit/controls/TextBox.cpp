@@ -1,13 +1,13 @@
-#include <Vantrel/TextBox.h>
+#include "Toolkit/Controls/TextBox.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Paint.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Paint.h"
 
-#include <vt/encoding.h>
+#include "vt/encoding.h"
 
 #include <cmath>
 

@@ -1,17 +1,17 @@
 #include "PopupPlacement.h"
 #include "SurfaceStates.h"
 
-#include <Vantrel/Elevation.h>
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/ListBox.h>
-#include <Vantrel/Panel.h>
-#include <Vantrel/TimePicker.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/Elevation.h"
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Views/ListBox.h"
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Controls/TimePicker.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
-#include <vt/event.h>
-#include <vt/number_parse.h>
+#include "vt/event.h"
+#include "vt/number_parse.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include <Vantrel/ToggleButton.h>
+#include "Toolkit/Controls/ToggleButton.h"
 
 namespace Vantrel {
 

@@ -1,9 +1,9 @@
 #include "SurfaceStates.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/ToggleSwitch.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/ToggleSwitch.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
-#include <Vantrel/Chip.h>
-#include <Vantrel/TextBox.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/TokenBox.h>
-#include <Vantrel/WrapPanel.h>
+#include "Toolkit/Controls/Chip.h"
+#include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Controls/TokenBox.h"
+#include "Toolkit/Core/WrapPanel.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
-#include <vt/exception.h>
-#include <vt/text.h>
+#include "vt/exception.h"
+#include "vt/text.h"
 
 #include <algorithm>
 

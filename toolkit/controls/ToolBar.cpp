@@ -1,7 +1,7 @@
-#include <Vantrel/Theme.h>
-#include <Vantrel/ToolBar.h>
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Controls/ToolBar.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 namespace Vantrel {
 

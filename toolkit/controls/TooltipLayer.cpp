@@ -1,10 +1,10 @@
-#include <Vantrel/TooltipLayer.h>
+#include "Toolkit/Controls/TooltipLayer.h"
 
-#include <Vantrel/Elevation.h>
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/Elevation.h"
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 #include <algorithm>
 

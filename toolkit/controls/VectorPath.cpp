@@ -1,10 +1,10 @@
-#include <Vantrel/Theme.h>
-#include <Vantrel/VectorPath.h>
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Controls/VectorPath.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/PathData.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/PathData.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <cmath>
 

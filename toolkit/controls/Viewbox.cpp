@@ -1,8 +1,8 @@
-#include <Vantrel/Viewbox.h>
+#include "Toolkit/Controls/Viewbox.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <fmt/format.h>
 

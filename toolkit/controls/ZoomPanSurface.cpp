@@ -1,9 +1,9 @@
-#include <Vantrel/Theme.h>
-#include <Vantrel/ZoomPanSurface.h>
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Controls/ZoomPanSurface.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
-#include <Vantrel/ComposedText.h>
+#include "Toolkit/Core/ComposedText.h"
 
-#include <vt/exception.h>
-#include <vt/text.h>
+#include "vt/exception.h"
+#include "vt/text.h"
 
 namespace Vantrel {
 

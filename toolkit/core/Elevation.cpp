@@ -1,7 +1,7 @@
-#include <Vantrel/Elevation.h>
+#include "Toolkit/Core/Elevation.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Surface.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include <Vantrel/FrameDispatcher.h>
-#include <Vantrel/FrameSwitchAwaitable.h>
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
 
-#include <vt/environment.h>
-#include <vt/exception.h>
+#include "vt/environment.h"
+#include "vt/exception.h"
 
 namespace Vantrel {
 

@@ -1,11 +1,11 @@
-#include <Vantrel/FrameGuard.h>
+#include "Toolkit/Core/FrameGuard.h"
 
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
-#include <vt/exception.h>
-#include <vt/text.h>
+#include "vt/exception.h"
+#include "vt/text.h"
 
 #include <cstdio>
 #include <new>

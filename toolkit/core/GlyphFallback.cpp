@@ -1,9 +1,9 @@
-#include <Vantrel/GlyphFallback.h>
+#include "Toolkit/Core/GlyphFallback.h"
 
-#include <Vantrel/Gfx/FontManager.h>
+#include "Gfx/FontManager.h"
 
-#include <vt/concurrent_map.h>
-#include <vt/text.h>
+#include "vt/concurrent_map.h"
+#include "vt/text.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include <Vantrel/Grid.h>
+#include "Toolkit/Core/Grid.h"
 
 #include <algorithm>
 #include <cmath>

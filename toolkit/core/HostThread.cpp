@@ -1,6 +1,6 @@
-#include <Vantrel/HostThread.h>
+#include "Toolkit/Core/HostThread.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <mutex>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "Vantrel/InspectableProperty.h"
+#include "Toolkit/Core/InspectableProperty.h"
 
 #include <fmt/format.h>
 

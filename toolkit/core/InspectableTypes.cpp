@@ -1,4 +1,4 @@
-#include "Vantrel/InspectableTypes.h"
+#include "Toolkit/Core/InspectableTypes.h"
 
 #include <memory>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include <Vantrel/KeyRepeat.h>
+#include "Toolkit/Core/KeyRepeat.h"
 
 namespace Vantrel {
 

@@ -1,12 +1,12 @@
-#include <Vantrel/Label.h>
+#include "Toolkit/Core/Label.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/TextElide.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/TextElide.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
-#include <vt/text.h>
+#include "vt/text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include <Vantrel/MeasuredPrefixes.h>
+#include "Toolkit/Core/MeasuredPrefixes.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/TextEditCore.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/TextEditCore.h"
 
-#include <Vantrel/Gfx/Typeface.h>
+#include "Gfx/Typeface.h"
 
 #include <cstring>
 

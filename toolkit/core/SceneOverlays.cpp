@@ -1,7 +1,7 @@
 #include "core/SceneOverlays.h"
 
-#include <Vantrel/MenuPopup.h>
-#include <Vantrel/TooltipLayer.h>
+#include "Toolkit/Controls/MenuPopup.h"
+#include "Toolkit/Controls/TooltipLayer.h"
 
 namespace Vantrel::SceneOverlays {
 

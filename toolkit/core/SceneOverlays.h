@@ -3,11 +3,11 @@
 // What the scene draws and opens above its trees but does not build itself: the tooltip's look and
 // the context menu popup. They live with the popup and menu elements; the scene only calls them.
 
-#include <Vantrel/Gfx/Point.h>
-#include <Vantrel/Gfx/Rect.h>
-#include <Vantrel/UiElement.h>
+#include "Gfx/Point.h"
+#include "Gfx/Rect.h"
+#include "Toolkit/Core/UiElement.h"
 
-#include <vt/collections.h>
+#include "vt/collections.h"
 
 #include <memory>
 #include <string>

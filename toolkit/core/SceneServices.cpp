@@ -1,6 +1,6 @@
-#include <Vantrel/SceneServices.h>
+#include "Toolkit/Core/SceneServices.h"
 
-#include <Vantrel/UiElement.h>
+#include "Toolkit/Core/UiElement.h"
 
 namespace Vantrel {
 

@@ -1,8 +1,8 @@
-#include <Vantrel/SceneTheme.h>
+#include "Toolkit/Core/SceneTheme.h"
 
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/Theme.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 namespace Vantrel {
 

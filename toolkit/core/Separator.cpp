@@ -1,7 +1,7 @@
-#include <Vantrel/Separator.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/Separator.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 namespace Vantrel {
 

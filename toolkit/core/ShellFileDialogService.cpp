@@ -1,9 +1,9 @@
-#include <Vantrel/ShellFileDialogService.h>
+#include "Toolkit/Core/ShellFileDialogService.h"
 
-#include <vt/exception.h>
-#include <vt/io.h>
-#include <vt/process.h>
-#include <vt/text.h>
+#include "vt/exception.h"
+#include "vt/io.h"
+#include "vt/process.h"
+#include "vt/text.h"
 
 #include <atomic>
 #include <cstdio>

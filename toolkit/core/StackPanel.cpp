@@ -1,4 +1,4 @@
-#include <Vantrel/StackPanel.h>
+#include "Toolkit/Core/StackPanel.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include <Vantrel/TextEditCore.h>
+#include "Toolkit/Core/TextEditCore.h"
 
-#include <Vantrel/UiElement.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/UiElement.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <vt/encoding.h>
-#include <vt/text.h>
+#include "vt/encoding.h"
+#include "vt/text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include <Vantrel/TextElide.h>
+#include "Toolkit/Core/TextElide.h"
 
-#include <Vantrel/GlyphFallback.h>
+#include "Toolkit/Core/GlyphFallback.h"
 
-#include <vt/text.h>
+#include "vt/text.h"
 
 namespace Vantrel {
 

@@ -1,4 +1,4 @@
-#include <Vantrel/TextSpan.h>
+#include "Toolkit/Core/TextSpan.h"
 
 #include <fmt/format.h>
 

@@ -1,10 +1,10 @@
-#include <Vantrel/Animation.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/Animation.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/FontManager.h>
+#include "Gfx/FontManager.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
-#include <Vantrel/TooltipState.h>
+#include "Toolkit/Core/TooltipState.h"
 
-#include <Vantrel/UiElement.h>
+#include "Toolkit/Core/UiElement.h"
 
 #include <algorithm>
 

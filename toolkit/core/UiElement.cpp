@@ -1,11 +1,11 @@
-#include <Vantrel/UiElement.h>
+#include "Toolkit/Core/UiElement.h"
 
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <fmt/format.h>
 

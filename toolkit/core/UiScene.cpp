@@ -1,13 +1,13 @@
-#include <Vantrel/Animation.h>
-#include <Vantrel/FrameDispatcher.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/Animation.h"
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "core/SceneOverlays.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
-#include <vt/environment.h>
+#include "vt/environment.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/UiScene.h"
 
 #include <algorithm>
 

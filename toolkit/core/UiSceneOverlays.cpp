@@ -1,10 +1,10 @@
-#include <Vantrel/FrameDispatcher.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "core/SceneOverlays.h"
 
-#include <vt/environment.h>
-#include <vt/exception.h>
+#include "vt/environment.h"
+#include "vt/exception.h"
 
 #include <algorithm>
 

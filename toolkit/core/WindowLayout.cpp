@@ -1,5 +1,5 @@
-#include <Vantrel/UiElement.h>
-#include <Vantrel/WindowLayout.h>
+#include "Toolkit/Core/UiElement.h"
+#include "Toolkit/Core/WindowLayout.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include <Vantrel/WrapPanel.h>
+#include "Toolkit/Core/WrapPanel.h"
 
 #include <algorithm>
 

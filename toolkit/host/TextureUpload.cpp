@@ -1,6 +1,6 @@
-#include <Vantrel/TextureUpload.h>
+#include "Toolkit/Host/TextureUpload.h"
 
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Surface.h"
 
 #include <epoxy/gl.h>
 

@@ -1,15 +1,15 @@
-#include <Vantrel/VantrelHost.h>
+#include "Toolkit/Host/VantrelHost.h"
 
-#include <Vantrel/FrameDispatcher.h>
-#include <Vantrel/ShellFileDialogService.h>
-#include <Vantrel/TextureUpload.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/ShellFileDialogService.h"
+#include "Toolkit/Host/TextureUpload.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Surface.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <epoxy/gl.h>
 // GLFW must not pull in its own GL header: epoxy provides the entry points.

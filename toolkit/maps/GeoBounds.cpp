@@ -1,4 +1,4 @@
-#include <Vantrel/Maps/GeoBounds.h>
+#include "Toolkit/Maps/GeoBounds.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include <Vantrel/Maps/GeoJson.h>
+#include "Toolkit/Maps/GeoJson.h"
 
-#include <vt/exception.h>
-#include <vt/json_reader.h>
-#include <vt/text.h>
+#include "vt/exception.h"
+#include "vt/json_reader.h"
+#include "vt/text.h"
 
 #include <fmt/format.h>
 

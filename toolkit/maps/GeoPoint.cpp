@@ -1,8 +1,8 @@
-#include <Vantrel/Maps/GeoPoint.h>
+#include "Toolkit/Maps/GeoPoint.h"
 
-#include <vt/culture.h>
-#include <vt/format.h>
-#include <vt/value.h>
+#include "vt/culture.h"
+#include "vt/format.h"
+#include "vt/value.h"
 
 namespace Vantrel::Maps {
 

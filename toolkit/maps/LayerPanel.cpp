@@ -1,23 +1,23 @@
-#include <Vantrel/Maps/LayerPanel.h>
+#include "Toolkit/Maps/LayerPanel.h"
 
-#include <Vantrel/Maps/MapTone.h>
-#include <Vantrel/Maps/MapView.h>
+#include "Toolkit/Maps/MapTone.h"
+#include "Toolkit/Maps/MapView.h"
 
-#include <Vantrel/Expander.h>
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/ScrollView.h>
-#include <Vantrel/SegmentedControl.h>
-#include <Vantrel/StackPanel.h>
-#include <Vantrel/TextElide.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/ToggleSwitch.h>
+#include "Toolkit/Controls/Expander.h"
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/ScrollView.h"
+#include "Toolkit/Controls/SegmentedControl.h"
+#include "Toolkit/Core/StackPanel.h"
+#include "Toolkit/Core/TextElide.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Controls/ToggleSwitch.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Path.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Path.h"
 
-#include <vt/enum.h>
-#include <vt/exception.h>
-#include <vt/format.h>
+#include "vt/enum.h"
+#include "vt/exception.h"
+#include "vt/format.h"
 
 #include <algorithm>
 

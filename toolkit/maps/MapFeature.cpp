@@ -1,7 +1,7 @@
-#include <Vantrel/Maps/MapFeature.h>
+#include "Toolkit/Maps/MapFeature.h"
 
-#include <Vantrel/Maps/IMapFeatures.h>
-#include <Vantrel/Maps/MapWarning.h>
+#include "Toolkit/Maps/IMapFeatures.h"
+#include "Toolkit/Maps/MapWarning.h"
 
 namespace Vantrel::Maps {
 

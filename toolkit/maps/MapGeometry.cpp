@@ -1,6 +1,6 @@
-#include <Vantrel/Maps/MapGeometry.h>
+#include "Toolkit/Maps/MapGeometry.h"
 
-#include <Vantrel/Maps/WebMercator.h>
+#include "Toolkit/Maps/WebMercator.h"
 
 #include <algorithm>
 #include <cmath>

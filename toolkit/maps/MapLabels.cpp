@@ -1,12 +1,12 @@
-#include <Vantrel/Maps/MapLabels.h>
-#include <Vantrel/Maps/MapTone.h>
+#include "Toolkit/Maps/MapLabels.h"
+#include "Toolkit/Maps/MapTone.h"
 
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Font.h>
-#include <Vantrel/Gfx/Image.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Font.h"
+#include "Gfx/Image.h"
+#include "Gfx/Surface.h"
 
 #include <algorithm>
 #include <cmath>

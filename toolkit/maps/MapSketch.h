@@ -2,9 +2,9 @@
 // A list of vector drawing commands, made on the frame thread and replayed onto any canvas, on any
 // thread: it holds its paths and paints by value and draws no text, so a replay takes no glyph lock.
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Paint.h>
-#include <Vantrel/Gfx/Path.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Paint.h"
+#include "Gfx/Path.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include <Vantrel/Maps/MapStyles.h>
+#include "Toolkit/Maps/MapStyles.h"
 
 namespace Vantrel::Maps {
 

@@ -1,7 +1,7 @@
-#include <Vantrel/Maps/MapTone.h>
+#include "Toolkit/Maps/MapTone.h"
 
-#include <Vantrel/Animation.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/Animation.h"
+#include "Toolkit/Core/Theme.h"
 
 #include <algorithm>
 #include <cmath>

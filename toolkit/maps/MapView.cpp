@@ -1,22 +1,22 @@
-#include <Vantrel/Maps/MapView.h>
+#include "Toolkit/Maps/MapView.h"
 
 #include "MapSketch.h"
 
-#include <Vantrel/Maps/MapGeometry.h>
-#include <Vantrel/Maps/MapTone.h>
-#include <Vantrel/Maps/WebMercator.h>
+#include "Toolkit/Maps/MapGeometry.h"
+#include "Toolkit/Maps/MapTone.h"
+#include "Toolkit/Maps/WebMercator.h"
 
-#include <Vantrel/Elevation.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/Elevation.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Font.h>
-#include <Vantrel/Gfx/Image.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Font.h"
+#include "Gfx/Image.h"
+#include "Gfx/Surface.h"
 
-#include <vt/exception.h>
-#include <vt/format.h>
-#include <vt/task_combinators.h>
+#include "vt/exception.h"
+#include "vt/format.h"
+#include "vt/task_combinators.h"
 
 #include <algorithm>
 #include <cmath>

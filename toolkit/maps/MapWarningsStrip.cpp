@@ -1,16 +1,16 @@
-#include <Vantrel/Maps/MapWarningsStrip.h>
+#include "Toolkit/Maps/MapWarningsStrip.h"
 
-#include <Vantrel/Maps/MapTone.h>
-#include <Vantrel/Maps/MapView.h>
+#include "Toolkit/Maps/MapTone.h"
+#include "Toolkit/Maps/MapView.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/TextElide.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/TextElide.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Path.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Path.h"
 
-#include <vt/format.h>
+#include "vt/format.h"
 
 #include <algorithm>
 

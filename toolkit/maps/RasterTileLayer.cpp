@@ -1,13 +1,13 @@
-#include <Vantrel/Maps/MapView.h>
-#include <Vantrel/Maps/RasterTileLayer.h>
-#include <Vantrel/Maps/WebMercator.h>
+#include "Toolkit/Maps/MapView.h"
+#include "Toolkit/Maps/RasterTileLayer.h"
+#include "Toolkit/Maps/WebMercator.h"
 
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Image.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Image.h"
 
-#include <vt/task_combinators.h>
+#include "vt/task_combinators.h"
 
 #include <algorithm>
 #include <cmath>

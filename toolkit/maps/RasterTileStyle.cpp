@@ -1,4 +1,4 @@
-#include <Vantrel/Maps/RasterTileStyle.h>
+#include "Toolkit/Maps/RasterTileStyle.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
-#include <Vantrel/Maps/StreetView.h>
+#include "Toolkit/Maps/StreetView.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/IconRenderer.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/IconRenderer.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Path.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Path.h"
 
-#include <vt/format.h>
+#include "vt/format.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
-#include <Vantrel/Maps/ITileSource.h>
-#include <Vantrel/Maps/TileCoord.h>
+#include "Toolkit/Maps/ITileSource.h"
+#include "Toolkit/Maps/TileCoord.h"
 
-#include <vt/value.h>
+#include "vt/value.h"
 
 #include <fmt/format.h>
 

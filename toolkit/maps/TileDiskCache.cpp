@@ -1,8 +1,8 @@
-#include <Vantrel/Maps/TileDiskCache.h>
+#include "Toolkit/Maps/TileDiskCache.h"
 
-#include <vt/crypto.h>
-#include <vt/exception.h>
-#include <vt/text.h>
+#include "vt/crypto.h"
+#include "vt/exception.h"
+#include "vt/text.h"
 
 #include <fmt/format.h>
 

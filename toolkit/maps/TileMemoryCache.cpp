@@ -1,6 +1,6 @@
-#include <Vantrel/Maps/TileMemoryCache.h>
+#include "Toolkit/Maps/TileMemoryCache.h"
 
-#include <Vantrel/Gfx/Image.h>
+#include "Gfx/Image.h"
 
 #include <algorithm>
 

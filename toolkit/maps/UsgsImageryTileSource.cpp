@@ -1,16 +1,16 @@
-#include <Vantrel/Maps/UsgsImageryTileSource.h>
+#include "Toolkit/Maps/UsgsImageryTileSource.h"
 
-#include <Vantrel/Gfx/Image.h>
+#include "Gfx/Image.h"
 
-#include <vt/culture.h>
-#include <vt/encoding.h>
-#include <vt/exception.h>
-#include <vt/format.h>
-#include <vt/http_client.h>
-#include <vt/http_content.h>
-#include <vt/http_headers.h>
-#include <vt/http_message.h>
-#include <vt/text.h>
+#include "vt/culture.h"
+#include "vt/encoding.h"
+#include "vt/exception.h"
+#include "vt/format.h"
+#include "vt/http_client.h"
+#include "vt/http_content.h"
+#include "vt/http_headers.h"
+#include "vt/http_message.h"
+#include "vt/text.h"
 
 #include <fmt/format.h>
 

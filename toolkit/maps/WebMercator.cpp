@@ -1,4 +1,4 @@
-#include <Vantrel/Maps/WebMercator.h>
+#include "Toolkit/Maps/WebMercator.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "LexerScan.h"
 
-#include <Vantrel/CodeLexers.h>
+#include "Toolkit/Views/CodeLexers.h"
 
-#include <vt/culture.h>
-#include <vt/number_parse.h>
-#include <vt/text.h>
+#include "vt/culture.h"
+#include "vt/number_parse.h"
+#include "vt/text.h"
 
 #include <array>
 #include <utility>

@@ -1,10 +1,10 @@
-#include <Vantrel/CodeView.h>
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Views/CodeView.h"
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
-#include <vt/encoding.h>
+#include "vt/encoding.h"
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,10 @@
 #include "DataGridParts.h"
 #include "ViewChrome.h"
 
-#include <Vantrel/TextBlock.h>
+#include "Toolkit/Core/TextBlock.h"
 
-#include <vt/text.h>
-#include <vt/thread_pool.h>
+#include "vt/text.h"
+#include "vt/thread_pool.h"
 
 #include <algorithm>
 #include <atomic>

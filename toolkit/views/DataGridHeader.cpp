@@ -1,18 +1,18 @@
 #include "DataGridParts.h"
 #include "ViewChrome.h"
 
-#include <Vantrel/Button.h>
-#include <Vantrel/CheckBox.h>
-#include <Vantrel/ComboBox.h>
-#include <Vantrel/Elevation.h>
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/IconRenderer.h>
-#include <Vantrel/Label.h>
-#include <Vantrel/MenuItem.h>
-#include <Vantrel/TextBox.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Controls/CheckBox.h"
+#include "Toolkit/Controls/ComboBox.h"
+#include "Toolkit/Core/Elevation.h"
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/IconRenderer.h"
+#include "Toolkit/Core/Label.h"
+#include "Toolkit/Controls/MenuItem.h"
+#include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 #include <algorithm>
 #include <limits>

@@ -2,9 +2,9 @@
 
 // The data grid's inner elements, shared by its model, row and header sources.
 
-#include <Vantrel/DataGrid.h>
+#include "Toolkit/Views/DataGrid.h"
 
-#include <Vantrel/Gfx/Font.h>
+#include "Gfx/Font.h"
 
 #include <optional>
 #include <string>

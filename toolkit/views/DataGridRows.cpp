@@ -1,14 +1,14 @@
 #include "DataGridParts.h"
 #include "ViewChrome.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/Grid.h>
-#include <Vantrel/IconRenderer.h>
-#include <Vantrel/ScrollBarMath.h>
-#include <Vantrel/StatusBadge.h>
-#include <Vantrel/TextBlock.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Controls/IconRenderer.h"
+#include "Toolkit/Controls/ScrollBarMath.h"
+#include "Toolkit/Controls/StatusBadge.h"
+#include "Toolkit/Core/TextBlock.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 #include <algorithm>
 #include <cmath>

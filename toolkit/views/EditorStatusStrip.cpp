@@ -1,8 +1,8 @@
-#include <Vantrel/EditorStatusStrip.h>
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Views/EditorStatusStrip.h"
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
-#include <Vantrel/FactsGrid.h>
+#include "Toolkit/Views/FactsGrid.h"
 
-#include <Vantrel/TextBlock.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Core/Theme.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include <Vantrel/FilterStrip.h>
+#include "Toolkit/Views/FilterStrip.h"
 
-#include <Vantrel/ComboBox.h>
-#include <Vantrel/SearchBox.h>
-#include <Vantrel/SegmentedControl.h>
+#include "Toolkit/Controls/ComboBox.h"
+#include "Toolkit/Controls/SearchBox.h"
+#include "Toolkit/Controls/SegmentedControl.h"
 
 #include <algorithm>
 

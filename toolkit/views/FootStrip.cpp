@@ -1,14 +1,14 @@
-#include <Vantrel/FootStrip.h>
+#include "Toolkit/Views/FootStrip.h"
 
 #include "ViewChrome.h"
 
-#include <Vantrel/Animation.h>
-#include <Vantrel/DataGrid.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/Animation.h"
+#include "Toolkit/Views/DataGrid.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <algorithm>
 

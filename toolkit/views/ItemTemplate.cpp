@@ -1,10 +1,10 @@
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/ItemTemplate.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Views/ItemTemplate.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 namespace Vantrel {
 

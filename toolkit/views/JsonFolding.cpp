@@ -1,4 +1,4 @@
-#include <Vantrel/JsonView.h>
+#include "Toolkit/Views/JsonView.h"
 
 #include <algorithm>
 

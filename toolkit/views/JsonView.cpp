@@ -1,11 +1,11 @@
-#include <Vantrel/JsonView.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/TypographyTokens.h>
+#include "Toolkit/Views/JsonView.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/TypographyTokens.h"
 
-#include <Vantrel/Gfx/FontManager.h>
+#include "Gfx/FontManager.h"
 
-#include <vt/encoding.h>
-#include <vt/text.h>
+#include "vt/encoding.h"
+#include "vt/text.h"
 
 #include <array>
 

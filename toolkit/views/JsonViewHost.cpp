@@ -1,9 +1,9 @@
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/JsonView.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Views/JsonView.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Path.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Path.h"
 
 #include <fmt/format.h>
 

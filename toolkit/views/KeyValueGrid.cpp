@@ -1,14 +1,14 @@
-#include <Vantrel/KeyValueGrid.h>
+#include "Toolkit/Views/KeyValueGrid.h"
 
-#include <Vantrel/CheckBox.h>
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/TextBox.h>
-#include <Vantrel/TextElide.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Controls/CheckBox.h"
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/TextElide.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
-#include <vt/text.h>
+#include "vt/text.h"
 
 #include <algorithm>
 

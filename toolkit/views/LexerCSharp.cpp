@@ -1,6 +1,6 @@
 #include "LexerScan.h"
 
-#include <Vantrel/CodeLexers.h>
+#include "Toolkit/Views/CodeLexers.h"
 
 namespace Vantrel {
 

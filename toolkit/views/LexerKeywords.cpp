@@ -1,4 +1,4 @@
-#include <Vantrel/CodeLexers.h>
+#include "Toolkit/Views/CodeLexers.h"
 
 #include <initializer_list>
 

@@ -4,10 +4,10 @@
 // string and quote searches. Positions are byte offsets into the line; a span never splits a
 // character, because every rule advances by whole characters.
 
-#include <Vantrel/CodeLexers.h>
+#include "Toolkit/Views/CodeLexers.h"
 
-#include <vt/encoding.h>
-#include <vt/text.h>
+#include "vt/encoding.h"
+#include "vt/text.h"
 
 #include <cstddef>
 #include <optional>

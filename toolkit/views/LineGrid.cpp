@@ -1,9 +1,9 @@
-#include <Vantrel/LineGrid.h>
+#include "Toolkit/Views/LineGrid.h"
 
-#include <Vantrel/Button.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #include "ViewChrome.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/ListBox.h>
-#include <Vantrel/ScrollView.h>
-#include <Vantrel/StackPanel.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Views/ListBox.h"
+#include "Toolkit/Controls/ScrollView.h"
+#include "Toolkit/Core/StackPanel.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 #include <algorithm>
 

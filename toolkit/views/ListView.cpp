@@ -1,8 +1,8 @@
 #include "ViewChrome.h"
 
-#include <Vantrel/ListView.h>
+#include "Toolkit/Views/ListView.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 // The framed elements the markdown view builds for code blocks, quotes, list items and tables.
-#include <Vantrel/MarkdownView.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Views/MarkdownView.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/RoundRect.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/RoundRect.h"
 
 #include <algorithm>
 #include <cmath>

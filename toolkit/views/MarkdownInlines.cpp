@@ -1,6 +1,6 @@
 #include "MarkdownText.h"
 
-#include <Vantrel/MarkdownParser.h>
+#include "Toolkit/Views/MarkdownParser.h"
 
 #include <algorithm>
 

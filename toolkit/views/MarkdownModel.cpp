@@ -1,4 +1,4 @@
-#include <Vantrel/MarkdownModel.h>
+#include "Toolkit/Views/MarkdownModel.h"
 
 #include <functional>
 #include <typeinfo>

@@ -1,7 +1,7 @@
 #include "MarkdownText.h"
 
 #include <cstdint>
-#include <Vantrel/MarkdownParser.h>
+#include "Toolkit/Views/MarkdownParser.h"
 
 #include <algorithm>
 #include <climits>

@@ -4,8 +4,8 @@
 // ASCII, so byte indexes serve, and white space is the platform's (Unicode) class, decoded only when
 // a byte above 0x7F is met.
 
-#include <vt/encoding.h>
-#include <vt/text.h>
+#include "vt/encoding.h"
+#include "vt/text.h"
 
 #include <cstddef>
 #include <cstdint>

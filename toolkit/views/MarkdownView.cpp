@@ -1,11 +1,11 @@
-#include <Vantrel/LinkLauncher.h>
-#include <Vantrel/MarkdownView.h>
-#include <Vantrel/Separator.h>
-#include <Vantrel/TextBlock.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Controls/LinkLauncher.h"
+#include "Toolkit/Views/MarkdownView.h"
+#include "Toolkit/Core/Separator.h"
+#include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include <Vantrel/Minimap.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Views/Minimap.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
-#include <vt/text.h>
+#include "vt/text.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include <Vantrel/Notebook.h>
-#include <Vantrel/TextBox.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Views/Notebook.h"
+#include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-#include <Vantrel/Notebook.h>
-#include <Vantrel/NotebookQueue.h>
+#include "Toolkit/Views/Notebook.h"
+#include "Toolkit/Views/NotebookQueue.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include <Vantrel/Pagination.h>
+#include "Toolkit/Views/Pagination.h"
 
 #include "ViewChrome.h"
 
-#include <Vantrel/IconRenderer.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Controls/IconRenderer.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 #include <algorithm>
 #include <string>

@@ -1,29 +1,29 @@
-#include <Vantrel/PropertyGrid.h>
+#include "Toolkit/Views/PropertyGrid.h"
 
 #include "ViewChrome.h"
 
-#include <Vantrel/Button.h>
-#include <Vantrel/CheckBox.h>
-#include <Vantrel/ComboBox.h>
-#include <Vantrel/DatePicker.h>
-#include <Vantrel/IconRenderer.h>
-#include <Vantrel/InspectableTypes.h>
-#include <Vantrel/Label.h>
-#include <Vantrel/NumericUpDown.h>
-#include <Vantrel/ScrollView.h>
-#include <Vantrel/StackPanel.h>
-#include <Vantrel/TextBlock.h>
-#include <Vantrel/TextBox.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Controls/CheckBox.h"
+#include "Toolkit/Controls/ComboBox.h"
+#include "Toolkit/Controls/DatePicker.h"
+#include "Toolkit/Controls/IconRenderer.h"
+#include "Toolkit/Core/InspectableTypes.h"
+#include "Toolkit/Core/Label.h"
+#include "Toolkit/Controls/NumericUpDown.h"
+#include "Toolkit/Controls/ScrollView.h"
+#include "Toolkit/Core/StackPanel.h"
+#include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
-#include <vt/date_only.h>
-#include <vt/exception.h>
-#include <vt/format.h>
-#include <vt/live_list.h>
-#include <vt/number_parse.h>
-#include <vt/text.h>
+#include "vt/date_only.h"
+#include "vt/exception.h"
+#include "vt/format.h"
+#include "vt/live_list.h"
+#include "vt/number_parse.h"
+#include "vt/text.h"
 
 #include <algorithm>
 #include <cfenv>

@@ -1,23 +1,23 @@
-#include <Vantrel/PropertyGrid.h>
+#include "Toolkit/Views/PropertyGrid.h"
 
-#include <Vantrel/Button.h>
-#include <Vantrel/ColorPicker.h>
-#include <Vantrel/ColorTypeName.h>
-#include <Vantrel/Dialog.h>
-#include <Vantrel/Flyout.h>
-#include <Vantrel/InspectableTypes.h>
-#include <Vantrel/ListBox.h>
-#include <Vantrel/StackPanel.h>
-#include <Vantrel/TextArea.h>
-#include <Vantrel/TextBox.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Controls/ColorPicker.h"
+#include "Toolkit/Core/ColorTypeName.h"
+#include "Toolkit/Controls/Dialog.h"
+#include "Toolkit/Controls/Flyout.h"
+#include "Toolkit/Core/InspectableTypes.h"
+#include "Toolkit/Views/ListBox.h"
+#include "Toolkit/Core/StackPanel.h"
+#include "Toolkit/Controls/TextArea.h"
+#include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
-#include <vt/live_list.h>
-#include <vt/number_parse.h>
-#include <vt/text.h>
+#include "vt/live_list.h"
+#include "vt/number_parse.h"
+#include "vt/text.h"
 
 #include <algorithm>
 #include <cstdio>

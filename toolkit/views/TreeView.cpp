@@ -1,12 +1,12 @@
 #include "ViewChrome.h"
 
-#include <Vantrel/Chip.h>
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/IconRenderer.h>
-#include <Vantrel/TextBlock.h>
-#include <Vantrel/TreeView.h>
+#include "Toolkit/Controls/Chip.h"
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/IconRenderer.h"
+#include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Views/TreeView.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 #include <algorithm>
 #include <cmath>

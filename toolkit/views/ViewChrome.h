@@ -3,12 +3,12 @@
 // The look every list, grid and tree shares: the rounded row fills, the hover fill, a centred
 // baseline, and the box with its focus-coloured border.
 
-#include <Vantrel/Panel.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Animation.h>
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/KeyEvent.h>
+#include "Toolkit/Core/Animation.h"
+#include "Gfx/Canvas.h"
+#include "Toolkit/Core/KeyEvent.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include <Vantrel/ViewItem.h>
+#include "Toolkit/Views/ViewItem.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
-#include <Vantrel/VirtualScrollPanel.h>
+#include "Toolkit/Views/VirtualScrollPanel.h"
 
-#include <Vantrel/Gfx/Canvas.h>
+#include "Gfx/Canvas.h"
 
 namespace Vantrel {
 

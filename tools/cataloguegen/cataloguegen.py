@@ -76,6 +76,9 @@ class Table:
         self.groups = []
         self.types = {}
         self.namespace = "Vantrel::Generated"
+        # The toolkit's own catalogue is the default table; every other table names its folder.
+        self.headers = "Catalogue/Generated"
+        self.headers_given = False
 
     def where(self, line):
         return "%s:%d" % (self.path, line)
@@ -249,6 +252,12 @@ def parse(path, text):
                 table.fail(number, "a namespace line is 'namespace Vantrel::...::Generated[::Part]'.")
             table.namespace = words[1]
             block = None
+        elif keyword == "headers":
+            if len(words) != 2 or not re.fullmatch(r"[A-Z][A-Za-z0-9]*(/[A-Z][A-Za-z0-9]*)*", words[1]):
+                table.fail(number, "a headers line is 'headers <Library>/<Folder>', capitalised names joined by '/'.")
+            table.headers = words[1]
+            table.headers_given = True
+            block = None
         elif keyword == "extern":
             m = re.fullmatch(r"extern\s+([A-Z][A-Za-z0-9_]*)\s*\|\s*(\S+)\s*\|\s*(::[\w:]+)\s*\|\s*(\S+)",
                              stripped)
@@ -277,6 +286,9 @@ def parse(path, text):
             block = "type"
         else:
             table.fail(number, "'%s' is not a statement of the catalogue table." % keyword)
+    if table.namespace != "Vantrel::Generated" and not table.headers_given:
+        table.fail(1, "a table in namespace %s names the folder of its headers ('headers <Library>/<Folder>')."
+                   % table.namespace)
     check(table)
     return table
 
@@ -429,10 +441,25 @@ def ident(text):
     return re.sub(r"[^A-Za-z0-9]+", "_", text).strip("_")
 
 
+# The namespace each library's headers hold, by the include prefix that names the library; folders
+# below the prefix name nested namespaces.
+LIBRARY_SCOPES = [
+    ("Toolkit/Core", ["Vantrel"]), ("Toolkit/Controls", ["Vantrel"]), ("Toolkit/Views", ["Vantrel"]),
+    ("Toolkit/Host", ["Vantrel"]), ("Toolkit/Maps", ["Vantrel", "Maps"]), ("Catalogue", ["Vantrel"]),
+    ("Markup/Reveal", ["Vantrel", "Reveal"]), ("Markup", ["Vantrel", "Markup"]), ("Entity", ["Vantrel", "Markup"]),
+    ("Gfx", ["Vantrel", "Gfx"]),
+]
+
+
 def scope_of(header):
-    """The namespace a header's types live in, from its folders: Vantrel/Maps/X.h holds Vantrel::Maps."""
-    parts = (header or "").split("/")[:-1]
-    return parts if parts and parts[0] == "Vantrel" else ["Vantrel"]
+    """The namespace a header's types live in, from its library and folders: Toolkit/Maps/X.h holds
+    Vantrel::Maps, Entity/X.h holds Vantrel::Markup."""
+    folders = (header or "").split("/")[:-1]
+    for prefix, scope in LIBRARY_SCOPES:
+        parts = prefix.split("/")
+        if folders[:len(parts)] == parts:
+            return scope + folders[len(parts):]
+    return ["Vantrel"]
 
 
 def header_of(table, n):
@@ -607,9 +634,9 @@ def extern_types(table):
 
 
 def types_header_path(table):
-    """Where the table's types header is included from: Vantrel::Markup::Generated gives
-    Vantrel/Markup/Generated/CatalogueTypes.h."""
-    return "/".join(table.namespace.split("::")) + "/CatalogueTypes.h"
+    """Where the table's types header is included from: the folder of its 'headers' line, which names
+    the library the table is generated into (Markup/Generated gives Markup/Generated/CatalogueTypes.h)."""
+    return table.headers + "/CatalogueTypes.h"
 
 
 def controls_source_name(table):
@@ -629,8 +656,8 @@ def write_types_header(table):
     src = os.path.basename(table.path)
     lines = [BANNER % src, "#pragma once", "",
              "#include <span>", "#include <vector>", "",
-             '#include "Vantrel/InspectableProperty.h"', '#include "Vantrel/InspectableTypes.h"',
-             '#include "Vantrel/ToolkitControlTable.h"', '#include "Vantrel/TypeDescriptor.h"',
+             '#include "Toolkit/Core/InspectableProperty.h"', '#include "Toolkit/Core/InspectableTypes.h"',
+             '#include "Catalogue/ToolkitControlTable.h"', '#include "Toolkit/Core/TypeDescriptor.h"',
              '#include "vt/type_name.h"'] + sorted({include_line(t.extern_header) for t in extern_types(table)}) + [
              "", "namespace %s {" % table.namespace, ""] + (
         [] if table.namespace == "Vantrel::Generated" else
@@ -787,7 +814,7 @@ def write_rows_source(table, group):
     headers = sorted(headers)
     lines = [BANNER % src, "#include <memory>", "#include <optional>", "#include <string_view>",
              "#include <type_traits>", "#include <utility>", ""] + [include_line(h) for h in headers] + [
-        '#include "Vantrel/CatalogueAccess.h"',
+        '#include "Catalogue/CatalogueAccess.h"',
         '#include "%s"' % types_header_path(table), "",
         "namespace %s {" % table.namespace, "", "namespace {", "",
         "using namespace std::string_view_literals;", ""]

@@ -19,26 +19,26 @@ BASE = """controls
   Grid
   Map pending
 
-enum Orientation | Vantrel/Orientation.h | Horizontal Vertical
+enum Orientation | Toolkit/Core/Orientation.h | Horizontal Vertical
 
 rows Layout
 
-type UiElement element abstract | Vantrel/UiElement.h
+type UiElement element abstract | Toolkit/Core/UiElement.h
   IsVisible | bool | scalar | rw | "Whether it draws."
   Children | read-only list<UiElement> | - | ro
 
-type Stack : UiElement | Vantrel/Stack.h
+type Stack : UiElement | Toolkit/Core/Stack.h
   Orientation | Orientation | scalar | rw
   Spacing | float | scalar | rw | "Gap between children."
 
-type Grid : UiElement | Vantrel/Grid.h
+type Grid : UiElement | Toolkit/Core/Grid.h
   Rows | list<GridLength> | collection | ro
   RowSpacing | float | scalar | rw
   Columns | list<GridLength> | collection | ro
   ColumnSpacing | float | scalar | rw
   Items | list<Cell> | collection | ro
 
-type Cell item | Vantrel/Cell.h | fields
+type Cell item | Toolkit/Core/Cell.h | fields
   Text | string | - | rw
 
 value GridLength = ::Vantrel::GridLength | Vantrel.GridLength
@@ -100,7 +100,7 @@ class Grammar(unittest.TestCase):
 
     def test_a_value_may_be_a_nested_type(self):
         text = BASE.replace("  Text | string | - | rw\n", "  Text | string | - | rw\n  Row | Grid::Row? | - | rw\n")
-        text += "value Grid::Row = std::shared_ptr<::Vantrel::Grid::Row> | Vantrel.Grid+Row | Vantrel/Grid.h\n"
+        text += "value Grid::Row = std::shared_ptr<::Vantrel::Grid::Row> | Vantrel.Grid+Row | Toolkit/Core/Grid.h\n"
         table = parse(text)
         self.assertEqual(table.values["Grid::Row"][1], "Vantrel.Grid+Row")
         source = cataloguegen.write_rows_source(table, table.groups[0])
@@ -163,7 +163,7 @@ class Output(unittest.TestCase):
     def test_rows_source_holds_accessors_for_its_own_types_only(self):
         table = parse()
         text = cataloguegen.write_rows_source(table, table.groups[0])
-        self.assertIn('#include "Vantrel/Stack.h"', text)
+        self.assertIn('#include "Toolkit/Core/Stack.h"', text)
         self.assertNotIn("Map", text)
         self.assertIn("static_assert(Catalogue::Fits<float, Member>", text)
         self.assertIn("Catalogue::IsLiveList", text)
@@ -187,9 +187,9 @@ class Output(unittest.TestCase):
 
     def test_a_headers_folder_is_its_types_namespace(self):
         table = parse(BASE.replace("rows Maps pending", "rows Maps").replace("Map pending", "Map").replace(
-            "type Map : UiElement | -", "type Map : UiElement | Vantrel/Maps/Map.h").replace(
+            "type Map : UiElement | -", "type Map : UiElement | Toolkit/Maps/Map.h").replace(
             "Layers | list<MapLayer> | collection | ro", "Basemap | Basemap | scalar | rw") +
-            "enum Basemap | Vantrel/Maps/Map.h | Off Streets\n")
+            "enum Basemap | Toolkit/Maps/Map.h | Off Streets\n")
         controls = cataloguegen.write_controls_source(table)
         self.assertIn("std::make_shared<::Vantrel::Maps::Map>()", controls)
         self.assertIn('TypeDescriptor Map{"Map", "Vantrel.Maps.Map", &UiElement', controls)
@@ -202,28 +202,30 @@ class Output(unittest.TestCase):
         self.assertIn("Catalogue::Fits<::Vantrel::Maps::Basemap, Member>", rows)
 
     def test_a_second_table_derives_from_the_first_in_its_own_namespace(self):
-        table = parse("namespace Vantrel::Markup::Generated\n"
-                      "extern Panel | Vantrel/Panel.h | ::Vantrel::Generated::Types::Panel | Vantrel/Generated/CatalogueTypes.h\n"
+        table = parse("namespace Vantrel::Markup::Generated\nheaders Markup/Generated\n"
+                      "extern Panel | Toolkit/Core/Panel.h | ::Vantrel::Generated::Types::Panel | Catalogue/Generated/CatalogueTypes.h\n"
                       "controls\n  Form\n"
                       "rows Form\n"
-                      "type Form : Panel | Vantrel/Markup/Form.h\n"
+                      "type Form : Panel | Markup/Form.h\n"
                       "  Content | Panel | - | rw\n")
         header = cataloguegen.write_types_header(table)
         self.assertIn("namespace Vantrel::Markup::Generated {", header)
         self.assertIn("using ::Vantrel::Generated::MarkupRow;", header)
         self.assertIn("inline constexpr const TypeDescriptor& Panel = ::Vantrel::Generated::Types::Panel;", header)
         self.assertNotIn("class Panel;", header)
-        self.assertIn('#include "Vantrel/Generated/CatalogueTypes.h"', header)
+        self.assertIn('#include "Catalogue/Generated/CatalogueTypes.h"', header)
         controls = cataloguegen.write_controls_source(table)
         self.assertIn('TypeDescriptor Form{"Form", "Vantrel.Markup.Form", &::Vantrel::Generated::Types::Panel',
                       controls)
-        self.assertIn('#include "Vantrel/Markup/Generated/CatalogueTypes.h"', controls)
+        self.assertIn('#include "Markup/Generated/CatalogueTypes.h"', controls)
         self.assertNotIn("&Types::Panel,", controls)
         files = sorted(os.path.relpath(p, "out") for p in cataloguegen.outputs(table, "out"))
-        self.assertEqual(files, [os.path.join("include", "Vantrel", "Markup", "Generated", "CatalogueTypes.h"),
+        self.assertEqual(files, [os.path.join("include", "Markup", "Generated", "CatalogueTypes.h"),
                                  os.path.join("src", "ControlRowsForm.cpp"), os.path.join("src", "test.cpp")])
         for text, sentence in (("namespace Carrowen\n" + BASE, "test.catalogue:1: a namespace line is"),
-                               ("controls\n  Panel\nextern Panel | Vantrel/Panel.h | ::X::Panel | X.h\n",
+                               ("namespace Vantrel::Markup::Generated\n" + BASE,
+                                "names the folder of its headers"),
+                               ("controls\n  Panel\nextern Panel | Toolkit/Core/Panel.h | ::X::Panel | X.h\n",
                                 "the control Panel is not an element that can be created.")):
             with self.assertRaises(cataloguegen.TableError) as caught:
                 parse(text)

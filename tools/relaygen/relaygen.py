@@ -198,6 +198,7 @@ class Table:
         self.path = path
         self.module = None
         self.namespace = None
+        self.headers = None
         self.registry = None
         self.options = None  # (qualified function, header)
         self.registration = None  # (class, function)
@@ -235,13 +236,13 @@ def parse(path, text):
                 raise TableError("%s: 'order' is 'ordinal' or 'table'." % where)
             table.order = words[1]
             continue
-        if keyword in ("module", "namespace", "registry", "options", "registration"):
+        if keyword in ("module", "namespace", "headers", "registry", "options", "registration"):
             if port is not None:
                 raise TableError("%s: '%s' belongs before the first port." % (where, keyword))
             if keyword in header_keys:
                 raise TableError("%s: '%s' is given twice (first on line %d)." % (where, keyword, header_keys[keyword]))
             header_keys[keyword] = number
-            expected = {"module": 2, "namespace": 2, "registry": 2, "options": 3, "registration": 3}[keyword]
+            expected = {"module": 2, "namespace": 2, "headers": 2, "registry": 2, "options": 3, "registration": 3}[keyword]
             if len(words) != expected:
                 raise TableError("%s: '%s' takes %d value(s)." % (where, keyword, expected - 1))
             if keyword == "module":
@@ -252,6 +253,10 @@ def parse(path, text):
                 if not QUALIFIED.match(words[1]) or words[1].startswith("::"):
                     raise TableError("%s: '%s' is not a C++ namespace." % (where, words[1]))
                 table.namespace = words[1]
+            elif keyword == "headers":
+                if not re.match(r"^[A-Z][A-Za-z0-9]*(/[A-Z][A-Za-z0-9]*)*$", words[1]):
+                    raise TableError("%s: the headers folder '%s' is not capitalised names joined by '/'." % (where, words[1]))
+                table.headers = words[1]
             elif keyword == "registry":
                 check_identifier(words[1], where)
                 table.registry = words[1]
@@ -364,7 +369,12 @@ def banner(table):
 
 
 def ns_dir(table):
-    return table.namespace.replace("::", "/")
+    """The folder the generated headers are included from: the table's 'headers' line, or else its
+    namespace under its library's prefix (Vantrel::Ziverur::Application gives Ziverur/Application)."""
+    if table.headers:
+        return table.headers
+    parts = table.namespace.split("::")
+    return "/".join(parts[1:] if parts[0] == "Vantrel" and len(parts) > 1 else parts)
 
 
 def include_line(header):
@@ -438,7 +448,7 @@ def write_client_header(table, port):
     out = ["#pragma once", "", banner(table)]
     out.append("#include <memory>")
     out.append("")
-    out.append(include_line("Vantrel/Application/Relay/RelayClient.h"))
+    out.append(include_line("Kernel/Application/Relay/RelayClient.h"))
     out.append(include_line("%s/%s.h" % (ns_dir(table), port.name)))
     out += ["", "namespace %s {" % table.namespace, ""]
     out.append("// Serves %s over the relay: each operation is one call, module \"%s\"." % (port.name, table.module))
@@ -463,7 +473,7 @@ def write_client_source(table, port):
     out.append("")
     if port.operations:
         out.append(include_line("%s/%s.h" % (ns_dir(table), table.registry)))
-        out.append(include_line("Vantrel/Application/Relay/RelayArgs.h"))
+        out.append(include_line("Kernel/Application/Relay/RelayArgs.h"))
         # vt/exception.h is included below in any case.
         headers = sorted({table.exceptions[e].header for e in port.maps} - {"vt/exception.h"})
         for header in headers:
@@ -587,7 +597,7 @@ def write_registry_header(table):
     for header in STD_HEADERS:
         out.append("#include %s" % header)
     out.append("")
-    out.append(include_line("Vantrel/Application/Relay/RelayJsonTypes.h"))
+    out.append(include_line("Kernel/Application/Relay/RelayJsonTypes.h"))
     out.append("")
     for header in VT_HEADERS:
         if header not in ('"vt/cancellation.h"', '"vt/task.h"'):
@@ -637,7 +647,7 @@ def write_registration_header(table):
     out.append("#include <string_view>")
     out.append("#include <vector>")
     out.append("")
-    out.append(include_line("Vantrel/Application/Relay/RelayClient.h"))
+    out.append(include_line("Kernel/Application/Relay/RelayClient.h"))
     out.append("")
     out.append('#include "vt/services.h"')
     out += ["", "namespace %s {" % table.namespace, ""]

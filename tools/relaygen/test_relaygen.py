@@ -17,11 +17,11 @@ import relaygen  # noqa: E402
 HEADER = """module ziverur
 namespace Vantrel::Ziverur::Application
 registry ZiverurRelayJson
-options Vantrel::Ziverur::Application::ZiverurRelayJsonOptions Vantrel/Ziverur/Application/ZiverurRelayJsonOptions.h
+options Vantrel::Ziverur::Application::ZiverurRelayJsonOptions Ziverur/Application/ZiverurRelayJsonOptions.h
 registration ZiverurRelayRegistration AddRelayedZiverurPorts
-exception AccountingNotComposedException Vantrel::Ziverur::Application::AccountingNotComposedException Vantrel/Ziverur/Application/ZiverurExceptions.h
-type Booking Vantrel::Ziverur::Application::Booking Vantrel/Ziverur/Application/Booking.h
-type BookingStatus Vantrel::Ziverur::Application::BookingStatus Vantrel/Ziverur/Application/Booking.h
+exception AccountingNotComposedException Vantrel::Ziverur::Application::AccountingNotComposedException Ziverur/Application/ZiverurExceptions.h
+type Booking Vantrel::Ziverur::Application::Booking Ziverur/Application/Booking.h
+type BookingStatus Vantrel::Ziverur::Application::BookingStatus Ziverur/Application/Booking.h
 """
 
 
@@ -129,7 +129,7 @@ class Output(unittest.TestCase):
 
     def test_an_alias_names_one_instance_of_a_generic_record(self):
         table = parse("type OffsetOutcome Vantrel::Ziverur::Application::Outcome<Vantrel::Ziverur::Application::Booking> "
-                      "Vantrel/Ziverur/Application/Outcome.h\n"
+                      "Ziverur/Application/Outcome.h\n"
                       "port IBookingCommands\n    PostAsync 91bc2080bc4441b9 (booking: Booking) -> OffsetOutcome\n")
         op = table.ports[0].operations[0]
         self.assertEqual(op.result.cpp(table),
@@ -158,7 +158,7 @@ class Output(unittest.TestCase):
             written = sorted(os.path.join(d, n) for d, _, names in os.walk(out) for n in names
                              if n != "relaygen.stamp")
             self.assertEqual(written, sorted(listed))
-            self.assertIn(os.path.join(out, "include/Vantrel/Ziverur/Application/IBookingQueries.h"), written)
+            self.assertIn(os.path.join(out, "include/Ziverur/Application/IBookingQueries.h"), written)
             self.assertIn(os.path.join(out, "src/ZoneReadsRelayClient.cpp"), written)
 
             client = os.path.join(out, "src/BookingQueriesRelayClient.cpp")

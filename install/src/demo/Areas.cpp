@@ -2,10 +2,10 @@
 
 #include "../RelaySupport.h"
 
-#include "Vantrel/Ziverur/Application/PostalCity.h"
-#include "Vantrel/Ziverur/Application/ServiceAreaCity.h"
-#include "Vantrel/Ziverur/Application/ServiceAreaRule.h"
-#include "Vantrel/Ziverur/Application/Zone.h"
+#include "Ziverur/Application/PostalCity.h"
+#include "Ziverur/Application/ServiceAreaCity.h"
+#include "Ziverur/Application/ServiceAreaRule.h"
+#include "Ziverur/Application/Zone.h"
 
 #include <array>
 

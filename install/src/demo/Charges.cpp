@@ -2,8 +2,8 @@
 #include "relay/Charges.h"
 #include "relay/Field.h"
 
-#include "Vantrel/Ziverur/Application/Booking.h"
-#include "Vantrel/Ziverur/Application/ChargeCodeSummary.h"
+#include "Ziverur/Application/Booking.h"
+#include "Ziverur/Application/ChargeCodeSummary.h"
 
 #include <array>
 

@@ -4,7 +4,7 @@
 // same way on every fresh start and dated around the install's today. They run in the order declared,
 // after the bookings: later parts read what the earlier ones stored.
 
-#include "Carrowen/Install/InstallStore.h"
+#include "Install/InstallStore.h"
 
 #include "vt/date_only.h"
 #include "vt/datetime.h"

@@ -3,7 +3,7 @@
 // The parts of the demo company beyond its bookings and orders, each made in its own file. Each is
 // deterministic for the day it is made on; `made` is the ChangedAt of every record it stores.
 
-#include "Carrowen/Install/InstallStore.h"
+#include "Install/InstallStore.h"
 
 #include "vt/date_only.h"
 #include "vt/datetime.h"

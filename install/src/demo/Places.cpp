@@ -2,14 +2,14 @@
 
 #include "../RelaySupport.h"
 
-#include "Vantrel/Ziverur/Application/CatalogueTerminal.h"
-#include "Vantrel/Ziverur/Application/ContactSummary.h"
-#include "Vantrel/Ziverur/Application/IsoCountry.h"
-#include "Vantrel/Ziverur/Application/LocodeEntry.h"
-#include "Vantrel/Ziverur/Application/OrganizationSummary.h"
-#include "Vantrel/Ziverur/Application/Place.h"
-#include "Vantrel/Ziverur/Application/ShippingLine.h"
-#include "Vantrel/Ziverur/Application/Terminal.h"
+#include "Ziverur/Application/CatalogueTerminal.h"
+#include "Ziverur/Application/ContactSummary.h"
+#include "Ziverur/Application/IsoCountry.h"
+#include "Ziverur/Application/LocodeEntry.h"
+#include "Ziverur/Application/OrganizationSummary.h"
+#include "Ziverur/Application/Place.h"
+#include "Ziverur/Application/ShippingLine.h"
+#include "Ziverur/Application/Terminal.h"
 
 #include <array>
 

@@ -2,9 +2,9 @@
 #include "relay/Charges.h"
 #include "relay/Field.h"
 
-#include "Vantrel/Ziverur/Application/Booking.h"
-#include "Vantrel/Ziverur/Application/Quote.h"
-#include "Vantrel/Ziverur/Application/QuoteContainer.h"
+#include "Ziverur/Application/Booking.h"
+#include "Ziverur/Application/Quote.h"
+#include "Ziverur/Application/QuoteContainer.h"
 
 #include <array>
 

@@ -2,10 +2,10 @@
 
 #include "../RelaySupport.h"
 
-#include "Vantrel/Ziverur/Application/ChargeCodeSummary.h"
-#include "Vantrel/Ziverur/Application/Lane.h"
-#include "Vantrel/Ziverur/Application/Rate.h"
-#include "Vantrel/Ziverur/Application/Tariff.h"
+#include "Ziverur/Application/ChargeCodeSummary.h"
+#include "Ziverur/Application/Lane.h"
+#include "Ziverur/Application/Rate.h"
+#include "Ziverur/Application/Tariff.h"
 
 #include <array>
 

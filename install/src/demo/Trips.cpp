@@ -1,7 +1,7 @@
 #include "demo/Demo.h"
 #include "relay/Field.h"
 
-#include "Vantrel/Ziverur/Application/Appointment.h"
+#include "Ziverur/Application/Appointment.h"
 
 #include <algorithm>
 #include <set>

@@ -1,7 +1,7 @@
 #include "demo/Demo.h"
 #include "relay/Field.h"
 
-#include "Vantrel/Ziverur/Application/Yards.h"
+#include "Ziverur/Application/Yards.h"
 
 #include <array>
 

@@ -5,9 +5,9 @@
 #include "relay/Field.h"
 #include "relay/Ports.h"
 
-#include "Vantrel/Ziverur/Application/AppointmentBoard.h"
-#include "Vantrel/Ziverur/Application/AppointmentOutcomes.h"
-#include "Vantrel/Ziverur/Application/Lifecycle.h"
+#include "Ziverur/Application/AppointmentBoard.h"
+#include "Ziverur/Application/AppointmentOutcomes.h"
+#include "Ziverur/Application/Lifecycle.h"
 
 #include <algorithm>
 #include <cstdio>

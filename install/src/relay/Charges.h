@@ -4,8 +4,8 @@
 
 #include "relay/RelayKit.h"
 
-#include "Vantrel/Ziverur/Application/Charge.h"
-#include "Vantrel/Ziverur/Application/ChargeLineInput.h"
+#include "Ziverur/Application/Charge.h"
+#include "Ziverur/Application/ChargeLineInput.h"
 
 namespace Carrowen::Install::Relay {
 

@@ -5,13 +5,13 @@
 #include "relay/Field.h"
 #include "relay/Ports.h"
 
-#include "Vantrel/Ziverur/Application/ChargeCodeSummary.h"
-#include "Vantrel/Ziverur/Application/Lane.h"
-#include "Vantrel/Ziverur/Application/Rate.h"
-#include "Vantrel/Ziverur/Application/RateRules.h"
-#include "Vantrel/Ziverur/Application/RatedLine.h"
-#include "Vantrel/Ziverur/Application/RatingInput.h"
-#include "Vantrel/Ziverur/Application/Tariff.h"
+#include "Ziverur/Application/ChargeCodeSummary.h"
+#include "Ziverur/Application/Lane.h"
+#include "Ziverur/Application/Rate.h"
+#include "Ziverur/Application/RateRules.h"
+#include "Ziverur/Application/RatedLine.h"
+#include "Ziverur/Application/RatingInput.h"
+#include "Ziverur/Application/Tariff.h"
 
 #include <algorithm>
 #include <array>

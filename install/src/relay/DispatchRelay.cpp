@@ -4,10 +4,10 @@
 #include "relay/Field.h"
 #include "relay/Ports.h"
 
-#include "Vantrel/Ziverur/Application/DispatchOutcomes.h"
-#include "Vantrel/Ziverur/Application/DispatchRules.h"
-#include "Vantrel/Ziverur/Application/Lifecycle.h"
-#include "Vantrel/Ziverur/Application/TripChoices.h"
+#include "Ziverur/Application/DispatchOutcomes.h"
+#include "Ziverur/Application/DispatchRules.h"
+#include "Ziverur/Application/Lifecycle.h"
+#include "Ziverur/Application/TripChoices.h"
 
 #include <algorithm>
 

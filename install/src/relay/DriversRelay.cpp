@@ -4,7 +4,7 @@
 #include "relay/Field.h"
 #include "relay/Ports.h"
 
-#include "Vantrel/Ziverur/Application/DriverRules.h"
+#include "Ziverur/Application/DriverRules.h"
 
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "relay/Field.h"
 
-#include "Vantrel/Ziverur/Application/BookingContainer.h"
-#include "Vantrel/Ziverur/Application/ContactSummary.h"
-#include "Vantrel/Ziverur/Application/DriverRules.h"
-#include "Vantrel/Ziverur/Application/Trips.h"
+#include "Ziverur/Application/BookingContainer.h"
+#include "Ziverur/Application/ContactSummary.h"
+#include "Ziverur/Application/DriverRules.h"
+#include "Ziverur/Application/Trips.h"
 
 #include <algorithm>
 

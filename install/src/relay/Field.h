@@ -6,18 +6,18 @@
 
 #include "relay/RelayKit.h"
 
-#include "Vantrel/Ziverur/Application/BoardRow.h"
-#include "Vantrel/Ziverur/Application/Container.h"
-#include "Vantrel/Ziverur/Application/DutyRow.h"
-#include "Vantrel/Ziverur/Application/EquipmentUnit.h"
-#include "Vantrel/Ziverur/Application/Order.h"
-#include "Vantrel/Ziverur/Application/OrganizationSummary.h"
-#include "Vantrel/Ziverur/Application/PartyContact.h"
-#include "Vantrel/Ziverur/Application/Place.h"
-#include "Vantrel/Ziverur/Application/Terminal.h"
-#include "Vantrel/Ziverur/Application/Trip.h"
-#include "Vantrel/Ziverur/Application/Yard.h"
-#include "Vantrel/Ziverur/Application/ZiverurDriver.h"
+#include "Ziverur/Application/BoardRow.h"
+#include "Ziverur/Application/Container.h"
+#include "Ziverur/Application/DutyRow.h"
+#include "Ziverur/Application/EquipmentUnit.h"
+#include "Ziverur/Application/Order.h"
+#include "Ziverur/Application/OrganizationSummary.h"
+#include "Ziverur/Application/PartyContact.h"
+#include "Ziverur/Application/Place.h"
+#include "Ziverur/Application/Terminal.h"
+#include "Ziverur/Application/Trip.h"
+#include "Ziverur/Application/Yard.h"
+#include "Ziverur/Application/ZiverurDriver.h"
 
 #include <unordered_map>
 

@@ -4,11 +4,11 @@
 #include "relay/Field.h"
 #include "relay/Ports.h"
 
-#include "Vantrel/Ziverur/Application/BookingContainer.h"
-#include "Vantrel/Ziverur/Application/OperationsSnapshot.h"
-#include "Vantrel/Ziverur/Application/OperationsStatus.h"
-#include "Vantrel/Ziverur/Application/Trips.h"
-#include "Vantrel/Ziverur/Application/Yards.h"
+#include "Ziverur/Application/BookingContainer.h"
+#include "Ziverur/Application/OperationsSnapshot.h"
+#include "Ziverur/Application/OperationsStatus.h"
+#include "Ziverur/Application/Trips.h"
+#include "Ziverur/Application/Yards.h"
 
 #include <algorithm>
 

@@ -4,16 +4,16 @@
 
 #include "relay/Charges.h"
 
-#include "Vantrel/Ziverur/Application/Billing.h"
-#include "Vantrel/Ziverur/Application/Booking.h"
-#include "Vantrel/Ziverur/Application/ChargeCodeSummary.h"
-#include "Vantrel/Ziverur/Application/ContactSummary.h"
-#include "Vantrel/Ziverur/Application/Order.h"
-#include "Vantrel/Ziverur/Application/OrganizationRow.h"
-#include "Vantrel/Ziverur/Application/OrganizationSummary.h"
-#include "Vantrel/Ziverur/Application/ShippingLine.h"
-#include "Vantrel/Ziverur/Application/Terminal.h"
-#include "Vantrel/Ziverur/Application/ZiverurDriver.h"
+#include "Ziverur/Application/Billing.h"
+#include "Ziverur/Application/Booking.h"
+#include "Ziverur/Application/ChargeCodeSummary.h"
+#include "Ziverur/Application/ContactSummary.h"
+#include "Ziverur/Application/Order.h"
+#include "Ziverur/Application/OrganizationRow.h"
+#include "Ziverur/Application/OrganizationSummary.h"
+#include "Ziverur/Application/ShippingLine.h"
+#include "Ziverur/Application/Terminal.h"
+#include "Ziverur/Application/ZiverurDriver.h"
 
 #include <algorithm>
 #include <tuple>

@@ -5,15 +5,15 @@
 #include "relay/Field.h"
 #include "relay/Ports.h"
 
-#include "Vantrel/Ziverur/Application/Booking.h"
-#include "Vantrel/Ziverur/Application/BookingContainer.h"
-#include "Vantrel/Ziverur/Application/ChargeRules.h"
-#include "Vantrel/Ziverur/Application/Lane.h"
-#include "Vantrel/Ziverur/Application/OrganizationSummary.h"
-#include "Vantrel/Ziverur/Application/Quote.h"
-#include "Vantrel/Ziverur/Application/QuoteContainer.h"
-#include "Vantrel/Ziverur/Application/QuoteRow.h"
-#include "Vantrel/Ziverur/Application/QuoteRules.h"
+#include "Ziverur/Application/Booking.h"
+#include "Ziverur/Application/BookingContainer.h"
+#include "Ziverur/Application/ChargeRules.h"
+#include "Ziverur/Application/Lane.h"
+#include "Ziverur/Application/OrganizationSummary.h"
+#include "Ziverur/Application/Quote.h"
+#include "Ziverur/Application/QuoteContainer.h"
+#include "Ziverur/Application/QuoteRow.h"
+#include "Ziverur/Application/QuoteRules.h"
 
 #include <algorithm>
 

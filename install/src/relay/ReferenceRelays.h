@@ -2,8 +2,8 @@
 
 // The reference and commercial ports of the relay, each group served from its own source file.
 
-#include "Carrowen/Install/InstallStore.h"
-#include "Carrowen/Install/ZiverurRelay.h"
+#include "Install/InstallStore.h"
+#include "Install/ZiverurRelay.h"
 
 namespace Carrowen::Install {
 

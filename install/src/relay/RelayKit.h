@@ -3,11 +3,11 @@
 // What the relay's port files share: reading an argument, writing an answer, reading and keeping the
 // store's records in their wire form, the stale-save sentence and the next ChangedAt of a record.
 
-#include "Carrowen/Install/InstallStore.h"
-#include "Carrowen/Install/ZiverurRelay.h"
+#include "Install/InstallStore.h"
+#include "Install/ZiverurRelay.h"
 
-#include "Vantrel/Ziverur/Application/OrganizationSummary.h"
-#include "Vantrel/Ziverur/Application/ZiverurRelayJson.h"
+#include "Ziverur/Application/OrganizationSummary.h"
+#include "Ziverur/Application/ZiverurRelayJson.h"
 
 #include "vt/json_bind.h"
 

@@ -4,9 +4,9 @@
 #include "relay/Field.h"
 #include "relay/Ports.h"
 
-#include "Vantrel/Ziverur/Application/YardBoard.h"
-#include "Vantrel/Ziverur/Application/YardRules.h"
-#include "Vantrel/Ziverur/Application/Yards.h"
+#include "Ziverur/Application/YardBoard.h"
+#include "Ziverur/Application/YardRules.h"
+#include "Ziverur/Application/Yards.h"
 
 #include <algorithm>
 #include <cctype>

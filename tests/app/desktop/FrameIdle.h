@@ -3,8 +3,8 @@
 // Waiting on the frame thread for an app's background work: the module pages come back to the frame
 // thread after their reads, so the frame's queue is drained while the work runs.
 
-#include "Vantrel/Desktop/ZiverurApp.h"
-#include "Vantrel/FrameDispatcher.h"
+#include "Desktop/ZiverurApp.h"
+#include "Toolkit/Core/FrameDispatcher.h"
 
 #include "vt/task.h"
 

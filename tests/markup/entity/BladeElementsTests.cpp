@@ -1,11 +1,11 @@
-#include "Vantrel/Markup/BladeComponentFactory.h"
-#include "Vantrel/Markup/BladeEmptyState.h"
-#include "Vantrel/Markup/BladeSection.h"
-#include "Vantrel/Markup/BladeSummary.h"
+#include "Entity/BladeComponentFactory.h"
+#include "Entity/BladeEmptyState.h"
+#include "Entity/BladeSection.h"
+#include "Entity/BladeSummary.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/Grid.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Core/Theme.h"
 
 #include "vt/exception.h"
 

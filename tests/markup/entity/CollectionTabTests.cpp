@@ -1,7 +1,7 @@
-#include "Vantrel/Markup/CollectionTab.h"
-#include "Vantrel/Markup/RecordForm.h"
+#include "Entity/CollectionTab.h"
+#include "Entity/RecordForm.h"
 
-#include <Vantrel/TextBox.h>
+#include "Toolkit/Controls/TextBox.h"
 
 #include "vt/exception.h"
 

@@ -1,5 +1,5 @@
-#include "Vantrel/Markup/MainViewContract.h"
-#include "Vantrel/Markup/RecordFormContract.h"
+#include "Entity/MainViewContract.h"
+#include "Entity/RecordFormContract.h"
 
 #include "vt/exception.h"
 

@@ -3,9 +3,9 @@
 // A small entity for the list view's tests and benchmarks: orders with a kind, a customer and an
 // amount, and a records adapter over them that counts what it is asked.
 
-#include "Vantrel/Markup/IMainViewRecords.h"
+#include "Entity/IMainViewRecords.h"
 
-#include <vt/record.h>
+#include "vt/record.h"
 
 #include <map>
 #include <string>

@@ -1,9 +1,9 @@
-#include "Vantrel/Markup/MainViewFrame.h"
+#include "Entity/MainViewFrame.h"
 
-#include <Vantrel/DataGrid.h>
-#include <Vantrel/FilterStrip.h>
-#include <Vantrel/FootStrip.h>
-#include <Vantrel/GlyphFallback.h>
+#include "Toolkit/Views/DataGrid.h"
+#include "Toolkit/Views/FilterStrip.h"
+#include "Toolkit/Views/FootStrip.h"
+#include "Toolkit/Core/GlyphFallback.h"
 
 #include "vt/exception.h"
 

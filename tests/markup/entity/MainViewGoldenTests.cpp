@@ -1,12 +1,12 @@
-#include "Vantrel/Markup/MainView.h"
+#include "Entity/MainView.h"
 
 #include "../../gfx/GoldenImage.h"
 #include "MainViewFixture.h"
 
-#include <Vantrel/Panel.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Surface.h"
 
 #include <gtest/gtest.h>
 

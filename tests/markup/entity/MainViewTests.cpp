@@ -1,10 +1,10 @@
-#include "Vantrel/Markup/MainView.h"
+#include "Entity/MainView.h"
 
 #include "MainViewFixture.h"
 
-#include <Vantrel/Expander.h>
-#include <Vantrel/SearchBox.h>
-#include <Vantrel/SegmentedControl.h>
+#include "Toolkit/Controls/Expander.h"
+#include "Toolkit/Controls/SearchBox.h"
+#include "Toolkit/Controls/SegmentedControl.h"
 
 #include "vt/exception.h"
 

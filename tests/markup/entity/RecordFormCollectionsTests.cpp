@@ -1,4 +1,4 @@
-#include "Vantrel/Markup/RecordFormContract.h"
+#include "Entity/RecordFormContract.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Vantrel/Markup/RecordFormContract.h"
-#include "Vantrel/Markup/RecordFormGrid.h"
+#include "Entity/RecordFormContract.h"
+#include "Entity/RecordFormGrid.h"
 
 #include "vt/exception.h"
 

@@ -1,15 +1,15 @@
-#include "Vantrel/Markup/ReadOnlyTable.h"
-#include "Vantrel/Markup/RecordFormFrame.h"
-#include "Vantrel/Markup/ScaleTable.h"
+#include "Entity/ReadOnlyTable.h"
+#include "Entity/RecordFormFrame.h"
+#include "Entity/ScaleTable.h"
 
-#include <Vantrel/Button.h>
-#include <Vantrel/CommandBar.h>
-#include <Vantrel/Dialog.h>
-#include <Vantrel/Gfx/Surface.h>
-#include <Vantrel/Panel.h>
-#include <Vantrel/TextBox.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Controls/CommandBar.h"
+#include "Toolkit/Controls/Dialog.h"
+#include "Gfx/Surface.h"
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "vt/exception.h"
 

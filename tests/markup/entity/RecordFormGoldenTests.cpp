@@ -1,13 +1,13 @@
-#include "Vantrel/Markup/PartiesTab.h"
-#include "Vantrel/Markup/RecordForm.h"
+#include "Entity/PartiesTab.h"
+#include "Entity/RecordForm.h"
 
 #include "../../gfx/GoldenImage.h"
 
-#include <Vantrel/Panel.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Surface.h"
 
 #include <gtest/gtest.h>
 

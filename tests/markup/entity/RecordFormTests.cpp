@@ -1,12 +1,12 @@
-#include "Vantrel/Markup/RecordForm.h"
+#include "Entity/RecordForm.h"
 
-#include <Vantrel/CheckBox.h>
-#include <Vantrel/ComboBox.h>
-#include <Vantrel/DatePicker.h>
-#include <Vantrel/EndpointPicker.h>
-#include <Vantrel/LookupBox.h>
-#include <Vantrel/PostalCodePicker.h>
-#include <Vantrel/TokenBox.h>
+#include "Toolkit/Controls/CheckBox.h"
+#include "Toolkit/Controls/ComboBox.h"
+#include "Toolkit/Controls/DatePicker.h"
+#include "Toolkit/Controls/EndpointPicker.h"
+#include "Toolkit/Controls/LookupBox.h"
+#include "Toolkit/Controls/PostalCodePicker.h"
+#include "Toolkit/Controls/TokenBox.h"
 
 #include "vt/date_only.h"
 #include "vt/exception.h"

@@ -3,7 +3,7 @@
 // The accounting records in their relay wire form, written and read with the module's own JSON
 // options exactly as the generated clients do, and a few builders the record tests share.
 
-#include "Vantrel/Accounting/Application/AccountingRelayJsonOptions.h"
+#include "Accounting/Application/AccountingRelayJsonOptions.h"
 
 #include "vt/decimal.h"
 #include "vt/json_bind.h"

@@ -5,8 +5,8 @@
 
 #include "../ziverur/relay/RecordingTransport.h"
 
-#include "Vantrel/Communications/Application/CommunicationsPorts.h"
-#include "Vantrel/Communications/Application/CommunicationsRelayJsonOptions.h"
+#include "Communications/Application/CommunicationsPorts.h"
+#include "Communications/Application/CommunicationsRelayJsonOptions.h"
 
 #include "vt/json_bind.h"
 

@@ -5,7 +5,7 @@
 
 #include "../ziverur/relay/RecordingTransport.h"
 
-#include "Vantrel/Monitor/Application/MonitorRelayJsonOptions.h"
+#include "Monitor/Application/MonitorRelayJsonOptions.h"
 
 #include "vt/json_bind.h"
 

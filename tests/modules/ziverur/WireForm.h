@@ -3,7 +3,7 @@
 // The module's records in their relay wire form, for the record tests: written and read with the
 // module's own JSON options, exactly as the generated clients do.
 
-#include "Vantrel/Ziverur/Application/ZiverurRelayJsonOptions.h"
+#include "Ziverur/Application/ZiverurRelayJsonOptions.h"
 
 #include "vt/json_bind.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "CatalogueSamples.h"
-#include "Vantrel/Generated/CatalogueTypes.h"
-#include "Vantrel/ToolkitControlTable.h"
+#include "Catalogue/Generated/CatalogueTypes.h"
+#include "Catalogue/ToolkitControlTable.h"
 #include "vt/exception.h"
 #include "vt/live_list.h"
 

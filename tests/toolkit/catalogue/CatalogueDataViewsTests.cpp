@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "Vantrel/DataGrid.h"
-#include "Vantrel/Generated/CatalogueTypes.h"
-#include "Vantrel/ListBox.h"
-#include "Vantrel/ListView.h"
-#include "Vantrel/ToolkitControlTable.h"
-#include "Vantrel/TreeView.h"
+#include "Toolkit/Views/DataGrid.h"
+#include "Catalogue/Generated/CatalogueTypes.h"
+#include "Toolkit/Views/ListBox.h"
+#include "Toolkit/Views/ListView.h"
+#include "Catalogue/ToolkitControlTable.h"
+#include "Toolkit/Views/TreeView.h"
 #include "vt/collections.h"
 #include "vt/exception.h"
 #include "vt/live_list.h"

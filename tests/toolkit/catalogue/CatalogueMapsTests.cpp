@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "Vantrel/Generated/CatalogueTypes.h"
-#include "Vantrel/Maps/LayerPanel.h"
-#include "Vantrel/Maps/MapView.h"
-#include "Vantrel/Maps/MapWarningsStrip.h"
-#include "Vantrel/Maps/StreetView.h"
-#include "Vantrel/ToolkitControlTable.h"
+#include "Catalogue/Generated/CatalogueTypes.h"
+#include "Toolkit/Maps/LayerPanel.h"
+#include "Toolkit/Maps/MapView.h"
+#include "Toolkit/Maps/MapWarningsStrip.h"
+#include "Toolkit/Maps/StreetView.h"
+#include "Catalogue/ToolkitControlTable.h"
 #include "vt/live_list.h"
 
 namespace Vantrel::Testing {

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "Vantrel/Generated/CatalogueTypes.h"
-#include "Vantrel/MarkdownView.h"
-#include "Vantrel/Notebook.h"
-#include "Vantrel/ToolkitControlTable.h"
+#include "Catalogue/Generated/CatalogueTypes.h"
+#include "Toolkit/Views/MarkdownView.h"
+#include "Toolkit/Views/Notebook.h"
+#include "Catalogue/ToolkitControlTable.h"
 #include "vt/live_list.h"
 
 namespace Vantrel::Testing {

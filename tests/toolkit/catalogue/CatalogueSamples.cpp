@@ -1,12 +1,12 @@
 #include "CatalogueSamples.h"
 
-#include "Vantrel/AccountMenu.h"
-#include "Vantrel/AppBar.h"
-#include "Vantrel/BreadcrumbStrip.h"
-#include "Vantrel/BreadcrumbTrail.h"
-#include "Vantrel/Generated/CatalogueTypes.h"
-#include "Vantrel/InspectableTypes.h"
-#include "Vantrel/Notebook.h"
+#include "Toolkit/Controls/AccountMenu.h"
+#include "Toolkit/Controls/AppBar.h"
+#include "Toolkit/Controls/BreadcrumbStrip.h"
+#include "Toolkit/Controls/BreadcrumbTrail.h"
+#include "Catalogue/Generated/CatalogueTypes.h"
+#include "Toolkit/Core/InspectableTypes.h"
+#include "Toolkit/Views/Notebook.h"
 #include "vt/exception.h"
 
 namespace Vantrel::Testing {

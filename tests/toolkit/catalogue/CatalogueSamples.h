@@ -7,9 +7,9 @@
 #include <memory>
 #include <string_view>
 
-#include "Vantrel/ModuleShell.h"
-#include "Vantrel/NavigationView.h"
-#include "Vantrel/ToolkitControlTable.h"
+#include "Toolkit/Controls/ModuleShell.h"
+#include "Toolkit/Controls/NavigationView.h"
+#include "Catalogue/ToolkitControlTable.h"
 #include "vt/object.h"
 
 namespace Vantrel::Testing {

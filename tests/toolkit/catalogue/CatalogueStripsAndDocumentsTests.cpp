@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "Vantrel/CodeView.h"
-#include "Vantrel/FootStrip.h"
-#include "Vantrel/Generated/CatalogueTypes.h"
-#include "Vantrel/JsonView.h"
-#include "Vantrel/KeyValueGrid.h"
-#include "Vantrel/LineGrid.h"
-#include "Vantrel/Minimap.h"
-#include "Vantrel/Pagination.h"
-#include "Vantrel/PropertyGrid.h"
-#include "Vantrel/ToolkitControlTable.h"
+#include "Toolkit/Views/CodeView.h"
+#include "Toolkit/Views/FootStrip.h"
+#include "Catalogue/Generated/CatalogueTypes.h"
+#include "Toolkit/Views/JsonView.h"
+#include "Toolkit/Views/KeyValueGrid.h"
+#include "Toolkit/Views/LineGrid.h"
+#include "Toolkit/Views/Minimap.h"
+#include "Toolkit/Views/Pagination.h"
+#include "Toolkit/Views/PropertyGrid.h"
+#include "Catalogue/ToolkitControlTable.h"
 #include "vt/collections.h"
 #include "vt/live_list.h"
 

@@ -9,13 +9,13 @@
 #include <thread>
 
 #include "CatalogueSamples.h"
-#include "Vantrel/Generated/CatalogueTypes.h"
-#include "Vantrel/IconGlyph.h"
-#include "Vantrel/NavigationView.h"
-#include "Vantrel/Orientation.h"
-#include "Vantrel/TextBlock.h"
-#include "Vantrel/ToggleButton.h"
-#include "Vantrel/ToolkitControlTable.h"
+#include "Catalogue/Generated/CatalogueTypes.h"
+#include "Toolkit/Controls/IconGlyph.h"
+#include "Toolkit/Controls/NavigationView.h"
+#include "Toolkit/Core/Orientation.h"
+#include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Controls/ToggleButton.h"
+#include "Catalogue/ToolkitControlTable.h"
 
 namespace Vantrel::Testing {
 namespace {

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Vantrel/Generated/CatalogueTypes.h"
-#include "Vantrel/Grid.h"
-#include "Vantrel/InspectableTypes.h"
-#include "Vantrel/ToolkitControlTable.h"
+#include "Catalogue/Generated/CatalogueTypes.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Core/InspectableTypes.h"
+#include "Catalogue/ToolkitControlTable.h"
 
 namespace Vantrel::Testing {
 namespace {

@@ -1,7 +1,7 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/Animation.h>
-#include <Vantrel/AppBar.h>
+#include "Toolkit/Core/Animation.h"
+#include "Toolkit/Controls/AppBar.h"
 
 #include <gtest/gtest.h>
 

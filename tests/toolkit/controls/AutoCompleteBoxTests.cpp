@@ -1,6 +1,6 @@
 #include "OverlayTestScene.h"
 
-#include <Vantrel/AutoCompleteBox.h>
+#include "Toolkit/Controls/AutoCompleteBox.h"
 
 #include <gtest/gtest.h>
 

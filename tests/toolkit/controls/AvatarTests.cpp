@@ -1,6 +1,6 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/Avatar.h>
+#include "Toolkit/Controls/Avatar.h"
 
 using namespace Vantrel;
 

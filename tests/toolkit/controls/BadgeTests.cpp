@@ -1,7 +1,7 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/Badge.h>
-#include <Vantrel/GlyphFallback.h>
+#include "Toolkit/Controls/Badge.h"
+#include "Toolkit/Core/GlyphFallback.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/Animation.h>
-#include <Vantrel/BarChart.h>
+#include "Toolkit/Core/Animation.h"
+#include "Toolkit/Controls/BarChart.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/Barcode.h>
-#include <Vantrel/Code128.h>
+#include "Toolkit/Controls/Barcode.h"
+#include "Toolkit/Controls/Code128.h"
 
 #include <numeric>
 

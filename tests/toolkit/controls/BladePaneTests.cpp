@@ -1,9 +1,9 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/Animation.h>
-#include <Vantrel/BladePane.h>
+#include "Toolkit/Core/Animation.h"
+#include "Toolkit/Controls/BladePane.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <cmath>
 

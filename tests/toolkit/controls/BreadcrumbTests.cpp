@@ -1,12 +1,12 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/Breadcrumb.h>
-#include <Vantrel/BreadcrumbStrip.h>
-#include <Vantrel/BreadcrumbTrail.h>
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/ShellTrailStrip.h>
+#include "Toolkit/Controls/Breadcrumb.h"
+#include "Toolkit/Controls/BreadcrumbStrip.h"
+#include "Toolkit/Controls/BreadcrumbTrail.h"
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/ShellTrailStrip.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 using namespace Vantrel;
 

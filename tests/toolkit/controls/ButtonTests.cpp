@@ -1,10 +1,10 @@
 #include "OverlayTestScene.h"
 
-#include <Vantrel/Animation.h>
-#include <Vantrel/Button.h>
-#include <Vantrel/DropDownButton.h>
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/HyperlinkButton.h>
+#include "Toolkit/Core/Animation.h"
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Controls/DropDownButton.h"
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/HyperlinkButton.h"
 
 #include <cmath>
 

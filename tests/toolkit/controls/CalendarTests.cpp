@@ -1,6 +1,6 @@
 #include "OverlayTestScene.h"
 
-#include <Vantrel/Calendar.h>
+#include "Toolkit/Controls/Calendar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/Card.h>
+#include "Toolkit/Controls/Card.h"
 
 using namespace Vantrel;
 using Vantrel::Testing::Swatch;

@@ -1,7 +1,7 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/BarChart.h>
-#include <Vantrel/GlyphFallback.h>
+#include "Toolkit/Controls/BarChart.h"
+#include "Toolkit/Core/GlyphFallback.h"
 
 #include <cmath>
 #include <limits>

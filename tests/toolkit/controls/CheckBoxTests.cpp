@@ -1,6 +1,6 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/CheckBox.h>
+#include "Toolkit/Controls/CheckBox.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/Chip.h>
-#include <Vantrel/GlyphFallback.h>
+#include "Toolkit/Controls/Chip.h"
+#include "Toolkit/Core/GlyphFallback.h"
 
 using namespace Vantrel;
 

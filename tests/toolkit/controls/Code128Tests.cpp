@@ -1,6 +1,6 @@
-#include <Vantrel/Code128.h>
+#include "Toolkit/Controls/Code128.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "OverlayTestScene.h"
 
-#include <Vantrel/ColorPicker.h>
+#include "Toolkit/Controls/ColorPicker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "OverlayTestScene.h"
 
-#include <Vantrel/ComboBox.h>
-#include <Vantrel/ComboBoxDropdown.h>
+#include "Toolkit/Controls/ComboBox.h"
+#include "Toolkit/Controls/ComboBoxDropdown.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "OverlayTestScene.h"
 
-#include <Vantrel/CommandBar.h>
-#include <Vantrel/MenuPopup.h>
+#include "Toolkit/Controls/CommandBar.h"
+#include "Toolkit/Controls/MenuPopup.h"
 
 #include <numeric>
 #include <string>

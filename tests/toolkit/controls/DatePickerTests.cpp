@@ -1,8 +1,8 @@
 #include "OverlayTestScene.h"
 
-#include <Vantrel/Calendar.h>
-#include <Vantrel/DatePicker.h>
-#include <Vantrel/GlyphFallback.h>
+#include "Toolkit/Controls/Calendar.h"
+#include "Toolkit/Controls/DatePicker.h"
+#include "Toolkit/Core/GlyphFallback.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/DesignCanvas.h>
+#include "Toolkit/Controls/DesignCanvas.h"
 
 #include <vector>
 

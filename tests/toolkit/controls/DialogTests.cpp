@@ -1,11 +1,11 @@
 #include "OverlayTestScene.h"
 
-#include <Vantrel/Dialog.h>
-#include <Vantrel/IDialogContent.h>
-#include <Vantrel/MessageBox.h>
-#include <Vantrel/TextBlock.h>
+#include "Toolkit/Controls/Dialog.h"
+#include "Toolkit/Core/IDialogContent.h"
+#include "Toolkit/Controls/MessageBox.h"
+#include "Toolkit/Core/TextBlock.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 using namespace Vantrel;
 

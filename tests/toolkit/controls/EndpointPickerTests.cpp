@@ -1,8 +1,8 @@
 #include "OverlayTestScene.h"
 
-#include <Vantrel/EndpointPicker.h>
+#include "Toolkit/Controls/EndpointPicker.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <gtest/gtest.h>
 

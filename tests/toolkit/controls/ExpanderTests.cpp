@@ -1,9 +1,9 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/Expander.h>
-#include <Vantrel/StackPanel.h>
+#include "Toolkit/Controls/Expander.h"
+#include "Toolkit/Core/StackPanel.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 using namespace Vantrel;
 using Vantrel::Testing::Swatch;

@@ -1,7 +1,7 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/Button.h>
-#include <Vantrel/HeaderBar.h>
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Controls/HeaderBar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "IconTestSupport.h"
 
-#include <Vantrel/Gfx/Image.h>
-#include <Vantrel/Icon.h>
-#include <Vantrel/Image.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Gfx/Image.h"
+#include "Toolkit/Controls/Icon.h"
+#include "Toolkit/Controls/Image.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include <string>
 #include <vector>

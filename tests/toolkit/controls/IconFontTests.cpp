@@ -1,9 +1,9 @@
 #include "IconTestSupport.h"
 
-#include <Vantrel/EmbeddedResource.h>
-#include <Vantrel/Gfx/Typeface.h>
-#include <Vantrel/IconFont.h>
-#include <Vantrel/IconRenderer.h>
+#include "Toolkit/Controls/EmbeddedResource.h"
+#include "Gfx/Typeface.h"
+#include "Toolkit/Controls/IconFont.h"
+#include "Toolkit/Controls/IconRenderer.h"
 
 #include "../../gfx/GoldenImage.h"
 

@@ -1,5 +1,5 @@
-#include <Vantrel/IconFont.h>
-#include <Vantrel/IconGlyphNames.h>
+#include "Toolkit/Controls/IconFont.h"
+#include "Toolkit/Controls/IconGlyphNames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "../../gfx/GoldenImage.h"
 #include "IconTestSupport.h"
 
-#include <Vantrel/FluentIconData.h>
-#include <Vantrel/Gfx/PathData.h>
-#include <Vantrel/IconFont.h>
-#include <Vantrel/IconRenderer.h>
+#include "Toolkit/Controls/FluentIconData.h"
+#include "Gfx/PathData.h"
+#include "Toolkit/Controls/IconFont.h"
+#include "Toolkit/Controls/IconRenderer.h"
 
 #include <set>
 #include <thread>

@@ -2,9 +2,9 @@
 
 // Helpers of the icon tests: where the icon font comes from, and reading drawn pixels back.
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Surface.h>
-#include <Vantrel/IconFont.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Surface.h"
+#include "Toolkit/Controls/IconFont.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/InfoBar.h>
-#include <Vantrel/StackPanel.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/InfoBar.h"
+#include "Toolkit/Core/StackPanel.h"
 
 using namespace Vantrel;
 using Line = Vantrel::InfoBar::WrappedLine;

@@ -1,7 +1,7 @@
 #include "OverlayTestScene.h"
 
-#include <Vantrel/ComboBoxDropdown.h>
-#include <Vantrel/LookupBox.h>
+#include "Toolkit/Controls/ComboBoxDropdown.h"
+#include "Toolkit/Controls/LookupBox.h"
 
 #include <gtest/gtest.h>
 

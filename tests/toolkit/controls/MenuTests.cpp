@@ -1,11 +1,11 @@
 #include "OverlayTestScene.h"
 
-#include <Vantrel/Button.h>
-#include <Vantrel/DropDownButton.h>
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/MenuBar.h>
-#include <Vantrel/MenuPopup.h>
-#include <Vantrel/TextBox.h>
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Controls/DropDownButton.h"
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/MenuBar.h"
+#include "Toolkit/Controls/MenuPopup.h"
+#include "Toolkit/Controls/TextBox.h"
 
 #include <string>
 #include <vector>

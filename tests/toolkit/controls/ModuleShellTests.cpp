@@ -1,10 +1,10 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/BreadcrumbTrail.h>
-#include <Vantrel/HeaderBar.h>
-#include <Vantrel/ModuleShell.h>
-#include <Vantrel/PageHost.h>
-#include <Vantrel/ShellTrailStrip.h>
+#include "Toolkit/Controls/BreadcrumbTrail.h"
+#include "Toolkit/Controls/HeaderBar.h"
+#include "Toolkit/Controls/ModuleShell.h"
+#include "Toolkit/Controls/PageHost.h"
+#include "Toolkit/Controls/ShellTrailStrip.h"
 
 #include <gtest/gtest.h>
 

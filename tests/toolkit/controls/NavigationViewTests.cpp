@@ -1,6 +1,6 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/NavigationView.h>
+#include "Toolkit/Controls/NavigationView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "OverlayTestScene.h"
 
-#include <Vantrel/NumericUpDown.h>
+#include "Toolkit/Controls/NumericUpDown.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <gtest/gtest.h>
 

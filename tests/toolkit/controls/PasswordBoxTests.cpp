@@ -1,9 +1,9 @@
 #include "../../gfx/GoldenImage.h"
 #include "TextBoxTestSupport.h"
 
-#include <Vantrel/PasswordBox.h>
+#include "Toolkit/Controls/PasswordBox.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <gtest/gtest.h>
 

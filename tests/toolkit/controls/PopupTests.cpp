@@ -1,7 +1,7 @@
 #include "OverlayTestScene.h"
 
-#include <Vantrel/Button.h>
-#include <Vantrel/Flyout.h>
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Controls/Flyout.h"
 
 using namespace Vantrel;
 

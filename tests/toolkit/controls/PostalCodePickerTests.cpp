@@ -1,23 +1,23 @@
 #include "../../gfx/GoldenImage.h"
 #include "RootPanelScene.h"
 
-#include <Vantrel/Chip.h>
-#include <Vantrel/ComboBox.h>
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Surface.h>
-#include <Vantrel/Label.h>
-#include <Vantrel/Panel.h>
-#include <Vantrel/PostalCodePicker.h>
-#include <Vantrel/PostalCodePickerParts.h>
-#include <Vantrel/ScrollView.h>
-#include <Vantrel/SearchBox.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/TokenBox.h>
-#include <Vantrel/UiScene.h>
-#include <Vantrel/WrapPanel.h>
+#include "Toolkit/Controls/Chip.h"
+#include "Toolkit/Controls/ComboBox.h"
+#include "Gfx/Canvas.h"
+#include "Gfx/Surface.h"
+#include "Toolkit/Core/Label.h"
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Controls/PostalCodePicker.h"
+#include "Toolkit/Controls/PostalCodePickerParts.h"
+#include "Toolkit/Controls/ScrollView.h"
+#include "Toolkit/Controls/SearchBox.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Controls/TokenBox.h"
+#include "Toolkit/Core/UiScene.h"
+#include "Toolkit/Core/WrapPanel.h"
 
-#include <vt/encoding.h>
-#include <vt/exception.h>
+#include "vt/encoding.h"
+#include "vt/exception.h"
 
 #include <gtest/gtest.h>
 

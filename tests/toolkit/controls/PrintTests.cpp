@@ -2,9 +2,9 @@
 
 #include "FakeTimeProvider.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/PageNumber.h>
-#include <Vantrel/PrintDate.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/PageNumber.h"
+#include "Toolkit/Controls/PrintDate.h"
 
 #include <cmath>
 

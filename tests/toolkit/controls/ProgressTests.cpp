@@ -1,8 +1,8 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/ProgressBar.h>
-#include <Vantrel/ProgressRing.h>
-#include <Vantrel/Skeleton.h>
+#include "Toolkit/Controls/ProgressBar.h"
+#include "Toolkit/Controls/ProgressRing.h"
+#include "Toolkit/Controls/Skeleton.h"
 
 using namespace Vantrel;
 using Testing::Swatch;

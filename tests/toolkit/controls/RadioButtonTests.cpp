@@ -1,6 +1,6 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/RadioButton.h>
+#include "Toolkit/Controls/RadioButton.h"
 
 #include <string>
 #include <vector>

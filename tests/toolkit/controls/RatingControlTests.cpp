@@ -1,8 +1,8 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/RatingControl.h>
+#include "Toolkit/Controls/RatingControl.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <vector>
 

@@ -1,11 +1,11 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/IClipboard.h>
-#include <Vantrel/LinkLauncher.h>
-#include <Vantrel/RichTextBlock.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/IClipboard.h"
+#include "Toolkit/Controls/LinkLauncher.h"
+#include "Toolkit/Controls/RichTextBlock.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 using namespace Vantrel;
 

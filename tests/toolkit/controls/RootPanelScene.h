@@ -4,11 +4,11 @@
 // same size, in the dark theme, with frames advanced by hand and input through the scene's own entry
 // points.
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Surface.h>
-#include <Vantrel/Panel.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Surface.h"
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include <gtest/gtest.h>
 

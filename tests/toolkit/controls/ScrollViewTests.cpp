@@ -1,9 +1,9 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/Grid.h>
-#include <Vantrel/ScrollBarMath.h>
-#include <Vantrel/ScrollView.h>
-#include <Vantrel/StackPanel.h>
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Controls/ScrollBarMath.h"
+#include "Toolkit/Controls/ScrollView.h"
+#include "Toolkit/Core/StackPanel.h"
 
 using namespace Vantrel;
 using Vantrel::Testing::Swatch;

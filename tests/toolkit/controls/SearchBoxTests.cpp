@@ -1,7 +1,7 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/SearchBox.h>
-#include <Vantrel/TextElide.h>
+#include "Toolkit/Controls/SearchBox.h"
+#include "Toolkit/Core/TextElide.h"
 
 #include <string>
 #include <vector>

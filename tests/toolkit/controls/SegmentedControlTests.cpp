@@ -1,9 +1,9 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/SegmentedControl.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/SegmentedControl.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <vector>
 

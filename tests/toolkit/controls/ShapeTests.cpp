@@ -1,12 +1,12 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/Arc.h>
-#include <Vantrel/Arrow.h>
-#include <Vantrel/Ellipse.h>
-#include <Vantrel/Line.h>
-#include <Vantrel/Rectangle.h>
-#include <Vantrel/RegularPolygon.h>
-#include <Vantrel/VectorPath.h>
+#include "Toolkit/Controls/Arc.h"
+#include "Toolkit/Controls/Arrow.h"
+#include "Toolkit/Controls/Ellipse.h"
+#include "Toolkit/Controls/Line.h"
+#include "Toolkit/Controls/Rectangle.h"
+#include "Toolkit/Controls/RegularPolygon.h"
+#include "Toolkit/Controls/VectorPath.h"
 
 #include <cmath>
 

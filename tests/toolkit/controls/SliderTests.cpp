@@ -1,9 +1,9 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/RangeSlider.h>
-#include <Vantrel/Slider.h>
+#include "Toolkit/Controls/RangeSlider.h"
+#include "Toolkit/Controls/Slider.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <utility>
 #include <vector>

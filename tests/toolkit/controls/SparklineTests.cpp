@@ -1,7 +1,7 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/Animation.h>
-#include <Vantrel/Sparkline.h>
+#include "Toolkit/Core/Animation.h"
+#include "Toolkit/Controls/Sparkline.h"
 
 #include <limits>
 

@@ -1,8 +1,8 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/MenuItem.h>
-#include <Vantrel/MenuPopup.h>
-#include <Vantrel/SplitButton.h>
+#include "Toolkit/Controls/MenuItem.h"
+#include "Toolkit/Controls/MenuPopup.h"
+#include "Toolkit/Controls/SplitButton.h"
 
 #include <cmath>
 

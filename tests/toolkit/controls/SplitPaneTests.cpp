@@ -1,8 +1,8 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/SplitPane.h>
+#include "Toolkit/Controls/SplitPane.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <cmath>
 #include <limits>

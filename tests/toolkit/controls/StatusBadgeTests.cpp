@@ -1,8 +1,8 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/MenuPopup.h>
-#include <Vantrel/StatusBadge.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/MenuPopup.h"
+#include "Toolkit/Controls/StatusBadge.h"
 
 #include <cmath>
 

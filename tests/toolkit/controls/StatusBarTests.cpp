@@ -1,6 +1,6 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/StatusBar.h>
+#include "Toolkit/Controls/StatusBar.h"
 
 using namespace Vantrel;
 using Testing::Swatch;

@@ -1,9 +1,9 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/TabControl.h>
-#include <Vantrel/TabPage.h>
-#include <Vantrel/TextBox.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/TabControl.h"
+#include "Toolkit/Controls/TabPage.h"
+#include "Toolkit/Controls/TextBox.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "../../gfx/GoldenImage.h"
 #include "TextAreaTestFixture.h"
 
-#include <Vantrel/TextArea.h>
+#include "Toolkit/Controls/TextArea.h"
 
 #include <gtest/gtest.h>
 

@@ -5,14 +5,14 @@
 
 #include "TextBoxTestSupport.h"
 
-#include <Vantrel/TextArea.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Controls/TextArea.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Surface.h"
 
-#include <vt/encoding.h>
+#include "vt/encoding.h"
 
 #include <gtest/gtest.h>
 

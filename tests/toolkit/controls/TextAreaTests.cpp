@@ -1,6 +1,6 @@
 #include "TextAreaTestFixture.h"
 
-#include <Vantrel/TextArea.h>
+#include "Toolkit/Controls/TextArea.h"
 
 #include <gtest/gtest.h>
 

@@ -3,16 +3,16 @@
 // A scene holding one text input as its root over a small raster surface, a clipboard the tests can
 // read, and shorthands for keys, typing and clicks. Time only moves when a test renders a frame.
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/IClipboard.h>
-#include <Vantrel/TextBox.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/IClipboard.h"
+#include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Surface.h"
 
-#include <vt/encoding.h>
+#include "vt/encoding.h"
 
 #include <gtest/gtest.h>
 

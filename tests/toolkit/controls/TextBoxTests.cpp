@@ -1,7 +1,7 @@
 #include "../../gfx/GoldenImage.h"
 #include "TextBoxTestSupport.h"
 
-#include <Vantrel/TextBox.h>
+#include "Toolkit/Controls/TextBox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/TimePicker.h>
+#include "Toolkit/Controls/TimePicker.h"
 
 #include <optional>
 

@@ -1,12 +1,12 @@
 #include "OverlayTestScene.h"
 
-#include <Vantrel/Button.h>
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/Toast.h>
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/Toast.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
-#include <Vantrel/FrameDispatcher.h>
+#include "Toolkit/Core/FrameDispatcher.h"
 
 #include <thread>
 

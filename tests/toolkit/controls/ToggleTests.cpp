@@ -1,7 +1,7 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/ToggleButton.h>
-#include <Vantrel/ToggleSwitch.h>
+#include "Toolkit/Controls/ToggleButton.h"
+#include "Toolkit/Controls/ToggleSwitch.h"
 
 #include <cmath>
 #include <string>

@@ -1,13 +1,13 @@
 #include "PanelsTestScene.h"
 #include "TextBoxTestSupport.h"
 
-#include <Vantrel/Chip.h>
-#include <Vantrel/TextBox.h>
-#include <Vantrel/TokenBox.h>
-#include <Vantrel/WrapPanel.h>
+#include "Toolkit/Controls/Chip.h"
+#include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Controls/TokenBox.h"
+#include "Toolkit/Core/WrapPanel.h"
 
-#include <vt/encoding.h>
-#include <vt/exception.h>
+#include "vt/encoding.h"
+#include "vt/exception.h"
 
 using namespace Vantrel;
 

@@ -1,7 +1,7 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/SplitButton.h>
-#include <Vantrel/ToolBar.h>
+#include "Toolkit/Controls/SplitButton.h"
+#include "Toolkit/Controls/ToolBar.h"
 
 using namespace Vantrel;
 using Testing::Swatch;

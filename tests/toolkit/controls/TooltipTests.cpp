@@ -1,8 +1,8 @@
 #include "OverlayTestScene.h"
 
-#include <Vantrel/Button.h>
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/TooltipLayer.h>
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/TooltipLayer.h"
 
 using namespace Vantrel;
 

@@ -1,8 +1,8 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/Viewbox.h>
+#include "Toolkit/Controls/Viewbox.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <cmath>
 

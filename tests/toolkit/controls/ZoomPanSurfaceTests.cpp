@@ -1,8 +1,8 @@
 #include "PanelsTestScene.h"
 
-#include <Vantrel/ZoomPanSurface.h>
+#include "Toolkit/Controls/ZoomPanSurface.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <cmath>
 #include <vector>

@@ -1,11 +1,11 @@
 #include "TestElements.h"
 
-#include <Vantrel/Gfx/Surface.h>
-#include <Vantrel/Panel.h>
-#include <Vantrel/UiScene.h>
+#include "Gfx/Surface.h"
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <vt/exception.h>
-#include <vt/record.h>
+#include "vt/exception.h"
+#include "vt/record.h"
 
 #include <gtest/gtest.h>
 

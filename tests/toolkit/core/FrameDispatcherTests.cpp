@@ -1,11 +1,11 @@
-#include <Vantrel/FrameDispatcher.h>
-#include <Vantrel/FrameSwitchAwaitable.h>
-#include <Vantrel/HostThread.h>
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Core/HostThread.h"
 
-#include <vt/environment.h>
-#include <vt/exception.h>
-#include <vt/task.h>
-#include <vt/thread_pool.h>
+#include "vt/environment.h"
+#include "vt/exception.h"
+#include "vt/task.h"
+#include "vt/thread_pool.h"
 
 #include <gtest/gtest.h>
 

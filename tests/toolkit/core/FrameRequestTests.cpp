@@ -1,11 +1,11 @@
 #include "TestElements.h"
 
-#include <Vantrel/Animation.h>
-#include <Vantrel/FrameDispatcher.h>
-#include <Vantrel/Gfx/Surface.h>
-#include <Vantrel/Panel.h>
-#include <Vantrel/TextBox.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/Animation.h"
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Gfx/Surface.h"
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include <Vantrel/ComposedText.h>
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/TextElide.h>
-#include <Vantrel/TextSpan.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/ComposedText.h"
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/TextElide.h"
+#include "Toolkit/Core/TextSpan.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Surface.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <gtest/gtest.h>
 

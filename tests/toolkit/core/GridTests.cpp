@@ -1,10 +1,10 @@
 #include "TestElements.h"
 
-#include <Vantrel/Gfx/Surface.h>
-#include <Vantrel/Grid.h>
-#include <Vantrel/Theme.h>
+#include "Gfx/Surface.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <vt/record.h>
+#include "vt/record.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include <Vantrel/FrameDispatcher.h>
-#include <Vantrel/FrameGuard.h>
-#include <Vantrel/ShellFileDialogService.h>
-#include <Vantrel/UiScene.h>
-#include <Vantrel/VantrelHost.h>
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/FrameGuard.h"
+#include "Toolkit/Core/ShellFileDialogService.h"
+#include "Toolkit/Core/UiScene.h"
+#include "Toolkit/Host/VantrelHost.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Surface.h"
 
-#include <vt/exception.h>
-#include <vt/io.h>
+#include "vt/exception.h"
+#include "vt/io.h"
 
 #include <gtest/gtest.h>
 

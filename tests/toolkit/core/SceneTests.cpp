@@ -1,11 +1,11 @@
 #include "TestElements.h"
 
-#include <Vantrel/FrameDispatcher.h>
-#include <Vantrel/Gfx/Surface.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Gfx/Surface.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <vt/thread_pool.h>
+#include "vt/thread_pool.h"
 
 #include <gtest/gtest.h>
 

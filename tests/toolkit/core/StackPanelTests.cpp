@@ -1,10 +1,10 @@
 #include "TestElements.h"
 
-#include <Vantrel/Gfx/Surface.h>
-#include <Vantrel/Separator.h>
-#include <Vantrel/StackPanel.h>
-#include <Vantrel/WindowLayout.h>
-#include <Vantrel/WrapPanel.h>
+#include "Gfx/Surface.h"
+#include "Toolkit/Core/Separator.h"
+#include "Toolkit/Core/StackPanel.h"
+#include "Toolkit/Core/WindowLayout.h"
+#include "Toolkit/Core/WrapPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // Elements for the toolkit's tests: they record what the scene did to them and paint their bounds
 // in one colour, so a test can check both the calls and the pixels.
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/UiElement.h>
+#include "Gfx/Canvas.h"
+#include "Toolkit/Core/UiElement.h"
 
 #include <memory>
 #include <string>

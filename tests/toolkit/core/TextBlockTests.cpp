@@ -1,13 +1,13 @@
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/Label.h>
-#include <Vantrel/TextBlock.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/Label.h"
+#include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Surface.h"
 
-#include <vt/text.h>
+#include "vt/text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 #include "TestElements.h"
 
-#include <Vantrel/GlyphFallback.h>
-#include <Vantrel/IClipboard.h>
-#include <Vantrel/MeasuredPrefixes.h>
-#include <Vantrel/TextEditCore.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/IClipboard.h"
+#include "Toolkit/Core/MeasuredPrefixes.h"
+#include "Toolkit/Core/TextEditCore.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Surface.h"
 
-#include <vt/encoding.h>
+#include "vt/encoding.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

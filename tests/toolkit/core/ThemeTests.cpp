@@ -1,11 +1,11 @@
-#include <Vantrel/Animation.h>
-#include <Vantrel/Elevation.h>
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/FontManager.h>
-#include <Vantrel/Gfx/Surface.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/Animation.h"
+#include "Toolkit/Core/Elevation.h"
+#include "Gfx/Canvas.h"
+#include "Gfx/FontManager.h"
+#include "Gfx/Surface.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include <Vantrel/Maps/GeoJson.h>
+#include "Toolkit/Maps/GeoJson.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #include "../../gfx/GoldenImage.h"
 #include "MapTestSupport.h"
 
-#include <Vantrel/Maps/LayerPanel.h>
+#include "Toolkit/Maps/LayerPanel.h"
 
-#include <Vantrel/Expander.h>
-#include <Vantrel/SegmentedControl.h>
-#include <Vantrel/StackPanel.h>
-#include <Vantrel/ToggleSwitch.h>
+#include "Toolkit/Controls/Expander.h"
+#include "Toolkit/Controls/SegmentedControl.h"
+#include "Toolkit/Core/StackPanel.h"
+#include "Toolkit/Controls/ToggleSwitch.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "../../gfx/GoldenImage.h"
 #include "MapTestSupport.h"
 
-#include <Vantrel/Maps/MapTone.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Maps/MapTone.h"
+#include "Toolkit/Core/Theme.h"
 
 #include <gtest/gtest.h>
 

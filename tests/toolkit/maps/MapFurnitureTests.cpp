@@ -1,7 +1,7 @@
 #include "../../gfx/GoldenImage.h"
 #include "MapTestSupport.h"
 
-#include <vt/culture.h>
+#include "vt/culture.h"
 
 #include <gtest/gtest.h>
 

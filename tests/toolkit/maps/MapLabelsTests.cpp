@@ -1,4 +1,4 @@
-#include <Vantrel/Maps/MapLabels.h>
+#include "Toolkit/Maps/MapLabels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include <Vantrel/Maps/IMapFeatures.h>
-#include <Vantrel/Maps/MapLayer.h>
-#include <Vantrel/Maps/MapTone.h>
-#include <Vantrel/Maps/MapWarning.h>
+#include "Toolkit/Maps/IMapFeatures.h"
+#include "Toolkit/Maps/MapLayer.h"
+#include "Toolkit/Maps/MapTone.h"
+#include "Toolkit/Maps/MapWarning.h"
 
-#include <Vantrel/Animation.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/Animation.h"
+#include "Toolkit/Core/Theme.h"
 
 #include <gtest/gtest.h>
 

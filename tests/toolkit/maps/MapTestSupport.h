@@ -2,13 +2,13 @@
 // Map views over a raster surface with frames advanced by hand, and feature sources whose answers the
 // test controls.
 
-#include <Vantrel/Maps/IMapFeatures.h>
-#include <Vantrel/Maps/MapView.h>
+#include "Toolkit/Maps/IMapFeatures.h"
+#include "Toolkit/Maps/MapView.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Surface.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <memory>
 #include <stdexcept>

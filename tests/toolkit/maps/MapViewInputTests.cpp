@@ -1,8 +1,8 @@
 #include "MapTestSupport.h"
 
-#include <Vantrel/Maps/WebMercator.h>
+#include "Toolkit/Maps/WebMercator.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <gtest/gtest.h>
 

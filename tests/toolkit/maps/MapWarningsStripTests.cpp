@@ -1,10 +1,10 @@
 #include "../../gfx/GoldenImage.h"
 #include "MapTestSupport.h"
 
-#include <Vantrel/Maps/MapTone.h>
-#include <Vantrel/Maps/MapWarningsStrip.h>
+#include "Toolkit/Maps/MapTone.h"
+#include "Toolkit/Maps/MapWarningsStrip.h"
 
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/Theme.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "MapTestSupport.h"
 
-#include <Vantrel/Maps/RasterTileLayer.h>
+#include "Toolkit/Maps/RasterTileLayer.h"
 
-#include <Vantrel/Gfx/Image.h>
+#include "Gfx/Image.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "../../gfx/GoldenImage.h"
 
-#include <Vantrel/Maps/StreetView.h>
+#include "Toolkit/Maps/StreetView.h"
 
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/Theme.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Surface.h"
 
 #include <gtest/gtest.h>
 

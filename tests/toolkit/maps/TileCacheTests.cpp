@@ -1,12 +1,12 @@
-#include <Vantrel/Maps/ITileSource.h>
-#include <Vantrel/Maps/TileDiskCache.h>
-#include <Vantrel/Maps/TileMemoryCache.h>
+#include "Toolkit/Maps/ITileSource.h"
+#include "Toolkit/Maps/TileDiskCache.h"
+#include "Toolkit/Maps/TileMemoryCache.h"
 
-#include <Vantrel/Gfx/Image.h>
+#include "Gfx/Image.h"
 
 #include "TempDirectory.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include <Vantrel/Maps/UsgsImageryTileSource.h>
+#include "Toolkit/Maps/UsgsImageryTileSource.h"
 
-#include <Vantrel/Gfx/Image.h>
+#include "Gfx/Image.h"
 
 #include "LoopbackHttpServer.h"
 
-#include <vt/exception.h>
-#include <vt/http_client.h>
+#include "vt/exception.h"
+#include "vt/http_client.h"
 
 #include <gtest/gtest.h>
 

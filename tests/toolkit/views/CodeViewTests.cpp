@@ -1,9 +1,9 @@
 #include "../controls/PanelsTestScene.h"
 
-#include <Vantrel/CodeView.h>
-#include <Vantrel/ScrollView.h>
+#include "Toolkit/Views/CodeView.h"
+#include "Toolkit/Controls/ScrollView.h"
 
-#include <vt/encoding.h>
+#include "vt/encoding.h"
 
 #include <string>
 

@@ -1,14 +1,14 @@
 #include "../../gfx/GoldenImage.h"
 #include "../controls/RootPanelScene.h"
 
-#include <Vantrel/Button.h>
-#include <Vantrel/CheckBox.h>
-#include <Vantrel/ComboBox.h>
-#include <Vantrel/DataGrid.h>
-#include <Vantrel/TextBox.h>
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Controls/CheckBox.h"
+#include "Toolkit/Controls/ComboBox.h"
+#include "Toolkit/Views/DataGrid.h"
+#include "Toolkit/Controls/TextBox.h"
 
-#include <vt/record.h>
-#include <vt/text.h>
+#include "vt/record.h"
+#include "vt/text.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,11 +1,11 @@
 #include "../controls/PanelsTestScene.h"
 
-#include <Vantrel/ComboBox.h>
-#include <Vantrel/FactsGrid.h>
-#include <Vantrel/FilterStrip.h>
-#include <Vantrel/SearchBox.h>
-#include <Vantrel/SegmentedControl.h>
-#include <Vantrel/TextBlock.h>
+#include "Toolkit/Controls/ComboBox.h"
+#include "Toolkit/Views/FactsGrid.h"
+#include "Toolkit/Views/FilterStrip.h"
+#include "Toolkit/Controls/SearchBox.h"
+#include "Toolkit/Controls/SegmentedControl.h"
+#include "Toolkit/Core/TextBlock.h"
 
 #include <string>
 #include <vector>

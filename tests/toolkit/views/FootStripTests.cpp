@@ -1,9 +1,9 @@
 #include "../controls/PanelsTestScene.h"
 
-#include <Vantrel/DataGrid.h>
-#include <Vantrel/FootStrip.h>
+#include "Toolkit/Views/DataGrid.h"
+#include "Toolkit/Views/FootStrip.h"
 
-#include <vt/exception.h>
+#include "vt/exception.h"
 
 #include <string>
 #include <vector>

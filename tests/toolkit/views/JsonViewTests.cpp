@@ -1,7 +1,7 @@
 #include "../controls/PanelsTestScene.h"
 
-#include <Vantrel/JsonView.h>
-#include <Vantrel/Minimap.h>
+#include "Toolkit/Views/JsonView.h"
+#include "Toolkit/Views/Minimap.h"
 
 #include <string>
 #include <vector>

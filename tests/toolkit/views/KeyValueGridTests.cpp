@@ -1,9 +1,9 @@
 #include "../controls/PanelsTestScene.h"
 
-#include <Vantrel/CheckBox.h>
-#include <Vantrel/KeyValueGrid.h>
-#include <Vantrel/TextBox.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Controls/CheckBox.h"
+#include "Toolkit/Views/KeyValueGrid.h"
+#include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/Theme.h"
 
 #include <string>
 #include <vector>

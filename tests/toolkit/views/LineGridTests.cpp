@@ -1,8 +1,8 @@
 #include "../controls/PanelsTestScene.h"
 
-#include <Vantrel/Button.h>
-#include <Vantrel/LineGrid.h>
-#include <Vantrel/TextBox.h>
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Views/LineGrid.h"
+#include "Toolkit/Controls/TextBox.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "../controls/PanelsTestScene.h"
 
-#include <Vantrel/ListBox.h>
-#include <Vantrel/ListView.h>
-#include <Vantrel/TimePicker.h>
+#include "Toolkit/Views/ListBox.h"
+#include "Toolkit/Views/ListView.h"
+#include "Toolkit/Controls/TimePicker.h"
 
 #include <stdexcept>
 #include <string>

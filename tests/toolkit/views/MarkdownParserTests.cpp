@@ -1,4 +1,4 @@
-#include <Vantrel/MarkdownParser.h>
+#include "Toolkit/Views/MarkdownParser.h"
 
 #include <gtest/gtest.h>
 

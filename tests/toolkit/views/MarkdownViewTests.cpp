@@ -1,11 +1,11 @@
 #include "../controls/PanelsTestScene.h"
 #include "../controls/TextBoxTestSupport.h"
 
-#include <Vantrel/LinkLauncher.h>
-#include <Vantrel/MarkdownView.h>
-#include <Vantrel/ScrollView.h>
-#include <Vantrel/Separator.h>
-#include <Vantrel/TextBlock.h>
+#include "Toolkit/Controls/LinkLauncher.h"
+#include "Toolkit/Views/MarkdownView.h"
+#include "Toolkit/Controls/ScrollView.h"
+#include "Toolkit/Core/Separator.h"
+#include "Toolkit/Core/TextBlock.h"
 
 #include <string>
 #include <vector>

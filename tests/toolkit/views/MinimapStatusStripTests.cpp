@@ -1,7 +1,7 @@
 #include "../controls/PanelsTestScene.h"
 
-#include <Vantrel/EditorStatusStrip.h>
-#include <Vantrel/Minimap.h>
+#include "Toolkit/Views/EditorStatusStrip.h"
+#include "Toolkit/Views/Minimap.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "../controls/PanelsTestScene.h"
 
-#include <Vantrel/Notebook.h>
-#include <Vantrel/NotebookQueue.h>
-#include <Vantrel/TextBox.h>
+#include "Toolkit/Views/Notebook.h"
+#include "Toolkit/Views/NotebookQueue.h"
+#include "Toolkit/Controls/TextBox.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #include "../controls/PanelsTestScene.h"
 
-#include <Vantrel/Pagination.h>
+#include "Toolkit/Views/Pagination.h"
 
 #include <climits>
 #include <vector>

@@ -1,24 +1,24 @@
 #include "../controls/PanelsTestScene.h"
 
-#include <Vantrel/Button.h>
-#include <Vantrel/CheckBox.h>
-#include <Vantrel/ColorPicker.h>
-#include <Vantrel/ColorTypeName.h>
-#include <Vantrel/ComboBox.h>
-#include <Vantrel/Dialog.h>
-#include <Vantrel/InspectableTypes.h>
-#include <Vantrel/Label.h>
-#include <Vantrel/ListBox.h>
-#include <Vantrel/NumericUpDown.h>
-#include <Vantrel/PropertyGrid.h>
-#include <Vantrel/StackPanel.h>
-#include <Vantrel/TextArea.h>
-#include <Vantrel/TextBox.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Controls/CheckBox.h"
+#include "Toolkit/Controls/ColorPicker.h"
+#include "Toolkit/Core/ColorTypeName.h"
+#include "Toolkit/Controls/ComboBox.h"
+#include "Toolkit/Controls/Dialog.h"
+#include "Toolkit/Core/InspectableTypes.h"
+#include "Toolkit/Core/Label.h"
+#include "Toolkit/Views/ListBox.h"
+#include "Toolkit/Controls/NumericUpDown.h"
+#include "Toolkit/Views/PropertyGrid.h"
+#include "Toolkit/Core/StackPanel.h"
+#include "Toolkit/Controls/TextArea.h"
+#include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/Theme.h"
 
-#include <vt/enum.h>
-#include <vt/exception.h>
-#include <vt/live_list.h>
+#include "vt/enum.h"
+#include "vt/exception.h"
+#include "vt/live_list.h"
 
 #include <limits>
 #include <optional>

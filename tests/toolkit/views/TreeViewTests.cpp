@@ -1,6 +1,6 @@
 #include "../controls/PanelsTestScene.h"
 
-#include <Vantrel/TreeView.h>
+#include "Toolkit/Views/TreeView.h"
 
 #include <string>
 #include <vector>

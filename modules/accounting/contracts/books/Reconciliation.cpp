@@ -1,4 +1,4 @@
-#include "Vantrel/Accounting/Application/Books/Reconciliation.h"
+#include "Accounting/Application/Books/Reconciliation.h"
 
 #include "vt/culture.h"
 #include "vt/format.h"

@@ -1,4 +1,4 @@
-#include "Vantrel/Accounting/Application/Books/Report.h"
+#include "Accounting/Application/Books/Report.h"
 
 #include "vt/culture.h"
 #include "vt/format.h"

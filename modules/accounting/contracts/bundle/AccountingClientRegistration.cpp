@@ -1,6 +1,6 @@
-#include "Vantrel/Accounting/Application/AccountingClientRegistration.h"
+#include "Accounting/Application/AccountingClientRegistration.h"
 
-#include "Vantrel/Accounting/Application/AccountingRelayRegistration.h"
+#include "Accounting/Application/AccountingRelayRegistration.h"
 
 #include "vt/exception.h"
 

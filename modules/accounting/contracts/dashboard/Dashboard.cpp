@@ -1,4 +1,4 @@
-#include "Vantrel/Accounting/Application/Dashboard/Dashboard.h"
+#include "Accounting/Application/Dashboard/Dashboard.h"
 
 #include "vt/culture.h"
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Accounting/Application/Documents/Bills.h"
+#include "Accounting/Application/Documents/Bills.h"
 
 #include <cstdint>
 #include <string>

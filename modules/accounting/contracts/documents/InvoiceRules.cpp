@@ -1,4 +1,4 @@
-#include "Vantrel/Accounting/Application/Documents/InvoiceRules.h"
+#include "Accounting/Application/Documents/InvoiceRules.h"
 
 #include "vt/culture.h"
 #include "vt/number_parse.h"

@@ -1,4 +1,4 @@
-#include "Vantrel/Accounting/Application/Documents/Invoices.h"
+#include "Accounting/Application/Documents/Invoices.h"
 
 namespace Vantrel::Accounting::Application::Documents {
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Accounting/Application/Hosting/Hosting.h"
+#include "Accounting/Application/Hosting/Hosting.h"
 
 #include "vt/value.h"
 

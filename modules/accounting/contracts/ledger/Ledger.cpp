@@ -1,4 +1,4 @@
-#include "Vantrel/Accounting/Application/Ledger/Ledger.h"
+#include "Accounting/Application/Ledger/Ledger.h"
 
 #include "vt/exception.h"
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Accounting/Application/Parties/Organization.h"
+#include "Accounting/Application/Parties/Organization.h"
 
 #include "vt/culture.h"
 #include "vt/format.h"

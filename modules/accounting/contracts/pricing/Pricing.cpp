@@ -1,4 +1,4 @@
-#include "Vantrel/Accounting/Application/Pricing/Pricing.h"
+#include "Accounting/Application/Pricing/Pricing.h"
 
 #include "vt/culture.h"
 #include "vt/format.h"

@@ -1,4 +1,4 @@
-#include "Vantrel/Accounting/Application/Settlement/DocumentLine.h"
+#include "Accounting/Application/Settlement/DocumentLine.h"
 
 namespace Vantrel::Accounting::Application::Settlement {
 

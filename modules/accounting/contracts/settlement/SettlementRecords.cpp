@@ -1,6 +1,6 @@
-#include "Vantrel/Accounting/Application/Settlement/SettlementRecords.h"
+#include "Accounting/Application/Settlement/SettlementRecords.h"
 
-#include "Vantrel/Accounting/Application/Settlement/SettlementRules.h"
+#include "Accounting/Application/Settlement/SettlementRules.h"
 
 #include <algorithm>
 #include <vector>

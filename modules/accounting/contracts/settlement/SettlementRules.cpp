@@ -1,4 +1,4 @@
-#include "Vantrel/Accounting/Application/Settlement/SettlementRules.h"
+#include "Accounting/Application/Settlement/SettlementRules.h"
 
 #include "vt/culture.h"
 #include "vt/format.h"

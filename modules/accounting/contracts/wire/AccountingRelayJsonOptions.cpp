@@ -1,6 +1,6 @@
-#include "Vantrel/Accounting/Application/AccountingRelayJsonOptions.h"
+#include "Accounting/Application/AccountingRelayJsonOptions.h"
 
-#include "Vantrel/Application/Relay/RelayJsonOptions.h"
+#include "Kernel/Application/Relay/RelayJsonOptions.h"
 
 namespace Vantrel::Accounting::Application {
 

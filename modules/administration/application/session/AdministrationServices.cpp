@@ -1,6 +1,6 @@
-#include "Vantrel/Administration/Application/AdministrationServices.h"
+#include "Administration/Application/AdministrationServices.h"
 
-#include "Vantrel/Administration/Application/PlatformAdminStore.h"
+#include "Administration/Application/PlatformAdminStore.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

@@ -1,4 +1,4 @@
-#include "Vantrel/Administration/Application/AdministrationSeams.h"
+#include "Administration/Application/AdministrationSeams.h"
 
 namespace Vantrel::Administration::Application {
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Administration/Application/PlatformAdminStore.h"
+#include "Administration/Application/PlatformAdminStore.h"
 
 #include "vt/exception.h"
 #include "vt/json_bind.h"

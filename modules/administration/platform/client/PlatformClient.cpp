@@ -1,7 +1,7 @@
-#include "Vantrel/Platform/PlatformClient.h"
+#include "Administration/Platform/PlatformClient.h"
 
-#include "Vantrel/Application/AddressRules.h"
-#include "Vantrel/Identity/BearerTokenHandler.h"
+#include "Kernel/Application/AddressRules.h"
+#include "Kernel/Identity/BearerTokenHandler.h"
 
 #include "vt/exception.h"
 #include "vt/http_content.h"

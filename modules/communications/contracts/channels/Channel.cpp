@@ -1,4 +1,4 @@
-#include "Vantrel/Communications/Application/Channels/Channel.h"
+#include "Communications/Application/Channels/Channel.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

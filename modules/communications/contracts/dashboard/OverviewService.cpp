@@ -1,4 +1,4 @@
-#include "Vantrel/Communications/Application/Dashboard/OverviewService.h"
+#include "Communications/Application/Dashboard/OverviewService.h"
 
 #include "vt/culture.h"
 #include "vt/exception.h"

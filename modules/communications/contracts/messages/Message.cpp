@@ -1,6 +1,6 @@
-#include "Vantrel/Communications/Application/Messages/Message.h"
+#include "Communications/Application/Messages/Message.h"
 
-#include "Vantrel/Communications/Application/Messages/MessageDetail.h"
+#include "Communications/Application/Messages/MessageDetail.h"
 
 #include "vt/culture.h"
 #include "vt/format.h"

@@ -1,4 +1,4 @@
-#include "Vantrel/Communications/Application/Messages/MessageLogCsv.h"
+#include "Communications/Application/Messages/MessageLogCsv.h"
 
 #include "vt/culture.h"
 #include "vt/exception.h"

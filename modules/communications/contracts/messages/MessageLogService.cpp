@@ -1,4 +1,4 @@
-#include "Vantrel/Communications/Application/Messages/MessageLogService.h"
+#include "Communications/Application/Messages/MessageLogService.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

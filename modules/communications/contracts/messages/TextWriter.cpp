@@ -1,4 +1,4 @@
-#include "Vantrel/Communications/Application/Messages/TextWriter.h"
+#include "Communications/Application/Messages/TextWriter.h"
 
 #include "vt/exception.h"
 #include "vt/io.h"

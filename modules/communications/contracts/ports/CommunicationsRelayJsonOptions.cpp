@@ -1,6 +1,6 @@
-#include "Vantrel/Communications/Application/CommunicationsRelayJsonOptions.h"
+#include "Communications/Application/CommunicationsRelayJsonOptions.h"
 
-#include "Vantrel/Application/Relay/RelayJsonOptions.h"
+#include "Kernel/Application/Relay/RelayJsonOptions.h"
 
 namespace Vantrel::Communications::Application {
 

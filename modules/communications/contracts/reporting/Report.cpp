@@ -1,4 +1,4 @@
-#include "Vantrel/Communications/Application/Reporting/Report.h"
+#include "Communications/Application/Reporting/Report.h"
 
 #include "vt/culture.h"
 #include "vt/format.h"

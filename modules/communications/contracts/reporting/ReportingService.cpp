@@ -1,4 +1,4 @@
-#include "Vantrel/Communications/Application/Reporting/ReportingService.h"
+#include "Communications/Application/Reporting/ReportingService.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

@@ -1,4 +1,4 @@
-#include "Vantrel/DataFactory/Application/AlertService.h"
+#include "DataFactory/Application/AlertService.h"
 
 #include "vt/exception.h"
 

@@ -1,4 +1,4 @@
-#include "Vantrel/DataFactory/Application/FlowLayout.h"
+#include "DataFactory/Application/FlowLayout.h"
 
 #include <algorithm>
 #include <limits>

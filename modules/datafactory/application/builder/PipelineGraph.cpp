@@ -1,4 +1,4 @@
-#include "Vantrel/DataFactory/Application/PipelineGraph.h"
+#include "DataFactory/Application/PipelineGraph.h"
 
 #include <unordered_set>
 

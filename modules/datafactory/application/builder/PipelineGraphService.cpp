@@ -1,4 +1,4 @@
-#include "Vantrel/DataFactory/Application/PipelineGraphService.h"
+#include "DataFactory/Application/PipelineGraphService.h"
 
 #include "vt/exception.h"
 

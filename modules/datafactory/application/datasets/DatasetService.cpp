@@ -1,4 +1,4 @@
-#include "Vantrel/DataFactory/Application/DatasetService.h"
+#include "DataFactory/Application/DatasetService.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

@@ -1,4 +1,4 @@
-#include "Vantrel/DataFactory/Application/HomeService.h"
+#include "DataFactory/Application/HomeService.h"
 
 #include "vt/exception.h"
 #include "vt/format.h"

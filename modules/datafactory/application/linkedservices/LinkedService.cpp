@@ -1,4 +1,4 @@
-#include "Vantrel/DataFactory/Application/LinkedService.h"
+#include "DataFactory/Application/LinkedService.h"
 
 #include "vt/text.h"
 

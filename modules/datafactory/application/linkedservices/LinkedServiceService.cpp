@@ -1,4 +1,4 @@
-#include "Vantrel/DataFactory/Application/LinkedServiceService.h"
+#include "DataFactory/Application/LinkedServiceService.h"
 
 #include "vt/exception.h"
 

@@ -1,4 +1,4 @@
-#include "Vantrel/DataFactory/Application/MonitoringService.h"
+#include "DataFactory/Application/MonitoringService.h"
 
 #include "vt/exception.h"
 #include "vt/format.h"

@@ -1,4 +1,4 @@
-#include "Vantrel/DataFactory/Application/Run.h"
+#include "DataFactory/Application/Run.h"
 
 namespace Vantrel::DataFactory::Application {
 

@@ -1,4 +1,4 @@
-#include "Vantrel/DataFactory/Application/Notebook.h"
+#include "DataFactory/Application/Notebook.h"
 
 namespace Vantrel::DataFactory::Application {
 

@@ -1,4 +1,4 @@
-#include "Vantrel/DataFactory/Application/NotebookService.h"
+#include "DataFactory/Application/NotebookService.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

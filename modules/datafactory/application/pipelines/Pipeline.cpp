@@ -1,4 +1,4 @@
-#include "Vantrel/DataFactory/Application/Pipeline.h"
+#include "DataFactory/Application/Pipeline.h"
 
 #include <algorithm>
 #include <vector>

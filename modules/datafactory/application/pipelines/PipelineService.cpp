@@ -1,4 +1,4 @@
-#include "Vantrel/DataFactory/Application/PipelineService.h"
+#include "DataFactory/Application/PipelineService.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

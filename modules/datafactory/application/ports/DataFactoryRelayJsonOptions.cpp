@@ -1,6 +1,6 @@
-#include "Vantrel/DataFactory/Application/DataFactoryRelayJsonOptions.h"
+#include "DataFactory/Application/DataFactoryRelayJsonOptions.h"
 
-#include "Vantrel/Application/Relay/RelayJsonOptions.h"
+#include "Kernel/Application/Relay/RelayJsonOptions.h"
 
 namespace Vantrel::DataFactory::Application {
 

@@ -1,6 +1,6 @@
-#include "Vantrel/DataFactory/Application/TriggerService.h"
+#include "DataFactory/Application/TriggerService.h"
 
-#include "Vantrel/DataFactory/Application/LinkedService.h"
+#include "DataFactory/Application/LinkedService.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

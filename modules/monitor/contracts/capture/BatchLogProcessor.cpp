@@ -1,4 +1,4 @@
-#include "Vantrel/Monitor/Storage/BatchLogProcessor.h"
+#include "Monitor/Storage/BatchLogProcessor.h"
 
 #include "vt/exception.h"
 

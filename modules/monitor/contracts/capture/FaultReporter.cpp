@@ -1,4 +1,4 @@
-#include "Vantrel/Monitor/Storage/FaultReporter.h"
+#include "Monitor/Storage/FaultReporter.h"
 
 #include "vt/exception.h"
 

@@ -1,9 +1,9 @@
-#include "Vantrel/Monitor/Storage/MonitorFaultCapture.h"
+#include "Monitor/Storage/MonitorFaultCapture.h"
 
-#include "Vantrel/Monitor/Application/FaultSink.h"
-#include "Vantrel/Monitor/Application/IFaultIngest.h"
-#include "Vantrel/Monitor/Storage/FaultReporter.h"
-#include "Vantrel/Monitor/Storage/MonitorTelemetry.h"
+#include "Monitor/Application/FaultSink.h"
+#include "Monitor/Application/IFaultIngest.h"
+#include "Monitor/Storage/FaultReporter.h"
+#include "Monitor/Storage/MonitorTelemetry.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

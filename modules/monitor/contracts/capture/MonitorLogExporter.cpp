@@ -1,8 +1,8 @@
-#include "Vantrel/Monitor/Storage/MonitorLogExporter.h"
+#include "Monitor/Storage/MonitorLogExporter.h"
 
-#include "Vantrel/Application/Relay/RelayException.h"
-#include "Vantrel/Monitor/Application/FaultFactory.h"
-#include "Vantrel/Monitor/Application/FaultSink.h"
+#include "Kernel/Application/Relay/RelayException.h"
+#include "Monitor/Application/FaultFactory.h"
+#include "Monitor/Application/FaultSink.h"
 
 #include "vt/cancellation.h"
 #include "vt/exception.h"

@@ -1,4 +1,4 @@
-#include "Vantrel/Monitor/Storage/MonitorTelemetry.h"
+#include "Monitor/Storage/MonitorTelemetry.h"
 
 #include "vt/exception.h"
 #include "vt/guid.h"

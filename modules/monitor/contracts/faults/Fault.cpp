@@ -1,6 +1,6 @@
-#include "Vantrel/Monitor/Application/Fault.h"
+#include "Monitor/Application/Fault.h"
 
-#include "Vantrel/Monitor/Application/FaultFingerprint.h"
+#include "Monitor/Application/FaultFingerprint.h"
 
 namespace Vantrel::Monitor::Application {
 

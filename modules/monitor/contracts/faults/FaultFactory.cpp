@@ -1,4 +1,4 @@
-#include "Vantrel/Monitor/Application/FaultFactory.h"
+#include "Monitor/Application/FaultFactory.h"
 
 #include "vt/exception.h"
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Monitor/Application/FaultFingerprint.h"
+#include "Monitor/Application/FaultFingerprint.h"
 
 #include "vt/text.h"
 

@@ -1,7 +1,7 @@
-#include "Vantrel/Monitor/Application/FaultSink.h"
+#include "Monitor/Application/FaultSink.h"
 
-#include "Vantrel/Monitor/Application/IFaultIngest.h"
-#include "Vantrel/Monitor/Application/IFaultStore.h"
+#include "Monitor/Application/IFaultIngest.h"
+#include "Monitor/Application/IFaultStore.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

@@ -1,4 +1,4 @@
-#include "Vantrel/Monitor/Application/IFaultStore.h"
+#include "Monitor/Application/IFaultStore.h"
 
 #include "vt/exception.h"
 

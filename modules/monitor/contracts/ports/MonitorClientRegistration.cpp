@@ -1,7 +1,7 @@
-#include "Vantrel/Monitor/Application/MonitorClientRegistration.h"
+#include "Monitor/Application/MonitorClientRegistration.h"
 
-#include "Vantrel/Monitor/Application/IFaultStore.h"
-#include "Vantrel/Monitor/Application/MonitorRelayRegistration.h"
+#include "Monitor/Application/IFaultStore.h"
+#include "Monitor/Application/MonitorRelayRegistration.h"
 
 #include "vt/exception.h"
 

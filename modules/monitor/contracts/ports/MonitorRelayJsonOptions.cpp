@@ -1,6 +1,6 @@
-#include "Vantrel/Monitor/Application/MonitorRelayJsonOptions.h"
+#include "Monitor/Application/MonitorRelayJsonOptions.h"
 
-#include "Vantrel/Application/Relay/RelayJsonOptions.h"
+#include "Kernel/Application/Relay/RelayJsonOptions.h"
 
 namespace Vantrel::Monitor::Application {
 

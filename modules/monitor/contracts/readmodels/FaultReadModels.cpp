@@ -1,4 +1,4 @@
-#include "Vantrel/Monitor/Application/FaultReadModels.h"
+#include "Monitor/Application/FaultReadModels.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/Appointment.h"
+#include "Ziverur/Application/Appointment.h"
 
 #include "vt/culture.h"
 #include "vt/enum.h"

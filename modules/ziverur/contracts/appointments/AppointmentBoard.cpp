@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/AppointmentBoard.h"
+#include "Ziverur/Application/AppointmentBoard.h"
 
 #include "vt/culture.h"
 #include "vt/exception.h"

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/Billing.h"
+#include "Ziverur/Application/Billing.h"
 
 #include "vt/exception.h"
 

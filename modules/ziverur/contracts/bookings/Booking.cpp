@@ -1,5 +1,5 @@
-#include "Vantrel/Ziverur/Application/Booking.h"
-#include "Vantrel/Ziverur/Application/BookingContainer.h"
+#include "Ziverur/Application/Booking.h"
+#include "Ziverur/Application/BookingContainer.h"
 
 namespace Vantrel::Ziverur::Application {
 

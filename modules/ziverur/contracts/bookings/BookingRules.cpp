@@ -1,6 +1,6 @@
-#include "Vantrel/Ziverur/Application/BookingRules.h"
+#include "Ziverur/Application/BookingRules.h"
 
-#include "Vantrel/Ziverur/Application/Container.h"
+#include "Ziverur/Application/Container.h"
 
 #include "vt/exception.h"
 

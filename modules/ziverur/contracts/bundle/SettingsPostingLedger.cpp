@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/SettingsPostingLedger.h"
+#include "Ziverur/Application/SettingsPostingLedger.h"
 
 namespace Vantrel::Ziverur::Application {
 

@@ -1,7 +1,7 @@
-#include "Vantrel/Ziverur/Application/ZiverurClientRegistration.h"
+#include "Ziverur/Application/ZiverurClientRegistration.h"
 
-#include "Vantrel/Application/TileRelayRegistration.h"
-#include "Vantrel/Ziverur/Application/ZiverurRelayRegistration.h"
+#include "Kernel/Application/TileRelayRegistration.h"
+#include "Ziverur/Application/ZiverurRelayRegistration.h"
 
 #include "vt/exception.h"
 

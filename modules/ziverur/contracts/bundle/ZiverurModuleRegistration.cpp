@@ -1,8 +1,8 @@
-#include "Vantrel/Ziverur/Application/ZiverurModuleRegistration.h"
+#include "Ziverur/Application/ZiverurModuleRegistration.h"
 
-#include "Vantrel/Ziverur/Application/SettingsPostingLedger.h"
-#include "Vantrel/Ziverur/Application/ZiverurServiceNames.h"
-#include "Vantrel/Ziverur/Application/ZiverurUseCases.h"
+#include "Ziverur/Application/SettingsPostingLedger.h"
+#include "Ziverur/Application/ZiverurServiceNames.h"
+#include "Ziverur/Application/ZiverurUseCases.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "Vantrel/Ziverur/Application/ZiverurUseCases.h"
+#include "Ziverur/Application/ZiverurUseCases.h"
 
-#include "Vantrel/Ziverur/Application/ZiverurServiceNames.h"
+#include "Ziverur/Application/ZiverurServiceNames.h"
 
 #include "vt/value.h"
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/Container.h"
+#include "Ziverur/Application/Container.h"
 
 #include "vt/text.h"
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/ContainerRules.h"
+#include "Ziverur/Application/ContainerRules.h"
 
 #include "vt/exception.h"
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/Lifecycle.h"
+#include "Ziverur/Application/Lifecycle.h"
 
 #include "vt/enum.h"
 #include "vt/exception.h"

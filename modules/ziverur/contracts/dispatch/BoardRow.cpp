@@ -1,6 +1,6 @@
-#include "Vantrel/Ziverur/Application/BoardRow.h"
-#include "Vantrel/Ziverur/Application/DispatchRules.h"
-#include "Vantrel/Ziverur/Application/DutyRow.h"
+#include "Ziverur/Application/BoardRow.h"
+#include "Ziverur/Application/DispatchRules.h"
+#include "Ziverur/Application/DutyRow.h"
 
 #include <fmt/format.h>
 

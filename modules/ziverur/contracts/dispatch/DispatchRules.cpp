@@ -1,6 +1,6 @@
-#include "Vantrel/Ziverur/Application/DispatchRules.h"
+#include "Ziverur/Application/DispatchRules.h"
 
-#include "Vantrel/Ziverur/Application/DriverRules.h"
+#include "Ziverur/Application/DriverRules.h"
 
 #include "vt/culture.h"
 #include "vt/datetime.h"

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/OperationsSnapshot.h"
+#include "Ziverur/Application/OperationsSnapshot.h"
 
 namespace Vantrel::Ziverur::Application {
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/ZiverurStatusLine.h"
+#include "Ziverur/Application/ZiverurStatusLine.h"
 
 #include "vt/text.h"
 

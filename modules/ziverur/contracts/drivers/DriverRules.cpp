@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/DriverRules.h"
+#include "Ziverur/Application/DriverRules.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/ZiverurDriver.h"
+#include "Ziverur/Application/ZiverurDriver.h"
 
 #include "vt/text.h"
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/EquipmentUnit.h"
+#include "Ziverur/Application/EquipmentUnit.h"
 
 #include "vt/culture.h"
 

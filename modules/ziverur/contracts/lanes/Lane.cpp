@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/Lane.h"
+#include "Ziverur/Application/Lane.h"
 
 namespace Vantrel::Ziverur::Application {
 

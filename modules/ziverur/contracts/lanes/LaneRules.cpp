@@ -1,6 +1,6 @@
-#include "Vantrel/Ziverur/Application/LaneRules.h"
+#include "Ziverur/Application/LaneRules.h"
 
-#include "Vantrel/Ziverur/Application/Place.h"
+#include "Ziverur/Application/Place.h"
 
 #include "vt/exception.h"
 

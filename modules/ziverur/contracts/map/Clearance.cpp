@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/Clearance.h"
+#include "Ziverur/Application/Clearance.h"
 
 #include "vt/math.h"
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/HazmatRoute.h"
+#include "Ziverur/Application/HazmatRoute.h"
 
 #include "vt/text.h"
 

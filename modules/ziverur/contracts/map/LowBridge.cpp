@@ -1,6 +1,6 @@
-#include "Vantrel/Ziverur/Application/LowBridge.h"
+#include "Ziverur/Application/LowBridge.h"
 
-#include "Vantrel/Ziverur/Application/Clearance.h"
+#include "Ziverur/Application/Clearance.h"
 
 #include "vt/culture.h"
 #include "vt/format.h"

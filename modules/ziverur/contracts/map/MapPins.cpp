@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/MapPins.h"
+#include "Ziverur/Application/MapPins.h"
 
 namespace Vantrel::Ziverur::Application {
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/RailCrossing.h"
+#include "Ziverur/Application/RailCrossing.h"
 
 namespace Vantrel::Ziverur::Application {
 

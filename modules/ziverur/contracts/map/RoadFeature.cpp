@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/RoadFeature.h"
+#include "Ziverur/Application/RoadFeature.h"
 
 #include <utility>
 #include <vector>

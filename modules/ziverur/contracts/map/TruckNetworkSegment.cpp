@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/TruckNetworkSegment.h"
+#include "Ziverur/Application/TruckNetworkSegment.h"
 
 namespace Vantrel::Ziverur::Application {
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/TruckParking.h"
+#include "Ziverur/Application/TruckParking.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/WeighStation.h"
+#include "Ziverur/Application/WeighStation.h"
 
 namespace Vantrel::Ziverur::Application {
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/Order.h"
+#include "Ziverur/Application/Order.h"
 
 #include "vt/enum.h"
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/OrderRow.h"
+#include "Ziverur/Application/OrderRow.h"
 
 namespace Vantrel::Ziverur::Application {
 

@@ -1,6 +1,6 @@
-#include "Vantrel/Ziverur/Application/CataloguePicks.h"
+#include "Ziverur/Application/CataloguePicks.h"
 
-#include "Vantrel/Ziverur/Application/Place.h"
+#include "Ziverur/Application/Place.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/CataloguePicksCommit.h"
+#include "Ziverur/Application/CataloguePicksCommit.h"
 
 #include "vt/exception.h"
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/IsoCountry.h"
+#include "Ziverur/Application/IsoCountry.h"
 
 namespace Vantrel::Ziverur::Application {
 

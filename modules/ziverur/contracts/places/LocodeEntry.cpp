@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/LocodeEntry.h"
+#include "Ziverur/Application/LocodeEntry.h"
 
 namespace Vantrel::Ziverur::Application {
 

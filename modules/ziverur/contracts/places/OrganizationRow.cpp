@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/OrganizationRow.h"
+#include "Ziverur/Application/OrganizationRow.h"
 
 namespace Vantrel::Ziverur::Application {
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/OrganizationSummary.h"
+#include "Ziverur/Application/OrganizationSummary.h"
 
 #include <algorithm>
 

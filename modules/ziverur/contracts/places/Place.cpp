@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/Place.h"
+#include "Ziverur/Application/Place.h"
 
 #include "vt/text.h"
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/PlaceFacts.h"
+#include "Ziverur/Application/PlaceFacts.h"
 
 #include "vt/enum.h"
 #include "vt/text.h"

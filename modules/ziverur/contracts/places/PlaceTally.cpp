@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/PlaceTally.h"
+#include "Ziverur/Application/PlaceTally.h"
 
 #include "vt/exception.h"
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/PostalCity.h"
+#include "Ziverur/Application/PostalCity.h"
 
 namespace Vantrel::Ziverur::Application {
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/Quote.h"
+#include "Ziverur/Application/Quote.h"
 
 namespace Vantrel::Ziverur::Application {
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/QuoteContainer.h"
+#include "Ziverur/Application/QuoteContainer.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/QuoteRules.h"
+#include "Ziverur/Application/QuoteRules.h"
 
 #include "vt/exception.h"
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/Rate.h"
+#include "Ziverur/Application/Rate.h"
 
 namespace Vantrel::Ziverur::Application {
 

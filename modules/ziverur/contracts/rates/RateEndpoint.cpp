@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/RateEndpoint.h"
+#include "Ziverur/Application/RateEndpoint.h"
 
 #include "vt/text.h"
 

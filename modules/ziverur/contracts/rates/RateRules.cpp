@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/RateRules.h"
+#include "Ziverur/Application/RateRules.h"
 
 #include "vt/date_only.h"
 #include "vt/exception.h"

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/Rates.h"
+#include "Ziverur/Application/Rates.h"
 
 namespace Vantrel::Ziverur::Application {
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/Tariff.h"
+#include "Ziverur/Application/Tariff.h"
 
 namespace Vantrel::Ziverur::Application {
 

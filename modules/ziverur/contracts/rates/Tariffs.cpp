@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/Tariffs.h"
+#include "Ziverur/Application/Tariffs.h"
 
 namespace Vantrel::Ziverur::Application {
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/ChargeRules.h"
+#include "Ziverur/Application/ChargeRules.h"
 
 #include "vt/culture.h"
 #include "vt/date_only.h"

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/RatedLine.h"
+#include "Ziverur/Application/RatedLine.h"
 
 namespace Vantrel::Ziverur::Application {
 

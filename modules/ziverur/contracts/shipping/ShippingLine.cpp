@@ -1,5 +1,5 @@
-#include "Vantrel/Ziverur/Application/ShippingLine.h"
-#include "Vantrel/Ziverur/Application/ShippingLineEditing.h"
+#include "Ziverur/Application/ShippingLine.h"
+#include "Ziverur/Application/ShippingLineEditing.h"
 
 #include <algorithm>
 #include <array>

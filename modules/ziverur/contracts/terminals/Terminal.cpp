@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/Terminal.h"
+#include "Ziverur/Application/Terminal.h"
 
 namespace Vantrel::Ziverur::Application {
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/TerminalFacts.h"
+#include "Ziverur/Application/TerminalFacts.h"
 
 #include "vt/enum.h"
 #include "vt/text.h"

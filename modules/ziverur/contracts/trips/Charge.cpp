@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/Charge.h"
+#include "Ziverur/Application/Charge.h"
 
 #include "vt/exception.h"
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/Trip.h"
+#include "Ziverur/Application/Trip.h"
 
 #include "vt/culture.h"
 

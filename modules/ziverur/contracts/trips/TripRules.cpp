@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/TripRules.h"
+#include "Ziverur/Application/TripRules.h"
 
 #include "vt/text.h"
 

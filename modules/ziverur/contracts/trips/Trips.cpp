@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/Trips.h"
+#include "Ziverur/Application/Trips.h"
 
 #include "vt/enum.h"
 #include "vt/exception.h"

@@ -1,6 +1,6 @@
-#include "Vantrel/Ziverur/Application/ZiverurRelayJsonOptions.h"
+#include "Ziverur/Application/ZiverurRelayJsonOptions.h"
 
-#include "Vantrel/Application/Relay/RelayJsonOptions.h"
+#include "Kernel/Application/Relay/RelayJsonOptions.h"
 
 namespace Vantrel::Ziverur::Application {
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/Yard.h"
+#include "Ziverur/Application/Yard.h"
 
 #include "vt/linq.h"
 

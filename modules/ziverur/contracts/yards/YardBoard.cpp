@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/YardBoard.h"
+#include "Ziverur/Application/YardBoard.h"
 
 #include "vt/linq.h"
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/YardRules.h"
+#include "Ziverur/Application/YardRules.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/YardSelection.h"
+#include "Ziverur/Application/YardSelection.h"
 
 #include <utility>
 

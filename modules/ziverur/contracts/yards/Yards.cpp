@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/Yards.h"
+#include "Ziverur/Application/Yards.h"
 
 #include "vt/enum.h"
 

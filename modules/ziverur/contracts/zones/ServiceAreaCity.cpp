@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/ServiceAreaCity.h"
+#include "Ziverur/Application/ServiceAreaCity.h"
 
 namespace Vantrel::Ziverur::Application {
 

@@ -1,7 +1,7 @@
-#include "Vantrel/Ziverur/Application/ServiceAreaListing.h"
+#include "Ziverur/Application/ServiceAreaListing.h"
 
-#include "Vantrel/Ziverur/Application/CityListing.h"
-#include "Vantrel/Ziverur/Application/ServiceAreaRules.h"
+#include "Ziverur/Application/CityListing.h"
+#include "Ziverur/Application/ServiceAreaRules.h"
 
 #include <fmt/format.h>
 

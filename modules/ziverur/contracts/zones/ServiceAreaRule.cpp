@@ -1,6 +1,6 @@
-#include "Vantrel/Ziverur/Application/ServiceAreaRule.h"
+#include "Ziverur/Application/ServiceAreaRule.h"
 
-#include "Vantrel/Ziverur/Application/ServiceAreaRules.h"
+#include "Ziverur/Application/ServiceAreaRules.h"
 
 #include "vt/text.h"
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/ServiceAreaRules.h"
+#include "Ziverur/Application/ServiceAreaRules.h"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,6 @@
-#include "Vantrel/Ziverur/Application/Zone.h"
+#include "Ziverur/Application/Zone.h"
 
-#include "Vantrel/Ziverur/Application/ZoneListing.h"
+#include "Ziverur/Application/ZoneListing.h"
 
 namespace Vantrel::Ziverur::Application {
 

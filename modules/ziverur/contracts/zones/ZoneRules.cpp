@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/ZoneRules.h"
+#include "Ziverur/Application/ZoneRules.h"
 
 #include "vt/exception.h"
 #include "vt/text.h"

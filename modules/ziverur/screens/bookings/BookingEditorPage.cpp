@@ -1,20 +1,20 @@
-#include "Vantrel/Ziverur/Presentation/BookingEditorPage.h"
-#include "Vantrel/Ziverur/Presentation/EditorRequest.h"
+#include "Ziverur/Presentation/BookingEditorPage.h"
+#include "Ziverur/Presentation/EditorRequest.h"
 
-#include "Vantrel/Markup/MainViewContract.h"
-#include "Vantrel/Ziverur/Application/BookingRules.h"
-#include "Vantrel/Ziverur/Application/ChargeRules.h"
-#include "Vantrel/Ziverur/Application/Trips.h"
-#include "Vantrel/Ziverur/Application/ZiverurExceptions.h"
-#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+#include "Entity/MainViewContract.h"
+#include "Ziverur/Application/BookingRules.h"
+#include "Ziverur/Application/ChargeRules.h"
+#include "Ziverur/Application/Trips.h"
+#include "Ziverur/Application/ZiverurExceptions.h"
+#include "Ziverur/Presentation/PageHelpers.h"
 
-#include <Vantrel/ComboBox.h>
-#include <Vantrel/DatePicker.h>
-#include <Vantrel/FrameSwitchAwaitable.h>
-#include <Vantrel/Label.h>
-#include <Vantrel/LookupBox.h>
-#include <Vantrel/TextBlock.h>
-#include <Vantrel/TextBox.h>
+#include "Toolkit/Controls/ComboBox.h"
+#include "Toolkit/Controls/DatePicker.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Core/Label.h"
+#include "Toolkit/Controls/LookupBox.h"
+#include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Controls/TextBox.h"
 
 #include "vt/enum.h"
 #include "vt/exception.h"

@@ -1,19 +1,19 @@
-#include "Vantrel/Ziverur/Presentation/ContainerEditorPage.h"
-#include "Vantrel/Ziverur/Presentation/EditorRequest.h"
+#include "Ziverur/Presentation/ContainerEditorPage.h"
+#include "Ziverur/Presentation/EditorRequest.h"
 
-#include "Vantrel/Markup/MainViewContract.h"
-#include "Vantrel/Ziverur/Application/ContainerRules.h"
-#include "Vantrel/Ziverur/Application/Lifecycle.h"
-#include "Vantrel/Ziverur/Application/Order.h"
-#include "Vantrel/Ziverur/Application/ZiverurExceptions.h"
-#include "Vantrel/Ziverur/Presentation/ChargesTab.h"
-#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+#include "Entity/MainViewContract.h"
+#include "Ziverur/Application/ContainerRules.h"
+#include "Ziverur/Application/Lifecycle.h"
+#include "Ziverur/Application/Order.h"
+#include "Ziverur/Application/ZiverurExceptions.h"
+#include "Ziverur/Presentation/ChargesTab.h"
+#include "Ziverur/Presentation/PageHelpers.h"
 
-#include <Vantrel/DatePicker.h>
-#include <Vantrel/FrameSwitchAwaitable.h>
-#include <Vantrel/LookupBox.h>
-#include <Vantrel/StatusBadge.h>
-#include <Vantrel/TextBox.h>
+#include "Toolkit/Controls/DatePicker.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Controls/LookupBox.h"
+#include "Toolkit/Controls/StatusBadge.h"
+#include "Toolkit/Controls/TextBox.h"
 
 #include "vt/culture.h"
 #include "vt/enum.h"

@@ -1,6 +1,6 @@
-#include "Vantrel/Ziverur/Application/ContainerRow.h"
-#include "Vantrel/Ziverur/Presentation/ContainerEditorPage.h"
-#include "Vantrel/Ziverur/Presentation/RecordEditors.h"
+#include "Ziverur/Application/ContainerRow.h"
+#include "Ziverur/Presentation/ContainerEditorPage.h"
+#include "Ziverur/Presentation/RecordEditors.h"
 
 #include "vt/exception.h"
 

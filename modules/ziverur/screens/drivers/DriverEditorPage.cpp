@@ -1,18 +1,18 @@
-#include "Vantrel/Ziverur/Presentation/DriverEditorPage.h"
-#include "Vantrel/Ziverur/Presentation/EditorRequest.h"
+#include "Ziverur/Presentation/DriverEditorPage.h"
+#include "Ziverur/Presentation/EditorRequest.h"
 
-#include "Vantrel/Ziverur/Application/DriverRules.h"
-#include "Vantrel/Ziverur/Presentation/ChargesTab.h"
-#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Application/DriverRules.h"
+#include "Ziverur/Presentation/ChargesTab.h"
+#include "Ziverur/Presentation/PageHelpers.h"
 
-#include <Vantrel/Button.h>
-#include <Vantrel/ComboBox.h>
-#include <Vantrel/DatePicker.h>
-#include <Vantrel/FrameSwitchAwaitable.h>
-#include <Vantrel/IconGlyphNames.h>
-#include <Vantrel/TabControl.h>
-#include <Vantrel/TextBox.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Controls/ComboBox.h"
+#include "Toolkit/Controls/DatePicker.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Controls/IconGlyphNames.h"
+#include "Toolkit/Controls/TabControl.h"
+#include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "vt/culture.h"
 #include "vt/enum.h"

@@ -1,5 +1,5 @@
-#include "Vantrel/Ziverur/Presentation/DriverEditorPage.h"
-#include "Vantrel/Ziverur/Presentation/RecordEditors.h"
+#include "Ziverur/Presentation/DriverEditorPage.h"
+#include "Ziverur/Presentation/RecordEditors.h"
 
 #include "vt/exception.h"
 

@@ -1,13 +1,13 @@
-#include "Vantrel/Ziverur/Presentation/EquipmentEditorPage.h"
-#include "Vantrel/Ziverur/Presentation/EditorRequest.h"
+#include "Ziverur/Presentation/EquipmentEditorPage.h"
+#include "Ziverur/Presentation/EditorRequest.h"
 
-#include "Vantrel/Markup/MainViewContract.h"
-#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+#include "Entity/MainViewContract.h"
+#include "Ziverur/Presentation/PageHelpers.h"
 
-#include <Vantrel/ComboBox.h>
-#include <Vantrel/DatePicker.h>
-#include <Vantrel/FrameSwitchAwaitable.h>
-#include <Vantrel/TextBox.h>
+#include "Toolkit/Controls/ComboBox.h"
+#include "Toolkit/Controls/DatePicker.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Controls/TextBox.h"
 
 #include "vt/culture.h"
 #include "vt/datetime.h"

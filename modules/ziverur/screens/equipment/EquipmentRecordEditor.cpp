@@ -1,6 +1,6 @@
-#include "Vantrel/Ziverur/Application/EquipmentUnit.h"
-#include "Vantrel/Ziverur/Presentation/EquipmentEditorPage.h"
-#include "Vantrel/Ziverur/Presentation/RecordEditors.h"
+#include "Ziverur/Application/EquipmentUnit.h"
+#include "Ziverur/Presentation/EquipmentEditorPage.h"
+#include "Ziverur/Presentation/RecordEditors.h"
 
 namespace Vantrel::Ziverur::Presentation {
 

@@ -1,12 +1,12 @@
-#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Presentation/PageHelpers.h"
 
-#include <Vantrel/ComboBox.h>
+#include "Toolkit/Controls/ComboBox.h"
 
 #include <algorithm>
 
-#include "Vantrel/Application/Relay/RelayException.h"
+#include "Kernel/Application/Relay/RelayException.h"
 
-#include <Vantrel/Grid.h>
+#include "Toolkit/Core/Grid.h"
 
 #include "vt/culture.h"
 #include "vt/environment.h"

@@ -1,16 +1,16 @@
-#include "Vantrel/Ziverur/Presentation/ZiverurHomePage.h"
+#include "Ziverur/Presentation/ZiverurHomePage.h"
 
-#include "Vantrel/Application/Relay/RelayException.h"
-#include "Vantrel/Markup/PatternDocument.h"
-#include "Vantrel/Markup/PatternFrameV2.h"
-#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+#include "Kernel/Application/Relay/RelayException.h"
+#include "Markup/PatternDocument.h"
+#include "Markup/PatternFrameV2.h"
+#include "Ziverur/Presentation/PageHelpers.h"
 
-#include <Vantrel/FrameSwitchAwaitable.h>
-#include <Vantrel/IconGlyphNames.h>
-#include <Vantrel/PageHost.h>
-#include <Vantrel/ScrollView.h>
-#include <Vantrel/StackPanel.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Controls/IconGlyphNames.h"
+#include "Toolkit/Controls/PageHost.h"
+#include "Toolkit/Controls/ScrollView.h"
+#include "Toolkit/Core/StackPanel.h"
+#include "Toolkit/Core/Theme.h"
 
 #include "vt/culture.h"
 #include "vt/exception.h"

@@ -1,6 +1,6 @@
-#include "Vantrel/Ziverur/Presentation/ZiverurSettings.h"
+#include "Ziverur/Presentation/ZiverurSettings.h"
 
-#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Presentation/PageHelpers.h"
 
 #include "vt/culture.h"
 #include "vt/encoding.h"

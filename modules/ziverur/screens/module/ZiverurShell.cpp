@@ -1,11 +1,11 @@
-#include "Vantrel/Ziverur/Presentation/ZiverurShell.h"
+#include "Ziverur/Presentation/ZiverurShell.h"
 
-#include "Vantrel/Markup/ControlRegistry.h"
-#include "Vantrel/Markup/ShellDocument.h"
-#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+#include "Markup/ControlRegistry.h"
+#include "Markup/ShellDocument.h"
+#include "Ziverur/Presentation/PageHelpers.h"
 
-#include <Vantrel/IconGlyphNames.h>
-#include <Vantrel/NavigationView.h>
+#include "Toolkit/Controls/IconGlyphNames.h"
+#include "Toolkit/Controls/NavigationView.h"
 
 #include "vt/exception.h"
 #include "vt/io.h"

@@ -1,16 +1,16 @@
-#include "Vantrel/Ziverur/Presentation/AppointmentsPage.h"
+#include "Ziverur/Presentation/AppointmentsPage.h"
 
-#include "Vantrel/Application/Relay/RelayException.h"
-#include "Vantrel/Markup/PatternDocument.h"
-#include "Vantrel/Markup/PatternFrameV2.h"
-#include "Vantrel/Ziverur/Application/Order.h"
-#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+#include "Kernel/Application/Relay/RelayException.h"
+#include "Markup/PatternDocument.h"
+#include "Markup/PatternFrameV2.h"
+#include "Ziverur/Application/Order.h"
+#include "Ziverur/Presentation/PageHelpers.h"
 
-#include <Vantrel/FrameSwitchAwaitable.h>
-#include <Vantrel/PageHost.h>
-#include <Vantrel/Separator.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/Gfx/Canvas.h>
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Controls/PageHost.h"
+#include "Toolkit/Core/Separator.h"
+#include "Toolkit/Core/Theme.h"
+#include "Gfx/Canvas.h"
 
 #include "vt/culture.h"
 #include "vt/exception.h"

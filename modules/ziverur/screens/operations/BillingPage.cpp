@@ -1,11 +1,11 @@
-#include "Vantrel/Ziverur/Presentation/BillingPage.h"
+#include "Ziverur/Presentation/BillingPage.h"
 
-#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Presentation/PageHelpers.h"
 
-#include <Vantrel/FrameSwitchAwaitable.h>
-#include <Vantrel/IconGlyphNames.h>
-#include <Vantrel/TextBlock.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Controls/IconGlyphNames.h"
+#include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "vt/culture.h"
 #include "vt/enum.h"

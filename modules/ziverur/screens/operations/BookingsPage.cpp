@@ -1,8 +1,8 @@
-#include "Vantrel/Ziverur/Presentation/BookingsPage.h"
+#include "Ziverur/Presentation/BookingsPage.h"
 
-#include "Vantrel/Ziverur/Application/BookingRules.h"
-#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
-#include "Vantrel/Ziverur/Presentation/RecordTexts.h"
+#include "Ziverur/Application/BookingRules.h"
+#include "Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Presentation/RecordTexts.h"
 
 #include "vt/culture.h"
 #include "vt/exception.h"

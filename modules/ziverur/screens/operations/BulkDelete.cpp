@@ -1,6 +1,6 @@
-#include "Vantrel/Ziverur/Presentation/BulkDelete.h"
+#include "Ziverur/Presentation/BulkDelete.h"
 
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/UiScene.h"
 
 #include "vt/culture.h"
 #include "vt/exception.h"

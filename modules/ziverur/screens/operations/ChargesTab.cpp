@@ -1,16 +1,16 @@
-#include "Vantrel/Ziverur/Presentation/ChargesTab.h"
+#include "Ziverur/Presentation/ChargesTab.h"
 
-#include "Vantrel/Ziverur/Application/ChargeRules.h"
-#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Application/ChargeRules.h"
+#include "Ziverur/Presentation/PageHelpers.h"
 
-#include <Vantrel/Button.h>
-#include <Vantrel/Dialog.h>
-#include <Vantrel/Grid.h>
-#include <Vantrel/FrameSwitchAwaitable.h>
-#include <Vantrel/ListView.h>
-#include <Vantrel/StackPanel.h>
-#include <Vantrel/TextBlock.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Controls/Dialog.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Views/ListView.h"
+#include "Toolkit/Core/StackPanel.h"
+#include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "vt/culture.h"
 #include "vt/exception.h"

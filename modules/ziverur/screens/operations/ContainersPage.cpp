@@ -1,10 +1,10 @@
-#include "Vantrel/Ziverur/Presentation/ContainersPage.h"
+#include "Ziverur/Presentation/ContainersPage.h"
 
-#include "Vantrel/Ziverur/Application/ContainerRules.h"
-#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
-#include "Vantrel/Ziverur/Presentation/RecordTexts.h"
+#include "Ziverur/Application/ContainerRules.h"
+#include "Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Presentation/RecordTexts.h"
 
-#include <Vantrel/InfoBar.h>
+#include "Toolkit/Controls/InfoBar.h"
 
 #include "vt/culture.h"
 #include "vt/exception.h"

@@ -1,19 +1,19 @@
-#include "Vantrel/Ziverur/Presentation/DispatchPage.h"
+#include "Ziverur/Presentation/DispatchPage.h"
 
-#include "Vantrel/Application/Relay/RelayException.h"
-#include "Vantrel/Markup/PatternDocument.h"
-#include "Vantrel/Markup/PatternFrameV2.h"
-#include "Vantrel/Ziverur/Application/DispatchRules.h"
-#include "Vantrel/Ziverur/Application/DriverRules.h"
-#include "Vantrel/Ziverur/Application/Order.h"
-#include "Vantrel/Ziverur/Application/Trips.h"
-#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+#include "Kernel/Application/Relay/RelayException.h"
+#include "Markup/PatternDocument.h"
+#include "Markup/PatternFrameV2.h"
+#include "Ziverur/Application/DispatchRules.h"
+#include "Ziverur/Application/DriverRules.h"
+#include "Ziverur/Application/Order.h"
+#include "Ziverur/Application/Trips.h"
+#include "Ziverur/Presentation/PageHelpers.h"
 
-#include <Vantrel/FrameSwitchAwaitable.h>
-#include <Vantrel/IconGlyphNames.h>
-#include <Vantrel/Label.h>
-#include <Vantrel/PageHost.h>
-#include <Vantrel/Separator.h>
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Controls/IconGlyphNames.h"
+#include "Toolkit/Core/Label.h"
+#include "Toolkit/Controls/PageHost.h"
+#include "Toolkit/Core/Separator.h"
 
 #include "vt/text.h"
 

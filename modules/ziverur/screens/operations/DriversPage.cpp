@@ -1,9 +1,9 @@
-#include "Vantrel/Ziverur/Presentation/DriversPage.h"
+#include "Ziverur/Presentation/DriversPage.h"
 
-#include "Vantrel/Ziverur/Application/DriverRules.h"
-#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Application/DriverRules.h"
+#include "Ziverur/Presentation/PageHelpers.h"
 
-#include <Vantrel/FrameSwitchAwaitable.h>
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
 
 #include "vt/culture.h"
 #include "vt/enum.h"

@@ -1,8 +1,8 @@
-#include "Vantrel/Ziverur/Presentation/EditorRequest.h"
+#include "Ziverur/Presentation/EditorRequest.h"
 
-#include <Vantrel/Button.h>
-#include <Vantrel/StackPanel.h>
-#include <Vantrel/TextBlock.h>
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Core/StackPanel.h"
+#include "Toolkit/Core/TextBlock.h"
 
 namespace Vantrel::Ziverur::Presentation {
 

@@ -1,9 +1,9 @@
-#include "Vantrel/Ziverur/Presentation/EquipmentPage.h"
+#include "Ziverur/Presentation/EquipmentPage.h"
 
-#include "Vantrel/Ziverur/Application/Container.h"
-#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Application/Container.h"
+#include "Ziverur/Presentation/PageHelpers.h"
 
-#include <Vantrel/FrameSwitchAwaitable.h>
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
 
 #include "vt/culture.h"
 #include "vt/exception.h"

@@ -1,12 +1,12 @@
-#include "Vantrel/Ziverur/Presentation/ListPage.h"
+#include "Ziverur/Presentation/ListPage.h"
 
-#include "Vantrel/Application/Relay/RelayException.h"
-#include "Vantrel/Ziverur/Application/ZiverurExceptions.h"
-#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+#include "Kernel/Application/Relay/RelayException.h"
+#include "Ziverur/Application/ZiverurExceptions.h"
+#include "Ziverur/Presentation/PageHelpers.h"
 
-#include <Vantrel/FrameSwitchAwaitable.h>
-#include <Vantrel/InfoBar.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Controls/InfoBar.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "vt/exception.h"
 

@@ -1,8 +1,8 @@
-#include "Vantrel/Ziverur/Presentation/OrdersPage.h"
+#include "Ziverur/Presentation/OrdersPage.h"
 
-#include "Vantrel/Ziverur/Application/Trips.h"
-#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
-#include "Vantrel/Ziverur/Presentation/RecordTexts.h"
+#include "Ziverur/Application/Trips.h"
+#include "Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Presentation/RecordTexts.h"
 
 #include "vt/culture.h"
 #include "vt/exception.h"

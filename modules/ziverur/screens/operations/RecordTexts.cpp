@@ -1,6 +1,6 @@
-#include "Vantrel/Ziverur/Presentation/RecordTexts.h"
+#include "Ziverur/Presentation/RecordTexts.h"
 
-#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Presentation/PageHelpers.h"
 
 namespace Vantrel::Ziverur::Presentation {
 

@@ -1,14 +1,14 @@
-#include "Vantrel/Ziverur/Presentation/YardPage.h"
+#include "Ziverur/Presentation/YardPage.h"
 
-#include "Vantrel/Application/Relay/RelayException.h"
-#include "Vantrel/Ziverur/Application/Yards.h"
-#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+#include "Kernel/Application/Relay/RelayException.h"
+#include "Ziverur/Application/Yards.h"
+#include "Ziverur/Presentation/PageHelpers.h"
 
-#include <Vantrel/FrameSwitchAwaitable.h>
-#include <Vantrel/IconGlyphNames.h>
-#include <Vantrel/Label.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/WrapPanel.h>
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Controls/IconGlyphNames.h"
+#include "Toolkit/Core/Label.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/WrapPanel.h"
 
 #include "vt/culture.h"
 #include "vt/datetime.h"

@@ -1,8 +1,8 @@
-#include "Vantrel/Ziverur/Presentation/YardsPage.h"
+#include "Ziverur/Presentation/YardsPage.h"
 
-#include "Vantrel/Ziverur/Application/YardRules.h"
-#include "Vantrel/Ziverur/Application/Yards.h"
-#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Application/YardRules.h"
+#include "Ziverur/Application/Yards.h"
+#include "Ziverur/Presentation/PageHelpers.h"
 
 #include "vt/culture.h"
 #include "vt/exception.h"

@@ -1,20 +1,20 @@
-#include "Vantrel/Ziverur/Presentation/OrderEditorPage.h"
-#include "Vantrel/Ziverur/Presentation/EditorRequest.h"
+#include "Ziverur/Presentation/OrderEditorPage.h"
+#include "Ziverur/Presentation/EditorRequest.h"
 
-#include "Vantrel/Markup/MainViewContract.h"
-#include "Vantrel/Ziverur/Application/ChargeRules.h"
-#include "Vantrel/Ziverur/Application/Lifecycle.h"
-#include "Vantrel/Ziverur/Application/TripRules.h"
-#include "Vantrel/Ziverur/Application/Trips.h"
-#include "Vantrel/Ziverur/Application/ZiverurExceptions.h"
-#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+#include "Entity/MainViewContract.h"
+#include "Ziverur/Application/ChargeRules.h"
+#include "Ziverur/Application/Lifecycle.h"
+#include "Ziverur/Application/TripRules.h"
+#include "Ziverur/Application/Trips.h"
+#include "Ziverur/Application/ZiverurExceptions.h"
+#include "Ziverur/Presentation/PageHelpers.h"
 
-#include <Vantrel/EndpointPicker.h>
-#include <Vantrel/FrameSwitchAwaitable.h>
-#include <Vantrel/LookupBox.h>
-#include <Vantrel/StatusBadge.h>
-#include <Vantrel/TextBlock.h>
-#include <Vantrel/TextBox.h>
+#include "Toolkit/Controls/EndpointPicker.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Controls/LookupBox.h"
+#include "Toolkit/Controls/StatusBadge.h"
+#include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Controls/TextBox.h"
 
 #include "vt/culture.h"
 #include "vt/date_only.h"

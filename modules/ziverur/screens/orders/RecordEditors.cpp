@@ -1,9 +1,9 @@
-#include "Vantrel/Ziverur/Presentation/RecordEditors.h"
+#include "Ziverur/Presentation/RecordEditors.h"
 
-#include "Vantrel/Ziverur/Application/BookingRow.h"
-#include "Vantrel/Ziverur/Application/OrderRow.h"
-#include "Vantrel/Ziverur/Presentation/BookingEditorPage.h"
-#include "Vantrel/Ziverur/Presentation/OrderEditorPage.h"
+#include "Ziverur/Application/BookingRow.h"
+#include "Ziverur/Application/OrderRow.h"
+#include "Ziverur/Presentation/BookingEditorPage.h"
+#include "Ziverur/Presentation/OrderEditorPage.h"
 
 #include "vt/exception.h"
 

@@ -1,9 +1,9 @@
-#include "Vantrel/Ziverur/Presentation/PartiesBinding.h"
+#include "Ziverur/Presentation/PartiesBinding.h"
 
-#include "Vantrel/Ziverur/Application/ZiverurExceptions.h"
-#include "Vantrel/Ziverur/Presentation/ChargesTab.h"
+#include "Ziverur/Application/ZiverurExceptions.h"
+#include "Ziverur/Presentation/ChargesTab.h"
 
-#include <Vantrel/FrameSwitchAwaitable.h>
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
 
 #include <algorithm>
 

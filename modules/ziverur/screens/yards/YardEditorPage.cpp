@@ -1,14 +1,14 @@
-#include "Vantrel/Ziverur/Presentation/YardEditorPage.h"
-#include "Vantrel/Ziverur/Presentation/EditorRequest.h"
+#include "Ziverur/Presentation/YardEditorPage.h"
+#include "Ziverur/Presentation/EditorRequest.h"
 
-#include "Vantrel/Markup/MainViewContract.h"
-#include "Vantrel/Ziverur/Application/Yards.h"
-#include "Vantrel/Ziverur/Presentation/ChargesTab.h"
-#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+#include "Entity/MainViewContract.h"
+#include "Ziverur/Application/Yards.h"
+#include "Ziverur/Presentation/ChargesTab.h"
+#include "Ziverur/Presentation/PageHelpers.h"
 
-#include <Vantrel/FrameSwitchAwaitable.h>
-#include <Vantrel/LookupBox.h>
-#include <Vantrel/TextBox.h>
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Controls/LookupBox.h"
+#include "Toolkit/Controls/TextBox.h"
 
 #include "vt/culture.h"
 #include "vt/enum.h"

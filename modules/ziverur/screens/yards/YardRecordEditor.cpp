@@ -1,6 +1,6 @@
-#include "Vantrel/Ziverur/Application/YardBoard.h"
-#include "Vantrel/Ziverur/Presentation/RecordEditors.h"
-#include "Vantrel/Ziverur/Presentation/YardEditorPage.h"
+#include "Ziverur/Application/YardBoard.h"
+#include "Ziverur/Presentation/RecordEditors.h"
+#include "Ziverur/Presentation/YardEditorPage.h"
 
 namespace Vantrel::Ziverur::Presentation {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Vantrel/Application/IHostedModule.h"
-#include "Vantrel/TextBlock.h"
+#include "Kernel/Application/IHostedModule.h"
+#include "Toolkit/Core/TextBlock.h"
 
 #include "vt/exception.h"
 #include "vt/task.h"

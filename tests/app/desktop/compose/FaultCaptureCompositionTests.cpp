@@ -1,17 +1,17 @@
 // The desktop reports its own faults: a warning logged anywhere in the composed program becomes one
 // fault record delivered to the install over the relay.
 
-#include "../../kernel/relay/RelayFakes.h"
+#include "../../../kernel/relay/RelayFakes.h"
 
-#include "Vantrel/Application/Relay/HttpRelayTransport.h"
-#include "Vantrel/Application/Relay/RelayClient.h"
-#include "Vantrel/Desktop/HomeShell.h"
-#include "Vantrel/Desktop/HostServiceNames.h"
-#include "Vantrel/Desktop/ZiverurAppComposition.h"
-#include "Vantrel/Desktop/ZiverurAppManifest.h"
-#include "Vantrel/Monitor/Application/Fault.h"
-#include "Vantrel/Monitor/Application/MonitorRelayJsonOptions.h"
-#include "Vantrel/Monitor/Storage/MonitorTelemetry.h"
+#include "Kernel/Application/Relay/HttpRelayTransport.h"
+#include "Kernel/Application/Relay/RelayClient.h"
+#include "Desktop/HomeShell.h"
+#include "Desktop/HostServiceNames.h"
+#include "Desktop/ZiverurAppComposition.h"
+#include "Desktop/ZiverurAppManifest.h"
+#include "Monitor/Application/Fault.h"
+#include "Monitor/Application/MonitorRelayJsonOptions.h"
+#include "Monitor/Storage/MonitorTelemetry.h"
 
 #include "TempDirectory.h"
 

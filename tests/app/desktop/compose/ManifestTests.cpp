@@ -1,6 +1,6 @@
-#include "Vantrel/Desktop/HostComposition.h"
-#include "Vantrel/Desktop/ZiverurAppManifest.h"
-#include "Vantrel/Desktop/ZiverurModules.h"
+#include "Desktop/HostComposition.h"
+#include "Desktop/ZiverurAppManifest.h"
+#include "Desktop/ZiverurModules.h"
 
 #include "vt/exception.h"
 

@@ -2,11 +2,11 @@
 
 #include "../FrameIdle.h"
 
-#include "Vantrel/Desktop/ZiverurAppComposition.h"
-#include "Vantrel/Desktop/ZiverurStartup.h"
-#include "Vantrel/FrameDispatcher.h"
-#include "Vantrel/UiScene.h"
-#include "Vantrel/VantrelHost.h"
+#include "Desktop/ZiverurAppComposition.h"
+#include "Desktop/ZiverurStartup.h"
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/UiScene.h"
+#include "Toolkit/Host/VantrelHost.h"
 
 #include "TempDirectory.h"
 

@@ -7,11 +7,11 @@
 #include "../FrameIdle.h"
 #include "../startflow/StartFlowFakes.h"
 
-#include "Vantrel/Desktop/StartScreen.h"
-#include "Vantrel/Desktop/ZiverurAppComposition.h"
-#include "Vantrel/Desktop/ZiverurStartup.h"
-#include "Vantrel/FrameDispatcher.h"
-#include "Vantrel/UiScene.h"
+#include "Desktop/StartScreen.h"
+#include "Desktop/ZiverurAppComposition.h"
+#include "Desktop/ZiverurStartup.h"
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "vt/exception.h"
 

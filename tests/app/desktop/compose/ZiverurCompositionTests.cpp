@@ -1,20 +1,20 @@
-#include "Vantrel/Application/GeometryTilesRelayClient.h"
-#include "Vantrel/Desktop/HomeShell.h"
-#include "Vantrel/Desktop/OfflineRelay.h"
-#include "Vantrel/Desktop/ProfileHostSettings.h"
-#include "Vantrel/Desktop/SettingsSurface.h"
-#include "Vantrel/Desktop/ZiverurAppComposition.h"
-#include "Vantrel/Ziverur/Application/IPostingLedger.h"
-#include "Vantrel/Ziverur/Application/YardSelection.h"
-#include "Vantrel/Ziverur/Application/ZiverurServiceNames.h"
-#include "Vantrel/Ziverur/Application/ZiverurUseCases.h"
+#include "Kernel/Application/GeometryTilesRelayClient.h"
+#include "Desktop/HomeShell.h"
+#include "Desktop/OfflineRelay.h"
+#include "Desktop/ProfileHostSettings.h"
+#include "Desktop/SettingsSurface.h"
+#include "Desktop/ZiverurAppComposition.h"
+#include "Ziverur/Application/IPostingLedger.h"
+#include "Ziverur/Application/YardSelection.h"
+#include "Ziverur/Application/ZiverurServiceNames.h"
+#include "Ziverur/Application/ZiverurUseCases.h"
 
 #include "TempDirectory.h"
 #include "../../../gfx/GoldenImage.h"
 
-#include <Vantrel/Panel.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ protected:
 TEST_F(ZiverurComposition, TheDesktopBundleHoldsTheRealPortClientsOverTheChosenRelay) {
     ZiverurAppOptions options{
         .DataDir = (m_dir / "profile").string(), .AllowRemote = false, .Isolated = true};
-    auto home = std::make_shared<ModuleStubs::HomeShell>((m_dir / "forms").string());
+    auto home = std::make_shared<HomeShell>((m_dir / "forms").string());
     auto services = ZiverurAppComposition::BuildServices(ZiverurApps::Desktop(), options, home);
     auto provider = services.BuildServiceProvider();
 
@@ -64,7 +64,7 @@ TEST_F(ZiverurComposition, TheSettingsSurfaceShowsTheZiverurSettingsAndKeepsThem
         .DataDir = (m_dir / "profile").string(), .AllowRemote = false, .Isolated = true};
     auto profile = ProfileHostSettings::For(options);
     profile->Set("ziverur.postingLedger", "Operations");
-    auto home = std::make_shared<ModuleStubs::HomeShell>((m_dir / "forms").string());
+    auto home = std::make_shared<HomeShell>((m_dir / "forms").string());
     auto provider = ZiverurAppComposition::BuildServices(ZiverurApps::Desktop(), options, home, profile)
                         .BuildServiceProvider();
 
@@ -104,7 +104,7 @@ TEST_F(ZiverurComposition, TheSettingsSurfaceShowsTheZiverurSettingsAndKeepsThem
 TEST_F(ZiverurComposition, TheZiverurSettingsSectionMatchesItsImage) {
     ZiverurAppOptions options{
         .DataDir = (m_dir / "profile").string(), .AllowRemote = false, .Isolated = true};
-    auto home = std::make_shared<ModuleStubs::HomeShell>((m_dir / "forms").string());
+    auto home = std::make_shared<HomeShell>((m_dir / "forms").string());
     auto provider = ZiverurAppComposition::BuildServices(ZiverurApps::Desktop(), options, home).BuildServiceProvider();
     auto surface = std::dynamic_pointer_cast<Vantrel::Settings::SettingsSurface>(
         ZiverurAppComposition::BuildSettingsSurface(provider));

@@ -6,11 +6,11 @@
 #include "InstallProcess.h"
 #include "InstallRoad.h"
 
-#include "Vantrel/Desktop/ZiverurApp.h"
-#include "Vantrel/Ziverur/Application/IOrderQueries.h"
-#include "Vantrel/Ziverur/Presentation/BookingEditorPage.h"
-#include "Vantrel/Ziverur/Presentation/BookingsPage.h"
-#include "Vantrel/Ziverur/Presentation/ZiverurHostedModule.h"
+#include "Desktop/ZiverurApp.h"
+#include "Ziverur/Application/IOrderQueries.h"
+#include "Ziverur/Presentation/BookingEditorPage.h"
+#include "Ziverur/Presentation/BookingsPage.h"
+#include "Ziverur/Presentation/ZiverurHostedModule.h"
 
 #include "../entry/VariablesScope.h"
 #include "TempDirectory.h"

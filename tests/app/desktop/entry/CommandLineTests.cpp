@@ -1,8 +1,8 @@
-#include "Vantrel/Desktop/ScreenWalk.h"
-#include "Vantrel/Desktop/ZiverurAppManifest.h"
-#include "Vantrel/Desktop/ZiverurAppOptions.h"
-#include "Vantrel/Desktop/ZiverurEntry.h"
-#include "Vantrel/Desktop/ZiverurLaunch.h"
+#include "Desktop/ScreenWalk.h"
+#include "Desktop/ZiverurAppManifest.h"
+#include "Desktop/ZiverurAppOptions.h"
+#include "Desktop/ZiverurEntry.h"
+#include "Desktop/ZiverurLaunch.h"
 
 #include "VariablesScope.h"
 

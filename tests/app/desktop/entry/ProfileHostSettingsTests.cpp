@@ -1,7 +1,7 @@
-#include "Vantrel/Desktop/HostSettingKeys.h"
-#include "Vantrel/Desktop/HostSettingsContributor.h"
-#include "Vantrel/Desktop/ProfileHostSettings.h"
-#include "Vantrel/Settings/SettingsSchema.h"
+#include "Desktop/HostSettingKeys.h"
+#include "Desktop/HostSettingsContributor.h"
+#include "Desktop/ProfileHostSettings.h"
+#include "Kernel/Settings/SettingsSchema.h"
 
 #include "TempDirectory.h"
 

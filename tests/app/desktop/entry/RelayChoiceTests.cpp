@@ -1,8 +1,8 @@
-#include "Vantrel/Application/Relay/RelayClient.h"
-#include "Vantrel/Desktop/HostServiceNames.h"
-#include "Vantrel/Desktop/InstallConnectionStore.h"
-#include "Vantrel/Desktop/InstallSignIn.h"
-#include "Vantrel/Desktop/ZiverurDataApi.h"
+#include "Kernel/Application/Relay/RelayClient.h"
+#include "Desktop/HostServiceNames.h"
+#include "Desktop/InstallConnectionStore.h"
+#include "Desktop/InstallSignIn.h"
+#include "Desktop/ZiverurDataApi.h"
 
 #include "TempDirectory.h"
 

@@ -1,10 +1,10 @@
-#include "Vantrel/Desktop/SettingsSurface.h"
+#include "Desktop/SettingsSurface.h"
 
-#include "Vantrel/ComboBox.h"
-#include "Vantrel/Desktop/IHostSettingsStore.h"
-#include "Vantrel/Desktop/ZiverurAppComposition.h"
-#include "Vantrel/NumericUpDown.h"
-#include "Vantrel/ToggleSwitch.h"
+#include "Toolkit/Controls/ComboBox.h"
+#include "Desktop/IHostSettingsStore.h"
+#include "Desktop/ZiverurAppComposition.h"
+#include "Toolkit/Controls/NumericUpDown.h"
+#include "Toolkit/Controls/ToggleSwitch.h"
 #include "vt/exception.h"
 
 #include <gtest/gtest.h>

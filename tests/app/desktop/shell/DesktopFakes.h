@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Vantrel/Application/IHostedModule.h"
-#include "Vantrel/ModuleShell.h"
-#include "Vantrel/Panel.h"
-#include "Vantrel/Rectangle.h"
+#include "Kernel/Application/IHostedModule.h"
+#include "Toolkit/Controls/ModuleShell.h"
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Controls/Rectangle.h"
 
 #include <memory>
 #include <string>

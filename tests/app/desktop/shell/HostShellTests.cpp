@@ -2,26 +2,26 @@
 
 #include "../FrameIdle.h"
 
-#include "Vantrel/AppBar.h"
-#include "Vantrel/Desktop/ZiverurApp.h"
-#include "Vantrel/Desktop/ZiverurAppComposition.h"
-#include "Vantrel/Desktop/ZiverurHostServices.h"
-#include "Vantrel/FrameDispatcher.h"
-#include "Vantrel/Gfx/Surface.h"
-#include "Vantrel/InfoBar.h"
-#include "Vantrel/Label.h"
-#include "Vantrel/NavigationView.h"
-#include "Vantrel/PageHost.h"
-#include "Vantrel/TextBlock.h"
-#include "Vantrel/Theme.h"
-#include "Vantrel/UiScene.h"
+#include "Toolkit/Controls/AppBar.h"
+#include "Desktop/ZiverurApp.h"
+#include "Desktop/ZiverurAppComposition.h"
+#include "Desktop/ZiverurHostServices.h"
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Gfx/Surface.h"
+#include "Toolkit/Controls/InfoBar.h"
+#include "Toolkit/Core/Label.h"
+#include "Toolkit/Controls/NavigationView.h"
+#include "Toolkit/Controls/PageHost.h"
+#include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "GoldenImage.h"
 #include "TempDirectory.h"
 
 #include "vt/exception.h"
 
-#include "Vantrel/Desktop/AppBarWiring.h"
+#include "Desktop/AppBarWiring.h"
 
 #include <gtest/gtest.h>
 

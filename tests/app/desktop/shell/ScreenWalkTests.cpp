@@ -1,7 +1,7 @@
-#include "Vantrel/Desktop/ScreenWalk.h"
-#include "Vantrel/Gfx/Canvas.h"
-#include "Vantrel/Gfx/Image.h"
-#include "Vantrel/Gfx/Surface.h"
+#include "Desktop/ScreenWalk.h"
+#include "Gfx/Canvas.h"
+#include "Gfx/Image.h"
+#include "Gfx/Surface.h"
 
 #include "TempDirectory.h"
 

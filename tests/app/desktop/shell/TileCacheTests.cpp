@@ -1,10 +1,10 @@
-#include "Vantrel/Application/CachedTileSource.h"
-#include "Vantrel/Application/Relay/RelayException.h"
-#include "Vantrel/Application/TileCacheRelay.h"
-#include "Vantrel/Maps/UsgsImageryTileSource.h"
-#include "Vantrel/Desktop/InstallTileCache.h"
-#include "Vantrel/Gfx/Canvas.h"
-#include "Vantrel/Gfx/Surface.h"
+#include "Kernel/Application/CachedTileSource.h"
+#include "Kernel/Application/Relay/RelayException.h"
+#include "Kernel/Application/TileCacheRelay.h"
+#include "Toolkit/Maps/UsgsImageryTileSource.h"
+#include "Desktop/InstallTileCache.h"
+#include "Gfx/Canvas.h"
+#include "Gfx/Surface.h"
 
 #include "MemoryLoggerProvider.h"
 

@@ -1,11 +1,11 @@
 #include "FakeIdentityServer.h"
 
-#include "Vantrel/Desktop/CompanyDirectory.h"
-#include "Vantrel/Desktop/InstallConnectionStore.h"
-#include "Vantrel/Desktop/InstallEnvironments.h"
-#include "Vantrel/Desktop/InstallSignIn.h"
-#include "Vantrel/Desktop/InstallStart.h"
-#include "Vantrel/Identity/SignInOptions.h"
+#include "Desktop/CompanyDirectory.h"
+#include "Desktop/InstallConnectionStore.h"
+#include "Desktop/InstallEnvironments.h"
+#include "Desktop/InstallSignIn.h"
+#include "Desktop/InstallStart.h"
+#include "Desktop/Identity/SignInOptions.h"
 
 #include "LoopbackHttpServer.h"
 #include "TempDirectory.h"

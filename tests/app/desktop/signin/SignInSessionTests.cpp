@@ -1,7 +1,7 @@
 #include "FakeIdentityServer.h"
 
-#include "Vantrel/Desktop/InstallEnvironments.h"
-#include "Vantrel/Identity/MsalSignInSession.h"
+#include "Desktop/InstallEnvironments.h"
+#include "Desktop/Identity/MsalSignInSession.h"
 
 #include "FakeTimeProvider.h"
 #include "TempDirectory.h"

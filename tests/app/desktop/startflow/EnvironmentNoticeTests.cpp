@@ -1,5 +1,5 @@
-#include "Vantrel/Application/Relay/RelayException.h"
-#include "Vantrel/Desktop/EnvironmentNotice.h"
+#include "Kernel/Application/Relay/RelayException.h"
+#include "Desktop/EnvironmentNotice.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 
 #include "ManualSynchronizationContext.h"
 
-#include "Vantrel/Desktop/HostSettingKeys.h"
-#include "Vantrel/Desktop/InstallEnvironments.h"
-#include "Vantrel/Desktop/ProfileHostSettings.h"
-#include "Vantrel/Desktop/ZiverurStartup.h"
-#include "Vantrel/FrameDispatcher.h"
-#include "Vantrel/UiScene.h"
+#include "Desktop/HostSettingKeys.h"
+#include "Desktop/InstallEnvironments.h"
+#include "Desktop/ProfileHostSettings.h"
+#include "Desktop/ZiverurStartup.h"
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "vt/io.h"
 

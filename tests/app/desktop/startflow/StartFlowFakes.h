@@ -4,9 +4,9 @@
 // in-process HTTP handler that plays the install's discovery document, its environment list and the
 // company registry, and a profile folder that is isolated but allowed to reach remote installs.
 
-#include "Vantrel/Desktop/InstallConnectionStore.h"
-#include "Vantrel/Desktop/InstallStart.h"
-#include "Vantrel/Desktop/ProductSettings.h"
+#include "Desktop/InstallConnectionStore.h"
+#include "Desktop/InstallStart.h"
+#include "Desktop/ProductSettings.h"
 
 #include "TempDirectory.h"
 

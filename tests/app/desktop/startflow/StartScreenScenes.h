@@ -6,13 +6,13 @@
 
 #include "StartFlowFakes.h"
 
-#include "Vantrel/Desktop/InstallEnvironments.h"
-#include "Vantrel/Desktop/StartScreen.h"
+#include "Desktop/InstallEnvironments.h"
+#include "Desktop/StartScreen.h"
 
-#include <Vantrel/Gfx/Canvas.h>
-#include <Vantrel/Gfx/Surface.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
+#include "Gfx/Canvas.h"
+#include "Gfx/Surface.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include <functional>
 #include <memory>

@@ -2,9 +2,9 @@
 
 #include "ManualSynchronizationContext.h"
 
-#include <Vantrel/Button.h>
-#include <Vantrel/Label.h>
-#include <Vantrel/TextBlock.h>
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Core/Label.h"
+#include "Toolkit/Core/TextBlock.h"
 
 #include "vt/enum.h"
 

@@ -1,7 +1,7 @@
-#include "Vantrel/Application/CachedTileSource.h"
-#include "Vantrel/Gfx/Canvas.h"
-#include "Vantrel/Gfx/Image.h"
-#include "Vantrel/Gfx/Surface.h"
+#include "Kernel/Application/CachedTileSource.h"
+#include "Gfx/Canvas.h"
+#include "Gfx/Image.h"
+#include "Gfx/Surface.h"
 
 #include "vt/exception.h"
 

@@ -1,8 +1,8 @@
 #include "../AccountingWire.h"
 
-#include "Vantrel/Accounting/Application/Books/BookSettings.h"
-#include "Vantrel/Accounting/Application/Books/Reconciliation.h"
-#include "Vantrel/Accounting/Application/Books/Report.h"
+#include "Accounting/Application/Books/BookSettings.h"
+#include "Accounting/Application/Books/Reconciliation.h"
+#include "Accounting/Application/Books/Report.h"
 
 #include "vt/linq.h"
 

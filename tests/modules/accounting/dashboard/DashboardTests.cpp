@@ -1,6 +1,6 @@
 #include "../AccountingWire.h"
 
-#include "Vantrel/Accounting/Application/Dashboard/Dashboard.h"
+#include "Accounting/Application/Dashboard/Dashboard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "../AccountingWire.h"
 
-#include "Vantrel/Accounting/Application/Documents/Bills.h"
-#include "Vantrel/Accounting/Application/Documents/InvoiceRules.h"
-#include "Vantrel/Accounting/Application/Documents/Invoices.h"
+#include "Accounting/Application/Documents/Bills.h"
+#include "Accounting/Application/Documents/InvoiceRules.h"
+#include "Accounting/Application/Documents/Invoices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "../AccountingWire.h"
 
-#include "Vantrel/Accounting/Application/Ledger/Ledger.h"
+#include "Accounting/Application/Ledger/Ledger.h"
 
 #include <gtest/gtest.h>
 

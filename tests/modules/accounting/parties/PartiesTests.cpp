@@ -1,7 +1,7 @@
 #include "../AccountingWire.h"
 
-#include "Vantrel/Accounting/Application/Parties/Contact.h"
-#include "Vantrel/Accounting/Application/Parties/Organization.h"
+#include "Accounting/Application/Parties/Contact.h"
+#include "Accounting/Application/Parties/Organization.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "../AccountingWire.h"
 
-#include "Vantrel/Accounting/Application/Pricing/Pricing.h"
+#include "Accounting/Application/Pricing/Pricing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "SettlementSamples.h"
 
-#include "Vantrel/Accounting/Application/Settlement/SettlementRecords.h"
-#include "Vantrel/Accounting/Application/Settlement/SettlementRules.h"
+#include "Accounting/Application/Settlement/SettlementRecords.h"
+#include "Accounting/Application/Settlement/SettlementRules.h"
 
 #include "vt/format.h"
 

@@ -1,6 +1,6 @@
 #include "SettlementSamples.h"
 
-#include "Vantrel/Accounting/Application/Settlement/SettlementRules.h"
+#include "Accounting/Application/Settlement/SettlementRules.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "../AccountingWire.h"
 
-#include "Vantrel/Accounting/Application/Settlement/DocumentLine.h"
+#include "Accounting/Application/Settlement/DocumentLine.h"
 
 #include <optional>
 #include <string>

@@ -3,7 +3,7 @@
 
 #include "LoopbackHttpServer.h"
 
-#include "Vantrel/Platform/PlatformClient.h"
+#include "Administration/Platform/PlatformClient.h"
 
 #include "vt/exception.h"
 

@@ -1,6 +1,6 @@
-#include "Vantrel/Administration/Application/PlatformAdminRecords.h"
-#include "Vantrel/Platform/PlatformCatalogueRecords.h"
-#include "Vantrel/Platform/PlatformClient.h"
+#include "Administration/Application/PlatformAdminRecords.h"
+#include "Administration/Platform/PlatformCatalogueRecords.h"
+#include "Administration/Platform/PlatformClient.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

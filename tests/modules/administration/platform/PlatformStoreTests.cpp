@@ -4,9 +4,9 @@
 #include "LoopbackHttpServer.h"
 #include "TempDirectory.h"
 
-#include "Vantrel/Administration/Application/PlatformAdminStore.h"
-#include "Vantrel/Identity/IAccessTokenSource.h"
-#include "Vantrel/Platform/PlatformClient.h"
+#include "Administration/Application/PlatformAdminStore.h"
+#include "Kernel/Identity/IAccessTokenSource.h"
+#include "Administration/Platform/PlatformClient.h"
 
 #include "vt/exception.h"
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Administration/Application/AdministrationServices.h"
+#include "Administration/Application/AdministrationServices.h"
 
 #include "vt/exception.h"
 

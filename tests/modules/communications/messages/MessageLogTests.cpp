@@ -1,6 +1,6 @@
 #include "../CommunicationsFakes.h"
 
-#include "Vantrel/Communications/Application/Messages/MessageLogService.h"
+#include "Communications/Application/Messages/MessageLogService.h"
 
 #include "TempDirectory.h"
 

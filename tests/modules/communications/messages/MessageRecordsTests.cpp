@@ -1,9 +1,9 @@
 #include "../CommunicationsFakes.h"
 
-#include "Vantrel/Communications/Application/Channels/Channel.h"
-#include "Vantrel/Communications/Application/Messages/CommunicationsSettings.h"
-#include "Vantrel/Communications/Application/Messages/MessageDetail.h"
-#include "Vantrel/Communications/Application/Reporting/Report.h"
+#include "Communications/Application/Channels/Channel.h"
+#include "Communications/Application/Messages/CommunicationsSettings.h"
+#include "Communications/Application/Messages/MessageDetail.h"
+#include "Communications/Application/Reporting/Report.h"
 
 #include "TimeZoneScope.h"
 

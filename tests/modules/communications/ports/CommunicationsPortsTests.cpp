@@ -1,11 +1,11 @@
 #include "../../PortCallChecks.h"
 #include "../CommunicationsFakes.h"
 
-#include "Vantrel/Communications/Application/CommunicationsRegistration.h"
-#include "Vantrel/Communications/Application/CommunicationsRelayRegistration.h"
-#include "Vantrel/Communications/Application/Dashboard/OverviewService.h"
-#include "Vantrel/Communications/Application/Messages/MessageLogService.h"
-#include "Vantrel/Communications/Application/Reporting/ReportingService.h"
+#include "Communications/Application/CommunicationsRegistration.h"
+#include "Communications/Application/CommunicationsRelayRegistration.h"
+#include "Communications/Application/Dashboard/OverviewService.h"
+#include "Communications/Application/Messages/MessageLogService.h"
+#include "Communications/Application/Reporting/ReportingService.h"
 
 #include "FakeTimeProvider.h"
 

@@ -1,7 +1,7 @@
 #include "../CommunicationsFakes.h"
 
-#include "Vantrel/Communications/Application/Dashboard/OverviewService.h"
-#include "Vantrel/Communications/Application/Reporting/ReportingService.h"
+#include "Communications/Application/Dashboard/OverviewService.h"
+#include "Communications/Application/Reporting/ReportingService.h"
 
 #include "FakeTimeProvider.h"
 

@@ -1,4 +1,4 @@
-#include "Vantrel/DataFactory/Application/GraphEditor.h"
+#include "DataFactory/Application/GraphEditor.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 
 #include "../../ziverur/relay/RecordingTransport.h"
 
-#include "Vantrel/DataFactory/Application/AlertService.h"
-#include "Vantrel/DataFactory/Application/DataFactoryRegistration.h"
-#include "Vantrel/DataFactory/Application/DatasetService.h"
-#include "Vantrel/DataFactory/Application/HomeService.h"
-#include "Vantrel/DataFactory/Application/NotebookService.h"
-#include "Vantrel/DataFactory/Application/PipelineService.h"
-#include "Vantrel/DataFactory/Application/TriggerService.h"
+#include "DataFactory/Application/AlertService.h"
+#include "DataFactory/Application/DataFactoryRegistration.h"
+#include "DataFactory/Application/DatasetService.h"
+#include "DataFactory/Application/HomeService.h"
+#include "DataFactory/Application/NotebookService.h"
+#include "DataFactory/Application/PipelineService.h"
+#include "DataFactory/Application/TriggerService.h"
 
 #include "vt/exception.h"
 

@@ -3,12 +3,12 @@
 // Port fakes for the data factory's services: each call is recorded and answered by a task the test
 // completes when it chooses, so the order and overlap of calls can be checked.
 
-#include "Vantrel/DataFactory/Application/DataFactoryExceptions.h"
-#include "Vantrel/DataFactory/Application/IPipelineCommands.h"
-#include "Vantrel/DataFactory/Application/IPipelineGraphStoreReads.h"
-#include "Vantrel/DataFactory/Application/IRunStarter.h"
-#include "Vantrel/DataFactory/Application/ITriggerCommands.h"
-#include "Vantrel/DataFactory/Application/ITriggerStoreReads.h"
+#include "DataFactory/Application/DataFactoryExceptions.h"
+#include "DataFactory/Application/IPipelineCommands.h"
+#include "DataFactory/Application/IPipelineGraphStoreReads.h"
+#include "DataFactory/Application/IRunStarter.h"
+#include "DataFactory/Application/ITriggerCommands.h"
+#include "DataFactory/Application/ITriggerStoreReads.h"
 
 #include "vt/exception.h"
 

@@ -1,11 +1,11 @@
 #include "ServiceFakes.h"
 
-#include "Vantrel/DataFactory/Application/DataFactoryExceptions.h"
-#include "Vantrel/DataFactory/Application/LinkedService.h"
-#include "Vantrel/DataFactory/Application/MonitoringService.h"
-#include "Vantrel/DataFactory/Application/PipelineGraphService.h"
-#include "Vantrel/DataFactory/Application/PipelineService.h"
-#include "Vantrel/DataFactory/Application/TriggerService.h"
+#include "DataFactory/Application/DataFactoryExceptions.h"
+#include "DataFactory/Application/LinkedService.h"
+#include "DataFactory/Application/MonitoringService.h"
+#include "DataFactory/Application/PipelineGraphService.h"
+#include "DataFactory/Application/PipelineService.h"
+#include "DataFactory/Application/TriggerService.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

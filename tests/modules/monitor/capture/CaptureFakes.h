@@ -3,8 +3,8 @@
 // Fakes for the capture tests: an ingest port that records what it is given and answers as told, and
 // a listener on the process's trace.
 
-#include "Vantrel/Application/Relay/RelayException.h"
-#include "Vantrel/Monitor/Application/IFaultIngest.h"
+#include "Kernel/Application/Relay/RelayException.h"
+#include "Monitor/Application/IFaultIngest.h"
 
 #include "vt/task.h"
 #include "vt/trace.h"

@@ -1,11 +1,11 @@
 #include "CaptureFakes.h"
 
-#include "Vantrel/Monitor/Application/FaultSink.h"
-#include "Vantrel/Monitor/Application/MonitorClientRegistration.h"
-#include "Vantrel/Monitor/Storage/FaultReporter.h"
-#include "Vantrel/Monitor/Storage/MonitorFaultCapture.h"
-#include "Vantrel/Monitor/Storage/MonitorLogExporter.h"
-#include "Vantrel/Monitor/Storage/MonitorTelemetry.h"
+#include "Monitor/Application/FaultSink.h"
+#include "Monitor/Application/MonitorClientRegistration.h"
+#include "Monitor/Storage/FaultReporter.h"
+#include "Monitor/Storage/MonitorFaultCapture.h"
+#include "Monitor/Storage/MonitorLogExporter.h"
+#include "Monitor/Storage/MonitorTelemetry.h"
 
 #include "../../ziverur/relay/RecordingTransport.h"
 #include "FakeTimeProvider.h"

@@ -1,10 +1,10 @@
 #include "../MonitorWire.h"
 
-#include "Vantrel/Monitor/Application/Fault.h"
-#include "Vantrel/Monitor/Application/FaultFactory.h"
-#include "Vantrel/Monitor/Application/FaultFingerprint.h"
-#include "Vantrel/Monitor/Application/FaultReadModels.h"
-#include "Vantrel/Monitor/Application/FaultSink.h"
+#include "Monitor/Application/Fault.h"
+#include "Monitor/Application/FaultFactory.h"
+#include "Monitor/Application/FaultFingerprint.h"
+#include "Monitor/Application/FaultReadModels.h"
+#include "Monitor/Application/FaultSink.h"
 
 #include "vt/exception.h"
 

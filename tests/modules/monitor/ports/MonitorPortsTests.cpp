@@ -1,11 +1,11 @@
 #include "../../PortCallChecks.h"
 #include "../MonitorWire.h"
 
-#include "Vantrel/Monitor/Application/FaultRefusedException.h"
-#include "Vantrel/Monitor/Application/FaultStoreReadsRelayClient.h"
-#include "Vantrel/Monitor/Application/IFaultStore.h"
-#include "Vantrel/Monitor/Application/MonitorClientRegistration.h"
-#include "Vantrel/Monitor/Application/MonitorRelayRegistration.h"
+#include "Monitor/Application/FaultRefusedException.h"
+#include "Monitor/Application/FaultStoreReadsRelayClient.h"
+#include "Monitor/Application/IFaultStore.h"
+#include "Monitor/Application/MonitorClientRegistration.h"
+#include "Monitor/Application/MonitorRelayRegistration.h"
 
 #include "vt/exception.h"
 

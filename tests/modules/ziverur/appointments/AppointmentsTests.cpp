@@ -1,8 +1,8 @@
 #include "../WireForm.h"
-#include "Vantrel/Ziverur/Application/Appointment.h"
-#include "Vantrel/Ziverur/Application/AppointmentBoard.h"
-#include "Vantrel/Ziverur/Application/AppointmentOutcomes.h"
-#include "Vantrel/Ziverur/Application/ZiverurRelayJsonOptions.h"
+#include "Ziverur/Application/Appointment.h"
+#include "Ziverur/Application/AppointmentBoard.h"
+#include "Ziverur/Application/AppointmentOutcomes.h"
+#include "Ziverur/Application/ZiverurRelayJsonOptions.h"
 
 #include "vt/exception.h"
 #include "vt/json_bind.h"

@@ -3,9 +3,9 @@
 // Hand-driven ports for the bundle tests: each records what it was asked and completes only when
 // the test says so, from whichever thread the test chooses.
 
-#include "Vantrel/Ziverur/Application/IOperationsStatus.h"
-#include "Vantrel/Ziverur/Application/IPlaceCommands.h"
-#include "Vantrel/Ziverur/Application/IPostingLedger.h"
+#include "Ziverur/Application/IOperationsStatus.h"
+#include "Ziverur/Application/IPlaceCommands.h"
+#include "Ziverur/Application/IPostingLedger.h"
 
 #include "vt/task.h"
 

@@ -1,8 +1,8 @@
 #include "BundleFakes.h"
 #include "ManualSynchronizationContext.h"
 
-#include "Vantrel/Ziverur/Application/CataloguePicksCommit.h"
-#include "Vantrel/Ziverur/Application/ZiverurExceptions.h"
+#include "Ziverur/Application/CataloguePicksCommit.h"
+#include "Ziverur/Application/ZiverurExceptions.h"
 
 #include "vt/exception.h"
 

@@ -1,15 +1,15 @@
 #include "BundleFakes.h"
 #include "RecordingTransport.h"
 
-#include "Vantrel/Settings/SettingsStore.h"
-#include "Vantrel/Ziverur/Application/DispatchBoardRelayClient.h"
-#include "Vantrel/Ziverur/Application/OperationsStatusRelayClient.h"
-#include "Vantrel/Ziverur/Application/PlaceQueriesRelayClient.h"
-#include "Vantrel/Ziverur/Application/SettingsPostingLedger.h"
-#include "Vantrel/Ziverur/Application/ZiverurClientRegistration.h"
-#include "Vantrel/Ziverur/Application/ZiverurModuleRegistration.h"
-#include "Vantrel/Ziverur/Application/ZiverurServiceNames.h"
-#include "Vantrel/Ziverur/Application/ZiverurUseCases.h"
+#include "Kernel/Settings/SettingsStore.h"
+#include "Ziverur/Application/DispatchBoardRelayClient.h"
+#include "Ziverur/Application/OperationsStatusRelayClient.h"
+#include "Ziverur/Application/PlaceQueriesRelayClient.h"
+#include "Ziverur/Application/SettingsPostingLedger.h"
+#include "Ziverur/Application/ZiverurClientRegistration.h"
+#include "Ziverur/Application/ZiverurModuleRegistration.h"
+#include "Ziverur/Application/ZiverurServiceNames.h"
+#include "Ziverur/Application/ZiverurUseCases.h"
 
 #include <gtest/gtest.h>
 

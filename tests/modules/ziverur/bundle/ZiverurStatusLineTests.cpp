@@ -2,8 +2,8 @@
 #include "ManualSynchronizationContext.h"
 #include "RecordingTransport.h"
 
-#include "Vantrel/Ziverur/Application/OperationsStatusRelayClient.h"
-#include "Vantrel/Ziverur/Application/ZiverurStatusLine.h"
+#include "Ziverur/Application/OperationsStatusRelayClient.h"
+#include "Ziverur/Application/ZiverurStatusLine.h"
 
 #include "vt/exception.h"
 

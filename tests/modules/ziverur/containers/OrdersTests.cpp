@@ -1,8 +1,8 @@
 #include "../WireForm.h"
-#include "Vantrel/Ziverur/Application/Order.h"
-#include "Vantrel/Ziverur/Application/OrderRow.h"
-#include "Vantrel/Ziverur/Application/RecordParty.h"
-#include "Vantrel/Ziverur/Application/ZiverurRelayJsonOptions.h"
+#include "Ziverur/Application/Order.h"
+#include "Ziverur/Application/OrderRow.h"
+#include "Ziverur/Application/RecordParty.h"
+#include "Ziverur/Application/ZiverurRelayJsonOptions.h"
 
 #include "vt/json_bind.h"
 

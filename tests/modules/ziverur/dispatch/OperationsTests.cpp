@@ -1,7 +1,7 @@
 #include "../WireForm.h"
-#include "Vantrel/Ziverur/Application/OperationsSnapshot.h"
-#include "Vantrel/Ziverur/Application/OperationsStatus.h"
-#include "Vantrel/Ziverur/Application/ZiverurRelayJsonOptions.h"
+#include "Ziverur/Application/OperationsSnapshot.h"
+#include "Ziverur/Application/OperationsStatus.h"
+#include "Ziverur/Application/ZiverurRelayJsonOptions.h"
 
 #include "vt/exception.h"
 #include "vt/json_bind.h"

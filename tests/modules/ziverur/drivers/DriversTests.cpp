@@ -1,7 +1,7 @@
 #include "../WireForm.h"
-#include "Vantrel/Ziverur/Application/DriverRules.h"
-#include "Vantrel/Ziverur/Application/ZiverurDriver.h"
-#include "Vantrel/Ziverur/Application/ZiverurRelayJsonOptions.h"
+#include "Ziverur/Application/DriverRules.h"
+#include "Ziverur/Application/ZiverurDriver.h"
+#include "Ziverur/Application/ZiverurRelayJsonOptions.h"
 
 #include "vt/exception.h"
 #include "vt/json_bind.h"

@@ -1,6 +1,6 @@
 #include "../WireForm.h"
-#include "Vantrel/Ziverur/Application/EquipmentUnit.h"
-#include "Vantrel/Ziverur/Application/ZiverurRelayJsonOptions.h"
+#include "Ziverur/Application/EquipmentUnit.h"
+#include "Ziverur/Application/ZiverurRelayJsonOptions.h"
 
 #include "vt/exception.h"
 #include "vt/json_bind.h"

@@ -1,7 +1,7 @@
 #include "../WireForm.h"
-#include "Vantrel/Ziverur/Application/Lane.h"
-#include "Vantrel/Ziverur/Application/LaneRules.h"
-#include "Vantrel/Ziverur/Application/ZiverurRelayJsonOptions.h"
+#include "Ziverur/Application/Lane.h"
+#include "Ziverur/Application/LaneRules.h"
+#include "Ziverur/Application/ZiverurRelayJsonOptions.h"
 
 #include "vt/exception.h"
 #include "vt/json_bind.h"

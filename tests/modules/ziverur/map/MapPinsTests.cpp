@@ -1,9 +1,9 @@
 #include "../WireForm.h"
-#include "Vantrel/Ziverur/Application/MapPins.h"
-#include "Vantrel/Ziverur/Application/MapReach.h"
-#include "Vantrel/Ziverur/Application/MapSelection.h"
-#include "Vantrel/Ziverur/Application/ZiverurRelayJsonOptions.h"
-#include "Vantrel/Ziverur/Application/ZoneHolding.h"
+#include "Ziverur/Application/MapPins.h"
+#include "Ziverur/Application/MapReach.h"
+#include "Ziverur/Application/MapSelection.h"
+#include "Ziverur/Application/ZiverurRelayJsonOptions.h"
+#include "Ziverur/Application/ZoneHolding.h"
 
 #include "vt/json_bind.h"
 

@@ -1,8 +1,8 @@
 #include "../WireForm.h"
-#include "Vantrel/Ziverur/Application/ContactSummary.h"
-#include "Vantrel/Ziverur/Application/OrganizationSummary.h"
-#include "Vantrel/Ziverur/Application/PartyContact.h"
-#include "Vantrel/Ziverur/Application/ZiverurRelayJsonOptions.h"
+#include "Ziverur/Application/ContactSummary.h"
+#include "Ziverur/Application/OrganizationSummary.h"
+#include "Ziverur/Application/PartyContact.h"
+#include "Ziverur/Application/ZiverurRelayJsonOptions.h"
 
 #include "vt/json_bind.h"
 #include "vt/linq.h"

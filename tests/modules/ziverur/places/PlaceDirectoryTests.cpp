@@ -1,9 +1,9 @@
 #include "../WireForm.h"
-#include "Vantrel/Ziverur/Application/CatalogueTerminal.h"
-#include "Vantrel/Ziverur/Application/IsoCountry.h"
-#include "Vantrel/Ziverur/Application/LocodeEntry.h"
-#include "Vantrel/Ziverur/Application/PostalCity.h"
-#include "Vantrel/Ziverur/Application/ZiverurRelayJsonOptions.h"
+#include "Ziverur/Application/CatalogueTerminal.h"
+#include "Ziverur/Application/IsoCountry.h"
+#include "Ziverur/Application/LocodeEntry.h"
+#include "Ziverur/Application/PostalCity.h"
+#include "Ziverur/Application/ZiverurRelayJsonOptions.h"
 
 #include "vt/json_bind.h"
 

@@ -1,5 +1,5 @@
-#include "Vantrel/Ziverur/Application/RateRules.h"
-#include "Vantrel/Ziverur/Application/Rates.h"
+#include "Ziverur/Application/RateRules.h"
+#include "Ziverur/Application/Rates.h"
 
 #include "vt/exception.h"
 

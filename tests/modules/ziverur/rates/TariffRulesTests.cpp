@@ -1,6 +1,6 @@
 #include "../WireForm.h"
-#include "Vantrel/Ziverur/Application/Tariffs.h"
-#include "Vantrel/Ziverur/Application/ZiverurRelayJsonOptions.h"
+#include "Ziverur/Application/Tariffs.h"
+#include "Ziverur/Application/ZiverurRelayJsonOptions.h"
 
 #include "vt/json_bind.h"
 

@@ -1,8 +1,8 @@
 #include "../WireForm.h"
-#include "Vantrel/Ziverur/Application/ChargeRules.h"
-#include "Vantrel/Ziverur/Application/RatedLine.h"
-#include "Vantrel/Ziverur/Application/RatingInput.h"
-#include "Vantrel/Ziverur/Application/ZiverurRelayJsonOptions.h"
+#include "Ziverur/Application/ChargeRules.h"
+#include "Ziverur/Application/RatedLine.h"
+#include "Ziverur/Application/RatingInput.h"
+#include "Ziverur/Application/ZiverurRelayJsonOptions.h"
 
 #include "vt/exception.h"
 #include "vt/json_bind.h"

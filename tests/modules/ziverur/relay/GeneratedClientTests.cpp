@@ -1,10 +1,10 @@
 #include "RecordingTransport.h"
 
-#include "Vantrel/Ziverur/Application/Testing/SampleCommandsRelayClient.h"
-#include "Vantrel/Ziverur/Application/Testing/SamplePlacesRelayClient.h"
-#include "Vantrel/Ziverur/Application/Testing/SampleQueriesRelayClient.h"
-#include "Vantrel/Ziverur/Application/Testing/SampleUnsettledRelayClient.h"
-#include "Vantrel/Ziverur/Application/ZiverurExceptions.h"
+#include "Ziverur/Application/Testing/SampleCommandsRelayClient.h"
+#include "Ziverur/Application/Testing/SamplePlacesRelayClient.h"
+#include "Ziverur/Application/Testing/SampleQueriesRelayClient.h"
+#include "Ziverur/Application/Testing/SampleUnsettledRelayClient.h"
+#include "Ziverur/Application/ZiverurExceptions.h"
 
 #include "vt/cancellation.h"
 #include "vt/exception.h"

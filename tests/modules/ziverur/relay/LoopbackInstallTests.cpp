@@ -1,12 +1,12 @@
 // One generated client against the fake install on 127.0.0.1, over the real HTTP transport.
 
-#include "../../../app/kernel/relay/RelayFakes.h"
+#include "../../../kernel/relay/RelayFakes.h"
 
-#include "Vantrel/Application/Relay/HttpRelayTransport.h"
-#include "Vantrel/Application/Relay/RelayClient.h"
-#include "Vantrel/Ziverur/Application/Testing/SamplePlacesRelayClient.h"
-#include "Vantrel/Ziverur/Application/Testing/SampleQueriesRelayClient.h"
-#include "Vantrel/Ziverur/Application/ZiverurExceptions.h"
+#include "Kernel/Application/Relay/HttpRelayTransport.h"
+#include "Kernel/Application/Relay/RelayClient.h"
+#include "Ziverur/Application/Testing/SamplePlacesRelayClient.h"
+#include "Ziverur/Application/Testing/SampleQueriesRelayClient.h"
+#include "Ziverur/Application/ZiverurExceptions.h"
 
 #include "vt/http.h"
 

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/ZiverurExceptions.h"
+#include "Ziverur/Application/ZiverurExceptions.h"
 
 #include <gtest/gtest.h>
 

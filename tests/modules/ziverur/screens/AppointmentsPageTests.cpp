@@ -1,17 +1,17 @@
 #include "ScreenFixture.h"
 
-#include "Vantrel/Ziverur/Application/AppointmentBoardRelayClient.h"
-#include "Vantrel/Ziverur/Application/AppointmentCommandsRelayClient.h"
-#include "Vantrel/Ziverur/Presentation/AppointmentsPage.h"
-#include "Vantrel/Ziverur/Presentation/ZiverurHostedModule.h"
-#include "Vantrel/Ziverur/Presentation/ZiverurLinks.h"
+#include "Ziverur/Application/AppointmentBoardRelayClient.h"
+#include "Ziverur/Application/AppointmentCommandsRelayClient.h"
+#include "Ziverur/Presentation/AppointmentsPage.h"
+#include "Ziverur/Presentation/ZiverurHostedModule.h"
+#include "Ziverur/Presentation/ZiverurLinks.h"
 
 #include "../../../gfx/GoldenImage.h"
 
-#include <Vantrel/Panel.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
+#include "Gfx/Surface.h"
 
 #include "vt/task_core.h"
 

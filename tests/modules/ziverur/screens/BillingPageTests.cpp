@@ -1,15 +1,15 @@
 #include "ScreenFixture.h"
 
-#include "Vantrel/Ziverur/Application/BillingCommandsRelayClient.h"
-#include "Vantrel/Ziverur/Application/BillingQueriesRelayClient.h"
-#include "Vantrel/Ziverur/Presentation/BillingPage.h"
+#include "Ziverur/Application/BillingCommandsRelayClient.h"
+#include "Ziverur/Application/BillingQueriesRelayClient.h"
+#include "Ziverur/Presentation/BillingPage.h"
 
 #include "../../../gfx/GoldenImage.h"
 
-#include <Vantrel/Panel.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
+#include "Gfx/Surface.h"
 
 #include "vt/exception.h"
 

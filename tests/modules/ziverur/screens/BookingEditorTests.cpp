@@ -1,29 +1,29 @@
 #include "ScreenFixture.h"
 
-#include "Vantrel/Ziverur/Application/BookingCommandsRelayClient.h"
-#include "Vantrel/Ziverur/Application/BookingQueriesRelayClient.h"
-#include "Vantrel/Ziverur/Application/BookingTransitionsRelayClient.h"
-#include "Vantrel/Ziverur/Application/OrderCommandsRelayClient.h"
-#include "Vantrel/Ziverur/Application/OrderQueriesRelayClient.h"
-#include "Vantrel/Ziverur/Application/OrderTransitionsRelayClient.h"
-#include "Vantrel/Ziverur/Presentation/BookingEditorPage.h"
-#include "Vantrel/Ziverur/Presentation/BookingsPage.h"
-#include "Vantrel/Ziverur/Presentation/OrderEditorPage.h"
-#include "Vantrel/Ziverur/Presentation/RecordEditors.h"
-#include "Vantrel/Ziverur/Presentation/ZiverurHostedModule.h"
+#include "Ziverur/Application/BookingCommandsRelayClient.h"
+#include "Ziverur/Application/BookingQueriesRelayClient.h"
+#include "Ziverur/Application/BookingTransitionsRelayClient.h"
+#include "Ziverur/Application/OrderCommandsRelayClient.h"
+#include "Ziverur/Application/OrderQueriesRelayClient.h"
+#include "Ziverur/Application/OrderTransitionsRelayClient.h"
+#include "Ziverur/Presentation/BookingEditorPage.h"
+#include "Ziverur/Presentation/BookingsPage.h"
+#include "Ziverur/Presentation/OrderEditorPage.h"
+#include "Ziverur/Presentation/RecordEditors.h"
+#include "Ziverur/Presentation/ZiverurHostedModule.h"
 
 #include "../../../gfx/GoldenImage.h"
 
-#include <Vantrel/ComboBox.h>
-#include <Vantrel/DatePicker.h>
-#include <Vantrel/LookupBox.h>
-#include <Vantrel/Panel.h>
-#include <Vantrel/StatusBadge.h>
-#include <Vantrel/TextBlock.h>
-#include <Vantrel/TextBox.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Toolkit/Controls/ComboBox.h"
+#include "Toolkit/Controls/DatePicker.h"
+#include "Toolkit/Controls/LookupBox.h"
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Controls/StatusBadge.h"
+#include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
+#include "Gfx/Surface.h"
 
 #include "vt/json_reader.h"
 

@@ -1,14 +1,14 @@
 #include "ScreenFixture.h"
 
-#include "Vantrel/Ziverur/Application/BookingCommandsRelayClient.h"
-#include "Vantrel/Ziverur/Application/BookingQueriesRelayClient.h"
-#include "Vantrel/Ziverur/Presentation/BookingsPage.h"
+#include "Ziverur/Application/BookingCommandsRelayClient.h"
+#include "Ziverur/Application/BookingQueriesRelayClient.h"
+#include "Ziverur/Presentation/BookingsPage.h"
 
 #include "../../../gfx/GoldenImage.h"
 
-#include <Vantrel/Panel.h>
-#include <Vantrel/UiScene.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/UiScene.h"
+#include "Gfx/Surface.h"
 
 #include <algorithm>
 

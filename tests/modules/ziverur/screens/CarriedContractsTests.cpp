@@ -1,11 +1,11 @@
 #include "ScreenFixture.h"
 
-#include "Vantrel/Markup/MainViewContract.h"
-#include "Vantrel/Markup/RecordFormContract.h"
-#include "Vantrel/Ziverur/Presentation/OrdersPage.h"
-#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+#include "Entity/MainViewContract.h"
+#include "Entity/RecordFormContract.h"
+#include "Ziverur/Presentation/OrdersPage.h"
+#include "Ziverur/Presentation/PageHelpers.h"
 
-#include "Vantrel/Application/Relay/RelayException.h"
+#include "Kernel/Application/Relay/RelayException.h"
 
 #include "vt/exception.h"
 

@@ -1,14 +1,14 @@
 #include "ScreenFixture.h"
 
-#include "Vantrel/Markup/RecordForm.h"
-#include "Vantrel/Markup/RecordFormContract.h"
-#include "Vantrel/Ziverur/Application/ChargeRatingRelayClient.h"
-#include "Vantrel/Ziverur/Application/OrderQueriesRelayClient.h"
-#include "Vantrel/Ziverur/Presentation/ChargesTab.h"
-#include "Vantrel/Ziverur/Presentation/PartiesBinding.h"
+#include "Entity/RecordForm.h"
+#include "Entity/RecordFormContract.h"
+#include "Ziverur/Application/ChargeRatingRelayClient.h"
+#include "Ziverur/Application/OrderQueriesRelayClient.h"
+#include "Ziverur/Presentation/ChargesTab.h"
+#include "Ziverur/Presentation/PartiesBinding.h"
 
-#include <Vantrel/Panel.h>
-#include <Vantrel/UiScene.h>
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/UiScene.h"
 
 namespace ziverur_tests {
 namespace {

@@ -1,23 +1,23 @@
 #include "ScreenFixture.h"
 
-#include "Vantrel/Ziverur/Application/ContainerCommandsRelayClient.h"
-#include "Vantrel/Ziverur/Application/ContainerQueriesRelayClient.h"
-#include "Vantrel/Ziverur/Application/ContainerTransitionsRelayClient.h"
-#include "Vantrel/Ziverur/Presentation/ContainerEditorPage.h"
-#include "Vantrel/Ziverur/Presentation/ContainersPage.h"
-#include "Vantrel/Ziverur/Presentation/RecordEditors.h"
-#include "Vantrel/Ziverur/Presentation/ZiverurHostedModule.h"
+#include "Ziverur/Application/ContainerCommandsRelayClient.h"
+#include "Ziverur/Application/ContainerQueriesRelayClient.h"
+#include "Ziverur/Application/ContainerTransitionsRelayClient.h"
+#include "Ziverur/Presentation/ContainerEditorPage.h"
+#include "Ziverur/Presentation/ContainersPage.h"
+#include "Ziverur/Presentation/RecordEditors.h"
+#include "Ziverur/Presentation/ZiverurHostedModule.h"
 
 #include "../../../gfx/GoldenImage.h"
 
-#include <Vantrel/DatePicker.h>
-#include <Vantrel/LookupBox.h>
-#include <Vantrel/Panel.h>
-#include <Vantrel/StatusBadge.h>
-#include <Vantrel/TextBox.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Toolkit/Controls/DatePicker.h"
+#include "Toolkit/Controls/LookupBox.h"
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Controls/StatusBadge.h"
+#include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
+#include "Gfx/Surface.h"
 
 #include "vt/json_reader.h"
 

@@ -1,16 +1,16 @@
 #include "ScreenFixture.h"
 
-#include "Vantrel/Ziverur/Application/ContainerCommandsRelayClient.h"
-#include "Vantrel/Ziverur/Application/ContainerQueriesRelayClient.h"
-#include "Vantrel/Ziverur/Presentation/ContainersPage.h"
+#include "Ziverur/Application/ContainerCommandsRelayClient.h"
+#include "Ziverur/Application/ContainerQueriesRelayClient.h"
+#include "Ziverur/Presentation/ContainersPage.h"
 
 #include "../../../gfx/GoldenImage.h"
 
-#include <Vantrel/Panel.h>
-#include <Vantrel/SearchBox.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Controls/SearchBox.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
+#include "Gfx/Surface.h"
 
 #include "vt/exception.h"
 

@@ -1,15 +1,15 @@
 #include "ScreenFixture.h"
 
-#include "Vantrel/Ziverur/Application/DispatchBoardRelayClient.h"
-#include "Vantrel/Ziverur/Application/DispatchCommandsRelayClient.h"
-#include "Vantrel/Ziverur/Presentation/DispatchPage.h"
+#include "Ziverur/Application/DispatchBoardRelayClient.h"
+#include "Ziverur/Application/DispatchCommandsRelayClient.h"
+#include "Ziverur/Presentation/DispatchPage.h"
 
 #include "../../../gfx/GoldenImage.h"
 
-#include <Vantrel/Panel.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
+#include "Gfx/Surface.h"
 
 #include "vt/task_core.h"
 

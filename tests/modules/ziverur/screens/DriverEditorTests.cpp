@@ -1,23 +1,23 @@
 #include "ScreenFixture.h"
 
-#include "Vantrel/Ziverur/Application/DriverCommandsRelayClient.h"
-#include "Vantrel/Ziverur/Application/DriverQueriesRelayClient.h"
-#include "Vantrel/Ziverur/Presentation/DriverEditorPage.h"
-#include "Vantrel/Ziverur/Presentation/DriversPage.h"
-#include "Vantrel/Ziverur/Presentation/RecordEditors.h"
-#include "Vantrel/Ziverur/Presentation/ZiverurHostedModule.h"
+#include "Ziverur/Application/DriverCommandsRelayClient.h"
+#include "Ziverur/Application/DriverQueriesRelayClient.h"
+#include "Ziverur/Presentation/DriverEditorPage.h"
+#include "Ziverur/Presentation/DriversPage.h"
+#include "Ziverur/Presentation/RecordEditors.h"
+#include "Ziverur/Presentation/ZiverurHostedModule.h"
 
 #include "../../../gfx/GoldenImage.h"
 
-#include <Vantrel/Button.h>
-#include <Vantrel/DatePicker.h>
-#include <Vantrel/LookupBox.h>
-#include <Vantrel/Panel.h>
-#include <Vantrel/TabControl.h>
-#include <Vantrel/TextBox.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Controls/DatePicker.h"
+#include "Toolkit/Controls/LookupBox.h"
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Controls/TabControl.h"
+#include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
+#include "Gfx/Surface.h"
 
 #include "vt/json_reader.h"
 

@@ -1,15 +1,15 @@
 #include "ScreenFixture.h"
 
-#include "Vantrel/Ziverur/Application/DriverCommandsRelayClient.h"
-#include "Vantrel/Ziverur/Application/DriverQueriesRelayClient.h"
-#include "Vantrel/Ziverur/Presentation/DriversPage.h"
+#include "Ziverur/Application/DriverCommandsRelayClient.h"
+#include "Ziverur/Application/DriverQueriesRelayClient.h"
+#include "Ziverur/Presentation/DriversPage.h"
 
 #include "../../../gfx/GoldenImage.h"
 
-#include <Vantrel/Panel.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
+#include "Gfx/Surface.h"
 
 #include "vt/exception.h"
 

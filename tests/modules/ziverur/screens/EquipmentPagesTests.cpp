@@ -1,25 +1,25 @@
 #include "ScreenFixture.h"
 
-#include "Vantrel/Application/Relay/RelayException.h"
+#include "Kernel/Application/Relay/RelayException.h"
 
-#include "Vantrel/Ziverur/Application/EquipmentCommandsRelayClient.h"
-#include "Vantrel/Ziverur/Application/EquipmentQueriesRelayClient.h"
-#include "Vantrel/Ziverur/Presentation/EquipmentEditorPage.h"
-#include "Vantrel/Ziverur/Presentation/EquipmentPage.h"
-#include "Vantrel/Ziverur/Presentation/RecordEditors.h"
-#include "Vantrel/Ziverur/Presentation/ZiverurHostedModule.h"
+#include "Ziverur/Application/EquipmentCommandsRelayClient.h"
+#include "Ziverur/Application/EquipmentQueriesRelayClient.h"
+#include "Ziverur/Presentation/EquipmentEditorPage.h"
+#include "Ziverur/Presentation/EquipmentPage.h"
+#include "Ziverur/Presentation/RecordEditors.h"
+#include "Ziverur/Presentation/ZiverurHostedModule.h"
 
 #include "../../../gfx/GoldenImage.h"
 
-#include <Vantrel/ComboBox.h>
-#include <Vantrel/DatePicker.h>
-#include <Vantrel/Panel.h>
-#include <Vantrel/SearchBox.h>
-#include <Vantrel/StatusBadge.h>
-#include <Vantrel/TextBox.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Toolkit/Controls/ComboBox.h"
+#include "Toolkit/Controls/DatePicker.h"
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Controls/SearchBox.h"
+#include "Toolkit/Controls/StatusBadge.h"
+#include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
+#include "Gfx/Surface.h"
 
 #include "vt/exception.h"
 #include "vt/json_reader.h"

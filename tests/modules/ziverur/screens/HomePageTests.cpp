@@ -1,16 +1,16 @@
 #include "ScreenFixture.h"
 
-#include "Vantrel/Ziverur/Application/OperationsQueriesRelayClient.h"
-#include "Vantrel/Ziverur/Application/OperationsStatusRelayClient.h"
-#include "Vantrel/Ziverur/Presentation/ZiverurHomePage.h"
+#include "Ziverur/Application/OperationsQueriesRelayClient.h"
+#include "Ziverur/Application/OperationsStatusRelayClient.h"
+#include "Ziverur/Presentation/ZiverurHomePage.h"
 
 #include "../../../gfx/GoldenImage.h"
 
-#include <Vantrel/Card.h>
-#include <Vantrel/Panel.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Toolkit/Controls/Card.h"
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
+#include "Gfx/Surface.h"
 
 #include "vt/exception.h"
 

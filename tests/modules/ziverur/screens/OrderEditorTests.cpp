@@ -1,21 +1,21 @@
 #include "ScreenFixture.h"
 
-#include "Vantrel/Ziverur/Application/OrderCommandsRelayClient.h"
-#include "Vantrel/Ziverur/Application/OrderQueriesRelayClient.h"
-#include "Vantrel/Ziverur/Application/OrderTransitionsRelayClient.h"
-#include "Vantrel/Ziverur/Application/TripQueriesRelayClient.h"
-#include "Vantrel/Ziverur/Presentation/OrderEditorPage.h"
-#include "Vantrel/Ziverur/Presentation/OrdersPage.h"
-#include "Vantrel/Ziverur/Presentation/RecordEditors.h"
-#include "Vantrel/Ziverur/Presentation/ZiverurHostedModule.h"
+#include "Ziverur/Application/OrderCommandsRelayClient.h"
+#include "Ziverur/Application/OrderQueriesRelayClient.h"
+#include "Ziverur/Application/OrderTransitionsRelayClient.h"
+#include "Ziverur/Application/TripQueriesRelayClient.h"
+#include "Ziverur/Presentation/OrderEditorPage.h"
+#include "Ziverur/Presentation/OrdersPage.h"
+#include "Ziverur/Presentation/RecordEditors.h"
+#include "Ziverur/Presentation/ZiverurHostedModule.h"
 
 #include "../../../gfx/GoldenImage.h"
 
-#include <Vantrel/Panel.h>
-#include <Vantrel/StatusBadge.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Controls/StatusBadge.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
+#include "Gfx/Surface.h"
 
 #include "vt/json_reader.h"
 

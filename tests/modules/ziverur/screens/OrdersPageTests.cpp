@@ -1,15 +1,15 @@
 #include "ScreenFixture.h"
 
-#include "Vantrel/Ziverur/Application/OrderCommandsRelayClient.h"
-#include "Vantrel/Ziverur/Application/OrderQueriesRelayClient.h"
-#include "Vantrel/Ziverur/Presentation/OrdersPage.h"
+#include "Ziverur/Application/OrderCommandsRelayClient.h"
+#include "Ziverur/Application/OrderQueriesRelayClient.h"
+#include "Ziverur/Presentation/OrdersPage.h"
 
 #include "../../../gfx/GoldenImage.h"
 
-#include <Vantrel/Panel.h>
-#include <Vantrel/SearchBox.h>
-#include <Vantrel/UiScene.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Controls/SearchBox.h"
+#include "Toolkit/Core/UiScene.h"
+#include "Gfx/Surface.h"
 
 #include "vt/exception.h"
 

@@ -1,12 +1,12 @@
 #include "../../../toolkit/controls/RootPanelScene.h"
 
-#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Presentation/PageHelpers.h"
 
-#include <Vantrel/Button.h>
-#include <Vantrel/Grid.h>
-#include <Vantrel/ListView.h>
-#include <Vantrel/StackPanel.h>
-#include <Vantrel/TextBlock.h>
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Views/ListView.h"
+#include "Toolkit/Core/StackPanel.h"
+#include "Toolkit/Core/TextBlock.h"
 
 #include "vt/exception.h"
 

@@ -6,12 +6,12 @@
 #include "../WireForm.h"
 #include "../relay/RecordingTransport.h"
 
-#include "Vantrel/Ziverur/Presentation/ListPage.h"
-#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Presentation/ListPage.h"
+#include "Ziverur/Presentation/PageHelpers.h"
 
-#include <Vantrel/Panel.h>
-#include <Vantrel/UiScene.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/UiScene.h"
+#include "Gfx/Surface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,22 +1,22 @@
 #include "ScreenFixture.h"
 
-#include "Vantrel/Ziverur/Application/YardCommandsRelayClient.h"
-#include "Vantrel/Ziverur/Application/YardQueriesRelayClient.h"
-#include "Vantrel/Ziverur/Presentation/RecordEditors.h"
-#include "Vantrel/Ziverur/Presentation/YardEditorPage.h"
-#include "Vantrel/Ziverur/Presentation/YardPage.h"
-#include "Vantrel/Ziverur/Presentation/YardsPage.h"
-#include "Vantrel/Ziverur/Presentation/ZiverurHostedModule.h"
+#include "Ziverur/Application/YardCommandsRelayClient.h"
+#include "Ziverur/Application/YardQueriesRelayClient.h"
+#include "Ziverur/Presentation/RecordEditors.h"
+#include "Ziverur/Presentation/YardEditorPage.h"
+#include "Ziverur/Presentation/YardPage.h"
+#include "Ziverur/Presentation/YardsPage.h"
+#include "Ziverur/Presentation/ZiverurHostedModule.h"
 
 #include "../../../gfx/GoldenImage.h"
 
-#include <Vantrel/Badge.h>
-#include <Vantrel/ComboBox.h>
-#include <Vantrel/Label.h>
-#include <Vantrel/LookupBox.h>
-#include <Vantrel/TabControl.h>
-#include <Vantrel/TextBox.h>
-#include <Vantrel/Theme.h>
+#include "Toolkit/Controls/Badge.h"
+#include "Toolkit/Controls/ComboBox.h"
+#include "Toolkit/Core/Label.h"
+#include "Toolkit/Controls/LookupBox.h"
+#include "Toolkit/Controls/TabControl.h"
+#include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/Theme.h"
 
 #include "vt/exception.h"
 #include "vt/json_reader.h"

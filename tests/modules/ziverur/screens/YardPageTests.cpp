@@ -1,17 +1,17 @@
 #include "ScreenFixture.h"
 
-#include "Vantrel/Ziverur/Application/YardQueriesRelayClient.h"
-#include "Vantrel/Ziverur/Application/Yards.h"
-#include "Vantrel/Ziverur/Presentation/YardPage.h"
+#include "Ziverur/Application/YardQueriesRelayClient.h"
+#include "Ziverur/Application/Yards.h"
+#include "Ziverur/Presentation/YardPage.h"
 
 #include "../../../gfx/GoldenImage.h"
 
-#include <Vantrel/Label.h>
-#include <Vantrel/Panel.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
-#include <Vantrel/WrapPanel.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Toolkit/Core/Label.h"
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
+#include "Toolkit/Core/WrapPanel.h"
+#include "Gfx/Surface.h"
 
 #include "vt/culture.h"
 

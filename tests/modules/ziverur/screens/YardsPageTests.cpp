@@ -1,19 +1,19 @@
 #include "ScreenFixture.h"
 
-#include "Vantrel/Ziverur/Application/YardCommandsRelayClient.h"
-#include "Vantrel/Ziverur/Application/YardQueriesRelayClient.h"
-#include "Vantrel/Ziverur/Application/YardRules.h"
-#include "Vantrel/Ziverur/Presentation/YardPage.h"
-#include "Vantrel/Ziverur/Presentation/YardsPage.h"
-#include "Vantrel/Ziverur/Presentation/ZiverurHostedModule.h"
+#include "Ziverur/Application/YardCommandsRelayClient.h"
+#include "Ziverur/Application/YardQueriesRelayClient.h"
+#include "Ziverur/Application/YardRules.h"
+#include "Ziverur/Presentation/YardPage.h"
+#include "Ziverur/Presentation/YardsPage.h"
+#include "Ziverur/Presentation/ZiverurHostedModule.h"
 
 #include "../../../gfx/GoldenImage.h"
 
-#include <Vantrel/NavigationView.h>
-#include <Vantrel/Panel.h>
-#include <Vantrel/Theme.h>
-#include <Vantrel/UiScene.h>
-#include <Vantrel/Gfx/Surface.h>
+#include "Toolkit/Controls/NavigationView.h"
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
+#include "Gfx/Surface.h"
 
 #include "vt/exception.h"
 

@@ -1,12 +1,12 @@
 #include "ScreenFixture.h"
 
-#include "Vantrel/Ziverur/Application/OrderCommandsRelayClient.h"
-#include "Vantrel/Ziverur/Application/OrderQueriesRelayClient.h"
-#include "Vantrel/Ziverur/Presentation/OrdersPage.h"
-#include "Vantrel/Ziverur/Presentation/ZiverurHostedModule.h"
+#include "Ziverur/Application/OrderCommandsRelayClient.h"
+#include "Ziverur/Application/OrderQueriesRelayClient.h"
+#include "Ziverur/Presentation/OrdersPage.h"
+#include "Ziverur/Presentation/ZiverurHostedModule.h"
 
-#include <Vantrel/Button.h>
-#include <Vantrel/NavigationView.h>
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Controls/NavigationView.h"
 
 #include "vt/exception.h"
 

@@ -1,9 +1,9 @@
 #include "ScreenFixture.h"
 
-#include "Vantrel/Markup/RecordFormContract.h"
-#include "Vantrel/Settings/SettingsStore.h"
-#include "Vantrel/Ziverur/Application/SettingsPostingLedger.h"
-#include "Vantrel/Ziverur/Presentation/ZiverurSettings.h"
+#include "Entity/RecordFormContract.h"
+#include "Kernel/Settings/SettingsStore.h"
+#include "Ziverur/Application/SettingsPostingLedger.h"
+#include "Ziverur/Presentation/ZiverurSettings.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "Vantrel/Ziverur/Application/ShippingLine.h"
+#include "Ziverur/Application/ShippingLine.h"
 
 #include <gtest/gtest.h>
 

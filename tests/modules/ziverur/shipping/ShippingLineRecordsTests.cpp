@@ -1,8 +1,8 @@
 #include "../WireForm.h"
-#include "Vantrel/Ziverur/Application/OrganizationRow.h"
-#include "Vantrel/Ziverur/Application/ShippingLine.h"
-#include "Vantrel/Ziverur/Application/ShippingLineEditing.h"
-#include "Vantrel/Ziverur/Application/ZiverurRelayJsonOptions.h"
+#include "Ziverur/Application/OrganizationRow.h"
+#include "Ziverur/Application/ShippingLine.h"
+#include "Ziverur/Application/ShippingLineEditing.h"
+#include "Ziverur/Application/ZiverurRelayJsonOptions.h"
 
 #include "vt/json_bind.h"
 

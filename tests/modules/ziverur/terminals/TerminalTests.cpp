@@ -1,7 +1,7 @@
 #include "../WireForm.h"
-#include "Vantrel/Ziverur/Application/Terminal.h"
-#include "Vantrel/Ziverur/Application/TerminalFacts.h"
-#include "Vantrel/Ziverur/Application/ZiverurRelayJsonOptions.h"
+#include "Ziverur/Application/Terminal.h"
+#include "Ziverur/Application/TerminalFacts.h"
+#include "Ziverur/Application/ZiverurRelayJsonOptions.h"
 
 #include "vt/json_bind.h"
 #include "vt/record.h"

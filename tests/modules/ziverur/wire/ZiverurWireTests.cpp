@@ -1,10 +1,10 @@
 #include "../WireForm.h"
 #include "SampleRecords.h"
 
-#include "Vantrel/Application/GeoBounds.h"
-#include "Vantrel/Application/GeometryFeature.h"
-#include "Vantrel/Ziverur/Application/ZiverurRelayJson.h"
-#include "Vantrel/Ziverur/Application/ZiverurRelayJsonOptions.h"
+#include "Kernel/Application/GeoBounds.h"
+#include "Kernel/Application/GeometryFeature.h"
+#include "Ziverur/Application/ZiverurRelayJson.h"
+#include "Ziverur/Application/ZiverurRelayJsonOptions.h"
 
 #include "vt/json_bind.h"
 #include "vt/json_reader.h"

@@ -1,8 +1,8 @@
 #include "../WireForm.h"
-#include "Vantrel/Ziverur/Application/CityListing.h"
-#include "Vantrel/Ziverur/Application/ServiceAreaListing.h"
-#include "Vantrel/Ziverur/Application/ServiceAreaRules.h"
-#include "Vantrel/Ziverur/Application/ZiverurRelayJsonOptions.h"
+#include "Ziverur/Application/CityListing.h"
+#include "Ziverur/Application/ServiceAreaListing.h"
+#include "Ziverur/Application/ServiceAreaRules.h"
+#include "Ziverur/Application/ZiverurRelayJsonOptions.h"
 
 #include "vt/json_bind.h"
 

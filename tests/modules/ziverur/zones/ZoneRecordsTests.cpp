@@ -1,7 +1,7 @@
 #include "../WireForm.h"
-#include "Vantrel/Ziverur/Application/ZiverurRelayJsonOptions.h"
-#include "Vantrel/Ziverur/Application/Zone.h"
-#include "Vantrel/Ziverur/Application/ZoneListing.h"
+#include "Ziverur/Application/ZiverurRelayJsonOptions.h"
+#include "Ziverur/Application/Zone.h"
+#include "Ziverur/Application/ZoneListing.h"
 
 #include "vt/json_bind.h"
 

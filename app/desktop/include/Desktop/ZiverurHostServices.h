@@ -1,0 +1,45 @@
+#pragma once
+
+// Lends the modules the host's chrome: toasts for their notices and message boxes for their
+// confirmations. Attached once, to the host shell's footer and the scene, when the app is composed.
+
+#include "Desktop/ModuleStubs/AccountingStub.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace Vantrel {
+class UiElement;
+class UiScene;
+} // namespace Vantrel
+
+namespace Vantrel::Desktop {
+
+class ZiverurHostServices final : public ModuleStubs::IAccountingHostServices {
+public:
+    static constexpr std::string_view FullName = "Vantrel.Ziverur.ZiverurHostServices";
+
+    // Null status or scene: ArgumentNullException. A second attach: InvalidOperationException.
+    void Attach(std::shared_ptr<UiElement> status, std::shared_ptr<UiScene> scene);
+
+    // Remembers the message; when attached, shows it as a 4-second toast whose severity follows kind
+    // (1 success, 2 warning, 3 error, anything else info).
+    void Notify(std::string message, int32_t kind) override;
+    // Not attached: false at once. Otherwise a message box with the confirm caption and "Cancel":
+    // true only for the confirm button; a dismissal or the token's cancellation gives false.
+    vt::Task<bool> ConfirmAsync(std::string title, std::string message, std::string confirmCaption,
+                                vt::CancellationToken cancellation = {}) override;
+
+    std::optional<std::string> LastNotice() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::shared_ptr<UiElement> m_status;
+    std::weak_ptr<UiScene> m_scene;
+    bool m_attached = false;
+    std::optional<std::string> m_lastNotice;
+};
+
+} // namespace Vantrel::Desktop

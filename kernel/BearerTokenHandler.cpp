@@ -1,0 +1,71 @@
+#include "Kernel/Identity/BearerTokenHandler.h"
+
+#include "Kernel/Application/AddressRules.h"
+
+#include "vt/exception.h"
+#include "vt/http_message.h"
+
+namespace Vantrel::Identity {
+
+namespace {
+
+using vt::http::HttpMessageHandler;
+using vt::http::HttpRequestMessage;
+using vt::http::HttpResponseMessage;
+
+// A token that could break out of its header line is refused without repeating it.
+bool IsHeaderSafe(const std::string& token) {
+    for (unsigned char c : token)
+        if (c < 0x21 || c > 0x7E) return false;
+    return true;
+}
+
+vt::Task<std::shared_ptr<HttpResponseMessage>> SendWithTokenAsync(std::shared_ptr<IAccessTokenSource> tokens,
+                                                                  std::shared_ptr<HttpMessageHandler> inner,
+                                                                  std::shared_ptr<HttpRequestMessage> request,
+                                                                  vt::CancellationToken cancellation) {
+    auto token = co_await tokens->GetAccessTokenAsync(cancellation).ConfigureAwait(false);
+    if (!token || token->empty()) {
+        // Nothing is sent without a token: the relay turns this answer into the fault "unauthorized".
+        auto response = std::make_shared<HttpResponseMessage>(vt::http::HttpStatusCode::Unauthorized);
+        response->SetReasonPhrase("Not signed in");
+        response->SetRequestMessage(request);
+        co_return response;
+    }
+    if (!IsHeaderSafe(*token))
+        throw vt::InvalidOperationException(
+            "The access token holds characters that cannot travel in an HTTP header; sign in again.");
+    request->Headers().SetAuthorization(vt::http::AuthenticationHeaderValue{"Bearer", std::move(*token)});
+    co_return co_await inner->SendAsync(request, cancellation).ConfigureAwait(false);
+}
+
+} // namespace
+
+BearerTokenHandler::BearerTokenHandler(std::shared_ptr<IAccessTokenSource> tokens,
+                                       std::shared_ptr<vt::http::HttpMessageHandler> innerHandler)
+    : m_tokens(std::move(tokens)) {
+    vt::ArgumentException::ThrowIfNull(m_tokens, "tokens");
+    SetInnerHandler(innerHandler ? std::move(innerHandler) : std::make_shared<vt::http::CurlHandler>());
+}
+
+vt::Task<std::shared_ptr<HttpResponseMessage>>
+BearerTokenHandler::SendAsync(std::shared_ptr<HttpRequestMessage> request,
+                              vt::CancellationToken cancellation) {
+    try {
+        vt::ArgumentException::ThrowIfNull(request, "request");
+        const auto& address = request->RequestUri();
+        if (!address)
+            throw vt::InvalidOperationException(
+                "The request has no address; a bearer token is sent only to an install.");
+        if (auto refusal = Application::AddressRules::Refusal(*address))
+            throw vt::InvalidOperationException(*refusal + " No access token is sent there.");
+    } catch (...) {
+        return vt::Task<std::shared_ptr<HttpResponseMessage>>::FromException(std::current_exception());
+    }
+    // A request that carries its own authorisation goes on as it is, and no token is asked for.
+    if (request->Headers().Contains("Authorization"))
+        return DelegatingHandler::SendAsync(std::move(request), cancellation);
+    return SendWithTokenAsync(m_tokens, InnerHandler(), std::move(request), std::move(cancellation));
+}
+
+} // namespace Vantrel::Identity

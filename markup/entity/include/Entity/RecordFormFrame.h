@@ -1,0 +1,136 @@
+#pragma once
+
+// The page frame of a record editor: the "entity-main-form" layout pattern with the record header
+// (back button or crumbs, title, subtitle, state badge, dirty text, commands) and the record footer
+// (hint, Save, Cancel), the tab strip, and the body whose section frames flow into the section
+// columns that fit the page. It tracks edits in the body, asks before changes are discarded, and
+// shows "Created" or "Saved" only after a save the host confirmed.
+
+#include "Markup/PatternFrameV2.h"
+
+#include "Toolkit/Controls/BreadcrumbTrail.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Controls/TabControl.h"
+
+#include "vt/event.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Vantrel::Markup {
+
+class ControlRegistry;
+
+class RecordFormFrame : public std::enable_shared_from_this<RecordFormFrame> {
+public:
+    struct Command {
+        std::string Name;
+        std::string Label;
+        bool Enabled = true;
+    };
+
+    static const std::vector<std::string>& DiscardButtons();
+
+    // A null body is an argument error naming "body".
+    static std::shared_ptr<RecordFormFrame> Build(std::shared_ptr<UiElement> body, ControlRegistry* registry = nullptr);
+
+    const std::shared_ptr<PatternFrameV2>& Pattern() const { return m_pattern; }
+    const std::shared_ptr<Grid>& Root() const { return m_pattern->Root(); }
+    const std::shared_ptr<TabControl>& Tabs() const { return m_tabs; }
+    const std::shared_ptr<UiElement>& Body() const { return m_body; }
+    const std::shared_ptr<BreadcrumbTrail>& Trail() const { return m_trail; }
+    std::shared_ptr<ComponentInstance> Header() const { return m_pattern->ComponentAt("header"); }
+    std::shared_ptr<ComponentInstance> Footer() const { return m_pattern->ComponentAt("footer"); }
+
+    vt::Event<std::string> TabChanged;
+    vt::Event<> BackRequested;
+    vt::Event<std::string> CommandInvoked;
+    vt::Event<> SaveRequested;
+    vt::Event<> CancelRequested;
+
+    // Every label must have text: a blank tab reads as a rule, not a control.
+    void ShowTabs(const std::vector<std::string>& labels);
+    std::vector<std::string> TabLabels() const;
+    void ShowBody(std::shared_ptr<UiElement> body);
+    void ShowHeader(const std::string& title, const std::string& subtitle,
+                    const std::optional<std::string>& state = std::nullopt);
+    const std::optional<std::string>& ListCrumb() const { return m_listCrumb; }
+    void SetListCrumb(std::optional<std::string> crumb);
+    void ShowCrumbs(const std::vector<std::string>& crumbs);
+    // Commands of the "header" or "footer" command bar; a region without a component is ignored.
+    void SetCommands(const std::string& region, const std::vector<Command>& commands);
+    void ShowFooter(const std::string& hint, bool canSave);
+    void ApplySave();
+
+    const std::string& RecordNoun() const { return m_recordNoun; }
+    void SetRecordNoun(std::string noun) { m_recordNoun = std::move(noun); }
+    bool SaveNeedsChanges() const { return m_saveNeedsChanges; }
+    void SetSaveNeedsChanges(bool value) { m_saveNeedsChanges = value; }
+    bool IsNew() const { return m_isNew; }
+    void SetIsNew(bool value) { m_isNew = value; }
+
+    void ShowDirty(bool dirty, const std::optional<std::string>& text = std::nullopt);
+    // After a save the host confirmed: clean, and "Created" or "Saved" when Save was pressed.
+    void MarkSaved();
+    // After a save that failed: the pending save is dropped, no saved word shows, the record stays new
+    // when it was, and the changes stay unsaved.
+    void MarkSaveFailed();
+    // Runs fill (the host writes the controls) and leaves the frame clean; it never shows a saved word
+    // and never ends a pending save.
+    void LoadRecord(const std::function<void()>& fill);
+    void ReadOnly();
+
+    void ApplyWidth(float width);
+    void Reflow();
+    // Subscribes the editors under root (not already tracked); returns how many are tracked.
+    int32_t TrackEdits(const std::shared_ptr<UiElement>& root);
+    void Leave(const std::function<void()>& then);
+    void RequestBack();
+
+    std::string DiscardMessage() const;
+    bool SaveEnabled() const { return m_saveAllowed && (!m_saveNeedsChanges || m_dirty); }
+    std::string SavedNote() const;
+    bool IsDirty() const { return m_dirty; }
+    bool SavePending() const { return m_savePending; }
+    const std::string& DirtyText() const { return m_dirtyText; }
+    int32_t Columns() const { return m_columns; }
+
+    // Places the grid's children, in their authored order, into rows of `columns` section columns.
+    void Flow(Grid& grid, int32_t columns);
+
+private:
+    class RecordHost;
+    class RecordMounts;
+
+    RecordFormFrame() = default;
+    void SpanBody();
+    void ShowSavedNote();
+    void Edited();
+    bool Subscribe(const std::shared_ptr<UiElement>& element);
+    void SetHeaderText(std::string_view input, const std::string& text);
+
+    std::shared_ptr<PatternFrameV2> m_pattern;
+    std::shared_ptr<TabControl> m_tabs;
+    std::shared_ptr<UiElement> m_body;
+    std::shared_ptr<BreadcrumbTrail> m_trail;
+    std::map<const Grid*, std::vector<std::pair<std::shared_ptr<UiElement>, int32_t>>> m_flow;
+    std::set<const UiElement*> m_tracked;
+    std::string m_recordNoun = "record";
+    std::optional<std::string> m_savedWord;
+    std::string m_savedTitle;
+    std::string m_dirtyText;
+    std::optional<std::string> m_listCrumb;
+    int32_t m_columns = 3;
+    bool m_dirty = false;
+    bool m_saveNeedsChanges = false;
+    bool m_saveAllowed = true;
+    bool m_isNew = false;
+    bool m_savePending = false;
+};
+
+} // namespace Vantrel::Markup

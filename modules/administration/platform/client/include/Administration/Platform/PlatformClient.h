@@ -1,0 +1,121 @@
+#pragma once
+
+// The client of the platform HTTP API: its HTTP client (the address checked by the install's address
+// rules before a token is ever attached, a time-out on every request), the typed response of requests
+// that keep the status, and the requests the administration module makes. Every request takes the
+// caller's cancellation.
+
+#include "Kernel/Identity/IAccessTokenSource.h"
+#include "Administration/Platform/PlatformRecords.h"
+
+#include "vt/cancellation.h"
+#include "vt/collections.h"
+#include "vt/http_client.h"
+#include "vt/http_message.h"
+#include "vt/json_options.h"
+#include "vt/task.h"
+#include "vt/timespan.h"
+#include "vt/uri.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Vantrel::Platform::Client {
+
+// The answer of a request that keeps its status: the value read from a 2xx body, else the body as
+// text in Error.
+template <class T> struct PlatformResponse {
+    int32_t Status = 0;
+    std::optional<std::string> Error;
+    // Null for a JSON null body or an answer outside 2xx.
+    std::optional<T> Value;
+
+    bool IsSuccess() const { return Status >= 200 && Status <= 299; }
+    bool IsRefused() const { return Status == 401 || Status == 403; }
+    friend bool operator==(const PlatformResponse& a, const PlatformResponse& b) {
+        return a.Status == b.Status && a.Error == b.Error && a.Value == b.Value;
+    }
+};
+
+// The JSON options of the platform API: web defaults (camel case, names matched ignoring case,
+// numbers also from strings, nulls written, compact).
+const vt::json::SerializerOptions& PlatformClientJson();
+
+class PlatformHttp final {
+public:
+    PlatformHttp() = delete;
+    static constexpr vt::TimeSpan DefaultTimeout = vt::TimeSpan(30 * vt::TimeSpan::TicksPerSecond);
+    // The platform address as a base address ("/" appended), or the sentence saying why it cannot
+    // be used: https anywhere, plain http only to this machine, no query or fragment.
+    static std::optional<std::string> Refusal(std::string_view address);
+    // A client on that base address whose requests carry the user's token when tokens are given, and
+    // end after the time-out. An address the rules refuse throws ArgumentException with the sentence,
+    // before any token is asked for.
+    static std::shared_ptr<vt::http::HttpClient>
+    Create(std::string_view address, std::shared_ptr<Identity::IAccessTokenSource> tokens = nullptr,
+           vt::TimeSpan timeout = DefaultTimeout,
+           std::shared_ptr<vt::http::HttpMessageHandler> network = nullptr);
+    static vt::Uri BaseAddress(std::string_view address);
+};
+
+class PlatformAnswers final {
+public:
+    PlatformAnswers() = delete;
+    // The status, and the body read as T (2xx) or as text (otherwise).
+    template <class T>
+    static vt::Task<PlatformResponse<T>> Read(std::shared_ptr<vt::http::HttpResponseMessage> response,
+                                              vt::CancellationToken cancellation);
+    // The body of a 2xx answer read as T; a JSON null reads as none.
+    template <class T> static std::optional<T> Parse(const std::string& body);
+};
+
+class MakerClient {
+public:
+    explicit MakerClient(std::shared_ptr<vt::http::HttpClient> http);
+    // GET "me", whatever the status.
+    vt::Task<PlatformResponse<MeView>> GetMeWithStatusAsync(vt::CancellationToken cancellation = {});
+
+private:
+    std::shared_ptr<vt::http::HttpClient> m_http;
+};
+
+class SecurityAdminClient {
+public:
+    explicit SecurityAdminClient(std::shared_ptr<vt::http::HttpClient> http);
+    // GET "environments"; a status outside 2xx throws HttpRequestException with the status.
+    vt::Task<vt::ReadOnlyList<EnvironmentSummary>>
+    ListEnvironmentsAsync(vt::CancellationToken cancellation = {});
+    // PUT "security/config" with the switch.
+    vt::Task<void> SetEnforcementAsync(bool enforcement, vt::CancellationToken cancellation = {});
+
+private:
+    std::shared_ptr<vt::http::HttpClient> m_http;
+};
+
+} // namespace Vantrel::Platform::Client
+
+#include "vt/json_bind.h"
+
+namespace Vantrel::Platform::Client {
+
+template <class T> std::optional<T> PlatformAnswers::Parse(const std::string& body) {
+    return vt::json::Deserialize<std::optional<T>>(body, PlatformClientJson());
+}
+
+template <class T>
+vt::Task<PlatformResponse<T>> PlatformAnswers::Read(std::shared_ptr<vt::http::HttpResponseMessage> response,
+                                                    vt::CancellationToken cancellation) {
+    PlatformResponse<T> answer{.Status = static_cast<int32_t>(response->StatusCode())};
+    std::string body;
+    if (response->Content()) body = co_await response->Content()->ReadAsStringAsync(cancellation);
+    if (answer.IsSuccess()) {
+        answer.Value = Parse<T>(body);
+    } else {
+        answer.Error = std::move(body);
+    }
+    co_return answer;
+}
+
+} // namespace Vantrel::Platform::Client

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "DataFactory/Application/Alert.h"
+#include "DataFactory/Application/IAlertStoreReads.h"
+
+#include "vt/cancellation.h"
+#include "vt/enum.h"
+#include "vt/task.h"
+
+#include <memory>
+#include <string_view>
+
+namespace Vantrel::DataFactory::Application {
+
+enum class AlertFilter : int32_t { Firing = 0, Acknowledged = 1, All = 2 };
+VT_ENUM(AlertFilter, "Vantrel.DataFactory.Application.Alerts.AlertFilter", (Firing, Acknowledged, All))
+
+class AlertService {
+public:
+    static constexpr std::string_view FullName = "Vantrel.DataFactory.Application.Alerts.AlertService";
+    explicit AlertService(std::shared_ptr<IAlertStoreReads> reads);
+
+    // Firing: neither acknowledged nor cleared; Acknowledged: acknowledged and not cleared; any other
+    // value: every alert. In the install's order.
+    vt::Task<vt::ReadOnlyList<Alert>> ListAsync(AlertFilter filter, vt::CancellationToken cancellation = {});
+    static bool Keeps(const Alert& alert, AlertFilter filter);
+
+private:
+    std::shared_ptr<IAlertStoreReads> m_reads;
+};
+
+} // namespace Vantrel::DataFactory::Application

@@ -1,0 +1,159 @@
+#pragma once
+
+// The booking editor: one booking, or a new one, in a record form over "bookings.form.json" with its
+// container lines, charges, parties and the orders raised from it. It loads everything the form needs
+// one call after another, checks the container lines and charges before it saves through the booking
+// commands, moves the booking between Booked, Confirmed and Cancelled from the header's status badge,
+// and asks the composition for a new order when the Orders tab raises one. Every refusal shows in the
+// footer with Save left available.
+
+#include "Entity/RecordForm.h"
+#include "Ziverur/Application/Booking.h"
+#include "Ziverur/Application/BookingContainer.h"
+#include "Ziverur/Application/BookingRow.h"
+#include "Ziverur/Application/BookingSave.h"
+#include "Ziverur/Application/IBookingCommands.h"
+#include "Ziverur/Application/IBookingQueries.h"
+#include "Ziverur/Application/IBookingTransitions.h"
+#include "Ziverur/Application/IChargeRating.h"
+#include "Ziverur/Application/IOrderQueries.h"
+#include "Ziverur/Presentation/ChargesTab.h"
+#include "Ziverur/Presentation/EditorRequest.h"
+#include "Ziverur/Presentation/PartiesBinding.h"
+
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Controls/StatusTone.h"
+
+#include "vt/cancellation.h"
+#include "vt/event.h"
+#include "vt/task.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Vantrel {
+class TextBlock;
+}
+
+namespace Vantrel::Ziverur::Presentation {
+
+class BookingEditorPage : public Grid {
+public:
+    using Row = Markup::CollectionTab::Row;
+
+    static constexpr const char* FormFile = "bookings.form.json";
+    static constexpr const char* NewTitle = "New booking";
+    static constexpr const char* RaisedDirectly = "raised directly";
+    static constexpr const char* FromQuoteLabel = "From quote";
+    static constexpr const char* NoChargeCodes = "Accounting is not composed in this host, so no charge code can be picked.";
+    static constexpr const char* SaveFirst = "Save the booking first. An order is raised from a stored booking.";
+    static constexpr const char* NoContainerRecord = "No container record";
+    static constexpr const char* ToBeAdvised = "to be advised";
+    static constexpr const char* NumberedText = "numbered";
+
+    // The invoicing choices of the "invoiceWhen" box, in the order the box lists them.
+    static const std::vector<std::pair<std::string, Application::InvoiceWhen>>& InvoiceOptions();
+
+    // Use Create: the editor wires its parts once it is owned by a shared pointer.
+    BookingEditorPage(std::shared_ptr<Application::IBookingQueries> service, std::optional<Application::Booking> booking,
+                      std::shared_ptr<Application::IOrderQueries> orders,
+                      std::shared_ptr<Application::IBookingTransitions> transitions,
+                      std::shared_ptr<Application::IBookingCommands> saves);
+    static std::shared_ptr<BookingEditorPage> Create(std::shared_ptr<Application::IBookingQueries> service,
+                                                     std::optional<Application::Booking> booking,
+                                                     std::shared_ptr<Application::IOrderQueries> orders,
+                                                     std::shared_ptr<Application::IBookingTransitions> transitions,
+                                                     std::shared_ptr<Application::IBookingCommands> saves);
+
+    const std::shared_ptr<FrameDispatcher>& Frame() const { return m_frame; }
+    void SetFrame(std::shared_ptr<FrameDispatcher> frame);
+    const std::optional<std::string>& InitialTab() const { return m_initialTab; }
+    void SetInitialTab(std::optional<std::string> tab) { m_initialTab = std::move(tab); }
+    const std::shared_ptr<Application::IChargeRating>& Rating() const { return m_rating; }
+    void SetRating(std::shared_ptr<Application::IChargeRating> rating) { m_rating = std::move(rating); }
+
+    vt::Event<vt::Task<>> Working;
+    vt::Event<bool> Closed;
+    // A new order is to be raised from this stored booking (its reference).
+    vt::Event<std::string> RaiseOrderRequested;
+
+    vt::Task<> LoadAsync(vt::CancellationToken token = {});
+    vt::Task<> SaveAsync(vt::CancellationToken token = {});
+    vt::Task<> MoveAsync(std::string label, vt::CancellationToken token = {});
+    // Reads the booking's orders again and shows them; the lines on orders stay as loaded.
+    vt::Task<> RefreshOrdersAsync(vt::CancellationToken token = {});
+
+    const std::shared_ptr<Markup::RecordForm>& Form() const { return m_form; }
+    const std::shared_ptr<ChargesTab>& Charges() const { return m_charges; }
+    const std::shared_ptr<PartiesBinding>& Parties() const { return m_parties; }
+    const std::shared_ptr<Markup::CollectionTab>& ContainersTab() const;
+    const std::shared_ptr<Markup::CollectionTab>& OrdersTab() const { return m_ordersTab; }
+    const std::optional<std::string>& Refusal() const { return m_refusal; }
+    bool Changed() const { return m_changed; }
+    const std::optional<Application::BookingStatus>& Status() const { return m_status; }
+    const std::optional<Application::Booking>& Record() const { return m_booking; }
+
+    static std::string StatusName(Application::BookingStatus status);
+    static StatusTone ToneOf(const std::string& text);
+    // The status a move names: a status's name (exact case) or its number; none for anything else.
+    static std::optional<Application::BookingStatus> TargetOf(const std::string& label);
+
+    // The text box's text as typed; a key the form does not hold as a text box is an invalid operation.
+    std::string Text(const std::string& key) const;
+    // The read-only text of the field with exactly that label.
+    std::shared_ptr<TextBlock> ReadOnlyField(const std::string& label) const;
+
+    // The booking as the form shows it, and the container lines of the Containers tab.
+    Application::Booking Read() const;
+    std::vector<Application::BookingContainerLine> ContainerLines() const;
+    static Row LineValues(const Application::BookingContainer& line);
+    static Row OrderValues(const Application::BookingOrder& order);
+    // The display columns of the Containers tab: "status" and "onOrder"; none for the others.
+    std::optional<std::string> ContainerCell(const Row& row, const std::string& column) const;
+    // Line id → the reference of the first order carrying it, leaving out orders whose container is back.
+    static std::map<std::string, std::string> LinesOnOrders(const std::vector<Application::BookingOrder>& orders);
+
+    void Layout() override;
+
+private:
+    void Wire();
+    void ShowStatus();
+    void ShowRefusal(std::optional<std::string> refusal);
+    void ShowOrders(const std::vector<Application::BookingOrder>& orders);
+    void RaiseOrder();
+    PartiesBinding::Picks Picks() const;
+    std::string SelectedId(const std::string& key) const;
+
+    std::shared_ptr<Application::IBookingQueries> m_service;
+    std::shared_ptr<Application::IOrderQueries> m_orders;
+    std::shared_ptr<Application::IBookingTransitions> m_transitions;
+    std::shared_ptr<Application::IBookingCommands> m_saves;
+    std::shared_ptr<Application::IChargeRating> m_rating;
+    std::shared_ptr<FrameDispatcher> m_frame;
+    std::optional<std::string> m_initialTab;
+
+    std::optional<Application::Booking> m_booking;
+    std::optional<Application::BookingStatus> m_status;
+    std::optional<std::string> m_refusal;
+    // Why the load failed; while set nothing is saved.
+    std::optional<std::string> m_loadFailure;
+    bool m_changed = false;
+    std::map<std::string, std::string> m_linesOnOrders;
+
+    std::shared_ptr<Markup::RecordForm> m_form;
+    std::shared_ptr<ChargesTab> m_charges;
+    std::shared_ptr<PartiesBinding> m_parties;
+    // Found when the container lines are first needed.
+    mutable std::shared_ptr<Markup::CollectionTab> m_containersTab;
+    std::shared_ptr<Markup::CollectionTab> m_ordersTab;
+};
+
+// The booking editor as the module shell holds it.
+using BookingRecordEditor = PageRecordEditor<BookingEditorPage>;
+
+} // namespace Vantrel::Ziverur::Presentation

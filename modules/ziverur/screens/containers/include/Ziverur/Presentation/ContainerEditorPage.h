@@ -1,0 +1,106 @@
+#pragma once
+
+// The container editor: one box, or a new one, in a record form over "containers.form.json". It loads
+// the pick lists one call after another, shows the consignee read-only, saves the box through the
+// container commands, and moves it only along the moves a person may make by hand (a hold, its
+// release, a box off the vessel made available); every refusal shows in its footer.
+
+#include "Entity/RecordForm.h"
+#include "Ziverur/Application/Container.h"
+#include "Ziverur/Application/IContainerCommands.h"
+#include "Ziverur/Application/IContainerQueries.h"
+#include "Ziverur/Application/IContainerTransitions.h"
+#include "Ziverur/Presentation/EditorRequest.h"
+
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Controls/StatusTone.h"
+
+#include "vt/cancellation.h"
+#include "vt/event.h"
+#include "vt/task.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Vantrel::Ziverur::Presentation {
+
+class ContainerEditorPage : public Grid {
+public:
+    static constexpr const char* FormFile = "containers.form.json";
+    static constexpr const char* NewTitle = "New container";
+    static constexpr const char* PerDiemRefusal = "The per diem is an amount of zero or more.";
+
+    // Use Create: the editor wires its form once it is owned by a shared pointer.
+    ContainerEditorPage(std::shared_ptr<Application::IContainerQueries> service,
+                        std::optional<Application::Container> container,
+                        std::shared_ptr<Application::IContainerTransitions> transitions,
+                        std::shared_ptr<Application::IContainerCommands> saves);
+    static std::shared_ptr<ContainerEditorPage> Create(std::shared_ptr<Application::IContainerQueries> service,
+                                                       std::optional<Application::Container> container,
+                                                       std::shared_ptr<Application::IContainerTransitions> transitions,
+                                                       std::shared_ptr<Application::IContainerCommands> saves);
+
+    const std::shared_ptr<FrameDispatcher>& Frame() const { return m_frame; }
+    void SetFrame(std::shared_ptr<FrameDispatcher> frame) { m_frame = std::move(frame); }
+
+    vt::Event<vt::Task<>> Working;
+    vt::Event<bool> Closed;
+
+    // Reads the pick lists and the consignee, then fills the form. A load that fails says so in the
+    // footer and leaves nothing to save, then fails its task.
+    vt::Task<> LoadAsync(vt::CancellationToken token = {});
+    vt::Task<> SaveAsync(vt::CancellationToken token = {});
+    vt::Task<> MoveAsync(std::string label, vt::CancellationToken token = {});
+
+    const std::shared_ptr<Markup::RecordForm>& Form() const { return m_form; }
+    const std::optional<Application::Container>& Opened() const { return m_container; }
+    const std::optional<std::string>& Refusal() const { return m_refusal; }
+    bool Changed() const { return m_changed; }
+    Application::ContainerStatus Status() const { return m_status; }
+    const std::optional<Application::ContainerStatus>& PriorStatus() const { return m_prior; }
+    const std::string& ConsigneeText() const { return m_consignee; }
+
+    // The badge and its moves for the current status.
+    void ShowStatus();
+    static StatusTone ToneOf(const std::string& label);
+    // The status whose label is the text (ordinal), in the enumeration's order.
+    static std::optional<Application::ContainerStatus> StatusOf(const std::string& label);
+    // The per diem as typed: empty reads as 0; none when it is not an amount of zero or more.
+    static std::optional<vt::Decimal> PerDiemOf(const std::string& text);
+    // The text of a text box of the form.
+    std::string Text(const std::string& key) const;
+    // The container as the form shows it, with the per diem given.
+    Application::Container Read(const vt::Decimal& perDiem) const;
+
+    void Layout() override;
+
+private:
+    vt::Task<> LoadRecordAsync(vt::CancellationToken token);
+    void Wire();
+    void ShowRefusal(std::optional<std::string> refusal, bool canSave);
+    void NumberHint();
+
+    std::shared_ptr<Application::IContainerQueries> m_service;
+    std::shared_ptr<Application::IContainerTransitions> m_transitions;
+    std::shared_ptr<Application::IContainerCommands> m_saves;
+    std::shared_ptr<FrameDispatcher> m_frame;
+
+    std::optional<Application::Container> m_container;
+    // The box as the last successful move left it.
+    std::optional<Application::Container> m_moved;
+    Application::ContainerStatus m_status = Application::ContainerStatus::Available;
+    std::optional<Application::ContainerStatus> m_prior;
+    std::string m_consignee;
+    std::optional<std::string> m_refusal;
+    bool m_changed = false;
+    bool m_loadFailed = false;
+
+    std::shared_ptr<Markup::RecordForm> m_form;
+};
+
+// The container editor as the module shell holds it.
+using ContainerRecordEditor = PageRecordEditor<ContainerEditorPage>;
+
+} // namespace Vantrel::Ziverur::Presentation

@@ -1,0 +1,108 @@
+#pragma once
+
+// Small helpers the ziverur pages share: the sentence shown for a failed call, the text of an optional
+// record date, a header with a rule under it, list items that show a card but leave picking to the
+// list, and the two holders that give the module's files their places beside the executable.
+
+#include "Markup/CarriedContracts.h"
+
+#include "Toolkit/Views/ItemTemplate.h"
+#include "Toolkit/Core/Separator.h"
+
+#include "vt/date_only.h"
+#include "vt/datetime.h"
+#include "vt/decimal.h"
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <initializer_list>
+#include <string_view>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Vantrel {
+class ComboBox;
+}
+
+namespace Vantrel::Ziverur::Presentation {
+
+// Selects the stored text among a combo box's items (ordinal). A stored value the items lack is offered
+// as one more item first, so the box shows it and a save keeps it instead of clearing it; an empty one
+// selects nothing.
+void SelectOffering(ComboBox& combo, const std::string& stored);
+
+// The text shown for a value that is absent.
+inline constexpr const char* Dash = "\u2014";
+
+// Money "N2", counts "N0" and dates "d MMM yyyy", all in the invariant culture.
+std::string Money(const vt::Decimal& value);
+std::string Count(int64_t value);
+std::string DayText(const std::optional<vt::DateOnly>& date);
+// A case-insensitive ordinal search of the fields; a query of spaces matches everything.
+bool SearchMatches(const std::string& query, std::initializer_list<std::string_view> fields);
+
+class Unreachable final {
+public:
+    Unreachable() = delete;
+    // A relay failure gives its fault's sentence; any other failure its own message.
+    static std::string Sentence(const std::exception_ptr& exception);
+};
+
+class RecordDates final {
+public:
+    RecordDates() = delete;
+    // "yyyy-MM-dd" in the invariant culture; an absent date gives "—".
+    static std::string Of(const std::optional<vt::DateOnly>& date);
+};
+
+class HeaderRule final {
+public:
+    HeaderRule() = delete;
+    // A grid of the header over a one-pixel horizontal rule; the rule is handed back.
+    static std::shared_ptr<UiElement> Under(std::shared_ptr<UiElement> header, std::shared_ptr<Separator>& rule);
+};
+
+// Cards in a list whose row keeps every pointer event: clicks, hovers and selection go to the row,
+// never to the card's own controls.
+class PickableCards final {
+public:
+    PickableCards() = delete;
+    using CardFunction = std::function<std::shared_ptr<UiElement>(const ViewItem&)>;
+
+    // The slot a row's card sits in: not hit-testable, every child over its whole bounds.
+    class Slot : public ItemTemplate::FactorySlot {
+    public:
+        Slot() { SetIsHitTestVisible(false); }
+    };
+
+    // Each bind replaces the slot's child with a new card for the item, passed through. A null card
+    // function is an argument error naming "card".
+    static std::shared_ptr<const ItemTemplate> Template(CardFunction card);
+    // The element and its whole subtree stop taking pointer events.
+    static void PassThrough(UiElement& element);
+};
+
+class ZiverurContent final {
+public:
+    ZiverurContent() = delete;
+    // <application directory>/ziverur/<name>.
+    static std::string PathOf(const std::string& name);
+};
+
+// The module's one reader of its carried contracts ("contracts/ziverur" beside the executable).
+class ZiverurContracts final {
+public:
+    ZiverurContracts() = delete;
+    static const std::vector<std::string>& Manifest();
+    // Built on first use over the application directory, or over the base that UseBase set.
+    static std::shared_ptr<const Markup::CarriedContracts> Carried();
+    // Tests and the screen walk read the files from a folder of their own; nothing returns to the
+    // application directory. Replaces the reader already built.
+    static void UseBase(std::optional<std::string> baseDirectory);
+    static std::string Read(const std::string& name) { return Carried()->Read(name); }
+};
+
+} // namespace Vantrel::Ziverur::Presentation

@@ -1,0 +1,108 @@
+#pragma once
+
+// The ziverur module as the desktop host sees it: Compose builds the rail shell and the module's
+// pages over one port bundle, maps each rail row to its page, and wires the pages' events (open an
+// editor in place of its list and come back, reload the boards on selection, track every task a page
+// starts). LoadAsync starts the module's first reloads together and fails only after all finished.
+//
+// Pages not built yet stand in as StubPages, all made in one place (PageStandIns); a stand-in may be
+// given a first load of its own by the host, so that the module still reads the install for them.
+
+#include "Kernel/Application/IHostedModule.h"
+#include "Kernel/Application/PendingWork.h"
+#include "Ziverur/Application/ZiverurUseCases.h"
+#include "Ziverur/Presentation/EditorRequest.h"
+#include "Ziverur/Presentation/ListPage.h"
+#include "Ziverur/Presentation/ZiverurShell.h"
+
+#include "Toolkit/Core/FrameDispatcher.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Vantrel::Ziverur::Presentation {
+
+class OrdersPage;
+class BookingsPage;
+class ContainersPage;
+class EquipmentPage;
+class AppointmentsPage;
+class DispatchPage;
+class DriversPage;
+class YardPage;
+class YardsPage;
+class ZiverurLinks;
+
+// The composed module.
+struct ZiverurApp {
+    std::shared_ptr<ZiverurShell> Shell;
+    std::shared_ptr<UiElement> Home;
+    // Rail row label → page (ordinal, case-sensitive).
+    std::map<std::string, std::shared_ptr<UiElement>> Pages;
+    std::shared_ptr<BookingsPage> Bookings;
+    std::shared_ptr<OrdersPage> Orders;
+    std::shared_ptr<ContainersPage> Containers;
+    std::shared_ptr<EquipmentPage> Equipment;
+    std::shared_ptr<AppointmentsPage> Appointments;
+    std::shared_ptr<DispatchPage> Dispatch;
+    std::shared_ptr<DriversPage> Drivers;
+    // The yard board.
+    std::shared_ptr<YardPage> Yard;
+    // The yards list (no rail row; opened from the yard board).
+    std::shared_ptr<YardsPage> Yards;
+    std::shared_ptr<Vantrel::Application::PendingWork> Work;
+    // How the pages reach one another (the event-wiring table's answers).
+    std::shared_ptr<ZiverurLinks> Links;
+    // What the composition's event handlers share; kept alive by the app.
+    std::shared_ptr<void> Wiring;
+};
+
+// The first load a host gives a stand-in page, keyed by its rail row.
+using StandInLoads = std::map<std::string, std::function<vt::Task<>(vt::CancellationToken)>>;
+
+class ZiverurHostedModule final : public Vantrel::Application::IHostedModule {
+public:
+    // The "Settings" row's page: the module draws no settings of its own.
+    static constexpr const char* SettingsTitle = "Settings";
+    static constexpr const char* SettingsText =
+        "This module's own settings, contributed to the host's settings surface rather than drawn here. The "
+        "ledger Billing posts to is the first of them; a host that mounts its surface puts it behind this row.";
+
+    // Reads the shell document beside the executable and keeps its load note.
+    explicit ZiverurHostedModule(std::shared_ptr<Application::ZiverurUseCases> useCases = nullptr,
+                                 std::shared_ptr<FrameDispatcher> dispatcher = nullptr,
+                                 std::shared_ptr<IRecordEditors> editors = nullptr, StandInLoads standIns = {});
+    // Composes over the description (none: the code rail); no load note.
+    ZiverurHostedModule(const ShellDescription* description, std::shared_ptr<Application::ZiverurUseCases> useCases,
+                        std::shared_ptr<FrameDispatcher> dispatcher = nullptr,
+                        std::shared_ptr<IRecordEditors> editors = nullptr, StandInLoads standIns = {});
+
+    std::string Key() const override { return "ziverur"; }
+    std::string Label() const override { return "Ziverur"; }
+    IconGlyph Glyph() const override;
+    std::shared_ptr<UiElement> Shell() const override { return m_app.Shell; }
+    vt::Task<> LoadAsync(vt::CancellationToken cancellation = {}) override;
+
+    const ZiverurApp& App() const { return m_app; }
+    const std::optional<std::string>& LoadNote() const { return m_loadNote; }
+
+    static ZiverurApp Compose(const ShellDescription* description, const Application::ZiverurUseCases& useCases,
+                              std::shared_ptr<FrameDispatcher> dispatcher, std::shared_ptr<IRecordEditors> editors);
+
+private:
+    ZiverurApp m_app;
+    std::optional<std::string> m_loadNote;
+    StandInLoads m_standIns;
+};
+
+// The stand-in pages of the rail rows whose pages are not built yet, one sentence each.
+class PageStandIns final {
+public:
+    PageStandIns() = delete;
+    static std::shared_ptr<StubPage> For(const std::string& row);
+};
+
+} // namespace Vantrel::Ziverur::Presentation

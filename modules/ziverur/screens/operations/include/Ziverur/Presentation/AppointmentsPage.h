@@ -1,0 +1,189 @@
+#pragma once
+
+// The day's terminal appointments: a matrix of terminals × windows, each cell open (a "Request here"
+// button), or holding an appointment with its buttons (confirm or cancel a requested one, move a
+// confirmed one), and beside it the containers that still need a window. The user picks a container,
+// then an open window. The install decides what is allowed; its refusal shows in the info bar over
+// the board, where the user acted.
+//
+// Reloads are not serialised: each one takes a ticket when it starts, and a board that arrives after
+// the board of a later ticket was shown is dropped, so a slow reload never overwrites a newer one.
+
+#include "Ziverur/Application/AppointmentBoard.h"
+#include "Ziverur/Application/IAppointmentBoard.h"
+#include "Ziverur/Application/IAppointmentCommands.h"
+#include "Ziverur/Application/ZiverurStatusLine.h"
+
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Controls/Card.h"
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Controls/InfoBar.h"
+#include "Toolkit/Core/Label.h"
+#include "Toolkit/Views/ListView.h"
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Controls/ScrollView.h"
+#include "Toolkit/Core/TextBlock.h"
+
+#include "vt/cancellation.h"
+#include "vt/date_only.h"
+#include "vt/event.h"
+#include "vt/task.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+#include <utility>
+
+namespace Vantrel::Markup {
+class PatternFrameV2;
+}
+
+namespace Vantrel::Ziverur::Presentation {
+
+// What one offered window of the matrix holds; members that do not apply are null.
+struct AppointmentCell {
+    // The appointment in the cell; none for an open window.
+    std::optional<Application::Appointment> Filled;
+    std::shared_ptr<Button> Request;
+    std::shared_ptr<Button> Confirm;
+    std::shared_ptr<Button> Cancel;
+    std::shared_ptr<Button> Move;
+    // The missed text, when the appointment missed its window.
+    std::shared_ptr<Label> Missed;
+    std::shared_ptr<Label> Number;
+    std::shared_ptr<Label> Note;
+    std::shared_ptr<Label> Reference;
+
+    friend bool operator==(const AppointmentCell&, const AppointmentCell&) = default;
+};
+
+class AppointmentsPage : public Panel {
+public:
+    using CellKey = std::pair<std::string, vt::TimeOnly>;
+
+    static constexpr const char* NoBoard =
+        "Appointments needs appointments, containers and terminals stored; this host composes none of them.";
+    static constexpr const char* AllRequested = "Every available container has a window requested.";
+    // The narrowest a window column gets: its label and every line of a filled cell stay whole, the
+    // longest being the missed sentence at 10.5 px and the reference with " · confirmed" (both about
+    // 165 px with the card's padding). A board with more windows than fit scrolls sideways, its
+    // header with it.
+    static constexpr float MinWindowWidth = 180;
+
+    // A null board port: the host composes no appointment data, and the page neither reloads nor acts.
+    // Reads go to the reads port when given, else to the board port.
+    AppointmentsPage(std::shared_ptr<Application::IAppointmentBoard> board,
+                     std::shared_ptr<Application::IAppointmentCommands> commands,
+                     std::shared_ptr<Application::IAppointmentBoard> reads = nullptr);
+    ~AppointmentsPage() override;
+
+    const std::shared_ptr<FrameDispatcher>& Frame() const { return m_frame; }
+    void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_frame = std::move(value); }
+    const std::shared_ptr<Application::ZiverurStatusLine>& StatusLine() const { return m_statusLine; }
+    void SetStatusLine(std::shared_ptr<Application::ZiverurStatusLine> value) { m_statusLine = std::move(value); }
+    // A container number to pick at the next Show, which clears it.
+    const std::optional<std::string>& FocusContainer() const { return m_focusContainer; }
+    void SetFocusContainer(std::optional<std::string> value) { m_focusContainer = std::move(value); }
+    // A terminal whose row the next layout that can scrolls into view; cleared once done.
+    const std::optional<std::string>& FocusTerminal() const { return m_focusTerminal; }
+    void SetFocusTerminal(std::optional<std::string> value);
+
+    // Every task the page starts from a gesture; the composition tracks them.
+    vt::Event<vt::Task<>> Working;
+
+    vt::Task<> RequeryAsync(vt::CancellationToken token = {});
+    // Stores the board and redraws the needs, the matrix and the open-window buttons, keeping the
+    // container keep picked (none: the focus container, else the current pick; "": nothing).
+    void Show(std::optional<Application::AppointmentBoard> board, std::optional<std::string> keep);
+    // The picked need, or null.
+    const Application::NeedsRow* Pick() const;
+
+    // The cells' buttons.
+    void Request(const std::string& terminalId, vt::TimeOnly window);
+    void Confirm(const std::string& ref);
+    void Cancel(const std::string& ref);
+    void StartMove(const std::string& ref);
+
+    void Picked();
+    void DrawMatrix();
+    std::shared_ptr<UiElement> NeedCard(const Application::NeedsRow& row) const;
+    static std::string Intro(vt::DateOnly date);
+    vt::Task<std::string> ReadStatusAsync() const;
+
+    // What the page shows now.
+    const std::optional<Application::AppointmentBoard>& Board() const { return m_board; }
+    const std::optional<std::string>& MovingRef() const { return m_moving; }
+    const std::map<CellKey, AppointmentCell>& Cells() const { return m_cells; }
+    const std::map<std::string, std::shared_ptr<Label>>& TerminalLabels() const { return m_terminalLabels; }
+    const std::shared_ptr<Grid>& Matrix() const { return m_matrix; }
+    const std::shared_ptr<ScrollView>& MatrixScroll() const { return m_matrixScroll; }
+    const std::shared_ptr<ListView>& Needs() const { return m_needs; }
+    const std::shared_ptr<InfoBar>& Info() const { return m_info; }
+    const std::shared_ptr<Grid>& BoardGrid() const { return m_boardGrid; }
+    std::string IntroText() const { return m_intro->Text(); }
+    std::string NoticeText() const { return m_notice->Text(); }
+    std::string StatusText() const { return m_status->Text(); }
+
+    void Layout() override;
+
+private:
+    enum class ActionKind { Request, Confirm, Move, Cancel };
+    // What an action's finish shows: its refusal or its success title, and the container to keep.
+    struct Outcome {
+        bool Refused = false;
+        std::string Title;
+        std::optional<std::string> Keep;
+    };
+
+    static vt::Task<> Requery(std::shared_ptr<AppointmentsPage> self, vt::CancellationToken token);
+    static vt::Task<> RequestFlow(std::shared_ptr<AppointmentsPage> self, std::string container,
+                                  std::string terminalId, vt::DateOnly date, vt::TimeOnly window);
+    static vt::Task<> ConfirmFlow(std::shared_ptr<AppointmentsPage> self, std::string ref, vt::DateOnly date);
+    static vt::Task<> MoveFlow(std::shared_ptr<AppointmentsPage> self, std::string ref, vt::TimeOnly window,
+                               vt::DateOnly date);
+    static vt::Task<> CancelFlow(std::shared_ptr<AppointmentsPage> self, std::string ref, vt::DateOnly date);
+    static vt::Task<> Finish(std::shared_ptr<AppointmentsPage> self, vt::DateOnly date, Outcome outcome);
+    std::shared_ptr<AppointmentsPage> Self();
+    bool CanAct() const;
+    std::string TerminalName(const std::string& id) const;
+    void BuildBoard();
+    AppointmentCell OpenCell(const std::string& terminalId, vt::TimeOnly window);
+    AppointmentCell FilledCell(const Application::Appointment& appointment, std::shared_ptr<Card>& card);
+
+    std::shared_ptr<Application::IAppointmentBoard> m_boardPort;
+    std::shared_ptr<Application::IAppointmentCommands> m_commands;
+    std::shared_ptr<Application::IAppointmentBoard> m_reads;
+    std::shared_ptr<FrameDispatcher> m_frame;
+    std::shared_ptr<Application::ZiverurStatusLine> m_statusLine;
+    std::optional<std::string> m_focusContainer;
+    std::optional<std::string> m_focusTerminal;
+    std::optional<Application::AppointmentBoard> m_board;
+    std::optional<std::string> m_moving;
+    bool m_clicked = false;
+    std::map<CellKey, AppointmentCell> m_cells;
+    std::map<std::string, std::shared_ptr<Label>> m_terminalLabels;
+    // Board loads (reloads and action finishes) take a ticket as they start; shown is the newest
+    // ticket whose board is on screen.
+    uint64_t m_tickets = 0;
+    uint64_t m_shown = 0;
+
+    std::shared_ptr<Markup::PatternFrameV2> m_pattern;
+    std::shared_ptr<Grid> m_boardGrid;
+    std::shared_ptr<TextBlock> m_intro;
+    std::shared_ptr<InfoBar> m_info;
+    std::shared_ptr<Grid> m_matrix;
+    std::shared_ptr<ScrollView> m_matrixScroll;
+    // The matrix's column 0 (each row's ground and terminal name), kept in view while it scrolls sideways.
+    std::vector<std::shared_ptr<UiElement>> m_pinned;
+    std::shared_ptr<ListView> m_needs;
+    std::shared_ptr<TextBlock> m_notice;
+    std::shared_ptr<TextBlock> m_status;
+    vt::EventToken m_selectionToken;
+    vt::EventToken m_invokedToken;
+};
+
+} // namespace Vantrel::Ziverur::Presentation

@@ -1,0 +1,106 @@
+#pragma once
+
+// The charge lines the install offers for billing over "billing.view.json". The user ticks pending
+// income lines of one customer and raises one draft invoice in accounting from them with the view's
+// foot action; the outcome (the invoice, or the install's refusal) is told in a dialog and the list
+// reloads. A line's "edit" opens the quote, booking or order that owns it.
+
+#include "Ziverur/Application/Billing.h"
+#include "Ziverur/Application/IBillingCommands.h"
+#include "Ziverur/Application/IBillingQueries.h"
+#include "Ziverur/Presentation/ListPage.h"
+
+#include "Toolkit/Controls/Dialog.h"
+
+#include "vt/event.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Vantrel::Ziverur::Presentation {
+
+class BillingPage final : public ListPage {
+public:
+    static constexpr const char* ContractFile = "billing.view.json";
+    static constexpr const char* NoDatabase = "No database is connected, so there are no charges to bill.";
+    static constexpr const char* NoneYet = "Nothing in this state.";
+    static constexpr const char* AccountingMissing =
+        "Accounting is not composed in this host, so there are no charges to bill; invoices are drafted in "
+        "accounting.";
+
+    BillingPage(std::shared_ptr<Application::IBillingQueries> queries,
+                std::shared_ptr<Application::IBillingCommands> commands);
+    ~BillingPage() override;
+
+    // The selected row when it is a billing row.
+    std::optional<Application::BillingRow> Selected() const;
+    // The ticked billing rows in the grid's order.
+    std::vector<Application::BillingRow> Picked() const;
+    // Why the ticked lines cannot go on one invoice; none when nothing is ticked or they can.
+    const std::optional<std::string>& Refusal() const { return m_refusal; }
+    const std::optional<Application::BillingOutcome>& LastOutcome() const { return m_outcome; }
+    const std::shared_ptr<Dialog>& OutcomeDialog() const { return m_dialog; }
+
+    // The line whose owner should open on its "Charges" tab.
+    vt::Event<Application::Charge> EditRequested;
+
+    // Raises a draft invoice from the ticked lines, tells the outcome and reloads.
+    vt::Task<> GenerateAsync(vt::CancellationToken token = {});
+
+    // Texts built from a charge.
+    static std::string AmountText(const Application::Charge& charge);
+    static std::string BasisText(const Application::Charge& charge);
+    static std::string ProvenanceText(const Application::Charge& charge);
+    // The outcome dialog's sentence.
+    static std::string OutcomeText(const Application::BillingOutcome& outcome);
+
+    class BillingRecords final : public Markup::IMainViewRecords {
+    public:
+        explicit BillingRecords(BillingPage* page) : m_page(page) {}
+        static const Application::BillingRow& Of(const Row& row);
+        static std::string CellOf(const Application::BillingRow& row, const std::string& key);
+
+        std::string Cell(const Row& row, const std::string& key) override;
+        bool KnowsCell(const std::string& key) override;
+        bool Matches(const Row& row, const std::string& search) override;
+        std::string Derived(const std::string& name, const Rows& rows) override;
+        std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override;
+        std::string Summary(const Row& row) override;
+        std::string Status(const Row& row) override;
+        std::optional<StatusTone> Tone(const Row& row, const std::string& key) override;
+        std::optional<std::string> TickedSum(const Rows& ticked) override;
+        std::vector<std::vector<std::string>> SectionRows(const Row& row, const Markup::MainViewSection& section) override;
+        bool CanTick(const Row& row) override;
+
+    private:
+        BillingPage* m_page;
+    };
+
+protected:
+    vt::Task<Rows> ListRowsAsync(vt::CancellationToken token) override;
+    vt::Task<std::optional<std::string>> DeleteRowAsync(Row row, vt::CancellationToken token) override;
+    std::string ReferenceOf(const Row& row) const override;
+    void OnAction(const std::string& action, const Row& selected) override;
+    void Shown() override;
+
+private:
+    static vt::Task<Rows> List(std::shared_ptr<Application::IBillingQueries> queries, vt::CancellationToken token);
+    static vt::Task<> Generate(std::shared_ptr<BillingPage> self, vt::CancellationToken token);
+    // The lines of the listed rows with the same owner as the row (the row included).
+    std::vector<Application::BillingRow> SameOwner(const Application::BillingRow& row) const;
+    void Refresh();
+    void ShowOutcome(const Application::BillingOutcome& outcome);
+
+    std::shared_ptr<Application::IBillingQueries> m_queries;
+    std::shared_ptr<Application::IBillingCommands> m_commands;
+    std::optional<std::string> m_refusal;
+    std::optional<Application::BillingOutcome> m_outcome;
+    std::shared_ptr<Dialog> m_dialog;
+    vt::EventToken m_footToken;
+    vt::EventToken m_ticksToken;
+    vt::EventToken m_selectionToken;
+};
+
+} // namespace Vantrel::Ziverur::Presentation

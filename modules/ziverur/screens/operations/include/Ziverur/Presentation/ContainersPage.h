@@ -1,0 +1,78 @@
+#pragma once
+
+// The list of the boxes the company handles over "containers.view.json": size, line, master bill,
+// consignee, terminal, last free day and per diem, equipment and place in the life cycle; search,
+// single and bulk delete, a notice for the selected box once it is past its last free day, the way into
+// the container editor, and the request for a terminal appointment, which the composition hands to the
+// appointments board.
+
+#include "Ziverur/Application/ContainerRow.h"
+#include "Ziverur/Application/IContainerCommands.h"
+#include "Ziverur/Application/IContainerQueries.h"
+#include "Ziverur/Presentation/ListPage.h"
+
+#include "vt/event.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Vantrel::Ziverur::Presentation {
+
+class ContainersPage final : public ListPage {
+public:
+    static constexpr const char* ContractFile = "containers.view.json";
+    static constexpr const char* NoDatabase = "No database is connected, so there are no containers to list.";
+    static constexpr const char* NoneYet = "No container yet.";
+    static constexpr const char* AccountingMissing =
+        "Accounting is not composed in this host, so containers cannot show their lines and consignees.";
+    static constexpr const char* PastLastFreeDay = "Past its last free day";
+
+    ContainersPage(std::shared_ptr<Application::IContainerQueries> queries,
+                   std::shared_ptr<Application::IContainerCommands> commands);
+
+    // The selected row when it is a container.
+    std::optional<Application::ContainerRow> Selected() const;
+
+    // The container number for which the user asks a terminal appointment.
+    vt::Event<std::string> AppointmentRequested;
+
+    class ContainerRecords final : public Markup::IMainViewRecords {
+    public:
+        static const Application::ContainerRow& Of(const Row& row);
+        static std::string CellOf(const Application::ContainerRow& row, const std::string& key);
+        // A typed number reduced to its letters and digits, upper case: how the search reads a query
+        // against container numbers.
+        static std::string NumberQuery(const std::string& query);
+
+        std::string Cell(const Row& row, const std::string& key) override;
+        bool KnowsCell(const std::string& key) override;
+        bool Matches(const Row& row, const std::string& search) override;
+        std::string Derived(const std::string& name, const Rows& rows) override;
+        std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override;
+        std::string Summary(const Row& row) override;
+        std::optional<std::string> Identity(const Row& row) override;
+        std::string Status(const Row& row) override;
+        std::vector<std::vector<std::string>> SectionRows(const Row& row, const Markup::MainViewSection& section) override;
+        std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override;
+        bool CanBulk(const Row& row, const std::string& action) override;
+    };
+
+protected:
+    vt::Task<Rows> ListRowsAsync(vt::CancellationToken token) override;
+    vt::Task<std::optional<std::string>> DeleteRowAsync(Row row, vt::CancellationToken token) override;
+    std::string ReferenceOf(const Row& row) const override;
+    void OnAction(const std::string& action, const Row& selected) override;
+    void OnPrimary() override;
+    void ShowNotice() override;
+
+private:
+    static vt::Task<Rows> List(std::shared_ptr<Application::IContainerQueries> queries, vt::CancellationToken token);
+    static vt::Task<std::optional<std::string>> Remove(std::shared_ptr<Application::IContainerCommands> commands,
+                                                       std::string num, vt::CancellationToken token);
+
+    std::shared_ptr<Application::IContainerQueries> m_queries;
+    std::shared_ptr<Application::IContainerCommands> m_commands;
+};
+
+} // namespace Vantrel::Ziverur::Presentation

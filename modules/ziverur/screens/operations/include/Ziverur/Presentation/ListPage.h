@@ -1,0 +1,142 @@
+#pragma once
+
+// What every ziverur list page shares: a one-cell grid holding the page's MainView over its carried
+// view contract, the reload road (ports → frame thread → Show) with the unreachable and accounting
+// notices, the single-row delete with its confirmation, refusal note and reload, and the events by
+// which the module composition hears of the page's work and of a record to open.
+
+#include "Entity/MainView.h"
+#include "Ziverur/Presentation/BulkDelete.h"
+#include "Ziverur/Presentation/EditorRequest.h"
+
+#include "Toolkit/Controls/Dialog.h"
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Controls/ModuleShell.h"
+
+#include "vt/event.h"
+#include "vt/task.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Vantrel::Ziverur::Presentation {
+
+class ListPage : public Grid, public ICollapseAware {
+public:
+    using Row = Markup::MainView::Row;
+    using Rows = Markup::MainView::Rows;
+
+    // What differs from page to page: its contract file and its sentences.
+    struct Texts {
+        std::string ContractFile;
+        // Without a queries port.
+        std::string NoDatabase;
+        // A reload that found nothing.
+        std::string NoneYet;
+        // The notice for AccountingNotComposedException; none on pages whose reload does not catch it.
+        std::optional<std::string> AccountingMissing;
+        bool NoticeBar = false;
+        bool BulkDeletes = false;
+        // Pages with a create button: enabled only with a queries port (and, with a notice bar, no notice).
+        bool Creates = false;
+        // With a notice bar: whether a held notice disables the create button too.
+        bool NoticeBlocksCreate = true;
+        // Whether "delete" asks first; pages without the dialog delete the selected row at once.
+        bool ConfirmsDelete = true;
+    };
+
+    // The rule note of a delete the install refused with a fault that carries no sentence.
+    static constexpr std::string_view RefusedWithoutReason = "The install refused the delete.";
+    // The rule note of a delete that failed: the reference, " was not deleted", then the fault's sentence.
+    static std::string NotDeleted(const std::string& reference, const std::string& reason);
+
+    ~ListPage() override;
+
+    const std::shared_ptr<FrameDispatcher>& Frame() const { return m_frame; }
+    void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_frame = std::move(value); }
+    float CollapseWidth() const override { return m_view->CollapseWidth(); }
+    void SetCollapseWidth(float value) override { m_view->SetCollapseWidth(value); }
+
+    const std::shared_ptr<Markup::MainView>& View() const { return m_view; }
+    const std::optional<std::string>& Notice() const { return m_notice; }
+    const std::shared_ptr<Dialog>& OpenDialog() const { return m_deleteDialog; }
+    BulkDelete* Bulk() const { return m_bulk.get(); }
+    const Texts& PageTexts() const { return m_texts; }
+    // The grid's selected row, when there is one.
+    Row SelectedRow() const;
+    // A read list as the grid's items, each value made into the page's row type.
+    template <class T, class List> static Rows ItemsOf(const List& list) {
+        Rows rows;
+        rows.reserve(list.size());
+        for (const auto& value : list)
+            rows.push_back(MakeViewItem(T(value)));
+        return rows;
+    }
+    // The selected row as the page's row type; none when nothing, or something else, is selected.
+    template <class T> std::optional<T> SelectedAs() const {
+        Row row = SelectedRow();
+        if (!row) return std::nullopt;
+        if (const auto* value = row->template TryAs<T>()) return *value;
+        return std::nullopt;
+    }
+
+    vt::Task<> RequeryAsync(vt::CancellationToken token = {});
+    void Show(const Rows* rows);
+    void Show(const Rows& rows) { Show(&rows); }
+    void ConfirmDelete(const Row& row);
+    vt::Task<> DeleteAsync(Row row, std::shared_ptr<Dialog> dialog, vt::CancellationToken token = {});
+
+    // Every task the page starts from a gesture; the composition tracks them.
+    vt::Event<vt::Task<>> Working;
+    // A record to open in its editor.
+    vt::Event<EditorRequest> EditorRequested;
+
+    void Layout() override;
+
+protected:
+    ListPage(Texts texts, bool hasQueries, std::shared_ptr<Markup::IMainViewRecords> records);
+
+    // The page's list operation (called only with a queries port).
+    virtual vt::Task<Rows> ListRowsAsync(vt::CancellationToken token) = 0;
+    // The commands port's delete of one row: its refusal, or none.
+    virtual vt::Task<std::optional<std::string>> DeleteRowAsync(Row row, vt::CancellationToken token) = 0;
+    // The reference shown in the delete confirmation.
+    virtual std::string ReferenceOf(const Row& row) const = 0;
+    // Whether "delete" may open its confirmation for the row; a row its rules refuse opens nothing.
+    virtual bool MayDelete(const Row&) const { return true; }
+    // The page's own actions beyond "delete"; the selected row is never null here.
+    virtual void OnAction(const std::string& action, const Row& selected) = 0;
+    // The create button.
+    virtual void OnPrimary() {}
+    // The notice bar; by default the held notice under "Accounting not composed".
+    virtual void ShowNotice();
+    // After every Show, once the view holds the rows.
+    virtual void Shown() {}
+
+    bool HasQueries() const { return m_hasQueries; }
+    void RaiseWorking(vt::Task<> task);
+
+private:
+    static vt::Task<> Requery(std::shared_ptr<ListPage> self, vt::CancellationToken token);
+    static vt::Task<> Delete(std::shared_ptr<ListPage> self, Row row, std::shared_ptr<Dialog> dialog,
+                             vt::CancellationToken token);
+    void Act(const std::string& action);
+
+    Texts m_texts;
+    bool m_hasQueries;
+    std::shared_ptr<Markup::MainView> m_view;
+    std::unique_ptr<BulkDelete> m_bulk;
+    std::shared_ptr<FrameDispatcher> m_frame;
+    std::optional<std::string> m_notice;
+    std::shared_ptr<Dialog> m_deleteDialog;
+    vt::EventToken m_actionToken;
+    vt::EventToken m_selectionToken;
+    vt::EventToken m_primaryToken;
+    vt::EventToken m_activateToken;
+};
+
+} // namespace Vantrel::Ziverur::Presentation

@@ -1,0 +1,67 @@
+#pragma once
+
+// The list of the module's orders over "orders.view.json": cells, figures, blade and refusals of each
+// order, search, single and bulk delete, and the way into the order editor (on its first tab, or on
+// its trips). Orders are raised from their booking, so the page creates none.
+
+#include "Ziverur/Application/IOrderCommands.h"
+#include "Ziverur/Application/IOrderQueries.h"
+#include "Ziverur/Application/OrderRow.h"
+#include "Ziverur/Presentation/ListPage.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Vantrel::Ziverur::Presentation {
+
+class OrdersPage final : public ListPage {
+public:
+    static constexpr const char* ContractFile = "orders.view.json";
+    static constexpr const char* NoDatabase = "No database is connected, so there are no orders to list.";
+    static constexpr const char* NoneYet = "No order yet. Raise one from its booking.";
+    static constexpr const char* AccountingMissing =
+        "Accounting is not composed in this host, so orders cannot show their customers.";
+
+    OrdersPage(std::shared_ptr<Application::IOrderQueries> queries,
+               std::shared_ptr<Application::IOrderCommands> commands);
+
+    // The selected row when it is an order.
+    std::optional<Application::OrderRow> Selected() const;
+
+    // The records adapter: every answer comes from the row alone.
+    class OrderRecords final : public Markup::IMainViewRecords {
+    public:
+        static const Application::OrderRow& Of(const Row& row);
+        static std::string CellOf(const Application::OrderRow& row, const std::string& key);
+        static std::string LaneName(const Application::OrderRow& row);
+
+        std::string Cell(const Row& row, const std::string& key) override;
+        bool KnowsCell(const std::string& key) override;
+        bool Matches(const Row& row, const std::string& search) override;
+        std::string Derived(const std::string& name, const Rows& rows) override;
+        std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override;
+        std::string Summary(const Row& row) override;
+        std::optional<std::string> Identity(const Row& row) override;
+        std::string Status(const Row& row) override;
+        std::vector<std::vector<std::string>> SectionRows(const Row& row, const Markup::MainViewSection& section) override;
+        std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override;
+        bool CanBulk(const Row& row, const std::string& action) override;
+    };
+
+protected:
+    vt::Task<Rows> ListRowsAsync(vt::CancellationToken token) override;
+    vt::Task<std::optional<std::string>> DeleteRowAsync(Row row, vt::CancellationToken token) override;
+    std::string ReferenceOf(const Row& row) const override;
+    void OnAction(const std::string& action, const Row& selected) override;
+
+private:
+    static vt::Task<Rows> List(std::shared_ptr<Application::IOrderQueries> queries, vt::CancellationToken token);
+    static vt::Task<std::optional<std::string>> Remove(std::shared_ptr<Application::IOrderCommands> commands,
+                                                       std::string reference, vt::CancellationToken token);
+
+    std::shared_ptr<Application::IOrderQueries> m_queries;
+    std::shared_ptr<Application::IOrderCommands> m_commands;
+};
+
+} // namespace Vantrel::Ziverur::Presentation

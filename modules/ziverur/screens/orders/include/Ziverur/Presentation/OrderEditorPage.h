@@ -1,0 +1,145 @@
+#pragma once
+
+// The order editor: one order, or a new one raised from its booking, in a record form over
+// "orders.form.json" with its trips, charges and parties. It loads everything the form needs one call
+// after another, saves through the order commands (a new order alone, an existing one with its charge
+// lines and trip changes), moves the order's container through its statuses, and shows every refusal
+// in its footer.
+
+#include "Entity/RecordForm.h"
+#include "Ziverur/Application/Booking.h"
+#include "Ziverur/Application/BookingContainer.h"
+#include "Ziverur/Application/Container.h"
+#include "Ziverur/Application/IChargeRating.h"
+#include "Ziverur/Application/IOrderCommands.h"
+#include "Ziverur/Application/IOrderQueries.h"
+#include "Ziverur/Application/IOrderTransitions.h"
+#include "Ziverur/Application/ITripQueries.h"
+#include "Ziverur/Application/Order.h"
+#include "Ziverur/Application/Trip.h"
+#include "Ziverur/Application/TripChoices.h"
+#include "Ziverur/Presentation/ChargesTab.h"
+#include "Ziverur/Presentation/PartiesBinding.h"
+
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Controls/StatusTone.h"
+
+#include "vt/cancellation.h"
+#include "vt/event.h"
+#include "vt/task.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Vantrel::Ziverur::Presentation {
+
+class OrderEditorPage : public Grid {
+public:
+    using Row = Markup::CollectionTab::Row;
+
+    static constexpr const char* FormFile = "orders.form.json";
+    static constexpr const char* NewTitle = "New order";
+    static constexpr const char* NewReference = "O-000001 \u2014 numbered on save";
+    static constexpr const char* NoBooking = "An order is raised from a booking. Name the booking it belongs to.";
+    static constexpr const char* NoChargeCodes = "Accounting is not composed in this host, so no charge code can be picked.";
+    static constexpr const char* NoTripStore = "No trip store is composed in this host, so trips are only read here.";
+    static constexpr const char* NoDriverToPick = "Every trip on this order is completed, so there is no driver to pick.";
+    static constexpr const char* NoContainerRecord = "No container record";
+
+    // Use Create: the editor wires its parts once it is owned by a shared pointer.
+    OrderEditorPage(std::shared_ptr<Application::IOrderQueries> service, std::optional<Application::Order> order,
+                    std::optional<std::string> bookingRef, std::shared_ptr<Application::ITripQueries> trips,
+                    std::shared_ptr<Application::IOrderCommands> commands,
+                    std::shared_ptr<Application::IOrderTransitions> transitions);
+    static std::shared_ptr<OrderEditorPage> Create(std::shared_ptr<Application::IOrderQueries> service,
+                                                   std::optional<Application::Order> order,
+                                                   std::optional<std::string> bookingRef,
+                                                   std::shared_ptr<Application::ITripQueries> trips,
+                                                   std::shared_ptr<Application::IOrderCommands> commands,
+                                                   std::shared_ptr<Application::IOrderTransitions> transitions);
+
+    const std::shared_ptr<FrameDispatcher>& Frame() const { return m_frame; }
+    void SetFrame(std::shared_ptr<FrameDispatcher> frame);
+    const std::optional<std::string>& InitialTab() const { return m_initialTab; }
+    void SetInitialTab(std::optional<std::string> tab) { m_initialTab = std::move(tab); }
+    const std::shared_ptr<Application::IChargeRating>& Rating() const { return m_rating; }
+    void SetRating(std::shared_ptr<Application::IChargeRating> rating) { m_rating = std::move(rating); }
+
+    vt::Event<vt::Task<>> Working;
+    vt::Event<bool> Closed;
+    vt::Event<std::string> PickDriverRequested;
+
+    // Loads the order and everything its tabs offer; a load that fails says so in the footer and
+    // leaves nothing to save, so an empty form is never taken for the record.
+    vt::Task<> LoadAsync(vt::CancellationToken token = {});
+    vt::Task<> SaveAsync(vt::CancellationToken token = {});
+    vt::Task<> MoveAsync(std::string label, vt::CancellationToken token = {});
+
+    const std::shared_ptr<Markup::RecordForm>& Form() const { return m_form; }
+    const std::shared_ptr<ChargesTab>& Charges() const { return m_charges; }
+    const std::shared_ptr<PartiesBinding>& Parties() const { return m_parties; }
+    const std::shared_ptr<Markup::CollectionTab>& TripsTab() const { return m_tripsTab; }
+    const std::optional<std::string>& Refusal() const { return m_refusal; }
+    bool Changed() const { return m_changed; }
+    const std::optional<Application::ContainerStatus>& Status() const { return m_status; }
+    std::string StatusText() const;
+    static StatusTone ToneOf(const std::string& text);
+
+    // The order as the form shows it.
+    Application::Order Read() const;
+    Application::OrderSave Save(const Application::Order& order, std::vector<Application::ChargeLineInput> lines) const;
+    static Row TripValues(const Application::TripRow& row);
+    std::optional<std::string> TripCell(const Row& row, const std::string& column) const;
+    static std::optional<Application::ContainerStatus> TryParse(const std::string& label);
+    static std::optional<Application::TripType> TypeOf(const std::string& label);
+    static std::optional<vt::TimeOnly> Time(const std::optional<std::string>& text);
+
+    void Layout() override;
+
+private:
+    vt::Task<> LoadRecordAsync(vt::CancellationToken token);
+    void Wire();
+    void ShowStatus();
+    void ShowRefusal(std::optional<std::string> refusal, bool canSave);
+    void FillTripDialog(const std::shared_ptr<Markup::RecordForm>& child, int32_t row);
+    void PickDriver();
+    std::optional<Application::RecordParty> BookingBillTo() const;
+    PartiesBinding::Picks Picks() const;
+    std::shared_ptr<LookupBox> Lookup(const std::string& key) const;
+    std::string TextField(const std::string& key) const;
+    static Application::TripDraft DraftOf(const Row& row);
+
+    std::shared_ptr<Application::IOrderQueries> m_service;
+    std::shared_ptr<Application::ITripQueries> m_trips;
+    std::shared_ptr<Application::IOrderCommands> m_commands;
+    std::shared_ptr<Application::IOrderTransitions> m_transitions;
+    std::shared_ptr<Application::IChargeRating> m_rating;
+    std::shared_ptr<FrameDispatcher> m_frame;
+    std::optional<std::string> m_initialTab;
+
+    std::optional<Application::Order> m_order;
+    std::string m_bookingRef;
+    std::optional<Application::Booking> m_booking;
+    std::string m_customerName;
+    std::optional<Application::ContainerStatus> m_status;
+    std::optional<Application::ContainerStatus> m_prior;
+    std::string m_chassis;
+    std::vector<Application::BookingContainer> m_lines;
+    std::vector<Application::TripRow> m_tripRows;
+    Application::TripChoices m_choices;
+    std::map<std::string, std::string> m_endLabels;
+    std::map<std::string, Row> m_loadedTrips;
+    std::optional<std::string> m_refusal;
+    bool m_changed = false;
+
+    std::shared_ptr<Markup::RecordForm> m_form;
+    std::shared_ptr<ChargesTab> m_charges;
+    std::shared_ptr<PartiesBinding> m_parties;
+    std::shared_ptr<Markup::CollectionTab> m_tripsTab;
+};
+
+} // namespace Vantrel::Ziverur::Presentation

@@ -1,0 +1,117 @@
+#pragma once
+
+// The record editors the list pages open: the order, booking, container, equipment, driver and yard
+// editors, and the stand-in editors for the records whose editors are not here yet. Every editor's load
+// and every task it starts go to the tracker the composition passes.
+
+#include "Ziverur/Application/IBookingCommands.h"
+#include "Ziverur/Application/IBookingQueries.h"
+#include "Ziverur/Application/IBookingTransitions.h"
+#include "Ziverur/Application/IChargeRating.h"
+#include "Ziverur/Application/IContainerCommands.h"
+#include "Ziverur/Application/IContainerQueries.h"
+#include "Ziverur/Application/IContainerTransitions.h"
+#include "Ziverur/Application/IEquipmentCommands.h"
+#include "Ziverur/Application/IEquipmentQueries.h"
+#include "Ziverur/Application/IDriverCommands.h"
+#include "Ziverur/Application/IDriverQueries.h"
+#include "Ziverur/Application/IOrderCommands.h"
+#include "Ziverur/Application/IOrderQueries.h"
+#include "Ziverur/Application/IOrderTransitions.h"
+#include "Ziverur/Application/ITripQueries.h"
+#include "Ziverur/Application/IYardCommands.h"
+#include "Ziverur/Application/IYardQueries.h"
+#include "Ziverur/Presentation/EditorRequest.h"
+
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/UiElement.h"
+
+#include "vt/task.h"
+
+#include <functional>
+#include <memory>
+
+namespace Vantrel::Ziverur::Presentation {
+
+class OrderEditorPage;
+
+class ZiverurRecordEditors final : public IRecordEditors {
+public:
+    struct OrderPorts {
+        std::shared_ptr<Application::IOrderQueries> Queries;
+        std::shared_ptr<Application::ITripQueries> Trips;
+        std::shared_ptr<Application::IOrderCommands> Commands;
+        std::shared_ptr<Application::IOrderTransitions> Transitions;
+        std::shared_ptr<Application::IChargeRating> Rating;
+    };
+
+    // A null track is an argument error naming "track"; a null fallback stands as NotYetRecordEditors.
+    ZiverurRecordEditors(OrderPorts orders, std::shared_ptr<FrameDispatcher> frame,
+                         std::function<void(vt::Task<>)> track, std::shared_ptr<IRecordEditors> fallback = nullptr);
+
+    std::shared_ptr<IRecordEditor> Open(const EditorRequest& request) override;
+
+    // The booking editor's ports; without its queries, transitions and commands a booking opens the
+    // stand-in. Orders (optional) reads the orders raised from the booking.
+    struct BookingPorts {
+        std::shared_ptr<Application::IBookingQueries> Queries;
+        std::shared_ptr<Application::IOrderQueries> Orders;
+        std::shared_ptr<Application::IBookingTransitions> Transitions;
+        std::shared_ptr<Application::IBookingCommands> Commands;
+        std::shared_ptr<Application::IChargeRating> Rating;
+    };
+    BookingPorts Bookings;
+
+    // Called with the reference of an order's current trip when an order editor opened after it was
+    // set asks for a driver.
+    std::function<void(const std::string&)> PickDriver;
+    // Shows an editor in the module shell: an order raised from a booking editor takes its place, and
+    // the booking editor comes back when the order editor closes. Without it no order is raised there.
+    std::function<void(std::shared_ptr<UiElement>)> Show;
+    // Called after an order raised from a booking editor was saved (the orders list reloads).
+    std::function<void()> OrderSaved;
+
+    // The container editor's ports; without all three a container opens the stand-in.
+    struct ContainerPorts {
+        std::shared_ptr<Application::IContainerQueries> Queries;
+        std::shared_ptr<Application::IContainerCommands> Commands;
+        std::shared_ptr<Application::IContainerTransitions> Transitions;
+    };
+    ContainerPorts Containers;
+
+    // The equipment editor's ports; without both a unit opens the stand-in.
+    struct EquipmentPorts {
+        std::shared_ptr<Application::IEquipmentQueries> Queries;
+        std::shared_ptr<Application::IEquipmentCommands> Commands;
+    };
+    EquipmentPorts Equipment;
+    // The driver editor's ports; without both a driver opens the stand-in.
+    struct DriverPorts {
+        std::shared_ptr<Application::IDriverQueries> Queries;
+        std::shared_ptr<Application::IDriverCommands> Commands;
+    };
+    DriverPorts Drivers;
+    // The yard editor's ports; without both a yard opens the stand-in.
+    struct YardPorts {
+        std::shared_ptr<Application::IYardQueries> Queries;
+        std::shared_ptr<Application::IYardCommands> Commands;
+    };
+    YardPorts Yards;
+
+private:
+    std::shared_ptr<IRecordEditor> OpenBooking(const EditorRequest& request);
+    std::shared_ptr<IRecordEditor> OpenContainer(const EditorRequest& request);
+    std::shared_ptr<IRecordEditor> OpenEquipment(const EditorRequest& request);
+    std::shared_ptr<IRecordEditor> OpenDriver(const EditorRequest& request);
+    std::shared_ptr<IRecordEditor> OpenYard(const EditorRequest& request);
+
+    OrderPorts m_orders;
+    std::shared_ptr<FrameDispatcher> m_frame;
+    std::function<void(vt::Task<>)> m_track;
+    std::shared_ptr<IRecordEditors> m_fallback;
+};
+
+// The order editor as the module shell holds it.
+using OrderRecordEditor = PageRecordEditor<OrderEditorPage>;
+
+} // namespace Vantrel::Ziverur::Presentation

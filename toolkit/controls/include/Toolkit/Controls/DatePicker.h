@@ -1,0 +1,71 @@
+#pragma once
+
+// A closed box that shows the selected date (or a placeholder) beside a calendar icon, and opens a
+// month calendar in a light-dismiss popup to pick one. A date too wide for the box falls back to
+// shorter forms before it is cut with an ellipsis.
+
+#include "Toolkit/Core/UiElement.h"
+
+#include "Gfx/Font.h"
+
+#include "vt/date_only.h"
+#include "vt/event.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Vantrel {
+
+class Calendar;
+
+class DatePicker : public UiElement {
+public:
+    static constexpr float StandardHeight = 28;
+    static constexpr float PopupSize = 264;
+
+    // The popup panel holding the calendar (defined in DatePicker.cpp).
+    class CalendarPopup;
+
+    DatePicker() = default;
+
+    bool AutoSize() const { return m_autoSize; }
+    void SetAutoSize(bool value) { m_autoSize = value; }
+    const std::optional<vt::DateOnly>& SelectedDate() const { return m_selectedDate; }
+    void SetSelectedDate(std::optional<vt::DateOnly> value) { m_selectedDate = value; }
+    const std::string& Placeholder() const { return m_placeholder; }
+    void SetPlaceholder(std::string value) { m_placeholder = std::move(value); }
+    // A custom date pattern (d, dd, ddd, dddd, M, MM, MMM, MMMM, yy, yyyy; other characters as such).
+    const std::string& Format() const { return m_format; }
+    void SetFormat(std::string value) { m_format = std::move(value); }
+    bool IsOpen() const { return m_isOpen; }
+    // The open popup's calendar; null while closed.
+    std::shared_ptr<Calendar> PopupCalendar() const;
+    std::shared_ptr<UiElement> Popup() const;
+
+    vt::Event<vt::DateOnly> SelectedDateChanged;
+
+    // The text for a column w wide: the date in Format, else "d MMM yyyy", else "d MMM", else that
+    // last form cut with an ellipsis; the placeholder (cut if need be) without a date.
+    std::string Fit(const Gfx::Font& font, float w) const;
+    // s when it fits; else the longest prefix, trailing white space removed, plus "…" that fits;
+    // "" when none does.
+    static std::string Ellipsise(const Gfx::Font& font, const std::string& s, float w);
+
+    void Layout() override;
+    void OnDraw(Gfx::Canvas& canvas) override;
+    void OnClick() override;
+
+private:
+    friend class CalendarPopup;
+    void Pick(vt::DateOnly date);
+
+    bool m_autoSize = false;
+    std::optional<vt::DateOnly> m_selectedDate;
+    std::string m_placeholder = "Pick a date...";
+    std::string m_format = "ddd, MMM d, yyyy";
+    bool m_isOpen = false;
+    std::shared_ptr<CalendarPopup> m_popup;
+};
+
+} // namespace Vantrel

@@ -1,0 +1,53 @@
+#pragma once
+
+// The theme's 26 named colours. Markup documents refer to them by these names, so the names are
+// part of the program's vocabulary.
+
+#include "Gfx/Color.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace Vantrel {
+
+struct ColorTokens {
+    Gfx::Color AppBackground = 0xFF1E1F22;
+    Gfx::Color Surface = 0xFF2B2D31;
+    Gfx::Color SurfaceHover = 0xFF3A3D42;
+    Gfx::Color SurfacePressed = 0xFF45484F;
+    Gfx::Color ControlDisabled = 0xFF25262A;
+    Gfx::Color Border = 0xFF43464C;
+    Gfx::Color BorderDisabled = 0xFF33353A;
+    Gfx::Color Text = 0xFFFFFFFF;
+    Gfx::Color TextMuted = 0xFFB8BCC2;
+    Gfx::Color TextDisabled = 0xFF686C74;
+    Gfx::Color TextOnAccent = 0xFFFFFFFF;
+    Gfx::Color Accent = 0xFF3574F0;
+    Gfx::Color AccentText = 0xFF7BA5F5;
+    Gfx::Color AccentHover = 0xFF4A82F2;
+    Gfx::Color AccentPressed = 0xFF2B62D4;
+    Gfx::Color AccentDisabled = 0xFF2E3D63;
+    Gfx::Color TrackBackground = 0xFF43464C;
+    Gfx::Color ThumbFill = 0xFFFFFFFF;
+    Gfx::Color Selection = 0x603574F0;
+    Gfx::Color Backdrop = 0x88000000;
+    Gfx::Color StatusPass = 0xFF499C54;
+    Gfx::Color StatusPassText = 0xFF7FBE89;
+    Gfx::Color StatusWarnText = 0xFFE0A800;
+    Gfx::Color StatusFail = 0xFFDB5C5C;
+    Gfx::Color StatusNew = 0xFFD9A343;
+    Gfx::Color StatusMismatch = 0xFF9A7BD4;
+
+    static ColorTokens Dark() { return {}; }
+    static ColorTokens Light();
+
+    // The token names in declared order, and lookup by name (exact spelling); markup resolves
+    // colour names through these.
+    static const std::vector<std::string_view>& Names();
+    std::optional<Gfx::Color> TryGet(std::string_view name) const;
+    // False for an unknown name.
+    bool TrySet(std::string_view name, Gfx::Color value);
+};
+
+} // namespace Vantrel

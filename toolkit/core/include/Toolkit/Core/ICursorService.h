@@ -1,0 +1,28 @@
+#pragma once
+
+// The pointer shapes an element can ask for, and the host service that shows them.
+
+#include "vt/enum.h"
+
+#include <cstdint>
+
+namespace Vantrel {
+
+enum class CursorType : int32_t {
+    Arrow = 0,
+    Hand = 1,
+    IBeam = 2,
+    ResizeHorizontal = 3,
+    ResizeVertical = 4,
+    Crosshair = 5
+};
+VT_ENUM(CursorType, "Vantrel.CursorType", (Arrow, Hand, IBeam, ResizeHorizontal, ResizeVertical, Crosshair))
+
+// Sets the native pointer shape; lent to a scene by its window host.
+class ICursorService {
+public:
+    virtual ~ICursorService() = default;
+    virtual void SetCursor(CursorType cursor) = 0;
+};
+
+} // namespace Vantrel

@@ -1,0 +1,95 @@
+#pragma once
+
+// Turns a scene into a desktop window: one window with an OpenGL context, the scene drawn into a
+// raster surface every frame and shown as one textured quad, pointer and keyboard input forwarded to
+// the scene, and the cursor, clipboard and file-dialog services lent to it. Run blocks the calling
+// thread, which must own the scene's frame dispatcher, until the window closes.
+
+#include "Toolkit/Core/FrameGuard.h"
+#include "Toolkit/Core/KeyEvent.h"
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace Vantrel {
+
+class UiScene;
+struct VantrelHostOptions;
+
+class VantrelHost final {
+public:
+    VantrelHost() = delete;
+
+    // A handle on the open window, given to OnLoad. Valid until Run returns.
+    class HostWindow {
+    public:
+        explicit HostWindow(void* host) : m_host(host) {}
+        // The native window (a GLFWwindow*).
+        void* NativeHandle() const;
+        // Asks the loop to end after the current frame.
+        void Close() const;
+        bool IsVisible() const;
+        // In screen coordinates (logical pixels).
+        std::pair<int32_t, int32_t> Size() const;
+        void SetSize(int32_t width, int32_t height) const;
+        std::pair<int32_t, int32_t> FramebufferSize() const;
+        // Delivers a key press or release (a GLFW key code) and a typed character exactly as the
+        // window system's would arrive: for automation and tests.
+        void InjectKey(int32_t glfwKey, bool pressed) const;
+        void InjectCharacter(char32_t character) const;
+
+    private:
+        void* m_host;
+    };
+
+    // A window opened, hidden, before its scene exists, so that the window system's and GL's set-up
+    // can go on while the scene is composed; Run adopts it. Dropped without Run, it closes again.
+    class PreparedWindow {
+    public:
+        ~PreparedWindow();
+        PreparedWindow(const PreparedWindow&) = delete;
+        PreparedWindow& operator=(const PreparedWindow&) = delete;
+
+    private:
+        friend class VantrelHost;
+        PreparedWindow() = default;
+        void* m_window = nullptr;
+    };
+    // Opens the hidden window for options on the calling thread (the one that will call Run); fails
+    // as Run does when there is no display or no GL context.
+    static std::unique_ptr<PreparedWindow> PrepareWindow(std::shared_ptr<const VantrelHostOptions> options);
+
+    // A null scene is refused (ArgumentNullException naming "scene"); a scene whose dispatcher belongs
+    // to another thread is refused (InvalidOperationException). Faults of input handlers propagate.
+    // With a prepared window, that window is shown instead of a new one.
+    static void Run(std::shared_ptr<UiScene> scene,
+                    std::shared_ptr<const VantrelHostOptions> options = nullptr,
+                    std::unique_ptr<PreparedWindow> window = nullptr);
+    static void EnsureDispatcherOwnedByThisThread(const std::shared_ptr<UiScene>& scene);
+
+    // The key a GLFW key code stands for; Unknown for keys the toolkit has no name for.
+    static Key MapKey(int32_t glfwKey);
+    // Right → 1, middle → 2, every other button → 0.
+    static int32_t MapButton(int32_t glfwButton);
+};
+
+struct VantrelHostOptions {
+    std::string Title = "Vantrel App";
+    int32_t Width = 1100;
+    int32_t Height = 720;
+    // When set, the window is kept at least this large (width, height).
+    std::optional<std::pair<int32_t, int32_t>> MinimumSize;
+    // Every frame, before the scene renders, with the window's logical width and height.
+    std::function<void(float, float)> OnFrameSize;
+    // Once, when the window has loaded.
+    std::function<void(const VantrelHost::HostWindow&)> OnLoad;
+    // Each distinct render fault; unset writes it to standard error.
+    FrameGuard::FaultReporter OnRenderFault;
+};
+
+} // namespace Vantrel
