@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""Checks the tree's include layout, which the build cannot see by itself:
+
+- every library keeps its public headers under the one prefix that names it (its include folder's
+  first folders), so a reader knows a header's layer from its include line;
+- every project header is included in quotes, by that prefix (or by its bare name beside the file
+  that includes it), and every system or third-party header in angle brackets.
+
+Run from anywhere: check-includes.py [source root]. Prints one line a fault and exits 1 when any."""
+
+import os
+import re
+import sys
+
+# Each library's include folders, and the prefix its headers sit under.
+MODULES = {"ziverur": "Ziverur", "accounting": "Accounting", "communications": "Communications",
+           "datafactory": "DataFactory", "monitor": "Monitor", "administration": "Administration"}
+PREFIXES = [
+    ("core/include", "vt/"),
+    ("gfx/include", "Gfx/"),
+    ("toolkit/core/include", "Toolkit/Core/"),
+    ("toolkit/controls/include", "Toolkit/Controls/"),
+    ("toolkit/views/include", "Toolkit/Views/"),
+    ("toolkit/maps/include", "Toolkit/Maps/"),
+    ("toolkit/host/include", "Toolkit/Host/"),
+    ("toolkit/catalogue/include", "Catalogue/"),
+    ("markup/include", "Markup/"),
+    ("markup/reveal/include", "Markup/Reveal/"),
+    ("markup/entity/include", "Entity/"),
+    ("kernel/include", "Kernel/"),
+    ("app/desktop/include", "Desktop/"),
+    ("install/include", "Install/"),
+]
+# Headers generated into build folders, by the prefixes their tables give them.
+GENERATED = ["Catalogue/Generated/", "Markup/Generated/", "Entity/Generated/", "Kernel/Application/"] + \
+    ["%s/" % name for name in MODULES.values()]
+SOURCE_DIRS = ["core", "gfx", "toolkit", "markup", "kernel", "modules", "install", "app", "tests", "bench"]
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+def prefix_of(root):
+    for folder, prefix in PREFIXES:
+        if root == folder:
+            return prefix
+    m = re.match(r"modules/([a-z]+)/", root)
+    if m and m.group(1) in MODULES:
+        return MODULES[m.group(1)] + "/"
+    return None
+
+
+def private(top, here, target):
+    """A header private to a library: beside the file, or below a folder above it (a library's private
+    include folder)."""
+    folder = here
+    while True:
+        if os.path.isfile(os.path.join(folder, target)):
+            return True
+        if os.path.samefile(folder, top) or os.path.dirname(folder) == folder:
+            break
+        folder = os.path.dirname(folder)
+    return False
+
+
+def main(top):
+    faults = []
+    public = set()
+    sources = []
+    for base in SOURCE_DIRS:
+        for folder, dirs, names in os.walk(os.path.join(top, base)):
+            dirs[:] = [d for d in dirs if d not in ("build", "golden", "corpus")]
+            for name in names:
+                if name.endswith((".h", ".cpp")):
+                    sources.append(os.path.relpath(os.path.join(folder, name), top))
+    for path in sources:
+        if "/include/" not in path or not path.endswith(".h") or path.startswith(("tests/", "bench/")):
+            continue
+        root, rel = path.split("/include/", 1)
+        prefix = prefix_of(root + "/include")
+        if prefix is None:
+            faults.append("%s: an include folder that no library owns" % path)
+        elif not rel.startswith(prefix):
+            faults.append("%s: a header of %s/include sits outside its prefix %s" % (path, root, prefix))
+        public.add(rel)
+    project = tuple(p for _, p in PREFIXES) + tuple(GENERATED)
+    # The tests' shared fixtures, reached through the test programs' include folders.
+    fixtures = [p for p in sources if p.startswith(("tests/", "bench/")) and p.endswith(".h")]
+    for path in sources:
+        here = os.path.dirname(os.path.join(top, path))
+        with open(os.path.join(top, path), encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                m = INCLUDE.match(line)
+                if not m:
+                    continue
+                quote, target = m.groups()
+                beside = private(top, here, target) or (
+                    path.startswith(("tests/", "bench/")) and any(h.endswith("/" + target) for h in fixtures))
+                ours = target in public or target.startswith(project)
+                if target.startswith(("Vantrel/", "Carrowen/")):
+                    faults.append("%s:%d: %s names no library's prefix" % (path, number, target))
+                elif quote == "<" and (ours or beside):
+                    faults.append('%s:%d: the project header %s is included as "%s"' % (path, number, target, target))
+                elif quote == '"' and not (ours or beside):
+                    faults.append("%s:%d: %s is not a project header: include it as <%s>" % (path, number, target, target))
+    for fault in faults:
+        print(fault)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")))
