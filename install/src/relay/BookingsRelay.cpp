@@ -1,5 +1,6 @@
 // Bookings: the list, the pick lists, a booking's container lines, saving, deleting and moving a booking.
 
+#include "relay/Charges.h"
 #include "relay/Field.h"
 #include "relay/Mirror.h"
 #include "relay/Ports.h"
@@ -13,33 +14,13 @@
 #include "Vantrel/Ziverur/Application/BookingSave.h"
 #include "Vantrel/Ziverur/Application/BookingTransitionsHandler.h"
 #include "Vantrel/Ziverur/Application/Charge.h"
-#include "Vantrel/Ziverur/Application/ChargeRules.h"
 #include "Vantrel/Ziverur/Application/Container.h"
-#include "Vantrel/Ziverur/Application/ContainerRow.h"
-#include "Vantrel/Ziverur/Application/ContainerRules.h"
 #include "Vantrel/Ziverur/Application/Lane.h"
-#include "Vantrel/Ziverur/Application/Lifecycle.h"
 #include "Vantrel/Ziverur/Application/Order.h"
-#include "Vantrel/Ziverur/Application/OrderRow.h"
 #include "Vantrel/Ziverur/Application/OrganizationSummary.h"
 #include "Vantrel/Ziverur/Application/PartyContact.h"
-#include "Vantrel/Ziverur/Application/ShippingLineEditing.h"
-#include "Vantrel/Ziverur/Application/Terminal.h"
-#include "Vantrel/Ziverur/Application/TripChoices.h"
-#include "Vantrel/Ziverur/Application/TripDraft.h"
-#include "Vantrel/Ziverur/Application/Trips.h"
-#include "Vantrel/Ziverur/Application/ZiverurDriver.h"
-#include "Vantrel/Ziverur/Application/ZiverurRelayJson.h"
-#include "relay/Charges.h"
-#include <algorithm>
-#include <array>
-#include <cstring>
-#include <exception>
-#include <set>
-#include <shared_mutex>
-#include <thread>
+
 #include <unordered_map>
-#include <unordered_set>
 
 namespace Carrowen::Install::Relay {
 

@@ -1,45 +1,23 @@
 // Containers: the list, the pick lists, saving, deleting and moving a container along its lifecycle.
 
+#include "relay/Charges.h"
 #include "relay/Field.h"
 #include "relay/Mirror.h"
 #include "relay/Ports.h"
 
-#include "Vantrel/Ziverur/Application/Booking.h"
-#include "Vantrel/Ziverur/Application/BookingContainer.h"
-#include "Vantrel/Ziverur/Application/BookingRow.h"
-#include "Vantrel/Ziverur/Application/BookingRules.h"
-#include "Vantrel/Ziverur/Application/BookingSave.h"
-#include "Vantrel/Ziverur/Application/Charge.h"
-#include "Vantrel/Ziverur/Application/ChargeRules.h"
 #include "Vantrel/Ziverur/Application/Container.h"
 #include "Vantrel/Ziverur/Application/ContainerCommandsHandler.h"
 #include "Vantrel/Ziverur/Application/ContainerQueriesHandler.h"
 #include "Vantrel/Ziverur/Application/ContainerRow.h"
 #include "Vantrel/Ziverur/Application/ContainerRules.h"
 #include "Vantrel/Ziverur/Application/ContainerTransitionsHandler.h"
-#include "Vantrel/Ziverur/Application/Lane.h"
 #include "Vantrel/Ziverur/Application/Lifecycle.h"
 #include "Vantrel/Ziverur/Application/Order.h"
-#include "Vantrel/Ziverur/Application/OrderRow.h"
 #include "Vantrel/Ziverur/Application/OrganizationSummary.h"
-#include "Vantrel/Ziverur/Application/PartyContact.h"
-#include "Vantrel/Ziverur/Application/ShippingLineEditing.h"
 #include "Vantrel/Ziverur/Application/Terminal.h"
-#include "Vantrel/Ziverur/Application/TripChoices.h"
-#include "Vantrel/Ziverur/Application/TripDraft.h"
-#include "Vantrel/Ziverur/Application/Trips.h"
-#include "Vantrel/Ziverur/Application/ZiverurDriver.h"
-#include "Vantrel/Ziverur/Application/ZiverurRelayJson.h"
-#include "relay/Charges.h"
+
 #include <algorithm>
-#include <array>
-#include <cstring>
-#include <exception>
-#include <set>
-#include <shared_mutex>
-#include <thread>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace Carrowen::Install::Relay {
 

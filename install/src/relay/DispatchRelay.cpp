@@ -60,9 +60,6 @@ std::optional<ContainerStatus> Reach(const Container& box, ContainerStatus targe
     return std::nullopt;
 }
 
-} // namespace
-
-namespace {
 
 class DispatchBoardPort final : public DispatchBoardHandler, PortContext {
 public:

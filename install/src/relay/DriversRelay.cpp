@@ -40,9 +40,6 @@ bool IsDriverOrganization(const OrganizationSummary& organization) {
     return std::ranges::find(organization.Roles, OrganizationRole::Customer) == organization.Roles.end();
 }
 
-} // namespace
-
-namespace {
 
 class DriverCommandsPort final : public DriverCommandsHandler, PortContext {
 public:

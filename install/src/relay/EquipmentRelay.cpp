@@ -39,9 +39,6 @@ std::optional<std::string> UnderRefusal(const Session& session, const EquipmentU
            std::string(doing) + " once the container is off it.";
 }
 
-} // namespace
-
-namespace {
 
 class EquipmentQueriesPort final : public EquipmentQueriesHandler, PortContext {
 public:

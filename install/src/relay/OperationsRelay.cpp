@@ -91,9 +91,6 @@ std::optional<std::string> YardText(const Session& session, const Field& field,
            " positions occupied";
 }
 
-} // namespace
-
-namespace {
 
 class OperationsQueriesPort final : public OperationsQueriesHandler, PortContext {
 public:

@@ -1,20 +1,16 @@
 // Orders: the list, the editor's reads, raising, saving (with the order's charge lines and trips in one
 // transaction), deleting and moving an order.
 
+#include "relay/Charges.h"
 #include "relay/Field.h"
 #include "relay/Mirror.h"
 #include "relay/Ports.h"
 
 #include "Vantrel/Ziverur/Application/Booking.h"
 #include "Vantrel/Ziverur/Application/BookingContainer.h"
-#include "Vantrel/Ziverur/Application/BookingRow.h"
-#include "Vantrel/Ziverur/Application/BookingRules.h"
-#include "Vantrel/Ziverur/Application/BookingSave.h"
 #include "Vantrel/Ziverur/Application/Charge.h"
 #include "Vantrel/Ziverur/Application/ChargeRules.h"
 #include "Vantrel/Ziverur/Application/Container.h"
-#include "Vantrel/Ziverur/Application/ContainerRow.h"
-#include "Vantrel/Ziverur/Application/ContainerRules.h"
 #include "Vantrel/Ziverur/Application/Lane.h"
 #include "Vantrel/Ziverur/Application/Lifecycle.h"
 #include "Vantrel/Ziverur/Application/Order.h"
@@ -24,23 +20,11 @@
 #include "Vantrel/Ziverur/Application/OrderTransitionsHandler.h"
 #include "Vantrel/Ziverur/Application/OrganizationSummary.h"
 #include "Vantrel/Ziverur/Application/PartyContact.h"
-#include "Vantrel/Ziverur/Application/ShippingLineEditing.h"
-#include "Vantrel/Ziverur/Application/Terminal.h"
-#include "Vantrel/Ziverur/Application/TripChoices.h"
-#include "Vantrel/Ziverur/Application/TripDraft.h"
 #include "Vantrel/Ziverur/Application/Trips.h"
-#include "Vantrel/Ziverur/Application/ZiverurDriver.h"
-#include "Vantrel/Ziverur/Application/ZiverurRelayJson.h"
-#include "relay/Charges.h"
+
 #include <algorithm>
-#include <array>
-#include <cstring>
-#include <exception>
 #include <set>
-#include <shared_mutex>
-#include <thread>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace Carrowen::Install::Relay {
 
@@ -179,10 +163,6 @@ void KeepTrips(Session& session, const std::string& orderRef, const OrderSave& s
         Keep(session, "trip", trip.Ref, trip);
     }
 }
-
-} // namespace
-
-namespace {
 
 class OrderQueriesPort final : public OrderQueriesHandler, PortContext {
 public:

@@ -76,9 +76,6 @@ vt::Decimal Pending(const std::vector<Charge>& charges) {
     return Charge::Net(pending);
 }
 
-} // namespace
-
-namespace {
 
 class QuoteQueriesPort final : public QuoteQueriesHandler, PortContext {
 public:
