@@ -51,7 +51,8 @@ TEST(StoreUpgrade, AStoreOfTheLayoutBeforeVersionsOpensUpgradedWithEveryRow) {
         store.RunUpgrades(DemoCompany::Upgrades());
         EXPECT_EQ(store.Version(), DemoCompany::Upgrades().back().Version);
         store.Write([](InstallStore::Session& s) {
-            EXPECT_EQ(s.Get("order", "O-10007"), std::optional<std::string>(R"({"ref":"O-10007","customerRef":"PO-991"})"));
+            EXPECT_EQ(s.Get("order", "O-10007"),
+                      std::optional<std::string>(R"({"ref":"O-10007","customerRef":"PO-991"})"));
             EXPECT_TRUE(s.Get("booking", "B-20003"));
             EXPECT_EQ(s.Count("organization"), 1);
             // The sequences go on from where the older build left them.
