@@ -68,6 +68,35 @@ TEST(StoreUpgrade, AStoreOfTheLayoutBeforeVersionsOpensUpgradedWithEveryRow) {
     again.Read([](InstallStore::Session& s) { EXPECT_EQ(s.Count("order"), 1); });
 }
 
+// The whole demo as a build before versions seeded it (the same records, no mark and version 0) keeps
+// every record through the upgrade and is found to be the demo's.
+TEST(StoreUpgrade, ADemoStoreOfTheLayoutBeforeVersionsKeepsEveryRecord) {
+    vt::testing::TempDirectory temp;
+    const auto path = temp.Path() / "install.sqlite";
+    std::string before;
+    {
+        InstallStore store(path);
+        DemoCompany::FillIfEmpty(store, vt::DateOnly(2026, 3, 10));
+    }
+    MakeStore(path, "DELETE FROM records WHERE kind = 'install'; PRAGMA user_version = 0;");
+    const auto everything = [](InstallStore& store) {
+        return store.Read([](InstallStore::Session& s) {
+            std::string all;
+            for (const char* kind : {"organization", "line", "order", "booking", "bookingLine", "container",
+                                     "trip", "charge", "place", "terminal", "rate", "driver"})
+                for (const auto& [key, json] : s.List(kind))
+                    all += std::string(kind) + "/" + key + "=" + json + "\n";
+            return all;
+        });
+    };
+    InstallStore store(path);
+    before = everything(store);
+    ASSERT_FALSE(before.empty());
+    store.RunUpgrades(DemoCompany::Upgrades());
+    EXPECT_EQ(everything(store), before);
+    store.Read([](InstallStore::Session& s) { EXPECT_TRUE(DemoCompany::Seeded(s)); });
+}
+
 TEST(StoreUpgrade, TheDemosStepsLeaveAStoreTheDemoDidNotSeedAsItIs) {
     vt::testing::TempDirectory temp;
     const auto path = temp.Path() / "install.sqlite";
