@@ -30,6 +30,7 @@ PREFIXES = [
     ("kernel/include", "Kernel/"),
     ("app/desktop/include", "Desktop/"),
     ("install/include", "Install/"),
+    ("install/identity/include", "Identity/"),
 ]
 # Headers generated into build folders, by the prefixes their tables give them.
 GENERATED = ["Catalogue/Generated/", "Markup/Generated/", "Entity/Generated/", "Kernel/Application/"] + \

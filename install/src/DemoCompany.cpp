@@ -29,6 +29,14 @@ template <class T> void Keep(Session& session, std::string_view kind, std::strin
     session.Put(kind, key, vt::json::Serialize(record, ZiverurRelayJson().Options()));
 }
 
+// The record that says the demo seeded the store.
+constexpr std::string_view SeededKind = "install";
+constexpr std::string_view SeededKey = "seededByDemo";
+
+void MarkSeeded(Session& session) {
+    session.Put(SeededKind, SeededKey, "true");
+}
+
 // Records made on the demo's first day carry this instant as their ChangedAt.
 vt::DateTimeOffset Made(vt::DateOnly today) {
     return vt::DateTimeOffset(today.Year(), today.Month(), today.Day(), 6, 0, 0, vt::TimeSpan());
@@ -155,9 +163,25 @@ void AddBooking(Session& session, vt::DateOnly today, int n, vt::DateTimeOffset 
 
 } // namespace
 
+bool DemoCompany::Seeded(const InstallStore::Session& session) {
+    return session.Get(SeededKind, SeededKey).has_value();
+}
+
+std::vector<InstallStore::Upgrade> DemoCompany::Upgrades() {
+    return {
+        // A store the demo seeded before the store counted its versions is marked as the demo's, by the
+        // demo's first shipping line, so that the later steps add what the demo gains to it.
+        {2,
+         [](Session& session) {
+             if (!Seeded(session) && session.Get("organization", Lines.front().Id)) MarkSeeded(session);
+         }},
+    };
+}
+
 void DemoCompany::FillIfEmpty(InstallStore& store, vt::DateOnly today) {
     store.Write([&](Session& session) {
         if (session.Count("organization") > 0) return;
+        MarkSeeded(session);
         const auto made = Made(today);
         for (const auto& line : Lines) {
             Keep(session, "organization", line.Id,

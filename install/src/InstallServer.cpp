@@ -2,8 +2,11 @@
 
 #include "Install/DemoCompany.h"
 #include "Install/InstallStore.h"
+#include "Install/RelayDispatch.h"
 #include "Install/TokenKeys.h"
 #include "Install/ZiverurRelay.h"
+
+#include "Identity/IdentityService.h"
 
 #include "vt/crypto.h"
 #include "vt/encoding.h"
@@ -26,6 +29,7 @@ namespace Carrowen::Install {
 namespace {
 
 constexpr std::string_view AccessAudience = "api://carrowen-local";
+constexpr std::string_view Scope = "api://carrowen-local/Data.ReadWrite";
 
 // A client's kept-alive connection holds one worker while it lasts, so there are enough workers for
 // many clients at once (fifty listing side by side, the program's own calls besides) rather than one
@@ -36,21 +40,6 @@ std::string Quoted(std::string_view text) {
     vt::json::Writer writer;
     writer.WriteString(text);
     return writer.TakeOutput();
-}
-
-std::string Html(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
-    return out;
 }
 
 int64_t NowSeconds() {
@@ -66,25 +55,12 @@ std::string Hash(std::string_view text) {
     return vt::Base64Url::Encode(std::span<const uint8_t>(digest));
 }
 
-// The browser is sent back only to the program on this machine.
-bool LoopbackRedirect(const std::string& uri) {
-    for (std::string_view prefix : {"http://127.0.0.1:", "http://127.0.0.1/", "http://localhost:", "http://localhost/",
-                                    "http://[::1]:"})
-        if (uri.rfind(prefix, 0) == 0) return true;
-    return false;
-}
-
 } // namespace
 
-struct InstallServer::Impl {
-    struct Grant {
-        std::string Challenge, RedirectUri, Nonce;
-        int64_t Expires = 0;
-    };
-
+struct InstallServer::Impl final : Carrowen::Identity::Tokens {
     explicit Impl(InstallOptions o)
         : options(std::move(o)), store((Prepare(options.DataFolder), options.DataFolder / "install.sqlite")),
-          keys(options.DataFolder), relay(store) {}
+          keys(options.DataFolder), relay(store), identity([this] { return IdentityOptionsNow(); }, *this) {}
 
     static void Prepare(const std::filesystem::path& folder) {
         std::error_code error;
@@ -99,20 +75,34 @@ struct InstallServer::Impl {
     void Map();
     // Whether the request carries an access token this install issued, still valid; why not in `why`.
     bool Admitted(const httplib::Request& q, std::string* why);
-    void Authorize(const httplib::Request& q, httplib::Response& r, bool approved);
-    void Token(const httplib::Request& q, httplib::Response& r);
     void Relay(const httplib::Request& q, httplib::Response& r);
+
+    Carrowen::Identity::IdentityOptions IdentityOptionsNow() const {
+        return {.Base = Base(),
+                .Tenant = options.Tenant,
+                .ClientId = options.ClientId,
+                .Name = options.Name,
+                .DisplayName = options.DisplayName,
+                .ApproveAtOnce = options.ApproveAtOnce,
+                .TokenLifetime = options.TokenLifetime,
+                .SigningAlgorithm = "HS256",
+                .Scope = std::string(Scope)};
+    }
+    // Access tokens signed with the install's key, refresh tokens kept only as their hashes and each
+    // used once.
+    Issued Issue(const std::string& issuer, const std::string& tenant, const std::string& nonce) override;
+    bool Renew(const std::string& refreshToken) override;
+    std::string NewCode() override { return RandomText(24); }
 
     InstallOptions options;
     InstallStore store;
     TokenKeys keys;
     ZiverurRelay relay;
+    Carrowen::Identity::IdentityService identity;
     httplib::Server server;
     std::thread thread;
     std::thread warming;
     int port = 0;
-    std::mutex gate;
-    std::map<std::string, Grant> grants;
 };
 
 bool InstallServer::Impl::Admitted(const httplib::Request& q, std::string* why) {
@@ -137,7 +127,7 @@ void InstallServer::Impl::Map() {
     server.Get("/install.json", [this](const httplib::Request&, httplib::Response& r) {
         r.set_content("{\"name\":" + Quoted(options.Name) + ",\"tenantId\":" + Quoted(options.Tenant) +
                           ",\"signInClientId\":" + Quoted(options.ClientId) +
-                          ",\"scopes\":[\"api://carrowen-local/Data.ReadWrite\"],\"dataUrl\":\"" + Base() +
+                          ",\"scopes\":[" + Quoted(Scope) + "],\"dataUrl\":\"" + Base() +
                           "data/\",\"apiUrl\":\"" + Base() + "api/\"}",
                       "application/json");
     });
@@ -152,110 +142,38 @@ void InstallServer::Impl::Map() {
             list += (list.size() > 1 ? "," : "") + std::string("{\"name\":") + Quoted(name) + "}";
         r.set_content(list + "]", "application/json");
     });
-    server.Get("/" + options.Tenant + "/v2.0/.well-known/openid-configuration",
-               [this](const httplib::Request&, httplib::Response& r) {
-                   const auto root = Base() + options.Tenant;
-                   r.set_content("{\"issuer\":" + Quoted(Issuer()) + ",\"authorization_endpoint\":" +
-                                     Quoted(root + "/oauth2/v2.0/authorize") + ",\"token_endpoint\":" +
-                                     Quoted(root + "/oauth2/v2.0/token") +
-                                     ",\"response_types_supported\":[\"code\"],"
-                                     "\"grant_types_supported\":[\"authorization_code\",\"refresh_token\"],"
-                                     "\"code_challenge_methods_supported\":[\"S256\"],"
-                                     "\"id_token_signing_alg_values_supported\":[\"HS256\"]}",
-                                 "application/json");
-               });
-    const auto authorize = "/" + options.Tenant + "/oauth2/v2.0/authorize";
-    server.Get(authorize, [this](const httplib::Request& q, httplib::Response& r) { Authorize(q, r, options.ApproveAtOnce); });
-    server.Post(authorize, [this](const httplib::Request& q, httplib::Response& r) { Authorize(q, r, true); });
-    server.Post("/" + options.Tenant + "/oauth2/v2.0/token",
-                [this](const httplib::Request& q, httplib::Response& r) { Token(q, r); });
+    identity.Map(server);
     server.Post("/data/relay/call", [this](const httplib::Request& q, httplib::Response& r) { Relay(q, r); });
 }
 
-void InstallServer::Impl::Authorize(const httplib::Request& q, httplib::Response& r, bool approved) {
-    const auto redirect = q.get_param_value("redirect_uri");
-    if (q.get_param_value("client_id") != options.ClientId || q.get_param_value("code_challenge_method") != "S256" ||
-        q.get_param_value("code_challenge").empty() || q.get_param_value("response_type") != "code" ||
-        !LoopbackRedirect(redirect)) {
-        r.status = 400;
-        r.set_content("This sign-in request is not from the Carrowen program on this machine.", "text/plain");
-        return;
-    }
-    if (!approved) {
-        std::string fields;
-        for (const char* name : {"client_id", "response_type", "redirect_uri", "code_challenge",
-                                 "code_challenge_method", "state", "nonce", "scope"})
-            fields += "<input type=\"hidden\" name=\"" + std::string(name) + "\" value=\"" +
-                      Html(q.get_param_value(name)) + "\">";
-        r.set_content("<!doctype html><html><head><meta charset=\"utf-8\"><title>" + Html(options.Name) +
-                          "</title></head><body style=\"font-family:sans-serif;margin:4em\"><h1>" + Html(options.Name) +
-                          "</h1><form method=\"post\">" + fields + "<button type=\"submit\">Sign in as " +
-                          Html(options.DisplayName) + "</button></form></body></html>",
-                      "text/html; charset=utf-8");
-        return;
-    }
-    const auto code = RandomText(24);
-    {
-        std::scoped_lock lock(gate);
-        std::erase_if(grants, [now = NowSeconds()](const auto& entry) { return entry.second.Expires < now; });
-        grants[code] = Grant{q.get_param_value("code_challenge"), redirect, q.get_param_value("nonce"), NowSeconds() + 300};
-    }
-    r.status = 302;
-    r.set_header("Location", redirect + (redirect.find('?') == std::string::npos ? "?" : "&") + "code=" + code +
-                                 "&state=" + httplib::detail::encode_query_param(q.get_param_value("state")));
-}
-
-void InstallServer::Impl::Token(const httplib::Request& q, httplib::Response& r) {
-    auto refuse = [&r](const std::string& error, const std::string& description) {
-        r.status = 400;
-        r.set_content("{\"error\":\"" + error + "\",\"error_description\":" + Quoted(description) + "}", "application/json");
-    };
-    if (q.get_param_value("client_id") != options.ClientId) return refuse("invalid_client", "Unknown client.");
-    const auto grant = q.get_param_value("grant_type");
-    std::string nonce;
-    if (grant == "authorization_code") {
-        Grant g;
-        {
-            std::scoped_lock lock(gate);
-            auto it = grants.find(q.get_param_value("code"));
-            if (it == grants.end() || it->second.Expires < NowSeconds()) return refuse("invalid_grant", "Unknown or expired code.");
-            g = it->second;
-            grants.erase(it);
-        }
-        if (vt::Base64Url::Encode(vt::crypto::Sha256(q.get_param_value("code_verifier"))) != g.Challenge)
-            return refuse("invalid_grant", "The code verifier does not match.");
-        if (q.get_param_value("redirect_uri") != g.RedirectUri)
-            return refuse("invalid_grant", "The redirect address does not match.");
-        nonce = g.Nonce;
-    } else if (grant == "refresh_token") {
-        // Refresh tokens are kept only as their hashes, and each is used once.
-        const auto hash = Hash(q.get_param_value("refresh_token"));
-        const bool known = store.Write([&](InstallStore::Session& session) { return session.Remove("refreshToken", hash); });
-        if (!known) return refuse("invalid_grant", "The refresh token has expired; sign in again.");
-    } else {
-        return refuse("unsupported_grant_type", "Only authorization codes and refresh tokens are accepted.");
-    }
+InstallServer::Impl::Issued InstallServer::Impl::Issue(const std::string& issuer, const std::string& tenant,
+                                                       const std::string& nonce) {
     const auto now = NowSeconds();
     const auto exp = now + options.TokenLifetime;
-    const auto common = ",\"iss\":" + Quoted(Issuer()) + ",\"iat\":" + std::to_string(now) + ",\"exp\":" +
-                        std::to_string(exp) + ",\"tid\":" + Quoted(options.Tenant) + ",\"preferred_username\":" +
+    const auto common = ",\"iss\":" + Quoted(issuer) + ",\"iat\":" + std::to_string(now) + ",\"exp\":" +
+                        std::to_string(exp) + ",\"tid\":" + Quoted(tenant) + ",\"preferred_username\":" +
                         Quoted(options.Username) + ",\"name\":" + Quoted(options.DisplayName) + ",\"oid\":\"local-user-1\"";
-    const auto access = keys.Sign("{\"aud\":" + Quoted(AccessAudience) + ",\"roles\":[\"User\"]" + common + "}");
-    const auto id = keys.Sign("{\"aud\":" + Quoted(options.ClientId) + ",\"nonce\":" + Quoted(nonce) + common + "}");
-    const auto refresh = RandomText(32);
+    Issued issued{.Access = keys.Sign("{\"aud\":" + Quoted(AccessAudience) + ",\"roles\":[\"User\"]" + common + "}"),
+                  .Id = keys.Sign("{\"aud\":" + Quoted(options.ClientId) + ",\"nonce\":" + Quoted(nonce) + common + "}"),
+                  .Refresh = RandomText(32)};
     store.Write([&](InstallStore::Session& session) {
-        session.Put("refreshToken", Hash(refresh), "{\"issued\":" + std::to_string(now) + "}");
+        session.Put("refreshToken", Hash(issued.Refresh), "{\"issued\":" + std::to_string(now) + "}");
     });
-    r.set_content("{\"token_type\":\"Bearer\",\"access_token\":\"" + access + "\",\"expires_in\":" +
-                      std::to_string(options.TokenLifetime) + ",\"refresh_token\":\"" + refresh + "\",\"id_token\":\"" + id +
-                      "\",\"scope\":\"api://carrowen-local/Data.ReadWrite\"}",
-                  "application/json");
+    return issued;
+}
+
+bool InstallServer::Impl::Renew(const std::string& refreshToken) {
+    const auto hash = Hash(refreshToken);
+    return store.Write([&](InstallStore::Session& session) { return session.Remove("refreshToken", hash); });
 }
 
 void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r) {
-    auto fault = [&r](int status, const std::string& code, const std::string& message) {
+    // The envelope's faults, in the relay's own vocabulary.
+    auto fault = [&r](int status, std::string code, std::string message) {
         r.status = status;
-        r.set_content("{\"fault\":{\"code\":\"" + code + "\",\"message\":" + Quoted(message) + "}}", "application/json");
+        r.set_content(*RelayDispatch::Failed(Vantrel::Application::Relay::RelayFault{.Code = std::move(code),
+                                                                                    .Message = std::move(message)}),
+                      "application/json");
     };
     std::string why;
     if (!Admitted(q, &why)) {
@@ -318,6 +236,8 @@ void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r)
 InstallServer::InstallServer(InstallOptions options) : m_impl(std::make_unique<Impl>(std::move(options))) {
     auto* impl = m_impl.get();
     if (impl->options.DemoData) DemoCompany::FillIfEmpty(impl->store, impl->relay.Today());
+    // A store an older build made is brought up to this build's before anything reads it.
+    impl->store.RunUpgrades(DemoCompany::Upgrades());
     auto& server = impl->server;
     server.set_keep_alive_max_count(100);
     server.set_keep_alive_timeout(1);

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 namespace Carrowen::Install {
@@ -60,12 +61,44 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
-void Execute(sqlite3* db, const char* sql) {
+void Execute(sqlite3* db, const std::string& sql) {
     char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
         std::string message = error ? error : "unknown error";
         sqlite3_free(error);
-        throw std::runtime_error("The store could not run '" + std::string(sql) + "': " + message + ".");
+        throw std::runtime_error("The store could not run '" + sql + "': " + message + ".");
+    }
+}
+
+int32_t UserVersion(sqlite3* db) {
+    Statement statement(db, "PRAGMA user_version");
+    Statement::Use use(statement, {});
+    return use.Step() ? static_cast<int32_t>(use.Integer(0)) : 0;
+}
+
+// The layout's steps: step n (from 1) brings a store of version n - 1 to version n. A store made before
+// the store counted its versions reads as version 0 and already has version 1's tables, which step 1
+// then leaves as they are.
+constexpr std::array<const char*, InstallStore::LayoutVersion> LayoutSteps{
+    "CREATE TABLE IF NOT EXISTS records(kind TEXT NOT NULL, key TEXT NOT NULL, json TEXT NOT NULL, "
+    "PRIMARY KEY(kind, key)) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS sequences(name TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS meta(name TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+    "INSERT OR IGNORE INTO meta(name, value) VALUES('generation', 0);",
+};
+
+// Runs the layout steps the store has not had, each in one transaction with its version number.
+void UpgradeLayout(sqlite3* db) {
+    for (int32_t version = UserVersion(db); version < InstallStore::LayoutVersion; ++version) {
+        Execute(db, "BEGIN IMMEDIATE");
+        try {
+            Execute(db, LayoutSteps[static_cast<size_t>(version)]);
+            Execute(db, "PRAGMA user_version = " + std::to_string(version + 1));
+            Execute(db, "COMMIT");
+        } catch (...) {
+            if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
     }
 }
 
@@ -124,11 +157,7 @@ std::unique_ptr<InstallStore::Connection> InstallStore::Open(bool writer) const 
         // most the transaction it was in, which was never acknowledged.
         Execute(connection->db, "PRAGMA journal_mode = WAL");
         Execute(connection->db, "PRAGMA synchronous = FULL");
-        Execute(connection->db, "CREATE TABLE IF NOT EXISTS records(kind TEXT NOT NULL, key TEXT NOT NULL, "
-                                "json TEXT NOT NULL, PRIMARY KEY(kind, key)) WITHOUT ROWID");
-        Execute(connection->db, "CREATE TABLE IF NOT EXISTS sequences(name TEXT PRIMARY KEY, value INTEGER NOT NULL)");
-        Execute(connection->db, "CREATE TABLE IF NOT EXISTS meta(name TEXT PRIMARY KEY, value INTEGER NOT NULL)");
-        Execute(connection->db, "INSERT OR IGNORE INTO meta(name, value) VALUES('generation', 0)");
+        UpgradeLayout(connection->db);
     } else {
         // A read connection refuses to write, whatever it is asked.
         Execute(connection->db, "PRAGMA query_only = ON");
@@ -146,6 +175,33 @@ InstallStore::InstallStore(const std::filesystem::path& file) : m_file(file) {
 }
 
 InstallStore::~InstallStore() = default;
+
+int32_t InstallStore::Version() {
+    std::scoped_lock lock(m_writeGate);
+    return UserVersion(m_writer->db);
+}
+
+void InstallStore::RunUpgrades(const std::vector<Upgrade>& steps) {
+    int32_t before = LayoutVersion;
+    for (const auto& step : steps) {
+        if (step.Version <= before)
+            throw std::invalid_argument("The store's upgrade " + std::to_string(step.Version) + " is not numbered above " +
+                                        std::to_string(before) + ".");
+        before = step.Version;
+    }
+    for (const auto& step : steps) {
+        if (step.Version <= Version()) continue;
+        Write([&](Session& session) {
+            step.Apply(session);
+            session.SetVersion(step.Version);
+        });
+    }
+}
+
+void InstallStore::Session::SetVersion(int32_t version) {
+    Writing();
+    Execute(m_connection.db, "PRAGMA user_version = " + std::to_string(version));
+}
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "LoopbackInstall.h"
 
+#include "Identity/IdentityService.h"
+
 #include "vt/crypto.h"
 #include "vt/encoding.h"
 #include "vt/json_reader.h"
@@ -31,15 +33,44 @@ std::string Quoted(std::string_view text) {
 
 } // namespace
 
-struct LoopbackInstall::Impl {
-    struct Grant {
-        std::string Challenge, RedirectUri, Nonce;
-    };
+// The stand-in's tokens: unsigned, numbered, and each refresh token good for as long as the install
+// lasts.
+struct LoopbackInstall::Impl final : Carrowen::Identity::Tokens {
+    explicit Impl(LoopbackInstall& owner) : owner(owner), identity([this] { return Options(); }, *this) {}
+
+    Carrowen::Identity::IdentityOptions Options() const {
+        return {.Base = owner.SignInInstance(), .ClientId = owner.ClientId, .Name = owner.Name,
+                .DisplayName = "Ada Lovelace", .ApproveAtOnce = true, .SigningAlgorithm = "none"};
+    }
+
+    Issued Issue(const std::string&, const std::string&, const std::string& nonce) override {
+        std::scoped_lock lock(gate);
+        const int number = ++serial;
+        Issued issued{
+            .Access = Jwt("{\"aud\":\"api://standin\",\"roles\":" + owner.Roles + ",\"n\":" + std::to_string(number) + "}"),
+            .Id = Jwt("{\"aud\":" + Quoted(owner.ClientId) + ",\"nonce\":" + Quoted(nonce) +
+                      ",\"name\":\"Ada Lovelace\",\"preferred_username\":" + Quoted(owner.Username) +
+                      ",\"oid\":\"oid-1\",\"tid\":" + Quoted(owner.Tenant) + "}"),
+            .Refresh = "refresh-" + std::to_string(number)};
+        tokens.push_back(issued.Access);
+        refreshTokens.push_back(issued.Refresh);
+        return issued;
+    }
+
+    bool Renew(const std::string& refreshToken) override {
+        ++owner.m_refreshes;
+        std::scoped_lock lock(gate);
+        return std::ranges::find(refreshTokens, refreshToken) != refreshTokens.end();
+    }
+
+    std::string NewCode() override { return "code-" + std::to_string(++owner.m_authorizations); }
+
+    LoopbackInstall& owner;
+    Carrowen::Identity::IdentityService identity;
     httplib::Server server;
     std::thread thread;
     int port = 0;
     mutable std::mutex gate;
-    std::map<std::string, Grant> grants;
     std::vector<std::string> tokens;
     std::vector<std::string> refreshTokens;
     std::map<std::string, std::string> tiles;
@@ -47,7 +78,7 @@ struct LoopbackInstall::Impl {
     int serial = 0;
 };
 
-LoopbackInstall::LoopbackInstall(int port) : m_impl(std::make_unique<Impl>()) {
+LoopbackInstall::LoopbackInstall(int port) : m_impl(std::make_unique<Impl>(*this)) {
     auto& server = m_impl->server;
     auto* impl = m_impl.get();
 
@@ -71,79 +102,7 @@ LoopbackInstall::LoopbackInstall(int port) : m_impl(std::make_unique<Impl>()) {
         r.set_content(list + "]", "application/json");
     });
 
-    server.Get(R"(/([^/]+)/v2\.0/\.well-known/openid-configuration)",
-               [this](const httplib::Request& q, httplib::Response& r) {
-                   const std::string issuer = SignInInstance() + q.matches[1].str();
-                   r.set_content("{\"issuer\":\"" + issuer + "/v2.0\",\"authorization_endpoint\":\"" +
-                                     issuer + "/oauth2/v2.0/authorize\",\"token_endpoint\":\"" + issuer +
-                                     "/oauth2/v2.0/token\",\"response_types_supported\":[\"code\"]," +
-                                     "\"code_challenge_methods_supported\":[\"S256\"]}",
-                                 "application/json");
-               });
-
-    // Approves at once: the user is always signed in and always consents.
-    server.Get(R"(/([^/]+)/oauth2/v2\.0/authorize)", [this, impl](const httplib::Request& q,
-                                                                  httplib::Response& r) {
-        const int number = ++m_authorizations;
-        if (q.get_param_value("client_id") != ClientId ||
-            q.get_param_value("code_challenge_method") != "S256") {
-            r.status = 400;
-            r.set_content("Unknown client or no PKCE.", "text/plain");
-            return;
-        }
-        const std::string code = "code-" + std::to_string(number);
-        {
-            std::scoped_lock lock(impl->gate);
-            impl->grants[code] = Impl::Grant{q.get_param_value("code_challenge"),
-                                             q.get_param_value("redirect_uri"), q.get_param_value("nonce")};
-        }
-        r.status = 302;
-        r.set_header("Location", q.get_param_value("redirect_uri") + "?code=" + code + "&state=" +
-                                     httplib::detail::encode_query_param(q.get_param_value("state")));
-    });
-
-    server.Post(R"(/([^/]+)/oauth2/v2\.0/token)", [this, impl](const httplib::Request& q,
-                                                               httplib::Response& r) {
-        auto refuse = [&r](const std::string& error, const std::string& description) {
-            r.status = 400;
-            r.set_content("{\"error\":\"" + error + "\",\"error_description\":" + Quoted(description) + "}",
-                          "application/json");
-        };
-        const auto grant = q.get_param_value("grant_type");
-        std::string nonce;
-        std::scoped_lock lock(impl->gate);
-        if (grant == "authorization_code") {
-            auto it = impl->grants.find(q.get_param_value("code"));
-            if (it == impl->grants.end()) return refuse("invalid_grant", "Unknown code.");
-            auto g = it->second;
-            impl->grants.erase(it);
-            if (vt::Base64Url::Encode(vt::crypto::Sha256(q.get_param_value("code_verifier"))) != g.Challenge)
-                return refuse("invalid_grant", "The code verifier does not match.");
-            if (q.get_param_value("redirect_uri") != g.RedirectUri)
-                return refuse("invalid_grant", "The redirect address does not match.");
-            nonce = g.Nonce;
-        } else if (grant == "refresh_token") {
-            ++m_refreshes;
-            const auto token = q.get_param_value("refresh_token");
-            if (std::ranges::find(impl->refreshTokens, token) == impl->refreshTokens.end())
-                return refuse("invalid_grant", "The refresh token has expired.");
-        } else {
-            return refuse("unsupported_grant_type", "");
-        }
-        const int serial = ++impl->serial;
-        const auto access =
-            Jwt("{\"aud\":\"api://standin\",\"roles\":" + Roles + ",\"n\":" + std::to_string(serial) + "}");
-        const auto id = Jwt("{\"aud\":" + Quoted(ClientId) + ",\"nonce\":" + Quoted(nonce) +
-                            ",\"name\":\"Ada Lovelace\",\"preferred_username\":" + Quoted(Username) +
-                            ",\"oid\":\"oid-1\",\"tid\":" + Quoted(Tenant) + "}");
-        const std::string refresh = "refresh-" + std::to_string(serial);
-        impl->tokens.push_back(access);
-        impl->refreshTokens.push_back(refresh);
-        r.set_content("{\"token_type\":\"Bearer\",\"access_token\":\"" + access +
-                          "\",\"expires_in\":3600,\"refresh_token\":\"" + refresh + "\",\"id_token\":\"" +
-                          id + "\"}",
-                      "application/json");
-    });
+    impl->identity.Map(server);
 
     server.Post("/data/relay/call", [this, impl](const httplib::Request& q, httplib::Response& r) {
         const auto authorization = q.get_header_value("Authorization");

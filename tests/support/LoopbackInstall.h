@@ -61,6 +61,7 @@ public:
 
 private:
     struct Impl;
+    friend struct Impl;
     std::unique_ptr<Impl> m_impl;
     std::atomic<int> m_authorizations{0};
     std::atomic<int> m_refreshes{0};

@@ -2,8 +2,10 @@
 """Writes a module's port interfaces, their relay clients, the module's JSON registry and the
 registration of the clients from one table of ports and operations.
 
-    relaygen.py TABLE OUTDIR            write the files (only those whose text changed) and a stamp
-    relaygen.py --list TABLE OUTDIR     print the files it would write, separated by ";"
+    relaygen.py TABLE OUTDIR                    write the files (only those whose text changed) and a stamp
+    relaygen.py --list TABLE OUTDIR             print the files it would write, separated by ";"
+    relaygen.py --serve [--list] TABLE OUTDIR   the same for the install's side of the ports: one handler
+                                                interface and one dispatch entry per port
 
 The table is the one place where a port's operations are listed; see README.md beside this script for
 its grammar. Errors name the table's file and line and end the run with exit code 1.
@@ -716,11 +718,138 @@ def outputs(table, outdir):
     return files
 
 
+# ---------------------------------------------------------------------------------------------------
+# The install's side: what serves the same ports from the same table.
+
+# Where the install's dispatch table and typed answers are declared, and their namespace.
+SERVING_HEADER = "Install/RelayDispatch.h"
+SERVING_NAMESPACE = "Carrowen::Install"
+
+
+def handler_name(port):
+    return port.name[1:] + "Handler"
+
+
+def serve_function(port):
+    return "Serve" + port.name[1:]
+
+
+def answer_type(table, op):
+    return "void" if op.result is None else "%s::RelayAnswer<%s>" % (SERVING_NAMESPACE, op.result.cpp(table))
+
+
+def handler_signature(head, table, op, tail, indent):
+    """A handler method: the operation's parameters by value (the handler may keep or change them), no
+    cancellation (the install answers each call to its end)."""
+    params = ["%s %s" % (t.cpp(table), n) for n, t in op.params]
+    line = "%s%s(%s)%s" % (indent, head, ", ".join(params), tail)
+    if len(line) <= 110 or not params:
+        return [line]
+    lines = ["%s%s(" % (indent, head)]
+    lines += ["%s        %s," % (indent, param) for param in params[:-1]]
+    lines.append("%s        %s)%s" % (indent, params[-1], tail))
+    return lines
+
+
+def write_handler_header(table, port):
+    types = [t for op in port.operations for _, t in op.params] + [op.result for op in port.operations if op.result]
+    out = ["#pragma once", "", banner(table)]
+    for header in STD_HEADERS + ["<memory>", "<string_view>"]:
+        out.append("#include %s" % header)
+    out.append("")
+    out.append(include_line(SERVING_HEADER))
+    out.append("")
+    for header in VT_HEADERS:
+        if header not in ('"vt/cancellation.h"', '"vt/task.h"'):
+            out.append("#include %s" % header)
+    if type_headers(table, types):
+        out.append("")
+    for header in type_headers(table, types):
+        out.append(include_line(header))
+    out += ["", "namespace %s {" % table.namespace, ""]
+    out.append("// The install's side of %s: one method per operation, taking its arguments and giving its" % port.name)
+    out.append("// result as the ports table types them. A refusal or fault is thrown as a relay exception.")
+    out.append("class %s {" % handler_name(port))
+    out.append("public:")
+    out.append('    static constexpr std::string_view Port = "%s";' % port.name)
+    out.append("")
+    out.append("    virtual ~%s() = default;" % handler_name(port))
+    for op in port.operations:
+        out += handler_signature("virtual %s %s" % (answer_type(table, op), op.name), table, op, " = 0;", "    ")
+    out += ["};", ""]
+    out.append("// Adds one entry per operation of %s to the dispatch, under its contract id: the entry reads" % port.name)
+    out.append("// the call's arguments by name, calls the handler and writes its answer. A missing handler throws")
+    out.append("// ArgumentNullException (\"handler\").")
+    out.append("void %s(%s::RelayDispatch& dispatch, std::shared_ptr<%s> handler);"
+               % (serve_function(port), SERVING_NAMESPACE, handler_name(port)))
+    out += ["", "} // namespace %s" % table.namespace, ""]
+    return "\n".join(out)
+
+
+def serve_dir(table):
+    """The folder the install's generated headers are included from: under the install's own prefix,
+    so that an include line says they belong to the install, not to the module whose ports they serve."""
+    return "Install/Serving/" + ns_dir(table)
+
+
+def write_handler_source(table, port):
+    out = [banner(table)]
+    out.append(include_line("%s/%s.h" % (serve_dir(table), handler_name(port))))
+    out.append("")
+    if port.operations:
+        out.append(include_line("%s/%s.h" % (ns_dir(table), table.registry)))
+        out.append("")
+    out.append('#include "vt/exception.h"')
+    out.append("")
+    out.append("#include <utility>")
+    out += ["", "namespace %s {" % table.namespace, ""]
+    out.append("void %s(%s::RelayDispatch& dispatch, std::shared_ptr<%s> handler) {"
+               % (serve_function(port), SERVING_NAMESPACE, handler_name(port)))
+    out.append('    vt::ArgumentException::ThrowIfNull(handler, "handler");')
+    if not port.operations:
+        out.append("    // No operation of this port is settled yet.")
+        out.append("    (void)dispatch;")
+    else:
+        out.append("    using %s::RelayDispatch;" % SERVING_NAMESPACE)
+        out.append("    const vt::json::SerializerOptions& wire = %s().Options();" % table.registry)
+    for op in port.operations:
+        captures = "handler, &wire" if op.params or op.result is not None else "handler"
+        arg = " args" if op.params else ""
+        out.append('    dispatch.Add("%s", "%s", "%s", [%s](const vt::json::Value&%s) {'
+                   % (port.name, op.name, op.contract, captures, arg))
+        for name, t in op.params:
+            out.append('        auto %s = RelayDispatch::Arg<%s>(args, "%s", wire);' % (name, t.cpp(table), name))
+        call = "handler->%s(%s)" % (op.name, ", ".join("std::move(%s)" % n for n, _ in op.params))
+        if op.result is None:
+            out.append("        %s;" % call)
+            out.append("        return RelayDispatch::Done();")
+        else:
+            out.append("        return RelayDispatch::Answer(%s, wire);" % call)
+        out.append("    });")
+    out.append("}")
+    out += ["", "} // namespace %s" % table.namespace, ""]
+    return "\n".join(out)
+
+
+def serving_outputs(table, outdir):
+    """The install's files, keyed by path: per port its handler interface and its dispatch entry. A port
+    with no operation yet has nothing to serve and gets neither."""
+    inc = os.path.join(outdir, "include", serve_dir(table))
+    src = os.path.join(outdir, "src")
+    files = {}
+    for port in (p for p in table.ports if p.operations):
+        files[os.path.join(inc, handler_name(port) + ".h")] = lambda p=port: write_handler_header(table, p)
+        files[os.path.join(src, handler_name(port) + ".cpp")] = lambda p=port: write_handler_source(table, p)
+    return files
+
+
 def load(path):
     return read_table(path, TableError, parse)
 
 
 def main(argv):
+    if argv and argv[0] == "--serve":
+        return run(argv[1:], "relayserve", load, TableError, serving_outputs)
     return run(argv, "relaygen", load, TableError, outputs)
 
 

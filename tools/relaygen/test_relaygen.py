@@ -205,5 +205,61 @@ class ZiverurTable(unittest.TestCase):
             self.assertEqual(exception.cpp, "Vantrel::Ziverur::Application::" + exception.name)
 
 
+class Serving(unittest.TestCase):
+    """The install's side: per port a handler interface with the table's types and a dispatch entry
+    keyed by the same contract ids and argument names as the client."""
+
+    def test_handler_and_dispatch_follow_the_table(self):
+        table = parse("""
+port IBookingQueries maps AccountingNotComposedException
+    ListAsync 91bc2080bc4441b9 () -> list<Booking>
+    MoveAsync 0f865bfa969ccb59 (reference: text, target: BookingStatus, at: instant?) -> void
+""")
+        port = table.ports[0]
+        header = relaygen.write_handler_header(table, port)
+        self.assertIn("class BookingQueriesHandler {", header)
+        self.assertIn("    virtual Carrowen::Install::RelayAnswer<vt::ReadOnlyList<Booking>> ListAsync() = 0;", header)
+        # Past 110 columns the parameters stand one a line.
+        self.assertIn("    virtual void MoveAsync(\n            std::string reference,\n            BookingStatus target,\n"
+                      "            std::optional<vt::DateTimeOffset> at) = 0;", header)
+        self.assertIn('#include "Ziverur/Application/Booking.h"', header)
+        self.assertIn("void ServeBookingQueries(Carrowen::Install::RelayDispatch& dispatch, "
+                      "std::shared_ptr<BookingQueriesHandler> handler);", header)
+        source = relaygen.write_handler_source(table, port)
+        self.assertIn('dispatch.Add("IBookingQueries", "ListAsync", "91bc2080bc4441b9", [handler, &wire]('
+                      'const vt::json::Value&) {\n'
+                      '        return RelayDispatch::Answer(handler->ListAsync(), wire);', source)
+        self.assertIn('        auto reference = RelayDispatch::Arg<std::string>(args, "reference", wire);\n'
+                      '        auto target = RelayDispatch::Arg<BookingStatus>(args, "target", wire);\n'
+                      '        auto at = RelayDispatch::Arg<std::optional<vt::DateTimeOffset>>(args, "at", wire);\n'
+                      '        handler->MoveAsync(std::move(reference), std::move(target), std::move(at));\n'
+                      '        return RelayDispatch::Done();', source)
+        self.assertIn("const vt::json::SerializerOptions& wire = ZiverurRelayJson().Options();", source)
+
+    def test_serving_files_are_listed_and_written_for_ports_with_operations(self):
+        with tempfile.TemporaryDirectory() as folder:
+            table_path = os.path.join(folder, "ports.relay")
+            out = os.path.join(folder, "out")
+            with open(table_path, "w") as f:
+                f.write(HEADER + "port IBookingQueries\n    ListAsync 91bc2080bc4441b9 () -> list<Booking>\nport IZoneReads\n")
+            script = os.path.join(HERE, "relayserve.py")
+            listed = subprocess.run([sys.executable, script, "--list", table_path, out], check=True,
+                                    capture_output=True, text=True).stdout.split(";")
+            subprocess.run([sys.executable, script, table_path, out], check=True)
+            written = sorted(os.path.join(d, n) for d, _, names in os.walk(out) for n in names
+                             if n != "relayserve.stamp")
+            self.assertEqual(written, sorted(listed))
+            self.assertEqual(written, sorted([
+                os.path.join(out, "include/Install/Serving/Ziverur/Application/BookingQueriesHandler.h"),
+                os.path.join(out, "src/BookingQueriesHandler.cpp")]))
+
+    def test_every_ziverur_operation_is_served_under_its_contract(self):
+        table = relaygen.load(os.path.join(ROOT, "modules/ziverur/contracts/ports/ZiverurPorts.relay"))
+        sources = "".join(relaygen.write_handler_source(table, p) for p in table.ports if p.operations)
+        for port in table.ports:
+            for op in port.operations:
+                self.assertIn('dispatch.Add("%s", "%s", "%s"' % (port.name, op.name, op.contract), sources)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -7,14 +7,24 @@
 
 #include "vt/date_only.h"
 
+#include <vector>
+
 namespace Carrowen::Install {
 
 class DemoCompany {
 public:
     DemoCompany() = delete;
 
-    // Fills the store when it holds no organisation yet; an install that has data keeps it.
+    // Fills the store when it holds no organisation yet, and marks it as the demo's; an install that has
+    // data keeps it.
     static void FillIfEmpty(InstallStore& store, vt::DateOnly today);
+
+    // The numbered steps that bring a store's records up to this build's, run on every start after
+    // FillIfEmpty: each adds what the demo gained since a store was seeded to a store the demo seeded,
+    // and leaves every other store's records as they are.
+    static std::vector<InstallStore::Upgrade> Upgrades();
+    // Whether the demo seeded the store.
+    static bool Seeded(const InstallStore::Session& session);
 
     // Adds `bookings` further bookings with two container lines, orders and containers each (for
     // measuring the lists at volume), in one transaction.

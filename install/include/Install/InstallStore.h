@@ -8,6 +8,12 @@
 // own that sees the store as last committed when it began. Each committed command that changed records
 // moves the store's generation on by one and is remembered as the (kind, key) pairs it changed, so
 // that whoever keeps records decoded in memory can bring them up to date without reading them all.
+//
+// The store counts its version in SQLite's user_version. Opening it runs the layout's numbered steps it
+// has not had yet (version 1 is the records, sequences and meta tables; a store made before the store
+// counted its versions has that layout at version 0); Upgrade runs the install's further numbered steps
+// over its records. Each step runs in one transaction together with the new version number, so a store
+// is always at one version or the next, never between them.
 
 #include <atomic>
 #include <cstdint>
@@ -29,7 +35,11 @@ namespace Carrowen::Install {
 
 class InstallStore {
 public:
-    // Opens (or creates) the file and its tables; throws std::runtime_error with SQLite's sentence.
+    // The version of the layout this build opens a store at; the records' own steps count on from it.
+    static constexpr int32_t LayoutVersion = 1;
+
+    // Opens (or creates) the file and brings its layout to LayoutVersion; throws std::runtime_error with
+    // SQLite's sentence.
     explicit InstallStore(const std::filesystem::path& file);
     ~InstallStore();
     InstallStore(const InstallStore&) = delete;
@@ -59,6 +69,8 @@ public:
         Session(InstallStore& store, Connection& connection, bool writable)
             : m_store(store), m_connection(connection), m_writable(writable) {}
         void Writing() const;
+        // Sets the store's version inside this session's transaction.
+        void SetVersion(int32_t version);
 
         InstallStore& m_store;
         Connection& m_connection;
@@ -66,6 +78,20 @@ public:
         mutable std::optional<uint64_t> m_generation;
         std::vector<std::pair<std::string, std::string>> m_changes;
     };
+
+    // One numbered step over the records: it brings a store of the version before it to `Version`.
+    struct Upgrade {
+        int32_t Version;
+        std::function<void(Session&)> Apply;
+    };
+
+    // The store's version.
+    int32_t Version();
+    // Runs, in order, each step whose version the store has not reached, each in one transaction that
+    // also sets the store's version to the step's; a step that throws leaves the store at the version
+    // before it, and the error goes on. Steps are numbered above LayoutVersion, each above the one before
+    // (else std::invalid_argument).
+    void RunUpgrades(const std::vector<Upgrade>& steps);
 
     // Runs the work in one immediate transaction: committed when it returns, rolled back when it throws.
     // One command writes at a time.

@@ -1,11 +1,13 @@
 #pragma once
 
-// The install's side of the ziverur ports: one table row per operation (port, name, contract id,
-// handler). A call whose contract id differs from the row's gets the "contract_mismatch" fault, one the
-// table does not hold "unknown_method"; refusals travel as the ports expect them: a saved-record value
-// with its sentence, a delete's sentence, or the "refused" fault.
+// The install's side of the ziverur ports: the dispatch entries generated from the module's ports
+// table, each calling the handler of its port (one source file per group of ports under src/relay). A
+// call whose contract id differs from the table's gets the "contract_mismatch" fault, one no entry
+// serves "unknown_method"; refusals travel as the ports expect them: a saved-record value with its
+// sentence, a delete's sentence, or the relay's "refused" fault.
 
 #include "Install/InstallStore.h"
+#include "Install/RelayDispatch.h"
 
 #include "vt/date_only.h"
 #include "vt/datetime.h"
@@ -15,20 +17,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace Carrowen::Install {
 
-// A refusal that becomes the "refused" fault with this sentence and, where the module names the reason
-// by one of its exceptions, that exception's full type name.
-struct RelayRefusal : std::runtime_error {
-    explicit RelayRefusal(const std::string& sentence, std::optional<std::string> type = std::nullopt)
-        : std::runtime_error(sentence), Type(std::move(type)) {}
-    std::optional<std::string> Type;
-};
+namespace Relay {
+struct RecordMirror;
+}
 
 class ZiverurRelay {
 public:
@@ -43,8 +39,8 @@ public:
     std::string Call(std::string_view port, std::string_view method, std::string_view contract,
                      const vt::json::Value& args);
     // The same, shared: a kept list answer is handed out without copying it.
-    std::shared_ptr<const std::string> Reply(std::string_view port, std::string_view method, std::string_view contract,
-                                             const vt::json::Value& args);
+    std::shared_ptr<const std::string> Reply(std::string_view port, std::string_view method,
+                                             std::string_view contract, const vt::json::Value& args);
 
     // Reads the records the lists show into memory, so that the first list after a start is answered as
     // quickly as the later ones (the install runs it beside its start).
@@ -53,36 +49,20 @@ public:
     // The install's today: the clock's date.
     vt::DateOnly Today() const;
 
-    struct Operation {
-        std::string Contract;
-        // Answers the value as JSON text.
-        std::function<std::string(const vt::json::Value& args)> Answer;
-        // Or the whole reply envelope, shared (the kept lists).
-        std::function<std::shared_ptr<const std::string>(const vt::json::Value& args)> Envelope;
-    };
-    using Handler = std::function<std::string(const vt::json::Value&)>;
-
-    // For the port files that register their operations.
-    void Add(std::string port, std::string method, std::string contract, Handler answer);
-    // The answer of a query that reads only the store and today, kept until either changes. One caller
-    // computes it while the others wait for that answer rather than compute it beside it.
-    Handler Cached(std::string name, Handler answer);
+    // For the handlers.
     InstallStore& Store() { return m_store; }
     const Clock& TheClock() const { return m_clock; }
+    Relay::RecordMirror& Mirror() { return *m_mirror; }
+    // The reply envelope kept under the name while neither the store nor the day has moved on since it
+    // was made; otherwise `make` makes it again. One caller makes it while the others wait for that
+    // answer rather than make it beside it.
+    std::shared_ptr<const std::string>
+    KeptEnvelope(const std::string& name, const std::function<std::shared_ptr<const std::string>()>& make);
 
 private:
-    void AddOrders();
-    void AddBookings();
-    void AddContainers();
-    void AddDrivers();
-    // An operation whose whole reply envelope is kept and handed out shared.
-    using EnvelopeAnswer = std::function<std::shared_ptr<const std::string>(const vt::json::Value&)>;
-    void AddCached(std::string port, std::string method, std::string contract, EnvelopeAnswer answer);
-    EnvelopeAnswer KeptEnvelope(std::string name, EnvelopeAnswer answer);
-
     InstallStore& m_store;
     Clock m_clock;
-    std::map<std::string, Operation, std::less<>> m_operations;
+    RelayDispatch m_dispatch;
     struct Kept {
         std::mutex Computing;
         uint64_t Generation = 0;
@@ -91,11 +71,9 @@ private:
         std::shared_ptr<const std::string> Envelope;
     };
     std::mutex m_keptGate;
-    std::map<std::string, std::unique_ptr<Kept>> m_kept;
-
+    std::map<std::string, std::unique_ptr<Kept>, std::less<>> m_kept;
     // The records the lists read, decoded once and kept in step with the store's changes.
-    struct Mirror;
-    std::unique_ptr<Mirror> m_mirror;
+    std::unique_ptr<Relay::RecordMirror> m_mirror;
 };
 
 } // namespace Carrowen::Install

@@ -2,6 +2,8 @@
 // windows missed), and requesting, confirming, moving and cancelling an appointment. A confirmed
 // import pickup sets its container's appointment and the window of the order's pull trip.
 
+#include "Install/Serving/Ziverur/Application/AppointmentBoardHandler.h"
+#include "Install/Serving/Ziverur/Application/AppointmentCommandsHandler.h"
 #include "relay/Field.h"
 #include "relay/Ports.h"
 
@@ -33,9 +35,11 @@ bool Taken(const std::vector<Appointment>& appointments, std::string_view termin
 
 // A window that has already closed today cannot be met (the board would show it missed at once): the
 // sentence that says so, or none. A window running past midnight never closes today.
-std::optional<std::string> WindowOver(vt::DateOnly date, vt::TimeOnly window, vt::DateOnly today, const vt::DateTime& now) {
+std::optional<std::string> WindowOver(vt::DateOnly date, vt::TimeOnly window, vt::DateOnly today,
+                                      const vt::DateTime& now) {
     const Appointment asked{.Date = date, .Window = window};
-    if (date != today || asked.End() <= window || vt::TimeOnly::FromDateTime(now) < asked.End()) return std::nullopt;
+    if (date != today || asked.End() <= window || vt::TimeOnly::FromDateTime(now) < asked.End())
+        return std::nullopt;
     return "The " + Appointments::WindowLabel(window) + " window is over for today; pick a later one.";
 }
 
@@ -75,8 +79,9 @@ std::optional<Trip> FollowWindow(Session& session, const Field& field, const App
 
 const std::map<std::string, std::vector<vt::TimeOnly>, std::less<>>& OwnWindows() {
     static const std::map<std::string, std::vector<vt::TimeOnly>, std::less<>> windows{
-        {"term-lbct", {vt::TimeOnly(7, 0), vt::TimeOnly(9, 0), vt::TimeOnly(11, 0), vt::TimeOnly(13, 0),
-                       vt::TimeOnly(15, 0), vt::TimeOnly(17, 0)}}};
+        {"term-lbct",
+         {vt::TimeOnly(7, 0), vt::TimeOnly(9, 0), vt::TimeOnly(11, 0), vt::TimeOnly(13, 0),
+          vt::TimeOnly(15, 0), vt::TimeOnly(17, 0)}}};
     return windows;
 }
 
@@ -86,16 +91,22 @@ std::vector<vt::TimeOnly> WindowsOf(std::string_view terminalId) {
     return {defaults.begin(), defaults.end()};
 }
 
-void AddAppointmentPorts(ZiverurRelay& relay) {
-    auto& store = relay.Store();
-    const auto& clock = relay.TheClock();
-    auto today = [&relay] { return relay.Today(); };
+namespace {
 
-    relay.Add("IAppointmentBoard", "BoardAsync", "f5a0029e9064fe5e", [&store, &clock, today](const vt::json::Value& args) {
-        const auto date = Arg<vt::DateOnly>(args, "date");
-        const auto now = clock().UtcDateTime();
-        return store.Read([&](Session& session) {
-            const Field field(session, today());
+class AppointmentBoardPort final : public AppointmentBoardHandler, PortContext {
+public:
+    using PortContext::PortContext;
+
+    RelayAnswer<vt::DateOnly> TodayAsync() override {
+        // The boards' today is the install's.
+        return Today();
+    }
+
+    RelayAnswer<AppointmentBoard> BoardAsync(vt::DateOnly date) override {
+        using Result = AppointmentBoard;
+        const auto now = m_clock().UtcDateTime();
+        return m_store.Read([&](Session& session) -> Result {
+            const Field field(session, Today());
             const auto appointments = All<Appointment>(session, AppointmentRecords);
             std::vector<Terminal> terminals;
             vt::ReadOnlyMap<std::string, vt::ReadOnlyList<vt::TimeOnly>>::Map windows;
@@ -110,9 +121,10 @@ void AddAppointmentPorts(ZiverurRelay& relay) {
                 if (appointment.Date != date) continue;
                 slots.Set(AppointmentSlot{appointment.TerminalId, appointment.Window}, appointment);
                 const auto box = Find(field.containers, appointment.ContainerNum);
-                const bool over = appointment.Date < field.today ||
-                                  (appointment.Date == field.today && appointment.End() > appointment.Window &&
-                                   vt::TimeOnly::FromDateTime(now) >= appointment.End());
+                const bool over =
+                    appointment.Date < field.today ||
+                    (appointment.Date == field.today && appointment.End() > appointment.Window &&
+                     vt::TimeOnly::FromDateTime(now) >= appointment.End());
                 if (over && !Spent(appointment, box)) missed.push_back(appointment.Ref);
             }
             std::vector<NeedsRow> needs;
@@ -127,150 +139,181 @@ void AddAppointmentPorts(ZiverurRelay& relay) {
                 needs.push_back(NeedsRow{.Container = box,
                                          .Terminal = terminal ? terminal->Name : std::string(),
                                          .Line = line ? line->Name : std::string(),
-                                         .LastFreeDayDue = box.LastFreeDay && *box.LastFreeDay <= field.today.AddDays(1)});
+                                         .LastFreeDayDue =
+                                             box.LastFreeDay && *box.LastFreeDay <= field.today.AddDays(1)});
             }
             std::ranges::stable_sort(needs, [](const NeedsRow& a, const NeedsRow& b) {
                 return a.Container.LastFreeDay.value_or(vt::DateOnly::MaxValue()) <
                        b.Container.LastFreeDay.value_or(vt::DateOnly::MaxValue());
             });
-            return Out(AppointmentBoard{.Date = date,
-                                        .Terminals = std::move(terminals),
-                                        .Slots = AppointmentSlots(std::move(slots)),
-                                        .Needs = std::move(needs),
-                                        .Missed = std::move(missed),
-                                        .TerminalWindows = vt::ReadOnlyMap<std::string, vt::ReadOnlyList<vt::TimeOnly>>(
-                                            std::move(windows))});
+            return AppointmentBoard{
+                .Date = date,
+                .Terminals = std::move(terminals),
+                .Slots = AppointmentSlots(std::move(slots)),
+                .Needs = std::move(needs),
+                .Missed = std::move(missed),
+                .TerminalWindows =
+                    vt::ReadOnlyMap<std::string, vt::ReadOnlyList<vt::TimeOnly>>(std::move(windows))};
         });
-    });
+    }
+};
 
-    relay.Add("IAppointmentCommands", "RequestAsync", "8a335d4510498040", [&store, &clock, today](const vt::json::Value& args) {
-        const auto num = Container::Normalise(Arg<std::string>(args, "containerNum"));
-        const auto terminalId = Arg<std::string>(args, "terminalId");
-        const auto date = Arg<vt::DateOnly>(args, "date");
-        const auto window = Arg<vt::TimeOnly>(args, "window");
-        const auto now = clock().UtcDateTime();
-        return store.Write([&](Session& session) {
-            const Field field(session, today());
+class AppointmentCommandsPort final : public AppointmentCommandsHandler, PortContext {
+public:
+    using PortContext::PortContext;
+
+    RelayAnswer<AppointmentRequested> RequestAsync(std::string containerNum, std::string terminalId,
+                                                   vt::DateOnly date, vt::TimeOnly window) override {
+        using Result = AppointmentRequested;
+        const auto num = Container::Normalise(containerNum);
+        const auto now = m_clock().UtcDateTime();
+        return m_store.Write([&](Session& session) -> Result {
+            const Field field(session, Today());
             const auto box = Find(field.containers, num);
-            if (!box) return Out(AppointmentRequested{.Refusal = "Container " + num + " is not on the books."});
+            if (!box) return AppointmentRequested{.Refusal = "Container " + num + " is not on the books."};
             const auto terminal = Find(field.terminals, terminalId);
-            if (!terminal) return Out(AppointmentRequested{.Refusal = "There is no terminal " + terminalId + "."});
-            const auto kind = box->Status == ContainerStatus::Available || box->Status == ContainerStatus::ApptSet ||
-                                      box->Status == ContainerStatus::OnVessel || box->Status == ContainerStatus::Held
-                                  ? AppointmentKind::ImportPickup
-                                  : AppointmentKind::EmptyReturn;
+            if (!terminal) return AppointmentRequested{.Refusal = "There is no terminal " + terminalId + "."};
+            const auto kind =
+                box->Status == ContainerStatus::Available || box->Status == ContainerStatus::ApptSet ||
+                        box->Status == ContainerStatus::OnVessel || box->Status == ContainerStatus::Held
+                    ? AppointmentKind::ImportPickup
+                    : AppointmentKind::EmptyReturn;
             // An import is picked up where it was discharged; only an empty may go back elsewhere.
-            if (kind == AppointmentKind::ImportPickup && !box->TerminalId.empty() && box->TerminalId != terminalId) {
+            if (kind == AppointmentKind::ImportPickup && !box->TerminalId.empty() &&
+                box->TerminalId != terminalId) {
                 const auto at = Find(field.terminals, box->TerminalId);
-                return Out(AppointmentRequested{.Refusal = num + " is at " + (at ? at->Name : box->TerminalId) +
-                                                           "; ask for a window there."});
+                return AppointmentRequested{.Refusal = num + " is at " + (at ? at->Name : box->TerminalId) +
+                                                       "; ask for a window there."};
             }
             if (date < field.today)
-                return Out(AppointmentRequested{.Refusal = DayText(date) + " has passed; pick today or a later day."});
+                return AppointmentRequested{.Refusal =
+                                                DayText(date) + " has passed; pick today or a later day."};
             const auto windows = WindowsOf(terminalId);
             if (std::ranges::find(windows, window) == windows.end())
-                return Out(AppointmentRequested{.Refusal = terminal->Name + " has no window starting " +
-                                                           Appointments::WindowLabel(window).substr(0, 5) + "."});
+                return AppointmentRequested{.Refusal = terminal->Name + " has no window starting " +
+                                                       Appointments::WindowLabel(window).substr(0, 5) + "."};
             if (auto over = WindowOver(date, window, field.today, now))
-                return Out(AppointmentRequested{.Refusal = std::move(over)});
+                return AppointmentRequested{.Refusal = std::move(over)};
             const auto appointments = All<Appointment>(session, AppointmentRecords);
             if (Taken(appointments, terminalId, date, window))
-                return Out(AppointmentRequested{.Refusal = "The " + Appointments::WindowLabel(window) + " window at " +
-                                                           terminal->Name + " is taken on " + DayText(date) + "."});
+                return AppointmentRequested{.Refusal = "The " + Appointments::WindowLabel(window) +
+                                                       " window at " + terminal->Name + " is taken on " +
+                                                       DayText(date) + "."};
             if (kind == AppointmentKind::EmptyReturn && box->Status == ContainerStatus::Returned)
-                return Out(AppointmentRequested{.Refusal = "Container " + num + " is already returned."});
+                return AppointmentRequested{.Refusal = "Container " + num + " is already returned."};
             auto open = std::ranges::find_if(appointments, [&](const Appointment& a) {
                 return a.ContainerNum == num && a.Kind == kind && a.Date >= field.today;
             });
             if (open != appointments.end())
-                return Out(AppointmentRequested{.Refusal = "Container " + num + " already has appointment " + open->Ref +
-                                                           " on " + DayText(open->Date) + "; move that one instead."});
+                return AppointmentRequested{.Refusal = "Container " + num + " already has appointment " +
+                                                       open->Ref + " on " + DayText(open->Date) +
+                                                       "; move that one instead."};
             Appointment appointment{.Ref = "APT-" + std::to_string(7000 + session.Next("appointment")),
-                                    .TerminalId = terminalId, .Date = date, .Window = window, .ContainerNum = num,
-                                    .Kind = kind, .Status = AppointmentStatus::Requested,
-                                    .ChangedAt = Stamp(clock, std::nullopt)};
+                                    .TerminalId = terminalId,
+                                    .Date = date,
+                                    .Window = window,
+                                    .ContainerNum = num,
+                                    .Kind = kind,
+                                    .Status = AppointmentStatus::Requested,
+                                    .ChangedAt = Stamp(m_clock, std::nullopt)};
             Keep(session, AppointmentRecords, appointment.Ref, appointment);
-            return Out(AppointmentRequested{.Appointment = appointment});
+            return AppointmentRequested{.Appointment = appointment};
         });
-    });
-    relay.Add("IAppointmentCommands", "ConfirmAsync", "9e873c524d0888bb", [&store, &clock, today](const vt::json::Value& args) {
-        const auto ref = Arg<std::string>(args, "appointmentRef");
-        return store.Write([&](Session& session) {
-            const Field field(session, today());
+    }
+
+    RelayAnswer<AppointmentConfirmed> ConfirmAsync(std::string ref) override {
+        using Result = AppointmentConfirmed;
+        return m_store.Write([&](Session& session) -> Result {
+            const Field field(session, Today());
             auto appointment = One<Appointment>(session, AppointmentRecords, ref);
-            if (!appointment) return Out(AppointmentConfirmed{.Refusal = "Appointment " + ref + " no longer exists."});
+            if (!appointment)
+                return AppointmentConfirmed{.Refusal = "Appointment " + ref + " no longer exists."};
             if (appointment->Status == AppointmentStatus::Confirmed)
-                return Out(AppointmentConfirmed{.Refusal = "Appointment " + ref + " is already confirmed."});
+                return AppointmentConfirmed{.Refusal = "Appointment " + ref + " is already confirmed."};
             if (appointment->Date < field.today)
-                return Out(AppointmentConfirmed{.Refusal = "Appointment " + ref + " was for a day that has passed."});
+                return AppointmentConfirmed{.Refusal =
+                                                "Appointment " + ref + " was for a day that has passed."};
             auto box = Find(field.containers, appointment->ContainerNum);
-            if (box && appointment->Kind == AppointmentKind::ImportPickup && box->Status == ContainerStatus::Held)
-                return Out(AppointmentConfirmed{.Refusal = "Container " + box->Num + " is on a customs hold."});
+            if (box && appointment->Kind == AppointmentKind::ImportPickup &&
+                box->Status == ContainerStatus::Held)
+                return AppointmentConfirmed{.Refusal = "Container " + box->Num + " is on a customs hold."};
             appointment->Status = AppointmentStatus::Confirmed;
-            appointment->ChangedAt = Stamp(clock, appointment->ChangedAt);
+            appointment->ChangedAt = Stamp(m_clock, appointment->ChangedAt);
             Keep(session, AppointmentRecords, ref, *appointment);
             if (box && appointment->Kind == AppointmentKind::ImportPickup) {
                 const auto next = Lifecycle::Next(box->Status, box->PriorStatus);
                 if (std::ranges::find(next, ContainerStatus::ApptSet) != next.end()) {
                     box->PriorStatus = box->Status;
                     box->Status = ContainerStatus::ApptSet;
-                    box->ChangedAt = Stamp(clock, box->ChangedAt);
+                    box->ChangedAt = Stamp(m_clock, box->ChangedAt);
                     Keep(session, "container", box->Num, *box);
                 }
             }
             const auto trip = FollowWindow(session, field, *appointment);
-            return Out(AppointmentConfirmed{.Appointment = appointment, .Container = box, .Trip = trip});
+            return AppointmentConfirmed{.Appointment = appointment, .Container = box, .Trip = trip};
         });
-    });
-    relay.Add("IAppointmentCommands", "MoveAsync", "80dd8357b31c7cc6", [&store, &clock, today](const vt::json::Value& args) {
-        const auto ref = Arg<std::string>(args, "appointmentRef");
-        const auto window = Arg<vt::TimeOnly>(args, "window");
-        const auto now = clock().UtcDateTime();
-        return store.Write([&](Session& session) {
-            const Field field(session, today());
+    }
+
+    RelayAnswer<AppointmentMoved> MoveAsync(std::string ref, vt::TimeOnly window) override {
+        using Result = AppointmentMoved;
+        const auto now = m_clock().UtcDateTime();
+        return m_store.Write([&](Session& session) -> Result {
+            const Field field(session, Today());
             auto appointment = One<Appointment>(session, AppointmentRecords, ref);
-            if (!appointment) return Out(AppointmentMoved{.Refusal = "Appointment " + ref + " no longer exists."});
+            if (!appointment) return AppointmentMoved{.Refusal = "Appointment " + ref + " no longer exists."};
             if (appointment->Date < field.today)
-                return Out(AppointmentMoved{.Refusal = "Appointment " + ref + " was for a day that has passed."});
+                return AppointmentMoved{.Refusal = "Appointment " + ref + " was for a day that has passed."};
             if (appointment->Window == window)
-                return Out(AppointmentMoved{.Refusal = "Appointment " + ref + " is already in that window."});
+                return AppointmentMoved{.Refusal = "Appointment " + ref + " is already in that window."};
             const auto windows = WindowsOf(appointment->TerminalId);
             if (std::ranges::find(windows, window) == windows.end())
-                return Out(AppointmentMoved{.Refusal = "The terminal has no window starting " +
-                                                       Appointments::WindowLabel(window).substr(0, 5) + "."});
+                return AppointmentMoved{.Refusal = "The terminal has no window starting " +
+                                                   Appointments::WindowLabel(window).substr(0, 5) + "."};
             if (auto over = WindowOver(appointment->Date, window, field.today, now))
-                return Out(AppointmentMoved{.Refusal = std::move(over)});
-            if (Taken(All<Appointment>(session, AppointmentRecords), appointment->TerminalId, appointment->Date, window, ref))
-                return Out(AppointmentMoved{.Refusal = "The " + Appointments::WindowLabel(window) +
-                                                       " window is taken on " + DayText(appointment->Date) + "."});
+                return AppointmentMoved{.Refusal = std::move(over)};
+            if (Taken(All<Appointment>(session, AppointmentRecords), appointment->TerminalId,
+                      appointment->Date, window, ref))
+                return AppointmentMoved{.Refusal = "The " + Appointments::WindowLabel(window) +
+                                                   " window is taken on " + DayText(appointment->Date) + "."};
             appointment->Window = window;
-            appointment->ChangedAt = Stamp(clock, appointment->ChangedAt);
+            appointment->ChangedAt = Stamp(m_clock, appointment->ChangedAt);
             Keep(session, AppointmentRecords, ref, *appointment);
             std::optional<Trip> trip;
-            if (appointment->Status == AppointmentStatus::Confirmed) trip = FollowWindow(session, field, *appointment);
-            return Out(AppointmentMoved{.Appointment = appointment, .Trip = trip});
+            if (appointment->Status == AppointmentStatus::Confirmed)
+                trip = FollowWindow(session, field, *appointment);
+            return AppointmentMoved{.Appointment = appointment, .Trip = trip};
         });
-    });
-    relay.Add("IAppointmentCommands", "CancelAsync", "9729f67bc144d79f", [&store, &clock, today](const vt::json::Value& args) {
-        const auto ref = Arg<std::string>(args, "appointmentRef");
-        return store.Write([&](Session& session) {
-            const Field field(session, today());
+    }
+
+    RelayAnswer<std::optional<std::string>> CancelAsync(std::string ref) override {
+        using Result = std::optional<std::string>;
+        return m_store.Write([&](Session& session) -> Result {
+            const Field field(session, Today());
             auto appointment = One<Appointment>(session, AppointmentRecords, ref);
-            if (!appointment) return Sentence("Appointment " + ref + " no longer exists.");
+            if (!appointment) return Result("Appointment " + ref + " no longer exists.");
             auto box = Find(field.containers, appointment->ContainerNum);
             if (Spent(*appointment, box) && box)
-                return Sentence("Container " + box->Num + " has already moved on this appointment; it stays on record.");
+                return Result("Container " + box->Num +
+                              " has already moved on this appointment; it stays on record.");
             // The container waits for a new appointment again.
-            if (box && box->Status == ContainerStatus::ApptSet && appointment->Kind == AppointmentKind::ImportPickup) {
+            if (box && box->Status == ContainerStatus::ApptSet &&
+                appointment->Kind == AppointmentKind::ImportPickup) {
                 box->PriorStatus = box->Status;
                 box->Status = ContainerStatus::Available;
-                box->ChangedAt = Stamp(clock, box->ChangedAt);
+                box->ChangedAt = Stamp(m_clock, box->ChangedAt);
                 Keep(session, "container", box->Num, *box);
             }
             session.Remove(AppointmentRecords, ref);
-            return Sentence(std::nullopt);
+            return std::nullopt;
         });
-    });
+    }
+};
+
+} // namespace
+
+void ServeAppointmentPorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
+    ServeAppointmentBoard(dispatch, std::make_shared<AppointmentBoardPort>(relay));
+    ServeAppointmentCommands(dispatch, std::make_shared<AppointmentCommandsPort>(relay));
 }
 
 } // namespace Carrowen::Install::Relay

@@ -1,6 +1,13 @@
-#include "ReferenceRelays.h"
-
-#include "../RelaySupport.h"
+#include "Install/Serving/Ziverur/Application/CityCommandsHandler.h"
+#include "Install/Serving/Ziverur/Application/CityQueriesHandler.h"
+#include "Install/Serving/Ziverur/Application/MapQueriesHandler.h"
+#include "Install/Serving/Ziverur/Application/ServiceAreaCitiesHandler.h"
+#include "Install/Serving/Ziverur/Application/ServiceAreaCommandsHandler.h"
+#include "Install/Serving/Ziverur/Application/ServiceAreaQueriesHandler.h"
+#include "Install/Serving/Ziverur/Application/ZoneCommandsHandler.h"
+#include "Install/Serving/Ziverur/Application/ZoneQueriesHandler.h"
+#include "relay/Ports.h"
+#include "relay/RelayKit.h"
 
 #include "Kernel/Application/GeoBounds.h"
 #include "Kernel/Application/GeometryFeature.h"
@@ -30,7 +37,7 @@
 #include <algorithm>
 #include <set>
 
-namespace Carrowen::Install {
+namespace Carrowen::Install::Relay {
 
 namespace {
 
@@ -216,424 +223,6 @@ bool PostalCode(std::string_view code) {
     return code.size() == 5 && std::ranges::all_of(code, [](char c) { return c >= '0' && c <= '9'; });
 }
 
-void AddCities(ZiverurRelay& relay, InstallStore& store, const ZiverurRelay::Clock& clock) {
-    relay.Add("ICityQueries", "ListAsync", "5f5924f8a59360c8", [&relay, &store](const vt::json::Value&) {
-        const auto today = relay.Today();
-        return store.Read([&](Session& session) {
-            const Area area(session);
-            const auto postal = ById<PostalCity>(session, "postalCity");
-            const auto holders = HoldersOn(session, today);
-            std::vector<CityView> rows;
-            int32_t inside = 0;
-            std::string edition;
-            for (const auto& city : area.cities) {
-                if (!area.Included(city.PlaceGeoid) && !area.Excluded(city.PlaceGeoid)) continue;
-                std::vector<CityCode> codes;
-                if (auto directory = Find(postal, city.PlaceGeoid)) {
-                    edition = directory->Edition;
-                    for (const auto& code : directory->Codes) {
-                        auto held = Find(holders, code);
-                        codes.push_back(
-                            CityCode{.PostalCode = code,
-                                     .HeldBy = held ? std::optional(held->front().Name) : std::nullopt});
-                    }
-                }
-                if (area.Inside(city.PlaceGeoid)) ++inside;
-                rows.push_back(
-                    CityView{.City = city,
-                             .Reasons = vt::ReadOnlyList<std::string>(area.ReasonsOf(city.PlaceGeoid)),
-                             .Excluded = area.Excluded(city.PlaceGeoid),
-                             .Codes = vt::ReadOnlyList<CityCode>(std::move(codes))});
-            }
-            return Out(CityListing{.Rows = vt::ReadOnlyList<CityView>(std::move(rows)),
-                                   .Inside = inside,
-                                   .Rules = static_cast<int32_t>(area.rules.size()),
-                                   .Edition = edition});
-        });
-    });
-    relay.Add("ICityQueries", "PickRowsAsync", "ec6afb5bd78e0eb5", [&store](const vt::json::Value& args) {
-        const auto zoneId = Arg<std::optional<std::string>>(args, "zoneId");
-        const auto date = Arg<vt::DateOnly>(args, "date");
-        return store.Read([&](Session& session) {
-            const Area area(session);
-            const auto postal = ById<PostalCity>(session, "postalCity");
-            const auto holders = HoldersOn(session, date);
-            std::vector<ZonePickRow> rows;
-            for (const auto& city : area.cities) {
-                if (!area.Inside(city.PlaceGeoid)) continue;
-                auto directory = Find(postal, city.PlaceGeoid);
-                if (!directory) continue;
-                for (const auto& code : directory->Codes)
-                    rows.push_back(
-                        ZonePickRow{.State = city.State,
-                                    .City = city.Name,
-                                    .County = city.County,
-                                    .Code = code,
-                                    .OtherHolders = vt::ReadOnlyList<std::string>(OthersThan(
-                                        Find(holders, code).value_or(std::vector<Zone>{}), zoneId))});
-            }
-            return Out(vt::ReadOnlyList<ZonePickRow>(std::move(rows)));
-        });
-    });
-    relay.Add("ICityCommands", "ExcludeAsync", "c574ca5ede7e4af0",
-              [&store, clock](const vt::json::Value& args) {
-                  const auto view = Arg<CityView>(args, "city");
-                  return store.Write(
-                      [&](Session& session) { return Sentence(Exclude(session, clock, view.City)); });
-              });
-    relay.Add("ICityCommands", "IncludeAsync", "e222fbf67892b052",
-              [&store, clock](const vt::json::Value& args) {
-                  const auto view = Arg<CityView>(args, "city");
-                  return store.Write(
-                      [&](Session& session) { return Sentence(Include(session, clock, view.City)); });
-              });
-}
-
-void AddServiceArea(ZiverurRelay& relay, InstallStore& store, const ZiverurRelay::Clock& clock) {
-    relay.Add("IServiceAreaQueries", "ListAsync", "7bed2adca9999899", [&store](const vt::json::Value&) {
-        return store.Read([](Session& session) {
-            const Area area(session);
-            std::vector<ServiceAreaMember> members;
-            std::vector<ServiceAreaCity> excluded;
-            vt::OrderedMap<std::string, vt::ReadOnlyList<std::string>> excludedReasons;
-            for (const auto& city : area.cities) {
-                if (area.Inside(city.PlaceGeoid))
-                    members.push_back(ServiceAreaMember{
-                        .City = city,
-                        .Reasons = vt::ReadOnlyList<std::string>(area.ReasonsOf(city.PlaceGeoid))});
-                else if (area.Excluded(city.PlaceGeoid)) {
-                    excluded.push_back(city);
-                    excludedReasons.Set(city.PlaceGeoid,
-                                        vt::ReadOnlyList<std::string>(area.ReasonsOf(city.PlaceGeoid)));
-                }
-            }
-            return Out(ServiceAreaListing{.Rules = vt::ReadOnlyList<ServiceAreaRule>(area.rules),
-                                          .Cities = vt::ReadOnlyList<ServiceAreaMember>(std::move(members)),
-                                          .Excluded = vt::ReadOnlyList<ServiceAreaCity>(std::move(excluded)),
-                                          .ExcludedReasons = std::move(excludedReasons)});
-        });
-    });
-    relay.Add(
-        "IServiceAreaQueries", "PreviewAsync", "77b0b85abb836f92", [&store](const vt::json::Value& args) {
-            const auto rule = Arg<ServiceAreaRule>(args, "rule");
-            return store.Read([&](Session& session) {
-                const Area area(session);
-                if (area.Rule(rule.Id()))
-                    return Out(ServiceAreaPreview{.Refusal = "This rule is already in the service area."});
-                if (rule.Kind == ServiceAreaRuleKind::Radius &&
-                    !(area.AnchorOf(rule) && area.AnchorOf(rule)->IsPlaced()))
-                    return Out(ServiceAreaPreview{
-                        .Refusal = "The radius needs a placed anchor: a port or terminal on the map."});
-                ServiceAreaPreview preview;
-                for (const auto& city : area.cities) {
-                    if (!area.Takes(rule, city)) continue;
-                    if (area.Excluded(city.PlaceGeoid))
-                        ++preview.StayExcluded;
-                    else if (area.Included(city.PlaceGeoid))
-                        ++preview.AlreadyInside;
-                    else
-                        ++preview.Adds;
-                }
-                return Out(preview);
-            });
-        });
-    relay.Add("IServiceAreaQueries", "AnchorsAsync", "24c1308255065630", [&store](const vt::json::Value&) {
-        return store.Read(
-            [](Session& session) { return Out(vt::ReadOnlyList<ServiceAreaAnchor>(Anchors(session))); });
-    });
-    relay.Add("IServiceAreaQueries", "ReachAsync", "8653a9c4cfb9b7c5", [](const vt::json::Value&) {
-        return Out(ServiceAreaReach{.CanStore = true, .CanResolve = true});
-    });
-
-    relay.Add("IServiceAreaCommands", "AddAsync", "e0038e33c7282aaa",
-              [&store, clock](const vt::json::Value& args) {
-                  auto rule = Arg<ServiceAreaRule>(args, "rule");
-                  return store.Write([&](Session& session) {
-                      const Area area(session);
-                      if (rule.Key.empty())
-                          return Out(std::optional<std::string>("The rule names nothing to take in."));
-                      if (area.Rule(rule.Id()))
-                          return Out(std::optional<std::string>("This rule is already in the service area."));
-                      if (rule.Kind == ServiceAreaRuleKind::Radius &&
-                          (!rule.Miles || *rule.Miles <= 0 || !area.AnchorOf(rule)))
-                          return Out(std::optional<std::string>(
-                              "A radius needs a placed anchor and a number of miles above zero."));
-                      rule.AddedAt = clock();
-                      Keep(session, "areaRule", rule.Id(), rule);
-                      return std::string("null");
-                  });
-              });
-    relay.Add("IServiceAreaCommands", "AddCityAsync", "7541a5e0a774c02b",
-              [&store, clock](const vt::json::Value& args) {
-                  const auto city = Arg<ServiceAreaCity>(args, "city");
-                  return store.Write(
-                      [&](Session& session) { return Sentence(Include(session, clock, city)); });
-              });
-    relay.Add("IServiceAreaCommands", "AddCitiesAsync", "4fe77d355064428d",
-              [&store, clock](const vt::json::Value& args) {
-                  const auto picks = Arg<std::vector<ServiceAreaCity>>(args, "picks");
-                  return store.Write([&](Session& session) {
-                      const Area area(session);
-                      for (const auto& city : picks) {
-                          if (!area.City(city.PlaceGeoid))
-                              return Sentence(
-                                  city.Label() +
-                                  " is not in this install's postal directory; nothing was added.");
-                      }
-                      for (const auto& city : picks)
-                          if (!Area(session).Inside(city.PlaceGeoid)) Include(session, clock, city);
-                      return std::string("null");
-                  });
-              });
-    relay.Add("IServiceAreaCommands", "ExcludeCityAsync", "2c987e7f4db1e99e",
-              [&store, clock](const vt::json::Value& args) {
-                  const auto city = Arg<ServiceAreaCity>(args, "city");
-                  return store.Write(
-                      [&](Session& session) { return Sentence(Exclude(session, clock, city)); });
-              });
-    relay.Add("IServiceAreaCommands", "RemoveAsync", "75a33a81ba3bfdbf",
-              [&store](const vt::json::Value& args) {
-                  const auto id = Arg<std::string>(args, "ruleId");
-                  return store.Write([&](Session& session) {
-                      if (!session.Remove("areaRule", id))
-                          return Sentence("That rule is no longer in the service area.");
-                      return std::string("null");
-                  });
-              });
-
-    relay.Add("IServiceAreaCities", "FindAsync", "d49092fbe2d4ca6c", [&store](const vt::json::Value& args) {
-        const auto geoids = Arg<std::vector<std::string>>(args, "placeGeoids");
-        return store.Read([&](Session& session) {
-            std::vector<ServiceAreaCity> found;
-            for (const auto& geoid : geoids)
-                if (auto city = One<ServiceAreaCity>(session, "city", geoid))
-                    found.push_back(std::move(*city));
-            return Out(vt::ReadOnlyList<ServiceAreaCity>(std::move(found)));
-        });
-    });
-    relay.Add("IServiceAreaCities", "SearchAsync", "d2b013fecd27843f", [&store](const vt::json::Value& args) {
-        const auto text = Arg<std::string>(args, "text");
-        const auto limit = Arg<int32_t>(args, "limit");
-        return store.Read([&](Session& session) {
-            std::vector<ServiceAreaCity> found;
-            for (auto& city : All<ServiceAreaCity>(session, "city"))
-                if (Contains(city.Name, text) || Contains(city.County, text))
-                    found.push_back(std::move(city));
-            std::ranges::stable_sort(found, {}, [&](const ServiceAreaCity& city) {
-                return !vt::text::ToLowerInvariant(city.Name).starts_with(vt::text::ToLowerInvariant(text));
-            });
-            return Out(vt::ReadOnlyList<ServiceAreaCity>(Limited(std::move(found), limit)));
-        });
-    });
-    relay.Add("IServiceAreaCities", "InBoxAsync", "7f3621e87418c64b", [&store](const vt::json::Value& args) {
-        const auto south = Arg<double>(args, "south");
-        const auto west = Arg<double>(args, "west");
-        const auto north = Arg<double>(args, "north");
-        const auto east = Arg<double>(args, "east");
-        const auto limit = Arg<int32_t>(args, "limit");
-        return store.Read([&](Session& session) {
-            std::vector<ServiceAreaCity> found;
-            for (auto& city : All<ServiceAreaCity>(session, "city"))
-                if (city.Latitude >= south && city.Latitude <= north && city.Longitude >= west &&
-                    city.Longitude <= east)
-                    found.push_back(std::move(city));
-            return Out(vt::ReadOnlyList<ServiceAreaCity>(Limited(std::move(found), limit)));
-        });
-    });
-    relay.Add("IServiceAreaCities", "MarketsAsync", "1024bd7474c03813",
-              [&store](const vt::json::Value& args) {
-                  const auto text = Arg<std::string>(args, "text");
-                  const auto limit = Arg<int32_t>(args, "limit");
-                  return store.Read([&](Session& session) {
-                      std::map<std::string, std::string> markets;
-                      for (const auto& city : All<ServiceAreaCity>(session, "city"))
-                          if (Contains(city.CbsaTitle, text) || Contains(city.Cbsa, text))
-                              markets.emplace(city.Cbsa, city.CbsaTitle);
-                      std::vector<ServiceAreaMarket> found;
-                      for (const auto& [cbsa, title] : markets)
-                          found.push_back(ServiceAreaMarket{.Cbsa = cbsa, .Title = title});
-                      return Out(vt::ReadOnlyList<ServiceAreaMarket>(Limited(std::move(found), limit)));
-                  });
-              });
-    relay.Add("IServiceAreaCities", "StatesAsync", "e517e784012c56d3", [&store](const vt::json::Value&) {
-        return store.Read([](Session& session) {
-            std::set<std::string> states;
-            for (const auto& city : All<ServiceAreaCity>(session, "city"))
-                states.insert(city.State);
-            return Out(vt::ReadOnlyList<std::string>(std::vector<std::string>(states.begin(), states.end())));
-        });
-    });
-    relay.Add("IServiceAreaCities", "CountiesAsync", "6ea24e6601e7aae8",
-              [&store](const vt::json::Value& args) {
-                  const auto state = Arg<std::string>(args, "state");
-                  return store.Read([&](Session& session) {
-                      std::map<std::string, ServiceAreaCounty> counties;
-                      for (const auto& city : All<ServiceAreaCity>(session, "city"))
-                          if (city.State == state)
-                              counties.emplace(city.CountyGeoid, ServiceAreaCounty{.Geoid = city.CountyGeoid,
-                                                                                   .Name = city.County,
-                                                                                   .State = city.State});
-                      std::vector<ServiceAreaCounty> found;
-                      for (auto& [geoid, county] : counties)
-                          found.push_back(std::move(county));
-                      return Out(vt::ReadOnlyList<ServiceAreaCounty>(std::move(found)));
-                  });
-              });
-}
-
-void AddZones(ZiverurRelay& relay, InstallStore& store, const ZiverurRelay::Clock& clock) {
-    relay.Add("IZoneQueries", "ListAsync", "f1295639893a5562", [&relay, &store](const vt::json::Value&) {
-        const auto today = relay.Today();
-        return store.Read([&](Session& session) {
-            const auto memberships = All<ZoneMembership>(session, "zoneMembership");
-            const auto lanes = All<Lane>(session, "lane");
-            const auto holders = HoldersOn(session, today);
-            std::vector<ZoneRow> rows;
-            for (const auto& zone : All<Zone>(session, "zone")) {
-                std::vector<ZoneMembership> held;
-                for (const auto& membership : memberships)
-                    if (membership.ZoneId == zone.Id && HeldOn(membership, today)) held.push_back(membership);
-                const auto naming = std::ranges::count_if(lanes, [&](const Lane& lane) {
-                    return lane.DestinationKind == LaneDestinationKind::Zone &&
-                           lane.DestinationRef == zone.Id;
-                });
-                rows.push_back(ZoneRow{.Zone = zone,
-                                       .Codes = vt::ReadOnlyList<ZoneMembership>(std::move(held)),
-                                       .Lanes = static_cast<int32_t>(naming)});
-            }
-            std::vector<std::string> overlapping;
-            for (const auto& [code, zones] : holders)
-                if (zones.size() > 1) overlapping.push_back(code);
-            return Out(
-                ZoneListing{.Rows = vt::ReadOnlyList<ZoneRow>(std::move(rows)),
-                            .HeldCodes = static_cast<int32_t>(holders.size()),
-                            .OverlappingCodes = vt::ReadOnlyList<std::string>(std::move(overlapping))});
-        });
-    });
-    relay.Add("IZoneQueries", "CodesOnAsync", "4a7da525b9eca311", [&store](const vt::json::Value& args) {
-        const auto zoneId = Arg<std::string>(args, "zoneId");
-        const auto date = Arg<vt::DateOnly>(args, "date");
-        return store.Read([&](Session& session) {
-            std::set<std::string> codes;
-            for (const auto& membership : All<ZoneMembership>(session, "zoneMembership"))
-                if (membership.ZoneId == zoneId && HeldOn(membership, date))
-                    codes.insert(membership.PostalCode);
-            return Out(vt::ReadOnlyList<std::string>(std::vector<std::string>(codes.begin(), codes.end())));
-        });
-    });
-    relay.Add("IZoneQueries", "OtherHoldersAsync", "2bf0ff4ce252bedd", [&store](const vt::json::Value& args) {
-        const auto zoneId = Arg<std::optional<std::string>>(args, "zoneId");
-        const auto codes = Arg<std::vector<std::string>>(args, "codes");
-        const auto effFrom = Arg<vt::DateOnly>(args, "effFrom");
-        return store.Read([&](Session& session) {
-            const auto holders = HoldersOn(session, effFrom);
-            std::vector<CodeHolders> held;
-            for (const auto& code : codes) {
-                std::vector<Zone> others;
-                for (const auto& zone : Find(holders, code).value_or(std::vector<Zone>{}))
-                    if (zone.Id != zoneId) others.push_back(zone);
-                if (!others.empty())
-                    held.push_back(
-                        CodeHolders{.Code = code, .Holders = vt::ReadOnlyList<Zone>(std::move(others))});
-            }
-            return Out(vt::ReadOnlyList<CodeHolders>(std::move(held)));
-        });
-    });
-
-    relay.Add(
-        "IZoneCommands", "SaveEditAsync", "cf68886cfc8ff97a",
-        [&relay, &store, clock](const vt::json::Value& args) {
-            auto zone = Arg<Zone>(args, "zone");
-            const bool create = Arg<bool>(args, "create");
-            const auto codes = Arg<std::vector<std::string>>(args, "codes");
-            const auto effFrom = Arg<vt::DateOnly>(args, "effFrom");
-            const auto reason = Arg<std::string>(args, "reason");
-            zone.Name = vt::text::Trim(zone.Name);
-            if (zone.Name.empty()) return Out(ZoneSaved{.Refusal = "A zone needs its name."});
-            for (const auto& code : codes)
-                if (!PostalCode(code))
-                    return Out(
-                        ZoneSaved{.Refusal = "\u201C" + code + "\u201D is not a five-digit postal code."});
-            const std::set<std::string, std::less<>> wanted(codes.begin(), codes.end());
-            return store.Write([&](Session& session) {
-                if (create) {
-                    zone.Id = "zone-" + std::to_string(session.Next("zone"));
-                    zone.Created = relay.Today();
-                } else {
-                    auto stored = One<Zone>(session, "zone", zone.Id);
-                    if (!stored) return Out(ZoneSaved{.Refusal = "That zone no longer exists."});
-                    zone.Kind = stored->Kind;
-                    zone.Created = stored->Created;
-                    zone.LinkedPlaceId = stored->LinkedPlaceId;
-                }
-                for (const auto& name : All<Zone>(session, "zone"))
-                    if (name.Id != zone.Id &&
-                        vt::text::ToLowerInvariant(name.Name) == vt::text::ToLowerInvariant(zone.Name))
-                        return Out(ZoneSaved{.Refusal = "Another zone is already called " + name.Name + "."});
-                // From effFrom on the zone holds exactly the codes sent: others end the day before, new ones
-                // start.
-                std::set<std::string, std::less<>> held;
-                for (auto& membership : All<ZoneMembership>(session, "zoneMembership")) {
-                    if (membership.ZoneId != zone.Id) continue;
-                    if (membership.ValidTo && *membership.ValidTo < effFrom) continue;
-                    session.Remove("zoneMembership", MembershipKey(membership));
-                    if (wanted.contains(membership.PostalCode)) {
-                        // Held on effFrom: it stays, now open-ended. Starting later: it starts on effFrom
-                        // instead.
-                        if (membership.ValidFrom <= effFrom) {
-                            membership.ValidTo = std::nullopt;
-                            Keep(session, "zoneMembership", MembershipKey(membership), membership);
-                            held.insert(membership.PostalCode);
-                        }
-                        continue;
-                    }
-                    if (membership.ValidFrom < effFrom) {
-                        membership.ValidTo = effFrom.AddDays(-1);
-                        Keep(session, "zoneMembership", MembershipKey(membership), membership);
-                    }
-                }
-                for (const auto& code : wanted)
-                    if (!held.contains(code)) {
-                        ZoneMembership membership{
-                            .ZoneId = zone.Id, .PostalCode = code, .ValidFrom = effFrom};
-                        Keep(session, "zoneMembership", MembershipKey(membership), membership);
-                    }
-                Keep(session, "zone", zone.Id, zone);
-                Keep(session, "zoneEdit", zone.Id + ":" + std::to_string(session.Next("zoneEdit")),
-                     ZoneEdit{.ZoneId = zone.Id,
-                              .EffFrom = effFrom,
-                              .Codes = vt::ReadOnlyList<std::string>(codes),
-                              .Reason = vt::text::Trim(reason),
-                              .At = clock()});
-                return Out(ZoneSaved{.Zone = zone});
-            });
-        });
-    relay.Add("IZoneCommands", "DeleteAsync", "1a417bcee0e65840", [&store](const vt::json::Value& args) {
-        const auto id = Arg<std::string>(args, "id");
-        return store.Write([&](Session& session) {
-            auto zone = One<Zone>(session, "zone", id);
-            if (!zone) return Sentence("That zone no longer exists.");
-            const auto lanes =
-                static_cast<int32_t>(std::ranges::count_if(All<Lane>(session, "lane"), [&](const Lane& lane) {
-                    return lane.DestinationKind == LaneDestinationKind::Zone && lane.DestinationRef == id;
-                }));
-            const auto rates =
-                static_cast<int32_t>(std::ranges::count_if(All<Rate>(session, "rate"), [&](const Rate& rate) {
-                    auto names = [&](const std::optional<RateEndpoint>& end) {
-                        return end && end->Type == RateEndpointType::Zone && end->Ref == id;
-                    };
-                    return names(rate.Origin) || names(rate.Destination);
-                }));
-            if (auto refusal = ZoneRules::DeleteRefusal(*zone, lanes)) return Sentence(refusal);
-            if (rates > 0) return Sentence(ZoneRules::LanesNameIt(lanes, rates));
-            for (const auto& membership : All<ZoneMembership>(session, "zoneMembership"))
-                if (membership.ZoneId == id) session.Remove("zoneMembership", MembershipKey(membership));
-            session.Remove("zone", id);
-            return std::string("null");
-        });
-    });
-}
-
 // ---- The map ----
 
 MapPins Pins(const Session& session) {
@@ -692,111 +281,609 @@ MapSelectionFact Fact(std::string label, std::string value) {
     return MapSelectionFact{.Label = std::move(label), .Value = std::move(value)};
 }
 
-void AddMap(ZiverurRelay& relay, InstallStore& store) {
-    relay.Add("IMapQueries", "ReachAsync", "b0356f0a386b1692", [&store](const vt::json::Value&) {
-        return store.Read([](Session& session) {
-            return Out(MapReach{.HasPins = Pins(session).Any(), .HasLayers = false});
+class ZoneQueriesPort final : public ZoneQueriesHandler, PortContext {
+public:
+    using PortContext::PortContext;
+
+    RelayAnswer<vt::DateOnly> TodayAsync() override {
+        // The boards' today is the install's.
+        return Today();
+    }
+
+    RelayAnswer<ZoneListing> ListAsync() override {
+        using Result = ZoneListing;
+        const auto today = m_relay.Today();
+        return m_store.Read([&](Session& session) -> Result {
+            const auto memberships = All<ZoneMembership>(session, "zoneMembership");
+            const auto lanes = All<Lane>(session, "lane");
+            const auto holders = HoldersOn(session, today);
+            std::vector<ZoneRow> rows;
+            for (const auto& zone : All<Zone>(session, "zone")) {
+                std::vector<ZoneMembership> held;
+                for (const auto& membership : memberships)
+                    if (membership.ZoneId == zone.Id && HeldOn(membership, today)) held.push_back(membership);
+                const auto naming = std::ranges::count_if(lanes, [&](const Lane& lane) {
+                    return lane.DestinationKind == LaneDestinationKind::Zone &&
+                           lane.DestinationRef == zone.Id;
+                });
+                rows.push_back(ZoneRow{.Zone = zone,
+                                       .Codes = vt::ReadOnlyList<ZoneMembership>(std::move(held)),
+                                       .Lanes = static_cast<int32_t>(naming)});
+            }
+            std::vector<std::string> overlapping;
+            for (const auto& [code, zones] : holders)
+                if (zones.size() > 1) overlapping.push_back(code);
+            return Result(
+                ZoneListing{.Rows = vt::ReadOnlyList<ZoneRow>(std::move(rows)),
+                            .HeldCodes = static_cast<int32_t>(holders.size()),
+                            .OverlappingCodes = vt::ReadOnlyList<std::string>(std::move(overlapping))});
         });
-    });
-    relay.Add("IMapQueries", "PinsAsync", "31df16f34c9508e3", [&store](const vt::json::Value&) {
-        return store.Read([](Session& session) { return Out(Pins(session)); });
-    });
-    relay.Add("IMapQueries", "DescribeAsync", "96563f218c10e7a5",
-              [&relay, &store](const vt::json::Value& args) {
-                  const auto kind = Arg<std::string>(args, "kind");
-                  const auto id = Arg<std::string>(args, "id");
-                  const auto today = relay.Today();
-                  return store.Read([&](Session& session) {
-                      std::vector<MapSelectionFact> facts;
-                      std::string title;
-                      if (kind == "port") {
-                          auto place = One<Place>(session, "place", id);
-                          if (!place) throw RelayRefusal("There is no place " + id + " in your list.");
-                          title = place->ComposedLabel();
-                          facts.push_back(Fact("UN/LOCODE", place->Locode));
-                          if (!place->Authority.empty()) facts.push_back(Fact("Authority", place->Authority));
-                          const auto terminals = std::ranges::count_if(
-                              All<Terminal>(session, "terminal"),
-                              [&](const Terminal& terminal) { return terminal.PortLocode == id; });
-                          facts.push_back(Fact("Terminals", std::to_string(terminals)));
-                      } else if (kind == "terminal") {
-                          auto terminal = One<Terminal>(session, "terminal", id);
-                          if (!terminal) throw RelayRefusal("There is no terminal " + id + ".");
-                          title = terminal->Name;
-                          facts.push_back(Fact("Port", terminal->PortLocode));
-                          if (!terminal->Firms.empty()) facts.push_back(Fact("FIRMS", terminal->Firms));
-                          if (!terminal->Gate.empty()) facts.push_back(Fact("Gate", terminal->Gate));
-                          if (!terminal->AppointmentSystem.empty())
-                              facts.push_back(Fact("Appointments", terminal->AppointmentSystem));
-                          if (!terminal->Address.empty()) facts.push_back(Fact("Address", terminal->Address));
-                      } else if (kind == "city") {
-                          const Area area(session);
-                          auto city = area.City(id);
-                          if (!city)
-                              throw RelayRefusal("There is no city " + id + " in the postal directory.");
-                          title = city->Label();
-                          facts.push_back(Fact("County", city->County));
-                          facts.push_back(Fact("Market", city->CbsaTitle));
-                          facts.push_back(Fact("Service area", area.Inside(id)     ? "Inside"
-                                                               : area.Excluded(id) ? "Excluded"
-                                                                                   : "Outside"));
-                          if (auto postal = One<PostalCity>(session, "postalCity", id)) {
-                              const auto holders = HoldersOn(session, today);
-                              std::vector<std::string> codes, zones;
-                              for (const auto& code : postal->Codes) {
-                                  codes.push_back(code);
-                                  for (const auto& zone : Find(holders, code).value_or(std::vector<Zone>{}))
-                                      if (std::ranges::find(zones, zone.Name) == zones.end())
-                                          zones.push_back(zone.Name);
-                              }
-                              facts.push_back(Fact("Postal codes", vt::text::Join(", ", codes)));
-                              if (!zones.empty()) facts.push_back(Fact("Zones", vt::text::Join(", ", zones)));
-                          }
-                      } else {
-                          throw RelayRefusal("This install has nothing of kind \u201C" + kind +
-                                             "\u201D to describe on the map.");
-                      }
-                      return Out(MapSelection{.Kind = kind,
-                                              .Title = title,
-                                              .Facts = vt::ReadOnlyList<MapSelectionFact>(std::move(facts))});
-                  });
-              });
-    // This install keeps no map geometry: every layer is empty, as its reach says.
-    auto noFeatures = [](const vt::json::Value& args) {
-        (void)Arg<Vantrel::Application::GeoBounds>(args, "viewport");
-        (void)Arg<int32_t>(args, "zoom");
-        return std::string("[]");
-    };
-    relay.Add("IMapQueries", "StatesAsync", "ee4a6e4fec359968", noFeatures);
-    relay.Add("IMapQueries", "CountiesAsync", "323544622ce69b78", noFeatures);
-    relay.Add("IMapQueries", "BuildingsAsync", "d32f83b9bef20307", noFeatures);
-    relay.Add("IMapQueries", "RoadsAsync", "ca1bc981c3751342", noFeatures);
-    relay.Add("IMapQueries", "WaterAsync", "9bbea010cf412381", noFeatures);
-    relay.Add("IMapQueries", "ZctasAsync", "07cfa846a4ed17f7", noFeatures);
-    relay.Add("IMapQueries", "RoadLayerAsync", "e4075be4951fb594", noFeatures);
-    relay.Add(
-        "IMapQueries", "ZoneHoldingsAsync", "b151ffe2f7bfcc50", [&relay, &store](const vt::json::Value&) {
-            const auto today = relay.Today();
-            return store.Read([&](Session& session) {
-                vt::OrderedMap<std::string, vt::ReadOnlyList<ZoneHolding>> holdings;
-                for (const auto& [code, zones] : HoldersOn(session, today)) {
-                    std::vector<ZoneHolding> held;
-                    for (const auto& zone : zones)
-                        held.push_back(ZoneHolding{.ZoneId = zone.Id, .ZoneName = zone.Name});
-                    holdings.Set(code, vt::ReadOnlyList<ZoneHolding>(std::move(held)));
+    }
+
+    RelayAnswer<vt::ReadOnlyList<std::string>> CodesOnAsync(std::string zoneId, vt::DateOnly date) override {
+        using Result = vt::ReadOnlyList<std::string>;
+        return m_store.Read([&](Session& session) -> Result {
+            std::set<std::string> codes;
+            for (const auto& membership : All<ZoneMembership>(session, "zoneMembership"))
+                if (membership.ZoneId == zoneId && HeldOn(membership, date))
+                    codes.insert(membership.PostalCode);
+            return vt::ReadOnlyList<std::string>(std::vector<std::string>(codes.begin(), codes.end()));
+        });
+    }
+
+    RelayAnswer<vt::ReadOnlyList<CodeHolders>> OtherHoldersAsync(std::optional<std::string> zoneId,
+                                                                 vt::ReadOnlyList<std::string> codes,
+                                                                 vt::DateOnly effFrom) override {
+        using Result = vt::ReadOnlyList<CodeHolders>;
+        return m_store.Read([&](Session& session) -> Result {
+            const auto holders = HoldersOn(session, effFrom);
+            std::vector<CodeHolders> held;
+            for (const auto& code : codes) {
+                std::vector<Zone> others;
+                for (const auto& zone : Find(holders, code).value_or(std::vector<Zone>{}))
+                    if (zone.Id != zoneId) others.push_back(zone);
+                if (!others.empty())
+                    held.push_back(
+                        CodeHolders{.Code = code, .Holders = vt::ReadOnlyList<Zone>(std::move(others))});
+            }
+            return vt::ReadOnlyList<CodeHolders>(std::move(held));
+        });
+    }
+};
+
+class CityQueriesPort final : public CityQueriesHandler, PortContext {
+public:
+    using PortContext::PortContext;
+
+    RelayAnswer<CityListing> ListAsync() override {
+        using Result = CityListing;
+        const auto today = m_relay.Today();
+        return m_store.Read([&](Session& session) -> Result {
+            const Area area(session);
+            const auto postal = ById<PostalCity>(session, "postalCity");
+            const auto holders = HoldersOn(session, today);
+            std::vector<CityView> rows;
+            int32_t inside = 0;
+            std::string edition;
+            for (const auto& city : area.cities) {
+                if (!area.Included(city.PlaceGeoid) && !area.Excluded(city.PlaceGeoid)) continue;
+                std::vector<CityCode> codes;
+                if (auto directory = Find(postal, city.PlaceGeoid)) {
+                    edition = directory->Edition;
+                    for (const auto& code : directory->Codes) {
+                        auto held = Find(holders, code);
+                        codes.push_back(
+                            CityCode{.PostalCode = code,
+                                     .HeldBy = held ? std::optional(held->front().Name) : std::nullopt});
+                    }
                 }
-                return Out(vt::ReadOnlyMap<std::string, vt::ReadOnlyList<ZoneHolding>>(std::move(holdings)));
-            });
+                if (area.Inside(city.PlaceGeoid)) ++inside;
+                rows.push_back(
+                    CityView{.City = city,
+                             .Reasons = vt::ReadOnlyList<std::string>(area.ReasonsOf(city.PlaceGeoid)),
+                             .Excluded = area.Excluded(city.PlaceGeoid),
+                             .Codes = vt::ReadOnlyList<CityCode>(std::move(codes))});
+            }
+            return CityListing{.Rows = vt::ReadOnlyList<CityView>(std::move(rows)),
+                               .Inside = inside,
+                               .Rules = static_cast<int32_t>(area.rules.size()),
+                               .Edition = edition};
         });
-}
+    }
+
+    RelayAnswer<vt::ReadOnlyList<ZonePickRow>> PickRowsAsync(std::optional<std::string> zoneId,
+                                                             vt::DateOnly date) override {
+        using Result = vt::ReadOnlyList<ZonePickRow>;
+        return m_store.Read([&](Session& session) -> Result {
+            const Area area(session);
+            const auto postal = ById<PostalCity>(session, "postalCity");
+            const auto holders = HoldersOn(session, date);
+            std::vector<ZonePickRow> rows;
+            for (const auto& city : area.cities) {
+                if (!area.Inside(city.PlaceGeoid)) continue;
+                auto directory = Find(postal, city.PlaceGeoid);
+                if (!directory) continue;
+                for (const auto& code : directory->Codes)
+                    rows.push_back(
+                        ZonePickRow{.State = city.State,
+                                    .City = city.Name,
+                                    .County = city.County,
+                                    .Code = code,
+                                    .OtherHolders = vt::ReadOnlyList<std::string>(OthersThan(
+                                        Find(holders, code).value_or(std::vector<Zone>{}), zoneId))});
+            }
+            return vt::ReadOnlyList<ZonePickRow>(std::move(rows));
+        });
+    }
+};
+
+class CityCommandsPort final : public CityCommandsHandler, PortContext {
+public:
+    using PortContext::PortContext;
+
+    RelayAnswer<std::optional<std::string>> ExcludeAsync(CityView city) override {
+        using Result = std::optional<std::string>;
+        const auto view = city;
+        return m_store.Write(
+            [&](Session& session) -> Result { return Result(Exclude(session, m_clock, view.City)); });
+    }
+
+    RelayAnswer<std::optional<std::string>> IncludeAsync(CityView city) override {
+        using Result = std::optional<std::string>;
+        const auto view = city;
+        return m_store.Write(
+            [&](Session& session) -> Result { return Result(Include(session, m_clock, view.City)); });
+    }
+};
+
+class ServiceAreaQueriesPort final : public ServiceAreaQueriesHandler, PortContext {
+public:
+    using PortContext::PortContext;
+
+    RelayAnswer<ServiceAreaListing> ListAsync() override {
+        using Result = ServiceAreaListing;
+        return m_store.Read([](Session& session) -> Result {
+            const Area area(session);
+            std::vector<ServiceAreaMember> members;
+            std::vector<ServiceAreaCity> excluded;
+            vt::OrderedMap<std::string, vt::ReadOnlyList<std::string>> excludedReasons;
+            for (const auto& city : area.cities) {
+                if (area.Inside(city.PlaceGeoid))
+                    members.push_back(ServiceAreaMember{
+                        .City = city,
+                        .Reasons = vt::ReadOnlyList<std::string>(area.ReasonsOf(city.PlaceGeoid))});
+                else if (area.Excluded(city.PlaceGeoid)) {
+                    excluded.push_back(city);
+                    excludedReasons.Set(city.PlaceGeoid,
+                                        vt::ReadOnlyList<std::string>(area.ReasonsOf(city.PlaceGeoid)));
+                }
+            }
+            return ServiceAreaListing{.Rules = vt::ReadOnlyList<ServiceAreaRule>(area.rules),
+                                      .Cities = vt::ReadOnlyList<ServiceAreaMember>(std::move(members)),
+                                      .Excluded = vt::ReadOnlyList<ServiceAreaCity>(std::move(excluded)),
+                                      .ExcludedReasons = std::move(excludedReasons)};
+        });
+    }
+
+    RelayAnswer<ServiceAreaPreview> PreviewAsync(ServiceAreaRule rule) override {
+        using Result = ServiceAreaPreview;
+        return m_store.Read([&](Session& session) -> Result {
+            const Area area(session);
+            if (area.Rule(rule.Id()))
+                return ServiceAreaPreview{.Refusal = "This rule is already in the service area."};
+            if (rule.Kind == ServiceAreaRuleKind::Radius &&
+                !(area.AnchorOf(rule) && area.AnchorOf(rule)->IsPlaced()))
+                return ServiceAreaPreview{
+                    .Refusal = "The radius needs a placed anchor: a port or terminal on the map."};
+            ServiceAreaPreview preview;
+            for (const auto& city : area.cities) {
+                if (!area.Takes(rule, city)) continue;
+                if (area.Excluded(city.PlaceGeoid))
+                    ++preview.StayExcluded;
+                else if (area.Included(city.PlaceGeoid))
+                    ++preview.AlreadyInside;
+                else
+                    ++preview.Adds;
+            }
+            return Result(preview);
+        });
+    }
+
+    RelayAnswer<vt::ReadOnlyList<ServiceAreaAnchor>> AnchorsAsync() override {
+        using Result = vt::ReadOnlyList<ServiceAreaAnchor>;
+        return m_store.Read(
+            [](Session& session) -> Result { return vt::ReadOnlyList<ServiceAreaAnchor>(Anchors(session)); });
+    }
+
+    RelayAnswer<ServiceAreaReach> ReachAsync() override {
+        return ServiceAreaReach{.CanStore = true, .CanResolve = true};
+    }
+};
+
+class ServiceAreaCommandsPort final : public ServiceAreaCommandsHandler, PortContext {
+public:
+    using PortContext::PortContext;
+
+    RelayAnswer<std::optional<std::string>> AddAsync(ServiceAreaRule rule) override {
+        using Result = std::optional<std::string>;
+        return m_store.Write([&](Session& session) -> Result {
+            const Area area(session);
+            if (rule.Key.empty()) return std::optional<std::string>("The rule names nothing to take in.");
+            if (area.Rule(rule.Id()))
+                return std::optional<std::string>("This rule is already in the service area.");
+            if (rule.Kind == ServiceAreaRuleKind::Radius &&
+                (!rule.Miles || *rule.Miles <= 0 || !area.AnchorOf(rule)))
+                return std::optional<std::string>(
+                    "A radius needs a placed anchor and a number of miles above zero.");
+            rule.AddedAt = m_clock();
+            Keep(session, "areaRule", rule.Id(), rule);
+            return Result();
+        });
+    }
+
+    RelayAnswer<std::optional<std::string>> AddCityAsync(ServiceAreaCity city) override {
+        using Result = std::optional<std::string>;
+        return m_store.Write(
+            [&](Session& session) -> Result { return Result(Include(session, m_clock, city)); });
+    }
+
+    RelayAnswer<std::optional<std::string>> AddCitiesAsync(vt::ReadOnlyList<ServiceAreaCity> picks) override {
+        using Result = std::optional<std::string>;
+        return m_store.Write([&](Session& session) -> Result {
+            const Area area(session);
+            for (const auto& city : picks) {
+                if (!area.City(city.PlaceGeoid))
+                    return Result(city.Label() +
+                                  " is not in this install's postal directory; nothing was added.");
+            }
+            for (const auto& city : picks)
+                if (!Area(session).Inside(city.PlaceGeoid)) Include(session, m_clock, city);
+            return Result();
+        });
+    }
+
+    RelayAnswer<std::optional<std::string>> ExcludeCityAsync(ServiceAreaCity city) override {
+        using Result = std::optional<std::string>;
+        return m_store.Write(
+            [&](Session& session) -> Result { return Result(Exclude(session, m_clock, city)); });
+    }
+
+    RelayAnswer<std::optional<std::string>> RemoveAsync(std::string ruleId) override {
+        using Result = std::optional<std::string>;
+        const auto id = ruleId;
+        return m_store.Write([&](Session& session) -> Result {
+            if (!session.Remove("areaRule", id)) return Result("That rule is no longer in the service area.");
+            return Result();
+        });
+    }
+};
+
+class ServiceAreaCitiesPort final : public ServiceAreaCitiesHandler, PortContext {
+public:
+    using PortContext::PortContext;
+
+    RelayAnswer<vt::ReadOnlyList<ServiceAreaCity>> FindAsync(vt::ReadOnlyList<std::string> geoids) override {
+        using Result = vt::ReadOnlyList<ServiceAreaCity>;
+        return m_store.Read([&](Session& session) -> Result {
+            std::vector<ServiceAreaCity> found;
+            for (const auto& geoid : geoids)
+                if (auto city = One<ServiceAreaCity>(session, "city", geoid))
+                    found.push_back(std::move(*city));
+            return vt::ReadOnlyList<ServiceAreaCity>(std::move(found));
+        });
+    }
+
+    RelayAnswer<vt::ReadOnlyList<ServiceAreaCity>> SearchAsync(std::string text, int32_t limit) override {
+        using Result = vt::ReadOnlyList<ServiceAreaCity>;
+        return m_store.Read([&](Session& session) -> Result {
+            std::vector<ServiceAreaCity> found;
+            for (auto& city : All<ServiceAreaCity>(session, "city"))
+                if (Contains(city.Name, text) || Contains(city.County, text))
+                    found.push_back(std::move(city));
+            std::ranges::stable_sort(found, {}, [&](const ServiceAreaCity& city) {
+                return !vt::text::ToLowerInvariant(city.Name).starts_with(vt::text::ToLowerInvariant(text));
+            });
+            return vt::ReadOnlyList<ServiceAreaCity>(Limited(std::move(found), limit));
+        });
+    }
+
+    RelayAnswer<vt::ReadOnlyList<ServiceAreaCity>> InBoxAsync(double south, double west, double north,
+                                                              double east, int32_t limit) override {
+        using Result = vt::ReadOnlyList<ServiceAreaCity>;
+        return m_store.Read([&](Session& session) -> Result {
+            std::vector<ServiceAreaCity> found;
+            for (auto& city : All<ServiceAreaCity>(session, "city"))
+                if (city.Latitude >= south && city.Latitude <= north && city.Longitude >= west &&
+                    city.Longitude <= east)
+                    found.push_back(std::move(city));
+            return vt::ReadOnlyList<ServiceAreaCity>(Limited(std::move(found), limit));
+        });
+    }
+
+    RelayAnswer<vt::ReadOnlyList<ServiceAreaMarket>> MarketsAsync(std::string text, int32_t limit) override {
+        using Result = vt::ReadOnlyList<ServiceAreaMarket>;
+        return m_store.Read([&](Session& session) -> Result {
+            std::map<std::string, std::string> markets;
+            for (const auto& city : All<ServiceAreaCity>(session, "city"))
+                if (Contains(city.CbsaTitle, text) || Contains(city.Cbsa, text))
+                    markets.emplace(city.Cbsa, city.CbsaTitle);
+            std::vector<ServiceAreaMarket> found;
+            for (const auto& [cbsa, title] : markets)
+                found.push_back(ServiceAreaMarket{.Cbsa = cbsa, .Title = title});
+            return vt::ReadOnlyList<ServiceAreaMarket>(Limited(std::move(found), limit));
+        });
+    }
+
+    RelayAnswer<vt::ReadOnlyList<std::string>> StatesAsync() override {
+        using Result = vt::ReadOnlyList<std::string>;
+        return m_store.Read([](Session& session) -> Result {
+            std::set<std::string> states;
+            for (const auto& city : All<ServiceAreaCity>(session, "city"))
+                states.insert(city.State);
+            return vt::ReadOnlyList<std::string>(std::vector<std::string>(states.begin(), states.end()));
+        });
+    }
+
+    RelayAnswer<vt::ReadOnlyList<ServiceAreaCounty>> CountiesAsync(std::string state) override {
+        using Result = vt::ReadOnlyList<ServiceAreaCounty>;
+        return m_store.Read([&](Session& session) -> Result {
+            std::map<std::string, ServiceAreaCounty> counties;
+            for (const auto& city : All<ServiceAreaCity>(session, "city"))
+                if (city.State == state)
+                    counties.emplace(city.CountyGeoid, ServiceAreaCounty{.Geoid = city.CountyGeoid,
+                                                                         .Name = city.County,
+                                                                         .State = city.State});
+            std::vector<ServiceAreaCounty> found;
+            for (auto& [geoid, county] : counties)
+                found.push_back(std::move(county));
+            return vt::ReadOnlyList<ServiceAreaCounty>(std::move(found));
+        });
+    }
+};
+
+class ZoneCommandsPort final : public ZoneCommandsHandler, PortContext {
+public:
+    using PortContext::PortContext;
+
+    RelayAnswer<ZoneSaved> SaveEditAsync(Zone zone, bool create, vt::ReadOnlyList<std::string> codes,
+                                         vt::DateOnly effFrom, std::string reason) override {
+        using Result = ZoneSaved;
+        zone.Name = vt::text::Trim(zone.Name);
+        if (zone.Name.empty()) return ZoneSaved{.Refusal = "A zone needs its name."};
+        for (const auto& code : codes)
+            if (!PostalCode(code))
+                return Result(
+                    ZoneSaved{.Refusal = "\u201C" + code + "\u201D is not a five-digit postal code."});
+        const std::set<std::string, std::less<>> wanted(codes.begin(), codes.end());
+        return m_store.Write([&](Session& session) -> Result {
+            if (create) {
+                zone.Id = "zone-" + std::to_string(session.Next("zone"));
+                zone.Created = m_relay.Today();
+            } else {
+                auto stored = One<Zone>(session, "zone", zone.Id);
+                if (!stored) return ZoneSaved{.Refusal = "That zone no longer exists."};
+                zone.Kind = stored->Kind;
+                zone.Created = stored->Created;
+                zone.LinkedPlaceId = stored->LinkedPlaceId;
+            }
+            for (const auto& name : All<Zone>(session, "zone"))
+                if (name.Id != zone.Id &&
+                    vt::text::ToLowerInvariant(name.Name) == vt::text::ToLowerInvariant(zone.Name))
+                    return ZoneSaved{.Refusal = "Another zone is already called " + name.Name + "."};
+            // From effFrom on the zone holds exactly the codes sent: others end the day before, new ones
+            // start.
+            std::set<std::string, std::less<>> held;
+            for (auto& membership : All<ZoneMembership>(session, "zoneMembership")) {
+                if (membership.ZoneId != zone.Id) continue;
+                if (membership.ValidTo && *membership.ValidTo < effFrom) continue;
+                session.Remove("zoneMembership", MembershipKey(membership));
+                if (wanted.contains(membership.PostalCode)) {
+                    // Held on effFrom: it stays, now open-ended. Starting later: it starts on effFrom
+                    // instead.
+                    if (membership.ValidFrom <= effFrom) {
+                        membership.ValidTo = std::nullopt;
+                        Keep(session, "zoneMembership", MembershipKey(membership), membership);
+                        held.insert(membership.PostalCode);
+                    }
+                    continue;
+                }
+                if (membership.ValidFrom < effFrom) {
+                    membership.ValidTo = effFrom.AddDays(-1);
+                    Keep(session, "zoneMembership", MembershipKey(membership), membership);
+                }
+            }
+            for (const auto& code : wanted)
+                if (!held.contains(code)) {
+                    ZoneMembership membership{.ZoneId = zone.Id, .PostalCode = code, .ValidFrom = effFrom};
+                    Keep(session, "zoneMembership", MembershipKey(membership), membership);
+                }
+            Keep(session, "zone", zone.Id, zone);
+            Keep(session, "zoneEdit", zone.Id + ":" + std::to_string(session.Next("zoneEdit")),
+                 ZoneEdit{.ZoneId = zone.Id,
+                          .EffFrom = effFrom,
+                          .Codes = vt::ReadOnlyList<std::string>(codes),
+                          .Reason = vt::text::Trim(reason),
+                          .At = m_clock()});
+            return ZoneSaved{.Zone = zone};
+        });
+    }
+
+    RelayAnswer<std::optional<std::string>> DeleteAsync(std::string id) override {
+        using Result = std::optional<std::string>;
+        return m_store.Write([&](Session& session) -> Result {
+            auto zone = One<Zone>(session, "zone", id);
+            if (!zone) return Result("That zone no longer exists.");
+            const auto lanes =
+                static_cast<int32_t>(std::ranges::count_if(All<Lane>(session, "lane"), [&](const Lane& lane) {
+                    return lane.DestinationKind == LaneDestinationKind::Zone && lane.DestinationRef == id;
+                }));
+            const auto rates =
+                static_cast<int32_t>(std::ranges::count_if(All<Rate>(session, "rate"), [&](const Rate& rate) {
+                    auto names = [&](const std::optional<RateEndpoint>& end) {
+                        return end && end->Type == RateEndpointType::Zone && end->Ref == id;
+                    };
+                    return names(rate.Origin) || names(rate.Destination);
+                }));
+            if (auto refusal = ZoneRules::DeleteRefusal(*zone, lanes)) return Result(refusal);
+            if (rates > 0) return Result(ZoneRules::LanesNameIt(lanes, rates));
+            for (const auto& membership : All<ZoneMembership>(session, "zoneMembership"))
+                if (membership.ZoneId == id) session.Remove("zoneMembership", MembershipKey(membership));
+            session.Remove("zone", id);
+            return Result();
+        });
+    }
+};
+
+class MapQueriesPort final : public MapQueriesHandler, PortContext {
+public:
+    using PortContext::PortContext;
+
+    RelayAnswer<MapReach> ReachAsync() override {
+        using Result = MapReach;
+        return m_store.Read([](Session& session) -> Result {
+            return MapReach{.HasPins = Pins(session).Any(), .HasLayers = false};
+        });
+    }
+
+    RelayAnswer<MapPins> PinsAsync() override {
+        using Result = MapPins;
+        return m_store.Read([](Session& session) -> Result { return Result(Pins(session)); });
+    }
+
+    RelayAnswer<MapSelection> DescribeAsync(std::string kind, std::string id) override {
+        using Result = MapSelection;
+        const auto today = m_relay.Today();
+        return m_store.Read([&](Session& session) -> Result {
+            std::vector<MapSelectionFact> facts;
+            std::string title;
+            if (kind == "port") {
+                auto place = One<Place>(session, "place", id);
+                if (!place) throw Refused("There is no place " + id + " in your list.");
+                title = place->ComposedLabel();
+                facts.push_back(Fact("UN/LOCODE", place->Locode));
+                if (!place->Authority.empty()) facts.push_back(Fact("Authority", place->Authority));
+                const auto terminals =
+                    std::ranges::count_if(All<Terminal>(session, "terminal"), [&](const Terminal& terminal) {
+                        return terminal.PortLocode == id;
+                    });
+                facts.push_back(Fact("Terminals", std::to_string(terminals)));
+            } else if (kind == "terminal") {
+                auto terminal = One<Terminal>(session, "terminal", id);
+                if (!terminal) throw Refused("There is no terminal " + id + ".");
+                title = terminal->Name;
+                facts.push_back(Fact("Port", terminal->PortLocode));
+                if (!terminal->Firms.empty()) facts.push_back(Fact("FIRMS", terminal->Firms));
+                if (!terminal->Gate.empty()) facts.push_back(Fact("Gate", terminal->Gate));
+                if (!terminal->AppointmentSystem.empty())
+                    facts.push_back(Fact("Appointments", terminal->AppointmentSystem));
+                if (!terminal->Address.empty()) facts.push_back(Fact("Address", terminal->Address));
+            } else if (kind == "city") {
+                const Area area(session);
+                auto city = area.City(id);
+                if (!city) throw Refused("There is no city " + id + " in the postal directory.");
+                title = city->Label();
+                facts.push_back(Fact("County", city->County));
+                facts.push_back(Fact("Market", city->CbsaTitle));
+                facts.push_back(Fact("Service area", area.Inside(id)     ? "Inside"
+                                                     : area.Excluded(id) ? "Excluded"
+                                                                         : "Outside"));
+                if (auto postal = One<PostalCity>(session, "postalCity", id)) {
+                    const auto holders = HoldersOn(session, today);
+                    std::vector<std::string> codes, zones;
+                    for (const auto& code : postal->Codes) {
+                        codes.push_back(code);
+                        for (const auto& zone : Find(holders, code).value_or(std::vector<Zone>{}))
+                            if (std::ranges::find(zones, zone.Name) == zones.end())
+                                zones.push_back(zone.Name);
+                    }
+                    facts.push_back(Fact("Postal codes", vt::text::Join(", ", codes)));
+                    if (!zones.empty()) facts.push_back(Fact("Zones", vt::text::Join(", ", zones)));
+                }
+            } else {
+                throw Refused("This install has nothing of kind \u201C" + kind +
+                              "\u201D to describe on the map.");
+            }
+            return MapSelection{
+                .Kind = kind, .Title = title, .Facts = vt::ReadOnlyList<MapSelectionFact>(std::move(facts))};
+        });
+    }
+
+    RelayAnswer<vt::ReadOnlyList<Vantrel::Application::GeometryFeature>>
+    StatesAsync(Vantrel::Application::GeoBounds viewport, int32_t zoom) override {
+        using Result = vt::ReadOnlyList<Vantrel::Application::GeometryFeature>;
+        // This install keeps no map geometry: every layer is empty, as its reach says.
+        return Result();
+    }
+
+    RelayAnswer<vt::ReadOnlyList<Vantrel::Application::GeometryFeature>>
+    CountiesAsync(Vantrel::Application::GeoBounds viewport, int32_t zoom) override {
+        using Result = vt::ReadOnlyList<Vantrel::Application::GeometryFeature>;
+        // This install keeps no map geometry: every layer is empty, as its reach says.
+        return Result();
+    }
+
+    RelayAnswer<vt::ReadOnlyList<Vantrel::Application::GeometryFeature>>
+    BuildingsAsync(Vantrel::Application::GeoBounds viewport, int32_t zoom) override {
+        using Result = vt::ReadOnlyList<Vantrel::Application::GeometryFeature>;
+        // This install keeps no map geometry: every layer is empty, as its reach says.
+        return Result();
+    }
+
+    RelayAnswer<vt::ReadOnlyList<Vantrel::Application::GeometryFeature>>
+    RoadsAsync(std::string roadClass, Vantrel::Application::GeoBounds viewport, int32_t zoom) override {
+        using Result = vt::ReadOnlyList<Vantrel::Application::GeometryFeature>;
+        // This install keeps no map geometry: every layer is empty, as its reach says.
+        return Result();
+    }
+
+    RelayAnswer<vt::ReadOnlyList<Vantrel::Application::GeometryFeature>>
+    WaterAsync(Vantrel::Application::GeoBounds viewport, int32_t zoom) override {
+        using Result = vt::ReadOnlyList<Vantrel::Application::GeometryFeature>;
+        // This install keeps no map geometry: every layer is empty, as its reach says.
+        return Result();
+    }
+
+    RelayAnswer<vt::ReadOnlyList<Vantrel::Application::GeometryFeature>>
+    ZctasAsync(Vantrel::Application::GeoBounds viewport, int32_t zoom) override {
+        using Result = vt::ReadOnlyList<Vantrel::Application::GeometryFeature>;
+        // This install keeps no map geometry: every layer is empty, as its reach says.
+        return Result();
+    }
+
+    RelayAnswer<vt::ReadOnlyList<RoadFeature>>
+    RoadLayerAsync(std::string kind, Vantrel::Application::GeoBounds viewport, int32_t zoom) override {
+        using Result = vt::ReadOnlyList<RoadFeature>;
+        // This install keeps no map geometry: every layer is empty, as its reach says.
+        return Result();
+    }
+
+    RelayAnswer<vt::ReadOnlyMap<std::string, vt::ReadOnlyList<ZoneHolding>>> ZoneHoldingsAsync() override {
+        using Result = vt::ReadOnlyMap<std::string, vt::ReadOnlyList<ZoneHolding>>;
+        const auto today = m_relay.Today();
+        return m_store.Read([&](Session& session) -> Result {
+            vt::OrderedMap<std::string, vt::ReadOnlyList<ZoneHolding>> holdings;
+            for (const auto& [code, zones] : HoldersOn(session, today)) {
+                std::vector<ZoneHolding> held;
+                for (const auto& zone : zones)
+                    held.push_back(ZoneHolding{.ZoneId = zone.Id, .ZoneName = zone.Name});
+                holdings.Set(code, vt::ReadOnlyList<ZoneHolding>(std::move(held)));
+            }
+            return vt::ReadOnlyMap<std::string, vt::ReadOnlyList<ZoneHolding>>(std::move(holdings));
+        });
+    }
+};
 
 } // namespace
 
-void AddAreaRelays(ZiverurRelay& relay, InstallStore& store, const ZiverurRelay::Clock& clock) {
-    AddCities(relay, store, clock);
-    AddServiceArea(relay, store, clock);
-    AddZones(relay, store, clock);
-    AddMap(relay, store);
+void ServeAreaPorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
+    ServeZoneQueries(dispatch, std::make_shared<ZoneQueriesPort>(relay));
+    ServeCityQueries(dispatch, std::make_shared<CityQueriesPort>(relay));
+    ServeCityCommands(dispatch, std::make_shared<CityCommandsPort>(relay));
+    ServeServiceAreaQueries(dispatch, std::make_shared<ServiceAreaQueriesPort>(relay));
+    ServeServiceAreaCommands(dispatch, std::make_shared<ServiceAreaCommandsPort>(relay));
+    ServeServiceAreaCities(dispatch, std::make_shared<ServiceAreaCitiesPort>(relay));
+    ServeZoneCommands(dispatch, std::make_shared<ZoneCommandsPort>(relay));
+    ServeMapQueries(dispatch, std::make_shared<MapQueriesPort>(relay));
 }
 
-} // namespace Carrowen::Install
+} // namespace Carrowen::Install::Relay

@@ -5,7 +5,9 @@
 #include "relay/RelayKit.h"
 
 #include "Ziverur/Application/Charge.h"
+#include "Ziverur/Application/ChargeCodeSummary.h"
 #include "Ziverur/Application/ChargeLineInput.h"
+#include "Ziverur/Application/PartyContact.h"
 
 namespace Carrowen::Install::Relay {
 
@@ -24,8 +26,17 @@ void KeepCharge(Session& session, const Z::Charge& charge);
 void SaveCharges(Session& session, Z::ChargeOwnerKind kind, std::string_view ref,
                  const vt::ReadOnlyList<Z::ChargeLineInput>& lines);
 // Moves every charge of one record to another, each remembering where it came from.
-void MoveCharges(Session& session, Z::ChargeOwnerKind fromKind, std::string_view fromRef, Z::ChargeOwnerKind toKind,
-                 std::string_view toRef);
+void MoveCharges(Session& session, Z::ChargeOwnerKind fromKind, std::string_view fromRef,
+                 Z::ChargeOwnerKind toKind, std::string_view toRef);
+// The charge lines a record owns, in line order.
+vt::ReadOnlyList<Z::Charge> OwnedCharges(InstallStore& store, Z::ChargeOwnerKind kind,
+                                         const std::string& ref);
+// The charge codes a record's lines may pick: those not retired, and those in use even when retired, so
+// a record's own lines keep their code.
+vt::ReadOnlyList<Z::ChargeCodeSummary> ChargeCodeChoices(InstallStore& store,
+                                                         const vt::ReadOnlyList<std::string>& used);
+// The contacts of a charge line's party.
+vt::ReadOnlyList<Z::PartyContact> PartyContacts(InstallStore& store, const std::string& organizationId);
 // Removes the record's own charges.
 void RemoveCharges(Session& session, Z::ChargeOwnerKind kind, std::string_view ref);
 

@@ -1,6 +1,7 @@
 // Charges: the charge lines of bookings and orders, the charge codes, payees and party contacts the
 // editors offer, and the rating of charge lines against the rates of a lane and a customer.
 
+#include "Install/Serving/Ziverur/Application/ChargeRatingHandler.h"
 #include "relay/Charges.h"
 #include "relay/Field.h"
 #include "relay/Ports.h"
@@ -54,13 +55,17 @@ int32_t NextLine(const std::vector<Charge>& charges) {
 
 } // namespace
 
-void SaveCharges(Session& session, ChargeOwnerKind kind, std::string_view ref, const vt::ReadOnlyList<ChargeLineInput>& lines) {
+void SaveCharges(Session& session, ChargeOwnerKind kind, std::string_view ref,
+                 const vt::ReadOnlyList<ChargeLineInput>& lines) {
     auto stored = ChargesOwnedBy(session, kind, ref);
     int32_t next = NextLine(stored);
     for (const auto& charge : stored)
-        if (charge.State == ChargeState::Pending) session.Remove(ChargeRecords, LineKey(charge.OwnerRef, charge.Line));
+        if (charge.State == ChargeState::Pending)
+            session.Remove(ChargeRecords, LineKey(charge.OwnerRef, charge.Line));
     for (const auto& input : lines) {
-        auto prior = input.Id ? std::ranges::find_if(stored, [&](const Charge& c) { return c.Id == *input.Id; }) : stored.end();
+        auto prior = input.Id
+                         ? std::ranges::find_if(stored, [&](const Charge& c) { return c.Id == *input.Id; })
+                         : stored.end();
         if (prior != stored.end() && prior->State == ChargeState::Invoiced) continue;
         const int32_t line = prior != stored.end() ? prior->Line : next++;
         KeepCharge(session, Charge{.Id = std::string(ref) + ":" + std::to_string(line),
@@ -100,10 +105,12 @@ void MoveCharges(Session& session, ChargeOwnerKind fromKind, std::string_view fr
 namespace {
 
 bool SameText(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::toupper(x) == std::toupper(y); });
+    return std::ranges::equal(
+        a, b, [](unsigned char x, unsigned char y) { return std::toupper(x) == std::toupper(y); });
 }
 
-bool Within(vt::DateOnly day, const std::optional<vt::DateOnly>& from, const std::optional<vt::DateOnly>& to) {
+bool Within(vt::DateOnly day, const std::optional<vt::DateOnly>& from,
+            const std::optional<vt::DateOnly>& to) {
     return (!from || *from <= day) && (!to || day <= *to);
 }
 
@@ -114,7 +121,8 @@ RateEndpoint DestinationOf(const Lane& lane) {
         auto state = lane.DestinationRef.substr(comma + 1);
         state.erase(0, state.find_first_not_of(' '));
         if (state.size() == 2)
-            return RateEndpoint{.Type = RateEndpointType::City, .Ref = lane.DestinationRef.substr(0, comma), .State = state};
+            return RateEndpoint{
+                .Type = RateEndpointType::City, .Ref = lane.DestinationRef.substr(0, comma), .State = state};
     }
     return RateEndpoint{.Type = RateEndpointType::Site, .Ref = lane.DestinationRef};
 }
@@ -179,8 +187,8 @@ RatedLine RateLine(const RatingInput& input, const std::optional<Lane>& lane, st
         if (!SameText(rate.ChargeCode, code->Code) && rate.ChargeCode != code->Id) continue;
         if (!Within(today, rate.From, rate.To)) continue;
         auto tariff = Find(tariffs, rate.TariffId);
-        if (!tariff || tariff->Direction != TariffDirection::Income || tariff->Status != TariffStatus::Active ||
-            !Within(today, tariff->From, tariff->To))
+        if (!tariff || tariff->Direction != TariffDirection::Income ||
+            tariff->Status != TariffStatus::Active || !Within(today, tariff->From, tariff->To))
             continue;
         if (!tariff->IsStandard() && tariff->PartyOrganizationId != std::string(customerId)) continue;
         if (!EndFits(rate.Origin, *lane) || !EndFits(rate.Destination, *lane)) continue;
@@ -189,12 +197,17 @@ RatedLine RateLine(const RatingInput& input, const std::optional<Lane>& lane, st
         const auto door = RateRules::DoorEnd(rate);
         const auto matched = door ? *door : rate.Origin ? *rate.Origin : RateEndpoint{};
         const auto rank = RateRules::Rank(rate).value_or(RateRules::Rank(rate.Origin).value_or(9));
-        fits.push_back(Candidate{
-            .Resolution = RateResolution{.RateId = rate.Id, .TariffId = rate.TariffId, .Rank = rank,
-                                         .MatchedEnd = matched, .Basis = rate.Price.Basis, .Amount = *amount,
-                                         .Origin = rate.Origin, .Destination = rate.Destination, .From = rate.From,
-                                         .To = rate.To},
-            .Order = {tariff->IsStandard() ? 1 : 0, rank}});
+        fits.push_back(Candidate{.Resolution = RateResolution{.RateId = rate.Id,
+                                                              .TariffId = rate.TariffId,
+                                                              .Rank = rank,
+                                                              .MatchedEnd = matched,
+                                                              .Basis = rate.Price.Basis,
+                                                              .Amount = *amount,
+                                                              .Origin = rate.Origin,
+                                                              .Destination = rate.Destination,
+                                                              .From = rate.From,
+                                                              .To = rate.To},
+                                 .Order = {tariff->IsStandard() ? 1 : 0, rank}});
     }
     if (fits.empty()) {
         unrated.Refusal = "No rate for " + code->Code + " fits lane " + lane->Code + ".";
@@ -206,7 +219,8 @@ RatedLine RateLine(const RatingInput& input, const std::optional<Lane>& lane, st
         candidates.push_back(fit.Resolution);
     // One rate ahead of the rest wins; rates level at the top are for the user to pick from.
     if (fits.size() == 1 || fits[0].Order < fits[1].Order)
-        return RatedLine{.Key = input.Key, .Rate = fits[0].Resolution.Amount,
+        return RatedLine{.Key = input.Key,
+                         .Rate = fits[0].Resolution.Amount,
                          .Provenance = "Rated by " + fits[0].Resolution.RateId,
                          .Candidates = vt::ReadOnlyList<RateResolution>(std::move(candidates))};
     unrated.Candidates = vt::ReadOnlyList<RateResolution>(std::move(candidates));
@@ -215,78 +229,60 @@ RatedLine RateLine(const RatingInput& input, const std::optional<Lane>& lane, st
 
 } // namespace
 
-void AddChargePorts(ZiverurRelay& relay) {
-    auto& store = relay.Store();
-    auto today = [&relay] { return relay.Today(); };
+vt::ReadOnlyList<Charge> OwnedCharges(InstallStore& store, ChargeOwnerKind kind, const std::string& ref) {
+    return store.Read(
+        [&](Session& session) { return vt::ReadOnlyList<Charge>(ChargesOwnedBy(session, kind, ref)); });
+}
 
-    auto owned = [&store](ChargeOwnerKind kind) {
-        return [&store, kind](const vt::json::Value& args) {
-            const auto ref = Arg<std::string>(args, "reference");
-            return store.Read([&](Session& session) { return Out(vt::ReadOnlyList<Charge>(ChargesOwnedBy(session, kind, ref))); });
-        };
-    };
-    relay.Add("IOrderQueries", "ChargesAsync", "41e02b61e2d0f092", owned(ChargeOwnerKind::Order));
-    relay.Add("IBookingQueries", "ChargesAsync", "4235138396f7f7e3", owned(ChargeOwnerKind::Booking));
-    relay.Add("IBookingQueries", "MovedToOrdersAsync", "473f3e7a0023adc9", [&store](const vt::json::Value& args) {
-        const auto ref = Arg<std::string>(args, "reference");
-        return store.Read([&](Session& session) {
-            std::vector<Charge> moved;
-            for (auto& charge : ChargesMovedFrom(session, ref))
-                if (charge.OwnerKind == ChargeOwnerKind::Order) moved.push_back(std::move(charge));
-            return Out(vt::ReadOnlyList<Charge>(std::move(moved)));
-        });
+vt::ReadOnlyList<ChargeCodeSummary> ChargeCodeChoices(InstallStore& store,
+                                                      const vt::ReadOnlyList<std::string>& used) {
+    return store.Read([&](Session& session) {
+        std::vector<ChargeCodeSummary> choices;
+        for (auto& code : All<ChargeCodeSummary>(session, ChargeCodeRecords))
+            if (!code.IsRetired || std::ranges::find(used, code.Id) != used.end())
+                choices.push_back(std::move(code));
+        return vt::ReadOnlyList<ChargeCodeSummary>(std::move(choices));
     });
+}
 
-    // The codes in use, and the ones in use even when retired, so a record's own lines keep their code.
-    auto codes = [&store](const vt::json::Value& args) {
-        const auto used = Arg<std::vector<std::string>>(args, "used");
-        return store.Read([&](Session& session) {
-            std::vector<ChargeCodeSummary> choices;
-            for (auto& code : All<ChargeCodeSummary>(session, ChargeCodeRecords))
-                if (!code.IsRetired || std::ranges::find(used, code.Id) != used.end()) choices.push_back(std::move(code));
-            return Out(vt::ReadOnlyList<ChargeCodeSummary>(std::move(choices)));
-        });
-    };
-    auto contacts = [&store](const vt::json::Value& args) {
-        const auto id = Arg<std::string>(args, "organizationId");
-        return store.Read([&](Session& session) { return Out(vt::ReadOnlyList<PartyContact>(ContactsOf(session, id))); });
-    };
-    for (const auto& [port, codesContract, contactsContract] : std::initializer_list<std::array<const char*, 3>>{
-             {"IOrderQueries", "bf3637d05c1cb4ee", "6aa8c3056f972a95"},
-             {"IBookingQueries", "c91fa893fd732ddf", "217a186c88731e04"},
-             {"IQuoteQueries", "86752b81ad9ace12", "ef1c7b8b7d3b0b81"}}) {
-        relay.Add(port, "ChargeCodeChoicesAsync", codesContract, codes);
-        relay.Add(port, "PartyContactsAsync", contactsContract, contacts);
-    }
-    relay.Add("IOrderQueries", "PayeeChoicesAsync", "476f5ec515264c94", [&store](const vt::json::Value&) {
-        return store.Read([](Session& session) {
-            std::vector<PayeeChoice> payees;
-            for (const auto& organization : All<OrganizationSummary>(session, "organization"))
-                if (std::ranges::find(organization.Roles, OrganizationRole::Vendor) != organization.Roles.end())
-                    payees.push_back(PayeeChoice{.Id = organization.Id, .Name = organization.Name});
-            return Out(vt::ReadOnlyList<PayeeChoice>(std::move(payees)));
-        });
+vt::ReadOnlyList<PartyContact> PartyContacts(InstallStore& store, const std::string& organizationId) {
+    return store.Read([&](Session& session) {
+        return vt::ReadOnlyList<PartyContact>(ContactsOf(session, organizationId));
     });
+}
 
-    relay.Add("IChargeRating", "RateLinesAsync", "4d0e1af432b7ea69", [&store, today](const vt::json::Value& args) {
-        const auto laneCode = Arg<std::optional<std::string>>(args, "laneCode").value_or("");
-        const auto customerId = Arg<std::optional<std::string>>(args, "customerOrganizationId").value_or("");
-        const auto lines = Arg<std::vector<RatingInput>>(args, "lines");
-        const auto day = today();
-        return store.Read([&](Session& session) {
+namespace {
+
+class ChargeRatingPort final : public ChargeRatingHandler, PortContext {
+public:
+    using PortContext::PortContext;
+
+    RelayAnswer<vt::ReadOnlyList<RatedLine>> RateLinesAsync(std::string laneCode, std::string customerId,
+                                                            vt::ReadOnlyList<RatingInput> lines) override {
+        using Result = vt::ReadOnlyList<RatedLine>;
+        const auto day = Today();
+        return m_store.Read([&](Session& session) -> Result {
             const auto lane = laneCode.empty() ? std::nullopt : One<Lane>(session, "lane", laneCode);
             const auto rates = All<Rate>(session, "rate");
             const auto tariffs = ById<Tariff>(session, "tariff");
             std::vector<RatedLine> rated;
             for (const auto& input : lines) {
-                if (std::ranges::any_of(rated, [&](const RatedLine& line) { return line.Key == input.Key; })) continue;
-                rated.push_back(RateLine(input, lane, laneCode, customerId,
-                                         One<ChargeCodeSummary>(session, ChargeCodeRecords, input.ChargeCodeId), rates,
-                                         tariffs, day));
+                if (std::ranges::any_of(rated, [&](const RatedLine& line) { return line.Key == input.Key; }))
+                    continue;
+                rated.push_back(
+                    RateLine(input, lane, laneCode, customerId,
+                             One<ChargeCodeSummary>(session, ChargeCodeRecords, input.ChargeCodeId), rates,
+                             tariffs, day));
             }
-            return Out(vt::ReadOnlyList<RatedLine>(std::move(rated)));
+            return vt::ReadOnlyList<RatedLine>(std::move(rated));
         });
-    });
+    }
+};
+
+} // namespace
+
+void ServeChargePorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
+    ServeChargeRating(dispatch, std::make_shared<ChargeRatingPort>(relay));
 }
 
 } // namespace Carrowen::Install::Relay

@@ -1,6 +1,9 @@
 // Trips and their dispatch: the trip editor's choices, an order's trip rows, the dispatch board with
 // the drivers on duty, and a driver taking or completing a trip.
 
+#include "Install/Serving/Ziverur/Application/DispatchBoardHandler.h"
+#include "Install/Serving/Ziverur/Application/DispatchCommandsHandler.h"
+#include "Install/Serving/Ziverur/Application/TripQueriesHandler.h"
 #include "relay/Field.h"
 #include "relay/Ports.h"
 
@@ -21,9 +24,11 @@ TripChoices ChoicesOf(const Field& field) {
     std::vector<TripChoice> terminals, ports, sites, yards, drivers;
     for (const auto& [id, terminal] : field.terminals) {
         terminals.push_back(TripChoice{.Id = id, .Name = terminal.Name});
-        if (!terminal.PortLocode.empty() &&
-            std::ranges::none_of(ports, [&](const TripChoice& port) { return port.Id == terminal.PortLocode; }))
-            ports.push_back(TripChoice{.Id = terminal.PortLocode, .Name = field.PlaceName(terminal.PortLocode)});
+        if (!terminal.PortLocode.empty() && std::ranges::none_of(ports, [&](const TripChoice& port) {
+                return port.Id == terminal.PortLocode;
+            }))
+            ports.push_back(
+                TripChoice{.Id = terminal.PortLocode, .Name = field.PlaceName(terminal.PortLocode)});
     }
     for (const auto& [id, place] : field.places)
         if (std::ranges::none_of(ports, [&](const TripChoice& port) { return port.Id == id; }))
@@ -35,8 +40,11 @@ TripChoices ChoicesOf(const Field& field) {
         yards.push_back(TripChoice{.Id = id, .Name = yard.Name});
     for (const auto& [id, driver] : field.drivers)
         drivers.push_back(TripChoice{.Id = id, .Name = field.DriverName(id).value_or(id)});
-    return TripChoices{.Terminals = std::move(terminals), .Ports = std::move(ports), .Sites = std::move(sites),
-                       .Yards = std::move(yards), .Drivers = std::move(drivers)};
+    return TripChoices{.Terminals = std::move(terminals),
+                       .Ports = std::move(ports),
+                       .Sites = std::move(sites),
+                       .Yards = std::move(yards),
+                       .Drivers = std::move(drivers)};
 }
 
 // The status before the target when the life cycle reaches it from here in one or two moves (an
@@ -52,97 +60,117 @@ std::optional<ContainerStatus> Reach(const Container& box, ContainerStatus targe
     return std::nullopt;
 }
 
-} // namespace
 
-void AddDispatchPorts(ZiverurRelay& relay) {
-    auto& store = relay.Store();
-    const auto& clock = relay.TheClock();
-    auto today = [&relay] { return relay.Today(); };
+class DispatchBoardPort final : public DispatchBoardHandler, PortContext {
+public:
+    using PortContext::PortContext;
 
-    relay.Add("ITripQueries", "ChoicesAsync", "72cca1f8f8fbd1ad", [&store, today](const vt::json::Value& args) {
-        Arg<std::string>(args, "orderRef");
-        return store.Read([&](Session& session) { return Out(ChoicesOf(Field(session, today()))); });
-    });
-    relay.Add("ITripQueries", "RaiseRefusalAsync", "a20df9529f5dc1b0", [&store, today](const vt::json::Value& args) {
-        const auto ref = Arg<std::string>(args, "orderRef");
-        return store.Read([&](Session& session) {
-            const Field field(session, today());
+    RelayAnswer<vt::DateOnly> TodayAsync() override {
+        // The boards' today is the install's.
+        return Today();
+    }
+
+    RelayAnswer<vt::ReadOnlyList<BoardRow>> BoardAsync() override {
+        using Result = vt::ReadOnlyList<BoardRow>;
+        return Kept<Result>("dispatchBoard", [&]() -> Result {
+            return m_store.Read([&](Session& session) -> Result {
+                return vt::ReadOnlyList<BoardRow>(Field(session, Today()).Board());
+            });
+        });
+    }
+
+    RelayAnswer<vt::ReadOnlyList<DutyRow>> OnDutyAsync() override {
+        using Result = vt::ReadOnlyList<DutyRow>;
+        return Kept<Result>("onDuty", [&]() -> Result {
+            return m_store.Read([&](Session& session) -> Result {
+                return vt::ReadOnlyList<DutyRow>(Field(session, Today()).OnDuty());
+            });
+        });
+    }
+};
+
+class TripQueriesPort final : public TripQueriesHandler, PortContext {
+public:
+    using PortContext::PortContext;
+
+    RelayAnswer<TripChoices> ChoicesAsync(std::string orderRef) override {
+        using Result = TripChoices;
+        orderRef;
+        return m_store.Read(
+            [&](Session& session) -> Result { return Result(ChoicesOf(Field(session, Today()))); });
+    }
+
+    RelayAnswer<std::optional<std::string>> RaiseRefusalAsync(std::string ref) override {
+        using Result = std::optional<std::string>;
+        return m_store.Read([&](Session& session) -> Result {
+            const Field field(session, Today());
             const auto order = field.OrderOf(ref);
-            if (!order) return Sentence("Order " + ref + " no longer exists.");
+            if (!order) return Result("Order " + ref + " no longer exists.");
             const auto box = field.BoxOf(*order);
             if (box && box->Status == ContainerStatus::Returned)
-                return Sentence("Order " + ref + " is done: its container " + box->Num +
-                                " is returned, so it takes no more trips.");
-            return Sentence(std::nullopt);
+                return Result("Order " + ref + " is done: its container " + box->Num +
+                              " is returned, so it takes no more trips.");
+            return std::nullopt;
         });
-    });
-    relay.Add("IOrderQueries", "TripsAsync", "b3e7ed1e07e74171", [&store, today](const vt::json::Value& args) {
-        const auto ref = Arg<std::string>(args, "orderRef");
-        return store.Read([&](Session& session) {
-            const Field field(session, today());
-            std::vector<TripRow> rows;
-            for (const auto& trip : field.TripsOf(ref))
-                rows.push_back(field.RowOf(trip));
-            return Out(vt::ReadOnlyList<TripRow>(std::move(rows)));
-        });
-    });
+    }
+};
 
-    relay.Add("IDispatchBoard", "BoardAsync", "9c381d6454ff83fc", relay.Cached("dispatchBoard", [&store, today](const vt::json::Value&) {
-        return store.Read([&](Session& session) { return Out(vt::ReadOnlyList<BoardRow>(Field(session, today()).Board())); });
-    }));
-    relay.Add("IDispatchBoard", "OnDutyAsync", "c32879f02c3f6088", relay.Cached("onDuty", [&store, today](const vt::json::Value&) {
-        return store.Read([&](Session& session) { return Out(vt::ReadOnlyList<DutyRow>(Field(session, today()).OnDuty())); });
-    }));
+class DispatchCommandsPort final : public DispatchCommandsHandler, PortContext {
+public:
+    using PortContext::PortContext;
 
-    relay.Add("IDispatchCommands", "TakeAsync", "a9ba28b5fd5cf85c", [&store, today](const vt::json::Value& args) {
-        const auto tripRef = Arg<std::string>(args, "tripRef");
-        const auto driverId = Arg<std::string>(args, "driverId");
-        return store.Write([&](Session& session) {
-            const Field field(session, today());
+    RelayAnswer<TripTaken> TakeAsync(std::string tripRef, std::string driverId) override {
+        using Result = TripTaken;
+        return m_store.Write([&](Session& session) -> Result {
+            const Field field(session, Today());
             auto trip = One<Trip>(session, TripRecords, tripRef);
-            if (!trip) return Out(TripTaken{.Refusal = "Trip " + tripRef + " no longer exists."});
+            if (!trip) return TripTaken{.Refusal = "Trip " + tripRef + " no longer exists."};
             if (trip->Status == TripStatus::Completed)
-                return Out(TripTaken{.Trip = trip, .Refusal = "Trip " + tripRef + " is already completed."});
+                return TripTaken{.Trip = trip, .Refusal = "Trip " + tripRef + " is already completed."};
             if (driverId.empty()) {
                 // No driver: the trip is taken back from the one it has.
-                if (!trip->DriverId) return Out(TripTaken{.Trip = trip, .Refusal = "Trip " + tripRef + " has no driver."});
+                if (!trip->DriverId)
+                    return TripTaken{.Trip = trip, .Refusal = "Trip " + tripRef + " has no driver."};
                 const auto prior = field.DriverName(trip->DriverId);
                 trip->DriverId.reset();
                 Keep(session, TripRecords, trip->Ref, *trip);
-                return Out(TripTaken{.Trip = trip, .PriorDriver = prior});
+                return TripTaken{.Trip = trip, .PriorDriver = prior};
             }
             auto driver = Find(field.drivers, driverId);
-            if (!driver) return Out(TripTaken{.Trip = trip, .Refusal = "There is no driver " + driverId + "."});
+            if (!driver) return TripTaken{.Trip = trip, .Refusal = "There is no driver " + driverId + "."};
             const auto duty = field.DutyOf(*driver);
             if (duty.Driver.OffToday)
-                return Out(TripTaken{.Trip = trip, .Refusal = duty.Driver.Name() + " is off today."});
+                return TripTaken{.Trip = trip, .Refusal = duty.Driver.Name() + " is off today."};
             if (trip->DriverId && *trip->DriverId == driverId)
-                return Out(TripTaken{.Trip = trip, .Refusal = duty.Driver.Name() + " already has this trip."});
+                return TripTaken{.Trip = trip, .Refusal = duty.Driver.Name() + " already has this trip."};
             auto row = field.BoardRowOf(*trip);
             if (row)
                 if (auto refusal = DispatchRules::Refusal(*row, duty, field.today))
-                    return Out(TripTaken{.Trip = trip, .Refusal = refusal});
+                    return TripTaken{.Trip = trip, .Refusal = refusal};
             const auto prior = field.DriverName(trip->DriverId);
             trip->DriverId = driverId;
             Keep(session, TripRecords, trip->Ref, *trip);
-            return Out(TripTaken{.Trip = trip, .PriorDriver = prior});
+            return TripTaken{.Trip = trip, .PriorDriver = prior};
         });
-    });
-    relay.Add("IDispatchCommands", "CompleteAsync", "59dd91a10062606d", [&store, &clock, today](const vt::json::Value& args) {
-        const auto tripRef = Arg<std::string>(args, "tripRef");
-        return store.Write([&](Session& session) {
-            const Field field(session, today());
+    }
+
+    RelayAnswer<TripCompleted> CompleteAsync(std::string tripRef) override {
+        using Result = TripCompleted;
+        return m_store.Write([&](Session& session) -> Result {
+            const Field field(session, Today());
             auto trip = One<Trip>(session, TripRecords, tripRef);
-            if (!trip) return Out(TripCompleted{.Refusal = "Trip " + tripRef + " no longer exists."});
+            if (!trip) return TripCompleted{.Refusal = "Trip " + tripRef + " no longer exists."};
             if (trip->Status == TripStatus::Completed)
-                return Out(TripCompleted{.Trip = trip, .Refusal = "Trip " + tripRef + " is already completed."});
+                return TripCompleted{.Trip = trip, .Refusal = "Trip " + tripRef + " is already completed."};
             if (!trip->DriverId || trip->DriverId->empty())
-                return Out(TripCompleted{.Trip = trip, .Refusal = "Give trip " + tripRef + " to a driver before completing it."});
+                return TripCompleted{
+                    .Trip = trip, .Refusal = "Give trip " + tripRef + " to a driver before completing it."};
             const auto order = field.OrderOf(trip->OrderRef);
             auto box = order ? field.BoxOf(*order) : std::nullopt;
             if (box && box->Status == ContainerStatus::Held)
-                return Out(TripCompleted{.Trip = trip, .Refusal = "Container " + box->Num +
-                                                                  " is on a customs hold; the trip cannot be completed."});
+                return TripCompleted{.Trip = trip,
+                                     .Refusal = "Container " + box->Num +
+                                                " is on a customs hold; the trip cannot be completed."};
             trip->Status = TripStatus::Completed;
             if (!trip->Date) trip->Date = field.today;
             Keep(session, TripRecords, trip->Ref, *trip);
@@ -159,21 +187,31 @@ void AddDispatchPorts(ZiverurRelay& relay) {
                         box->OutGatedOn = field.today;
                         if (!box->ReturnBy) box->ReturnBy = field.today.AddDays(5);
                     }
-                    box->ChangedAt = Stamp(clock, box->ChangedAt);
+                    box->ChangedAt = Stamp(m_clock, box->ChangedAt);
                     Keep(session, "container", box->Num, *box);
                     moved.push_back(*box);
                 }
                 if (trip->To.Kind == TripEndKind::Yard) {
-                    const auto block = box->Status == ContainerStatus::EmptyReady || box->Status == ContainerStatus::AtCustomer
+                    const auto block = box->Status == ContainerStatus::EmptyReady ||
+                                               box->Status == ContainerStatus::AtCustomer
                                            ? YardBlock::C
                                            : YardBlock::A;
-                    if (auto position = GateIn(session, trip->To.Id, block, box->Num, YardUnitKind::Container, clock()))
+                    if (auto position =
+                            GateIn(session, trip->To.Id, block, box->Num, YardUnitKind::Container, m_clock()))
                         gatedIn.push_back(*position);
                 }
             }
-            return Out(TripCompleted{.Trip = trip, .Moved = std::move(moved), .GatedIn = std::move(gatedIn)});
+            return TripCompleted{.Trip = trip, .Moved = std::move(moved), .GatedIn = std::move(gatedIn)};
         });
-    });
+    }
+};
+
+} // namespace
+
+void ServeDispatchPorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
+    ServeDispatchBoard(dispatch, std::make_shared<DispatchBoardPort>(relay));
+    ServeTripQueries(dispatch, std::make_shared<TripQueriesPort>(relay));
+    ServeDispatchCommands(dispatch, std::make_shared<DispatchCommandsPort>(relay));
 }
 
 } // namespace Carrowen::Install::Relay

@@ -36,6 +36,9 @@ inline constexpr std::string_view PlaceRecords = "place";
 inline constexpr std::string_view QuoteRecords = "quote";
 inline constexpr std::string_view QuoteLineRecords = "quoteLine";
 
+// Whether a hired unit is a genset (else a chassis).
+bool IsGenset(const Z::EquipmentUnit& unit);
+
 // A contact is kept under its organisation: "<organisation id>:<contact id>".
 inline std::string ContactKey(std::string_view organizationId, std::string_view contactId) {
     return std::string(organizationId) + ":" + std::string(contactId);

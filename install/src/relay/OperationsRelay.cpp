@@ -1,5 +1,7 @@
 // The day at a glance: the home page's counters and the status line at the foot of the field pages.
 
+#include "Install/Serving/Ziverur/Application/OperationsQueriesHandler.h"
+#include "Install/Serving/Ziverur/Application/OperationsStatusHandler.h"
 #include "relay/Charges.h"
 #include "relay/Field.h"
 #include "relay/Ports.h"
@@ -55,25 +57,27 @@ OperationsSnapshot SnapshotOf(const Session& session, const Field& field) {
     }
     const auto equipment = All<EquipmentUnit>(session, EquipmentRecords);
     const auto needingCount = static_cast<int32_t>(needing.size());
-    return OperationsSnapshot{
-        .Today = field.today,
-        .ContainerNumbersMissing = static_cast<int32_t>(
-            std::ranges::count_if(lines, [](const BookingContainer& line) { return line.Number.empty(); })),
-        .UnratedChargeLines = unrated,
-        .UnbilledOnQuotes = quotes,
-        .UnbilledOnBookings = bookings,
-        .UnbilledOnOrders = orders,
-        .OrdersOnBoard = static_cast<int32_t>(board.size()),
-        .TripsWithoutDriver = needingCount,
-        .NeedingDriver = vt::ReadOnlyList<BoardTrip>(std::move(needing)),
-        .AtOrPastLastFreeDay = lastFreeDay,
-        .Held = held,
-        .ChassisOffHireDue = static_cast<int32_t>(std::ranges::count_if(
-            equipment, [](const EquipmentUnit& unit) { return unit.Status == EquipmentStatus::OffHireDue; }))};
+    return OperationsSnapshot{.Today = field.today,
+                              .ContainerNumbersMissing = static_cast<int32_t>(std::ranges::count_if(
+                                  lines, [](const BookingContainer& line) { return line.Number.empty(); })),
+                              .UnratedChargeLines = unrated,
+                              .UnbilledOnQuotes = quotes,
+                              .UnbilledOnBookings = bookings,
+                              .UnbilledOnOrders = orders,
+                              .OrdersOnBoard = static_cast<int32_t>(board.size()),
+                              .TripsWithoutDriver = needingCount,
+                              .NeedingDriver = vt::ReadOnlyList<BoardTrip>(std::move(needing)),
+                              .AtOrPastLastFreeDay = lastFreeDay,
+                              .Held = held,
+                              .ChassisOffHireDue = static_cast<int32_t>(
+                                  std::ranges::count_if(equipment, [](const EquipmentUnit& unit) {
+                                      return unit.Status == EquipmentStatus::OffHireDue;
+                                  }))};
 }
 
 // "Wilmington Yard · 14 of 42 positions occupied".
-std::optional<std::string> YardText(const Session& session, const Field& field, const std::optional<std::string>& yardId,
+std::optional<std::string> YardText(const Session& session, const Field& field,
+                                    const std::optional<std::string>& yardId,
                                     const std::optional<std::string>& lastOpened) {
     std::optional<Yard> yard;
     if (yardId && !yardId->empty()) yard = Find(field.yards, *yardId);
@@ -87,28 +91,45 @@ std::optional<std::string> YardText(const Session& session, const Field& field, 
            " positions occupied";
 }
 
-} // namespace
 
-void AddOperationsPorts(ZiverurRelay& relay) {
-    auto& store = relay.Store();
-    auto today = [&relay] { return relay.Today(); };
+class OperationsQueriesPort final : public OperationsQueriesHandler, PortContext {
+public:
+    using PortContext::PortContext;
 
-    relay.Add("IOperationsQueries", "SnapshotAsync", "bd0da40f1655381c", relay.Cached("snapshot", [&store, today](const vt::json::Value&) {
-        return store.Read([&](Session& session) { return Out(SnapshotOf(session, Field(session, today()))); });
-    }));
-    relay.Add("IOperationsStatus", "ReadAsync", "6919e459ff961978", [&store, today](const vt::json::Value& args) {
-        const auto yardId = Arg<std::optional<std::string>>(args, "yardId");
-        const auto lastOpened = Arg<std::optional<std::string>>(args, "lastOpenedYardId");
-        return store.Read([&](Session& session) {
-            const Field field(session, today());
+    RelayAnswer<OperationsSnapshot> SnapshotAsync() override {
+        using Result = OperationsSnapshot;
+        return Kept<Result>("snapshot", [&]() -> Result {
+            return m_store.Read([&](Session& session) -> Result {
+                return Result(SnapshotOf(session, Field(session, Today())));
+            });
+        });
+    }
+};
+
+class OperationsStatusPort final : public OperationsStatusHandler, PortContext {
+public:
+    using PortContext::PortContext;
+
+    RelayAnswer<OperationsStatus> ReadAsync(std::optional<std::string> yardId,
+                                            std::optional<std::string> lastOpened) override {
+        using Result = OperationsStatus;
+        return m_store.Read([&](Session& session) -> Result {
+            const Field field(session, Today());
             const auto board = field.Board();
-            return Out(OperationsStatus{
+            return OperationsStatus{
                 .Yard = YardText(session, field, yardId, lastOpened),
                 .OnDuty = static_cast<int32_t>(field.OnDuty().size()),
-                .WithoutDriver = static_cast<int32_t>(
-                    std::ranges::count_if(board, [](const BoardRow& row) { return row.Current.Trip.NeedsDriver(); }))});
+                .WithoutDriver = static_cast<int32_t>(std::ranges::count_if(
+                    board, [](const BoardRow& row) { return row.Current.Trip.NeedsDriver(); }))};
         });
-    });
+    }
+};
+
+} // namespace
+
+void ServeOperationsPorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
+    ServeOperationsQueries(dispatch, std::make_shared<OperationsQueriesPort>(relay));
+    ServeOperationsStatus(dispatch, std::make_shared<OperationsStatusPort>(relay));
 }
 
 } // namespace Carrowen::Install::Relay

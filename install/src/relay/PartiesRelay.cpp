@@ -1,6 +1,8 @@
-#include "ReferenceRelays.h"
-
-#include "../RelaySupport.h"
+#include "Install/Serving/Ziverur/Application/BillingCommandsHandler.h"
+#include "Install/Serving/Ziverur/Application/BillingQueriesHandler.h"
+#include "Install/Serving/Ziverur/Application/PartyViewsHandler.h"
+#include "relay/Ports.h"
+#include "relay/RelayKit.h"
 
 #include "relay/Charges.h"
 
@@ -18,15 +20,92 @@
 #include <algorithm>
 #include <tuple>
 
-namespace Carrowen::Install {
+namespace Carrowen::Install::Relay {
 
 namespace {
 
 using namespace Vantrel::Ziverur::Application;
 
-void AddPartyViews(ZiverurRelay& relay, InstallStore& store) {
-    relay.Add("IPartyViews", "OrganizationsAsync", "def250d6af36de12", [&store](const vt::json::Value&) {
-        return store.Read([](Session& session) {
+// A draft invoice as this install keeps it: the install stands in for accounting, so raising an
+// invoice files a draft here and marks its lines invoiced.
+struct DraftInvoice {
+    std::string Id;
+    std::string CustomerOrganizationId;
+    vt::ReadOnlyList<std::string> ChargeIds;
+    vt::Decimal Net;
+    vt::DateTimeOffset RaisedAt;
+};
+VT_RECORD(DraftInvoice, "Carrowen.Install.DraftInvoice",
+          (Id, CustomerOrganizationId, ChargeIds, Net, RaisedAt), ())
+
+// The charge lines of bookings and orders, each with the customer it would be invoiced to. Quotes'
+// lines are offers, not work done, so they are not billed.
+std::vector<BillingRow> BillingRows(const Session& session) {
+    const auto bookings = ById<Booking>(session, "booking");
+    const auto orders = ById<Order>(session, "order");
+    const auto organizations = ById<OrganizationSummary>(session, "organization");
+    const auto codes = ById<ChargeCodeSummary>(session, Relay::ChargeCodeRecords);
+    std::vector<BillingRow> rows;
+    for (auto& charge : All<Charge>(session, Relay::ChargeRecords)) {
+        if (charge.OwnerKind == ChargeOwnerKind::Quote) continue;
+        BillingRow row;
+        std::optional<Booking> booking;
+        if (charge.OwnerKind == ChargeOwnerKind::Order) {
+            if (const auto order = Find(orders, charge.OwnerRef)) {
+                row.CustomerOrganizationId = order->CustomerOrganizationId;
+                booking = Find(bookings, order->BookingRef);
+            }
+        } else {
+            booking = Find(bookings, charge.OwnerRef);
+        }
+        if (booking) {
+            if (row.CustomerOrganizationId.empty())
+                row.CustomerOrganizationId = booking->CustomerOrganizationId;
+            row.CustomerRef = booking->CustomerRef;
+        }
+        if (const auto organization = Find(organizations, row.CustomerOrganizationId))
+            row.CustomerName = organization->Name;
+        if (const auto code = Find(codes, charge.ChargeCodeId)) {
+            row.Code = code->Code;
+            row.CodeName = code->Name;
+        }
+        row.Charge = std::move(charge);
+        rows.push_back(std::move(row));
+    }
+    std::ranges::stable_sort(rows, [](const BillingRow& a, const BillingRow& b) {
+        return std::tie(a.Charge.OwnerRef, a.Charge.Line) < std::tie(b.Charge.OwnerRef, b.Charge.Line);
+    });
+    return rows;
+}
+
+// The next invoice number: one past the highest "INV-<n>" any line carries or any draft was given.
+std::string NextInvoiceId(const Session& session, const std::vector<BillingRow>& rows) {
+    int64_t highest = 0;
+    auto consider = [&highest](std::string_view id) {
+        if (!id.starts_with("INV-")) return;
+        id.remove_prefix(4);
+        int64_t n = 0;
+        if (id.empty() || id.size() > 12 ||
+            !std::ranges::all_of(id, [](char c) { return c >= '0' && c <= '9'; }))
+            return;
+        for (char c : id)
+            n = n * 10 + (c - '0');
+        highest = std::max(highest, n);
+    };
+    for (const auto& row : rows)
+        if (row.Charge.InvoiceId) consider(*row.Charge.InvoiceId);
+    for (const auto& [key, json] : session.List("invoice"))
+        consider(key);
+    return "INV-" + std::to_string(highest + 1);
+}
+
+class PartyViewsPort final : public PartyViewsHandler, PortContext {
+public:
+    using PortContext::PortContext;
+
+    RelayAnswer<vt::ReadOnlyList<OrganizationRow>> OrganizationsAsync() override {
+        using Result = vt::ReadOnlyList<OrganizationRow>;
+        return m_store.Read([](Session& session) -> Result {
             const auto contacts = All<ContactRecord>(session, "contact");
             const auto lines = ById<ShippingLine>(session, "shippingLine");
             const auto lineChoices = ById<LineChoice>(session, "line");
@@ -70,11 +149,13 @@ void AddPartyViews(ZiverurRelay& relay, InstallStore& store) {
                                                  : vt::ReadOnlyList<Terminal>(std::move(operated)),
                     .Driver = driver});
             }
-            return Out(vt::ReadOnlyList<OrganizationRow>(std::move(rows)));
+            return vt::ReadOnlyList<OrganizationRow>(std::move(rows));
         });
-    });
-    relay.Add("IPartyViews", "ContactsAsync", "2b00fc1870aa235d", [&store](const vt::json::Value&) {
-        return store.Read([](Session& session) {
+    }
+
+    RelayAnswer<vt::ReadOnlyList<ContactRow>> ContactsAsync() override {
+        using Result = vt::ReadOnlyList<ContactRow>;
+        return m_store.Read([](Session& session) -> Result {
             const auto organizations = ById<OrganizationSummary>(session, "organization");
             std::map<std::string, std::vector<ContactNomination>, std::less<>> nominations;
             for (const auto& order : All<Order>(session, "order"))
@@ -91,98 +172,41 @@ void AddPartyViews(ZiverurRelay& relay, InstallStore& store) {
                                               .Nominations = vt::ReadOnlyList<ContactNomination>(
                                                   Find(nominations, record.Contact.Id)
                                                       .value_or(std::vector<ContactNomination>{}))});
-            return Out(vt::ReadOnlyList<ContactRow>(std::move(rows)));
+            return vt::ReadOnlyList<ContactRow>(std::move(rows));
         });
-    });
-}
-
-// A draft invoice as this install keeps it: the install stands in for accounting, so raising an
-// invoice files a draft here and marks its lines invoiced.
-struct DraftInvoice {
-    std::string Id;
-    std::string CustomerOrganizationId;
-    vt::ReadOnlyList<std::string> ChargeIds;
-    vt::Decimal Net;
-    vt::DateTimeOffset RaisedAt;
-};
-VT_RECORD(DraftInvoice, "Carrowen.Install.DraftInvoice", (Id, CustomerOrganizationId, ChargeIds, Net, RaisedAt), ())
-
-// The charge lines of bookings and orders, each with the customer it would be invoiced to. Quotes'
-// lines are offers, not work done, so they are not billed.
-std::vector<BillingRow> BillingRows(const Session& session) {
-    const auto bookings = ById<Booking>(session, "booking");
-    const auto orders = ById<Order>(session, "order");
-    const auto organizations = ById<OrganizationSummary>(session, "organization");
-    const auto codes = ById<ChargeCodeSummary>(session, Relay::ChargeCodeRecords);
-    std::vector<BillingRow> rows;
-    for (auto& charge : All<Charge>(session, Relay::ChargeRecords)) {
-        if (charge.OwnerKind == ChargeOwnerKind::Quote) continue;
-        BillingRow row;
-        std::optional<Booking> booking;
-        if (charge.OwnerKind == ChargeOwnerKind::Order) {
-            if (const auto order = Find(orders, charge.OwnerRef)) {
-                row.CustomerOrganizationId = order->CustomerOrganizationId;
-                booking = Find(bookings, order->BookingRef);
-            }
-        } else {
-            booking = Find(bookings, charge.OwnerRef);
-        }
-        if (booking) {
-            if (row.CustomerOrganizationId.empty()) row.CustomerOrganizationId = booking->CustomerOrganizationId;
-            row.CustomerRef = booking->CustomerRef;
-        }
-        if (const auto organization = Find(organizations, row.CustomerOrganizationId))
-            row.CustomerName = organization->Name;
-        if (const auto code = Find(codes, charge.ChargeCodeId)) {
-            row.Code = code->Code;
-            row.CodeName = code->Name;
-        }
-        row.Charge = std::move(charge);
-        rows.push_back(std::move(row));
     }
-    std::ranges::stable_sort(rows, [](const BillingRow& a, const BillingRow& b) {
-        return std::tie(a.Charge.OwnerRef, a.Charge.Line) < std::tie(b.Charge.OwnerRef, b.Charge.Line);
-    });
-    return rows;
-}
+};
 
-// The next invoice number: one past the highest "INV-<n>" any line carries or any draft was given.
-std::string NextInvoiceId(const Session& session, const std::vector<BillingRow>& rows) {
-    int64_t highest = 0;
-    auto consider = [&highest](std::string_view id) {
-        if (!id.starts_with("INV-")) return;
-        id.remove_prefix(4);
-        int64_t n = 0;
-        if (id.empty() || id.size() > 12 || !std::ranges::all_of(id, [](char c) { return c >= '0' && c <= '9'; }))
-            return;
-        for (char c : id)
-            n = n * 10 + (c - '0');
-        highest = std::max(highest, n);
-    };
-    for (const auto& row : rows)
-        if (row.Charge.InvoiceId) consider(*row.Charge.InvoiceId);
-    for (const auto& [key, json] : session.List("invoice"))
-        consider(key);
-    return "INV-" + std::to_string(highest + 1);
-}
+class BillingQueriesPort final : public BillingQueriesHandler, PortContext {
+public:
+    using PortContext::PortContext;
 
-void AddBilling(ZiverurRelay& relay, InstallStore& store, const ZiverurRelay::Clock& clock) {
-    relay.Add("IBillingQueries", "ListAsync", "10ef41dc3bce55f0", [&store](const vt::json::Value&) {
-        return store.Read([](Session& session) { return Out(vt::ReadOnlyList<BillingRow>(BillingRows(session))); });
-    });
-    relay.Add("IBillingCommands", "RaiseAsync", "80848f23fc016192", [&store, &clock](const vt::json::Value& args) {
-        const auto chargeIds = Arg<std::vector<std::string>>(args, "chargeIds");
-        return store.Write([&](Session& session) {
+    RelayAnswer<vt::ReadOnlyList<BillingRow>> ListAsync() override {
+        using Result = vt::ReadOnlyList<BillingRow>;
+        return m_store.Read(
+            [](Session& session) -> Result { return vt::ReadOnlyList<BillingRow>(BillingRows(session)); });
+    }
+};
+
+class BillingCommandsPort final : public BillingCommandsHandler, PortContext {
+public:
+    using PortContext::PortContext;
+
+    RelayAnswer<BillingOutcome> RaiseAsync(vt::ReadOnlyList<std::string> chargeIds) override {
+        using Result = BillingOutcome;
+        return m_store.Write([&](Session& session) -> Result {
             auto refused = [](std::string sentence) {
-                return Out(BillingOutcome{.Records = vt::ReadOnlyList<std::string>::Empty(),
-                                          .Refusal = std::move(sentence)});
+                return BillingOutcome{.Records = vt::ReadOnlyList<std::string>::Empty(),
+                                      .Refusal = std::move(sentence)};
             };
             const auto rows = BillingRows(session);
             std::vector<BillingRow> picked;
             for (const auto& id : chargeIds) {
-                const auto row = std::ranges::find_if(rows, [&](const BillingRow& r) { return r.Charge.Id == id; });
+                const auto row =
+                    std::ranges::find_if(rows, [&](const BillingRow& r) { return r.Charge.Id == id; });
                 if (row == rows.end())
-                    return refused("A picked line is no longer on the list. Reload and pick the lines again.");
+                    return refused(
+                        "A picked line is no longer on the list. Reload and pick the lines again.");
                 if (std::ranges::none_of(picked, [&](const BillingRow& r) { return r.Charge.Id == id; }))
                     picked.push_back(*row);
             }
@@ -195,7 +219,8 @@ void AddBilling(ZiverurRelay& relay, InstallStore& store, const ZiverurRelay::Cl
                 charge.State = ChargeState::Invoiced;
                 charge.InvoiceId = invoiceId;
                 Relay::KeepCharge(session, charge);
-                if (std::ranges::find(records, charge.OwnerRef) == records.end()) records.push_back(charge.OwnerRef);
+                if (std::ranges::find(records, charge.OwnerRef) == records.end())
+                    records.push_back(charge.OwnerRef);
                 lines.push_back(std::move(charge));
             }
             std::vector<std::string> ids;
@@ -207,20 +232,21 @@ void AddBilling(ZiverurRelay& relay, InstallStore& store, const ZiverurRelay::Cl
                               .CustomerOrganizationId = picked.front().CustomerOrganizationId,
                               .ChargeIds = vt::ReadOnlyList<std::string>(std::move(ids)),
                               .Net = net,
-                              .RaisedAt = clock()});
-            return Out(BillingOutcome{.InvoiceId = invoiceId,
-                                      .Count = static_cast<int32_t>(lines.size()),
-                                      .Net = net,
-                                      .Records = vt::ReadOnlyList<std::string>(std::move(records))});
+                              .RaisedAt = m_clock()});
+            return BillingOutcome{.InvoiceId = invoiceId,
+                                  .Count = static_cast<int32_t>(lines.size()),
+                                  .Net = net,
+                                  .Records = vt::ReadOnlyList<std::string>(std::move(records))};
         });
-    });
-}
+    }
+};
 
 } // namespace
 
-void AddPartyRelays(ZiverurRelay& relay, InstallStore& store, const ZiverurRelay::Clock& clock) {
-    AddPartyViews(relay, store);
-    AddBilling(relay, store, clock);
+void ServePartyPorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
+    ServePartyViews(dispatch, std::make_shared<PartyViewsPort>(relay));
+    ServeBillingQueries(dispatch, std::make_shared<BillingQueriesPort>(relay));
+    ServeBillingCommands(dispatch, std::make_shared<BillingCommandsPort>(relay));
 }
 
-} // namespace Carrowen::Install
+} // namespace Carrowen::Install::Relay

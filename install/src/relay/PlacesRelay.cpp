@@ -1,6 +1,11 @@
-#include "ReferenceRelays.h"
-
-#include "../RelaySupport.h"
+#include "Install/Serving/Ziverur/Application/PlaceCommandsHandler.h"
+#include "Install/Serving/Ziverur/Application/PlaceQueriesHandler.h"
+#include "Install/Serving/Ziverur/Application/ShippingLineCommandsHandler.h"
+#include "Install/Serving/Ziverur/Application/ShippingLineQueriesHandler.h"
+#include "Install/Serving/Ziverur/Application/TerminalCommandsHandler.h"
+#include "Install/Serving/Ziverur/Application/TerminalQueriesHandler.h"
+#include "relay/Ports.h"
+#include "relay/RelayKit.h"
 
 #include "Ziverur/Application/Booking.h"
 #include "Ziverur/Application/CatalogueTerminal.h"
@@ -21,7 +26,7 @@
 #include <algorithm>
 #include <set>
 
-namespace Carrowen::Install {
+namespace Carrowen::Install::Relay {
 
 namespace {
 
@@ -121,40 +126,42 @@ LinkedTerminal Linked(const Terminal& terminal, const std::map<std::string, Plac
                           .Port = port ? port->Name : terminal.PortLocode};
 }
 
-void AddPlaces(ZiverurRelay& relay, InstallStore& store) {
-    relay.Add("IPlaceQueries", "ListAsync", "bea29f689e3ed963", [&store](const vt::json::Value&) {
-        return store.Read(
-            [](Session& session) { return Out(vt::ReadOnlyList<Place>(All<Place>(session, "place"))); });
-    });
-    relay.Add("IPlaceQueries", "CountryChoicesAsync", "b95eb6826cf6821c", [&store](const vt::json::Value&) {
-        return store.Read([](Session& session) {
+class PlaceQueriesPort final : public PlaceQueriesHandler, PortContext {
+public:
+    using PortContext::PortContext;
+
+    RelayAnswer<vt::ReadOnlyList<Place>> ListAsync() override {
+        using Result = vt::ReadOnlyList<Place>;
+        return m_store.Read(
+            [](Session& session) -> Result { return vt::ReadOnlyList<Place>(All<Place>(session, "place")); });
+    }
+
+    RelayAnswer<vt::ReadOnlyList<IsoCountry>> CountryChoicesAsync() override {
+        using Result = vt::ReadOnlyList<IsoCountry>;
+        return m_store.Read([](Session& session) -> Result {
             auto countries = All<IsoCountry>(session, "country");
             std::ranges::sort(countries, {}, &IsoCountry::Name);
-            return Out(vt::ReadOnlyList<IsoCountry>(std::move(countries)));
+            return vt::ReadOnlyList<IsoCountry>(std::move(countries));
         });
-    });
-    relay.Add(
-        "IPlaceQueries", "ListReferenceAsync", "c4fa22b961ade7ff", [&store](const vt::json::Value& args) {
-            const auto query = Arg<LocodeQuery>(args, "query");
-            const auto skip = Arg<int32_t>(args, "skip");
-            const auto take = Arg<int32_t>(args, "take");
-            return store.Read([&](Session& session) {
-                auto entries = Matching(session, query.Text, query.Country, query.Kind, query.FirstCountry);
-                std::erase_if(entries, [&](const LocodeEntry& entry) {
-                    return std::ranges::find(query.Excluding, entry.Locode) != query.Excluding.end();
-                });
-                return Out(LocodePage{.Entries = vt::ReadOnlyList<LocodeEntry>(Page(entries, skip, take)),
-                                      .Total = static_cast<int64_t>(entries.size())});
+    }
+
+    RelayAnswer<LocodePage> ListReferenceAsync(LocodeQuery query, int32_t skip, int32_t take) override {
+        using Result = LocodePage;
+        return m_store.Read([&](Session& session) -> Result {
+            auto entries = Matching(session, query.Text, query.Country, query.Kind, query.FirstCountry);
+            std::erase_if(entries, [&](const LocodeEntry& entry) {
+                return std::ranges::find(query.Excluding, entry.Locode) != query.Excluding.end();
             });
+            return LocodePage{.Entries = vt::ReadOnlyList<LocodeEntry>(Page(entries, skip, take)),
+                              .Total = static_cast<int64_t>(entries.size())};
         });
-    relay.Add("IPlaceQueries", "CatalogueAsync", "295b546d156ce8e3", [&store](const vt::json::Value& args) {
-        const auto text = Arg<std::string>(args, "text");
-        const auto country = Arg<std::optional<std::string>>(args, "country");
-        const auto kind = Arg<LocodeKind>(args, "kind");
-        const auto skip = Arg<int32_t>(args, "skip");
-        const auto take = Arg<int32_t>(args, "take");
-        const auto firstCountry = Arg<std::optional<std::string>>(args, "firstCountry");
-        return store.Read([&](Session& session) {
+    }
+
+    RelayAnswer<PlaceCataloguePage> CatalogueAsync(std::string text, std::optional<std::string> country,
+                                                   LocodeKind kind, int32_t skip, int32_t take,
+                                                   std::optional<std::string> firstCountry) override {
+        using Result = PlaceCataloguePage;
+        return m_store.Read([&](Session& session) -> Result {
             const auto entries = Matching(session, text, country, kind, firstCountry);
             std::vector<CatalogueRow> rows;
             int32_t inList = 0;
@@ -164,50 +171,61 @@ void AddPlaces(ZiverurRelay& relay, InstallStore& store) {
                 const bool listed = session.Get("place", entry.Locode).has_value();
                 rows.push_back(CatalogueRow{.Entry = std::move(entry), .InList = listed});
             }
-            return Out(PlaceCataloguePage{.Rows = vt::ReadOnlyList<CatalogueRow>(std::move(rows)),
-                                          .Total = static_cast<int64_t>(entries.size()),
-                                          .InYourList = inList});
+            return PlaceCataloguePage{.Rows = vt::ReadOnlyList<CatalogueRow>(std::move(rows)),
+                                      .Total = static_cast<int64_t>(entries.size()),
+                                      .InYourList = inList};
         });
-    });
-    relay.Add("IPlaceQueries", "HomeCountryAsync", "e87f5596c963ed2b",
-              [](const vt::json::Value&) { return Out(std::optional<std::string>(HomeCountry)); });
+    }
 
-    relay.Add("IPlaceCommands", "SaveAsync", "16a8bf619f942507", [&store](const vt::json::Value& args) {
-        auto place = Arg<Place>(args, "place");
+    RelayAnswer<std::optional<std::string>> HomeCountryAsync() override {
+        return std::optional<std::string>(HomeCountry);
+    }
+};
+
+class PlaceCommandsPort final : public PlaceCommandsHandler, PortContext {
+public:
+    using PortContext::PortContext;
+
+    RelayAnswer<PlaceSaved> SaveAsync(Place place) override {
+        using Result = PlaceSaved;
         place.Locode = Place::NormaliseLocode(place.Locode);
         if (place.Locode.size() != 5)
-            return Out(PlaceSaved{.Refusal = "A place needs its five-character UN/LOCODE, such as USLGB."});
+            return PlaceSaved{.Refusal = "A place needs its five-character UN/LOCODE, such as USLGB."};
         place.Name = std::string(vt::text::Trim(place.Name));
-        if (place.Name.empty()) return Out(PlaceSaved{.Refusal = "A place needs its name."});
+        if (place.Name.empty()) return PlaceSaved{.Refusal = "A place needs its name."};
         if (place.Country.empty()) place.Country = place.Locode.substr(0, 2);
-        return store.Write([&](Session& session) {
+        return m_store.Write([&](Session& session) -> Result {
             Keep(session, "place", place.Locode, place);
-            return Out(PlaceSaved{.Place = place,
-                                  .ReferenceEntry = One<LocodeEntry>(session, "locode", place.Locode)});
+            return PlaceSaved{.Place = place,
+                              .ReferenceEntry = One<LocodeEntry>(session, "locode", place.Locode)};
         });
-    });
-    relay.Add("IPlaceCommands", "AddFromCatalogueAsync", "0f808316a8f96871",
-              [&store](const vt::json::Value& args) {
-                  const auto picks = Arg<std::vector<LocodeEntry>>(args, "picks");
-                  return store.Write([&](Session& session) {
-                      std::vector<Place> added;
-                      for (const auto& pick : picks) {
-                          const auto code = Place::NormaliseLocode(pick.Locode);
-                          if (code.size() != 5 || session.Get("place", code)) continue;
-                          auto entry = One<LocodeEntry>(session, "locode", code).value_or(pick);
-                          entry.Locode = code;
-                          auto place = PlaceOf(entry);
-                          Keep(session, "place", code, place);
-                          added.push_back(std::move(place));
-                      }
-                      return Out(vt::ReadOnlyList<Place>(std::move(added)));
-                  });
-              });
-}
+    }
 
-void AddTerminals(ZiverurRelay& relay, InstallStore& store) {
-    relay.Add("ITerminalQueries", "ListAsync", "6425b4eaba033237", [&store](const vt::json::Value&) {
-        return store.Read([](Session& session) {
+    RelayAnswer<vt::ReadOnlyList<Place>> AddFromCatalogueAsync(vt::ReadOnlyList<LocodeEntry> picks) override {
+        using Result = vt::ReadOnlyList<Place>;
+        return m_store.Write([&](Session& session) -> Result {
+            std::vector<Place> added;
+            for (const auto& pick : picks) {
+                const auto code = Place::NormaliseLocode(pick.Locode);
+                if (code.size() != 5 || session.Get("place", code)) continue;
+                auto entry = One<LocodeEntry>(session, "locode", code).value_or(pick);
+                entry.Locode = code;
+                auto place = PlaceOf(entry);
+                Keep(session, "place", code, place);
+                added.push_back(std::move(place));
+            }
+            return vt::ReadOnlyList<Place>(std::move(added));
+        });
+    }
+};
+
+class TerminalQueriesPort final : public TerminalQueriesHandler, PortContext {
+public:
+    using PortContext::PortContext;
+
+    RelayAnswer<vt::ReadOnlyList<TerminalRow>> ListAsync() override {
+        using Result = vt::ReadOnlyList<TerminalRow>;
+        return m_store.Read([](Session& session) -> Result {
             const auto organizations = ById<OrganizationSummary>(session, "organization");
             const auto places = ById<Place>(session, "place");
             const auto contacts = ById<ContactRecord>(session, "contact");
@@ -241,153 +259,168 @@ void AddTerminals(ZiverurRelay& relay, InstallStore& store) {
                                 .LinesCalling = vt::ReadOnlyList<std::string>(std::move(linesCalling)),
                                 .Calls = vt::ReadOnlyList<LineCall>(std::move(calls))});
             }
-            return Out(vt::ReadOnlyList<TerminalRow>(std::move(rows)));
+            return vt::ReadOnlyList<TerminalRow>(std::move(rows));
         });
-    });
-    relay.Add("ITerminalQueries", "OperatorChoicesAsync", "222119e202164980",
-              [&store](const vt::json::Value&) {
-                  return store.Read([](Session& session) {
-                      std::vector<OrganizationSummary> vendors;
-                      for (auto& organization : All<OrganizationSummary>(session, "organization"))
-                          if (organization.IsVendor() && !organization.Id.starts_with("org-driver-"))
-                              vendors.push_back(std::move(organization));
-                      return Out(vt::ReadOnlyList<OrganizationSummary>(std::move(vendors)));
-                  });
-              });
-    relay.Add("ITerminalQueries", "GateContactChoicesAsync", "6178f50589f95887",
-              [&store](const vt::json::Value& args) {
-                  const auto id = Arg<std::string>(args, "operatorOrganizationId");
-                  return store.Read([&](Session& session) {
-                      return Out(vt::ReadOnlyList<ContactChoice>(ContactChoices(session, id)));
-                  });
-              });
-    relay.Add(
-        "ITerminalQueries", "GatePhoneAsync", "09604ca4a0940f4d", [&store](const vt::json::Value& args) {
-            const auto id = Arg<std::string>(args, "gateContactId");
-            return store.Read([&](Session& session) {
-                auto contact = One<ContactRecord>(session, "contact", id);
-                return contact && !contact->Contact.Phone.empty() ? Out(std::optional(contact->Contact.Phone))
-                                                                  : std::string("null");
-            });
-        });
-    relay.Add("ITerminalQueries", "PortChoicesAsync", "9a7632be56d68cd9", [&store](const vt::json::Value&) {
-        return store.Read(
-            [](Session& session) { return Out(vt::ReadOnlyList<Place>(All<Place>(session, "place"))); });
-    });
-    relay.Add("ITerminalQueries", "CatalogueAsync", "4858457bf4d73a67",
-              [&store](const vt::json::Value& args) {
-                  const auto text = Arg<std::string>(args, "text");
-                  const auto ports = Arg<CataloguePorts>(args, "ports");
-                  const auto skip = Arg<int32_t>(args, "skip");
-                  const auto take = Arg<int32_t>(args, "take");
-                  return store.Read([&](Session& session) {
-                      const auto places = ById<Place>(session, "place");
-                      std::set<std::string, std::less<>> listed;
-                      for (const auto& terminal : All<Terminal>(session, "terminal"))
-                          if (!terminal.CatalogueId.empty()) listed.insert(terminal.CatalogueId);
-                      std::vector<CatalogueTerminalRow> rows;
-                      for (auto& entry : All<CatalogueTerminal>(session, "terminalCatalogue")) {
-                          const bool portListed = places.contains(entry.Locode);
-                          if (ports == CataloguePorts::InYourList && !portListed) continue;
-                          if (!Contains(entry.Name, text) && !Contains(entry.Code, text) &&
-                              !Contains(entry.Operator, text) && !Contains(entry.Locode, text))
-                              continue;
-                          const bool inList = listed.contains(entry.Id);
-                          rows.push_back(CatalogueTerminalRow{
-                              .Entry = std::move(entry), .InList = inList, .AddsPort = !portListed});
-                      }
-                      const auto inYourList =
-                          static_cast<int32_t>(std::ranges::count_if(rows, &CatalogueTerminalRow::InList));
-                      return Out(TerminalCataloguePage{
-                          .Rows = vt::ReadOnlyList<CatalogueTerminalRow>(Page(rows, skip, take)),
-                          .Total = static_cast<int64_t>(rows.size()),
-                          .InYourList = inYourList});
-                  });
-              });
+    }
 
-    relay.Add("ITerminalCommands", "SaveAsync", "e1771c86af0b90fb", [&store](const vt::json::Value& args) {
-        auto terminal = Arg<Terminal>(args, "terminal");
+    RelayAnswer<vt::ReadOnlyList<OrganizationSummary>> OperatorChoicesAsync() override {
+        using Result = vt::ReadOnlyList<OrganizationSummary>;
+        return m_store.Read([](Session& session) -> Result {
+            std::vector<OrganizationSummary> vendors;
+            for (auto& organization : All<OrganizationSummary>(session, "organization"))
+                if (organization.IsVendor() && !organization.Id.starts_with("org-driver-"))
+                    vendors.push_back(std::move(organization));
+            return vt::ReadOnlyList<OrganizationSummary>(std::move(vendors));
+        });
+    }
+
+    RelayAnswer<vt::ReadOnlyList<ContactChoice>>
+    GateContactChoicesAsync(std::string operatorOrganizationId) override {
+        using Result = vt::ReadOnlyList<ContactChoice>;
+        const auto id = operatorOrganizationId;
+        return m_store.Read([&](Session& session) -> Result {
+            return vt::ReadOnlyList<ContactChoice>(ContactChoices(session, id));
+        });
+    }
+
+    RelayAnswer<std::optional<std::string>> GatePhoneAsync(std::string gateContactId) override {
+        using Result = std::optional<std::string>;
+        const auto id = gateContactId;
+        return m_store.Read([&](Session& session) -> Result {
+            auto contact = One<ContactRecord>(session, "contact", id);
+            return contact && !contact->Contact.Phone.empty() ? Result(std::optional(contact->Contact.Phone))
+                                                              : Result();
+        });
+    }
+
+    RelayAnswer<vt::ReadOnlyList<Place>> PortChoicesAsync() override {
+        using Result = vt::ReadOnlyList<Place>;
+        return m_store.Read(
+            [](Session& session) -> Result { return vt::ReadOnlyList<Place>(All<Place>(session, "place")); });
+    }
+
+    RelayAnswer<TerminalCataloguePage> CatalogueAsync(std::string text, CataloguePorts ports, int32_t skip,
+                                                      int32_t take) override {
+        using Result = TerminalCataloguePage;
+        return m_store.Read([&](Session& session) -> Result {
+            const auto places = ById<Place>(session, "place");
+            std::set<std::string, std::less<>> listed;
+            for (const auto& terminal : All<Terminal>(session, "terminal"))
+                if (!terminal.CatalogueId.empty()) listed.insert(terminal.CatalogueId);
+            std::vector<CatalogueTerminalRow> rows;
+            for (auto& entry : All<CatalogueTerminal>(session, "terminalCatalogue")) {
+                const bool portListed = places.contains(entry.Locode);
+                if (ports == CataloguePorts::InYourList && !portListed) continue;
+                if (!Contains(entry.Name, text) && !Contains(entry.Code, text) &&
+                    !Contains(entry.Operator, text) && !Contains(entry.Locode, text))
+                    continue;
+                const bool inList = listed.contains(entry.Id);
+                rows.push_back(CatalogueTerminalRow{
+                    .Entry = std::move(entry), .InList = inList, .AddsPort = !portListed});
+            }
+            const auto inYourList =
+                static_cast<int32_t>(std::ranges::count_if(rows, &CatalogueTerminalRow::InList));
+            return TerminalCataloguePage{.Rows =
+                                             vt::ReadOnlyList<CatalogueTerminalRow>(Page(rows, skip, take)),
+                                         .Total = static_cast<int64_t>(rows.size()),
+                                         .InYourList = inYourList};
+        });
+    }
+};
+
+class TerminalCommandsPort final : public TerminalCommandsHandler, PortContext {
+public:
+    using PortContext::PortContext;
+
+    RelayAnswer<TerminalSaved> SaveAsync(Terminal terminal) override {
+        using Result = TerminalSaved;
         terminal.Name = std::string(vt::text::Trim(terminal.Name));
-        if (terminal.Name.empty()) return Out(TerminalSaved{.Refusal = "A terminal needs its name."});
+        if (terminal.Name.empty()) return TerminalSaved{.Refusal = "A terminal needs its name."};
         terminal.PortLocode = Place::NormaliseLocode(terminal.PortLocode);
-        return store.Write([&](Session& session) {
+        return m_store.Write([&](Session& session) -> Result {
             if (!terminal.PortLocode.empty() && !session.Get("place", terminal.PortLocode))
-                return Out(TerminalSaved{.Refusal = "Add " + terminal.PortLocode +
-                                                    " to your places before a terminal can be at it."});
+                return TerminalSaved{.Refusal = "Add " + terminal.PortLocode +
+                                                " to your places before a terminal can be at it."};
             // A terminal without an id is new; one with an id that is gone was deleted meanwhile and stays
             // so.
             if (terminal.Id.empty())
                 terminal.Id = "term-" + std::to_string(session.Next("terminal"));
             else if (!session.Get("terminal", terminal.Id))
-                return Out(TerminalSaved{.Refusal = "That terminal no longer exists."});
+                return TerminalSaved{.Refusal = "That terminal no longer exists."};
             for (const auto& other : All<Terminal>(session, "terminal"))
                 if (other.Id != terminal.Id && !terminal.Firms.empty() && other.Firms == terminal.Firms)
-                    return Out(TerminalSaved{.Refusal = other.Name + " already has FIRMS code " +
-                                                        terminal.Firms + "."});
+                    return TerminalSaved{.Refusal =
+                                             other.Name + " already has FIRMS code " + terminal.Firms + "."};
             Keep(session, "terminal", terminal.Id, terminal);
-            return Out(TerminalSaved{.Terminal = terminal});
+            return TerminalSaved{.Terminal = terminal};
         });
-    });
-    relay.Add("ITerminalCommands", "AddFromCatalogueAsync", "73de45b3801bdf78",
-              [&store](const vt::json::Value& args) {
-                  const auto picks = Arg<std::vector<CatalogueTerminal>>(args, "picks");
-                  return store.Write([&](Session& session) {
-                      std::set<std::string, std::less<>> listed;
-                      for (const auto& terminal : All<Terminal>(session, "terminal"))
-                          if (!terminal.CatalogueId.empty()) listed.insert(terminal.CatalogueId);
-                      std::vector<Terminal> added;
-                      for (const auto& pick : picks) {
-                          if (pick.Id.empty() || listed.contains(pick.Id)) continue;
-                          const auto port = Place::NormaliseLocode(pick.Locode);
-                          if (port.size() == 5 && !session.Get("place", port)) {
-                              if (auto entry = One<LocodeEntry>(session, "locode", port))
-                                  Keep(session, "place", port, PlaceOf(*entry));
-                          }
-                          Terminal terminal{.Id = "term-" + std::to_string(session.Next("terminal")),
-                                            .Name = pick.Name,
-                                            .Firms = pick.Code,
-                                            .PortLocode = port,
-                                            .TimeZone = "America/Los_Angeles",
-                                            .CatalogueId = pick.Id,
-                                            .Address = pick.Address,
-                                            .Latitude = pick.Latitude,
-                                            .Longitude = pick.Longitude};
-                          Keep(session, "terminal", terminal.Id, terminal);
-                          listed.insert(pick.Id);
-                          added.push_back(std::move(terminal));
-                      }
-                      return Out(vt::ReadOnlyList<Terminal>(std::move(added)));
-                  });
-              });
-    relay.Add("ITerminalCommands", "DeleteAsync", "4b54234dd1e732a2", [&store](const vt::json::Value& args) {
-        const auto id = Arg<std::string>(args, "id");
-        return store.Write([&](Session& session) {
+    }
+
+    RelayAnswer<vt::ReadOnlyList<Terminal>>
+    AddFromCatalogueAsync(vt::ReadOnlyList<CatalogueTerminal> picks) override {
+        using Result = vt::ReadOnlyList<Terminal>;
+        return m_store.Write([&](Session& session) -> Result {
+            std::set<std::string, std::less<>> listed;
+            for (const auto& terminal : All<Terminal>(session, "terminal"))
+                if (!terminal.CatalogueId.empty()) listed.insert(terminal.CatalogueId);
+            std::vector<Terminal> added;
+            for (const auto& pick : picks) {
+                if (pick.Id.empty() || listed.contains(pick.Id)) continue;
+                const auto port = Place::NormaliseLocode(pick.Locode);
+                if (port.size() == 5 && !session.Get("place", port)) {
+                    if (auto entry = One<LocodeEntry>(session, "locode", port))
+                        Keep(session, "place", port, PlaceOf(*entry));
+                }
+                Terminal terminal{.Id = "term-" + std::to_string(session.Next("terminal")),
+                                  .Name = pick.Name,
+                                  .Firms = pick.Code,
+                                  .PortLocode = port,
+                                  .TimeZone = "America/Los_Angeles",
+                                  .CatalogueId = pick.Id,
+                                  .Address = pick.Address,
+                                  .Latitude = pick.Latitude,
+                                  .Longitude = pick.Longitude};
+                Keep(session, "terminal", terminal.Id, terminal);
+                listed.insert(pick.Id);
+                added.push_back(std::move(terminal));
+            }
+            return vt::ReadOnlyList<Terminal>(std::move(added));
+        });
+    }
+
+    void DeleteAsync(std::string id) override {
+        using Result = void;
+        return m_store.Write([&](Session& session) -> Result {
             auto terminal = One<Terminal>(session, "terminal", id);
-            if (!terminal) throw RelayRefusal("That terminal no longer exists.");
+            if (!terminal) throw Refused("That terminal no longer exists.");
             for (const auto& lane : All<Lane>(session, "lane"))
                 if (lane.OriginTerminalId == id ||
                     (lane.DestinationKind == LaneDestinationKind::Facility && lane.DestinationRef == id))
-                    throw RelayRefusal("Lane " + lane.Code + " runs from or to " + terminal->Name +
-                                       "; change or delete the lane before deleting the terminal.");
+                    throw Refused("Lane " + lane.Code + " runs from or to " + terminal->Name +
+                                  "; change or delete the lane before deleting the terminal.");
             const auto boxes =
                 std::ranges::count_if(All<Container>(session, "container"),
                                       [&](const Container& box) { return box.TerminalId == id; });
             if (boxes > 0)
-                throw RelayRefusal(std::to_string(boxes) + " containers are at " + terminal->Name +
-                                   "; it stays while they are on the books.");
+                throw Refused(std::to_string(boxes) + " containers are at " + terminal->Name +
+                              "; it stays while they are on the books.");
             for (const auto& link : All<LineTerminal>(session, "lineTerminal"))
                 if (link.TerminalId == id) session.Remove("lineTerminal", link.Id());
             session.Remove("terminal", id);
-            return std::string("null");
+            return Result();
         });
-    });
-}
+    }
+};
 
-void AddShippingLines(ZiverurRelay& relay, InstallStore& store) {
+class ShippingLineQueriesPort final : public ShippingLineQueriesHandler, PortContext {
+public:
+    using PortContext::PortContext;
+
     // The shipping lines list is also the client's check, on the module's first load, that it speaks this
     // install's contracts.
-    relay.Add("IShippingLineQueries", "ListAsync", "ec1dec90f7db3598", [&store](const vt::json::Value&) {
-        return store.Read([](Session& session) {
+    RelayAnswer<vt::ReadOnlyList<ShippingLineRow>> ListAsync() override {
+        using Result = vt::ReadOnlyList<ShippingLineRow>;
+        return m_store.Read([](Session& session) -> Result {
             const auto organizations = ById<OrganizationSummary>(session, "organization");
             const auto contacts = ById<ContactRecord>(session, "contact");
             const auto terminals = ById<Terminal>(session, "terminal");
@@ -415,159 +448,171 @@ void AddShippingLines(ZiverurRelay& relay, InstallStore& store) {
                                     .DeskContactStale = stale,
                                     .Terminals = vt::ReadOnlyList<std::string>(std::move(names))});
             }
-            return Out(vt::ReadOnlyList<ShippingLineRow>(std::move(rows)));
+            return vt::ReadOnlyList<ShippingLineRow>(std::move(rows));
         });
-    });
-    relay.Add("IShippingLineQueries", "LinkedTerminalsAsync", "55a576cfff8fd9b3",
-              [&store](const vt::json::Value& args) {
-                  const auto id = Arg<std::string>(args, "lineOrganizationId");
-                  return store.Read([&](Session& session) {
-                      const auto places = ById<Place>(session, "place");
-                      const auto terminals = ById<Terminal>(session, "terminal");
-                      std::vector<LinkedTerminal> linked;
-                      for (const auto& link : All<LineTerminal>(session, "lineTerminal"))
-                          if (link.LineOrganizationId == id)
-                              if (auto terminal = Find(terminals, link.TerminalId))
-                                  linked.push_back(Linked(*terminal, places));
-                      return Out(vt::ReadOnlyList<LinkedTerminal>(std::move(linked)));
-                  });
-              });
-    relay.Add("IShippingLineQueries", "TerminalChoicesAsync", "22268bbd4b62433e",
-              [&store](const vt::json::Value&) {
-                  return store.Read([](Session& session) {
-                      const auto places = ById<Place>(session, "place");
-                      std::vector<LinkedTerminal> choices;
-                      for (const auto& terminal : All<Terminal>(session, "terminal"))
-                          choices.push_back(Linked(terminal, places));
-                      return Out(vt::ReadOnlyList<LinkedTerminal>(std::move(choices)));
-                  });
-              });
-    relay.Add("IShippingLineQueries", "OrganizationChoicesAsync", "9fc918d358e13894",
-              [&store](const vt::json::Value& args) {
-                  const auto editing = Arg<std::optional<std::string>>(args, "editing");
-                  return store.Read([&](Session& session) {
-                      std::set<std::string, std::less<>> lines;
-                      for (const auto& line : All<LineChoice>(session, "line"))
-                          lines.insert(line.OrganizationId);
-                      std::vector<OrganizationSummary> choices;
-                      for (auto& organization : All<OrganizationSummary>(session, "organization"))
-                          if (organization.IsVendor() &&
-                              (!lines.contains(organization.Id) || organization.Id == editing))
-                              choices.push_back(std::move(organization));
-                      return Out(vt::ReadOnlyList<OrganizationSummary>(std::move(choices)));
-                  });
-              });
-    relay.Add("IShippingLineQueries", "DeskChoicesAsync", "b8b9499434958017",
-              [&store](const vt::json::Value& args) {
-                  const auto id = Arg<std::string>(args, "organizationId");
-                  return store.Read([&](Session& session) {
-                      return Out(vt::ReadOnlyList<ContactChoice>(ContactChoices(session, id)));
-                  });
-              });
-    relay.Add("IShippingLineQueries", "DeskReachAsync", "01525e628f214a49",
-              [&store](const vt::json::Value& args) {
-                  const auto id = Arg<std::string>(args, "contactId");
-                  return store.Read([&](Session& session) {
-                      auto contact = One<ContactRecord>(session, "contact", id);
-                      return Out(contact ? ContactReach{.Phone = contact->Contact.Phone,
-                                                        .Email = contact->Contact.Email}
-                                         : ContactReach{});
-                  });
-              });
+    }
 
-    relay.Add(
-        "IShippingLineCommands", "SaveAsync", "021c90d09d319265", [&store](const vt::json::Value& args) {
-            const auto save = Arg<ShippingLineSave>(args, "save");
-            const auto& draft = save.Draft;
-            const auto scac = vt::text::ToUpperInvariant(vt::text::Trim(draft.Scac));
-            if (scac.size() < 2 || scac.size() > 4)
-                return Out(
-                    ShippingLineSaved{.Refusal = "A shipping line needs its SCAC, two to four letters."});
-            if (auto refusal = PerDiemSchedule::Refusal(draft.PerDiem))
-                return Out(ShippingLineSaved{.Refusal = refusal});
-            return store.Write([&](Session& session) {
-                std::optional<std::string> created;
-                std::string id = draft.OrganizationId.value_or("");
-                if (id.empty()) {
-                    const auto name = std::string(vt::text::Trim(draft.NewOrganizationName.value_or("")));
-                    if (name.empty())
-                        return Out(
-                            ShippingLineSaved{.Refusal = "Pick the line's organisation or name a new one."});
-                    id = "org-line-" + std::to_string(session.Next("organization"));
-                    Keep(session, "organization", id,
-                         OrganizationSummary{
-                             .Id = id,
-                             .Name = name,
-                             .Roles = vt::ReadOnlyList<OrganizationRole>({OrganizationRole::Vendor})});
-                    created = id;
-                }
-                auto organization = One<OrganizationSummary>(session, "organization", id);
-                if (!organization)
-                    return Out(ShippingLineSaved{.Refusal = "That organisation no longer exists."});
-                const bool exists = session.Get("line", id).has_value();
-                if (draft.IsNew && exists)
-                    return Out(
-                        ShippingLineSaved{.Refusal = organization->Name + " is already a shipping line."});
-                if (!draft.IsNew && !exists)
-                    return Out(
-                        ShippingLineSaved{.Refusal = organization->Name + " is no longer a shipping line."});
-                for (const auto& other : All<LineChoice>(session, "line"))
-                    if (other.OrganizationId != id && other.Scac == scac)
-                        return Out(
-                            ShippingLineSaved{.Refusal = other.Name + " already uses SCAC " + scac + "."});
-                for (const auto& terminalId : save.TerminalIds)
-                    if (!session.Get("terminal", terminalId))
-                        return Out(ShippingLineSaved{.Refusal = "A picked terminal no longer exists."});
-                ShippingLine line{.OrganizationId = id,
-                                  .Scac = scac,
-                                  .DeskContactId = draft.DeskContactId,
-                                  .PerDiem = draft.PerDiem};
-                Keep(session, "shippingLine", id, line);
-                Keep(session, "line", id,
-                     LineChoice{.OrganizationId = id, .Name = organization->Name, .Scac = scac});
-                std::map<std::string, LineTerminal, std::less<>> kept;
-                for (auto& link : All<LineTerminal>(session, "lineTerminal"))
-                    if (link.LineOrganizationId == id) {
-                        session.Remove("lineTerminal", link.Id());
-                        kept.emplace(link.TerminalId, std::move(link));
-                    }
-                for (const auto& terminalId : save.TerminalIds) {
-                    auto link =
-                        Find(kept, terminalId)
-                            .value_or(LineTerminal{.LineOrganizationId = id, .TerminalId = terminalId});
-                    Keep(session, "lineTerminal", link.Id(), link);
-                }
-                return Out(ShippingLineSaved{.Line = line, .CreatedOrganizationId = created});
-            });
+    RelayAnswer<vt::ReadOnlyList<LinkedTerminal>>
+    LinkedTerminalsAsync(std::string lineOrganizationId) override {
+        using Result = vt::ReadOnlyList<LinkedTerminal>;
+        const auto id = lineOrganizationId;
+        return m_store.Read([&](Session& session) -> Result {
+            const auto places = ById<Place>(session, "place");
+            const auto terminals = ById<Terminal>(session, "terminal");
+            std::vector<LinkedTerminal> linked;
+            for (const auto& link : All<LineTerminal>(session, "lineTerminal"))
+                if (link.LineOrganizationId == id)
+                    if (auto terminal = Find(terminals, link.TerminalId))
+                        linked.push_back(Linked(*terminal, places));
+            return vt::ReadOnlyList<LinkedTerminal>(std::move(linked));
         });
-    relay.Add(
-        "IShippingLineCommands", "DeleteAsync", "1b3385dcdc061409", [&store](const vt::json::Value& args) {
-            const auto id = Arg<std::string>(args, "organizationId");
-            return store.Write([&](Session& session) {
-                auto line = One<LineChoice>(session, "line", id);
-                if (!line) throw RelayRefusal("That shipping line no longer exists.");
-                const auto bookings =
-                    std::ranges::count_if(All<Booking>(session, "booking"), [&](const Booking& booking) {
-                        return booking.SteamshipLineOrganizationId == id;
-                    });
-                if (bookings > 0)
-                    throw RelayRefusal(line->Name + " carries " + std::to_string(bookings) +
-                                       " bookings; it stays a shipping line while they are on the books.");
-                for (const auto& link : All<LineTerminal>(session, "lineTerminal"))
-                    if (link.LineOrganizationId == id) session.Remove("lineTerminal", link.Id());
-                session.Remove("shippingLine", id);
-                session.Remove("line", id);
-                return std::string("null");
-            });
+    }
+
+    RelayAnswer<vt::ReadOnlyList<LinkedTerminal>> TerminalChoicesAsync() override {
+        using Result = vt::ReadOnlyList<LinkedTerminal>;
+        return m_store.Read([](Session& session) -> Result {
+            const auto places = ById<Place>(session, "place");
+            std::vector<LinkedTerminal> choices;
+            for (const auto& terminal : All<Terminal>(session, "terminal"))
+                choices.push_back(Linked(terminal, places));
+            return vt::ReadOnlyList<LinkedTerminal>(std::move(choices));
         });
-}
+    }
+
+    RelayAnswer<vt::ReadOnlyList<OrganizationSummary>>
+    OrganizationChoicesAsync(std::optional<std::string> editing) override {
+        using Result = vt::ReadOnlyList<OrganizationSummary>;
+        return m_store.Read([&](Session& session) -> Result {
+            std::set<std::string, std::less<>> lines;
+            for (const auto& line : All<LineChoice>(session, "line"))
+                lines.insert(line.OrganizationId);
+            std::vector<OrganizationSummary> choices;
+            for (auto& organization : All<OrganizationSummary>(session, "organization"))
+                if (organization.IsVendor() &&
+                    (!lines.contains(organization.Id) || organization.Id == editing))
+                    choices.push_back(std::move(organization));
+            return vt::ReadOnlyList<OrganizationSummary>(std::move(choices));
+        });
+    }
+
+    RelayAnswer<vt::ReadOnlyList<ContactChoice>> DeskChoicesAsync(std::string organizationId) override {
+        using Result = vt::ReadOnlyList<ContactChoice>;
+        const auto id = organizationId;
+        return m_store.Read([&](Session& session) -> Result {
+            return vt::ReadOnlyList<ContactChoice>(ContactChoices(session, id));
+        });
+    }
+
+    RelayAnswer<ContactReach> DeskReachAsync(std::string contactId) override {
+        using Result = ContactReach;
+        const auto id = contactId;
+        return m_store.Read([&](Session& session) -> Result {
+            auto contact = One<ContactRecord>(session, "contact", id);
+            return Result(contact
+                              ? ContactReach{.Phone = contact->Contact.Phone, .Email = contact->Contact.Email}
+                              : ContactReach{});
+        });
+    }
+};
+
+class ShippingLineCommandsPort final : public ShippingLineCommandsHandler, PortContext {
+public:
+    using PortContext::PortContext;
+
+    RelayAnswer<ShippingLineSaved> SaveAsync(ShippingLineSave save) override {
+        using Result = ShippingLineSaved;
+        const auto& draft = save.Draft;
+        const auto scac = vt::text::ToUpperInvariant(vt::text::Trim(draft.Scac));
+        if (scac.size() < 2 || scac.size() > 4)
+            return Result(
+                ShippingLineSaved{.Refusal = "A shipping line needs its SCAC, two to four letters."});
+        if (auto refusal = PerDiemSchedule::Refusal(draft.PerDiem))
+            return ShippingLineSaved{.Refusal = refusal};
+        return m_store.Write([&](Session& session) -> Result {
+            std::optional<std::string> created;
+            std::string id = draft.OrganizationId.value_or("");
+            if (id.empty()) {
+                const auto name = std::string(vt::text::Trim(draft.NewOrganizationName.value_or("")));
+                if (name.empty())
+                    return Result(
+                        ShippingLineSaved{.Refusal = "Pick the line's organisation or name a new one."});
+                id = "org-line-" + std::to_string(session.Next("organization"));
+                Keep(session, "organization", id,
+                     OrganizationSummary{.Id = id,
+                                         .Name = name,
+                                         .Roles =
+                                             vt::ReadOnlyList<OrganizationRole>({OrganizationRole::Vendor})});
+                created = id;
+            }
+            auto organization = One<OrganizationSummary>(session, "organization", id);
+            if (!organization) return ShippingLineSaved{.Refusal = "That organisation no longer exists."};
+            const bool exists = session.Get("line", id).has_value();
+            if (draft.IsNew && exists)
+                return Result(
+                    ShippingLineSaved{.Refusal = organization->Name + " is already a shipping line."});
+            if (!draft.IsNew && !exists)
+                return Result(
+                    ShippingLineSaved{.Refusal = organization->Name + " is no longer a shipping line."});
+            for (const auto& other : All<LineChoice>(session, "line"))
+                if (other.OrganizationId != id && other.Scac == scac)
+                    return Result(
+                        ShippingLineSaved{.Refusal = other.Name + " already uses SCAC " + scac + "."});
+            for (const auto& terminalId : save.TerminalIds)
+                if (!session.Get("terminal", terminalId))
+                    return ShippingLineSaved{.Refusal = "A picked terminal no longer exists."};
+            ShippingLine line{.OrganizationId = id,
+                              .Scac = scac,
+                              .DeskContactId = draft.DeskContactId,
+                              .PerDiem = draft.PerDiem};
+            Keep(session, "shippingLine", id, line);
+            Keep(session, "line", id,
+                 LineChoice{.OrganizationId = id, .Name = organization->Name, .Scac = scac});
+            std::map<std::string, LineTerminal, std::less<>> kept;
+            for (auto& link : All<LineTerminal>(session, "lineTerminal"))
+                if (link.LineOrganizationId == id) {
+                    session.Remove("lineTerminal", link.Id());
+                    kept.emplace(link.TerminalId, std::move(link));
+                }
+            for (const auto& terminalId : save.TerminalIds) {
+                auto link = Find(kept, terminalId)
+                                .value_or(LineTerminal{.LineOrganizationId = id, .TerminalId = terminalId});
+                Keep(session, "lineTerminal", link.Id(), link);
+            }
+            return ShippingLineSaved{.Line = line, .CreatedOrganizationId = created};
+        });
+    }
+
+    void DeleteAsync(std::string organizationId) override {
+        using Result = void;
+        const auto id = organizationId;
+        return m_store.Write([&](Session& session) -> Result {
+            auto line = One<LineChoice>(session, "line", id);
+            if (!line) throw Refused("That shipping line no longer exists.");
+            const auto bookings =
+                std::ranges::count_if(All<Booking>(session, "booking"), [&](const Booking& booking) {
+                    return booking.SteamshipLineOrganizationId == id;
+                });
+            if (bookings > 0)
+                throw Refused(line->Name + " carries " + std::to_string(bookings) +
+                              " bookings; it stays a shipping line while they are on the books.");
+            for (const auto& link : All<LineTerminal>(session, "lineTerminal"))
+                if (link.LineOrganizationId == id) session.Remove("lineTerminal", link.Id());
+            session.Remove("shippingLine", id);
+            session.Remove("line", id);
+            return Result();
+        });
+    }
+};
 
 } // namespace
 
-void AddPlaceRelays(ZiverurRelay& relay, InstallStore& store, const ZiverurRelay::Clock&) {
-    AddPlaces(relay, store);
-    AddTerminals(relay, store);
-    AddShippingLines(relay, store);
+void ServePlacePorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
+    ServePlaceQueries(dispatch, std::make_shared<PlaceQueriesPort>(relay));
+    ServePlaceCommands(dispatch, std::make_shared<PlaceCommandsPort>(relay));
+    ServeTerminalQueries(dispatch, std::make_shared<TerminalQueriesPort>(relay));
+    ServeTerminalCommands(dispatch, std::make_shared<TerminalCommandsPort>(relay));
+    ServeShippingLineQueries(dispatch, std::make_shared<ShippingLineQueriesPort>(relay));
+    ServeShippingLineCommands(dispatch, std::make_shared<ShippingLineCommandsPort>(relay));
 }
 
-} // namespace Carrowen::Install
+} // namespace Carrowen::Install::Relay

@@ -1,20 +1,44 @@
 #pragma once
 
-// The port files of the relay: each registers its operations with the relay once, at its construction.
+// The groups of ports the install serves, one source file each: each adds its ports' handlers to the
+// dispatch through the entries generated from the ports table.
 
 namespace Carrowen::Install {
+class RelayDispatch;
 class ZiverurRelay;
-}
+} // namespace Carrowen::Install
 
 namespace Carrowen::Install::Relay {
 
-void AddQuotePorts(ZiverurRelay& relay);
-void AddChargePorts(ZiverurRelay& relay);
-void AddDispatchPorts(ZiverurRelay& relay);
-void AddDriverPorts(ZiverurRelay& relay);
-void AddAppointmentPorts(ZiverurRelay& relay);
-void AddYardPorts(ZiverurRelay& relay);
-void AddEquipmentPorts(ZiverurRelay& relay);
-void AddOperationsPorts(ZiverurRelay& relay);
+// Orders, their queries, commands and status moves.
+void ServeOrderPorts(ZiverurRelay& relay, RelayDispatch& dispatch);
+// Bookings.
+void ServeBookingPorts(ZiverurRelay& relay, RelayDispatch& dispatch);
+// Containers.
+void ServeContainerPorts(ZiverurRelay& relay, RelayDispatch& dispatch);
+// Quotes, their status moves and their conversion to a booking.
+void ServeQuotePorts(ZiverurRelay& relay, RelayDispatch& dispatch);
+// The rating of charge lines.
+void ServeChargePorts(ZiverurRelay& relay, RelayDispatch& dispatch);
+// The dispatch board, trips and their moves.
+void ServeDispatchPorts(ZiverurRelay& relay, RelayDispatch& dispatch);
+// Drivers.
+void ServeDriverPorts(ZiverurRelay& relay, RelayDispatch& dispatch);
+// The appointments board and its commands.
+void ServeAppointmentPorts(ZiverurRelay& relay, RelayDispatch& dispatch);
+// Yards and their board.
+void ServeYardPorts(ZiverurRelay& relay, RelayDispatch& dispatch);
+// Equipment.
+void ServeEquipmentPorts(ZiverurRelay& relay, RelayDispatch& dispatch);
+// The operations snapshot and status.
+void ServeOperationsPorts(ZiverurRelay& relay, RelayDispatch& dispatch);
+// Places, the place catalogue, terminals, the terminal catalogue and shipping lines.
+void ServePlacePorts(ZiverurRelay& relay, RelayDispatch& dispatch);
+// Lanes, rates and tariffs.
+void ServeCommercialPorts(ZiverurRelay& relay, RelayDispatch& dispatch);
+// The organisation and contact views, and billing.
+void ServePartyPorts(ZiverurRelay& relay, RelayDispatch& dispatch);
+// Cities, the service area, zones and the map.
+void ServeAreaPorts(ZiverurRelay& relay, RelayDispatch& dispatch);
 
 } // namespace Carrowen::Install::Relay

@@ -1,7 +1,8 @@
 #pragma once
 
-// What the relay's port files share: reading an argument, writing an answer, reading and keeping the
-// store's records in their wire form, the stale-save sentence and the next ChangedAt of a record.
+// What the relay's handlers share: their context (PortContext), writing a value in its wire form,
+// reading and keeping the store's records in their wire form, the stale-save sentence and the next
+// ChangedAt of a record.
 
 #include "Install/InstallStore.h"
 #include "Install/ZiverurRelay.h"
@@ -23,32 +24,12 @@ namespace Carrowen::Install::Relay {
 
 using Session = InstallStore::Session;
 
-// A call whose arguments cannot be read: the "bad_request" fault.
-struct BadArguments : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 inline const vt::json::SerializerOptions& Wire() {
     return Vantrel::Ziverur::Application::ZiverurRelayJson().Options();
 }
 
-template <class T> T Arg(const vt::json::Value& args, std::string_view name) {
-    const auto* member = args.TryGetProperty(name);
-    if (!member) throw BadArguments("The call has no argument '" + std::string(name) + "'.");
-    try {
-        return vt::json::Read<T>(*member, Wire());
-    } catch (const std::exception& error) {
-        throw BadArguments("The argument '" + std::string(name) + "' could not be read: " + error.what());
-    }
-}
-
 template <class T> std::string Out(const T& value) {
     return vt::json::Serialize(value, Wire());
-}
-
-// The answer of an operation whose result is a text that is null when done.
-inline std::string Sentence(std::optional<std::string> sentence) {
-    return Out(sentence);
 }
 
 template <class T> std::vector<T> All(const Session& session, std::string_view kind) {
@@ -59,7 +40,8 @@ template <class T> std::vector<T> All(const Session& session, std::string_view k
 }
 
 // The records of a kind kept under one owner, whose keys are the owner's key, ":" and their own.
-template <class T> std::vector<T> AllUnder(const Session& session, std::string_view kind, std::string_view owner) {
+template <class T>
+std::vector<T> AllUnder(const Session& session, std::string_view kind, std::string_view owner) {
     std::vector<T> records;
     const auto prefix = std::string(owner) + ":";
     for (const auto& [key, json] : session.List(kind))
@@ -94,7 +76,8 @@ template <class T> std::map<std::string, T, std::less<>> ById(const Session& ses
     return byKey;
 }
 
-template <class Map> auto Find(const Map& map, std::string_view key) -> std::optional<typename Map::mapped_type> {
+template <class Map>
+auto Find(const Map& map, std::string_view key) -> std::optional<typename Map::mapped_type> {
     auto found = map.find(key);
     if (found == map.end()) return std::nullopt;
     return found->second;
@@ -107,7 +90,8 @@ inline std::string Stale(std::string_view what) {
 }
 
 // The next ChangedAt of a record: now, or just after the one it had when the clock has not moved on.
-inline vt::DateTimeOffset Stamp(const ZiverurRelay::Clock& clock, const std::optional<vt::DateTimeOffset>& prior) {
+inline vt::DateTimeOffset Stamp(const ZiverurRelay::Clock& clock,
+                                const std::optional<vt::DateTimeOffset>& prior) {
     auto now = clock();
     if (prior && now <= *prior) now = prior->AddTicks(1);
     return now;
@@ -118,5 +102,29 @@ inline std::string LineKey(std::string_view owner, int32_t seq) {
     auto number = std::to_string(seq);
     return std::string(owner) + ":" + std::string(number.size() < 4 ? 4 - number.size() : 0, '0') + number;
 }
+
+struct RecordMirror;
+
+// What every handler reaches: the relay (today, kept answers), the store, the clock and the mirror of
+// the records the lists read.
+class PortContext {
+public:
+    explicit PortContext(ZiverurRelay& relay)
+        : m_relay(relay), m_store(relay.Store()), m_clock(relay.TheClock()), m_mirror(&relay.Mirror()) {}
+
+protected:
+    vt::DateOnly Today() const { return m_relay.Today(); }
+
+    // The answer that make() gives, kept until the store or the day moves on.
+    template <class R, class Make> RelayAnswer<R> Kept(std::string_view name, Make&& make) {
+        return RelayAnswer<R>::Written(m_relay.KeptEnvelope(
+            "kept:" + std::string(name), [&] { return RelayDispatch::Enveloped(Out<R>(make())); }));
+    }
+
+    ZiverurRelay& m_relay;
+    InstallStore& m_store;
+    const ZiverurRelay::Clock& m_clock;
+    RecordMirror* m_mirror;
+};
 
 } // namespace Carrowen::Install::Relay

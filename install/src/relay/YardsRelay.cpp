@@ -1,6 +1,8 @@
 // Yards: the board of one yard with each position's dot, days and detail, the yards list, and saving
 // or deleting a yard; and standing units in positions and taking them out.
 
+#include "Install/Serving/Ziverur/Application/YardCommandsHandler.h"
+#include "Install/Serving/Ziverur/Application/YardQueriesHandler.h"
 #include "relay/Field.h"
 #include "relay/Ports.h"
 
@@ -36,14 +38,18 @@ std::string Plural(int32_t count, std::string_view one, std::string_view many) {
 }
 
 // The dot and detail line of a container standing in a block.
-std::pair<YardDot, std::string> Judge(const Container& box, const Field& field, YardBlock block, int32_t days,
-                                      const std::map<std::string, OrganizationSummary, std::less<>>& organizations) {
+std::pair<YardDot, std::string>
+Judge(const Container& box, const Field& field, YardBlock block, int32_t days,
+      const std::map<std::string, OrganizationSummary, std::less<>>& organizations) {
     std::string detail = box.Size;
     if (auto line = Find(organizations, box.SteamshipLineOrganizationId)) detail += " · " + line->Name;
     if (box.Status == ContainerStatus::Held) return {YardDot::Fail, detail + " · customs hold"};
     if (block == YardBlock::B) {
         detail += " · " + Plural(days, "day", "days") + " in storage";
-        return {days >= StorageFailDays ? YardDot::Fail : days >= StorageWarnDays ? YardDot::Warn : YardDot::Pass, detail};
+        return {days >= StorageFailDays   ? YardDot::Fail
+                : days >= StorageWarnDays ? YardDot::Warn
+                                          : YardDot::Pass,
+                detail};
     }
     if (box.ReturnBy) {
         const auto left = box.ReturnBy->DayNumber() - field.today.DayNumber();
@@ -69,7 +75,8 @@ std::pair<YardDot, std::string> Judge(const EquipmentUnit& unit, const Field& fi
     return {YardDot::Pass, detail};
 }
 
-std::vector<YardBlockView> BlocksOf(const Session& session, const Yard& yard, const Field& field, vt::DateTimeOffset now) {
+std::vector<YardBlockView> BlocksOf(const Session& session, const Yard& yard, const Field& field,
+                                    vt::DateTimeOffset now) {
     const auto standing = PositionsOf(session, yard.Id);
     const auto equipment = ById<EquipmentUnit>(session, EquipmentRecords);
     std::vector<YardBlockView> views;
@@ -77,7 +84,8 @@ std::vector<YardBlockView> BlocksOf(const Session& session, const Yard& yard, co
         std::vector<YardTile> tiles;
         for (int32_t n = 1; n <= size.Positions; ++n) {
             const auto position = Yards::PositionId(size.Block, n);
-            auto unit = std::ranges::find_if(standing, [&](const YardPosition& p) { return p.Position == position; });
+            auto unit =
+                std::ranges::find_if(standing, [&](const YardPosition& p) { return p.Position == position; });
             if (unit == standing.end()) {
                 tiles.push_back(YardTile{.Position = position, .Detail = "free", .Dot = YardDot::Muted});
                 continue;
@@ -85,15 +93,21 @@ std::vector<YardBlockView> BlocksOf(const Session& session, const Yard& yard, co
             const auto days = WholeDays(unit->GatedInAt, now);
             std::pair<YardDot, std::string> judged{YardDot::Muted, ""};
             if (unit->Kind == YardUnitKind::Container) {
-                if (auto box = Find(field.containers, unit->UnitNum)) judged = Judge(*box, field, size.Block, days, field.organizations);
-                else judged = {YardDot::Warn, "not on the books"};
+                if (auto box = Find(field.containers, unit->UnitNum))
+                    judged = Judge(*box, field, size.Block, days, field.organizations);
+                else
+                    judged = {YardDot::Warn, "not on the books"};
             } else if (auto piece = Find(equipment, unit->UnitNum)) {
                 judged = Judge(*piece, field);
             } else {
                 judged = {YardDot::Warn, "not on the books"};
             }
-            tiles.push_back(YardTile{.Position = position, .Unit = unit->UnitNum, .Detail = judged.second,
-                                     .Dot = judged.first, .GatedInAt = unit->GatedInAt, .DaysInPosition = days});
+            tiles.push_back(YardTile{.Position = position,
+                                     .Unit = unit->UnitNum,
+                                     .Detail = judged.second,
+                                     .Dot = judged.first,
+                                     .GatedInAt = unit->GatedInAt,
+                                     .DaysInPosition = days});
         }
         views.push_back(YardBlockView{.Block = size.Block, .Tiles = std::move(tiles)});
     }
@@ -108,14 +122,15 @@ YardRow RowOf(const Session& session, const Yard& yard, const Field& field) {
         for (const auto& size : yard.Blocks)
             if (position.Position.starts_with(Yards::PositionId(size.Block, 1).substr(0, 2)))
                 ++occupied.At(size.Block);
-    return YardRow{.Yard = yard, .Place = field.PlaceName(yard.PlaceLocode),
+    return YardRow{.Yard = yard,
+                   .Place = field.PlaceName(yard.PlaceLocode),
                    .OccupiedBy = vt::ReadOnlyMap<YardBlock, int32_t>(std::move(occupied))};
 }
 
 } // namespace
 
-std::optional<YardPosition> GateIn(Session& session, std::string_view yardId, YardBlock block, std::string_view unitNum,
-                                   YardUnitKind kind, vt::DateTimeOffset at) {
+std::optional<YardPosition> GateIn(Session& session, std::string_view yardId, YardBlock block,
+                                   std::string_view unitNum, YardUnitKind kind, vt::DateTimeOffset at) {
     auto yard = One<Yard>(session, YardRecords, yardId);
     if (!yard) return std::nullopt;
     auto size = std::ranges::find_if(yard->Blocks, [&](const YardBlockSize& s) { return s.Block == block; });
@@ -127,8 +142,11 @@ std::optional<YardPosition> GateIn(Session& session, std::string_view yardId, Ya
     for (int32_t n = 1; n <= size->Positions; ++n) {
         const auto id = Yards::PositionId(block, n);
         if (taken.contains(id)) continue;
-        YardPosition position{.YardId = std::string(yardId), .Position = id, .UnitNum = std::string(unitNum),
-                              .Kind = kind, .GatedInAt = at};
+        YardPosition position{.YardId = std::string(yardId),
+                              .Position = id,
+                              .UnitNum = std::string(unitNum),
+                              .Kind = kind,
+                              .GatedInAt = at};
         Keep(session, YardPositionRecords, position.Id(), position);
         return position;
     }
@@ -140,60 +158,73 @@ void GateOut(Session& session, std::string_view unitNum) {
         if (position.UnitNum == unitNum) session.Remove(YardPositionRecords, position.Id());
 }
 
-void AddYardPorts(ZiverurRelay& relay) {
-    auto& store = relay.Store();
-    const auto& clock = relay.TheClock();
-    auto today = [&relay] { return relay.Today(); };
+namespace {
 
-    relay.Add("IYardQueries", "BoardAsync", "83c15d4a8b3c0022", [&store, &clock, today](const vt::json::Value& args) {
-        const auto id = Arg<std::optional<std::string>>(args, "yardId");
-        return store.Read([&](Session& session) {
-            const Field field(session, today());
+class YardQueriesPort final : public YardQueriesHandler, PortContext {
+public:
+    using PortContext::PortContext;
+
+    RelayAnswer<YardBoard> BoardAsync(std::string id) override {
+        using Result = YardBoard;
+        return m_store.Read([&](Session& session) -> Result {
+            const Field field(session, Today());
             std::vector<Yard> yards;
             for (const auto& [key, yard] : field.yards)
                 yards.push_back(yard);
-            std::optional<Yard> shown = id ? Find(field.yards, *id) : std::nullopt;
+            std::optional<Yard> shown = Find(field.yards, id);
             if (!shown && !yards.empty()) shown = yards.front();
             std::vector<YardBlockView> blocks;
-            if (shown) blocks = BlocksOf(session, *shown, field, clock());
-            return Out(YardBoard{.Yards = std::move(yards), .Yard = shown, .Blocks = std::move(blocks)});
+            if (shown) blocks = BlocksOf(session, *shown, field, m_clock());
+            return YardBoard{.Yards = std::move(yards), .Yard = shown, .Blocks = std::move(blocks)};
         });
-    });
-    relay.Add("IYardQueries", "ListAsync", "aa85082eca7af030", [&store, today](const vt::json::Value&) {
-        return store.Read([&](Session& session) {
-            const Field field(session, today());
+    }
+
+    RelayAnswer<vt::ReadOnlyList<YardRow>> ListAsync() override {
+        using Result = vt::ReadOnlyList<YardRow>;
+        return m_store.Read([&](Session& session) -> Result {
+            const Field field(session, Today());
             std::vector<YardRow> rows;
             for (const auto& [key, yard] : field.yards)
                 rows.push_back(RowOf(session, yard, field));
-            return Out(vt::ReadOnlyList<YardRow>(std::move(rows)));
+            return vt::ReadOnlyList<YardRow>(std::move(rows));
         });
-    });
-    relay.Add("IYardQueries", "PlaceChoicesAsync", "4fa6facc51c13091", [&store](const vt::json::Value&) {
-        return store.Read([](Session& session) { return Out(vt::ReadOnlyList<Place>(All<Place>(session, PlaceRecords))); });
-    });
+    }
 
-    relay.Add("IYardCommands", "SaveAsync", "456ed789e2f95106", [&store, &clock](const vt::json::Value& args) {
-        auto yard = Arg<Yard>(args, "draft");
-        const bool create = Arg<bool>(args, "create");
+    RelayAnswer<vt::ReadOnlyList<Place>> PlaceChoicesAsync() override {
+        using Result = vt::ReadOnlyList<Place>;
+        return m_store.Read([](Session& session) -> Result {
+            return vt::ReadOnlyList<Place>(All<Place>(session, PlaceRecords));
+        });
+    }
+};
+
+class YardCommandsPort final : public YardCommandsHandler, PortContext {
+public:
+    using PortContext::PortContext;
+
+    RelayAnswer<YardSaved> SaveAsync(Yard yard, bool create) override {
+        using Result = YardSaved;
         yard.PlaceLocode = Place::NormaliseLocode(yard.PlaceLocode);
-        if (std::ranges::all_of(yard.Name, [](char c) { return std::isspace(static_cast<unsigned char>(c)); }))
-            return Out(YardSaved{.Refusal = "A yard needs a name."});
+        if (std::ranges::all_of(yard.Name,
+                                [](char c) { return std::isspace(static_cast<unsigned char>(c)); }))
+            return YardSaved{.Refusal = "A yard needs a name."};
         std::set<YardBlock> seen;
         for (const auto& size : yard.Blocks) {
             if (!seen.insert(size.Block).second)
-                return Out(YardSaved{.Refusal = "Block " + Yards::PositionId(size.Block, 1).substr(0, 1) +
-                                                " is listed twice; a yard has each block once."});
+                return YardSaved{.Refusal = "Block " + Yards::PositionId(size.Block, 1).substr(0, 1) +
+                                            " is listed twice; a yard has each block once."};
             if (size.Positions < 1 || size.Positions > 999)
-                return Out(YardSaved{.Refusal = "A block holds from 1 to 999 positions."});
+                return YardSaved{.Refusal = "A block holds from 1 to 999 positions."};
         }
-        return store.Write([&](Session& session) {
+        return m_store.Write([&](Session& session) -> Result {
             std::optional<Yard> stored;
             if (create) {
                 yard.Id = "yard-" + std::to_string(session.Next("yard"));
             } else {
                 stored = One<Yard>(session, YardRecords, yard.Id);
-                if (!stored) return Out(YardSaved{.Refusal = "This yard no longer exists."});
-                if (yard.ChangedAt && yard.ChangedAt != stored->ChangedAt) return Out(YardSaved{.Refusal = Stale("yard")});
+                if (!stored) return YardSaved{.Refusal = "This yard no longer exists."};
+                if (yard.ChangedAt && yard.ChangedAt != stored->ChangedAt)
+                    return YardSaved{.Refusal = Stale("yard")};
                 // A block may shrink or go only while nothing stands beyond its new end.
                 for (const auto& position : PositionsOf(session, yard.Id)) {
                     const bool kept = std::ranges::any_of(yard.Blocks, [&](const YardBlockSize& size) {
@@ -202,26 +233,34 @@ void AddYardPorts(ZiverurRelay& relay) {
                         return false;
                     });
                     if (!kept)
-                        return Out(YardSaved{.Refusal = position.UnitNum + " stands in " + position.Position +
-                                                        ", which this change would remove. Move it first."});
+                        return YardSaved{.Refusal = position.UnitNum + " stands in " + position.Position +
+                                                    ", which this change would remove. Move it first."};
                 }
             }
-            yard.ChangedAt = Stamp(clock, stored ? stored->ChangedAt : std::nullopt);
+            yard.ChangedAt = Stamp(m_clock, stored ? stored->ChangedAt : std::nullopt);
             Keep(session, YardRecords, yard.Id, yard);
-            return Out(YardSaved{.Yard = yard});
+            return YardSaved{.Yard = yard};
         });
-    });
-    relay.Add("IYardCommands", "DeleteAsync", "229ce010d4d5450e", [&store, today](const vt::json::Value& args) {
-        const auto id = Arg<std::string>(args, "id");
-        return store.Write([&](Session& session) {
+    }
+
+    RelayAnswer<std::optional<std::string>> DeleteAsync(std::string id) override {
+        using Result = std::optional<std::string>;
+        return m_store.Write([&](Session& session) -> Result {
             auto yard = One<Yard>(session, YardRecords, id);
-            if (!yard) return Sentence("This yard no longer exists.");
-            const Field field(session, today());
-            if (auto refusal = YardRules::DeleteRefusal(RowOf(session, *yard, field))) return Sentence(refusal);
+            if (!yard) return Result("This yard no longer exists.");
+            const Field field(session, Today());
+            if (auto refusal = YardRules::DeleteRefusal(RowOf(session, *yard, field))) return Result(refusal);
             session.Remove(YardRecords, id);
-            return Sentence(std::nullopt);
+            return std::nullopt;
         });
-    });
+    }
+};
+
+} // namespace
+
+void ServeYardPorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
+    ServeYardQueries(dispatch, std::make_shared<YardQueriesPort>(relay));
+    ServeYardCommands(dispatch, std::make_shared<YardCommandsPort>(relay));
 }
 
 } // namespace Carrowen::Install::Relay

@@ -1,0 +1,179 @@
+#include "Identity/IdentityService.h"
+
+#include "vt/crypto.h"
+#include "vt/encoding.h"
+#include "vt/json_writer.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <string_view>
+
+namespace Carrowen::Identity {
+
+namespace {
+
+// How long an authorization code may wait for its exchange.
+constexpr int64_t CodeLifetime = 300;
+
+std::string Quoted(std::string_view text) {
+    vt::json::Writer writer;
+    writer.WriteString(text);
+    return writer.TakeOutput();
+}
+
+std::string Html(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+int64_t NowSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// The browser is sent back only to the program on this machine.
+bool LoopbackRedirect(const std::string& uri) {
+    for (std::string_view prefix : {"http://127.0.0.1:", "http://127.0.0.1/", "http://localhost:", "http://localhost/",
+                                    "http://[::1]:"})
+        if (uri.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+std::string Issuer(const IdentityOptions& options, const std::string& tenant) {
+    return options.Base + tenant + "/v2.0";
+}
+
+} // namespace
+
+IdentityService::IdentityService(std::function<IdentityOptions()> options, Tokens& tokens)
+    : m_options(std::move(options)), m_tokens(tokens) {}
+
+IdentityService::~IdentityService() = default;
+
+void IdentityService::Map(httplib::Server& server) {
+    server.Get(R"(/([^/]+)/v2\.0/\.well-known/openid-configuration)",
+               [this](const httplib::Request& q, httplib::Response& r) { Discovery(q, r); });
+    const std::string authorize = R"(/([^/]+)/oauth2/v2\.0/authorize)";
+    server.Get(authorize, [this](const httplib::Request& q, httplib::Response& r) {
+        Authorize(q, r, m_options().ApproveAtOnce);
+    });
+    server.Post(authorize, [this](const httplib::Request& q, httplib::Response& r) { Authorize(q, r, true); });
+    server.Post(R"(/([^/]+)/oauth2/v2\.0/token)",
+                [this](const httplib::Request& q, httplib::Response& r) { Token(q, r); });
+}
+
+std::string IdentityService::TenantOf(const httplib::Request& q, httplib::Response& r,
+                                      const IdentityOptions& options) const {
+    auto tenant = q.matches[1].str();
+    if (!options.Tenant.empty() && tenant != options.Tenant) {
+        r.status = 404;
+        return {};
+    }
+    return tenant;
+}
+
+void IdentityService::Discovery(const httplib::Request& q, httplib::Response& r) {
+    const auto options = m_options();
+    const auto tenant = TenantOf(q, r, options);
+    if (tenant.empty()) return;
+    const auto root = options.Base + tenant;
+    r.set_content("{\"issuer\":" + Quoted(Issuer(options, tenant)) + ",\"authorization_endpoint\":" +
+                      Quoted(root + "/oauth2/v2.0/authorize") + ",\"token_endpoint\":" +
+                      Quoted(root + "/oauth2/v2.0/token") +
+                      ",\"response_types_supported\":[\"code\"],"
+                      "\"grant_types_supported\":[\"authorization_code\",\"refresh_token\"],"
+                      "\"code_challenge_methods_supported\":[\"S256\"],"
+                      "\"id_token_signing_alg_values_supported\":[" +
+                      Quoted(options.SigningAlgorithm) + "]}",
+                  "application/json");
+}
+
+void IdentityService::Authorize(const httplib::Request& q, httplib::Response& r, bool approved) {
+    const auto options = m_options();
+    if (TenantOf(q, r, options).empty()) return;
+    const auto redirect = q.get_param_value("redirect_uri");
+    if (q.get_param_value("client_id") != options.ClientId || q.get_param_value("code_challenge_method") != "S256" ||
+        q.get_param_value("code_challenge").empty() || q.get_param_value("response_type") != "code" ||
+        !LoopbackRedirect(redirect)) {
+        r.status = 400;
+        r.set_content("This sign-in request is not from the Carrowen program on this machine.", "text/plain");
+        return;
+    }
+    if (!approved) {
+        std::string fields;
+        for (const char* name : {"client_id", "response_type", "redirect_uri", "code_challenge",
+                                 "code_challenge_method", "state", "nonce", "scope"})
+            fields += "<input type=\"hidden\" name=\"" + std::string(name) + "\" value=\"" +
+                      Html(q.get_param_value(name)) + "\">";
+        r.set_content("<!doctype html><html><head><meta charset=\"utf-8\"><title>" + Html(options.Name) +
+                          "</title></head><body style=\"font-family:sans-serif;margin:4em\"><h1>" + Html(options.Name) +
+                          "</h1><form method=\"post\">" + fields + "<button type=\"submit\">Sign in as " +
+                          Html(options.DisplayName) + "</button></form></body></html>",
+                      "text/html; charset=utf-8");
+        return;
+    }
+    const auto code = m_tokens.NewCode();
+    {
+        std::scoped_lock lock(m_gate);
+        std::erase_if(m_grants, [now = NowSeconds()](const auto& entry) { return entry.second.Expires < now; });
+        m_grants[code] = Grant{q.get_param_value("code_challenge"), redirect, q.get_param_value("nonce"),
+                               NowSeconds() + CodeLifetime};
+    }
+    r.status = 302;
+    r.set_header("Location", redirect + (redirect.find('?') == std::string::npos ? "?" : "&") + "code=" + code +
+                                 "&state=" + httplib::detail::encode_query_param(q.get_param_value("state")));
+}
+
+void IdentityService::Token(const httplib::Request& q, httplib::Response& r) {
+    auto refuse = [&r](const std::string& error, const std::string& description) {
+        r.status = 400;
+        r.set_content("{\"error\":\"" + error + "\",\"error_description\":" + Quoted(description) + "}",
+                      "application/json");
+    };
+    const auto options = m_options();
+    const auto tenant = TenantOf(q, r, options);
+    if (tenant.empty()) return;
+    if (q.get_param_value("client_id") != options.ClientId) return refuse("invalid_client", "Unknown client.");
+    const auto grant = q.get_param_value("grant_type");
+    std::string nonce;
+    if (grant == "authorization_code") {
+        Grant g;
+        {
+            std::scoped_lock lock(m_gate);
+            auto it = m_grants.find(q.get_param_value("code"));
+            if (it == m_grants.end() || it->second.Expires < NowSeconds())
+                return refuse("invalid_grant", "Unknown or expired code.");
+            g = it->second;
+            m_grants.erase(it);
+        }
+        if (vt::Base64Url::Encode(vt::crypto::Sha256(q.get_param_value("code_verifier"))) != g.Challenge)
+            return refuse("invalid_grant", "The code verifier does not match.");
+        if (q.get_param_value("redirect_uri") != g.RedirectUri)
+            return refuse("invalid_grant", "The redirect address does not match.");
+        nonce = g.Nonce;
+    } else if (grant == "refresh_token") {
+        if (!m_tokens.Renew(q.get_param_value("refresh_token")))
+            return refuse("invalid_grant", "The refresh token has expired; sign in again.");
+    } else {
+        return refuse("unsupported_grant_type", "Only authorization codes and refresh tokens are accepted.");
+    }
+    const auto issued = m_tokens.Issue(Issuer(options, tenant), tenant, nonce);
+    r.set_content("{\"token_type\":\"Bearer\",\"access_token\":" + Quoted(issued.Access) +
+                      ",\"expires_in\":" + std::to_string(options.TokenLifetime) +
+                      ",\"refresh_token\":" + Quoted(issued.Refresh) + ",\"id_token\":" + Quoted(issued.Id) +
+                      (options.Scope.empty() ? std::string() : ",\"scope\":" + Quoted(options.Scope)) + "}",
+                  "application/json");
+}
+
+} // namespace Carrowen::Identity

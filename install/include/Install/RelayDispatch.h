@@ -1,0 +1,124 @@
+#pragma once
+
+// The install's side of the relay: one entry per operation, keyed by port and operation name and
+// checked against the operation's contract id, each answering one call with its whole reply envelope.
+// The entries and the handler interfaces they call are generated from the ports tables
+// (tools/relaygen/relaygen.py --serve), so a port that changes its arguments or result no longer
+// compiles against the install until its handler follows.
+//
+// Refusals and faults travel in the relay's own vocabulary: a handler throws a RelayException whose
+// fault the reply carries ("refused" with the sentence and, where the port maps it to an exception of
+// its module, that exception's full type name; "bad_request" for arguments that cannot be read).
+
+#include "Kernel/Application/Relay/RelayException.h"
+#include "Kernel/Application/Relay/RelayFault.h"
+
+#include "vt/json.h"
+#include "vt/json_bind.h"
+
+#include <concepts>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+namespace Carrowen::Install {
+
+// The result of one handler call: the value the port gives, or the whole reply envelope already
+// written (a kept list handed out again without writing it afresh).
+template <class T> class RelayAnswer {
+public:
+    RelayAnswer(T value) : m_answer(std::move(value)) {}
+    template <class U>
+    requires(std::constructible_from<T, U&&>&& std::convertible_to<U&&, T> &&
+             !std::same_as<std::remove_cvref_t<U>, T> && !std::same_as<std::remove_cvref_t<U>, RelayAnswer>)
+        RelayAnswer(U&& value)
+        : m_answer(T(std::forward<U>(value))) {}
+
+    // A reply envelope ({"value":...}) written earlier for this operation.
+    static RelayAnswer Written(std::shared_ptr<const std::string> envelope) {
+        RelayAnswer answer;
+        answer.m_answer = std::move(envelope);
+        return answer;
+    }
+
+    const T* Value() const { return std::get_if<T>(&m_answer); }
+    std::shared_ptr<const std::string> Envelope() const {
+        const auto* written = std::get_if<std::shared_ptr<const std::string>>(&m_answer);
+        return written ? *written : nullptr;
+    }
+
+private:
+    RelayAnswer() = default;
+    std::variant<T, std::shared_ptr<const std::string>> m_answer;
+};
+
+// A "refused" fault with the sentence the user reads, and the full type name of the module's exception
+// the port maps it to, where it names one (the client then throws that exception).
+Vantrel::Application::Relay::RelayException Refused(std::string sentence,
+                                                    std::optional<std::string_view> type = std::nullopt);
+// A "bad_request" fault: the call's arguments cannot be read.
+Vantrel::Application::Relay::RelayException BadRequest(std::string sentence);
+
+class RelayDispatch {
+public:
+    // Answers one call's arguments with the whole reply envelope.
+    using Entry = std::function<std::shared_ptr<const std::string>(const vt::json::Value& args)>;
+
+    // Adds an operation; a second entry under the same port and operation is refused with
+    // InvalidOperationException (two handlers for one operation is a fault of the install).
+    void Add(std::string_view port, std::string_view method, std::string_view contract, Entry entry);
+
+    // The reply envelope for one call: "unknown_method" where no entry serves the operation,
+    // "contract_mismatch" where the call's contract id is not the entry's, else the entry's answer or
+    // the fault its handler threw.
+    std::shared_ptr<const std::string> Reply(std::string_view port, std::string_view method,
+                                             std::string_view contract, const vt::json::Value& args) const;
+
+    // Whether an entry serves the operation.
+    bool Serves(std::string_view port, std::string_view method) const;
+
+    // The reply envelope of a fault.
+    static std::shared_ptr<const std::string> Failed(Vantrel::Application::Relay::RelayFault fault);
+
+    // The argument of that name, read in its wire form; "bad_request" when it is missing or unreadable.
+    template <class T>
+    static T Arg(const vt::json::Value& args, std::string_view name,
+                 const vt::json::SerializerOptions& wire) {
+        const auto* member = args.TryGetProperty(name);
+        if (!member) throw BadRequest("The call has no argument '" + std::string(name) + "'.");
+        try {
+            return vt::json::Read<T>(*member, wire);
+        } catch (const std::exception& error) {
+            throw BadRequest("The argument '" + std::string(name) + "' could not be read: " + error.what());
+        }
+    }
+
+    // The reply envelope of a handler's answer.
+    template <class T>
+    static std::shared_ptr<const std::string> Answer(const RelayAnswer<T>& answer,
+                                                     const vt::json::SerializerOptions& wire) {
+        if (auto envelope = answer.Envelope()) return envelope;
+        return Enveloped(vt::json::Serialize(*answer.Value(), wire));
+    }
+
+    // The reply envelope of an operation that gives nothing.
+    static std::shared_ptr<const std::string> Done();
+
+    // The reply envelope around a value's JSON text.
+    static std::shared_ptr<const std::string> Enveloped(std::string_view valueJson);
+
+private:
+    struct Operation {
+        std::string Contract;
+        Entry Answer;
+    };
+    std::map<std::string, Operation, std::less<>> m_operations;
+};
+
+} // namespace Carrowen::Install

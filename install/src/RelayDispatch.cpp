@@ -1,0 +1,80 @@
+#include "Install/RelayDispatch.h"
+
+#include "Kernel/Application/Relay/RelayEnvelopeJson.h"
+#include "Kernel/Application/Relay/RelayReply.h"
+
+#include "vt/exception.h"
+
+namespace Carrowen::Install {
+
+using Vantrel::Application::Relay::RelayEnvelopeJson;
+using Vantrel::Application::Relay::RelayException;
+using Vantrel::Application::Relay::RelayFault;
+using Vantrel::Application::Relay::RelayReply;
+
+namespace {
+
+std::string Key(std::string_view port, std::string_view method) {
+    return std::string(port) + "." + std::string(method);
+}
+
+} // namespace
+
+RelayException Refused(std::string sentence, std::optional<std::string_view> type) {
+    return RelayException(
+        RelayFault{.Code = "refused",
+                   .Message = std::move(sentence),
+                   .Type = type ? std::optional<std::string>(std::string(*type)) : std::nullopt});
+}
+
+RelayException BadRequest(std::string sentence) {
+    return RelayException(RelayFault{.Code = "bad_request", .Message = std::move(sentence)});
+}
+
+void RelayDispatch::Add(std::string_view port, std::string_view method, std::string_view contract,
+                        Entry entry) {
+    auto [at, added] =
+        m_operations.emplace(Key(port, method), Operation{std::string(contract), std::move(entry)});
+    if (!added) throw vt::InvalidOperationException("Two handlers serve " + at->first + ".");
+}
+
+bool RelayDispatch::Serves(std::string_view port, std::string_view method) const {
+    return m_operations.contains(Key(port, method));
+}
+
+std::shared_ptr<const std::string> RelayDispatch::Reply(std::string_view port, std::string_view method,
+                                                        std::string_view contract,
+                                                        const vt::json::Value& args) const {
+    const auto name = Key(port, method);
+    auto found = m_operations.find(name);
+    if (found == m_operations.end())
+        return Failed(RelayFault{.Code = "unknown_method", .Message = "This install has no " + name + "."});
+    if (contract != found->second.Contract)
+        return Failed(RelayFault{.Code = "contract_mismatch",
+                                 .Message = "This install answers " + name +
+                                            " in another form; update the program or the install."});
+    try {
+        return found->second.Answer(args);
+    } catch (const RelayException& refused) {
+        return Failed(refused.Fault());
+    }
+}
+
+std::shared_ptr<const std::string> RelayDispatch::Failed(RelayFault fault) {
+    return std::make_shared<const std::string>(
+        vt::json::Serialize(RelayReply::Failed(std::move(fault)), RelayEnvelopeJson()));
+}
+
+std::shared_ptr<const std::string> RelayDispatch::Done() {
+    static const auto done = Enveloped("null");
+    return done;
+}
+
+std::shared_ptr<const std::string> RelayDispatch::Enveloped(std::string_view valueJson) {
+    std::string text;
+    text.reserve(valueJson.size() + 10);
+    text.append("{\"value\":").append(valueJson).append("}");
+    return std::make_shared<const std::string>(std::move(text));
+}
+
+} // namespace Carrowen::Install

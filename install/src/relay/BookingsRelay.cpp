@@ -1,0 +1,242 @@
+// Bookings: the list, the pick lists, a booking's container lines, saving, deleting and moving a booking.
+
+#include "relay/Charges.h"
+#include "relay/Field.h"
+#include "relay/Mirror.h"
+#include "relay/Ports.h"
+
+#include "Ziverur/Application/Booking.h"
+#include "Install/Serving/Ziverur/Application/BookingCommandsHandler.h"
+#include "Ziverur/Application/BookingContainer.h"
+#include "Install/Serving/Ziverur/Application/BookingQueriesHandler.h"
+#include "Ziverur/Application/BookingRow.h"
+#include "Ziverur/Application/BookingRules.h"
+#include "Ziverur/Application/BookingSave.h"
+#include "Install/Serving/Ziverur/Application/BookingTransitionsHandler.h"
+#include "Ziverur/Application/Charge.h"
+#include "Ziverur/Application/Container.h"
+#include "Ziverur/Application/Lane.h"
+#include "Ziverur/Application/Order.h"
+#include "Ziverur/Application/OrganizationSummary.h"
+#include "Ziverur/Application/PartyContact.h"
+
+#include <unordered_map>
+
+namespace Carrowen::Install::Relay {
+
+namespace {
+
+class BookingQueriesPort final : public BookingQueriesHandler, PortContext {
+public:
+    using PortContext::PortContext;
+
+    RelayAnswer<vt::ReadOnlyList<BookingRow>> ListAsync() override {
+        using Result = vt::ReadOnlyList<BookingRow>;
+        return RelayAnswer<Result>::Written(
+            m_relay.KeptEnvelope("IBookingQueries.ListAsync", [&]() -> std::shared_ptr<const std::string> {
+                return m_store.Read([&](Session& session) {
+                    Snapshot snapshot(*m_mirror, m_store, session);
+                    auto reads = snapshot->Reads(
+                        {"booking", "organization", "lane", "bookingLine", "order", "container"});
+                    if (auto same = m_texts.Unchanged(reads)) return same;
+                    struct Counts {
+                        int32_t Lines = 0, Numbered = 0, Open = 0;
+                    };
+                    std::unordered_map<std::string_view, Counts> counts;
+                    for (const auto& [key, line] : snapshot->BookingLines) {
+                        auto& own = counts[line.Record.BookingRef];
+                        ++own.Lines;
+                        if (!line.Record.Number.empty()) ++own.Numbered;
+                    }
+                    for (const auto& [key, order] : snapshot->Orders)
+                        if (snapshot->Open(order.Record)) ++counts[order.Record.BookingRef].Open;
+                    std::unordered_map<std::string_view, int> customerRefs;
+                    for (const auto& [key, booking] : snapshot->Bookings)
+                        if (!booking.Record.CustomerRef.empty()) ++customerRefs[booking.Record.CustomerRef];
+                    const auto bookings = Rows(snapshot->Bookings);
+                    const auto countsOf = [&](const Booking& booking) {
+                        const auto found = counts.find(booking.Ref);
+                        return found == counts.end() ? Counts{} : found->second;
+                    };
+                    const auto shares = [&](const Booking& booking) {
+                        const auto found = customerRefs.find(booking.CustomerRef);
+                        return !booking.CustomerRef.empty() && found != customerRefs.end() &&
+                               found->second > 1;
+                    };
+                    return m_texts.Build(
+                        std::move(reads), bookings.size(),
+                        [&](size_t i) -> const std::string& { return bookings[i]->first; },
+                        [&](size_t i) {
+                            const auto& [ref, kept] = *bookings[i];
+                            const auto& booking = kept.Record;
+                            const auto own = countsOf(booking);
+                            return std::vector<uint64_t>{
+                                kept.Version,
+                                VersionOf(snapshot->Organizations, booking.CustomerOrganizationId),
+                                VersionOf(snapshot->Organizations, booking.SteamshipLineOrganizationId),
+                                booking.LaneCode ? VersionOf(snapshot->Lanes, *booking.LaneCode) : 0,
+                                static_cast<uint64_t>(own.Lines),
+                                static_cast<uint64_t>(own.Numbered),
+                                static_cast<uint64_t>(own.Open),
+                                shares(booking) ? 1u : 0u};
+                        },
+                        [&](size_t i) {
+                            const auto& booking = bookings[i]->second.Record;
+                            const auto own = countsOf(booking);
+                            return BookingRow{
+                                .Booking = booking,
+                                .Customer = snapshot->Organization(booking.CustomerOrganizationId),
+                                .SteamshipLine = snapshot->Organization(booking.SteamshipLineOrganizationId),
+                                .Lane = snapshot->LaneOf(booking.LaneCode),
+                                .ContainerLines = own.Lines,
+                                .Numbered = own.Numbered,
+                                .SharesCustRef = shares(booking),
+                                .OpenOrders = own.Open};
+                        });
+                });
+            }));
+    }
+
+    RelayAnswer<vt::ReadOnlyList<OrganizationSummary>> CustomerChoicesAsync() override {
+        using Result = vt::ReadOnlyList<OrganizationSummary>;
+        return m_store.Read([](Session& session) -> Result { return Result(Customers(session)); });
+    }
+
+    RelayAnswer<vt::ReadOnlyList<Lane>> LaneChoicesAsync() override {
+        using Result = vt::ReadOnlyList<Lane>;
+        return m_store.Read([](Session& session) -> Result { return Result(All<Lane>(session, "lane")); });
+    }
+
+    RelayAnswer<vt::ReadOnlyList<LineChoice>> SteamshipLineChoicesAsync() override {
+        using Result = vt::ReadOnlyList<LineChoice>;
+        return m_store.Read(
+            [](Session& session) -> Result { return Result(All<LineChoice>(session, "line")); });
+    }
+
+    RelayAnswer<vt::ReadOnlyList<BookingContainer>> ContainersAsync(std::string ref) override {
+        using Result = vt::ReadOnlyList<BookingContainer>;
+        return m_store.Read([&](Session& session) -> Result {
+            return vt::ReadOnlyList<BookingContainer>(Snapshot(*m_mirror, m_store, session)->LinesOf(ref));
+        });
+    }
+
+    RelayAnswer<vt::ReadOnlyList<Charge>> ChargesAsync(std::string reference) override {
+        return OwnedCharges(m_store, ChargeOwnerKind::Booking, reference);
+    }
+
+    RelayAnswer<vt::ReadOnlyList<Charge>> MovedToOrdersAsync(std::string ref) override {
+        using Result = vt::ReadOnlyList<Charge>;
+        return m_store.Read([&](Session& session) -> Result {
+            std::vector<Charge> moved;
+            for (auto& charge : ChargesMovedFrom(session, ref))
+                if (charge.OwnerKind == ChargeOwnerKind::Order) moved.push_back(std::move(charge));
+            return vt::ReadOnlyList<Charge>(std::move(moved));
+        });
+    }
+
+    RelayAnswer<vt::ReadOnlyList<ChargeCodeSummary>>
+    ChargeCodeChoicesAsync(vt::ReadOnlyList<std::string> used) override {
+        return ChargeCodeChoices(m_store, used);
+    }
+
+    RelayAnswer<vt::ReadOnlyList<PartyContact>> PartyContactsAsync(std::string organizationId) override {
+        return PartyContacts(m_store, organizationId);
+    }
+
+private:
+    // The list's rows as written last time.
+    RowTexts m_texts;
+};
+
+class BookingCommandsPort final : public BookingCommandsHandler, PortContext {
+public:
+    using PortContext::PortContext;
+
+    RelayAnswer<BookingSaved> SaveAsync(BookingSave save) override {
+        using Result = BookingSaved;
+        std::vector<BookingRules::SizeAndNumber> sizes;
+        for (const auto& line : save.Containers)
+            sizes.push_back(BookingRules::SizeAndNumber{line.Size, line.Number});
+        if (auto refusal = BookingRules::ContainersRefusal(sizes)) return BookingSaved{.Refusal = refusal};
+        return m_store.Write([&](Session& session) -> Result {
+            auto booking = save.Booking;
+            if (save.Create) {
+                booking.Ref = "B-" + std::to_string(20000 + session.Next("booking"));
+                booking.ChangedAt = Stamp(m_clock, std::nullopt);
+            } else {
+                auto stored = One<Booking>(session, "booking", booking.Ref);
+                if (!stored) return BookingSaved{.Refusal = "Booking " + booking.Ref + " no longer exists."};
+                if (booking.ChangedAt != stored->ChangedAt) return BookingSaved{.Refusal = Stale("booking")};
+                booking.OwnerObjectId = stored->OwnerObjectId;
+                booking.ChangedAt = Stamp(m_clock, stored->ChangedAt);
+                for (const auto& line : Snapshot(*m_mirror, m_store, session)->LinesOf(booking.Ref))
+                    session.Remove("bookingLine", LineKey(line.BookingRef, line.Seq));
+            }
+            int32_t seq = 0;
+            for (const auto& line : save.Containers) {
+                ++seq;
+                Keep(session, "bookingLine", LineKey(booking.Ref, seq),
+                     BookingContainer{.BookingRef = booking.Ref,
+                                      .Seq = seq,
+                                      .Size = line.Size,
+                                      .Number = BookingRules::Normalise(line.Number),
+                                      .LineId =
+                                          line.LineId && !line.LineId->empty()
+                                              ? *line.LineId
+                                              : booking.Ref + ":L" + std::to_string(session.Next("line"))});
+            }
+            Keep(session, "booking", booking.Ref, booking);
+            return BookingSaved{.Booking = booking};
+        });
+    }
+
+    RelayAnswer<std::optional<std::string>> DeleteAsync(std::string ref) override {
+        using Result = std::optional<std::string>;
+        return m_store.Write([&](Session& session) -> Result {
+            auto booking = One<Booking>(session, "booking", ref);
+            if (!booking) return std::optional<std::string>("Booking " + ref + " no longer exists.");
+            std::vector<BookingContainer> lines;
+            int32_t open = 0;
+            {
+                Snapshot snapshot(*m_mirror, m_store, session);
+                for (const auto& [key, order] : snapshot->Orders)
+                    if (order.Record.BookingRef == ref && snapshot->Open(order.Record)) ++open;
+                lines = snapshot->LinesOf(ref);
+            }
+            if (auto refusal = BookingRules::DeleteRefusal(*booking, false, open)) return Result(refusal);
+            for (const auto& line : lines)
+                session.Remove("bookingLine", LineKey(line.BookingRef, line.Seq));
+            session.Remove("booking", ref);
+            return Result();
+        });
+    }
+};
+
+class BookingTransitionsPort final : public BookingTransitionsHandler, PortContext {
+public:
+    using PortContext::PortContext;
+
+    RelayAnswer<BookingSaved> TransitionAsync(std::string ref, BookingStatus target) override {
+        using Result = BookingSaved;
+        return m_store.Write([&](Session& session) -> Result {
+            auto booking = One<Booking>(session, "booking", ref);
+            if (!booking) return BookingSaved{.Refusal = "Booking " + ref + " no longer exists."};
+            if (booking->Status == BookingStatus::Cancelled)
+                return BookingSaved{.Refusal = "Booking " + ref + " is cancelled; it cannot move again."};
+            booking->Status = target;
+            booking->ChangedAt = Stamp(m_clock, booking->ChangedAt);
+            Keep(session, "booking", ref, *booking);
+            return BookingSaved{.Booking = booking};
+        });
+    }
+};
+
+} // namespace
+
+void ServeBookingPorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
+    ServeBookingQueries(dispatch, std::make_shared<BookingQueriesPort>(relay));
+    ServeBookingCommands(dispatch, std::make_shared<BookingCommandsPort>(relay));
+    ServeBookingTransitions(dispatch, std::make_shared<BookingTransitionsPort>(relay));
+}
+
+} // namespace Carrowen::Install::Relay

@@ -1,0 +1,215 @@
+#include "relay/Mirror.h"
+
+namespace Carrowen::Install::Relay {
+
+namespace {
+
+template <class T>
+void Store(Table<T>& table, std::string_view key, const std::optional<std::string>& json, uint64_t version) {
+    auto found = table.find(key);
+    if (found != table.end()) table.erase(found);
+    if (json) table.emplace(std::string(key), Entry<T>{vt::json::Deserialize<T>(*json, Wire()), version});
+}
+
+// Every record of a kind, decoded in slices side by side.
+template <class T>
+void Fill(Table<T>& table, const Session& session, std::string_view kind, uint64_t version) {
+    auto rows = session.List(kind);
+    std::vector<std::optional<T>> records(rows.size());
+    InSlices(rows.size(), [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            records[i] = vt::json::Deserialize<T>(rows[i].second, Wire());
+    });
+    table.clear();
+    for (size_t i = 0; i < rows.size(); ++i)
+        table.emplace_hint(table.end(), std::move(rows[i].first), Entry<T>{std::move(*records[i]), version});
+}
+
+} // namespace
+
+void RecordMirror::Apply(std::string_view kind, std::string_view key, const std::optional<std::string>& json,
+                         uint64_t version) {
+    if (auto changed = KindChanged.find(kind); changed != KindChanged.end())
+        changed->second = version;
+    else
+        KindChanged.emplace(kind, version);
+    if (kind == "organization") return Store(Organizations, key, json, version);
+    if (kind == "lane") return Store(Lanes, key, json, version);
+    if (kind == "terminal") return Store(Terminals, key, json, version);
+    if (kind == "container") {
+        ContainerByNum.erase(key);
+        Store(Containers, key, json, version);
+        if (auto found = Containers.find(key); found != Containers.end())
+            ContainerByNum.emplace(found->first, &found->second);
+        return;
+    }
+    if (kind == "order") return Store(Orders, key, json, version);
+    if (kind == "booking") return Store(Bookings, key, json, version);
+    if (kind == "charge") return Store(Charges, key, json, version);
+    if (kind == "trip") return Store(Trips, key, json, version);
+    if (kind == "driver") return Store(Drivers, key, json, version);
+    if (kind == "bookingLine") {
+        if (auto found = BookingLines.find(key); found != BookingLines.end()) {
+            auto indexed = LineById.find(found->second.Record.Id());
+            if (indexed != LineById.end() && indexed->second == &found->second) LineById.erase(indexed);
+        }
+        Store(BookingLines, key, json, version);
+        if (auto found = BookingLines.find(key); found != BookingLines.end())
+            LineById[found->second.Record.Id()] = &found->second;
+    }
+}
+
+void RecordMirror::Load(const Session& session) {
+    Generation = session.Generation();
+    LineById.clear(), ContainerByNum.clear();
+    Fill(Organizations, session, "organization", Generation);
+    Fill(Lanes, session, "lane", Generation);
+    Fill(Terminals, session, "terminal", Generation);
+    Fill(Containers, session, "container", Generation);
+    Fill(BookingLines, session, "bookingLine", Generation);
+    Fill(Orders, session, "order", Generation);
+    Fill(Bookings, session, "booking", Generation);
+    Fill(Charges, session, "charge", Generation);
+    Fill(Trips, session, "trip", Generation);
+    Fill(Drivers, session, "driver", Generation);
+    for (const auto& [key, line] : BookingLines)
+        LineById[line.Record.Id()] = &line;
+    for (const auto& [num, box] : Containers)
+        ContainerByNum.emplace(num, &box);
+    for (auto kind : MirroredKinds)
+        KindChanged.insert_or_assign(std::string(kind), Generation);
+    Loaded = true;
+}
+
+void RecordMirror::Bring(const Session& session, const InstallStore& store) {
+    const auto target = session.Generation();
+    if (Loaded && Generation >= target) return;
+    std::optional<std::vector<std::pair<std::string, std::string>>> changes;
+    if (Loaded) changes = store.ChangesBetween(Generation, target);
+    if (!changes) return Load(session);
+    std::unordered_set<std::string> seen;
+    for (const auto& [kind, key] : *changes) {
+        if (std::ranges::find(MirroredKinds, kind) == MirroredKinds.end()) continue;
+        if (!seen.insert(kind + '\n' + key).second) continue;
+        Apply(kind, key, session.Get(kind, key), target);
+    }
+    Generation = target;
+}
+
+const BookingContainer* RecordMirror::LineOf(std::string_view id) const {
+    auto found = LineById.find(std::string(id));
+    return found == LineById.end() ? nullptr : &found->second->Record;
+}
+
+std::vector<std::string> RecordMirror::Numbers(const Order& order) const {
+    std::vector<std::string> numbers;
+    for (const auto& id : order.LineIds()) {
+        const auto* line = LineOf(id);
+        if (line && !line->Number.empty()) numbers.push_back(line->Number);
+    }
+    return numbers;
+}
+
+const Entry<Container>* RecordMirror::ContainerEntry(std::string_view num) const {
+    auto found = ContainerByNum.find(num);
+    return found == ContainerByNum.end() ? nullptr : found->second;
+}
+
+uint64_t RecordMirror::ContainerVersion(std::string_view num) const {
+    const auto* entry = ContainerEntry(num);
+    return entry ? entry->Version : 0;
+}
+
+std::vector<uint64_t> RecordMirror::Reads(std::initializer_list<std::string_view> kinds) const {
+    std::vector<uint64_t> reads;
+    for (auto kind : kinds) {
+        auto found = KindChanged.find(kind);
+        reads.push_back(found == KindChanged.end() ? 0 : found->second);
+    }
+    return reads;
+}
+
+const Container* RecordMirror::BoxOf(const Order& order) const {
+    for (const auto& number : Numbers(order))
+        if (const auto* box = ContainerEntry(number)) return &box->Record;
+    return nullptr;
+}
+
+std::optional<ContainerStatus> RecordMirror::Status(const Order& order) const {
+    const auto* box = BoxOf(order);
+    return box ? std::optional<ContainerStatus>(box->Status) : std::nullopt;
+}
+
+std::optional<Lane> RecordMirror::LaneOf(const std::optional<std::string>& code) const {
+    return code ? Copy(Look(Lanes, *code)) : std::nullopt;
+}
+
+std::optional<OrganizationSummary> RecordMirror::Organization(std::string_view id) const {
+    return Copy(Look(Organizations, id));
+}
+
+bool RecordMirror::Open(const Order& order) const {
+    const auto status = Status(order);
+    return !status || *status != ContainerStatus::Returned;
+}
+
+std::vector<BookingContainer> RecordMirror::LinesOf(std::string_view bookingRef) const {
+    const auto prefix = std::string(bookingRef) + ":";
+    std::vector<BookingContainer> lines;
+    for (auto at = BookingLines.lower_bound(prefix);
+         at != BookingLines.end() && at->first.starts_with(prefix); ++at)
+        if (at->second.Record.BookingRef == bookingRef) lines.push_back(at->second.Record);
+    return lines;
+}
+
+std::string RecordMirror::End(const TripEnd& end) const {
+    if (end.Kind == TripEndKind::Terminal)
+        if (const auto* terminal = Look(Terminals, end.Id); terminal && !terminal->Name.empty())
+            return terminal->Name;
+    return end.Id;
+}
+
+std::optional<std::string> RecordMirror::DriverName(const std::optional<std::string>& id) const {
+    if (!id || id->empty()) return std::nullopt;
+    if (const auto* driver = Look(Drivers, *id)) {
+        auto name = driver->First + (driver->First.empty() || driver->Last.empty() ? "" : " ") + driver->Last;
+        if (!name.empty()) return name;
+    }
+    if (const auto* organization = Look(Organizations, *id); organization && !organization->Name.empty())
+        return organization->Name;
+    return *id;
+}
+
+TripRow RecordMirror::Row(const Trip& trip) const {
+    return TripRow{
+        .Trip = trip, .From = End(trip.From), .To = End(trip.To), .Driver = DriverName(trip.DriverId)};
+}
+
+void RecordMirror::NamedVersions(const Trip& trip, std::vector<uint64_t>& inputs) const {
+    for (const auto* end : {&trip.From, &trip.To})
+        inputs.push_back(end->Kind == TripEndKind::Terminal ? VersionOf(Terminals, end->Id) : 0);
+    const auto driver = trip.DriverId.value_or("");
+    inputs.push_back(driver.empty() ? 0 : VersionOf(Drivers, driver));
+    inputs.push_back(driver.empty() ? 0 : VersionOf(Organizations, driver));
+}
+
+Snapshot::Snapshot(RecordMirror& mirror, const InstallStore& store, const Session& session) {
+    if (std::ranges::any_of(MirroredKinds, [&](std::string_view kind) { return session.Changed(kind); })) {
+        m_own = std::make_unique<RecordMirror>();
+        m_own->Load(session);
+        m_mirror = m_own.get();
+        return;
+    }
+    m_mirror = &mirror;
+    const auto target = session.Generation();
+    m_lock = std::shared_lock(mirror.Gate);
+    if (mirror.Loaded && mirror.Generation >= target) return;
+    m_lock.unlock();
+    {
+        std::unique_lock alone(mirror.Gate);
+        mirror.Bring(session, store);
+    }
+    m_lock.lock();
+}
+
+} // namespace Carrowen::Install::Relay

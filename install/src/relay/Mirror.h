@@ -1,0 +1,265 @@
+#pragma once
+
+// The records the lists and refusals read, decoded once and kept in step with the store's change log
+// (RecordMirror), the view of them one session reads (Snapshot), and the rows of a kept list as they
+// were last written (RowTexts), so that a list of tens of thousands of rows costs one pass over memory
+// rather than decoding and writing every record afresh.
+
+#include "relay/RelayKit.h"
+
+#include "Ziverur/Application/Booking.h"
+#include "Ziverur/Application/BookingContainer.h"
+#include "Ziverur/Application/Charge.h"
+#include "Ziverur/Application/Container.h"
+#include "Ziverur/Application/Lane.h"
+#include "Ziverur/Application/Order.h"
+#include "Ziverur/Application/OrganizationSummary.h"
+#include "Ziverur/Application/Terminal.h"
+#include "Ziverur/Application/Trips.h"
+#include "Ziverur/Application/ZiverurDriver.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <exception>
+#include <shared_mutex>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace Carrowen::Install::Relay {
+
+using namespace Vantrel::Ziverur::Application;
+
+// One record as the mirror keeps it: decoded, with the generation at which it was last read from the store.
+template <class T> struct Entry {
+    T Record;
+    uint64_t Version = 0;
+};
+template <class T> using Table = std::map<std::string, Entry<T>, std::less<>>;
+
+template <class T> const T* Look(const Table<T>& table, std::string_view key) {
+    auto found = table.find(key);
+    return found == table.end() ? nullptr : &found->second.Record;
+}
+
+template <class T> uint64_t VersionOf(const Table<T>& table, std::string_view key) {
+    auto found = table.find(key);
+    return found == table.end() ? 0 : found->second.Version;
+}
+
+template <class T> std::optional<T> Copy(const T* record) {
+    return record ? std::optional<T>(*record) : std::nullopt;
+}
+
+// Runs work(begin, end) over [0, count) in a few slices side by side, for the lists' passes over every
+// record; the first failure is thrown once all have stopped.
+template <class Work> void InSlices(size_t count, Work&& work) {
+    constexpr size_t MostSlices = 8, LeastPerSlice = 2048;
+    const size_t slices =
+        std::clamp<size_t>(count / LeastPerSlice, 1,
+                           std::min<size_t>(MostSlices, std::max(1u, std::thread::hardware_concurrency())));
+    if (slices == 1) return work(size_t(0), count);
+    std::vector<std::exception_ptr> failures(slices);
+    std::vector<std::thread> threads;
+    for (size_t slice = 0; slice < slices; ++slice)
+        threads.emplace_back([&, slice] {
+            try {
+                work(count * slice / slices, count * (slice + 1) / slices);
+            } catch (...) {
+                failures[slice] = std::current_exception();
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+}
+
+// The kinds the lists and refusals read through the mirror.
+constexpr std::array<std::string_view, 10> MirroredKinds{"organization", "lane",  "terminal", "container",
+                                                         "bookingLine",  "order", "booking",  "charge",
+                                                         "trip",         "driver"};
+
+// The records the lists and refusals read, decoded once and brought up to date from the store's change
+// log, so that a list costs one pass over memory rather than decoding every record afresh. Readers hold
+// the gate shared; bringing it up to date holds it alone.
+struct RecordMirror {
+    std::shared_mutex Gate;
+    bool Loaded = false;
+    uint64_t Generation = 0;
+    Table<OrganizationSummary> Organizations;
+    Table<Lane> Lanes;
+    Table<Terminal> Terminals;
+    Table<Container> Containers;
+    Table<BookingContainer> BookingLines;
+    Table<Order> Orders;
+    Table<Booking> Bookings;
+    Table<Charge> Charges;
+    Table<Trip> Trips;
+    Table<ZiverurDriver> Drivers;
+    // Each booking line by its line id, and each container by its number, found without a walk down the tree.
+    std::unordered_map<std::string, const Entry<BookingContainer>*> LineById;
+    std::unordered_map<std::string_view, const Entry<Container>*> ContainerByNum;
+    // The generation at which each kind last changed here: a list whose kinds did not change since its
+    // last answer gives that answer again.
+    std::map<std::string, uint64_t, std::less<>> KindChanged;
+    void Apply(std::string_view kind, std::string_view key, const std::optional<std::string>& json,
+               uint64_t version);
+    void Load(const Session& session);
+
+    // Brings the mirror to the session's generation: only the records changed since, or all of them
+    // when the store no longer remembers that far back.
+    void Bring(const Session& session, const InstallStore& store);
+    const BookingContainer* LineOf(std::string_view id) const;
+    std::vector<std::string> Numbers(const Order& order) const;
+    const Entry<Container>* ContainerEntry(std::string_view num) const;
+    uint64_t ContainerVersion(std::string_view num) const;
+
+    // What a list reads has not changed since `reads` was taken while these kinds stand still.
+    std::vector<uint64_t> Reads(std::initializer_list<std::string_view> kinds) const;
+    const Container* BoxOf(const Order& order) const;
+    std::optional<ContainerStatus> Status(const Order& order) const;
+    std::optional<Lane> LaneOf(const std::optional<std::string>& code) const;
+    std::optional<OrganizationSummary> Organization(std::string_view id) const;
+    bool Open(const Order& order) const;
+
+    // A booking's lines: their keys are the booking's reference, ":" and the line's place.
+    std::vector<BookingContainer> LinesOf(std::string_view bookingRef) const;
+
+    // The display names of a trip's ends and driver: a terminal's name, a driver's name (else the
+    // organisation's), and otherwise the id as it stands.
+    std::string End(const TripEnd& end) const;
+    std::optional<std::string> DriverName(const std::optional<std::string>& id) const;
+    TripRow Row(const Trip& trip) const;
+
+    // The versions of the records a trip's row names: its ends' terminals, its driver and the organisation
+    // of the same id.
+    void NamedVersions(const Trip& trip, std::vector<uint64_t>& inputs) const;
+};
+
+// The mirror as one session sees it, read-locked while it lasts. A write that has already changed
+// records the mirror keeps reads a private copy of them instead.
+class Snapshot {
+public:
+    Snapshot(RecordMirror& mirror, const InstallStore& store, const Session& session);
+
+    const RecordMirror& operator*() const { return *m_mirror; }
+    const RecordMirror* operator->() const { return m_mirror; }
+
+private:
+    std::unique_ptr<RecordMirror> m_own;
+    const RecordMirror* m_mirror = nullptr;
+    std::shared_lock<std::shared_mutex> m_lock;
+};
+
+// The rows of one kept list as serialised last time, each with the inputs it was made from (the
+// versions of the records it shows, and whatever else it counts): a row is serialised again only when
+// one of them differs, and the whole answer is handed out again when nothing the list reads has changed.
+// Rows come in key order; the list's owner builds it one caller at a time.
+class RowTexts {
+public:
+    // The last answer, when it was made from what `reads` still names (the generations at which the kinds
+    // the list reads last changed, the day, ...).
+    std::shared_ptr<const std::string> Unchanged(const std::vector<uint64_t>& reads) const {
+        return m_lastText && reads == m_lastReads ? m_lastText : nullptr;
+    }
+
+    // The reply envelope of `count` rows: keyOf(i) is row i's key, inputsOf(i) what it is made from, and
+    // make(i) the row itself, asked for only when its inputs differ from last time. The three are called
+    // from several threads at once and only read.
+    template <class KeyOf, class InputsOf, class Make>
+    std::shared_ptr<const std::string> Build(std::vector<uint64_t> reads, size_t count, KeyOf&& keyOf,
+                                             InputsOf&& inputsOf, Make&& make) {
+        std::vector<Kept> next(count);
+        std::vector<std::string> fresh(count);
+        InSlices(count, [&](size_t begin, size_t end) {
+            if (begin == end) return;
+            auto prior = std::ranges::lower_bound(m_last, keyOf(begin), std::less<>(), &Kept::Key);
+            for (size_t i = begin; i < end; ++i) {
+                const std::string& key = keyOf(i);
+                auto inputs = inputsOf(i);
+                while (prior != m_last.end() && prior->Key < key)
+                    ++prior;
+                auto& row = next[i];
+                row.Key = key;
+                if (prior != m_last.end() && prior->Key == key && prior->Inputs == inputs) {
+                    row.Offset = prior->Offset;
+                    row.Length = prior->Length;
+                } else {
+                    fresh[i] = Out(make(i));
+                    row.Length = fresh[i].size();
+                    row.Fresh = true;
+                }
+                row.Inputs = std::move(inputs);
+            }
+        });
+        // Laid out one after another, then copied in side by side.
+        constexpr std::string_view Head = "{\"value\":[", Tail = "]}";
+        size_t size = Head.size();
+        std::vector<size_t> at(count);
+        for (size_t i = 0; i < count; ++i) {
+            if (i > 0) ++size;
+            at[i] = size;
+            size += next[i].Length;
+        }
+        size += Tail.size();
+        // The answer before last is written over when nobody holds it any more: its pages are already
+        // the process's, where a fresh answer of this size would fault in each of them again.
+        std::string text;
+        if (m_spare && m_spare.use_count() == 1) text = std::move(*m_spare);
+        m_spare.reset();
+        text.assign(size, ',');
+        text.replace(0, Head.size(), Head);
+        text.replace(size - Tail.size(), Tail.size(), Tail);
+        InSlices(count, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i) {
+                const char* from = next[i].Fresh ? fresh[i].data() : m_lastText->data() + next[i].Offset;
+                std::memcpy(text.data() + at[i], from, next[i].Length);
+            }
+        });
+        for (size_t i = 0; i < count; ++i) {
+            next[i].Offset = at[i];
+            next[i].Fresh = false;
+        }
+        m_spare = std::move(m_lastText);
+        m_lastText = std::make_shared<std::string>(std::move(text));
+        m_last = std::move(next);
+        m_lastReads = std::move(reads);
+        return m_lastText;
+    }
+
+private:
+    struct Kept {
+        std::string Key;
+        std::vector<uint64_t> Inputs;
+        // Where the row stands in the last answer (or, while building, in the prior one).
+        size_t Offset = 0;
+        size_t Length = 0;
+        bool Fresh = false;
+    };
+    std::vector<Kept> m_last;
+    std::shared_ptr<std::string> m_lastText, m_spare;
+    std::vector<uint64_t> m_lastReads;
+};
+
+// The entries of a table in key order, for a pass in slices.
+template <class T> std::vector<const typename Table<T>::value_type*> Rows(const Table<T>& table) {
+    std::vector<const typename Table<T>::value_type*> rows;
+    rows.reserve(table.size());
+    for (const auto& row : table)
+        rows.push_back(&row);
+    return rows;
+}
+
+// What the index lists under the key, or none.
+template <class Index> const typename Index::mapped_type* Listed(const Index& index, std::string_view key) {
+    const auto found = index.find(key);
+    return found == index.end() ? nullptr : &found->second;
+}
+
+inline uint64_t HashOf(std::string_view text) {
+    return std::hash<std::string_view>{}(text);
+}
+
+} // namespace Carrowen::Install::Relay

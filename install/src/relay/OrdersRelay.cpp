@@ -1,0 +1,483 @@
+// Orders: the list, the editor's reads, raising, saving (with the order's charge lines and trips in one
+// transaction), deleting and moving an order.
+
+#include "relay/Charges.h"
+#include "relay/Field.h"
+#include "relay/Mirror.h"
+#include "relay/Ports.h"
+
+#include "Ziverur/Application/Booking.h"
+#include "Ziverur/Application/BookingContainer.h"
+#include "Ziverur/Application/Charge.h"
+#include "Ziverur/Application/ChargeRules.h"
+#include "Ziverur/Application/Container.h"
+#include "Ziverur/Application/Lane.h"
+#include "Ziverur/Application/Lifecycle.h"
+#include "Ziverur/Application/Order.h"
+#include "Install/Serving/Ziverur/Application/OrderCommandsHandler.h"
+#include "Install/Serving/Ziverur/Application/OrderQueriesHandler.h"
+#include "Ziverur/Application/OrderRow.h"
+#include "Install/Serving/Ziverur/Application/OrderTransitionsHandler.h"
+#include "Ziverur/Application/OrganizationSummary.h"
+#include "Ziverur/Application/PartyContact.h"
+#include "Ziverur/Application/Trips.h"
+
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+
+namespace Carrowen::Install::Relay {
+
+namespace {
+
+// A save refused after it began: thrown inside the store's transaction so nothing of it is kept, and
+// answered as the saved-record value's refusal.
+struct Unsaved : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::vector<Charge> ChargesOf(const Session& session, const std::string& orderRef) {
+    return ChargesOwnedBy(session, ChargeOwnerKind::Order, orderRef);
+}
+std::vector<Trip> TripsOf(const Session& session, const std::string& orderRef) {
+    std::vector<Trip> trips;
+    for (auto& trip : All<Trip>(session, "trip"))
+        if (trip.OrderRef == orderRef) trips.push_back(std::move(trip));
+    std::ranges::stable_sort(trips, {}, &Trip::Seq);
+    return trips;
+}
+
+std::string ChargeName(const Charge& charge) {
+    return charge.Description.empty() ? charge.ChargeCodeId : charge.Description;
+}
+
+// Replaces the order's charge lines with the edited ones: a line with an id edits that stored line,
+// one without is new, and a stored line that is not sent is removed. Invoiced lines stay as billed.
+void KeepCharges(Session& session, const std::string& orderRef,
+                 const vt::ReadOnlyList<ChargeLineInput>& lines) {
+    std::map<std::string, Charge, std::less<>> stored;
+    for (auto& charge : ChargesOf(session, orderRef))
+        stored.emplace(charge.Id, std::move(charge));
+    std::set<std::string, std::less<>> sent;
+    std::vector<Charge> kept;
+    int32_t number = 0;
+    for (const auto& line : lines) {
+        ++number;
+        Charge charge{.OwnerKind = ChargeOwnerKind::Order, .OwnerRef = orderRef};
+        if (line.Id && !line.Id->empty()) {
+            auto found = stored.find(*line.Id);
+            if (found == stored.end())
+                throw Unsaved("The charge line " + *line.Id + " is no longer on order " + orderRef +
+                              "; reopen the order to see its charges.");
+            if (!sent.insert(*line.Id).second)
+                throw Unsaved("The charge line " + *line.Id +
+                              " is sent twice; reopen the order and save it again.");
+            charge = found->second;
+        } else {
+            charge.Id = orderRef + ":" + std::to_string(session.Next("charge"));
+        }
+        Charge edited = charge;
+        edited.ChargeCodeId = line.ChargeCodeId;
+        edited.Description = line.Description;
+        edited.Qty = line.Qty;
+        edited.Unit = line.Unit;
+        edited.Rate = line.Rate;
+        edited.Direction = line.Direction;
+        edited.PayeeId = line.PayeeId;
+        edited.Scope = line.Scope;
+        edited.ContainerLineId = line.ContainerLineId;
+        if (line.Provenance) edited.Provenance = *line.Provenance;
+        edited.Amount = line.Qty * line.Rate;
+        if (charge.State == ChargeState::Invoiced && edited != charge)
+            throw Unsaved("The charge line " + ChargeName(charge) + " is invoiced; it cannot be changed.");
+        edited.Line = number;
+        kept.push_back(std::move(edited));
+    }
+    for (const auto& [id, charge] : stored) {
+        if (sent.contains(id)) continue;
+        if (charge.State == ChargeState::Invoiced)
+            throw Unsaved("The charge line " + ChargeName(charge) + " is invoiced; it cannot be removed.");
+    }
+    // Lines are kept under their numbers, which the edit may have changed: the old keys go first.
+    RemoveCharges(session, ChargeOwnerKind::Order, orderRef);
+    for (const auto& charge : kept)
+        KeepCharge(session, charge);
+}
+
+void CheckDriver(const Session& session, const std::optional<std::string>& driverId) {
+    if (driverId && !driverId->empty() && !session.Get("driver", *driverId))
+        throw Unsaved("There is no driver " + *driverId + ".");
+}
+
+// Removes, changes and raises the order's trips as the save lists them. A completed trip is kept as it
+// was done. A value a changed trip does not send: its type and ends stay, its date, window and driver
+// are cleared (the editor sends every value its row holds).
+void KeepTrips(Session& session, const std::string& orderRef, const OrderSave& save) {
+    std::map<std::string, Trip, std::less<>> trips;
+    int32_t lastSeq = 0;
+    for (auto& trip : TripsOf(session, orderRef)) {
+        lastSeq = std::max(lastSeq, trip.Seq);
+        trips.emplace(trip.Ref, std::move(trip));
+    }
+    auto ofOrder = [&](const std::string& ref) -> Trip& {
+        auto found = trips.find(ref);
+        if (found == trips.end()) throw Unsaved("Trip " + ref + " is not on order " + orderRef + ".");
+        return found->second;
+    };
+    // A list not sent (null) changes nothing, as an empty one.
+    for (const auto& ref : save.RemovedTrips) {
+        if (ofOrder(ref).Status == TripStatus::Completed)
+            throw Unsaved("Trip " + ref + " is completed; it cannot be removed.");
+        session.Remove("trip", ref);
+        trips.erase(ref);
+    }
+    for (const auto& edit : save.EditedTrips) {
+        auto& trip = ofOrder(edit.Ref);
+        if (trip.Status == TripStatus::Completed)
+            throw Unsaved("Trip " + edit.Ref + " is completed; it cannot be changed.");
+        const auto& draft = edit.Draft;
+        CheckDriver(session, draft.DriverId);
+        if (draft.Type) trip.Type = *draft.Type;
+        if (draft.From) trip.From = *draft.From;
+        if (draft.To) trip.To = *draft.To;
+        trip.Date = draft.Date;
+        trip.Start = draft.Start;
+        trip.End = draft.End;
+        trip.DriverId = draft.DriverId && !draft.DriverId->empty() ? draft.DriverId : std::nullopt;
+        Keep(session, "trip", trip.Ref, trip);
+    }
+    for (const auto& draft : save.RaisedTrips) {
+        if (!draft.Type || !draft.From || !draft.To)
+            throw Unsaved("A new trip needs its type, where it starts and where it ends.");
+        CheckDriver(session, draft.DriverId);
+        Trip trip{.Ref = "T-" + std::to_string(100000 + session.Next("trip")),
+                  .OrderRef = orderRef,
+                  .Seq = ++lastSeq,
+                  .Type = *draft.Type,
+                  .From = *draft.From,
+                  .To = *draft.To,
+                  .Date = draft.Date,
+                  .Start = draft.Start,
+                  .End = draft.End,
+                  .DriverId = draft.DriverId && !draft.DriverId->empty() ? draft.DriverId : std::nullopt};
+        Keep(session, "trip", trip.Ref, trip);
+    }
+}
+
+class OrderQueriesPort final : public OrderQueriesHandler, PortContext {
+public:
+    using PortContext::PortContext;
+
+    RelayAnswer<vt::ReadOnlyList<OrderRow>> ListAsync() override {
+        using Result = vt::ReadOnlyList<OrderRow>;
+        return RelayAnswer<Result>::Written(
+            m_relay.KeptEnvelope("IOrderQueries.ListAsync", [&]() -> std::shared_ptr<const std::string> {
+                return m_store.Read([&](Session& session) {
+                    Snapshot snapshot(*m_mirror, m_store, session);
+                    auto reads = snapshot->Reads({"order", "organization", "lane", "bookingLine", "container",
+                                                  "charge", "trip", "driver", "terminal"});
+                    if (auto same = m_texts.Unchanged(reads)) return same;
+                    // Each order's charge lines in line order, and its trips in their order.
+                    std::unordered_map<std::string_view, std::vector<const Entry<Charge>*>> charges;
+                    for (const auto& [key, charge] : snapshot->Charges)
+                        if (charge.Record.OwnerKind == ChargeOwnerKind::Order)
+                            charges[charge.Record.OwnerRef].push_back(&charge);
+                    std::unordered_map<std::string_view, std::vector<const Entry<Trip>*>> trips;
+                    for (const auto& [key, trip] : snapshot->Trips)
+                        trips[trip.Record.OrderRef].push_back(&trip);
+                    for (auto& [ref, moves] : trips)
+                        std::ranges::stable_sort(moves, {},
+                                                 [](const Entry<Trip>* trip) { return trip->Record.Seq; });
+                    const auto orders = Rows(snapshot->Orders);
+                    const auto chargesOf = [&](const std::string& key) { return Listed(charges, key); };
+                    const auto tripsOf = [&](const std::string& key) { return Listed(trips, key); };
+                    return m_texts.Build(
+                        std::move(reads), orders.size(),
+                        [&](size_t i) -> const std::string& { return orders[i]->first; },
+                        [&](size_t i) {
+                            // The row shows the order, its customer and lane, its lines' numbers and the
+                            // status of the first of their containers on the books, its charge lines'
+                            // totals, and its trips with the names of their ends and drivers.
+                            const auto& [ref, kept] = *orders[i];
+                            const auto& order = kept.Record;
+                            std::vector<uint64_t> inputs{
+                                kept.Version,
+                                VersionOf(snapshot->Organizations, order.CustomerOrganizationId),
+                                order.LaneCode ? VersionOf(snapshot->Lanes, *order.LaneCode) : 0};
+                            for (const auto& id : order.LineIds()) {
+                                const auto found = snapshot->LineById.find(id);
+                                inputs.push_back(found == snapshot->LineById.end() ? 0
+                                                                                   : found->second->Version);
+                                if (found != snapshot->LineById.end())
+                                    inputs.push_back(
+                                        snapshot->ContainerVersion(found->second->Record.Number));
+                            }
+                            const auto* own = chargesOf(ref);
+                            inputs.push_back(own ? own->size() : 0);
+                            if (own)
+                                for (const auto* charge : *own) {
+                                    inputs.push_back(charge->Version);
+                                    inputs.push_back(HashOf(charge->Record.Id));
+                                }
+                            const auto* moves = tripsOf(ref);
+                            inputs.push_back(moves ? moves->size() : 0);
+                            if (moves)
+                                for (const auto* trip : *moves) {
+                                    inputs.push_back(trip->Version);
+                                    inputs.push_back(HashOf(trip->Record.Ref));
+                                    snapshot->NamedVersions(trip->Record, inputs);
+                                }
+                            return inputs;
+                        },
+                        [&](size_t i) {
+                            const auto& [ref, kept] = *orders[i];
+                            const auto& order = kept.Record;
+                            std::vector<Charge> own, pending;
+                            if (const auto* lines = chargesOf(ref))
+                                for (const auto* charge : *lines) {
+                                    own.push_back(charge->Record);
+                                    if (charge->Record.State == ChargeState::Pending)
+                                        pending.push_back(charge->Record);
+                                }
+                            std::vector<Trip> moves;
+                            std::vector<TripRow> tripRows;
+                            if (const auto* raised = tripsOf(ref))
+                                for (const auto* trip : *raised) {
+                                    moves.push_back(trip->Record);
+                                    tripRows.push_back(snapshot->Row(trip->Record));
+                                }
+                            return OrderRow{.Order = order,
+                                            .Customer = snapshot->Organization(order.CustomerOrganizationId),
+                                            .Lane = snapshot->LaneOf(order.LaneCode),
+                                            .ChargeCount = static_cast<int32_t>(own.size()),
+                                            .PendingCount = static_cast<int32_t>(pending.size()),
+                                            .TripCount = static_cast<int32_t>(moves.size()),
+                                            .Value = Charge::Net(own),
+                                            .NotYetInvoiced = Charge::Net(pending),
+                                            .CurrentTrip = Trips::Current(moves),
+                                            .TripRows = vt::ReadOnlyList<TripRow>(std::move(tripRows)),
+                                            .Status = snapshot->Status(order),
+                                            .ContainerNumbers =
+                                                vt::ReadOnlyList<std::string>(snapshot->Numbers(order))};
+                        });
+                });
+            }));
+    }
+
+    RelayAnswer<Booking> BookingAsync(std::string ref) override {
+        using Result = Booking;
+        return m_store.Read([&](Session& session) -> Result {
+            auto booking = One<Booking>(session, "booking", ref);
+            if (!booking) throw Refused("There is no booking " + ref + ".");
+            return Result(*booking);
+        });
+    }
+
+    RelayAnswer<vt::ReadOnlyList<BookingContainer>> ContainerLinesAsync(std::string ref) override {
+        using Result = vt::ReadOnlyList<BookingContainer>;
+        return m_store.Read([&](Session& session) -> Result {
+            return vt::ReadOnlyList<BookingContainer>(Snapshot(*m_mirror, m_store, session)->LinesOf(ref));
+        });
+    }
+
+    RelayAnswer<OrganizationSummary> CustomerAsync(std::string id) override {
+        using Result = OrganizationSummary;
+        return m_store.Read([&](Session& session) -> Result {
+            auto organization = One<OrganizationSummary>(session, "organization", id);
+            return organization ? Result(*organization) : Result();
+        });
+    }
+
+    RelayAnswer<vt::ReadOnlyList<Lane>> LaneChoicesAsync() override {
+        using Result = vt::ReadOnlyList<Lane>;
+        return m_store.Read(
+            [](Session& session) -> Result { return vt::ReadOnlyList<Lane>(All<Lane>(session, "lane")); });
+    }
+
+    RelayAnswer<vt::ReadOnlyList<OrganizationSummary>> OrganizationChoicesAsync() override {
+        using Result = vt::ReadOnlyList<OrganizationSummary>;
+        return m_store.Read([](Session& session) -> Result {
+            return vt::ReadOnlyList<OrganizationSummary>(All<OrganizationSummary>(session, "organization"));
+        });
+    }
+
+    RelayAnswer<vt::ReadOnlyList<BookingOrder>> ForBookingWithTripsAsync(std::string ref) override {
+        using Result = vt::ReadOnlyList<BookingOrder>;
+        return m_store.Read([&](Session& session) -> Result {
+            Snapshot snapshot(*m_mirror, m_store, session);
+            std::vector<BookingOrder> rows;
+            for (const auto& [key, kept] : snapshot->Orders)
+                if (kept.Record.BookingRef == ref)
+                    rows.push_back(BookingOrder{
+                        .Order = kept.Record,
+                        .Status = snapshot->Status(kept.Record),
+                        .Numbers = vt::ReadOnlyList<std::string>(snapshot->Numbers(kept.Record))});
+            return vt::ReadOnlyList<BookingOrder>(std::move(rows));
+        });
+    }
+
+    RelayAnswer<Container> ContainerOfAsync(Order order) override {
+        using Result = Container;
+        return m_store.Read([&](Session& session) -> Result {
+            const auto* box = Snapshot(*m_mirror, m_store, session)->BoxOf(order);
+            return box ? Result(*box) : Result();
+        });
+    }
+
+    RelayAnswer<std::optional<std::string>> RaiseRefusalAsync(Booking booking) override {
+        using Result = std::optional<std::string>;
+        if (booking.Status == BookingStatus::Cancelled)
+            return std::optional<std::string>("Booking " + booking.Ref +
+                                              " is cancelled; no order can be raised from it.");
+        return Result();
+    }
+
+    RelayAnswer<vt::ReadOnlyList<Charge>> ChargesAsync(std::string reference) override {
+        return OwnedCharges(m_store, ChargeOwnerKind::Order, reference);
+    }
+
+    RelayAnswer<vt::ReadOnlyList<PayeeChoice>> PayeeChoicesAsync() override {
+        using Result = vt::ReadOnlyList<PayeeChoice>;
+        return m_store.Read([](Session& session) -> Result {
+            std::vector<PayeeChoice> payees;
+            for (const auto& organization : All<OrganizationSummary>(session, "organization"))
+                if (std::ranges::find(organization.Roles, OrganizationRole::Vendor) !=
+                    organization.Roles.end())
+                    payees.push_back(PayeeChoice{.Id = organization.Id, .Name = organization.Name});
+            return vt::ReadOnlyList<PayeeChoice>(std::move(payees));
+        });
+    }
+
+    RelayAnswer<vt::ReadOnlyList<TripRow>> TripsAsync(std::string ref) override {
+        using Result = vt::ReadOnlyList<TripRow>;
+        return m_store.Read([&](Session& session) -> Result {
+            const Field field(session, Today());
+            std::vector<TripRow> rows;
+            for (const auto& trip : field.TripsOf(ref))
+                rows.push_back(field.RowOf(trip));
+            return vt::ReadOnlyList<TripRow>(std::move(rows));
+        });
+    }
+
+    RelayAnswer<vt::ReadOnlyList<ChargeCodeSummary>>
+    ChargeCodeChoicesAsync(vt::ReadOnlyList<std::string> used) override {
+        return ChargeCodeChoices(m_store, used);
+    }
+
+    RelayAnswer<vt::ReadOnlyList<PartyContact>> PartyContactsAsync(std::string organizationId) override {
+        return PartyContacts(m_store, organizationId);
+    }
+
+private:
+    // The list's rows as written last time.
+    RowTexts m_texts;
+};
+
+class OrderCommandsPort final : public OrderCommandsHandler, PortContext {
+public:
+    using PortContext::PortContext;
+
+    RelayAnswer<OrderSaved> RaiseAsync(Order order) override {
+        using Result = OrderSaved;
+        return m_store.Write([&](Session& session) -> Result {
+            auto booking = One<Booking>(session, "booking", order.BookingRef);
+            if (!booking)
+                return OrderSaved{.Refusal = "There is no booking " + order.BookingRef +
+                                             " to raise the order from."};
+            if (booking->Status == BookingStatus::Cancelled)
+                return OrderSaved{.Refusal = "Booking " + order.BookingRef +
+                                             " is cancelled; no order can be raised from it."};
+            order.Ref = "O-" + std::to_string(100000 + session.Next("order"));
+            order.ChangedAt = Stamp(m_clock, std::nullopt);
+            Keep(session, "order", order.Ref, order);
+            return OrderSaved{.Order = order};
+        });
+    }
+
+    // The order with its charge lines and trips, in one transaction: a refusal keeps none of it.
+    RelayAnswer<OrderSaved> SaveAsync(OrderSave save) override {
+        using Result = OrderSaved;
+        // A save that sends no charge list at all (null rather than empty) leaves the lines as they are.
+        const bool charges = !save.Charges.IsNull();
+        if (charges)
+            if (auto refusal = ChargeRules::Refusal(save.Charges)) return OrderSaved{.Refusal = refusal};
+        try {
+            return m_store.Write([&](Session& session) -> Result {
+                auto stored = One<Order>(session, "order", save.Order.Ref);
+                if (!stored) return OrderSaved{.Refusal = "Order " + save.Order.Ref + " no longer exists."};
+                if (save.Order.ChangedAt != stored->ChangedAt) return OrderSaved{.Refusal = Stale("order")};
+                auto order = save.Order;
+                order.OwnerObjectId = stored->OwnerObjectId;
+                order.ChangedAt = Stamp(m_clock, stored->ChangedAt);
+                if (charges) KeepCharges(session, order.Ref, save.Charges);
+                KeepTrips(session, order.Ref, save);
+                Keep(session, "order", order.Ref, order);
+                return OrderSaved{.Order = order};
+            });
+        } catch (const Unsaved& refusal) {
+            return OrderSaved{.Refusal = std::string(refusal.what())};
+        }
+    }
+
+    RelayAnswer<std::optional<std::string>> DeleteAsync(std::string ref) override {
+        using Result = std::optional<std::string>;
+        return m_store.Write([&](Session& session) -> Result {
+            auto order = One<Order>(session, "order", ref);
+            if (!order) return std::optional<std::string>("Order " + ref + " no longer exists.");
+            Snapshot snapshot(*m_mirror, m_store, session);
+            const auto status = snapshot->Status(*order);
+            if (status && (*status == ContainerStatus::OutGated || *status == ContainerStatus::AtCustomer))
+                return std::optional<std::string>("Order " + ref + " has its container on the road (" +
+                                                  Order::Label(*status) + "); it cannot be deleted now.");
+            const auto charges = ChargesOf(session, ref);
+            if (std::ranges::any_of(
+                    charges, [](const Charge& charge) { return charge.State == ChargeState::Invoiced; }))
+                return std::optional<std::string>("Order " + ref +
+                                                  " has invoiced charges; it cannot be deleted.");
+            RemoveCharges(session, ChargeOwnerKind::Order, ref);
+            for (const auto& trip : TripsOf(session, ref))
+                session.Remove("trip", trip.Ref);
+            session.Remove("order", ref);
+            return Result();
+        });
+    }
+};
+
+class OrderTransitionsPort final : public OrderTransitionsHandler, PortContext {
+public:
+    using PortContext::PortContext;
+
+    RelayAnswer<ContainerSaved> TransitionAsync(std::string ref, ContainerStatus to) override {
+        using Result = ContainerSaved;
+        return m_store.Write([&](Session& session) -> Result {
+            auto order = One<Order>(session, "order", ref);
+            if (!order) return ContainerSaved{.Refusal = "Order " + ref + " no longer exists."};
+            Snapshot snapshot(*m_mirror, m_store, session);
+            for (const auto& number : snapshot->Numbers(*order)) {
+                auto box = Copy(Look(snapshot->Containers, number));
+                if (!box) continue;
+                const auto next = Lifecycle::Next(box->Status, box->PriorStatus);
+                if (std::ranges::find(next, to) == next.end())
+                    return ContainerSaved{.Refusal = "Container " + number + " cannot move from " +
+                                                     Order::Label(box->Status) + " to " + Order::Label(to) +
+                                                     "."};
+                box->PriorStatus = box->Status;
+                box->Status = to;
+                box->ChangedAt = Stamp(m_clock, box->ChangedAt);
+                Keep(session, "container", box->Num, *box);
+                return ContainerSaved{.Container = *box};
+            }
+            return ContainerSaved{.Refusal = "Order " + ref + " has no container record to move."};
+        });
+    }
+};
+
+} // namespace
+
+void ServeOrderPorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
+    ServeOrderQueries(dispatch, std::make_shared<OrderQueriesPort>(relay));
+    ServeOrderCommands(dispatch, std::make_shared<OrderCommandsPort>(relay));
+    ServeOrderTransitions(dispatch, std::make_shared<OrderTransitionsPort>(relay));
+}
+
+} // namespace Carrowen::Install::Relay

@@ -1,0 +1,93 @@
+// The install's replies in the relay's own vocabulary: what the dispatch answers for an operation it
+// does not serve, a contract id it does not know, arguments it cannot read and a handler's refusal,
+// read back as the client reads them.
+
+#include "TempDirectory.h"
+
+#include "Install/InstallStore.h"
+#include "Install/RelayDispatch.h"
+#include "Install/ZiverurRelay.h"
+
+#include "Kernel/Application/Relay/RelayEnvelopeJson.h"
+#include "Kernel/Application/Relay/RelayException.h"
+#include "Kernel/Application/Relay/RelayReply.h"
+#include "Ziverur/Application/ZiverurExceptions.h"
+
+#include "vt/json_reader.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Carrowen::Install::InstallStore;
+using Carrowen::Install::RelayDispatch;
+using Carrowen::Install::ZiverurRelay;
+using Vantrel::Application::Relay::RelayEnvelopeJson;
+using Vantrel::Application::Relay::RelayFault;
+using Vantrel::Application::Relay::RelayReply;
+
+RelayFault FaultOf(const std::string& envelope) {
+    auto reply = Vantrel::Application::Relay::ReadRelayReply(vt::json::Parse(envelope), RelayEnvelopeJson());
+    EXPECT_TRUE(reply.Fault) << envelope;
+    return reply.Fault.value_or(RelayFault{});
+}
+
+TEST(RelayDispatch, FaultsOfTheCallItselfComeInTheRelaysCodes) {
+    vt::testing::TempDirectory temp;
+    InstallStore store(temp.Path() / "install.sqlite");
+    ZiverurRelay relay(store);
+    struct Case {
+        const char* Method;
+        const char* Contract;
+        const char* Args;
+        const char* Code;
+        const char* Says;
+    };
+    const Case cases[] = {
+        {"NoSuchAsync", "0000000000000000", "{}", "unknown_method",
+         "This install has no IDriverQueries.NoSuchAsync."},
+        {"OrganizationAsync", "0000000000000000", "{}", "contract_mismatch", "in another form"},
+        {"OrganizationAsync", "d89419f1e49582bd", "{}", "bad_request",
+         "The call has no argument 'organizationId'."},
+        {"OrganizationAsync", "d89419f1e49582bd", R"({"organizationId":7})", "bad_request",
+         "The argument 'organizationId' could not be read"},
+    };
+    for (const auto& c : cases) {
+        const auto fault =
+            FaultOf(relay.Call("IDriverQueries", c.Method, c.Contract, vt::json::Parse(c.Args)));
+        EXPECT_EQ(fault.Code, c.Code) << c.Method << " " << c.Args;
+        EXPECT_NE(fault.Message.find(c.Says), std::string::npos) << fault.Message;
+        EXPECT_FALSE(fault.Type);
+    }
+    // A handler's refusal: "refused" with its sentence.
+    const auto refused = FaultOf(relay.Call("IDriverCommands", "ToggleOffTodayAsync", "ffe0b8cc83e8f0f3",
+                                            vt::json::Parse(R"({"organizationId":"nobody"})")));
+    EXPECT_EQ(refused.Code, "refused");
+    EXPECT_EQ(refused.Message, "There is no driver nobody.");
+}
+
+// A refusal that names one of the module's exceptions travels with its full type name, which the
+// port's client maps back to that exception.
+TEST(RelayDispatch, ARefusalNamingAModuleExceptionBecomesThatExceptionAtTheClient) {
+    using Vantrel::Ziverur::Application::AccountingNotComposedException;
+    RelayDispatch dispatch;
+    dispatch.Add("IPort", "ReadAsync", "00000000000000aa",
+                 [](const vt::json::Value&) -> std::shared_ptr<const std::string> {
+                     throw Carrowen::Install::Refused("Accounting is not composed here.",
+                                                      AccountingNotComposedException::FullName);
+                 });
+    EXPECT_THROW(dispatch.Add("IPort", "ReadAsync", "00000000000000aa", {}), vt::InvalidOperationException);
+    const auto fault =
+        FaultOf(*dispatch.Reply("IPort", "ReadAsync", "00000000000000aa", vt::json::Parse("{}")));
+    EXPECT_EQ(fault.Code, "refused");
+    EXPECT_EQ(fault.Type, std::optional<std::string>(std::string(AccountingNotComposedException::FullName)));
+    const auto mapped = Vantrel::Application::Relay::MapRefusals<AccountingNotComposedException>()(fault);
+    ASSERT_TRUE(mapped);
+    try {
+        std::rethrow_exception(mapped);
+    } catch (const AccountingNotComposedException& error) {
+        EXPECT_STREQ(error.what(), "Accounting is not composed here.");
+    }
+}
+
+} // namespace

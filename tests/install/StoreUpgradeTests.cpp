@@ -1,0 +1,150 @@
+// The store's numbered upgrades: a store made before the store counted its versions opens at this
+// build's layout with every row it had, the install's steps run once each and each in one transaction,
+// and the demo's steps reach only stores the demo seeded.
+
+#include "TempDirectory.h"
+
+#include "Install/DemoCompany.h"
+#include "Install/InstallStore.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+using Carrowen::Install::DemoCompany;
+using Carrowen::Install::InstallStore;
+
+std::string Fixture(const std::string& name) {
+    std::ifstream file(std::filesystem::path(CARROWEN_INSTALL_FIXTURES) / name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Writes the SQL into a new SQLite file, as the older build left it.
+void MakeStore(const std::filesystem::path& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+TEST(StoreUpgrade, AStoreOfTheLayoutBeforeVersionsOpensUpgradedWithEveryRow) {
+    vt::testing::TempDirectory temp;
+    const auto path = temp.Path() / "install.sqlite";
+    MakeStore(path, Fixture("StoreBeforeVersions.sql"));
+    {
+        InstallStore store(path);
+        EXPECT_EQ(store.Version(), InstallStore::LayoutVersion);
+        EXPECT_EQ(store.Generation(), 42u);
+        store.RunUpgrades(DemoCompany::Upgrades());
+        EXPECT_EQ(store.Version(), DemoCompany::Upgrades().back().Version);
+        store.Write([](InstallStore::Session& s) {
+            EXPECT_EQ(s.Get("order", "O-10007"),
+                      std::optional<std::string>(R"({"ref":"O-10007","customerRef":"PO-991"})"));
+            EXPECT_TRUE(s.Get("booking", "B-20003"));
+            EXPECT_EQ(s.Count("organization"), 1);
+            // The sequences go on from where the older build left them.
+            EXPECT_EQ(s.Next("order"), 8);
+            EXPECT_TRUE(DemoCompany::Seeded(s));
+        });
+    }
+    // Opened again, nothing runs twice and nothing is lost.
+    InstallStore again(path);
+    const auto generation = again.Generation();
+    again.RunUpgrades(DemoCompany::Upgrades());
+    EXPECT_EQ(again.Generation(), generation);
+    again.Read([](InstallStore::Session& s) { EXPECT_EQ(s.Count("order"), 1); });
+}
+
+// The whole demo as a build before versions seeded it (the same records, no mark and version 0) keeps
+// every record through the upgrade and is found to be the demo's.
+TEST(StoreUpgrade, ADemoStoreOfTheLayoutBeforeVersionsKeepsEveryRecord) {
+    vt::testing::TempDirectory temp;
+    const auto path = temp.Path() / "install.sqlite";
+    std::string before;
+    {
+        InstallStore store(path);
+        DemoCompany::FillIfEmpty(store, vt::DateOnly(2026, 3, 10));
+    }
+    MakeStore(path, "DELETE FROM records WHERE kind = 'install'; PRAGMA user_version = 0;");
+    const auto everything = [](InstallStore& store) {
+        return store.Read([](InstallStore::Session& s) {
+            std::string all;
+            for (const char* kind : {"organization", "line", "order", "booking", "bookingLine", "container",
+                                     "trip", "charge", "place", "terminal", "rate", "driver"})
+                for (const auto& [key, json] : s.List(kind))
+                    all += std::string(kind) + "/" + key + "=" + json + "\n";
+            return all;
+        });
+    };
+    InstallStore store(path);
+    before = everything(store);
+    ASSERT_FALSE(before.empty());
+    store.RunUpgrades(DemoCompany::Upgrades());
+    EXPECT_EQ(everything(store), before);
+    store.Read([](InstallStore::Session& s) { EXPECT_TRUE(DemoCompany::Seeded(s)); });
+}
+
+TEST(StoreUpgrade, TheDemosStepsLeaveAStoreTheDemoDidNotSeedAsItIs) {
+    vt::testing::TempDirectory temp;
+    const auto path = temp.Path() / "install.sqlite";
+    auto sql = Fixture("StoreBeforeVersions.sql");
+    // The user's own shipping line instead of the demo's.
+    for (size_t at; (at = sql.find("org-line-maersk")) != std::string::npos;)
+        sql.replace(at, std::string("org-line-maersk").size(), "org-line-own");
+    MakeStore(path, sql);
+    InstallStore store(path);
+    store.RunUpgrades(DemoCompany::Upgrades());
+    store.Read([](InstallStore::Session& s) {
+        EXPECT_FALSE(DemoCompany::Seeded(s));
+        EXPECT_EQ(s.Count("organization"), 1);
+    });
+    // A store the demo fills now is the demo's from the start.
+    vt::testing::TempDirectory fresh;
+    InstallStore seeded(fresh.Path() / "install.sqlite");
+    DemoCompany::FillIfEmpty(seeded, vt::DateOnly(2026, 3, 10));
+    seeded.RunUpgrades(DemoCompany::Upgrades());
+    seeded.Read([](InstallStore::Session& s) { EXPECT_TRUE(DemoCompany::Seeded(s)); });
+}
+
+TEST(StoreUpgrade, EachStepRunsOnceInOneTransactionWithItsVersion) {
+    vt::testing::TempDirectory temp;
+    InstallStore store(temp.Path() / "s.sqlite");
+    int runs = 0;
+    const std::vector<InstallStore::Upgrade> steps{
+        {2, [&](InstallStore::Session& s) { ++runs, s.Put("note", "two", "2"); }},
+        {3,
+         [&](InstallStore::Session& s) {
+             s.Put("note", "three", "3");
+             throw std::runtime_error("step three fails");
+         }},
+    };
+    EXPECT_THROW(store.RunUpgrades(steps), std::runtime_error);
+    // Step two is kept with its version; step three left nothing, not even its version.
+    EXPECT_EQ(store.Version(), 2);
+    store.Read([](InstallStore::Session& s) {
+        EXPECT_TRUE(s.Get("note", "two"));
+        EXPECT_FALSE(s.Get("note", "three"));
+    });
+    EXPECT_THROW(store.RunUpgrades(steps), std::runtime_error);
+    EXPECT_EQ(runs, 1);
+    // Steps out of order, or not above the layout's version, are the build's mistake.
+    EXPECT_THROW(store.RunUpgrades({{3, [](InstallStore::Session&) {}}, {3, [](InstallStore::Session&) {}}}),
+                 std::invalid_argument);
+    EXPECT_THROW(store.RunUpgrades({{InstallStore::LayoutVersion, [](InstallStore::Session&) {}}}),
+                 std::invalid_argument);
+}
+
+} // namespace
