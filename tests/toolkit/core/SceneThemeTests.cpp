@@ -23,7 +23,7 @@ class AccentSwatch : public UiElement {
 public:
     explicit AccentSwatch(Gfx::Rect bounds) { SetBounds(bounds); }
     void OnDraw(Gfx::Canvas& canvas) override {
-        canvas.DrawRect(Bounds(), Gfx::Paint(CurrentTheme().Colors.Accent, false));
+        canvas.DrawRect(Bounds(), Gfx::Paint(Theme().Colors.Accent, false));
     }
 };
 
@@ -45,39 +45,29 @@ struct Window {
     Gfx::Color At(int x, int y) { return Surface->PixelAt(x, y); }
 };
 
-class SceneThemeTest : public ::testing::Test {
-protected:
-    // Every test leaves the application's theme as it found it.
-    void TearDown() override { Theme::SetCurrent(m_saved); }
-
-private:
-    std::shared_ptr<ThemeData> m_saved = Theme::Current();
-};
-
-TEST_F(SceneThemeTest, AnOwnThemeDrawsWhileAnotherSceneFollowsTheApplication) {
-    Window own, following;
+TEST(SceneThemeTest, EachSceneDrawsItsOwnSetAndANewSceneTheDefault) {
+    Window own, plain;
     own.Scene->SetTheme(Tinted(Red));
     own.Scene->SetRoot(std::make_shared<AccentSwatch>(Gfx::Rect::FromXYWH(0, 0, 50, 50)));
-    following.Scene->SetRoot(std::make_shared<AccentSwatch>(Gfx::Rect::FromXYWH(0, 0, 50, 50)));
+    plain.Scene->SetRoot(std::make_shared<AccentSwatch>(Gfx::Rect::FromXYWH(0, 0, 50, 50)));
     own.Frame();
-    following.Frame();
-    EXPECT_TRUE(own.Scene->HasOwnTheme());
-    EXPECT_FALSE(following.Scene->HasOwnTheme());
+    plain.Frame();
     EXPECT_EQ(own.At(10, 10), Red);
     // The scene clears with its own background too.
     EXPECT_EQ(own.At(80, 80), Red);
-    EXPECT_EQ(following.At(10, 10), Theme::Current()->Colors.Accent);
-    EXPECT_EQ(following.At(80, 80), Theme::Current()->Colors.AppBackground);
+    EXPECT_EQ(&plain.Scene->Theme(), ThemeData::Default().get());
+    EXPECT_EQ(plain.At(10, 10), ThemeData::Default()->Colors.Accent);
+    EXPECT_EQ(plain.At(80, 80), ThemeData::Default()->Colors.AppBackground);
 
-    Theme::SetCurrent(Tinted(Green));
+    // Switching one scene leaves the other as it was.
+    own.Scene->SetTheme(Tinted(Green));
     own.Frame();
-    following.Frame();
-    EXPECT_EQ(own.At(10, 10), Red);
-    EXPECT_EQ(following.At(10, 10), Green);
-    EXPECT_EQ(following.At(80, 80), Green);
+    plain.Frame();
+    EXPECT_EQ(own.At(10, 10), Green);
+    EXPECT_EQ(plain.At(10, 10), ThemeData::Default()->Colors.Accent);
 }
 
-TEST_F(SceneThemeTest, AnApplicationChangeIsTakenUpOnTheNextFrame) {
+TEST(SceneThemeTest, ASwitchReachesTheElementsOnTheNextFrame) {
     Window window;
     auto swatch = std::make_shared<AccentSwatch>(Gfx::Rect::FromXYWH(0, 0, 50, 50));
     window.Scene->SetRoot(swatch);
@@ -85,22 +75,21 @@ TEST_F(SceneThemeTest, AnApplicationChangeIsTakenUpOnTheNextFrame) {
     const auto before = window.At(10, 10);
     EXPECT_NE(before, Blue);
 
-    Theme::SetCurrent(Tinted(Blue));
-    // Until its next frame the scene and its elements keep the set they drew with.
-    EXPECT_EQ(window.Scene->Theme().Colors.Accent, before);
-    EXPECT_EQ(swatch->CurrentTheme().Colors.Accent, before);
-    window.Frame();
+    window.Scene->SetTheme(Tinted(Blue));
+    // Until the scene's next frame its elements keep the set they drew with.
     EXPECT_EQ(window.Scene->Theme().Colors.Accent, Blue);
+    EXPECT_EQ(swatch->Theme().Colors.Accent, before);
+    window.Frame();
+    EXPECT_EQ(&swatch->Theme(), &window.Scene->Theme());
     EXPECT_EQ(window.At(10, 10), Blue);
 
-    // An element no scene has reached draws with the application's set.
+    // An element no scene has reached draws with the default set.
     AccentSwatch loose(Gfx::Rect::FromXYWH(60, 60, 20, 20));
-    Theme::SetCurrent(Tinted(Green));
     loose.OnDraw(window.Surface->GetCanvas());
-    EXPECT_EQ(window.At(70, 70), Green);
+    EXPECT_EQ(window.At(70, 70), ThemeData::Default()->Colors.Accent);
 }
 
-TEST_F(SceneThemeTest, AnElementMovedToAnotherSceneDrawsWithThatScenesTheme) {
+TEST(SceneThemeTest, AnElementMovedToAnotherSceneDrawsWithThatScenesTheme) {
     Window red, blue;
     red.Scene->SetTheme(Tinted(Red));
     blue.Scene->SetTheme(Tinted(Blue));
@@ -114,10 +103,10 @@ TEST_F(SceneThemeTest, AnElementMovedToAnotherSceneDrawsWithThatScenesTheme) {
     blue.Frame();
     EXPECT_EQ(blue.At(10, 10), Blue);
     EXPECT_EQ(swatch->Scene(), blue.Scene);
-    EXPECT_EQ(&swatch->CurrentTheme(), &blue.Scene->Theme());
+    EXPECT_EQ(&swatch->Theme(), &blue.Scene->Theme());
 }
 
-TEST_F(SceneThemeTest, TheTooltipDrawsWithTheScenesTheme) {
+TEST(SceneThemeTest, TheTooltipDrawsWithTheScenesTheme) {
     Window window;
     auto theme = Tinted(Red);
     theme->Colors.SurfaceHover = Blue;
@@ -138,11 +127,10 @@ TEST_F(SceneThemeTest, TheTooltipDrawsWithTheScenesTheme) {
     EXPECT_EQ(window.At(x, y), Blue);
 }
 
-TEST_F(SceneThemeTest, ANullThemeIsRefusedAndTheSceneKeepsFollowing) {
+TEST(SceneThemeTest, ANullThemeIsRefusedAndTheSceneKeepsItsSet) {
     Window window;
+    window.Scene->SetTheme(Tinted(Green));
     EXPECT_THROW(window.Scene->SetTheme(nullptr), vt::ArgumentNullException);
-    EXPECT_FALSE(window.Scene->HasOwnTheme());
-    Theme::SetCurrent(Tinted(Green));
     window.Frame();
     EXPECT_EQ(window.At(50, 50), Green);
 }
