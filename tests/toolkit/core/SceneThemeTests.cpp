@@ -1,4 +1,7 @@
+#include <Vantrel/Card.h>
 #include <Vantrel/GlyphFallback.h>
+#include <Vantrel/Label.h>
+#include <Vantrel/Panel.h>
 #include <Vantrel/Theme.h>
 #include <Vantrel/TooltipLayer.h>
 #include <Vantrel/UiScene.h>
@@ -125,6 +128,42 @@ TEST(SceneThemeTest, TheTooltipDrawsWithTheScenesTheme) {
     window.Frame(0.5f);
     ASSERT_TRUE(window.Scene->IsTooltipShowing());
     EXPECT_EQ(window.At(x, y), Blue);
+}
+
+// A colour picked before any scene reaches the element (a page filled as its data arrives) names a
+// token, and so draws in the theme of the scene that shows it, and follows a switch.
+TEST(SceneThemeTest, TokenColoursPickedBeforeAScenePassFollowItsTheme) {
+    auto root = std::make_shared<Panel>();
+    root->SetBounds(Gfx::Rect::FromXYWH(0, 0, 100, 100));
+    auto label = std::make_shared<Label>("Open");
+    label->SetBounds(Gfx::Rect::FromXYWH(0, 0, 50, 20));
+    label->SetColorToken(&ColorTokens::Accent);
+    auto card = std::make_shared<Card>();
+    card->SetBounds(Gfx::Rect::FromXYWH(0, 50, 50, 40));
+    card->SetBorderToken(&ColorTokens::Accent);
+    root->Children().Add(label);
+    root->Children().Add(card);
+    EXPECT_EQ(label->Color(), ThemeData::Default()->Colors.Accent);
+    EXPECT_EQ(card->BorderColor(), ThemeData::Default()->Colors.Accent);
+
+    Window window;
+    window.Scene->SetTheme(Tinted(Red));
+    window.Scene->SetRoot(root);
+    window.Frame();
+    EXPECT_EQ(label->Color(), Red);
+    EXPECT_EQ(card->BorderColor(), Red);
+    window.Scene->SetTheme(Tinted(Blue));
+    window.Frame();
+    EXPECT_EQ(label->Color(), Blue);
+    EXPECT_EQ(card->BorderColor(), Blue);
+
+    // A fixed colour ends the token.
+    label->SetColor(Green);
+    card->SetBorderColor(std::nullopt);
+    window.Scene->SetTheme(Tinted(Red));
+    window.Frame();
+    EXPECT_EQ(label->Color(), Green);
+    EXPECT_EQ(card->BorderColor(), std::nullopt);
 }
 
 TEST(SceneThemeTest, ANullThemeIsRefusedAndTheSceneKeepsItsSet) {
