@@ -45,7 +45,6 @@ std::shared_ptr<SettingsSurface> Build() {
 }
 
 void BM_SettingsSurfaceBuild(benchmark::State& state) {
-    Theme::SetCurrent(ThemeData::Dark());
     Build(); // the pattern, the registry and the attribute table are read once per process
     for (auto _ : state)
         benchmark::DoNotOptimize(Build());
@@ -53,7 +52,6 @@ void BM_SettingsSurfaceBuild(benchmark::State& state) {
 BENCHMARK(BM_SettingsSurfaceBuild)->Unit(benchmark::kMillisecond);
 
 void FrameTimes(benchmark::State& state, float density) {
-    Theme::SetCurrent(ThemeData::Dark());
     auto surface = Gfx::Surface::MakeRaster(int(1280 * density), int(820 * density), density);
     auto scene = std::make_shared<UiScene>();
     auto settings = Build();

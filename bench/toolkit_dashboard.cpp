@@ -64,7 +64,7 @@ std::shared_ptr<Charts::ChartSeries> MakeSeries(std::string name, const char* co
 std::shared_ptr<TextBlock> Caption(std::string text, float size, bool muted) {
     auto block = std::make_shared<TextBlock>(std::move(text));
     block->SetFontSize(size);
-    if (muted) block->SetColor(Theme::Current()->Colors.TextMuted);
+    if (muted) block->SetColor(ThemeData::Default()->Colors.TextMuted);
     return block;
 }
 
@@ -124,7 +124,7 @@ struct Dashboard {
 
 Dashboard BuildScreen() {
     Dashboard dashboard;
-    const auto colors = Theme::Current()->Colors;
+    const auto colors = ThemeData::Default()->Colors;
 
     auto root = std::make_shared<Grid>();
     root->SetRows({GridLength::Pixel(52), GridLength::Star()});

@@ -190,7 +190,7 @@ void MapLabelPlacement(benchmark::State& state) {
                               i % 4, i == 7, !road || i % 2 == 0, road ? float(i % 90) - 45 : 0,
                               road ? run(random) : std::numeric_limits<float>::infinity()});
     }
-    const auto& theme = *Theme::Current();
+    const auto& theme = *ThemeData::Default();
     const auto regular = theme.Typography.Font(MapLabelPlacer::FontSize);
     const auto mono = theme.Typography.MonoFont(MapLabelPlacer::FontSize);
     LabelWidthCache widths;

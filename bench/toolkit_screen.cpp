@@ -35,10 +35,10 @@ std::shared_ptr<UiScene> BuildScreen() {
     root->SetColumns({GridLength::Pixel(220), GridLength::Star()});
     root->SetRowSpacing(0);
     root->SetColumnSpacing(0);
-    root->SetBackground(Theme::Current()->Colors.AppBackground);
+    root->SetBackground(ThemeData::Default()->Colors.AppBackground);
 
     auto header = std::make_shared<Grid>();
-    header->SetBackground(Theme::Current()->Colors.Surface);
+    header->SetBackground(ThemeData::Default()->Colors.Surface);
     header->SetColumns({GridLength::Pixel(52), GridLength::Star(), GridLength::Pixel(120)});
     auto title = std::make_shared<Label>("Carrowen · Dispatch");
     title->SetBold(true);
@@ -126,7 +126,7 @@ std::vector<std::string> ShortStrings() {
 
 void BM_GlyphFallbackMeasure10kCold(benchmark::State& state) {
     const auto strings = ShortStrings();
-    const auto font = Theme::Current()->Typography.Font(13);
+    const auto font = ThemeData::Default()->Typography.Font(13);
     for (auto _ : state) {
         GlyphFallback::ClearMeasureCache(); // every string is a miss
         float total = 0;
@@ -138,7 +138,7 @@ void BM_GlyphFallbackMeasure10kCold(benchmark::State& state) {
 
 void BM_GlyphFallbackMeasure10kWarm(benchmark::State& state) {
     const auto strings = ShortStrings();
-    const auto font = Theme::Current()->Typography.Font(13);
+    const auto font = ThemeData::Default()->Typography.Font(13);
     GlyphFallback::ClearMeasureCache();
     for (const auto& s : strings)
         GlyphFallback::Measure(s, font);

@@ -48,7 +48,7 @@ std::shared_ptr<UiScene> BuildScreen(std::vector<AppEnvironment>& environments) 
     root->SetColumns({GridLength::Star()});
     root->SetRowSpacing(0);
     root->SetColumnSpacing(0);
-    root->SetBackground(Theme::Current()->Colors.AppBackground);
+    root->SetBackground(ThemeData::Default()->Colors.AppBackground);
 
     auto bar = std::make_shared<AppBar>();
     bar->SetInstallName("Harbour Freight");
@@ -92,7 +92,6 @@ std::shared_ptr<UiScene> BuildScreen(std::vector<AppEnvironment>& environments) 
 }
 
 void FrameTimes(benchmark::State& state, float density) {
-    Theme::SetCurrent(ThemeData::Dark());
     std::vector<AppEnvironment> environments{{"prod", EnvironmentKind::Production},
                                              {"staging", EnvironmentKind::Staging}};
     auto surface = Gfx::Surface::MakeRaster(int(1280 * density), int(820 * density), density);

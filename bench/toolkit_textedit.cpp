@@ -51,7 +51,7 @@ struct Field {
     }
     void Frame() {
         auto& canvas = Surface->GetCanvas();
-        canvas.Clear(Theme::Current()->Colors.AppBackground);
+        canvas.Clear(ThemeData::Default()->Colors.AppBackground);
         Scene->Render(canvas, 1.0f / 60);
     }
     void Press(Key key, KeyModifiers modifiers = KeyModifiers::None) {

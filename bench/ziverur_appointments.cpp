@@ -93,7 +93,6 @@ private:
 };
 
 void BM_AppointmentsBoardFrame1x(benchmark::State& state) {
-    Vantrel::Theme::SetCurrent(Vantrel::ThemeData::Dark());
     auto page = std::make_shared<AppointmentsPage>(std::make_shared<Board>(), nullptr);
     page->RequeryAsync().GetResult();
     page->Needs()->SetSelectedIndex(2);

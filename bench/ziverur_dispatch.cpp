@@ -168,7 +168,6 @@ struct Screen {
 };
 
 void Setup() {
-    Vantrel::Theme::SetCurrent(Vantrel::ThemeData::Dark());
     (void)TheInstall();
 }
 

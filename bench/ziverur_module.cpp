@@ -135,7 +135,6 @@ struct Screen {
 
 void Setup() {
     ZiverurContracts::UseBase(std::string(ZIVERUR_CARRIED_DIR));
-    Vantrel::Theme::SetCurrent(Vantrel::ThemeData::Dark());
     (void)TheInstall();
 }
 

@@ -104,7 +104,6 @@ std::shared_ptr<MemoryTransport> Install() {
 
 void BM_OpenOrderEditor(benchmark::State& state) {
     Vantrel::Ziverur::Presentation::ZiverurContracts::UseBase(std::string(ZIVERUR_CARRIED_DIR));
-    Vantrel::Theme::SetCurrent(Vantrel::ThemeData::Dark());
     auto client = std::make_shared<Relay::RelayClient>(Install(), "bench");
     Order order;
     order.Ref = "WO-000042";

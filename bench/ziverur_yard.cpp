@@ -68,7 +68,6 @@ struct Screen {
     // bands = 1 draws directly on the calling thread; 0 in as many bands as the window host draws.
     explicit Screen(int bands) {
         Surface->DrawInBands(bands);
-        Vantrel::Theme::SetCurrent(Vantrel::ThemeData::Dark());
         auto root = std::make_shared<Vantrel::Panel>();
         root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, Width, Height));
         Page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, Width, Height));

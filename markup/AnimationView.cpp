@@ -413,7 +413,7 @@ void AnimationView::Paint(Gfx::Canvas& canvas, const LayerInstance& layer) {
 }
 
 void AnimationView::DrawPlaceholder(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     static const auto dash = std::make_shared<const std::vector<float>>(std::vector<float>{6, 4});
     auto stroke = Gfx::Paint::MakeStroke(theme.Colors.Border, PlaceholderStroke, true);
     stroke.Dash = dash;

@@ -381,7 +381,7 @@ bool ComponentInstance::TrySetProperty(std::string_view name, const vt::json::Va
 
 void ComponentInstance::ReTheme() {
     if (!m_component.Root) return;
-    const ThemeData* theme = &CurrentTheme();
+    const ThemeData* theme = &Theme();
     if (theme == m_lastTheme) return;
     m_lastTheme = theme;
     for (const auto& [name, element] : m_component.Elements) {
@@ -390,7 +390,7 @@ void ComponentInstance::ReTheme() {
         const auto type = MarkupProperties::TypeOf(*element);
         if (!type) continue;
         for (const auto& [propertyName, token] : tokens->second) {
-            const auto colour = FormInstance::TokenColor(token);
+            const auto colour = FormInstance::TokenColor(token, *theme);
             const auto* property = colour ? MarkupProperties::Describe(type, propertyName) : nullptr;
             if (property && property->Setter) property->Setter(element, vt::Object(*colour));
         }

@@ -92,6 +92,12 @@ TypeHandle MarkupControlTable::TypeOf(const UiElement& element) {
 }
 
 void MarkupControlTable::Extend(const Extension& extension) {
+    // Held through the whole join, so a second caller returns only once the rows are there.
+    static std::mutex joining;
+    static std::vector<const Extension*> joined;
+    std::lock_guard join(joining);
+    if (std::find(joined.begin(), joined.end(), &extension) != joined.end()) return;
+    joined.push_back(&extension);
     {
         std::lock_guard guard(ExtendedLock);
         for (TypeHandle type : extension.Types)
@@ -224,6 +230,18 @@ std::atomic<int> InspectorCount{0};
 
 ControlRegistry& ControlRegistry::Default() {
     static ControlRegistry registry = CreateDefault();
+    return registry;
+}
+
+std::shared_ptr<ControlRegistry>
+ControlRegistry::Create(std::span<const MarkupControlTable::Extension* const> kits) {
+    for (const auto* kit : kits) {
+        if (!kit) throw vt::ArgumentNullException("kits");
+        MarkupControlTable::Extend(*kit);
+    }
+    // Built in place: the component factories keep the registry's address.
+    auto registry = std::make_shared<ControlRegistry>(CreateDefault());
+    registry->RegisterPlatformComponents();
     return registry;
 }
 

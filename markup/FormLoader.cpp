@@ -51,8 +51,8 @@ ElementRef FormInstance::FindElement(std::string_view name) const {
     return found->second;
 }
 
-std::optional<Gfx::Color> FormInstance::TokenColor(std::string_view text) {
-    return PropertyValues::TokenColor(text);
+std::optional<Gfx::Color> FormInstance::TokenColor(std::string_view text, const ThemeData& theme) {
+    return PropertyValues::TokenColor(text, theme);
 }
 
 std::string FormInstance::TypeNameOf(const UiElement& element) {

@@ -163,7 +163,7 @@ HostValue SampleHostValues::Resolve(std::string_view token) const {
 }
 
 void MountPlaceholder::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& b = Bounds();
     static const auto dash = std::make_shared<const std::vector<float>>(std::vector<float>{4, 4});
     auto stroke = Gfx::Paint::MakeStroke(theme.Colors.Border, 1);

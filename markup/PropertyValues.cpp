@@ -55,7 +55,7 @@ int HexDigit(char c) {
 Gfx::Color ParseColor(std::string_view written) {
     if (written.size() >= 7 && written.starts_with(PropertyValues::TokenPrefix)) {
         const auto name = written.substr(PropertyValues::TokenPrefix.size());
-        if (auto colour = PropertyValues::TokenColor(written)) return *colour;
+        if (auto colour = PropertyValues::TokenColor(written, *ThemeData::Default())) return *colour;
         throw MarkupException(
             "'" + std::string(name) +
             "' is not a theme color token (see ColorTokens: Accent, AccentText, TextMuted, StatusPass, "
@@ -128,9 +128,9 @@ bool IsText(TypeHandle type) {
 
 } // namespace
 
-std::optional<Gfx::Color> PropertyValues::TokenColor(std::string_view text) {
+std::optional<Gfx::Color> PropertyValues::TokenColor(std::string_view text, const ThemeData& theme) {
     if (text.size() < 7 || !text.starts_with(TokenPrefix)) return std::nullopt;
-    return Theme::Current()->Colors.TryGet(text.substr(TokenPrefix.size()));
+    return theme.Colors.TryGet(text.substr(TokenPrefix.size()));
 }
 
 std::string PropertyValues::CamelCase(std::string_view text) {

@@ -36,7 +36,7 @@ void AppBarWiring::ApplyProfileTheme(ZiverurApp& app) {
     auto bar = app.Host()->AppBar();
     bar->SetIsLight(settings && settings->Get(HostSettingKeys::Theme) == std::optional<std::string>("light"));
     // The window's background follows the theme the bar applies: the scene clears with its theme.
-    bar->ApplyTheme();
+    if (app.Scene()) bar->ApplyTheme(*app.Scene());
 }
 
 std::shared_ptr<AppBar> AppBarWiring::Attach(const std::shared_ptr<ZiverurApp>& app,

@@ -3,6 +3,7 @@
 #include "Desktop/AskPage.h"
 #include "Desktop/HomeForms.h"
 #include "Desktop/LiveFormPage.h"
+#include "Markup/ControlRegistry.h"
 #include "Toolkit/Core/Panel.h"
 
 #include "vt/exception.h"
@@ -31,8 +32,9 @@ void LoadFile(LiveFormPage& page) {
 
 } // namespace
 
-HomeShell::HomeShell(std::string formsFolder)
-    : ModuleShell(std::make_shared<NavigationView>()), m_formsFolder(CheckedFolder(formsFolder)) {
+HomeShell::HomeShell(std::string formsFolder, std::shared_ptr<Markup::ControlRegistry> controls)
+    : ModuleShell(std::make_shared<NavigationView>()), m_formsFolder(CheckedFolder(formsFolder)),
+      m_controls(controls ? std::move(controls) : Markup::ControlRegistry::Create()) {
     m_pageHost = std::make_shared<Panel>();
     m_askPage = std::make_shared<Vantrel::Desktop::AskPage>(this);
     SetRows({GridLength::Star()});
@@ -61,7 +63,7 @@ void HomeShell::Refresh() {
             pages.push_back(*kept);
             continue;
         }
-        auto page = std::make_shared<LiveFormPage>(file);
+        auto page = std::make_shared<LiveFormPage>(file, m_controls);
         LoadFile(*page);
         pages.push_back(std::move(page));
     }

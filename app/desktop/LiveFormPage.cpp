@@ -27,11 +27,6 @@ std::string SimpleName(std::string_view fullName) {
     return std::string(dot == std::string_view::npos ? fullName : fullName.substr(dot + 1));
 }
 
-Markup::FormLoader& SharedLoader() {
-    static Markup::FormLoader loader(&Markup::ControlRegistry::Default());
-    return loader;
-}
-
 std::string Canonical(const std::string& path) {
     return Markup::FormFiles::Canonical(path);
 }
@@ -75,7 +70,9 @@ template <class F> std::optional<std::string> ShownFailure(F&& attempt) {
 
 } // namespace
 
-LiveFormPage::LiveFormPage(std::string path) : m_path(std::move(path)) {
+LiveFormPage::LiveFormPage(std::string path, std::shared_ptr<Markup::ControlRegistry> controls)
+    : m_path(std::move(path)),
+      m_controls(controls ? std::move(controls) : Markup::ControlRegistry::Create()) {
     if (vt::text::IsNullOrWhiteSpace(m_path))
         throw vt::ArgumentException("A form page needs the path of its form file.", "path");
     SetColumnSpacing(0);
@@ -128,7 +125,7 @@ void LiveFormPage::Apply(const std::string& text) {
     }
     std::shared_ptr<UiElement> shown;
     if (auto failure = ShownFailure([&] {
-            auto instance = SharedLoader().Load(document);
+            auto instance = Markup::FormLoader(m_controls.get()).Load(document);
             GiveUnsizedControlsAHeight(*instance.Root);
             ConfineAnimations(*instance.FormElement);
             shown = instance.FormElement;
@@ -148,7 +145,7 @@ std::shared_ptr<UiElement> LiveFormPage::Render(const std::string& text) const {
     std::set<std::string> references;
     if (document.Root && !ResolveSources(*document.Root, references).empty())
         throw vt::InvalidOperationException("The last good version names files outside the forms folder.");
-    auto instance = SharedLoader().Load(document);
+    auto instance = Markup::FormLoader(m_controls.get()).Load(document);
     GiveUnsizedControlsAHeight(*instance.Root);
     ConfineAnimations(*instance.FormElement);
     return instance.FormElement;
@@ -181,7 +178,7 @@ std::vector<std::string> LiveFormPage::ResolveSources(Markup::MarkupNode& root,
 }
 
 std::vector<std::string> LiveFormPage::UnknownTypes(const Markup::MarkupNode& root) const {
-    const auto& registry = Markup::ControlRegistry::Default();
+    const auto& registry = *m_controls;
     std::vector<std::string> unknown;
     Walk(root, [&](const Markup::MarkupNode& node) {
         if (node.Type.empty() || registry.IsRegistered(node.Type)) return;

@@ -177,7 +177,7 @@ std::shared_ptr<UiElement> SettingRow::BuildControl(const EditorFactory& editorF
             if (auto editor = editorFactory(definition)) return editor;
         auto none = Text("(" + vt::text::ToLowerInvariant(vt::ToString(definition.Kind)) + " \u2014 no editor supplied)",
                          11.5f);
-        none->SetColor(CurrentTheme().Colors.TextDisabled);
+        none->SetColor(Theme().Colors.TextDisabled);
         return none;
     }
     default: break;
@@ -266,7 +266,7 @@ void SettingRow::RefreshState() {
 }
 
 void SettingRow::ShowProblem(std::string reason) {
-    m_problem->SetColor(CurrentTheme().Colors.StatusFail);
+    m_problem->SetColor(Theme().Colors.StatusFail);
     m_problem->SetText(std::move(reason));
 }
 
@@ -349,8 +349,10 @@ std::shared_ptr<SettingRow> SettingsRows::RowFor(std::string_view id) const {
 
 // ---- the surface --------------------------------------------------------------------------------------
 
-SettingsSurface::SettingsSurface(std::shared_ptr<SettingsCatalog> catalog, std::shared_ptr<SettingsStore> store)
-    : m_catalog(std::move(catalog)), m_store(std::move(store)) {
+SettingsSurface::SettingsSurface(std::shared_ptr<SettingsCatalog> catalog,
+                                 std::shared_ptr<SettingsStore> store,
+                                 std::shared_ptr<Markup::ControlRegistry> controls)
+    : m_catalog(std::move(catalog)), m_store(std::move(store)), m_controls(std::move(controls)) {
     if (!m_catalog) throw vt::ArgumentNullException("catalog");
     if (!m_store) throw vt::ArgumentNullException("store");
     m_list = std::make_shared<ListView>();
@@ -373,7 +375,7 @@ SettingsSurface::SettingsSurface(std::shared_ptr<SettingsCatalog> catalog, std::
     m_scroll->SetContentInsetRight(12);
     m_scroll->SetScrollSpeed(40);
     m_scroll->SetContent(m_rows);
-    m_frame = Markup::SettingsFrame::Build(m_list, m_search);
+    m_frame = Markup::SettingsFrame::Build(m_list, m_search, m_controls.get());
     m_frame.ShowCategory(m_scroll);
     Children().Add(m_frame.Frame()->Root());
 

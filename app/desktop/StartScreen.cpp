@@ -162,7 +162,7 @@ void StartScreen::Show() {
     if (step == InstallStep::Busy && m_start->IsWaitingForBrowser()) {
         // The browser has the sign-in; without one the address is here to copy, and either way the
         // user can give up waiting.
-        if (message && !message->empty()) AddText(*message, CurrentTheme().Colors.TextMuted);
+        if (message && !message->empty()) AddText(*message, Theme().Colors.TextMuted);
         if (auto address = m_start->SignInAddress()) {
             auto box = std::make_shared<TextBox>();
             box->SetText(*address);
@@ -174,7 +174,7 @@ void StartScreen::Show() {
             return vt::Task<>::CompletedTask();
         });
     } else if (message && !message->empty()) {
-        const auto& colors = CurrentTheme().Colors;
+        const auto& colors = Theme().Colors;
         AddText(*message, ShowsFailure(step) ? colors.StatusFail : colors.TextMuted);
     }
     Layout();

@@ -215,11 +215,12 @@ ZiverurAppComposition::BuildAsync(const ZiverurAppManifest& manifest, ZiverurApp
                                   std::shared_ptr<RelayClient> relay) {
     // Everything here runs before returning; what is slow runs in the background, tracked by the app.
     try {
-        // The entity kits' markup rows join the control table before any page or form is built.
-        Vantrel::Markup::EntityControls::Install();
+        // The app's one control registry, the entity kits' rows joined as it is made; the home forms
+        // load through it and the modules resolve it from the services.
+        auto controls = Vantrel::Markup::EntityControls::Registry();
         vt::Directory::CreateDirectory(options.DataDir);
         const std::string formsFolder = HomeForms::EnsureFolder(options.DataDir);
-        auto home = std::make_shared<HomeShell>(formsFolder);
+        auto home = std::make_shared<HomeShell>(formsFolder, controls);
         std::weak_ptr<HomeShell> weakHome = home;
         auto forms = std::make_shared<HomeFormsWatcher>(formsFolder, [weakHome](const std::string& path) {
             if (auto shell = weakHome.lock()) shell->Touched(path);
@@ -228,8 +229,9 @@ ZiverurAppComposition::BuildAsync(const ZiverurAppManifest& manifest, ZiverurApp
             if (auto shell = weakHome.lock()) shell->Touched(path, std::move(text));
         });
 
-        std::shared_ptr<vt::ServiceProvider> provider =
-            BuildServices(manifest, options, home, nullptr, session, relay).BuildServiceProvider();
+        auto services = BuildServices(manifest, options, home, nullptr, session, relay);
+        services.AddSingleton<Vantrel::Markup::ControlRegistry>(controls);
+        std::shared_ptr<vt::ServiceProvider> provider = services.BuildServiceProvider();
 
         auto modules = provider->GetServices<Vantrel::Application::IHostedModule>();
         if (modules.empty()) {
@@ -319,7 +321,8 @@ ZiverurAppComposition::BuildSettingsSurface(const std::shared_ptr<vt::IServicePr
     // The registered store when the services have one (the values modules read), else one of its own.
     auto store = provider->GetService<Settings::SettingsStore>();
     if (!store) store = SeededStore(catalog->Schema(), hostSettings.get());
-    auto surface = std::make_shared<Settings::SettingsSurface>(catalog, store);
+    auto surface = std::make_shared<Settings::SettingsSurface>(
+        catalog, store, provider->GetService<Vantrel::Markup::ControlRegistry>());
     if (hostSettings) {
         std::weak_ptr<Settings::SettingsSurface> weak = surface;
         surface->Edited = [weak, store, hostSettings] {

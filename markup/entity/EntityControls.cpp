@@ -1,30 +1,41 @@
 #include "Entity/EntityControls.h"
 
-#include "Markup/ControlRegistry.h"
 #include "Entity/Generated/CatalogueTypes.h"
 
-#include <mutex>
 #include <vector>
 
 namespace Vantrel::Markup {
 
 namespace {
-std::once_flag InstallOnce;
-} // namespace
 
-void EntityControls::Install() {
-    std::call_once(InstallOnce, [] {
+struct GatheredRows {
+    std::vector<const ::Vantrel::Generated::MarkupRow*> Markup;
+    std::vector<const InspectableProperty*> Inspector;
+    MarkupControlTable::Extension Extension;
+
+    GatheredRows() {
         namespace Rows = ::Vantrel::Markup::Generated::Entity;
-        static std::vector<const ::Vantrel::Generated::MarkupRow*> markup;
-        static std::vector<const InspectableProperty*> inspector;
         for (const Rows::RowsSource* source : Rows::GeneratedSources()) {
             for (const auto& row : source->Markup)
-                markup.push_back(&row);
+                Markup.push_back(&row);
             for (const auto& row : source->Inspector)
-                inspector.push_back(&row);
+                Inspector.push_back(&row);
         }
-        MarkupControlTable::Extend({markup, inspector, Rows::GeneratedTypes()});
-    });
+        Extension = {Markup, Inspector, Rows::GeneratedTypes()};
+    }
+};
+
+} // namespace
+
+const MarkupControlTable::Extension& EntityControls::Rows() {
+    // Generated rows only: gathered once, never changed afterwards.
+    static const GatheredRows rows;
+    return rows.Extension;
+}
+
+std::shared_ptr<ControlRegistry> EntityControls::Registry() {
+    const MarkupControlTable::Extension* kits[] = {&Rows()};
+    return ControlRegistry::Create(kits);
 }
 
 } // namespace Vantrel::Markup

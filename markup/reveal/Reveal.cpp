@@ -349,7 +349,7 @@ float FormReveal::LineOpacity() const {
 void FormReveal::OnDraw(Gfx::Canvas& canvas) {
     if (IsEmpty(m_frame) && m_dividers.empty()) return;
     Gfx::Paint paint;
-    m_stroke.Configure(paint, LineOpacity(), CurrentTheme().Colors);
+    m_stroke.Configure(paint, LineOpacity(), Theme().Colors);
     if (paint.Color.Alpha() == 0) return;
     auto draw = [&](const std::vector<Segment>& segments) {
         for (const auto& [a, b] : segments)

@@ -80,10 +80,13 @@ TEST(FormLoader, FindBindingsAndTokens) {
     EXPECT_EQ(*form.Bindings.at(label).Find("text"), "title");
     const auto& tokens = form.ThemeTokens.at(form.Root.get());
     EXPECT_EQ(tokens.begin()->first, "Background");
-    EXPECT_EQ(std::dynamic_pointer_cast<Grid>(form.Root)->Background(), Theme::Current()->Colors.Surface);
-    EXPECT_EQ(FormInstance::TokenColor("$token:Accent"), Theme::Current()->Colors.Accent);
-    EXPECT_EQ(FormInstance::TokenColor("$token:Nope"), std::nullopt);
-    EXPECT_EQ(FormInstance::TokenColor("Accent"), std::nullopt);
+    EXPECT_EQ(std::dynamic_pointer_cast<Grid>(form.Root)->Background(), ThemeData::Default()->Colors.Surface);
+    const auto light = ThemeData::Light();
+    EXPECT_EQ(FormInstance::TokenColor("$token:Accent", *ThemeData::Default()),
+              ThemeData::Default()->Colors.Accent);
+    EXPECT_EQ(FormInstance::TokenColor("$token:Accent", *light), light->Colors.Accent);
+    EXPECT_EQ(FormInstance::TokenColor("$token:Nope", *light), std::nullopt);
+    EXPECT_EQ(FormInstance::TokenColor("Accent", *light), std::nullopt);
 }
 
 TEST(FormLoaderGolden, LoadedDocument) {
@@ -100,7 +103,7 @@ TEST(FormLoaderGolden, LoadedDocument) {
     // Self-sizing controls measure while they draw; the second frame lays them out at their sizes.
     for (int frame = 0; frame < 3; ++frame) {
         form.FormElement->Layout();
-        surface->GetCanvas().Clear(Theme::Current()->Colors.AppBackground);
+        surface->GetCanvas().Clear(ThemeData::Default()->Colors.AppBackground);
         form.FormElement->Draw(surface->GetCanvas());
     }
     EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, "markup/form-loaded"));

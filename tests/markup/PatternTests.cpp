@@ -3,10 +3,12 @@
 #include "Toolkit/Controls/Breadcrumb.h"
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/CommandBar.h"
+#include "Gfx/Surface.h"
 #include "Toolkit/Core/Label.h"
 #include "Toolkit/Controls/ScrollView.h"
 #include "Toolkit/Controls/StatusBadge.h"
 #include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "MarkupTestText.h"
 
@@ -269,8 +271,6 @@ namespace {
 // Below a scrolled component's content the region shows the content's background, in the theme the
 // content follows now rather than the one the frame was built under.
 TEST(PatternFrame, AScrolledBladeShowsItsContentsBackgroundInTheCurrentTheme) {
-    const auto before = Theme::Current();
-    Theme::SetCurrent(ThemeData::Dark());
     auto frame = Frame("entity-main-view");
     auto blade = std::dynamic_pointer_cast<ScrollView>(frame->Regions().at("blade"));
     ASSERT_NE(blade, nullptr);
@@ -278,12 +278,16 @@ TEST(PatternFrame, AScrolledBladeShowsItsContentsBackgroundInTheCurrentTheme) {
     ASSERT_NE(pane, nullptr);
     const auto dark = ThemeData::Dark();
     EXPECT_EQ(blade->ResolveBackground(dark->Colors), dark->Colors.Surface);
-    Theme::SetCurrent(ThemeData::Light());
+    // The pane's window turns light.
+    auto scene = std::make_shared<UiScene>();
+    scene->SetTheme(ThemeData::Light());
+    scene->SetRoot(frame->Root());
+    auto surface = Gfx::Surface::MakeRaster(340, 400);
+    scene->Render(surface->GetCanvas(), 0);
     pane->Place(Gfx::Rect::FromXYWH(0, 0, 340, 400));
     pane->Layout();
     const auto light = ThemeData::Light();
     EXPECT_EQ(blade->ResolveBackground(light->Colors), light->Colors.Surface);
-    Theme::SetCurrent(before);
 }
 
 } // namespace

@@ -39,7 +39,7 @@ TEST(PropertyValues, Colours) {
     EXPECT_EQ(PropertyValues::FromJson(&Types::V_colour, J(R"("#FF88")")).As<Gfx::Color>(),
               Gfx::Color(0xFFFF8888u));
     EXPECT_EQ(PropertyValues::FromJson(&Types::V_colour, J(R"("$token:Accent")")).As<Gfx::Color>(),
-              Theme::Current()->Colors.Accent);
+              ThemeData::Default()->Colors.Accent);
     EXPECT_EQ(
         MarkupFailure(&Types::V_colour, R"("$token:accent")"),
         "'accent' is not a theme color token (see ColorTokens: Accent, AccentText, TextMuted, StatusPass, "

@@ -18,7 +18,7 @@ MenuRow::MenuRow(std::string text, IconGlyph glyph) : m_text(std::move(text)), m
 }
 
 void MenuRow::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const auto& b = Bounds();
     if (IsHovered()) {
@@ -96,7 +96,7 @@ void AccountMenu::Layout() {
 }
 
 void AccountMenu::OnDraw(Gfx::Canvas& canvas) {
-    const auto& colors = CurrentTheme().Colors;
+    const auto& colors = Theme().Colors;
     const auto& b = Bounds();
     m_emailLabel->SetColor(colors.TextMuted);
     m_roleBadge->SetBackground(colors.SurfaceHover);

@@ -3,6 +3,7 @@
 #include "Toolkit/Core/Animation.h"
 #include "Toolkit/Core/GlyphFallback.h"
 #include "Toolkit/Controls/IconRenderer.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "Gfx/Canvas.h"
 
@@ -47,7 +48,7 @@ AccountButton::AccountButton() : m_avatar(std::make_shared<Vantrel::Avatar>()) {
 
 float AccountButton::PreferredWidth() const {
     if (m_compact) return 56;
-    const auto font = CurrentTheme().Typography.Font(13);
+    const auto font = Theme().Typography.Font(13);
     return std::ceil(GlyphFallback::Measure(m_avatar->Name(), font)) + 64;
 }
 
@@ -59,7 +60,7 @@ void AccountButton::Layout() {
 }
 
 void AccountButton::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const auto& b = Bounds();
     if (IsHovered()) {
@@ -201,7 +202,26 @@ void AppBar::RaiseSignOut() {
 }
 
 void AppBar::ApplyTheme() const {
-    Theme::SetCurrent(ThemeFor(m_isLight, CurrentKind()));
+    if (auto scene = Scene())
+        ApplyTheme(*scene);
+    else
+        m_themeOwed = true;
+}
+
+void AppBar::ApplyTheme(UiScene& scene) const {
+    m_themeOwed = false;
+    scene.SetTheme(ThemeFor(m_isLight, CurrentKind()));
+}
+
+void AppBar::Update(float dt) {
+    if (m_themeOwed) {
+        if (auto scene = Scene()) {
+            ApplyTheme(*scene);
+            // This frame's elements already hold the set they draw with; the next one shows the switch.
+            RequestFrame();
+        }
+    }
+    UiElement::Update(dt);
 }
 
 std::optional<Gfx::Color> AppBar::EnvironmentColor(EnvironmentKind kind, const ThemeData* theme) {
@@ -285,7 +305,7 @@ void AppBar::Layout() {
         badgeWidth = m_badge->Bounds().Width();
     }
 
-    const auto labelFont = CurrentTheme().Typography.Font(m_installLabel->FontSize());
+    const auto labelFont = Theme().Typography.Font(m_installLabel->FontSize());
     const float textWidth = std::ceil(GlyphFallback::Measure(m_installLabel->Text(), labelFont));
     const float space = start - left - EdgeGap - PickerMaxWidth;
     float room = space - (badgeShown ? badgeWidth + EdgeGap : 0);
@@ -314,7 +334,7 @@ void AppBar::Layout() {
 }
 
 void AppBar::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const auto& b = Bounds();
     canvas.DrawRect(b, Gfx::Paint(colors.Surface, false));

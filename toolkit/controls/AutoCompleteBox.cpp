@@ -126,7 +126,7 @@ Gfx::Color AutoCompleteBox::SuggestionPopup::ResolveBackground(const ColorTokens
 }
 
 void AutoCompleteBox::SuggestionPopup::Layout() {
-    SetCornerRadius(CurrentTheme().CornerRadius.Medium);
+    SetCornerRadius(Theme().CornerRadius.Medium);
     auto owner = Owner();
     if (!owner) {
         Panel::Layout();
@@ -164,7 +164,7 @@ void AutoCompleteBox::SuggestionRow::OnDraw(Gfx::Canvas& canvas) {
     if (!owner) return;
     const auto& suggestions = owner->Suggestions();
     if (m_index < 0 || m_index >= static_cast<int32_t>(suggestions.size())) return;
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const auto& b = Bounds();
     if (owner->HighlightIndex() == m_index || IsHovered()) {

@@ -64,7 +64,7 @@ Gfx::Color Avatar::ResolveColor() const {
 }
 
 void Avatar::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& b = Bounds();
     const float r = std::min(b.Width(), b.Height()) / 2;
     if (r <= 0) return;

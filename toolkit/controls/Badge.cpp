@@ -28,7 +28,7 @@ void Badge::Layout() {
         if (content.empty()) {
             SelfSize(Gfx::Rect::FromXYWH(b.Left, b.Top, DotSize, DotSize));
         } else {
-            const auto font = CurrentTheme().Typography.Font(m_fontSize);
+            const auto font = Theme().Typography.Font(m_fontSize);
             const float width = std::max(PillHeight, GlyphFallback::Measure(content, font) + 12);
             SelfSize(Gfx::Rect::FromXYWH(b.Left, b.Top, width, PillHeight));
         }
@@ -37,7 +37,7 @@ void Badge::Layout() {
 }
 
 void Badge::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& b = Bounds();
     const float radius = b.Height() / 2;
     canvas.DrawRoundRect(b, radius, radius, Gfx::Paint(m_background.value_or(theme.Colors.Accent), true));

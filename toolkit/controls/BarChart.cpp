@@ -51,7 +51,7 @@ std::optional<BarChart::PlotLayout> BarChart::ComputeLayout() const {
             }
     layout.Scale = NiceScale(minimum, maximum, TargetTicks, true);
 
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto font = theme.Typography.Font(FontSize());
     for (const double tick : Ticks(layout.Scale))
         layout.LabelWidth = std::max(layout.LabelWidth, GlyphFallback::Measure(FormatValue(tick), font));
@@ -112,7 +112,7 @@ void BarChart::OnDraw(Gfx::Canvas& canvas) {
     const auto& plot = layout->Plot;
     if (!(plot.Width() > 0) || !(plot.Height() > 0)) return;
 
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const auto font = theme.Typography.Font(FontSize());
     const bool enabled = IsEffectivelyEnabled();

@@ -79,7 +79,7 @@ void Barcode::DrawBars(Gfx::Canvas& canvas) const {
     const float m = ModuleFor(b.Width(), total);
     // From the widths already encoded: SymbolLeft would check and encode the value once more.
     float x = FirstBarLeft(b, total, m);
-    const auto font = CurrentTheme().Typography.MonoFont(TextSize);
+    const auto font = Theme().Typography.MonoFont(TextSize);
     const auto metrics = font.Metrics();
     const float textBand = m_showText ? metrics.Descent - metrics.Ascent + 3 : 0;
     const float barHeight = std::max(1.0f, b.Height() - textBand);
@@ -97,7 +97,7 @@ void Barcode::DrawBars(Gfx::Canvas& canvas) const {
 
 void Barcode::DrawBox(Gfx::Canvas& canvas, BarcodeState state) const {
     const auto& b = Bounds();
-    const auto& typography = CurrentTheme().Typography;
+    const auto& typography = Theme().Typography;
     Gfx::Color frame = FrameGrey;
     Gfx::Color captionColor = CaptionGrey;
     float frameWidth = 1;

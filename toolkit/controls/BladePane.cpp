@@ -50,7 +50,7 @@ std::vector<std::shared_ptr<UiElement>> BladePane::MarkupChildren() const {
 }
 
 void BladePane::Update(float dt) {
-    m_reveal = Animation::Approach(m_reveal, m_hasRecord ? 1.0f : 0.0f, dt, CurrentTheme().Motion.Pane());
+    m_reveal = Animation::Approach(m_reveal, m_hasRecord ? 1.0f : 0.0f, dt, Theme().Motion.Pane());
     Panel::Update(dt);
 }
 
@@ -92,7 +92,7 @@ void BladePane::OnDraw(Gfx::Canvas& canvas) {
 }
 
 void BladePane::DrawEmptyState(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& typography = theme.Typography;
     std::vector<EmptyLine> lines;
     if (!m_entityName.empty()) lines.push_back({m_entityName, typography.SemiBoldFont(13)});

@@ -47,7 +47,7 @@ std::vector<Breadcrumb::Placed> Breadcrumb::Arrange() const {
     std::vector<Placed> crumbs;
     const int32_t n = int32_t(m_items.size());
     if (n == 0) return crumbs;
-    const Gfx::Font font = CurrentTheme().Typography.Font(m_fontSize);
+    const Gfx::Font font = Theme().Typography.Font(m_fontSize);
     for (int32_t i = 0; i < n; ++i) {
         const auto& text = m_items[std::size_t(i)];
         crumbs.push_back({i, text, 0, GlyphFallback::Measure(text, font), false});
@@ -99,7 +99,7 @@ int32_t Breadcrumb::CrumbAt(float x) const {
 void Breadcrumb::OnDraw(Gfx::Canvas& canvas) {
     const auto crumbs = Arrange();
     if (crumbs.empty()) return;
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const Gfx::Font font = theme.Typography.Font(m_fontSize);
     const auto metrics = font.Metrics();

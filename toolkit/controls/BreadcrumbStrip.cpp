@@ -37,7 +37,7 @@ BreadcrumbStrip::BreadcrumbStrip(std::shared_ptr<BreadcrumbTrail> trail) : m_tra
 void BreadcrumbStrip::Sync() {
     const bool had = !m_crumbs->Items().empty();
     m_crumbs->SetItems(m_trail->Items().Vector());
-    const auto& colors = CurrentTheme().Colors;
+    const auto& colors = Theme().Colors;
     m_noteLabel->SetText(m_trail->Note());
     m_noteLabel->SetColor(m_trail->NoteIsWarning() ? colors.StatusWarnText : colors.TextMuted);
     SetIsVisible(HasTrail());
@@ -66,7 +66,7 @@ void BreadcrumbStrip::OnDraw(Gfx::Canvas& canvas) {
     Grid::OnDraw(canvas);
     const auto& b = Bounds();
     canvas.DrawLine(b.Left, b.Bottom - 0.5f, b.Right, b.Bottom - 0.5f,
-                    Gfx::Paint::MakeStroke(CurrentTheme().Colors.Border, 1, false));
+                    Gfx::Paint::MakeStroke(Theme().Colors.Border, 1, false));
 }
 
 // --- the module shell's seam ---------------------------------------------------------------------------

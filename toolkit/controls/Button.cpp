@@ -30,13 +30,13 @@ float Button::ContentWidth(const Gfx::Font& font) const {
 }
 
 float Button::MeasuredWidth() const {
-    const auto font = CurrentTheme().Typography.Font(m_fontSize);
+    const auto font = Theme().Typography.Font(m_fontSize);
     return ContentWidth(font) + 2 * m_contentPadding +
            (m_trailingGlyph != IconGlyph::None ? MeasuredTrailingAllowance : 0);
 }
 
 float Button::EffectiveCornerRadius() const {
-    const float wanted = m_cornerRadius.value_or(CurrentTheme().CornerRadius.Medium);
+    const float wanted = m_cornerRadius.value_or(Theme().CornerRadius.Medium);
     return std::min(wanted, Bounds().Height() / 2);
 }
 
@@ -57,7 +57,7 @@ Gfx::Color Button::FillColor(const ColorTokens& colors) const {
             return Transparent;
         }
     }
-    const auto& interaction = CurrentTheme().Interaction;
+    const auto& interaction = Theme().Interaction;
     const Gfx::Color label = LabelColor(colors);
     Gfx::Color idle = Transparent;
     Gfx::Color hover = colors.SurfaceHover;
@@ -87,7 +87,7 @@ Gfx::Color Button::FillColor(const ColorTokens& colors) const {
 }
 
 void Button::Update(float dt) {
-    const float duration = CurrentTheme().Motion.StateChange();
+    const float duration = Theme().Motion.StateChange();
     m_hoverProgress = Animation::Approach(m_hoverProgress,
                                           IsHovered() && IsEffectivelyEnabled() ? 1.0f : 0.0f, dt, duration);
     m_pressProgress = Animation::Approach(m_pressProgress, IsPressed() ? 1.0f : 0.0f, dt, duration);
@@ -96,7 +96,7 @@ void Button::Update(float dt) {
 
 void Button::Layout() {
     if (m_autoSize && !IsParked()) {
-        const auto font = CurrentTheme().Typography.Font(m_fontSize);
+        const auto font = Theme().Typography.Font(m_fontSize);
         const float textWidth = m_text.empty() ? 0 : GlyphFallback::Measure(m_text, font);
         const float glyphSlot = ResolvedGlyphSize() + ResolvedGlyphGap();
         const float width = 2 * m_contentPadding + textWidth + (m_glyph != IconGlyph::None ? glyphSlot : 0) +
@@ -108,7 +108,7 @@ void Button::Layout() {
 }
 
 void Button::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const auto& b = Bounds();
     const float radius = EffectiveCornerRadius();

@@ -195,12 +195,12 @@ void Calendar::ClickCell(Gfx::Point p) {
 }
 
 void Calendar::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& c = theme.Colors;
     const auto& b = Bounds();
     const bool enabled = IsEffectivelyEnabled();
 
-    DrawCentred(canvas, CurrentTheme(), HeaderText(), b.CenterX(), b.Top + 18, HeaderTextSize,
+    DrawCentred(canvas, Theme(), HeaderText(), b.CenterX(), b.Top + 18, HeaderTextSize,
                 enabled ? c.Text : c.TextDisabled);
     const auto arrow = enabled ? c.TextMuted : c.TextDisabled;
     IconRenderer::Draw(canvas, IconGlyph::ChevronLeft, PreviousArrowRect(), arrow, ArrowStroke);
@@ -214,11 +214,11 @@ void Calendar::OnDraw(Gfx::Canvas& canvas) {
 }
 
 void Calendar::DrawDays(Gfx::Canvas& canvas, bool enabled) {
-    const auto& c = CurrentTheme().Colors;
+    const auto& c = Theme().Colors;
     const auto& b = Bounds();
     const float columnWidth = b.Width() / 7;
     for (int32_t i = 0; i < 7; ++i)
-        DrawCentred(canvas, CurrentTheme(), WeekdayInitials[static_cast<size_t>(i)],
+        DrawCentred(canvas, Theme(), WeekdayInitials[static_cast<size_t>(i)],
                     b.Left + (static_cast<float>(i) + 0.5f) * columnWidth, b.Top + 47, WeekdayTextSize,
                     c.TextMuted);
 
@@ -242,13 +242,13 @@ void Calendar::DrawDays(Gfx::Canvas& canvas, bool enabled) {
                                  : selected ? c.TextOnAccent
                                  : inMonth  ? c.Text
                                             : c.TextDisabled;
-        DrawCentred(canvas, CurrentTheme(), std::to_string(day.Day()), cell.CenterX(), cell.CenterY(),
-                    CellTextSize, color);
+        DrawCentred(canvas, Theme(), std::to_string(day.Day()), cell.CenterX(), cell.CenterY(), CellTextSize,
+                    color);
     }
 }
 
 void Calendar::DrawZoomedCells(Gfx::Canvas& canvas, bool enabled) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& c = theme.Colors;
     const float radius = theme.CornerRadius.Small;
     const int32_t shownYear = m_displayMonth.Year();
@@ -284,7 +284,7 @@ void Calendar::DrawZoomedCells(Gfx::Canvas& canvas, bool enabled) {
                                  : current ? c.TextOnAccent
                                  : dimmed  ? c.TextDisabled
                                            : c.Text;
-        DrawCentred(canvas, CurrentTheme(), label, cell.CenterX(), cell.CenterY(), CellTextSize, color);
+        DrawCentred(canvas, Theme(), label, cell.CenterX(), cell.CenterY(), CellTextSize, color);
     }
 }
 

@@ -27,7 +27,7 @@ Card::Card() {
 
 void Card::Update(float dt) {
     const float target = m_raiseOnHover && IsHovered() ? 1.0f : 0.0f;
-    m_hover = Animation::Approach(m_hover, target, dt, CurrentTheme().Motion.StateChange());
+    m_hover = Animation::Approach(m_hover, target, dt, Theme().Motion.StateChange());
     Panel::Update(dt);
 }
 
@@ -47,7 +47,8 @@ void Card::Layout() {
 }
 
 void Card::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
+    if (m_borderToken) m_borderColor = theme.Colors.*m_borderToken;
     const auto& bounds = Bounds();
     const float radius = CornerRadius();
     if (m_elevated) {
@@ -71,6 +72,11 @@ void Card::OnDraw(Gfx::Canvas& canvas) {
         canvas.DrawRoundRect(bounds, radius, radius,
                              Gfx::Paint::MakeStroke(ResolveBorderColor(theme.Colors), m_borderWidth));
     }
+}
+
+void Card::SetBorderToken(Gfx::Color ColorTokens::*token) {
+    m_borderToken = token;
+    m_borderColor = token ? std::optional<Gfx::Color>(Theme().Colors.*token) : std::nullopt;
 }
 
 Gfx::Color Card::ResolveBackground(const ColorTokens& colors) const {

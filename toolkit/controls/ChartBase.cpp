@@ -34,8 +34,7 @@ float ChartBase::EntranceProgress() const {
     if (!m_animateEntrance) return 1;
     // A page may write any value; outside 0 … 1 the curves would overshoot.
     const float t = std::isnan(m_entranceTime) ? 0.0f : std::clamp(m_entranceTime, 0.0f, 1.0f);
-    return CurrentTheme().Interaction.EntranceEasing == 1 ? Easing::EmphasizedDecelerate(t)
-                                                          : Easing::CubicOut(t);
+    return Theme().Interaction.EntranceEasing == 1 ? Easing::EmphasizedDecelerate(t) : Easing::CubicOut(t);
 }
 
 Gfx::Color ChartBase::SeriesColor(int32_t index) const {
@@ -117,7 +116,7 @@ float ChartBase::LegendPass(Gfx::Canvas* canvas, const Gfx::Rect& rect) const {
     if (!m_showLegend) return 0;
     const auto entries = LegendEntries();
     if (entries.empty()) return 0;
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto font = theme.Typography.Font(m_fontSize);
     const float rowHeight = m_fontSize * theme.Typography.Scale + 8;
     const bool enabled = IsEffectivelyEnabled();
@@ -148,7 +147,7 @@ float ChartBase::LegendPass(Gfx::Canvas* canvas, const Gfx::Rect& rect) const {
 std::optional<Gfx::Rect> ChartBase::ReadoutBox(Gfx::Point anchor, const std::string& title,
                                                const std::vector<ReadoutRow>& rows) const {
     if (rows.empty() && title.empty()) return std::nullopt;
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto font = theme.Typography.Font(m_fontSize);
     const float lineHeight = m_fontSize * theme.Typography.Scale + 6;
     float content = title.empty() ? 0 : GlyphFallback::Measure(title, font);
@@ -171,7 +170,7 @@ void ChartBase::DrawReadout(Gfx::Canvas& canvas, Gfx::Point anchor, const std::s
                             const std::vector<ReadoutRow>& rows) const {
     const auto box = ReadoutBox(anchor, title, rows);
     if (!box) return;
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const auto font = theme.Typography.Font(m_fontSize);
     const float lineHeight = m_fontSize * theme.Typography.Scale + 6;
@@ -198,7 +197,7 @@ void ChartBase::DrawReadout(Gfx::Canvas& canvas, Gfx::Point anchor, const std::s
 }
 
 void ChartBase::DrawNoData(Gfx::Canvas& canvas) const {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto font = theme.Typography.Font(m_fontSize + 1);
     const auto& b = Bounds();
     GlyphFallback::Draw(canvas, "No data", b.CenterX(), CenteredBaseline(font, b.CenterY()),
@@ -207,7 +206,7 @@ void ChartBase::DrawNoData(Gfx::Canvas& canvas) const {
 
 void ChartBase::Update(float dt) {
     // Linear in time, eased when drawn: the page can rewind it to replay the entrance.
-    const float duration = CurrentTheme().Motion.ExtraLongDuration();
+    const float duration = Theme().Motion.ExtraLongDuration();
     if (duration <= 0)
         m_entranceTime = 1;
     else

@@ -16,7 +16,7 @@ Gfx::Rect CheckBox::BoxBounds() const {
 
 void CheckBox::Update(float dt) {
     const float target = IsHovered() && IsEffectivelyEnabled() ? 1.0f : 0.0f;
-    m_hover = Animation::Approach(m_hover, target, dt, CurrentTheme().Motion.StateChange());
+    m_hover = Animation::Approach(m_hover, target, dt, Theme().Motion.StateChange());
     UiElement::Update(dt);
 }
 
@@ -34,7 +34,7 @@ void CheckBox::OnClick() {
 }
 
 void CheckBox::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& c = theme.Colors;
     const bool enabled = IsEffectivelyEnabled();
     const auto box = BoxBounds();

@@ -26,7 +26,7 @@ float Baseline(const Gfx::Font& font, float middle) {
 } // namespace
 
 float Chip::MeasuredWidth() const {
-    const auto font = CurrentTheme().Typography.Font(m_fontSize);
+    const auto font = Theme().Typography.Font(m_fontSize);
     float width = GlyphFallback::Measure(m_text, font) + 2 * m_paddingX;
     if (m_glyph != IconGlyph::None) width += GlyphAdvance;
     if (m_isRemovable) width += RemoveAdvance;
@@ -39,7 +39,7 @@ float Chip::RemoveZoneLeft() const {
 
 void Chip::Update(float dt) {
     const float target = IsHovered() && IsEffectivelyEnabled() ? 1.0f : 0.0f;
-    m_hover = Animation::Approach(m_hover, target, dt, CurrentTheme().Motion.StateChange());
+    m_hover = Animation::Approach(m_hover, target, dt, Theme().Motion.StateChange());
     UiElement::Update(dt);
 }
 
@@ -65,7 +65,7 @@ void Chip::OnClick() {
 }
 
 void Chip::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& c = theme.Colors;
     const bool enabled = IsEffectivelyEnabled();
     const auto& b = Bounds();

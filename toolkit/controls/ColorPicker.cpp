@@ -141,7 +141,7 @@ void ColorPicker::Apply(float x, float y) {
 }
 
 void ColorPicker::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& c = theme.Colors;
     const auto square = SvRect();
     const auto strip = HueRect();

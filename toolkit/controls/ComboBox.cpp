@@ -58,7 +58,7 @@ void ComboBox::Layout() {
 }
 
 void ComboBox::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const auto& b = Bounds();
     const bool enabled = IsEffectivelyEnabled();

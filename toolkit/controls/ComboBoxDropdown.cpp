@@ -129,7 +129,7 @@ Gfx::Color ComboBox::DropdownPopup::ResolveBackground(const ColorTokens& colors)
 }
 
 void ComboBox::DropdownPopup::Layout() {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     SetCornerRadius(theme.CornerRadius.Medium);
     auto owner = Owner();
     if (!owner) {
@@ -169,8 +169,7 @@ void ComboBox::DropdownPopup::OnDraw(Gfx::Canvas& canvas) {
     if (m_ribbon && m_itemCount > 0) {
         const auto& b = Bounds();
         const float y = b.Top + RibbonHeight;
-        canvas.DrawLine(b.Left + 1, y, b.Right - 1, y,
-                        Gfx::Paint::MakeStroke(CurrentTheme().Colors.Border, 1));
+        canvas.DrawLine(b.Left + 1, y, b.Right - 1, y, Gfx::Paint::MakeStroke(Theme().Colors.Border, 1));
     }
 }
 
@@ -315,8 +314,7 @@ void ComboBox::RowList::Layout() {
 void ComboBox::RowList::OnDraw(Gfx::Canvas& canvas) {
     auto owner = m_popup->Owner();
     if (!owner || m_popup->ItemCount() > 0 || owner->EmptyText().empty()) return;
-    DrawRowText(canvas, CurrentTheme(), owner->EmptyText(), RowRect(0), owner->FontSize(),
-                CurrentTheme().Colors.TextMuted);
+    DrawRowText(canvas, Theme(), owner->EmptyText(), RowRect(0), owner->FontSize(), Theme().Colors.TextMuted);
 }
 
 // --- ItemRow -------------------------------------------------------------------------------------------
@@ -328,7 +326,7 @@ void ComboBox::ItemRow::OnDraw(Gfx::Canvas& canvas) {
     owner->SyncItems();
     const auto& items = owner->Items();
     if (m_index < 0 || m_index >= static_cast<int32_t>(items.size())) return;
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const auto& b = Bounds();
     if (popup->HighlightIndex() == m_index) {
@@ -338,7 +336,7 @@ void ComboBox::ItemRow::OnDraw(Gfx::Canvas& canvas) {
                        true));
     }
     const bool selected = owner->SelectedIndex() == m_index;
-    DrawRowText(canvas, CurrentTheme(), items[static_cast<size_t>(m_index)], b, owner->FontSize(),
+    DrawRowText(canvas, Theme(), items[static_cast<size_t>(m_index)], b, owner->FontSize(),
                 selected ? colors.Accent : colors.Text);
 }
 

@@ -40,7 +40,7 @@ float CommandBar::TextLeft(const CommandBarItem& item) {
 
 float CommandBar::ItemWidth(const CommandBarItem& item, float buttonHeight) const {
     if (item.Text().empty()) return buttonHeight + IconSquareExtra;
-    const auto font = CurrentTheme().Typography.Font(TextFontSize);
+    const auto font = Theme().Typography.Font(TextFontSize);
     return TextLeft(item) + GlyphFallback::Measure(item.Text(), font) + TextRightPad;
 }
 

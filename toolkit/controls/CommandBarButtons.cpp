@@ -32,7 +32,7 @@ std::shared_ptr<CommandBarItem> CommandBar::CommandButton::Item() const {
 
 void CommandBar::CommandButton::Update(float dt) {
     m_hover = Animation::Approach(m_hover, IsHovered() && IsEffectivelyEnabled() ? 1.0f : 0.0f, dt,
-                                  CurrentTheme().Motion.StateChange());
+                                  Theme().Motion.StateChange());
     UiElement::Update(dt);
 }
 
@@ -43,7 +43,7 @@ void CommandBar::CommandButton::OnClick() {
 void CommandBar::CommandButton::OnDraw(Gfx::Canvas& canvas) {
     auto item = Item();
     if (!item) return;
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const auto& b = Bounds();
     // The command's own flag counts at once; the scene's effective state follows a frame later.
@@ -73,12 +73,12 @@ void CommandBar::CommandButton::OnDraw(Gfx::Canvas& canvas) {
 
 void CommandBar::OverflowButton::Update(float dt) {
     m_hover = Animation::Approach(m_hover, IsHovered() && IsEffectivelyEnabled() ? 1.0f : 0.0f, dt,
-                                  CurrentTheme().Motion.StateChange());
+                                  Theme().Motion.StateChange());
     UiElement::Update(dt);
 }
 
 void CommandBar::OverflowButton::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const auto& b = Bounds();
     const bool enabled = IsEffectivelyEnabled();

@@ -70,7 +70,7 @@ public:
     }
 
     void OnDraw(Gfx::Canvas& canvas) override {
-        const auto& theme = CurrentTheme();
+        const auto& theme = Theme();
         const float r = theme.CornerRadius.Popup;
         canvas.DrawRoundRect(Bounds(), r, r, Gfx::Paint(theme.Colors.Surface, true));
         canvas.DrawRoundRect(Bounds(), r, r, Gfx::Paint::MakeStroke(theme.Colors.Border, 1));
@@ -120,7 +120,7 @@ void DatePicker::Layout() {
 }
 
 void DatePicker::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& c = theme.Colors;
     const auto& b = Bounds();
     const bool enabled = IsEffectivelyEnabled();

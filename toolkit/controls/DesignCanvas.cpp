@@ -225,7 +225,7 @@ void Canvas::DrawContent(Gfx::Canvas& canvas) {
     if (m_selection.empty()) return;
     const float zoom = Zoom();
     const float grow = PickSlop / zoom;
-    const auto accent = CurrentTheme().Colors.Accent;
+    const auto accent = Theme().Colors.Accent;
     for (const auto& element : m_selection) {
         const bool primary = element == m_primary;
         const auto paint =

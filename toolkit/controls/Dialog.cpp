@@ -29,7 +29,7 @@ public:
     std::weak_ptr<Dialog> Owner;
 
     void OnDraw(Gfx::Canvas& canvas) override {
-        const auto& colors = CurrentTheme().Colors;
+        const auto& colors = Theme().Colors;
         IconRenderer::Draw(canvas, IconGlyph::Close, Bounds().Inflate(-CloseGlyphInset, -CloseGlyphInset),
                            IsHovered() ? colors.Text : colors.TextMuted, GlyphStroke);
     }
@@ -136,7 +136,7 @@ void Dialog::Layout() {
 }
 
 void Dialog::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const auto& b = Bounds();
     const float radius = theme.CornerRadius.Large;

@@ -26,12 +26,12 @@ constexpr float GlyphStroke = 1.5f;
 void DropDownButton::Update(float dt) {
     m_hoverProgress =
         Animation::Approach(m_hoverProgress, IsHovered() && IsEffectivelyEnabled() ? 1.0f : 0.0f, dt,
-                            CurrentTheme().Motion.StateChange());
+                            Theme().Motion.StateChange());
     UiElement::Update(dt);
 }
 
 void DropDownButton::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const auto& interaction = theme.Interaction;
     const auto& b = Bounds();

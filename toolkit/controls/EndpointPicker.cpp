@@ -183,8 +183,7 @@ void EndpointPicker::Update(float dt) {
     const std::string& text = m_refusal ? *m_refusal : m_derivedText;
     m_derived->SetText(text);
     m_derived->SetIsVisible(!text.empty());
-    m_derived->SetColor(m_refusal ? std::optional<Gfx::Color>(CurrentTheme().Colors.StatusFail)
-                                  : std::nullopt);
+    m_derived->SetColor(m_refusal ? std::optional<Gfx::Color>(Theme().Colors.StatusFail) : std::nullopt);
     UiElement::Update(dt);
 }
 

@@ -111,7 +111,7 @@ void Expander::Update(float dt) {
         // A section created open shows at once, without animating in.
         m_progress = target;
     } else {
-        m_progress = Animation::Approach(m_progress, target, dt, CurrentTheme().Motion.Pane());
+        m_progress = Animation::Approach(m_progress, target, dt, Theme().Motion.Pane());
         if (std::abs(m_progress - target) < 0.001f) m_progress = target;
     }
     SyncChildren(false);
@@ -193,7 +193,7 @@ void ExpanderHeader::OnClick() {
 
 void ExpanderHeader::OnDraw(Gfx::Canvas& canvas) {
     if (!m_owner) return;
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const auto& owner = *m_owner;
     const bool framed = owner.HeaderStyle() == ExpanderHeaderStyle::Card && owner.Frame();
@@ -224,7 +224,7 @@ void ExpanderHeader::OnDraw(Gfx::Canvas& canvas) {
 }
 
 void ExpanderHeader::DrawCardStyle(Gfx::Canvas& canvas, const Expander& owner) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const bool enabled = IsEffectivelyEnabled();
     const auto& row = Bounds();
@@ -249,7 +249,7 @@ void ExpanderHeader::DrawCardStyle(Gfx::Canvas& canvas, const Expander& owner) {
 }
 
 void ExpanderHeader::DrawSectionLabel(Gfx::Canvas& canvas, const Expander& owner) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const auto& row = Bounds();
     const Gfx::Color color = IsEffectivelyEnabled() ? colors.TextMuted : colors.TextDisabled;

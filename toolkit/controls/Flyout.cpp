@@ -23,7 +23,7 @@ public:
     }
 
     void Layout() override {
-        const auto& theme = CurrentTheme();
+        const auto& theme = Theme();
         SetCornerRadius(theme.CornerRadius.Popup);
         auto flyout = m_flyout.lock();
         auto anchor = m_anchor.lock();

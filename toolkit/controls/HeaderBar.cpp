@@ -42,7 +42,7 @@ bool HeaderBar::IsBadge(const UiElement* element) const {
 
 float HeaderBar::TitleWidth() const {
     if (m_title.empty()) return 0;
-    return GlyphFallback::Measure(m_title, CurrentTheme().Typography.Font(m_fontSize));
+    return GlyphFallback::Measure(m_title, Theme().Typography.Font(m_fontSize));
 }
 
 Gfx::Color HeaderBar::ResolveBackground(const ColorTokens& colors) const {
@@ -76,7 +76,7 @@ void HeaderBar::Layout() {
 
 void HeaderBar::OnDraw(Gfx::Canvas& canvas) {
     Panel::OnDraw(canvas);
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const auto& b = Bounds();
     canvas.DrawRect({b.Left, b.Bottom - 1, b.Right, b.Bottom}, Gfx::Paint(colors.Border, false));

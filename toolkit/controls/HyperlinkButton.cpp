@@ -29,12 +29,12 @@ HyperlinkButton::HyperlinkButton(std::string text) : HyperlinkButton() {
 void HyperlinkButton::Update(float dt) {
     m_hoverProgress =
         Animation::Approach(m_hoverProgress, IsHovered() && IsEffectivelyEnabled() ? 1.0f : 0.0f, dt,
-                            CurrentTheme().Motion.StateChange());
+                            Theme().Motion.StateChange());
     UiElement::Update(dt);
 }
 
 void HyperlinkButton::Layout() {
-    const auto font = CurrentTheme().Typography.Font(m_fontSize);
+    const auto font = Theme().Typography.Font(m_fontSize);
     const auto& b = Bounds();
     const float width = m_text.empty() ? 0 : GlyphFallback::Measure(m_text, font);
     SelfSize(Gfx::Rect::FromXYWH(b.Left, b.Top, width, std::max(b.Height(), 1.5f * m_fontSize)));
@@ -43,7 +43,7 @@ void HyperlinkButton::Layout() {
 
 void HyperlinkButton::OnDraw(Gfx::Canvas& canvas) {
     if (m_text.empty()) return;
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const bool enabled = IsEffectivelyEnabled();
     Gfx::Color color = m_color.value_or(colors.Accent);

@@ -10,7 +10,7 @@ Icon::Icon() {
 }
 
 void Icon::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     // A disabled icon always looks disabled, whatever colour it was given.
     const bool disabled = !IsEnabled() || !IsEffectivelyEnabled();
     const Gfx::Color color = disabled ? theme.Colors.TextDisabled : m_color.value_or(theme.Colors.Text);

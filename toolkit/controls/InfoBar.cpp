@@ -65,7 +65,7 @@ float InfoBar::CloseZoneLeft() const {
 }
 
 float InfoBar::MeasuredHeight(float width) const {
-    const auto font = CurrentTheme().Typography.Font(m_fontSize);
+    const auto font = Theme().Typography.Font(m_fontSize);
     const float lines = m_wrapMessage ? static_cast<float>(WrapLines(TextWidth(width), font).size()) : 1.0f;
     return std::max(MinHeight, lines * font.LineSpacing() + 22);
 }
@@ -122,7 +122,7 @@ void InfoBar::OnClick() {
 
 void InfoBar::OnDraw(Gfx::Canvas& canvas) {
     if (!m_isOpen) return;
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const auto& b = Bounds();
     const auto palette = Palette(m_severity, colors);
@@ -153,7 +153,7 @@ void InfoBar::OnDraw(Gfx::Canvas& canvas) {
 }
 
 void InfoBar::DrawWrapped(Gfx::Canvas& canvas, const Gfx::Font& font, float x) {
-    const auto& colors = CurrentTheme().Colors;
+    const auto& colors = Theme().Colors;
     const auto& b = Bounds();
     const auto metrics = font.Metrics();
     const float spacing = metrics.LineSpacing();
@@ -183,7 +183,7 @@ void InfoBar::DrawWrapped(Gfx::Canvas& canvas, const Gfx::Font& font, float x) {
 }
 
 void InfoBar::DrawSingleLine(Gfx::Canvas& canvas, const Gfx::Font& font, float x) {
-    const auto& colors = CurrentTheme().Colors;
+    const auto& colors = Theme().Colors;
     const auto metrics = font.Metrics();
     const float baseline = Bounds().CenterY() - (metrics.Ascent + metrics.Descent) / 2;
     if (!m_title.empty()) {
@@ -200,7 +200,7 @@ void InfoBar::DrawClose(Gfx::Canvas& canvas) {
     const auto& b = Bounds();
     IconRenderer::Draw(canvas, IconGlyph::Close,
                        Gfx::Rect::FromXYWH(b.Right - 33, b.CenterY() - GlyphSize / 2, GlyphSize, GlyphSize),
-                       CurrentTheme().Colors.TextMuted, 1.5f);
+                       Theme().Colors.TextMuted, 1.5f);
 }
 
 } // namespace Vantrel

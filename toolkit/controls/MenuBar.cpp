@@ -80,7 +80,7 @@ void MenuBar::Layout() {
         m_trailingContent->SetIsArranged(true);
         limit = right - width - TrailingGap;
     }
-    const auto font = CurrentTheme().Typography.Font(m_fontSize);
+    const auto font = Theme().Typography.Font(m_fontSize);
     float x = b.Left + EdgePad;
     bool fits = true;
     for (size_t i = 0; i < m_items.size(); ++i) {
@@ -100,7 +100,7 @@ void MenuBar::Layout() {
 }
 
 void MenuBar::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& b = Bounds();
     canvas.DrawRoundRect(b, BarRadius, BarRadius, Gfx::Paint(theme.Colors.Surface, true));
     canvas.DrawLine(b.Left, b.Bottom - 0.5f, b.Right, b.Bottom - 0.5f,
@@ -133,7 +133,7 @@ void MenuBar::MenuBarItem::OnDraw(Gfx::Canvas& canvas) {
     auto item = Item();
     const auto& b = Bounds();
     if (!item || b.Width() <= 0) return;
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const bool open = m_owner->m_openIndex == m_index;
     const bool enabled = item->IsEnabled() && IsEffectivelyEnabled();

@@ -54,7 +54,7 @@ void MenuPopup::MenuItemRow::OnClick() {
 
 void MenuPopup::MenuItemRow::OnDraw(Gfx::Canvas& canvas) {
     if (!m_owner) return;
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const auto& b = Bounds();
     const float centre = b.CenterY();

@@ -68,7 +68,7 @@ bool MenuPopup::HasGutter(const std::vector<std::shared_ptr<MenuItem>>& items) {
 }
 
 Gfx::Size MenuPopup::MeasureContent() const {
-    const auto font = CurrentTheme().Typography.Font(m_fontSize);
+    const auto font = Theme().Typography.Font(m_fontSize);
     float width = MinWidth;
     float height = 2 * Inset;
     for (const auto& item : m_items) {
@@ -114,7 +114,7 @@ void MenuPopup::Update(float dt) {
 }
 
 void MenuPopup::Layout() {
-    SetCornerRadius(CurrentTheme().CornerRadius.Popup);
+    SetCornerRadius(Theme().CornerRadius.Popup);
     const auto size = MeasureContent();
     const float width = size.Width;
     const float height = size.Height;

@@ -83,7 +83,7 @@ void NavigationView::Update(float dt) {
     if (m_animatedWidth < 0) {
         m_animatedWidth = target;
     } else {
-        m_animatedWidth = Animation::Approach(m_animatedWidth, target, dt, CurrentTheme().Motion.Pane());
+        m_animatedWidth = Animation::Approach(m_animatedWidth, target, dt, Theme().Motion.Pane());
     }
     if (std::fabs(m_animatedWidth - target) < 0.05f) m_animatedWidth = target;
     Panel::Update(dt);
@@ -211,13 +211,13 @@ void NavigationView::Draw(Gfx::Canvas& canvas) {
         const float thumb = std::max(ThumbMinimum, h * h / (h + m_scrollRange));
         const float top = m_viewport.Top + (m_scrollOffset / m_scrollRange) * (h - thumb);
         canvas.DrawRoundRect({b.Right - 4, top, b.Right - 1, top + thumb}, 1.5f, 1.5f,
-                             Gfx::Paint(CurrentTheme().Colors.Border, true));
+                             Gfx::Paint(Theme().Colors.Border, true));
     }
 }
 
 void NavigationView::DrawHeadings(Gfx::Canvas& canvas) {
     if (m_groupHeadings.empty()) return;
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const auto& b = Bounds();
     const bool scrolling = m_scrollRange > 0;
@@ -248,7 +248,7 @@ void NavigationView::OnDraw(Gfx::Canvas& canvas) {
     Panel::OnDraw(canvas);
     DrawHeadings(canvas);
     if (m_displayMode == NavigationDisplayMode::Expanded && !m_header.empty()) {
-        const auto& theme = CurrentTheme();
+        const auto& theme = Theme();
         const auto font = theme.Typography.Font(15);
         const auto color = IsEffectivelyEnabled() ? theme.Colors.Text : theme.Colors.TextDisabled;
         GlyphFallback::Draw(canvas, m_header, Bounds().Left + 16, Bounds().Top + 26, Gfx::TextAlign::Left,

@@ -36,7 +36,7 @@ void DrawLabel(Gfx::Canvas& canvas, const std::string& text, float x, const Gfx:
 
 void NavigationView::ItemRow::Update(float dt) {
     const float target = IsHovered() && IsEffectivelyEnabled() ? 1.0f : 0.0f;
-    m_hoverAmount = Animation::Approach(m_hoverAmount, target, dt, CurrentTheme().Motion.StateChange());
+    m_hoverAmount = Animation::Approach(m_hoverAmount, target, dt, Theme().Motion.StateChange());
     UiElement::Update(dt);
 }
 
@@ -45,7 +45,7 @@ void NavigationView::ItemRow::OnDraw(Gfx::Canvas& canvas) {
     if (m_index < 0 || static_cast<size_t>(m_index) >= items.size()) return;
     if (!items[static_cast<size_t>(m_index)]) return;
     const auto& item = *items[static_cast<size_t>(m_index)];
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const auto& b = Bounds();
     const bool selected = m_owner->SelectedIndex() == m_index;
@@ -89,7 +89,7 @@ void NavigationView::ItemRow::DrawCompactFallback(Gfx::Canvas& canvas, const std
     const auto elements = vt::text::TextElements(trimmed);
     if (elements.empty()) return;
     const auto letter = vt::text::ToUpperInvariant(elements.front());
-    const auto font = CurrentTheme().Typography.SemiBoldFont(14);
+    const auto font = Theme().Typography.SemiBoldFont(14);
     const auto& b = Bounds();
     const auto box = Gfx::Rect::FromXYWH(b.CenterX() - FallbackBox / 2, b.CenterY() - FallbackBox / 2,
                                          FallbackBox, FallbackBox);
@@ -106,7 +106,7 @@ void NavigationView::ItemRow::OnClick() {
 // --- ToggleRow ------------------------------------------------------------------------------------
 
 void NavigationView::ToggleRow::OnDraw(Gfx::Canvas& canvas) {
-    const auto& colors = CurrentTheme().Colors;
+    const auto& colors = Theme().Colors;
     const auto& b = Bounds();
     if (IsPressed())
         canvas.DrawRoundRect(b, RowRadius, RowRadius, Gfx::Paint(colors.SurfacePressed, true));

@@ -91,7 +91,7 @@ void NumericUpDown::SpinButton::Update(float dt) {
 }
 
 void NumericUpDown::SpinButton::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& c = theme.Colors;
     const auto& b = Bounds();
     const bool enabled = IsEffectivelyEnabled();

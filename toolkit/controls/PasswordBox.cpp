@@ -53,7 +53,7 @@ void PasswordBox::OnClick() {
 
 void PasswordBox::OnDraw(Gfx::Canvas& canvas) {
     TextBox::OnDraw(canvas);
-    const auto& colors = CurrentTheme().Colors;
+    const auto& colors = Theme().Colors;
     const auto& b = Bounds();
     const float mid = b.CenterY();
     // Drawn also while disabled, so the box reads as a password field in every state.

@@ -13,7 +13,7 @@
 namespace Vantrel {
 
 inline void DrawPopupCard(Gfx::Canvas& canvas, const Panel& popup) {
-    const auto& theme = popup.CurrentTheme();
+    const auto& theme = popup.Theme();
     const auto& b = popup.Bounds();
     const float radius = popup.CornerRadius();
     Elevation::DrawShadow(canvas, b, radius, theme.Shadows.Level3);

@@ -35,7 +35,7 @@ void DrawText(Gfx::Canvas& canvas, std::string_view text, float x, float middle,
 } // namespace
 
 void PostalCodePicker::Frame::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const auto& b = Bounds();
     const float radius = theme.CornerRadius.Medium;
@@ -103,7 +103,7 @@ void PostalCodePicker::CodeList::OnClick() {
 
 void PostalCodePicker::CodeList::OnDraw(Gfx::Canvas& canvas) {
     m_owner->Rebuild();
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const auto& type = theme.Typography;
     const auto stateFont = type.SemiBoldFont(11);

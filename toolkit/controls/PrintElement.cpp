@@ -18,7 +18,7 @@ PrintElement::PrintElement() {
 }
 
 Gfx::Font PrintElement::FontFor(float size, bool bold, bool mono) const {
-    const auto& typography = CurrentTheme().Typography;
+    const auto& typography = Theme().Typography;
     if (mono) return typography.MonoFont(size);
     return bold ? typography.BoldFont(size) : typography.Font(size);
 }

@@ -26,7 +26,7 @@ float ProgressBar::Fraction() const {
 }
 
 void ProgressBar::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& c = theme.Colors;
     const auto& b = Bounds();
     const float h = b.Height();

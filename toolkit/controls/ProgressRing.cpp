@@ -28,7 +28,7 @@ float ProgressRing::Fraction() const {
 }
 
 void ProgressRing::Update(float dt) {
-    if (m_isIndeterminate && !CurrentTheme().Motion.IsReduced() && m_revolutionSeconds > 0) {
+    if (m_isIndeterminate && !Theme().Motion.IsReduced() && m_revolutionSeconds > 0) {
         m_angle = std::fmod(m_angle + FullTurn / m_revolutionSeconds * dt, FullTurn);
         if (m_angle < 0) m_angle += FullTurn;
         if (IsEffectivelyShown()) RequestFrame();
@@ -40,7 +40,7 @@ void ProgressRing::OnDraw(Gfx::Canvas& canvas) {
     const auto& b = Bounds();
     const float r = std::min(b.Width(), b.Height()) / 2 - m_thickness;
     if (!(r > 0)) return;
-    const auto& c = CurrentTheme().Colors;
+    const auto& c = Theme().Colors;
     const float cx = b.CenterX();
     const float cy = b.CenterY();
     const auto square = Gfx::Rect::FromLTRB(cx - r, cy - r, cx + r, cy + r);

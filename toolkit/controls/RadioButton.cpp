@@ -73,12 +73,12 @@ void RadioButton::OnClick() {
 
 void RadioButton::Update(float dt) {
     m_hover = Animation::Approach(m_hover, IsHovered() && IsEffectivelyEnabled() ? 1.0f : 0.0f, dt,
-                                  CurrentTheme().Motion.StateChange());
+                                  Theme().Motion.StateChange());
     UiElement::Update(dt);
 }
 
 void RadioButton::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& c = theme.Colors;
     const bool enabled = IsEffectivelyEnabled();
     const auto& b = Bounds();

@@ -72,7 +72,7 @@ void RangeSlider::OnPointerMove(const PointerEvent& e) {
 }
 
 void RangeSlider::OnDraw(Gfx::Canvas& canvas) {
-    const auto& c = CurrentTheme().Colors;
+    const auto& c = Theme().Colors;
     const bool enabled = IsEffectivelyEnabled();
     const float cy = Bounds().CenterY();
 

@@ -80,7 +80,7 @@ void RatingControl::DrawFilledStar(Gfx::Canvas& canvas, const Gfx::Rect& rect, G
 }
 
 void RatingControl::OnDraw(Gfx::Canvas& canvas) {
-    const auto& c = CurrentTheme().Colors;
+    const auto& c = Theme().Colors;
     const bool enabled = IsEffectivelyEnabled();
     const auto& b = Bounds();
     const int32_t shown = IsPressed() && m_preview >= 0 ? m_preview : m_value;

@@ -113,7 +113,7 @@ void RichTextBlock::SetSelectable(bool value) {
 }
 
 float RichTextBlock::LineHeight() const {
-    return m_fontSize * CurrentTheme().Typography.Scale * m_lineSpacing;
+    return m_fontSize * Theme().Typography.Scale * m_lineSpacing;
 }
 
 float RichTextBlock::LineTop(int32_t line) const {
@@ -123,7 +123,7 @@ float RichTextBlock::LineTop(int32_t line) const {
 // --- wrapping ----------------------------------------------------------------------------------------
 
 void RichTextBlock::WrapRuns() {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     m_wrappedWidth = Bounds().Width();
     m_wrappedScale = theme.Typography.Scale;
     m_wrapDue = false;
@@ -216,7 +216,7 @@ void RichTextBlock::BuildRenderedText() {
 }
 
 void RichTextBlock::Layout() {
-    const float scale = CurrentTheme().Typography.Scale;
+    const float scale = Theme().Typography.Scale;
     const auto& b = Bounds();
     if (m_wrapDue || std::fabs(b.Width() - m_wrappedWidth) > 0.5f || scale != m_wrappedScale) WrapRuns();
     // A block hidden by emptying its bounds stays hidden: growing it to its lines would undo that.
@@ -231,7 +231,7 @@ void RichTextBlock::Layout() {
 
 void RichTextBlock::OnDraw(Gfx::Canvas& canvas) {
     if (m_segments.empty()) return;
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     FontSet fonts(theme.Typography, m_fontSize);
     if (HasSelection()) DrawSelection(canvas, fonts);
@@ -279,7 +279,7 @@ void RichTextBlock::DrawSelection(Gfx::Canvas& canvas, FontSet& fonts) const {
     const int32_t hi = std::max(m_anchor, m_end);
     const float lineHeight = LineHeight();
     const float left = Bounds().Left;
-    const Gfx::Paint paint(CurrentTheme().Colors.Selection, true);
+    const Gfx::Paint paint(Theme().Colors.Selection, true);
     for (std::size_t i = 0; i < m_segments.size(); ++i) {
         const auto& segment = m_segments[i];
         const int32_t f = m_segmentStarts[i];
@@ -308,7 +308,7 @@ std::string RichTextBlock::SelectedText() const {
 
 int32_t RichTextBlock::IndexAt(float x, float y) const {
     if (m_segments.empty()) return 0;
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const float lineHeight = std::max(1.0f, LineHeight());
     const float rows = std::trunc((y - Bounds().Top) / lineHeight);
     const int32_t last = std::max(0, m_lineCount - 1);

@@ -122,7 +122,7 @@ void ScrollView::Draw(Gfx::Canvas& canvas) {
     }
     canvas.RestoreToCount(saved);
 
-    const auto& colors = CurrentTheme().Colors;
+    const auto& colors = Theme().Colors;
     if (MaxOffset() > 0)
         canvas.DrawRoundRect(ThumbBounds(), 2.5f, 2.5f,
                              Gfx::Paint(m_dragging ? colors.TextMuted : colors.Border, true));

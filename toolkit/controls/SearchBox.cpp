@@ -30,7 +30,7 @@ std::string SearchBox::PlaceholderToDraw(const Gfx::Font& font, float width) con
 }
 
 std::string SearchBox::FittedPlaceholder() const {
-    const auto font = CurrentTheme().Typography.Font(FontSize());
+    const auto font = Theme().Typography.Font(FontSize());
     return PlaceholderToDraw(font, Bounds().Width() - GlyphRoom - PaddingRight());
 }
 
@@ -52,7 +52,7 @@ void SearchBox::OnClick() {
 
 void SearchBox::OnDraw(Gfx::Canvas& canvas) {
     TextBox::OnDraw(canvas);
-    const auto& c = CurrentTheme().Colors;
+    const auto& c = Theme().Colors;
     const auto color = IsEffectivelyEnabled() ? c.TextMuted : c.TextDisabled;
     const auto& b = Bounds();
     const float top = b.CenterY() - GlyphEdge / 2;

@@ -75,7 +75,7 @@ SegmentedControl::SegmentLayout SegmentedControl::SegmentWidths() const {
     SegmentLayout layout;
     const size_t n = m_items.size();
     if (n == 0) return layout;
-    const auto font = CurrentTheme().Typography.SemiBoldFont(m_fontSize);
+    const auto font = Theme().Typography.SemiBoldFont(m_fontSize);
     std::vector<float> captions;
     captions.reserve(n);
     float widest = 0;
@@ -122,7 +122,7 @@ Gfx::Rect SegmentedControl::SegmentRect(int32_t index) const {
 
 float SegmentedControl::PreferredWidth() const {
     if (m_items.empty()) return 2 * Inset;
-    const auto font = CurrentTheme().Typography.SemiBoldFont(m_fontSize);
+    const auto font = Theme().Typography.SemiBoldFont(m_fontSize);
     float sum = 0;
     for (const auto& item : m_items)
         sum += GlyphFallback::Measure(item, font) + CaptionPadding;
@@ -174,7 +174,7 @@ bool SegmentedControl::OnKeyDown(const KeyEvent& e) {
 
 void SegmentedControl::OnDraw(Gfx::Canvas& canvas) {
     if (m_items.empty()) return;
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& c = theme.Colors;
     const bool enabled = IsEffectivelyEnabled();
     const auto& b = Bounds();

@@ -66,7 +66,7 @@ std::pair<Gfx::Point, Gfx::Point> LineEndPoints(const Gfx::Rect& b, LineDirectio
 void Line::OnDraw(Gfx::Canvas& canvas) {
     if (!(m_strokeWidth > 0)) return;
     const auto [p0, p1] = LineEndPoints(Bounds(), m_direction);
-    const auto paint = StrokePaint(CurrentTheme(), m_stroke, m_strokeWidth, Gfx::StrokeCap::Round);
+    const auto paint = StrokePaint(Theme(), m_stroke, m_strokeWidth, Gfx::StrokeCap::Round);
     if (m_dashLength > 0) {
         const Gfx::Point ends[] = {p0, p1};
         canvas.DrawPath(Detail::DashPolyline(ends, false, m_dashLength, 0.6f * m_dashLength), paint);
@@ -79,14 +79,13 @@ void Rectangle::OnDraw(Gfx::Canvas& canvas) {
     const Gfx::RoundRect shape(Bounds(), m_cornerRadius);
     if (Fills(m_fill)) canvas.DrawRoundRect(shape, Gfx::Paint(*m_fill, true));
     if (m_strokeWidth > 0)
-        canvas.DrawRoundRect(shape,
-                             StrokePaint(CurrentTheme(), m_stroke, m_strokeWidth, Gfx::StrokeCap::Butt));
+        canvas.DrawRoundRect(shape, StrokePaint(Theme(), m_stroke, m_strokeWidth, Gfx::StrokeCap::Butt));
 }
 
 void Ellipse::OnDraw(Gfx::Canvas& canvas) {
     if (Fills(m_fill)) canvas.DrawOval(Bounds(), Gfx::Paint(*m_fill, true));
     if (m_strokeWidth > 0)
-        canvas.DrawOval(Bounds(), StrokePaint(CurrentTheme(), m_stroke, m_strokeWidth, Gfx::StrokeCap::Butt));
+        canvas.DrawOval(Bounds(), StrokePaint(Theme(), m_stroke, m_strokeWidth, Gfx::StrokeCap::Butt));
 }
 
 std::array<Gfx::Point, 3> Arrow::HeadTriangle(Gfx::Point tip, Gfx::Point d, float headLength) {
@@ -99,9 +98,9 @@ std::array<Gfx::Point, 3> Arrow::HeadTriangle(Gfx::Point tip, Gfx::Point d, floa
 void Arrow::OnDraw(Gfx::Canvas& canvas) {
     if (!(m_strokeWidth > 0)) return;
     const auto [p0, p1] = LineEndPoints(Bounds(), m_direction);
-    const auto color = StrokeColor(CurrentTheme(), m_stroke);
+    const auto color = StrokeColor(Theme(), m_stroke);
     canvas.DrawLine(p0.X, p0.Y, p1.X, p1.Y,
-                    StrokePaint(CurrentTheme(), m_stroke, m_strokeWidth, Gfx::StrokeCap::Round));
+                    StrokePaint(Theme(), m_stroke, m_strokeWidth, Gfx::StrokeCap::Round));
     const float length = std::hypot(p1.X - p0.X, p1.Y - p0.Y);
     // A shaft of no length has no direction to point a head in.
     if (!(length >= MinShaftLength)) return;
@@ -144,7 +143,7 @@ Gfx::Path RegularPolygon::Outline() const {
 }
 
 void RegularPolygon::OnDraw(Gfx::Canvas& canvas) {
-    FillAndStroke(canvas, CurrentTheme(), Outline(), m_fill, m_stroke, m_strokeWidth, Gfx::StrokeCap::Butt,
+    FillAndStroke(canvas, Theme(), Outline(), m_fill, m_stroke, m_strokeWidth, Gfx::StrokeCap::Butt,
                   Gfx::StrokeJoin::Round);
 }
 
@@ -168,7 +167,7 @@ void Arc::OnDraw(Gfx::Canvas& canvas) {
     const auto path = Outline();
     if (m_closed && Fills(m_fill)) canvas.DrawPath(path, Gfx::Paint(*m_fill, true));
     if (m_strokeWidth > 0)
-        canvas.DrawPath(path, StrokePaint(CurrentTheme(), m_stroke, m_strokeWidth, Gfx::StrokeCap::Round));
+        canvas.DrawPath(path, StrokePaint(Theme(), m_stroke, m_strokeWidth, Gfx::StrokeCap::Round));
 }
 
 } // namespace Vantrel

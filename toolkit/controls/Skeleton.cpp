@@ -25,7 +25,7 @@ float Skeleton::BandCenter() const {
 }
 
 void Skeleton::Update(float dt) {
-    if (!CurrentTheme().Motion.IsReduced() && m_shimmerSeconds > 0) {
+    if (!Theme().Motion.IsReduced() && m_shimmerSeconds > 0) {
         m_phase = std::fmod(m_phase + dt / m_shimmerSeconds, 1.0f);
         if (m_phase < 0) m_phase += 1;
         if (IsEffectivelyShown()) RequestFrame();
@@ -34,7 +34,7 @@ void Skeleton::Update(float dt) {
 }
 
 void Skeleton::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& c = theme.Colors;
     const auto& b = Bounds();
     canvas.DrawRoundRect(b, m_cornerRadius, m_cornerRadius, Gfx::Paint(c.SurfaceHover, true));

@@ -66,7 +66,7 @@ void Slider::OnPointerMove(const PointerEvent& e) {
 }
 
 void Slider::OnDraw(Gfx::Canvas& canvas) {
-    const auto& c = CurrentTheme().Colors;
+    const auto& c = Theme().Colors;
     const bool enabled = IsEffectivelyEnabled();
     const auto& b = Bounds();
     const float cy = b.CenterY();

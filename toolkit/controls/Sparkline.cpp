@@ -58,7 +58,7 @@ std::vector<std::optional<Gfx::Point>> Sparkline::PlotPoints() const {
 void Sparkline::OnDraw(Gfx::Canvas& canvas) {
     const auto points = PlotPoints();
     if (points.empty()) return;
-    const auto& colors = CurrentTheme().Colors;
+    const auto& colors = Theme().Colors;
     const Gfx::Color color = IsEffectivelyEnabled() ? m_color.value_or(colors.Accent) : colors.TextDisabled;
     const float inset = m_showEndDot ? m_strokeWidth + 1.5f : m_strokeWidth + 0.5f;
     const float floor = Bounds().Bottom - inset;

@@ -23,14 +23,14 @@ constexpr float ChevronStroke = 1.5f;
 } // namespace
 
 void SplitButton::Update(float dt) {
-    const float duration = CurrentTheme().Motion.StateChange();
+    const float duration = Theme().Motion.StateChange();
     m_hover = Animation::Approach(m_hover, IsHovered() && IsEffectivelyEnabled() ? 1.0f : 0.0f, dt, duration);
     m_press = Animation::Approach(m_press, IsPressed() && !m_pressInChevron ? 1.0f : 0.0f, dt, duration);
     UiElement::Update(dt);
 }
 
 void SplitButton::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& c = theme.Colors;
     const auto& b = Bounds();
     const bool enabled = IsEffectivelyEnabled();

@@ -190,8 +190,7 @@ void SplitPane::Update(float dt) {
         // A pane created collapsed shows collapsed at once.
         m_collapseProgress = target;
     } else {
-        m_collapseProgress =
-            Animation::Approach(m_collapseProgress, target, dt, CurrentTheme().Motion.Pane());
+        m_collapseProgress = Animation::Approach(m_collapseProgress, target, dt, Theme().Motion.Pane());
         if (std::abs(m_collapseProgress - target) < CollapseSnap) m_collapseProgress = target;
     }
     UiElement::Update(dt);
@@ -309,7 +308,7 @@ void SplitterBar::OnPointerUp(const PointerEvent&) {
 }
 
 void SplitterBar::OnDraw(Gfx::Canvas& canvas) {
-    const auto& colors = CurrentTheme().Colors;
+    const auto& colors = Theme().Colors;
     const auto color = IsPressed() ? colors.Accent : IsHovered() ? colors.TextMuted : colors.Border;
     canvas.DrawRect(Bounds(), Gfx::Paint(color, false));
 }
@@ -326,7 +325,7 @@ void SplitCollapseButton::OnClick() {
 
 void SplitCollapseButton::OnDraw(Gfx::Canvas& canvas) {
     if (!m_owner) return;
-    const auto& colors = CurrentTheme().Colors;
+    const auto& colors = Theme().Colors;
     const auto& b = Bounds();
     const auto fill = IsPressed()   ? colors.SurfacePressed
                       : IsHovered() ? colors.SurfaceHover

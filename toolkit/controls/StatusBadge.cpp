@@ -69,12 +69,12 @@ float StatusBadge::ContentWidth(const Gfx::Font& font) const {
 }
 
 float StatusBadge::MeasuredWidth() const {
-    return ContentWidth(CurrentTheme().Typography.SemiBoldFont(m_fontSize));
+    return ContentWidth(Theme().Typography.SemiBoldFont(m_fontSize));
 }
 
 void StatusBadge::Update(float dt) {
     const bool live = IsHovered() && IsEffectivelyEnabled() && !m_transitions.empty();
-    m_hover = Animation::Approach(m_hover, live ? 1.0f : 0.0f, dt, CurrentTheme().Motion.StateChange());
+    m_hover = Animation::Approach(m_hover, live ? 1.0f : 0.0f, dt, Theme().Motion.StateChange());
     UiElement::Update(dt);
 }
 
@@ -88,7 +88,7 @@ void StatusBadge::Layout() {
 }
 
 void StatusBadge::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& c = theme.Colors;
     const auto& b = Bounds();
     const bool enabled = IsEffectivelyEnabled();
@@ -141,7 +141,7 @@ void StatusBadge::OnPointerDown(const PointerEvent& e) {
     auto scene = Scene();
     if (!scene) return;
 
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     std::vector<std::shared_ptr<MenuItem>> items;
     if (m_current) {
         auto here = std::make_shared<MenuItem>(m_current->Label());

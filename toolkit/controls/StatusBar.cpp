@@ -67,7 +67,7 @@ Gfx::Color StatusBar::ResolveBackground(const ColorTokens& colors) const {
 
 void StatusBar::OnDraw(Gfx::Canvas& canvas) {
     Panel::OnDraw(canvas);
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& c = theme.Colors;
     const auto& b = Bounds();
     const float radius = CornerRadius();

@@ -37,7 +37,7 @@ public:
     void OnDraw(Gfx::Canvas& canvas) override {
         auto owner = m_owner.lock();
         if (!owner) return;
-        const auto& theme = CurrentTheme();
+        const auto& theme = Theme();
         const auto& c = theme.Colors;
         const auto& b = Bounds();
         const bool enabled = IsEffectivelyEnabled();
@@ -138,7 +138,7 @@ TabControl::HeaderBadge(int32_t index, const std::vector<std::shared_ptr<TabPage
 }
 
 Gfx::Font TabControl::BadgeFont() const {
-    return CurrentTheme().Typography.Font(std::max(MinimumBadgeFontSize, m_fontSize - BadgeFontReduction));
+    return Theme().Typography.Font(std::max(MinimumBadgeFontSize, m_fontSize - BadgeFontReduction));
 }
 
 std::shared_ptr<UiElement> TabControl::ContentAt(int32_t index) const {
@@ -186,7 +186,7 @@ float TabControl::HeaderWidth(int32_t index, const Gfx::Font& font, const Gfx::F
 }
 
 float TabControl::HeaderWidth(int32_t index) const {
-    const auto font = CurrentTheme().Typography.Font(m_fontSize);
+    const auto font = Theme().Typography.Font(m_fontSize);
     return HeaderWidth(index, font, BadgeFont(), Pages());
 }
 
@@ -226,7 +226,7 @@ void TabControl::Layout() {
     }
 
     const auto& b = Bounds();
-    const auto font = CurrentTheme().Typography.Font(m_fontSize);
+    const auto font = Theme().Typography.Font(m_fontSize);
     const auto badgeFont = BadgeFont();
     float x = b.Left;
     for (int32_t i = 0; i < n; ++i) {

@@ -146,7 +146,7 @@ uint64_t TextArea::LinesLaidOut() const {
 // --- geometry ----------------------------------------------------------------------------------------
 
 Gfx::Font TextArea::EditorFont() const {
-    const auto& typography = CurrentTheme().Typography;
+    const auto& typography = Theme().Typography;
     if (!m_monospace) return typography.Font(m_fontSize);
     // Without any preferred family the theme's fixed-pitch face stands in: an editor for code in a
     // proportional face would misalign every column.

@@ -136,7 +136,7 @@ const TextArea::SpanCache& TextArea::Spans() {
 }
 
 void TextArea::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const auto& b = Bounds();
     const std::u16string_view text = m_core.Text();

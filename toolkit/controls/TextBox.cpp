@@ -66,7 +66,7 @@ float TextBox::MeasureUnits(const Gfx::Font& font, std::u16string_view text) {
 }
 
 Gfx::Font TextBox::MakeFont() const {
-    return CurrentTheme().Typography.Font(m_fontSize);
+    return Theme().Typography.Font(m_fontSize);
 }
 
 // --- edit primitives ---------------------------------------------------------------------------------
@@ -194,12 +194,11 @@ void TextBox::Layout() {
 
 void TextBox::DrawCaret(Gfx::Canvas& canvas, float x) const {
     const auto& b = Bounds();
-    canvas.DrawLine(x, b.Top + 6, x, b.Bottom - 6,
-                    Gfx::Paint::MakeStroke(CurrentTheme().Colors.Text, 1.5f, true));
+    canvas.DrawLine(x, b.Top + 6, x, b.Bottom - 6, Gfx::Paint::MakeStroke(Theme().Colors.Text, 1.5f, true));
 }
 
 void TextBox::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const auto& b = Bounds();
     const bool enabled = IsEffectivelyEnabled();

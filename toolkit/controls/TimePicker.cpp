@@ -87,7 +87,7 @@ public:
     }
 
     void Layout() override {
-        SetCornerRadius(CurrentTheme().CornerRadius.Popup);
+        SetCornerRadius(Theme().CornerRadius.Popup);
         const auto placed = PlaceByAnchor(*this, m_picker->Bounds(), PopupWidth, PopupHeight, PopupGap);
         SelfSize(placed);
         const float left = placed.Left;
@@ -100,7 +100,7 @@ public:
     }
 
     void OnDraw(Gfx::Canvas& canvas) override {
-        const auto& theme = CurrentTheme();
+        const auto& theme = Theme();
         const auto& b = Bounds();
         const float radius = CornerRadius();
         Elevation::DrawShadow(canvas, b, radius, theme.Shadows.Level3);
@@ -149,7 +149,7 @@ void TimePicker::OnClick() {
 }
 
 void TimePicker::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& c = theme.Colors;
     const auto& b = Bounds();
     const bool enabled = IsEffectivelyEnabled();

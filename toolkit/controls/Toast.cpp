@@ -47,7 +47,7 @@ public:
     }
 
     void Layout() override {
-        const auto& theme = CurrentTheme();
+        const auto& theme = Theme();
         const auto font = theme.Typography.Font(Toast::FontSize);
         float width = GlyphFallback::Measure(m_message, font) + MessageChrome;
         if (m_severity) width += IconAdvance;
@@ -62,7 +62,7 @@ public:
     }
 
     void OnDraw(Gfx::Canvas& canvas) override {
-        const auto& theme = CurrentTheme();
+        const auto& theme = Theme();
         const auto& colors = theme.Colors;
         const auto& b = Bounds();
         const float radius = b.Height() / 2;
@@ -104,7 +104,7 @@ public:
 
     void OnClick() override {
         if (HasAction() && m_onAction) {
-            const auto font = CurrentTheme().Typography.Font(Toast::FontSize);
+            const auto font = Theme().Typography.Font(Toast::FontSize);
             const float zone =
                 Bounds().Right - SidePadding - GlyphFallback::Measure(*m_actionText, font) - ActionZoneSlack;
             if (m_pressX >= zone) m_onAction();

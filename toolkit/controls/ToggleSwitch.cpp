@@ -23,7 +23,7 @@ float ToggleSwitch::KnobRadius() const {
 }
 
 void ToggleSwitch::Update(float dt) {
-    const auto& motion = CurrentTheme().Motion;
+    const auto& motion = Theme().Motion;
     const float target = m_isOn ? 1.0f : 0.0f;
     // The slide uses the plain medium duration: a state-change override that speeds up hover fades
     // must not make the knob jump.
@@ -49,7 +49,7 @@ void ToggleSwitch::OnClick() {
 }
 
 void ToggleSwitch::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& c = theme.Colors;
     const bool enabled = IsEffectivelyEnabled();
     const auto& b = Bounds();

@@ -38,7 +38,7 @@ Gfx::Color ToolBar::ResolveBackground(const ColorTokens& colors) const {
 void ToolBar::OnDraw(Gfx::Canvas& canvas) {
     Panel::OnDraw(canvas);
     const float radius = CornerRadius();
-    canvas.DrawRoundRect(Bounds(), radius, radius, Gfx::Paint::MakeStroke(CurrentTheme().Colors.Border, 1));
+    canvas.DrawRoundRect(Bounds(), radius, radius, Gfx::Paint::MakeStroke(Theme().Colors.Border, 1));
 }
 
 } // namespace Vantrel

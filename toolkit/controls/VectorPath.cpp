@@ -48,7 +48,7 @@ void VectorPath::OnDraw(Gfx::Canvas& canvas) {
     if (m_fill && m_fill->Alpha() != 0) canvas.DrawPath(*m_path, Gfx::Paint(*m_fill, true));
     if (m_strokeWidth > 0) {
         // Divided by the scale so that the outline keeps its on-screen thickness.
-        auto stroke = Gfx::Paint::MakeStroke(m_stroke.value_or(CurrentTheme().Colors.Border),
+        auto stroke = Gfx::Paint::MakeStroke(m_stroke.value_or(Theme().Colors.Border),
                                              m_strokeWidth / fit->Scale, true);
         canvas.DrawPath(*m_path, stroke);
     }

@@ -161,7 +161,7 @@ void ZoomPanSurface::Layout() {
 }
 
 void ZoomPanSurface::OnDraw(Gfx::Canvas& canvas) {
-    canvas.DrawRect(Bounds(), Gfx::Paint(CurrentTheme().Colors.AppBackground, false));
+    canvas.DrawRect(Bounds(), Gfx::Paint(Theme().Colors.AppBackground, false));
 }
 
 void ZoomPanSurface::Draw(Gfx::Canvas& canvas) {
@@ -181,7 +181,7 @@ void ZoomPanSurface::Draw(Gfx::Canvas& canvas) {
     canvas.RestoreToCount(saved);
 
     if (m_dragMode == DragMode::Marquee) {
-        const auto accent = CurrentTheme().Colors.Accent;
+        const auto accent = Theme().Colors.Accent;
         const auto a = ToScreen(m_marqueeStart);
         const auto c = ToScreen(m_marqueeEnd);
         const Gfx::Rect r{std::min(a.X, c.X), std::min(a.Y, c.Y), std::max(a.X, c.X), std::max(a.Y, c.Y)};
@@ -199,7 +199,7 @@ void ZoomPanSurface::DrawGrid(Gfx::Canvas& canvas) {
     const auto viewport = Viewport();
     const auto topLeft = ToContent({viewport.Left, viewport.Top});
     const auto bottomRight = ToContent({viewport.Right, viewport.Bottom});
-    const auto border = CurrentTheme().Colors.Border;
+    const auto border = Theme().Colors.Border;
 
     const float steps[] = {m_gridSpacing, m_gridSpacing * MajorGridEvery};
     const uint8_t alphas[] = {MinorGridAlpha, MajorGridAlpha};

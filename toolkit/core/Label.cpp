@@ -15,7 +15,7 @@
 namespace Vantrel {
 
 Gfx::Font Label::MakeFont() const {
-    const auto& typography = CurrentTheme().Typography;
+    const auto& typography = Theme().Typography;
     if (m_mono) return typography.MonoFont(m_fontSize);
     if (m_bold) return typography.BoldFont(m_fontSize);
     return typography.Font(m_fontSize);
@@ -44,10 +44,16 @@ void Label::Layout() {
     UiElement::Layout();
 }
 
+void Label::SetColorToken(Gfx::Color ColorTokens::*token) {
+    m_colorToken = token;
+    m_color = token ? std::optional<Gfx::Color>(Theme().Colors.*token) : std::nullopt;
+}
+
 void Label::OnDraw(Gfx::Canvas& canvas) {
+    const auto& colors = Theme().Colors;
+    if (m_colorToken) m_color = colors.*m_colorToken;
     if (m_text.empty()) return;
     const Gfx::Font font = MakeFont();
-    const auto& colors = CurrentTheme().Colors;
     const Gfx::Paint paint(m_color.value_or(IsEffectivelyEnabled() ? colors.Text : colors.TextDisabled),
                            true);
     const auto& b = Bounds();

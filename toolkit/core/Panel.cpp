@@ -11,7 +11,7 @@ Gfx::Color Panel::ResolveBackground(const ColorTokens&) const {
 }
 
 void Panel::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     auto color = ResolveBackground(theme.Colors);
     if (color.Alpha() == 0) return;
     if (m_cornerRadius > 0) {

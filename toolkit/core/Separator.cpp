@@ -10,7 +10,7 @@ Separator::Separator() {
 }
 
 void Separator::OnDraw(Gfx::Canvas& canvas) {
-    const auto color = m_color.value_or(CurrentTheme().Colors.Border);
+    const auto color = m_color.value_or(Theme().Colors.Border);
     const auto paint = Gfx::Paint::MakeStroke(color, m_thickness, true);
     const auto& b = Bounds();
     if (m_orientation == Vantrel::Orientation::Horizontal) {

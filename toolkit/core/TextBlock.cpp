@@ -62,17 +62,17 @@ void TextBlock::SetSelectable(bool value) {
 }
 
 Gfx::Font TextBlock::MakeFont() const {
-    const auto& typography = CurrentTheme().Typography;
+    const auto& typography = Theme().Typography;
     return m_bold ? typography.BoldFont(m_fontSize) : typography.Font(m_fontSize);
 }
 
 float TextBlock::LineHeight() const {
-    return m_fontSize * CurrentTheme().Typography.Scale * m_lineSpacing;
+    return m_fontSize * Theme().Typography.Scale * m_lineSpacing;
 }
 
 void TextBlock::Wrap() {
     m_wrappedWidth = Bounds().Width();
-    m_wrappedScale = CurrentTheme().Typography.Scale;
+    m_wrappedScale = Theme().Typography.Scale;
     m_wrapDue = false;
     m_lines.clear();
     if (m_text.empty() || m_wrappedWidth <= 0) return;
@@ -113,7 +113,7 @@ void TextBlock::Wrap() {
 }
 
 void TextBlock::Layout() {
-    const float scale = CurrentTheme().Typography.Scale;
+    const float scale = Theme().Typography.Scale;
     const auto& b = Bounds();
     if (m_wrapDue || std::fabs(b.Width() - m_wrappedWidth) > 0.5f || scale != m_wrappedScale) Wrap();
     // A block hidden by emptying its bounds stays hidden: growing it to its lines would undo that.
@@ -137,7 +137,7 @@ void TextBlock::OnDraw(Gfx::Canvas& canvas) {
     if (m_lines.empty()) return;
     const Gfx::Font font = MakeFont();
     if (m_anchor >= 0 && m_end >= 0 && m_anchor != m_end) DrawSelection(canvas, font);
-    const auto& colors = CurrentTheme().Colors;
+    const auto& colors = Theme().Colors;
     const Gfx::Paint paint(m_color.value_or(IsEffectivelyEnabled() ? colors.TextMuted : colors.TextDisabled),
                            true);
     const auto metrics = font.Metrics();
@@ -154,7 +154,7 @@ void TextBlock::DrawSelection(Gfx::Canvas& canvas, const Gfx::Font& font) const 
     const int32_t lo = std::min(m_anchor, m_end);
     const int32_t hi = std::max(m_anchor, m_end);
     const float lineHeight = LineHeight();
-    const Gfx::Paint paint(CurrentTheme().Colors.Selection, true);
+    const Gfx::Paint paint(Theme().Colors.Selection, true);
     int32_t g = 0;
     float top = Bounds().Top;
     for (const auto& line : m_lines) {

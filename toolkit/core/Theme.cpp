@@ -4,12 +4,8 @@
 
 #include "Gfx/FontManager.h"
 
-#include "vt/exception.h"
-
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <mutex>
 
 namespace Vantrel {
 
@@ -61,19 +57,6 @@ const std::vector<ColorTokenEntry>& ColorTokenTable() {
 
 ShadowSpec Shadow(Gfx::Color key, Gfx::Color ambient, float offsetY, float keyBlur, float ambientBlur) {
     return ShadowSpec{key, offsetY, keyBlur, ambient, ambientBlur};
-}
-
-// The process-wide current theme; swapped on the frame thread, but guarded so that a read from a
-// worker (building a view model, say) never sees a torn pointer.
-struct CurrentTheme {
-    std::mutex Gate;
-    std::shared_ptr<ThemeData> Value;
-    std::atomic<uint64_t> Version{0};
-};
-
-CurrentTheme& CurrentSlot() {
-    static CurrentTheme current;
-    return current;
 }
 
 } // namespace
@@ -231,23 +214,9 @@ std::shared_ptr<ThemeData> ThemeData::Light() {
     return theme;
 }
 
-std::shared_ptr<ThemeData> Theme::Current() {
-    auto& current = CurrentSlot();
-    std::scoped_lock lock(current.Gate);
-    if (!current.Value) current.Value = ThemeData::Dark();
-    return current.Value;
-}
-
-void Theme::SetCurrent(std::shared_ptr<ThemeData> value) {
-    if (!value) throw vt::ArgumentNullException("value");
-    auto& current = CurrentSlot();
-    std::scoped_lock lock(current.Gate);
-    current.Value = std::move(value);
-    current.Version.fetch_add(1, std::memory_order_release);
-}
-
-uint64_t Theme::Version() {
-    return CurrentSlot().Version.load(std::memory_order_acquire);
+const std::shared_ptr<const ThemeData>& ThemeData::Default() {
+    static const std::shared_ptr<const ThemeData> tokens = Dark();
+    return tokens;
 }
 
 // --- curves, blends and shadows --------------------------------------------------------------------

@@ -249,18 +249,8 @@ bool UiElement::OnContextRequested(const PointerEvent&) {
     return false;
 }
 
-const ThemeData& UiElement::ApplicationTheme() {
-    // Not reached by a scene yet (drawn straight onto a canvas, say): the application's set, held
-    // here so the reference outlives a SetCurrent on another thread.
-    // Taken again only when the application's version moved, so the common case takes no lock.
-    thread_local std::shared_ptr<ThemeData> application;
-    thread_local uint64_t version = 0;
-    const uint64_t now = Theme::Version();
-    if (!application || now != version) {
-        application = Theme::Current();
-        version = now;
-    }
-    return *application;
+const ThemeData& UiElement::SceneLessTheme() {
+    return *ThemeData::Default();
 }
 
 } // namespace Vantrel

@@ -8,6 +8,7 @@
 #include "Gfx/Canvas.h"
 
 #include "vt/environment.h"
+#include "vt/exception.h"
 
 #include <algorithm>
 #include <utility>
@@ -75,7 +76,7 @@ void UiScene::RequestOwnFrames() {
         else if (m_tooltip.Alpha() < 1)
             RequestFrame();
     }
-    const auto& motion = m_theme.Tokens().Motion;
+    const auto& motion = m_theme->Motion;
     for (const auto& dialog : m_dialogs)
         if (dialog.Progress < motion.Dialog()) RequestFrame();
     for (const auto& popup : m_popups)
@@ -100,7 +101,7 @@ bool UiScene::IsInSubtree(const UiElement* root, const UiElement* element) {
 }
 
 void UiScene::Attach(UiElement& root) {
-    const auto& theme = m_theme.Shared();
+    const auto& theme = m_theme;
     m_attachStack.clear();
     m_attachStack.push_back({&root, true, true});
     while (!m_attachStack.empty()) {
@@ -151,6 +152,11 @@ void UiScene::ReleaseDetached() {
     }
 }
 
+void UiScene::SetTheme(std::shared_ptr<const ThemeData> value) {
+    if (!value) throw vt::ArgumentNullException("value");
+    m_theme = std::move(value);
+}
+
 void UiScene::SetRoot(std::shared_ptr<UiElement> value) {
     if (value == m_root) return;
     m_root = std::move(value);
@@ -187,8 +193,8 @@ void UiScene::Render(Gfx::Canvas& canvas, float dt) {
     ++m_frameNumber;
     const RenderingScope rendering(this);
     if (m_dispatcher) m_dispatcher->Drain(m_onDispatchError);
-    m_theme.Follow();
-    const ThemeData& theme = m_theme.Tokens();
+    // Held for the frame: an update may switch the scene's theme, which its elements take up next frame.
+    const std::shared_ptr<const ThemeData> theme = m_theme;
 
     if (m_root) {
         Attach(*m_root);
@@ -228,7 +234,7 @@ void UiScene::Render(Gfx::Canvas& canvas, float dt) {
     for (const auto& overlay : Snapshot(m_popups))
         overlay.Element->Layout();
 
-    m_clearedTo = m_clearColor.value_or(theme.Colors.AppBackground);
+    m_clearedTo = m_clearColor.value_or(theme->Colors.AppBackground);
     canvas.Clear(m_clearedTo);
     if (m_root) {
         m_freshClearFor = m_root.get();
@@ -246,7 +252,7 @@ void UiScene::Render(Gfx::Canvas& canvas, float dt) {
 }
 
 void UiScene::DrawEntrance(Gfx::Canvas& canvas, UiElement& element, float progress, bool dialog) {
-    const ThemeData& theme = m_theme.Tokens();
+    const ThemeData& theme = *m_theme;
     const float duration = dialog ? theme.Motion.Dialog() : theme.Motion.Menu();
     const float t = std::min(1.0f, progress / std::max(0.001f, duration));
     const float eased =
@@ -279,8 +285,7 @@ void UiScene::DrawEntrance(Gfx::Canvas& canvas, UiElement& element, float progre
 void UiScene::DrawTooltip(Gfx::Canvas& canvas) {
     if (!IsTooltipShowing()) return;
     const auto area = m_root ? m_root->Bounds() : Gfx::Rect{};
-    SceneOverlays::DrawTooltip(canvas, m_theme.Tokens(), *m_hovered->Tooltip(), m_lastPointer, area,
-                               TooltipAlpha());
+    SceneOverlays::DrawTooltip(canvas, *m_theme, *m_hovered->Tooltip(), m_lastPointer, area, TooltipAlpha());
 }
 
 } // namespace Vantrel

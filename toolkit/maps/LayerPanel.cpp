@@ -110,7 +110,7 @@ public:
     }
 
     void OnDraw(Gfx::Canvas& canvas) override {
-        const auto& theme = CurrentTheme();
+        const auto& theme = Theme();
         const auto& colors = theme.Colors;
         const auto& b = Bounds();
         const bool collapsed = m_panel.IsCollapsed();
@@ -162,7 +162,7 @@ public:
         UiElement::Layout();
     }
     void OnDraw(Gfx::Canvas& canvas) override {
-        const auto& theme = CurrentTheme();
+        const auto& theme = Theme();
         const auto& b = Bounds();
         TopDivider(canvas, b, theme.Colors.Border);
         DrawFitted(canvas, m_label, b.Left + TextInset, b.Top + 16, std::max(0.0f, b.Width() - TextInset),
@@ -208,7 +208,7 @@ public:
         UiElement::Layout();
     }
     void OnDraw(Gfx::Canvas& canvas) override {
-        const auto& theme = CurrentTheme();
+        const auto& theme = Theme();
         const auto& b = Bounds();
         const auto font = theme.Typography.Font(11);
         float y = b.Top + 28;
@@ -251,7 +251,7 @@ public:
         UiElement::Layout();
     }
     void OnDraw(Gfx::Canvas& canvas) override {
-        const auto& theme = CurrentTheme();
+        const auto& theme = Theme();
         const auto& colors = theme.Colors;
         const auto& b = Bounds();
         const float x = b.Left + TextInset;
@@ -488,7 +488,7 @@ void LayerPanel::Layout() {
 }
 
 void LayerPanel::OnDraw(Gfx::Canvas& canvas) {
-    const auto& colors = CurrentTheme().Colors;
+    const auto& colors = Theme().Colors;
     const auto& b = Bounds();
     canvas.DrawRect(b, Gfx::Paint(colors.Surface, false));
     canvas.DrawLine(b.Left + 0.5f, b.Top, b.Left + 0.5f, b.Bottom, Gfx::Paint::MakeStroke(colors.Border, 1, false));

@@ -805,7 +805,7 @@ double MapView::BasemapOpacity(const MapLayer& layer) const {
 }
 
 void MapView::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& b = Bounds();
     canvas.Save();
     canvas.ClipRect(b);
@@ -827,11 +827,11 @@ bool MapView::DrawTiles(Gfx::Canvas& canvas) {
     const auto& b = Bounds();
     const auto device = canvas.TotalMatrix();
     const float density = std::max(0.25f, std::hypot(device.ScaleX, device.SkewY));
-    const Gfx::Paint water(MapTones::Resolve(MapTone::Water, CurrentTheme(), 1), false);
+    const Gfx::Paint water(MapTones::Resolve(MapTone::Water, Theme(), 1), false);
     const bool same = t.Image && m_tiles->IsOn() && t.Version == m_tiles->Version() && !m_tiles->IsFading() &&
                       m_tiles->InFlightCount() == 0 && !m_tiles->IsRetryDue() && t.Style == m_tiles->Style &&
                       t.Zoom == m_zoom && t.Centre == m_center && t.Bounds == b && t.Density == density &&
-                      t.Theme == &CurrentTheme();
+                      t.Theme == &Theme();
     if (!same) {
         t.Image.reset();
         const bool stillView =
@@ -858,7 +858,7 @@ bool MapView::DrawTiles(Gfx::Canvas& canvas) {
         t.Image = surface->Snapshot();
         t.Version = m_tiles->Version();
         t.Style = m_tiles->Style;
-        t.Theme = &CurrentTheme();
+        t.Theme = &Theme();
     }
     Gfx::Paint copy;
     copy.BlendMode = Gfx::BlendMode::Src;
@@ -875,7 +875,7 @@ void MapView::DrawVectorRaster(Gfx::Canvas& canvas, bool tilesOn) {
     look.Width = b.Width();
     look.Height = b.Height();
     look.Selected = m_selected;
-    look.Theme = &CurrentTheme();
+    look.Theme = &Theme();
     look.TilesOn = tilesOn;
     look.TileStyle = m_tiles->Style;
     for (const auto& layer : Layers) {
@@ -1053,7 +1053,7 @@ Gfx::Path MapView::PathOf(const ProjectedShape& shape, const FrameGeometry& fram
 
 void MapView::DrawHover(Gfx::Canvas& canvas, bool tilesOn) {
     if (!m_hovered || IsSelected(*m_hovered)) return;
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     for (const auto& layer : DrawOrder()) {
         if (!layer->Visible || m_zoom < layer->MinZoom) continue;
         const auto& features = FeaturesOf(*layer).Vector();
@@ -1087,7 +1087,7 @@ void MapView::DrawHover(Gfx::Canvas& canvas, bool tilesOn) {
 void MapView::DrawPolygons(MapSketch& sketch, const FrameGeometry& frame, const PolygonLayer& layer,
                            int32_t index, bool tilesOn, std::vector<PendingLabel>& labels,
                            std::vector<std::string>& hatched) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const bool propose = layer.LabelMinZoom > 0 && m_zoom >= layer.LabelMinZoom;
     const auto& override = tilesOn ? layer.ImageryStyle : std::optional<PolygonStyle>();
     const auto features = FeaturesOf(layer);
@@ -1144,7 +1144,7 @@ std::vector<MapView::HatchLine> MapView::HatchLines(const Gfx::Rect& b, const Gf
 void MapView::DrawHatch(MapSketch& sketch, const FrameGeometry& frame, const Gfx::Rect& b) {
     const auto lines = HatchLines(b, frame.View, Bounds().Left);
     if (lines.empty()) return;
-    const auto paint = Stroke(MapTones::Resolve(MapTone::Text, CurrentTheme(), 0.75f), 1.6f);
+    const auto paint = Stroke(MapTones::Resolve(MapTone::Text, Theme(), 0.75f), 1.6f);
     sketch.SaveClipLastPath();
     for (const auto& line : lines)
         sketch.DrawLine(line.From.X, line.From.Y, line.To.X, line.To.Y, paint);
@@ -1153,7 +1153,7 @@ void MapView::DrawHatch(MapSketch& sketch, const FrameGeometry& frame, const Gfx
 
 void MapView::DrawLines(MapSketch& sketch, const FrameGeometry& frame, const LineLayer& layer, int32_t index,
                         std::vector<PendingLabel>& labels) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const bool propose = layer.LabelMinZoom > 0 && m_zoom >= layer.LabelMinZoom;
     const auto features = FeaturesOf(layer);
     for (const auto& f : features) {
@@ -1207,7 +1207,7 @@ void MapView::DrawLines(MapSketch& sketch, const FrameGeometry& frame, const Lin
 
 void MapView::DrawPoints(MapSketch& sketch, const FrameGeometry& frame, const PointLayer& layer,
                          int32_t index, std::vector<PendingLabel>& labels) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const bool propose = layer.ShowLabels && m_zoom >= layer.LabelMinZoom;
     const float r = layer.Radius;
     const double size = WebMercator::WorldSize(m_zoom);
@@ -1234,7 +1234,7 @@ void MapView::DrawPoints(MapSketch& sketch, const FrameGeometry& frame, const Po
 }
 
 void MapView::DrawPin(MapSketch& sketch, const PointFeature& pin, Gfx::Point p, float r, bool selected) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto tone = [&](MapTone fallback) {
         return MapTones::Resolve(pin.Tone != MapTone::None ? pin.Tone : fallback, theme, 1);
     };
@@ -1279,7 +1279,7 @@ void MapView::DrawPin(MapSketch& sketch, const PointFeature& pin, Gfx::Point p, 
 
 void MapView::DrawLabels(Gfx::Canvas& canvas, float dx, float dy) {
     auto& r = *m_raster;
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     if (m_labelFontsOf != &theme) {
         m_labelWidths.Clear();
         m_labelFontsOf = &theme;
@@ -1310,7 +1310,7 @@ void MapView::DrawLabels(Gfx::Canvas& canvas, float dx, float dy) {
 
 void MapView::DrawZoomButtons(Gfx::Canvas& canvas) {
     if (!ButtonsShown()) return;
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& c = theme.Colors;
     const auto plus = ZoomInButtonBounds();
     const auto minus = ZoomOutButtonBounds();
@@ -1348,7 +1348,7 @@ void MapView::DrawZoomButtons(Gfx::Canvas& canvas) {
 void MapView::DrawScaleBar(Gfx::Canvas& canvas) {
     const auto& b = Bounds();
     if (!ShowScaleBar || b.Height() < 60) return;
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto bar = ScaleBar();
     const float x = b.Left + 12;
     const float base = b.Bottom - 10;
@@ -1366,7 +1366,7 @@ void MapView::DrawScaleBar(Gfx::Canvas& canvas) {
 void MapView::DrawCredit(Gfx::Canvas& canvas) {
     const auto text = Credit();
     if (text.empty()) return;
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& b = Bounds();
     const auto font = theme.Typography.Font(10);
     const float w = font.MeasureText(text);
@@ -1384,7 +1384,7 @@ void MapView::DrawHoverCard(Gfx::Canvas& canvas) {
     const auto rows = HoverCardRows();
     const auto& b = Bounds();
     if (rows.empty() || !m_pointer || !ContainsHalfOpen(b, *m_pointer) || m_panning) return;
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& c = theme.Colors;
     const auto regular = theme.Typography.Font(11.5f);
     const auto semibold = theme.Typography.SemiBoldFont(11.5f);

@@ -159,7 +159,7 @@ void MapWarningsStrip::DrawGlyph(Gfx::Canvas& canvas, MapLegendGlyph glyph, Gfx:
 }
 
 void MapWarningsStrip::DrawHead(Gfx::Canvas& canvas) const {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const auto head = HeadBounds();
     const auto divider = Gfx::Paint::MakeStroke(colors.Border, 1, false);
@@ -214,7 +214,7 @@ void MapWarningsStrip::DrawHead(Gfx::Canvas& canvas) const {
 }
 
 void MapWarningsStrip::DrawRow(Gfx::Canvas& canvas, const MapWarning& warning, int32_t index) const {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const auto row = RowBounds(index);
     if (IsHovered() && m_pointer && m_pointer->X >= row.Left && m_pointer->X < row.Right &&
@@ -245,7 +245,7 @@ void MapWarningsStrip::OnDraw(Gfx::Canvas& canvas) {
     const auto& warnings = Warnings();
     const auto& b = Bounds();
     if (warnings.empty() || b.Height() <= 0) return;
-    const auto& colors = CurrentTheme().Colors;
+    const auto& colors = Theme().Colors;
     canvas.Save();
     canvas.ClipRect(b, false);
     canvas.DrawRect(b, Gfx::Paint(colors.Surface, false));
@@ -254,7 +254,7 @@ void MapWarningsStrip::OnDraw(Gfx::Canvas& canvas) {
     for (size_t i = 0; i < warnings.size(); ++i)
         DrawRow(canvas, warnings[i], int32_t(i));
     if (m_note && !m_note->empty()) {
-        const auto small = CurrentTheme().Typography.Font(11);
+        const auto small = Theme().Typography.Font(11);
         const float top = b.Top + HeadHeight + RowHeight * float(warnings.size());
         if (const auto note = TextElide::Fit(*m_note, small, std::max(0.0f, b.Width() - 24)))
             GlyphFallback::Draw(canvas, *note, b.Left + Edge, Baseline(small, top, NoteHeight), Gfx::TextAlign::Left,

@@ -213,7 +213,7 @@ bool RasterTileLayer::Draw(const MapView& map, Gfx::Canvas& canvas) {
         CancelAllBut(nullptr);
         return false;
     }
-    m_fadeDuration = map.CurrentTheme().Motion.LongDuration();
+    m_fadeDuration = map.Theme().Motion.LongDuration();
     const auto& b = map.Bounds();
     const double w = b.Width();
     const double h = b.Height();

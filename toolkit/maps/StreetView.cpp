@@ -399,7 +399,7 @@ bool StreetView::DrawGround(Gfx::Canvas& canvas, const std::vector<GeoPoint>& po
 }
 
 void StreetView::DrawButtons(Gfx::Canvas& canvas, const Gfx::Paint& outline) const {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const Gfx::Paint surface(colors.Surface, true);
     for (int i = 0; i < 3; ++i) {
@@ -434,7 +434,7 @@ void StreetView::DrawButtons(Gfx::Canvas& canvas, const Gfx::Paint& outline) con
 }
 
 void StreetView::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const auto& b = Bounds();
     const float weight = m_lineWeight;

@@ -53,7 +53,7 @@ const CodeLines& CodeView::DisplayRowsForTest() {
 }
 
 void CodeView::EnsureWrapped(float width) {
-    const auto& typography = CurrentTheme().Typography;
+    const auto& typography = Theme().Typography;
     const float scale = typography.Scale;
     if (std::fabs(width - m_cacheWidth) < 0.5f && scale == m_cacheScale) return;
     m_cacheWidth = width;
@@ -110,7 +110,7 @@ void CodeView::EnsureWrapped(float width) {
 void CodeView::Layout() {
     const auto& b = Bounds();
     EnsureWrapped(b.Width());
-    const float scale = CurrentTheme().Typography.Scale;
+    const float scale = Theme().Typography.Scale;
     const auto count = std::max<size_t>(Rows().size(), 1);
     SelfSize(Gfx::Rect::FromLTRB(b.Left, b.Top, b.Right,
                                  b.Top + float(count) * m_lineHeight * scale + InsetVertical));
@@ -118,7 +118,7 @@ void CodeView::Layout() {
 }
 
 void CodeView::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& rows = Rows();
     if (rows.empty()) return;
     const auto font = theme.Typography.MonoFont(m_fontSize);

@@ -194,7 +194,7 @@ bool DataGrid::HeaderRow::OnContextRequested(const PointerEvent& e) {
 void DataGrid::HeaderRow::Draw(Gfx::Canvas& canvas) {
     const auto& b = Bounds();
     if (b.IsEmpty() || !IsVisible()) return;
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& c = theme.Colors;
     const bool enabled = IsEffectivelyEnabled();
     const int saved = canvas.Save();
@@ -282,7 +282,7 @@ Gfx::Color DataGridPopupBase::ResolveBackground(const ColorTokens& colors) const
 }
 
 void DataGridPopupBase::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& b = Bounds();
     const float radius = CornerRadius();
     Elevation::DrawShadow(canvas, b, radius, theme.Shadows.Level3);
@@ -297,7 +297,7 @@ Gfx::Rect DataGridPopupBase::Window() const {
 }
 
 Gfx::Rect DataGridPopupBase::PlaceUnderHeader(const DataGrid& grid, float x, float width, float height) {
-    SetCornerRadius(CurrentTheme().CornerRadius.Popup);
+    SetCornerRadius(Theme().CornerRadius.Popup);
     const auto w = Window();
     const auto header = grid.Header()->Bounds();
     x = std::clamp(x, w.Left + WindowMargin, std::max(w.Left + WindowMargin, w.Right - WindowMargin - width));

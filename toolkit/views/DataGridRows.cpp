@@ -247,7 +247,7 @@ bool DataGrid::RowElement::OnContextRequested(const PointerEvent&) {
 
 void DataGrid::RowElement::OnDraw(Gfx::Canvas& canvas) {
     if (!m_bound) return;
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& c = theme.Colors;
     const auto& b = Bounds();
     const bool enabled = IsEffectivelyEnabled();
@@ -374,14 +374,14 @@ Gfx::Rect DataGrid::HorizontalGutter() const {
 }
 
 void DataGrid::OnDraw(Gfx::Canvas& canvas) {
-    const auto& c = CurrentTheme().Colors;
+    const auto& c = Theme().Colors;
     canvas.DrawRoundRect(Bounds(), GridRadius, GridRadius, Gfx::Paint(ResolveBackground(c), true));
 }
 
 void DataGrid::Draw(Gfx::Canvas& canvas) {
     const auto& b = Bounds();
     if ((b.Width() <= 0 && b.Height() <= 0) || !IsVisible()) return;
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& c = theme.Colors;
     OnDraw(canvas);
 

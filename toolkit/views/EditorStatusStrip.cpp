@@ -34,7 +34,7 @@ std::vector<std::string> EditorStatusStrip::Segments() const {
 }
 
 void EditorStatusStrip::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const auto font = theme.Typography.Font(m_fontSize);
     const auto& b = Bounds();

@@ -34,7 +34,7 @@ void FactsGrid::Show(std::vector<Fact> facts) {
     }
     m_blocks.clear();
     m_facts = std::move(facts);
-    const auto muted = CurrentTheme().Colors.TextMuted;
+    const auto muted = Theme().Colors.TextMuted;
     for (const auto& [label, value] : m_facts) {
         auto labelBlock = MakeBlock(label);
         labelBlock->SetColor(muted);
@@ -47,6 +47,11 @@ void FactsGrid::Show(std::vector<Fact> facts) {
 }
 
 void FactsGrid::Layout() {
+    // The labels take the muted colour of the theme the grid draws with now: Show may have run
+    // before a scene reached the grid.
+    const auto muted = Theme().Colors.TextMuted;
+    for (const auto& [label, value] : m_blocks)
+        label->SetColor(muted);
     const auto& b = Bounds();
     if (m_labelWidth < b.Width() && b.Height() > 0) {
         const float valueWidth = std::max(0.0f, b.Width() - m_labelWidth);

@@ -175,7 +175,7 @@ void FootStrip::Layout() {
             if (&child != m_footAction.get()) Park(child);
         });
     } else {
-        const auto font = CurrentTheme().Typography.SemiBoldFont(m_fontSize);
+        const auto font = Theme().Typography.SemiBoldFont(m_fontSize);
         float x = m_textLeft + font.MeasureText(CountText()) + Edge;
         for (const auto& element : m_actions) {
             float width = element->Bounds().Width();
@@ -206,7 +206,7 @@ Gfx::Color FootStrip::ResolveBackground(const ColorTokens& colors) const {
 }
 
 void FootStrip::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& c = theme.Colors;
     const auto& b = Bounds();
     canvas.DrawRect(b, Gfx::Paint(ResolveBackground(c), false));

@@ -22,7 +22,7 @@ ItemTemplate::ItemTemplate(CreateFunction create, BindFunction bind)
 }
 
 void ItemTemplate::TextItemElement::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto font = theme.Typography.Font(TextSize);
     const auto metrics = font.Metrics();
     const auto& b = Bounds();

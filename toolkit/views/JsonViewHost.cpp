@@ -71,7 +71,7 @@ void JsonView::TextHost::OnPointerDown(const PointerEvent& e) {
 }
 
 void JsonView::TextHost::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const bool dark = IsDark(colors.Surface);
     const float fontSize = m_owner.FontSize();

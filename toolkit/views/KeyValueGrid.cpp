@@ -56,7 +56,7 @@ void KeyValueGrid::Remove(const std::shared_ptr<Row>& row) {
 }
 
 float KeyValueGrid::HintColumn() const {
-    const auto font = CurrentTheme().Typography.Font(HintFontSize);
+    const auto font = Theme().Typography.Font(HintFontSize);
     float widest = 0;
     bool any = false;
     for (const auto& row : m_rows) {
@@ -194,7 +194,7 @@ void KeyValueGrid::RowEditor::OnDraw(Gfx::Canvas& canvas) {
         return;
     }
     if (!m_row) return;
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& b = Bounds();
     const float c = b.CenterY();
     if (!m_row->Locked) {
@@ -212,7 +212,7 @@ void KeyValueGrid::RowEditor::OnDraw(Gfx::Canvas& canvas) {
 
 void KeyValueGrid::RowEditor::DrawFacts(Gfx::Canvas& canvas) {
     if (!m_row) return;
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& b = Bounds();
     const auto font = theme.Typography.Font(FactFontSize);
     const float baseline = b.CenterY() + FactFontSize / 2.6f;

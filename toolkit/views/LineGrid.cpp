@@ -100,7 +100,7 @@ void LineGrid::Layout() {
 
 void LineGrid::OnDraw(Gfx::Canvas& canvas) {
     Panel::OnDraw(canvas);
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& b = Bounds();
     if (!m_columns.empty() && b.Width() > 0) {
         const auto font = theme.Typography.Font(11.5f);

@@ -23,7 +23,7 @@ public:
     ItemRow(ListBox& owner, int32_t index) : m_owner(&owner), m_index(index) {}
 
     void OnDraw(Gfx::Canvas& canvas) override {
-        const auto& theme = CurrentTheme();
+        const auto& theme = Theme();
         const auto& c = theme.Colors;
         const auto& b = Bounds();
         const bool enabled = IsEffectivelyEnabled();

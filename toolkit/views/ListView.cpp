@@ -51,7 +51,7 @@ public:
         UiElement::Layout();
     }
     void OnDraw(Gfx::Canvas& canvas) override {
-        const auto& theme = CurrentTheme();
+        const auto& theme = Theme();
         const auto& c = theme.Colors;
         const auto& b = Bounds();
         const bool enabled = IsEffectivelyEnabled();

@@ -116,7 +116,7 @@ void MarkdownView::CodeSurface::Layout() {
 
 void MarkdownView::CodeSurface::OnDraw(Gfx::Canvas& canvas) {
     Panel::OnDraw(canvas);
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const auto b = Bounds();
     const Gfx::RoundRect rounded(b, 6);
@@ -167,7 +167,7 @@ void MarkdownView::QuoteBlock::OnDraw(Gfx::Canvas& canvas) {
     Panel::OnDraw(canvas);
     const auto b = Bounds();
     canvas.DrawRoundRect(Gfx::Rect::FromLTRB(b.Left, b.Top, b.Left + 3, b.Bottom), 1.5f, 1.5f,
-                         Gfx::Paint(CurrentTheme().Colors.Accent.WithAlpha(170)));
+                         Gfx::Paint(Theme().Colors.Accent.WithAlpha(170)));
 }
 
 Gfx::Color MarkdownView::QuoteBlock::ResolveBackground(const ColorTokens&) const {
@@ -260,7 +260,7 @@ void MarkdownView::PanSurface::Draw(Gfx::Canvas& canvas) {
     const float overflow = Overflow();
     const float width = b.Width();
     if (overflow <= 0.5f || width <= 0) return;
-    const auto& colors = CurrentTheme().Colors;
+    const auto& colors = Theme().Colors;
     const float track = width - 6;
     const float thumb = std::max(24.0f, width / ContentWidth() * track);
     const float travel = std::max(0.0f, track - thumb);
@@ -306,7 +306,8 @@ void MarkdownView::TableSurface::OnDraw(Gfx::Canvas& canvas) {
     float h = b.Top;
     for (const auto& child : m_grid->Children())
         if (child->GridRow() == 0) h = std::max(h, child->Bounds().Bottom);
-    canvas.DrawRect(Gfx::Rect::FromLTRB(b.Left, h + 3, b.Right, h + 4), Gfx::Paint(CurrentTheme().Colors.Border, false));
+    canvas.DrawRect(Gfx::Rect::FromLTRB(b.Left, h + 3, b.Right, h + 4),
+                    Gfx::Paint(Theme().Colors.Border, false));
 }
 
 Gfx::Color MarkdownView::TableSurface::ResolveBackground(const ColorTokens&) const {

@@ -326,7 +326,7 @@ void MarkdownView::AlignCell(UiElement& cell, MdAlign alignment) {
 }
 
 void MarkdownView::SizeCell(RichTextBlock& cell) const {
-    const auto& typography = CurrentTheme().Typography;
+    const auto& typography = Theme().Typography;
     const float size = cell.FontSize();
     float width = 0;
     for (const auto& run : cell.Runs()) {
@@ -394,7 +394,7 @@ void MarkdownView::ComputeTops() {
 
 void MarkdownView::Layout() {
     const auto b = Bounds();
-    const float scale = CurrentTheme().Typography.Scale;
+    const float scale = Theme().Typography.Scale;
     if (std::fabs(b.Width() - m_measuredWidth) >= 0.5f || scale != m_measuredScale) {
         m_measuredWidth = b.Width();
         m_measuredScale = scale;

@@ -44,7 +44,7 @@ std::vector<int32_t> Minimap::DrawnLines() const {
 void Minimap::OnDraw(Gfx::Canvas& canvas) {
     const auto& b = Bounds();
     if (m_bars.empty() || b.Width() <= 0) return;
-    const Gfx::Paint paint(CurrentTheme().Colors.TextMuted.WithAlpha(90), false);
+    const Gfx::Paint paint(Theme().Colors.TextMuted.WithAlpha(90), false);
     const float barHeight = std::max(m_lineHeight - 1, 1.0f);
     float pen = b.Top;
     for (size_t i = 0; i < m_bars.size(); ++i) {

@@ -128,7 +128,7 @@ void Notebook::Layout() {
 
 void Notebook::OnDraw(Gfx::Canvas& canvas) {
     Panel::OnDraw(canvas);
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& colors = theme.Colors;
     const auto font = theme.Typography.MonoFont(FontSize);
     if (!m_queueBar.IsEmpty()) {

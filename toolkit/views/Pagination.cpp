@@ -46,7 +46,7 @@ std::vector<int32_t> Pagination::VisiblePages() const {
 
 void Pagination::OnDraw(Gfx::Canvas& canvas) {
     m_slots.clear();
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& c = theme.Colors;
     const auto& b = Bounds();
     const bool enabled = IsEffectivelyEnabled();

@@ -85,7 +85,7 @@ vt::Object NumberAs(NumberKind kind, double value) {
 class MutedText : public Label {
 public:
     void OnDraw(Gfx::Canvas& canvas) override {
-        SetColor(CurrentTheme().Colors.TextMuted);
+        SetColor(Theme().Colors.TextMuted);
         Label::OnDraw(canvas);
     }
 };
@@ -379,7 +379,7 @@ void PropertyGrid::Draw(Gfx::Canvas& canvas) {
 
 void PropertyGrid::OnDraw(Gfx::Canvas& canvas) {
     Panel::OnDraw(canvas);
-    const auto& c = CurrentTheme().Colors;
+    const auto& c = Theme().Colors;
     const auto& b = Bounds();
     const auto line = IsEffectivelyEnabled() ? c.Border : c.BorderDisabled;
     if (!m_chromeless)
@@ -401,7 +401,7 @@ PropertyGrid::GroupHeader::GroupHeader(std::string title, std::optional<GroupDec
 }
 
 void PropertyGrid::GroupHeader::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& b = Bounds();
     const auto font = theme.Typography.Font(12);
     const float baseline = ViewChrome::Baseline(font, b.CenterY());
@@ -444,7 +444,7 @@ void PropertyGrid::PropertyRow::Draw(Gfx::Canvas& canvas) {
 }
 
 void PropertyGrid::PropertyRow::OnDraw(Gfx::Canvas& canvas) {
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const auto& c = theme.Colors;
     const auto& b = Bounds();
     const auto font = theme.Typography.Font(12.5f);

@@ -44,7 +44,7 @@ PropertyGrid::ColorEditor::ColorEditor(PropertyGrid& grid, const InspectableProp
     const auto current = CurrentColor();
     if (current) m_hex->SetText(FormatHex(*current));
     m_picker->SetBounds(Gfx::Rect::FromXYWH(0, 0, 260, 140));
-    m_picker->SetColor(current.value_or(CurrentTheme().Colors.Accent));
+    m_picker->SetColor(current.value_or(Theme().Colors.Accent));
     // The editor owns the box and the picker, so their handlers may refer to it.
     m_hex->Submitted.Add([this](const std::string& text) { ApplyHex(text); });
     m_picker->ColorChanged.Add([this](Gfx::Color color) {
@@ -122,7 +122,7 @@ void PropertyGrid::ColorEditor::Layout() {
 }
 
 void PropertyGrid::ColorEditor::OnDraw(Gfx::Canvas& canvas) {
-    const auto& c = CurrentTheme().Colors;
+    const auto& c = Theme().Colors;
     const auto swatch = SwatchRect();
     if (const auto color = CurrentColor()) {
         canvas.DrawRoundRect(swatch, 4, 4, Gfx::Paint(*color, true));
@@ -140,7 +140,7 @@ void PropertyGrid::ColorEditor::OnPointerDown(const PointerEvent& e) {
 
 void PropertyGrid::ColorEditor::OnClick() {
     if (!SwatchRect().Contains(m_press.X, m_press.Y)) return;
-    m_picker->SetColor(CurrentColor().value_or(CurrentTheme().Colors.Accent));
+    m_picker->SetColor(CurrentColor().value_or(Theme().Colors.Accent));
     m_flyout->ShowAt(shared_from_this());
 }
 

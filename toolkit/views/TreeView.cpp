@@ -194,7 +194,7 @@ void TreeView::Flatten() {
         const auto& prefix = *node.Prefix;
         const uint64_t fingerprint = Fingerprint(prefix);
         if (node.m_measuredSize != m_fontSize || node.m_measuredPrefix != fingerprint) {
-            if (!font) font = CurrentTheme().Typography.Font(m_fontSize);
+            if (!font) font = Theme().Typography.Font(m_fontSize);
             node.m_measuredPrefix = fingerprint;
             node.m_measuredSize = m_fontSize;
             node.m_measuredWidth = GlyphFallback::Measure(prefix, *font);
@@ -440,7 +440,7 @@ void TreeView::LayoutRows(ItemsHost& host) {
 
 void TreeView::NodeRow::OnDraw(Gfx::Canvas& canvas) {
     if (!Node) return;
-    const auto& theme = m_tree->CurrentTheme();
+    const auto& theme = m_tree->Theme();
     const auto& c = theme.Colors;
     const auto& b = Bounds();
     const bool selected = m_tree->SelectedNode().get() == Node;

@@ -45,7 +45,7 @@ inline Gfx::Color Background(const Panel& panel, const ColorTokens& colors) {
 // The background, then a border of width 2 when focused else 1.5, coloured BorderDisabled, Accent
 // (focused) or Border.
 inline void DrawBox(Gfx::Canvas& canvas, const Panel& panel, float radius, bool border = true) {
-    const auto& c = panel.CurrentTheme().Colors;
+    const auto& c = panel.Theme().Colors;
     const auto& b = panel.Bounds();
     const auto fill = panel.ResolveBackground(c);
     if (fill.Alpha() != 0) canvas.DrawRoundRect(b, radius, radius, Gfx::Paint(fill, true));

@@ -16,7 +16,7 @@ void VirtualScrollPanel::Draw(Gfx::Canvas& canvas) {
         ForEachChild([&canvas](UiElement& child) { child.Draw(canvas); });
     }
     canvas.RestoreToCount(saved);
-    m_scroll.Draw(canvas, b, ScrollExtent(), CurrentTheme().Colors);
+    m_scroll.Draw(canvas, b, ScrollExtent(), Theme().Colors);
 }
 
 std::shared_ptr<UiElement> VirtualScrollPanel::FindElementAt(Gfx::Point point) {

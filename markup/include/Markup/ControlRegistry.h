@@ -78,12 +78,18 @@ public:
 
     // Rows of element types that stand in libraries above the markup runtime (the entity kits): their
     // attribute rows join the attribute table, their types the element look-up, and their inspector
-    // rows the property inspector. Each library extends the table once, before its elements are used.
+    // rows the property inspector. A kit hands its rows to ControlRegistry::Create, which joins them
+    // before the registry exists, so nothing built from that registry meets a kit element whose rows
+    // are not there yet.
     struct Extension {
         std::span<const Generated::MarkupRow* const> Markup;
         std::span<const InspectableProperty* const> Inspector;
         std::span<const TypeHandle> Types;
     };
+
+private:
+    friend class ControlRegistry;
+    // Joins a kit's rows once per process (by the extension's address); later calls return at once.
     static void Extend(const Extension& extension);
 };
 
@@ -129,9 +135,18 @@ public:
 
 class ControlRegistry {
 public:
+    // The name the app's services know the registry by.
+    static constexpr std::string_view FullName = "Vantrel.Markup.ControlRegistry";
     using Factory = std::function<ElementRef()>;
 
-    // The process's registry: the toolkit's controls, then the markup runtime's own.
+    // A registry of the toolkit's controls, then the markup runtime's own, then the system components,
+    // with the rows of each kit given joined to the attribute table and the inspector first. The
+    // composition builds one and hands it to its form loaders and forms; a test builds its own.
+    static std::shared_ptr<ControlRegistry>
+    Create(std::span<const MarkupControlTable::Extension* const> kits = {});
+
+    // The built-in registry (the toolkit's controls, then the markup runtime's own; no kits, no
+    // components), made once and not changed afterwards: what a loader given no registry uses.
     static ControlRegistry& Default();
     static ControlRegistry CreateDefault();
     // The default registry with the system components registered.

@@ -13,6 +13,10 @@
 #include "Markup/Form.h"
 #include "Markup/FormDocument.h"
 
+namespace Vantrel {
+class ThemeData;
+}
+
 namespace Vantrel::Markup {
 
 using NameMap = std::unordered_map<std::string, ElementRef, vt::text::OrdinalIgnoreCaseHash,
@@ -35,7 +39,7 @@ public:
                               ", not a " + SimpleName(typeid(T)) + ".");
     }
     ElementRef FindElement(std::string_view name) const;
-    static std::optional<Gfx::Color> TokenColor(std::string_view text);
+    static std::optional<Gfx::Color> TokenColor(std::string_view text, const ThemeData& theme);
 
 private:
     static std::string TypeNameOf(const UiElement& element);

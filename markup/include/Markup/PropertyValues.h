@@ -16,6 +16,10 @@
 #include "vt/json.h"
 #include "vt/object.h"
 
+namespace Vantrel {
+class ThemeData;
+}
+
 namespace Vantrel::Markup {
 
 class PropertyValues final {
@@ -34,8 +38,10 @@ public:
     static bool IsModelType(TypeHandle type);
     static bool IsModelList(TypeHandle type);
     static vt::Object DeserializeModel(TypeHandle type, const vt::json::Value& value);
-    // "$token:<Name>" of one of the theme's colours: that colour in the current theme; none otherwise.
-    static std::optional<Gfx::Color> TokenColor(std::string_view text);
+    // "$token:<Name>" of one of the theme's colours: that colour in the given theme; none otherwise.
+    // Markup is read before any scene reaches its elements, so a colour attribute takes the token from
+    // ThemeData::Default(); a component re-tints its token colours to its scene's theme as it lays out.
+    static std::optional<Gfx::Color> TokenColor(std::string_view text, const ThemeData& theme);
     static constexpr std::string_view TokenPrefix = "$token:";
 };
 

@@ -16,7 +16,7 @@ namespace {
 
 Gfx::Font SummaryFont() {
     Grid probe;
-    return probe.CurrentTheme().Typography.Font(12);
+    return probe.Theme().Typography.Font(12);
 }
 
 TEST(BladeSummary, WrapsIntoAtMostTwoLines) {

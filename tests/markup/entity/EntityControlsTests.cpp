@@ -25,8 +25,10 @@ namespace {
 namespace Rows = ::Vantrel::Markup::Generated::Entity::Types;
 
 TEST(EntityControls, AttributeRowsJoinTheMarkupTable) {
-    EntityControls::Install();
-    EntityControls::Install();
+    // However many registries name the kit, its rows join once.
+    auto registry = EntityControls::Registry();
+    EXPECT_NE(EntityControls::Registry(), registry);
+    EXPECT_EQ(&EntityControls::Rows(), &EntityControls::Rows());
     auto& table = MarkupPropertyTable::Shared();
     for (TypeHandle type : {&Rows::BladeSummary, &Rows::CollectionTab, &Rows::MainView}) {
         SCOPED_TRACE(type->Name);
@@ -41,7 +43,7 @@ TEST(EntityControls, AttributeRowsJoinTheMarkupTable) {
 }
 
 TEST(EntityControls, AttributesAreSetOnTheElementThroughTheTable) {
-    EntityControls::Install();
+    const auto registry = EntityControls::Registry();
     auto summary = std::make_shared<BladeSummary>(std::make_shared<Grid>());
     ASSERT_EQ(MarkupProperties::TypeOf(*summary), &Rows::BladeSummary);
     const auto* text = MarkupProperties::Describe(&Rows::BladeSummary, "text");
@@ -59,7 +61,7 @@ TEST(EntityControls, AttributesAreSetOnTheElementThroughTheTable) {
 }
 
 TEST(EntityControls, InspectorListsTheKitElements) {
-    EntityControls::Install();
+    const auto registry = EntityControls::Registry();
     const auto names = [](TypeHandle type) {
         std::vector<std::string> list;
         if (const auto* rows = InspectableTypes::DeclaredBy(type))
@@ -98,7 +100,7 @@ std::shared_ptr<const RecordFormContract> Contract(const std::string& tab) {
 // The rows of a collection tab and the picks of a parties tab are dictionaries; the hooks that take a row
 // are written and read back through the inspector as the callbacks they are.
 TEST(EntityControls, RecordRowsCrossTheInspectorAsDictionaries) {
-    EntityControls::Install();
+    const auto registry = EntityControls::Registry();
     auto contract = Contract(
         R"({"label":"Charges","kind":"collection","columns":[{"key":"code","label":"Code","width":"120px"}],
             "rowActions":[{"act":"remove","label":"Remove"}]})");

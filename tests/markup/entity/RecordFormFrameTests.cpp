@@ -187,7 +187,6 @@ TEST(RecordFormFrame, HeaderWithAListCrumbHidesTheBackButton) {
 class RecordFormFrameScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        Theme::SetCurrent(ThemeData::Dark());
         scene = std::make_shared<UiScene>();
         root = std::make_shared<Panel>();
         root->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1200, 800));
@@ -291,7 +290,6 @@ namespace {
 
 // Renders a two-column read-only table whose first line holds the given first text.
 std::unique_ptr<Gfx::Surface> RenderTable(const std::string& first) {
-    Theme::SetCurrent(ThemeData::Dark());
     auto scene = std::make_shared<UiScene>();
     auto root = std::make_shared<Panel>();
     root->SetBounds(Gfx::Rect::FromXYWH(0, 0, 400, 120));

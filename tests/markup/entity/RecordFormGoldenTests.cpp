@@ -34,7 +34,6 @@ const char* const Contract = R"J({
 })J";
 
 void Render(int width, const std::string& name) {
-    Theme::SetCurrent(ThemeData::Dark());
     auto form = RecordForm::Build(RecordFormContract::Parse(Contract), false);
     auto scene = std::make_shared<UiScene>();
     auto root = std::make_shared<Panel>();
@@ -68,7 +67,6 @@ TEST(RecordFormGolden, Tablet) {
 
 // Each party card is as tall as its heading, pickers and facts, and the cards stack without overlapping.
 TEST(RecordFormLayout, PartyCardsHoldTheirPickersAndFacts) {
-    Theme::SetCurrent(ThemeData::Dark());
     auto form = RecordForm::Build(RecordFormContract::Parse(Contract), false);
     auto contract = form->Parties("Parties")->Contract();
     contract.Roles.push_back({.Key = "consignee", .Label = "Consignee"});

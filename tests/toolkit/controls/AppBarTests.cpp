@@ -74,22 +74,26 @@ TEST_F(AppBarTest, EnvironmentsTintTheThemeAndBadge) {
     EXPECT_THROW(AppBar::EnvironmentColor(EnvironmentKind::Staging, nullptr), vt::ArgumentNullException);
     const auto plain = ThemeData::Dark()->Colors;
 
+    // Before a scene has reached the bar there is no window to tint: the first scene that reaches it
+    // takes the tint up.
     ShowAll("dev");
-    auto colors = Theme::Current()->Colors;
+    EXPECT_EQ(bar->EnvironmentBadge()->Text(), std::optional<std::string>("Development · test data"));
+    EXPECT_TRUE(bar->EnvironmentBadge()->IsVisible());
+    EXPECT_EQ(scene->Theme().Colors.Accent, plain.Accent);
+    Frame();
+    auto colors = scene->Theme().Colors;
     EXPECT_EQ(colors.Accent, plain.StatusMismatch);
     EXPECT_EQ(colors.TextOnAccent, Gfx::Color(0xFFFFFFFF));
     EXPECT_EQ(colors.Selection, plain.StatusMismatch.WithAlpha(97));
-    EXPECT_EQ(bar->EnvironmentBadge()->Text(), std::optional<std::string>("Development · test data"));
-    EXPECT_TRUE(bar->EnvironmentBadge()->IsVisible());
 
     bar->ShowEnvironment("staging");
-    colors = Theme::Current()->Colors;
+    colors = scene->Theme().Colors;
     EXPECT_EQ(colors.Accent, plain.StatusNew);
     EXPECT_EQ(colors.TextOnAccent, Gfx::Color(0xFF1A1C1F));
     EXPECT_EQ(colors.AccentPressed, Animation::Lerp(plain.StatusNew, 0xFF000000, 0.2f));
 
     bar->ShowEnvironment("prod");
-    colors = Theme::Current()->Colors;
+    colors = scene->Theme().Colors;
     EXPECT_EQ(colors.Accent, plain.Accent);
     EXPECT_FALSE(bar->EnvironmentBadge()->IsVisible());
 }
@@ -123,15 +127,16 @@ TEST_F(AppBarTest, ThemeButtonTogglesLightAndDark) {
     const auto theme = bar->ThemeButton()->Bounds();
     Click(theme.CenterX(), theme.CenterY());
     EXPECT_TRUE(bar->IsLight());
-    EXPECT_TRUE(Theme::Current()->IsLight);
-    // The scene takes the switch up on its next frame, and the bar draws in the light set.
-    EXPECT_FALSE(scene->Theme().IsLight);
-    Frame();
+    // The bar switches its own scene; the elements take the switch up on its next frame, and the bar
+    // draws in the light set.
     EXPECT_TRUE(scene->Theme().IsLight);
+    EXPECT_FALSE(bar->Theme().IsLight);
+    Frame();
+    EXPECT_TRUE(bar->Theme().IsLight);
     EXPECT_EQ(Pixel(1, 1), ThemeData::Light()->Colors.Surface);
     Click(theme.CenterX(), theme.CenterY());
     EXPECT_EQ(raised, (std::vector<bool>{true, false}));
-    EXPECT_FALSE(Theme::Current()->IsLight);
+    EXPECT_FALSE(scene->Theme().IsLight);
 }
 
 TEST_F(AppBarTest, AccountMenuOpensBelowTheBarAndItsRowsRaise) {

@@ -34,7 +34,7 @@ TEST_F(BadgeTest, SizesItselfAsADotOrAPillAndIsNeverHit) {
     auto badge = Add(std::make_shared<Badge>(), Gfx::Rect::FromXYWH(30, 40, 1, 1));
     Frame();
     EXPECT_EQ(badge->Bounds(), Gfx::Rect::FromXYWH(30, 40, 10, 10));
-    const auto font = Theme::Current()->Typography.Font(11);
+    const auto font = ThemeData::Default()->Typography.Font(11);
     // A narrow content still gets a round pill.
     badge->SetText(std::string("1"));
     badge->SetFontSize(6);

@@ -83,7 +83,7 @@ TEST_F(BarcodeTest, WholePixelModulesCentreTheSymbolWithItsQuietZones) {
     // With the text the bars stop above a band of the monospaced font's height + 3.
     barcode->SetShowText(true);
     Frame();
-    const auto metrics = Theme::Current()->Typography.MonoFont(10).Metrics();
+    const auto metrics = ThemeData::Default()->Typography.MonoFont(10).Metrics();
     const float barBottom = 80 - (metrics.Descent - metrics.Ascent + 3);
     EXPECT_EQ(Pixel(65, barBottom - 1), Ink);
     EXPECT_NE(Pixel(65, barBottom + 1), Ink);

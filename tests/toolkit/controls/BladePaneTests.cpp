@@ -60,7 +60,7 @@ TEST_F(BladePaneTest, OpenAndCloseFollowThePaneDurationStepByStep) {
     auto pane = MakePane();
     auto content = std::make_shared<Testing::Swatch>();
     pane->SetContent(content);
-    const float d = Theme::Current()->Motion.Pane();
+    const float d = scene->Theme().Motion.Pane();
     pane->SetHasRecord(true);
     Frame(0.05f);
     const float reveal = 1 - std::exp(-4.6f * 0.05f / d);
@@ -78,7 +78,7 @@ TEST_F(BladePaneTest, OpenAndCloseFollowThePaneDurationStepByStep) {
     // Without motion the pane jumps.
     auto theme = ThemeData::Dark();
     theme->Motion = MotionTokens::None();
-    Theme::SetCurrent(theme);
+    scene->SetTheme(theme);
     pane->SetHasRecord(true);
     Frame(0.016f);
     EXPECT_EQ(pane->Reveal(), 1);

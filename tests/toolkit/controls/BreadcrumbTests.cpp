@@ -21,7 +21,7 @@ protected:
         return crumbs;
     }
     static float Width(const std::string& text) {
-        return GlyphFallback::Measure(text, Theme::Current()->Typography.Font(13.5f));
+        return GlyphFallback::Measure(text, ThemeData::Default()->Typography.Font(13.5f));
     }
     std::vector<int32_t> clicks;
 };

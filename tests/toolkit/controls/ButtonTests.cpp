@@ -20,7 +20,7 @@ protected:
         return button;
     }
     static float TextWidth(const std::string& text, float size = 13) {
-        return GlyphFallback::Measure(text, Theme::Current()->Typography.Font(size));
+        return GlyphFallback::Measure(text, ThemeData::Default()->Typography.Font(size));
     }
 };
 
@@ -98,7 +98,7 @@ TEST_F(ButtonTest, CornerRadiusIsCappedAtHalfTheHeight) {
 }
 
 TEST_F(ButtonTest, FillsFollowTheRoleTheStateAndTheThemesStateLayers) {
-    const auto colors = Theme::Current()->Colors;
+    const auto colors = scene->Theme().Colors;
     auto primary = MakeButton("A", {10, 10, 90, 38});
     auto secondary = MakeButton("B", {100, 10, 180, 38});
     secondary->SetVariant(ButtonVariant::Secondary);
@@ -123,9 +123,9 @@ TEST_F(ButtonTest, FillsFollowTheRoleTheStateAndTheThemesStateLayers) {
     scene->PointerUp({50, 20, 0});
 
     // With state layers the label colour is laid over the idle fill, whatever hover colour was set.
-    auto layered = std::make_shared<ThemeData>(*Theme::Current());
+    auto layered = std::make_shared<ThemeData>(scene->Theme());
     layered->Interaction.UseStateLayers = true;
-    Theme::SetCurrent(layered);
+    scene->SetTheme(layered);
     secondary->SetHoverBackground(0xFFFF0000);
     scene->PointerMove({150, 20});
     Frame(1);
@@ -134,7 +134,7 @@ TEST_F(ButtonTest, FillsFollowTheRoleTheStateAndTheThemesStateLayers) {
 }
 
 TEST_F(ButtonTest, DisabledColoursIgnoreTheExplicitOnes) {
-    const auto colors = Theme::Current()->Colors;
+    const auto colors = scene->Theme().Colors;
     auto subtle = MakeButton("C", {200, 10, 280, 38});
     subtle->SetVariant(ButtonVariant::Subtle);
     subtle->SetBackground(0xFF112233);
@@ -157,13 +157,13 @@ TEST_F(ButtonTest, HyperlinkSizesToItsTextAndUnderlinesOnHover) {
     EXPECT_EQ(link->Cursor(), CursorType::Hand);
 
     // The underline lies in the rows just under the baseline, below every letter without a descender.
-    const auto font = Theme::Current()->Typography.Font(13);
+    const auto font = ThemeData::Default()->Typography.Font(13);
     const auto metrics = font.Metrics();
     const float baseline = link->Bounds().CenterY() - (metrics.Ascent + metrics.Descent) / 2;
     const int x = static_cast<int>(link->Bounds().Left) + 2;
     auto underlined = [&] {
         for (int y = static_cast<int>(baseline) + 2; y <= static_cast<int>(baseline) + 4; ++y)
-            if (surface->PixelAt(x, y) != Theme::Current()->Colors.AppBackground) return true;
+            if (surface->PixelAt(x, y) != scene->Theme().Colors.AppBackground) return true;
         return false;
     };
     EXPECT_FALSE(underlined());

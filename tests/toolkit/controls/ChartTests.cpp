@@ -111,7 +111,7 @@ protected:
         return chart;
     }
     static float TextWidth(const std::string& text) {
-        return GlyphFallback::Measure(text, Theme::Current()->Typography.Font(12));
+        return GlyphFallback::Measure(text, ThemeData::Default()->Typography.Font(12));
     }
 };
 
@@ -178,7 +178,7 @@ TEST_F(ChartTest, EntranceAdvancesWithTheFrameTimeAndEases) {
     // The emphasized curve, and a page replaying the entrance.
     auto theme = ThemeData::Dark();
     theme->Interaction.EntranceEasing = 1;
-    Theme::SetCurrent(theme);
+    scene->SetTheme(theme);
     chart->SetEntranceTime(0);
     Frame(0.3f);
     EXPECT_FLOAT_EQ(chart->EntranceProgress(), 1 - 0.03125f);
@@ -189,7 +189,7 @@ TEST_F(ChartTest, EntranceAdvancesWithTheFrameTimeAndEases) {
     // Without motion the marks are there at once.
     theme = ThemeData::Dark();
     theme->Motion = MotionTokens::None();
-    Theme::SetCurrent(theme);
+    scene->SetTheme(theme);
     chart->SetAnimateEntrance(true);
     chart->SetEntranceTime(0);
     Frame(0);

@@ -15,7 +15,7 @@ protected:
         return chip;
     }
     static float TextWidth(const std::string& text, float size = 13) {
-        return GlyphFallback::Measure(text, Theme::Current()->Typography.Font(size));
+        return GlyphFallback::Measure(text, ThemeData::Default()->Typography.Font(size));
     }
 };
 
@@ -85,7 +85,7 @@ TEST_F(ChipTest, StatesMatchGoldenAt1x) {
     scene->PointerMove({215, 74});
     Settle();
     auto& canvas = surface->GetCanvas();
-    const auto font = Theme::Current()->Typography.Font(12);
+    const auto font = ThemeData::Default()->Typography.Font(12);
     ChipRenderer::Draw(canvas, Gfx::Rect::FromXYWH(20, 160, 90, 22), "Pass", Colors().StatusPass, font);
     ChipRenderer::Draw(canvas, Gfx::Rect::FromXYWH(120, 160, 90, 22), "Fail", Colors().StatusFail, font);
     EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, "../toolkit/chip-states"));

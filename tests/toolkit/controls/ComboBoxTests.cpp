@@ -294,7 +294,7 @@ TEST_F(ComboBoxTest, TenThousandItemsRealiseOnlyTheVisibleRows) {
 
 TEST_F(ComboBoxTest, BorderFollowsStateOverError) {
     auto box = AddBox({"A"});
-    const auto& colors = Theme::Current()->Colors;
+    const auto& colors = ThemeData::Default()->Colors;
     auto border = [&] {
         Frame();
         return surface->PixelAt(static_cast<int>(box->Bounds().CenterX()), 20);

@@ -33,7 +33,7 @@ protected:
         OverlayScene::SetUp();
         auto theme = ThemeData::Dark();
         theme->Motion.SetMenuOverride(0.0f);
-        Theme::SetCurrent(theme);
+        scene->SetTheme(theme);
     }
 
     std::shared_ptr<CommandBarItem> Command(std::string text, IconGlyph glyph = IconGlyph::None) {
@@ -255,11 +255,11 @@ TEST_F(CommandBarTest, WrapModeFlowsCommandsOntoFurtherLines) {
 
 TEST_F(CommandBarTest, CommandBarMatchesGoldenAt1x) {
     auto bar = MakeBar(380, 0);
-    bar->SetBackground(Theme::Current()->Colors.Surface);
+    bar->SetBackground(scene->Theme().Colors.Surface);
     bar->PrimaryItems() = {Command("New", IconGlyph::Plus), Command("Refresh", IconGlyph::Replay),
                            Command("", IconGlyph::Filter),  Command("Disabled"),
                            Command("Export report"),        Command("Archive")};
-    bar->PrimaryItems()[1]->SetGlyphColor(Theme::Current()->Colors.Accent);
+    bar->PrimaryItems()[1]->SetGlyphColor(scene->Theme().Colors.Accent);
     bar->PrimaryItems()[3]->SetIsEnabled(false);
     bar->SecondaryItems().push_back(std::make_shared<MenuItem>("Settings"));
     Frame();

@@ -24,7 +24,7 @@ protected:
         return picker;
     }
     void ClickRect(const Gfx::Rect& r) { Click(r.CenterX(), r.CenterY()); }
-    static Gfx::Font Font() { return Theme::Current()->Typography.Font(14); }
+    static Gfx::Font Font() { return ThemeData::Default()->Typography.Font(14); }
 
     std::vector<vt::DateOnly> picked;
 };

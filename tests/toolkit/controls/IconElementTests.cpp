@@ -30,7 +30,7 @@ TEST(IconElementTest, DefaultsLeavePointerInputToTheControlBelow) {
 }
 
 TEST(IconElementTest, ColourFollowsTheThemeUnlessSetAndDisabledAlwaysWins) {
-    const auto& colors = Theme::Current()->Colors;
+    const auto& colors = ThemeData::Default()->Colors;
     Icon icon;
     EXPECT_EQ(DrawnColor(icon), colors.Text);
     icon.SetColor(Gfx::Color(0xFF3366CC));

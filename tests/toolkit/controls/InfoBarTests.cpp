@@ -17,7 +17,7 @@ protected:
         bar->SetMessage(std::move(message));
         return bar;
     }
-    static Gfx::Font BarFont() { return Theme::Current()->Typography.Font(13); }
+    static Gfx::Font BarFont() { return ThemeData::Default()->Typography.Font(13); }
     static float Width(const std::string& text) { return GlyphFallback::Measure(text, BarFont()); }
 };
 
@@ -30,7 +30,7 @@ TEST_F(InfoBarTest, WidthsAndHeightsFollowTheFixedInsets) {
     EXPECT_FLOAT_EQ(bar.MeasuredHeight(400), BarFont().LineSpacing() + 22);
     // One line of small text is shorter than the minimum.
     bar.SetFontSize(8);
-    ASSERT_LT(Theme::Current()->Typography.Font(8).LineSpacing() + 22, 34);
+    ASSERT_LT(ThemeData::Default()->Typography.Font(8).LineSpacing() + 22, 34);
     EXPECT_EQ(bar.MeasuredHeight(400), 34);
     bar.SetWrapMessage(true);
     EXPECT_EQ(bar.MeasuredHeight(400), 34);

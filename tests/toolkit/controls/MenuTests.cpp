@@ -29,7 +29,7 @@ protected:
         // Popups appear at once: the tests look at their geometry and colours, not their entrance.
         auto theme = ThemeData::Dark();
         theme->Motion.SetMenuOverride(0.0f);
-        Theme::SetCurrent(theme);
+        scene->SetTheme(theme);
     }
 
     // Cut, Copy, a separator, a disabled Paste, and More with a submenu of two items.
@@ -82,7 +82,7 @@ TEST_F(MenuTest, PopupSizesItselfToItsRowsAndPlacesThemInOrder) {
     auto glyph = Item("Glyph");
     glyph->SetGlyph(IconGlyph::Copy);
     MenuPopup popup({wide, glyph}, MenuPlacement::AtPoint, nullptr, {}, 13);
-    const auto font = Theme::Current()->Typography.Font(13);
+    const auto font = ThemeData::Default()->Typography.Font(13);
     const float expected = GlyphFallback::Measure(wide->Text(), font) + 24 + 24 +
                            GlyphFallback::Measure("Ctrl+Shift+L", font) + 24 + 20;
     EXPECT_TRUE(popup.HasGutter());
@@ -423,7 +423,7 @@ TEST_F(MenuBarTest, TitlesOpenTheirMenusAndHoverSwitchesOnlyWhileOneIsOpen) {
 }
 
 TEST_F(MenuBarTest, NarrowBarHidesTitlesFromTheEnd) {
-    const auto font = Theme::Current()->Typography.Font(12.5f);
+    const auto font = ThemeData::Default()->Typography.Font(12.5f);
     const float file = GlyphFallback::Measure("File", font) + 24;
     const float edit = GlyphFallback::Measure("Edit", font) + 24;
     // Room for File and Edit, not for Help.
@@ -460,8 +460,8 @@ TEST_F(MenuTest, OpenMenuMatchesGoldenAt1x) {
     copy->SetShortcutText("Ctrl+C");
     auto tinted = Item("Delete");
     tinted->SetGlyph(IconGlyph::Trash);
-    tinted->SetGlyphColor(Theme::Current()->Colors.StatusFail);
-    tinted->SetTextColor(Theme::Current()->Colors.StatusFail);
+    tinted->SetGlyphColor(scene->Theme().Colors.StatusFail);
+    tinted->SetTextColor(scene->Theme().Colors.StatusFail);
     auto off = Item("Paste");
     off->SetIsEnabled(false);
     off->SetShortcutText("Ctrl+V");

@@ -60,7 +60,7 @@ protected:
         const int all = static_cast<int>(area.Width()) * static_cast<int>(area.Height());
         return all - CountOther(area, color);
     }
-    const ColorTokens& Colors() const { return Theme::Current()->Colors; }
+    const ColorTokens& Colors() const { return scene->Theme().Colors; }
 };
 
 } // namespace Vantrel::Testing

@@ -135,7 +135,7 @@ TEST_F(PrintElementTest, TextModeUsesTheMonospacedFontInCapitals) {
     element->SetContext(PageContext(1, 1, true));
     Frame();
     const auto mono = element->FontFor(14, true, true);
-    EXPECT_EQ(mono.GetTypeface(), Theme::Current()->Typography.Mono);
+    EXPECT_EQ(mono.GetTypeface(), ThemeData::Default()->Typography.Mono);
     const auto [left, right] = InkSpan(Gfx::Rect::FromXYWH(0, 10, Width, 30));
     const float expected = GlyphFallback::Measure("PRINTED MAR 7, 2024 2:05 PM", mono);
     EXPECT_NEAR(static_cast<float>(right - left), expected, 3);

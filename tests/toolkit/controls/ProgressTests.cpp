@@ -11,10 +11,10 @@ namespace {
 
 class ProgressTest : public Testing::PanelsScene {
 protected:
-    static void ReduceMotion() {
+    void ReduceMotion() {
         auto theme = std::make_shared<ThemeData>(*ThemeData::Dark());
         theme->Motion = MotionTokens::None();
-        Theme::SetCurrent(theme);
+        scene->SetTheme(theme);
     }
 };
 

@@ -26,7 +26,7 @@ protected:
         return block;
     }
     static float Width(const std::string& text, RichTextStyle style = RichTextStyle::None) {
-        RichTextBlock::FontSet fonts(Theme::Current()->Typography, 13);
+        RichTextBlock::FontSet fonts(ThemeData::Default()->Typography, 13);
         return GlyphFallback::Measure(text, fonts.For(style));
     }
     // The middle of a segment's box.

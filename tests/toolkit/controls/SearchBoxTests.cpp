@@ -77,7 +77,7 @@ TEST_F(SearchBoxTest, LongPlaceholderIsCutAtAWord) {
     box->SetPlaceholder("Search containers, bookings and drivers");
     box->SetBounds(Gfx::Rect::FromXYWH(20, 20, 200, 28));
     Frame();
-    const auto font = Theme::Current()->Typography.Font(13);
+    const auto font = ThemeData::Default()->Typography.Font(13);
     const auto fitted = box->FittedPlaceholder();
     EXPECT_EQ(fitted, TextElide::FitAtWord(box->Placeholder(), font, 200 - 34 - 10).value_or(""));
     ASSERT_GE(fitted.size(), 3u);

@@ -19,7 +19,7 @@ protected:
         return control;
     }
     static float Caption(const std::string& text) {
-        return GlyphFallback::Measure(text, Theme::Current()->Typography.SemiBoldFont(13));
+        return GlyphFallback::Measure(text, ThemeData::Default()->Typography.SemiBoldFont(13));
     }
 };
 

@@ -65,7 +65,7 @@ TEST_F(StatusBadgeTest, CaptionIsUpperCaseOrADash) {
 }
 
 TEST_F(StatusBadgeTest, WidthCountsTrackingPaddingAndChevron) {
-    const auto font = Theme::Current()->Typography.SemiBoldFont(12);
+    const auto font = ThemeData::Default()->Typography.SemiBoldFont(12);
     const float letters = GlyphFallback::Measure("A", font) + GlyphFallback::Measure("B", font);
     EXPECT_FLOAT_EQ(StatusBadge::TextWidth(font, "AB"), letters + 0.8f);
     EXPECT_FLOAT_EQ(StatusBadge::TextWidth(font, ""), 0);

@@ -29,7 +29,7 @@ protected:
         return page;
     }
     static float TextWidth(const std::string& text, float size = 13) {
-        return GlyphFallback::Measure(text, Theme::Current()->Typography.Font(size));
+        return GlyphFallback::Measure(text, ThemeData::Default()->Typography.Font(size));
     }
 };
 

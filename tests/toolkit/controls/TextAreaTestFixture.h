@@ -53,7 +53,7 @@ protected:
     // The editor's font; with Monospace the theme's fixed-pitch face, as none of the editor's
     // preferred families is among the test fonts.
     Gfx::Font Font() const {
-        const auto& typography = Theme::Current()->Typography;
+        const auto& typography = ThemeData::Default()->Typography;
         if (!area->Monospace()) return typography.Font(area->FontSize());
         return typography.Configure(Gfx::Font(typography.Mono, area->FontSize()));
     }

@@ -79,7 +79,7 @@ protected:
     }
     // The scene x of a caret after the given start of the text (no scroll).
     float XAfter(std::string_view utf8Prefix) const {
-        auto font = Theme::Current()->Typography.Font(box->FontSize());
+        auto font = ThemeData::Default()->Typography.Font(box->FontSize());
         return BoxBounds.Left + box->PaddingLeft() + GlyphFallback::Measure(utf8Prefix, font);
     }
 

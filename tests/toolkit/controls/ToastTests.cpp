@@ -17,7 +17,7 @@ namespace {
 class ToastTest : public Testing::OverlayScene {
 protected:
     static float TextWidth(const std::string& text) {
-        return GlyphFallback::Measure(text, Theme::Current()->Typography.Font(13.5f));
+        return GlyphFallback::Measure(text, ThemeData::Default()->Typography.Font(13.5f));
     }
 };
 

@@ -58,7 +58,7 @@ TEST_F(ToggleTest, KnobStartsAtItsStateThenSlidesWithTheMediumDuration) {
     auto theme = ThemeData::Dark();
     // A fast state-change override must not speed up the slide.
     theme->Motion.SetStateChangeOverride(0.01f);
-    Theme::SetCurrent(theme);
+    scene->SetTheme(theme);
     auto toggle = Add(std::make_shared<ToggleSwitch>(), Gfx::Rect::FromXYWH(20, 20, 60, 28));
     toggle->SetIsOn(true);
     EXPECT_LT(toggle->KnobPosition(), 0);
@@ -72,8 +72,9 @@ TEST_F(ToggleTest, KnobStartsAtItsStateThenSlidesWithTheMediumDuration) {
     EXPECT_NEAR(toggle->KnobPosition(), std::exp(-4.6f * 0.1f / 0.18f), 1e-5);
 
     // With no motion the knob jumps.
-    Theme::SetCurrent(ThemeData::Dark());
-    Theme::Current()->Motion = MotionTokens::None();
+    auto still = ThemeData::Dark();
+    still->Motion = MotionTokens::None();
+    scene->SetTheme(still);
     Click(30, 34);
     Frame(0.016f);
     EXPECT_EQ(toggle->KnobPosition(), 1.0f);

@@ -38,26 +38,26 @@ TEST_F(TooltipTest, SceneDrawsTheTooltipAfterTheDwellWithAFadeIn) {
     button->SetTooltip("Saves the route");
     Frame();
     scene->PointerMove({40, 30});
-    const auto font = Theme::Current()->Typography.Font(12.5f);
+    const auto font = ThemeData::Default()->Typography.Font(12.5f);
     const auto box =
         TooltipLayer::Place(GlyphFallback::Measure("Saves the route", font), {40, 30}, root->Bounds());
     const int x = static_cast<int>(box.Left) + 3;
     const int y = static_cast<int>(box.CenterY());
-    const auto surfaceHover = Theme::Current()->Colors.SurfaceHover;
+    const auto surfaceHover = ThemeData::Default()->Colors.SurfaceHover;
 
     Frame(0.5f);
-    EXPECT_EQ(surface->PixelAt(x, y), Theme::Current()->Colors.AppBackground);
+    EXPECT_EQ(surface->PixelAt(x, y), ThemeData::Default()->Colors.AppBackground);
     Frame(0.15f);
     const auto fading = surface->PixelAt(x, y);
     EXPECT_NE(fading, surfaceHover);
-    EXPECT_NE(fading, Theme::Current()->Colors.AppBackground);
+    EXPECT_NE(fading, ThemeData::Default()->Colors.AppBackground);
     Frame(0.1f);
     EXPECT_EQ(surface->PixelAt(x, y), surfaceHover);
 
     // A press hides it until the pointer moves to another element.
     Click(40, 30);
     Frame(1);
-    EXPECT_EQ(surface->PixelAt(x, y), Theme::Current()->Colors.AppBackground);
+    EXPECT_EQ(surface->PixelAt(x, y), ThemeData::Default()->Colors.AppBackground);
 }
 
 TEST_F(TooltipTest, TooltipMatchesGoldenAt1x) {

@@ -24,7 +24,7 @@ constexpr std::string_view ChessKing = "\u265A";
 constexpr std::string_view MathBoldA = "\U0001D400";
 
 Gfx::Font UiFont(float size = 13) {
-    return Theme::Current()->Typography.Font(size);
+    return ThemeData::Default()->Typography.Font(size);
 }
 
 TEST(GlyphFallbackTest, TextInThePrimaryFontIsOneRunMeasuredInOneCall) {
@@ -76,7 +76,7 @@ TEST(GlyphFallbackTest, MeasureSumsTheRunsInTheirOwnFaces) {
     const auto font = UiFont();
     const std::string text = "ab" + std::string(ChessKing);
     const auto face = GlyphFallback::Resolve(font, 0x265A);
-    const auto fallback = Theme::Current()->Typography.Configure(Gfx::Font(face, font.Size()));
+    const auto fallback = ThemeData::Default()->Typography.Configure(Gfx::Font(face, font.Size()));
     EXPECT_NEAR(GlyphFallback::Measure(text, font),
                 font.MeasureText(std::string_view("ab")) + fallback.MeasureText(ChessKing), 0.01);
     // Bytes that are no character never make measuring or drawing fail.

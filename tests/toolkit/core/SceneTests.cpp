@@ -59,7 +59,7 @@ TEST_F(SceneFixture, FrameClearsToTheThemeAndDrawsTheTree) {
     auto child = Child(root, "child", {50, 50, 100, 100});
     child->Fill = 0xFF00FF00;
     Frame();
-    EXPECT_EQ(surface->PixelAt(10, 10), Theme::Current()->Colors.AppBackground);
+    EXPECT_EQ(surface->PixelAt(10, 10), ThemeData::Default()->Colors.AppBackground);
     EXPECT_EQ(surface->PixelAt(75, 75), Gfx::Color(0xFF00FF00));
     EXPECT_EQ(child->Scene(), scene);
     EXPECT_NE(scene->FrameThreadId(), 0);
@@ -446,7 +446,7 @@ TEST_F(SceneFixture, DialogEntranceDrawsTheScrimOverTheRoot) {
     scene->ShowDialog(dialog);
     Frame(1.0f); // the entrance has finished
     Frame(0.016f);
-    auto backdrop = Theme::Current()->Colors.Backdrop;
+    auto backdrop = ThemeData::Default()->Colors.Backdrop;
     auto scrimmed = surface->PixelAt(10, 10);
     // White under the scrim's alpha of black.
     const int expected = 255 - backdrop.Alpha();

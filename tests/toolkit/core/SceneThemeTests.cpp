@@ -1,4 +1,7 @@
+#include "Toolkit/Controls/Card.h"
 #include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Core/Label.h"
+#include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Controls/TooltipLayer.h"
 #include "Toolkit/Core/UiScene.h"
@@ -23,7 +26,7 @@ class AccentSwatch : public UiElement {
 public:
     explicit AccentSwatch(Gfx::Rect bounds) { SetBounds(bounds); }
     void OnDraw(Gfx::Canvas& canvas) override {
-        canvas.DrawRect(Bounds(), Gfx::Paint(CurrentTheme().Colors.Accent, false));
+        canvas.DrawRect(Bounds(), Gfx::Paint(Theme().Colors.Accent, false));
     }
 };
 
@@ -45,39 +48,29 @@ struct Window {
     Gfx::Color At(int x, int y) { return Surface->PixelAt(x, y); }
 };
 
-class SceneThemeTest : public ::testing::Test {
-protected:
-    // Every test leaves the application's theme as it found it.
-    void TearDown() override { Theme::SetCurrent(m_saved); }
-
-private:
-    std::shared_ptr<ThemeData> m_saved = Theme::Current();
-};
-
-TEST_F(SceneThemeTest, AnOwnThemeDrawsWhileAnotherSceneFollowsTheApplication) {
-    Window own, following;
+TEST(SceneThemeTest, EachSceneDrawsItsOwnSetAndANewSceneTheDefault) {
+    Window own, plain;
     own.Scene->SetTheme(Tinted(Red));
     own.Scene->SetRoot(std::make_shared<AccentSwatch>(Gfx::Rect::FromXYWH(0, 0, 50, 50)));
-    following.Scene->SetRoot(std::make_shared<AccentSwatch>(Gfx::Rect::FromXYWH(0, 0, 50, 50)));
+    plain.Scene->SetRoot(std::make_shared<AccentSwatch>(Gfx::Rect::FromXYWH(0, 0, 50, 50)));
     own.Frame();
-    following.Frame();
-    EXPECT_TRUE(own.Scene->HasOwnTheme());
-    EXPECT_FALSE(following.Scene->HasOwnTheme());
+    plain.Frame();
     EXPECT_EQ(own.At(10, 10), Red);
     // The scene clears with its own background too.
     EXPECT_EQ(own.At(80, 80), Red);
-    EXPECT_EQ(following.At(10, 10), Theme::Current()->Colors.Accent);
-    EXPECT_EQ(following.At(80, 80), Theme::Current()->Colors.AppBackground);
+    EXPECT_EQ(&plain.Scene->Theme(), ThemeData::Default().get());
+    EXPECT_EQ(plain.At(10, 10), ThemeData::Default()->Colors.Accent);
+    EXPECT_EQ(plain.At(80, 80), ThemeData::Default()->Colors.AppBackground);
 
-    Theme::SetCurrent(Tinted(Green));
+    // Switching one scene leaves the other as it was.
+    own.Scene->SetTheme(Tinted(Green));
     own.Frame();
-    following.Frame();
-    EXPECT_EQ(own.At(10, 10), Red);
-    EXPECT_EQ(following.At(10, 10), Green);
-    EXPECT_EQ(following.At(80, 80), Green);
+    plain.Frame();
+    EXPECT_EQ(own.At(10, 10), Green);
+    EXPECT_EQ(plain.At(10, 10), ThemeData::Default()->Colors.Accent);
 }
 
-TEST_F(SceneThemeTest, AnApplicationChangeIsTakenUpOnTheNextFrame) {
+TEST(SceneThemeTest, ASwitchReachesTheElementsOnTheNextFrame) {
     Window window;
     auto swatch = std::make_shared<AccentSwatch>(Gfx::Rect::FromXYWH(0, 0, 50, 50));
     window.Scene->SetRoot(swatch);
@@ -85,22 +78,21 @@ TEST_F(SceneThemeTest, AnApplicationChangeIsTakenUpOnTheNextFrame) {
     const auto before = window.At(10, 10);
     EXPECT_NE(before, Blue);
 
-    Theme::SetCurrent(Tinted(Blue));
-    // Until its next frame the scene and its elements keep the set they drew with.
-    EXPECT_EQ(window.Scene->Theme().Colors.Accent, before);
-    EXPECT_EQ(swatch->CurrentTheme().Colors.Accent, before);
-    window.Frame();
+    window.Scene->SetTheme(Tinted(Blue));
+    // Until the scene's next frame its elements keep the set they drew with.
     EXPECT_EQ(window.Scene->Theme().Colors.Accent, Blue);
+    EXPECT_EQ(swatch->Theme().Colors.Accent, before);
+    window.Frame();
+    EXPECT_EQ(&swatch->Theme(), &window.Scene->Theme());
     EXPECT_EQ(window.At(10, 10), Blue);
 
-    // An element no scene has reached draws with the application's set.
+    // An element no scene has reached draws with the default set.
     AccentSwatch loose(Gfx::Rect::FromXYWH(60, 60, 20, 20));
-    Theme::SetCurrent(Tinted(Green));
     loose.OnDraw(window.Surface->GetCanvas());
-    EXPECT_EQ(window.At(70, 70), Green);
+    EXPECT_EQ(window.At(70, 70), ThemeData::Default()->Colors.Accent);
 }
 
-TEST_F(SceneThemeTest, AnElementMovedToAnotherSceneDrawsWithThatScenesTheme) {
+TEST(SceneThemeTest, AnElementMovedToAnotherSceneDrawsWithThatScenesTheme) {
     Window red, blue;
     red.Scene->SetTheme(Tinted(Red));
     blue.Scene->SetTheme(Tinted(Blue));
@@ -114,10 +106,10 @@ TEST_F(SceneThemeTest, AnElementMovedToAnotherSceneDrawsWithThatScenesTheme) {
     blue.Frame();
     EXPECT_EQ(blue.At(10, 10), Blue);
     EXPECT_EQ(swatch->Scene(), blue.Scene);
-    EXPECT_EQ(&swatch->CurrentTheme(), &blue.Scene->Theme());
+    EXPECT_EQ(&swatch->Theme(), &blue.Scene->Theme());
 }
 
-TEST_F(SceneThemeTest, TheTooltipDrawsWithTheScenesTheme) {
+TEST(SceneThemeTest, TheTooltipDrawsWithTheScenesTheme) {
     Window window;
     auto theme = Tinted(Red);
     theme->Colors.SurfaceHover = Blue;
@@ -138,11 +130,46 @@ TEST_F(SceneThemeTest, TheTooltipDrawsWithTheScenesTheme) {
     EXPECT_EQ(window.At(x, y), Blue);
 }
 
-TEST_F(SceneThemeTest, ANullThemeIsRefusedAndTheSceneKeepsFollowing) {
+// A colour picked before any scene reaches the element (a page filled as its data arrives) names a
+// token, and so draws in the theme of the scene that shows it, and follows a switch.
+TEST(SceneThemeTest, TokenColoursPickedBeforeAScenePassFollowItsTheme) {
+    auto root = std::make_shared<Panel>();
+    root->SetBounds(Gfx::Rect::FromXYWH(0, 0, 100, 100));
+    auto label = std::make_shared<Label>("Open");
+    label->SetBounds(Gfx::Rect::FromXYWH(0, 0, 50, 20));
+    label->SetColorToken(&ColorTokens::Accent);
+    auto card = std::make_shared<Card>();
+    card->SetBounds(Gfx::Rect::FromXYWH(0, 50, 50, 40));
+    card->SetBorderToken(&ColorTokens::Accent);
+    root->Children().Add(label);
+    root->Children().Add(card);
+    EXPECT_EQ(label->Color(), ThemeData::Default()->Colors.Accent);
+    EXPECT_EQ(card->BorderColor(), ThemeData::Default()->Colors.Accent);
+
     Window window;
+    window.Scene->SetTheme(Tinted(Red));
+    window.Scene->SetRoot(root);
+    window.Frame();
+    EXPECT_EQ(label->Color(), Red);
+    EXPECT_EQ(card->BorderColor(), Red);
+    window.Scene->SetTheme(Tinted(Blue));
+    window.Frame();
+    EXPECT_EQ(label->Color(), Blue);
+    EXPECT_EQ(card->BorderColor(), Blue);
+
+    // A fixed colour ends the token.
+    label->SetColor(Green);
+    card->SetBorderColor(std::nullopt);
+    window.Scene->SetTheme(Tinted(Red));
+    window.Frame();
+    EXPECT_EQ(label->Color(), Green);
+    EXPECT_EQ(card->BorderColor(), std::nullopt);
+}
+
+TEST(SceneThemeTest, ANullThemeIsRefusedAndTheSceneKeepsItsSet) {
+    Window window;
+    window.Scene->SetTheme(Tinted(Green));
     EXPECT_THROW(window.Scene->SetTheme(nullptr), vt::ArgumentNullException);
-    EXPECT_FALSE(window.Scene->HasOwnTheme());
-    Theme::SetCurrent(Tinted(Green));
     window.Frame();
     EXPECT_EQ(window.At(50, 50), Green);
 }

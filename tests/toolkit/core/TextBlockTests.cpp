@@ -48,7 +48,7 @@ TEST(LabelTest, AutoSizeTakesTheMeasuredSize) {
     label->SetAutoSize(true);
     label->SetBounds(Gfx::Rect::FromXYWH(10, 20, 1, 1));
     LayOut(*label);
-    const auto font = Theme::Current()->Typography.Font(13);
+    const auto font = ThemeData::Default()->Typography.Font(13);
     const auto metrics = font.Metrics();
     EXPECT_FLOAT_EQ(label->Bounds().Height(), std::nearbyint(metrics.Descent - metrics.Ascent));
     EXPECT_FLOAT_EQ(label->Bounds().Width(), font.MeasureText(std::string_view("Gate 7")));
@@ -64,7 +64,7 @@ TEST(LabelTest, AutoSizeTakesTheMeasuredSize) {
 }
 
 TEST(LabelTest, DrawsElidedOrNothingOrWhole) {
-    const auto font = Theme::Current()->Typography.Font(13);
+    const auto font = ThemeData::Default()->Typography.Font(13);
     const float whole = GlyphFallback::Measure("Rotterdam Europoort", font);
     struct Case {
         float Width;
@@ -128,7 +128,7 @@ TEST(TextBlockTest, WrapsParagraphsAndGrowsToItsLines) {
     LayOut(*block);
     EXPECT_EQ(block->Lines(), (std::vector<std::string>{"a", "", "b"}));
     EXPECT_FLOAT_EQ(block->Bounds().Height(), 3 * block->LineHeight());
-    EXPECT_FLOAT_EQ(block->LineHeight(), 13 * Theme::Current()->Typography.Scale * 1.4f);
+    EXPECT_FLOAT_EQ(block->LineHeight(), 13 * ThemeData::Default()->Typography.Scale * 1.4f);
 
     block->SetText("");
     LayOut(*block);
@@ -136,7 +136,7 @@ TEST(TextBlockTest, WrapsParagraphsAndGrowsToItsLines) {
     EXPECT_FLOAT_EQ(block->Bounds().Height(), block->LineHeight());
 
     // Two spaces wrap like one; a word wider than the block stays whole and overflows.
-    const auto font = Theme::Current()->Typography.Font(13);
+    const auto font = ThemeData::Default()->Typography.Font(13);
     const float width = GlyphFallback::Measure("alpha beta", font) + 1;
     block->SetBounds(Gfx::Rect::FromXYWH(0, 0, width, 10));
     block->SetText("alpha  beta gamma Supercalifragilistic");
@@ -146,7 +146,7 @@ TEST(TextBlockTest, WrapsParagraphsAndGrowsToItsLines) {
 
 TEST(TextBlockTest, TurningBoldAfterLayoutWrapsAgainWithTheWiderFace) {
     // Exactly wide enough for "alpha beta" in the regular face; the bold face needs more.
-    const auto& typography = Theme::Current()->Typography;
+    const auto& typography = ThemeData::Default()->Typography;
     const float width = GlyphFallback::Measure("alpha beta", typography.Font(13)) + 1;
     ASSERT_GT(GlyphFallback::Measure("alpha beta", typography.BoldFont(13)), width);
     auto block = std::make_shared<TextBlock>("alpha beta");
@@ -182,7 +182,7 @@ struct SelectionFixture : ::testing::Test {
     std::shared_ptr<TextBlock> block = std::make_shared<TextBlock>();
     std::shared_ptr<RecordingClipboard> clipboard = std::make_shared<RecordingClipboard>();
     std::unique_ptr<Gfx::Surface> surface = Gfx::Surface::MakeRaster(400, 200);
-    Gfx::Font font = Theme::Current()->Typography.Font(13);
+    Gfx::Font font = ThemeData::Default()->Typography.Font(13);
 
     void SetUp() override {
         const float width = GlyphFallback::Measure("second line there", font) + 2;
@@ -216,7 +216,7 @@ TEST_F(SelectionFixture, DragAcrossAWrapCopiesTwoFragments) {
 
     // The highlight runs to the end of the first line plus one space, then from the second line's start.
     Frame();
-    const auto selection = Theme::Current()->Colors.Selection;
+    const auto selection = ThemeData::Default()->Colors.Selection;
     const float endOfFirst =
         font.MeasureText(std::string_view(first)) + font.MeasureText(std::string_view(" "));
     // Sampled along the top pixel row of each line, where no glyph reaches.

@@ -385,7 +385,7 @@ TEST(TextEditCoreTest, HitTestingAgreesWithTryingEveryBoundary) {
 }
 
 TEST(TextEditCoreTest, FallbackWidthsAreTheMeasuredWidthsOfEveryPrefix) {
-    const auto font = Theme::Current()->Typography.Font(13);
+    const auto font = ThemeData::Default()->Typography.Font(13);
     // Latin, a mask dot, an emoji and CJK: some of it drawn in faces that stand in for the UI font.
     const std::u16string text = u"Ab \u25CF\u25CF caf\u00e9 \U0001F69A \u6F22\u5B57 e\u0301 ok";
     std::vector<float> widths;
@@ -404,13 +404,13 @@ TEST(TextEditCoreTest, MeasuredPrefixesMeasureAgainOnlyForANewTextOrFont) {
         ++measured;
         MeasuredPrefixes::FallbackWidths(font, text, out);
     });
-    const auto font = Theme::Current()->Typography.Font(13);
+    const auto font = ThemeData::Default()->Typography.Font(13);
     prefixes.Widths(font, u"abc");
     prefixes.Widths(font, u"abc");
     EXPECT_EQ(measured, 1);
     prefixes.Widths(font, u"abd");
     EXPECT_EQ(measured, 2);
-    const auto larger = Theme::Current()->Typography.Font(20);
+    const auto larger = ThemeData::Default()->Typography.Font(20);
     const float large = prefixes.Widths(larger, u"abd").back();
     const float small = prefixes.Widths(font, u"abd").back();
     EXPECT_GT(large, small);

@@ -14,16 +14,12 @@
 
 using namespace Vantrel;
 
-TEST(ThemeTests, CurrentStartsDarkAndRefusesNull) {
-    auto current = Theme::Current();
-    ASSERT_NE(current, nullptr);
-    EXPECT_THROW(Theme::SetCurrent(nullptr), vt::ArgumentNullException);
-    EXPECT_EQ(Theme::Current(), current);
-
-    auto light = ThemeData::Light();
-    Theme::SetCurrent(light);
-    EXPECT_EQ(Theme::Current(), light);
-    Theme::SetCurrent(current);
+TEST(ThemeTests, TheDefaultIsOneDarkSet) {
+    const auto& first = ThemeData::Default();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(ThemeData::Default(), first);
+    EXPECT_FALSE(first->IsLight);
+    EXPECT_EQ(first->Colors.AppBackground, ThemeData::Dark()->Colors.AppBackground);
 }
 
 TEST(ThemeTests, DarkAndLightTokenValues) {

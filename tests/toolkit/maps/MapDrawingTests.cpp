@@ -54,7 +54,7 @@ struct Scene : MapFixture {
         return Pin(std::move(id), At(x, y));
     }
     Gfx::Color Resolve(MapTone tone, float opacity = 1) {
-        return MapTones::Resolve(tone, View->CurrentTheme(), opacity);
+        return MapTones::Resolve(tone, View->Theme(), opacity);
     }
 };
 

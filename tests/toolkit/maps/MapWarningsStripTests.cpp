@@ -128,9 +128,9 @@ TEST(MapWarningsStripTest, PillDotTakesTheWorstSeveritysColour) {
         f.Frame();
         EXPECT_EQ(c.Worst, f.Strip->WorstSeverity());
         // The pill's right edge is at right − 12 and its dot 12 px from its left edge.
-        const auto small = f.Strip->CurrentTheme().Typography.Font(11);
+        const auto small = f.Strip->Theme().Typography.Font(11);
         const float pillLeft = 600 - 12 - (small.MeasureText(f.Strip->CountText()) + 30);
-        const auto expected = MapTones::Resolve(c.Tone, f.Strip->CurrentTheme(), 1);
+        const auto expected = MapTones::Resolve(c.Tone, f.Strip->Theme(), 1);
         EXPECT_EQ(expected.Argb, f.Pixel(pillLeft + 12, 19).Argb) << int(c.Worst);
     }
 }

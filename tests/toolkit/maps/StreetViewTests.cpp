@@ -345,7 +345,7 @@ TEST(StreetViewTest, AWallCrossingTheNearPlaneIsCutAndStillDrawn) {
     f.Frame();
     EXPECT_EQ(std::vector<std::string>{"long"}, f.View->DrawnBuildings());
     // The wall facing the eye reaches the right edge of the view, where it was cut.
-    const auto ground = f.View->CurrentTheme().Colors.AppBackground;
+    const auto ground = f.View->Theme().Colors.AppBackground;
     bool reachesEdge = false;
     for (int y = 40; y < 300 && !reachesEdge; ++y)
         reachesEdge = f.Pixel(399, float(y)).Argb != ground.Argb;
@@ -366,7 +366,7 @@ TEST(StreetViewTest, CompassNeedlePointsToNorth) {
         f.Frame();
         const auto r = f.View->NorthButton();
         const float cx = r.CenterX(), cy = r.CenterY() + 1;
-        const auto accent = f.View->CurrentTheme().Colors.Accent;
+        const auto accent = f.View->Theme().Colors.Accent;
         EXPECT_EQ(accent.Argb, f.Pixel(cx + c.Dx, cy + c.Dy).Argb) << c.Bearing;
         EXPECT_NE(accent.Argb, f.Pixel(cx - c.Dy, cy + c.Dx).Argb) << c.Bearing;
     }
@@ -374,7 +374,7 @@ TEST(StreetViewTest, CompassNeedlePointsToNorth) {
 
 TEST(StreetViewTest, HorizonIsDrawnAtStreetLevelAndGoneLookingStraightDown) {
     StreetFixture f;
-    const auto ground = f.View->CurrentTheme().Colors.AppBackground;
+    const auto ground = f.View->Theme().Colors.AppBackground;
     f.SetCamera(0, 0, 1.7);
     f.Frame();
     EXPECT_FLOAT_EQ(138, f.View->HorizonY());

@@ -20,7 +20,7 @@ protected:
         return Add(view, Gfx::Rect::FromXYWH(0, 0, width, 0));
     }
     // The advance of one monospaced character at the view's size.
-    float CharWidth() const { return Theme::Current()->Typography.MonoFont(12.5f).MeasureText("0"); }
+    float CharWidth() const { return ThemeData::Default()->Typography.MonoFont(12.5f).MeasureText("0"); }
     static std::string Joined(const CodeLine& row) {
         std::string out;
         for (const auto& span : row)
@@ -101,7 +101,8 @@ TEST_F(CodeViewTest, RewrapsOnlyForHalfAPixelOrAScaleChange) {
     // A larger type ramp wraps again at the same width.
     auto theme = ThemeData::Dark();
     theme->Typography.Scale = 1.5f;
-    Theme::SetCurrent(theme);
+    scene->SetTheme(theme);
+    Frame();
     EXPECT_EQ(view->DisplayRowsForTest().size(), 2u);
 }
 
@@ -121,10 +122,10 @@ TEST_F(CodeViewTest, DrawsInAScrollViewBothThemes) {
                          "}";
     for (const bool light : {false, true}) {
         SCOPED_TRACE(light ? "light" : "dark");
-        Theme::SetCurrent(light ? ThemeData::Light() : ThemeData::Dark());
+        scene->SetTheme(light ? ThemeData::Light() : ThemeData::Dark());
         root->Children().Clear();
         auto scroll = Add(std::make_shared<ScrollView>(), Gfx::Rect::FromXYWH(10, 10, 380, 100));
-        scroll->SetBackground(Theme::Current()->Colors.Surface);
+        scroll->SetBackground(scene->Theme().Colors.Surface);
         auto view = std::make_shared<CodeView>();
         view->SetLines(CodeLexers::Tokenize("cs", source));
         scroll->SetContent(view);

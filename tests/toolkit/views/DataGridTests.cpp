@@ -614,7 +614,7 @@ TEST_F(DataGridTest, HorizontalScrollingMovesTheRowsButNotTheAccentBar) {
     grid->SetTicked(grid->ViewItemAt(0), true);
     Frame();
     ASSERT_TRUE(grid->ShowsHorizontalBar());
-    const auto accent = Theme::Current()->Colors.Accent;
+    const auto accent = ThemeData::Default()->Colors.Accent;
     const int y = static_cast<int>(RowY(0)) + 5; // below the check mark
     const int tickBox = 20 + 16;
     EXPECT_EQ(surface->PixelAt(tickBox, y), accent);

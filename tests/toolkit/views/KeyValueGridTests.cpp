@@ -109,7 +109,7 @@ TEST_F(KeyValueGridTest, HintsWidenTheColumnForEveryRow) {
 }
 
 TEST_F(KeyValueGridTest, EllipsiseCutsWholeCharacters) {
-    const auto font = Theme::Current()->Typography.Font(12);
+    const auto font = ThemeData::Default()->Typography.Font(12);
     const std::string text = "Zürich \u00E9t\u00E9 caf\u0065\u0301 na\u00EFve";
     EXPECT_EQ(KeyValueGrid::Ellipsise("", 1, font), "");
     EXPECT_EQ(KeyValueGrid::Ellipsise(text, 1000, font), text);

@@ -293,9 +293,9 @@ TEST_F(MarkdownViewTest, ListRowsAreAtLeastOneMarkerHigh) {
 TEST_F(MarkdownViewTest, DrawsEveryBlockKind) {
     for (const bool light : {false, true}) {
         SCOPED_TRACE(light ? "light" : "dark");
-        Theme::SetCurrent(light ? ThemeData::Light() : ThemeData::Dark());
+        scene->SetTheme(light ? ThemeData::Light() : ThemeData::Dark());
         root->Children().Clear();
-        root->SetBackground(Theme::Current()->Colors.Surface);
+        root->SetBackground(scene->Theme().Colors.Surface);
         auto view = MakeView("## Release notes\n\nThe **new** build adds *italic*, ~~old~~ and `code` with a "
                              "[link](https://example.com).\n\n- first\n- second\n  1. nested\n\n> quoted "
                              "text\n\n```cs\nvar total = 42; // sum\n```\n\n| Item | Qty |\n|:--|--:|\n| Bolts | 12 "

@@ -234,7 +234,7 @@ TEST_F(NotebookTest, CommittingWritesTheEditBeforeTellingAnyone) {
 TEST_F(NotebookTest, DrawsCellsGutterAndQueueBar) {
     for (const bool light : {false, true}) {
         SCOPED_TRACE(light ? "light" : "dark");
-        Theme::SetCurrent(light ? ThemeData::Light() : ThemeData::Dark());
+        scene->SetTheme(light ? ThemeData::Light() : ThemeData::Dark());
         root->Children().Clear();
         auto done = Code("total = sum(rows)\nprint(total)");
         auto running = Code("fetch()");

@@ -290,7 +290,6 @@ TEST_F(PropertyGridTest, LargeIntsRoundTripThroughTheNumberEditor) {
 }
 
 TEST_F(PropertyGridTest, MutedTextFollowsAThemeSwitch) {
-    const auto before = Theme::Current();
     // Pixels inside the "No object selected" label drawn in the theme's muted colour.
     auto mutedPixels = [this](Gfx::Color muted) {
         Settle();
@@ -306,11 +305,10 @@ TEST_F(PropertyGridTest, MutedTextFollowsAThemeSwitch) {
         return count;
     };
     for (const auto& theme : {ThemeData::Light(), ThemeData::Dark()}) {
-        Theme::SetCurrent(theme);
+        scene->SetTheme(theme);
         ASSERT_EQ(Titles(), std::vector<std::string>{"No object selected"});
         EXPECT_GT(mutedPixels(theme->Colors.TextMuted), 0);
     }
-    Theme::SetCurrent(before);
 }
 
 TEST_F(PropertyGridTest, ChoicesTurnAStringIntoADropDown) {

@@ -18,6 +18,10 @@ namespace Vantrel {
 class Panel;
 }
 
+namespace Vantrel::Markup {
+class ControlRegistry;
+}
+
 namespace Vantrel::Desktop {
 
 class AskPage;
@@ -27,8 +31,9 @@ class HomeShell final : public ModuleShell {
 public:
     static constexpr std::string_view GetStartedText = "Get started";
 
-    // Empty or blank folder: ArgumentException "formsFolder". Reads every form at once.
-    explicit HomeShell(std::string formsFolder);
+    // Empty or blank folder: ArgumentException "formsFolder". Reads every form at once, through the
+    // given control registry (a plain one of its own without).
+    explicit HomeShell(std::string formsFolder, std::shared_ptr<Markup::ControlRegistry> controls = nullptr);
     ~HomeShell() override;
 
     const std::string& FormsFolder() const { return m_formsFolder; }
@@ -65,6 +70,7 @@ private:
     void RebuildRail();
 
     std::string m_formsFolder;
+    std::shared_ptr<Markup::ControlRegistry> m_controls;
     std::shared_ptr<Panel> m_pageHost;
     std::vector<std::shared_ptr<LiveFormPage>> m_formPages;
     std::shared_ptr<Vantrel::Desktop::AskPage> m_askPage;

@@ -22,14 +22,19 @@ namespace Vantrel {
 class InfoBar;
 }
 
+namespace Vantrel::Markup {
+class ControlRegistry;
+}
+
 namespace Vantrel::Desktop {
 
 class LiveFormPage final : public Grid {
 public:
     static constexpr float ErrorRowHeight = 76;
 
-    // Empty or blank path: ArgumentException "path".
-    explicit LiveFormPage(std::string path);
+    // Empty or blank path: ArgumentException "path". The form loads through the given control registry
+    // (a plain one of its own without).
+    explicit LiveFormPage(std::string path, std::shared_ptr<Markup::ControlRegistry> controls = nullptr);
 
     const std::string& Path() const { return m_path; }
     // The file's text (UTF-8, a byte-order mark decides the encoding), or none when it cannot be read.
@@ -80,6 +85,7 @@ private:
     void SetContent(std::shared_ptr<UiElement> element);
 
     std::string m_path;
+    std::shared_ptr<Markup::ControlRegistry> m_controls;
     std::shared_ptr<UiElement> m_content;
     std::optional<std::string> m_lastGoodText;
     std::optional<std::string> m_error;

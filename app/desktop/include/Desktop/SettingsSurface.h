@@ -118,8 +118,10 @@ private:
 
 class SettingsSurface : public Panel {
 public:
-    // Null catalog or store: ArgumentNullException "catalog" / "store".
-    SettingsSurface(std::shared_ptr<SettingsCatalog> catalog, std::shared_ptr<SettingsStore> store);
+    // Null catalog or store: ArgumentNullException "catalog" / "store". The settings pattern is built
+    // through the given control registry (the built-in one with the system components without).
+    SettingsSurface(std::shared_ptr<SettingsCatalog> catalog, std::shared_ptr<SettingsStore> store,
+                    std::shared_ptr<Markup::ControlRegistry> controls = nullptr);
 
     void Select(std::optional<std::string> name);
     void ShowTree(std::vector<SettingsCategory> categories);
@@ -141,6 +143,8 @@ public:
 private:
     std::shared_ptr<SettingsCatalog> m_catalog;
     std::shared_ptr<SettingsStore> m_store;
+    // Kept for the frame's components, which build through it.
+    std::shared_ptr<Markup::ControlRegistry> m_controls;
     std::shared_ptr<ListView> m_list;
     std::shared_ptr<TextBox> m_search;
     std::shared_ptr<SettingsRows> m_rows;

@@ -309,7 +309,6 @@ AppointmentCell AppointmentsPage::OpenCell(const std::string& terminalId, vt::Ti
 }
 
 AppointmentCell AppointmentsPage::FilledCell(const Appointment& appointment, std::shared_ptr<Card>& card) {
-    const auto& colors = CurrentTheme().Colors;
     const bool confirmed = appointment.Status == AppointmentStatus::Confirmed;
     AppointmentCell cell;
     cell.Filled = appointment;
@@ -332,17 +331,17 @@ AppointmentCell AppointmentsPage::FilledCell(const Appointment& appointment, std
                         m_board->Missed.end();
     if (missed) {
         cell.Missed = MakeLabel(AppointmentRules::Missed(appointment), 10.5f);
-        cell.Missed->SetColor(colors.StatusWarnText);
+        cell.Missed->SetColorToken(&ColorTokens::StatusWarnText);
         grid->Add(cell.Missed, 1, 0, 1, 2);
     } else {
         cell.Note = MakeLabel(Appointments::Label(appointment.Kind), 10.5f);
-        cell.Note->SetColor(confirmed ? colors.StatusPassText : colors.TextMuted);
+        cell.Note->SetColorToken(confirmed ? &ColorTokens::StatusPassText : &ColorTokens::TextMuted);
         grid->Add(cell.Note, 1, 0, 1, 2);
     }
 
     cell.Reference = MakeLabel(appointment.Ref + (confirmed ? " \u00b7 confirmed" : ""), 10.5f);
     cell.Reference->SetMono(true);
-    cell.Reference->SetColor(confirmed ? colors.StatusPassText : colors.TextMuted);
+    cell.Reference->SetColorToken(confirmed ? &ColorTokens::StatusPassText : &ColorTokens::TextMuted);
     grid->Add(cell.Reference, 2, 0, 1, 2);
 
     const std::string ref = appointment.Ref;
@@ -380,12 +379,11 @@ void AppointmentsPage::Picked() {
 }
 
 std::shared_ptr<UiElement> AppointmentsPage::NeedCard(const NeedsRow& row) const {
-    const auto& colors = CurrentTheme().Colors;
     const auto* pick = Pick();
     auto card = std::make_shared<Card>();
     card->SetCornerRadius(8);
     card->SetPadding(10);
-    if (pick && pick->Container.Num == row.Container.Num) card->SetBorderColor(colors.Accent);
+    if (pick && pick->Container.Num == row.Container.Num) card->SetBorderToken(&ColorTokens::Accent);
     auto grid = std::make_shared<Grid>();
     grid->SetRowSpacing(3);
     grid->SetColumns({GridLength::Star()});
@@ -404,7 +402,7 @@ std::shared_ptr<UiElement> AppointmentsPage::NeedCard(const NeedsRow& row) const
     auto lfd = MakeLabel(row.Container.LastFreeDay ? "Last free day " + ShortDay(*row.Container.LastFreeDay)
                                                    : std::string("No last free day"),
                          11.5f);
-    lfd->SetColor(row.LastFreeDayDue ? colors.StatusWarnText : colors.TextMuted);
+    lfd->SetColorToken(row.LastFreeDayDue ? &ColorTokens::StatusWarnText : &ColorTokens::TextMuted);
     grid->Add(lfd, 2);
     card->Children().Add(grid);
     return card;

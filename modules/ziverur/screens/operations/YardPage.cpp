@@ -31,12 +31,13 @@ std::shared_ptr<TextBlock> Text(std::string text, float size, bool bold = false)
     return block;
 }
 
+// A label in one of the theme's colours (taken as it draws), or the theme's text colour without.
 std::shared_ptr<Label> LabelOf(std::string text, float size, bool bold = false,
-                               std::optional<Gfx::Color> color = std::nullopt) {
+                               Gfx::Color ColorTokens::*tone = nullptr) {
     auto label = std::make_shared<Label>(std::move(text));
     label->SetFontSize(size);
     label->SetBold(bold);
-    label->SetColor(color);
+    label->SetColorToken(tone);
     return label;
 }
 
@@ -227,7 +228,6 @@ void YardPage::DrawBlocks() {
 }
 
 std::shared_ptr<UiElement> YardPage::MakeTile(const YardTile& tile) {
-    const auto& colors = CurrentTheme().Colors;
     auto button = std::make_shared<Button>();
     button->SetVariant(ButtonVariant::Subtle);
 
@@ -236,19 +236,25 @@ std::shared_ptr<UiElement> YardPage::MakeTile(const YardTile& tile) {
     lines->SetRowSpacing(2);
     lines->SetColumns({GridLength::Star(1), GridLength::Pixel(10)});
     lines->SetRows({GridLength::Pixel(13), GridLength::Pixel(15), GridLength::Pixel(14)});
-    lines->Add(LabelOf(tile.Position, 10.5f, false, colors.TextMuted), 0, 0);
-    Gfx::Color dot = colors.TextMuted;
+    lines->Add(LabelOf(tile.Position, 10.5f, false, &ColorTokens::TextMuted), 0, 0);
+    Gfx::Color ColorTokens::*dot = &ColorTokens::TextMuted;
     switch (tile.Dot) {
-    case YardDot::Pass: dot = colors.StatusPassText; break;
-    case YardDot::Warn: dot = colors.StatusWarnText; break;
-    case YardDot::Fail: dot = colors.StatusFail; break;
+    case YardDot::Pass:
+        dot = &ColorTokens::StatusPassText;
+        break;
+    case YardDot::Warn:
+        dot = &ColorTokens::StatusWarnText;
+        break;
+    case YardDot::Fail:
+        dot = &ColorTokens::StatusFail;
+        break;
     default: break;
     }
     lines->Add(LabelOf("\u25CF", 9, false, dot), 0, 1);
     if (tile.Unit)
         lines->Add(LabelOf(*tile.Unit, 12, true), 1, 0, 1, 2);
     else
-        lines->Add(LabelOf("open", 12, false, colors.TextMuted), 1, 0, 1, 2);
+        lines->Add(LabelOf("open", 12, false, &ColorTokens::TextMuted), 1, 0, 1, 2);
     lines->Add(LabelOf(tile.Detail, 10.5f), 2, 0, 1, 2);
 
     auto card = std::make_shared<Card>();
@@ -282,7 +288,7 @@ void YardPage::Pick(std::optional<std::string> positionId) {
     if (positionId)
         if (auto found = m_positions.find(*positionId); found != m_positions.end()) {
             m_picked = found->second.Tile;
-            found->second.TileCard->SetBorderColor(CurrentTheme().Colors.Accent);
+            found->second.TileCard->SetBorderToken(&ColorTokens::Accent);
         }
 
     m_details->Children().Clear();
@@ -297,10 +303,9 @@ void YardPage::Pick(std::optional<std::string> positionId) {
     m_details->SetRows(std::move(rows));
     m_detailTitle = Text(std::move(title), 13, m_picked.has_value());
     m_details->Add(m_detailTitle, 0, 0, 1, 2);
-    const auto muted = CurrentTheme().Colors.TextMuted;
     int32_t row = 1;
     for (auto& [label, value] : pairs) {
-        m_details->Add(LabelOf(label, 11.5f, false, muted), row, 0);
+        m_details->Add(LabelOf(label, 11.5f, false, &ColorTokens::TextMuted), row, 0);
         m_details->Add(LabelOf(value, 11.5f), row, 1);
         ++row;
     }

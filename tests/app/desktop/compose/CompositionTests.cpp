@@ -26,6 +26,8 @@
 #include "Desktop/ZiverurHostServices.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/Label.h"
+#include "Markup/ControlRegistry.h"
+#include "Entity/Generated/CatalogueTypes.h"
 #include "Monitor/Application/MonitorClientRegistration.h"
 #include "Monitor/Storage/FaultReporter.h"
 #include "Monitor/Storage/MonitorFaultCapture.h"
@@ -228,6 +230,14 @@ TEST_F(CompositionTest, DesktopComposesFullyWithoutAWindow) {
     EXPECT_TRUE(vt::Directory::Exists(vt::Path::Combine(m_options.DataDir, "forms")));
     EXPECT_EQ(&app->Manifest(), &ZiverurApps::Desktop());
     EXPECT_EQ(KeysOf(app->Modules()), (std::vector<std::string>{"home", "ziverur", "accounting", "chat"}));
+
+    // The app's one control registry is among its services, the entity kits' rows joined as it was made.
+    auto controls = app->Services()->GetService<Vantrel::Markup::ControlRegistry>();
+    ASSERT_TRUE(controls);
+    EXPECT_TRUE(controls->IsRegistered("Grid"));
+    EXPECT_NE(Vantrel::Markup::MarkupProperties::Describe(
+                  &Vantrel::Markup::Generated::Entity::Types::MainView, "collapseWidth"),
+              nullptr);
 
     auto host = app->Host();
     EXPECT_EQ(app->Scene()->Root(), host);

@@ -91,11 +91,10 @@ struct ScreenScene {
     std::unique_ptr<Vantrel::Gfx::Surface> surface = Vantrel::Gfx::Surface::MakeRaster(Width, Height);
 
     explicit ScreenScene(const ScreenStep& step) {
-        Vantrel::Theme::SetCurrent(Vantrel::ThemeData::Dark());
         flow = world.Flow(step.withFinder);
         screen = std::make_shared<StartScreen>("Carrowen", flow);
         step.drive(world, *flow);
-        scene->SetClearColor(Vantrel::Theme::Current()->Colors.AppBackground);
+        scene->SetClearColor(scene->Theme().Colors.AppBackground);
         scene->SetRoot(screen);
         screen->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, Width, Height));
         // Enough frames for entrance and hover fades to settle.

@@ -25,8 +25,7 @@ using Vantrel::TextBlock;
 // The column as lines: "title: …", "text: …" (with "[fail]" or "[muted]" for a coloured one), "box",
 // "action: label (variant, glyph)".
 std::vector<std::string> Describe(const StartScreen& screen) {
-    const auto theme = Vantrel::Theme::Current();
-    const auto& colors = theme->Colors;
+    const auto& colors = screen.Theme().Colors;
     std::vector<std::string> lines;
     for (const auto& child : screen.Column()->Children()) {
         if (auto label = std::dynamic_pointer_cast<Label>(child)) {

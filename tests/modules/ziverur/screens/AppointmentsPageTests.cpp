@@ -457,7 +457,7 @@ TEST_F(AppointmentsPageTest, TwelveWindowsKeepTheirWidthAndScrollSideways) {
     const auto pier = page->TerminalLabels().at("T-400")->Bounds();
     const auto card = page->Cells().at({"T-400", At(8)}).Number->Bounds();
     ASSERT_LT(card.Left, pier.Right) << "the card reaches under the name column";
-    const auto ground = Vantrel::Theme::Current()->Colors.Surface;
+    const auto ground = scene->Theme().Colors.Surface;
     // Not even the card's outline, which lies on the row's edges.
     int through = 0;
     for (int x = static_cast<int>(pier.Left) + 70; x < static_cast<int>(pier.Right) - 1; ++x)
@@ -467,18 +467,14 @@ TEST_F(AppointmentsPageTest, TwelveWindowsKeepTheirWidthAndScrollSideways) {
 }
 
 TEST_F(AppointmentsPageTest, GoldenTwelveWindowsIn1280WindowDark) {
-    const auto previous = Vantrel::Theme::Current();
-    Vantrel::Theme::SetCurrent(Vantrel::ThemeData::Dark());
     auto page = Loaded(TwelveWindowBoard());
     PickNeed(*page, 0);
     std::shared_ptr<Vantrel::UiScene> scene;
     auto surface = DrawIn1280Window(page, scene);
     EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(*surface, "ziverur/appointments-board-twelve-windows"));
-    Vantrel::Theme::SetCurrent(previous);
 }
 
 TEST_F(AppointmentsPageTest, Golden) {
-    Vantrel::Theme::SetCurrent(Vantrel::ThemeData::Light());
     AppointmentBoard board = MakeBoard();
     std::vector<Terminal> terminals;
     AppointmentSlots::Map slots;
@@ -500,6 +496,7 @@ TEST_F(AppointmentsPageTest, Golden) {
     auto page = Loaded(board);
     PickNeed(*page, 0);
     auto scene = std::make_shared<Vantrel::UiScene>();
+    scene->SetTheme(Vantrel::ThemeData::Light());
     auto root = std::make_shared<Vantrel::Panel>();
     root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
     page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));

@@ -236,7 +236,6 @@ TEST_F(BillingPageTest, GeneratingSendsTheTickedIdsTellsTheOutcomeAndReloads) {
 }
 
 TEST_F(BillingPageTest, Golden) {
-    Vantrel::Theme::SetCurrent(Vantrel::ThemeData::Light());
     std::vector<BillingRow> rows;
     const char* owners[] = {"ORD-1040", "ORD-1041", "BKG-220", "ORD-1042"};
     for (int i = 0; i < 14; ++i) {
@@ -249,6 +248,7 @@ TEST_F(BillingPageTest, Golden) {
     }
     auto page = Loaded(rows);
     auto scene = std::make_shared<Vantrel::UiScene>();
+    scene->SetTheme(Vantrel::ThemeData::Light());
     auto root = std::make_shared<Vantrel::Panel>();
     root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
     page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));

@@ -597,7 +597,6 @@ TEST_F(BookingEditorCompositionTest, TheModuleOpensBookingsRaisesOrdersAndComesB
 }
 
 TEST_F(BookingEditorTest, GoldenBookingEditor) {
-    Vantrel::Theme::SetCurrent(Vantrel::ThemeData::Dark());
     // The booking tab, and the container lines with their numbering and orders.
     for (const char* tab : {"Booking", "Containers"}) {
         auto page = Editor(ABooking());

@@ -417,9 +417,9 @@ TEST_F(ContainerEditorTest, TheModuleOpensTheEditorFromTheListAndReloadsTheListA
 }
 
 TEST_F(ContainerEditorTest, GoldenContainerEditor) {
-    Vantrel::Theme::SetCurrent(Vantrel::ThemeData::Light());
     auto page = Loaded();
     auto scene = std::make_shared<Vantrel::UiScene>();
+    scene->SetTheme(Vantrel::ThemeData::Light());
     auto root = std::make_shared<Vantrel::Panel>();
     root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
     page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));

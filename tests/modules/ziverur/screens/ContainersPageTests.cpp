@@ -296,7 +296,6 @@ TEST_F(ContainersPageTest, BesideTheBladeAt1280TheListUsesItsWidth) {
 }
 
 TEST_F(ContainersPageTest, Golden) {
-    Vantrel::Theme::SetCurrent(Vantrel::ThemeData::Light());
     std::vector<ContainerRow> rows;
     const char* lines[] = {"Maersk", "MSC", "CMA CGM", "Hapag-Lloyd"};
     const char* sizes[] = {"20GP", "40GP", "40HC", "45HC"};
@@ -310,6 +309,7 @@ TEST_F(ContainersPageTest, Golden) {
     }
     auto page = Loaded(rows);
     auto scene = std::make_shared<Vantrel::UiScene>();
+    scene->SetTheme(Vantrel::ThemeData::Light());
     auto root = std::make_shared<Vantrel::Panel>();
     root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
     page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));

@@ -382,7 +382,6 @@ TEST_F(DispatchPageTest, AReloadOvertakenByALaterOneNeverOverwritesItsRows) {
 }
 
 TEST_F(DispatchPageTest, Golden) {
-    Vantrel::Theme::SetCurrent(Vantrel::ThemeData::Light());
     auto board = Board();
     board.push_back(MakeRow("WO-105", "Evergreen Foods", TripType::PullFromTerminal));
     board.back().Reefer = true;
@@ -394,6 +393,7 @@ TEST_F(DispatchPageTest, Golden) {
     page->RequeryAsync().GetResult();
     PickRow(*page, 4);
     auto scene = std::make_shared<Vantrel::UiScene>();
+    scene->SetTheme(Vantrel::ThemeData::Light());
     auto root = std::make_shared<Vantrel::Panel>();
     root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
     page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));

@@ -345,9 +345,9 @@ TEST_F(DriverEditorTest, TheRecordEditorsAndTheModuleOpenTheDriverEditorFromTheL
 }
 
 TEST_F(DriverEditorTest, GoldenDriverEditor) {
-    Vantrel::Theme::SetCurrent(Vantrel::ThemeData::Light());
     auto page = Loaded();
     auto scene = std::make_shared<Vantrel::UiScene>();
+    scene->SetTheme(Vantrel::ThemeData::Light());
     auto root = std::make_shared<Vantrel::Panel>();
     root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
     page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));

@@ -353,7 +353,6 @@ TEST_F(DriversPageTest, AHeldNoticeEmptiesTheListAndBlocksEditorsAndCreate) {
 }
 
 TEST_F(DriversPageTest, Golden) {
-    Vantrel::Theme::SetCurrent(Vantrel::ThemeData::Light());
     const char* firsts[] = {"Jane", "Tom", "Ana", "Luis", "Mei", "Omar", "Rosa", "Kurt"};
     const char* lasts[] = {"Ortiz", "Reyes", "Silva", "Moreno", "Chen", "Haddad", "Diaz", "Berg"};
     const char* homes[] = {"Long Beach", "Carson", "Wilmington", "San Pedro"};
@@ -373,6 +372,7 @@ TEST_F(DriversPageTest, Golden) {
                                                         .PostalCode = "90802", .Country = "US"};
     auto page = Loaded(rows);
     auto scene = std::make_shared<Vantrel::UiScene>();
+    scene->SetTheme(Vantrel::ThemeData::Light());
     auto root = std::make_shared<Vantrel::Panel>();
     root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
     page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));

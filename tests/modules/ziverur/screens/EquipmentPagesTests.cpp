@@ -284,7 +284,6 @@ TEST_F(EquipmentPageTest, TheEquipmentRowShowsThePageInTheComposedModule) {
 }
 
 TEST_F(EquipmentPageTest, Golden) {
-    Vantrel::Theme::SetCurrent(Vantrel::ThemeData::Light());
     std::vector<EquipmentRow> rows;
     const char* kinds[] = {"40ft chassis", "20ft chassis", "Genset", "45ft chassis"};
     const char* pools[] = {"North", "DCLI", "TRAC", "South"};
@@ -299,6 +298,7 @@ TEST_F(EquipmentPageTest, Golden) {
     }
     auto page = Loaded(rows);
     auto scene = std::make_shared<Vantrel::UiScene>();
+    scene->SetTheme(Vantrel::ThemeData::Light());
     auto root = std::make_shared<Vantrel::Panel>();
     root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
     page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
@@ -495,9 +495,9 @@ TEST_F(EquipmentEditorTest, TheRecordEditorsOpenAUnitFromItsRow) {
 }
 
 TEST_F(EquipmentEditorTest, GoldenEquipmentEditor) {
-    Vantrel::Theme::SetCurrent(Vantrel::ThemeData::Light());
     auto page = Loaded(OnHireUnit());
     auto scene = std::make_shared<Vantrel::UiScene>();
+    scene->SetTheme(Vantrel::ThemeData::Light());
     auto root = std::make_shared<Vantrel::Panel>();
     root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
     page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));

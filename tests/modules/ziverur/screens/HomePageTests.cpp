@@ -220,11 +220,11 @@ bool PathTo(const Vantrel::UiElement& root, const Vantrel::UiElement& target,
 }
 
 TEST_F(HomePageTest, Golden) {
-    Vantrel::Theme::SetCurrent(Vantrel::ThemeData::Light());
     Answer(Full());
     auto page = Page();
     page->RequeryAsync().GetResult();
     auto scene = std::make_shared<Vantrel::UiScene>();
+    scene->SetTheme(Vantrel::ThemeData::Light());
     auto root = std::make_shared<Vantrel::Panel>();
     root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
     page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));

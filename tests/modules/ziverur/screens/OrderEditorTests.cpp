@@ -377,7 +377,6 @@ TEST_F(OrderEditorTest, TheModuleOpensTheOrderEditorFromItsListAndReloadsAfterAS
 }
 
 TEST_F(OrderEditorTest, GoldenOrderEditor) {
-    Vantrel::Theme::SetCurrent(Vantrel::ThemeData::Dark());
     auto page = Loaded();
     auto scene = std::make_shared<Vantrel::UiScene>();
     auto root = std::make_shared<Vantrel::Panel>();

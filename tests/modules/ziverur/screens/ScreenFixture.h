@@ -54,10 +54,13 @@ protected:
                 .Type = "Vantrel.Ziverur.Application.AccountingNotComposedException"};
     }
 
-    // The page drawn over width x height in a scene of its own, after the given number of frames.
-    static std::unique_ptr<Vantrel::Gfx::Surface> Drawn(const std::shared_ptr<Vantrel::UiElement>& page, int frames = 4,
-                                                         float width = 1280, float height = 820) {
+    // The page drawn over width x height in a scene of its own (in the given theme, the default one
+    // without), after the given number of frames.
+    static std::unique_ptr<Vantrel::Gfx::Surface>
+    Drawn(const std::shared_ptr<Vantrel::UiElement>& page, int frames = 4, float width = 1280,
+          float height = 820, std::shared_ptr<const Vantrel::ThemeData> theme = nullptr) {
         auto scene = std::make_shared<Vantrel::UiScene>();
+        if (theme) scene->SetTheme(std::move(theme));
         auto root = std::make_shared<Vantrel::Panel>();
         const auto bounds = Vantrel::Gfx::Rect::FromXYWH(0, 0, width, height);
         root->SetBounds(bounds);

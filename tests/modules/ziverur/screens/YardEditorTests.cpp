@@ -345,12 +345,11 @@ TEST_F(YardEditorTest, TheRecordEditorsOpenAYardFromItsRowAndANewOne) {
 }
 
 TEST_F(YardEditorTest, GoldenYardEditor) {
-    Vantrel::Theme::SetCurrent(Vantrel::ThemeData::Light());
     // The yard tab, and the blocks with what each holds and its run of positions.
     for (int32_t tab : {0, 1}) {
         auto page = Loaded(Harbour());
         page->Form()->Frame()->Tabs()->SetSelectedIndex(tab);
-        auto surface = Drawn(page);
+        auto surface = Drawn(page, 4, 1280, 820, Vantrel::ThemeData::Light());
         EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(*surface, tab == 0 ? "ziverur/yard-editor" : "ziverur/yard-editor-blocks"));
     }
 }

@@ -272,9 +272,9 @@ TEST_F(YardPageTest, AnEarlierReloadFinishingLastDoesNotOverwriteTheLaterOne) {
 }
 
 TEST_F(YardPageTest, Golden) {
-    Vantrel::Theme::SetCurrent(Vantrel::ThemeData::Light());
     auto page = Loaded(MakeBoard(Harbour, {Harbour, Inland}, 14));
     auto scene = std::make_shared<Vantrel::UiScene>();
+    scene->SetTheme(Vantrel::ThemeData::Light());
     auto root = std::make_shared<Vantrel::Panel>();
     root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
     page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));

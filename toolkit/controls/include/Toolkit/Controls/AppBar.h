@@ -95,8 +95,11 @@ public:
     void OpenAccountMenu();
     void RaiseCompanyProfile();
     void RaiseSignOut();
-    // Sets the current theme from IsLight and the environment's kind.
+    // Sets the theme of the bar's scene (the window it is in) from IsLight and the environment's kind.
+    // Before a scene has reached the bar, the first one that does gets it on that frame's update (and
+    // draws it from the next); whoever composes a window can apply it there at once instead.
     void ApplyTheme() const;
+    void ApplyTheme(UiScene& scene) const;
 
     // The light or a fresh dark set, with the accent tokens re-tinted for a test environment.
     static std::shared_ptr<ThemeData> ThemeFor(bool isLight, EnvironmentKind kind);
@@ -105,6 +108,7 @@ public:
     static std::optional<Gfx::Color> EnvironmentColor(EnvironmentKind kind, const ThemeData* theme);
     static std::string BadgeText(EnvironmentKind kind);
 
+    void Update(float dt) override;
     void Layout() override;
     void OnDraw(Gfx::Canvas& canvas) override;
 
@@ -128,6 +132,8 @@ private:
     std::optional<AppEnvironment> m_environment;
     bool m_syncing = false;
     bool m_isLight = false;
+    // ApplyTheme ran while no scene had reached the bar.
+    mutable bool m_themeOwed = false;
     vt::Subscription m_pickerSubscription;
     vt::Subscription m_themeSubscription;
     vt::Subscription m_accountSubscription;

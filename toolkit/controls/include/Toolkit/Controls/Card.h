@@ -32,7 +32,14 @@ public:
     float BorderWidth() const { return m_borderWidth; }
     void SetBorderWidth(float value) { m_borderWidth = value; }
     const std::optional<Gfx::Color>& BorderColor() const { return m_borderColor; }
-    void SetBorderColor(std::optional<Gfx::Color> value) { m_borderColor = value; }
+    void SetBorderColor(std::optional<Gfx::Color> value) {
+        m_borderColor = value;
+        m_borderToken = nullptr;
+    }
+    // A border in one of the theme's colours: BorderColor() holds that token's colour in the element's
+    // theme, taken again every time it draws, so the border follows its scene's theme. SetBorderColor
+    // ends it.
+    void SetBorderToken(Gfx::Color ColorTokens::*token);
 
     // How far the hover shadow has come, 0 at rest to 1 fully raised.
     float HoverProgress() const { return m_hover; }
@@ -53,6 +60,7 @@ private:
     bool m_showBorder = true;
     float m_borderWidth = 1;
     std::optional<Gfx::Color> m_borderColor;
+    Gfx::Color ColorTokens::*m_borderToken = nullptr;
     float m_hover = 0;
 };
 

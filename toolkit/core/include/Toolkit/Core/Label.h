@@ -14,6 +14,8 @@
 
 namespace Vantrel {
 
+struct ColorTokens;
+
 class Label : public UiElement {
 public:
     Label() = default;
@@ -37,7 +39,13 @@ public:
     void SetAutoSize(bool value) { m_autoSize = value; }
     // Unset follows the theme's Text, or TextDisabled while disabled.
     const std::optional<Gfx::Color>& Color() const { return m_color; }
-    void SetColor(std::optional<Gfx::Color> value) { m_color = value; }
+    void SetColor(std::optional<Gfx::Color> value) {
+        m_color = value;
+        m_colorToken = nullptr;
+    }
+    // Draws in one of the theme's colours: Color() holds that token's colour in the element's theme,
+    // taken again every time it draws, so the text follows its scene's theme. SetColor ends it.
+    void SetColorToken(Gfx::Color ColorTokens::*token);
 
     // The text's size in pixels: its advance width (with tracking) by the rounded ascent-to-descent
     // height of the font.
@@ -56,6 +64,7 @@ private:
     bool m_mono = false;
     bool m_autoSize = false;
     std::optional<Gfx::Color> m_color;
+    Gfx::Color ColorTokens::*m_colorToken = nullptr;
 };
 
 } // namespace Vantrel

@@ -1,7 +1,9 @@
 #pragma once
 
-// The current set of design tokens every control draws from. Dark is the default; switching sets
-// takes effect on the next frame, since everything is drawn every frame.
+// A set of design tokens every control draws from. There is no process-wide current set: each scene
+// holds the set its elements draw with (UiScene::SetTheme), and an element reaches it through its
+// scene (UiElement::Theme()). Switching sets takes effect on the next frame, since everything is drawn
+// every frame.
 
 #include "Toolkit/Core/ColorTokens.h"
 #include "Toolkit/Core/MotionTokens.h"
@@ -21,6 +23,9 @@ public:
     static std::shared_ptr<ThemeData> Dark();
     // A dark set with the light colours and shadows; the other tokens are the same values.
     static std::shared_ptr<ThemeData> Light();
+    // The dark set a scene starts with and an element no scene has reached yet draws with: made once on
+    // first use and never changed, so it is safe to share between threads and scenes.
+    static const std::shared_ptr<const ThemeData>& Default();
 
     ColorTokens Colors;
     TypographyTokens Typography;
@@ -30,21 +35,6 @@ public:
     MotionTokens Motion;
     InteractionTokens Interaction;
     bool IsLight = false;
-};
-
-class Theme final {
-public:
-    Theme() = delete;
-
-    // The application's set, which every scene follows unless it is given its own (a dark set, made on
-    // first use). Drawing code does not call this: it reads its scene's copy through
-    // UiElement::CurrentTheme(), without a lock.
-    static std::shared_ptr<ThemeData> Current();
-    // Refuses null (ArgumentNullException naming "value") and keeps the current set then. Scenes pick
-    // the new set up on their next frame.
-    static void SetCurrent(std::shared_ptr<ThemeData> value);
-    // Goes up by one with every SetCurrent; a scene compares it once per frame.
-    static uint64_t Version();
 };
 
 } // namespace Vantrel

@@ -126,8 +126,10 @@ public:
     // The scene that last reached the element; null before its first frame or once that scene is gone.
     std::shared_ptr<UiScene> Scene() const { return m_scene.lock(); }
     // The design tokens to draw with: the theme of the scene that last reached the element, read
-    // without a lock; the application's theme for an element no scene has reached yet.
-    const ThemeData& CurrentTheme() const { return m_theme ? *m_theme : ApplicationTheme(); }
+    // without a lock; ThemeData::Default() for an element no scene has reached yet.
+    const ThemeData& Theme() const { return m_theme ? *m_theme : SceneLessTheme(); }
+    // The older name of Theme(), left only for the entity screens that have not moved over yet.
+    const ThemeData& CurrentTheme() const { return Theme(); }
     // Asks the element's scene for the next frame (an animation still running), or for a frame within
     // that many seconds (a timer); nothing before a scene has reached the element. Frame thread only.
     void RequestFrame() const { RequestFrameIn(0); }
@@ -239,8 +241,8 @@ private:
     // Keeps the trail a page attaches to one of its elements (BreadcrumbTrail::Attach).
     friend class BreadcrumbTrail;
     [[noreturn]] static void ThrowChildrenChanged();
-    // The application's theme, for an element no scene has reached.
-    static const ThemeData& ApplicationTheme();
+    // ThemeData::Default(), for an element no scene has reached.
+    static const ThemeData& SceneLessTheme();
     void WriteBounds(const Gfx::Rect& rect);
 
     ElementCollection m_children;

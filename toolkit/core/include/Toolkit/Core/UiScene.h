@@ -3,7 +3,7 @@
 // One window's element tree and everything that goes with it. The scene itself routes input and runs
 // the frame: the root, the frame dispatcher it drains, keyboard focus, hover and press (pointer
 // capture), the open popups (kept in groups so a menu and its sub-menus open and close together) and
-// the modal dialog stack. Beside it, each with one job: its theme (SceneTheme), what its host lends it
+// the modal dialog stack. Beside it, each with one job: what its host lends it
 // and what the toolkit keeps per window (SceneServices), key repeat (KeyRepeat) and the tooltip's
 // timing (TooltipState). The host calls Render once per frame and feeds input through the entry
 // points below; everything here runs on the frame thread.
@@ -12,7 +12,7 @@
 #include "Toolkit/Core/KeyRepeat.h"
 #include "Toolkit/Core/PointerEvent.h"
 #include "Toolkit/Core/SceneServices.h"
-#include "Toolkit/Core/SceneTheme.h"
+#include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/TooltipState.h"
 #include "Toolkit/Core/UiElement.h"
 
@@ -70,12 +70,13 @@ public:
     UiScene(const UiScene&) = delete;
     UiScene& operator=(const UiScene&) = delete;
 
-    // The design tokens this scene draws with. It follows Theme::Current() (picking a change up at the
-    // start of the next frame) until SetTheme gives it a set of its own; null refused as "value".
-    const ThemeData& Theme() const { return m_theme.Tokens(); }
-    void SetTheme(std::shared_ptr<ThemeData> value) { m_theme.SetOwn(std::move(value)); }
-    // Whether SetTheme gave the scene its own set.
-    bool HasOwnTheme() const { return m_theme.IsOwn(); }
+    // The design tokens this scene and every element it reaches draw with: ThemeData::Default() until
+    // SetTheme gives it another set, which its elements take up on the next frame. Whoever switches the
+    // theme (the app bar's toggle, the profile's saved choice) sets it on the scene concerned; null is
+    // refused as "value".
+    const ThemeData& Theme() const { return *m_theme; }
+    const std::shared_ptr<const ThemeData>& SharedTheme() const { return m_theme; }
+    void SetTheme(std::shared_ptr<const ThemeData> value);
 
     // What the host lends the scene and what the toolkit keeps per scene; the accessors below are
     // shortcuts into it.
@@ -208,7 +209,7 @@ private:
     std::shared_ptr<FrameDispatcher> m_dispatcher;
     ErrorHandler m_onDispatchError;
     std::optional<Gfx::Color> m_clearColor;
-    SceneTheme m_theme;
+    std::shared_ptr<const ThemeData> m_theme = ThemeData::Default();
     SceneServices m_services;
     int32_t m_frameThreadId = 0;
     uint64_t m_frameNumber = 0;
