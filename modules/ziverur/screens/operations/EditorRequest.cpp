@@ -1,5 +1,7 @@
 #include "Vantrel/Ziverur/Presentation/EditorRequest.h"
 
+#include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+
 #include <Vantrel/Button.h>
 #include <Vantrel/StackPanel.h>
 #include <Vantrel/TextBlock.h>
@@ -36,6 +38,15 @@ private:
 };
 
 } // namespace
+
+Markup::RecordEditorPage::Spec EditorSpec(std::string formFile, std::string viewFile, std::string noun,
+                                          bool isNew) {
+    return {.FormFile = std::move(formFile),
+            .ViewFile = std::move(viewFile),
+            .Noun = std::move(noun),
+            .IsNew = isNew,
+            .Sentence = Unreachable::Sentence};
+}
 
 std::shared_ptr<IRecordEditor> NotYetRecordEditors::Open(const EditorRequest& request) {
     return std::make_shared<NotYetEditor>(request);

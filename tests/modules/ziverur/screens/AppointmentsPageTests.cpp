@@ -353,7 +353,7 @@ TEST_F(AppointmentsPageTest, FocusContainerIsPickedOnceAndFocusTerminalScrollsIt
 
 TEST_F(AppointmentsPageTest, TheModuleShowsTheBoardFocusedWhereAnotherPageAsked) {
     Answer(MakeBoard());
-    auto useCases = std::make_shared<ZiverurUseCases>();
+    auto useCases = Bundle();
     useCases->Appointments = std::make_shared<AppointmentBoardRelayClient>(relay.Client);
     useCases->AppointmentCommands = std::make_shared<AppointmentCommandsRelayClient>(relay.Client);
     Vantrel::Ziverur::Presentation::ZiverurHostedModule module(nullptr, useCases);

@@ -53,7 +53,7 @@ protected:
     std::shared_ptr<BillingPage> Page(bool withQueries = true) {
         auto page = std::make_shared<BillingPage>(
             withQueries ? std::make_shared<BillingQueriesRelayClient>(relay.Client) : nullptr,
-            std::make_shared<BillingCommandsRelayClient>(relay.Client));
+            std::make_shared<BillingCommandsRelayClient>(relay.Client), Contracts());
         page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
         page->EditRequested.Add([this](const Charge& charge) { edits.push_back(charge.Id); });
         return page;

@@ -115,10 +115,11 @@ protected:
         return calls;
     }
     std::shared_ptr<BookingEditorPage> Editor(std::optional<Booking> booking, bool withOrders = true) {
-        auto page = BookingEditorPage::Create(std::make_shared<BookingQueriesRelayClient>(relay.Client), std::move(booking),
-                                              withOrders ? std::make_shared<OrderQueriesRelayClient>(relay.Client) : nullptr,
-                                              std::make_shared<BookingTransitionsRelayClient>(relay.Client),
-                                              std::make_shared<BookingCommandsRelayClient>(relay.Client));
+        auto page = BookingEditorPage::Create(
+            std::make_shared<BookingQueriesRelayClient>(relay.Client), std::move(booking),
+            withOrders ? std::make_shared<OrderQueriesRelayClient>(relay.Client) : nullptr,
+            std::make_shared<BookingTransitionsRelayClient>(relay.Client),
+            std::make_shared<BookingCommandsRelayClient>(relay.Client), Contracts());
         page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
         page->Closed.Add([this](bool changed) { closed.push_back(changed); });
         return page;
@@ -159,14 +160,20 @@ TEST_F(BookingEditorTest, MissingPortsAreRefusedInOrder) {
         }
         return {};
     };
-    auto first = refused([&] { BookingEditorPage::Create(nullptr, std::nullopt, nullptr, nullptr, nullptr); });
+    auto first = refused(
+        [&] { BookingEditorPage::Create(nullptr, std::nullopt, nullptr, nullptr, nullptr, Contracts()); });
     EXPECT_EQ(first.first, "saves");
     EXPECT_NE(first.second.find("the booking editor saves through IBookingCommands (AB#3895)"), std::string::npos);
-    EXPECT_EQ(refused([&] { BookingEditorPage::Create(nullptr, std::nullopt, nullptr, nullptr, saves); }).first,
+    EXPECT_EQ(refused([&] {
+                  BookingEditorPage::Create(nullptr, std::nullopt, nullptr, nullptr, saves, Contracts());
+              }).first,
               "transitions");
-    EXPECT_EQ(refused([&] { BookingEditorPage::Create(nullptr, std::nullopt, nullptr, transitions, saves); }).first,
+    EXPECT_EQ(refused([&] {
+                  BookingEditorPage::Create(nullptr, std::nullopt, nullptr, transitions, saves, Contracts());
+              }).first,
               "service");
-    EXPECT_NO_THROW(BookingEditorPage::Create(queries, std::nullopt, nullptr, transitions, saves))
+    EXPECT_NO_THROW(
+        BookingEditorPage::Create(queries, std::nullopt, nullptr, transitions, saves, Contracts()))
         << "the orders port may be missing";
 }
 
@@ -506,7 +513,7 @@ TEST_F(BookingEditorTest, FieldsTheFormLacksAreNamed) {
 class BookingEditorCompositionTest : public BookingEditorTest {
 protected:
     std::shared_ptr<ZiverurUseCases> UseCases() {
-        auto useCases = std::make_shared<ZiverurUseCases>();
+        auto useCases = Bundle();
         useCases->Bookings = std::make_shared<BookingQueriesRelayClient>(relay.Client);
         useCases->BookingCommands = std::make_shared<BookingCommandsRelayClient>(relay.Client);
         useCases->BookingTransitions = std::make_shared<BookingTransitionsRelayClient>(relay.Client);
@@ -530,7 +537,8 @@ protected:
 
 TEST_F(BookingEditorCompositionTest, TheRecordEditorsOpenABookingWithoutItsPortsAsTheStandIn) {
     std::vector<vt::Task<>> tracked;
-    ZiverurRecordEditors editors({}, nullptr, [&](vt::Task<> task) { tracked.push_back(std::move(task)); });
+    ZiverurRecordEditors editors({}, ContractSource(), nullptr,
+                                 [&](vt::Task<> task) { tracked.push_back(std::move(task)); });
     BookingRow row;
     row.Booking = ABooking();
     auto request = EditorRequest{"booking", Vantrel::MakeViewItem(row), "BK-7", std::string("Charges")};

@@ -39,7 +39,8 @@ class BookingsPageTest : public ScreenTest {
 protected:
     std::shared_ptr<BookingsPage> Page() {
         auto page = std::make_shared<BookingsPage>(std::make_shared<BookingQueriesRelayClient>(relay.Client),
-                                                   std::make_shared<BookingCommandsRelayClient>(relay.Client));
+                                                   std::make_shared<BookingCommandsRelayClient>(relay.Client),
+                                                   Contracts());
         page->EditorRequested.Add([this](const EditorRequest& request) { requests.push_back(request); });
         return page;
     }

@@ -72,9 +72,10 @@ protected:
         relay.Transport->Value("IContainerQueries", operation, json);
     }
     std::shared_ptr<ContainerEditorPage> Editor(std::optional<Container> box) {
-        auto page = ContainerEditorPage::Create(std::make_shared<ContainerQueriesRelayClient>(relay.Client), std::move(box),
-                                                std::make_shared<ContainerTransitionsRelayClient>(relay.Client),
-                                                std::make_shared<ContainerCommandsRelayClient>(relay.Client));
+        auto page = ContainerEditorPage::Create(
+            std::make_shared<ContainerQueriesRelayClient>(relay.Client), std::move(box),
+            std::make_shared<ContainerTransitionsRelayClient>(relay.Client),
+            std::make_shared<ContainerCommandsRelayClient>(relay.Client), Contracts());
         page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
         page->Closed.Add([this](bool changed) { closed.push_back(changed); });
         return page;
@@ -119,9 +120,14 @@ TEST_F(ContainerEditorTest, MissingPortsAreRefusedInOrder) {
         }
         return "";
     };
-    EXPECT_EQ(name([&] { ContainerEditorPage::Create(nullptr, std::nullopt, nullptr, nullptr); }), "saves");
-    EXPECT_EQ(name([&] { ContainerEditorPage::Create(nullptr, std::nullopt, nullptr, saves); }), "transitions");
-    EXPECT_EQ(name([&] { ContainerEditorPage::Create(nullptr, std::nullopt, transitions, saves); }), "service");
+    EXPECT_EQ(
+        name([&] { ContainerEditorPage::Create(nullptr, std::nullopt, nullptr, nullptr, Contracts()); }),
+        "saves");
+    EXPECT_EQ(name([&] { ContainerEditorPage::Create(nullptr, std::nullopt, nullptr, saves, Contracts()); }),
+              "transitions");
+    EXPECT_EQ(
+        name([&] { ContainerEditorPage::Create(nullptr, std::nullopt, transitions, saves, Contracts()); }),
+        "service");
     EXPECT_THROW(Editor(std::nullopt)->Text("lfd"), vt::InvalidOperationException);
 }
 
@@ -367,7 +373,8 @@ TEST_F(ContainerEditorTest, AFailedLoadSaysSoLeavesNothingToSaveAndFailsItsTask)
 
 TEST_F(ContainerEditorTest, TheRecordEditorsOpenTheContainerEditorOnlyWithItsPorts) {
     std::vector<vt::Task<>> tracked;
-    ZiverurRecordEditors editors({}, nullptr, [&](vt::Task<> task) { tracked.push_back(std::move(task)); });
+    ZiverurRecordEditors editors({}, ContractSource(), nullptr,
+                                 [&](vt::Task<> task) { tracked.push_back(std::move(task)); });
     ContainerRow row;
     row.Container = ABox();
     const EditorRequest request{"container", Vantrel::MakeViewItem(row), "MSKU1234567", std::nullopt};
@@ -389,7 +396,7 @@ TEST_F(ContainerEditorTest, TheModuleOpensTheEditorFromTheListAndReloadsTheListA
     ContainerRow row;
     row.Container = ABox();
     relay.Transport->Value("IContainerQueries", "ListAsync", "[" + Write(row) + "]");
-    auto useCases = std::make_shared<ZiverurUseCases>();
+    auto useCases = Bundle();
     useCases->Containers = std::make_shared<ContainerQueriesRelayClient>(relay.Client);
     useCases->ContainerCommands = std::make_shared<ContainerCommandsRelayClient>(relay.Client);
     useCases->ContainerTransitions = std::make_shared<ContainerTransitionsRelayClient>(relay.Client);

@@ -56,7 +56,7 @@ protected:
     std::shared_ptr<ContainersPage> Page(bool withQueries = true) {
         auto page = std::make_shared<ContainersPage>(
             withQueries ? std::make_shared<ContainerQueriesRelayClient>(relay.Client) : nullptr,
-            std::make_shared<ContainerCommandsRelayClient>(relay.Client));
+            std::make_shared<ContainerCommandsRelayClient>(relay.Client), Contracts());
         page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
         page->EditorRequested.Add([this](const EditorRequest& request) { requests.push_back(request); });
         page->AppointmentRequested.Add([this](const std::string& num) { appointments.push_back(num); });

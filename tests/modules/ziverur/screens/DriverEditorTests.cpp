@@ -73,8 +73,9 @@ protected:
         relay.Transport->Value("IDriverQueries", operation, json);
     }
     std::shared_ptr<DriverEditorPage> Editor(std::optional<DriverRow> row, bool subcontractor = false) {
-        auto page = DriverEditorPage::Create(std::make_shared<DriverQueriesRelayClient>(relay.Client), std::move(row),
-                                             subcontractor, std::make_shared<DriverCommandsRelayClient>(relay.Client));
+        auto page = DriverEditorPage::Create(
+            std::make_shared<DriverQueriesRelayClient>(relay.Client), std::move(row), subcontractor,
+            std::make_shared<DriverCommandsRelayClient>(relay.Client), Contracts());
         page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
         page->Closed.Add([this](bool saved) { closed.push_back(saved); });
         return page;
@@ -108,19 +109,19 @@ TEST_F(DriverEditorTest, MissingPortsAreRefusedCommandsFirst) {
     auto queries = std::make_shared<DriverQueriesRelayClient>(relay.Client);
     auto commands = std::make_shared<DriverCommandsRelayClient>(relay.Client);
     try {
-        DriverEditorPage::Create(nullptr, std::nullopt, false, nullptr);
+        DriverEditorPage::Create(nullptr, std::nullopt, false, nullptr, Contracts());
         ADD_FAILURE();
     } catch (const vt::ArgumentNullException& error) {
         EXPECT_EQ(error.ParamName(), "commands");
         EXPECT_NE(std::string(error.what()).find("writes go through IDriverCommands (AB#3895)"), std::string::npos);
     }
     try {
-        DriverEditorPage::Create(nullptr, std::nullopt, false, commands);
+        DriverEditorPage::Create(nullptr, std::nullopt, false, commands, Contracts());
         ADD_FAILURE();
     } catch (const vt::ArgumentNullException& error) {
         EXPECT_EQ(error.ParamName(), "service");
     }
-    EXPECT_NO_THROW(DriverEditorPage::Create(queries, std::nullopt, false, commands));
+    EXPECT_NO_THROW(DriverEditorPage::Create(queries, std::nullopt, false, commands, Contracts()));
 }
 
 TEST_F(DriverEditorTest, ANewDriverOpensEmptyWithDashesAndReadsNoContact) {
@@ -310,7 +311,8 @@ TEST_F(DriverEditorTest, ChangingOrganisationKeepsAnOfferedContactAndClearsAnoth
 
 TEST_F(DriverEditorTest, TheRecordEditorsAndTheModuleOpenTheDriverEditorFromTheList) {
     std::vector<vt::Task<>> tracked;
-    ZiverurRecordEditors editors({}, nullptr, [&](vt::Task<> task) { tracked.push_back(std::move(task)); });
+    ZiverurRecordEditors editors({}, ContractSource(), nullptr,
+                                 [&](vt::Task<> task) { tracked.push_back(std::move(task)); });
     const EditorRequest request{"driver", Vantrel::MakeViewItem(Jane()), "Jane Ortiz", std::nullopt, true};
     EXPECT_FALSE(std::dynamic_pointer_cast<DriverRecordEditor>(editors.Open(request))) << "no ports: the stand-in";
     editors.Drivers = {std::make_shared<DriverQueriesRelayClient>(relay.Client),
@@ -323,7 +325,7 @@ TEST_F(DriverEditorTest, TheRecordEditorsAndTheModuleOpenTheDriverEditorFromTheL
     EXPECT_EQ(typed->Page()->Combo("sub")->SelectedItem(), DriverEditorPage::Subcontractor);
 
     relay.Transport->Value("IDriverQueries", "ListAsync", "[" + Write(Jane()) + "]");
-    auto useCases = std::make_shared<ZiverurUseCases>();
+    auto useCases = Bundle();
     useCases->Drivers = std::make_shared<DriverQueriesRelayClient>(relay.Client);
     useCases->DriverCommands = std::make_shared<DriverCommandsRelayClient>(relay.Client);
     Vantrel::Ziverur::Presentation::ZiverurHostedModule module(nullptr, useCases);

@@ -59,7 +59,7 @@ protected:
     std::shared_ptr<DriversPage> Page(bool withQueries = true, bool withCommands = true) {
         auto page = std::make_shared<DriversPage>(
             withQueries ? std::make_shared<DriverQueriesRelayClient>(relay.Client) : nullptr,
-            withCommands ? std::make_shared<DriverCommandsRelayClient>(relay.Client) : nullptr);
+            withCommands ? std::make_shared<DriverCommandsRelayClient>(relay.Client) : nullptr, Contracts());
         page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
         page->EditorRequested.Add([this](const EditorRequest& request) { requests.push_back(request); });
         return page;
@@ -304,8 +304,9 @@ TEST_F(DriversPageTest, DeleteGoesWithoutADialogAndARefusalLeavesTheList) {
     EXPECT_EQ(page->View()->List()->Items().size(), 1u);
 
     // Without a handler for Working nothing is started.
-    auto quiet = std::make_shared<DriversPage>(std::make_shared<DriverQueriesRelayClient>(relay.Client),
-                                               std::make_shared<DriverCommandsRelayClient>(relay.Client));
+    auto quiet =
+        std::make_shared<DriversPage>(std::make_shared<DriverQueriesRelayClient>(relay.Client),
+                                      std::make_shared<DriverCommandsRelayClient>(relay.Client), Contracts());
     quiet->RequeryAsync().GetResult();
     quiet->View()->List()->SetSelectedItem(quiet->View()->List()->Items()[0]);
     quiet->View()->Frame()->ActionInvoked.Raise("delete");

@@ -63,7 +63,7 @@ protected:
     std::shared_ptr<EquipmentPage> Page(bool withQueries = true) {
         auto page = std::make_shared<EquipmentPage>(
             withQueries ? std::make_shared<EquipmentQueriesRelayClient>(relay.Client) : nullptr,
-            std::make_shared<EquipmentCommandsRelayClient>(relay.Client));
+            std::make_shared<EquipmentCommandsRelayClient>(relay.Client), Contracts());
         page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
         page->EditorRequested.Add([this](const EditorRequest& request) { requests.push_back(request); });
         return page;
@@ -271,7 +271,7 @@ TEST_F(EquipmentPageTest, TheEquipmentRowShowsThePageInTheComposedModule) {
     EXPECT_EQ(empty.App().Pages.at("Equipment"), empty.App().Equipment);
     EXPECT_EQ(Empty(*empty.App().Equipment), EquipmentPage::NoDatabase);
 
-    auto useCases = std::make_shared<ZiverurUseCases>();
+    auto useCases = Bundle();
     useCases->Equipment = std::make_shared<EquipmentQueriesRelayClient>(relay.Client);
     useCases->EquipmentCommands = std::make_shared<EquipmentCommandsRelayClient>(relay.Client);
     ZiverurHostedModule module(nullptr, useCases);
@@ -320,9 +320,9 @@ protected:
         relay.Transport->Value("IEquipmentQueries", "TodayAsync", Write(vt::DateOnly(2026, 3, 10)));
     }
     std::shared_ptr<EquipmentEditorPage> Editor(std::optional<EquipmentUnit> unit) {
-        auto page = EquipmentEditorPage::Create(std::make_shared<EquipmentQueriesRelayClient>(relay.Client),
-                                                std::move(unit),
-                                                std::make_shared<EquipmentCommandsRelayClient>(relay.Client));
+        auto page = EquipmentEditorPage::Create(
+            std::make_shared<EquipmentQueriesRelayClient>(relay.Client), std::move(unit),
+            std::make_shared<EquipmentCommandsRelayClient>(relay.Client), Contracts());
         page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
         page->Closed.Add([this](bool changed) { closed.push_back(changed); });
         return page;
@@ -367,10 +367,12 @@ TEST_F(EquipmentEditorTest, MissingPortsAreRefusedCommandsFirst) {
         }
         return "";
     };
-    EXPECT_EQ(name([&] { EquipmentEditorPage::Create(nullptr, std::nullopt, nullptr); }), "commands");
+    EXPECT_EQ(name([&] { EquipmentEditorPage::Create(nullptr, std::nullopt, nullptr, Contracts()); }),
+              "commands");
     EXPECT_EQ(name([&] {
                   EquipmentEditorPage::Create(nullptr, std::nullopt,
-                                              std::make_shared<EquipmentCommandsRelayClient>(relay.Client));
+                                              std::make_shared<EquipmentCommandsRelayClient>(relay.Client),
+                                              Contracts());
               }),
               "service");
     EXPECT_THROW(Editor(std::nullopt)->Text("since"), vt::InvalidOperationException);
@@ -482,7 +484,8 @@ TEST_F(EquipmentEditorTest, AMoveTonesTheBadgeReportsChangedAndCarriesTheNewStam
 
 TEST_F(EquipmentEditorTest, TheRecordEditorsOpenAUnitFromItsRow) {
     std::vector<vt::Task<>> tracked;
-    ZiverurRecordEditors editors({}, nullptr, [&](vt::Task<> task) { tracked.push_back(std::move(task)); });
+    ZiverurRecordEditors editors({}, ContractSource(), nullptr,
+                                 [&](vt::Task<> task) { tracked.push_back(std::move(task)); });
     editors.Equipment = {std::make_shared<EquipmentQueriesRelayClient>(relay.Client),
                          std::make_shared<EquipmentCommandsRelayClient>(relay.Client)};
     auto editor = editors.Open(EditorRequest{"unit", Vantrel::MakeViewItem(MakeUnit("ABCU123")), "ABCU123", std::nullopt});

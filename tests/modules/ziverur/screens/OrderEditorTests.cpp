@@ -104,11 +104,11 @@ protected:
     }
     std::shared_ptr<OrderEditorPage> Editor(std::optional<Order> order, std::optional<std::string> booking = std::nullopt,
                                             bool withTrips = true) {
-        auto page = OrderEditorPage::Create(std::make_shared<OrderQueriesRelayClient>(relay.Client), std::move(order),
-                                            std::move(booking),
-                                            withTrips ? std::make_shared<TripQueriesRelayClient>(relay.Client) : nullptr,
-                                            std::make_shared<OrderCommandsRelayClient>(relay.Client),
-                                            std::make_shared<OrderTransitionsRelayClient>(relay.Client));
+        auto page = OrderEditorPage::Create(
+            std::make_shared<OrderQueriesRelayClient>(relay.Client), std::move(order), std::move(booking),
+            withTrips ? std::make_shared<TripQueriesRelayClient>(relay.Client) : nullptr,
+            std::make_shared<OrderCommandsRelayClient>(relay.Client),
+            std::make_shared<OrderTransitionsRelayClient>(relay.Client), Contracts());
         page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
         page->Closed.Add([this](bool changed) { closed.push_back(changed); });
         return page;
@@ -144,9 +144,20 @@ TEST_F(OrderEditorTest, MissingPortsAreRefusedInOrder) {
         }
         return "";
     };
-    EXPECT_EQ(name([&] { OrderEditorPage::Create(nullptr, std::nullopt, {}, nullptr, nullptr, nullptr); }), "transitions");
-    EXPECT_EQ(name([&] { OrderEditorPage::Create(nullptr, std::nullopt, {}, nullptr, commands, transitions); }), "service");
-    EXPECT_EQ(name([&] { OrderEditorPage::Create(queries, std::nullopt, {}, nullptr, nullptr, transitions); }), "commands");
+    EXPECT_EQ(name([&] {
+                  OrderEditorPage::Create(nullptr, std::nullopt, {}, nullptr, nullptr, nullptr, Contracts());
+              }),
+              "transitions");
+    EXPECT_EQ(name([&] {
+                  OrderEditorPage::Create(nullptr, std::nullopt, {}, nullptr, commands, transitions,
+                                          Contracts());
+              }),
+              "service");
+    EXPECT_EQ(name([&] {
+                  OrderEditorPage::Create(queries, std::nullopt, {}, nullptr, nullptr, transitions,
+                                          Contracts());
+              }),
+              "commands");
 }
 
 TEST_F(OrderEditorTest, ANewOrderWithoutABookingSaysWhyItCannotBeSaved) {
@@ -337,7 +348,8 @@ TEST_F(OrderEditorTest, TheRecordEditorsOpenTheOrderEditorAndStandInForTheRest) 
                                   std::make_shared<TripQueriesRelayClient>(relay.Client),
                                   std::make_shared<OrderCommandsRelayClient>(relay.Client),
                                   std::make_shared<OrderTransitionsRelayClient>(relay.Client), nullptr},
-                                 nullptr, [&](vt::Task<> task) { tracked.push_back(std::move(task)); });
+                                 ContractSource(), nullptr,
+                                 [&](vt::Task<> task) { tracked.push_back(std::move(task)); });
     OrderRow row;
     row.Order = AnOrder();
     auto order = editors.Open(EditorRequest{"order", Vantrel::MakeViewItem(row), "WO-000042", std::string("Trips")});
@@ -356,7 +368,7 @@ TEST_F(OrderEditorTest, TheModuleOpensTheOrderEditorFromItsListAndReloadsAfterAS
     OrderRow row;
     row.Order = AnOrder();
     relay.Transport->Value("IOrderQueries", "ListAsync", "[" + Write(row) + "]");
-    auto useCases = std::make_shared<ZiverurUseCases>();
+    auto useCases = Bundle();
     useCases->Orders = std::make_shared<OrderQueriesRelayClient>(relay.Client);
     useCases->OrderCommands = std::make_shared<OrderCommandsRelayClient>(relay.Client);
     useCases->OrderTransitions = std::make_shared<OrderTransitionsRelayClient>(relay.Client);

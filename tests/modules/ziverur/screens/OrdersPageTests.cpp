@@ -54,7 +54,7 @@ protected:
     std::shared_ptr<OrdersPage> Page(bool withQueries = true) {
         auto page = std::make_shared<OrdersPage>(
             withQueries ? std::make_shared<OrderQueriesRelayClient>(relay.Client) : nullptr,
-            std::make_shared<OrderCommandsRelayClient>(relay.Client));
+            std::make_shared<OrderCommandsRelayClient>(relay.Client), Contracts());
         page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
         page->EditorRequested.Add([this](const EditorRequest& request) { requests.push_back(request); });
         return page;

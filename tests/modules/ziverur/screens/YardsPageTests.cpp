@@ -53,7 +53,7 @@ protected:
     std::shared_ptr<YardsPage> Page(bool withQueries = true) {
         auto page = std::make_shared<YardsPage>(
             withQueries ? std::make_shared<YardQueriesRelayClient>(relay.Client) : nullptr,
-            std::make_shared<YardCommandsRelayClient>(relay.Client));
+            std::make_shared<YardCommandsRelayClient>(relay.Client), Contracts());
         page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
         page->EditorRequested.Add([this](const EditorRequest& request) { requests.push_back(request); });
         page->OpenRequested.Add([this](const std::string& id) { opened.push_back(id); });
@@ -211,7 +211,7 @@ TEST_F(YardsPageTest, Golden) {
 class YardsInTheModuleTest : public ScreenTest {
 protected:
     std::shared_ptr<ZiverurHostedModule> Module() {
-        auto useCases = std::make_shared<ZiverurUseCases>();
+        auto useCases = Bundle();
         useCases->Yard = std::make_shared<YardQueriesRelayClient>(relay.Client);
         useCases->YardCommands = std::make_shared<YardCommandsRelayClient>(relay.Client);
         return std::make_shared<ZiverurHostedModule>(nullptr, useCases);
