@@ -100,6 +100,7 @@ void BookingEditorPage::Wired() {
     if (!chargesTab) throw vt::InvalidOperationException(std::string(FormFile) + " has no collection tab 'Charges'.");
     m_charges = std::make_shared<ChargesTab>(chargesTab);
     m_charges->WireRating(
+        weak,
         [weak] {
             auto self = weak.lock();
             return self ? self->m_rating : nullptr;
@@ -111,23 +112,6 @@ void BookingEditorPage::Wired() {
                 context.CustomerOrganizationId = self->SelectedId("customerId");
             }
             return context;
-        },
-        [weak](vt::Task<> task) {
-            if (auto self = weak.lock()) self->Working.Raise(std::move(task));
-        },
-        [weak] {
-            if (auto self = weak.lock()) {
-                self->Form()->Frame()->ShowDirty(true);
-                self->Form()->RefreshSave();
-            }
-        },
-        [weak] {
-            auto self = weak.lock();
-            return self ? self->Frame() : nullptr;
-        },
-        [weak] {
-            auto self = weak.lock();
-            return self ? self->Scene() : nullptr;
         });
 
     auto partiesTab = Form()->Parties("Parties");

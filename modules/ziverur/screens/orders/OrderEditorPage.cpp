@@ -104,6 +104,7 @@ void OrderEditorPage::Wired() {
     if (!chargesTab) throw vt::ArgumentNullException("tab");
     m_charges = std::make_shared<ChargesTab>(chargesTab);
     m_charges->WireRating(
+        weak,
         [weak] {
             auto self = weak.lock();
             return self ? self->m_rating : nullptr;
@@ -117,23 +118,6 @@ void OrderEditorPage::Wired() {
                                              : self->m_order ? self->m_order->CustomerOrganizationId
                                                              : std::string();
             return context;
-        },
-        [weak](vt::Task<> task) {
-            if (auto self = weak.lock()) self->Working.Raise(std::move(task));
-        },
-        [weak] {
-            if (auto self = weak.lock()) {
-                self->Form()->Frame()->ShowDirty(true);
-                self->Form()->RefreshSave();
-            }
-        },
-        [weak] {
-            auto self = weak.lock();
-            return self ? self->Frame() : nullptr;
-        },
-        [weak] {
-            auto self = weak.lock();
-            return self ? self->Scene() : nullptr;
         });
 
     m_tripsTab = Form()->Collection("Trips");

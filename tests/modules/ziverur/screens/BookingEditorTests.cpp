@@ -1,4 +1,4 @@
-#include "ScreenFixture.h"
+#include "EditorFixture.h"
 
 #include "Vantrel/Ziverur/Application/BookingCommandsRelayClient.h"
 #include "Vantrel/Ziverur/Application/BookingQueriesRelayClient.h"
@@ -80,10 +80,11 @@ Charge ACharge(std::string id, std::string code) {
     return charge;
 }
 
-class BookingEditorTest : public ScreenTest {
+class BookingEditorTest : public EditorTest<BookingEditorPage> {
 protected:
+    BookingEditorTest() : EditorTest("IBookingQueries") {}
     void SetUp() override {
-        ScreenTest::SetUp();
+        EditorTest::SetUp();
         Answer("CustomerChoicesAsync",
                ListJson(std::vector<OrganizationSummary>{{.Id = "ORG-1", .Name = "Acme Freight Ltd", .TradingName = "Acme"},
                                                          {.Id = "ORG-9", .Name = "Billing House"}}));
@@ -105,9 +106,6 @@ protected:
                                ListJson(std::vector<BookingOrder>{AnOrder("WO-0", "L3", ContainerStatus::Returned), current,
                                                                   AnOrder("WO-2", "L1", std::nullopt)}));
     }
-    void Answer(const std::string& operation, const std::string& json) {
-        relay.Transport->Value("IBookingQueries", operation, json);
-    }
     std::vector<RecordedCall> Calls(const std::string& port, const std::string& operation) {
         std::vector<RecordedCall> calls;
         for (auto& call : relay.Transport->Calls())
@@ -120,14 +118,10 @@ protected:
             withOrders ? std::make_shared<OrderQueriesRelayClient>(relay.Client) : nullptr,
             std::make_shared<BookingTransitionsRelayClient>(relay.Client),
             std::make_shared<BookingCommandsRelayClient>(relay.Client), Contracts());
-        page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
-        page->Closed.Add([this](bool changed) { closed.push_back(changed); });
-        return page;
+        return Watched(page);
     }
     std::shared_ptr<BookingEditorPage> Loaded(std::optional<Booking> booking = ABooking()) {
-        auto page = Editor(std::move(booking));
-        page->LoadAsync().GetResult();
-        return page;
+        return Load(Editor(std::move(booking)));
     }
     BookingSave SentSave() {
         auto calls = Calls("IBookingCommands", "SaveAsync");
@@ -138,14 +132,10 @@ protected:
     }
     void Saves(BookingSaved answer) { relay.Transport->Value("IBookingCommands", "SaveAsync", Write(answer)); }
     void Moves(BookingSaved answer) { relay.Transport->Value("IBookingTransitions", "TransitionAsync", Write(answer)); }
-    static std::string Footer(BookingEditorPage& page) { return page.Refusal().value_or(""); }
     static std::string Cell(const Row& row, const std::string& key) {
         auto found = row.find(key);
         return found != row.end() && found->second ? *found->second : "<none>";
     }
-
-    std::vector<vt::Task<>> work;
-    std::vector<bool> closed;
 };
 
 TEST_F(BookingEditorTest, MissingPortsAreRefusedInOrder) {

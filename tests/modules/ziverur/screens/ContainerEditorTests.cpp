@@ -1,4 +1,4 @@
-#include "ScreenFixture.h"
+#include "EditorFixture.h"
 
 #include "Vantrel/Ziverur/Application/ContainerCommandsRelayClient.h"
 #include "Vantrel/Ziverur/Application/ContainerQueriesRelayClient.h"
@@ -51,10 +51,11 @@ Container ABox(ContainerStatus status = ContainerStatus::Available) {
     return box;
 }
 
-class ContainerEditorTest : public ScreenTest {
+class ContainerEditorTest : public EditorTest<ContainerEditorPage> {
 protected:
+    ContainerEditorTest() : EditorTest("IContainerQueries") {}
     void SetUp() override {
-        ScreenTest::SetUp();
+        EditorTest::SetUp();
         Answer("LineChoicesAsync", ListJson(std::vector<LineChoice>{{.OrganizationId = "ORG-L", .Name = "Maersk"},
                                                                     {.OrganizationId = "ORG-M", .Name = "MSC"}}));
         Answer("CustomerChoicesAsync",
@@ -68,22 +69,15 @@ protected:
         Answer("TerminalChoicesAsync", ListJson(std::vector<Terminal>{{.Id = "T-400", .Name = "Pier 400"},
                                                                       {.Id = "T-300", .Name = "Pier 300"}}));
     }
-    void Answer(const std::string& operation, const std::string& json) {
-        relay.Transport->Value("IContainerQueries", operation, json);
-    }
     std::shared_ptr<ContainerEditorPage> Editor(std::optional<Container> box) {
         auto page = ContainerEditorPage::Create(
             std::make_shared<ContainerQueriesRelayClient>(relay.Client), std::move(box),
             std::make_shared<ContainerTransitionsRelayClient>(relay.Client),
             std::make_shared<ContainerCommandsRelayClient>(relay.Client), Contracts());
-        page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
-        page->Closed.Add([this](bool changed) { closed.push_back(changed); });
-        return page;
+        return Watched(page);
     }
     std::shared_ptr<ContainerEditorPage> Loaded(std::optional<Container> box = ABox()) {
-        auto page = Editor(std::move(box));
-        page->LoadAsync().GetResult();
-        return page;
+        return Load(Editor(std::move(box)));
     }
     template <class T> T Argument(const std::string& operation, const std::string& name) {
         auto calls = CallsTo(operation);
@@ -102,10 +96,6 @@ protected:
             labels.push_back(option->Label());
         return labels;
     }
-    static std::string Footer(ContainerEditorPage& page) { return page.Refusal().value_or(""); }
-
-    std::vector<vt::Task<>> work;
-    std::vector<bool> closed;
 };
 
 TEST_F(ContainerEditorTest, MissingPortsAreRefusedInOrder) {

@@ -1,4 +1,4 @@
-#include "ScreenFixture.h"
+#include "EditorFixture.h"
 
 #include "Vantrel/Ziverur/Application/OrderCommandsRelayClient.h"
 #include "Vantrel/Ziverur/Application/OrderQueriesRelayClient.h"
@@ -65,10 +65,11 @@ Charge ACharge(std::string id, std::string code, std::string rate) {
     return charge;
 }
 
-class OrderEditorTest : public ScreenTest {
+class OrderEditorTest : public EditorTest<OrderEditorPage> {
 protected:
+    OrderEditorTest() : EditorTest("IOrderQueries") {}
     void SetUp() override {
-        ScreenTest::SetUp();
+        EditorTest::SetUp();
         Booking booking;
         booking.Ref = "BK-7";
         booking.CustomerOrganizationId = "ORG-1";
@@ -99,9 +100,6 @@ protected:
                                Write(TripChoices{.Drivers = vt::ReadOnlyList<TripChoice>({{"D1", "Dana Ortiz"}})}));
         relay.Transport->Value("ITripQueries", "RaiseRefusalAsync", "null");
     }
-    void Answer(const std::string& operation, const std::string& json) {
-        relay.Transport->Value("IOrderQueries", operation, json);
-    }
     std::shared_ptr<OrderEditorPage> Editor(std::optional<Order> order, std::optional<std::string> booking = std::nullopt,
                                             bool withTrips = true) {
         auto page = OrderEditorPage::Create(
@@ -109,14 +107,10 @@ protected:
             withTrips ? std::make_shared<TripQueriesRelayClient>(relay.Client) : nullptr,
             std::make_shared<OrderCommandsRelayClient>(relay.Client),
             std::make_shared<OrderTransitionsRelayClient>(relay.Client), Contracts());
-        page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
-        page->Closed.Add([this](bool changed) { closed.push_back(changed); });
-        return page;
+        return Watched(page);
     }
     std::shared_ptr<OrderEditorPage> Loaded(std::optional<Order> order = AnOrder(), bool withTrips = true) {
-        auto page = Editor(std::move(order), std::nullopt, withTrips);
-        page->LoadAsync().GetResult();
-        return page;
+        return Load(Editor(std::move(order), std::nullopt, withTrips));
     }
     template <class T> T Argument(const std::string& operation, const std::string& name) {
         auto calls = CallsTo(operation);
@@ -126,10 +120,6 @@ protected:
         EXPECT_NE(value, nullptr) << name;
         return Read<T>(value ? value->GetRawText() : "null");
     }
-    static std::string Footer(OrderEditorPage& page) { return page.Refusal().value_or(""); }
-
-    std::vector<vt::Task<>> work;
-    std::vector<bool> closed;
 };
 
 TEST_F(OrderEditorTest, MissingPortsAreRefusedInOrder) {

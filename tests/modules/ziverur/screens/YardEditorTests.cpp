@@ -1,4 +1,4 @@
-#include "ScreenFixture.h"
+#include "EditorFixture.h"
 
 #include "Vantrel/Ziverur/Application/YardCommandsRelayClient.h"
 #include "Vantrel/Ziverur/Application/YardQueriesRelayClient.h"
@@ -48,10 +48,11 @@ Place MakePlace(std::string locode, std::string name) {
     return place;
 }
 
-class YardEditorTest : public ScreenTest {
+class YardEditorTest : public EditorTest<YardEditorPage> {
 protected:
+    YardEditorTest() : EditorTest("IYardQueries") {}
     void SetUp() override {
-        ScreenTest::SetUp();
+        EditorTest::SetUp();
         relay.Transport->Value("IYardQueries", "PlaceChoicesAsync",
                                ListJson(std::vector<Place>{MakePlace("USLAX", "Los Angeles"),
                                                            MakePlace("USLGB", "Long Beach")}));
@@ -60,14 +61,10 @@ protected:
         auto page =
             YardEditorPage::Create(std::make_shared<YardQueriesRelayClient>(relay.Client), std::move(row),
                                    std::make_shared<YardCommandsRelayClient>(relay.Client), Contracts());
-        page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
-        page->Closed.Add([this](bool saved) { closed.push_back(saved); });
-        return page;
+        return Watched(page);
     }
     std::shared_ptr<YardEditorPage> Loaded(std::optional<YardRow> row) {
-        auto page = Editor(std::move(row));
-        page->LoadAsync().GetResult();
-        return page;
+        return Load(Editor(std::move(row)));
     }
     static std::string HeaderText(YardEditorPage& page, const char* label) {
         auto text = page.Form()->Frame()->Header()->Component().Find<Vantrel::Label>(label);
@@ -101,14 +98,6 @@ protected:
         auto args = vt::json::Parse(calls.back().ArgsJson);
         return {Read<Yard>(args.GetProperty("draft").GetRawText()), args.GetProperty("create").GetBoolean()};
     }
-    void RunWork() {
-        for (auto& task : work)
-            task.GetResult();
-        work.clear();
-    }
-
-    std::vector<vt::Task<>> work;
-    std::vector<bool> closed;
 };
 
 TEST_F(YardEditorTest, MissingPortsAreRefusedCommandsFirst) {
