@@ -1,7 +1,6 @@
 #include "Vantrel/Ziverur/Presentation/ContainerEditorPage.h"
 #include "Vantrel/Ziverur/Presentation/EditorRequest.h"
 
-#include "Vantrel/Markup/MainViewContract.h"
 #include "Vantrel/Ziverur/Application/ContainerRules.h"
 #include "Vantrel/Ziverur/Application/Lifecycle.h"
 #include "Vantrel/Ziverur/Application/Order.h"

@@ -1,7 +1,6 @@
 #include "Vantrel/Ziverur/Presentation/EquipmentEditorPage.h"
 #include "Vantrel/Ziverur/Presentation/EditorRequest.h"
 
-#include "Vantrel/Markup/MainViewContract.h"
 #include "Vantrel/Ziverur/Presentation/PageHelpers.h"
 
 #include <Vantrel/ComboBox.h>

@@ -41,11 +41,7 @@ std::vector<Charge> ChargesOf(const std::vector<BillingRow>& rows) {
 BillingPage::BillingPage(std::shared_ptr<Application::IBillingQueries> queries,
                          std::shared_ptr<Application::IBillingCommands> commands,
                          const Markup::CarriedContracts& contracts)
-    : RecordListPage(Texts{.ContractFile = ContractFile,
-                           .NoDatabase = NoDatabase,
-                           .NoneYet = NoneYet,
-                           .AccountingMissing = std::string(AccountingMissing)},
-                     std::move(queries), std::move(commands), contracts,
+    : RecordListPage(WithSentences({}), std::move(queries), std::move(commands), contracts,
                      std::make_shared<BillingRecords>(this)) {
     m_footToken = View()->FootActionInvoked.Add([this](const Rows&) {
         if (Working.HasHandlers()) RaiseWorking(GenerateAsync());

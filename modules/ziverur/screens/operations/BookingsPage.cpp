@@ -44,13 +44,7 @@ template <class T> int Order(const T& a, const T& b) { return a < b ? -1 : b < a
 BookingsPage::BookingsPage(std::shared_ptr<Application::IBookingQueries> queries,
                            std::shared_ptr<Application::IBookingCommands> commands,
                            const Markup::CarriedContracts& contracts)
-    : RecordListPage(Texts{.ContractFile = ContractFile,
-                           .NoDatabase = NoDatabase,
-                           .NoneYet = NoneYet,
-                           .AccountingMissing = std::string(AccountingMissing),
-                           .NoticeBar = true,
-                           .BulkDeletes = true,
-                           .Creates = true},
+    : RecordListPage(WithSentences({.NoticeBar = true, .BulkDeletes = true, .Creates = true}),
                      std::move(queries), std::move(commands), contracts) {
     // Three columns sort by what they stand for rather than by their text: the reference's number, the
     // numbered lines then all lines, and the value.

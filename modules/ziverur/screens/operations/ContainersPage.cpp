@@ -36,15 +36,10 @@ bool IsLate(const ContainerRow& row) { return row.LfdDays && *row.LfdDays < 0; }
 ContainersPage::ContainersPage(std::shared_ptr<Application::IContainerQueries> queries,
                                std::shared_ptr<Application::IContainerCommands> commands,
                                const Markup::CarriedContracts& contracts)
-    : RecordListPage(Texts{.ContractFile = ContractFile,
-                           .NoDatabase = NoDatabase,
-                           .NoneYet = NoneYet,
-                           .AccountingMissing = std::string(AccountingMissing),
-                           .NoticeBar = true,
-                           .BulkDeletes = true,
-                           .Creates = true,
-                           .NoticeBlocksCreate = false},
-                     std::move(queries), std::move(commands), contracts) {}
+    : RecordListPage(
+          WithSentences(
+              {.NoticeBar = true, .BulkDeletes = true, .Creates = true, .NoticeBlocksCreate = false}),
+          std::move(queries), std::move(commands), contracts) {}
 
 void ContainersPage::OnAction(const std::string& action, const Row& selected) {
     const auto* container = selected->TryAs<ContainerRow>();

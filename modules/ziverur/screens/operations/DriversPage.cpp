@@ -56,15 +56,11 @@ std::string FillTokens(const std::string& rule, const ZiverurDriver& driver) {
 DriversPage::DriversPage(std::shared_ptr<Application::IDriverQueries> queries,
                          std::shared_ptr<Application::IDriverCommands> commands,
                          const Markup::CarriedContracts& contracts)
-    : RecordListPage(Texts{.ContractFile = ContractFile,
-                           .NoDatabase = NoDatabase,
-                           .NoneYet = NoneYet,
-                           .AccountingMissing = std::string(AccountingMissing),
-                           .NoticeBar = true,
-                           .BulkDeletes = true,
-                           .Creates = true,
-                           .NoticeBlocksCreate = true,
-                           .ConfirmsDelete = false},
+    : RecordListPage(WithSentences({.NoticeBar = true,
+                                    .BulkDeletes = true,
+                                    .Creates = true,
+                                    .NoticeBlocksCreate = true,
+                                    .ConfirmsDelete = false}),
                      std::move(queries), std::move(commands), contracts) {}
 
 void DriversPage::RequestEditor(const Row& row, bool subcontractor, const std::optional<std::string>& tab) {

@@ -22,15 +22,11 @@ using Application::EquipmentUnit;
 EquipmentPage::EquipmentPage(std::shared_ptr<Application::IEquipmentQueries> queries,
                              std::shared_ptr<Application::IEquipmentCommands> commands,
                              const Markup::CarriedContracts& contracts)
-    : RecordListPage(Texts{.ContractFile = ContractFile,
-                           .NoDatabase = NoDatabase,
-                           .NoneYet = NoneYet,
-                           .AccountingMissing = std::nullopt,
-                           .NoticeBar = false,
-                           .BulkDeletes = true,
-                           .Creates = true,
-                           .NoticeBlocksCreate = false,
-                           .ConfirmsDelete = false},
+    : RecordListPage(WithSentences({.NoticeBar = false,
+                                    .BulkDeletes = true,
+                                    .Creates = true,
+                                    .NoticeBlocksCreate = false,
+                                    .ConfirmsDelete = false}),
                      std::move(queries), std::move(commands), contracts) {}
 
 void EquipmentPage::OnAction(const std::string& action, const Row& selected) {

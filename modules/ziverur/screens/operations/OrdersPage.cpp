@@ -41,13 +41,8 @@ std::string TripDriver(const OrderRow& row) {
 OrdersPage::OrdersPage(std::shared_ptr<Application::IOrderQueries> queries,
                        std::shared_ptr<Application::IOrderCommands> commands,
                        const Markup::CarriedContracts& contracts)
-    : RecordListPage(Texts{.ContractFile = ContractFile,
-                           .NoDatabase = NoDatabase,
-                           .NoneYet = NoneYet,
-                           .AccountingMissing = std::string(AccountingMissing),
-                           .NoticeBar = true,
-                           .BulkDeletes = true},
-                     std::move(queries), std::move(commands), contracts) {}
+    : RecordListPage(WithSentences({.NoticeBar = true, .BulkDeletes = true}), std::move(queries),
+                     std::move(commands), contracts) {}
 
 void OrdersPage::OnAction(const std::string& action, const Row& selected) {
     if (!HasQueries()) return;

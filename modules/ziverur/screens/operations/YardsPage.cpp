@@ -18,13 +18,7 @@ using Application::YardRow;
 YardsPage::YardsPage(std::shared_ptr<Application::IYardQueries> queries,
                      std::shared_ptr<Application::IYardCommands> commands,
                      const Markup::CarriedContracts& contracts)
-    : RecordListPage(Texts{.ContractFile = ContractFile,
-                           .NoDatabase = NoDatabase,
-                           .NoneYet = NoneYet,
-                           .AccountingMissing = std::nullopt,
-                           .NoticeBar = false,
-                           .BulkDeletes = true,
-                           .Creates = true},
+    : RecordListPage(WithSentences({.NoticeBar = false, .BulkDeletes = true, .Creates = true}),
                      std::move(queries), std::move(commands), contracts) {}
 
 std::string YardsPage::ReferenceOf(const Row& row) const {

@@ -1,7 +1,6 @@
 #include "Vantrel/Ziverur/Presentation/OrderEditorPage.h"
 #include "Vantrel/Ziverur/Presentation/EditorRequest.h"
 
-#include "Vantrel/Markup/MainViewContract.h"
 #include "Vantrel/Ziverur/Application/ChargeRules.h"
 #include "Vantrel/Ziverur/Application/Lifecycle.h"
 #include "Vantrel/Ziverur/Application/TripRules.h"

@@ -1,7 +1,6 @@
 #include "Vantrel/Ziverur/Presentation/YardEditorPage.h"
 #include "Vantrel/Ziverur/Presentation/EditorRequest.h"
 
-#include "Vantrel/Markup/MainViewContract.h"
 #include "Vantrel/Ziverur/Application/Yards.h"
 #include "Vantrel/Ziverur/Presentation/ChargesTab.h"
 #include "Vantrel/Ziverur/Presentation/PageHelpers.h"

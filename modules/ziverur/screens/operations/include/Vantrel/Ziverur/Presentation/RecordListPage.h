@@ -58,6 +58,17 @@ protected:
         : ListPage(std::move(texts), queries != nullptr, std::move(records), contracts),
           m_queries(std::move(queries)), m_commands(std::move(commands)) {}
 
+    // The page's switches with its own sentences: its ContractFile, NoDatabase and NoneYet, and its
+    // AccountingMissing when it has one.
+    static Texts WithSentences(Texts texts) {
+        texts.ContractFile = Page::ContractFile;
+        texts.NoDatabase = Page::NoDatabase;
+        texts.NoneYet = Page::NoneYet;
+        if constexpr (requires { Page::AccountingMissing; })
+            texts.AccountingMissing = std::string(Page::AccountingMissing);
+        return texts;
+    }
+
     vt::Task<Rows> ListRowsAsync(vt::CancellationToken token) override {
         return List(m_queries, std::move(token));
     }
