@@ -89,6 +89,16 @@ void RecordEditorPage::RequireText(const std::string& key) {
     m_form->Frame()->ShowFooter(*rule, !vt::text::Trim(Text(key)).empty());
 }
 
+bool RecordEditorPage::MoveStored(const std::optional<std::string>& refusal, bool stored) {
+    if (refusal || !stored) {
+        ShowRefusal(refusal.value_or(""), true);
+        return false;
+    }
+    MarkChanged();
+    ShowRefusal(std::nullopt, true);
+    return true;
+}
+
 void RecordEditorPage::SaveStored() {
     m_refusal.reset();
     m_form->Frame()->MarkSaved();

@@ -6,6 +6,7 @@
 #include "Vantrel/Ziverur/Application/Trips.h"
 #include "Vantrel/Ziverur/Application/ZiverurExceptions.h"
 #include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+#include "Vantrel/Ziverur/Presentation/RecordTexts.h"
 
 #include <Vantrel/ComboBox.h>
 #include <Vantrel/DatePicker.h>
@@ -29,18 +30,6 @@ using namespace Vantrel::Ziverur::Application;
 namespace {
 
 using Markup::CollectionTab;
-
-// An absent value and an empty one both count as none.
-std::optional<std::string> Present(const std::optional<std::string>& value) {
-    if (!value || value->empty()) return std::nullopt;
-    return value;
-}
-
-// The trading name, else the name.
-std::string NameOf(const OrganizationSummary& organization) {
-    return organization.TradingName && !organization.TradingName->empty() ? *organization.TradingName
-                                                                          : organization.Name;
-}
 
 void Refill(const std::shared_ptr<LookupBox>& box, std::vector<LookupRow> rows) {
     if (!box) return;
@@ -222,7 +211,7 @@ std::optional<std::string> BookingEditorPage::ContainerCell(const Row& row, cons
     if (column == "status")
         return CollectionTab::TextIn(row, "containerNumber").empty() ? ToBeAdvised : NumberedText;
     if (column == "onOrder") {
-        auto line = Present(CollectionTab::ValueIn(row, "_lineId"));
+        auto line = CollectionTab::Present(CollectionTab::ValueIn(row, "_lineId"));
         if (!line) return std::string(Dash);
         auto found = m_linesOnOrders.find(*line);
         return found != m_linesOnOrders.end() ? found->second : std::string(Dash);
@@ -233,8 +222,8 @@ std::optional<std::string> BookingEditorPage::ContainerCell(const Row& row, cons
 std::vector<BookingContainerLine> BookingEditorPage::ContainerLines() const {
     std::vector<BookingContainerLine> lines;
     for (const auto& row : ContainersTab()->Values())
-        lines.push_back({Present(CollectionTab::ValueIn(row, "_lineId")), CollectionTab::TextIn(row, "size"),
-                         CollectionTab::TextIn(row, "containerNumber")});
+        lines.push_back({CollectionTab::Present(CollectionTab::ValueIn(row, "_lineId")),
+                         CollectionTab::TextIn(row, "size"), CollectionTab::TextIn(row, "containerNumber")});
     return lines;
 }
 
@@ -259,13 +248,13 @@ PartiesBinding::Picks BookingEditorPage::Picks() const {
     PartiesBinding::Picks picks;
     if (!m_booking) return picks;
     for (const auto& party : m_booking->PartyList())
-        picks[party.Role] = {party.OrganizationId, Present(party.ContactId)};
+        picks[party.Role] = {party.OrganizationId, CollectionTab::Present(party.ContactId)};
     auto contactOf = [&](const std::string& role) -> std::optional<std::string> {
         auto found = picks.find(role);
         return found != picks.end() ? found->second.second : std::nullopt;
     };
-    picks["customer"] = {Present(m_booking->CustomerOrganizationId), contactOf("customer")};
-    picks["ssl"] = {Present(m_booking->SteamshipLineOrganizationId), contactOf("ssl")};
+    picks["customer"] = {CollectionTab::Present(m_booking->CustomerOrganizationId), contactOf("customer")};
+    picks["ssl"] = {CollectionTab::Present(m_booking->SteamshipLineOrganizationId), contactOf("ssl")};
     return picks;
 }
 
@@ -338,9 +327,10 @@ vt::Task<> BookingEditorPage::LoadRecordAsync(vt::CancellationToken token) {
     std::vector<LookupRow> customerRows;
     PartiesBinding::Choices partyChoices;
     for (const auto& customer : customers) {
-        customerRows.push_back(TextRow(
-            customer.Id, {{"organizationId", customer.Id}, {"name", NameOf(customer)}, {"code", ""}}));
-        partyChoices["customer"].push_back({customer.Id, NameOf(customer)});
+        customerRows.push_back(
+            TextRow(customer.Id,
+                    {{"organizationId", customer.Id}, {"name", OrganizationName(customer)}, {"code", ""}}));
+        partyChoices["customer"].push_back({customer.Id, OrganizationName(customer)});
     }
     partyChoices["billTo"] = partyChoices["customer"];
     partyChoices["notify"] = partyChoices["customer"];
@@ -362,15 +352,17 @@ vt::Task<> BookingEditorPage::LoadRecordAsync(vt::CancellationToken token) {
         Form()->SetValue("custRef", booking ? booking->CustomerRef : std::string());
         Form()->SetValue("vessel", booking ? booking->Vessel : std::string());
         Form()->SetValue("mbl", booking ? booking->Mbl : std::string());
-        Form()->SetValue("customerId", booking ? Present(booking->CustomerOrganizationId) : std::nullopt);
-        Form()->SetValue("sslId", booking ? Present(booking->SteamshipLineOrganizationId) : std::nullopt);
-        Form()->SetValue("lane", booking ? Present(booking->LaneCode) : std::nullopt);
+        Form()->SetValue("customerId",
+                         booking ? CollectionTab::Present(booking->CustomerOrganizationId) : std::nullopt);
+        Form()->SetValue("sslId", booking ? CollectionTab::Present(booking->SteamshipLineOrganizationId)
+                                          : std::nullopt);
+        Form()->SetValue("lane", booking ? CollectionTab::Present(booking->LaneCode) : std::nullopt);
         const InvoiceWhen when = booking ? booking->InvoiceWhen : InvoiceWhen::OnEachOrderCompleted;
         for (const auto& [label, value] : InvoiceOptions())
             if (value == when) Form()->SetValue("invoiceWhen", label);
         if (auto eta = Form()->Field<DatePicker>("eta"))
             eta->SetSelectedDate(booking ? booking->Eta : std::nullopt);
-        auto fromQuote = booking ? Present(booking->FromQuoteRef) : std::nullopt;
+        auto fromQuote = booking ? CollectionTab::Present(booking->FromQuoteRef) : std::nullopt;
         ReadOnlyField(FromQuoteLabel)->SetText(fromQuote.value_or(RaisedDirectly));
     });
 

@@ -8,6 +8,7 @@
 #include "Vantrel/Ziverur/Presentation/ChargesTab.h"
 #include "Vantrel/Ziverur/Presentation/ContainerStatusBadge.h"
 #include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+#include "Vantrel/Ziverur/Presentation/RecordTexts.h"
 
 #include <Vantrel/DatePicker.h>
 #include <Vantrel/FrameSwitchAwaitable.h>
@@ -29,12 +30,6 @@ namespace Vantrel::Ziverur::Presentation {
 using namespace Vantrel::Ziverur::Application;
 
 namespace {
-
-// The trading name, else the name.
-std::string NameOf(const OrganizationSummary& organization) {
-    return organization.TradingName && !organization.TradingName->empty() ? *organization.TradingName
-                                                                          : organization.Name;
-}
 
 std::optional<std::string> IdOrNone(const std::string& id) {
     return id.empty() ? std::nullopt : std::optional<std::string>(id);
@@ -202,7 +197,7 @@ vt::Task<> ContainerEditorPage::LoadRecordAsync(vt::CancellationToken token) {
         m_consignee = id;
         for (const auto& customer : customers)
             if (customer.Id == id) {
-                m_consignee = NameOf(customer);
+                m_consignee = OrganizationName(customer);
                 break;
             }
     }
@@ -257,15 +252,10 @@ vt::Task<> ContainerEditorPage::MoveAsync(std::string label, vt::CancellationTok
     const ContainerStatus to = *target;
     auto result = co_await m_transitions->TransitionAsync(num, to, token);
     co_await FrameSwitchAwaitable(Frame());
-    if (result.Refusal || !result.Container) {
-        ShowRefusal(result.Refusal.value_or(""), true);
-        co_return;
-    }
+    if (!MoveStored(result.Refusal, result.Container.has_value())) co_return;
     m_status = result.Container->Status;
     m_prior = result.Container->PriorStatus;
     m_moved = result.Container;
-    MarkChanged();
-    ShowRefusal(std::nullopt, true);
     ShowStatus();
 }
 

@@ -165,14 +165,9 @@ vt::Task<> EquipmentEditorPage::MoveAsync(std::string label, vt::CancellationTok
     const EquipmentStatus to = *target;
     auto result = co_await m_commands->TransitionAsync(num, to, token);
     co_await FrameSwitchAwaitable(Frame());
-    if (result.Refusal || !result.Unit) {
-        ShowRefusal(result.Refusal.value_or(""), true);
-        co_return;
-    }
+    if (!MoveStored(result.Refusal, result.Unit.has_value())) co_return;
     m_status = to;
     m_moved = result.Unit;
-    MarkChanged();
-    ShowRefusal(std::nullopt, true);
     ShowStatus();
 }
 

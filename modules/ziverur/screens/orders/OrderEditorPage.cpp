@@ -8,6 +8,7 @@
 #include "Vantrel/Ziverur/Application/ZiverurExceptions.h"
 #include "Vantrel/Ziverur/Presentation/ContainerStatusBadge.h"
 #include "Vantrel/Ziverur/Presentation/PageHelpers.h"
+#include "Vantrel/Ziverur/Presentation/RecordTexts.h"
 
 #include <Vantrel/EndpointPicker.h>
 #include <Vantrel/FrameSwitchAwaitable.h>
@@ -34,18 +35,6 @@ using namespace Vantrel::Ziverur::Application;
 namespace {
 
 using Markup::CollectionTab;
-
-// An absent value and an empty one both count as none.
-std::optional<std::string> Present(const std::optional<std::string>& value) {
-    if (!value || value->empty()) return std::nullopt;
-    return value;
-}
-
-// The trading name, else the name.
-std::string NameOf(const OrganizationSummary& organization) {
-    return organization.TradingName && !organization.TradingName->empty() ? *organization.TradingName
-                                                                          : organization.Name;
-}
 
 std::vector<LookupRow> ChoiceRows(const vt::ReadOnlyList<TripChoice>& choices) {
     std::vector<LookupRow> rows;
@@ -210,7 +199,7 @@ OrderEditorPage::Row OrderEditorPage::TripValues(const TripRow& row) {
 std::optional<std::string> OrderEditorPage::TripCell(const Row& row, const std::string& column) const {
     if (column == "route") {
         auto end = [&](const std::string& key) -> std::string {
-            auto text = Present(CollectionTab::ValueIn(row, key));
+            auto text = CollectionTab::Present(CollectionTab::ValueIn(row, key));
             if (!text) return Dash;
             auto found = m_endLabels.find(*text);
             return found != m_endLabels.end() ? found->second : *text;
@@ -225,7 +214,7 @@ std::optional<std::string> OrderEditorPage::TripCell(const Row& row, const std::
         return vt::ToString(*start, "HH:mm", invariant) + "\u2013" + vt::ToString(*end, "HH:mm", invariant);
     }
     if (column == "driverId") {
-        auto driver = Present(CollectionTab::ValueIn(row, "driverId"));
+        auto driver = CollectionTab::Present(CollectionTab::ValueIn(row, "driverId"));
         if (!driver) {
             for (const auto& known : m_tripsTab->Contract().Columns)
                 if (known.Key == column && known.WhenEmpty) return known.WhenEmpty;
@@ -238,7 +227,7 @@ std::optional<std::string> OrderEditorPage::TripCell(const Row& row, const std::
         return driver;
     }
     if (column == "status") {
-        auto status = Present(CollectionTab::ValueIn(row, "status"));
+        auto status = CollectionTab::Present(CollectionTab::ValueIn(row, "status"));
         return status ? *status : std::string("Pending");
     }
     return std::nullopt;
@@ -300,14 +289,15 @@ PartiesBinding::Picks OrderEditorPage::Picks() const {
     PartiesBinding::Picks picks;
     if (m_order)
         for (const auto& party : m_order->PartyList())
-            picks[party.Role] = {party.OrganizationId, Present(party.ContactId)};
+            picks[party.Role] = {party.OrganizationId, CollectionTab::Present(party.ContactId)};
     std::string customer = m_booking ? m_booking->CustomerOrganizationId : std::string();
     if (customer.empty() && m_order) customer = m_order->CustomerOrganizationId;
     std::optional<std::string> contact;
     if (auto found = picks.find("customer"); found != picks.end()) contact = found->second.second;
-    picks["customer"] = {Present(customer), contact};
+    picks["customer"] = {CollectionTab::Present(customer), contact};
     if (!picks.contains("billTo"))
-        if (auto billTo = BookingBillTo()) picks["billTo"] = {billTo->OrganizationId, Present(billTo->ContactId)};
+        if (auto billTo = BookingBillTo())
+            picks["billTo"] = {billTo->OrganizationId, CollectionTab::Present(billTo->ContactId)};
     return picks;
 }
 
@@ -367,7 +357,7 @@ OrderSave OrderEditorPage::Save(const Order& order, std::vector<ChargeLineInput>
         const auto& rows = m_tripsTab->Values();
         std::set<std::string> present;
         for (const auto& row : rows) {
-            auto ref = Present(CollectionTab::ValueIn(row, "ref"));
+            auto ref = CollectionTab::Present(CollectionTab::ValueIn(row, "ref"));
             if (!ref) {
                 raised.push_back(DraftOf(row));
                 continue;
@@ -447,7 +437,7 @@ vt::Task<> OrderEditorPage::LoadRecordAsync(vt::CancellationToken token) {
     co_await FrameSwitchAwaitable(Frame());
 
     m_booking = booking;
-    m_customerName = customer ? NameOf(*customer) : std::string();
+    m_customerName = customer ? OrganizationName(*customer) : std::string();
     if (!isNew) {
         m_status = container ? std::optional<ContainerStatus>(container->Status) : std::nullopt;
         m_prior = container ? container->PriorStatus : std::nullopt;
@@ -518,7 +508,7 @@ vt::Task<> OrderEditorPage::LoadRecordAsync(vt::CancellationToken token) {
     m_parties->SetFrame(Frame());
     std::vector<std::pair<std::string, std::string>> organizationRows;
     for (const auto& organization : organizations)
-        organizationRows.push_back({organization.Id, NameOf(organization)});
+        organizationRows.push_back({organization.Id, OrganizationName(organization)});
     PartiesBinding::Choices partyChoices;
     for (const char* role : {"customer", "consignee", "billTo"})
         partyChoices[role] = organizationRows;
@@ -566,14 +556,9 @@ vt::Task<> OrderEditorPage::MoveAsync(std::string label, vt::CancellationToken t
     if (!status) co_return;
     auto result = co_await m_transitions->TransitionAsync(m_order->Ref, *status, token);
     co_await FrameSwitchAwaitable(Frame());
-    if (result.Refusal || !result.Container) {
-        ShowRefusal(result.Refusal.value_or(""), true);
-        co_return;
-    }
+    if (!MoveStored(result.Refusal, result.Container.has_value())) co_return;
     m_status = result.Container->Status;
     m_prior = result.Container->PriorStatus;
-    MarkChanged();
-    ShowRefusal(std::nullopt, true);
     ShowStatus();
 }
 

@@ -43,6 +43,11 @@ public:
     static std::string TextIn(const Row& row, const std::string& key) {
         return ValueIn(row, key).value_or("");
     }
+    // A value that is absent and one that is empty both count as none.
+    static std::optional<std::string> Present(const std::optional<std::string>& value) {
+        if (!value || value->empty()) return std::nullopt;
+        return value;
+    }
 
     class TableFrame : public Card {
     public:

@@ -115,6 +115,9 @@ protected:
     void RequireText(const std::string& key);
     // A status move stored the record: leaving now tells that something changed.
     void MarkChanged() { m_changed = true; }
+    // A status move's answer. An answer that stored nothing is no move, whether or not it says why:
+    // its refusal shows and false comes back. Otherwise the move is a change and the refusal clears.
+    bool MoveStored(const std::optional<std::string>& refusal, bool stored);
     // A save the install stored, and one it refused (its refusal in the footer, the input unsaved; a
     // refusal without words clears the last one).
     void SaveStored();
