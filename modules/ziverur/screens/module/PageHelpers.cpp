@@ -1,9 +1,5 @@
 #include "Vantrel/Ziverur/Presentation/PageHelpers.h"
 
-#include <Vantrel/ComboBox.h>
-
-#include <algorithm>
-
 #include "Vantrel/Application/Relay/RelayException.h"
 
 #include <Vantrel/Grid.h>
@@ -16,16 +12,6 @@
 #include "vt/text.h"
 
 namespace Vantrel::Ziverur::Presentation {
-
-void SelectOffering(ComboBox& combo, const std::string& stored) {
-    auto& items = combo.Items();
-    auto found = std::find(items.begin(), items.end(), stored);
-    if (!stored.empty() && found == items.end()) {
-        items.push_back(stored);
-        found = items.end() - 1;
-    }
-    combo.SetSelectedIndex(found == items.end() ? -1 : static_cast<int32_t>(found - items.begin()));
-}
 
 std::string Money(const vt::Decimal& value) {
     return vt::ToString(value, "N2", vt::CultureInfo::InvariantCulture());

@@ -23,16 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace Vantrel {
-class ComboBox;
-}
-
 namespace Vantrel::Ziverur::Presentation {
-
-// Selects the stored text among a combo box's items (ordinal). A stored value the items lack is offered
-// as one more item first, so the box shows it and a save keeps it instead of clearing it; an empty one
-// selects nothing.
-void SelectOffering(ComboBox& combo, const std::string& stored);
 
 // The text shown for a value that is absent.
 inline constexpr const char* Dash = "\u2014";
