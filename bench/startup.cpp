@@ -6,7 +6,6 @@
 #include "Desktop/ZiverurApp.h"
 #include "Toolkit/Controls/ModuleShell.h"
 #include "Toolkit/Controls/ShellTrailStrip.h"
-#include "Ziverur/Presentation/PageHelpers.h"
 
 #include "TempDirectory.h"
 
@@ -28,7 +27,6 @@ struct Bench {
     std::unique_ptr<Vantrel::Gfx::Surface> surface = Vantrel::Gfx::Surface::MakeRaster(1280, 820);
 
     Bench() {
-        Vantrel::Ziverur::Presentation::ZiverurContracts::UseBase(std::string(ZIVERUR_CARRIED_DIR));
         previous = vt::Environment::SetVariables(variables);
         install_road::PointAt(*variables, install, (temp / "home").string());
     }

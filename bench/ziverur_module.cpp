@@ -97,6 +97,7 @@ struct Screen {
         Client = std::make_shared<Relay::RelayClient>(std::make_shared<Relay::HttpRelayTransport>(http, "relay/"),
                                                       "bench");
         auto useCases = std::make_shared<ZiverurUseCases>();
+        useCases->Contracts = ZiverurContracts::Over(std::string(ZIVERUR_CARRIED_DIR));
         useCases->Orders = std::make_shared<OrderQueriesRelayClient>(Client);
         useCases->OrderCommands = std::make_shared<OrderCommandsRelayClient>(Client);
         useCases->Bookings = std::make_shared<BookingQueriesRelayClient>(Client);
@@ -134,7 +135,6 @@ struct Screen {
 };
 
 void Setup() {
-    ZiverurContracts::UseBase(std::string(ZIVERUR_CARRIED_DIR));
     (void)TheInstall();
 }
 

@@ -103,7 +103,8 @@ std::shared_ptr<MemoryTransport> Install() {
 }
 
 void BM_OpenOrderEditor(benchmark::State& state) {
-    Vantrel::Ziverur::Presentation::ZiverurContracts::UseBase(std::string(ZIVERUR_CARRIED_DIR));
+    const auto contracts =
+        Vantrel::Ziverur::Presentation::ZiverurContracts::Over(std::string(ZIVERUR_CARRIED_DIR));
     auto client = std::make_shared<Relay::RelayClient>(Install(), "bench");
     Order order;
     order.Ref = "WO-000042";
@@ -114,8 +115,9 @@ void BM_OpenOrderEditor(benchmark::State& state) {
     for (auto _ : state) {
         auto page = Vantrel::Ziverur::Presentation::OrderEditorPage::Create(
             std::make_shared<OrderQueriesRelayClient>(client), order, std::nullopt,
-            std::make_shared<TripQueriesRelayClient>(client), std::make_shared<OrderCommandsRelayClient>(client),
-            std::make_shared<OrderTransitionsRelayClient>(client));
+            std::make_shared<TripQueriesRelayClient>(client),
+            std::make_shared<OrderCommandsRelayClient>(client),
+            std::make_shared<OrderTransitionsRelayClient>(client), *contracts);
         page->LoadAsync().GetResult();
         auto scene = std::make_shared<Vantrel::UiScene>();
         auto root = std::make_shared<Vantrel::Panel>();

@@ -42,7 +42,7 @@ float BladeEmptyState::LineSpacing(const TextBlock& block, const ThemeData& them
 void BladeEmptyState::Layout() {
     if (m_area)
         if (auto area = m_area(); area && area->Width() > 0 && area->Height() > 0) SelfSize(*area);
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     m_title->SetColor(theme.Colors.Text);
     m_count->SetColor(theme.Colors.TextMuted);
     m_body->SetColor(theme.Colors.TextMuted);

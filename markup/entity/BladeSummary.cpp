@@ -46,7 +46,7 @@ std::vector<std::string> BladeSummary::Wrap(std::string_view text, const Gfx::Fo
 }
 
 void BladeSummary::Layout() {
-    const auto& typography = CurrentTheme().Typography;
+    const auto& typography = Theme().Typography;
     m_lines = Wrap(m_text, typography.Font(m_fontSize), Bounds().Width());
     if (auto pane = m_pane.lock()) {
         const int32_t row = GridRow();
@@ -62,7 +62,7 @@ void BladeSummary::Layout() {
 
 void BladeSummary::OnDraw(Gfx::Canvas& canvas) {
     if (m_lines.empty()) return;
-    const auto& theme = CurrentTheme();
+    const auto& theme = Theme();
     const Gfx::Font font = theme.Typography.Font(m_fontSize);
     const auto metrics = font.Metrics();
     Gfx::Paint paint;

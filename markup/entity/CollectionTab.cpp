@@ -27,11 +27,6 @@ namespace {
 constexpr float Largest = std::numeric_limits<float>::max();
 constexpr float LineHeight = 30;
 
-std::optional<std::string> ValueIn(const CollectionTab::Row& row, const std::string& key) {
-    auto found = row.find(key);
-    return found == row.end() ? std::nullopt : found->second;
-}
-
 std::shared_ptr<Button> HeadingButton(const std::string& text, ButtonVariant variant = ButtonVariant::Secondary) {
     auto button = std::make_shared<Button>(text);
     button->SetVariant(variant);
@@ -118,6 +113,11 @@ void CollectionTab::TableFrame::Layout() {
 }
 
 // ---- construction --------------------------------------------------------------------------------------
+
+std::optional<std::string> CollectionTab::ValueIn(const Row& row, const std::string& key) {
+    auto found = row.find(key);
+    return found == row.end() ? std::nullopt : found->second;
+}
 
 CollectionTab::CollectionTab(std::string title, std::shared_ptr<const RecordFormCollection> contract, bool parentSaved,
                              std::shared_ptr<UiElement> header)

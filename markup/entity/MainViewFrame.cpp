@@ -28,7 +28,7 @@ class ToneText : public TextBlock {
 public:
     explicit ToneText(bool disabled) : m_disabled(disabled) {}
     void OnDraw(Gfx::Canvas& canvas) override {
-        const auto& colors = CurrentTheme().Colors;
+        const auto& colors = Theme().Colors;
         SetColor(m_disabled ? colors.TextDisabled : colors.TextMuted);
         TextBlock::OnDraw(canvas);
     }

@@ -27,6 +27,7 @@
 #include "Ziverur/Application/YardQueriesRelayClient.h"
 #include "Ziverur/Application/ZiverurRelayJson.h"
 #include "Ziverur/Presentation/BookingEditorPage.h"
+#include "Ziverur/Presentation/PageHelpers.h"
 #include "Ziverur/Presentation/YardEditorPage.h"
 
 #include "Toolkit/Controls/LookupBox.h"
@@ -218,7 +219,8 @@ TEST_F(InstallEndToEnd, TheBookingEditorLoadsMovesAndSavesADemoBooking) {
     auto page = BookingEditorPage::Create(std::make_shared<BookingQueriesRelayClient>(relay), read,
                                           std::make_shared<OrderQueriesRelayClient>(relay),
                                           std::make_shared<BookingTransitionsRelayClient>(relay),
-                                          std::make_shared<BookingCommandsRelayClient>(relay));
+                                          std::make_shared<BookingCommandsRelayClient>(relay),
+                                          *Vantrel::Ziverur::Presentation::ZiverurContracts::Over());
     std::vector<bool> closed;
     page->Closed.Add([&](bool changed) { closed.push_back(changed); });
     page->LoadAsync().GetResult();
@@ -256,7 +258,8 @@ TEST_F(InstallEndToEnd, TheYardEditorResizesABlockAndCreatesAYardWithANewId) {
     ASSERT_FALSE(read.Yard.Blocks.empty());
     std::vector<bool> closed;
     auto open = [&](std::optional<YardRow> row) {
-        auto page = YardEditorPage::Create(queries, std::move(row), commands);
+        auto page = YardEditorPage::Create(queries, std::move(row), commands,
+                                           *Vantrel::Ziverur::Presentation::ZiverurContracts::Over());
         page->Closed.Add([&](bool saved) { closed.push_back(saved); });
         page->LoadAsync().GetResult();
         return page;

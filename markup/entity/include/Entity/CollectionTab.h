@@ -37,6 +37,18 @@ class CollectionTab : public StackPanel {
 public:
     using Row = std::map<std::string, std::optional<std::string>>;
 
+    // The row's value under the key; none when the row has no such value.
+    static std::optional<std::string> ValueIn(const Row& row, const std::string& key);
+    // The same as text: empty when there is none.
+    static std::string TextIn(const Row& row, const std::string& key) {
+        return ValueIn(row, key).value_or("");
+    }
+    // A value that is absent and one that is empty both count as none.
+    static std::optional<std::string> Present(const std::optional<std::string>& value) {
+        if (!value || value->empty()) return std::nullopt;
+        return value;
+    }
+
     class TableFrame : public Card {
     public:
         TableFrame();

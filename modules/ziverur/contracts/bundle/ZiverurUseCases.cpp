@@ -32,6 +32,7 @@ ZiverurUseCases ZiverurUseCases::FromServices(vt::IServiceProvider& services) {
 #define VANTREL_ZIVERUR_USE_CASES_RESOLVE(Type, Name) bundle.Name = Member<Type>(services);
     VANTREL_ZIVERUR_USE_CASES(VANTREL_ZIVERUR_USE_CASES_RESOLVE)
 #undef VANTREL_ZIVERUR_USE_CASES_RESOLVE
+    bundle.Contracts = services.GetService<Markup::CarriedContracts>();
     return bundle;
 }
 

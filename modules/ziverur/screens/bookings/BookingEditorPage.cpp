@@ -1,12 +1,12 @@
 #include "Ziverur/Presentation/BookingEditorPage.h"
 #include "Ziverur/Presentation/EditorRequest.h"
 
-#include "Entity/MainViewContract.h"
 #include "Ziverur/Application/BookingRules.h"
 #include "Ziverur/Application/ChargeRules.h"
 #include "Ziverur/Application/Trips.h"
 #include "Ziverur/Application/ZiverurExceptions.h"
 #include "Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Presentation/RecordTexts.h"
 
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/DatePicker.h"
@@ -29,25 +29,7 @@ using namespace Vantrel::Ziverur::Application;
 
 namespace {
 
-std::optional<std::string> ValueIn(const BookingEditorPage::Row& row, const std::string& key) {
-    auto found = row.find(key);
-    if (found == row.end() || !found->second) return std::nullopt;
-    return found->second;
-}
-
-std::string TextIn(const BookingEditorPage::Row& row, const std::string& key) { return ValueIn(row, key).value_or(""); }
-
-// An absent value and an empty one both count as none.
-std::optional<std::string> Present(const std::optional<std::string>& value) {
-    if (!value || value->empty()) return std::nullopt;
-    return value;
-}
-
-// The trading name, else the name.
-std::string NameOf(const OrganizationSummary& organization) {
-    return organization.TradingName && !organization.TradingName->empty() ? *organization.TradingName
-                                                                          : organization.Name;
-}
+using Markup::CollectionTab;
 
 void Refill(const std::shared_ptr<LookupBox>& box, std::vector<LookupRow> rows) {
     if (!box) return;
@@ -68,57 +50,49 @@ const std::vector<std::pair<std::string, InvoiceWhen>>& BookingEditorPage::Invoi
 BookingEditorPage::BookingEditorPage(std::shared_ptr<IBookingQueries> service, std::optional<Booking> booking,
                                      std::shared_ptr<IOrderQueries> orders,
                                      std::shared_ptr<IBookingTransitions> transitions,
-                                     std::shared_ptr<IBookingCommands> saves)
-    : m_service(std::move(service)), m_orders(std::move(orders)), m_transitions(std::move(transitions)),
+                                     std::shared_ptr<IBookingCommands> saves,
+                                     const Markup::CarriedContracts& contracts)
+    : RecordEditorPage(contracts, EditorSpec(FormFile, "bookings.view.json", "booking", !booking)),
+      m_service(std::move(service)), m_orders(std::move(orders)), m_transitions(std::move(transitions)),
       m_saves(std::move(saves)), m_booking(std::move(booking)) {
     if (!m_saves) throw vt::ArgumentNullException("saves", "the booking editor saves through IBookingCommands (AB#3895)");
     if (!m_transitions) throw vt::ArgumentNullException("transitions");
     if (!m_service) throw vt::ArgumentNullException("service");
     if (m_booking) m_status = m_booking->Status;
 
-    SetRows({GridLength::Star(1)});
-    SetColumns({GridLength::Star(1)});
-    auto contract = Markup::RecordFormContract::Parse(std::optional<std::string>(ZiverurContracts::Read(FormFile)));
-    m_form = Markup::RecordForm::Build(contract, !m_booking.has_value());
-    auto frame = m_form->Frame();
-    auto list = Markup::MainViewContract::Parse(std::optional<std::string>(ZiverurContracts::Read("bookings.view.json")));
-    if (!list->Plural.empty()) frame->SetListCrumb(list->Plural);
-    frame->SetRecordNoun("booking");
-    frame->ShowHeader(m_booking ? m_booking->Ref : std::string(NewTitle), contract->Subline);
-    Children().Add(frame->Root());
+    ShowHeader(m_booking ? m_booking->Ref : std::string(NewTitle));
 }
 
 std::shared_ptr<BookingEditorPage> BookingEditorPage::Create(std::shared_ptr<IBookingQueries> service,
                                                              std::optional<Booking> booking,
                                                              std::shared_ptr<IOrderQueries> orders,
                                                              std::shared_ptr<IBookingTransitions> transitions,
-                                                             std::shared_ptr<IBookingCommands> saves) {
-    auto page = std::make_shared<BookingEditorPage>(std::move(service), std::move(booking), std::move(orders),
-                                                    std::move(transitions), std::move(saves));
-    page->Wire();
-    return page;
+                                                             std::shared_ptr<IBookingCommands> saves,
+                                                             const Markup::CarriedContracts& contracts) {
+    return Make<BookingEditorPage>(std::move(service), std::move(booking), std::move(orders),
+                                   std::move(transitions), std::move(saves), contracts);
 }
 
 void BookingEditorPage::SetFrame(std::shared_ptr<FrameDispatcher> frame) {
-    m_frame = std::move(frame);
-    m_parties->SetFrame(m_frame);
+    RecordEditorPage::SetFrame(std::move(frame));
+    m_parties->SetFrame(Frame());
 }
 
-void BookingEditorPage::Wire() {
+void BookingEditorPage::Wired() {
     std::weak_ptr<BookingEditorPage> weak = std::static_pointer_cast<BookingEditorPage>(shared_from_this());
-    auto frame = m_form->Frame();
     ShowStatus();
-    m_form->TransitionRequested.Add([weak](const std::string& label) {
-        if (auto self = weak.lock()) self->Working.Raise(self->MoveAsync(label));
-    });
     if (m_booking)
-        if (auto ref = m_form->Field<TextBox>("ref")) ref->SetIsEnabled(false);
+        if (auto ref = Form()->Field<TextBox>("ref")) ref->SetIsEnabled(false);
 
-    auto chargesTab = m_form->Collection("Charges");
+    auto chargesTab = Form()->Collection("Charges");
     if (!chargesTab) throw vt::InvalidOperationException(std::string(FormFile) + " has no collection tab 'Charges'.");
     m_charges = std::make_shared<ChargesTab>(chargesTab);
     m_charges->WireRating(
-        [weak] { auto self = weak.lock(); return self ? self->m_rating : nullptr; },
+        weak,
+        [weak] {
+            auto self = weak.lock();
+            return self ? self->m_rating : nullptr;
+        },
         [weak] {
             ChargesTab::RatingContext context;
             if (auto self = weak.lock()) {
@@ -126,20 +100,9 @@ void BookingEditorPage::Wire() {
                 context.CustomerOrganizationId = self->SelectedId("customerId");
             }
             return context;
-        },
-        [weak](vt::Task<> task) {
-            if (auto self = weak.lock()) self->Working.Raise(std::move(task));
-        },
-        [weak] {
-            if (auto self = weak.lock()) {
-                self->m_form->Frame()->ShowDirty(true);
-                self->m_form->RefreshSave();
-            }
-        },
-        [weak] { auto self = weak.lock(); return self ? self->m_frame : nullptr; },
-        [weak] { auto self = weak.lock(); return self ? self->Scene() : nullptr; });
+        });
 
-    auto partiesTab = m_form->Parties("Parties");
+    auto partiesTab = Form()->Parties("Parties");
     if (!partiesTab) throw vt::InvalidOperationException(std::string(FormFile) + " has no parties tab 'Parties'.");
     m_parties = PartiesBinding::Create(partiesTab, [weak](const std::string& organization, vt::CancellationToken token) {
         auto self = weak.lock();
@@ -150,34 +113,18 @@ void BookingEditorPage::Wire() {
         if (auto self = weak.lock()) self->Working.Raise(task);
     });
 
-    m_ordersTab = m_form->Collection("Orders");
+    m_ordersTab = Form()->Collection("Orders");
     if (!m_ordersTab) throw vt::InvalidOperationException(std::string(FormFile) + " has no collection tab 'Orders'.");
     m_ordersTab->ActRequested.Add([weak](const std::string&, int32_t) {
         if (auto self = weak.lock()) self->RaiseOrder();
     });
-
-    LeaveOnCancelAndBack(*frame, weak, [](const BookingEditorPage& self) { return self.m_changed; });
-    frame->SaveRequested.Add([weak] {
-        if (auto self = weak.lock()) self->Working.Raise(self->SaveAsync());
-    });
-}
-
-void BookingEditorPage::Layout() {
-    m_form->Frame()->ApplyWidth(Bounds().Width());
-    Grid::Layout();
 }
 
 // ---- fields ------------------------------------------------------------------------------------------
 
-std::string BookingEditorPage::Text(const std::string& key) const {
-    auto box = m_form->Field<TextBox>(key);
-    if (!box) throw vt::InvalidOperationException(std::string(FormFile) + " has no text field '" + key + "'.");
-    return box->Text();
-}
-
 std::shared_ptr<TextBlock> BookingEditorPage::ReadOnlyField(const std::string& label) const {
     // Each cell is a stack of the field's label and its control; a read-only field's control is a text.
-    for (const auto& cell : m_form->Cells()) {
+    for (const auto& cell : Form()->Cells()) {
         if (!cell.Cell || cell.Cell->Children().Items().size() < 2) continue;
         const auto& children = cell.Cell->Children().Items();
         auto caption = std::dynamic_pointer_cast<Label>(children[0]);
@@ -190,13 +137,13 @@ std::shared_ptr<TextBlock> BookingEditorPage::ReadOnlyField(const std::string& l
 std::string BookingEditorPage::SelectedId(const std::string& key) const {
     // The form gives back the id a lookup was loaded with until the person picks another, so an
     // organisation or lane that is not among the choices is kept rather than cleared on save.
-    if (!m_form->Field<LookupBox>(key)) return std::string();
-    return m_form->ValueOf(key).value_or("");
+    if (!Form()->Field<LookupBox>(key)) return std::string();
+    return Form()->ValueOf(key).value_or("");
 }
 
 const std::shared_ptr<Markup::CollectionTab>& BookingEditorPage::ContainersTab() const {
     if (!m_containersTab) {
-        m_containersTab = m_form->Collection("Containers");
+        m_containersTab = Form()->Collection("Containers");
         if (!m_containersTab)
             throw vt::InvalidOperationException(std::string(FormFile) + " has no collection tab 'Containers'.");
     }
@@ -230,13 +177,8 @@ std::optional<BookingStatus> BookingEditorPage::TargetOf(const std::string& labe
 }
 
 void BookingEditorPage::ShowStatus() {
-    m_form->ShowStatus(m_status ? std::optional<std::string>(StatusName(*m_status)) : std::nullopt,
+    Form()->ShowStatus(m_status ? std::optional<std::string>(StatusName(*m_status)) : std::nullopt,
                        [](const std::string& text) { return static_cast<int32_t>(ToneOf(text)); });
-}
-
-void BookingEditorPage::ShowRefusal(std::optional<std::string> refusal) {
-    m_refusal = std::move(refusal);
-    m_form->Frame()->ShowFooter(m_refusal.value_or(""), true);
 }
 
 // ---- container lines and orders ----------------------------------------------------------------------
@@ -266,9 +208,10 @@ std::map<std::string, std::string> BookingEditorPage::LinesOnOrders(const std::v
 }
 
 std::optional<std::string> BookingEditorPage::ContainerCell(const Row& row, const std::string& column) const {
-    if (column == "status") return TextIn(row, "containerNumber").empty() ? ToBeAdvised : NumberedText;
+    if (column == "status")
+        return CollectionTab::TextIn(row, "containerNumber").empty() ? ToBeAdvised : NumberedText;
     if (column == "onOrder") {
-        auto line = Present(ValueIn(row, "_lineId"));
+        auto line = CollectionTab::Present(CollectionTab::ValueIn(row, "_lineId"));
         if (!line) return std::string(Dash);
         auto found = m_linesOnOrders.find(*line);
         return found != m_linesOnOrders.end() ? found->second : std::string(Dash);
@@ -279,7 +222,8 @@ std::optional<std::string> BookingEditorPage::ContainerCell(const Row& row, cons
 std::vector<BookingContainerLine> BookingEditorPage::ContainerLines() const {
     std::vector<BookingContainerLine> lines;
     for (const auto& row : ContainersTab()->Values())
-        lines.push_back({Present(ValueIn(row, "_lineId")), TextIn(row, "size"), TextIn(row, "containerNumber")});
+        lines.push_back({CollectionTab::Present(CollectionTab::ValueIn(row, "_lineId")),
+                         CollectionTab::TextIn(row, "size"), CollectionTab::TextIn(row, "containerNumber")});
     return lines;
 }
 
@@ -304,13 +248,13 @@ PartiesBinding::Picks BookingEditorPage::Picks() const {
     PartiesBinding::Picks picks;
     if (!m_booking) return picks;
     for (const auto& party : m_booking->PartyList())
-        picks[party.Role] = {party.OrganizationId, Present(party.ContactId)};
+        picks[party.Role] = {party.OrganizationId, CollectionTab::Present(party.ContactId)};
     auto contactOf = [&](const std::string& role) -> std::optional<std::string> {
         auto found = picks.find(role);
         return found != picks.end() ? found->second.second : std::nullopt;
     };
-    picks["customer"] = {Present(m_booking->CustomerOrganizationId), contactOf("customer")};
-    picks["ssl"] = {Present(m_booking->SteamshipLineOrganizationId), contactOf("ssl")};
+    picks["customer"] = {CollectionTab::Present(m_booking->CustomerOrganizationId), contactOf("customer")};
+    picks["ssl"] = {CollectionTab::Present(m_booking->SteamshipLineOrganizationId), contactOf("ssl")};
     return picks;
 }
 
@@ -324,14 +268,14 @@ Booking BookingEditorPage::Read() const {
     if (auto lane = SelectedId("lane"); !lane.empty()) booking.LaneCode = lane;
     booking.SteamshipLineOrganizationId = SelectedId("sslId");
     booking.InvoiceWhen = InvoiceWhen::OnEachOrderCompleted;
-    if (auto box = m_form->Field<ComboBox>("invoiceWhen"))
+    if (auto box = Form()->Field<ComboBox>("invoiceWhen"))
         if (auto item = box->SelectedItem())
             for (const auto& [label, value] : InvoiceOptions())
                 if (label == *item) booking.InvoiceWhen = value;
     booking.FromQuoteRef = m_booking ? m_booking->FromQuoteRef : std::nullopt;
     booking.Vessel = vt::text::Trim(Text("vessel"));
     booking.Mbl = vt::text::Trim(Text("mbl"));
-    if (auto eta = m_form->Field<DatePicker>("eta")) booking.Eta = eta->SelectedDate();
+    if (auto eta = Form()->Field<DatePicker>("eta")) booking.Eta = eta->SelectedDate();
     booking.Status = m_status.value_or(BookingStatus::Booked);
     booking.ChangedAt = m_booking ? m_booking->ChangedAt : std::nullopt;
     booking.Parties = vt::ReadOnlyList<RecordParty>(m_parties->Parties());
@@ -341,135 +285,123 @@ Booking BookingEditorPage::Read() const {
 // ---- load, save, move --------------------------------------------------------------------------------
 
 vt::Task<> BookingEditorPage::LoadAsync(vt::CancellationToken token) {
+    return GuardLoadAsync(LoadRecordAsync(std::move(token)), "The booking could not be loaded: ");
+}
+
+vt::Task<> BookingEditorPage::LoadRecordAsync(vt::CancellationToken token) {
     auto self = std::static_pointer_cast<BookingEditorPage>(shared_from_this());
-    std::exception_ptr failure;
-    try {
-        // Each read waits for the one before it.
-        auto customers = co_await m_service->CustomerChoicesAsync(token);
-        auto lanes = co_await m_service->LaneChoicesAsync(token);
-        auto shippingLines = co_await m_service->SteamshipLineChoicesAsync(token);
-        const bool stored = m_booking.has_value();
-        const std::string reference = stored ? m_booking->Ref : std::string();
-        vt::ReadOnlyList<BookingContainer> lines;
-        vt::ReadOnlyList<Charge> charges;
-        vt::ReadOnlyList<Charge> moved;
-        if (stored) {
-            lines = co_await m_service->ContainersAsync(reference, token);
-            charges = co_await m_service->ChargesAsync(reference, token);
-            moved = co_await m_service->MovedToOrdersAsync(reference, token);
-        }
-        vt::ReadOnlyList<BookingOrder> orders;
-        if (stored && m_orders) orders = co_await m_orders->ForBookingWithTripsAsync(reference, token);
-        std::vector<std::string> used;
-        for (const auto& charge : charges)
-            used.push_back(charge.ChargeCodeId);
-        for (const auto& charge : moved)
-            used.push_back(charge.ChargeCodeId);
-        vt::ReadOnlyList<std::string> usedCodes(std::move(used));
-        vt::ReadOnlyList<ChargeCodeSummary> codes;
-        std::optional<std::string> codeRefusal;
-        try {
-            codes = co_await m_service->ChargeCodeChoicesAsync(usedCodes, token);
-        } catch (const AccountingNotComposedException&) {
-            codeRefusal = NoChargeCodes;
-        }
-        co_await FrameSwitchAwaitable(m_frame);
-
-        std::vector<BookingOrder> orderList(orders.begin(), orders.end());
-        m_linesOnOrders = LinesOnOrders(orderList);
-
-        std::vector<LookupRow> customerRows;
-        PartiesBinding::Choices partyChoices;
-        for (const auto& customer : customers) {
-            customerRows.push_back(
-                TextRow(customer.Id, {{"organizationId", customer.Id}, {"name", NameOf(customer)}, {"code", ""}}));
-            partyChoices["customer"].push_back({customer.Id, NameOf(customer)});
-        }
-        partyChoices["billTo"] = partyChoices["customer"];
-        partyChoices["notify"] = partyChoices["customer"];
-        std::vector<LookupRow> laneRows;
-        for (const auto& lane : lanes)
-            laneRows.push_back(TextRow(lane.Code, {{"id", lane.Code}, {"name", lane.Name}}));
-        std::vector<LookupRow> lineRows;
-        for (const auto& line : shippingLines) {
-            lineRows.push_back(TextRow(line.OrganizationId, {{"name", line.Name}, {"scac", line.Scac}}));
-            partyChoices["ssl"].push_back({line.OrganizationId, line.Name});
-        }
-        Refill(m_form->Field<LookupBox>("customerId"), std::move(customerRows));
-        Refill(m_form->Field<LookupBox>("lane"), std::move(laneRows));
-        Refill(m_form->Field<LookupBox>("sslId"), std::move(lineRows));
-
-        const std::optional<Booking>& booking = m_booking;
-        m_form->Frame()->LoadRecord([&] {
-            m_form->SetValue("ref", booking ? booking->Ref : std::string());
-            m_form->SetValue("custRef", booking ? booking->CustomerRef : std::string());
-            m_form->SetValue("vessel", booking ? booking->Vessel : std::string());
-            m_form->SetValue("mbl", booking ? booking->Mbl : std::string());
-            m_form->SetValue("customerId", booking ? Present(booking->CustomerOrganizationId) : std::nullopt);
-            m_form->SetValue("sslId", booking ? Present(booking->SteamshipLineOrganizationId) : std::nullopt);
-            m_form->SetValue("lane", booking ? Present(booking->LaneCode) : std::nullopt);
-            const InvoiceWhen when = booking ? booking->InvoiceWhen : InvoiceWhen::OnEachOrderCompleted;
-            for (const auto& [label, value] : InvoiceOptions())
-                if (value == when) m_form->SetValue("invoiceWhen", label);
-            if (auto eta = m_form->Field<DatePicker>("eta")) eta->SetSelectedDate(booking ? booking->Eta : std::nullopt);
-            auto fromQuote = booking ? Present(booking->FromQuoteRef) : std::nullopt;
-            ReadOnlyField(FromQuoteLabel)->SetText(fromQuote.value_or(RaisedDirectly));
-        });
-
-        auto containers = ContainersTab();
-        std::weak_ptr<BookingEditorPage> weak = self;
-        containers->Derive = [weak](const Row& row, int32_t, const Markup::RecordFormCollectionColumn& column) {
-            auto page = weak.lock();
-            return page ? page->ContainerCell(row, column.Key) : std::nullopt;
-        };
-        std::vector<Row> lineValues;
-        std::vector<ChargesTab::ContainerLine> chargeLines;
-        for (const auto& line : lines) {
-            lineValues.push_back(LineValues(line));
-            chargeLines.push_back({line.Id(), line.Size, line.Number, line.Seq});
-        }
-        containers->Show(lineValues);
-        m_charges->Show(std::vector<ChargeCodeSummary>(codes.begin(), codes.end()),
-                        std::vector<Charge>(charges.begin(), charges.end()), std::vector<Charge>(moved.begin(), moved.end()),
-                        {}, std::move(chargeLines));
-        ShowOrders(orderList);
-        if (codeRefusal) m_charges->Tab()->SetAddRefusal(codeRefusal);
-
-        m_parties->SetFrame(m_frame);
-        auto picks = Picks();
-        co_await PartiesBinding::ShowAsync(m_parties, std::move(partyChoices), std::move(picks), token);
-        co_await FrameSwitchAwaitable(m_frame);
-
-        if (m_initialTab) {
-            auto labels = m_form->Frame()->TabLabels();
-            auto found = std::find(labels.begin(), labels.end(), *m_initialTab);
-            if (found != labels.end())
-                m_form->Frame()->Tabs()->SetSelectedIndex(static_cast<int32_t>(found - labels.begin()));
-        }
-        m_form->RefreshSave();
-    } catch (const vt::OperationCanceledException&) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
+    // Each read waits for the one before it.
+    auto customers = co_await m_service->CustomerChoicesAsync(token);
+    auto lanes = co_await m_service->LaneChoicesAsync(token);
+    auto shippingLines = co_await m_service->SteamshipLineChoicesAsync(token);
+    const bool stored = m_booking.has_value();
+    const std::string reference = stored ? m_booking->Ref : std::string();
+    vt::ReadOnlyList<BookingContainer> lines;
+    vt::ReadOnlyList<Charge> charges;
+    vt::ReadOnlyList<Charge> moved;
+    if (stored) {
+        lines = co_await m_service->ContainersAsync(reference, token);
+        charges = co_await m_service->ChargesAsync(reference, token);
+        moved = co_await m_service->MovedToOrdersAsync(reference, token);
     }
-    if (!failure) co_return;
-    // A form that did not load is never saved over the stored booking: the footer says why and Save
-    // stays shut; the failure still goes to whoever tracks the load.
-    co_await FrameSwitchAwaitable(self->m_frame);
-    self->m_loadFailure = "The booking could not be loaded: " + Unreachable::Sentence(failure);
-    self->m_refusal = self->m_loadFailure;
-    self->m_form->Frame()->ShowFooter(*self->m_loadFailure, false);
-    std::rethrow_exception(failure);
+    vt::ReadOnlyList<BookingOrder> orders;
+    if (stored && m_orders) orders = co_await m_orders->ForBookingWithTripsAsync(reference, token);
+    std::vector<std::string> used;
+    for (const auto& charge : charges)
+        used.push_back(charge.ChargeCodeId);
+    for (const auto& charge : moved)
+        used.push_back(charge.ChargeCodeId);
+    vt::ReadOnlyList<std::string> usedCodes(std::move(used));
+    vt::ReadOnlyList<ChargeCodeSummary> codes;
+    std::optional<std::string> codeRefusal;
+    try {
+        codes = co_await m_service->ChargeCodeChoicesAsync(usedCodes, token);
+    } catch (const AccountingNotComposedException&) {
+        codeRefusal = NoChargeCodes;
+    }
+    co_await FrameSwitchAwaitable(Frame());
+
+    std::vector<BookingOrder> orderList(orders.begin(), orders.end());
+    m_linesOnOrders = LinesOnOrders(orderList);
+
+    std::vector<LookupRow> customerRows;
+    PartiesBinding::Choices partyChoices;
+    for (const auto& customer : customers) {
+        customerRows.push_back(
+            TextRow(customer.Id,
+                    {{"organizationId", customer.Id}, {"name", OrganizationName(customer)}, {"code", ""}}));
+        partyChoices["customer"].push_back({customer.Id, OrganizationName(customer)});
+    }
+    partyChoices["billTo"] = partyChoices["customer"];
+    partyChoices["notify"] = partyChoices["customer"];
+    std::vector<LookupRow> laneRows;
+    for (const auto& lane : lanes)
+        laneRows.push_back(TextRow(lane.Code, {{"id", lane.Code}, {"name", lane.Name}}));
+    std::vector<LookupRow> lineRows;
+    for (const auto& line : shippingLines) {
+        lineRows.push_back(TextRow(line.OrganizationId, {{"name", line.Name}, {"scac", line.Scac}}));
+        partyChoices["ssl"].push_back({line.OrganizationId, line.Name});
+    }
+    Refill(Form()->Field<LookupBox>("customerId"), std::move(customerRows));
+    Refill(Form()->Field<LookupBox>("lane"), std::move(laneRows));
+    Refill(Form()->Field<LookupBox>("sslId"), std::move(lineRows));
+
+    const std::optional<Booking>& booking = m_booking;
+    Form()->Frame()->LoadRecord([&] {
+        Form()->SetValue("ref", booking ? booking->Ref : std::string());
+        Form()->SetValue("custRef", booking ? booking->CustomerRef : std::string());
+        Form()->SetValue("vessel", booking ? booking->Vessel : std::string());
+        Form()->SetValue("mbl", booking ? booking->Mbl : std::string());
+        Form()->SetValue("customerId",
+                         booking ? CollectionTab::Present(booking->CustomerOrganizationId) : std::nullopt);
+        Form()->SetValue("sslId", booking ? CollectionTab::Present(booking->SteamshipLineOrganizationId)
+                                          : std::nullopt);
+        Form()->SetValue("lane", booking ? CollectionTab::Present(booking->LaneCode) : std::nullopt);
+        const InvoiceWhen when = booking ? booking->InvoiceWhen : InvoiceWhen::OnEachOrderCompleted;
+        for (const auto& [label, value] : InvoiceOptions())
+            if (value == when) Form()->SetValue("invoiceWhen", label);
+        if (auto eta = Form()->Field<DatePicker>("eta"))
+            eta->SetSelectedDate(booking ? booking->Eta : std::nullopt);
+        auto fromQuote = booking ? CollectionTab::Present(booking->FromQuoteRef) : std::nullopt;
+        ReadOnlyField(FromQuoteLabel)->SetText(fromQuote.value_or(RaisedDirectly));
+    });
+
+    auto containers = ContainersTab();
+    std::weak_ptr<BookingEditorPage> weak = self;
+    containers->Derive = [weak](const Row& row, int32_t, const Markup::RecordFormCollectionColumn& column) {
+        auto page = weak.lock();
+        return page ? page->ContainerCell(row, column.Key) : std::nullopt;
+    };
+    std::vector<Row> lineValues;
+    std::vector<ChargesTab::ContainerLine> chargeLines;
+    for (const auto& line : lines) {
+        lineValues.push_back(LineValues(line));
+        chargeLines.push_back({line.Id(), line.Size, line.Number, line.Seq});
+    }
+    containers->Show(lineValues);
+    m_charges->Show(std::vector<ChargeCodeSummary>(codes.begin(), codes.end()),
+                    std::vector<Charge>(charges.begin(), charges.end()),
+                    std::vector<Charge>(moved.begin(), moved.end()), {}, std::move(chargeLines));
+    ShowOrders(orderList);
+    if (codeRefusal) m_charges->Tab()->SetAddRefusal(codeRefusal);
+
+    m_parties->SetFrame(Frame());
+    auto picks = Picks();
+    co_await PartiesBinding::ShowAsync(m_parties, std::move(partyChoices), std::move(picks), token);
+    co_await FrameSwitchAwaitable(Frame());
+
+    if (m_initialTab) {
+        auto labels = Form()->Frame()->TabLabels();
+        auto found = std::find(labels.begin(), labels.end(), *m_initialTab);
+        if (found != labels.end())
+            Form()->Frame()->Tabs()->SetSelectedIndex(static_cast<int32_t>(found - labels.begin()));
+    }
+    Form()->RefreshSave();
 }
 
 vt::Task<> BookingEditorPage::SaveAsync(vt::CancellationToken token) {
     auto self = std::static_pointer_cast<BookingEditorPage>(shared_from_this());
-    if (m_loadFailure) {
-        m_form->Frame()->MarkSaveFailed();
-        m_refusal = m_loadFailure;
-        m_form->Frame()->ShowFooter(*m_loadFailure, false);
-        co_return;
-    }
+    if (RefuseAfterFailedLoad()) co_return;
     auto lines = ContainerLines();
     auto charges = m_charges->Lines();
     std::vector<BookingRules::SizeAndNumber> sizes;
@@ -478,8 +410,7 @@ vt::Task<> BookingEditorPage::SaveAsync(vt::CancellationToken token) {
     auto refusal = BookingRules::ContainersRefusal(sizes);
     if (!refusal) refusal = ChargeRules::Refusal(charges);
     if (refusal) {
-        m_form->Frame()->MarkSaveFailed();
-        ShowRefusal(refusal);
+        SaveRefused(refusal);
         co_return;
     }
     BookingSave save;
@@ -488,16 +419,11 @@ vt::Task<> BookingEditorPage::SaveAsync(vt::CancellationToken token) {
     save.Containers = vt::ReadOnlyList<BookingContainerLine>(std::move(lines));
     save.Charges = vt::ReadOnlyList<ChargeLineInput>(std::move(charges));
     auto saved = co_await m_saves->SaveAsync(save, token);
-    co_await FrameSwitchAwaitable(m_frame);
-    if (saved.Booking) {
-        m_refusal.reset();
-        m_form->Frame()->MarkSaved();
-        Closed.Raise(true);
-        co_return;
-    }
-    // Nothing was stored: no saved word shows, the input stays unsaved and the footer says why.
-    m_form->Frame()->MarkSaveFailed();
-    ShowRefusal(saved.Refusal.value_or(""));
+    co_await FrameSwitchAwaitable(Frame());
+    if (saved.Booking)
+        SaveStored();
+    else
+        SaveRefused(saved.Refusal);
 }
 
 vt::Task<> BookingEditorPage::MoveAsync(std::string label, vt::CancellationToken token) {
@@ -508,18 +434,18 @@ vt::Task<> BookingEditorPage::MoveAsync(std::string label, vt::CancellationToken
     const std::string reference = m_booking->Ref;
     const BookingStatus status = *target;
     auto result = co_await m_transitions->TransitionAsync(reference, status, token);
-    co_await FrameSwitchAwaitable(m_frame);
+    co_await FrameSwitchAwaitable(Frame());
     // An answer that stored nothing is no move, whether or not it says why.
     if (result.Refusal || !result.Booking) {
         ShowRefusal(result.Refusal.value_or(""));
         co_return;
     }
     m_status = status;
-    m_changed = true;
+    MarkChanged();
     // The move stamped the booking anew; a later save sends that stamp, so it is not taken for stale.
     m_booking->ChangedAt = result.Booking->ChangedAt;
-    m_refusal.reset();
-    m_form->RefreshSave();
+    ForgetRefusal();
+    Form()->RefreshSave();
     ShowStatus();
 }
 
@@ -528,7 +454,7 @@ vt::Task<> BookingEditorPage::RefreshOrdersAsync(vt::CancellationToken token) {
     if (!m_booking || !m_orders) co_return;
     const std::string reference = m_booking->Ref;
     auto orders = co_await m_orders->ForBookingWithTripsAsync(reference, token);
-    co_await FrameSwitchAwaitable(m_frame);
+    co_await FrameSwitchAwaitable(Frame());
     ShowOrders(std::vector<BookingOrder>(orders.begin(), orders.end()));
 }
 

@@ -58,30 +58,23 @@ private:
 } // namespace
 
 DriverEditorPage::DriverEditorPage(std::shared_ptr<IDriverQueries> service, std::optional<DriverRow> row,
-                                   bool subcontractor, std::shared_ptr<IDriverCommands> commands)
-    : m_service(std::move(service)), m_commands(std::move(commands)), m_row(std::move(row)),
+                                   bool subcontractor, std::shared_ptr<IDriverCommands> commands,
+                                   const Markup::CarriedContracts& contracts)
+    : RecordEditorPage(contracts, EditorSpec(FormFile, "drivers.view.json", "driver", !row)),
+      m_service(std::move(service)), m_commands(std::move(commands)), m_row(std::move(row)),
       m_subcontractor(subcontractor) {
     if (!m_commands) throw vt::ArgumentNullException("commands", "writes go through IDriverCommands (AB#3895)");
     if (!m_service) throw vt::ArgumentNullException("service");
 
-    SetRows({GridLength::Star(1)});
-    SetColumns({GridLength::Star(1)});
-    auto contract = Markup::RecordFormContract::Parse(std::optional<std::string>(ZiverurContracts::Read(FormFile)));
-    m_form = Markup::RecordForm::Build(contract, !m_row.has_value());
-    auto frame = m_form->Frame();
-    frame->SetListCrumb(std::string("Drivers"));
-    frame->SetRecordNoun("driver");
-    frame->ShowHeader(m_row ? m_row->RegisteredName() : std::string(NewTitle), contract->Subline, State());
-    Children().Add(frame->Root());
+    ShowHeader(m_row ? m_row->RegisteredName() : std::string(NewTitle), State());
 }
 
 std::shared_ptr<DriverEditorPage> DriverEditorPage::Create(std::shared_ptr<IDriverQueries> service,
                                                            std::optional<DriverRow> row, bool subcontractor,
-                                                           std::shared_ptr<IDriverCommands> commands) {
-    auto page = std::make_shared<DriverEditorPage>(std::move(service), std::move(row), subcontractor,
-                                                   std::move(commands));
-    page->Wire();
-    return page;
+                                                           std::shared_ptr<IDriverCommands> commands,
+                                                           const Markup::CarriedContracts& contracts) {
+    return Make<DriverEditorPage>(std::move(service), std::move(row), subcontractor, std::move(commands),
+                                  contracts);
 }
 
 std::string DriverEditorPage::State() const {
@@ -90,58 +83,38 @@ std::string DriverEditorPage::State() const {
     return vt::EnumName(m_row->Organization->Status);
 }
 
-void DriverEditorPage::Start(vt::Task<> (DriverEditorPage::*work)(vt::CancellationToken)) {
-    if (Working.HasHandlers()) Working.Raise((this->*work)(vt::CancellationToken{}));
-}
-
-void DriverEditorPage::Wire() {
+void DriverEditorPage::Wired() {
     std::weak_ptr<DriverEditorPage> weak = std::static_pointer_cast<DriverEditorPage>(shared_from_this());
-    m_form->AddRequested.Add([weak](const std::string& key, const Markup::RecordFormAdd& add) {
+    Form()->AddRequested.Add([weak](const std::string& key, const Markup::RecordFormAdd& add) {
         auto self = weak.lock();
         if (self && key == "organizationId") self->ShowNewOrganization(&add);
     });
     Lookup("organizationId")->SelectionChanged.Add([weak](const int32_t&) {
         auto self = weak.lock();
-        if (self && !self->m_filling) self->Start(&DriverEditorPage::OrganizationChangedAsync);
+        if (self && !self->m_filling) self->StartWork([&] { return self->OrganizationChangedAsync(); });
     });
     Lookup("contactId")->SelectionChanged.Add([weak](const int32_t&) {
         auto self = weak.lock();
-        if (self && !self->m_filling) self->Start(&DriverEditorPage::ShowContactAsync);
+        if (self && !self->m_filling) self->StartWork([&] { return self->ShowContactAsync(); });
     });
-    auto frame = m_form->Frame();
-    LeaveOnCancelAndBack(*frame, weak, [](const DriverEditorPage&) { return false; });
-    frame->SaveRequested.Add([weak] {
-        if (auto self = weak.lock()) self->Start(&DriverEditorPage::SaveAsync);
-    });
-}
-
-void DriverEditorPage::Layout() {
-    m_form->Frame()->ApplyWidth(Bounds().Width());
-    Grid::Layout();
 }
 
 // ---- fields ------------------------------------------------------------------------------------------
 
-std::string DriverEditorPage::Text(const std::string& key) const {
-    auto box = m_form->Field<TextBox>(key);
-    if (!box) throw vt::InvalidOperationException(std::string(FormFile) + " has no text field '" + key + "'.");
-    return box->Text();
-}
-
 void DriverEditorPage::PutText(const std::string& key, const std::string& text) {
-    auto box = m_form->Field<TextBox>(key);
+    auto box = Form()->Field<TextBox>(key);
     if (!box) throw vt::InvalidOperationException(std::string(FormFile) + " has no text field '" + key + "'.");
     box->SetText(text);
 }
 
 std::shared_ptr<LookupBox> DriverEditorPage::Lookup(const std::string& key) const {
-    auto box = m_form->Field<LookupBox>(key);
+    auto box = Form()->Field<LookupBox>(key);
     if (!box) throw vt::InvalidOperationException(std::string(FormFile) + " has no lookup '" + key + "'.");
     return box;
 }
 
 std::shared_ptr<ComboBox> DriverEditorPage::Combo(const std::string& key) const {
-    auto box = m_form->Field<ComboBox>(key);
+    auto box = Form()->Field<ComboBox>(key);
     if (!box || std::dynamic_pointer_cast<LookupBox>(box))
         throw vt::InvalidOperationException(std::string(FormFile) + " has no combo box '" + key + "'.");
     return box;
@@ -149,7 +122,7 @@ std::shared_ptr<ComboBox> DriverEditorPage::Combo(const std::string& key) const 
 
 std::shared_ptr<TextBlock> DriverEditorPage::ReadOnlyField(const std::string& label) const {
     // The form's cells in the order of its tabs and sections: a label over a text block.
-    for (const auto& cell : m_form->Cells())
+    for (const auto& cell : Form()->Cells())
         if (cell.Field && cell.Field->Control == "ReadOnly" && cell.Field->Label == label)
             if (auto text = std::dynamic_pointer_cast<TextBlock>(cell.Control)) return text;
     throw vt::InvalidOperationException(std::string(FormFile) + " has no read-only field labelled '" + label + "'.");
@@ -174,7 +147,7 @@ vt::Task<> DriverEditorPage::LoadAsync(vt::CancellationToken token) {
     auto places = co_await m_service->PlaceChoicesAsync(token);
     std::optional<ContactSummary> contact;
     if (row) contact = co_await m_service->ContactAsync(row->Driver.ContactId, token);
-    co_await FrameSwitchAwaitable(m_frame);
+    co_await FrameSwitchAwaitable(Frame());
 
     {
         Flag filling(m_filling);
@@ -194,16 +167,16 @@ vt::Task<> DriverEditorPage::LoadAsync(vt::CancellationToken token) {
         for (const auto& place : places)
             placeBox->Rows().push_back(TextRow(place.Locode, {{"locode", place.Locode}, {"name", place.Name}}));
         placeBox->Sync();
-        m_form->Frame()->LoadRecord([&] { Fill(contact); });
+        Form()->Frame()->LoadRecord([&] { Fill(contact); });
     }
 
     if (m_subcontractor) {
         SelectItem(*Combo("sub"), Subcontractor);
-        const auto labels = m_form->Frame()->TabLabels();
+        const auto labels = Form()->Frame()->TabLabels();
         if (auto found = std::find(labels.begin(), labels.end(), "Subcontractor"); found != labels.end())
-            m_form->Frame()->Tabs()->SetSelectedIndex(static_cast<int32_t>(found - labels.begin()));
+            Form()->Frame()->Tabs()->SetSelectedIndex(static_cast<int32_t>(found - labels.begin()));
     }
-    m_form->RefreshSave();
+    Form()->RefreshSave();
 }
 
 void DriverEditorPage::Fill(const std::optional<ContactSummary>& contact) {
@@ -216,7 +189,7 @@ void DriverEditorPage::Fill(const std::optional<ContactSummary>& contact) {
     PutText("twic", driver.Twic);
     // Endorsements the contract does not list are offered as an item of their own, so the box shows
     // them and a save keeps them instead of clearing them.
-    SelectOffering(*Combo("endorse"), driver.Endorsements);
+    OfferStored(Combo("endorse").get(), driver.Endorsements);
     Lookup("domicile")->SetSelectedId(NoneIfEmpty(driver.DomicileLocode));
     PutText("cap", driver.TripsPerDay ? std::to_string(*driver.TripsPerDay) : std::string());
     Lookup("contactId")->SetSelectedId(NoneIfEmpty(driver.ContactId));
@@ -226,7 +199,8 @@ void DriverEditorPage::Fill(const std::optional<ContactSummary>& contact) {
     ReadOnlyField("Tax ID")->SetText(organization ? OrDash(organization->TaxId) : std::string(Dash));
     PutText("settle", driver.Settlement);
     PutText("insurer", driver.Insurer);
-    if (auto expiry = m_form->Field<DatePicker>("insuranceExpiry")) expiry->SetSelectedDate(driver.InsuranceExpiry);
+    if (auto expiry = Form()->Field<DatePicker>("insuranceExpiry"))
+        expiry->SetSelectedDate(driver.InsuranceExpiry);
 }
 
 // ---- the new organisation ----------------------------------------------------------------------------
@@ -287,7 +261,7 @@ void DriverEditorPage::PickNewOrganization(const std::string& name) {
     rows.push_back(TextRow(NewOrganizationKey, {{"registeredName", trimmed + " (new)"}}));
     box->Sync();
     box->SetSelectedId(std::string(NewOrganizationKey));
-    m_form->RefreshSave();
+    Form()->RefreshSave();
 }
 
 // ---- changes of organisation and contact -------------------------------------------------------------
@@ -299,7 +273,7 @@ vt::Task<> DriverEditorPage::OrganizationChangedAsync(vt::CancellationToken toke
     const std::string key = !selected || *selected == NewOrganizationKey ? std::string() : *selected;
     auto contacts = co_await m_service->ContactChoicesAsync(key, token);
     auto organization = co_await m_service->OrganizationAsync(key, token);
-    co_await FrameSwitchAwaitable(m_frame);
+    co_await FrameSwitchAwaitable(Frame());
 
     auto contactBox = Lookup("contactId");
     const auto kept = contactBox->SelectedId();
@@ -323,7 +297,7 @@ vt::Task<> DriverEditorPage::OrganizationChangedAsync(vt::CancellationToken toke
             contactBox->SetSelectedIndex(-1);
         }
         ShowReach(std::nullopt);
-        Start(&DriverEditorPage::ShowContactAsync);
+        StartWork([&] { return ShowContactAsync(); });
     }
     ReadOnlyField("Tax ID")->SetText(OrDash(organization.TaxId));
 }
@@ -332,7 +306,7 @@ vt::Task<> DriverEditorPage::ShowContactAsync(vt::CancellationToken token) {
     auto self = std::static_pointer_cast<DriverEditorPage>(shared_from_this());
     const std::string key = Lookup("contactId")->SelectedId().value_or("");
     auto contact = co_await m_service->ContactAsync(key, token);
-    co_await FrameSwitchAwaitable(m_frame);
+    co_await FrameSwitchAwaitable(Frame());
     ShowReach(contact);
 }
 
@@ -358,7 +332,8 @@ DriverDraft DriverEditorPage::Draft() const {
     draft.Endorsements = Combo("endorse")->SelectedItem().value_or("");
     draft.DomicileLocode = Lookup("domicile")->SelectedId().value_or("");
     draft.Subcontracted = Combo("sub")->SelectedItem() == std::optional<std::string>(Subcontractor);
-    if (auto expiry = m_form->Field<DatePicker>("insuranceExpiry")) draft.InsuranceExpiry = expiry->SelectedDate();
+    if (auto expiry = Form()->Field<DatePicker>("insuranceExpiry"))
+        draft.InsuranceExpiry = expiry->SelectedDate();
     auto contact = Lookup("contactId");
     draft.ContactId = contact->IsEnabled() ? contact->SelectedId().value_or("") : std::string();
     draft.IsNew = !m_row.has_value();
@@ -368,11 +343,9 @@ DriverDraft DriverEditorPage::Draft() const {
 vt::Task<> DriverEditorPage::SaveAsync(vt::CancellationToken token) {
     auto self = std::static_pointer_cast<DriverEditorPage>(shared_from_this());
     auto saved = co_await m_commands->SaveAsync(Draft(), token);
-    co_await FrameSwitchAwaitable(m_frame);
+    co_await FrameSwitchAwaitable(Frame());
     if (saved.Driver) {
-        m_refusal.reset();
-        m_form->Frame()->MarkSaved();
-        Closed.Raise(true);
+        SaveStored();
         co_return;
     }
     if (saved.CreatedOrganizationId && m_newOrganization) {
@@ -391,9 +364,7 @@ vt::Task<> DriverEditorPage::SaveAsync(vt::CancellationToken token) {
         box->SetSelectedId(saved.CreatedOrganizationId);
         m_newOrganization.reset();
     }
-    m_form->Frame()->MarkSaveFailed();
-    m_refusal = saved.Refusal;
-    m_form->Frame()->ShowFooter(m_refusal.value_or(""), true);
+    SaveRefused(saved.Refusal);
 }
 
 } // namespace Vantrel::Ziverur::Presentation

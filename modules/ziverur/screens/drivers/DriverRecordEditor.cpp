@@ -10,12 +10,8 @@ std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenDriver(const EditorRequ
     std::optional<Application::DriverRow> row;
     if (request.Record)
         if (const auto* driver = request.Record->TryAs<Application::DriverRow>()) row = *driver;
-    auto page = DriverEditorPage::Create(Drivers.Queries, std::move(row), request.Subcontractor, Drivers.Commands);
-    page->SetFrame(m_frame);
-    auto track = m_track;
-    page->Working.Add([track](const vt::Task<>& task) { track(task); });
-    m_track(page->LoadAsync());
-    return std::make_shared<DriverRecordEditor>(page);
+    return Opened(DriverEditorPage::Create(Drivers.Queries, std::move(row), request.Subcontractor,
+                                           Drivers.Commands, *m_contracts));
 }
 
 } // namespace Vantrel::Ziverur::Presentation

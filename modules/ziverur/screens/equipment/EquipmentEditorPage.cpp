@@ -1,7 +1,6 @@
 #include "Ziverur/Presentation/EquipmentEditorPage.h"
 #include "Ziverur/Presentation/EditorRequest.h"
 
-#include "Entity/MainViewContract.h"
 #include "Ziverur/Presentation/PageHelpers.h"
 
 #include "Toolkit/Controls/ComboBox.h"
@@ -22,88 +21,41 @@ namespace Vantrel::Ziverur::Presentation {
 
 using namespace Vantrel::Ziverur::Application;
 
-namespace {
-
-// A stored kind or pool the contract does not offer is offered as one more item (SelectOffering).
-void Select(const std::shared_ptr<ComboBox>& combo, const std::string& stored) {
-    if (combo) SelectOffering(*combo, stored);
-}
-
-} // namespace
-
-EquipmentEditorPage::EquipmentEditorPage(std::shared_ptr<IEquipmentQueries> service, std::optional<EquipmentUnit> unit,
-                                         std::shared_ptr<IEquipmentCommands> commands)
-    : m_service(std::move(service)), m_commands(std::move(commands)), m_unit(std::move(unit)),
+EquipmentEditorPage::EquipmentEditorPage(std::shared_ptr<IEquipmentQueries> service,
+                                         std::optional<EquipmentUnit> unit,
+                                         std::shared_ptr<IEquipmentCommands> commands,
+                                         const Markup::CarriedContracts& contracts)
+    : RecordEditorPage(contracts, EditorSpec(FormFile, "equipment.view.json", "unit", !unit)),
+      m_service(std::move(service)), m_commands(std::move(commands)), m_unit(std::move(unit)),
       m_today(vt::DateOnly::FromDateTime(vt::DateTime::Now())) {
     if (!m_commands) throw vt::ArgumentNullException("commands", "writes go through IEquipmentCommands (AB#3895)");
     if (!m_service) throw vt::ArgumentNullException("service");
     if (m_unit) m_status = m_unit->Status;
 
-    SetRows({GridLength::Star(1)});
-    SetColumns({GridLength::Star(1)});
-    auto contract = Markup::RecordFormContract::Parse(std::optional<std::string>(ZiverurContracts::Read(FormFile)));
-    m_form = Markup::RecordForm::Build(contract, !m_unit.has_value());
-    auto number = m_form->Field<TextBox>("num");
+    auto number = Form()->Field<TextBox>("num");
     if (!number) throw vt::InvalidOperationException(std::string(FormFile) + " has no text field 'num'.");
     if (m_unit) number->SetIsEnabled(false);
-    auto days = m_form->Field<TextBox>("days");
+    auto days = Form()->Field<TextBox>("days");
     if (!days) throw vt::InvalidOperationException(std::string(FormFile) + " has no text field 'days'.");
     days->SetIsEnabled(false);
-    auto frame = m_form->Frame();
-    auto list = Markup::MainViewContract::Parse(std::optional<std::string>(ZiverurContracts::Read("equipment.view.json")));
-    if (!list->Plural.empty()) frame->SetListCrumb(list->Plural);
-    frame->SetRecordNoun("unit");
-    frame->ShowHeader(m_unit ? m_unit->Num : std::string(NewTitle), contract->Subline);
-    Children().Add(frame->Root());
+    ShowHeader(m_unit ? m_unit->Num : std::string(NewTitle));
 }
 
 std::shared_ptr<EquipmentEditorPage> EquipmentEditorPage::Create(std::shared_ptr<IEquipmentQueries> service,
                                                                  std::optional<EquipmentUnit> unit,
-                                                                 std::shared_ptr<IEquipmentCommands> commands) {
-    auto page = std::make_shared<EquipmentEditorPage>(std::move(service), std::move(unit), std::move(commands));
-    page->Wire();
-    return page;
+                                                                 std::shared_ptr<IEquipmentCommands> commands,
+                                                                 const Markup::CarriedContracts& contracts) {
+    return Make<EquipmentEditorPage>(std::move(service), std::move(unit), std::move(commands), contracts);
 }
 
-void EquipmentEditorPage::Wire() {
-    std::weak_ptr<EquipmentEditorPage> weak = std::static_pointer_cast<EquipmentEditorPage>(shared_from_this());
-    auto frame = m_form->Frame();
+void EquipmentEditorPage::Wired() {
+    std::weak_ptr<EquipmentEditorPage> weak =
+        std::static_pointer_cast<EquipmentEditorPage>(shared_from_this());
     ShowStatus();
-    m_form->TransitionRequested.Add([weak](const std::string& label) {
-        auto self = weak.lock();
-        if (self && self->Working.HasHandlers()) self->Working.Raise(self->MoveAsync(label));
-    });
     if (!m_unit)
-        m_form->Field<TextBox>("num")->TextChanged.Add([weak](auto&&...) {
-            if (auto self = weak.lock()) self->NumberHint();
+        Form()->Field<TextBox>("num")->TextChanged.Add([weak](auto&&...) {
+            if (auto self = weak.lock()) self->RequireText("num");
         });
-    LeaveOnCancelAndBack(*frame, weak, [](const EquipmentEditorPage& self) { return self.m_changed; });
-    frame->SaveRequested.Add([weak] {
-        auto self = weak.lock();
-        if (self && self->Working.HasHandlers()) self->Working.Raise(self->SaveAsync());
-    });
-}
-
-void EquipmentEditorPage::Layout() {
-    m_form->Frame()->ApplyWidth(Bounds().Width());
-    Grid::Layout();
-}
-
-std::string EquipmentEditorPage::Text(const std::string& key) const {
-    auto box = m_form->Field<TextBox>(key);
-    if (!box) throw vt::InvalidOperationException(std::string(FormFile) + " has no text field '" + key + "'.");
-    return box->Text();
-}
-
-void EquipmentEditorPage::NumberHint() {
-    const auto& rule = m_form->Contract().SaveRule;
-    if (!rule) return;
-    m_form->Frame()->ShowFooter(*rule, !vt::text::Trim(Text("num")).empty());
-}
-
-void EquipmentEditorPage::ShowRefusal(std::optional<std::string> refusal, bool canSave) {
-    m_refusal = std::move(refusal);
-    m_form->Frame()->ShowFooter(m_refusal.value_or(""), canSave);
 }
 
 // ---- status ------------------------------------------------------------------------------------------
@@ -116,33 +68,24 @@ StatusTone EquipmentEditorPage::ToneOf(const std::string& label) {
 }
 
 std::optional<EquipmentStatus> EquipmentEditorPage::StatusOf(const std::string& label) {
-    for (auto status : vt::EnumValues<EquipmentStatus>())
-        if (EquipmentUnit::Label(status) == label) return status;
-    return std::nullopt;
+    return RecordEditorPage::StatusOf<EquipmentStatus>(
+        label, [](EquipmentStatus status) { return EquipmentUnit::Label(status); });
 }
 
 void EquipmentEditorPage::ShowStatus() {
-    m_form->ShowStatus(EquipmentUnit::Label(m_status),
+    Form()->ShowStatus(EquipmentUnit::Label(m_status),
                        [](const std::string& label) { return static_cast<int32_t>(ToneOf(label)); });
 }
 
 // ---- reading and filling the form ----------------------------------------------------------------------
 
-std::optional<vt::Decimal> EquipmentEditorPage::PerDiemOf(const std::string& text) {
-    std::string trimmed = vt::text::Trim(text);
-    if (trimmed.empty()) trimmed = "0";
-    auto value = vt::Decimal::TryParse(trimmed, vt::NumberStyles::Number, vt::CultureInfo::InvariantCulture());
-    if (!value || *value < vt::Decimal()) return std::nullopt;
-    return value;
-}
-
 EquipmentUnit EquipmentEditorPage::Read(const vt::Decimal& perDiem) const {
     auto selected = [&](const char* key) {
-        auto combo = m_form->Field<ComboBox>(key);
+        auto combo = Form()->Field<ComboBox>(key);
         return combo ? combo->SelectedItem().value_or("") : std::string();
     };
     auto date = [&](const char* key) -> std::optional<vt::DateOnly> {
-        auto picker = m_form->Field<DatePicker>(key);
+        auto picker = Form()->Field<DatePicker>(key);
         return picker ? picker->SelectedDate() : std::nullopt;
     };
     EquipmentUnit unit;
@@ -167,21 +110,23 @@ EquipmentUnit EquipmentEditorPage::Read(const vt::Decimal& perDiem) const {
 void EquipmentEditorPage::Fill() {
     const EquipmentUnit shown = m_unit.value_or(EquipmentUnit{});
     const bool isNew = !m_unit;
-    m_form->Frame()->LoadRecord([&] {
-        m_form->SetValue("num", shown.Num);
-        Select(m_form->Field<ComboBox>("kind"), shown.Kind);
-        Select(m_form->Field<ComboBox>("pool"), shown.Pool);
-        if (auto since = m_form->Field<DatePicker>("since")) since->SetSelectedDate(shown.OnHireSince);
-        if (auto insp = m_form->Field<DatePicker>("insp")) insp->SetSelectedDate(shown.LastInspection);
-        if (auto returnBy = m_form->Field<DatePicker>("returnBy")) returnBy->SetSelectedDate(shown.ReturnBy);
+    Form()->Frame()->LoadRecord([&] {
+        Form()->SetValue("num", shown.Num);
+        OfferStored(Form()->Field<ComboBox>("kind").get(), shown.Kind);
+        OfferStored(Form()->Field<ComboBox>("pool").get(), shown.Pool);
+        if (auto since = Form()->Field<DatePicker>("since")) since->SetSelectedDate(shown.OnHireSince);
+        if (auto insp = Form()->Field<DatePicker>("insp")) insp->SetSelectedDate(shown.LastInspection);
+        if (auto returnBy = Form()->Field<DatePicker>("returnBy")) returnBy->SetSelectedDate(shown.ReturnBy);
         auto days = isNew ? std::nullopt : shown.DaysOnHire(m_today);
-        m_form->SetValue("days", days ? vt::ToString(static_cast<int64_t>(*days), "D", vt::CultureInfo::InvariantCulture())
-                                      : std::string());
-        m_form->SetValue("rate", isNew ? std::string()
-                                       : vt::ToString(shown.Rate, "0.00", vt::CultureInfo::InvariantCulture()));
-        m_form->SetValue("where", shown.LastKnown);
+        Form()->SetValue(
+            "days", days ? vt::ToString(static_cast<int64_t>(*days), "D", vt::CultureInfo::InvariantCulture())
+                         : std::string());
+        Form()->SetValue("rate", isNew
+                                     ? std::string()
+                                     : vt::ToString(shown.Rate, "0.00", vt::CultureInfo::InvariantCulture()));
+        Form()->SetValue("where", shown.LastKnown);
     });
-    m_form->RefreshSave();
+    Form()->RefreshSave();
 }
 
 // ---- load, save, move --------------------------------------------------------------------------------
@@ -189,7 +134,7 @@ void EquipmentEditorPage::Fill() {
 vt::Task<> EquipmentEditorPage::LoadAsync(vt::CancellationToken token) {
     auto self = std::static_pointer_cast<EquipmentEditorPage>(shared_from_this());
     auto today = co_await m_service->TodayAsync(token);
-    co_await FrameSwitchAwaitable(m_frame);
+    co_await FrameSwitchAwaitable(Frame());
     m_today = today;
     Fill();
 }
@@ -204,16 +149,11 @@ vt::Task<> EquipmentEditorPage::SaveAsync(vt::CancellationToken token) {
     const EquipmentUnit unit = Read(*perDiem);
     const bool create = !m_unit;
     auto saved = co_await m_commands->SaveAsync(unit, create, token);
-    co_await FrameSwitchAwaitable(m_frame);
-    if (saved.Unit) {
-        m_refusal.reset();
-        m_form->Frame()->MarkSaved();
-        Closed.Raise(true);
-        co_return;
-    }
-    // Nothing was stored: the footer says why and the input stays unsaved.
-    m_form->Frame()->MarkSaveFailed();
-    ShowRefusal(saved.Refusal.value_or(""), true);
+    co_await FrameSwitchAwaitable(Frame());
+    if (saved.Unit)
+        SaveStored();
+    else
+        SaveRefused(saved.Refusal);
 }
 
 vt::Task<> EquipmentEditorPage::MoveAsync(std::string label, vt::CancellationToken token) {
@@ -224,15 +164,10 @@ vt::Task<> EquipmentEditorPage::MoveAsync(std::string label, vt::CancellationTok
     const std::string num = m_unit->Num;
     const EquipmentStatus to = *target;
     auto result = co_await m_commands->TransitionAsync(num, to, token);
-    co_await FrameSwitchAwaitable(m_frame);
-    if (result.Refusal || !result.Unit) {
-        ShowRefusal(result.Refusal.value_or(""), true);
-        co_return;
-    }
+    co_await FrameSwitchAwaitable(Frame());
+    if (!MoveStored(result.Refusal, result.Unit.has_value())) co_return;
     m_status = to;
     m_moved = result.Unit;
-    m_changed = true;
-    ShowRefusal(std::nullopt, true);
     ShowStatus();
 }
 

@@ -1,9 +1,5 @@
 #include "Ziverur/Presentation/PageHelpers.h"
 
-#include "Toolkit/Controls/ComboBox.h"
-
-#include <algorithm>
-
 #include "Kernel/Application/Relay/RelayException.h"
 
 #include "Toolkit/Core/Grid.h"
@@ -15,38 +11,7 @@
 #include "vt/io.h"
 #include "vt/text.h"
 
-#include <mutex>
-
 namespace Vantrel::Ziverur::Presentation {
-
-void SelectOffering(ComboBox& combo, const std::string& stored) {
-    auto& items = combo.Items();
-    auto found = std::find(items.begin(), items.end(), stored);
-    if (!stored.empty() && found == items.end()) {
-        items.push_back(stored);
-        found = items.end() - 1;
-    }
-    combo.SetSelectedIndex(found == items.end() ? -1 : static_cast<int32_t>(found - items.begin()));
-}
-
-namespace {
-
-std::mutex& Gate() {
-    static std::mutex gate;
-    return gate;
-}
-
-struct Holder {
-    std::optional<std::string> Base;
-    std::shared_ptr<const Markup::CarriedContracts> Carried;
-};
-
-Holder& TheHolder() {
-    static Holder holder;
-    return holder;
-}
-
-} // namespace
 
 std::string Money(const vt::Decimal& value) {
     return vt::ToString(value, "N2", vt::CultureInfo::InvariantCulture());
@@ -136,19 +101,9 @@ const std::vector<std::string>& ZiverurContracts::Manifest() {
     return manifest;
 }
 
-std::shared_ptr<const Markup::CarriedContracts> ZiverurContracts::Carried() {
-    std::scoped_lock lock(Gate());
-    auto& holder = TheHolder();
-    if (!holder.Carried)
-        holder.Carried = std::make_shared<const Markup::CarriedContracts>("ziverur", Manifest(), holder.Base);
-    return holder.Carried;
-}
-
-void ZiverurContracts::UseBase(std::optional<std::string> baseDirectory) {
-    std::scoped_lock lock(Gate());
-    auto& holder = TheHolder();
-    holder.Base = std::move(baseDirectory);
-    holder.Carried = std::make_shared<const Markup::CarriedContracts>("ziverur", Manifest(), holder.Base);
+std::shared_ptr<const Markup::CarriedContracts>
+ZiverurContracts::Over(std::optional<std::string> baseDirectory) {
+    return std::make_shared<const Markup::CarriedContracts>("ziverur", Manifest(), std::move(baseDirectory));
 }
 
 } // namespace Vantrel::Ziverur::Presentation

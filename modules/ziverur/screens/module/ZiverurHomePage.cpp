@@ -131,7 +131,7 @@ ZiverurHomePage::ExceptionCard::ExceptionCard(std::string title) : m_title(std::
     Children().Add(grid);
 }
 
-Gfx::Color ZiverurHomePage::ExceptionCard::Tone() const { return ToneOf(m_title, CurrentTheme()); }
+Gfx::Color ZiverurHomePage::ExceptionCard::Tone() const { return ToneOf(m_title, Theme()); }
 
 float ZiverurHomePage::ExceptionCard::ContentHeight() const {
     const auto lines = std::max<size_t>(1, m_note->Lines().size());
@@ -141,7 +141,7 @@ float ZiverurHomePage::ExceptionCard::ContentHeight() const {
 
 void ZiverurHomePage::ExceptionCard::Fill(std::optional<int32_t> value, const std::string& unit,
                                           const std::string& absent, const std::string& note) {
-    m_dot->SetFill(value && *value > 0 ? Tone() : CurrentTheme().Colors.TextMuted);
+    m_dot->SetFill(value && *value > 0 ? Tone() : Theme().Colors.TextMuted);
     m_figure->SetText(FigureText(value));
     m_unit->SetText(value ? unit : std::string());
     m_note->SetText(value ? note : absent);

@@ -8,6 +8,7 @@
 #include "Ziverur/Presentation/DispatchPage.h"
 #include "Ziverur/Presentation/DriversPage.h"
 #include "Ziverur/Presentation/OrdersPage.h"
+#include "Ziverur/Presentation/PageHelpers.h"
 #include "Ziverur/Presentation/RecordEditors.h"
 #include "Ziverur/Presentation/ZiverurHomePage.h"
 #include "Ziverur/Presentation/YardPage.h"
@@ -154,12 +155,15 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     state->Shell = std::make_shared<ZiverurShell>(description);
     state->Work = std::make_shared<Vantrel::Application::PendingWork>();
     state->Frame = dispatcher;
+    // Every page and editor reads its contracts from the bundle's source; a bundle without one reads
+    // them from beside the executable.
+    const auto contracts = useCases.Contracts ? useCases.Contracts : ZiverurContracts::Over();
     std::shared_ptr<ZiverurRecordEditors> ownEditors;
     if (!editors) {
         auto own = std::make_shared<ZiverurRecordEditors>(
             ZiverurRecordEditors::OrderPorts{useCases.Orders, useCases.Trips, useCases.OrderCommands,
                                              useCases.OrderTransitions, useCases.RatingQuery},
-            dispatcher, [weak = std::weak_ptr<Composition>(state)](vt::Task<> task) {
+            contracts, dispatcher, [weak = std::weak_ptr<Composition>(state)](vt::Task<> task) {
                 if (auto s = weak.lock()) Track(s, std::move(task));
             });
         own->Containers = {useCases.Containers, useCases.ContainerCommands, useCases.ContainerTransitions};
@@ -179,18 +183,19 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     home->SetStatusLine(useCases.StatusLine);
     app.Home = home;
 
-    app.Bookings = std::make_shared<BookingsPage>(useCases.Bookings, useCases.BookingCommands);
+    app.Bookings = std::make_shared<BookingsPage>(useCases.Bookings, useCases.BookingCommands, *contracts);
     WireListPage(state, app.Bookings);
     state->Links->Bookings = app.Bookings;
-    app.Orders = std::make_shared<OrdersPage>(useCases.Orders, useCases.OrderCommands);
+    app.Orders = std::make_shared<OrdersPage>(useCases.Orders, useCases.OrderCommands, *contracts);
     WireListPage(state, app.Orders);
     state->Links->Orders = app.Orders;
     if (ownEditors) WireBookingEditors(state, *ownEditors, useCases, app.Orders);
-    app.Containers = std::make_shared<ContainersPage>(useCases.Containers, useCases.ContainerCommands);
+    app.Containers =
+        std::make_shared<ContainersPage>(useCases.Containers, useCases.ContainerCommands, *contracts);
     WireListPage(state, app.Containers);
     app.Dispatch = std::make_shared<DispatchPage>(useCases.Dispatch, useCases.DispatchCommands, useCases.DispatchBoard);
     WireDispatch(state, app.Dispatch, useCases);
-    app.Drivers = std::make_shared<DriversPage>(useCases.Drivers, useCases.DriverCommands);
+    app.Drivers = std::make_shared<DriversPage>(useCases.Drivers, useCases.DriverCommands, *contracts);
     WireListPage(state, app.Drivers);
 
     app.Pages["Home"] = app.Home;
@@ -209,10 +214,11 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     app.Pages[SettingsTitle] = std::make_shared<StubPage>(SettingsTitle, SettingsText);
     for (const char* row : {"Cities", "Service area", "Billing", "Dispatch", "Appointments", "Yard", "Equipment"})
         app.Pages[row] = PageStandIns::For(row);
-    app.Equipment = std::make_shared<EquipmentPage>(useCases.Equipment, useCases.EquipmentCommands);
+    app.Equipment =
+        std::make_shared<EquipmentPage>(useCases.Equipment, useCases.EquipmentCommands, *contracts);
     WireListPage(state, app.Equipment);
     app.Pages["Equipment"] = app.Equipment;
-    auto billing = std::make_shared<BillingPage>(useCases.Billing, useCases.BillingCommands);
+    auto billing = std::make_shared<BillingPage>(useCases.Billing, useCases.BillingCommands, *contracts);
     billing->SetFrame(dispatcher);
     billing->Working.Add([weak = std::weak_ptr<Composition>(state)](const vt::Task<>& task) {
         if (auto s = weak.lock()) Track(s, task);
@@ -236,7 +242,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     app.Pages["Appointments"] = app.Appointments;
     app.Pages["Dispatch"] = app.Dispatch;
     app.Yard = std::make_shared<YardPage>(useCases.Yard);
-    app.Yards = std::make_shared<YardsPage>(useCases.Yard, useCases.YardCommands);
+    app.Yards = std::make_shared<YardsPage>(useCases.Yard, useCases.YardCommands, *contracts);
     WireListPage(state, app.Yards);
     WireYardBoard(state, app.Yard, useCases, app.Yards);
     app.Pages["Yard"] = app.Yard;

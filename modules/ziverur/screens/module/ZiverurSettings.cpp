@@ -119,8 +119,11 @@ ZiverurSettings::Definitions ZiverurSettings::From(const Markup::RecordFormContr
     return definitions;
 }
 
+ZiverurSettings::ZiverurSettings(std::shared_ptr<const Markup::CarriedContracts> contracts)
+    : m_contracts(contracts ? std::move(contracts) : ZiverurContracts::Over()) {}
+
 void ZiverurSettings::Contribute(Vantrel::Settings::SettingsSchema& schema) {
-    auto contract = Markup::RecordFormContract::Parse(ZiverurContracts::Read(ContractFile));
+    auto contract = Markup::RecordFormContract::Parse(m_contracts->Read(ContractFile));
     for (auto& definition : From(*contract))
         schema.Register(std::move(definition));
 }

@@ -53,7 +53,7 @@ std::shared_ptr<Button> SubtleButton(std::string text, float size) {
 class NameGround final : public UiElement {
 public:
     void OnDraw(Gfx::Canvas& canvas) override {
-        canvas.DrawRect(Bounds(), Gfx::Paint(CurrentTheme().Colors.Surface, true));
+        canvas.DrawRect(Bounds(), Gfx::Paint(Theme().Colors.Surface, true));
     }
 };
 

@@ -27,13 +27,6 @@ using Application::ChargeState;
 
 namespace {
 
-const std::vector<std::string>& Keys() {
-    static const std::vector<std::string> keys = {"charge",    "description", "chargeCodeId", "ownerRef",
-                                                  "scope",     "containerLineId", "direction", "state",
-                                                  "invoiceId", "amount",      "basis"};
-    return keys;
-}
-
 std::string OrDash(const std::string& text) { return text.empty() ? std::string(Dash) : text; }
 
 std::vector<Charge> ChargesOf(const std::vector<BillingRow>& rows) {
@@ -46,13 +39,10 @@ std::vector<Charge> ChargesOf(const std::vector<BillingRow>& rows) {
 } // namespace
 
 BillingPage::BillingPage(std::shared_ptr<Application::IBillingQueries> queries,
-                         std::shared_ptr<Application::IBillingCommands> commands)
-    : ListPage(Texts{.ContractFile = ContractFile,
-                     .NoDatabase = NoDatabase,
-                     .NoneYet = NoneYet,
-                     .AccountingMissing = std::string(AccountingMissing)},
-               queries != nullptr, std::make_shared<BillingRecords>(this)),
-      m_queries(std::move(queries)), m_commands(std::move(commands)) {
+                         std::shared_ptr<Application::IBillingCommands> commands,
+                         const Markup::CarriedContracts& contracts)
+    : RecordListPage(WithSentences({}), std::move(queries), std::move(commands), contracts,
+                     std::make_shared<BillingRecords>(this)) {
     m_footToken = View()->FootActionInvoked.Add([this](const Rows&) {
         if (Working.HasHandlers()) RaiseWorking(GenerateAsync());
     });
@@ -71,10 +61,6 @@ BillingPage::~BillingPage() {
     View()->List()->SelectionChanged.Remove(m_selectionToken);
 }
 
-std::optional<BillingRow> BillingPage::Selected() const {
-    return SelectedAs<BillingRow>();
-}
-
 std::vector<BillingRow> BillingPage::Picked() const {
     std::vector<BillingRow> picked;
     if (!View()) return picked;
@@ -83,22 +69,10 @@ std::vector<BillingRow> BillingPage::Picked() const {
     return picked;
 }
 
-vt::Task<BillingPage::Rows> BillingPage::ListRowsAsync(vt::CancellationToken token) {
-    return List(m_queries, std::move(token));
-}
-
-vt::Task<BillingPage::Rows> BillingPage::List(std::shared_ptr<Application::IBillingQueries> queries,
-                                              vt::CancellationToken token) {
-    auto lines = co_await queries->ListAsync(token);
-    co_return ItemsOf<BillingRow>(lines);
-}
-
 // Billing deletes nothing: its lines belong to their quotes, bookings and orders.
 vt::Task<std::optional<std::string>> BillingPage::DeleteRowAsync(Row, vt::CancellationToken) {
     throw vt::InvalidOperationException("The billing page deletes no charge lines.");
 }
-
-std::string BillingPage::ReferenceOf(const Row& row) const { return BillingRecords::Of(row).Charge.OwnerRef; }
 
 void BillingPage::OnAction(const std::string& action, const Row& selected) {
     if (action != "edit") return;
@@ -150,10 +124,11 @@ vt::Task<> BillingPage::GenerateAsync(vt::CancellationToken token) {
 }
 
 vt::Task<> BillingPage::Generate(std::shared_ptr<BillingPage> self, vt::CancellationToken token) {
-    if (!self->m_queries) co_return;
+    if (!self->QueriesPort()) co_return;
     std::vector<std::string> ids;
     for (const auto& row : self->Picked()) ids.push_back(row.Charge.Id);
-    auto outcome = co_await self->m_commands->RaiseAsync(vt::ReadOnlyList<std::string>(std::move(ids)), token);
+    auto outcome =
+        co_await self->CommandsPort()->RaiseAsync(vt::ReadOnlyList<std::string>(std::move(ids)), token);
     co_await FrameSwitchAwaitable(self->Frame());
     self->m_outcome = outcome;
     self->ShowOutcome(outcome);
@@ -222,11 +197,11 @@ std::string BillingPage::ProvenanceText(const Charge& charge) {
 
 // ---- the records adapter -------------------------------------------------------------------------
 
-const BillingRow& BillingPage::BillingRecords::Of(const Row& row) {
-    if (!row) throw vt::ArgumentNullException("r");
-    const auto* billing = row->TryAs<BillingRow>();
-    if (!billing) throw vt::ArgumentException("The row is not a billing row.", "r");
-    return *billing;
+const std::vector<std::string>& BillingPage::BillingRecords::Keys() {
+    static const std::vector<std::string> keys = {"charge",    "description",     "chargeCodeId", "ownerRef",
+                                                  "scope",     "containerLineId", "direction",    "state",
+                                                  "invoiceId", "amount",          "basis"};
+    return keys;
 }
 
 std::string BillingPage::BillingRecords::CellOf(const BillingRow& row, const std::string& key) {
@@ -247,15 +222,6 @@ std::string BillingPage::BillingRecords::CellOf(const BillingRow& row, const std
     if (key == "amount") return AmountText(charge);
     if (key == "basis") return BasisText(charge);
     throw vt::ArgumentOutOfRangeException("key", key, "Not a key in billing.view.json.");
-}
-
-std::string BillingPage::BillingRecords::Cell(const Row& row, const std::string& key) {
-    const auto& billing = Of(row);
-    return CellOf(billing, key);
-}
-
-bool BillingPage::BillingRecords::KnowsCell(const std::string& key) {
-    return std::find(Keys().begin(), Keys().end(), key) != Keys().end();
 }
 
 bool BillingPage::BillingRecords::Matches(const Row& row, const std::string& search) {

@@ -21,13 +21,6 @@ using Application::InvoiceWhen;
 
 namespace {
 
-const std::vector<std::string>& Keys() {
-    static const std::vector<std::string> keys = {"ref",    "custRef",    "custRefCell", "customer", "ssl",
-                                                  "laneCell", "ctrCell",  "valueCell",   "status",   "statusCell",
-                                                  "invoiceWhen", "vessel", "mbl",        "eta",      "changedAt"};
-    return keys;
-}
-
 std::string OrDash(const std::string& text) { return text.empty() ? std::string(Dash) : text; }
 
 std::string StatusName(BookingStatus status) {
@@ -49,16 +42,10 @@ template <class T> int Order(const T& a, const T& b) { return a < b ? -1 : b < a
 } // namespace
 
 BookingsPage::BookingsPage(std::shared_ptr<Application::IBookingQueries> queries,
-                           std::shared_ptr<Application::IBookingCommands> commands)
-    : ListPage(Texts{.ContractFile = ContractFile,
-                     .NoDatabase = NoDatabase,
-                     .NoneYet = NoneYet,
-                     .AccountingMissing = std::string(AccountingMissing),
-                     .NoticeBar = true,
-                     .BulkDeletes = true,
-                     .Creates = true},
-               queries != nullptr, std::make_shared<BookingRecords>()),
-      m_queries(std::move(queries)), m_commands(std::move(commands)) {
+                           std::shared_ptr<Application::IBookingCommands> commands,
+                           const Markup::CarriedContracts& contracts)
+    : RecordListPage(WithSentences({.NoticeBar = true, .BulkDeletes = true, .Creates = true}),
+                     std::move(queries), std::move(commands), contracts) {
     // Three columns sort by what they stand for rather than by their text: the reference's number, the
     // numbered lines then all lines, and the value.
     using Compare = DataGridColumn::CompareFunction;
@@ -86,39 +73,9 @@ BookingsPage::BookingsPage(std::shared_ptr<Application::IBookingQueries> queries
     }
 }
 
-std::optional<BookingRow> BookingsPage::Selected() const {
-    return SelectedAs<BookingRow>();
-}
-
 void BookingsPage::RequestEditor(const Row& booking, std::optional<std::string> tab) {
-    if (!HasQueries() || Notice()) return;
-    std::string reference;
-    if (booking)
-        if (const auto* row = booking->TryAs<BookingRow>()) reference = row->Booking.Ref;
-    EditorRequested.Raise(EditorRequest{"booking", booking, std::move(reference), std::move(tab)});
+    if (!Notice()) OpenEditor(booking, std::move(tab));
 }
-
-vt::Task<BookingsPage::Rows> BookingsPage::ListRowsAsync(vt::CancellationToken token) {
-    return List(m_queries, std::move(token));
-}
-
-vt::Task<BookingsPage::Rows> BookingsPage::List(std::shared_ptr<Application::IBookingQueries> queries,
-                                                vt::CancellationToken token) {
-    auto bookings = co_await queries->ListAsync(token);
-    co_return ItemsOf<BookingRow>(bookings);
-}
-
-vt::Task<std::optional<std::string>> BookingsPage::DeleteRowAsync(Row row, vt::CancellationToken token) {
-    return Remove(m_commands, BookingRecords::Of(row).Booking.Ref, std::move(token));
-}
-
-vt::Task<std::optional<std::string>> BookingsPage::Remove(std::shared_ptr<Application::IBookingCommands> commands,
-                                                          std::string reference, vt::CancellationToken token) {
-    if (!commands) throw vt::InvalidOperationException("the bookings page deletes through IBookingCommands");
-    co_return co_await commands->DeleteAsync(std::move(reference), token);
-}
-
-std::string BookingsPage::ReferenceOf(const Row& row) const { return BookingRecords::Of(row).Booking.Ref; }
 
 void BookingsPage::OnAction(const std::string& action, const Row& selected) {
     if (action == "edit" || action == "action-1") RequestEditor(selected, std::nullopt);
@@ -126,10 +83,11 @@ void BookingsPage::OnAction(const std::string& action, const Row& selected) {
 
 // ---- the records adapter -------------------------------------------------------------------------
 
-const BookingRow& BookingsPage::BookingRecords::Of(const Row& row) {
-    const auto* booking = row ? row->TryAs<BookingRow>() : nullptr;
-    if (!booking) throw vt::ArgumentException("The row is not a booking row.", "row");
-    return *booking;
+const std::vector<std::string>& BookingsPage::BookingRecords::Keys() {
+    static const std::vector<std::string> keys = {
+        "ref",    "custRef",    "custRefCell", "customer", "ssl", "laneCell", "ctrCell",  "valueCell",
+        "status", "statusCell", "invoiceWhen", "vessel",   "mbl", "eta",      "changedAt"};
+    return keys;
 }
 
 int64_t BookingsPage::BookingRecords::ReferenceNumber(const std::string& reference) {
@@ -169,12 +127,6 @@ std::string BookingsPage::BookingRecords::CellOf(const BookingRow& row, const st
     throw vt::ArgumentOutOfRangeException("key", key, "Not a key in bookings.view.json.");
 }
 
-std::string BookingsPage::BookingRecords::Cell(const Row& row, const std::string& key) { return CellOf(Of(row), key); }
-
-bool BookingsPage::BookingRecords::KnowsCell(const std::string& key) {
-    return std::find(Keys().begin(), Keys().end(), key) != Keys().end();
-}
-
 bool BookingsPage::BookingRecords::Matches(const Row& row, const std::string& search) {
     const auto& b = Of(row).Booking;
     return SearchMatches(search, {b.Ref, b.CustomerRef, b.Mbl, b.Vessel, CellOf(Of(row), "customer")});
@@ -212,11 +164,6 @@ std::optional<std::string> BookingsPage::BookingRecords::Pair(const Row& row, co
     return pair.Literal;
 }
 
-std::optional<std::string> BookingsPage::BookingRecords::Identity(const Row& item) {
-    if (const auto* row = item ? item->TryAs<BookingRow>() : nullptr) return row->Booking.Ref;
-    return std::nullopt;
-}
-
 std::string BookingsPage::BookingRecords::Summary(const Row& row) {
     const auto& r = Of(row);
     std::string text = Plain(r.ContainerLines) + " containers for " + CellOf(r, "customer");
@@ -242,10 +189,6 @@ std::optional<std::string> BookingsPage::BookingRecords::Refusal(const Row& row,
                 return vt::text::Replace(refusal.Rule, "{missing}", Plain(missing));
     }
     return std::nullopt;
-}
-
-bool BookingsPage::BookingRecords::CanBulk(const Row& row, const std::string& action) {
-    return BulkDelete::Allows(*this, row, action);
 }
 
 } // namespace Vantrel::Ziverur::Presentation

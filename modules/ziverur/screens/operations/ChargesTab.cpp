@@ -196,6 +196,30 @@ std::optional<vt::Decimal> ChargesTab::Amount(const Row& row) {
 
 // ---- rating ----------------------------------------------------------------------------------------
 
+void ChargesTab::WireRating(std::weak_ptr<Markup::RecordEditorPage> editor,
+                            std::function<std::shared_ptr<IChargeRating>()> rating,
+                            std::function<RatingContext()> context) {
+    WireRating(
+        std::move(rating), std::move(context),
+        [editor](vt::Task<> task) {
+            if (auto self = editor.lock()) self->Working.Raise(std::move(task));
+        },
+        [editor] {
+            if (auto self = editor.lock()) {
+                self->Form()->Frame()->ShowDirty(true);
+                self->Form()->RefreshSave();
+            }
+        },
+        [editor] {
+            auto self = editor.lock();
+            return self ? self->Frame() : nullptr;
+        },
+        [editor] {
+            auto self = editor.lock();
+            return self ? self->Scene() : nullptr;
+        });
+}
+
 void ChargesTab::WireRating(std::function<std::shared_ptr<IChargeRating>()> rating, std::function<RatingContext()> context,
                             std::function<void(vt::Task<>)> working, std::function<void()> afterRate,
                             std::function<std::shared_ptr<FrameDispatcher>()> frame,

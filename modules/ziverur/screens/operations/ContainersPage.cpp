@@ -21,12 +21,6 @@ using Application::Order;
 
 namespace {
 
-const std::vector<std::string>& Keys() {
-    static const std::vector<std::string> keys = {"num",    "size",       "ssl",  "customer", "consigneeId", "terminal",
-                                                  "mbl",    "chassis",    "status", "statusCell", "lfd",       "lfdCell"};
-    return keys;
-}
-
 std::string OrDash(const std::string& text) { return text.empty() ? std::string(Dash) : text; }
 
 // A row the install sent without its order list is on no order as far as the page can tell; the
@@ -40,57 +34,21 @@ bool IsLate(const ContainerRow& row) { return row.LfdDays && *row.LfdDays < 0; }
 } // namespace
 
 ContainersPage::ContainersPage(std::shared_ptr<Application::IContainerQueries> queries,
-                               std::shared_ptr<Application::IContainerCommands> commands)
-    : ListPage(Texts{.ContractFile = ContractFile,
-                     .NoDatabase = NoDatabase,
-                     .NoneYet = NoneYet,
-                     .AccountingMissing = std::string(AccountingMissing),
-                     .NoticeBar = true,
-                     .BulkDeletes = true,
-                     .Creates = true,
-                     .NoticeBlocksCreate = false},
-               queries != nullptr, std::make_shared<ContainerRecords>()),
-      m_queries(std::move(queries)), m_commands(std::move(commands)) {}
-
-std::optional<ContainerRow> ContainersPage::Selected() const {
-    return SelectedAs<ContainerRow>();
-}
-
-vt::Task<ContainersPage::Rows> ContainersPage::ListRowsAsync(vt::CancellationToken token) {
-    return List(m_queries, std::move(token));
-}
-
-vt::Task<ContainersPage::Rows> ContainersPage::List(std::shared_ptr<Application::IContainerQueries> queries,
-                                                    vt::CancellationToken token) {
-    auto containers = co_await queries->ListAsync(token);
-    co_return ItemsOf<ContainerRow>(containers);
-}
-
-vt::Task<std::optional<std::string>> ContainersPage::DeleteRowAsync(Row row, vt::CancellationToken token) {
-    return Remove(m_commands, ContainerRecords::Of(row).Container.Num, std::move(token));
-}
-
-vt::Task<std::optional<std::string>> ContainersPage::Remove(std::shared_ptr<Application::IContainerCommands> commands,
-                                                            std::string num, vt::CancellationToken token) {
-    if (!commands) throw vt::InvalidOperationException("the containers page deletes through IContainerCommands");
-    co_return co_await commands->DeleteAsync(std::move(num), token);
-}
-
-std::string ContainersPage::ReferenceOf(const Row& row) const { return ContainerRecords::Of(row).Container.Num; }
+                               std::shared_ptr<Application::IContainerCommands> commands,
+                               const Markup::CarriedContracts& contracts)
+    : RecordListPage(
+          WithSentences(
+              {.NoticeBar = true, .BulkDeletes = true, .Creates = true, .NoticeBlocksCreate = false}),
+          std::move(queries), std::move(commands), contracts) {}
 
 void ContainersPage::OnAction(const std::string& action, const Row& selected) {
     const auto* container = selected->TryAs<ContainerRow>();
     if (!container) return;
     if (action == "edit") {
-        if (HasQueries())
-            EditorRequested.Raise(EditorRequest{"container", selected, container->Container.Num, std::nullopt});
+        OpenEditor(selected);
     } else if (action == "action-1") {
         if (container->Container.Status != ContainerStatus::Held) AppointmentRequested.Raise(container->Container.Num);
     }
-}
-
-void ContainersPage::OnPrimary() {
-    if (HasQueries()) EditorRequested.Raise(EditorRequest{"container", nullptr, std::string(), std::nullopt});
 }
 
 void ContainersPage::ShowNotice() {
@@ -109,10 +67,11 @@ void ContainersPage::ShowNotice() {
 
 // ---- the records adapter -------------------------------------------------------------------------
 
-const ContainerRow& ContainersPage::ContainerRecords::Of(const Row& row) {
-    const auto* container = row ? row->TryAs<ContainerRow>() : nullptr;
-    if (!container) throw vt::ArgumentException("The row is not a container row.", "row");
-    return *container;
+const std::vector<std::string>& ContainersPage::ContainerRecords::Keys() {
+    static const std::vector<std::string> keys = {"num",         "size",       "ssl", "customer",
+                                                  "consigneeId", "terminal",   "mbl", "chassis",
+                                                  "status",      "statusCell", "lfd", "lfdCell"};
+    return keys;
 }
 
 std::string ContainersPage::ContainerRecords::NumberQuery(const std::string& query) {
@@ -141,14 +100,6 @@ std::string ContainersPage::ContainerRecords::CellOf(const ContainerRow& row, co
         return text;
     }
     throw vt::ArgumentOutOfRangeException("key", key, "Not a key in containers.view.json.");
-}
-
-std::string ContainersPage::ContainerRecords::Cell(const Row& row, const std::string& key) {
-    return CellOf(Of(row), key);
-}
-
-bool ContainersPage::ContainerRecords::KnowsCell(const std::string& key) {
-    return std::find(Keys().begin(), Keys().end(), key) != Keys().end();
 }
 
 bool ContainersPage::ContainerRecords::Matches(const Row& row, const std::string& search) {
@@ -188,11 +139,6 @@ std::optional<std::string> ContainersPage::ContainerRecords::Pair(const Row& row
     return pair.Literal;
 }
 
-std::optional<std::string> ContainersPage::ContainerRecords::Identity(const Row& item) {
-    if (const auto* row = item ? item->TryAs<ContainerRow>() : nullptr) return row->Container.Num;
-    return std::nullopt;
-}
-
 std::string ContainersPage::ContainerRecords::Summary(const Row& row) {
     const auto& container = Of(row);
     return container.Container.Size + " " + CellOf(container, "ssl") + " equipment on " + CellOf(container, "mbl") +
@@ -223,10 +169,6 @@ std::optional<std::string> ContainersPage::ContainerRecords::Refusal(const Row& 
         for (const auto& refusal : action.Refusals)
             if (refusal.When.find("Held") != std::string::npos) return refusal.Rule;
     return std::nullopt;
-}
-
-bool ContainersPage::ContainerRecords::CanBulk(const Row& row, const std::string& action) {
-    return BulkDelete::Allows(*this, row, action);
 }
 
 } // namespace Vantrel::Ziverur::Presentation

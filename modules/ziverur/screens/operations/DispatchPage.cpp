@@ -53,7 +53,7 @@ public:
         Label::Layout();
     }
     void OnDraw(Gfx::Canvas& canvas) override {
-        if (m_tone) SetColor(CurrentTheme().Colors.*m_tone);
+        if (m_tone) SetColor(Theme().Colors.*m_tone);
         Label::OnDraw(canvas);
     }
 
@@ -68,7 +68,7 @@ public:
     ToneBlock(std::string text, float size, Token tone) : TextBlock(std::move(text)), m_tone(tone) { SetFontSize(size); }
 
     void OnDraw(Gfx::Canvas& canvas) override {
-        if (m_tone) SetColor(CurrentTheme().Colors.*m_tone);
+        if (m_tone) SetColor(Theme().Colors.*m_tone);
         TextBlock::OnDraw(canvas);
     }
 

@@ -23,14 +23,6 @@ using Application::ZiverurDriver;
 
 namespace {
 
-const std::vector<std::string>& Keys() {
-    static const std::vector<std::string> keys = {
-        "name",   "first",    "last",      "registered",      "recordName", "cdl",    "twic",      "endorse",
-        "settle", "domicile", "cap",       "hours",           "insurer",    "insurance", "insuranceExpiry",
-        "subCell", "status",  "tax",       "contactId",       "offDutyOn"};
-    return keys;
-}
-
 std::string OrDash(const std::string& text) { return text.empty() ? std::string(Dash) : text; }
 
 std::string DateText(const std::optional<vt::DateOnly>& date) {
@@ -62,37 +54,19 @@ std::string FillTokens(const std::string& rule, const ZiverurDriver& driver) {
 } // namespace
 
 DriversPage::DriversPage(std::shared_ptr<Application::IDriverQueries> queries,
-                         std::shared_ptr<Application::IDriverCommands> commands)
-    : ListPage(Texts{.ContractFile = ContractFile,
-                     .NoDatabase = NoDatabase,
-                     .NoneYet = NoneYet,
-                     .AccountingMissing = std::string(AccountingMissing),
-                     .NoticeBar = true,
-                     .BulkDeletes = true,
-                     .Creates = true,
-                     .NoticeBlocksCreate = true,
-                     .ConfirmsDelete = false},
-               queries != nullptr, std::make_shared<DriverRecords>()),
-      m_queries(std::move(queries)), m_commands(std::move(commands)) {}
-
-std::optional<DriverRow> DriversPage::Selected() const {
-    return SelectedAs<DriverRow>();
-}
+                         std::shared_ptr<Application::IDriverCommands> commands,
+                         const Markup::CarriedContracts& contracts)
+    : RecordListPage(WithSentences({.NoticeBar = true,
+                                    .BulkDeletes = true,
+                                    .Creates = true,
+                                    .NoticeBlocksCreate = true,
+                                    .ConfirmsDelete = false}),
+                     std::move(queries), std::move(commands), contracts) {}
 
 void DriversPage::RequestEditor(const Row& row, bool subcontractor, const std::optional<std::string>& tab) {
     if (!HasQueries() || Notice()) return;
     std::string reference = row ? DriverRecords::Of(row).RegisteredName() : std::string();
     EditorRequested.Raise(EditorRequest{"driver", row, std::move(reference), tab, subcontractor});
-}
-
-vt::Task<DriversPage::Rows> DriversPage::ListRowsAsync(vt::CancellationToken token) {
-    return List(m_queries, std::move(token));
-}
-
-vt::Task<DriversPage::Rows> DriversPage::List(std::shared_ptr<Application::IDriverQueries> queries,
-                                              vt::CancellationToken token) {
-    auto drivers = co_await queries->ListAsync(token);
-    co_return ItemsOf<DriverRow>(drivers);
 }
 
 vt::Task<std::optional<std::string>> DriversPage::DeleteRowAsync(Row row, vt::CancellationToken token) {
@@ -102,8 +76,9 @@ vt::Task<std::optional<std::string>> DriversPage::DeleteRowAsync(Row row, vt::Ca
 
 vt::Task<std::optional<std::string>> DriversPage::Remove(std::shared_ptr<DriversPage> self, std::string organizationId,
                                                          vt::CancellationToken token) {
-    if (!self->m_commands) throw vt::InvalidOperationException("the drivers page deletes through IDriverCommands");
-    auto refusal = co_await self->m_commands->DeleteAsync(std::move(organizationId), token);
+    if (!self->CommandsPort())
+        throw vt::InvalidOperationException("the drivers page deletes through IDriverCommands");
+    auto refusal = co_await self->CommandsPort()->DeleteAsync(std::move(organizationId), token);
     co_await FrameSwitchAwaitable(self->Frame());
     self->m_deleteRefusal = refusal;
     co_return refusal;
@@ -117,8 +92,8 @@ vt::Task<> DriversPage::ToggleOffTodayAsync(Row row, vt::CancellationToken token
 
 vt::Task<> DriversPage::Toggle(std::shared_ptr<DriversPage> self, std::string organizationId,
                                vt::CancellationToken token) {
-    if (!self->m_commands) co_return;
-    (void)co_await self->m_commands->ToggleOffTodayAsync(std::move(organizationId), token);
+    if (!self->CommandsPort()) co_return;
+    (void)co_await self->CommandsPort()->ToggleOffTodayAsync(std::move(organizationId), token);
     co_await self->RequeryAsync(token);
 }
 
@@ -142,11 +117,13 @@ void DriversPage::OnPrimary() { RequestEditor(nullptr, false, std::nullopt); }
 
 // ---- the records adapter -------------------------------------------------------------------------
 
-const DriverRow& DriversPage::DriverRecords::Of(const Row& row) {
-    if (!row) throw vt::ArgumentNullException("r");
-    const auto* driver = row->TryAs<DriverRow>();
-    if (!driver) throw vt::ArgumentException("The row is not a driver row.", "r");
-    return *driver;
+const std::vector<std::string>& DriversPage::DriverRecords::Keys() {
+    static const std::vector<std::string> keys = {
+        "name",    "first",  "last",    "registered", "recordName",
+        "cdl",     "twic",   "endorse", "settle",     "domicile",
+        "cap",     "hours",  "insurer", "insurance",  "insuranceExpiry",
+        "subCell", "status", "tax",     "contactId",  "offDutyOn"};
+    return keys;
 }
 
 std::string DriversPage::DriverRecords::InsuranceText(const ZiverurDriver& driver) {
@@ -204,12 +181,6 @@ std::string DriversPage::DriverRecords::CellOf(const DriverRow& row, const std::
     }
     if (key == "offDutyOn") return row.OffToday ? "today" : Dash;
     throw vt::ArgumentOutOfRangeException("key", key, "Not a key in drivers.view.json.");
-}
-
-std::string DriversPage::DriverRecords::Cell(const Row& row, const std::string& key) { return CellOf(Of(row), key); }
-
-bool DriversPage::DriverRecords::KnowsCell(const std::string& key) {
-    return std::find(Keys().begin(), Keys().end(), key) != Keys().end();
 }
 
 bool DriversPage::DriverRecords::Matches(const Row& row, const std::string& search) {
@@ -294,10 +265,6 @@ std::optional<std::string> DriversPage::DriverRecords::Refusal(const Row& row, c
     if (action.Refusals.IsNull() || action.Refusals.empty() || action.Refusals[0].Rule.empty())
         return std::string(NotLinked);
     return FillTokens(action.Refusals[0].Rule, driver.Driver);
-}
-
-bool DriversPage::DriverRecords::CanBulk(const Row& row, const std::string& action) {
-    return BulkDelete::Allows(*this, row, action);
 }
 
 } // namespace Vantrel::Ziverur::Presentation

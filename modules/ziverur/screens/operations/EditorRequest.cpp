@@ -1,5 +1,7 @@
 #include "Ziverur/Presentation/EditorRequest.h"
 
+#include "Ziverur/Presentation/PageHelpers.h"
+
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Core/StackPanel.h"
 #include "Toolkit/Core/TextBlock.h"
@@ -36,6 +38,15 @@ private:
 };
 
 } // namespace
+
+Markup::RecordEditorPage::Spec EditorSpec(std::string formFile, std::string viewFile, std::string noun,
+                                          bool isNew) {
+    return {.FormFile = std::move(formFile),
+            .ViewFile = std::move(viewFile),
+            .Noun = std::move(noun),
+            .IsNew = isNew,
+            .Sentence = Unreachable::Sentence};
+}
 
 std::shared_ptr<IRecordEditor> NotYetRecordEditors::Open(const EditorRequest& request) {
     return std::make_shared<NotYetEditor>(request);

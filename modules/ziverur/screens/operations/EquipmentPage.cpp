@@ -19,58 +19,15 @@ using Application::EquipmentRow;
 using Application::EquipmentStatus;
 using Application::EquipmentUnit;
 
-namespace {
-
-const std::vector<std::string>& Keys() {
-    static const std::vector<std::string> keys = {"num",   "kind", "pool", "status", "statusCell",
-                                                  "since", "insp", "days", "rate",   "where"};
-    return keys;
-}
-
-} // namespace
-
 EquipmentPage::EquipmentPage(std::shared_ptr<Application::IEquipmentQueries> queries,
-                             std::shared_ptr<Application::IEquipmentCommands> commands)
-    : ListPage(Texts{.ContractFile = ContractFile,
-                     .NoDatabase = NoDatabase,
-                     .NoneYet = NoneYet,
-                     .AccountingMissing = std::nullopt,
-                     .NoticeBar = false,
-                     .BulkDeletes = true,
-                     .Creates = true,
-                     .NoticeBlocksCreate = false,
-                     .ConfirmsDelete = false},
-               queries != nullptr, std::make_shared<UnitRecords>()),
-      m_queries(std::move(queries)), m_commands(std::move(commands)) {}
-
-std::optional<EquipmentRow> EquipmentPage::Selected() const {
-    return SelectedAs<EquipmentRow>();
-}
-
-vt::Task<EquipmentPage::Rows> EquipmentPage::ListRowsAsync(vt::CancellationToken token) {
-    return List(m_queries, std::move(token));
-}
-
-vt::Task<EquipmentPage::Rows> EquipmentPage::List(std::shared_ptr<Application::IEquipmentQueries> queries,
-                                                  vt::CancellationToken token) {
-    auto units = co_await queries->ListAsync(token);
-    co_return ItemsOf<EquipmentRow>(units);
-}
-
-vt::Task<std::optional<std::string>> EquipmentPage::DeleteRowAsync(Row row, vt::CancellationToken token) {
-    return Remove(m_commands, UnitRecords::Of(row).Unit.Num, std::move(token));
-}
-
-// The install's delete answers nothing; a refusal comes back as a "refused" fault, which the list
-// page shows as its rule note. Otherwise the reload after it shows what the install now holds.
-vt::Task<std::optional<std::string>> EquipmentPage::Remove(std::shared_ptr<Application::IEquipmentCommands> commands,
-                                                           std::string num, vt::CancellationToken token) {
-    if (!commands) throw vt::InvalidOperationException("the equipment page deletes through IEquipmentCommands");
-    co_await commands->DeleteAsync(std::move(num), token);
-    co_return std::nullopt;
-}
-
-std::string EquipmentPage::ReferenceOf(const Row& row) const { return UnitRecords::Of(row).Unit.Num; }
+                             std::shared_ptr<Application::IEquipmentCommands> commands,
+                             const Markup::CarriedContracts& contracts)
+    : RecordListPage(WithSentences({.NoticeBar = false,
+                                    .BulkDeletes = true,
+                                    .Creates = true,
+                                    .NoticeBlocksCreate = false,
+                                    .ConfirmsDelete = false}),
+                     std::move(queries), std::move(commands), contracts) {}
 
 void EquipmentPage::OnAction(const std::string& action, const Row& selected) {
     const auto* unit = selected->TryAs<EquipmentRow>();
@@ -78,12 +35,8 @@ void EquipmentPage::OnAction(const std::string& action, const Row& selected) {
     if (action == "action-1") {
         if (Working.HasHandlers()) RaiseWorking(OffHireAsync(selected));
     } else if (action == "edit") {
-        if (HasQueries()) EditorRequested.Raise(EditorRequest{"unit", selected, unit->Unit.Num, std::nullopt});
+        OpenEditor(selected);
     }
-}
-
-void EquipmentPage::OnPrimary() {
-    if (HasQueries()) EditorRequested.Raise(EditorRequest{"unit", nullptr, std::string(), std::nullopt});
 }
 
 vt::Task<> EquipmentPage::OffHireAsync(Row row, vt::CancellationToken token) {
@@ -93,8 +46,8 @@ vt::Task<> EquipmentPage::OffHireAsync(Row row, vt::CancellationToken token) {
 }
 
 vt::Task<> EquipmentPage::OffHire(std::shared_ptr<EquipmentPage> self, std::string num, vt::CancellationToken token) {
-    if (!self->m_commands) co_return;
-    auto answer = co_await self->m_commands->OffHireAsync(std::move(num), token);
+    if (!self->CommandsPort()) co_return;
+    auto answer = co_await self->CommandsPort()->OffHireAsync(std::move(num), token);
     co_await FrameSwitchAwaitable(self->Frame());
     self->m_offHireRefusal = answer.Refusal;
     if (self->m_offHireRefusal) {
@@ -106,11 +59,10 @@ vt::Task<> EquipmentPage::OffHire(std::shared_ptr<EquipmentPage> self, std::stri
 
 // ---- the records adapter -------------------------------------------------------------------------
 
-const EquipmentRow& EquipmentPage::UnitRecords::Of(const Row& row) {
-    if (!row) throw vt::ArgumentNullException("r");
-    const auto* unit = row->TryAs<EquipmentRow>();
-    if (!unit) throw vt::ArgumentException("The row is not an equipment row.", "r");
-    return *unit;
+const std::vector<std::string>& EquipmentPage::UnitRecords::Keys() {
+    static const std::vector<std::string> keys = {"num",   "kind", "pool", "status", "statusCell",
+                                                  "since", "insp", "days", "rate",   "where"};
+    return keys;
 }
 
 std::string EquipmentPage::UnitRecords::CellOf(const EquipmentRow& row, const std::string& key) {
@@ -127,12 +79,6 @@ std::string EquipmentPage::UnitRecords::CellOf(const EquipmentRow& row, const st
     if (key == "rate") return Money(unit.Rate);
     if (key == "where") return unit.LastKnown.empty() ? std::string(Dash) : unit.LastKnown;
     throw vt::ArgumentOutOfRangeException("key", key, "Not a key in equipment.view.json.");
-}
-
-std::string EquipmentPage::UnitRecords::Cell(const Row& row, const std::string& key) { return CellOf(Of(row), key); }
-
-bool EquipmentPage::UnitRecords::KnowsCell(const std::string& key) {
-    return std::find(Keys().begin(), Keys().end(), key) != Keys().end();
 }
 
 bool EquipmentPage::UnitRecords::Matches(const Row& row, const std::string& search) {
@@ -183,10 +129,6 @@ std::optional<std::string> EquipmentPage::UnitRecords::Refusal(const Row& row, c
     if (action.Name != "action-1" || unit.Unit.Status == EquipmentStatus::OffHireDue) return std::nullopt;
     if (!action.Refusals.empty() && !action.Refusals[0].Rule.empty()) return action.Refusals[0].Rule;
     return std::string(MarkDueFirst);
-}
-
-bool EquipmentPage::UnitRecords::CanBulk(const Row& row, const std::string& action) {
-    return BulkDelete::Allows(*this, row, action);
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -16,11 +16,13 @@ using Vantrel::Application::Relay::RelayException;
 using Vantrel::Application::Relay::RelayUnreachableException;
 using Vantrel::Ziverur::Application::AccountingNotComposedException;
 
-ListPage::ListPage(Texts texts, bool hasQueries, std::shared_ptr<Markup::IMainViewRecords> records)
+ListPage::ListPage(Texts texts, bool hasQueries, std::shared_ptr<Markup::IMainViewRecords> records,
+                   const Markup::CarriedContracts& contracts)
     : m_texts(std::move(texts)), m_hasQueries(hasQueries) {
     SetRows({GridLength::Star(1)});
     SetColumns({GridLength::Star(1)});
-    auto contract = Markup::MainViewContract::Parse(std::optional<std::string>(ZiverurContracts::Read(m_texts.ContractFile)));
+    auto contract =
+        Markup::MainViewContract::Parse(std::optional<std::string>(contracts.Read(m_texts.ContractFile)));
     m_view = std::make_shared<Markup::MainView>(contract, std::move(records));
     Add(m_view, 0, 0);
     if (m_texts.BulkDeletes)

@@ -20,13 +20,6 @@ using Application::TripStatus;
 
 namespace {
 
-const std::vector<std::string>& Keys() {
-    static const std::vector<std::string> keys = {"wo",       "status",     "statusCell", "ctrCell",
-                                                  "customer", "customerId", "changedCell", "tripCell",
-                                                  "driverCell", "valueCell"};
-    return keys;
-}
-
 std::string StatusText(const OrderRow& row) {
     return row.Status ? Order::Label(*row.Status) : std::string("No container record");
 }
@@ -46,58 +39,28 @@ std::string TripDriver(const OrderRow& row) {
 } // namespace
 
 OrdersPage::OrdersPage(std::shared_ptr<Application::IOrderQueries> queries,
-                       std::shared_ptr<Application::IOrderCommands> commands)
-    : ListPage(Texts{.ContractFile = ContractFile,
-                     .NoDatabase = NoDatabase,
-                     .NoneYet = NoneYet,
-                     .AccountingMissing = std::string(AccountingMissing),
-                     .NoticeBar = true,
-                     .BulkDeletes = true},
-               queries != nullptr, std::make_shared<OrderRecords>()),
-      m_queries(std::move(queries)), m_commands(std::move(commands)) {}
-
-std::optional<OrderRow> OrdersPage::Selected() const {
-    return SelectedAs<OrderRow>();
-}
-
-vt::Task<OrdersPage::Rows> OrdersPage::ListRowsAsync(vt::CancellationToken token) {
-    return List(m_queries, std::move(token));
-}
-
-vt::Task<OrdersPage::Rows> OrdersPage::List(std::shared_ptr<Application::IOrderQueries> queries,
-                                            vt::CancellationToken token) {
-    auto orders = co_await queries->ListAsync(token);
-    co_return ItemsOf<OrderRow>(orders);
-}
-
-vt::Task<std::optional<std::string>> OrdersPage::DeleteRowAsync(Row row, vt::CancellationToken token) {
-    return Remove(m_commands, OrderRecords::Of(row).Order.Ref, std::move(token));
-}
-
-vt::Task<std::optional<std::string>> OrdersPage::Remove(std::shared_ptr<Application::IOrderCommands> commands,
-                                                        std::string reference, vt::CancellationToken token) {
-    if (!commands) throw vt::InvalidOperationException("the orders page deletes through IOrderCommands");
-    co_return co_await commands->DeleteAsync(std::move(reference), token);
-}
-
-std::string OrdersPage::ReferenceOf(const Row& row) const { return OrderRecords::Of(row).Order.Ref; }
+                       std::shared_ptr<Application::IOrderCommands> commands,
+                       const Markup::CarriedContracts& contracts)
+    : RecordListPage(WithSentences({.NoticeBar = true, .BulkDeletes = true}), std::move(queries),
+                     std::move(commands), contracts) {}
 
 void OrdersPage::OnAction(const std::string& action, const Row& selected) {
     if (!HasQueries()) return;
     const auto* order = selected->TryAs<OrderRow>();
     if (!order) return;
     if (action == "edit")
-        EditorRequested.Raise(EditorRequest{"order", selected, order->Order.Ref, std::nullopt});
+        OpenEditor(selected);
     else if (action == "action-1")
-        EditorRequested.Raise(EditorRequest{"order", selected, order->Order.Ref, std::string("Trips")});
+        OpenEditor(selected, std::string("Trips"));
 }
 
 // ---- the records adapter -------------------------------------------------------------------------
 
-const OrderRow& OrdersPage::OrderRecords::Of(const Row& row) {
-    const auto* order = row ? row->TryAs<OrderRow>() : nullptr;
-    if (!order) throw vt::ArgumentException("The row is not an order row.", "row");
-    return *order;
+const std::vector<std::string>& OrdersPage::OrderRecords::Keys() {
+    static const std::vector<std::string> keys = {"wo",         "status",     "statusCell",  "ctrCell",
+                                                  "customer",   "customerId", "changedCell", "tripCell",
+                                                  "driverCell", "valueCell"};
+    return keys;
 }
 
 std::string OrdersPage::OrderRecords::CellOf(const OrderRow& row, const std::string& key) {
@@ -122,12 +85,6 @@ std::string OrdersPage::OrderRecords::CellOf(const OrderRow& row, const std::str
 }
 
 std::string OrdersPage::OrderRecords::LaneName(const OrderRow& row) { return LaneText(row.Order.LaneCode, row.Lane); }
-
-std::string OrdersPage::OrderRecords::Cell(const Row& row, const std::string& key) { return CellOf(Of(row), key); }
-
-bool OrdersPage::OrderRecords::KnowsCell(const std::string& key) {
-    return std::find(Keys().begin(), Keys().end(), key) != Keys().end();
-}
 
 bool OrdersPage::OrderRecords::Matches(const Row& row, const std::string& search) {
     const auto& order = Of(row);
@@ -168,11 +125,6 @@ std::optional<std::string> OrdersPage::OrderRecords::Pair(const Row& row, const 
     if (label == "Not yet invoiced")
         return Money(order.NotYetInvoiced) + " \u00B7 " + Count(order.PendingCount) + " items";
     return pair.Literal;
-}
-
-std::optional<std::string> OrdersPage::OrderRecords::Identity(const Row& item) {
-    if (const auto* row = item ? item->TryAs<OrderRow>() : nullptr) return row->Order.Ref;
-    return std::nullopt;
 }
 
 std::string OrdersPage::OrderRecords::Summary(const Row& row) {
@@ -216,10 +168,6 @@ std::optional<std::string> OrdersPage::OrderRecords::Refusal(const Row& row, con
     if (action.Name == "action-1" && order.Status == ContainerStatus::Held && !action.Refusals.empty())
         return action.Refusals[0].Rule;
     return std::nullopt;
-}
-
-bool OrdersPage::OrderRecords::CanBulk(const Row& row, const std::string& action) {
-    return BulkDelete::Allows(*this, row, action);
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -4,12 +4,14 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
+std::string OrganizationName(const Application::OrganizationSummary& organization) {
+    return organization.TradingName && !organization.TradingName->empty() ? *organization.TradingName
+                                                                          : organization.Name;
+}
+
 std::string OrganizationText(const std::optional<Application::OrganizationSummary>& summary,
                              const std::string& organizationId) {
-    if (summary) {
-        if (summary->TradingName && !summary->TradingName->empty()) return *summary->TradingName;
-        return summary->Name;
-    }
+    if (summary) return OrganizationName(*summary);
     return organizationId.empty() ? std::string(Dash) : std::string("not in Accounting");
 }
 

@@ -15,51 +15,11 @@ namespace Vantrel::Ziverur::Presentation {
 
 using Application::YardRow;
 
-namespace {
-
-const std::vector<std::string>& Keys() {
-    static const std::vector<std::string> keys = {"id",        "name",     "recordName", "place",
-                                                  "blocks",    "positions", "occupied",  "changedAt"};
-    return keys;
-}
-
-} // namespace
-
 YardsPage::YardsPage(std::shared_ptr<Application::IYardQueries> queries,
-                     std::shared_ptr<Application::IYardCommands> commands)
-    : ListPage(Texts{.ContractFile = ContractFile,
-                     .NoDatabase = NoDatabase,
-                     .NoneYet = NoneYet,
-                     .AccountingMissing = std::nullopt,
-                     .NoticeBar = false,
-                     .BulkDeletes = true,
-                     .Creates = true},
-               queries != nullptr, std::make_shared<YardRecords>()),
-      m_queries(std::move(queries)), m_commands(std::move(commands)) {}
-
-std::optional<YardRow> YardsPage::Selected() const {
-    return SelectedAs<YardRow>();
-}
-
-vt::Task<YardsPage::Rows> YardsPage::ListRowsAsync(vt::CancellationToken token) {
-    return List(m_queries, std::move(token));
-}
-
-vt::Task<YardsPage::Rows> YardsPage::List(std::shared_ptr<Application::IYardQueries> queries,
-                                          vt::CancellationToken token) {
-    auto yards = co_await queries->ListAsync(token);
-    co_return ItemsOf<YardRow>(yards);
-}
-
-vt::Task<std::optional<std::string>> YardsPage::DeleteRowAsync(Row row, vt::CancellationToken token) {
-    return Remove(m_commands, YardRecords::Of(row).Yard.Id, std::move(token));
-}
-
-vt::Task<std::optional<std::string>> YardsPage::Remove(std::shared_ptr<Application::IYardCommands> commands,
-                                                       std::string id, vt::CancellationToken token) {
-    if (!commands) throw vt::InvalidOperationException("the yards page deletes through IYardCommands");
-    co_return co_await commands->DeleteAsync(std::move(id), token);
-}
+                     std::shared_ptr<Application::IYardCommands> commands,
+                     const Markup::CarriedContracts& contracts)
+    : RecordListPage(WithSentences({.NoticeBar = false, .BulkDeletes = true, .Creates = true}),
+                     std::move(queries), std::move(commands), contracts) {}
 
 std::string YardsPage::ReferenceOf(const Row& row) const {
     const auto& yard = YardRecords::Of(row).Yard;
@@ -74,22 +34,18 @@ void YardsPage::OnAction(const std::string& action, const Row& selected) {
     const auto* yard = selected->TryAs<YardRow>();
     if (!yard) return;
     if (action == "edit") {
-        if (HasQueries()) EditorRequested.Raise(EditorRequest{"yard", selected, yard->Yard.Id, std::nullopt});
+        OpenEditor(selected);
     } else if (action == "action-1") {
         OpenRequested.Raise(yard->Yard.Id);
     }
 }
 
-void YardsPage::OnPrimary() {
-    if (HasQueries()) EditorRequested.Raise(EditorRequest{"yard", nullptr, std::string(), std::nullopt});
-}
-
 // ---- the records adapter -------------------------------------------------------------------------
 
-const YardRow& YardsPage::YardRecords::Of(const Row& row) {
-    const auto* yard = row ? row->TryAs<YardRow>() : nullptr;
-    if (!yard) throw vt::ArgumentException("The row is not a yard row.", "row");
-    return *yard;
+const std::vector<std::string>& YardsPage::YardRecords::Keys() {
+    static const std::vector<std::string> keys = {"id",     "name",      "recordName", "place",
+                                                  "blocks", "positions", "occupied",   "changedAt"};
+    return keys;
 }
 
 std::string YardsPage::YardRecords::CellOf(const YardRow& row, const std::string& key) {
@@ -113,12 +69,6 @@ std::string YardsPage::YardRecords::CellOf(const YardRow& row, const std::string
     throw vt::ArgumentOutOfRangeException("key", key, "Not a key in yard.view.json.");
 }
 
-std::string YardsPage::YardRecords::Cell(const Row& row, const std::string& key) { return CellOf(Of(row), key); }
-
-bool YardsPage::YardRecords::KnowsCell(const std::string& key) {
-    return std::find(Keys().begin(), Keys().end(), key) != Keys().end();
-}
-
 bool YardsPage::YardRecords::Matches(const Row& row, const std::string& search) {
     const auto& yard = Of(row);
     const std::string query = vt::text::Trim(search);
@@ -139,11 +89,6 @@ std::string YardsPage::YardRecords::Derived(const std::string& name, const Rows&
         return Count(total);
     }
     return Dash;
-}
-
-std::optional<std::string> YardsPage::YardRecords::Pair(const Row& row, const Markup::MainViewPair& pair) {
-    if (pair.Key) return Cell(row, *pair.Key);
-    return pair.Literal;
 }
 
 std::string YardsPage::YardRecords::Summary(const Row& row) {
@@ -174,15 +119,6 @@ std::vector<std::vector<std::string>> YardsPage::YardRecords::SectionRows(const 
 
 std::optional<std::string> YardsPage::YardRecords::Refusal(const Row& row, const Markup::MainViewAction& action) {
     if (action.Name == "delete") return Application::YardRules::DeleteRefusal(Of(row));
-    return std::nullopt;
-}
-
-bool YardsPage::YardRecords::CanBulk(const Row& row, const std::string& action) {
-    return BulkDelete::Allows(*this, row, action);
-}
-
-std::optional<std::string> YardsPage::YardRecords::Identity(const Row& item) {
-    if (const auto* row = item ? item->TryAs<YardRow>() : nullptr) return row->Yard.Id;
     return std::nullopt;
 }
 

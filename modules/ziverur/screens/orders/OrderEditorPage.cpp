@@ -1,13 +1,14 @@
 #include "Ziverur/Presentation/OrderEditorPage.h"
 #include "Ziverur/Presentation/EditorRequest.h"
 
-#include "Entity/MainViewContract.h"
 #include "Ziverur/Application/ChargeRules.h"
 #include "Ziverur/Application/Lifecycle.h"
 #include "Ziverur/Application/TripRules.h"
 #include "Ziverur/Application/Trips.h"
 #include "Ziverur/Application/ZiverurExceptions.h"
+#include "Ziverur/Presentation/ContainerStatusBadge.h"
 #include "Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Presentation/RecordTexts.h"
 
 #include "Toolkit/Controls/EndpointPicker.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
@@ -33,25 +34,7 @@ using namespace Vantrel::Ziverur::Application;
 
 namespace {
 
-std::optional<std::string> ValueIn(const OrderEditorPage::Row& row, const std::string& key) {
-    auto found = row.find(key);
-    if (found == row.end() || !found->second) return std::nullopt;
-    return found->second;
-}
-
-std::string TextIn(const OrderEditorPage::Row& row, const std::string& key) { return ValueIn(row, key).value_or(""); }
-
-// An absent value and an empty one both count as none.
-std::optional<std::string> Present(const std::optional<std::string>& value) {
-    if (!value || value->empty()) return std::nullopt;
-    return value;
-}
-
-// The trading name, else the name.
-std::string NameOf(const OrganizationSummary& organization) {
-    return organization.TradingName && !organization.TradingName->empty() ? *organization.TradingName
-                                                                          : organization.Name;
-}
+using Markup::CollectionTab;
 
 std::vector<LookupRow> ChoiceRows(const vt::ReadOnlyList<TripChoice>& choices) {
     std::vector<LookupRow> rows;
@@ -64,8 +47,11 @@ std::vector<LookupRow> ChoiceRows(const vt::ReadOnlyList<TripChoice>& choices) {
 
 OrderEditorPage::OrderEditorPage(std::shared_ptr<IOrderQueries> service, std::optional<Order> order,
                                  std::optional<std::string> bookingRef, std::shared_ptr<ITripQueries> trips,
-                                 std::shared_ptr<IOrderCommands> commands, std::shared_ptr<IOrderTransitions> transitions)
-    : m_service(std::move(service)), m_trips(std::move(trips)), m_commands(std::move(commands)),
+                                 std::shared_ptr<IOrderCommands> commands,
+                                 std::shared_ptr<IOrderTransitions> transitions,
+                                 const Markup::CarriedContracts& contracts)
+    : RecordEditorPage(contracts, EditorSpec(FormFile, "orders.view.json", "order", !order)),
+      m_service(std::move(service)), m_trips(std::move(trips)), m_commands(std::move(commands)),
       m_transitions(std::move(transitions)), m_order(std::move(order)) {
     if (!m_transitions) throw vt::ArgumentNullException("transitions");
     if (!m_service) throw vt::ArgumentNullException("service");
@@ -74,55 +60,43 @@ OrderEditorPage::OrderEditorPage(std::shared_ptr<IOrderQueries> service, std::op
     m_bookingRef = m_order && !m_order->BookingRef.empty() ? m_order->BookingRef : bookingRef.value_or("");
     if (!m_order) m_status = ContainerStatus::Available;
 
-    SetRows({GridLength::Star(1)});
-    SetColumns({GridLength::Star(1)});
-    auto contract = Markup::RecordFormContract::Parse(std::optional<std::string>(ZiverurContracts::Read(FormFile)));
-    m_form = Markup::RecordForm::Build(contract, !m_order.has_value());
-    auto frame = m_form->Frame();
-    auto list = Markup::MainViewContract::Parse(std::optional<std::string>(ZiverurContracts::Read("orders.view.json")));
-    if (!list->Plural.empty()) frame->SetListCrumb(list->Plural);
-    frame->SetRecordNoun("order");
-    frame->ShowHeader(m_order ? m_order->Ref : std::string(NewTitle), contract->Subline);
-    Children().Add(frame->Root());
+    ShowHeader(m_order ? m_order->Ref : std::string(NewTitle));
 }
 
-std::shared_ptr<OrderEditorPage> OrderEditorPage::Create(std::shared_ptr<IOrderQueries> service,
-                                                         std::optional<Order> order, std::optional<std::string> bookingRef,
-                                                         std::shared_ptr<ITripQueries> trips,
-                                                         std::shared_ptr<IOrderCommands> commands,
-                                                         std::shared_ptr<IOrderTransitions> transitions) {
-    auto page = std::make_shared<OrderEditorPage>(std::move(service), std::move(order), std::move(bookingRef),
-                                                  std::move(trips), std::move(commands), std::move(transitions));
-    page->Wire();
-    return page;
+std::shared_ptr<OrderEditorPage> OrderEditorPage::Create(
+    std::shared_ptr<IOrderQueries> service, std::optional<Order> order, std::optional<std::string> bookingRef,
+    std::shared_ptr<ITripQueries> trips, std::shared_ptr<IOrderCommands> commands,
+    std::shared_ptr<IOrderTransitions> transitions, const Markup::CarriedContracts& contracts) {
+    return Make<OrderEditorPage>(std::move(service), std::move(order), std::move(bookingRef),
+                                 std::move(trips), std::move(commands), std::move(transitions), contracts);
 }
 
 void OrderEditorPage::SetFrame(std::shared_ptr<FrameDispatcher> frame) {
-    m_frame = std::move(frame);
-    m_parties->SetFrame(m_frame);
+    RecordEditorPage::SetFrame(std::move(frame));
+    m_parties->SetFrame(Frame());
 }
 
-void OrderEditorPage::Wire() {
+void OrderEditorPage::Wired() {
     std::weak_ptr<OrderEditorPage> weak = std::static_pointer_cast<OrderEditorPage>(shared_from_this());
-    auto frame = m_form->Frame();
     ShowStatus();
-    m_form->TransitionRequested.Add([weak](const std::string& label) {
-        if (auto self = weak.lock()) self->Working.Raise(self->MoveAsync(label));
-    });
-    if (auto badge = m_form->Badge())
+    if (auto badge = Form()->Badge())
         badge->TransitionRequested.Add([weak](const std::shared_ptr<StatusOption>& option) {
             auto self = weak.lock();
-            if (self && option) self->Working.Raise(self->MoveAsync(option->Label()));
+            if (self && option) self->StartWork([&] { return self->MoveAsync(option->Label()); });
         });
 
-    if (auto booking = m_form->Field<TextBox>("bookingRef")) booking->SetIsEnabled(false);
+    if (auto booking = Form()->Field<TextBox>("bookingRef")) booking->SetIsEnabled(false);
     if (auto lane = Lookup("lane")) lane->SetIsEnabled(false);
 
-    auto chargesTab = m_form->Collection("Charges");
+    auto chargesTab = Form()->Collection("Charges");
     if (!chargesTab) throw vt::ArgumentNullException("tab");
     m_charges = std::make_shared<ChargesTab>(chargesTab);
     m_charges->WireRating(
-        [weak] { auto self = weak.lock(); return self ? self->m_rating : nullptr; },
+        weak,
+        [weak] {
+            auto self = weak.lock();
+            return self ? self->m_rating : nullptr;
+        },
         [weak] {
             ChargesTab::RatingContext context;
             auto self = weak.lock();
@@ -132,24 +106,13 @@ void OrderEditorPage::Wire() {
                                              : self->m_order ? self->m_order->CustomerOrganizationId
                                                              : std::string();
             return context;
-        },
-        [weak](vt::Task<> task) {
-            if (auto self = weak.lock()) self->Working.Raise(std::move(task));
-        },
-        [weak] {
-            if (auto self = weak.lock()) {
-                self->m_form->Frame()->ShowDirty(true);
-                self->m_form->RefreshSave();
-            }
-        },
-        [weak] { auto self = weak.lock(); return self ? self->m_frame : nullptr; },
-        [weak] { auto self = weak.lock(); return self ? self->Scene() : nullptr; });
+        });
 
-    m_tripsTab = m_form->Collection("Trips");
+    m_tripsTab = Form()->Collection("Trips");
     if (!m_tripsTab) throw vt::ArgumentNullException("tab");
     m_tripsTab->RowRule = [weak](const Row& row) -> std::optional<Markup::RecordFormRowRule> {
         auto self = weak.lock();
-        if (!self || TextIn(row, "status") != "Completed") return std::nullopt;
+        if (!self || CollectionTab::TextIn(row, "status") != "Completed") return std::nullopt;
         for (const auto& rule : self->m_tripsTab->Contract().Rules)
             if (rule.When.starts_with("status")) return rule;
         return Markup::RecordFormRowRule{"status != 'Pending'", "completed", true};
@@ -170,7 +133,7 @@ void OrderEditorPage::Wire() {
         if (auto self = weak.lock(); self && act == "Pick driver") self->PickDriver();
     });
 
-    auto partiesTab = m_form->Parties("Parties");
+    auto partiesTab = Form()->Parties("Parties");
     if (!partiesTab) throw vt::ArgumentNullException("tab");
     m_parties = PartiesBinding::Create(partiesTab, [weak](const std::string& organization, vt::CancellationToken token) {
         auto self = weak.lock();
@@ -180,26 +143,16 @@ void OrderEditorPage::Wire() {
     m_parties->Working.Add([weak](const vt::Task<>& task) {
         if (auto self = weak.lock()) self->Working.Raise(task);
     });
-
-    LeaveOnCancelAndBack(*frame, weak, [](const OrderEditorPage& self) { return self.m_changed; });
-    frame->SaveRequested.Add([weak] {
-        if (auto self = weak.lock()) self->Working.Raise(self->SaveAsync());
-    });
-}
-
-void OrderEditorPage::Layout() {
-    m_form->Frame()->ApplyWidth(Bounds().Width());
-    Grid::Layout();
 }
 
 std::shared_ptr<LookupBox> OrderEditorPage::Lookup(const std::string& key) const {
-    return m_form->Field<LookupBox>(key);
+    return Form()->Field<LookupBox>(key);
 }
 
 std::string OrderEditorPage::TextField(const std::string& key) const {
-    if (!m_form->Control(key))
+    if (!Form()->Control(key))
         throw vt::InvalidOperationException(std::string(FormFile) + " has no text field '" + key + "'.");
-    return m_form->ValueOf(key).value_or("");
+    return Form()->ValueOf(key).value_or("");
 }
 
 // ---- status ------------------------------------------------------------------------------------------
@@ -208,47 +161,21 @@ std::string OrderEditorPage::StatusText() const {
     return m_status ? Order::Label(*m_status) : std::string(NoContainerRecord);
 }
 
-StatusTone OrderEditorPage::ToneOf(const std::string& text) {
-    if (text == "Held" || text == "Past return-by") return StatusTone::Fail;
-    if (text == "Returned") return StatusTone::Pass;
-    if (text == "On vessel") return StatusTone::New;
-    return StatusTone::Warn;
-}
-
 void OrderEditorPage::ShowStatus() {
-    const std::string text = StatusText();
-    auto badge = m_form->Badge();
-    if (!badge) return;
-    badge->SetCurrent(std::make_shared<StatusOption>(text, text, ToneOf(text)));
-    badge->Transitions().clear();
-    if (m_order && m_status)
-        for (auto status : Lifecycle::PersonMoves(*m_status, m_prior)) {
-            const std::string label = Order::Label(status);
-            badge->Transitions().push_back(std::make_shared<StatusOption>(label, label, ToneOf(label)));
-        }
-    badge->SetIsVisible(true);
+    ContainerStatusBadge::Show(*Form(), StatusText(), m_order ? m_status : std::nullopt, m_prior);
 }
 
 std::optional<ContainerStatus> OrderEditorPage::TryParse(const std::string& label) {
-    for (auto status : vt::EnumValues<ContainerStatus>())
-        if (Order::Label(status) == label) return status;
-    return std::nullopt;
+    return StatusOf<ContainerStatus>(label, [](ContainerStatus status) { return Order::Label(status); });
 }
 
 std::optional<TripType> OrderEditorPage::TypeOf(const std::string& label) {
-    for (auto type : vt::EnumValues<TripType>())
-        if (Trips::Label(type) == label) return type;
-    return std::nullopt;
+    return StatusOf<TripType>(label, [](TripType type) { return Trips::Label(type); });
 }
 
 std::optional<vt::TimeOnly> OrderEditorPage::Time(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
     return vt::TimeOnly::TryParseExact(vt::text::Trim(*text), "HH:mm", vt::CultureInfo::InvariantCulture());
-}
-
-void OrderEditorPage::ShowRefusal(std::optional<std::string> refusal, bool canSave) {
-    m_refusal = std::move(refusal);
-    m_form->Frame()->ShowFooter(m_refusal.value_or(""), canSave);
 }
 
 // ---- trips -------------------------------------------------------------------------------------------
@@ -272,7 +199,7 @@ OrderEditorPage::Row OrderEditorPage::TripValues(const TripRow& row) {
 std::optional<std::string> OrderEditorPage::TripCell(const Row& row, const std::string& column) const {
     if (column == "route") {
         auto end = [&](const std::string& key) -> std::string {
-            auto text = Present(ValueIn(row, key));
+            auto text = CollectionTab::Present(CollectionTab::ValueIn(row, key));
             if (!text) return Dash;
             auto found = m_endLabels.find(*text);
             return found != m_endLabels.end() ? found->second : *text;
@@ -280,14 +207,14 @@ std::optional<std::string> OrderEditorPage::TripCell(const Row& row, const std::
         return end("from") + " \u2192 " + end("to");
     }
     if (column == "window") {
-        auto start = Time(ValueIn(row, "window.start"));
-        auto end = Time(ValueIn(row, "window.end"));
+        auto start = Time(CollectionTab::ValueIn(row, "window.start"));
+        auto end = Time(CollectionTab::ValueIn(row, "window.end"));
         if (!start || !end) return std::string(Dash);
         const auto& invariant = vt::CultureInfo::InvariantCulture();
         return vt::ToString(*start, "HH:mm", invariant) + "\u2013" + vt::ToString(*end, "HH:mm", invariant);
     }
     if (column == "driverId") {
-        auto driver = Present(ValueIn(row, "driverId"));
+        auto driver = CollectionTab::Present(CollectionTab::ValueIn(row, "driverId"));
         if (!driver) {
             for (const auto& known : m_tripsTab->Contract().Columns)
                 if (known.Key == column && known.WhenEmpty) return known.WhenEmpty;
@@ -300,7 +227,7 @@ std::optional<std::string> OrderEditorPage::TripCell(const Row& row, const std::
         return driver;
     }
     if (column == "status") {
-        auto status = Present(ValueIn(row, "status"));
+        auto status = CollectionTab::Present(CollectionTab::ValueIn(row, "status"));
         return status ? *status : std::string("Pending");
     }
     return std::nullopt;
@@ -330,7 +257,8 @@ void OrderEditorPage::FillTripDialog(const std::shared_ptr<Markup::RecordForm>& 
     if (row < 0) {
         int32_t largest = 0;
         for (const auto& values : m_tripsTab->Values())
-            largest = std::max(largest, vt::Int32::TryParse(TextIn(values, "seq")).value_or(0));
+            largest =
+                std::max(largest, vt::Int32::TryParse(CollectionTab::TextIn(values, "seq")).value_or(0));
         child->SetValue("seq", std::to_string(largest + 1));
     }
 }
@@ -361,14 +289,15 @@ PartiesBinding::Picks OrderEditorPage::Picks() const {
     PartiesBinding::Picks picks;
     if (m_order)
         for (const auto& party : m_order->PartyList())
-            picks[party.Role] = {party.OrganizationId, Present(party.ContactId)};
+            picks[party.Role] = {party.OrganizationId, CollectionTab::Present(party.ContactId)};
     std::string customer = m_booking ? m_booking->CustomerOrganizationId : std::string();
     if (customer.empty() && m_order) customer = m_order->CustomerOrganizationId;
     std::optional<std::string> contact;
     if (auto found = picks.find("customer"); found != picks.end()) contact = found->second.second;
-    picks["customer"] = {Present(customer), contact};
+    picks["customer"] = {CollectionTab::Present(customer), contact};
     if (!picks.contains("billTo"))
-        if (auto billTo = BookingBillTo()) picks["billTo"] = {billTo->OrganizationId, Present(billTo->ContactId)};
+        if (auto billTo = BookingBillTo())
+            picks["billTo"] = {billTo->OrganizationId, CollectionTab::Present(billTo->ContactId)};
     return picks;
 }
 
@@ -406,14 +335,14 @@ Order OrderEditorPage::Read() const {
 
 TripDraft OrderEditorPage::DraftOf(const Row& row) {
     TripDraft draft;
-    draft.Type = TypeOf(TextIn(row, "type"));
-    draft.From = TripRules::EndOf(ValueIn(row, "from"));
-    draft.To = TripRules::EndOf(ValueIn(row, "to"));
-    if (auto date = ValueIn(row, "window.date"))
+    draft.Type = TypeOf(CollectionTab::TextIn(row, "type"));
+    draft.From = TripRules::EndOf(CollectionTab::ValueIn(row, "from"));
+    draft.To = TripRules::EndOf(CollectionTab::ValueIn(row, "to"));
+    if (auto date = CollectionTab::ValueIn(row, "window.date"))
         draft.Date = vt::DateOnly::TryParseExact(*date, "yyyy-MM-dd", vt::CultureInfo::InvariantCulture());
-    draft.Start = Time(ValueIn(row, "window.start"));
-    draft.End = Time(ValueIn(row, "window.end"));
-    draft.DriverId = ValueIn(row, "driverId");
+    draft.Start = Time(CollectionTab::ValueIn(row, "window.start"));
+    draft.End = Time(CollectionTab::ValueIn(row, "window.end"));
+    draft.DriverId = CollectionTab::ValueIn(row, "driverId");
     return draft;
 }
 
@@ -428,7 +357,7 @@ OrderSave OrderEditorPage::Save(const Order& order, std::vector<ChargeLineInput>
         const auto& rows = m_tripsTab->Values();
         std::set<std::string> present;
         for (const auto& row : rows) {
-            auto ref = Present(ValueIn(row, "ref"));
+            auto ref = CollectionTab::Present(CollectionTab::ValueIn(row, "ref"));
             if (!ref) {
                 raised.push_back(DraftOf(row));
                 continue;
@@ -437,7 +366,7 @@ OrderSave OrderEditorPage::Save(const Order& order, std::vector<ChargeLineInput>
             auto loaded = m_loadedTrips.find(*ref);
             if (loaded == m_loadedTrips.end()) continue;
             for (const char* key : {"type", "from", "to", "window.date", "window.start", "window.end", "driverId"})
-                if (ValueIn(row, key) != ValueIn(loaded->second, key)) {
+                if (CollectionTab::ValueIn(row, key) != CollectionTab::ValueIn(loaded->second, key)) {
                     edited.push_back({*ref, DraftOf(row)});
                     break;
                 }
@@ -505,10 +434,10 @@ vt::Task<> OrderEditorPage::LoadRecordAsync(vt::CancellationToken token) {
     } catch (const AccountingNotComposedException&) {
         codeRefusal = NoChargeCodes;
     }
-    co_await FrameSwitchAwaitable(m_frame);
+    co_await FrameSwitchAwaitable(Frame());
 
     m_booking = booking;
-    m_customerName = customer ? NameOf(*customer) : std::string();
+    m_customerName = customer ? OrganizationName(*customer) : std::string();
     if (!isNew) {
         m_status = container ? std::optional<ContainerStatus>(container->Status) : std::nullopt;
         m_prior = container ? container->PriorStatus : std::nullopt;
@@ -530,16 +459,16 @@ vt::Task<> OrderEditorPage::LoadRecordAsync(vt::CancellationToken token) {
             box->Rows().push_back(TextRow(lane.Code, {{"id", lane.Code}, {"name", lane.Name}}));
         box->Sync();
     }
-    m_form->Frame()->LoadRecord([&] {
-        m_form->SetValue("wo", isNew ? std::string(NewReference) : m_order->Ref);
-        m_form->SetValue("bookingRef", m_bookingRef);
-        m_form->SetValue("customerId", m_customerName.empty() ? std::string(Dash) : m_customerName);
+    Form()->Frame()->LoadRecord([&] {
+        Form()->SetValue("wo", isNew ? std::string(NewReference) : m_order->Ref);
+        Form()->SetValue("bookingRef", m_bookingRef);
+        Form()->SetValue("customerId", m_customerName.empty() ? std::string(Dash) : m_customerName);
         if (auto box = Lookup("lane")) box->SetSelectedId(m_booking ? m_booking->LaneCode : std::nullopt);
         if (m_order && !m_order->ContainerLineId.empty())
             if (auto box = Lookup("containerLine1Id")) box->SetSelectedId(m_order->ContainerLineId);
         if (m_order && !m_order->SecondContainerLineId.empty())
             if (auto box = Lookup("containerLine2Id")) box->SetSelectedId(m_order->SecondContainerLineId);
-        m_form->SetValue("chassisUnitId", m_chassis.empty() ? std::string(Dash) : m_chassis);
+        Form()->SetValue("chassisUnitId", m_chassis.empty() ? std::string(Dash) : m_chassis);
     });
 
     m_tripRows.assign(trips.begin(), trips.end());
@@ -566,7 +495,7 @@ vt::Task<> OrderEditorPage::LoadRecordAsync(vt::CancellationToken token) {
     std::optional<std::string> tripRefusal;
     if (!m_trips) tripRefusal = NoTripStore;
     else if (!isNew) tripRefusal = co_await m_trips->RaiseRefusalAsync(m_order->Ref, token);
-    co_await FrameSwitchAwaitable(m_frame);
+    co_await FrameSwitchAwaitable(Frame());
     m_tripsTab->SetAddRefusal(tripRefusal);
 
     std::vector<ChargesTab::Choice> payeeChoices;
@@ -576,24 +505,24 @@ vt::Task<> OrderEditorPage::LoadRecordAsync(vt::CancellationToken token) {
                     std::vector<Charge>(charges.begin(), charges.end()), {}, std::move(payeeChoices), {});
     if (codeRefusal) m_charges->Tab()->SetAddRefusal(codeRefusal);
 
-    m_parties->SetFrame(m_frame);
+    m_parties->SetFrame(Frame());
     std::vector<std::pair<std::string, std::string>> organizationRows;
     for (const auto& organization : organizations)
-        organizationRows.push_back({organization.Id, NameOf(organization)});
+        organizationRows.push_back({organization.Id, OrganizationName(organization)});
     PartiesBinding::Choices partyChoices;
     for (const char* role : {"customer", "consignee", "billTo"})
         partyChoices[role] = organizationRows;
     auto picks = Picks();
     co_await PartiesBinding::ShowAsync(m_parties, std::move(partyChoices), std::move(picks), token);
-    co_await FrameSwitchAwaitable(m_frame);
+    co_await FrameSwitchAwaitable(Frame());
 
     if (m_initialTab) {
-        auto labels = m_form->Frame()->TabLabels();
+        auto labels = Form()->Frame()->TabLabels();
         if (std::find(labels.begin(), labels.end(), *m_initialTab) != labels.end())
-            m_form->Frame()->Tabs()->SetSelectedIndex(
-                static_cast<int32_t>(std::find(labels.begin(), labels.end(), *m_initialTab) - labels.begin()));
+            Form()->Frame()->Tabs()->SetSelectedIndex(static_cast<int32_t>(
+                std::find(labels.begin(), labels.end(), *m_initialTab) - labels.begin()));
     }
-    m_form->RefreshSave();
+    Form()->RefreshSave();
     if (raiseRefusal) ShowRefusal(raiseRefusal, false);
     (void)self;
 }
@@ -613,16 +542,11 @@ vt::Task<> OrderEditorPage::SaveAsync(vt::CancellationToken token) {
     } else {
         saved = co_await m_commands->RaiseAsync(order, token);
     }
-    co_await FrameSwitchAwaitable(m_frame);
-    if (saved.Order) {
-        m_refusal.reset();
-        m_form->Frame()->MarkSaved();
-        Closed.Raise(true);
-        co_return;
-    }
-    // Nothing was stored: the footer says why, no saved word shows, and the input stays unsaved.
-    m_form->Frame()->MarkSaveFailed();
-    ShowRefusal(saved.Refusal.value_or(""), true);
+    co_await FrameSwitchAwaitable(Frame());
+    if (saved.Order)
+        SaveStored();
+    else
+        SaveRefused(saved.Refusal);
 }
 
 vt::Task<> OrderEditorPage::MoveAsync(std::string label, vt::CancellationToken token) {
@@ -631,15 +555,10 @@ vt::Task<> OrderEditorPage::MoveAsync(std::string label, vt::CancellationToken t
     auto status = TryParse(label);
     if (!status) co_return;
     auto result = co_await m_transitions->TransitionAsync(m_order->Ref, *status, token);
-    co_await FrameSwitchAwaitable(m_frame);
-    if (result.Refusal || !result.Container) {
-        ShowRefusal(result.Refusal.value_or(""), true);
-        co_return;
-    }
+    co_await FrameSwitchAwaitable(Frame());
+    if (!MoveStored(result.Refusal, result.Container.has_value())) co_return;
     m_status = result.Container->Status;
     m_prior = result.Container->PriorStatus;
-    m_changed = true;
-    ShowRefusal(std::nullopt, true);
     ShowStatus();
 }
 

@@ -9,11 +9,15 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-ZiverurRecordEditors::ZiverurRecordEditors(OrderPorts orders, std::shared_ptr<FrameDispatcher> frame,
+ZiverurRecordEditors::ZiverurRecordEditors(OrderPorts orders,
+                                           std::shared_ptr<const Markup::CarriedContracts> contracts,
+                                           std::shared_ptr<FrameDispatcher> frame,
                                            std::function<void(vt::Task<>)> track,
                                            std::shared_ptr<IRecordEditors> fallback)
-    : m_orders(std::move(orders)), m_frame(std::move(frame)), m_track(std::move(track)),
+    : m_orders(std::move(orders)), m_contracts(std::move(contracts)), m_frame(std::move(frame)),
+      m_track(std::move(track)),
       m_fallback(fallback ? std::move(fallback) : std::make_shared<NotYetRecordEditors>()) {
+    if (!m_contracts) throw vt::ArgumentNullException("contracts");
     if (!m_track) throw vt::ArgumentNullException("track");
 }
 
@@ -27,41 +31,26 @@ std::shared_ptr<IRecordEditor> ZiverurRecordEditors::Open(const EditorRequest& r
     // keeps the stand-in.
     if (request.Noun != "order" || !m_orders.Queries || !m_orders.Commands || !m_orders.Transitions)
         return m_fallback->Open(request);
-    std::optional<Application::Order> order;
-    if (request.Record) {
-        if (const auto* row = request.Record->TryAs<Application::OrderRow>()) order = row->Order;
-        else if (const auto* plain = request.Record->TryAs<Application::Order>()) order = *plain;
-    }
+    auto order = RecordOf(request, &Application::OrderRow::Order);
     // A new order is raised from the booking the request names.
     std::optional<std::string> bookingRef;
     if (!order && !request.Reference.empty()) bookingRef = request.Reference;
-    auto page = OrderEditorPage::Create(m_orders.Queries, std::move(order), std::move(bookingRef), m_orders.Trips,
-                                        m_orders.Commands, m_orders.Transitions);
-    page->SetFrame(m_frame);
+    auto page =
+        OrderEditorPage::Create(m_orders.Queries, std::move(order), std::move(bookingRef), m_orders.Trips,
+                                m_orders.Commands, m_orders.Transitions, *m_contracts);
     page->SetRating(m_orders.Rating);
     page->SetInitialTab(request.Tab);
-    auto track = m_track;
-    page->Working.Add([track](const vt::Task<>& task) { track(task); });
     if (PickDriver) page->PickDriverRequested.Add([pick = PickDriver](const std::string& trip) { pick(trip); });
-    m_track(page->LoadAsync());
-    return std::make_shared<OrderRecordEditor>(page);
+    return Opened(page);
 }
 
 std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenBooking(const EditorRequest& request) {
     const auto& ports = Bookings;
     if (!ports.Queries || !ports.Commands || !ports.Transitions) return m_fallback->Open(request);
-    std::optional<Application::Booking> booking;
-    if (request.Record) {
-        if (const auto* row = request.Record->TryAs<Application::BookingRow>()) booking = row->Booking;
-        else if (const auto* plain = request.Record->TryAs<Application::Booking>()) booking = *plain;
-    }
-    auto page = BookingEditorPage::Create(ports.Queries, std::move(booking), ports.Orders, ports.Transitions,
-                                          ports.Commands);
-    page->SetFrame(m_frame);
+    auto page = BookingEditorPage::Create(ports.Queries, RecordOf(request, &Application::BookingRow::Booking),
+                                          ports.Orders, ports.Transitions, ports.Commands, *m_contracts);
     page->SetRating(ports.Rating);
     page->SetInitialTab(request.Tab);
-    auto track = m_track;
-    page->Working.Add([track](const vt::Task<>& task) { track(task); });
     // An order raised from the booking opens in the booking editor's place and comes back to it; a
     // saved order refreshes the booking's Orders tab, then whatever lists orders.
     std::weak_ptr<BookingEditorPage> weak = page;
@@ -80,8 +69,7 @@ std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenBooking(const EditorReq
         });
         Show(order->Element());
     });
-    m_track(page->LoadAsync());
-    return std::make_shared<BookingRecordEditor>(page);
+    return Opened(page);
 }
 
 } // namespace Vantrel::Ziverur::Presentation

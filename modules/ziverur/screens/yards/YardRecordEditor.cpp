@@ -9,12 +9,7 @@ std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenYard(const EditorReques
     std::optional<Application::YardRow> row;
     if (request.Record)
         if (const auto* listed = request.Record->TryAs<Application::YardRow>()) row = *listed;
-    auto page = YardEditorPage::Create(Yards.Queries, std::move(row), Yards.Commands);
-    page->SetFrame(m_frame);
-    auto track = m_track;
-    page->Working.Add([track](const vt::Task<>& task) { track(task); });
-    m_track(page->LoadAsync());
-    return std::make_shared<YardRecordEditor>(page);
+    return Opened(YardEditorPage::Create(Yards.Queries, std::move(row), Yards.Commands, *m_contracts));
 }
 
 } // namespace Vantrel::Ziverur::Presentation

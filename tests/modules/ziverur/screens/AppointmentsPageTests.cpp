@@ -167,7 +167,7 @@ TEST_F(AppointmentsPageTest, DrawsEachCellStateOfTheBoard) {
     EXPECT_FALSE(confirmed.Note);
     EXPECT_EQ(confirmed.Move->Text(), "Move");
     EXPECT_EQ(confirmed.Missed->Text(), "Missed \u2014 no out-gate by 12:00.");
-    EXPECT_EQ(confirmed.Missed->Color(), page->CurrentTheme().Colors.StatusWarnText);
+    EXPECT_EQ(confirmed.Missed->Color(), page->Theme().Colors.StatusWarnText);
     EXPECT_EQ(confirmed.Reference->Text(), "AP-2 \u00b7 confirmed");
 
     EXPECT_EQ(page->Needs()->Items().size(), 2u);
@@ -353,7 +353,7 @@ TEST_F(AppointmentsPageTest, FocusContainerIsPickedOnceAndFocusTerminalScrollsIt
 
 TEST_F(AppointmentsPageTest, TheModuleShowsTheBoardFocusedWhereAnotherPageAsked) {
     Answer(MakeBoard());
-    auto useCases = std::make_shared<ZiverurUseCases>();
+    auto useCases = Bundle();
     useCases->Appointments = std::make_shared<AppointmentBoardRelayClient>(relay.Client);
     useCases->AppointmentCommands = std::make_shared<AppointmentCommandsRelayClient>(relay.Client);
     Vantrel::Ziverur::Presentation::ZiverurHostedModule module(nullptr, useCases);

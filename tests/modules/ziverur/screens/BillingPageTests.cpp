@@ -1,4 +1,4 @@
-#include "ScreenFixture.h"
+#include "ListPageFixture.h"
 
 #include "Ziverur/Application/BillingCommandsRelayClient.h"
 #include "Ziverur/Application/BillingQueriesRelayClient.h"
@@ -48,30 +48,20 @@ BillingRow Line(std::string id, std::string owner, const char* amount, std::stri
     return row;
 }
 
-class BillingPageTest : public ScreenTest {
+class BillingPageTest : public ListPageTest<BillingPage, BillingRow> {
 protected:
-    std::shared_ptr<BillingPage> Page(bool withQueries = true) {
+    BillingPageTest() : ListPageTest("IBillingQueries") {}
+    std::shared_ptr<BillingPage> Page(bool withQueries = true) override {
         auto page = std::make_shared<BillingPage>(
             withQueries ? std::make_shared<BillingQueriesRelayClient>(relay.Client) : nullptr,
-            std::make_shared<BillingCommandsRelayClient>(relay.Client));
+            std::make_shared<BillingCommandsRelayClient>(relay.Client), Contracts());
         page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
         page->EditRequested.Add([this](const Charge& charge) { edits.push_back(charge.Id); });
         return page;
     }
-    std::shared_ptr<BillingPage> Loaded(const std::vector<BillingRow>& rows) {
-        Answer(rows);
-        auto page = Page();
-        page->RequeryAsync().GetResult();
-        return page;
-    }
-    void Answer(const std::vector<BillingRow>& rows) {
-        relay.Transport->Value("IBillingQueries", "ListAsync", ListJson(rows));
-    }
-    static ViewItem Item(BillingPage& page, size_t i) { return page.View()->List()->Items()[i]; }
     static void Tick(BillingPage& page, std::initializer_list<size_t> rows) {
         for (size_t i : rows) page.View()->List()->SetTicked(Item(page, i), true);
     }
-    static std::string Empty(BillingPage& page) { return page.View()->List()->EmptyMessage().value_or(""); }
     static std::optional<std::string> Note(BillingPage& page) {
         const auto& note = page.View()->Frame()->RuleNote();
         if (!note) return std::nullopt;

@@ -1,4 +1,4 @@
-#include "ScreenFixture.h"
+#include "EditorFixture.h"
 
 #include "Ziverur/Application/BookingCommandsRelayClient.h"
 #include "Ziverur/Application/BookingQueriesRelayClient.h"
@@ -80,10 +80,11 @@ Charge ACharge(std::string id, std::string code) {
     return charge;
 }
 
-class BookingEditorTest : public ScreenTest {
+class BookingEditorTest : public EditorTest<BookingEditorPage> {
 protected:
+    BookingEditorTest() : EditorTest("IBookingQueries") {}
     void SetUp() override {
-        ScreenTest::SetUp();
+        EditorTest::SetUp();
         Answer("CustomerChoicesAsync",
                ListJson(std::vector<OrganizationSummary>{{.Id = "ORG-1", .Name = "Acme Freight Ltd", .TradingName = "Acme"},
                                                          {.Id = "ORG-9", .Name = "Billing House"}}));
@@ -105,9 +106,6 @@ protected:
                                ListJson(std::vector<BookingOrder>{AnOrder("WO-0", "L3", ContainerStatus::Returned), current,
                                                                   AnOrder("WO-2", "L1", std::nullopt)}));
     }
-    void Answer(const std::string& operation, const std::string& json) {
-        relay.Transport->Value("IBookingQueries", operation, json);
-    }
     std::vector<RecordedCall> Calls(const std::string& port, const std::string& operation) {
         std::vector<RecordedCall> calls;
         for (auto& call : relay.Transport->Calls())
@@ -115,18 +113,15 @@ protected:
         return calls;
     }
     std::shared_ptr<BookingEditorPage> Editor(std::optional<Booking> booking, bool withOrders = true) {
-        auto page = BookingEditorPage::Create(std::make_shared<BookingQueriesRelayClient>(relay.Client), std::move(booking),
-                                              withOrders ? std::make_shared<OrderQueriesRelayClient>(relay.Client) : nullptr,
-                                              std::make_shared<BookingTransitionsRelayClient>(relay.Client),
-                                              std::make_shared<BookingCommandsRelayClient>(relay.Client));
-        page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
-        page->Closed.Add([this](bool changed) { closed.push_back(changed); });
-        return page;
+        auto page = BookingEditorPage::Create(
+            std::make_shared<BookingQueriesRelayClient>(relay.Client), std::move(booking),
+            withOrders ? std::make_shared<OrderQueriesRelayClient>(relay.Client) : nullptr,
+            std::make_shared<BookingTransitionsRelayClient>(relay.Client),
+            std::make_shared<BookingCommandsRelayClient>(relay.Client), Contracts());
+        return Watched(page);
     }
     std::shared_ptr<BookingEditorPage> Loaded(std::optional<Booking> booking = ABooking()) {
-        auto page = Editor(std::move(booking));
-        page->LoadAsync().GetResult();
-        return page;
+        return Load(Editor(std::move(booking)));
     }
     BookingSave SentSave() {
         auto calls = Calls("IBookingCommands", "SaveAsync");
@@ -137,14 +132,10 @@ protected:
     }
     void Saves(BookingSaved answer) { relay.Transport->Value("IBookingCommands", "SaveAsync", Write(answer)); }
     void Moves(BookingSaved answer) { relay.Transport->Value("IBookingTransitions", "TransitionAsync", Write(answer)); }
-    static std::string Footer(BookingEditorPage& page) { return page.Refusal().value_or(""); }
     static std::string Cell(const Row& row, const std::string& key) {
         auto found = row.find(key);
         return found != row.end() && found->second ? *found->second : "<none>";
     }
-
-    std::vector<vt::Task<>> work;
-    std::vector<bool> closed;
 };
 
 TEST_F(BookingEditorTest, MissingPortsAreRefusedInOrder) {
@@ -159,14 +150,20 @@ TEST_F(BookingEditorTest, MissingPortsAreRefusedInOrder) {
         }
         return {};
     };
-    auto first = refused([&] { BookingEditorPage::Create(nullptr, std::nullopt, nullptr, nullptr, nullptr); });
+    auto first = refused(
+        [&] { BookingEditorPage::Create(nullptr, std::nullopt, nullptr, nullptr, nullptr, Contracts()); });
     EXPECT_EQ(first.first, "saves");
     EXPECT_NE(first.second.find("the booking editor saves through IBookingCommands (AB#3895)"), std::string::npos);
-    EXPECT_EQ(refused([&] { BookingEditorPage::Create(nullptr, std::nullopt, nullptr, nullptr, saves); }).first,
+    EXPECT_EQ(refused([&] {
+                  BookingEditorPage::Create(nullptr, std::nullopt, nullptr, nullptr, saves, Contracts());
+              }).first,
               "transitions");
-    EXPECT_EQ(refused([&] { BookingEditorPage::Create(nullptr, std::nullopt, nullptr, transitions, saves); }).first,
+    EXPECT_EQ(refused([&] {
+                  BookingEditorPage::Create(nullptr, std::nullopt, nullptr, transitions, saves, Contracts());
+              }).first,
               "service");
-    EXPECT_NO_THROW(BookingEditorPage::Create(queries, std::nullopt, nullptr, transitions, saves))
+    EXPECT_NO_THROW(
+        BookingEditorPage::Create(queries, std::nullopt, nullptr, transitions, saves, Contracts()))
         << "the orders port may be missing";
 }
 
@@ -506,7 +503,7 @@ TEST_F(BookingEditorTest, FieldsTheFormLacksAreNamed) {
 class BookingEditorCompositionTest : public BookingEditorTest {
 protected:
     std::shared_ptr<ZiverurUseCases> UseCases() {
-        auto useCases = std::make_shared<ZiverurUseCases>();
+        auto useCases = Bundle();
         useCases->Bookings = std::make_shared<BookingQueriesRelayClient>(relay.Client);
         useCases->BookingCommands = std::make_shared<BookingCommandsRelayClient>(relay.Client);
         useCases->BookingTransitions = std::make_shared<BookingTransitionsRelayClient>(relay.Client);
@@ -530,7 +527,8 @@ protected:
 
 TEST_F(BookingEditorCompositionTest, TheRecordEditorsOpenABookingWithoutItsPortsAsTheStandIn) {
     std::vector<vt::Task<>> tracked;
-    ZiverurRecordEditors editors({}, nullptr, [&](vt::Task<> task) { tracked.push_back(std::move(task)); });
+    ZiverurRecordEditors editors({}, ContractSource(), nullptr,
+                                 [&](vt::Task<> task) { tracked.push_back(std::move(task)); });
     BookingRow row;
     row.Booking = ABooking();
     auto request = EditorRequest{"booking", Vantrel::MakeViewItem(row), "BK-7", std::string("Charges")};

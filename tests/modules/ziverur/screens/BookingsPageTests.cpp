@@ -1,4 +1,4 @@
-#include "ScreenFixture.h"
+#include "ListPageFixture.h"
 
 #include "Ziverur/Application/BookingCommandsRelayClient.h"
 #include "Ziverur/Application/BookingQueriesRelayClient.h"
@@ -33,18 +33,18 @@ BookingRow MakeBooking(std::string ref, int32_t lines, int32_t numbered) {
     return row;
 }
 
-ViewItem Item(BookingRow row) { return Vantrel::MakeViewItem(std::move(row)); }
+ViewItem Boxed(BookingRow row) { return Vantrel::MakeViewItem(std::move(row)); }
 
-class BookingsPageTest : public ScreenTest {
+class BookingsPageTest : public ListPageTest<BookingsPage, BookingRow> {
 protected:
-    std::shared_ptr<BookingsPage> Page() {
-        auto page = std::make_shared<BookingsPage>(std::make_shared<BookingQueriesRelayClient>(relay.Client),
-                                                   std::make_shared<BookingCommandsRelayClient>(relay.Client));
+    BookingsPageTest() : ListPageTest("IBookingQueries") {}
+    std::shared_ptr<BookingsPage> Page(bool withQueries = true) override {
+        auto page = std::make_shared<BookingsPage>(
+            withQueries ? std::make_shared<BookingQueriesRelayClient>(relay.Client) : nullptr,
+                                                   std::make_shared<BookingCommandsRelayClient>(relay.Client),
+                                                   Contracts());
         page->EditorRequested.Add([this](const EditorRequest& request) { requests.push_back(request); });
         return page;
-    }
-    void Answer(const std::vector<BookingRow>& rows) {
-        relay.Transport->Value("IBookingQueries", "ListAsync", ListJson(rows));
     }
     std::vector<EditorRequest> requests;
     BookingsPage::BookingRecords records;
@@ -58,23 +58,23 @@ TEST_F(BookingsPageTest, CellsPairsAndFiguresReadTheRow) {
     auto nobody = MakeBooking("BK-3", 1, 1);
     nobody.Customer.reset();
     nobody.Booking.CustomerOrganizationId.clear();
-    EXPECT_EQ(records.Cell(Item(plain), "ctrCell"), "2 of 5");
-    EXPECT_EQ(records.Cell(Item(empty), "ctrCell"), "\u2014");
-    EXPECT_EQ(records.Pair(Item(empty), MainViewPair{.Label = "Numbers advised"}), "0 of 0");
-    EXPECT_EQ(records.Cell(Item(plain), "laneCell"), "ad hoc, spot");
-    EXPECT_EQ(records.Cell(Item(empty), "laneCell"), "NJ-PA");
-    EXPECT_EQ(records.Cell(Item(empty), "customer"), "not in Accounting");
-    EXPECT_EQ(records.Cell(Item(nobody), "customer"), "\u2014");
-    EXPECT_EQ(records.Cell(Item(plain), "valueCell"), "2,500.00");
-    EXPECT_EQ(records.Cell(Item(plain), "eta"), "\u2014");
-    EXPECT_EQ(records.Pair(Item(plain), MainViewPair{.Label = "From quote"}), "raised directly");
-    EXPECT_THROW(records.Cell(Item(plain), "eta2"), vt::ArgumentOutOfRangeException);
+    EXPECT_EQ(records.Cell(Boxed(plain), "ctrCell"), "2 of 5");
+    EXPECT_EQ(records.Cell(Boxed(empty), "ctrCell"), "\u2014");
+    EXPECT_EQ(records.Pair(Boxed(empty), MainViewPair{.Label = "Numbers advised"}), "0 of 0");
+    EXPECT_EQ(records.Cell(Boxed(plain), "laneCell"), "ad hoc, spot");
+    EXPECT_EQ(records.Cell(Boxed(empty), "laneCell"), "NJ-PA");
+    EXPECT_EQ(records.Cell(Boxed(empty), "customer"), "not in Accounting");
+    EXPECT_EQ(records.Cell(Boxed(nobody), "customer"), "\u2014");
+    EXPECT_EQ(records.Cell(Boxed(plain), "valueCell"), "2,500.00");
+    EXPECT_EQ(records.Cell(Boxed(plain), "eta"), "\u2014");
+    EXPECT_EQ(records.Pair(Boxed(plain), MainViewPair{.Label = "From quote"}), "raised directly");
+    EXPECT_THROW(records.Cell(Boxed(plain), "eta2"), vt::ArgumentOutOfRangeException);
 
     auto a = MakeBooking("BK-4", 1, 1), b = MakeBooking("BK-5", 1, 1), c = MakeBooking("BK-6", 1, 1);
     a.SharesCustRef = b.SharesCustRef = c.SharesCustRef = true;
     c.Booking.CustomerRef = "po-77";
-    EXPECT_EQ(records.Derived("sharedRefs", {Item(a), Item(b), Item(c)}), "2");
-    EXPECT_EQ(records.Derived("bookingContainers", {Item(plain), Item(empty), Item(nobody)}), "6");
+    EXPECT_EQ(records.Derived("sharedRefs", {Boxed(a), Boxed(b), Boxed(c)}), "2");
+    EXPECT_EQ(records.Derived("bookingContainers", {Boxed(plain), Boxed(empty), Boxed(nobody)}), "6");
 }
 
 TEST_F(BookingsPageTest, RaisingAnOrderIsRefusedByTheContractsOwnRules) {
@@ -83,14 +83,14 @@ TEST_F(BookingsPageTest, RaisingAnOrderIsRefusedByTheContractsOwnRules) {
     auto raise = *std::find_if(actions.begin(), actions.end(), [](const auto& a) { return a.Name == "action-1"; });
     auto cancelled = MakeBooking("BK-1", 1, 1);
     cancelled.Booking.Status = BookingStatus::Cancelled;
-    EXPECT_EQ(records.Refusal(Item(cancelled), raise), "The booking is cancelled, so no order can be raised from it.");
-    EXPECT_EQ(records.Refusal(Item(MakeBooking("BK-2", 5, 2)), raise),
+    EXPECT_EQ(records.Refusal(Boxed(cancelled), raise), "The booking is cancelled, so no order can be raised from it.");
+    EXPECT_EQ(records.Refusal(Boxed(MakeBooking("BK-2", 5, 2)), raise),
               "3 containers still wait for their numbers from the shipping line.");
-    EXPECT_EQ(records.Refusal(Item(MakeBooking("BK-3", 2, 2)), raise), std::nullopt);
+    EXPECT_EQ(records.Refusal(Boxed(MakeBooking("BK-3", 2, 2)), raise), std::nullopt);
     auto open = MakeBooking("BK-4", 1, 1);
     open.OpenOrders = 1;
-    EXPECT_FALSE(records.CanBulk(Item(open), "delete"));
-    EXPECT_TRUE(records.CanBulk(Item(MakeBooking("BK-5", 1, 1)), "delete"));
+    EXPECT_FALSE(records.CanBulk(Boxed(open), "delete"));
+    EXPECT_TRUE(records.CanBulk(Boxed(MakeBooking("BK-5", 1, 1)), "delete"));
 }
 
 TEST_F(BookingsPageTest, WhileANoticeIsHeldNoEditorOpens) {

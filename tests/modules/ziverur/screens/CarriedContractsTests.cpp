@@ -134,14 +134,14 @@ TEST_F(CarriedContracts, EveryShippedViewContractIsInTheManifestAndParsesWithout
     for (const auto& name : Shipped()) {
         EXPECT_NE(std::find(manifest.begin(), manifest.end(), name), manifest.end()) << name;
         if (!name.ends_with(".view.json")) continue;
-        auto contract = MainViewContract::Parse(std::optional<std::string>(ZiverurContracts::Read(name)));
+        auto contract = MainViewContract::Parse(std::optional<std::string>(Contracts().Read(name)));
         EXPECT_TRUE(contract->Problems.empty()) << name << ": " << (contract->Problems.empty() ? "" : contract->Problems[0]);
     }
 }
 
 TEST_F(CarriedContracts, EachViewContractHoldsEveryKeyItsPageNames) {
     for (const auto& need : Needs()) {
-        auto contract = MainViewContract::Parse(std::optional<std::string>(ZiverurContracts::Read(need.File)));
+        auto contract = MainViewContract::Parse(std::optional<std::string>(Contracts().Read(need.File)));
         std::set<std::string> keys;
         for (const auto& column : contract->Columns)
             keys.insert(column.Key);
@@ -171,7 +171,7 @@ TEST_F(CarriedContracts, EachViewContractHoldsEveryKeyItsPageNames) {
 TEST_F(CarriedContracts, EachFormContractParsesAndHoldsEveryKeyItsEditorNames) {
     using Vantrel::Markup::RecordFormContract;
     for (const auto& need : EditorNeeds()) {
-        auto contract = RecordFormContract::Parse(std::optional<std::string>(ZiverurContracts::Read(need.File)));
+        auto contract = RecordFormContract::Parse(std::optional<std::string>(Contracts().Read(need.File)));
         EXPECT_EQ(contract->Problems, std::vector<std::string>{}) << need.File;
         std::set<std::string> keys, readOnly;
         for (const auto* field : contract->Fields()) {
@@ -226,7 +226,8 @@ TEST_F(CarriedContracts, EachFormContractParsesAndHoldsEveryFieldItsEditorNames)
         {"yard.form.json", {{"name", "TextBox"}, {"place", "ComboBox"}}},
     };
     for (const auto& need : needs) {
-        auto contract = Vantrel::Markup::RecordFormContract::Parse(std::optional<std::string>(ZiverurContracts::Read(need.File)));
+        auto contract = Vantrel::Markup::RecordFormContract::Parse(
+            std::optional<std::string>(Contracts().Read(need.File)));
         EXPECT_TRUE(contract->Problems.empty()) << need.File << ": " << (contract->Problems.empty() ? "" : contract->Problems[0]);
         for (const auto& [key, control] : need.Fields) {
             const auto fields = contract->Fields();

@@ -20,17 +20,18 @@ using Vantrel::Ziverur::Presentation::ChargesTab;
 using Vantrel::Ziverur::Presentation::NoPartyEditors;
 using Vantrel::Ziverur::Presentation::PartiesBinding;
 using Vantrel::Ziverur::Presentation::PartyEditorHost;
-using Vantrel::Ziverur::Presentation::ZiverurContracts;
 using Row = ChargesTab::Row;
 
 std::shared_ptr<RecordForm> OrderForm() {
-    return RecordForm::Build(RecordFormContract::Parse(std::optional<std::string>(ZiverurContracts::Read("orders.form.json"))), false);
+    return RecordForm::Build(
+        RecordFormContract::Parse(std::optional<std::string>(Contracts().Read("orders.form.json"))), false);
 }
 
 class ChargesTabTest : public ScreenTest {};
 
 TEST_F(ChargesTabTest, TheOrderFormContractHoldsWhatTheEditorNames) {
-    auto contract = RecordFormContract::Parse(std::optional<std::string>(ZiverurContracts::Read("orders.form.json")));
+    auto contract =
+        RecordFormContract::Parse(std::optional<std::string>(Contracts().Read("orders.form.json")));
     EXPECT_EQ(contract->Problems, std::vector<std::string>{});
     auto form = RecordForm::Build(contract, false);
     for (const char* key : {"wo", "bookingRef", "customerId", "containerLine1Id", "containerLine2Id", "lane", "chassisUnitId"})
@@ -88,7 +89,8 @@ TEST_F(ChargesTabTest, ChargesBecomeRowsAndComeBackAsLines) {
 // pick writes a code the save turns back into the code's id.
 TEST_F(ChargesTabTest, TheCodePickerIsKeyedByTheCodeTheRowsCarry) {
     for (const char* file : {"orders.form.json", "bookings.form.json"}) {
-        auto form = RecordForm::Build(RecordFormContract::Parse(std::optional<std::string>(ZiverurContracts::Read(file))), false);
+        auto form = RecordForm::Build(
+            RecordFormContract::Parse(std::optional<std::string>(Contracts().Read(file))), false);
         ChargesTab tab(form->Collection("Charges"));
         Charge stored;
         stored.Id = "C1";

@@ -1,4 +1,4 @@
-#include "ScreenFixture.h"
+#include "EditorFixture.h"
 
 #include "Ziverur/Application/ContainerCommandsRelayClient.h"
 #include "Ziverur/Application/ContainerQueriesRelayClient.h"
@@ -51,10 +51,11 @@ Container ABox(ContainerStatus status = ContainerStatus::Available) {
     return box;
 }
 
-class ContainerEditorTest : public ScreenTest {
+class ContainerEditorTest : public EditorTest<ContainerEditorPage> {
 protected:
+    ContainerEditorTest() : EditorTest("IContainerQueries") {}
     void SetUp() override {
-        ScreenTest::SetUp();
+        EditorTest::SetUp();
         Answer("LineChoicesAsync", ListJson(std::vector<LineChoice>{{.OrganizationId = "ORG-L", .Name = "Maersk"},
                                                                     {.OrganizationId = "ORG-M", .Name = "MSC"}}));
         Answer("CustomerChoicesAsync",
@@ -68,21 +69,15 @@ protected:
         Answer("TerminalChoicesAsync", ListJson(std::vector<Terminal>{{.Id = "T-400", .Name = "Pier 400"},
                                                                       {.Id = "T-300", .Name = "Pier 300"}}));
     }
-    void Answer(const std::string& operation, const std::string& json) {
-        relay.Transport->Value("IContainerQueries", operation, json);
-    }
     std::shared_ptr<ContainerEditorPage> Editor(std::optional<Container> box) {
-        auto page = ContainerEditorPage::Create(std::make_shared<ContainerQueriesRelayClient>(relay.Client), std::move(box),
-                                                std::make_shared<ContainerTransitionsRelayClient>(relay.Client),
-                                                std::make_shared<ContainerCommandsRelayClient>(relay.Client));
-        page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
-        page->Closed.Add([this](bool changed) { closed.push_back(changed); });
-        return page;
+        auto page = ContainerEditorPage::Create(
+            std::make_shared<ContainerQueriesRelayClient>(relay.Client), std::move(box),
+            std::make_shared<ContainerTransitionsRelayClient>(relay.Client),
+            std::make_shared<ContainerCommandsRelayClient>(relay.Client), Contracts());
+        return Watched(page);
     }
     std::shared_ptr<ContainerEditorPage> Loaded(std::optional<Container> box = ABox()) {
-        auto page = Editor(std::move(box));
-        page->LoadAsync().GetResult();
-        return page;
+        return Load(Editor(std::move(box)));
     }
     template <class T> T Argument(const std::string& operation, const std::string& name) {
         auto calls = CallsTo(operation);
@@ -101,10 +96,6 @@ protected:
             labels.push_back(option->Label());
         return labels;
     }
-    static std::string Footer(ContainerEditorPage& page) { return page.Refusal().value_or(""); }
-
-    std::vector<vt::Task<>> work;
-    std::vector<bool> closed;
 };
 
 TEST_F(ContainerEditorTest, MissingPortsAreRefusedInOrder) {
@@ -119,9 +110,14 @@ TEST_F(ContainerEditorTest, MissingPortsAreRefusedInOrder) {
         }
         return "";
     };
-    EXPECT_EQ(name([&] { ContainerEditorPage::Create(nullptr, std::nullopt, nullptr, nullptr); }), "saves");
-    EXPECT_EQ(name([&] { ContainerEditorPage::Create(nullptr, std::nullopt, nullptr, saves); }), "transitions");
-    EXPECT_EQ(name([&] { ContainerEditorPage::Create(nullptr, std::nullopt, transitions, saves); }), "service");
+    EXPECT_EQ(
+        name([&] { ContainerEditorPage::Create(nullptr, std::nullopt, nullptr, nullptr, Contracts()); }),
+        "saves");
+    EXPECT_EQ(name([&] { ContainerEditorPage::Create(nullptr, std::nullopt, nullptr, saves, Contracts()); }),
+              "transitions");
+    EXPECT_EQ(
+        name([&] { ContainerEditorPage::Create(nullptr, std::nullopt, transitions, saves, Contracts()); }),
+        "service");
     EXPECT_THROW(Editor(std::nullopt)->Text("lfd"), vt::InvalidOperationException);
 }
 
@@ -367,7 +363,8 @@ TEST_F(ContainerEditorTest, AFailedLoadSaysSoLeavesNothingToSaveAndFailsItsTask)
 
 TEST_F(ContainerEditorTest, TheRecordEditorsOpenTheContainerEditorOnlyWithItsPorts) {
     std::vector<vt::Task<>> tracked;
-    ZiverurRecordEditors editors({}, nullptr, [&](vt::Task<> task) { tracked.push_back(std::move(task)); });
+    ZiverurRecordEditors editors({}, ContractSource(), nullptr,
+                                 [&](vt::Task<> task) { tracked.push_back(std::move(task)); });
     ContainerRow row;
     row.Container = ABox();
     const EditorRequest request{"container", Vantrel::MakeViewItem(row), "MSKU1234567", std::nullopt};
@@ -389,7 +386,7 @@ TEST_F(ContainerEditorTest, TheModuleOpensTheEditorFromTheListAndReloadsTheListA
     ContainerRow row;
     row.Container = ABox();
     relay.Transport->Value("IContainerQueries", "ListAsync", "[" + Write(row) + "]");
-    auto useCases = std::make_shared<ZiverurUseCases>();
+    auto useCases = Bundle();
     useCases->Containers = std::make_shared<ContainerQueriesRelayClient>(relay.Client);
     useCases->ContainerCommands = std::make_shared<ContainerCommandsRelayClient>(relay.Client);
     useCases->ContainerTransitions = std::make_shared<ContainerTransitionsRelayClient>(relay.Client);

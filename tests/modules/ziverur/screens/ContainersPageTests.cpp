@@ -1,4 +1,4 @@
-#include "ScreenFixture.h"
+#include "ListPageFixture.h"
 
 #include "Ziverur/Application/ContainerCommandsRelayClient.h"
 #include "Ziverur/Application/ContainerQueriesRelayClient.h"
@@ -51,39 +51,19 @@ Order OnOrder(std::string ref, std::optional<std::string> lane = std::nullopt) {
     return order;
 }
 
-class ContainersPageTest : public ScreenTest {
+class ContainersPageTest : public ListPageTest<ContainersPage, ContainerRow> {
 protected:
-    std::shared_ptr<ContainersPage> Page(bool withQueries = true) {
+    ContainersPageTest() : ListPageTest("IContainerQueries") {}
+    std::shared_ptr<ContainersPage> Page(bool withQueries = true) override {
         auto page = std::make_shared<ContainersPage>(
             withQueries ? std::make_shared<ContainerQueriesRelayClient>(relay.Client) : nullptr,
-            std::make_shared<ContainerCommandsRelayClient>(relay.Client));
+            std::make_shared<ContainerCommandsRelayClient>(relay.Client), Contracts());
         page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
         page->EditorRequested.Add([this](const EditorRequest& request) { requests.push_back(request); });
         page->AppointmentRequested.Add([this](const std::string& num) { appointments.push_back(num); });
         return page;
     }
-    std::shared_ptr<ContainersPage> Loaded(const std::vector<ContainerRow>& rows) {
-        Answer(rows);
-        auto page = Page();
-        page->RequeryAsync().GetResult();
-        return page;
-    }
-    void Answer(const std::vector<ContainerRow>& rows) {
-        relay.Transport->Value("IContainerQueries", "ListAsync", ListJson(rows));
-    }
-    static std::string Empty(ContainersPage& page) { return page.View()->List()->EmptyMessage().value_or(""); }
-    static ViewItem Item(ContainersPage& page, size_t i) { return page.View()->List()->Items()[i]; }
     static ViewItem Box(ContainerRow row) { return Vantrel::MakeViewItem(std::move(row)); }
-    static bool PrimaryEnabled(ContainersPage& page) {
-        auto primary = page.View()->Frame()->PrimaryButton();
-        return primary && primary->IsEnabled();
-    }
-    static const Vantrel::Markup::MainViewAction& Action(ContainersPage& page, const std::string& name) {
-        const auto& actions = page.View()->Contract().Blade.Actions;
-        auto found = std::find_if(actions.begin(), actions.end(), [&](const auto& a) { return a.Name == name; });
-        EXPECT_NE(found, actions.end()) << name;
-        return *found;
-    }
 
     std::vector<vt::Task<>> work;
     std::vector<EditorRequest> requests;

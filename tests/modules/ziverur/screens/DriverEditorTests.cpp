@@ -1,4 +1,4 @@
-#include "ScreenFixture.h"
+#include "EditorFixture.h"
 
 #include "Ziverur/Application/DriverCommandsRelayClient.h"
 #include "Ziverur/Application/DriverQueriesRelayClient.h"
@@ -54,10 +54,11 @@ DriverRow Jane() {
     return row;
 }
 
-class DriverEditorTest : public ScreenTest {
+class DriverEditorTest : public EditorTest<DriverEditorPage> {
 protected:
+    DriverEditorTest() : EditorTest("IDriverQueries") {}
     void SetUp() override {
-        ScreenTest::SetUp();
+        EditorTest::SetUp();
         Answer("OrganizationChoicesAsync",
                ListJson(std::vector<OrganizationSummary>{{.Id = "ORG-J", .Name = "Jane Ortiz"},
                                                          {.Id = "ORG-K", .Name = "Kim Carriers"},
@@ -69,25 +70,14 @@ protected:
         Answer("ContactAsync", Write(*Jane().Contact));
         Answer("OrganizationAsync", Write(OrganizationSummary{.Id = "ORG-K", .Name = "Kim Carriers", .TaxId = "77-000"}));
     }
-    void Answer(const std::string& operation, const std::string& json) {
-        relay.Transport->Value("IDriverQueries", operation, json);
-    }
     std::shared_ptr<DriverEditorPage> Editor(std::optional<DriverRow> row, bool subcontractor = false) {
-        auto page = DriverEditorPage::Create(std::make_shared<DriverQueriesRelayClient>(relay.Client), std::move(row),
-                                             subcontractor, std::make_shared<DriverCommandsRelayClient>(relay.Client));
-        page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
-        page->Closed.Add([this](bool saved) { closed.push_back(saved); });
-        return page;
+        auto page = DriverEditorPage::Create(
+            std::make_shared<DriverQueriesRelayClient>(relay.Client), std::move(row), subcontractor,
+            std::make_shared<DriverCommandsRelayClient>(relay.Client), Contracts());
+        return Watched(page);
     }
     std::shared_ptr<DriverEditorPage> Loaded(std::optional<DriverRow> row = Jane(), bool subcontractor = false) {
-        auto page = Editor(std::move(row), subcontractor);
-        page->LoadAsync().GetResult();
-        return page;
-    }
-    void Finish() {
-        for (size_t i = 0; i < work.size(); ++i)
-            work[i].GetResult();
-        work.clear();
+        return Load(Editor(std::move(row), subcontractor));
     }
     DriverDraft SentDraft() {
         auto calls = CallsTo("SaveAsync");
@@ -99,28 +89,25 @@ protected:
     static std::string Shown(DriverEditorPage& page, const std::string& label) {
         return page.ReadOnlyField(label)->Text();
     }
-
-    std::vector<vt::Task<>> work;
-    std::vector<bool> closed;
 };
 
 TEST_F(DriverEditorTest, MissingPortsAreRefusedCommandsFirst) {
     auto queries = std::make_shared<DriverQueriesRelayClient>(relay.Client);
     auto commands = std::make_shared<DriverCommandsRelayClient>(relay.Client);
     try {
-        DriverEditorPage::Create(nullptr, std::nullopt, false, nullptr);
+        DriverEditorPage::Create(nullptr, std::nullopt, false, nullptr, Contracts());
         ADD_FAILURE();
     } catch (const vt::ArgumentNullException& error) {
         EXPECT_EQ(error.ParamName(), "commands");
         EXPECT_NE(std::string(error.what()).find("writes go through IDriverCommands (AB#3895)"), std::string::npos);
     }
     try {
-        DriverEditorPage::Create(nullptr, std::nullopt, false, commands);
+        DriverEditorPage::Create(nullptr, std::nullopt, false, commands, Contracts());
         ADD_FAILURE();
     } catch (const vt::ArgumentNullException& error) {
         EXPECT_EQ(error.ParamName(), "service");
     }
-    EXPECT_NO_THROW(DriverEditorPage::Create(queries, std::nullopt, false, commands));
+    EXPECT_NO_THROW(DriverEditorPage::Create(queries, std::nullopt, false, commands, Contracts()));
 }
 
 TEST_F(DriverEditorTest, ANewDriverOpensEmptyWithDashesAndReadsNoContact) {
@@ -176,7 +163,7 @@ TEST_F(DriverEditorTest, AnExistingDriverFillsEveryFieldAndSavesWhatTheFormShows
     page->Form()->Field<TextBox>("cap")->SetText("five");
     relay.Transport->Value("IDriverCommands", "SaveAsync", Write(DriverSaved{.Driver = Jane().Driver}));
     page->Form()->Frame()->SaveRequested.Raise();
-    Finish();
+    RunWork();
     auto draft = SentDraft();
     EXPECT_EQ(draft.OrganizationId, "ORG-J");
     EXPECT_EQ(draft.NewOrganizationName, std::nullopt);
@@ -247,13 +234,13 @@ TEST_F(DriverEditorTest, ANewOrganisationIsNamedSavedAndKeptOnceTheInstallCreate
     EXPECT_EQ(organizations->LabelOf(organizations->Rows().back()), "Acme Haulage (new)");
     EXPECT_EQ(page->NewOrganizationName(), "Acme Haulage");
     ASSERT_EQ(work.size(), 1u) << "picking it is an organisation change";
-    Finish();
+    RunWork();
     EXPECT_EQ(CallsTo("ContactChoicesAsync").back().ArgsJson, R"({"organizationId":""})");
 
     // Naming it again replaces the new row instead of adding a second.
     page->PickNewOrganization("  ");
     page->PickNewOrganization("Acme Haulage");
-    Finish();
+    RunWork();
     EXPECT_EQ(organizations->Rows().size(), 4u);
 
     relay.Transport->Value("IDriverCommands", "SaveAsync",
@@ -282,7 +269,7 @@ TEST_F(DriverEditorTest, ChangingOrganisationKeepsAnOfferedContactAndClearsAnoth
     auto contacts = page->Lookup("contactId");
     // Kim Carriers also lists Ana Ruiz: she stays.
     organizations->SetSelectedId(std::string("ORG-K"));
-    Finish();
+    RunWork();
     EXPECT_EQ(contacts->SelectedId(), "C-1");
     EXPECT_EQ(Shown(*page, "Phone"), "+1 562 555 0100");
     EXPECT_EQ(Shown(*page, "Tax ID"), "77-000");
@@ -293,7 +280,7 @@ TEST_F(DriverEditorTest, ChangingOrganisationKeepsAnOfferedContactAndClearsAnoth
     Answer("OrganizationAsync", "null");
     Answer("ContactAsync", "null");
     organizations->SetSelectedId(std::string("ORG-L"));
-    Finish();
+    RunWork();
     EXPECT_FALSE(contacts->SelectedId());
     EXPECT_EQ(contacts->Rows().size(), 1u);
     for (const char* label : {"Phone", "Mobile", "Email", "Tax ID"})
@@ -303,14 +290,15 @@ TEST_F(DriverEditorTest, ChangingOrganisationKeepsAnOfferedContactAndClearsAnoth
     // Picking a contact shows its reach.
     Answer("ContactAsync", Write(ContactSummary{.Id = "C-9", .Name = "Cy Lund", .Email = "cy@lund.test"}));
     contacts->SetSelectedId(std::string("C-9"));
-    Finish();
+    RunWork();
     EXPECT_EQ(Shown(*page, "Email"), "cy@lund.test");
     EXPECT_EQ(Shown(*page, "Phone"), "\u2014");
 }
 
 TEST_F(DriverEditorTest, TheRecordEditorsAndTheModuleOpenTheDriverEditorFromTheList) {
     std::vector<vt::Task<>> tracked;
-    ZiverurRecordEditors editors({}, nullptr, [&](vt::Task<> task) { tracked.push_back(std::move(task)); });
+    ZiverurRecordEditors editors({}, ContractSource(), nullptr,
+                                 [&](vt::Task<> task) { tracked.push_back(std::move(task)); });
     const EditorRequest request{"driver", Vantrel::MakeViewItem(Jane()), "Jane Ortiz", std::nullopt, true};
     EXPECT_FALSE(std::dynamic_pointer_cast<DriverRecordEditor>(editors.Open(request))) << "no ports: the stand-in";
     editors.Drivers = {std::make_shared<DriverQueriesRelayClient>(relay.Client),
@@ -323,7 +311,7 @@ TEST_F(DriverEditorTest, TheRecordEditorsAndTheModuleOpenTheDriverEditorFromTheL
     EXPECT_EQ(typed->Page()->Combo("sub")->SelectedItem(), DriverEditorPage::Subcontractor);
 
     relay.Transport->Value("IDriverQueries", "ListAsync", "[" + Write(Jane()) + "]");
-    auto useCases = std::make_shared<ZiverurUseCases>();
+    auto useCases = Bundle();
     useCases->Drivers = std::make_shared<DriverQueriesRelayClient>(relay.Client);
     useCases->DriverCommands = std::make_shared<DriverCommandsRelayClient>(relay.Client);
     Vantrel::Ziverur::Presentation::ZiverurHostedModule module(nullptr, useCases);

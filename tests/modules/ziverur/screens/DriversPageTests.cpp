@@ -1,4 +1,4 @@
-#include "ScreenFixture.h"
+#include "ListPageFixture.h"
 
 #include "Ziverur/Application/DriverCommandsRelayClient.h"
 #include "Ziverur/Application/DriverQueriesRelayClient.h"
@@ -54,36 +54,19 @@ Trip OnTrip(std::string order, int32_t seq, std::optional<vt::DateOnly> date = s
     return trip;
 }
 
-class DriversPageTest : public ScreenTest {
+class DriversPageTest : public ListPageTest<DriversPage, DriverRow> {
 protected:
-    std::shared_ptr<DriversPage> Page(bool withQueries = true, bool withCommands = true) {
+    DriversPageTest() : ListPageTest("IDriverQueries") {}
+    std::shared_ptr<DriversPage> Page(bool withQueries = true) override { return Page(withQueries, true); }
+    std::shared_ptr<DriversPage> Page(bool withQueries, bool withCommands) {
         auto page = std::make_shared<DriversPage>(
             withQueries ? std::make_shared<DriverQueriesRelayClient>(relay.Client) : nullptr,
-            withCommands ? std::make_shared<DriverCommandsRelayClient>(relay.Client) : nullptr);
+            withCommands ? std::make_shared<DriverCommandsRelayClient>(relay.Client) : nullptr, Contracts());
         page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
         page->EditorRequested.Add([this](const EditorRequest& request) { requests.push_back(request); });
         return page;
     }
-    std::shared_ptr<DriversPage> Loaded(const std::vector<DriverRow>& rows) {
-        Answer(rows);
-        auto page = Page();
-        page->RequeryAsync().GetResult();
-        return page;
-    }
-    void Answer(const std::vector<DriverRow>& rows) { relay.Transport->Value("IDriverQueries", "ListAsync", ListJson(rows)); }
-    static std::string Empty(DriversPage& page) { return page.View()->List()->EmptyMessage().value_or(""); }
-    static ViewItem Item(DriversPage& page, size_t i) { return page.View()->List()->Items()[i]; }
     static ViewItem Row(DriverRow row) { return Vantrel::MakeViewItem(std::move(row)); }
-    static bool PrimaryEnabled(DriversPage& page) {
-        auto primary = page.View()->Frame()->PrimaryButton();
-        return primary && primary->IsEnabled();
-    }
-    static const Vantrel::Markup::MainViewAction& Action(DriversPage& page, const std::string& name) {
-        const auto& actions = page.View()->Contract().Blade.Actions;
-        auto found = std::find_if(actions.begin(), actions.end(), [&](const auto& a) { return a.Name == name; });
-        EXPECT_NE(found, actions.end()) << name;
-        return *found;
-    }
     void Select(DriversPage& page, size_t i) { page.View()->List()->SetSelectedItem(Item(page, i)); }
     void Act(DriversPage& page, const std::string& action) { page.View()->Frame()->ActionInvoked.Raise(action); }
     void Finish() {
@@ -304,8 +287,9 @@ TEST_F(DriversPageTest, DeleteGoesWithoutADialogAndARefusalLeavesTheList) {
     EXPECT_EQ(page->View()->List()->Items().size(), 1u);
 
     // Without a handler for Working nothing is started.
-    auto quiet = std::make_shared<DriversPage>(std::make_shared<DriverQueriesRelayClient>(relay.Client),
-                                               std::make_shared<DriverCommandsRelayClient>(relay.Client));
+    auto quiet =
+        std::make_shared<DriversPage>(std::make_shared<DriverQueriesRelayClient>(relay.Client),
+                                      std::make_shared<DriverCommandsRelayClient>(relay.Client), Contracts());
     quiet->RequeryAsync().GetResult();
     quiet->View()->List()->SetSelectedItem(quiet->View()->List()->Items()[0]);
     quiet->View()->Frame()->ActionInvoked.Raise("delete");

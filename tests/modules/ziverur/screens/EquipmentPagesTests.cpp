@@ -1,4 +1,5 @@
-#include "ScreenFixture.h"
+#include "EditorFixture.h"
+#include "ListPageFixture.h"
 
 #include "Kernel/Application/Relay/RelayException.h"
 
@@ -58,38 +59,18 @@ EquipmentRow MakeUnit(std::string num, EquipmentStatus status = EquipmentStatus:
 
 // ---- the list -----------------------------------------------------------------------------------------
 
-class EquipmentPageTest : public ScreenTest {
+class EquipmentPageTest : public ListPageTest<EquipmentPage, EquipmentRow> {
 protected:
-    std::shared_ptr<EquipmentPage> Page(bool withQueries = true) {
+    EquipmentPageTest() : ListPageTest("IEquipmentQueries") {}
+    std::shared_ptr<EquipmentPage> Page(bool withQueries = true) override {
         auto page = std::make_shared<EquipmentPage>(
             withQueries ? std::make_shared<EquipmentQueriesRelayClient>(relay.Client) : nullptr,
-            std::make_shared<EquipmentCommandsRelayClient>(relay.Client));
+            std::make_shared<EquipmentCommandsRelayClient>(relay.Client), Contracts());
         page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
         page->EditorRequested.Add([this](const EditorRequest& request) { requests.push_back(request); });
         return page;
     }
-    std::shared_ptr<EquipmentPage> Loaded(const std::vector<EquipmentRow>& rows) {
-        Answer(rows);
-        auto page = Page();
-        page->RequeryAsync().GetResult();
-        return page;
-    }
-    void Answer(const std::vector<EquipmentRow>& rows) {
-        relay.Transport->Value("IEquipmentQueries", "ListAsync", ListJson(rows));
-    }
-    static std::string Empty(EquipmentPage& page) { return page.View()->List()->EmptyMessage().value_or(""); }
-    static ViewItem Item(EquipmentPage& page, size_t i) { return page.View()->List()->Items()[i]; }
     static ViewItem Unit(EquipmentRow row) { return Vantrel::MakeViewItem(std::move(row)); }
-    static bool PrimaryEnabled(EquipmentPage& page) {
-        auto primary = page.View()->Frame()->PrimaryButton();
-        return primary && primary->IsEnabled();
-    }
-    static const Vantrel::Markup::MainViewAction& Action(EquipmentPage& page, const std::string& name) {
-        const auto& actions = page.View()->Contract().Blade.Actions;
-        auto found = std::find_if(actions.begin(), actions.end(), [&](const auto& a) { return a.Name == name; });
-        EXPECT_NE(found, actions.end()) << name;
-        return *found;
-    }
     void RunWork() {
         for (auto& task : work)
             task.GetResult();
@@ -271,7 +252,7 @@ TEST_F(EquipmentPageTest, TheEquipmentRowShowsThePageInTheComposedModule) {
     EXPECT_EQ(empty.App().Pages.at("Equipment"), empty.App().Equipment);
     EXPECT_EQ(Empty(*empty.App().Equipment), EquipmentPage::NoDatabase);
 
-    auto useCases = std::make_shared<ZiverurUseCases>();
+    auto useCases = Bundle();
     useCases->Equipment = std::make_shared<EquipmentQueriesRelayClient>(relay.Client);
     useCases->EquipmentCommands = std::make_shared<EquipmentCommandsRelayClient>(relay.Client);
     ZiverurHostedModule module(nullptr, useCases);
@@ -313,24 +294,21 @@ TEST_F(EquipmentPageTest, Golden) {
 
 // ---- the editor ---------------------------------------------------------------------------------------
 
-class EquipmentEditorTest : public ScreenTest {
+class EquipmentEditorTest : public EditorTest<EquipmentEditorPage> {
 protected:
+    EquipmentEditorTest() : EditorTest("IEquipmentQueries") {}
     void SetUp() override {
-        ScreenTest::SetUp();
+        EditorTest::SetUp();
         relay.Transport->Value("IEquipmentQueries", "TodayAsync", Write(vt::DateOnly(2026, 3, 10)));
     }
     std::shared_ptr<EquipmentEditorPage> Editor(std::optional<EquipmentUnit> unit) {
-        auto page = EquipmentEditorPage::Create(std::make_shared<EquipmentQueriesRelayClient>(relay.Client),
-                                                std::move(unit),
-                                                std::make_shared<EquipmentCommandsRelayClient>(relay.Client));
-        page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
-        page->Closed.Add([this](bool changed) { closed.push_back(changed); });
-        return page;
+        auto page = EquipmentEditorPage::Create(
+            std::make_shared<EquipmentQueriesRelayClient>(relay.Client), std::move(unit),
+            std::make_shared<EquipmentCommandsRelayClient>(relay.Client), Contracts());
+        return Watched(page);
     }
     std::shared_ptr<EquipmentEditorPage> Loaded(std::optional<EquipmentUnit> unit) {
-        auto page = Editor(std::move(unit));
-        page->LoadAsync().GetResult();
-        return page;
+        return Load(Editor(std::move(unit)));
     }
     static EquipmentUnit OnHireUnit() {
         auto unit = MakeUnit("DCLZ400118").Unit;
@@ -347,14 +325,6 @@ protected:
     static void Type(EquipmentEditorPage& page, const std::string& key, const std::string& text) {
         page.Form()->Field<Vantrel::TextBox>(key)->SetText(text);
     }
-    void RunWork() {
-        for (auto& task : work)
-            task.GetResult();
-        work.clear();
-    }
-
-    std::vector<vt::Task<>> work;
-    std::vector<bool> closed;
 };
 
 TEST_F(EquipmentEditorTest, MissingPortsAreRefusedCommandsFirst) {
@@ -367,10 +337,12 @@ TEST_F(EquipmentEditorTest, MissingPortsAreRefusedCommandsFirst) {
         }
         return "";
     };
-    EXPECT_EQ(name([&] { EquipmentEditorPage::Create(nullptr, std::nullopt, nullptr); }), "commands");
+    EXPECT_EQ(name([&] { EquipmentEditorPage::Create(nullptr, std::nullopt, nullptr, Contracts()); }),
+              "commands");
     EXPECT_EQ(name([&] {
                   EquipmentEditorPage::Create(nullptr, std::nullopt,
-                                              std::make_shared<EquipmentCommandsRelayClient>(relay.Client));
+                                              std::make_shared<EquipmentCommandsRelayClient>(relay.Client),
+                                              Contracts());
               }),
               "service");
     EXPECT_THROW(Editor(std::nullopt)->Text("since"), vt::InvalidOperationException);
@@ -482,7 +454,8 @@ TEST_F(EquipmentEditorTest, AMoveTonesTheBadgeReportsChangedAndCarriesTheNewStam
 
 TEST_F(EquipmentEditorTest, TheRecordEditorsOpenAUnitFromItsRow) {
     std::vector<vt::Task<>> tracked;
-    ZiverurRecordEditors editors({}, nullptr, [&](vt::Task<> task) { tracked.push_back(std::move(task)); });
+    ZiverurRecordEditors editors({}, ContractSource(), nullptr,
+                                 [&](vt::Task<> task) { tracked.push_back(std::move(task)); });
     editors.Equipment = {std::make_shared<EquipmentQueriesRelayClient>(relay.Client),
                          std::make_shared<EquipmentCommandsRelayClient>(relay.Client)};
     auto editor = editors.Open(EditorRequest{"unit", Vantrel::MakeViewItem(MakeUnit("ABCU123")), "ABCU123", std::nullopt});

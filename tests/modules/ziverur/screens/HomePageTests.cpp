@@ -110,7 +110,7 @@ TEST_F(HomePageTest, ASnapshotFillsSummaryCardsTripsAndBars) {
     EXPECT_EQ(unrated.Figure()->Text(), "0");
     EXPECT_EQ(unrated.Unit()->Text(), "lines");
     EXPECT_EQ(unrated.Note()->Text(), "No active tariff matched. The line stays enterable and never blocks");
-    EXPECT_EQ(unrated.Dot()->Fill(), page->CurrentTheme().Colors.TextMuted);
+    EXPECT_EQ(unrated.Dot()->Fill(), page->Theme().Colors.TextMuted);
     // Seven trips: the first five are shown.
     EXPECT_EQ(page->Trips()[0].Order->Text(), "ORD-100");
     EXPECT_EQ(page->Trips()[0].Route->Text(), "Pier 400 \u2192 Acme DC\nDeliver \u00B7 MSKU200000");

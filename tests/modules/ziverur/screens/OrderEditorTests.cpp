@@ -1,4 +1,4 @@
-#include "ScreenFixture.h"
+#include "EditorFixture.h"
 
 #include "Ziverur/Application/OrderCommandsRelayClient.h"
 #include "Ziverur/Application/OrderQueriesRelayClient.h"
@@ -65,10 +65,11 @@ Charge ACharge(std::string id, std::string code, std::string rate) {
     return charge;
 }
 
-class OrderEditorTest : public ScreenTest {
+class OrderEditorTest : public EditorTest<OrderEditorPage> {
 protected:
+    OrderEditorTest() : EditorTest("IOrderQueries") {}
     void SetUp() override {
-        ScreenTest::SetUp();
+        EditorTest::SetUp();
         Booking booking;
         booking.Ref = "BK-7";
         booking.CustomerOrganizationId = "ORG-1";
@@ -99,24 +100,17 @@ protected:
                                Write(TripChoices{.Drivers = vt::ReadOnlyList<TripChoice>({{"D1", "Dana Ortiz"}})}));
         relay.Transport->Value("ITripQueries", "RaiseRefusalAsync", "null");
     }
-    void Answer(const std::string& operation, const std::string& json) {
-        relay.Transport->Value("IOrderQueries", operation, json);
-    }
     std::shared_ptr<OrderEditorPage> Editor(std::optional<Order> order, std::optional<std::string> booking = std::nullopt,
                                             bool withTrips = true) {
-        auto page = OrderEditorPage::Create(std::make_shared<OrderQueriesRelayClient>(relay.Client), std::move(order),
-                                            std::move(booking),
-                                            withTrips ? std::make_shared<TripQueriesRelayClient>(relay.Client) : nullptr,
-                                            std::make_shared<OrderCommandsRelayClient>(relay.Client),
-                                            std::make_shared<OrderTransitionsRelayClient>(relay.Client));
-        page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
-        page->Closed.Add([this](bool changed) { closed.push_back(changed); });
-        return page;
+        auto page = OrderEditorPage::Create(
+            std::make_shared<OrderQueriesRelayClient>(relay.Client), std::move(order), std::move(booking),
+            withTrips ? std::make_shared<TripQueriesRelayClient>(relay.Client) : nullptr,
+            std::make_shared<OrderCommandsRelayClient>(relay.Client),
+            std::make_shared<OrderTransitionsRelayClient>(relay.Client), Contracts());
+        return Watched(page);
     }
     std::shared_ptr<OrderEditorPage> Loaded(std::optional<Order> order = AnOrder(), bool withTrips = true) {
-        auto page = Editor(std::move(order), std::nullopt, withTrips);
-        page->LoadAsync().GetResult();
-        return page;
+        return Load(Editor(std::move(order), std::nullopt, withTrips));
     }
     template <class T> T Argument(const std::string& operation, const std::string& name) {
         auto calls = CallsTo(operation);
@@ -126,10 +120,6 @@ protected:
         EXPECT_NE(value, nullptr) << name;
         return Read<T>(value ? value->GetRawText() : "null");
     }
-    static std::string Footer(OrderEditorPage& page) { return page.Refusal().value_or(""); }
-
-    std::vector<vt::Task<>> work;
-    std::vector<bool> closed;
 };
 
 TEST_F(OrderEditorTest, MissingPortsAreRefusedInOrder) {
@@ -144,9 +134,20 @@ TEST_F(OrderEditorTest, MissingPortsAreRefusedInOrder) {
         }
         return "";
     };
-    EXPECT_EQ(name([&] { OrderEditorPage::Create(nullptr, std::nullopt, {}, nullptr, nullptr, nullptr); }), "transitions");
-    EXPECT_EQ(name([&] { OrderEditorPage::Create(nullptr, std::nullopt, {}, nullptr, commands, transitions); }), "service");
-    EXPECT_EQ(name([&] { OrderEditorPage::Create(queries, std::nullopt, {}, nullptr, nullptr, transitions); }), "commands");
+    EXPECT_EQ(name([&] {
+                  OrderEditorPage::Create(nullptr, std::nullopt, {}, nullptr, nullptr, nullptr, Contracts());
+              }),
+              "transitions");
+    EXPECT_EQ(name([&] {
+                  OrderEditorPage::Create(nullptr, std::nullopt, {}, nullptr, commands, transitions,
+                                          Contracts());
+              }),
+              "service");
+    EXPECT_EQ(name([&] {
+                  OrderEditorPage::Create(queries, std::nullopt, {}, nullptr, nullptr, transitions,
+                                          Contracts());
+              }),
+              "commands");
 }
 
 TEST_F(OrderEditorTest, ANewOrderWithoutABookingSaysWhyItCannotBeSaved) {
@@ -337,7 +338,8 @@ TEST_F(OrderEditorTest, TheRecordEditorsOpenTheOrderEditorAndStandInForTheRest) 
                                   std::make_shared<TripQueriesRelayClient>(relay.Client),
                                   std::make_shared<OrderCommandsRelayClient>(relay.Client),
                                   std::make_shared<OrderTransitionsRelayClient>(relay.Client), nullptr},
-                                 nullptr, [&](vt::Task<> task) { tracked.push_back(std::move(task)); });
+                                 ContractSource(), nullptr,
+                                 [&](vt::Task<> task) { tracked.push_back(std::move(task)); });
     OrderRow row;
     row.Order = AnOrder();
     auto order = editors.Open(EditorRequest{"order", Vantrel::MakeViewItem(row), "WO-000042", std::string("Trips")});
@@ -356,7 +358,7 @@ TEST_F(OrderEditorTest, TheModuleOpensTheOrderEditorFromItsListAndReloadsAfterAS
     OrderRow row;
     row.Order = AnOrder();
     relay.Transport->Value("IOrderQueries", "ListAsync", "[" + Write(row) + "]");
-    auto useCases = std::make_shared<ZiverurUseCases>();
+    auto useCases = Bundle();
     useCases->Orders = std::make_shared<OrderQueriesRelayClient>(relay.Client);
     useCases->OrderCommands = std::make_shared<OrderCommandsRelayClient>(relay.Client);
     useCases->OrderTransitions = std::make_shared<OrderTransitionsRelayClient>(relay.Client);

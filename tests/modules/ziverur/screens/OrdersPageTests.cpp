@@ -1,4 +1,4 @@
-#include "ScreenFixture.h"
+#include "ListPageFixture.h"
 
 #include "Ziverur/Application/OrderCommandsRelayClient.h"
 #include "Ziverur/Application/OrderQueriesRelayClient.h"
@@ -49,20 +49,18 @@ OrderRow MakeOrder(std::string ref, std::vector<std::string> containers, int32_t
     return row;
 }
 
-class OrdersPageTest : public ScreenTest {
+class OrdersPageTest : public ListPageTest<OrdersPage, OrderRow> {
 protected:
-    std::shared_ptr<OrdersPage> Page(bool withQueries = true) {
+    OrdersPageTest() : ListPageTest("IOrderQueries") {}
+    std::shared_ptr<OrdersPage> Page(bool withQueries = true) override {
         auto page = std::make_shared<OrdersPage>(
             withQueries ? std::make_shared<OrderQueriesRelayClient>(relay.Client) : nullptr,
-            std::make_shared<OrderCommandsRelayClient>(relay.Client));
+            std::make_shared<OrderCommandsRelayClient>(relay.Client), Contracts());
         page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
         page->EditorRequested.Add([this](const EditorRequest& request) { requests.push_back(request); });
         return page;
     }
-    void Answer(const std::vector<OrderRow>& rows) { relay.Transport->Value("IOrderQueries", "ListAsync", ListJson(rows)); }
     static const OrderRow& Of(const ViewItem& item) { return OrdersPage::OrderRecords::Of(item); }
-    static std::string Empty(OrdersPage& page) { return page.View()->List()->EmptyMessage().value_or(""); }
-    static ViewItem Item(OrdersPage& page, size_t i) { return page.View()->List()->Items()[i]; }
 
     std::vector<vt::Task<>> work;
     std::vector<EditorRequest> requests;

@@ -1,11 +1,12 @@
 #pragma once
 
-// What the screen tests share: the carried contracts of the source tree as the pages' base folder, a
+// What the screen tests share: a contract source over the carried contracts of the source tree, a
 // recording relay, and rows in the module's wire form.
 
 #include "../WireForm.h"
 #include "../relay/RecordingTransport.h"
 
+#include "Ziverur/Application/ZiverurUseCases.h"
 #include "Ziverur/Presentation/ListPage.h"
 #include "Ziverur/Presentation/PageHelpers.h"
 
@@ -26,10 +27,23 @@ namespace ziverur_tests {
 inline constexpr float PageWidthIn1280Window = 1011;
 inline constexpr float PageHeightIn820Window = 745;
 
+// The source every page under test reads its contracts from, as the composition hands it over.
+inline const std::shared_ptr<const Vantrel::Markup::CarriedContracts>& ContractSource() {
+    static const auto source = Vantrel::Ziverur::Presentation::ZiverurContracts::Over(ZIVERUR_CARRIED_DIR);
+    return source;
+}
+inline const Vantrel::Markup::CarriedContracts& Contracts() {
+    return *ContractSource();
+}
+// A bundle with no ports that reads the tree's contracts.
+inline std::shared_ptr<Vantrel::Ziverur::Application::ZiverurUseCases> Bundle() {
+    auto bundle = std::make_shared<Vantrel::Ziverur::Application::ZiverurUseCases>();
+    bundle->Contracts = ContractSource();
+    return bundle;
+}
+
 class ScreenTest : public ::testing::Test {
 protected:
-    void SetUp() override { Vantrel::Ziverur::Presentation::ZiverurContracts::UseBase(ZIVERUR_CARRIED_DIR); }
-
     // The calls of one operation, in the order they were made.
     std::vector<RecordedCall> CallsTo(const std::string& operation) {
         std::vector<RecordedCall> calls;

@@ -1,4 +1,4 @@
-#include "ScreenFixture.h"
+#include "EditorFixture.h"
 
 #include "Ziverur/Application/YardCommandsRelayClient.h"
 #include "Ziverur/Application/YardQueriesRelayClient.h"
@@ -48,25 +48,23 @@ Place MakePlace(std::string locode, std::string name) {
     return place;
 }
 
-class YardEditorTest : public ScreenTest {
+class YardEditorTest : public EditorTest<YardEditorPage> {
 protected:
+    YardEditorTest() : EditorTest("IYardQueries") {}
     void SetUp() override {
-        ScreenTest::SetUp();
+        EditorTest::SetUp();
         relay.Transport->Value("IYardQueries", "PlaceChoicesAsync",
                                ListJson(std::vector<Place>{MakePlace("USLAX", "Los Angeles"),
                                                            MakePlace("USLGB", "Long Beach")}));
     }
     std::shared_ptr<YardEditorPage> Editor(std::optional<YardRow> row) {
-        auto page = YardEditorPage::Create(std::make_shared<YardQueriesRelayClient>(relay.Client), std::move(row),
-                                           std::make_shared<YardCommandsRelayClient>(relay.Client));
-        page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
-        page->Closed.Add([this](bool saved) { closed.push_back(saved); });
-        return page;
+        auto page =
+            YardEditorPage::Create(std::make_shared<YardQueriesRelayClient>(relay.Client), std::move(row),
+                                   std::make_shared<YardCommandsRelayClient>(relay.Client), Contracts());
+        return Watched(page);
     }
     std::shared_ptr<YardEditorPage> Loaded(std::optional<YardRow> row) {
-        auto page = Editor(std::move(row));
-        page->LoadAsync().GetResult();
-        return page;
+        return Load(Editor(std::move(row)));
     }
     static std::string HeaderText(YardEditorPage& page, const char* label) {
         auto text = page.Form()->Frame()->Header()->Component().Find<Vantrel::Label>(label);
@@ -100,33 +98,25 @@ protected:
         auto args = vt::json::Parse(calls.back().ArgsJson);
         return {Read<Yard>(args.GetProperty("draft").GetRawText()), args.GetProperty("create").GetBoolean()};
     }
-    void RunWork() {
-        for (auto& task : work)
-            task.GetResult();
-        work.clear();
-    }
-
-    std::vector<vt::Task<>> work;
-    std::vector<bool> closed;
 };
 
 TEST_F(YardEditorTest, MissingPortsAreRefusedCommandsFirst) {
     auto queries = std::make_shared<YardQueriesRelayClient>(relay.Client);
     auto commands = std::make_shared<YardCommandsRelayClient>(relay.Client);
     try {
-        YardEditorPage::Create(nullptr, std::nullopt, nullptr);
+        YardEditorPage::Create(nullptr, std::nullopt, nullptr, Contracts());
         ADD_FAILURE() << "no commands port was accepted";
     } catch (const vt::ArgumentNullException& error) {
         EXPECT_EQ(error.ParamName(), "commands");
         EXPECT_NE(std::string(error.what()).find("writes go through IYardCommands (AB#3895)"), std::string::npos);
     }
     try {
-        YardEditorPage::Create(nullptr, Harbour(), commands);
+        YardEditorPage::Create(nullptr, Harbour(), commands, Contracts());
         ADD_FAILURE() << "no queries port was accepted";
     } catch (const vt::ArgumentNullException& error) {
         EXPECT_EQ(error.ParamName(), "service");
     }
-    EXPECT_NO_THROW(YardEditorPage::Create(queries, std::nullopt, commands));
+    EXPECT_NO_THROW(YardEditorPage::Create(queries, std::nullopt, commands, Contracts()));
     EXPECT_THROW(Editor(std::nullopt)->Text("place"), vt::InvalidOperationException);
     EXPECT_TRUE(relay.Transport->Calls().empty()) << "building the editor reads nothing";
 }
@@ -326,7 +316,8 @@ TEST_F(YardEditorTest, ThePlacesReadFailingFaultsTheLoadAndLeavesTheFormEmpty) {
 
 TEST_F(YardEditorTest, TheRecordEditorsOpenAYardFromItsRowAndANewOne) {
     std::vector<vt::Task<>> tracked;
-    ZiverurRecordEditors editors({}, nullptr, [&](vt::Task<> task) { tracked.push_back(std::move(task)); });
+    ZiverurRecordEditors editors({}, ContractSource(), nullptr,
+                                 [&](vt::Task<> task) { tracked.push_back(std::move(task)); });
     auto standIn = editors.Open(EditorRequest{"yard", Vantrel::MakeViewItem(Harbour()), "Y-1", std::nullopt});
     EXPECT_FALSE(dynamic_cast<YardRecordEditor*>(standIn.get())) << "without its ports a yard opens the stand-in";
 
@@ -359,7 +350,7 @@ TEST_F(YardEditorTest, GoldenYardEditor) {
 class YardEditorInTheModuleTest : public YardEditorTest {
 protected:
     std::shared_ptr<ZiverurHostedModule> Module() {
-        auto useCases = std::make_shared<ZiverurUseCases>();
+        auto useCases = Bundle();
         useCases->Yard = std::make_shared<YardQueriesRelayClient>(relay.Client);
         useCases->YardCommands = std::make_shared<YardCommandsRelayClient>(relay.Client);
         return std::make_shared<ZiverurHostedModule>(nullptr, useCases);

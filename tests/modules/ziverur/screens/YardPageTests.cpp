@@ -118,7 +118,7 @@ TEST_F(YardPageTest, PickingATileShowsItsDetailsAndMarksItsCard) {
                                        {"Unit", "\u2014"},
                                        {"Detail", "No unit in this position."},
                                        {"Yard", "Harbour yard"}}));
-    EXPECT_EQ(page->TileCard("A-02")->BorderColor(), page->CurrentTheme().Colors.Accent);
+    EXPECT_EQ(page->TileCard("A-02")->BorderColor(), page->Theme().Colors.Accent);
 
     page->Pick("B-04");
     EXPECT_EQ(page->DetailTitle(), "MSKU1000148");
@@ -159,7 +159,7 @@ TEST_F(YardPageTest, OpenTilesReadOpenInTheMutedColour) {
     };
     walk(*card);
     ASSERT_TRUE(openColour);
-    EXPECT_EQ(*openColour, page->CurrentTheme().Colors.TextMuted);
+    EXPECT_EQ(*openColour, page->Theme().Colors.TextMuted);
 }
 
 TEST_F(YardPageTest, ThePickerListsEveryYardAndReloadsTheChosenOne) {
@@ -192,7 +192,7 @@ TEST_F(YardPageTest, ThePickedPositionSurvivesAReloadOnlyWhileItExists) {
     page->RequeryAsync().GetResult();
     ASSERT_TRUE(page->Picked());
     EXPECT_EQ(page->Picked()->Position, "B-04");
-    EXPECT_EQ(page->TileCard("B-04")->BorderColor(), page->CurrentTheme().Colors.Accent);
+    EXPECT_EQ(page->TileCard("B-04")->BorderColor(), page->Theme().Colors.Accent);
 
     Answer(MakeBoard(Harbour, {Harbour}, 3));
     page->RequeryAsync().GetResult();

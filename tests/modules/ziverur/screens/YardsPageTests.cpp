@@ -1,4 +1,4 @@
-#include "ScreenFixture.h"
+#include "ListPageFixture.h"
 
 #include "Ziverur/Application/YardCommandsRelayClient.h"
 #include "Ziverur/Application/YardQueriesRelayClient.h"
@@ -45,35 +45,22 @@ YardRow Busy() {
     row.Yard.ChangedAt = vt::DateTimeOffset::Parse("2026-03-05T14:07:00+00:00");
     return row;
 }
-YardRow Empty() { return MakeRow("Y-2", "Inland depot", {{YardBlock::C, 10}}); }
+YardRow EmptyYard() { return MakeRow("Y-2", "Inland depot", {{YardBlock::C, 10}}); }
 YardRow Bare() { return MakeRow("Y-3", "New ground", {}); }
 
-class YardsPageTest : public ScreenTest {
+class YardsPageTest : public ListPageTest<YardsPage, YardRow> {
 protected:
-    std::shared_ptr<YardsPage> Page(bool withQueries = true) {
+    YardsPageTest() : ListPageTest("IYardQueries") {}
+    std::shared_ptr<YardsPage> Page(bool withQueries = true) override {
         auto page = std::make_shared<YardsPage>(
             withQueries ? std::make_shared<YardQueriesRelayClient>(relay.Client) : nullptr,
-            std::make_shared<YardCommandsRelayClient>(relay.Client));
+            std::make_shared<YardCommandsRelayClient>(relay.Client), Contracts());
         page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
         page->EditorRequested.Add([this](const EditorRequest& request) { requests.push_back(request); });
         page->OpenRequested.Add([this](const std::string& id) { opened.push_back(id); });
         return page;
     }
-    void Answer(const std::vector<YardRow>& rows) { relay.Transport->Value("IYardQueries", "ListAsync", ListJson(rows)); }
-    std::shared_ptr<YardsPage> Loaded(const std::vector<YardRow>& rows) {
-        Answer(rows);
-        auto page = Page();
-        page->RequeryAsync().GetResult();
-        return page;
-    }
-    static ViewItem Item(YardsPage& page, size_t i) { return page.View()->List()->Items()[i]; }
     static ViewItem Of(YardRow row) { return Vantrel::MakeViewItem(std::move(row)); }
-    static const Vantrel::Markup::MainViewAction& Action(YardsPage& page, const std::string& name) {
-        const auto& actions = page.View()->Contract().Blade.Actions;
-        auto found = std::find_if(actions.begin(), actions.end(), [&](const auto& a) { return a.Name == name; });
-        EXPECT_NE(found, actions.end()) << name;
-        return *found;
-    }
 
     std::vector<vt::Task<>> work;
     std::vector<EditorRequest> requests;
@@ -106,7 +93,7 @@ TEST_F(YardsPageTest, CellsSummaryStatusAndBlocksReadTheRow) {
               (std::vector<std::vector<std::string>>{{"A", "Import loaded", "0 of 28"}, {"B", "Storage", "3 of 12"}}));
     EXPECT_TRUE(records.SectionRows(Of(Busy()), MainViewSection{.Label = "Yard"}).empty());
 
-    const std::vector<ViewItem> all = {Of(Busy()), Of(Empty()), Of(Bare())};
+    const std::vector<ViewItem> all = {Of(Busy()), Of(EmptyYard()), Of(Bare())};
     EXPECT_EQ(records.Derived("positions", all), "50");
     EXPECT_EQ(records.Derived("occupied", all), "3");
     EXPECT_EQ(records.Derived("other", all), "\u2014");
@@ -119,7 +106,7 @@ TEST_F(YardsPageTest, CellsSummaryStatusAndBlocksReadTheRow) {
 }
 
 TEST_F(YardsPageTest, AnOccupiedYardIsRefusedEveryWayOfDeletingIt) {
-    auto page = Loaded({Busy(), Empty()});
+    auto page = Loaded({Busy(), EmptyYard()});
     auto refusal = records.Refusal(Item(*page, 0), Action(*page, "delete"));
     ASSERT_TRUE(refusal);
     EXPECT_EQ(*refusal, YardRules::YardOccupied(3));
@@ -139,7 +126,7 @@ TEST_F(YardsPageTest, AnOccupiedYardIsRefusedEveryWayOfDeletingIt) {
 }
 
 TEST_F(YardsPageTest, TheInstallsRefusalIsARuleNoteAndADeleteReloads) {
-    auto page = Loaded({Empty()});
+    auto page = Loaded({EmptyYard()});
     relay.Transport->Value("IYardCommands", "DeleteAsync", R"("Y-2 has units gated in since the list was read.")");
     page->DeleteAsync(Item(*page, 0), nullptr).GetResult();
     EXPECT_EQ(page->View()->Frame()->RuleNote()->Text(), "Y-2 has units gated in since the list was read.");
@@ -191,9 +178,9 @@ TEST_F(YardsPageTest, AnUnreachableInstallIsTheEmptyMessage) {
 }
 
 TEST_F(YardsPageTest, Golden) {
-    auto page = Loaded({Busy(), Empty(), Bare()});
-    auto scene = std::make_shared<Vantrel::UiScene>();
     scene->SetTheme(Vantrel::ThemeData::Light());
+    auto page = Loaded({Busy(), EmptyYard(), Bare()});
+    auto scene = std::make_shared<Vantrel::UiScene>();
     auto root = std::make_shared<Vantrel::Panel>();
     root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
     page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
@@ -211,7 +198,7 @@ TEST_F(YardsPageTest, Golden) {
 class YardsInTheModuleTest : public ScreenTest {
 protected:
     std::shared_ptr<ZiverurHostedModule> Module() {
-        auto useCases = std::make_shared<ZiverurUseCases>();
+        auto useCases = Bundle();
         useCases->Yard = std::make_shared<YardQueriesRelayClient>(relay.Client);
         useCases->YardCommands = std::make_shared<YardCommandsRelayClient>(relay.Client);
         return std::make_shared<ZiverurHostedModule>(nullptr, useCases);
@@ -226,10 +213,10 @@ protected:
 
 TEST_F(YardsInTheModuleTest, TheBoardReloadsOnSelectionAndReachesTheYardsListAndBack) {
     YardBoard board;
-    board.Yards = vt::ReadOnlyList<Yard>({Busy().Yard, Empty().Yard});
+    board.Yards = vt::ReadOnlyList<Yard>({Busy().Yard, EmptyYard().Yard});
     board.Yard = Busy().Yard;
     relay.Transport->Value("IYardQueries", "BoardAsync", Write(board));
-    relay.Transport->Value("IYardQueries", "ListAsync", ListJson(std::vector<YardRow>{Busy(), Empty()}));
+    relay.Transport->Value("IYardQueries", "ListAsync", ListJson(std::vector<YardRow>{Busy(), EmptyYard()}));
     auto module = Module();
     const auto& app = module->App();
     ASSERT_TRUE(app.Yard);

@@ -52,7 +52,7 @@ class ZiverurLinksTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        useCases = std::make_shared<ZiverurUseCases>();
+        useCases = Bundle();
         useCases->Orders = std::make_shared<OrderQueriesRelayClient>(relay.Client);
         useCases->OrderCommands = std::make_shared<OrderCommandsRelayClient>(relay.Client);
         useCases->OrderTransitions = std::make_shared<OrderTransitionsRelayClient>(relay.Client);
@@ -60,9 +60,9 @@ protected:
         useCases->BookingCommands = std::make_shared<BookingCommandsRelayClient>(relay.Client);
         editors = std::make_shared<RecordingEditors>();
         editors->OrderEditor = [this](const EditorRequest&) {
-            return std::make_shared<OrderRecordEditor>(OrderEditorPage::Create(
-                useCases->Orders, std::nullopt, std::nullopt, nullptr, useCases->OrderCommands,
-                useCases->OrderTransitions));
+            return std::make_shared<OrderRecordEditor>(
+                OrderEditorPage::Create(useCases->Orders, std::nullopt, std::nullopt, nullptr,
+                                        useCases->OrderCommands, useCases->OrderTransitions, Contracts()));
         };
         OrderRow order;
         order.Order.Ref = "WO-7";

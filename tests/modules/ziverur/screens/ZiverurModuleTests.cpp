@@ -19,7 +19,7 @@ using namespace Vantrel::Ziverur::Presentation;
 class ZiverurModuleTest : public ScreenTest {
 protected:
     std::shared_ptr<ZiverurHostedModule> Module(bool withOrders) {
-        auto useCases = std::make_shared<ZiverurUseCases>();
+        auto useCases = Bundle();
         if (withOrders) {
             useCases->Orders = std::make_shared<OrderQueriesRelayClient>(relay.Client);
             useCases->OrderCommands = std::make_shared<OrderCommandsRelayClient>(relay.Client);
@@ -97,7 +97,7 @@ TEST_F(ZiverurModuleTest, TheFirstLoadFailsOnlyAfterEveryReloadFinished) {
         standInRan = true;
         return vt::Task<>::CompletedTask();
     };
-    auto useCases = std::make_shared<ZiverurUseCases>();
+    auto useCases = Bundle();
     useCases->Orders = std::make_shared<OrderQueriesRelayClient>(relay.Client);
     ZiverurHostedModule module(nullptr, useCases, nullptr, nullptr, standIns);
     EXPECT_ANY_THROW(module.LoadAsync().GetResult());

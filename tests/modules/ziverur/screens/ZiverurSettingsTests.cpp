@@ -111,13 +111,13 @@ TEST_F(ZiverurSettingsTest, EachKindOfFieldBecomesItsDefinition) {
 }
 
 TEST_F(ZiverurSettingsTest, TheShippedContractContributesThePostingLedgerFirst) {
-    auto contract = RecordFormContract::Parse(ZiverurContracts::Read(ZiverurSettings::ContractFile));
+    auto contract = RecordFormContract::Parse(Contracts().Read(ZiverurSettings::ContractFile));
     EXPECT_TRUE(contract->Problems.empty()) << contract->Problems.front();
     ASSERT_FALSE(contract->Fields().empty());
     EXPECT_EQ(contract->Fields().front()->Key, "ziverur.postingLedger");
 
     auto schema = std::make_shared<SettingsSchema>();
-    ZiverurSettings settings;
+    ZiverurSettings settings(ContractSource());
     EXPECT_EQ(settings.Module(), "ziverur");
     settings.Contribute(*schema);
     const auto definitions = ZiverurSettings::From(*contract);
@@ -141,9 +141,8 @@ TEST_F(ZiverurSettingsTest, TheShippedContractContributesThePostingLedgerFirst) 
 TEST_F(ZiverurSettingsTest, AMissingOrBrokenContractRegistersNothing) {
     const auto base = std::filesystem::temp_directory_path() / ("ziverur-settings-" + std::to_string(::getpid()));
     std::filesystem::create_directories(base / "contracts" / "ziverur");
-    ZiverurContracts::UseBase(base.string());
     SettingsSchema schema;
-    ZiverurSettings settings;
+    ZiverurSettings settings(ZiverurContracts::Over(base.string()));
     EXPECT_ANY_THROW(settings.Contribute(schema));
     {
         std::ofstream broken(base / "contracts" / "ziverur" / "ziverur.settings.json");

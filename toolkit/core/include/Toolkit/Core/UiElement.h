@@ -128,8 +128,6 @@ public:
     // The design tokens to draw with: the theme of the scene that last reached the element, read
     // without a lock; ThemeData::Default() for an element no scene has reached yet.
     const ThemeData& Theme() const { return m_theme ? *m_theme : SceneLessTheme(); }
-    // The older name of Theme(), left only for the entity screens that have not moved over yet.
-    const ThemeData& CurrentTheme() const { return Theme(); }
     // Asks the element's scene for the next frame (an animation still running), or for a frame within
     // that many seconds (a timer); nothing before a scene has reached the element. Frame thread only.
     void RequestFrame() const { RequestFrameIn(0); }

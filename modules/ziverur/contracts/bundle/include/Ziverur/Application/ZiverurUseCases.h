@@ -3,8 +3,11 @@
 // Every port a ziverur screen may need, in one immutable value that the module hands its screens.
 // A member holds the registered instance of its port, or null when the container has none; screens
 // check for a missing member before they use it. The dispatch and appointment boards each fill two
-// members (the screen's read port and its board), both holding the one instance.
+// members (the screen's read port and its board), both holding the one instance. Beside the ports the
+// bundle carries the module's contract source, the reader of the view and form contracts its pages
+// are built from.
 
+#include "Markup/CarriedContracts.h"
 #include "Ziverur/Application/IAppointmentBoard.h"
 #include "Ziverur/Application/IAppointmentCommands.h"
 #include "Ziverur/Application/IBillingCommands.h"
@@ -131,8 +134,13 @@ struct ZiverurUseCases {
     VANTREL_ZIVERUR_USE_CASES(VANTREL_ZIVERUR_USE_CASES_MEMBER)
 #undef VANTREL_ZIVERUR_USE_CASES_MEMBER
 
+    // The carried view and form contracts the module's pages read. No port: it is not part of the
+    // equality, hash or printed form. None: the composition reads them from beside the executable.
+    std::shared_ptr<const Markup::CarriedContracts> Contracts;
+
     // Builds the bundle from what the container offers: members 1 to 17, then the status line over
-    // the operations status port, the yard selection and the posting ledger, then members 19 to 52.
+    // the operations status port, the yard selection and the posting ledger, then members 19 to 52,
+    // and the contract source when the container holds one (a host reading its own folder).
     // A missing registration leaves its member null and is no failure. It is the factory of the
     // bundle's singleton, so it runs once, after every registration is in place.
     static ZiverurUseCases FromServices(vt::IServiceProvider& services);

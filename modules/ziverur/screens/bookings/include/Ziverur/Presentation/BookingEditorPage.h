@@ -7,7 +7,7 @@
 // and asks the composition for a new order when the Orders tab raises one. Every refusal shows in the
 // footer with Save left available.
 
-#include "Entity/RecordForm.h"
+#include "Entity/RecordEditorPage.h"
 #include "Ziverur/Application/Booking.h"
 #include "Ziverur/Application/BookingContainer.h"
 #include "Ziverur/Application/BookingRow.h"
@@ -21,8 +21,6 @@
 #include "Ziverur/Presentation/EditorRequest.h"
 #include "Ziverur/Presentation/PartiesBinding.h"
 
-#include "Toolkit/Core/FrameDispatcher.h"
-#include "Toolkit/Core/Grid.h"
 #include "Toolkit/Controls/StatusTone.h"
 
 #include "vt/cancellation.h"
@@ -42,7 +40,7 @@ class TextBlock;
 
 namespace Vantrel::Ziverur::Presentation {
 
-class BookingEditorPage : public Grid {
+class BookingEditorPage : public Markup::RecordEditorPage {
 public:
     using Row = Markup::CollectionTab::Row;
 
@@ -60,41 +58,38 @@ public:
     static const std::vector<std::pair<std::string, Application::InvoiceWhen>>& InvoiceOptions();
 
     // Use Create: the editor wires its parts once it is owned by a shared pointer.
-    BookingEditorPage(std::shared_ptr<Application::IBookingQueries> service, std::optional<Application::Booking> booking,
+    BookingEditorPage(std::shared_ptr<Application::IBookingQueries> service,
+                      std::optional<Application::Booking> booking,
                       std::shared_ptr<Application::IOrderQueries> orders,
                       std::shared_ptr<Application::IBookingTransitions> transitions,
-                      std::shared_ptr<Application::IBookingCommands> saves);
-    static std::shared_ptr<BookingEditorPage> Create(std::shared_ptr<Application::IBookingQueries> service,
-                                                     std::optional<Application::Booking> booking,
-                                                     std::shared_ptr<Application::IOrderQueries> orders,
-                                                     std::shared_ptr<Application::IBookingTransitions> transitions,
-                                                     std::shared_ptr<Application::IBookingCommands> saves);
+                      std::shared_ptr<Application::IBookingCommands> saves,
+                      const Markup::CarriedContracts& contracts);
+    static std::shared_ptr<BookingEditorPage>
+    Create(std::shared_ptr<Application::IBookingQueries> service, std::optional<Application::Booking> booking,
+           std::shared_ptr<Application::IOrderQueries> orders,
+           std::shared_ptr<Application::IBookingTransitions> transitions,
+           std::shared_ptr<Application::IBookingCommands> saves, const Markup::CarriedContracts& contracts);
 
-    const std::shared_ptr<FrameDispatcher>& Frame() const { return m_frame; }
+    // The parties tab reads on the same frame.
     void SetFrame(std::shared_ptr<FrameDispatcher> frame);
     const std::optional<std::string>& InitialTab() const { return m_initialTab; }
     void SetInitialTab(std::optional<std::string> tab) { m_initialTab = std::move(tab); }
     const std::shared_ptr<Application::IChargeRating>& Rating() const { return m_rating; }
     void SetRating(std::shared_ptr<Application::IChargeRating> rating) { m_rating = std::move(rating); }
 
-    vt::Event<vt::Task<>> Working;
-    vt::Event<bool> Closed;
     // A new order is to be raised from this stored booking (its reference).
     vt::Event<std::string> RaiseOrderRequested;
 
     vt::Task<> LoadAsync(vt::CancellationToken token = {});
-    vt::Task<> SaveAsync(vt::CancellationToken token = {});
-    vt::Task<> MoveAsync(std::string label, vt::CancellationToken token = {});
+    vt::Task<> SaveAsync(vt::CancellationToken token = {}) override;
+    vt::Task<> MoveAsync(std::string label, vt::CancellationToken token = {}) override;
     // Reads the booking's orders again and shows them; the lines on orders stay as loaded.
     vt::Task<> RefreshOrdersAsync(vt::CancellationToken token = {});
 
-    const std::shared_ptr<Markup::RecordForm>& Form() const { return m_form; }
     const std::shared_ptr<ChargesTab>& Charges() const { return m_charges; }
     const std::shared_ptr<PartiesBinding>& Parties() const { return m_parties; }
     const std::shared_ptr<Markup::CollectionTab>& ContainersTab() const;
     const std::shared_ptr<Markup::CollectionTab>& OrdersTab() const { return m_ordersTab; }
-    const std::optional<std::string>& Refusal() const { return m_refusal; }
-    bool Changed() const { return m_changed; }
     const std::optional<Application::BookingStatus>& Status() const { return m_status; }
     const std::optional<Application::Booking>& Record() const { return m_booking; }
 
@@ -103,8 +98,6 @@ public:
     // The status a move names: a status's name (exact case) or its number; none for anything else.
     static std::optional<Application::BookingStatus> TargetOf(const std::string& label);
 
-    // The text box's text as typed; a key the form does not hold as a text box is an invalid operation.
-    std::string Text(const std::string& key) const;
     // The read-only text of the field with exactly that label.
     std::shared_ptr<TextBlock> ReadOnlyField(const std::string& label) const;
 
@@ -118,12 +111,10 @@ public:
     // Line id → the reference of the first order carrying it, leaving out orders whose container is back.
     static std::map<std::string, std::string> LinesOnOrders(const std::vector<Application::BookingOrder>& orders);
 
-    void Layout() override;
-
 private:
-    void Wire();
+    vt::Task<> LoadRecordAsync(vt::CancellationToken token);
+    void Wired() override;
     void ShowStatus();
-    void ShowRefusal(std::optional<std::string> refusal);
     void ShowOrders(const std::vector<Application::BookingOrder>& orders);
     void RaiseOrder();
     PartiesBinding::Picks Picks() const;
@@ -134,18 +125,12 @@ private:
     std::shared_ptr<Application::IBookingTransitions> m_transitions;
     std::shared_ptr<Application::IBookingCommands> m_saves;
     std::shared_ptr<Application::IChargeRating> m_rating;
-    std::shared_ptr<FrameDispatcher> m_frame;
     std::optional<std::string> m_initialTab;
 
     std::optional<Application::Booking> m_booking;
     std::optional<Application::BookingStatus> m_status;
-    std::optional<std::string> m_refusal;
-    // Why the load failed; while set nothing is saved.
-    std::optional<std::string> m_loadFailure;
-    bool m_changed = false;
     std::map<std::string, std::string> m_linesOnOrders;
 
-    std::shared_ptr<Markup::RecordForm> m_form;
     std::shared_ptr<ChargesTab> m_charges;
     std::shared_ptr<PartiesBinding> m_parties;
     // Found when the container lines are first needed.

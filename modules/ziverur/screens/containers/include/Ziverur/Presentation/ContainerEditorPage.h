@@ -5,15 +5,14 @@
 // container commands, and moves it only along the moves a person may make by hand (a hold, its
 // release, a box off the vessel made available); every refusal shows in its footer.
 
-#include "Entity/RecordForm.h"
+#include "Entity/RecordEditorPage.h"
 #include "Ziverur/Application/Container.h"
 #include "Ziverur/Application/IContainerCommands.h"
 #include "Ziverur/Application/IContainerQueries.h"
 #include "Ziverur/Application/IContainerTransitions.h"
+#include "Ziverur/Presentation/ContainerStatusBadge.h"
 #include "Ziverur/Presentation/EditorRequest.h"
 
-#include "Toolkit/Core/FrameDispatcher.h"
-#include "Toolkit/Core/Grid.h"
 #include "Toolkit/Controls/StatusTone.h"
 
 #include "vt/cancellation.h"
@@ -26,7 +25,7 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class ContainerEditorPage : public Grid {
+class ContainerEditorPage : public Markup::RecordEditorPage {
 public:
     static constexpr const char* FormFile = "containers.form.json";
     static constexpr const char* NewTitle = "New container";
@@ -36,56 +35,42 @@ public:
     ContainerEditorPage(std::shared_ptr<Application::IContainerQueries> service,
                         std::optional<Application::Container> container,
                         std::shared_ptr<Application::IContainerTransitions> transitions,
-                        std::shared_ptr<Application::IContainerCommands> saves);
-    static std::shared_ptr<ContainerEditorPage> Create(std::shared_ptr<Application::IContainerQueries> service,
-                                                       std::optional<Application::Container> container,
-                                                       std::shared_ptr<Application::IContainerTransitions> transitions,
-                                                       std::shared_ptr<Application::IContainerCommands> saves);
-
-    const std::shared_ptr<FrameDispatcher>& Frame() const { return m_frame; }
-    void SetFrame(std::shared_ptr<FrameDispatcher> frame) { m_frame = std::move(frame); }
-
-    vt::Event<vt::Task<>> Working;
-    vt::Event<bool> Closed;
+                        std::shared_ptr<Application::IContainerCommands> saves,
+                        const Markup::CarriedContracts& contracts);
+    static std::shared_ptr<ContainerEditorPage>
+    Create(std::shared_ptr<Application::IContainerQueries> service,
+           std::optional<Application::Container> container,
+           std::shared_ptr<Application::IContainerTransitions> transitions,
+           std::shared_ptr<Application::IContainerCommands> saves, const Markup::CarriedContracts& contracts);
 
     // Reads the pick lists and the consignee, then fills the form. A load that fails says so in the
     // footer and leaves nothing to save, then fails its task.
     vt::Task<> LoadAsync(vt::CancellationToken token = {});
-    vt::Task<> SaveAsync(vt::CancellationToken token = {});
-    vt::Task<> MoveAsync(std::string label, vt::CancellationToken token = {});
+    vt::Task<> SaveAsync(vt::CancellationToken token = {}) override;
+    vt::Task<> MoveAsync(std::string label, vt::CancellationToken token = {}) override;
 
-    const std::shared_ptr<Markup::RecordForm>& Form() const { return m_form; }
     const std::optional<Application::Container>& Opened() const { return m_container; }
-    const std::optional<std::string>& Refusal() const { return m_refusal; }
-    bool Changed() const { return m_changed; }
     Application::ContainerStatus Status() const { return m_status; }
     const std::optional<Application::ContainerStatus>& PriorStatus() const { return m_prior; }
     const std::string& ConsigneeText() const { return m_consignee; }
 
     // The badge and its moves for the current status.
     void ShowStatus();
-    static StatusTone ToneOf(const std::string& label);
+    static StatusTone ToneOf(const std::string& label) { return ContainerStatusBadge::ToneOf(label); }
     // The status whose label is the text (ordinal), in the enumeration's order.
     static std::optional<Application::ContainerStatus> StatusOf(const std::string& label);
     // The per diem as typed: empty reads as 0; none when it is not an amount of zero or more.
-    static std::optional<vt::Decimal> PerDiemOf(const std::string& text);
-    // The text of a text box of the form.
-    std::string Text(const std::string& key) const;
+    static std::optional<vt::Decimal> PerDiemOf(const std::string& text) { return AmountOf(text); }
     // The container as the form shows it, with the per diem given.
     Application::Container Read(const vt::Decimal& perDiem) const;
 
-    void Layout() override;
-
 private:
     vt::Task<> LoadRecordAsync(vt::CancellationToken token);
-    void Wire();
-    void ShowRefusal(std::optional<std::string> refusal, bool canSave);
-    void NumberHint();
+    void Wired() override;
 
     std::shared_ptr<Application::IContainerQueries> m_service;
     std::shared_ptr<Application::IContainerTransitions> m_transitions;
     std::shared_ptr<Application::IContainerCommands> m_saves;
-    std::shared_ptr<FrameDispatcher> m_frame;
 
     std::optional<Application::Container> m_container;
     // The box as the last successful move left it.
@@ -93,11 +78,6 @@ private:
     Application::ContainerStatus m_status = Application::ContainerStatus::Available;
     std::optional<Application::ContainerStatus> m_prior;
     std::string m_consignee;
-    std::optional<std::string> m_refusal;
-    bool m_changed = false;
-    bool m_loadFailed = false;
-
-    std::shared_ptr<Markup::RecordForm> m_form;
 };
 
 // The container editor as the module shell holds it.

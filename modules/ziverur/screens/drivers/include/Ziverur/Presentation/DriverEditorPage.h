@@ -6,15 +6,13 @@
 // contact's phone and e-mail, and edits the driver's own facts. Drivers have no status moves, and the
 // install alone decides whether a save stands; its refusal shows in the footer.
 
-#include "Entity/RecordForm.h"
+#include "Entity/RecordEditorPage.h"
 #include "Ziverur/Application/IDriverCommands.h"
 #include "Ziverur/Application/IDriverQueries.h"
 #include "Ziverur/Application/ZiverurDriver.h"
 #include "Ziverur/Presentation/EditorRequest.h"
 
 #include "Toolkit/Controls/Dialog.h"
-#include "Toolkit/Core/FrameDispatcher.h"
-#include "Toolkit/Core/Grid.h"
 #include "Toolkit/Controls/LookupBox.h"
 #include "Toolkit/Core/TextBlock.h"
 
@@ -28,7 +26,7 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class DriverEditorPage : public Grid {
+class DriverEditorPage : public Markup::RecordEditorPage {
 public:
     static constexpr const char* FormFile = "drivers.form.json";
     static constexpr const char* NewTitle = "New driver";
@@ -37,21 +35,19 @@ public:
     static constexpr const char* Payroll = "No \u2014 on payroll";
 
     // Use Create: the editor wires its form once it is owned by a shared pointer.
-    DriverEditorPage(std::shared_ptr<Application::IDriverQueries> service, std::optional<Application::DriverRow> row,
-                     bool subcontractor, std::shared_ptr<Application::IDriverCommands> commands);
+    DriverEditorPage(std::shared_ptr<Application::IDriverQueries> service,
+                     std::optional<Application::DriverRow> row, bool subcontractor,
+                     std::shared_ptr<Application::IDriverCommands> commands,
+                     const Markup::CarriedContracts& contracts);
     static std::shared_ptr<DriverEditorPage> Create(std::shared_ptr<Application::IDriverQueries> service,
-                                                    std::optional<Application::DriverRow> row, bool subcontractor,
-                                                    std::shared_ptr<Application::IDriverCommands> commands);
-
-    const std::shared_ptr<FrameDispatcher>& Frame() const { return m_frame; }
-    void SetFrame(std::shared_ptr<FrameDispatcher> frame) { m_frame = std::move(frame); }
-
-    vt::Event<vt::Task<>> Working;
-    vt::Event<bool> Closed;
+                                                    std::optional<Application::DriverRow> row,
+                                                    bool subcontractor,
+                                                    std::shared_ptr<Application::IDriverCommands> commands,
+                                                    const Markup::CarriedContracts& contracts);
 
     // Reads the choices and the driver's contact, one call after another, then fills the form.
     vt::Task<> LoadAsync(vt::CancellationToken token = {});
-    vt::Task<> SaveAsync(vt::CancellationToken token = {});
+    vt::Task<> SaveAsync(vt::CancellationToken token = {}) override;
     // The organisation changed: its contacts and tax id follow.
     vt::Task<> OrganizationChangedAsync(vt::CancellationToken token = {});
     // The contact changed: its phone and e-mail follow.
@@ -62,16 +58,13 @@ public:
     // Names a new organisation for the driver, created by the install when the driver is saved.
     void PickNewOrganization(const std::string& name);
 
-    const std::shared_ptr<Markup::RecordForm>& Form() const { return m_form; }
     const std::optional<Application::DriverRow>& Opened() const { return m_row; }
-    const std::optional<std::string>& Refusal() const { return m_refusal; }
     const std::optional<std::string>& NewOrganizationName() const { return m_newOrganization; }
     const std::shared_ptr<Dialog>& OpenDialog() const { return m_dialog; }
     // The header's state: the organisation's status, "Not in Accounting", or "New".
     std::string State() const;
 
     // Typed field access; a field the form lacks fails with a sentence naming it.
-    std::string Text(const std::string& key) const;
     std::shared_ptr<LookupBox> Lookup(const std::string& key) const;
     std::shared_ptr<ComboBox> Combo(const std::string& key) const;
     // The read-only field shown under the label.
@@ -79,25 +72,19 @@ public:
     // The draft the form holds now.
     Application::DriverDraft Draft() const;
 
-    void Layout() override;
-
 private:
-    void Wire();
+    void Wired() override;
     void Fill(const std::optional<Application::ContactSummary>& contact);
     void PutText(const std::string& key, const std::string& text);
     void ShowReach(const std::optional<Application::ContactSummary>& contact);
-    void Start(vt::Task<> (DriverEditorPage::*work)(vt::CancellationToken));
 
     std::shared_ptr<Application::IDriverQueries> m_service;
     std::shared_ptr<Application::IDriverCommands> m_commands;
-    std::shared_ptr<FrameDispatcher> m_frame;
     std::optional<Application::DriverRow> m_row;
     bool m_subcontractor = false;
     bool m_filling = false;
     std::optional<std::string> m_newOrganization;
-    std::optional<std::string> m_refusal;
     std::shared_ptr<Dialog> m_dialog;
-    std::shared_ptr<Markup::RecordForm> m_form;
 };
 
 // The driver editor as the module shell holds it.

@@ -4,14 +4,12 @@
 // days on hire from the install's date, checks the per diem before saving, and moves the unit between
 // its statuses from the form's badge; every refusal shows in its footer.
 
-#include "Entity/RecordForm.h"
+#include "Entity/RecordEditorPage.h"
 #include "Ziverur/Application/EquipmentUnit.h"
 #include "Ziverur/Application/IEquipmentCommands.h"
 #include "Ziverur/Application/IEquipmentQueries.h"
 #include "Ziverur/Presentation/EditorRequest.h"
 
-#include "Toolkit/Core/FrameDispatcher.h"
-#include "Toolkit/Core/Grid.h"
 #include "Toolkit/Controls/StatusTone.h"
 
 #include "vt/cancellation.h"
@@ -25,7 +23,7 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class EquipmentEditorPage : public Grid {
+class EquipmentEditorPage : public Markup::RecordEditorPage {
 public:
     static constexpr const char* FormFile = "equipment.form.json";
     static constexpr const char* NewTitle = "New unit";
@@ -34,26 +32,20 @@ public:
     // Use Create: the editor wires its form once it is owned by a shared pointer.
     EquipmentEditorPage(std::shared_ptr<Application::IEquipmentQueries> service,
                         std::optional<Application::EquipmentUnit> unit,
-                        std::shared_ptr<Application::IEquipmentCommands> commands);
-    static std::shared_ptr<EquipmentEditorPage> Create(std::shared_ptr<Application::IEquipmentQueries> service,
-                                                       std::optional<Application::EquipmentUnit> unit,
-                                                       std::shared_ptr<Application::IEquipmentCommands> commands);
-
-    const std::shared_ptr<FrameDispatcher>& Frame() const { return m_frame; }
-    void SetFrame(std::shared_ptr<FrameDispatcher> frame) { m_frame = std::move(frame); }
-
-    vt::Event<vt::Task<>> Working;
-    vt::Event<bool> Closed;
+                        std::shared_ptr<Application::IEquipmentCommands> commands,
+                        const Markup::CarriedContracts& contracts);
+    static std::shared_ptr<EquipmentEditorPage>
+    Create(std::shared_ptr<Application::IEquipmentQueries> service,
+           std::optional<Application::EquipmentUnit> unit,
+           std::shared_ptr<Application::IEquipmentCommands> commands,
+           const Markup::CarriedContracts& contracts);
 
     // Reads the install's date, then fills the form.
     vt::Task<> LoadAsync(vt::CancellationToken token = {});
-    vt::Task<> SaveAsync(vt::CancellationToken token = {});
-    vt::Task<> MoveAsync(std::string label, vt::CancellationToken token = {});
+    vt::Task<> SaveAsync(vt::CancellationToken token = {}) override;
+    vt::Task<> MoveAsync(std::string label, vt::CancellationToken token = {}) override;
 
-    const std::shared_ptr<Markup::RecordForm>& Form() const { return m_form; }
     const std::optional<Application::EquipmentUnit>& Opened() const { return m_unit; }
-    const std::optional<std::string>& Refusal() const { return m_refusal; }
-    bool Changed() const { return m_changed; }
     Application::EquipmentStatus Status() const { return m_status; }
     vt::DateOnly Today() const { return m_today; }
 
@@ -62,34 +54,23 @@ public:
     // The first status whose label is the text (ordinal).
     static std::optional<Application::EquipmentStatus> StatusOf(const std::string& label);
     // The per diem as typed: blank reads as 0; none when it is not an amount of zero or more.
-    static std::optional<vt::Decimal> PerDiemOf(const std::string& text);
-    // The text of a text box of the form.
-    std::string Text(const std::string& key) const;
+    static std::optional<vt::Decimal> PerDiemOf(const std::string& text) { return AmountOf(text); }
     // The unit as the form shows it, with the per diem given.
     Application::EquipmentUnit Read(const vt::Decimal& perDiem) const;
 
-    void Layout() override;
-
 private:
-    void Wire();
+    void Wired() override;
     void ShowStatus();
-    void ShowRefusal(std::optional<std::string> refusal, bool canSave);
-    void NumberHint();
     void Fill();
 
     std::shared_ptr<Application::IEquipmentQueries> m_service;
     std::shared_ptr<Application::IEquipmentCommands> m_commands;
-    std::shared_ptr<FrameDispatcher> m_frame;
 
     std::optional<Application::EquipmentUnit> m_unit;
     // The unit as the last successful move left it: a save after a move carries its stamp.
     std::optional<Application::EquipmentUnit> m_moved;
     Application::EquipmentStatus m_status = Application::EquipmentStatus::Idle;
     vt::DateOnly m_today;
-    std::optional<std::string> m_refusal;
-    bool m_changed = false;
-
-    std::shared_ptr<Markup::RecordForm> m_form;
 };
 
 // The equipment editor as the module shell holds it.

@@ -2,7 +2,7 @@
 
 // Small helpers the ziverur pages share: the sentence shown for a failed call, the text of an optional
 // record date, a header with a rule under it, list items that show a card but leave picking to the
-// list, and the two holders that give the module's files their places beside the executable.
+// list, the place of the module's files beside the executable, and the maker of its contract source.
 
 #include "Markup/CarriedContracts.h"
 
@@ -23,16 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace Vantrel {
-class ComboBox;
-}
-
 namespace Vantrel::Ziverur::Presentation {
-
-// Selects the stored text among a combo box's items (ordinal). A stored value the items lack is offered
-// as one more item first, so the box shows it and a save keeps it instead of clearing it; an empty one
-// selects nothing.
-void SelectOffering(ComboBox& combo, const std::string& stored);
 
 // The text shown for a value that is absent.
 inline constexpr const char* Dash = "\u2014";
@@ -92,17 +83,16 @@ public:
     static std::string PathOf(const std::string& name);
 };
 
-// The module's one reader of its carried contracts ("contracts/ziverur" beside the executable).
+// The module's contract source: a reader of its carried contracts ("contracts/ziverur" under the
+// application directory) limited to the module's manifest. The composition makes one and hands it to
+// every page it builds; tests and the screen walk make theirs over a folder of their own.
 class ZiverurContracts final {
 public:
     ZiverurContracts() = delete;
     static const std::vector<std::string>& Manifest();
-    // Built on first use over the application directory, or over the base that UseBase set.
-    static std::shared_ptr<const Markup::CarriedContracts> Carried();
-    // Tests and the screen walk read the files from a folder of their own; nothing returns to the
-    // application directory. Replaces the reader already built.
-    static void UseBase(std::optional<std::string> baseDirectory);
-    static std::string Read(const std::string& name) { return Carried()->Read(name); }
+    // `baseDirectory` stands in for the application directory.
+    static std::shared_ptr<const Markup::CarriedContracts>
+    Over(std::optional<std::string> baseDirectory = std::nullopt);
 };
 
 } // namespace Vantrel::Ziverur::Presentation

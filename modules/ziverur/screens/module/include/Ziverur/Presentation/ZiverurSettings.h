@@ -4,6 +4,7 @@
 // each field of the carried form contract "ziverur.settings.json" becomes one setting definition. The
 // only one the module's code reads is the posting ledger ("ziverur.postingLedger").
 
+#include "Markup/CarriedContracts.h"
 #include "Entity/RecordFormContract.h"
 #include "Kernel/Settings/ISettingsContributor.h"
 #include "Kernel/Settings/SettingsSchema.h"
@@ -21,6 +22,9 @@ public:
     static constexpr const char* ModuleKey = "ziverur";
     static constexpr const char* ContractFile = "ziverur.settings.json";
 
+    // Reads the contract from the module's contract source (none: the one beside the executable).
+    explicit ZiverurSettings(std::shared_ptr<const Markup::CarriedContracts> contracts = nullptr);
+
     std::string Module() const override { return ModuleKey; }
     // Registers every definition of the carried contract, in contract order. A contract that is
     // missing or does not parse fails before anything is registered.
@@ -35,6 +39,9 @@ public:
     static std::string Slug(std::string_view text);
     // The part between the first two single quotes, else the whole text.
     static std::optional<std::string> Quoted(const std::optional<std::string>& text);
+
+private:
+    std::shared_ptr<const Markup::CarriedContracts> m_contracts;
 };
 
 } // namespace Vantrel::Ziverur::Presentation

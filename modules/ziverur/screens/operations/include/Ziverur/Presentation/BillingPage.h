@@ -8,7 +8,7 @@
 #include "Ziverur/Application/Billing.h"
 #include "Ziverur/Application/IBillingCommands.h"
 #include "Ziverur/Application/IBillingQueries.h"
-#include "Ziverur/Presentation/ListPage.h"
+#include "Ziverur/Presentation/RecordListPage.h"
 
 #include "Toolkit/Controls/Dialog.h"
 
@@ -21,7 +21,8 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class BillingPage final : public ListPage {
+class BillingPage final : public RecordListPage<BillingPage, Application::BillingRow,
+                                                Application::IBillingQueries, Application::IBillingCommands> {
 public:
     static constexpr const char* ContractFile = "billing.view.json";
     static constexpr const char* NoDatabase = "No database is connected, so there are no charges to bill.";
@@ -31,11 +32,10 @@ public:
         "accounting.";
 
     BillingPage(std::shared_ptr<Application::IBillingQueries> queries,
-                std::shared_ptr<Application::IBillingCommands> commands);
+                std::shared_ptr<Application::IBillingCommands> commands,
+                const Markup::CarriedContracts& contracts);
     ~BillingPage() override;
 
-    // The selected row when it is a billing row.
-    std::optional<Application::BillingRow> Selected() const;
     // The ticked billing rows in the grid's order.
     std::vector<Application::BillingRow> Picked() const;
     // Why the ticked lines cannot go on one invoice; none when nothing is ticked or they can.
@@ -56,14 +56,17 @@ public:
     // The outcome dialog's sentence.
     static std::string OutcomeText(const Application::BillingOutcome& outcome);
 
-    class BillingRecords final : public Markup::IMainViewRecords {
+    // Billing deletes nothing and ticks only for an invoice, so its adapter has no bulk-delete rule.
+    class BillingRecords final : public Markup::TypedRecords<BillingRecords, Application::BillingRow> {
     public:
+        static constexpr const char* RowName = "a billing row";
+        static constexpr const char* RowParameter = "r";
+        static constexpr const char* Noun = "charge line";
         explicit BillingRecords(BillingPage* page) : m_page(page) {}
-        static const Application::BillingRow& Of(const Row& row);
+        static const std::vector<std::string>& Keys();
+        static std::string KeyOf(const Application::BillingRow& row) { return row.Charge.OwnerRef; }
         static std::string CellOf(const Application::BillingRow& row, const std::string& key);
 
-        std::string Cell(const Row& row, const std::string& key) override;
-        bool KnowsCell(const std::string& key) override;
         bool Matches(const Row& row, const std::string& search) override;
         std::string Derived(const std::string& name, const Rows& rows) override;
         std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override;
@@ -77,24 +80,20 @@ public:
     private:
         BillingPage* m_page;
     };
+    using Records = BillingRecords;
 
 protected:
-    vt::Task<Rows> ListRowsAsync(vt::CancellationToken token) override;
     vt::Task<std::optional<std::string>> DeleteRowAsync(Row row, vt::CancellationToken token) override;
-    std::string ReferenceOf(const Row& row) const override;
     void OnAction(const std::string& action, const Row& selected) override;
     void Shown() override;
 
 private:
-    static vt::Task<Rows> List(std::shared_ptr<Application::IBillingQueries> queries, vt::CancellationToken token);
     static vt::Task<> Generate(std::shared_ptr<BillingPage> self, vt::CancellationToken token);
     // The lines of the listed rows with the same owner as the row (the row included).
     std::vector<Application::BillingRow> SameOwner(const Application::BillingRow& row) const;
     void Refresh();
     void ShowOutcome(const Application::BillingOutcome& outcome);
 
-    std::shared_ptr<Application::IBillingQueries> m_queries;
-    std::shared_ptr<Application::IBillingCommands> m_commands;
     std::optional<std::string> m_refusal;
     std::optional<Application::BillingOutcome> m_outcome;
     std::shared_ptr<Dialog> m_dialog;

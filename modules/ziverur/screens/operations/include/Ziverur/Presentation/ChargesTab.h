@@ -6,6 +6,7 @@
 // and unrated lines are rated through the install's rating port on the "Rate lines" act.
 
 #include "Entity/CollectionTab.h"
+#include "Entity/RecordEditorPage.h"
 #include "Ziverur/Application/Charge.h"
 #include "Ziverur/Application/ChargeCodeSummary.h"
 #include "Ziverur/Application/ChargeLineInput.h"
@@ -77,6 +78,11 @@ public:
                     std::function<RatingContext()> context, std::function<void(vt::Task<>)> working,
                     std::function<void()> afterRate, std::function<std::shared_ptr<FrameDispatcher>()> frame,
                     std::function<std::shared_ptr<UiScene>()> scene);
+    // The same on an editor page: the rating's tasks go to the editor's Working, a rate marks its form
+    // changed (dirty, Save refreshed), and the editor's frame and scene are used while it lives.
+    void WireRating(std::weak_ptr<Markup::RecordEditorPage> editor,
+                    std::function<std::shared_ptr<Application::IChargeRating>()> rating,
+                    std::function<RatingContext()> context);
 
     std::vector<Application::RatingInput> RatingInputs(const std::string& defaultSize) const;
     static vt::Task<> RateAsync(std::shared_ptr<ChargesTab> self, std::shared_ptr<Application::IChargeRating> rating,

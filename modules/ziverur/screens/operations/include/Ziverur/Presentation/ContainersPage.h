@@ -9,7 +9,7 @@
 #include "Ziverur/Application/ContainerRow.h"
 #include "Ziverur/Application/IContainerCommands.h"
 #include "Ziverur/Application/IContainerQueries.h"
-#include "Ziverur/Presentation/ListPage.h"
+#include "Ziverur/Presentation/RecordListPage.h"
 
 #include "vt/event.h"
 
@@ -19,7 +19,9 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class ContainersPage final : public ListPage {
+class ContainersPage final
+    : public RecordListPage<ContainersPage, Application::ContainerRow, Application::IContainerQueries,
+                            Application::IContainerCommands> {
 public:
     static constexpr const char* ContractFile = "containers.view.json";
     static constexpr const char* NoDatabase = "No database is connected, so there are no containers to list.";
@@ -29,50 +31,38 @@ public:
     static constexpr const char* PastLastFreeDay = "Past its last free day";
 
     ContainersPage(std::shared_ptr<Application::IContainerQueries> queries,
-                   std::shared_ptr<Application::IContainerCommands> commands);
-
-    // The selected row when it is a container.
-    std::optional<Application::ContainerRow> Selected() const;
+                   std::shared_ptr<Application::IContainerCommands> commands,
+                   const Markup::CarriedContracts& contracts);
 
     // The container number for which the user asks a terminal appointment.
     vt::Event<std::string> AppointmentRequested;
 
-    class ContainerRecords final : public Markup::IMainViewRecords {
+    class ContainerRecords final : public PageRecords<ContainerRecords, Application::ContainerRow> {
     public:
-        static const Application::ContainerRow& Of(const Row& row);
+        static constexpr const char* RowName = "a container row";
+        static constexpr const char* Noun = "container";
+        static const std::vector<std::string>& Keys();
+        static std::string KeyOf(const Application::ContainerRow& row) { return row.Container.Num; }
+        static std::string IdentityOf(const Application::ContainerRow& row) { return row.Container.Num; }
         static std::string CellOf(const Application::ContainerRow& row, const std::string& key);
         // A typed number reduced to its letters and digits, upper case: how the search reads a query
         // against container numbers.
         static std::string NumberQuery(const std::string& query);
 
-        std::string Cell(const Row& row, const std::string& key) override;
-        bool KnowsCell(const std::string& key) override;
         bool Matches(const Row& row, const std::string& search) override;
         std::string Derived(const std::string& name, const Rows& rows) override;
         std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override;
         std::string Summary(const Row& row) override;
-        std::optional<std::string> Identity(const Row& row) override;
         std::string Status(const Row& row) override;
         std::vector<std::vector<std::string>> SectionRows(const Row& row, const Markup::MainViewSection& section) override;
         std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override;
-        bool CanBulk(const Row& row, const std::string& action) override;
     };
+    using Records = ContainerRecords;
 
 protected:
-    vt::Task<Rows> ListRowsAsync(vt::CancellationToken token) override;
-    vt::Task<std::optional<std::string>> DeleteRowAsync(Row row, vt::CancellationToken token) override;
-    std::string ReferenceOf(const Row& row) const override;
     void OnAction(const std::string& action, const Row& selected) override;
-    void OnPrimary() override;
+    void OnPrimary() override { OpenEditor(nullptr); }
     void ShowNotice() override;
-
-private:
-    static vt::Task<Rows> List(std::shared_ptr<Application::IContainerQueries> queries, vt::CancellationToken token);
-    static vt::Task<std::optional<std::string>> Remove(std::shared_ptr<Application::IContainerCommands> commands,
-                                                       std::string num, vt::CancellationToken token);
-
-    std::shared_ptr<Application::IContainerQueries> m_queries;
-    std::shared_ptr<Application::IContainerCommands> m_commands;
 };
 
 } // namespace Vantrel::Ziverur::Presentation

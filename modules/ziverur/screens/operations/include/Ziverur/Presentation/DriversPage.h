@@ -8,7 +8,7 @@
 #include "Ziverur/Application/IDriverCommands.h"
 #include "Ziverur/Application/IDriverQueries.h"
 #include "Ziverur/Application/ZiverurDriver.h"
-#include "Ziverur/Presentation/ListPage.h"
+#include "Ziverur/Presentation/RecordListPage.h"
 
 #include <memory>
 #include <optional>
@@ -16,7 +16,8 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class DriversPage final : public ListPage {
+class DriversPage final : public RecordListPage<DriversPage, Application::DriverRow,
+                                                Application::IDriverQueries, Application::IDriverCommands> {
 public:
     static constexpr const char* ContractFile = "drivers.view.json";
     static constexpr const char* NoDatabase = "No database is connected, so there are no drivers to list.";
@@ -26,10 +27,8 @@ public:
     static constexpr const char* NotLinked = "Opens in Accounting \u2014 not linked yet.";
 
     DriversPage(std::shared_ptr<Application::IDriverQueries> queries,
-                std::shared_ptr<Application::IDriverCommands> commands);
-
-    // The selected row when it is a driver.
-    std::optional<Application::DriverRow> Selected() const;
+                std::shared_ptr<Application::IDriverCommands> commands,
+                const Markup::CarriedContracts& contracts);
 
     // Raises EditorRequested for the row (none for a new driver); nothing without a queries port or
     // while a notice is held.
@@ -39,17 +38,19 @@ public:
     // The last refusal of a delete, if any.
     const std::optional<std::string>& DeleteRefusal() const { return m_deleteRefusal; }
 
-    class DriverRecords final : public Markup::IMainViewRecords {
+    class DriverRecords final : public PageRecords<DriverRecords, Application::DriverRow> {
     public:
-        static const Application::DriverRow& Of(const Row& row);
+        static constexpr const char* RowName = "a driver row";
+        static constexpr const char* RowParameter = "r";
+        static constexpr const char* Noun = "driver";
+        static const std::vector<std::string>& Keys();
+        static std::string KeyOf(const Application::DriverRow& row) { return row.Driver.OrganizationId; }
         static std::string CellOf(const Application::DriverRow& row, const std::string& key);
         // The insurer (or "—"), then ", expires " and the date when the expiry is known.
         static std::string InsuranceText(const Application::ZiverurDriver& driver);
         // The organisation's address as up to four lines; blank parts are left out.
         static std::vector<std::string> AddressLines(const Application::DriverRow& row);
 
-        std::string Cell(const Row& row, const std::string& key) override;
-        bool KnowsCell(const std::string& key) override;
         bool Matches(const Row& row, const std::string& search) override;
         std::string Derived(const std::string& name, const Rows& rows) override;
         std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override;
@@ -59,25 +60,21 @@ public:
         std::vector<std::vector<std::string>> SectionRows(const Row& row, const Markup::MainViewSection& section) override;
         std::vector<std::string> SectionLines(const Row& row, const Markup::MainViewSection& section) override;
         std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override;
-        bool CanBulk(const Row& row, const std::string& action) override;
     };
+    using Records = DriverRecords;
 
 protected:
-    vt::Task<Rows> ListRowsAsync(vt::CancellationToken token) override;
     vt::Task<std::optional<std::string>> DeleteRowAsync(Row row, vt::CancellationToken token) override;
     std::string ReferenceOf(const Row& row) const override;
     void OnAction(const std::string& action, const Row& selected) override;
     void OnPrimary() override;
 
 private:
-    static vt::Task<Rows> List(std::shared_ptr<Application::IDriverQueries> queries, vt::CancellationToken token);
     static vt::Task<std::optional<std::string>> Remove(std::shared_ptr<DriversPage> self, std::string organizationId,
                                                        vt::CancellationToken token);
     static vt::Task<> Toggle(std::shared_ptr<DriversPage> self, std::string organizationId,
                              vt::CancellationToken token);
 
-    std::shared_ptr<Application::IDriverQueries> m_queries;
-    std::shared_ptr<Application::IDriverCommands> m_commands;
     std::optional<std::string> m_deleteRefusal;
 };
 

@@ -4,6 +4,8 @@
 // that request into an editor. Until the record editors are composed, NotYetRecordEditors answers
 // every request with a page that says the editor is not here yet and offers the way back.
 
+#include "Entity/RecordEditorPage.h"
+
 #include "Toolkit/Core/UiElement.h"
 #include "Toolkit/Views/ViewItem.h"
 
@@ -29,15 +31,10 @@ struct EditorRequest {
     bool Subcontractor = false;
 };
 
-// Cancel and Back both leave an editor page: Closed(saved) with what saved(page) tells, whether
-// anything was stored on the way (a status move, say).
-template <class Page, class Frame, class Saved> void LeaveOnCancelAndBack(Frame& frame, std::weak_ptr<Page> weak, Saved saved) {
-    auto leave = [weak, saved] {
-        if (auto self = weak.lock()) self->Closed.Raise(saved(*self));
-    };
-    frame.CancelRequested.Add(leave);
-    frame.BackRequested.Add(leave);
-}
+// A ziverur editor page's shape on the editor kit: its form and list contracts, its record's noun,
+// whether the record is new, and a failed load told by the relay fault's sentence.
+Markup::RecordEditorPage::Spec EditorSpec(std::string formFile, std::string viewFile, std::string noun,
+                                          bool isNew);
 
 // An open editor as the module shell holds it: its element, and Closed(saved) when the user leaves.
 class IRecordEditor {

@@ -7,7 +7,7 @@
 #include "Ziverur/Application/EquipmentUnit.h"
 #include "Ziverur/Application/IEquipmentCommands.h"
 #include "Ziverur/Application/IEquipmentQueries.h"
-#include "Ziverur/Presentation/ListPage.h"
+#include "Ziverur/Presentation/RecordListPage.h"
 
 #include <memory>
 #include <optional>
@@ -15,7 +15,9 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class EquipmentPage final : public ListPage {
+class EquipmentPage final
+    : public RecordListPage<EquipmentPage, Application::EquipmentRow, Application::IEquipmentQueries,
+                            Application::IEquipmentCommands> {
 public:
     static constexpr const char* ContractFile = "equipment.view.json";
     static constexpr const char* NoDatabase = "No database is connected, so there is no equipment to list.";
@@ -23,47 +25,40 @@ public:
     static constexpr const char* MarkDueFirst = "Mark off-hire due first.";
 
     EquipmentPage(std::shared_ptr<Application::IEquipmentQueries> queries,
-                  std::shared_ptr<Application::IEquipmentCommands> commands);
+                  std::shared_ptr<Application::IEquipmentCommands> commands,
+                  const Markup::CarriedContracts& contracts);
 
-    // The selected row when it is a unit.
-    std::optional<Application::EquipmentRow> Selected() const;
     // The refusal of the last off-hire, none once one went through.
     const std::optional<std::string>& OffHireRefusal() const { return m_offHireRefusal; }
 
     // Takes the unit off hire; a refusal is a rule note on the list, else the list reloads.
     vt::Task<> OffHireAsync(Row row, vt::CancellationToken token = {});
 
-    class UnitRecords final : public Markup::IMainViewRecords {
+    class UnitRecords final : public PageRecords<UnitRecords, Application::EquipmentRow> {
     public:
-        static const Application::EquipmentRow& Of(const Row& row);
+        static constexpr const char* RowName = "an equipment row";
+        static constexpr const char* RowParameter = "r";
+        static constexpr const char* Noun = "unit";
+        static const std::vector<std::string>& Keys();
+        static std::string KeyOf(const Application::EquipmentRow& row) { return row.Unit.Num; }
         static std::string CellOf(const Application::EquipmentRow& row, const std::string& key);
 
-        std::string Cell(const Row& row, const std::string& key) override;
-        bool KnowsCell(const std::string& key) override;
         bool Matches(const Row& row, const std::string& search) override;
         std::string Derived(const std::string& name, const Rows& rows) override;
         std::string Summary(const Row& row) override;
         std::string Status(const Row& row) override;
         std::vector<std::vector<std::string>> SectionRows(const Row& row, const Markup::MainViewSection& section) override;
         std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override;
-        bool CanBulk(const Row& row, const std::string& action) override;
     };
+    using Records = UnitRecords;
 
 protected:
-    vt::Task<Rows> ListRowsAsync(vt::CancellationToken token) override;
-    vt::Task<std::optional<std::string>> DeleteRowAsync(Row row, vt::CancellationToken token) override;
-    std::string ReferenceOf(const Row& row) const override;
     void OnAction(const std::string& action, const Row& selected) override;
-    void OnPrimary() override;
+    void OnPrimary() override { OpenEditor(nullptr); }
 
 private:
-    static vt::Task<Rows> List(std::shared_ptr<Application::IEquipmentQueries> queries, vt::CancellationToken token);
-    static vt::Task<std::optional<std::string>> Remove(std::shared_ptr<Application::IEquipmentCommands> commands,
-                                                       std::string num, vt::CancellationToken token);
     static vt::Task<> OffHire(std::shared_ptr<EquipmentPage> self, std::string num, vt::CancellationToken token);
 
-    std::shared_ptr<Application::IEquipmentQueries> m_queries;
-    std::shared_ptr<Application::IEquipmentCommands> m_commands;
     std::optional<std::string> m_offHireRefusal;
 };
 

@@ -1,10 +1,12 @@
 #pragma once
 
 // What every ziverur list page shares: a one-cell grid holding the page's MainView over its carried
-// view contract, the reload road (ports → frame thread → Show) with the unreachable and accounting
-// notices, the single-row delete with its confirmation, refusal note and reload, and the events by
-// which the module composition hears of the page's work and of a record to open.
+// view contract (read from the contract source the page is given), the reload road (ports → frame thread →
+// Show) with the unreachable and accounting notices, the single-row delete with its confirmation, refusal
+// note and reload, and the events by which the module composition hears of the page's work and of a record to
+// open.
 
+#include "Markup/CarriedContracts.h"
 #include "Entity/MainView.h"
 #include "Ziverur/Presentation/BulkDelete.h"
 #include "Ziverur/Presentation/EditorRequest.h"
@@ -98,7 +100,9 @@ public:
     void Layout() override;
 
 protected:
-    ListPage(Texts texts, bool hasQueries, std::shared_ptr<Markup::IMainViewRecords> records);
+    // The view contract is read from the module's contract source once, here.
+    ListPage(Texts texts, bool hasQueries, std::shared_ptr<Markup::IMainViewRecords> records,
+             const Markup::CarriedContracts& contracts);
 
     // The page's list operation (called only with a queries port).
     virtual vt::Task<Rows> ListRowsAsync(vt::CancellationToken token) = 0;

@@ -7,7 +7,7 @@
 #include "Ziverur/Application/IOrderCommands.h"
 #include "Ziverur/Application/IOrderQueries.h"
 #include "Ziverur/Application/OrderRow.h"
-#include "Ziverur/Presentation/ListPage.h"
+#include "Ziverur/Presentation/RecordListPage.h"
 
 #include <memory>
 #include <optional>
@@ -15,7 +15,8 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class OrdersPage final : public ListPage {
+class OrdersPage final : public RecordListPage<OrdersPage, Application::OrderRow, Application::IOrderQueries,
+                                               Application::IOrderCommands> {
 public:
     static constexpr const char* ContractFile = "orders.view.json";
     static constexpr const char* NoDatabase = "No database is connected, so there are no orders to list.";
@@ -24,44 +25,32 @@ public:
         "Accounting is not composed in this host, so orders cannot show their customers.";
 
     OrdersPage(std::shared_ptr<Application::IOrderQueries> queries,
-               std::shared_ptr<Application::IOrderCommands> commands);
-
-    // The selected row when it is an order.
-    std::optional<Application::OrderRow> Selected() const;
+               std::shared_ptr<Application::IOrderCommands> commands,
+               const Markup::CarriedContracts& contracts);
 
     // The records adapter: every answer comes from the row alone.
-    class OrderRecords final : public Markup::IMainViewRecords {
+    class OrderRecords final : public PageRecords<OrderRecords, Application::OrderRow> {
     public:
-        static const Application::OrderRow& Of(const Row& row);
+        static constexpr const char* RowName = "an order row";
+        static constexpr const char* Noun = "order";
+        static const std::vector<std::string>& Keys();
+        static std::string KeyOf(const Application::OrderRow& row) { return row.Order.Ref; }
+        static std::string IdentityOf(const Application::OrderRow& row) { return row.Order.Ref; }
         static std::string CellOf(const Application::OrderRow& row, const std::string& key);
         static std::string LaneName(const Application::OrderRow& row);
 
-        std::string Cell(const Row& row, const std::string& key) override;
-        bool KnowsCell(const std::string& key) override;
         bool Matches(const Row& row, const std::string& search) override;
         std::string Derived(const std::string& name, const Rows& rows) override;
         std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override;
         std::string Summary(const Row& row) override;
-        std::optional<std::string> Identity(const Row& row) override;
         std::string Status(const Row& row) override;
         std::vector<std::vector<std::string>> SectionRows(const Row& row, const Markup::MainViewSection& section) override;
         std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override;
-        bool CanBulk(const Row& row, const std::string& action) override;
     };
+    using Records = OrderRecords;
 
 protected:
-    vt::Task<Rows> ListRowsAsync(vt::CancellationToken token) override;
-    vt::Task<std::optional<std::string>> DeleteRowAsync(Row row, vt::CancellationToken token) override;
-    std::string ReferenceOf(const Row& row) const override;
     void OnAction(const std::string& action, const Row& selected) override;
-
-private:
-    static vt::Task<Rows> List(std::shared_ptr<Application::IOrderQueries> queries, vt::CancellationToken token);
-    static vt::Task<std::optional<std::string>> Remove(std::shared_ptr<Application::IOrderCommands> commands,
-                                                       std::string reference, vt::CancellationToken token);
-
-    std::shared_ptr<Application::IOrderQueries> m_queries;
-    std::shared_ptr<Application::IOrderCommands> m_commands;
 };
 
 } // namespace Vantrel::Ziverur::Presentation

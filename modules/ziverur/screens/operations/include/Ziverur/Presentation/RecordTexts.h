@@ -1,6 +1,6 @@
 #pragma once
 
-// Texts the list pages share for what a record names: an organisation and a lane.
+// Texts the list pages and editors share for what a record names: an organisation and a lane.
 
 #include "Ziverur/Application/Lane.h"
 #include "Ziverur/Application/OrganizationSummary.h"
@@ -10,7 +10,9 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-// The trading name, else the name; without a summary "not in Accounting" when the record names an
+// The trading name, else the name.
+std::string OrganizationName(const Application::OrganizationSummary& organization);
+// The same; without a summary "not in Accounting" when the record names an
 // organisation, else "—".
 std::string OrganizationText(const std::optional<Application::OrganizationSummary>& summary,
                              const std::string& organizationId);

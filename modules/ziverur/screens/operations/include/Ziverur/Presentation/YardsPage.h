@@ -6,7 +6,7 @@
 #include "Ziverur/Application/IYardCommands.h"
 #include "Ziverur/Application/IYardQueries.h"
 #include "Ziverur/Application/YardBoard.h"
-#include "Ziverur/Presentation/ListPage.h"
+#include "Ziverur/Presentation/RecordListPage.h"
 
 #include "vt/event.h"
 
@@ -16,54 +16,45 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class YardsPage final : public ListPage {
+class YardsPage final : public RecordListPage<YardsPage, Application::YardRow, Application::IYardQueries,
+                                              Application::IYardCommands> {
 public:
     static constexpr const char* ContractFile = "yard.view.json";
     static constexpr const char* NoDatabase = "No database is connected, so there are no yards to list.";
     static constexpr const char* NoneYet = "No yard yet.";
 
     // Either port may be null.
-    YardsPage(std::shared_ptr<Application::IYardQueries> queries, std::shared_ptr<Application::IYardCommands> commands);
-
-    std::optional<Application::YardRow> Selected() const;
+    YardsPage(std::shared_ptr<Application::IYardQueries> queries,
+              std::shared_ptr<Application::IYardCommands> commands,
+              const Markup::CarriedContracts& contracts);
 
     // The yard whose board the user asks for.
     vt::Event<std::string> OpenRequested;
 
-    class YardRecords final : public Markup::IMainViewRecords {
+    class YardRecords final : public PageRecords<YardRecords, Application::YardRow> {
     public:
-        static const Application::YardRow& Of(const Row& row);
+        static constexpr const char* RowName = "a yard row";
+        static constexpr const char* Noun = "yard";
+        static const std::vector<std::string>& Keys();
+        static std::string KeyOf(const Application::YardRow& row) { return row.Yard.Id; }
+        // The yard's id: a reload after a save keeps the saved yard selected.
+        static std::string IdentityOf(const Application::YardRow& row) { return row.Yard.Id; }
         static std::string CellOf(const Application::YardRow& row, const std::string& key);
 
-        std::string Cell(const Row& row, const std::string& key) override;
-        bool KnowsCell(const std::string& key) override;
         bool Matches(const Row& row, const std::string& search) override;
         std::string Derived(const std::string& name, const Rows& rows) override;
-        std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override;
         std::string Summary(const Row& row) override;
         std::string Status(const Row& row) override;
         std::vector<std::vector<std::string>> SectionRows(const Row& row, const Markup::MainViewSection& section) override;
         std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override;
-        bool CanBulk(const Row& row, const std::string& action) override;
-        // The yard's id: a reload after a save keeps the saved yard selected.
-        std::optional<std::string> Identity(const Row& row) override;
     };
+    using Records = YardRecords;
 
 protected:
-    vt::Task<Rows> ListRowsAsync(vt::CancellationToken token) override;
-    vt::Task<std::optional<std::string>> DeleteRowAsync(Row row, vt::CancellationToken token) override;
     std::string ReferenceOf(const Row& row) const override;
     bool MayDelete(const Row& row) const override;
     void OnAction(const std::string& action, const Row& selected) override;
-    void OnPrimary() override;
-
-private:
-    static vt::Task<Rows> List(std::shared_ptr<Application::IYardQueries> queries, vt::CancellationToken token);
-    static vt::Task<std::optional<std::string>> Remove(std::shared_ptr<Application::IYardCommands> commands,
-                                                       std::string id, vt::CancellationToken token);
-
-    std::shared_ptr<Application::IYardQueries> m_queries;
-    std::shared_ptr<Application::IYardCommands> m_commands;
+    void OnPrimary() override { OpenEditor(nullptr); }
 };
 
 } // namespace Vantrel::Ziverur::Presentation

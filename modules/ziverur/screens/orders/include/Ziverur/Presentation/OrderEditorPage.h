@@ -6,7 +6,7 @@
 // lines and trip changes), moves the order's container through its statuses, and shows every refusal
 // in its footer.
 
-#include "Entity/RecordForm.h"
+#include "Entity/RecordEditorPage.h"
 #include "Ziverur/Application/Booking.h"
 #include "Ziverur/Application/BookingContainer.h"
 #include "Ziverur/Application/Container.h"
@@ -15,14 +15,13 @@
 #include "Ziverur/Application/IOrderQueries.h"
 #include "Ziverur/Application/IOrderTransitions.h"
 #include "Ziverur/Application/ITripQueries.h"
+#include "Ziverur/Presentation/ContainerStatusBadge.h"
 #include "Ziverur/Application/Order.h"
 #include "Ziverur/Application/Trip.h"
 #include "Ziverur/Application/TripChoices.h"
 #include "Ziverur/Presentation/ChargesTab.h"
 #include "Ziverur/Presentation/PartiesBinding.h"
 
-#include "Toolkit/Core/FrameDispatcher.h"
-#include "Toolkit/Core/Grid.h"
 #include "Toolkit/Controls/StatusTone.h"
 
 #include "vt/cancellation.h"
@@ -37,7 +36,7 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class OrderEditorPage : public Grid {
+class OrderEditorPage : public Markup::RecordEditorPage {
 public:
     using Row = Markup::CollectionTab::Row;
 
@@ -51,43 +50,40 @@ public:
     static constexpr const char* NoContainerRecord = "No container record";
 
     // Use Create: the editor wires its parts once it is owned by a shared pointer.
-    OrderEditorPage(std::shared_ptr<Application::IOrderQueries> service, std::optional<Application::Order> order,
-                    std::optional<std::string> bookingRef, std::shared_ptr<Application::ITripQueries> trips,
+    OrderEditorPage(std::shared_ptr<Application::IOrderQueries> service,
+                    std::optional<Application::Order> order, std::optional<std::string> bookingRef,
+                    std::shared_ptr<Application::ITripQueries> trips,
                     std::shared_ptr<Application::IOrderCommands> commands,
-                    std::shared_ptr<Application::IOrderTransitions> transitions);
-    static std::shared_ptr<OrderEditorPage> Create(std::shared_ptr<Application::IOrderQueries> service,
-                                                   std::optional<Application::Order> order,
-                                                   std::optional<std::string> bookingRef,
-                                                   std::shared_ptr<Application::ITripQueries> trips,
-                                                   std::shared_ptr<Application::IOrderCommands> commands,
-                                                   std::shared_ptr<Application::IOrderTransitions> transitions);
+                    std::shared_ptr<Application::IOrderTransitions> transitions,
+                    const Markup::CarriedContracts& contracts);
+    static std::shared_ptr<OrderEditorPage>
+    Create(std::shared_ptr<Application::IOrderQueries> service, std::optional<Application::Order> order,
+           std::optional<std::string> bookingRef, std::shared_ptr<Application::ITripQueries> trips,
+           std::shared_ptr<Application::IOrderCommands> commands,
+           std::shared_ptr<Application::IOrderTransitions> transitions,
+           const Markup::CarriedContracts& contracts);
 
-    const std::shared_ptr<FrameDispatcher>& Frame() const { return m_frame; }
+    // The parties tab reads on the same frame.
     void SetFrame(std::shared_ptr<FrameDispatcher> frame);
     const std::optional<std::string>& InitialTab() const { return m_initialTab; }
     void SetInitialTab(std::optional<std::string> tab) { m_initialTab = std::move(tab); }
     const std::shared_ptr<Application::IChargeRating>& Rating() const { return m_rating; }
     void SetRating(std::shared_ptr<Application::IChargeRating> rating) { m_rating = std::move(rating); }
 
-    vt::Event<vt::Task<>> Working;
-    vt::Event<bool> Closed;
     vt::Event<std::string> PickDriverRequested;
 
     // Loads the order and everything its tabs offer; a load that fails says so in the footer and
     // leaves nothing to save, so an empty form is never taken for the record.
     vt::Task<> LoadAsync(vt::CancellationToken token = {});
-    vt::Task<> SaveAsync(vt::CancellationToken token = {});
-    vt::Task<> MoveAsync(std::string label, vt::CancellationToken token = {});
+    vt::Task<> SaveAsync(vt::CancellationToken token = {}) override;
+    vt::Task<> MoveAsync(std::string label, vt::CancellationToken token = {}) override;
 
-    const std::shared_ptr<Markup::RecordForm>& Form() const { return m_form; }
     const std::shared_ptr<ChargesTab>& Charges() const { return m_charges; }
     const std::shared_ptr<PartiesBinding>& Parties() const { return m_parties; }
     const std::shared_ptr<Markup::CollectionTab>& TripsTab() const { return m_tripsTab; }
-    const std::optional<std::string>& Refusal() const { return m_refusal; }
-    bool Changed() const { return m_changed; }
     const std::optional<Application::ContainerStatus>& Status() const { return m_status; }
     std::string StatusText() const;
-    static StatusTone ToneOf(const std::string& text);
+    static StatusTone ToneOf(const std::string& text) { return ContainerStatusBadge::ToneOf(text); }
 
     // The order as the form shows it.
     Application::Order Read() const;
@@ -98,13 +94,10 @@ public:
     static std::optional<Application::TripType> TypeOf(const std::string& label);
     static std::optional<vt::TimeOnly> Time(const std::optional<std::string>& text);
 
-    void Layout() override;
-
 private:
     vt::Task<> LoadRecordAsync(vt::CancellationToken token);
-    void Wire();
+    void Wired() override;
     void ShowStatus();
-    void ShowRefusal(std::optional<std::string> refusal, bool canSave);
     void FillTripDialog(const std::shared_ptr<Markup::RecordForm>& child, int32_t row);
     void PickDriver();
     std::optional<Application::RecordParty> BookingBillTo() const;
@@ -118,7 +111,6 @@ private:
     std::shared_ptr<Application::IOrderCommands> m_commands;
     std::shared_ptr<Application::IOrderTransitions> m_transitions;
     std::shared_ptr<Application::IChargeRating> m_rating;
-    std::shared_ptr<FrameDispatcher> m_frame;
     std::optional<std::string> m_initialTab;
 
     std::optional<Application::Order> m_order;
@@ -133,10 +125,7 @@ private:
     Application::TripChoices m_choices;
     std::map<std::string, std::string> m_endLabels;
     std::map<std::string, Row> m_loadedTrips;
-    std::optional<std::string> m_refusal;
-    bool m_changed = false;
 
-    std::shared_ptr<Markup::RecordForm> m_form;
     std::shared_ptr<ChargesTab> m_charges;
     std::shared_ptr<PartiesBinding> m_parties;
     std::shared_ptr<Markup::CollectionTab> m_tripsTab;

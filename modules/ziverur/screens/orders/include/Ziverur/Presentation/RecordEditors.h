@@ -4,6 +4,7 @@
 // editors, and the stand-in editors for the records whose editors are not here yet. Every editor's load
 // and every task it starts go to the tracker the composition passes.
 
+#include "Markup/CarriedContracts.h"
 #include "Ziverur/Application/IBookingCommands.h"
 #include "Ziverur/Application/IBookingQueries.h"
 #include "Ziverur/Application/IBookingTransitions.h"
@@ -45,9 +46,11 @@ public:
         std::shared_ptr<Application::IChargeRating> Rating;
     };
 
-    // A null track is an argument error naming "track"; a null fallback stands as NotYetRecordEditors.
-    ZiverurRecordEditors(OrderPorts orders, std::shared_ptr<FrameDispatcher> frame,
-                         std::function<void(vt::Task<>)> track, std::shared_ptr<IRecordEditors> fallback = nullptr);
+    // Every editor reads its form and list contracts from `contracts`. A null contracts or track is an
+    // argument error naming it; a null fallback stands as NotYetRecordEditors.
+    ZiverurRecordEditors(OrderPorts orders, std::shared_ptr<const Markup::CarriedContracts> contracts,
+                         std::shared_ptr<FrameDispatcher> frame, std::function<void(vt::Task<>)> track,
+                         std::shared_ptr<IRecordEditors> fallback = nullptr);
 
     std::shared_ptr<IRecordEditor> Open(const EditorRequest& request) override;
 
@@ -99,6 +102,23 @@ public:
     YardPorts Yards;
 
 private:
+    // The request's record: the record of a list row, or a record passed as it is; none for a new one.
+    template <class Record, class Listed>
+    static std::optional<Record> RecordOf(const EditorRequest& request, Record Listed::*member) {
+        if (!request.Record) return std::nullopt;
+        if (const auto* row = request.Record->TryAs<Listed>()) return (*row).*member;
+        if (const auto* plain = request.Record->TryAs<Record>()) return *plain;
+        return std::nullopt;
+    }
+    // A made editor page as the shell holds it: on the composition's frame, every task it starts
+    // tracked, its load started.
+    template <class Page> std::shared_ptr<IRecordEditor> Opened(const std::shared_ptr<Page>& page) {
+        page->SetFrame(m_frame);
+        page->Working.Add([track = m_track](const vt::Task<>& task) { track(task); });
+        m_track(page->LoadAsync());
+        return std::make_shared<PageRecordEditor<Page>>(page);
+    }
+
     std::shared_ptr<IRecordEditor> OpenBooking(const EditorRequest& request);
     std::shared_ptr<IRecordEditor> OpenContainer(const EditorRequest& request);
     std::shared_ptr<IRecordEditor> OpenEquipment(const EditorRequest& request);
@@ -106,6 +126,7 @@ private:
     std::shared_ptr<IRecordEditor> OpenYard(const EditorRequest& request);
 
     OrderPorts m_orders;
+    std::shared_ptr<const Markup::CarriedContracts> m_contracts;
     std::shared_ptr<FrameDispatcher> m_frame;
     std::function<void(vt::Task<>)> m_track;
     std::shared_ptr<IRecordEditors> m_fallback;

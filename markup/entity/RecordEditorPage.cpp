@@ -1,0 +1,173 @@
+#include "Entity/RecordEditorPage.h"
+
+#include "Entity/MainViewContract.h"
+
+#include "Toolkit/Controls/ComboBox.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Controls/TextBox.h"
+
+#include "vt/culture.h"
+#include "vt/exception.h"
+#include "vt/number_parse.h"
+#include "vt/text.h"
+
+#include <algorithm>
+
+namespace Vantrel::Markup {
+
+namespace {
+
+std::string OwnMessage(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return {};
+    }
+}
+
+} // namespace
+
+RecordEditorPage::RecordEditorPage(const CarriedContracts& contracts, Spec spec) : m_spec(std::move(spec)) {
+    if (!m_spec.Sentence) m_spec.Sentence = OwnMessage;
+    SetRows({GridLength::Star(1)});
+    SetColumns({GridLength::Star(1)});
+    auto contract = RecordFormContract::Parse(std::optional<std::string>(contracts.Read(m_spec.FormFile)));
+    m_form = RecordForm::Build(contract, m_spec.IsNew);
+    auto frame = m_form->Frame();
+    auto list = MainViewContract::Parse(std::optional<std::string>(contracts.Read(m_spec.ViewFile)));
+    if (!list->Plural.empty()) frame->SetListCrumb(list->Plural);
+    frame->SetRecordNoun(m_spec.Noun);
+    Children().Add(frame->Root());
+}
+
+void RecordEditorPage::Wire() {
+    std::weak_ptr<RecordEditorPage> weak = std::static_pointer_cast<RecordEditorPage>(shared_from_this());
+    auto frame = m_form->Frame();
+    m_form->TransitionRequested.Add([weak](const std::string& label) {
+        if (auto self = weak.lock()) self->StartWork([&] { return self->MoveAsync(label); });
+    });
+    auto leave = [weak] {
+        if (auto self = weak.lock()) self->Closed.Raise(self->m_changed);
+    };
+    frame->CancelRequested.Add(leave);
+    frame->BackRequested.Add(leave);
+    frame->SaveRequested.Add([weak] {
+        if (auto self = weak.lock()) self->StartWork([&] { return self->SaveAsync(); });
+    });
+    Wired();
+}
+
+void RecordEditorPage::Layout() {
+    m_form->Frame()->ApplyWidth(Bounds().Width());
+    Grid::Layout();
+}
+
+vt::Task<> RecordEditorPage::MoveAsync(std::string, vt::CancellationToken) {
+    co_return;
+}
+
+std::string RecordEditorPage::Text(const std::string& key) const {
+    auto box = m_form->Field<TextBox>(key);
+    if (!box) throw vt::InvalidOperationException(m_spec.FormFile + " has no text field '" + key + "'.");
+    return box->Text();
+}
+
+void RecordEditorPage::ShowHeader(const std::string& title, const std::optional<std::string>& state) {
+    m_form->Frame()->ShowHeader(title, m_form->Contract().Subline, state);
+}
+
+void RecordEditorPage::ShowRefusal(std::optional<std::string> refusal, bool canSave) {
+    m_refusal = std::move(refusal);
+    m_form->Frame()->ShowFooter(m_refusal.value_or(""), canSave);
+}
+
+void RecordEditorPage::RequireText(const std::string& key) {
+    const auto& rule = m_form->Contract().SaveRule;
+    if (!rule) return;
+    m_form->Frame()->ShowFooter(*rule, !vt::text::Trim(Text(key)).empty());
+}
+
+bool RecordEditorPage::MoveStored(const std::optional<std::string>& refusal, bool stored) {
+    if (refusal || !stored) {
+        ShowRefusal(refusal.value_or(""), true);
+        return false;
+    }
+    MarkChanged();
+    ShowRefusal(std::nullopt, true);
+    return true;
+}
+
+void RecordEditorPage::SaveStored() {
+    m_refusal.reset();
+    m_form->Frame()->MarkSaved();
+    Closed.Raise(true);
+}
+
+void RecordEditorPage::SaveRefused(std::optional<std::string> refusal, bool canSave) {
+    m_form->Frame()->MarkSaveFailed();
+    ShowRefusal(std::move(refusal), canSave);
+}
+
+vt::Task<> RecordEditorPage::GuardLoadAsync(vt::Task<> load, std::string lead) {
+    return Guard(std::static_pointer_cast<RecordEditorPage>(shared_from_this()), std::move(load),
+                 std::move(lead));
+}
+
+vt::Task<> RecordEditorPage::Guard(std::shared_ptr<RecordEditorPage> self, vt::Task<> load,
+                                   std::string lead) {
+    std::exception_ptr failure;
+    try {
+        co_await load;
+    } catch (const vt::OperationCanceledException&) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) co_return;
+    co_await FrameSwitchAwaitable(self->m_frame);
+    self->m_loadFailure = lead + self->m_spec.Sentence(failure);
+    self->ShowRefusal(self->m_loadFailure, false);
+    std::rethrow_exception(failure);
+}
+
+bool RecordEditorPage::RefuseAfterFailedLoad() {
+    if (!m_loadFailure) return false;
+    m_form->Frame()->MarkSaveFailed();
+    ShowRefusal(m_loadFailure, false);
+    return true;
+}
+
+std::optional<vt::Decimal> RecordEditorPage::AmountOf(const std::string& text) {
+    std::string trimmed = vt::text::Trim(text);
+    if (trimmed.empty()) trimmed = "0";
+    auto value =
+        vt::Decimal::TryParse(trimmed, vt::NumberStyles::Number, vt::CultureInfo::InvariantCulture());
+    if (!value || *value < vt::Decimal()) return std::nullopt;
+    return value;
+}
+
+void RecordEditorPage::OfferStored(ComboBox* combo, const std::string& stored) {
+    if (!combo) return;
+    auto& items = combo->Items();
+    auto found = std::find(items.begin(), items.end(), stored);
+    if (!stored.empty() && found == items.end()) {
+        items.push_back(stored);
+        found = items.end() - 1;
+    }
+    combo->SetSelectedIndex(found == items.end() ? -1 : static_cast<int32_t>(found - items.begin()));
+}
+
+void RecordEditorPage::OfferStored(LookupBox* box, std::vector<LookupRow> rows, const std::string& stored,
+                                   const std::function<LookupRow(const std::string&)>& standIn) {
+    if (!box) return;
+    const bool offered = stored.empty() || std::any_of(rows.begin(), rows.end(), [&](const LookupRow& row) {
+                             return LookupBox::FieldOf(row, box->IdField()) == stored;
+                         });
+    if (!offered) rows.push_back(standIn(stored));
+    box->Rows() = std::move(rows);
+    box->Sync();
+}
+
+} // namespace Vantrel::Markup

@@ -1,0 +1,259 @@
+// The entity screens' kits on their own: the typed records adapter and the record editor base, over
+// a record type and a contract source of the test's own.
+
+#include "Entity/RecordEditorPage.h"
+#include "Entity/TypedRecords.h"
+#include "TempDirectory.h"
+
+#include "Toolkit/Controls/ComboBox.h"
+#include "Toolkit/Controls/LookupBox.h"
+#include "Toolkit/Controls/TextBox.h"
+
+#include "vt/exception.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+using Vantrel::LookupBox;
+using Vantrel::LookupRow;
+using Vantrel::MakeViewItem;
+using Vantrel::Markup::CarriedContracts;
+using Vantrel::Markup::RecordEditorPage;
+using Vantrel::Markup::TypedRecords;
+
+struct Crate {
+    static constexpr std::string_view FullName = "Tests.Crate";
+    std::string Code;
+    int Weight = 0;
+    friend bool operator==(const Crate&, const Crate&) = default;
+};
+
+class CrateRecords final : public TypedRecords<CrateRecords, Crate> {
+public:
+    static constexpr const char* RowName = "a crate row";
+    static const std::vector<std::string>& Keys() {
+        static const std::vector<std::string> keys = {"code", "weight"};
+        return keys;
+    }
+    static std::string CellOf(const Crate& crate, const std::string& key) {
+        return key == "code" ? crate.Code : std::to_string(crate.Weight);
+    }
+    static std::string IdentityOf(const Crate& crate) { return crate.Code; }
+    bool Matches(const Row&, const std::string&) override { return true; }
+    std::string Derived(const std::string&, const Rows&) override { return {}; }
+    std::string Summary(const Row&) override { return {}; }
+    std::string Status(const Row&) override { return {}; }
+};
+
+// The same adapter naming its row parameter, and without an identity.
+class NamedCrateRecords final : public TypedRecords<NamedCrateRecords, Crate> {
+public:
+    static constexpr const char* RowName = "a crate row";
+    static constexpr const char* RowParameter = "r";
+    static const std::vector<std::string>& Keys() { return CrateRecords::Keys(); }
+    static std::string CellOf(const Crate& crate, const std::string& key) {
+        return CrateRecords::CellOf(crate, key);
+    }
+    bool Matches(const Row&, const std::string&) override { return true; }
+    std::string Derived(const std::string&, const Rows&) override { return {}; }
+    std::string Summary(const Row&) override { return {}; }
+    std::string Status(const Row&) override { return {}; }
+};
+
+TEST(TypedRecords, ReadsItsRowsBackAndRefusesOthersUnderTheAdaptersName) {
+    CrateRecords records;
+    const auto row = MakeViewItem(Crate{"C-1", 12});
+    EXPECT_EQ(records.Cell(row, "weight"), "12");
+    EXPECT_TRUE(records.KnowsCell("code"));
+    EXPECT_FALSE(records.KnowsCell("colour"));
+    EXPECT_EQ(records.Identity(row), "C-1");
+    EXPECT_EQ(records.Identity(MakeViewItem(std::string("not a crate"))), std::nullopt);
+
+    struct Case {
+        Vantrel::ViewItem Row;
+        bool Named;
+        bool Null;
+        std::string Parameter;
+    };
+    for (const auto& c : {Case{nullptr, false, false, "row"}, Case{MakeViewItem(1), false, false, "row"},
+                          Case{nullptr, true, true, "r"}, Case{MakeViewItem(1), true, false, "r"}}) {
+        try {
+            if (c.Named)
+                NamedCrateRecords::Of(c.Row);
+            else
+                CrateRecords::Of(c.Row);
+            ADD_FAILURE() << "a row that is no crate is refused";
+        } catch (const vt::ArgumentException& error) {
+            EXPECT_EQ(error.ParamName(), c.Parameter);
+            EXPECT_EQ(dynamic_cast<const vt::ArgumentNullException*>(&error) != nullptr, c.Null)
+                << c.Parameter;
+        }
+    }
+    NamedCrateRecords named;
+    EXPECT_EQ(named.Identity(row), std::nullopt) << "an adapter without IdentityOf keeps no selection";
+}
+
+// An editor over a one-field form: its save answers what the test puts in `next`.
+class CrateEditor final : public RecordEditorPage {
+public:
+    CrateEditor(const CarriedContracts& contracts, bool isNew)
+        : RecordEditorPage(contracts, Spec{.FormFile = "crates.form.json",
+                                           .ViewFile = "crates.view.json",
+                                           .Noun = "crate",
+                                           .IsNew = isNew,
+                                           .Sentence = {}}) {
+        ShowHeader(isNew ? "New crate" : "C-1");
+    }
+    static std::shared_ptr<CrateEditor> Create(const CarriedContracts& contracts, bool isNew = false) {
+        return Make<CrateEditor>(contracts, isNew);
+    }
+
+    vt::Task<> SaveAsync(vt::CancellationToken) override {
+        ++saves;
+        if (RefuseAfterFailedLoad()) co_return;
+        if (next)
+            SaveRefused(next);
+        else
+            SaveStored();
+    }
+    vt::Task<> LoadAsync(vt::Task<> load) {
+        return GuardLoadAsync(std::move(load), "The crate could not be loaded: ");
+    }
+    void Move() { MarkChanged(); }
+
+    std::optional<std::string> next;
+    int saves = 0;
+};
+
+vt::Task<> Failing() {
+    throw std::runtime_error("the store is gone");
+    co_return;
+}
+
+vt::Task<> Fine() {
+    co_return;
+}
+
+class RecordEditorKit : public ::testing::Test {
+protected:
+    RecordEditorKit() {
+        Write("crates.form.json",
+              R"({"label":"Crate","subline":"One box","saveRule":"Give the crate a code.",)"
+              R"("tabs":[{"label":"General","sections":[{"label":"Main","fields":[)"
+              R"({"key":"code","label":"Code","control":"TextBox","width":150}]}]}]})");
+        Write("crates.view.json", R"({"entity":"crate","plural":"Crates"})");
+    }
+    void Write(const std::string& name, const std::string& text) {
+        std::filesystem::create_directories(m_dir / "contracts" / "kit");
+        std::ofstream(m_dir / "contracts" / "kit" / name, std::ios::binary) << text;
+    }
+    CarriedContracts Contracts() const {
+        return CarriedContracts("kit", std::vector<std::string>{"crates.form.json", "crates.view.json"},
+                                m_dir.Path().string());
+    }
+    vt::testing::TempDirectory m_dir;
+};
+
+TEST_F(RecordEditorKit, TheFormSitsUnderItsListsCrumbAndTextFieldsAreReadByKey) {
+    auto editor = CrateEditor::Create(Contracts());
+    EXPECT_EQ(editor->Form()->Frame()->ListCrumb(), "Crates");
+    editor->Form()->Field<Vantrel::TextBox>("code")->SetText("C-9");
+    EXPECT_EQ(editor->Text("code"), "C-9");
+    EXPECT_THROW(editor->Text("weight"), vt::InvalidOperationException);
+}
+
+TEST_F(RecordEditorKit, GesturesStartWorkOnlyWhileSomeoneTracksItAndLeavingTellsWhetherAMoveStored) {
+    auto editor = CrateEditor::Create(Contracts());
+    editor->Form()->Frame()->SaveRequested.Raise();
+    EXPECT_EQ(editor->saves, 0) << "nobody tracks the page's work yet";
+    std::vector<vt::Task<>> work;
+    editor->Working.Add([&](const vt::Task<>& task) { work.push_back(task); });
+    std::vector<bool> closed;
+    editor->Closed.Add([&](bool changed) { closed.push_back(changed); });
+
+    editor->next = "Codes are unique.";
+    editor->Form()->Frame()->SaveRequested.Raise();
+    ASSERT_EQ(work.size(), 1u);
+    EXPECT_EQ(editor->Refusal(), "Codes are unique.");
+    EXPECT_TRUE(closed.empty());
+
+    editor->Form()->Frame()->CancelRequested.Raise();
+    editor->Move();
+    editor->Form()->Frame()->BackRequested.Raise();
+    editor->next.reset();
+    editor->Form()->Frame()->SaveRequested.Raise();
+    EXPECT_EQ(closed, (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(editor->Refusal(), std::nullopt);
+}
+
+TEST_F(RecordEditorKit, AFailedLoadSaysSoShutsSaveAndStillFailsItsTask) {
+    auto fine = CrateEditor::Create(Contracts());
+    EXPECT_NO_THROW(fine->LoadAsync(Fine()).GetResult());
+    EXPECT_EQ(fine->Refusal(), std::nullopt);
+
+    auto editor = CrateEditor::Create(Contracts());
+    EXPECT_THROW(editor->LoadAsync(Failing()).GetResult(), std::runtime_error);
+    EXPECT_EQ(editor->Refusal(), "The crate could not be loaded: the store is gone");
+    EXPECT_FALSE(editor->Form()->Frame()->SaveEnabled());
+    std::vector<bool> closed;
+    editor->Closed.Add([&](bool changed) { closed.push_back(changed); });
+    editor->SaveAsync({}).GetResult();
+    EXPECT_TRUE(closed.empty()) << "a form that never filled is not saved over the record";
+    EXPECT_EQ(editor->Refusal(), "The crate could not be loaded: the store is gone");
+    EXPECT_FALSE(editor->Form()->Frame()->SaveEnabled());
+}
+
+TEST(RecordEditorPage, AStoredValueThePickListNoLongerOffersStaysSelectable) {
+    Vantrel::ComboBox combo;
+    combo.Items() = {"20GP", "40HC"};
+    RecordEditorPage::OfferStored(&combo, "45HC");
+    EXPECT_EQ(combo.Items(), (std::vector<std::string>{"20GP", "40HC", "45HC"}));
+    EXPECT_EQ(combo.SelectedIndex(), 2);
+    RecordEditorPage::OfferStored(&combo, "20GP");
+    EXPECT_EQ(combo.SelectedIndex(), 0);
+    RecordEditorPage::OfferStored(&combo, "");
+    EXPECT_EQ(combo.SelectedIndex(), -1);
+    EXPECT_EQ(combo.Items().size(), 3u);
+    RecordEditorPage::OfferStored(static_cast<Vantrel::ComboBox*>(nullptr), "x");
+
+    auto row = [](const std::string& id) {
+        LookupRow::FieldMap fields;
+        fields.emplace("_id", vt::Object(id));
+        return LookupRow::Of(std::move(fields));
+    };
+    LookupBox box;
+    box.SetIdField("_id");
+    int standIns = 0;
+    auto standIn = [&](const std::string& id) {
+        ++standIns;
+        return row(id);
+    };
+    RecordEditorPage::OfferStored(&box, {row("T-1"), row("T-2")}, "T-2", standIn);
+    EXPECT_EQ(box.Rows().size(), 2u);
+    RecordEditorPage::OfferStored(&box, {row("T-1")}, "T-9", standIn);
+    ASSERT_EQ(box.Rows().size(), 2u);
+    EXPECT_EQ(LookupBox::FieldOf(box.Rows()[1], "_id"), "T-9");
+    RecordEditorPage::OfferStored(&box, {row("T-1")}, "", standIn);
+    EXPECT_EQ(box.Rows().size(), 1u);
+    EXPECT_EQ(standIns, 1);
+}
+
+TEST(RecordEditorPage, AmountsAreZeroOrMoreAndBlankIsZero) {
+    struct Case {
+        const char* Text;
+        std::optional<std::string> Amount;
+    };
+    for (const auto& c : {Case{"", "0"}, Case{"  ", "0"}, Case{"12.50", "12.50"}, Case{"1,200", "1200"},
+                          Case{"-1", std::nullopt}, Case{"twelve", std::nullopt}}) {
+        auto amount = RecordEditorPage::AmountOf(c.Text);
+        ASSERT_EQ(amount.has_value(), c.Amount.has_value()) << c.Text;
+        if (amount) EXPECT_EQ(*amount, vt::Decimal::Parse(*c.Amount)) << c.Text;
+    }
+}
+
+} // namespace
