@@ -89,6 +89,7 @@ bool Bool(const Value& object, std::string_view name) {
 }
 
 using RecordFormJson::AsText;
+using RecordFormJson::WholeNumber;
 
 std::string Indexed(std::string_view prefix, size_t index) {
     return std::string(prefix) + "[" + std::to_string(index) + "]";
@@ -103,11 +104,6 @@ std::optional<float> ReadFloat(const std::string& text) {
     } catch (const std::exception&) {
         return std::nullopt;
     }
-}
-
-// Halves away from zero, as the sentence shows the need.
-std::string WholeNumber(float value) {
-    return std::to_string(static_cast<int64_t>(std::round(value)));
 }
 
 MainViewColumn ReadColumn(const Value& element, const std::string& path, Sentences& problems) {

@@ -34,10 +34,6 @@ const vt::Regex& IsSetPattern() {
     return pattern;
 }
 
-std::string WholeNumber(float value) {
-    return std::to_string(static_cast<int64_t>(std::round(value)));
-}
-
 bool Contains(const std::vector<std::string>& list, std::string_view item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }

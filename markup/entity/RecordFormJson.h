@@ -4,6 +4,8 @@
 
 #include "vt/json.h"
 
+#include <charconv>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -57,6 +59,16 @@ inline std::string Indexed(std::string_view path, std::string_view name, size_t 
     at += std::to_string(index);
     at += ']';
     return at;
+}
+
+// A width in whole pixels for a sentence, halves away from zero. A contract's widths may be any float,
+// far past what an integer type holds, so the digits are the float's own (adding 0.0 turns a rounded
+// -0 into 0).
+inline std::string WholeNumber(float value) {
+    char digits[64];
+    const double whole = std::round(static_cast<double>(value)) + 0.0;
+    const auto end = std::to_chars(digits, digits + sizeof digits, whole, std::chars_format::fixed, 0);
+    return std::string(digits, end.ptr);
 }
 
 } // namespace Vantrel::Markup::RecordFormJson

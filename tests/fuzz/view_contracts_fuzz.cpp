@@ -1,8 +1,9 @@
-// Puts arbitrary bytes into a view contract and into a module shell document, as the list pages and
-// module shells read the files carried beside the executable. A text that cannot be read is refused
+// Puts arbitrary bytes into a view contract, a record form contract and a module shell document, as
+// the list pages, the editors and module shells read the files carried beside the executable. A text that cannot be read is refused
 // with an exception of the system's own kinds naming why; nothing else may escape and nothing may crash.
 
 #include "Entity/MainViewContract.h"
+#include "Entity/RecordFormContract.h"
 #include "Markup/ShellDocument.h"
 
 #include "vt/exception.h"
@@ -18,6 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)contract->EmptyTitleFor("1,204");
         for (const auto& column : contract->Columns)
             (void)column.ShowsAt(700);
+    } catch (const vt::Exception& refused) {
+        if (refused.Message().empty()) std::abort();
+    }
+    try {
+        (void)Vantrel::Markup::RecordFormContract::Parse(text);
     } catch (const vt::Exception& refused) {
         if (refused.Message().empty()) std::abort();
     }

@@ -52,6 +52,23 @@ TEST(MainViewContract, SentencesOfContractCases) {
              {"key":"A","width":"200px","from":600},{"key":"B","width":"minmax(180px,1fr)","from":620}]})J",
          {"columns.B.from: 620 is below the 632 its floors need — the fit rule (tick + kept + dropping at or before it)"},
          {}, {}},
+        // Floors past what an integer holds, and past what a float holds once added, are named in full.
+        {"fit rule past the largest integer",
+         R"({"columns":[{"key":"k","width":"9300000000000000000px","keep":true},{"key":"B","width":"10px","from":700}]})",
+         {"columns.B.from: 700 is below the 9300000300729368576 its floors need — the fit rule (tick + kept + "
+          "dropping at or before it)"},
+         {}, {}},
+        {"fit rule far past the largest integer",
+         R"({"columns":[{"key":"k","width":"12100000000000000000000000000px","keep":true},
+             {"key":"B","width":"10px","from":700}]})",
+         {"columns.B.from: 700 is below the 12100000399303199472511614976 its floors need — the fit rule (tick + "
+          "kept + dropping at or before it)"},
+         {}, {}},
+        {"fit rule past the largest float",
+         R"({"columns":[{"key":"k","width":"300000000000000000000000000000000000000px","keep":true},
+             {"key":"B","width":"300000000000000000000000000000000000000px","from":700}]})",
+         {"columns.B.from: 700 is below the inf its floors need — the fit rule (tick + kept + dropping at or before it)"},
+         {}, {}},
         {"foot tokens",
          WithColumn(R"("footLeft":"{count} {order|orders}","footRight":"{total} due · {shown} of {count}",
                       "shownLine":"{a}{a}{b}","derived":{"b":1})"),

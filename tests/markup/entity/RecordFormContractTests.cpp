@@ -119,6 +119,9 @@ TEST(RecordFormContract, ProblemsOfContractCases) {
         {"row too wide", OneSection(R"({"key":"a","label":"A","control":"TextBox","width":160},)"
                                     R"({"key":"b","label":"B","control":"TextBox","width":150,"pair":true})"),
          {"tabs[0].sections[0]: the row a + b needs 322 and the field area is 312"}},
+        {"row past the largest integer", OneSection(R"({"key":"a","label":"A","control":"TextBox","width":1e30},)"
+                                                    R"({"key":"b","label":"B","control":"TextBox","width":150,"pair":true})"),
+         {"tabs[0].sections[0]: the row a + b needs 1000000015047466219876688855040 and the field area is 312"}},
         {"first field paired", OneSection(R"({"key":"a","label":"A","control":"TextBox","width":150,"pair":true})"),
          {"tabs[0].sections[0].fields[0].pair: the first field has no row to join"}},
     };
