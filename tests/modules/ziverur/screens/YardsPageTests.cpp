@@ -178,9 +178,9 @@ TEST_F(YardsPageTest, AnUnreachableInstallIsTheEmptyMessage) {
 }
 
 TEST_F(YardsPageTest, Golden) {
-    scene->SetTheme(Vantrel::ThemeData::Light());
     auto page = Loaded({Busy(), EmptyYard(), Bare()});
     auto scene = std::make_shared<Vantrel::UiScene>();
+    scene->SetTheme(Vantrel::ThemeData::Light());
     auto root = std::make_shared<Vantrel::Panel>();
     root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
     page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
