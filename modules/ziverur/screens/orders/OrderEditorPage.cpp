@@ -383,16 +383,9 @@ OrderSave OrderEditorPage::Save(const Order& order, std::vector<ChargeLineInput>
 // ---- load, save, move --------------------------------------------------------------------------------
 
 vt::Task<> OrderEditorPage::LoadAsync(vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<OrderEditorPage>(shared_from_this());
-    std::optional<std::string> failure;
-    try {
-        co_await LoadRecordAsync(token);
-    } catch (const vt::OperationCanceledException&) {
-        throw;
-    } catch (const vt::Exception& e) {
-        failure = e.Message();
-    }
-    if (failure) self->ShowRefusal("The order could not be loaded: " + *failure, false);
+    // A load that fails part way leaves the form half filled (no charges, no trips): it must not be
+    // saved over the stored order, so it shuts Save as the other editors' failed loads do.
+    return GuardLoadAsync(LoadRecordAsync(std::move(token)), "The order could not be loaded: ");
 }
 
 vt::Task<> OrderEditorPage::LoadRecordAsync(vt::CancellationToken token) {
@@ -529,6 +522,7 @@ vt::Task<> OrderEditorPage::LoadRecordAsync(vt::CancellationToken token) {
 
 vt::Task<> OrderEditorPage::SaveAsync(vt::CancellationToken token) {
     auto self = std::static_pointer_cast<OrderEditorPage>(shared_from_this());
+    if (RefuseAfterFailedLoad()) co_return;
     auto lines = m_charges->Lines();
     if (auto refusal = ChargeRules::Refusal(lines)) {
         ShowRefusal(refusal, true);

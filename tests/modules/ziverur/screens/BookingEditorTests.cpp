@@ -521,6 +521,7 @@ protected:
         relay.Transport->Value("IOrderQueries", "OrganizationChoicesAsync", "[]");
         relay.Transport->Value("IOrderQueries", "PayeeChoicesAsync", "[]");
         relay.Transport->Value("IOrderQueries", "ChargeCodeChoicesAsync", "[]");
+        relay.Transport->Value("IOrderQueries", "PartyContactsAsync", "[]");
         relay.Transport->Value("IOrderQueries", "ListAsync", "[]");
     }
 };

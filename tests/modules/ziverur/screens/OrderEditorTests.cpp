@@ -191,6 +191,21 @@ TEST_F(OrderEditorTest, LoadingFillsTheFormTripsChargesAndParties) {
     EXPECT_EQ(page->Read().LaneCode, "LAX-ONT");
 }
 
+TEST_F(OrderEditorTest, AFailedLoadSaysSoAndNeverSavesOverTheOrder) {
+    // Charges are read late in the load: a failure there leaves a form with no charges, which a save
+    // would write over the stored order's.
+    relay.Transport->Fault("IOrderQueries", "ChargesAsync", Unreachable("The install did not answer."));
+    auto page = Editor(AnOrder());
+    EXPECT_ANY_THROW(page->LoadAsync().GetResult()) << "the tracker still hears of the failure";
+    EXPECT_EQ(Footer(*page), "The order could not be loaded: The install did not answer.");
+    EXPECT_FALSE(page->Form()->Frame()->SaveEnabled());
+    page->Form()->Frame()->ShowDirty(true);
+    page->Form()->RefreshSave();
+    page->SaveAsync().GetResult();
+    EXPECT_TRUE(CallsTo("SaveAsync").empty());
+    EXPECT_FALSE(page->Form()->Frame()->SaveEnabled());
+}
+
 TEST_F(OrderEditorTest, AccountingMissingForChargeCodesOnlyStopsAddingCharges) {
     relay.Transport->Fault("IOrderQueries", "ChargeCodeChoicesAsync", AccountingRefusal());
     auto page = Loaded();
