@@ -1,6 +1,8 @@
 # The two ways in: `make run` starts the program, `make test` builds and runs every test.
 PRESET ?= dev
-JOBS ?= $(shell nproc)
+# As many compilers as the available memory holds (scripts/build-jobs): the largest test units take
+# more than a GiB each, and one compiler per core ran a 32-core, 24 GiB machine out of memory.
+JOBS ?= $(shell scripts/build-jobs)
 
 .PHONY: setup configure build run run-connect install-run test bench asan-test clean
 
@@ -37,9 +39,9 @@ install-run: build
 test: build
 	@scripts/run-tests $(PRESET)
 
-# The sanitizer build runs as many compilers as memory holds (scripts/build-jobs).
+# The sanitizer build, with as many compilers as memory holds like every build.
 asan-test:
-	@$(MAKE) --no-print-directory test PRESET=asan JOBS=$$(scripts/build-jobs)
+	@$(MAKE) --no-print-directory test PRESET=asan
 
 bench: setup
 	@cmake --preset release >/dev/null
