@@ -4,7 +4,7 @@ PRESET ?= dev
 # more than a GiB each, and one compiler per core ran a 32-core, 24 GiB machine out of memory.
 JOBS ?= $(shell scripts/build-jobs)
 
-.PHONY: setup configure build run run-connect install-run test bench asan-test clean
+.PHONY: setup configure build run run-admin run-connect install-run test bench asan-test clean
 
 setup:
 	@scripts/setup
@@ -27,6 +27,14 @@ DEMO_PROFILE ?= $(INSTALL_DATA)/profile
 run: build
 	@PRESET=$(PRESET) INSTALL_PORT=$(INSTALL_PORT) INSTALL_DATA="$(INSTALL_DATA)" DEMO_PROFILE="$(DEMO_PROFILE)" \
 		scripts/run-local $(ARGS)
+
+# The administration app (carrowen-admin) against the local install, as `make run` opens the desktop:
+# the install started when none answers, its own demo profile (ADMIN_PROFILE, default
+# $(INSTALL_DATA)/admin-profile), and the sign-in through the install's page, as its administrator.
+ADMIN_PROFILE ?= $(INSTALL_DATA)/admin-profile
+run-admin: build
+	@PRESET=$(PRESET) INSTALL_PORT=$(INSTALL_PORT) INSTALL_DATA="$(INSTALL_DATA)" DEMO_PROFILE="$(ADMIN_PROFILE)" \
+		CARROWEN_APP=admin scripts/run-local $(ARGS)
 
 # The program with its own profile, at the start screen where a real install is chosen.
 run-connect: build

@@ -1,10 +1,16 @@
 // carrowen-install: the local install, for running the program against one machine. It serves on
 // 127.0.0.1 until interrupted and keeps its store and token key in the data folder.
 //
-//   carrowen-install --data <folder> [--port <n>] [--approve-sign-in] [--no-demo]
+//   carrowen-install --data <folder> [--port <n>] [--approve-sign-in | --approve-sign-in-as <user>]
+//   [--no-demo]
+//
+// --approve-sign-in signs every sign-in in at once as the first demo account; --approve-sign-in-as
+// names the account by its user name (the second demo account, billing@harbourline.example, may use
+// the desktop but not the administration app).
 
 #include "Install/InstallServer.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -45,10 +51,25 @@ int main(int argc, char** argv) {
             options.Port = static_cast<int>(number);
         } else if (arg == "--approve-sign-in") {
             options.ApproveAtOnce = true;
+        } else if (arg == "--approve-sign-in-as") {
+            const char* user = value();
+            auto found = user ? std::find_if(options.Accounts.begin(), options.Accounts.end(),
+                                             [&](const auto& account) { return account.Username == user; })
+                              : options.Accounts.end();
+            if (found == options.Accounts.end()) {
+                std::string names;
+                for (const auto& account : options.Accounts)
+                    names += (names.empty() ? "" : ", ") + account.Username;
+                return Refuse("--approve-sign-in-as needs one of the install's users: " + names + ".");
+            }
+            options.ApproveAtOnce = true;
+            options.ApproveAs = static_cast<int>(found - options.Accounts.begin());
         } else if (arg == "--no-demo") {
             options.DemoData = false;
         } else {
-            return Refuse("Unknown argument '" + std::string(arg) + "'. Use --data <folder> [--port <n>] [--approve-sign-in] [--no-demo].");
+            return Refuse("Unknown argument '" + std::string(arg) +
+                          "'. Use --data <folder> [--port <n>] [--approve-sign-in | --approve-sign-in-as "
+                          "<user>] [--no-demo].");
         }
     }
     if (options.DataFolder.empty()) return Refuse("--data <folder> is needed: the install keeps its store and key there.");

@@ -123,6 +123,10 @@ int ZiverurEntry::RunWindow(const ZiverurAppManifest& manifest, const ZiverurApp
 }
 
 int ZiverurEntry::Run(int argc, const char* const* argv) {
+    return Run(argc, argv, ZiverurApps::Desktop());
+}
+
+int ZiverurEntry::Run(int argc, const char* const* argv, const ZiverurAppManifest& manifest) {
     try {
         vt::Environment::SetCommandLineArgs(argc, argv);
         // The property inspector of this process reaches the toolkit's types through the control catalogue.
@@ -130,7 +134,7 @@ int ZiverurEntry::Run(int argc, const char* const* argv) {
         std::vector<std::string> args;
         for (int i = 1; i < argc; ++i)
             args.emplace_back(argv[i] ? argv[i] : "");
-        return Run(args, std::cout, std::cerr);
+        return Run(manifest, args, std::cout, std::cerr, &ZiverurEntry::RunWindow);
     } catch (...) {
         return Failed(std::cerr, std::current_exception());
     }
@@ -142,19 +146,22 @@ int ZiverurEntry::Run(std::span<const std::string> args, std::ostream& out, std:
 
 int ZiverurEntry::Run(std::span<const std::string> args, std::ostream& out, std::ostream& error,
                       const WindowRunner& runWindow) {
+    return Run(ZiverurApps::Desktop(), args, out, error, runWindow);
+}
+
+int ZiverurEntry::Run(const ZiverurAppManifest& manifest, std::span<const std::string> args,
+                      std::ostream& out, std::ostream& error, const WindowRunner& runWindow) {
     // Every road ends in an exit code: a refusal with 2, any failure (running out of memory included)
     // with 1 and its sentence, never with an abort.
     try {
-        return RunRoads(args, out, error, runWindow);
+        return RunRoads(manifest, args, out, error, runWindow);
     } catch (...) {
         return Failed(error, std::current_exception());
     }
 }
 
-int ZiverurEntry::RunRoads(std::span<const std::string> args, std::ostream& out, std::ostream& error,
-                           const WindowRunner& runWindow) {
-    const ZiverurAppManifest& manifest = ZiverurApps::Desktop();
-
+int ZiverurEntry::RunRoads(const ZiverurAppManifest& manifest, std::span<const std::string> args,
+                           std::ostream& out, std::ostream& error, const WindowRunner& runWindow) {
     ZiverurAppOptions options;
     std::optional<std::string> walkDirectory;
     try {

@@ -1,8 +1,10 @@
 #include "Desktop/ZiverurModules.h"
 
 #include "Accounting/Application/AccountingClientRegistration.h"
-#include "Communications/Application/CommunicationsRegistration.h"
 #include "Administration/Application/AdministrationServices.h"
+#include "Administration/Platform/PlatformClient.h"
+#include "Administration/Presentation/AdministrationHostedModule.h"
+#include "Communications/Application/CommunicationsRegistration.h"
 #include "DataFactory/Application/DataFactoryRegistration.h"
 #include "Desktop/HostServiceNames.h"
 #include "Desktop/HostSettingKeys.h"
@@ -16,13 +18,12 @@
 #include "Desktop/ModuleStubs/CommunicationsStub.h"
 #include "Desktop/ModuleStubs/DataFactoryStub.h"
 #include "Desktop/ModuleStubs/MonitorStub.h"
-#include "Desktop/ZiverurRegistrations.h"
 #include "Desktop/ZiverurDataApi.h"
 #include "Desktop/ZiverurHostServices.h"
+#include "Desktop/ZiverurRegistrations.h"
+#include "Kernel/Identity/IAccessTokenSource.h"
 #include "Monitor/Application/MonitorClientRegistration.h"
 #include "Ziverur/Application/IShippingLineQueries.h"
-#include "Kernel/Identity/IAccessTokenSource.h"
-#include "Administration/Platform/PlatformClient.h"
 #include "Ziverur/Application/ZiverurClientRegistration.h"
 #include "Ziverur/Application/ZiverurModuleRegistration.h"
 #include "Ziverur/Application/ZiverurServiceNames.h"
@@ -114,22 +115,25 @@ void RegisterChat(vt::ServiceCollection& services, const CompositionContext& con
 }
 
 void RegisterAdministration(vt::ServiceCollection& services, const CompositionContext& context) {
-    AddAdministrationModule(services, 0);
+    Administration::AddAdministrationModule(services,
+                                            Administration::Application::AdministrationEdition::Customer);
     if (context.HostSettings) {
         services.AddSingleton<Administration::Application::IEnvironmentMemory>(
             std::make_shared<ProfileEnvironmentMemory>(
                 std::static_pointer_cast<IHostSettingsStore>(context.HostSettings)));
     }
-    // The platform's address and the user's token: a saved install with a platform address signs in
-    // through the install's session; otherwise the profile's platform setting and, when the profile has
-    // one, its own sign-in. The address passes the install's address rules before a token is attached.
+    // The platform's address and the user's token. A saved install with a platform address is the
+    // install road: its session signs in and its token goes to that address only. Otherwise the
+    // profile's platform setting: that address is typed by hand, so the install's token never goes
+    // there; only the profile's own sign-in (signin.json) is attached, and without one no token.
+    using Administration::Application::ISignIn;
     std::optional<vt::Uri> platform;
     std::shared_ptr<Identity::IAccessTokenSource> tokens;
     if (auto install = InstallConnectionStore::Read(context.Options);
         install && install->ApiUrl && !install->ApiUrl->empty()) {
         if (auto address = HostSettingKeys::PlatformAddress(*install->ApiUrl)) {
             auto session = InstallSignIn::SessionFor(services, *install, context.Options);
-            services.AddSingleton<InstallSessionSignIn>(std::make_shared<InstallSessionSignIn>(session));
+            services.AddSingleton<ISignIn>(std::make_shared<InstallSessionSignIn>(session));
             tokens = InstallSessionTokens::For(session);
             platform = address;
         }
@@ -140,7 +144,7 @@ void RegisterAdministration(vt::ServiceCollection& services, const CompositionCo
                 Identity::SignInOptions::FromConfiguration(signIn));
             services.TryAddSingleton<Identity::MsalSignInSession>(session);
             Identity::IdentityServiceCollectionExtensions::AddUserSignIn(services, signIn);
-            services.AddSingleton<InstallSessionSignIn>(
+            services.AddSingleton<ISignIn>(
                 std::make_shared<InstallSessionSignIn>(std::make_shared<MsalInstallSession>(session)));
             tokens = session;
         }
@@ -151,9 +155,8 @@ void RegisterAdministration(vt::ServiceCollection& services, const CompositionCo
     }
     if (!platform || Platform::Client::PlatformHttp::Refusal(platform->AbsoluteUri())) return;
     Administration::Application::AdministrationRegistration::AddAdministrationClient(
-        services, [address = platform->AbsoluteUri(), tokens](vt::IServiceProvider& provider) {
-            return Platform::Client::PlatformHttp::Create(
-                address, tokens ? tokens : provider.GetService<Identity::IAccessTokenSource>());
+        services, [address = platform->AbsoluteUri(), tokens](vt::IServiceProvider&) {
+            return Platform::Client::PlatformHttp::Create(address, tokens);
         });
 }
 

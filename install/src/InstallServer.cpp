@@ -2,6 +2,7 @@
 
 #include "Install/DemoCompany.h"
 #include "Install/InstallStore.h"
+#include "Install/PlatformApi.h"
 #include "Install/RelayDispatch.h"
 #include "Install/TokenKeys.h"
 #include "Install/ZiverurRelay.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -60,7 +62,8 @@ std::string Hash(std::string_view text) {
 struct InstallServer::Impl final : Carrowen::Identity::Tokens {
     explicit Impl(InstallOptions o)
         : options(std::move(o)), store((Prepare(options.DataFolder), options.DataFolder / "install.sqlite")),
-          keys(options.DataFolder), relay(store), identity([this] { return IdentityOptionsNow(); }, *this) {}
+          keys(options.DataFolder), relay(store), identity([this] { return IdentityOptionsNow(); }, *this),
+          platform(store, options, [this] { return relay.Today(); }) {}
 
     static void Prepare(const std::filesystem::path& folder) {
         std::error_code error;
@@ -73,25 +76,34 @@ struct InstallServer::Impl final : Carrowen::Identity::Tokens {
     std::string Issuer() const { return Base() + options.Tenant + "/v2.0"; }
 
     void Map();
-    // Whether the request carries an access token this install issued, still valid; why not in `why`.
-    bool Admitted(const httplib::Request& q, std::string* why);
+    void MapPlatform();
+    // Whether the request carries an access token this install issued, still valid; why not in `why`,
+    // and its claims in `claims` when asked for.
+    bool Admitted(const httplib::Request& q, std::string* why, vt::json::Value* claims = nullptr);
     void Relay(const httplib::Request& q, httplib::Response& r);
 
     Carrowen::Identity::IdentityOptions IdentityOptionsNow() const {
+        std::vector<std::string> others;
+        for (size_t i = 1; i < options.Accounts.size(); ++i)
+            others.push_back(options.Accounts[i].DisplayName);
         return {.Base = Base(),
                 .Tenant = options.Tenant,
                 .ClientId = options.ClientId,
                 .Name = options.Name,
-                .DisplayName = options.DisplayName,
+                .DisplayName =
+                    options.Accounts.empty() ? std::string() : options.Accounts.front().DisplayName,
+                .OtherAccounts = std::move(others),
                 .ApproveAtOnce = options.ApproveAtOnce,
+                .ApproveAs = options.ApproveAs,
                 .TokenLifetime = options.TokenLifetime,
                 .SigningAlgorithm = "HS256",
                 .Scope = std::string(Scope)};
     }
     // Access tokens signed with the install's key, refresh tokens kept only as their hashes and each
     // used once.
-    Issued Issue(const std::string& issuer, const std::string& tenant, const std::string& nonce) override;
-    bool Renew(const std::string& refreshToken) override;
+    Issued Issue(const std::string& issuer, const std::string& tenant, const std::string& nonce,
+                 int account) override;
+    std::optional<int> Renew(const std::string& refreshToken) override;
     std::string NewCode() override { return RandomText(24); }
 
     InstallOptions options;
@@ -99,13 +111,14 @@ struct InstallServer::Impl final : Carrowen::Identity::Tokens {
     TokenKeys keys;
     ZiverurRelay relay;
     Carrowen::Identity::IdentityService identity;
+    PlatformApi platform;
     httplib::Server server;
     std::thread thread;
     std::thread warming;
     int port = 0;
 };
 
-bool InstallServer::Impl::Admitted(const httplib::Request& q, std::string* why) {
+bool InstallServer::Impl::Admitted(const httplib::Request& q, std::string* why, vt::json::Value* claimsOut) {
     const auto header = q.get_header_value("Authorization");
     if (header.rfind("Bearer ", 0) != 0) {
         *why = "The call carries no bearer token.";
@@ -120,6 +133,7 @@ bool InstallServer::Impl::Admitted(const httplib::Request& q, std::string* why) 
         *why = "The token is not an access token of this install.";
         return false;
     }
+    if (claimsOut) *claimsOut = json;
     return true;
 }
 
@@ -131,40 +145,79 @@ void InstallServer::Impl::Map() {
                           "data/\",\"apiUrl\":\"" + Base() + "api/\"}",
                       "application/json");
     });
-    server.Get("/api/environments", [this](const httplib::Request& q, httplib::Response& r) {
-        std::string why;
-        if (!Admitted(q, &why)) {
-            r.status = 401;
-            return;
-        }
-        std::string list = "[";
-        for (const auto& name : options.Environments)
-            list += (list.size() > 1 ? "," : "") + std::string("{\"name\":") + Quoted(name) + "}";
-        r.set_content(list + "]", "application/json");
-    });
+    MapPlatform();
     identity.Map(server);
     server.Post("/data/relay/call", [this](const httplib::Request& q, httplib::Response& r) { Relay(q, r); });
 }
 
+void InstallServer::Impl::MapPlatform() {
+    // Every call of the platform API carries an access token of this install, as the relay's do.
+    using Handler = std::function<PlatformApi::Answer(const PlatformApi::Caller&, const httplib::Request&)>;
+    auto serve = [this](Handler handler) {
+        return [this, handler = std::move(handler)](const httplib::Request& q, httplib::Response& r) {
+            std::string why;
+            vt::json::Value claims;
+            if (!Admitted(q, &why, &claims)) {
+                r.status = 401;
+                r.set_header("WWW-Authenticate", "Bearer error=\"invalid_token\"");
+                r.set_content("{\"error\":" + Quoted(why) + "}", "application/json");
+                return;
+            }
+            const auto answer = handler(PlatformApi::CallerOf(claims), q);
+            r.status = answer.Status;
+            if (!answer.Body.empty()) r.set_content(answer.Body, "application/json");
+        };
+    };
+    server.Get("/api/health", serve([this](const auto&, const auto&) { return platform.Health(); }));
+    server.Get("/api/me", serve([this](const auto& caller, const auto&) { return platform.Me(caller); }));
+    server.Get("/api/environments",
+               serve([this](const auto&, const auto&) { return platform.Environments(); }));
+    server.Get("/api/security/config",
+               serve([this](const auto& caller, const auto&) { return platform.SecurityConfig(caller); }));
+    server.Put("/api/security/config", serve([this](const auto& caller, const httplib::Request& q) {
+                   return platform.SetSecurityConfig(caller, q.body);
+               }));
+    server.Get("/api/security/graph-status",
+               serve([this](const auto& caller, const auto&) { return platform.GraphStatus(caller); }));
+}
+
 InstallServer::Impl::Issued InstallServer::Impl::Issue(const std::string& issuer, const std::string& tenant,
-                                                       const std::string& nonce) {
+                                                       const std::string& nonce, int account) {
+    if (account < 0 || static_cast<size_t>(account) >= options.Accounts.size())
+        throw std::runtime_error("The install has no account " + std::to_string(account) + ".");
+    const auto& who = options.Accounts[static_cast<size_t>(account)];
     const auto now = NowSeconds();
     const auto exp = now + options.TokenLifetime;
-    const auto common = ",\"iss\":" + Quoted(issuer) + ",\"iat\":" + std::to_string(now) + ",\"exp\":" +
-                        std::to_string(exp) + ",\"tid\":" + Quoted(tenant) + ",\"preferred_username\":" +
-                        Quoted(options.Username) + ",\"name\":" + Quoted(options.DisplayName) + ",\"oid\":\"local-user-1\"";
-    Issued issued{.Access = keys.Sign("{\"aud\":" + Quoted(AccessAudience) + ",\"roles\":[\"User\"]" + common + "}"),
-                  .Id = keys.Sign("{\"aud\":" + Quoted(options.ClientId) + ",\"nonce\":" + Quoted(nonce) + common + "}"),
+    const auto common = ",\"iss\":" + Quoted(issuer) + ",\"iat\":" + std::to_string(now) +
+                        ",\"exp\":" + std::to_string(exp) + ",\"tid\":" + Quoted(tenant) +
+                        ",\"preferred_username\":" + Quoted(who.Username) +
+                        ",\"name\":" + Quoted(who.DisplayName) + ",\"oid\":" + Quoted(who.Oid);
+    std::string roles;
+    for (const auto& role : who.Roles)
+        roles += (roles.empty() ? "" : ",") + Quoted(role);
+    Issued issued{.Access = keys.Sign("{\"aud\":" + Quoted(AccessAudience) + ",\"roles\":[" + roles + "]" +
+                                      common + "}"),
+                  .Id = keys.Sign("{\"aud\":" + Quoted(options.ClientId) + ",\"nonce\":" + Quoted(nonce) +
+                                  common + "}"),
                   .Refresh = RandomText(32)};
     store.Write([&](InstallStore::Session& session) {
-        session.Put("refreshToken", Hash(issued.Refresh), "{\"issued\":" + std::to_string(now) + "}");
+        session.Put("refreshToken", Hash(issued.Refresh),
+                    "{\"issued\":" + std::to_string(now) + ",\"account\":" + std::to_string(account) + "}");
     });
     return issued;
 }
 
-bool InstallServer::Impl::Renew(const std::string& refreshToken) {
+std::optional<int> InstallServer::Impl::Renew(const std::string& refreshToken) {
     const auto hash = Hash(refreshToken);
-    return store.Write([&](InstallStore::Session& session) { return session.Remove("refreshToken", hash); });
+    return store.Write([&](InstallStore::Session& session) -> std::optional<int> {
+        const auto kept = session.Get("refreshToken", hash);
+        if (!kept || !session.Remove("refreshToken", hash)) return std::nullopt;
+        // A sign-in kept by a build that knew one account renews as that account.
+        const auto json = vt::json::Parse(*kept);
+        const auto* account = json.TryGetProperty("account");
+        if (!account || account->ValueKind() != vt::json::JsonValueKind::Number) return 0;
+        return account->GetInt32();
+    });
 }
 
 void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r) {

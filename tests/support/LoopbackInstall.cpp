@@ -10,6 +10,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -43,7 +44,7 @@ struct LoopbackInstall::Impl final : Carrowen::Identity::Tokens {
                 .DisplayName = "Ada Lovelace", .ApproveAtOnce = true, .SigningAlgorithm = "none"};
     }
 
-    Issued Issue(const std::string&, const std::string&, const std::string& nonce) override {
+    Issued Issue(const std::string&, const std::string&, const std::string& nonce, int) override {
         std::scoped_lock lock(gate);
         const int number = ++serial;
         Issued issued{
@@ -57,10 +58,11 @@ struct LoopbackInstall::Impl final : Carrowen::Identity::Tokens {
         return issued;
     }
 
-    bool Renew(const std::string& refreshToken) override {
+    std::optional<int> Renew(const std::string& refreshToken) override {
         ++owner.m_refreshes;
         std::scoped_lock lock(gate);
-        return std::ranges::find(refreshTokens, refreshToken) != refreshTokens.end();
+        if (std::ranges::find(refreshTokens, refreshToken) == refreshTokens.end()) return std::nullopt;
+        return 0;
     }
 
     std::string NewCode() override { return "code-" + std::to_string(++owner.m_authorizations); }

@@ -54,6 +54,28 @@ std::string Issuer(const IdentityOptions& options, const std::string& tenant) {
     return options.Base + tenant + "/v2.0";
 }
 
+// The page's button value: the account's number, none (an older page) for the first; -1 for anything
+// else.
+int AccountPressed(const std::string& value, const IdentityOptions& options) {
+    if (value.empty()) return 0;
+    for (size_t i = 0; i <= options.OtherAccounts.size(); ++i)
+        if (value == std::to_string(i)) return static_cast<int>(i);
+    return -1;
+}
+
+// One "Sign in as" button per account the page offers.
+std::string Buttons(const IdentityOptions& options) {
+    std::string buttons;
+    auto add = [&buttons](size_t account, const std::string& name) {
+        buttons += "<p><button type=\"submit\" name=\"account\" value=\"" + std::to_string(account) +
+                   "\">Sign in as " + Html(name) + "</button></p>";
+    };
+    add(0, options.DisplayName);
+    for (size_t i = 0; i < options.OtherAccounts.size(); ++i)
+        add(i + 1, options.OtherAccounts[i]);
+    return buttons;
+}
+
 } // namespace
 
 IdentityService::IdentityService(std::function<IdentityOptions()> options, Tokens& tokens)
@@ -110,6 +132,14 @@ void IdentityService::Authorize(const httplib::Request& q, httplib::Response& r,
         r.set_content("This sign-in request is not from the Carrowen program on this machine.", "text/plain");
         return;
     }
+    // The account a sign-in approves: the button pressed on the page, else the one approved at once.
+    int account = options.ApproveAs;
+    if (q.method == "POST") account = AccountPressed(q.get_param_value("account"), options);
+    if (account < 0 || static_cast<size_t>(account) > options.OtherAccounts.size()) {
+        r.status = 400;
+        r.set_content("This sign-in names no account of this install.", "text/plain");
+        return;
+    }
     if (!approved) {
         std::string fields;
         for (const char* name : {"client_id", "response_type", "redirect_uri", "code_challenge",
@@ -117,9 +147,9 @@ void IdentityService::Authorize(const httplib::Request& q, httplib::Response& r,
             fields += "<input type=\"hidden\" name=\"" + std::string(name) + "\" value=\"" +
                       Html(q.get_param_value(name)) + "\">";
         r.set_content("<!doctype html><html><head><meta charset=\"utf-8\"><title>" + Html(options.Name) +
-                          "</title></head><body style=\"font-family:sans-serif;margin:4em\"><h1>" + Html(options.Name) +
-                          "</h1><form method=\"post\">" + fields + "<button type=\"submit\">Sign in as " +
-                          Html(options.DisplayName) + "</button></form></body></html>",
+                          "</title></head><body style=\"font-family:sans-serif;margin:4em\"><h1>" +
+                          Html(options.Name) + "</h1><form method=\"post\">" + fields + Buttons(options) +
+                          "</form></body></html>",
                       "text/html; charset=utf-8");
         return;
     }
@@ -128,7 +158,7 @@ void IdentityService::Authorize(const httplib::Request& q, httplib::Response& r,
         std::scoped_lock lock(m_gate);
         std::erase_if(m_grants, [now = NowSeconds()](const auto& entry) { return entry.second.Expires < now; });
         m_grants[code] = Grant{q.get_param_value("code_challenge"), redirect, q.get_param_value("nonce"),
-                               NowSeconds() + CodeLifetime};
+                               NowSeconds() + CodeLifetime, account};
     }
     r.status = 302;
     r.set_header("Location", redirect + (redirect.find('?') == std::string::npos ? "?" : "&") + "code=" + code +
@@ -147,6 +177,7 @@ void IdentityService::Token(const httplib::Request& q, httplib::Response& r) {
     if (q.get_param_value("client_id") != options.ClientId) return refuse("invalid_client", "Unknown client.");
     const auto grant = q.get_param_value("grant_type");
     std::string nonce;
+    int account = 0;
     if (grant == "authorization_code") {
         Grant g;
         {
@@ -162,13 +193,15 @@ void IdentityService::Token(const httplib::Request& q, httplib::Response& r) {
         if (q.get_param_value("redirect_uri") != g.RedirectUri)
             return refuse("invalid_grant", "The redirect address does not match.");
         nonce = g.Nonce;
+        account = g.Account;
     } else if (grant == "refresh_token") {
-        if (!m_tokens.Renew(q.get_param_value("refresh_token")))
-            return refuse("invalid_grant", "The refresh token has expired; sign in again.");
+        const auto renewed = m_tokens.Renew(q.get_param_value("refresh_token"));
+        if (!renewed) return refuse("invalid_grant", "The refresh token has expired; sign in again.");
+        account = *renewed;
     } else {
         return refuse("unsupported_grant_type", "Only authorization codes and refresh tokens are accepted.");
     }
-    const auto issued = m_tokens.Issue(Issuer(options, tenant), tenant, nonce);
+    const auto issued = m_tokens.Issue(Issuer(options, tenant), tenant, nonce, account);
     r.set_content("{\"token_type\":\"Bearer\",\"access_token\":" + Quoted(issued.Access) +
                       ",\"expires_in\":" + std::to_string(options.TokenLifetime) +
                       ",\"refresh_token\":" + Quoted(issued.Refresh) + ",\"id_token\":" + Quoted(issued.Id) +

@@ -1,9 +1,10 @@
 #pragma once
 
-// The local install: its discovery document and environment list, an OpenID Connect identity service
-// (discovery, an authorize page with one "Sign in as <user>" button, token and refresh), the relay
-// endpoint that answers the ziverur ports and the tile store, all on 127.0.0.1 only. Its data folder
-// holds the store and the token key.
+// The local install: its discovery document, an OpenID Connect identity service (discovery, an
+// authorize page with a "Sign in as <user>" button per account, token and refresh), the platform API
+// of its own demo tenant under /api/ (health with the edition, the signed-in account, environments,
+// the security configuration and directory consent), the relay endpoint that answers the ziverur
+// ports and the tile store, all on 127.0.0.1 only. Its data folder holds the store and the token key.
 
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,15 @@
 
 namespace Carrowen::Install {
 
+// A person who may sign in to the install, with the app roles their access token carries ("User":
+// the desktop; "Admin": both apps).
+struct InstallAccount {
+    std::string Username;
+    std::string DisplayName;
+    std::string Oid;
+    std::vector<std::string> Roles;
+};
+
 struct InstallOptions {
     std::filesystem::path DataFolder;
     // 0: any free port.
@@ -19,11 +29,16 @@ struct InstallOptions {
     std::string Name = "Harbourline Drayage";
     std::string Tenant = "local";
     std::string ClientId = "carrowen-desktop";
-    std::string Username = "dispatch@harbourline.example";
-    std::string DisplayName = "Dana Whitfield";
+    // The first account is the demo company's administrator; the second uses the desktop only, so the
+    // administration app refuses it.
+    std::vector<InstallAccount> Accounts{
+        {"dispatch@harbourline.example", "Dana Whitfield", "local-user-1", {"User", "Admin"}},
+        {"billing@harbourline.example", "Priya Natarajan", "local-user-2", {"User"}}};
     std::vector<std::string> Environments{"dev"};
-    // Approves each sign-in at once, without the page (for the end-to-end tests).
+    // Approves each sign-in at once, without the page (for the end-to-end tests), as the account at
+    // ApproveAs.
     bool ApproveAtOnce = false;
+    int ApproveAs = 0;
     // Seconds an access token lasts.
     int TokenLifetime = 3600;
     // Fills an empty store with the demo company.

@@ -12,7 +12,6 @@
 #include "vt/type_name.h"
 
 VT_TYPE_NAME(Vantrel::Application::Relay::RelayClient)
-VT_TYPE_NAME(Vantrel::Settings::ISettingsContributor)
 VT_TYPE_NAME(Vantrel::Desktop::IHostSettingsStore)
 VT_TYPE_NAME_AS(vt::ILoggerFactory, "Microsoft.Extensions.Logging.ILoggerFactory")
 VT_TYPE_NAME_AS(vt::TimeProvider, "System.TimeProvider")

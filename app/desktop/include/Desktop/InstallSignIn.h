@@ -3,12 +3,13 @@
 // Signing in per install: the sign-in session configured for an install (and for the company finder),
 // wrapped as the install session the start flow uses and registered for the relay's bearer handler.
 
+#include "Administration/Application/AdministrationSeams.h"
+#include "Desktop/Identity/MsalSignInSession.h"
+#include "Desktop/Identity/SignInOptions.h"
 #include "Desktop/InstallConnection.h"
 #include "Desktop/ZiverurAppOptions.h"
 #include "Kernel/Identity/BearerTokenHandler.h"
 #include "Kernel/Identity/IAccessTokenSource.h"
-#include "Desktop/Identity/MsalSignInSession.h"
-#include "Desktop/Identity/SignInOptions.h"
 
 #include "vt/configuration.h"
 #include "vt/services.h"
@@ -63,11 +64,12 @@ private:
 
 // The administration module's sign-in over an install session: an interactive sign-in that the
 // caller's token can cancel.
-class InstallSessionSignIn final {
+class InstallSessionSignIn final : public Administration::Application::ISignIn {
 public:
     // A null session throws ArgumentNullException ("session").
     explicit InstallSessionSignIn(std::shared_ptr<MsalInstallSession> session);
-    vt::Task<> SignInAsync(vt::CancellationToken cancellation = {});
+    bool CanSignIn() const override { return true; }
+    vt::Task<> SignInAsync(vt::CancellationToken cancellation = {}) override;
     const std::shared_ptr<MsalInstallSession>& Session() const noexcept { return m_session; }
 
 private:

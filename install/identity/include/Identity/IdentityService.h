@@ -12,7 +12,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace httplib {
 class Server;
@@ -28,11 +30,14 @@ struct IdentityOptions {
     // The one tenant whose endpoints are served ("<base><tenant>/v2.0/..."); empty serves any tenant.
     std::string Tenant;
     std::string ClientId;
-    // The authorize page's title and the user its button signs in as.
+    // The authorize page's title and the user its first button signs in as (account 0).
     std::string Name;
     std::string DisplayName;
-    // Approves each sign-in at once, without the page.
+    // Further users the page offers, a button each after the first: accounts 1, 2, ...
+    std::vector<std::string> OtherAccounts;
+    // Approves each sign-in at once, without the page, as account ApproveAs.
     bool ApproveAtOnce = false;
+    int ApproveAs = 0;
     // Seconds an access token lasts.
     int TokenLifetime = 3600;
     // The id tokens' signing algorithm as the discovery document names it.
@@ -49,11 +54,13 @@ public:
     };
 
     virtual ~Tokens() = default;
-    // The tokens of a sign-in (or its renewal) at the issuer, for the tenant, with the authorize
-    // request's nonce (empty on renewal).
-    virtual Issued Issue(const std::string& issuer, const std::string& tenant, const std::string& nonce) = 0;
-    // Whether the refresh token renews a sign-in; the owner decides whether it may be used again.
-    virtual bool Renew(const std::string& refreshToken) = 0;
+    // The tokens of a sign-in (or its renewal) of the account at the issuer, for the tenant, with the
+    // authorize request's nonce (empty on renewal).
+    virtual Issued Issue(const std::string& issuer, const std::string& tenant, const std::string& nonce,
+                         int account) = 0;
+    // The account whose sign-in the refresh token renews, none when it renews nothing; the owner
+    // decides whether it may be used again.
+    virtual std::optional<int> Renew(const std::string& refreshToken) = 0;
     // A new authorization code.
     virtual std::string NewCode() = 0;
 };
@@ -73,6 +80,7 @@ private:
     struct Grant {
         std::string Challenge, RedirectUri, Nonce;
         int64_t Expires = 0;
+        int Account = 0;
     };
 
     void Discovery(const httplib::Request& q, httplib::Response& r);

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Vantrel {
 class UiElement;
@@ -17,6 +18,8 @@ class SettingsSchema;
 
 class ISettingsContributor {
 public:
+    // The name every container knows contributors by, so a module registers its own.
+    static constexpr std::string_view FullName = "Vantrel.Settings.ISettingsContributor";
     virtual ~ISettingsContributor() = default;
 
     // The module key whose settings this contributes ("host" for the host).

@@ -233,6 +233,8 @@ AdministrationRegistration::AddAdministrationServices(vt::ServiceCollection& ser
     services.TryAddSingleton<SecurityService>([](P& provider) {
         return std::make_shared<SecurityService>(provider.GetRequiredService<ISecurityAdmin>());
     });
+    services.TryAddSingleton<CompanyService>([](P&) { return std::make_shared<CompanyService>(); });
+    services.TryAddSingleton<AccessService>([](P&) { return std::make_shared<AccessService>(); });
     services.TryAddSingleton<AdministrationSession>([](P& provider) {
         std::shared_ptr<const vt::TimeProvider> time = provider.GetService<vt::TimeProvider>();
         if (!time)

@@ -10,6 +10,35 @@
 
 namespace Vantrel::Platform::Client {
 
+namespace {
+
+// The user's token belongs to the platform it was given for: a request the client is asked to send
+// to any other scheme, host or port is refused before the bearer stage asks for a token.
+class SameHostOnly final : public vt::http::DelegatingHandler {
+public:
+    SameHostOnly(vt::Uri base, std::shared_ptr<vt::http::HttpMessageHandler> inner)
+        : vt::http::DelegatingHandler(std::move(inner)), m_base(std::move(base)) {}
+
+    vt::Task<std::shared_ptr<vt::http::HttpResponseMessage>>
+    SendAsync(std::shared_ptr<vt::http::HttpRequestMessage> request,
+              vt::CancellationToken cancellation) override {
+        const auto& uri = request->RequestUri();
+        if (!uri || !uri->IsAbsoluteUri() ||
+            vt::text::ToLowerInvariant(uri->Scheme()) != vt::text::ToLowerInvariant(m_base.Scheme()) ||
+            vt::text::ToLowerInvariant(uri->Host()) != vt::text::ToLowerInvariant(m_base.Host()) ||
+            uri->Port() != m_base.Port())
+            throw vt::InvalidOperationException(
+                "The platform client sends the user's token only to " + m_base.Authority() + ", not to " +
+                (uri ? uri->OriginalString() : std::string("no address")) + ".");
+        return vt::http::DelegatingHandler::SendAsync(std::move(request), cancellation);
+    }
+
+private:
+    vt::Uri m_base;
+};
+
+} // namespace
+
 const vt::json::SerializerOptions& PlatformClientJson() {
     return vt::json::Profiles::Web();
 }
@@ -38,7 +67,8 @@ PlatformHttp::Create(std::string_view address, std::shared_ptr<Identity::IAccess
     auto base = BaseAddress(address);
     std::shared_ptr<vt::http::HttpMessageHandler> handler = network;
     if (tokens)
-        handler = std::make_shared<Identity::BearerTokenHandler>(std::move(tokens), std::move(network));
+        handler = std::make_shared<SameHostOnly>(
+            base, std::make_shared<Identity::BearerTokenHandler>(std::move(tokens), std::move(network)));
     auto http = handler ? std::make_shared<vt::http::HttpClient>(std::move(handler))
                         : std::make_shared<vt::http::HttpClient>();
     http->SetBaseAddress(std::move(base));

@@ -5,9 +5,7 @@
 #include "Accounting/Application/IInvoiceCommands.h"
 #include "Accounting/Application/ISettlementStoreReads.h"
 #include "Accounting/Application/InvoiceCommandsRelayClient.h"
-#include "Kernel/Application/GeometryTilesRelayClient.h"
-#include "Kernel/Application/MapTilesRelayClient.h"
-#include "Toolkit/Controls/Button.h"
+#include "Administration/Presentation/AdministrationHostedModule.h"
 #include "Communications/Application/CommunicationsRegistration.h"
 #include "Communications/Application/Dashboard/OverviewService.h"
 #include "Communications/Application/Messages/MessageLogService.h"
@@ -20,18 +18,21 @@
 #include "Desktop/ModuleStubs/CommunicationsStub.h"
 #include "Desktop/ModuleStubs/DataFactoryStub.h"
 #include "Desktop/ModuleStubs/MonitorStub.h"
-#include "Desktop/ZiverurRegistrations.h"
 #include "Desktop/OfflineRelay.h"
 #include "Desktop/ZiverurAppComposition.h"
 #include "Desktop/ZiverurHostServices.h"
-#include "Toolkit/Core/FrameDispatcher.h"
-#include "Toolkit/Core/Label.h"
-#include "Markup/ControlRegistry.h"
+#include "Desktop/ZiverurRegistrations.h"
 #include "Entity/Generated/CatalogueTypes.h"
+#include "Kernel/Application/GeometryTilesRelayClient.h"
+#include "Kernel/Application/MapTilesRelayClient.h"
+#include "Markup/ControlRegistry.h"
 #include "Monitor/Application/MonitorClientRegistration.h"
 #include "Monitor/Storage/FaultReporter.h"
 #include "Monitor/Storage/MonitorFaultCapture.h"
 #include "Monitor/Storage/MonitorTelemetry.h"
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/Label.h"
 #include "Toolkit/Core/UiScene.h"
 
 #include "MemoryLoggerProvider.h"
@@ -125,15 +126,17 @@ TEST_F(CompositionTest, StubRegistrationsRefuseMissingArgumentsAndRegisterOncePe
 
 TEST_F(CompositionTest, AdministrationHasOneEdition) {
     vt::ServiceCollection services;
-    AddAdministrationModule(services, 0);
-    AddAdministrationModule(services, 0);
+    using Administration::Application::AdministrationEdition;
+    Administration::AddAdministrationModule(services, AdministrationEdition::Customer);
+    Administration::AddAdministrationModule(services, AdministrationEdition::Customer);
     try {
-        AddAdministrationModule(services, 2);
+        Administration::AddAdministrationModule(services, AdministrationEdition::Factory);
         ADD_FAILURE() << "no refusal";
     } catch (const vt::InvalidOperationException& e) {
-        EXPECT_EQ(e.Message(),
-                  "Administration is already registered as the 0 edition; this call asked for 2. An "
-                  "install has one edition.");
+        EXPECT_EQ(
+            e.Message(),
+            "Administration is already registered as the Customer edition; this call asked for Factory. An "
+            "install has one edition.");
     }
     EXPECT_EQ(services.BuildServiceProvider()->GetServices<Vantrel::Application::IHostedModule>().size(), 1u);
 }

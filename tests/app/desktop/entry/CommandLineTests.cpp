@@ -281,3 +281,30 @@ TEST(ZiverurAppsTest, ManifestsAndTheirRules) {
 
 } // namespace
 } // namespace Vantrel::Desktop
+
+namespace Vantrel::Desktop {
+
+TEST_F(CommandLineTest, TheAdministrationEntryOpensItsOwnManifestAndProfile) {
+    std::ostringstream out;
+    std::ostringstream error;
+    const ZiverurAppManifest* opened = nullptr;
+    std::string dataDir;
+    auto follow = [&](const ZiverurAppManifest& manifest, const ZiverurAppOptions& options, bool,
+                      std::ostream&, std::ostream&) {
+        opened = &manifest;
+        dataDir = options.DataDir;
+        return 0;
+    };
+    EXPECT_EQ(ZiverurEntry::Run(ZiverurApps::Admin(), Args{}, out, error, follow), 0);
+    EXPECT_EQ(opened, &ZiverurApps::Admin());
+    EXPECT_EQ(dataDir, "/home/tester/.vantrel/ziverur-admin");
+    // The desktop's entry keeps opening the desktop.
+    EXPECT_EQ(ZiverurEntry::Run(Args{}, out, error, follow), 0);
+    EXPECT_EQ(opened, &ZiverurApps::Desktop());
+    EXPECT_EQ(dataDir, "/home/tester/.vantrel/ziverur");
+    // The refusals are the same lines.
+    EXPECT_EQ(ZiverurEntry::Run(ZiverurApps::Admin(), Args{"--Connect"}, out, error, follow), 2);
+    EXPECT_EQ(error.str(), "[carrowen] " + Unknown("--Connect") + " (Parameter 'args')\n");
+}
+
+} // namespace Vantrel::Desktop

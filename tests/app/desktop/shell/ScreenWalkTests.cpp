@@ -126,3 +126,30 @@ TEST(ScreenWalkTest, RefusesABlankDirectory) {
 
 } // namespace
 } // namespace Vantrel::Desktop
+
+namespace Vantrel::Desktop {
+
+TEST(ScreenWalkTest, WalksTheAdministrationApp) {
+    vt::testing::TempDirectory temp;
+    ZiverurAppOptions options;
+    options.DataDir = (temp / "profile").string();
+    options.Isolated = true;
+    const auto out = (temp / "walk").string();
+    std::ostringstream printed;
+    EXPECT_EQ(ScreenWalk::Run(ZiverurApps::Admin(), options, out, printed), 0) << printed.str();
+    const auto lines = Lines(vt::File::ReadAllText(vt::Path::Combine(out, "screen-walk.txt")));
+    std::vector<std::string> modules;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (!lines[i].starts_with("ok      ")) continue;
+        const auto module = lines[i].substr(8, lines[i].find(" / ") - 8);
+        if (modules.empty() || modules.back() != module) modules.push_back(module);
+    }
+    EXPECT_EQ(modules.front(), "home");
+    EXPECT_NE(std::find(modules.begin(), modules.end(), "administration"), modules.end());
+    // Without a platform the administration module's rail holds only Settings, and its landing
+    // explains why.
+    EXPECT_TRUE(vt::File::Exists(vt::Path::Combine(out, "administration---landing-.png")));
+    EXPECT_TRUE(vt::File::Exists(vt::Path::Combine(out, "administration--settings.png")));
+}
+
+} // namespace Vantrel::Desktop

@@ -185,3 +185,25 @@ TEST(PlatformAddressTests, OnlyHttpsOrThisMachineGetsAToken) {
     EXPECT_EQ(PlatformHttp::Create("https://platform.example.com/api")->BaseAddress()->AbsoluteUri(),
               "https://platform.example.com/api/");
 }
+
+TEST(PlatformAddressTests, TheTokenGoesOnlyToThePlatformsOwnHost) {
+    LoopbackHttpServer platform;
+    LoopbackHttpServer elsewhere;
+    std::string seen = "none";
+    elsewhere.Map("GET", "/me", [&](const LoopbackRequest& request, LoopbackResponse&) {
+        seen = request.Header("Authorization");
+    });
+    platform.Start();
+    elsewhere.Start();
+    auto tokens = std::make_shared<FixedToken>();
+    auto http = PlatformHttp::Create(platform.BaseAddress(), tokens);
+    // Another port on the same machine is another host: refused before a token is asked for.
+    EXPECT_THROW(http->GetAsync(elsewhere.BaseAddress() + "me").GetResult(), vt::InvalidOperationException);
+    EXPECT_EQ(tokens->Asked, 0);
+    EXPECT_EQ(seen, "none");
+    EXPECT_EQ(elsewhere.RequestCount(), 0);
+    // Without tokens nothing is attached, so any address may be asked.
+    auto plain = PlatformHttp::Create(platform.BaseAddress());
+    (void)plain->GetAsync(elsewhere.BaseAddress() + "me").GetResult();
+    EXPECT_EQ(seen, "");
+}

@@ -164,6 +164,9 @@ TEST(AdministrationRegistrationTests, ABoundPlatformAnswersEverySeam) {
     AdministrationRegistration::AddAdministrationServices(services);
     auto bare = services.BuildServiceProvider();
     EXPECT_TRUE(std::dynamic_pointer_cast<NoPlatform>(bare->GetRequiredService<IPlatformStatus>()));
+    // The company and access services are one singleton each.
+    EXPECT_EQ(bare->GetRequiredService<CompanyService>(), bare->GetRequiredService<CompanyService>());
+    EXPECT_EQ(bare->GetRequiredService<AccessService>(), bare->GetRequiredService<AccessService>());
     EXPECT_THROW(AdministrationRegistration::AddAdministrationClient(services, nullptr),
                  vt::ArgumentNullException);
 }

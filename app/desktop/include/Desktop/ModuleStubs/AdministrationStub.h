@@ -1,6 +1,6 @@
 #pragma once
 
-// ---- Stand-in for the administration module's registrations ------------------------------------------
+// ---- The host's side of the administration module: where it remembers the environment it showed ----
 
 #include "Administration/Application/AdministrationSeams.h"
 #include "Desktop/CompositionContext.h"
@@ -8,8 +8,6 @@
 
 #include "vt/services.h"
 
-#include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,16 +27,5 @@ public:
 private:
     std::shared_ptr<IHostSettingsStore> m_settings;
 };
-
-// The edition an administration module was registered for.
-struct AdministrationEdition {
-    static constexpr std::string_view FullName = "Vantrel.Administration.AdministrationEdition";
-    int32_t Edition = 0;
-};
-
-// The administration hosted module for that edition, and the module's application layer. A second
-// call with another edition: InvalidOperationException "Administration is already registered as the
-// ... edition; ...".
-vt::ServiceCollection& AddAdministrationModule(vt::ServiceCollection& services, int32_t edition);
 
 } // namespace Vantrel::Desktop::ModuleStubs

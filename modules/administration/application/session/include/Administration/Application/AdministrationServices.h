@@ -93,6 +93,18 @@ private:
     std::shared_ptr<ISecurityAdmin> m_admin;
 };
 
+// The company profile and the install's access groups: one service each per container, so the pages
+// that will edit them find them registered; they carry no operation yet.
+class CompanyService {
+public:
+    static constexpr std::string_view FullName = "Vantrel.Administration.Application.CompanyService";
+};
+
+class AccessService {
+public:
+    static constexpr std::string_view FullName = "Vantrel.Administration.Application.AccessService";
+};
+
 class HubSources {
 public:
     static constexpr std::string_view FullName = "Vantrel.Administration.Application.HubSources";

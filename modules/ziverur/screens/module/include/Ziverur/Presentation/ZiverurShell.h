@@ -5,8 +5,9 @@
 // rail's "New booking" action row, or a document action keyed "newBooking", raises NewBookingInvoked.
 
 #include "Toolkit/Controls/ModuleShell.h"
-#include "Toolkit/Core/Panel.h"
 #include "Toolkit/Controls/ShellDescription.h"
+#include "Toolkit/Controls/StubPage.h"
+#include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/TextBlock.h"
 
 #include "vt/event.h"
@@ -58,19 +59,6 @@ public:
 };
 
 // The plain page of a rail row that has no page of its own: a title and a sentence.
-class StubPage final : public Panel, public ICollapseAware {
-public:
-    StubPage(std::string title, std::string text);
-    const std::shared_ptr<TextBlock>& Title() const { return m_title; }
-    const std::shared_ptr<TextBlock>& Text() const { return m_text; }
-    float CollapseWidth() const override { return m_collapseWidth; }
-    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
-    void Layout() override;
-
-private:
-    std::shared_ptr<TextBlock> m_title;
-    std::shared_ptr<TextBlock> m_text;
-    float m_collapseWidth = 0;
-};
+using Vantrel::StubPage;
 
 } // namespace Vantrel::Ziverur::Presentation
