@@ -12,7 +12,11 @@ extern char** environ;
 
 namespace vt::testing {
 
-InstallProcess::InstallProcess(const std::string& program, const std::filesystem::path& data) {
+InstallProcess::InstallProcess(const std::string& program, const std::filesystem::path& data)
+    : InstallProcess(program, data, {"--approve-sign-in"}) {}
+
+InstallProcess::InstallProcess(const std::string& program, const std::filesystem::path& data,
+                               std::vector<std::string> arguments) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) throw std::runtime_error("The install's output pipe could not be made.");
     posix_spawn_file_actions_t actions;
@@ -22,8 +26,10 @@ InstallProcess::InstallProcess(const std::string& program, const std::filesystem
     std::string path = program;
     std::string folder = data.string();
     std::string dataFlag = "--data";
-    std::string approve = "--approve-sign-in";
-    std::vector<char*> argv{path.data(), dataFlag.data(), folder.data(), approve.data(), nullptr};
+    std::vector<char*> argv{path.data(), dataFlag.data(), folder.data()};
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
     const int spawned = posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);

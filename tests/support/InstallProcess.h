@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -15,6 +16,9 @@ class InstallProcess {
 public:
     // Throws std::runtime_error when the program does not start or does not say where it listens.
     InstallProcess(const std::string& program, const std::filesystem::path& data);
+    // With other arguments in place of --approve-sign-in (another account approved at once, say).
+    InstallProcess(const std::string& program, const std::filesystem::path& data,
+                   std::vector<std::string> arguments);
     ~InstallProcess();
     InstallProcess(const InstallProcess&) = delete;
     InstallProcess& operator=(const InstallProcess&) = delete;

@@ -17,6 +17,7 @@
 #include "vt/event.h"
 #include "vt/task.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -82,9 +83,10 @@ private:
     // The state the pages show: the newest opening's, which is not always the session's last one.
     std::optional<Application::SessionState> m_applied;
     bool m_filling = false;
-    // The newest opening and the newest security read, numbered on the frame thread as they start.
-    uint64_t m_openings = 0;
-    uint64_t m_securityReads = 0;
+    // The newest opening and the newest security read, numbered as they start: the module's load
+    // starts its opening on whichever thread runs the loads, a retry on the frame thread.
+    std::atomic<uint64_t> m_openings = 0;
+    std::atomic<uint64_t> m_securityReads = 0;
 };
 
 } // namespace Vantrel::Administration
