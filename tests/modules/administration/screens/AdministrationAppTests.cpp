@@ -413,3 +413,46 @@ TEST(AdministrationGoldenTests, ThePagesInBothThemes) {
         EXPECT_TRUE(Draws(locked, "Security", dark, "administration/locked-" + theme)) << theme;
     }
 }
+
+TEST(AdministrationPageTests, TheSessionPagesSayWhyThereIsNothingToAdminister) {
+    struct Case {
+        PlatformReach Reach;
+        const char* Title;
+        const char* BodyStart;
+    };
+    const std::string address = "https://platform.example.com/api/";
+    for (const auto& c : std::vector<Case>{
+             {PlatformReach::Refused, "The platform refused this account", " knows the signed-in account"},
+             {PlatformReach::SignedOut, "Sign in to reach the platform", " answers only a signed-in account"},
+             {PlatformReach::Failed, "The platform names no edition", " answered, but not with an edition"},
+             {PlatformReach::Unreachable, "Can't reach the platform", "Administration calls "}}) {
+        UnreachablePage page;
+        SessionState state{.Mode = SessionMode::NoEdition,
+                           .Reach = c.Reach,
+                           .Address = address,
+                           .AttemptedAt = vt::DateTimeOffset(2026, 12, 18, 9, 30, 5, vt::TimeSpan::Zero()),
+                           .Detail = "No answer: connection refused."};
+        page.Show(state);
+        EXPECT_EQ(page.TitleLabel()->Text(), c.Title);
+        const auto& body = page.Body()->Text();
+        EXPECT_TRUE(body.starts_with(c.BodyStart) || body.starts_with(address + c.BodyStart)) << body;
+        EXPECT_EQ(page.Values()[0]->Text(), address);
+        EXPECT_EQ(page.Values()[1]->Text(), "09:30:05 \u00b7 No answer: connection refused.");
+        EXPECT_EQ(page.Values()[2]->Text(), "none");
+    }
+    UnreachablePage fresh;
+    EXPECT_EQ(fresh.Values()[1]->Text(), "not yet");
+    EXPECT_TRUE(fresh.OffersRetry());
+    fresh.OfferRetry(false);
+    fresh.OfferSignIn(true);
+    fresh.OfferSignIn(true);
+    EXPECT_FALSE(fresh.OffersRetry());
+    EXPECT_EQ(fresh.ActionRow()->Children().Count(), 2);
+    EXPECT_EQ(fresh.ActionRow()->Children()[0], fresh.SignInButton());
+
+    LockedPage locked;
+    locked.Show(SessionState{.Mode = SessionMode::Locked, .Reach = PlatformReach::Refused});
+    EXPECT_TRUE(
+        locked.Body()->Text().starts_with("You are signed in as an account the platform did not name. "));
+    EXPECT_FALSE(locked.OffersSignIn());
+}
