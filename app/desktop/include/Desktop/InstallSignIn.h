@@ -4,12 +4,12 @@
 // wrapped as the install session the start flow uses and registered for the relay's bearer handler.
 
 #include "Administration/Application/AdministrationSeams.h"
-#include "Desktop/Identity/MsalSignInSession.h"
-#include "Desktop/Identity/SignInOptions.h"
 #include "Desktop/InstallConnection.h"
 #include "Desktop/ZiverurAppOptions.h"
 #include "Kernel/Identity/BearerTokenHandler.h"
 #include "Kernel/Identity/IAccessTokenSource.h"
+#include "Desktop/Identity/MsalSignInSession.h"
+#include "Desktop/Identity/SignInOptions.h"
 
 #include "vt/configuration.h"
 #include "vt/services.h"
