@@ -5,6 +5,7 @@
 #include "Install/RelayDispatch.h"
 #include "Install/TokenKeys.h"
 #include "Install/ZiverurRelay.h"
+#include "relay/ChatStoreRelay.h"
 
 #include "Identity/IdentityService.h"
 
@@ -60,7 +61,9 @@ std::string Hash(std::string_view text) {
 struct InstallServer::Impl final : Carrowen::Identity::Tokens {
     explicit Impl(InstallOptions o)
         : options(std::move(o)), store((Prepare(options.DataFolder), options.DataFolder / "install.sqlite")),
-          keys(options.DataFolder), relay(store), identity([this] { return IdentityOptionsNow(); }, *this) {}
+          keys(options.DataFolder), relay(store), identity([this] { return IdentityOptionsNow(); }, *this) {
+        Carrowen::Install::Relay::ServeChatStorePort(store, chat);
+    }
 
     static void Prepare(const std::filesystem::path& folder) {
         std::error_code error;
@@ -98,6 +101,7 @@ struct InstallServer::Impl final : Carrowen::Identity::Tokens {
     InstallStore store;
     TokenKeys keys;
     ZiverurRelay relay;
+    RelayDispatch chat;
     Carrowen::Identity::IdentityService identity;
     httplib::Server server;
     std::thread thread;
@@ -209,6 +213,10 @@ void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r)
                                        constexpr size_t Slice = size_t(1) << 20;
                                        return sink.write(reply->data() + offset, std::min(length, Slice));
                                    });
+            return;
+        }
+        if (module == "chat") {
+            r.set_content(*chat.Reply(port, method, text("contract"), *args), "application/json");
             return;
         }
         if (module == "carrowen" && port == "ITileStore") {
