@@ -119,7 +119,11 @@ TEST_F(LocalChatCacheTest, SettingsLoadSanitisedButFileKeepsItsValues) {
     settings.FontScale = 3;
     cache.SaveSettingsAsync(settings).GetResult();
     EXPECT_EQ(cache.LoadSettingsAsync().GetResult()->FontScale, 1.6f);
-    EXPECT_NE(Text(folder / "settings.json").find("\"fontScale\": 3"), std::string::npos);
+    const auto file = Text(folder / "settings.json");
+    EXPECT_NE(file.find("\"fontScale\": 3,"), std::string::npos);
+    EXPECT_NE(file.find("\"lineHeight\": 1.55,"), std::string::npos) << "a float in its own shortest form";
+    EXPECT_NE(file.find("\"composerPlaceholder\": \"Ask anything\\u2026\","), std::string::npos);
+    EXPECT_NE(file.find("\"readingWidth\": 720,"), std::string::npos);
     Put(folder / "settings.json", "{ not json");
     EXPECT_FALSE(cache.LoadSettingsAsync().GetResult());
 }
