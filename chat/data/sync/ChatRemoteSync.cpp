@@ -131,8 +131,9 @@ vt::Task<Result> ChatRemoteSync::PassAsync(vt::CancellationToken cancellation) {
     try {
         const auto started = now.UtcDateTime();
         const auto last = m_marker ? m_marker->LastSyncUtc() : std::nullopt;
+        // The pass reads the driver's clock, so its purge cut-off and the remembered start agree.
         auto result = co_await Vantrel::Chat::Storage::ChatSync::SyncAsync(*m_local, *remote, cancellation,
-                                                                           std::nullopt, last);
+                                                                           started, last);
         if (m_marker) m_marker->MarkSynced(started);
         {
             std::lock_guard lock(m_passGate);

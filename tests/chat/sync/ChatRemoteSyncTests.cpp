@@ -146,6 +146,18 @@ TEST_F(ChatRemoteSyncTest, OtherFailuresAreLoggedWithoutWaiting) {
     EXPECT_EQ(lines.back(), "vantrel-chat: Zozir unreachable, staying local (TaskCanceledException)");
 }
 
+TEST_F(ChatRemoteSyncTest, AfterALongAbsenceTheInstallsDeletionsHold) {
+    auto driver = Driver();
+    const auto start = clock.GetUtcNow().UtcDateTime();
+    local->SaveSession({.Id = "gone", .UpdatedUtc = start - vt::TimeSpan::FromDays(50)});
+    local->MarkSynced(start - vt::TimeSpan::FromDays(40));
+    const auto result = driver->SyncAsync().GetResult();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->Tombstoned, 1);
+    EXPECT_EQ(result->Pushed, 0) << "not brought back to the install";
+    EXPECT_EQ(local->LastSyncUtc(), start);
+}
+
 TEST_F(ChatRemoteSyncTest, RequestsDuringAPassShareTheNextOne) {
     auto driver = Driver();
     std::mutex gate;
