@@ -1,3 +1,5 @@
+#include "Chat/Application/AccountsSave.h"
+#include "Chat/ModelEndpoint.h"
 #include "Chat/Storage/ChatAgentData.h"
 #include "Chat/Storage/ChatJsonRead.h"
 #include "Chat/Storage/ChatScheduleData.h"
@@ -272,6 +274,31 @@ TEST(SchedulePolicy, FirstRefusalWins) {
               "An interval of less than a minute would make every check due at once.");
     schedule.Cadence = ScheduleCadence::Daily;
     EXPECT_FALSE(SchedulePolicy::Refusal(schedule));
+}
+
+} // namespace
+
+namespace {
+
+TEST(PrintedForms, SecretsNeverShow) {
+    const Vantrel::Chat::ModelEndpoint endpoint{
+        .BaseUrl = "http://me:pw@127.0.0.1:11434/v1", .ApiKey = "sk-live-123", .CertificatePin = "AB:CD"};
+    const auto text = ToString(endpoint);
+    EXPECT_EQ(
+        text,
+        "ModelEndpoint { BaseUrl = http://***@127.0.0.1:11434/v1, ApiKey = ***, CertificatePin = AB:CD }");
+    EXPECT_NE(endpoint, vt::With(endpoint, [](auto& e) { e.ApiKey = "other"; }))
+        << "the key still takes part in equality";
+
+    const Vantrel::Chat::Application::AccountsSave save{
+        .Accounts = vt::ReadOnlyList<ProviderAccount>::Empty(),
+        .ActiveAccountId = "o1",
+        .KeyToSave = std::pair<std::string, std::string>{"o1", "sk-live-456"},
+        .Created = true};
+    const auto saved = ToString(save);
+    EXPECT_EQ(saved.find("sk-live"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("KeyToSave = (o1, ***)"), std::string::npos) << saved;
+    EXPECT_NE(fmt::format("{}", save).find("***"), std::string::npos);
 }
 
 } // namespace
