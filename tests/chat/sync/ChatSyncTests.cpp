@@ -149,6 +149,17 @@ TEST_F(ChatSyncTest, OldTombstonesAreCopiedThenPurged) {
     }
 }
 
+TEST_F(ChatSyncTest, ASessionGoneBetweenListAndLoadIsSkipped) {
+    localCache->SaveSession(Session("s1", At(1)));
+    local.Before([&] {
+        if (local.Calls().empty() || local.Calls().back() != "ListSessionsAsync") return;
+        std::filesystem::remove(temp / "local" / "sessions" / "s1.json");
+    });
+    const auto result = Sync();
+    EXPECT_EQ(result.Pushed, 0);
+    EXPECT_TRUE(SessionIds(*remoteCache).empty());
+}
+
 TEST_F(ChatSyncTest, UnreachableRemoteMidwayKeepsWhatMoved) {
     localCache->SaveSession(Session("s1", At(1)));
     localCache->SaveProjectAsync(ChatProjectData::Create("p1", "P", At(1))).GetResult();
