@@ -66,6 +66,12 @@ void ChatRemoteSync::Forget() {
     m_remote = nullptr;
 }
 
+bool ChatRemoteSync::BackingOff() {
+    const auto now = m_clock.GetUtcNow();
+    std::lock_guard lock(m_passGate);
+    return m_retryAt && now < *m_retryAt;
+}
+
 void ChatRemoteSync::Write(const std::string& line) const {
     if (m_log) m_log(line);
 }
@@ -120,11 +126,8 @@ vt::Task<Result> ChatRemoteSync::SyncAsync(vt::CancellationToken cancellation) {
 }
 
 vt::Task<Result> ChatRemoteSync::PassAsync(vt::CancellationToken cancellation) {
+    if (BackingOff()) co_return std::nullopt;
     const auto now = m_clock.GetUtcNow();
-    {
-        std::lock_guard lock(m_passGate);
-        if (m_retryAt && now < *m_retryAt) co_return std::nullopt;
-    }
     auto remote = Remote();
     if (!remote) co_return std::nullopt;
     std::exception_ptr failure;

@@ -1,4 +1,5 @@
 #include "Chat/Application/ChatRemoteSync.h"
+#include "Chat/Application/ZozirSync.h"
 #include "Chat/Storage/LocalChatCache.h"
 
 #include "FakeTimeProvider.h"
@@ -156,6 +157,39 @@ TEST_F(ChatRemoteSyncTest, AfterALongAbsenceTheInstallsDeletionsHold) {
     EXPECT_EQ(result->Tombstoned, 1);
     EXPECT_EQ(result->Pushed, 0) << "not brought back to the install";
     EXPECT_EQ(local->LastSyncUtc(), start);
+}
+
+TEST_F(ChatRemoteSyncTest, TheMirrorIsBestEffort) {
+    using Vantrel::Chat::Application::ZozirSync;
+    ZozirSync off(std::shared_ptr<ChatRemoteSync>(Driver(false)));
+    off.DeleteAgentRemoteAsync("a1").GetResult();
+    EXPECT_FALSE(off.SyncAsync().GetResult());
+    EXPECT_EQ(opened, 0);
+
+    auto driver = std::shared_ptr<ChatRemoteSync>(Driver());
+    ZozirSync mirror(driver);
+    mirror.SaveSessionRemoteAsync({.Id = "s1", .Title = "t"}).GetResult();
+    EXPECT_EQ(remote->Count("SaveSessionAsync"), 1);
+    mirror.DeleteSessionRemoteAsync("s1").GetResult();
+    mirror.DeleteProjectRemoteAsync("p1").GetResult();
+    EXPECT_EQ(remote->Count("DeleteProjectAsync"), 1);
+
+    // A failure is swallowed and drops the store, so the next use opens it again.
+    remote->FailFrom("DeleteAgentAsync", Unreachable);
+    EXPECT_NO_THROW(mirror.DeleteAgentRemoteAsync("a1").GetResult());
+    EXPECT_EQ(opened, 1);
+    remote->Heal();
+    mirror.DeleteAgentRemoteAsync("a1").GetResult();
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(remote->Count("DeleteAgentAsync"), 2);
+
+    // While the driver waits after an unreachable pass, the mirror does not call either.
+    remote->FailFrom("ListTombstonesAsync", Unreachable);
+    EXPECT_FALSE(mirror.SyncAsync().GetResult());
+    remote->Heal();
+    mirror.DeleteAgentRemoteAsync("a2").GetResult();
+    EXPECT_EQ(remote->Count("DeleteAgentAsync"), 2);
+    EXPECT_TRUE(lines.size() == 1u) << "the mirror writes no line of its own";
 }
 
 TEST_F(ChatRemoteSyncTest, RequestsDuringAPassShareTheNextOne) {

@@ -49,6 +49,8 @@ public:
     std::shared_ptr<Vantrel::Chat::Storage::IChatStore> Remote();
     // Drops the cached remote store; the next Remote() opens it again.
     void Forget();
+    // Whether requests now answer nothing at once, after an unreachable pass.
+    bool BackingOff();
     // One pass, or nothing (disabled, no remote, waiting after an unreachable pass, or a failed pass).
     // Only a failure of the opener itself reaches the caller.
     vt::Task<std::optional<Vantrel::Chat::Storage::ChatSyncResult>>
