@@ -32,10 +32,12 @@ PREFIXES = [
     ("install/include", "Install/"),
     ("install/identity/include", "Identity/"),
 ]
+# The chat layers keep one prefix over all their folders (chat/data/<domain>/include/Chat/...).
+CHAT_ROOT = re.compile(r"chat/[a-z]+/[a-z]+/include$")
 # Headers generated into build folders, by the prefixes their tables give them.
 GENERATED = ["Catalogue/Generated/", "Markup/Generated/", "Entity/Generated/", "Kernel/Application/"] + \
-    ["%s/" % name for name in MODULES.values()]
-SOURCE_DIRS = ["core", "gfx", "toolkit", "markup", "kernel", "modules", "install", "app", "tests", "bench"]
+    ["%s/" % name for name in MODULES.values()] + ["Chat/"]
+SOURCE_DIRS = ["core", "gfx", "toolkit", "markup", "kernel", "modules", "chat", "install", "app", "tests", "bench"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
@@ -43,6 +45,8 @@ def prefix_of(root):
     for folder, prefix in PREFIXES:
         if root == folder:
             return prefix
+    if CHAT_ROOT.match(root):
+        return "Chat/"
     m = re.match(r"modules/([a-z]+)/", root)
     if m and m.group(1) in MODULES:
         return MODULES[m.group(1)] + "/"

@@ -33,6 +33,15 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 
 } // namespace
 
+double ShortestFloat(float value) {
+    if (!std::isfinite(value)) return static_cast<double>(value);
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    double shortest = 0;
+    std::from_chars(text, written.ptr, shortest);
+    return shortest;
+}
+
 std::string RenderPath(const Path& path) {
     std::vector<const Path*> chain;
     for (const Path* p = &path; p && p->Parent; p = p->Parent)

@@ -6,6 +6,7 @@
 #include "Install/RelayDispatch.h"
 #include "Install/TokenKeys.h"
 #include "Install/ZiverurRelay.h"
+#include "relay/ChatStoreRelay.h"
 
 #include "Identity/IdentityService.h"
 
@@ -63,7 +64,9 @@ struct InstallServer::Impl final : Carrowen::Identity::Tokens {
     explicit Impl(InstallOptions o)
         : options(std::move(o)), store((Prepare(options.DataFolder), options.DataFolder / "install.sqlite")),
           keys(options.DataFolder), relay(store), identity([this] { return IdentityOptionsNow(); }, *this),
-          platform(store, options, [this] { return relay.Today(); }) {}
+          platform(store, options, [this] { return relay.Today(); }) {
+        Carrowen::Install::Relay::ServeChatStorePort(store, chat);
+    }
 
     static void Prepare(const std::filesystem::path& folder) {
         std::error_code error;
@@ -110,6 +113,7 @@ struct InstallServer::Impl final : Carrowen::Identity::Tokens {
     InstallStore store;
     TokenKeys keys;
     ZiverurRelay relay;
+    RelayDispatch chat;
     Carrowen::Identity::IdentityService identity;
     PlatformApi platform;
     httplib::Server server;
@@ -262,6 +266,10 @@ void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r)
                                        constexpr size_t Slice = size_t(1) << 20;
                                        return sink.write(reply->data() + offset, std::min(length, Slice));
                                    });
+            return;
+        }
+        if (module == "chat") {
+            r.set_content(*chat.Reply(port, method, text("contract"), *args), "application/json");
             return;
         }
         if (module == "carrowen" && port == "ITileStore") {

@@ -323,3 +323,20 @@ TEST(JsonBindTests, DepthIsBounded) {
     EXPECT_THROW(json::Read<std::vector<std::vector<std::vector<int32_t>>>>(json::Parse("[[[1]]]"), shallow),
                  vt::JsonException);
 }
+
+namespace {
+
+struct FloatHolder {
+    float Scale = 0;
+};
+VT_RECORD(FloatHolder, "Tests.FloatHolder", (Scale), ())
+
+TEST(JsonBindFloats, AFloatIsWrittenInItsOwnShortestForm) {
+    const auto& options = vt::json::Profiles::Strict();
+    EXPECT_EQ(vt::json::Serialize(FloatHolder{1.55f}, options), R"({"scale":1.55})");
+    EXPECT_EQ(vt::json::Serialize(FloatHolder{1.1f}, options), R"({"scale":1.1})");
+    EXPECT_EQ(vt::json::Serialize(FloatHolder{720}, options), R"({"scale":720})");
+    EXPECT_EQ(vt::json::Deserialize<FloatHolder>(R"({"scale":1.55})", options).Scale, 1.55f);
+}
+
+} // namespace

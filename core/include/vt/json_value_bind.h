@@ -159,6 +159,10 @@ template <DescribedEnum E> E ReadEnum(const Value& json, const SerializerOptions
     ThrowCannotConvert(TypeName<E>(), path);
 }
 
+// A float as the double its own shortest text reads as, so 1.55f is written "1.55" (as .NET writes a
+// float), not as the double's seventeen digits of the same bits.
+double ShortestFloat(float value);
+
 template <class T> void WriteScalar(Writer& writer, const T& value, const SerializerOptions& options) {
     if constexpr (std::is_convertible_v<const T&, std::string_view>) {
         writer.WriteString(std::string_view(value));
@@ -166,6 +170,8 @@ template <class T> void WriteScalar(Writer& writer, const T& value, const Serial
         writer.WriteBoolean(value);
     } else if constexpr (std::is_integral_v<T>) {
         writer.WriteNumber(value);
+    } else if constexpr (std::is_same_v<T, float>) {
+        writer.WriteNumber(ShortestFloat(value));
     } else if constexpr (std::is_floating_point_v<T>) {
         writer.WriteNumber(static_cast<double>(value));
     } else if constexpr (std::is_same_v<T, Decimal>) {

@@ -1,0 +1,60 @@
+#pragma once
+
+// The small values the chat workspace passes around: who speaks, what a message holds, what one turn
+// sends to a model, and the tool activity shown in a transcript. They have no storage of their own: the
+// chat store keeps its own stored forms of them.
+
+#include "vt/collections.h"
+#include "vt/enum.h"
+#include "vt/record.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Vantrel::Chat {
+
+enum class ChatRole : int32_t { System = 0, User = 1, Assistant = 2 };
+VT_ENUM(ChatRole, "Vantrel.Chat.ChatRole", (System, User, Assistant))
+
+enum class ChatToolPhase : int32_t { Started = 0, Completed = 1, Failed = 2 };
+VT_ENUM(ChatToolPhase, "Vantrel.Chat.ChatToolPhase", (Started, Completed, Failed))
+
+enum class ChatInteractionMode : int32_t { Manual = 0, Auto = 1, Plan = 2 };
+VT_ENUM(ChatInteractionMode, "Vantrel.Chat.ChatInteractionMode", (Manual, Auto, Plan))
+
+enum class ScheduleCadence : int32_t { Interval = 0, Daily = 1, Weekly = 2, OnDemand = 3 };
+VT_ENUM(ScheduleCadence, "Vantrel.Chat.ScheduleCadence", (Interval, Daily, Weekly, OnDemand))
+
+// One image attached to a message. The bytes compare by identity of the array.
+struct ChatImage {
+    vt::ReadOnlyList<uint8_t> Data;
+    std::string MimeType;
+};
+VT_RECORD(ChatImage, "Vantrel.Chat.ChatImage", (Data, MimeType), ())
+
+struct ChatMessage {
+    ChatRole Role = ChatRole::System;
+    std::string Text;
+    // Absent when the message has no image list.
+    vt::ReadOnlyList<ChatImage> Images;
+};
+VT_RECORD(ChatMessage, "Vantrel.Chat.ChatMessage", (Role, Text, Images), ())
+
+// What one turn sends to a chat model: the account's model name and the conversation, oldest first.
+struct ChatRequest {
+    std::string Model;
+    vt::ReadOnlyList<ChatMessage> Messages;
+};
+VT_RECORD(ChatRequest, "Vantrel.Chat.ChatRequest", (Model, Messages), ())
+
+// One step of tool activity shown in the transcript.
+struct ChatToolEvent {
+    std::string Name;
+    std::string Detail;
+    ChatToolPhase Phase = ChatToolPhase::Started;
+    // A PNG picture the tool produced (a rendered form), or absent.
+    vt::ReadOnlyList<uint8_t> ImagePng;
+};
+VT_RECORD(ChatToolEvent, "Vantrel.Chat.ChatToolEvent", (Name, Detail, Phase, ImagePng), ())
+
+} // namespace Vantrel::Chat

@@ -1,0 +1,21 @@
+#pragma once
+
+// The client of one chat-model account: streams a turn's answer as it arrives. Hosts supply model
+// clients through the model-client factory; the desktop composition supplies none.
+
+#include "Chat/ChatDelta.h"
+
+#include "vt/async_generator.h"
+#include "vt/cancellation.h"
+#include "vt/disposable.h"
+
+namespace Vantrel::Chat {
+
+class IModelClient : public virtual vt::IDisposable {
+public:
+    virtual ~IModelClient() = default;
+    virtual vt::AsyncGenerator<ChatDelta> StreamAsync(ChatRequest request,
+                                                      vt::CancellationToken cancellation = {}) = 0;
+};
+
+} // namespace Vantrel::Chat

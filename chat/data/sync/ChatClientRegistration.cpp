@@ -1,0 +1,29 @@
+#include "Chat/Application/ChatClientRegistration.h"
+
+#include "Chat/Application/IChatRemote.h"
+#include "Chat/Storage/ChatStoreRelayClient.h"
+
+#include "vt/exception.h"
+
+namespace Vantrel::Chat::Application {
+
+RelayChatRemote::RelayChatRemote(std::shared_ptr<Vantrel::Chat::Storage::IChatStore> store)
+    : m_store(std::move(store)) {
+    vt::ArgumentException::ThrowIfNull(m_store, "store");
+}
+
+vt::Task<vt::ReadOnlyList<std::string>> RelayChatRemote::RetrieveAsync(std::string, vt::CancellationToken) {
+    co_return vt::ReadOnlyList<std::string>::Empty();
+}
+
+vt::ServiceCollection&
+ChatClientRegistration::AddChatClient(vt::ServiceCollection& services,
+                                      std::shared_ptr<Vantrel::Application::Relay::RelayClient> relay) {
+    vt::ArgumentException::ThrowIfNull(relay, "relay");
+    auto remote = std::make_shared<RelayChatRemote>(
+        std::make_shared<Vantrel::Chat::Storage::ChatStoreRelayClient>(relay));
+    services.AddSingleton<IChatRemote>(std::shared_ptr<IChatRemote>(remote));
+    return services;
+}
+
+} // namespace Vantrel::Chat::Application

@@ -1,0 +1,23 @@
+#pragma once
+
+// The chat module's client registration: the remote chat store over the host's relay client.
+
+#include "Kernel/Application/Relay/RelayClient.h"
+
+#include "vt/services.h"
+
+#include <memory>
+
+namespace Vantrel::Chat::Application {
+
+class ChatClientRegistration final {
+public:
+    ChatClientRegistration() = delete;
+    // Registers one singleton IChatRemote: a RelayChatRemote over a new ChatStoreRelayClient on the
+    // relay. A null relay throws ArgumentNullException ("relay").
+    static vt::ServiceCollection&
+    AddChatClient(vt::ServiceCollection& services,
+                  std::shared_ptr<Vantrel::Application::Relay::RelayClient> relay);
+};
+
+} // namespace Vantrel::Chat::Application

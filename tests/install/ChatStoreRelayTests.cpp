@@ -1,0 +1,90 @@
+// The install's chat store: what it keeps of the records the chat clients send, the tombstones it
+// keeps and purges, and its answers to calls it cannot read.
+
+#include "../../install/src/relay/ChatStoreRelay.h"
+#include "TempDirectory.h"
+
+#include "Chat/Storage/ChatRelayJsonOptions.h"
+#include "Chat/Storage/ChatTombstone.h"
+
+#include "Install/InstallStore.h"
+#include "Install/RelayDispatch.h"
+
+#include "vt/json_bind.h"
+#include "vt/json_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using Carrowen::Install::InstallStore;
+using Carrowen::Install::RelayDispatch;
+using Vantrel::Chat::Storage::ChatRelayJsonOptions;
+using Vantrel::Chat::Storage::ChatTombstone;
+
+class ChatStoreRelayTest : public ::testing::Test {
+protected:
+    vt::testing::TempDirectory temp;
+    InstallStore store{temp.Path() / "install.sqlite"};
+    RelayDispatch dispatch;
+    ChatStoreRelayTest() { Carrowen::Install::Relay::ServeChatStorePort(store, dispatch); }
+
+    std::string Call(const char* method, const char* contract, const std::string& args = "{}") {
+        return *dispatch.Reply("IChatStore", method, contract, vt::json::Parse(args));
+    }
+    vt::ReadOnlyList<ChatTombstone> Tombstones() {
+        const auto reply = vt::json::Parse(Call("ListTombstonesAsync", "6e2fbfd590ad4bc5"));
+        return vt::json::Read<vt::ReadOnlyList<ChatTombstone>>(*reply.TryGetProperty("value"),
+                                                               ChatRelayJsonOptions());
+    }
+    void SaveTombstone(const char* id, const char* at) {
+        Call("SaveTombstoneAsync", "48ecabfa31575a2a",
+             std::string(R"({"tombstone":{"kind":"agent","id":")") + id + R"(","deletedUtc":")" + at +
+                 R"("}})");
+    }
+};
+
+TEST_F(ChatStoreRelayTest, TombstonesKeepTheNewestAndPurgeTheOld) {
+    SaveTombstone("a1", "2026-03-05T00:00:00Z");
+    SaveTombstone("a1", "2026-03-04T00:00:00Z");
+    SaveTombstone("a2", "2026-03-01T00:00:00Z");
+    auto kept = Tombstones();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].DeletedUtc, vt::DateTime(2026, 3, 5, vt::DateTimeKind::Utc))
+        << "an older one changes nothing";
+    Call("PurgeTombstonesAsync", "de511404fb64f550", R"({"olderThanUtc":"2026-03-05T00:00:00Z"})");
+    kept = Tombstones();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].Id, "a1") << "the cut-off itself is kept";
+}
+
+TEST_F(ChatStoreRelayTest, DeletionsLeaveATombstoneAndSessionsListAsHeaders) {
+    Call(
+        "SaveSessionAsync", "65b37cbcd1d4dedc",
+        R"({"session":{"id":"s1","title":"Berth 4","model":"m","createdUtc":"2026-03-01T00:00:00Z","updatedUtc":"2026-03-01T00:00:00Z","messages":[{"role":"User","text":"a long transcript","images":null}]}})");
+    const auto list = Call("ListSessionsAsync", "68c6751340dc0a10");
+    EXPECT_NE(list.find(R"("title":"Berth 4")"), std::string::npos) << list;
+    EXPECT_EQ(list.find("a long transcript"), std::string::npos) << "a list is headers, never transcripts";
+    Call("DeleteSessionAsync", "b333688805c5a63c", R"({"id":"s1"})");
+    EXPECT_EQ(Call("ListSessionsAsync", "68c6751340dc0a10"), R"({"value":[]})");
+    ASSERT_EQ(Tombstones().size(), 1u);
+    EXPECT_EQ(Tombstones()[0].Key(), "session:s1");
+    EXPECT_EQ(Call("LoadSessionAsync", "6bb49c3b74614c72", R"({"id":"s1"})"), R"({"value":null})");
+}
+
+TEST_F(ChatStoreRelayTest, CallsItCannotReadAreBadRequests) {
+    for (const auto& [method, contract, args] :
+         {std::tuple{"SaveAgentAsync", "8f345071a7d1f072", R"({"agent":{"id":""}})"},
+          std::tuple{"SaveAgentAsync", "8f345071a7d1f072", R"({})"},
+          std::tuple{"SaveTombstoneAsync", "48ecabfa31575a2a", R"({"tombstone":{"kind":"","id":"x"}})"},
+          std::tuple{"PurgeTombstonesAsync", "de511404fb64f550", R"({"olderThanUtc":"yesterday"})"}}) {
+        const auto reply = Call(method, contract, args);
+        EXPECT_NE(reply.find(R"("code":"bad_request")"), std::string::npos)
+            << method << " " << args << ": " << reply;
+    }
+    EXPECT_TRUE(Tombstones().empty());
+}
+
+} // namespace
