@@ -4,6 +4,7 @@
 #include "Install/InstallStore.h"
 #include "Install/RelayDispatch.h"
 #include "Install/TokenKeys.h"
+#include "Install/AccountingRelay.h"
 #include "Install/ZiverurRelay.h"
 
 #include "Identity/IdentityService.h"
@@ -98,6 +99,7 @@ struct InstallServer::Impl final : Carrowen::Identity::Tokens {
     InstallStore store;
     TokenKeys keys;
     ZiverurRelay relay;
+    AccountingRelay accounting{relay};
     Carrowen::Identity::IdentityService identity;
     httplib::Server server;
     std::thread thread;
@@ -200,9 +202,10 @@ void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r)
     const auto* args = call.TryGetProperty("args");
     if (!args || args->ValueKind() != vt::json::JsonValueKind::Object) args = &empty;
     try {
-        if (module == "ziverur") {
+        if (module == "ziverur" || module == "accounting") {
             // A kept list answer goes out from the one copy the relay holds, however many ask at once.
-            auto reply = relay.Reply(port, method, text("contract"), *args);
+            auto reply = module == "ziverur" ? relay.Reply(port, method, text("contract"), *args)
+                                             : accounting.Reply(port, method, text("contract"), *args);
             const auto size = reply->size();
             r.set_content_provider(size, "application/json",
                                    [reply = std::move(reply)](size_t offset, size_t length, httplib::DataSink& sink) {

@@ -29,6 +29,9 @@ public:
     // Adds `bookings` further bookings with two container lines, orders and containers each (for
     // measuring the lists at volume), in one transaction.
     static void AddVolume(InstallStore& store, vt::DateOnly today, int bookings);
+    // Adds `postings` journal postings in today's month (two to an entry) and `invoices` further sent
+    // invoices to the demo's book (for measuring the book at volume), in one transaction.
+    static void AddBookVolume(InstallStore& store, vt::DateOnly today, int postings, int invoices);
 };
 
 } // namespace Carrowen::Install
