@@ -1,7 +1,7 @@
 // carrowen-install: the local install, for running the program against one machine. It serves on
 // 127.0.0.1 until interrupted and keeps its store and token key in the data folder.
 //
-//   carrowen-install --data <folder> [--port <n>] [--approve-sign-in] [--no-demo]
+//   carrowen-install --data <folder> [--port <n>] [--approve-sign-in] [--no-demo] [--book-volume]
 
 #include "Install/InstallServer.h"
 
@@ -47,8 +47,10 @@ int main(int argc, char** argv) {
             options.ApproveAtOnce = true;
         } else if (arg == "--no-demo") {
             options.DemoData = false;
+        } else if (arg == "--book-volume") {
+            options.BookVolume = true;
         } else {
-            return Refuse("Unknown argument '" + std::string(arg) + "'. Use --data <folder> [--port <n>] [--approve-sign-in] [--no-demo].");
+            return Refuse("Unknown argument '" + std::string(arg) + "'. Use --data <folder> [--port <n>] [--approve-sign-in] [--no-demo] [--book-volume].");
         }
     }
     if (options.DataFolder.empty()) return Refuse("--data <folder> is needed: the install keeps its store and key there.");

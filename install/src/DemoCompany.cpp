@@ -255,6 +255,14 @@ void DemoCompany::AddBookVolume(InstallStore& store, vt::DateOnly today, int pos
     store.Write([&](Session& session) { Demo::AddBookVolume(session, today, postings, invoices); });
 }
 
+void DemoCompany::AddBookVolumeOnce(InstallStore& store, vt::DateOnly today) {
+    store.Write([&](Session& session) {
+        if (!Seeded(session) || session.Get(SeededKind, "bookVolume") || session.Count("acc.account") == 0) return;
+        Demo::AddBookVolume(session, today, 100000, 10000);
+        session.Put(SeededKind, "bookVolume", "true");
+    });
+}
+
 void DemoCompany::AddVolume(InstallStore& store, vt::DateOnly today, int bookings) {
     store.Write([&](Session& session) {
         const auto made = Made(today);

@@ -241,6 +241,7 @@ InstallServer::InstallServer(InstallOptions options) : m_impl(std::make_unique<I
     if (impl->options.DemoData) DemoCompany::FillIfEmpty(impl->store, impl->relay.Today());
     // A store an older build made is brought up to this build's before anything reads it.
     impl->store.RunUpgrades(DemoCompany::Upgrades());
+    if (impl->options.BookVolume) DemoCompany::AddBookVolumeOnce(impl->store, impl->relay.Today());
     auto& server = impl->server;
     server.set_keep_alive_max_count(100);
     server.set_keep_alive_timeout(1);

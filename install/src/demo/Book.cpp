@@ -5,12 +5,16 @@
 #include "Accounting/Application/Books/Reconciliation.h"
 #include "Accounting/Application/Pricing/Pricing.h"
 
+#include "Ziverur/Application/Charge.h"
+#include "Ziverur/Application/ChargeCodeSummary.h"
 #include "Ziverur/Application/ContactSummary.h"
+#include "Ziverur/Application/Order.h"
 #include "Ziverur/Application/OrganizationSummary.h"
 #include "Ziverur/Application/ZiverurRelayJson.h"
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 namespace Carrowen::Install::Demo {
 
@@ -372,6 +376,38 @@ void AddBills(Session& session, const vt::DateOnly& today, const vt::DateOnly& f
     }
 }
 
+// The demo's order lines that ziverur shows as invoiced are on the book's invoices of those numbers,
+// sent ten days ago and posted as ziverur's.
+void AddBilledInvoices(Session& session, const vt::DateOnly& today) {
+    std::map<std::string, std::vector<Zv::Charge>, std::less<>> billed;
+    for (const auto& [key, json] : session.List("charge"))
+        if (auto charge = Shared<Zv::Charge>(json);
+            charge && charge->InvoiceId && charge->State == Zv::ChargeState::Invoiced && charge->Direction == Zv::ChargeDirection::Income)
+            billed[*charge->InvoiceId].push_back(std::move(*charge));
+    const auto issued = today.AddDays(-10);
+    for (const auto& [number, charges] : billed) {
+        const auto order = SharedOf<Zv::Order>(session, "order", charges.front().OwnerRef);
+        if (!order || order->CustomerOrganizationId.empty()) continue;
+        std::vector<DocumentLine> lines;
+        for (const auto& charge : charges) {
+            DocumentLine line{.Id = "L" + std::to_string(lines.size() + 1), .Description = charge.Description,
+                              .Quantity = charge.Qty, .UnitPrice = charge.Rate};
+            const auto shared = SharedOf<Zv::ChargeCodeSummary>(session, "chargeCode", charge.ChargeCodeId);
+            if (const auto code = shared ? BookCodeOf(session, shared->Code) : std::nullopt) {
+                line.ChargeCodeId = code->Id;
+                line.AccountCode = code->IncomeAccount;
+            }
+            lines.push_back(std::move(line));
+        }
+        BookDocument invoice{.Number = number, .OrganizationId = order->CustomerOrganizationId, .Issued = issued,
+                             .Due = issued.AddDays(30),
+                             .Status = static_cast<int32_t>(InvoiceStatus::Draft),
+                             .Lines = vt::ReadOnlyList<DocumentLine>(std::move(lines)),
+                             .SourceModule = std::string("ziverur"), .SourceKey = order->Ref};
+        KeepInvoice(session, Issue(session, std::move(invoice)));
+    }
+}
+
 // Three organisations both buy hauls and rent out space: what they owe is offset against what they
 // are owed, and each keeps something open on both sides for the offsets roster.
 void AddOffsets(Session& session, const vt::DateOnly& today) {
@@ -463,6 +499,7 @@ void AddBook(Session& session, vt::DateOnly today, vt::DateTimeOffset) {
     AddInvoices(session, today, first);
     AddBills(session, today, first);
     AddOffsets(session, today);
+    AddBilledInvoices(session, today);
     AddReconciliation(session, today);
 }
 

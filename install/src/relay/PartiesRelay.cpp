@@ -7,8 +7,6 @@
 #include "relay/Charges.h"
 #include "relay/accounting/Book.h"
 
-#include "Accounting/Application/Pricing/Pricing.h"
-
 #include "Ziverur/Application/Billing.h"
 #include "Ziverur/Application/Booking.h"
 #include "Ziverur/Application/ChargeCodeSummary.h"
@@ -67,14 +65,6 @@ std::vector<BillingRow> BillingRows(const Session& session) {
         return std::tie(a.Charge.OwnerRef, a.Charge.Line) < std::tie(b.Charge.OwnerRef, b.Charge.Line);
     });
     return rows;
-}
-
-// The book's charge codes by their code, so that a billed line posts to its charge's income account.
-std::map<std::string, Vantrel::Accounting::Application::Pricing::ChargeCode, std::less<>> BookCodes(const Session& session) {
-    std::map<std::string, Vantrel::Accounting::Application::Pricing::ChargeCode, std::less<>> codes;
-    for (auto& code : Accounting::List<Vantrel::Accounting::Application::Pricing::ChargeCode>(session, Accounting::Kinds::ChargeCode))
-        codes.emplace(Vantrel::Accounting::Application::Pricing::ChargeCodeRules::FamilyOf(code.Code), code);
-    return codes;
 }
 
 class PartyViewsPort final : public PartyViewsHandler, PortContext {
@@ -196,15 +186,14 @@ public:
             std::vector<Accounting::DocumentLine> invoiceLines;
             std::vector<Charge> lines;
             std::vector<std::string> records;
-            const auto book = BookCodes(session);
             for (const auto& row : picked) {
                 Accounting::DocumentLine line{.Id = "L" + std::to_string(invoiceLines.size() + 1),
                                               .Description = row.Charge.Description.empty() ? row.CodeName : row.Charge.Description,
                                               .Quantity = 1,
                                               .UnitPrice = row.Charge.Amount};
-                if (const auto code = book.find(row.Code); code != book.end()) {
-                    line.ChargeCodeId = code->second.Id;
-                    line.AccountCode = code->second.IncomeAccount;
+                if (const auto code = Accounting::BookCodeOf(session, row.Code)) {
+                    line.ChargeCodeId = code->Id;
+                    line.AccountCode = code->IncomeAccount;
                 }
                 invoiceLines.push_back(std::move(line));
             }

@@ -7,6 +7,7 @@
 #include "Ziverur/Application/ZiverurRelayJson.h"
 
 #include "vt/culture.h"
+#include "vt/text.h"
 #include "vt/format.h"
 
 #include <algorithm>
@@ -253,6 +254,16 @@ void ReverseSettlementEntry(Session& session, App::Settlement::SettlementKind ki
     const auto where = vt::json::Deserialize<std::string>(*json, Wire());
     const auto bar = where.find('|');
     Reverse(session, where.substr(0, bar), where.substr(bar + 1), on);
+}
+
+std::optional<App::Pricing::ChargeCode> BookCodeOf(const Session& session, std::string_view ziverurCode) {
+    const auto codes = List<App::Pricing::ChargeCode>(session, Kinds::ChargeCode);
+    for (const auto& code : codes)
+        if (vt::text::EqualsIgnoreCase(code.Code, ziverurCode)) return code;
+    const auto family = vt::text::ToUpperInvariant(vt::text::Trim(ziverurCode));
+    for (const auto& code : codes)
+        if (!code.IsRetired && App::Pricing::ChargeCodeRules::FamilyOf(code.Code) == family) return code;
+    return std::nullopt;
 }
 
 std::string NextNumber(Session& session, std::string_view series, int64_t base) {

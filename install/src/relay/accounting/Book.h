@@ -17,6 +17,7 @@
 #include "Accounting/Application/Ledger/Ledger.h"
 #include "Accounting/Application/Parties/Contact.h"
 #include "Accounting/Application/Parties/Organization.h"
+#include "Accounting/Application/Pricing/Pricing.h"
 #include "Accounting/Application/Settlement/SettlementRecords.h"
 
 #include "Ziverur/Application/ZiverurRelayJson.h"
@@ -200,6 +201,10 @@ JournalEntry PostSettlement(Session& session, App::Settlement::SettlementKind ki
 // Posts the reversal of the entry a settlement posted.
 void ReverseSettlementEntry(Session& session, App::Settlement::SettlementKind kind, const std::string& id,
                             const vt::DateOnly& on);
+
+// The book's charge code for a ziverur charge code: the one of that code, else the first in use of that
+// family ("DRAY" finds "DRAY-BASE"); none when the book has neither.
+std::optional<App::Pricing::ChargeCode> BookCodeOf(const Session& session, std::string_view ziverurCode);
 
 // The next number of a numbered series ("INV-" 1001, 1002, ...), allocated inside the transaction.
 std::string NextNumber(Session& session, std::string_view series, int64_t base);

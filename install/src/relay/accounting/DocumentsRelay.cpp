@@ -8,6 +8,7 @@
 #include "Accounting/Application/Documents/InvoiceRules.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace Carrowen::Install::Relay::Accounting {
 
@@ -21,27 +22,113 @@ std::string NameOf(const std::map<std::string, std::string, std::less<>>& names,
     return found == names.end() ? std::string() : found->second;
 }
 
+// The invoices as roster rows, each kept with its wire text and brought up to date from the store's
+// changes, so that the list is written again after a write without reading every invoice back.
+class InvoiceRows {
+public:
+    struct Row {
+        InvoiceSummary Summary;
+        std::string Json;
+    };
+
+    // Calls `use` with the rows as the store last committed them, in number order.
+    template <class F> auto With(InstallStore& store, F&& use) {
+        std::scoped_lock lock(m_gate);
+        store.Read([&](Session& session) { Update(store, session); });
+        return use(m_rows);
+    }
+
+private:
+    void Update(InstallStore& store, Session& session) {
+        const auto generation = session.Generation();
+        if (m_loaded && generation == m_generation) return;
+        const auto changes = m_loaded ? store.ChangesBetween(m_generation, generation) : std::nullopt;
+        const bool names = !changes || std::ranges::any_of(*changes, [](const auto& change) {
+            return change.first == "organization";
+        });
+        if (names) m_names = OrganisationNames(session);
+        if (!changes) {
+            m_rows.clear();
+            for (const auto& [number, json] : session.List(Kinds::Invoice))
+                Set(number, vt::json::Deserialize<BookDocument>(json, Wire()));
+        } else {
+            for (const auto& [kind, number] : *changes) {
+                if (kind != Kinds::Invoice) continue;
+                if (auto invoice = Get<BookDocument>(session, Kinds::Invoice, number))
+                    Set(number, *invoice);
+                else
+                    m_rows.erase(number);
+            }
+            if (names)
+                for (auto& [number, row] : m_rows) {
+                    row.Summary.CustomerName = Name(row.Summary.Customer);
+                    row.Json = Out(row.Summary);
+                }
+        }
+        m_generation = generation;
+        m_loaded = true;
+    }
+
+    void Set(const std::string& number, const BookDocument& invoice) {
+        auto summary = InvoiceSummaryOf(invoice, Name(invoice.OrganizationId));
+        auto json = Out(summary);
+        m_rows.insert_or_assign(number, Row{std::move(summary), std::move(json)});
+    }
+
+    std::string Name(std::string_view id) const {
+        const auto found = m_names.find(id);
+        return found == m_names.end() ? std::string() : found->second;
+    }
+
+    std::mutex m_gate;
+    bool m_loaded = false;
+    uint64_t m_generation = 0;
+    std::map<std::string, std::string, std::less<>> m_names;
+    std::map<std::string, Row, std::less<>> m_rows;
+};
+
+bool Shown(const InvoiceSummary& row, InvoiceFilter filter, const vt::DateOnly& today) {
+    switch (filter) {
+    case InvoiceFilter::All: return true;
+    case InvoiceFilter::Draft: return row.Status == InvoiceStatus::Draft;
+    case InvoiceFilter::Sent: return row.Status == InvoiceStatus::Sent;
+    case InvoiceFilter::Overdue: return row.Chip(today) == "Overdue";
+    case InvoiceFilter::Paid: return row.Status == InvoiceStatus::Paid;
+    }
+    return false;
+}
+
 class InvoiceQueriesPort final : public App::InvoiceQueriesHandler, BookContext {
 public:
     using BookContext::BookContext;
 
     RelayAnswer<vt::ReadOnlyList<InvoiceSummary>> RosterAsync(InvoiceFilter filter, std::string query,
                                                              vt::DateOnly today) override {
-        return m_store.Read([&](Session& session) {
-            const auto names = OrganisationNames(session);
-            std::vector<InvoiceSummary> rows;
-            for (const auto& invoice : List<BookDocument>(session, Kinds::Invoice)) {
-                auto row = InvoiceSummaryOf(invoice, NameOf(names, invoice.OrganizationId));
-                const bool shown = filter == InvoiceFilter::All ||
-                                   (filter == InvoiceFilter::Draft && row.Status == InvoiceStatus::Draft) ||
-                                   (filter == InvoiceFilter::Sent && row.Status == InvoiceStatus::Sent) ||
-                                   (filter == InvoiceFilter::Overdue && row.Chip(today) == "Overdue") ||
-                                   (filter == InvoiceFilter::Paid && row.Status == InvoiceStatus::Paid);
-                if (shown && Matches(query, {row.Number, row.Customer, row.CustomerName})) rows.push_back(std::move(row));
-            }
+        // The unsearched roster is what every invoices page opens with: it is kept until the book moves
+        // on, so that many readers share one answer, and written from the kept rows' texts.
+        if (vt::text::Trim(query).empty() && today == Today())
+            return RelayAnswer<vt::ReadOnlyList<InvoiceSummary>>::Written(
+                m_relay.KeptEnvelope("invoices:" + std::to_string(static_cast<int32_t>(filter)), [&] {
+                    return m_rows.With(m_store, [&](const auto& rows) {
+                        std::string list = "[";
+                        for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+                            if (!Shown(row->second.Summary, filter, today)) continue;
+                            if (list.size() > 1) list.push_back(',');
+                            list.append(row->second.Json);
+                        }
+                        list.push_back(']');
+                        return RelayDispatch::Enveloped(list);
+                    });
+                }));
+        return m_rows.With(m_store, [&](const auto& rows) {
+            std::vector<InvoiceSummary> found;
             // The newest first.
-            std::ranges::reverse(rows);
-            return vt::ReadOnlyList<InvoiceSummary>(std::move(rows));
+            for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+                const auto& summary = row->second.Summary;
+                if (Shown(summary, filter, today) && Matches(query, {summary.Number, summary.Customer, summary.CustomerName}))
+                    found.push_back(summary);
+            }
+            return vt::ReadOnlyList<InvoiceSummary>(std::move(found));
         });
     }
 
@@ -81,6 +168,9 @@ public:
             return vt::ReadOnlyList<App::Parties::Organization>(std::move(choices));
         });
     }
+
+private:
+    InvoiceRows m_rows;
 };
 
 class InvoiceCommandsPort final : public App::InvoiceCommandsHandler, BookContext {
