@@ -282,6 +282,13 @@ TEST_F(AccountingEndToEnd, AnInvoiceGoesFromDraftToPaidAndAnotherIsVoided) {
     EXPECT_EQ(both.Sent.size(), 1u);
     ASSERT_EQ(both.Refused.size(), 1u);
     EXPECT_EQ(both.Refused[0].Why, "A void invoice is kept for the record and is not sent.");
+
+    // A draft that takes a payment is issued with it, so the receivable it settles is on the book.
+    const auto unsent = invoices.CreateDraftAsync("org-cust-golden", today, vt::ReadOnlyList<DocumentLine>({Line("L1", 1, 300)}), std::nullopt)
+                            .GetResult();
+    const auto partly = invoices.RecordPaymentAsync(unsent.Created->Summary.Number, 100).GetResult();
+    EXPECT_EQ(partly.Summary.Status, InvoiceStatus::Sent);
+    EXPECT_EQ(partly.Summary.Outstanding, vt::Decimal(200));
 }
 
 TEST_F(AccountingEndToEnd, BillsAreApprovedAndPaidInAPayRun) {

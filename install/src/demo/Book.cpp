@@ -62,8 +62,10 @@ constexpr std::array<Party, 22> Parties{{
     {"org-ven-perdiem", "Ocean Carrier Per Diem Desk", false, true, "Long Beach", "90802"},
 }};
 
-// The payment terms the book gives its customers, one of them written in a way no rule reads.
-constexpr std::array<const char*, 6> Terms{"Net 30", "Net 15", "Net 45", "Due on receipt", "End of month", "Net thirty"};
+// The payment terms the book gives its customers; one customer's were typed in a way no rule reads.
+constexpr std::array<const char*, 5> Terms{"Net 30", "Net 15", "Net 45", "Due on receipt", "End of month"};
+constexpr std::string_view UnreadableTerms = "Net thirty";
+constexpr std::string_view UnreadableTermsOf = "org-cust-oceanic";
 
 struct Code {
     const char* Id;
@@ -135,7 +137,9 @@ void AddParties(Session& session) {
             const bool customer = role == Zv::OrganizationRole::Customer;
             roles.push_back(PartyRole{.Kind = customer ? PartyRoleKind::Customer : PartyRoleKind::Vendor,
                                       .IsEnabled = true,
-                                      .Terms = customer ? Terms[static_cast<size_t>(n % Terms.size())] : "Net 30",
+                                      .Terms = !customer         ? std::string("Net 30")
+                                               : id == UnreadableTermsOf ? std::string(UnreadableTerms)
+                                                                         : Terms[static_cast<size_t>(n % Terms.size())],
                                       .Address = {.Line1 = shared.Address.Line1, .City = shared.Address.City,
                                                   .State = shared.Address.State, .PostalCode = shared.Address.PostalCode,
                                                   .Country = shared.Address.Country}});

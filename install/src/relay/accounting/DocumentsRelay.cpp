@@ -243,8 +243,6 @@ public:
             auto invoice = RequireInvoice(session, number);
             const auto state = InvoiceRules::RecordPaymentState(InvoiceSummaryOf(invoice, ""));
             if (!state.Allowed) Refuse(*state.Why);
-            if (static_cast<InvoiceStatus>(invoice.Status) == InvoiceStatus::Draft)
-                Refuse("A draft is sent before it takes a payment.");
             amount = Cents(amount);
             if (amount <= vt::Decimal()) Refuse("A payment must be more than nothing.");
             const auto outstanding = invoice.Outstanding();
@@ -262,6 +260,8 @@ public:
                                                                            .DocumentId = number,
                                                                            .Amount = amount,
                                                                            .At = today}});
+            // A draft that takes a payment is issued first, so that the receivable it settles is posted.
+            if (static_cast<InvoiceStatus>(invoice.Status) == InvoiceStatus::Draft) KeepInvoice(session, Issue(session, invoice));
             auto changed = Allocate(session, invoice.OrganizationId, receipt.Allocations, false).front();
             if (changed.Outstanding().IsZero()) changed.Status = static_cast<int32_t>(InvoiceStatus::Paid);
             KeepInvoice(session, changed);
