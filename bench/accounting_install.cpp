@@ -40,8 +40,9 @@ constexpr int VolumeInvoices = 10000;
 struct Volume {
     std::filesystem::path folder;
     static std::filesystem::path Folder(bool volume) {
-        auto folder = std::filesystem::temp_directory_path() /
-                      ((volume ? "carrowen-bench-book-" : "carrowen-bench-demo-book-") + std::to_string(::getpid()));
+        auto folder =
+            std::filesystem::temp_directory_path() /
+            ((volume ? "carrowen-bench-book-" : "carrowen-bench-demo-book-") + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         return folder;
@@ -56,7 +57,9 @@ struct Volume {
         if (volume) DemoCompany::AddBookVolume(store, ziverur.Today(), VolumePostings, VolumeInvoices);
     }
     ~Volume() { std::filesystem::remove_all(folder); }
-    std::string Month() const { return Vantrel::Accounting::Application::Dashboard::AccountingPeriod::For(ziverur.Today()).Label; }
+    std::string Month() const {
+        return Vantrel::Accounting::Application::Dashboard::AccountingPeriod::For(ziverur.Today()).Label;
+    }
 };
 
 Volume& Shared() {
@@ -92,19 +95,29 @@ std::string SixLines() {
 void BM_InvoiceSaveSixLines(benchmark::State& state) {
     auto& volume = Shared();
     const auto issued = volume.ziverur.Today();
-    const auto day = std::to_string(issued.Year()) + "-" + (issued.Month() < 10 ? "0" : "") + std::to_string(issued.Month()) +
-                     "-" + (issued.Day() < 10 ? "0" : "") + std::to_string(issued.Day());
-    const auto create = vt::json::Parse("{\"customerId\":\"org-cust-sunridge\",\"issued\":\"" + day + "\",\"lines\":" + SixLines() +
-                                        ",\"due\":null}");
-    const auto first = volume.accounting.Call("IInvoiceCommands", "CreateDraftAsync", "38a4b0aa8a126d0c", create);
-    const auto number = vt::json::Parse(first).GetProperty("value").GetProperty("created").GetProperty("summary").GetProperty("number").GetString();
-    const auto update = vt::json::Parse("{\"number\":\"" + number + "\",\"customerId\":\"org-cust-sunridge\",\"issued\":\"" + day +
+    const auto day = std::to_string(issued.Year()) + "-" + (issued.Month() < 10 ? "0" : "") +
+                     std::to_string(issued.Month()) + "-" + (issued.Day() < 10 ? "0" : "") +
+                     std::to_string(issued.Day());
+    const auto create = vt::json::Parse("{\"customerId\":\"org-cust-sunridge\",\"issued\":\"" + day +
                                         "\",\"lines\":" + SixLines() + ",\"due\":null}");
+    const auto first =
+        volume.accounting.Call("IInvoiceCommands", "CreateDraftAsync", "38a4b0aa8a126d0c", create);
+    const auto number = vt::json::Parse(first)
+                            .GetProperty("value")
+                            .GetProperty("created")
+                            .GetProperty("summary")
+                            .GetProperty("number")
+                            .GetString();
+    const auto update =
+        vt::json::Parse("{\"number\":\"" + number + "\",\"customerId\":\"org-cust-sunridge\",\"issued\":\"" +
+                        day + "\",\"lines\":" + SixLines() + ",\"due\":null}");
     for (auto _ : state) {
-        const auto reply = state.range(0) == 0
-                               ? volume.accounting.Call("IInvoiceCommands", "CreateDraftAsync", "38a4b0aa8a126d0c", create)
-                               : volume.accounting.Call("IInvoiceCommands", "UpdateDraftAsync", "42f3818e93491675", update);
-        if (reply.find("\"refusal\":null") == std::string::npos) state.SkipWithError(reply.substr(0, 200).c_str());
+        const auto reply =
+            state.range(0) == 0
+                ? volume.accounting.Call("IInvoiceCommands", "CreateDraftAsync", "38a4b0aa8a126d0c", create)
+                : volume.accounting.Call("IInvoiceCommands", "UpdateDraftAsync", "42f3818e93491675", update);
+        if (reply.find("\"refusal\":null") == std::string::npos)
+            state.SkipWithError(reply.substr(0, 200).c_str());
     }
 }
 BENCHMARK(BM_InvoiceSaveSixLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -113,11 +126,12 @@ BENCHMARK(BM_InvoiceSaveSixLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 void BM_InvoiceRoster10k(benchmark::State& state) {
     auto& volume = Shared();
     const auto today = volume.ziverur.Today();
-    const auto day = std::to_string(today.Year()) + "-" + (today.Month() < 10 ? "0" : "") + std::to_string(today.Month()) + "-" +
-                     (today.Day() < 10 ? "0" : "") + std::to_string(today.Day());
+    const auto day = std::to_string(today.Year()) + "-" + (today.Month() < 10 ? "0" : "") +
+                     std::to_string(today.Month()) + "-" + (today.Day() < 10 ? "0" : "") +
+                     std::to_string(today.Day());
     const auto args = vt::json::Parse("{\"filter\":0,\"query\":\"\",\"today\":\"" + day + "\"}");
-    const auto draft = vt::json::Parse("{\"customerId\":\"org-cust-mesa\",\"issued\":\"" + day + "\",\"lines\":" + SixLines() +
-                                       ",\"due\":null}");
+    const auto draft = vt::json::Parse("{\"customerId\":\"org-cust-mesa\",\"issued\":\"" + day +
+                                       "\",\"lines\":" + SixLines() + ",\"due\":null}");
     size_t bytes = 0;
     for (auto _ : state) {
         if (state.range(0) == 1) {
@@ -148,8 +162,9 @@ void BM_FiftyClientsReadingInvoices(benchmark::State& state) {
     const auto token = TokenKeys(volume.folder).Sign(R"({"aud":"api://carrowen-local","exp":9999999999})");
     const httplib::Headers headers{{"Authorization", "Bearer " + token}};
     const auto today = volume.ziverur.Today();
-    const auto day = std::to_string(today.Year()) + "-" + (today.Month() < 10 ? "0" : "") + std::to_string(today.Month()) + "-" +
-                     (today.Day() < 10 ? "0" : "") + std::to_string(today.Day());
+    const auto day = std::to_string(today.Year()) + "-" + (today.Month() < 10 ? "0" : "") +
+                     std::to_string(today.Month()) + "-" + (today.Day() < 10 ? "0" : "") +
+                     std::to_string(today.Day());
     auto call = [](const char* port, const char* method, const char* contract, const std::string& args) {
         return std::string("{\"module\":\"accounting\",\"port\":\"") + port + "\",\"method\":\"" + method +
                "\",\"contract\":\"" + contract + "\",\"environment\":\"dev\",\"args\":" + args + "}";
@@ -157,7 +172,8 @@ void BM_FiftyClientsReadingInvoices(benchmark::State& state) {
     const auto roster = call("IInvoiceQueries", "RosterAsync", "ba7dc94d9150469d",
                              "{\"filter\":0,\"query\":\"\",\"today\":\"" + day + "\"}");
     const auto draft = call("IInvoiceCommands", "CreateDraftAsync", "38a4b0aa8a126d0c",
-                            "{\"customerId\":\"org-cust-mesa\",\"issued\":\"" + day + "\",\"lines\":" + SixLines() + ",\"due\":null}");
+                            "{\"customerId\":\"org-cust-mesa\",\"issued\":\"" + day +
+                                "\",\"lines\":" + SixLines() + ",\"due\":null}");
     for (auto _ : state) {
         std::atomic<int64_t> failures{0}, bytes{0}, writes{0};
         std::mutex gate;
@@ -176,14 +192,17 @@ void BM_FiftyClientsReadingInvoices(benchmark::State& state) {
                 while (std::chrono::steady_clock::now() < until) {
                     const auto started = std::chrono::steady_clock::now();
                     auto result = http.Post("/data/relay/call", headers, roster, "application/json");
-                    mine.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+                    mine.push_back(
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                            .count());
                     if (!result || result->status != 200 || result->body.rfind("{\"value\":[", 0) != 0) {
                         if (++failures <= 3)
-                            std::fprintf(stderr, "failed call: %s\n",
-                                         result ? (std::to_string(result->status) + " " + result->body.substr(0, 200)).c_str()
-                                                : httplib::to_string(result.error()).c_str());
-                    }
-                    else
+                            std::fprintf(
+                                stderr, "failed call: %s\n",
+                                result ? (std::to_string(result->status) + " " + result->body.substr(0, 200))
+                                             .c_str()
+                                       : httplib::to_string(result.error()).c_str());
+                    } else
                         bytes += static_cast<int64_t>(result->body.size());
                 }
                 std::scoped_lock lock(gate);
@@ -192,7 +211,8 @@ void BM_FiftyClientsReadingInvoices(benchmark::State& state) {
         threads.emplace_back([&] {
             httplib::Client http("127.0.0.1", install.Port());
             while (std::chrono::steady_clock::now() < until) {
-                if (auto result = http.Post("/data/relay/call", headers, draft, "application/json"); result && result->status == 200)
+                if (auto result = http.Post("/data/relay/call", headers, draft, "application/json");
+                    result && result->status == 200)
                     ++writes;
                 std::this_thread::sleep_for(std::chrono::milliseconds(500));
             }
@@ -200,7 +220,10 @@ void BM_FiftyClientsReadingInvoices(benchmark::State& state) {
         for (auto& thread : threads)
             thread.join();
         std::ranges::sort(millis);
-        auto at = [&](double q) { return millis.empty() ? 0.0 : millis[static_cast<size_t>(q * static_cast<double>(millis.size() - 1))]; };
+        auto at = [&](double q) {
+            return millis.empty() ? 0.0
+                                  : millis[static_cast<size_t>(q * static_cast<double>(millis.size() - 1))];
+        };
         state.counters["clients"] = clients;
         state.counters["calls"] = static_cast<double>(millis.size());
         state.counters["failed"] = static_cast<double>(failures.load());
@@ -208,9 +231,16 @@ void BM_FiftyClientsReadingInvoices(benchmark::State& state) {
         state.counters["p99_ms"] = at(0.99);
         state.counters["max_ms"] = at(1.0);
         state.counters["writes"] = static_cast<double>(writes.load());
-        state.counters["reply_MB"] = millis.empty() ? 0.0 : static_cast<double>(bytes.load()) / static_cast<double>(millis.size()) / 1e6;
+        state.counters["reply_MB"] =
+            millis.empty() ? 0.0
+                           : static_cast<double>(bytes.load()) / static_cast<double>(millis.size()) / 1e6;
     }
 }
-BENCHMARK(BM_FiftyClientsReadingInvoices)->Args({50, 0})->Args({50, 1})->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_FiftyClientsReadingInvoices)
+    ->Args({50, 0})
+    ->Args({50, 1})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 } // namespace

@@ -50,7 +50,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--book-volume") {
             options.BookVolume = true;
         } else {
-            return Refuse("Unknown argument '" + std::string(arg) + "'. Use --data <folder> [--port <n>] [--approve-sign-in] [--no-demo] [--book-volume].");
+            return Refuse(
+                "Unknown argument '" + std::string(arg) +
+                "'. Use --data <folder> [--port <n>] [--approve-sign-in] [--no-demo] [--book-volume].");
         }
     }
     if (options.DataFolder.empty()) return Refuse("--data <folder> is needed: the install keeps its store and key there.");

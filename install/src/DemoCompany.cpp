@@ -257,7 +257,8 @@ void DemoCompany::AddBookVolume(InstallStore& store, vt::DateOnly today, int pos
 
 void DemoCompany::AddBookVolumeOnce(InstallStore& store, vt::DateOnly today) {
     store.Write([&](Session& session) {
-        if (!Seeded(session) || session.Get(SeededKind, "bookVolume") || session.Count("acc.account") == 0) return;
+        if (!Seeded(session) || session.Get(SeededKind, "bookVolume") || session.Count("acc.account") == 0)
+            return;
         Demo::AddBookVolume(session, today, 100000, 10000);
         session.Put(SeededKind, "bookVolume", "true");
     });

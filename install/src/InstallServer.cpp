@@ -1,10 +1,10 @@
 #include "Install/InstallServer.h"
 
+#include "Install/AccountingRelay.h"
 #include "Install/DemoCompany.h"
 #include "Install/InstallStore.h"
 #include "Install/RelayDispatch.h"
 #include "Install/TokenKeys.h"
-#include "Install/AccountingRelay.h"
 #include "Install/ZiverurRelay.h"
 
 #include "Identity/IdentityService.h"

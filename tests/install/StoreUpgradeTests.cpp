@@ -48,8 +48,8 @@ void MakeStore(const std::filesystem::path& path, const std::string& sql) {
 std::string Everything(InstallStore& store) {
     return store.Read([](InstallStore::Session& s) {
         std::string all;
-        for (const char* kind : {"organization", "line", "order", "booking", "bookingLine", "container", "trip",
-                                 "charge", "place", "terminal", "rate", "driver", "contact"})
+        for (const char* kind : {"organization", "line", "order", "booking", "bookingLine", "container",
+                                 "trip", "charge", "place", "terminal", "rate", "driver", "contact"})
             for (const auto& [key, json] : s.List(kind))
                 all += std::string(kind) + "/" + key + "=" + json + "\n";
         return all;
@@ -71,7 +71,8 @@ TEST(StoreUpgrade, AStoreOfTheLayoutBeforeVersionsOpensUpgradedWithEveryRow) {
                       std::optional<std::string>(R"({"ref":"O-10007","customerRef":"PO-991"})"));
             EXPECT_TRUE(s.Get("booking", "B-20003"));
             EXPECT_EQ(s.Get("organization", "org-line-maersk"),
-                      std::optional<std::string>(R"({"id":"org-line-maersk","name":"Maersk Line","roles":["Vendor"]})"));
+                      std::optional<std::string>(
+                          R"({"id":"org-line-maersk","name":"Maersk Line","roles":["Vendor"]})"));
             // The sequences go on from where the older build left them.
             EXPECT_EQ(s.Next("order"), 8);
             EXPECT_TRUE(DemoCompany::Seeded(s));
@@ -139,8 +140,9 @@ TEST(StoreUpgrade, AnEarlierDemoStoreGainsTheBookAndKeepsItsRecords) {
         store.RunUpgrades(DemoCompany::Upgrades());
     }
     // As the build before the book left it: its records, at the version before the book's.
-    MakeStore(path, "DELETE FROM records WHERE kind LIKE 'acc.%'; DELETE FROM sequences WHERE name LIKE 'acc.%';"
-                    "PRAGMA user_version = 2;");
+    MakeStore(path,
+              "DELETE FROM records WHERE kind LIKE 'acc.%'; DELETE FROM sequences WHERE name LIKE 'acc.%';"
+              "PRAGMA user_version = 2;");
     InstallStore store(path);
     const auto before = Everything(store);
     store.Read([](InstallStore::Session& s) { EXPECT_EQ(s.Count("acc.account"), 0); });
@@ -149,14 +151,16 @@ TEST(StoreUpgrade, AnEarlierDemoStoreGainsTheBookAndKeepsItsRecords) {
     const auto after = Everything(store);
     // Every record it had is kept as it was; the book's own parties are added beside them.
     for (size_t start = 0, end; (end = before.find('\n', start)) != std::string::npos; start = end + 1)
-        EXPECT_NE(after.find(before.substr(start, end - start + 1)), std::string::npos) << before.substr(start, end - start);
+        EXPECT_NE(after.find(before.substr(start, end - start + 1)), std::string::npos)
+            << before.substr(start, end - start);
     store.Read([](InstallStore::Session& s) {
         EXPECT_EQ(s.Count("acc.account"), 45);
         EXPECT_GE(s.Count("acc.invoice"), 300);
     });
     Carrowen::Install::ZiverurRelay ziverur(store);
     Carrowen::Install::AccountingRelay accounting(ziverur);
-    const auto totals = accounting.Call("IInvoiceQueries", "TotalsAsync", "c06d3c9bb37e98aa", vt::json::Parse("{}"));
+    const auto totals =
+        accounting.Call("IInvoiceQueries", "TotalsAsync", "c06d3c9bb37e98aa", vt::json::Parse("{}"));
     EXPECT_NE(totals.find("\"overdueCount\":20"), std::string::npos) << totals;
 
     // Not the demo's: nothing is added.

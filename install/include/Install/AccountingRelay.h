@@ -23,7 +23,8 @@ namespace Carrowen::Install {
 class AccountingRelay {
 public:
     // The full type names of the two exceptions the accounting ports map refused faults to.
-    static constexpr std::string_view RefusedType = "Vantrel.Accounting.Application.AccountingRefusedException";
+    static constexpr std::string_view RefusedType =
+        "Vantrel.Accounting.Application.AccountingRefusedException";
     static constexpr std::string_view MissingType = "System.Collections.Generic.KeyNotFoundException";
 
     // Shares the ziverur relay's store, clock and kept answers.

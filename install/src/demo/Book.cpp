@@ -1,5 +1,5 @@
-#include "demo/Demo.h"
 #include "relay/accounting/Book.h"
+#include "demo/Demo.h"
 #include "relay/accounting/Chart.h"
 
 #include "Accounting/Application/Books/Reconciliation.h"
@@ -91,11 +91,11 @@ constexpr std::array<Code, 12> Codes{{
 }};
 
 constexpr std::array<const char*, 28> People{
-    "Ava Thompson", "Noah Ramirez", "Mia Chen", "Ethan Patel", "Olivia Nguyen", "Liam Garcia", "Sophia Rossi",
-    "Mason Lee", "Isabella Cruz", "Lucas Kim", "Amelia Wright", "Logan Silva", "Harper Davis", "Elijah Moore",
-    "Evelyn Clark", "James Young", "Abigail Scott", "Benjamin Hall", "Emily Lopez", "Henry Adams",
-    "Ella Turner", "Sebastian Hill", "Grace Baker", "Jack Nelson", "Chloe Carter", "Owen Mitchell",
-    "Zoe Perez", "Wyatt Roberts"};
+    "Ava Thompson", "Noah Ramirez",  "Mia Chen",      "Ethan Patel",    "Olivia Nguyen", "Liam Garcia",
+    "Sophia Rossi", "Mason Lee",     "Isabella Cruz", "Lucas Kim",      "Amelia Wright", "Logan Silva",
+    "Harper Davis", "Elijah Moore",  "Evelyn Clark",  "James Young",    "Abigail Scott", "Benjamin Hall",
+    "Emily Lopez",  "Henry Adams",   "Ella Turner",   "Sebastian Hill", "Grace Baker",   "Jack Nelson",
+    "Chloe Carter", "Owen Mitchell", "Zoe Perez",     "Wyatt Roberts"};
 
 std::string Email(std::string_view name, std::string_view id) {
     std::string local;
@@ -106,7 +106,8 @@ std::string Email(std::string_view name, std::string_view id) {
 
 DocumentLine Line(std::string id, std::string description, vt::Decimal quantity, vt::Decimal price,
                   const Code& code) {
-    DocumentLine line{.Id = std::move(id), .Description = std::move(description), .Quantity = quantity, .UnitPrice = price};
+    DocumentLine line{
+        .Id = std::move(id), .Description = std::move(description), .Quantity = quantity, .UnitPrice = price};
     line.ChargeCodeId = code.Id;
     line.AccountCode = code.Income;
     return line;
@@ -118,13 +119,16 @@ void AddParties(Session& session) {
         if (party.Customer) roles.push_back(Zv::OrganizationRole::Customer);
         if (party.Vendor) roles.push_back(Zv::OrganizationRole::Vendor);
         PutShared(session, "organization", party.Id,
-                    Zv::OrganizationSummary{.Id = party.Id, .Name = party.Name,
-                                                                .Address = {.Line1 = "100 Commerce Way", .City = party.City,
-                                                                            .State = "CA", .PostalCode = party.Postal,
-                                                                            .Country = "US"},
-                                                                .Roles = vt::ReadOnlyList<Zv::OrganizationRole>(roles),
-                                                                .Phone = std::string("+1 562 555 02") +
-                                                                         std::to_string(10 + (&party - Parties.data()))});
+                  Zv::OrganizationSummary{.Id = party.Id,
+                                          .Name = party.Name,
+                                          .Address = {.Line1 = "100 Commerce Way",
+                                                      .City = party.City,
+                                                      .State = "CA",
+                                                      .PostalCode = party.Postal,
+                                                      .Country = "US"},
+                                          .Roles = vt::ReadOnlyList<Zv::OrganizationRole>(roles),
+                                          .Phone = std::string("+1 562 555 02") +
+                                                   std::to_string(10 + (&party - Parties.data()))});
     }
     // Every organisation gets its terms, a tax id and an address to send invoices to.
     int n = 0;
@@ -137,11 +141,14 @@ void AddParties(Session& session) {
             const bool customer = role == Zv::OrganizationRole::Customer;
             roles.push_back(PartyRole{.Kind = customer ? PartyRoleKind::Customer : PartyRoleKind::Vendor,
                                       .IsEnabled = true,
-                                      .Terms = !customer         ? std::string("Net 30")
-                                               : id == UnreadableTermsOf ? std::string(UnreadableTerms)
-                                                                         : Terms[static_cast<size_t>(n % Terms.size())],
-                                      .Address = {.Line1 = shared.Address.Line1, .City = shared.Address.City,
-                                                  .State = shared.Address.State, .PostalCode = shared.Address.PostalCode,
+                                      .Terms = !customer ? std::string("Net 30")
+                                               : id == UnreadableTermsOf
+                                                   ? std::string(UnreadableTerms)
+                                                   : Terms[static_cast<size_t>(n % Terms.size())],
+                                      .Address = {.Line1 = shared.Address.Line1,
+                                                  .City = shared.Address.City,
+                                                  .State = shared.Address.State,
+                                                  .PostalCode = shared.Address.PostalCode,
                                                   .Country = shared.Address.Country}});
         }
         Put(session, Kinds::Party, id,
@@ -161,13 +168,16 @@ void AddBookContacts(Session& session) {
             const auto id = "ct-acc-" + std::to_string(100 + n);
             const bool primary = k == 0;
             PutShared(session, "contact", id,
-                            Zv::ContactRecord{.Contact = {.Id = id, .Name = name, .Email = Email(name, party.Id),
-                                                          .Phone = "+1 310 555 0" + std::to_string(400 + n)},
-                                              .ActsFor = vt::ReadOnlyList<Zv::ContactAffiliation>(
-                                                  {Zv::ContactAffiliation{.OrganizationId = party.Id,
-                                                                          .OrganizationName = party.Name,
-                                                                          .Role = primary ? "Accounts payable" : "Logistics",
-                                                                          .IsPrimary = primary}})});
+                      Zv::ContactRecord{
+                          .Contact = {.Id = id,
+                                      .Name = name,
+                                      .Email = Email(name, party.Id),
+                                      .Phone = "+1 310 555 0" + std::to_string(400 + n)},
+                          .ActsFor = vt::ReadOnlyList<Zv::ContactAffiliation>(
+                              {Zv::ContactAffiliation{.OrganizationId = party.Id,
+                                                      .OrganizationName = party.Name,
+                                                      .Role = primary ? "Accounts payable" : "Logistics",
+                                                      .IsPrimary = primary}})});
             Put(session, Kinds::ContactExtra, id,
                 ContactExtras{.Title = primary ? "Accounts payable lead" : "Logistics coordinator",
                               .Mobile = "+1 424 555 0" + std::to_string(500 + n)});
@@ -178,8 +188,12 @@ void AddBookContacts(Session& session) {
 void AddPricing(Session& session, const vt::DateOnly& today) {
     for (const auto& code : Codes)
         Put(session, Kinds::ChargeCode, code.Id,
-            App::Pricing::ChargeCode{.Id = code.Id, .Code = code.Code, .Name = code.Name, .IncomeAccount = code.Income,
-                                     .ExpenseAccount = code.Expense, .IsRetired = code.Retired});
+            App::Pricing::ChargeCode{.Id = code.Id,
+                                     .Code = code.Code,
+                                     .Name = code.Name,
+                                     .IncomeAccount = code.Income,
+                                     .ExpenseAccount = code.Expense,
+                                     .IsRetired = code.Retired});
     using App::Pricing::TariffVersion;
     struct Rate {
         const char* Id;
@@ -189,17 +203,21 @@ void AddPricing(Session& session, const vt::DateOnly& today) {
         int Base;
         const char* Unit;
     };
-    constexpr std::array<Rate, 6> Rates{{{"tar-dray-std", "DRAY-BASE", "Drayage, port to Inland Empire", nullptr, 525, "container"},
-                                         {"tar-dray-sunridge", "DRAY-BASE", "Drayage for Sunridge", "org-cust-sunridge", 495, "container"},
-                                         {"tar-fsc-std", "FSC-ROAD", "Fuel surcharge", nullptr, 18, "percent"},
-                                         {"tar-chas-std", "CHAS-DAY", "Chassis per day", nullptr, 35, "day"},
-                                         {"tar-det-std", "DET-HOUR", "Detention per hour", nullptr, 85, "hour"},
-                                         {"tar-stor-pacific", "STOR-DAY", "Storage for Pacific Crest", "org-cust-pacific", 45, "day"}}};
+    constexpr std::array<Rate, 6> Rates{
+        {{"tar-dray-std", "DRAY-BASE", "Drayage, port to Inland Empire", nullptr, 525, "container"},
+         {"tar-dray-sunridge", "DRAY-BASE", "Drayage for Sunridge", "org-cust-sunridge", 495, "container"},
+         {"tar-fsc-std", "FSC-ROAD", "Fuel surcharge", nullptr, 18, "percent"},
+         {"tar-chas-std", "CHAS-DAY", "Chassis per day", nullptr, 35, "day"},
+         {"tar-det-std", "DET-HOUR", "Detention per hour", nullptr, 85, "hour"},
+         {"tar-stor-pacific", "STOR-DAY", "Storage for Pacific Crest", "org-cust-pacific", 45, "day"}}};
     const auto year = vt::DateOnly(today.Year(), 1, 1);
     for (const auto& rate : Rates) {
         // Last year's rate, this year's, and (for the standard linehaul) a rise from next month.
         std::vector<TariffVersion> versions{
-            TariffVersion{.EffectiveFrom = year.AddYears(-1), .EffectiveTo = year.AddDays(-1), .Rate = rate.Base - rate.Base / 20, .Unit = rate.Unit},
+            TariffVersion{.EffectiveFrom = year.AddYears(-1),
+                          .EffectiveTo = year.AddDays(-1),
+                          .Rate = rate.Base - rate.Base / 20,
+                          .Unit = rate.Unit},
             TariffVersion{.EffectiveFrom = year, .Rate = rate.Base, .Unit = rate.Unit}};
         if (std::string_view(rate.Id) == "tar-dray-std") {
             const auto next = vt::DateOnly(today.Year(), today.Month(), 1).AddMonths(1);
@@ -207,8 +225,12 @@ void AddPricing(Session& session, const vt::DateOnly& today) {
             versions.push_back(TariffVersion{.EffectiveFrom = next, .Rate = 550, .Unit = rate.Unit});
         }
         Put(session, Kinds::Tariff, rate.Id,
-            App::Pricing::Tariff{.Id = rate.Id, .Code = rate.Code, .Name = rate.Name,
-                                 .OrganizationId = rate.Organisation ? std::optional<std::string>(rate.Organisation) : std::nullopt,
+            App::Pricing::Tariff{.Id = rate.Id,
+                                 .Code = rate.Code,
+                                 .Name = rate.Name,
+                                 .OrganizationId = rate.Organisation
+                                                       ? std::optional<std::string>(rate.Organisation)
+                                                       : std::nullopt,
                                  .Versions = vt::ReadOnlyList<TariffVersion>(std::move(versions))});
     }
 }
@@ -217,7 +239,8 @@ std::vector<std::string> CustomerIds(const Session& session) {
     std::vector<std::string> ids;
     for (const auto& [id, json] : session.List("organization")) {
         const auto shared = Shared<Zv::OrganizationSummary>(json);
-        if (shared && std::ranges::find(shared->Roles, Zv::OrganizationRole::Customer) != shared->Roles.end() &&
+        if (shared &&
+            std::ranges::find(shared->Roles, Zv::OrganizationRole::Customer) != shared->Roles.end() &&
             !id.starts_with("org-both-"))
             ids.push_back(id);
     }
@@ -226,33 +249,49 @@ std::vector<std::string> CustomerIds(const Session& session) {
 
 App::Settlement::Receipt Receive(Session& session, const BookDocument& invoice, const vt::Decimal& amount,
                                  const vt::DateOnly& on) {
-    App::Settlement::Receipt receipt{.Id = NextNumber(session, "RCT-", 1000), .OrganizationId = invoice.OrganizationId,
-                                     .Amount = amount, .BankAccountCode = std::string(Relay::Accounting::Codes::Bank), .At = on};
-    receipt.Allocations = vt::ReadOnlyList<Allocation>({Allocation{.Id = receipt.Id + ":1", .SettlementId = receipt.Id,
+    App::Settlement::Receipt receipt{.Id = NextNumber(session, "RCT-", 1000),
+                                     .OrganizationId = invoice.OrganizationId,
+                                     .Amount = amount,
+                                     .BankAccountCode = std::string(Relay::Accounting::Codes::Bank),
+                                     .At = on};
+    receipt.Allocations = vt::ReadOnlyList<Allocation>({Allocation{.Id = receipt.Id + ":1",
+                                                                   .SettlementId = receipt.Id,
                                                                    .Kind = SettlementKind::Receipt,
-                                                                   .DocumentId = invoice.Number, .Amount = amount, .At = on}});
+                                                                   .DocumentId = invoice.Number,
+                                                                   .Amount = amount,
+                                                                   .At = on}});
     auto paid = Allocate(session, invoice.OrganizationId, receipt.Allocations, false).front();
     if (paid.Outstanding().IsZero()) paid.Status = static_cast<int32_t>(InvoiceStatus::Paid);
     KeepInvoice(session, paid);
-    PostSettlement(session, SettlementKind::Receipt, receipt.Id, on, "Receipt " + receipt.Id,
-                   {{Relay::Accounting::Codes::Bank, amount}, {Relay::Accounting::Codes::Receivable, -amount}});
+    PostSettlement(
+        session, SettlementKind::Receipt, receipt.Id, on, "Receipt " + receipt.Id,
+        {{Relay::Accounting::Codes::Bank, amount}, {Relay::Accounting::Codes::Receivable, -amount}});
     Put(session, Kinds::Receipt, receipt.Id, receipt);
     return receipt;
 }
 
-BookDocument Invoice(Session& session, const std::string& customer, const vt::DateOnly& issued, const vt::DateOnly& due,
-                     int n) {
+BookDocument Invoice(Session& session, const std::string& customer, const vt::DateOnly& issued,
+                     const vt::DateOnly& due, int n) {
     const auto& dray = Codes[0];
     const auto& fuel = Codes[1];
     const auto& chassis = Codes[2];
     const vt::Decimal base = 450 + (n * 37) % 200;
     std::vector<DocumentLine> lines{Line("L1", "Drayage, port to warehouse", 1 + n % 3, base, dray)};
-    if (n % 2 == 0) lines.push_back(Line("L2", "Fuel surcharge 18%", 1, vt::Decimal::Round(base * lines[0].Quantity * vt::Decimal::FromParts(18, 2, false), 2), fuel));
+    if (n % 2 == 0)
+        lines.push_back(Line(
+            "L2", "Fuel surcharge 18%", 1,
+            vt::Decimal::Round(base * lines[0].Quantity * vt::Decimal::FromParts(18, 2, false), 2), fuel));
     if (n % 5 == 0) lines.push_back(Line("L3", "Chassis days", 2 + n % 4, 35, chassis));
     // One invoice carries a price with a tenth of a cent: the book keeps 3 × 12.345 = 37.04 open.
-    if (n == 100) lines.push_back(Line("L4", "Gate fee recharge", 3, vt::Decimal::FromParts(12345, 3, false), Codes[8]));
-    BookDocument invoice{.Number = NextNumber(session, "INV-", 1000), .OrganizationId = customer, .Issued = issued, .Due = due,
-                         .Status = static_cast<int32_t>(InvoiceStatus::Draft), .Lines = vt::ReadOnlyList<DocumentLine>(std::move(lines))};
+    if (n == 100)
+        lines.push_back(
+            Line("L4", "Gate fee recharge", 3, vt::Decimal::FromParts(12345, 3, false), Codes[8]));
+    BookDocument invoice{.Number = NextNumber(session, "INV-", 1000),
+                         .OrganizationId = customer,
+                         .Issued = issued,
+                         .Due = due,
+                         .Status = static_cast<int32_t>(InvoiceStatus::Draft),
+                         .Lines = vt::ReadOnlyList<DocumentLine>(std::move(lines))};
     return invoice;
 }
 
@@ -346,13 +385,22 @@ void AddBills(Session& session, const vt::DateOnly& today, const vt::DateOnly& f
         const bool credit = n % 15 == 7;
         vt::DateOnly issued = n < 110 ? first.AddDays(n * (days - 40) / 110) : today.AddDays(-(150 - n));
         const vt::Decimal amount = credit ? cost.Base / 10 : cost.Base + (n * 53) % 300;
-        DocumentLine line{.Id = "L1", .Description = credit ? std::string("Credit: ") + cost.Description : cost.Description,
-                          .Quantity = 1, .UnitPrice = amount};
+        DocumentLine line{.Id = "L1",
+                          .Description =
+                              credit ? std::string("Credit: ") + cost.Description : cost.Description,
+                          .Quantity = 1,
+                          .UnitPrice = amount};
         line.AccountCode = cost.Account;
-        BookDocument bill{.Number = "BILL-" + std::to_string(5001 + n), .OrganizationId = cost.Vendor, .Issued = issued,
-                          .Due = issued.AddDays(30), .Status = static_cast<int32_t>(BillStatus::ToApprove),
-                          .Kind = credit ? BillKind::Credit : n % 7 == 3 ? BillKind::Expense : BillKind::Invoice,
-                          .HasDocument = n < 145 || n % 2 == 0, .Lines = vt::ReadOnlyList<DocumentLine>({line})};
+        BookDocument bill{.Number = "BILL-" + std::to_string(5001 + n),
+                          .OrganizationId = cost.Vendor,
+                          .Issued = issued,
+                          .Due = issued.AddDays(30),
+                          .Status = static_cast<int32_t>(BillStatus::ToApprove),
+                          .Kind = credit       ? BillKind::Credit
+                                  : n % 7 == 3 ? BillKind::Expense
+                                               : BillKind::Invoice,
+                          .HasDocument = n < 145 || n % 2 == 0,
+                          .Lines = vt::ReadOnlyList<DocumentLine>({line})};
         if (n >= 140) { // waiting for approval, a few without their document
             KeepDocument(session, bill, true);
             continue;
@@ -365,15 +413,22 @@ void AddBills(Session& session, const vt::DateOnly& today, const vt::DateOnly& f
             const auto on = std::min(bill.Due.AddDays(-3), today);
             // A few are paid in part first.
             const auto paid = n % 11 == 0 ? Cents(bill.Amount() / 2) : bill.Amount();
-            App::Settlement::Payment payment{.Id = NextNumber(session, "PAY-", 1000), .OrganizationId = bill.OrganizationId,
-                                             .Amount = paid, .BankAccountCode = std::string(Relay::Accounting::Codes::Bank), .At = on};
-            payment.Allocations = vt::ReadOnlyList<Allocation>({Allocation{.Id = payment.Id + ":1", .SettlementId = payment.Id,
-                                                                           .Kind = SettlementKind::Payment, .DocumentId = bill.Number,
-                                                                           .Amount = paid, .At = on}});
+            App::Settlement::Payment payment{.Id = NextNumber(session, "PAY-", 1000),
+                                             .OrganizationId = bill.OrganizationId,
+                                             .Amount = paid,
+                                             .BankAccountCode = std::string(Relay::Accounting::Codes::Bank),
+                                             .At = on};
+            payment.Allocations = vt::ReadOnlyList<Allocation>({Allocation{.Id = payment.Id + ":1",
+                                                                           .SettlementId = payment.Id,
+                                                                           .Kind = SettlementKind::Payment,
+                                                                           .DocumentId = bill.Number,
+                                                                           .Amount = paid,
+                                                                           .At = on}});
             bill.Allocations = payment.Allocations;
             if (bill.Outstanding().IsZero()) bill.Status = static_cast<int32_t>(BillStatus::Paid);
-            PostSettlement(session, SettlementKind::Payment, payment.Id, on, "Payment " + payment.Id,
-                           {{Relay::Accounting::Codes::Payable, paid}, {Relay::Accounting::Codes::Bank, -paid}});
+            PostSettlement(
+                session, SettlementKind::Payment, payment.Id, on, "Payment " + payment.Id,
+                {{Relay::Accounting::Codes::Payable, paid}, {Relay::Accounting::Codes::Bank, -paid}});
             Put(session, Kinds::Payment, payment.Id, payment);
         }
         KeepDocument(session, bill, true);
@@ -385,8 +440,9 @@ void AddBills(Session& session, const vt::DateOnly& today, const vt::DateOnly& f
 void AddBilledInvoices(Session& session, const vt::DateOnly& today) {
     std::map<std::string, std::vector<Zv::Charge>, std::less<>> billed;
     for (const auto& [key, json] : session.List("charge"))
-        if (auto charge = Shared<Zv::Charge>(json);
-            charge && charge->InvoiceId && charge->State == Zv::ChargeState::Invoiced && charge->Direction == Zv::ChargeDirection::Income)
+        if (auto charge = Shared<Zv::Charge>(json); charge && charge->InvoiceId &&
+                                                    charge->State == Zv::ChargeState::Invoiced &&
+                                                    charge->Direction == Zv::ChargeDirection::Income)
             billed[*charge->InvoiceId].push_back(std::move(*charge));
     const auto issued = today.AddDays(-10);
     for (const auto& [number, charges] : billed) {
@@ -394,8 +450,10 @@ void AddBilledInvoices(Session& session, const vt::DateOnly& today) {
         if (!order || order->CustomerOrganizationId.empty()) continue;
         std::vector<DocumentLine> lines;
         for (const auto& charge : charges) {
-            DocumentLine line{.Id = "L" + std::to_string(lines.size() + 1), .Description = charge.Description,
-                              .Quantity = charge.Qty, .UnitPrice = charge.Rate};
+            DocumentLine line{.Id = "L" + std::to_string(lines.size() + 1),
+                              .Description = charge.Description,
+                              .Quantity = charge.Qty,
+                              .UnitPrice = charge.Rate};
             const auto shared = SharedOf<Zv::ChargeCodeSummary>(session, "chargeCode", charge.ChargeCodeId);
             if (const auto code = shared ? BookCodeOf(session, shared->Code) : std::nullopt) {
                 line.ChargeCodeId = code->Id;
@@ -403,11 +461,14 @@ void AddBilledInvoices(Session& session, const vt::DateOnly& today) {
             }
             lines.push_back(std::move(line));
         }
-        BookDocument invoice{.Number = number, .OrganizationId = order->CustomerOrganizationId, .Issued = issued,
+        BookDocument invoice{.Number = number,
+                             .OrganizationId = order->CustomerOrganizationId,
+                             .Issued = issued,
                              .Due = issued.AddDays(30),
                              .Status = static_cast<int32_t>(InvoiceStatus::Draft),
                              .Lines = vt::ReadOnlyList<DocumentLine>(std::move(lines)),
-                             .SourceModule = std::string("ziverur"), .SourceKey = order->Ref};
+                             .SourceModule = std::string("ziverur"),
+                             .SourceKey = order->Ref};
         KeepInvoice(session, Issue(session, std::move(invoice)));
     }
 }
@@ -422,10 +483,17 @@ void AddOffsets(Session& session, const vt::DateOnly& today) {
         KeepInvoice(session, invoice);
         const vt::Decimal rent = 300 + 100 * n;
         for (int k = 0; k < 2; ++k) {
-            DocumentLine line{.Id = "L1", .Description = k == 0 ? "Yard space" : "Chassis sublet", .Quantity = 1, .UnitPrice = rent};
+            DocumentLine line{.Id = "L1",
+                              .Description = k == 0 ? "Yard space" : "Chassis sublet",
+                              .Quantity = 1,
+                              .UnitPrice = rent};
             line.AccountCode = k == 0 ? "5-5940" : "5-5300";
-            BookDocument bill{.Number = "BILL-" + std::to_string(5900 + n * 2 + k), .OrganizationId = id, .Issued = issued,
-                              .Due = issued.AddDays(30), .HasDocument = true, .Lines = vt::ReadOnlyList<DocumentLine>({line})};
+            BookDocument bill{.Number = "BILL-" + std::to_string(5900 + n * 2 + k),
+                              .OrganizationId = id,
+                              .Issued = issued,
+                              .Due = issued.AddDays(30),
+                              .HasDocument = true,
+                              .Lines = vt::ReadOnlyList<DocumentLine>({line})};
             const auto entry = Post(session, BillEntry(session, bill, issued));
             bill.EntryId = entry.Id;
             bill.EntryMonth = PeriodLabel(entry.Date);
@@ -434,21 +502,31 @@ void AddOffsets(Session& session, const vt::DateOnly& today) {
         }
         const auto offsetId = "OFF-" + std::to_string(101 + n);
         App::Settlement::Offset offset{.Id = offsetId, .OrganizationId = id, .At = today.AddDays(-5 + n)};
-        offset.Funding = vt::ReadOnlyList<Allocation>({Allocation{.Id = offsetId + ":1", .SettlementId = offsetId,
-                                                                  .Kind = SettlementKind::Offset, .DocumentId = invoice.Number,
-                                                                  .LineId = std::string("L1"), .Amount = rent, .At = offset.At}});
-        offset.Applied = vt::ReadOnlyList<Allocation>({Allocation{.Id = offsetId + ":2", .SettlementId = offsetId,
+        offset.Funding = vt::ReadOnlyList<Allocation>({Allocation{.Id = offsetId + ":1",
+                                                                  .SettlementId = offsetId,
                                                                   .Kind = SettlementKind::Offset,
-                                                                  .DocumentId = "BILL-" + std::to_string(5900 + n * 2),
-                                                                  .Amount = rent, .At = offset.At}});
-        for (auto& document : Allocate(session, id, offset.Funding, false)) KeepInvoice(session, document);
+                                                                  .DocumentId = invoice.Number,
+                                                                  .LineId = std::string("L1"),
+                                                                  .Amount = rent,
+                                                                  .At = offset.At}});
+        offset.Applied =
+            vt::ReadOnlyList<Allocation>({Allocation{.Id = offsetId + ":2",
+                                                     .SettlementId = offsetId,
+                                                     .Kind = SettlementKind::Offset,
+                                                     .DocumentId = "BILL-" + std::to_string(5900 + n * 2),
+                                                     .Amount = rent,
+                                                     .At = offset.At}});
+        for (auto& document : Allocate(session, id, offset.Funding, false))
+            KeepInvoice(session, document);
         for (auto& document : Allocate(session, id, offset.Applied, true)) {
             if (document.Outstanding().IsZero()) document.Status = static_cast<int32_t>(BillStatus::Paid);
             KeepDocument(session, document, true);
         }
         PostSettlement(session, SettlementKind::Offset, offsetId, offset.At, "Offset " + offsetId,
-                       {{Relay::Accounting::Codes::Settlement, rent}, {Relay::Accounting::Codes::Receivable, -rent},
-                        {Relay::Accounting::Codes::Payable, rent}, {Relay::Accounting::Codes::Settlement, -rent}});
+                       {{Relay::Accounting::Codes::Settlement, rent},
+                        {Relay::Accounting::Codes::Receivable, -rent},
+                        {Relay::Accounting::Codes::Payable, rent},
+                        {Relay::Accounting::Codes::Settlement, -rent}});
         Put(session, Kinds::Offset, offsetId, offset);
         ++n;
     }
@@ -473,22 +551,33 @@ void AddReconciliation(Session& session, const vt::DateOnly& today) {
             }
         if (!bank) continue;
         balance += moved;
-        lines.push_back(App::Books::BankLine{.Id = "BL-" + std::to_string(lines.size() + 1), .Date = entry.Date,
-                                             .Description = (moved > vt::Decimal() ? "DEPOSIT " : "ACH DEBIT ") + *entry.SourceKey,
-                                             .Amount = moved});
+        lines.push_back(App::Books::BankLine{
+            .Id = "BL-" + std::to_string(lines.size() + 1),
+            .Date = entry.Date,
+            .Description = (moved > vt::Decimal() ? "DEPOSIT " : "ACH DEBIT ") + *entry.SourceKey,
+            .Amount = moved});
     }
-    const auto id = "REC-" + std::to_string(month.Year()) + "-" + (month.Month() < 10 ? "0" : "") + std::to_string(month.Month());
+    const auto id = "REC-" + std::to_string(month.Year()) + "-" + (month.Month() < 10 ? "0" : "") +
+                    std::to_string(month.Month());
     Put(session, Kinds::Reconciliation, id,
-        App::Books::Reconciliation{.Id = id, .AccountCode = std::string(Relay::Accounting::Codes::Bank), .Period = PeriodLabel(month),
-                                   .StatementBalance = balance, .Lines = vt::ReadOnlyList<App::Books::BankLine>(std::move(lines))});
+        App::Books::Reconciliation{.Id = id,
+                                   .AccountCode = std::string(Relay::Accounting::Codes::Bank),
+                                   .Period = PeriodLabel(month),
+                                   .StatementBalance = balance,
+                                   .Lines = vt::ReadOnlyList<App::Books::BankLine>(std::move(lines))});
 }
 
 // The owner's capital that opened the bank account, on the book's first day.
 void AddOpening(Session& session, const vt::DateOnly& first) {
-    Post(session, JournalEntry{.Date = first, .Description = "Opening capital",
-                               .Postings = vt::ReadOnlyList<Posting>(
-                                   {Posting{.AccountCode = std::string(Relay::Accounting::Codes::Bank), .AccountName = "Operating account", .Amount = 250000},
-                                    Posting{.AccountCode = "3-3000", .AccountName = "Owner's capital", .Amount = -250000}})});
+    Post(session,
+         JournalEntry{
+             .Date = first,
+             .Description = "Opening capital",
+             .Postings = vt::ReadOnlyList<Posting>(
+                 {Posting{.AccountCode = std::string(Relay::Accounting::Codes::Bank),
+                          .AccountName = "Operating account",
+                          .Amount = 250000},
+                  Posting{.AccountCode = "3-3000", .AccountName = "Owner's capital", .Amount = -250000}})});
 }
 
 } // namespace
@@ -520,11 +609,15 @@ void AddBookVolume(Session& session, vt::DateOnly today, int postings, int invoi
     auto fuel = *Get<App::Ledger::Account>(session, Kinds::Account, "5-5100");
     auto bank = *Get<App::Ledger::Account>(session, Kinds::Account, Relay::Accounting::Codes::Bank);
     for (int n = 0; n < postings / 2; ++n) {
-        const vt::Decimal amount = vt::Decimal::FromParts(static_cast<unsigned __int128>(2000 + n % 9000), 2, false);
-        const JournalEntry entry{.Id = NextNumber(session, "JE-", 100000), .Date = today.AddDays(-(n % today.Day())),
-                                 .Description = "Fuel card " + std::to_string(n),
-                                 .Postings = vt::ReadOnlyList<Posting>({Posting{.AccountCode = fuel.Code, .AccountName = fuel.Name, .Amount = amount},
-                                                                        Posting{.AccountCode = bank.Code, .AccountName = bank.Name, .Amount = -amount}})};
+        const vt::Decimal amount =
+            vt::Decimal::FromParts(static_cast<unsigned __int128>(2000 + n % 9000), 2, false);
+        const JournalEntry entry{
+            .Id = NextNumber(session, "JE-", 100000),
+            .Date = today.AddDays(-(n % today.Day())),
+            .Description = "Fuel card " + std::to_string(n),
+            .Postings = vt::ReadOnlyList<Posting>(
+                {Posting{.AccountCode = fuel.Code, .AccountName = fuel.Name, .Amount = amount},
+                 Posting{.AccountCode = bank.Code, .AccountName = bank.Name, .Amount = -amount}})};
         fuel.Balance += amount;
         bank.Balance -= amount;
         fuel.EntryCount += 1;
@@ -534,8 +627,9 @@ void AddBookVolume(Session& session, vt::DateOnly today, int postings, int invoi
     Put(session, Kinds::Account, fuel.Code, fuel);
     Put(session, Kinds::Account, bank.Code, bank);
     for (int n = 0; n < invoices; ++n) {
-        auto invoice = Invoice(session, customers[static_cast<size_t>(n % static_cast<int>(customers.size()))],
-                               today.AddDays(-(n % 28)), today.AddDays(30 - n % 28), n + 1);
+        auto invoice =
+            Invoice(session, customers[static_cast<size_t>(n % static_cast<int>(customers.size()))],
+                    today.AddDays(-(n % 28)), today.AddDays(30 - n % 28), n + 1);
         invoice.Status = static_cast<int32_t>(n % 3 == 0 ? InvoiceStatus::Draft : InvoiceStatus::Sent);
         KeepInvoice(session, invoice);
     }

@@ -187,10 +187,11 @@ public:
             std::vector<Charge> lines;
             std::vector<std::string> records;
             for (const auto& row : picked) {
-                Accounting::DocumentLine line{.Id = "L" + std::to_string(invoiceLines.size() + 1),
-                                              .Description = row.Charge.Description.empty() ? row.CodeName : row.Charge.Description,
-                                              .Quantity = 1,
-                                              .UnitPrice = row.Charge.Amount};
+                Accounting::DocumentLine line{
+                    .Id = "L" + std::to_string(invoiceLines.size() + 1),
+                    .Description = row.Charge.Description.empty() ? row.CodeName : row.Charge.Description,
+                    .Quantity = 1,
+                    .UnitPrice = row.Charge.Amount};
                 if (const auto code = Accounting::BookCodeOf(session, row.Code)) {
                     line.ChargeCodeId = code->Id;
                     line.AccountCode = code->IncomeAccount;

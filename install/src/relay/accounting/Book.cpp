@@ -7,8 +7,8 @@
 #include "Ziverur/Application/ZiverurRelayJson.h"
 
 #include "vt/culture.h"
-#include "vt/text.h"
 #include "vt/format.h"
+#include "vt/text.h"
 
 #include <algorithm>
 #include <array>
@@ -28,8 +28,12 @@ std::string Two(int32_t n) {
 }
 
 Address AddressOf(const Zv::OrganizationAddress& address) {
-    return Address{.Line1 = address.Line1, .Line2 = address.Line2, .City = address.City,
-                   .State = address.State, .PostalCode = address.PostalCode, .Country = address.Country};
+    return Address{.Line1 = address.Line1,
+                   .Line2 = address.Line2,
+                   .City = address.City,
+                   .State = address.State,
+                   .PostalCode = address.PostalCode,
+                   .Country = address.Country};
 }
 
 // The balances of each organisation's two roles: what its sent invoices and its approved or scheduled
@@ -55,8 +59,9 @@ Organization Compose(const Zv::OrganizationSummary& shared, const std::optional<
                      const Open& open) {
     Organization organization{.Id = shared.Id,
                               .Name = shared.Name,
-                              .Status = shared.Status == Zv::OrganizationStatus::Active ? PartyStatus::Active
-                                                                                        : PartyStatus::Inactive,
+                              .Status = shared.Status == Zv::OrganizationStatus::Active
+                                            ? PartyStatus::Active
+                                            : PartyStatus::Inactive,
                               .Address = AddressOf(shared.Address),
                               .TradingName = shared.TradingName.value_or(""),
                               .TaxId = shared.TaxId.value_or(""),
@@ -71,7 +76,8 @@ Organization Compose(const Zv::OrganizationSummary& shared, const std::optional<
     }
     // A ziverur role that accounting has not seen yet takes the defaults of a new role.
     for (const auto role : shared.Roles) {
-        const auto kind = role == Zv::OrganizationRole::Customer ? PartyRoleKind::Customer : PartyRoleKind::Vendor;
+        const auto kind =
+            role == Zv::OrganizationRole::Customer ? PartyRoleKind::Customer : PartyRoleKind::Vendor;
         if (std::ranges::none_of(roles, [&](const PartyRole& r) { return r.Kind == kind; })) {
             auto fresh = OrganizationRules::NewRole(kind);
             fresh.Status = organization.Status;
@@ -110,9 +116,11 @@ JournalEntry DocumentEntry(const Session& session, const BookDocument& document,
     const bool credit = bill && document.Kind == BillKind::Credit;
     const vt::Decimal sign = (bill ? -1 : 1) * (credit ? -1 : 1);
     std::vector<Posting> postings;
-    PostingTo(postings, session, bill ? Codes::Payable : Codes::Receivable, sign * document.Amount(), std::nullopt);
+    PostingTo(postings, session, bill ? Codes::Payable : Codes::Receivable, sign * document.Amount(),
+              std::nullopt);
     for (const auto& line : document.Lines)
-        PostingTo(postings, session, LineAccount(session, line, bill), -sign * Cents(line.Amount()), line.Description);
+        PostingTo(postings, session, LineAccount(session, line, bill), -sign * Cents(line.Amount()),
+                  line.Description);
     return JournalEntry{.Date = on,
                         .Description = std::string(bill ? "Bill " : "Invoice ") + document.Number,
                         .Postings = vt::ReadOnlyList<Posting>(std::move(postings)),
@@ -243,7 +251,8 @@ JournalEntry PostSettlement(Session& session, App::Settlement::SettlementKind ki
                                             .Postings = vt::ReadOnlyList<Posting>(std::move(postings)),
                                             .SourceModule = std::string("accounting"),
                                             .SourceKey = id});
-    session.Put(Kinds::SettlementEntry, SettlementKey(kind, id), Out(PeriodLabel(entry.Date) + "|" + entry.Id));
+    session.Put(Kinds::SettlementEntry, SettlementKey(kind, id),
+                Out(PeriodLabel(entry.Date) + "|" + entry.Id));
     return entry;
 }
 
@@ -282,8 +291,8 @@ Organization OrganisationOf(const Session& session, std::string_view id) {
     if (!shared) Missing("No organisation " + std::string(id) + " is in the book.");
     const auto open = OpenByOrganisation(session);
     const auto found = open.find(id);
-    return Compose(*shared,
-                   Get<PartyExtras>(session, Kinds::Party, id), found == open.end() ? Open{} : found->second);
+    return Compose(*shared, Get<PartyExtras>(session, Kinds::Party, id),
+                   found == open.end() ? Open{} : found->second);
 }
 
 std::vector<Organization> Organisations(const Session& session) {
@@ -420,9 +429,11 @@ std::vector<BookDocument> Allocate(const Session& session, std::string_view orga
             Refuse("An allocation to " + allocation.DocumentId + " must be more than nothing.");
         auto at = touched.find(allocation.DocumentId);
         if (at == touched.end()) {
-            auto document = Get<BookDocument>(session, toBills ? Kinds::Bill : Kinds::Invoice, allocation.DocumentId);
+            auto document =
+                Get<BookDocument>(session, toBills ? Kinds::Bill : Kinds::Invoice, allocation.DocumentId);
             if (!document)
-                Missing("No " + std::string(toBills ? "bill " : "invoice ") + allocation.DocumentId + " is in the book.");
+                Missing("No " + std::string(toBills ? "bill " : "invoice ") + allocation.DocumentId +
+                        " is in the book.");
             if (document->OrganizationId != organizationId)
                 Refuse(std::string(toBills ? "Bill " : "Invoice ") + allocation.DocumentId +
                        " belongs to another organisation; settle it with its own.");
@@ -436,16 +447,17 @@ std::vector<BookDocument> Allocate(const Session& session, std::string_view orga
         }
         auto& document = at->second;
         if (allocation.LineId) {
-            const auto line = std::ranges::find_if(document.Lines, [&](const DocumentLine& l) { return l.Id == *allocation.LineId; });
+            const auto line = std::ranges::find_if(
+                document.Lines, [&](const DocumentLine& l) { return l.Id == *allocation.LineId; });
             if (line == document.Lines.end())
                 Missing("No line " + *allocation.LineId + " is on " + document.Number + ".");
             const auto open = document.OpenOnLine(*line);
             if (allocation.Amount > open)
-                Refuse("The allocation of " + Money(allocation.Amount) + " to line " + *allocation.LineId + " of " +
-                       document.Number + " is more than the " + Money(open) + " open on it.");
+                Refuse("The allocation of " + Money(allocation.Amount) + " to line " + *allocation.LineId +
+                       " of " + document.Number + " is more than the " + Money(open) + " open on it.");
         } else if (allocation.Amount > document.Outstanding()) {
-            Refuse("The allocation of " + Money(allocation.Amount) + " to " + document.Number + " is more than the " +
-                   Money(document.Outstanding()) + " outstanding on it.");
+            Refuse("The allocation of " + Money(allocation.Amount) + " to " + document.Number +
+                   " is more than the " + Money(document.Outstanding()) + " outstanding on it.");
         }
         std::vector<Allocation> kept(document.Allocations.begin(), document.Allocations.end());
         kept.push_back(std::move(allocation));

@@ -106,13 +106,16 @@ template <class T> std::optional<T> Shared(std::string_view json) {
         return std::nullopt;
     }
 }
-template <class T> std::optional<T> SharedOf(const Session& session, std::string_view kind, std::string_view key) {
+template <class T>
+std::optional<T> SharedOf(const Session& session, std::string_view kind, std::string_view key) {
     const auto json = session.Get(kind, key);
     return json ? Shared<T>(*json) : std::nullopt;
 }
 
-template <class T> void PutShared(Session& session, std::string_view kind, std::string_view key, const T& record) {
-    session.Put(kind, key, vt::json::Serialize(record, Vantrel::Ziverur::Application::ZiverurRelayJson().Options()));
+template <class T>
+void PutShared(Session& session, std::string_view kind, std::string_view key, const T& record) {
+    session.Put(kind, key,
+                vt::json::Serialize(record, Vantrel::Ziverur::Application::ZiverurRelayJson().Options()));
 }
 
 // The module's refusal: the client raises AccountingRefusedException with the sentence.

@@ -66,7 +66,8 @@ vt::Decimal NetIncome(const Session& session, const vt::DateOnly& month) {
     vt::Decimal net;
     for (const auto& [code, amount] : Movements(session, month, month, false)) {
         const auto kind = kinds.find(code);
-        if (kind != kinds.end() && (kind->second == AccountKind::Income || kind->second == AccountKind::Expense))
+        if (kind != kinds.end() &&
+            (kind->second == AccountKind::Income || kind->second == AccountKind::Expense))
             net -= amount;
     }
     return net;
@@ -104,7 +105,8 @@ public:
             const auto month = MonthOrRefuse(period.Label);
             const auto settings = Get<BookSettings>(session, Kinds::Settings, "book");
             DashboardSnapshot snapshot;
-            snapshot.Book = BookProfile{.Name = settings ? settings->Name : "Book", .HasChart = HasChart(session)};
+            snapshot.Book =
+                BookProfile{.Name = settings ? settings->Name : "Book", .HasChart = HasChart(session)};
             // The balances as at the day: every movement up to the end of its month, less what came after it.
             const auto first = FirstMonth(session, month);
             vt::Decimal cash, receivable, payable;
@@ -117,7 +119,8 @@ public:
                         if (posting.AccountCode == Codes::Payable) payable -= posting.Amount;
                     }
                 }
-            snapshot.Balances = Balances{.CashOnHand = cash, .Receivable = receivable, .Payable = payable, .AsAt = asAt};
+            snapshot.Balances =
+                Balances{.CashOnHand = cash, .Receivable = receivable, .Payable = payable, .AsAt = asAt};
             snapshot.ProfitAndLoss = ProfitAndLoss{.Period = period, .NetIncome = NetIncome(session, month)};
             std::vector<UnbalancedEntry> unbalanced;
             std::vector<ActivityEntry> activity;
@@ -145,11 +148,12 @@ public:
                 }
             for (const auto& bill : List<BookDocument>(session, Kinds::Bill))
                 if (static_cast<BillStatus>(bill.Status) == BillStatus::ToApprove && attention.size() < 20)
-                    attention.push_back(AttentionItem{.Key = bill.Number,
-                                                      .Title = bill.Number + " waits for approval",
-                                                      .Detail = Money(bill.Amount()) + ", due " + DayText(bill.Due),
-                                                      .Kind = AttentionKind::Bills,
-                                                      .Target = {"Bills", bill.Number}});
+                    attention.push_back(
+                        AttentionItem{.Key = bill.Number,
+                                      .Title = bill.Number + " waits for approval",
+                                      .Detail = Money(bill.Amount()) + ", due " + DayText(bill.Due),
+                                      .Kind = AttentionKind::Bills,
+                                      .Target = {"Bills", bill.Number}});
             for (const auto& reconciliation : List<Reconciliation>(session, Kinds::Reconciliation))
                 if (!session.Get(Kinds::Reconciled, reconciliation.Id))
                     attention.push_back(AttentionItem{.Key = reconciliation.Id,
@@ -187,7 +191,8 @@ public:
 
     RelayAnswer<ProfitAndLoss> RebindPeriodAsync(AccountingPeriod period) override {
         return m_store.Read([&](Session& session) {
-            return ProfitAndLoss{.Period = period, .NetIncome = NetIncome(session, MonthOrRefuse(period.Label))};
+            return ProfitAndLoss{.Period = period,
+                                 .NetIncome = NetIncome(session, MonthOrRefuse(period.Label))};
         });
     }
 };
@@ -216,11 +221,13 @@ public:
 
 private:
     static vt::ReadOnlyList<ReportLine> Lines(const Session& session, ReportStatement statement,
-                                              const vt::DateOnly& month, const vt::DateOnly& first, ReportBasis basis) {
+                                              const vt::DateOnly& month, const vt::DateOnly& first,
+                                              ReportBasis basis) {
         const auto accounts = List<Account>(session, Kinds::Account);
         const bool cash = basis == ReportBasis::Cash;
-        const auto movement = statement == ReportStatement::ProfitAndLoss ? Movements(session, month, month, cash)
-                                                                           : Movements(session, first, month, cash);
+        const auto movement = statement == ReportStatement::ProfitAndLoss
+                                  ? Movements(session, month, month, cash)
+                                  : Movements(session, first, month, cash);
         std::vector<ReportLine> lines;
         auto section = [&](const char* heading, const char* total, AccountKind kind, int sign) {
             lines.push_back(ReportLine{.Label = heading});
@@ -231,7 +238,8 @@ private:
                 if (found == movement.end() || found->second.IsZero()) continue;
                 const auto amount = sign * found->second;
                 sum += amount;
-                lines.push_back(ReportLine{.Label = account.Name, .Amount = amount, .AccountCode = account.Code, .Depth = 1});
+                lines.push_back(ReportLine{
+                    .Label = account.Name, .Amount = amount, .AccountCode = account.Code, .Depth = 1});
             }
             lines.push_back(ReportLine{.Label = total, .Amount = sum, .IsTotal = true});
             return sum;
@@ -250,9 +258,11 @@ private:
             vt::Decimal earnings;
             for (const auto& account : accounts)
                 if (account.Kind == AccountKind::Income || account.Kind == AccountKind::Expense)
-                    if (const auto found = movement.find(account.Code); found != movement.end()) earnings -= found->second;
+                    if (const auto found = movement.find(account.Code); found != movement.end())
+                        earnings -= found->second;
             lines.push_back(ReportLine{.Label = "Earnings to date", .Amount = earnings, .Depth = 1});
-            lines.push_back(ReportLine{.Label = "Total liabilities and equity", .Amount = liabilities + equity + earnings,
+            lines.push_back(ReportLine{.Label = "Total liabilities and equity",
+                                       .Amount = liabilities + equity + earnings,
                                        .IsTotal = true});
             break;
         }
@@ -262,7 +272,8 @@ private:
                 const auto found = movement.find(account.Code);
                 if (found == movement.end() || found->second.IsZero()) continue;
                 sum += found->second;
-                lines.push_back(ReportLine{.Label = account.Code + " " + account.Name, .Amount = found->second,
+                lines.push_back(ReportLine{.Label = account.Code + " " + account.Name,
+                                           .Amount = found->second,
                                            .AccountCode = account.Code});
             }
             lines.push_back(ReportLine{.Label = "Out of balance", .Amount = sum, .IsTotal = true});
@@ -304,7 +315,8 @@ public:
             for (const auto& line : reconciliation.Lines) {
                 if (line.MatchedEntryId) continue;
                 std::optional<MatchProposal> best;
-                for (const auto& entry : EntriesOfMonth(session, vt::DateOnly(line.Date.Year(), line.Date.Month(), 1))) {
+                for (const auto& entry :
+                     EntriesOfMonth(session, vt::DateOnly(line.Date.Year(), line.Date.Month(), 1))) {
                     if (std::ranges::find(taken, entry.Id) != taken.end()) continue;
                     const auto amount = BankAmount(entry, reconciliation.AccountCode);
                     if (!amount || *amount != line.Amount) continue;
@@ -314,7 +326,8 @@ public:
                                          .EntryId = entry.Id,
                                          .EntryDescription = entry.Description,
                                          .Amount = *amount,
-                                         .Why = sameDay ? "Same amount on the same day" : "Same amount in the same month"};
+                                         .Why = sameDay ? "Same amount on the same day"
+                                                        : "Same amount in the same month"};
                     if (sameDay) break;
                 }
                 if (best) {
@@ -341,16 +354,20 @@ public:
                 line.MatchedEntryId.reset();
             std::vector<std::string_view> entries;
             for (const auto& match : matches) {
-                const auto line = std::ranges::find_if(lines, [&](const BankLine& l) { return l.Id == match.BankLineId; });
-                if (line == lines.end()) return "No statement line " + match.BankLineId + " is on " + id + ".";
+                const auto line =
+                    std::ranges::find_if(lines, [&](const BankLine& l) { return l.Id == match.BankLineId; });
+                if (line == lines.end())
+                    return "No statement line " + match.BankLineId + " is on " + id + ".";
                 if (std::ranges::find(entries, match.EntryId) != entries.end())
                     return "Entry " + match.EntryId + " is matched to two statement lines; match it once.";
                 const auto entry = EntryOf(session, PeriodLabel(line->Date), match.EntryId);
                 const auto amount = entry ? BankAmount(*entry, reconciliation.AccountCode) : std::nullopt;
-                if (!amount) return "Entry " + match.EntryId + " does not move " + reconciliation.AccountCode + " that month.";
+                if (!amount)
+                    return "Entry " + match.EntryId + " does not move " + reconciliation.AccountCode +
+                           " that month.";
                 if (*amount != line->Amount)
-                    return "Entry " + match.EntryId + " moves " + Money(*amount) + ", not the " + Money(line->Amount) +
-                           " of line " + line->Id + ".";
+                    return "Entry " + match.EntryId + " moves " + Money(*amount) + ", not the " +
+                           Money(line->Amount) + " of line " + line->Id + ".";
                 entries.push_back(match.EntryId);
                 line->MatchedEntryId = match.EntryId;
             }
@@ -372,8 +389,11 @@ public:
     RelayAnswer<BookSettings> SettingsAsync() override {
         return m_store.Read([&](Session& session) {
             return Get<BookSettings>(session, Kinds::Settings, "book")
-                .value_or(BookSettings{.Name = "New book", .Currency = "USD", .FiscalYearStart = "1 January",
-                                       .Country = "United States", .CreatedOn = Today()});
+                .value_or(BookSettings{.Name = "New book",
+                                       .Currency = "USD",
+                                       .FiscalYearStart = "1 January",
+                                       .Country = "United States",
+                                       .CreatedOn = Today()});
         });
     }
 

@@ -86,10 +86,11 @@ constexpr Line General[] = {
 template <size_t N> std::vector<Account> Accounts(const Line (&lines)[N]) {
     std::vector<Account> accounts;
     for (const auto& line : lines)
-        accounts.push_back(Account{.Code = line.Code,
-                                   .Name = line.Name,
-                                   .Kind = line.Kind,
-                                   .ParentCode = line.Parent ? std::optional<std::string>(line.Parent) : std::nullopt});
+        accounts.push_back(
+            Account{.Code = line.Code,
+                    .Name = line.Name,
+                    .Kind = line.Kind,
+                    .ParentCode = line.Parent ? std::optional<std::string>(line.Parent) : std::nullopt});
     return accounts;
 }
 
@@ -107,11 +108,12 @@ constexpr Guard Guards[] = {
 } // namespace
 
 std::vector<App::Books::SampleLedger> SampleLedgers() {
-    return {App::Books::SampleLedger{.Id = "drayage",
-                                     .Name = "Drayage company (USD)",
-                                     .Description = "Bank, receivables, settlement control, payables and tax; income by "
-                                                    "charge family; fuel, driver pay, chassis, terminal fees, tolls and per diem.",
-                                     .AccountCount = static_cast<int32_t>(std::size(Drayage))},
+    return {App::Books::SampleLedger{
+                .Id = "drayage",
+                .Name = "Drayage company (USD)",
+                .Description = "Bank, receivables, settlement control, payables and tax; income by "
+                               "charge family; fuel, driver pay, chassis, terminal fees, tolls and per diem.",
+                .AccountCount = static_cast<int32_t>(std::size(Drayage))},
             App::Books::SampleLedger{.Id = "general",
                                      .Name = "Service business (USD)",
                                      .Description = "A short chart for a business that invoices services.",
@@ -130,7 +132,8 @@ bool HasChart(const Session& session) {
 
 void SetUpBook(Session& session, std::string_view templateId, const vt::DateOnly& today) {
     const auto chart = ChartOf(templateId);
-    if (HasChart(session)) Refuse("The book already has a chart of accounts; a sample ledger only sets up an empty book.");
+    if (HasChart(session))
+        Refuse("The book already has a chart of accounts; a sample ledger only sets up an empty book.");
     for (const auto& account : chart)
         Put(session, Kinds::Account, account.Code, account);
     Put(session, Kinds::Settings, "book",
@@ -139,10 +142,12 @@ void SetUpBook(Session& session, std::string_view templateId, const vt::DateOnly
                                  .FiscalYearStart = "1 January",
                                  .Country = "United States",
                                  .CreatedOn = today});
-    Put(session, Kinds::Settings, "frame", BookFrame{.FirstMonth = vt::DateOnly(today.Year(), today.Month(), 1).AddMonths(-14), .Months = 15});
+    Put(session, Kinds::Settings, "frame",
+        BookFrame{.FirstMonth = vt::DateOnly(today.Year(), today.Month(), 1).AddMonths(-14), .Months = 15});
     for (const auto& guard : Guards)
         Put(session, Kinds::Permission, guard.Action,
-            App::Books::PermissionRow{.Action = guard.Action, .Description = guard.Description, .Granted = true});
+            App::Books::PermissionRow{
+                .Action = guard.Action, .Description = guard.Description, .Granted = true});
 }
 
 std::vector<std::string> Periods(const Session& session, const vt::DateOnly& today) {
@@ -151,8 +156,8 @@ std::vector<std::string> Periods(const Session& session, const vt::DateOnly& tod
     // The book runs on into the months after it was set up.
     const auto current = vt::DateOnly(today.Year(), today.Month(), 1);
     std::vector<std::string> labels;
-    for (auto month = std::max(current, frame->FirstMonth.AddMonths(frame->Months - 1)); month >= frame->FirstMonth;
-         month = month.AddMonths(-1))
+    for (auto month = std::max(current, frame->FirstMonth.AddMonths(frame->Months - 1));
+         month >= frame->FirstMonth; month = month.AddMonths(-1))
         labels.push_back(PeriodLabel(month));
     return labels;
 }

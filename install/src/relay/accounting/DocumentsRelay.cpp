@@ -89,11 +89,16 @@ private:
 
 bool Shown(const InvoiceSummary& row, InvoiceFilter filter, const vt::DateOnly& today) {
     switch (filter) {
-    case InvoiceFilter::All: return true;
-    case InvoiceFilter::Draft: return row.Status == InvoiceStatus::Draft;
-    case InvoiceFilter::Sent: return row.Status == InvoiceStatus::Sent;
-    case InvoiceFilter::Overdue: return row.Chip(today) == "Overdue";
-    case InvoiceFilter::Paid: return row.Status == InvoiceStatus::Paid;
+    case InvoiceFilter::All:
+        return true;
+    case InvoiceFilter::Draft:
+        return row.Status == InvoiceStatus::Draft;
+    case InvoiceFilter::Sent:
+        return row.Status == InvoiceStatus::Sent;
+    case InvoiceFilter::Overdue:
+        return row.Chip(today) == "Overdue";
+    case InvoiceFilter::Paid:
+        return row.Status == InvoiceStatus::Paid;
     }
     return false;
 }
@@ -103,7 +108,7 @@ public:
     using BookContext::BookContext;
 
     RelayAnswer<vt::ReadOnlyList<InvoiceSummary>> RosterAsync(InvoiceFilter filter, std::string query,
-                                                             vt::DateOnly today) override {
+                                                              vt::DateOnly today) override {
         // The unsearched roster is what every invoices page opens with: it is kept until the book moves
         // on, so that many readers share one answer, and written from the kept rows' texts.
         if (vt::text::Trim(query).empty() && today == Today())
@@ -125,7 +130,8 @@ public:
             // The newest first.
             for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
                 const auto& summary = row->second.Summary;
-                if (Shown(summary, filter, today) && Matches(query, {summary.Number, summary.Customer, summary.CustomerName}))
+                if (Shown(summary, filter, today) &&
+                    Matches(query, {summary.Number, summary.Customer, summary.CustomerName}))
                     found.push_back(summary);
             }
             return vt::ReadOnlyList<InvoiceSummary>(std::move(found));
@@ -195,7 +201,8 @@ public:
     }
 
     RelayAnswer<InvoiceCreateOutcome> UpdateDraftAsync(std::string number, std::string customerId,
-                                                       vt::DateOnly issued, vt::ReadOnlyList<DocumentLine> lines,
+                                                       vt::DateOnly issued,
+                                                       vt::ReadOnlyList<DocumentLine> lines,
                                                        std::optional<vt::DateOnly> due) override {
         return m_store.Write([&](Session& session) {
             auto invoice = RequireInvoice(session, number);
@@ -254,14 +261,16 @@ public:
                                              .Amount = amount,
                                              .BankAccountCode = std::string(Codes::Bank),
                                              .At = today};
-            receipt.Allocations = vt::ReadOnlyList<Allocation>({Allocation{.Id = receipt.Id + ":1",
-                                                                           .SettlementId = receipt.Id,
-                                                                           .Kind = App::Settlement::SettlementKind::Receipt,
-                                                                           .DocumentId = number,
-                                                                           .Amount = amount,
-                                                                           .At = today}});
+            receipt.Allocations =
+                vt::ReadOnlyList<Allocation>({Allocation{.Id = receipt.Id + ":1",
+                                                         .SettlementId = receipt.Id,
+                                                         .Kind = App::Settlement::SettlementKind::Receipt,
+                                                         .DocumentId = number,
+                                                         .Amount = amount,
+                                                         .At = today}});
             // A draft that takes a payment is issued first, so that the receivable it settles is posted.
-            if (static_cast<InvoiceStatus>(invoice.Status) == InvoiceStatus::Draft) KeepInvoice(session, Issue(session, invoice));
+            if (static_cast<InvoiceStatus>(invoice.Status) == InvoiceStatus::Draft)
+                KeepInvoice(session, Issue(session, invoice));
             auto changed = Allocate(session, invoice.OrganizationId, receipt.Allocations, false).front();
             if (changed.Outstanding().IsZero()) changed.Status = static_cast<int32_t>(InvoiceStatus::Paid);
             KeepInvoice(session, changed);
@@ -277,8 +286,8 @@ public:
             const auto state = InvoiceRules::VoidState(InvoiceSummaryOf(invoice, ""));
             if (!state.Allowed) return InvoiceVoidResult{.Refusal = state.Why};
             if (!invoice.Allocations.empty())
-                return InvoiceVoidResult{
-                    .Refusal = "Payments are set against " + number + "; reverse them before voiding it."};
+                return InvoiceVoidResult{.Refusal = "Payments are set against " + number +
+                                                    "; reverse them before voiding it."};
             if (invoice.EntryId && invoice.EntryMonth) {
                 const auto reversal = Reverse(session, *invoice.EntryMonth, *invoice.EntryId, today);
                 invoice.EntryId = reversal.Id;
@@ -286,7 +295,8 @@ public:
             }
             invoice.Status = static_cast<int32_t>(InvoiceStatus::Void);
             KeepInvoice(session, invoice);
-            return InvoiceVoidResult{.Invoice = InvoiceDetailOf(invoice, Name(session, invoice.OrganizationId))};
+            return InvoiceVoidResult{.Invoice =
+                                         InvoiceDetailOf(invoice, Name(session, invoice.OrganizationId))};
         });
     }
 
@@ -308,7 +318,8 @@ private:
     InvoiceSendResult Send(Session& session, const std::string& number, std::string_view toAddress) {
         auto invoice = RequireInvoice(session, number);
         auto refused = [&](std::string why) {
-            return InvoiceSendResult{.Invoice = InvoiceDetailOf(invoice, Name(session, invoice.OrganizationId)),
+            return InvoiceSendResult{.Invoice =
+                                         InvoiceDetailOf(invoice, Name(session, invoice.OrganizationId)),
                                      .Outcome = DeliveryOutcome{.Accepted = false, .Detail = std::move(why)}};
         };
         const auto state = InvoiceRules::SendState(InvoiceSummaryOf(invoice, ""));
@@ -319,7 +330,8 @@ private:
             if (const auto extras = Get<PartyExtras>(session, Kinds::Party, invoice.OrganizationId))
                 address = vt::text::Trim(extras->Email);
         if (address.empty())
-            return refused("No e-mail address is on file for this customer; add one to the organisation or type one.");
+            return refused(
+                "No e-mail address is on file for this customer; add one to the organisation or type one.");
         if (address.find('@') == std::string::npos)
             return refused("'" + address + "' is not an e-mail address.");
         invoice = Issue(session, std::move(invoice));
@@ -329,12 +341,14 @@ private:
                                            .Detail = "Left in this install's outbox."};
         KeepInvoice(session, invoice);
         return InvoiceSendResult{.Invoice = InvoiceDetailOf(invoice, Name(session, invoice.OrganizationId)),
-                                 .Outcome = DeliveryOutcome{.Accepted = true, .Detail = invoice.Delivery->Detail}};
+                                 .Outcome =
+                                     DeliveryOutcome{.Accepted = true, .Detail = invoice.Delivery->Detail}};
     }
 
     static void PostReceipt(Session& session, const App::Settlement::Receipt& receipt) {
         PostSettlement(session, App::Settlement::SettlementKind::Receipt, receipt.Id, receipt.At,
-                       "Receipt " + receipt.Id, {{Codes::Bank, receipt.Amount}, {Codes::Receivable, -receipt.Amount}});
+                       "Receipt " + receipt.Id,
+                       {{Codes::Bank, receipt.Amount}, {Codes::Receivable, -receipt.Amount}});
         Put(session, Kinds::Receipt, receipt.Id, receipt);
     }
 };
@@ -355,13 +369,14 @@ public:
     using BookContext::BookContext;
 
     RelayAnswer<vt::ReadOnlyList<BillSummary>> RosterAsync(std::optional<BillStatus> status,
-                                                          std::string query) override {
+                                                           std::string query) override {
         return m_store.Read([&](Session& session) {
             const auto names = OrganisationNames(session);
             std::vector<BillSummary> rows;
             for (const auto& bill : List<BookDocument>(session, Kinds::Bill)) {
                 auto row = BillSummaryOf(bill, NameOf(names, bill.OrganizationId));
-                if ((!status || row.Status == *status) && Matches(query, {row.Number, row.Vendor, row.VendorName}))
+                if ((!status || row.Status == *status) &&
+                    Matches(query, {row.Number, row.Vendor, row.VendorName}))
                     rows.push_back(std::move(row));
             }
             std::ranges::reverse(rows);
@@ -379,7 +394,8 @@ public:
             auto bill = RequireBill(session, number);
             if (static_cast<BillStatus>(bill.Status) != BillStatus::ToApprove)
                 return "Bill " + number + " has already been approved.";
-            if (!bill.HasDocument) return "Attach the vendor's document to " + number + " before approving it.";
+            if (!bill.HasDocument)
+                return "Attach the vendor's document to " + number + " before approving it.";
             const auto entry = Post(session, BillEntry(session, bill, bill.Issued));
             bill.EntryId = entry.Id;
             bill.EntryMonth = PeriodLabel(entry.Date);
@@ -403,7 +419,9 @@ public:
                 if (status != BillStatus::Approved && status != BillStatus::Scheduled)
                     return PayRunOutcome{.Refusal = "Bill " + number + " is not approved for payment."};
                 if (bill.Kind == BillKind::Credit)
-                    return PayRunOutcome{.Refusal = "Credit note " + number + " is not paid out; offset it against the vendor's bills."};
+                    return PayRunOutcome{.Refusal =
+                                             "Credit note " + number +
+                                             " is not paid out; offset it against the vendor's bills."};
                 byVendor[bill.OrganizationId].push_back(std::move(bill));
             }
             const auto run = NextNumber(session, "PR-", 100);
@@ -417,12 +435,13 @@ public:
                     const auto open = bill.Outstanding();
                     if (open <= vt::Decimal()) continue;
                     payment.Amount += open;
-                    allocations.push_back(Allocation{.Id = payment.Id + ":" + std::to_string(allocations.size() + 1),
-                                                     .SettlementId = payment.Id,
-                                                     .Kind = App::Settlement::SettlementKind::Payment,
-                                                     .DocumentId = bill.Number,
-                                                     .Amount = open,
-                                                     .At = today});
+                    allocations.push_back(
+                        Allocation{.Id = payment.Id + ":" + std::to_string(allocations.size() + 1),
+                                   .SettlementId = payment.Id,
+                                   .Kind = App::Settlement::SettlementKind::Payment,
+                                   .DocumentId = bill.Number,
+                                   .Amount = open,
+                                   .At = today});
                 }
                 payment.Allocations = vt::ReadOnlyList<Allocation>(std::move(allocations));
                 for (auto& bill : Allocate(session, vendor, payment.Allocations, true)) {
@@ -445,7 +464,8 @@ public:
 bool Matches(std::string_view query, std::initializer_list<std::string_view> texts) {
     const auto wanted = vt::text::Trim(query);
     if (wanted.empty()) return true;
-    return std::ranges::any_of(texts, [&](std::string_view text) { return vt::text::ContainsIgnoreCase(text, wanted); });
+    return std::ranges::any_of(
+        texts, [&](std::string_view text) { return vt::text::ContainsIgnoreCase(text, wanted); });
 }
 
 void ServeDocumentPorts(AccountingRelay& relay, RelayDispatch& dispatch) {

@@ -18,7 +18,8 @@ class AccountQueriesPort final : public App::AccountQueriesHandler, BookContext 
 public:
     using BookContext::BookContext;
 
-    RelayAnswer<vt::ReadOnlyList<AccountTreeNode>> TreeAsync(AccountFilter filter, std::string query) override {
+    RelayAnswer<vt::ReadOnlyList<AccountTreeNode>> TreeAsync(AccountFilter filter,
+                                                             std::string query) override {
         return m_store.Read([&](Session& session) {
             const auto accounts = List<Account>(session, Kinds::Account);
             std::map<std::string, const Account*, std::less<>> byCode;
@@ -27,10 +28,11 @@ public:
             // The accounts the filter and the search select, and their ancestors as context.
             std::set<std::string, std::less<>> selected, shown;
             for (const auto& account : accounts) {
-                const bool kept = filter == AccountFilter::All || (filter == AccountFilter::Archived) == account.IsArchived;
+                const bool kept =
+                    filter == AccountFilter::All || (filter == AccountFilter::Archived) == account.IsArchived;
                 if (!kept || !Matches(query, {account.Code, account.Name})) continue;
                 selected.insert(account.Code);
-                for (const Account* at = &account; at; ) {
+                for (const Account* at = &account; at;) {
                     if (!shown.insert(at->Code).second && at != &account) break;
                     const auto parent = at->ParentCode ? byCode.find(*at->ParentCode) : byCode.end();
                     at = parent == byCode.end() ? nullptr : parent->second;

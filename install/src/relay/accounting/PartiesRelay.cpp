@@ -31,7 +31,8 @@ public:
             std::vector<Organization> rows;
             for (auto& organisation : Organisations(session))
                 if (Shown(shown, organisation.Status != PartyStatus::Active) &&
-                    Matches(query, {organisation.Name, organisation.TradingName, organisation.Id, organisation.Email}))
+                    Matches(query, {organisation.Name, organisation.TradingName, organisation.Id,
+                                    organisation.Email}))
                     rows.push_back(std::move(organisation));
             std::ranges::stable_sort(rows, [](const Organization& a, const Organization& b) {
                 return vt::text::CompareOrdinalIgnoreCase(a.Name, b.Name) < 0;
@@ -75,11 +76,13 @@ public:
             std::vector<PartyRole> roles;
             std::vector<Zv::OrganizationRole> sharedRoles;
             for (auto role : organization.Roles) {
-                if (std::ranges::any_of(roles, [&](const PartyRole& r) { return r.Kind == role.Kind; })) continue;
+                if (std::ranges::any_of(roles, [&](const PartyRole& r) { return r.Kind == role.Kind; }))
+                    continue;
                 role.Balance = vt::Decimal();
                 if (role.IsEnabled)
-                    sharedRoles.push_back(role.Kind == PartyRoleKind::Customer ? Zv::OrganizationRole::Customer
-                                                                               : Zv::OrganizationRole::Vendor);
+                    sharedRoles.push_back(role.Kind == PartyRoleKind::Customer
+                                              ? Zv::OrganizationRole::Customer
+                                              : Zv::OrganizationRole::Vendor);
                 roles.push_back(std::move(role));
             }
             shared.Roles = vt::ReadOnlyList<Zv::OrganizationRole>(std::move(sharedRoles));
@@ -120,7 +123,8 @@ public:
 };
 
 Contact ContactOf(const Session& session, const Zv::ContactRecord& record) {
-    const auto extras = Get<ContactExtras>(session, Kinds::ContactExtra, record.Contact.Id).value_or(ContactExtras{});
+    const auto extras =
+        Get<ContactExtras>(session, Kinds::ContactExtra, record.Contact.Id).value_or(ContactExtras{});
     return Contact{.Id = record.Contact.Id,
                    .Name = record.Contact.Name,
                    .Email = record.Contact.Email,
@@ -138,7 +142,8 @@ ContactDetail DetailOf(const Session& session, const Zv::ContactRecord& record) 
                                     .OrganizationName = at.OrganizationName,
                                     .Role = at.Role,
                                     .IsPrimary = at.IsPrimary});
-    return ContactDetail{.Contact = ContactOf(session, record), .Links = vt::ReadOnlyList<ContactLink>(std::move(links))};
+    return ContactDetail{.Contact = ContactOf(session, record),
+                         .Links = vt::ReadOnlyList<ContactLink>(std::move(links))};
 }
 
 std::vector<Zv::ContactRecord> ContactRecords(const Session& session) {
@@ -163,7 +168,8 @@ public:
             std::vector<Contact> rows;
             for (const auto& record : ContactRecords(session)) {
                 auto contact = ContactOf(session, record);
-                if (Shown(shown, contact.IsArchived) && Matches(query, {contact.Name, contact.Email, contact.Title}))
+                if (Shown(shown, contact.IsArchived) &&
+                    Matches(query, {contact.Name, contact.Email, contact.Title}))
                     rows.push_back(std::move(contact));
             }
             return vt::ReadOnlyList<Contact>(std::move(rows));
@@ -214,15 +220,20 @@ public:
                                                          .Role = link.Role,
                                                          .IsPrimary = link.IsPrimary});
             }
-            if (primaries > 1) return ContactOutcome{.Refusal = std::string("Only one link can be the primary one.")};
+            if (primaries > 1)
+                return ContactOutcome{.Refusal = std::string("Only one link can be the primary one.")};
             auto id = vt::text::Trim(contact.Id);
             if (id.empty()) id = NextNumber(session, "contact-acc-", 100);
-            const Zv::ContactRecord record{
-                .Contact = Zv::ContactSummary{.Id = id, .Name = name, .Email = contact.Email, .Phone = contact.Phone,
-                                              .IsArchived = contact.IsArchived},
-                .ActsFor = vt::ReadOnlyList<Zv::ContactAffiliation>(std::move(actsFor))};
+            const Zv::ContactRecord record{.Contact = Zv::ContactSummary{.Id = id,
+                                                                         .Name = name,
+                                                                         .Email = contact.Email,
+                                                                         .Phone = contact.Phone,
+                                                                         .IsArchived = contact.IsArchived},
+                                           .ActsFor =
+                                               vt::ReadOnlyList<Zv::ContactAffiliation>(std::move(actsFor))};
             PutShared(session, "contact", id, record);
-            Put(session, Kinds::ContactExtra, id, ContactExtras{.Title = contact.Title, .Mobile = contact.Mobile});
+            Put(session, Kinds::ContactExtra, id,
+                ContactExtras{.Title = contact.Title, .Mobile = contact.Mobile});
             return ContactOutcome{.Saved = DetailOf(session, record)};
         });
     }

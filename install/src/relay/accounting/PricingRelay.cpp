@@ -34,7 +34,8 @@ std::vector<Tariff> Tariffs(const Session& session) {
 }
 
 int32_t TariffCount(const std::vector<Tariff>& tariffs, std::string_view code) {
-    return static_cast<int32_t>(std::ranges::count_if(tariffs, [&](const Tariff& t) { return t.Code == code; }));
+    return static_cast<int32_t>(
+        std::ranges::count_if(tariffs, [&](const Tariff& t) { return t.Code == code; }));
 }
 
 class ChargeCodeQueriesPort final : public App::ChargeCodeQueriesHandler, BookContext {
@@ -57,7 +58,8 @@ public:
         return m_store.Read([&](Session& session) {
             std::vector<Account> choices;
             for (auto& account : List<Account>(session, Kinds::Account))
-                if (account.Kind == kind && !account.IsArchived && account.ParentCode) choices.push_back(std::move(account));
+                if (account.Kind == kind && !account.IsArchived && account.ParentCode)
+                    choices.push_back(std::move(account));
             return vt::ReadOnlyList<Account>(std::move(choices));
         });
     }
@@ -75,7 +77,8 @@ public:
             if (code.Name.empty()) return ChargeCodeOutcome{.Refusal = "A charge code needs a name."};
             if (auto refusal = AccountRefusal(session, code.IncomeAccount, AccountKind::Income, "an income"))
                 return ChargeCodeOutcome{.Refusal = std::move(refusal)};
-            if (auto refusal = AccountRefusal(session, code.ExpenseAccount, AccountKind::Expense, "an expense"))
+            if (auto refusal =
+                    AccountRefusal(session, code.ExpenseAccount, AccountKind::Expense, "an expense"))
                 return ChargeCodeOutcome{.Refusal = std::move(refusal)};
             code.Id = vt::text::Trim(code.Id);
             for (const auto& other : List<ChargeCode>(session, Kinds::ChargeCode))
@@ -98,8 +101,8 @@ public:
     }
 
 private:
-    static std::optional<std::string> AccountRefusal(const Session& session, std::string_view code, AccountKind kind,
-                                                     std::string_view what) {
+    static std::optional<std::string> AccountRefusal(const Session& session, std::string_view code,
+                                                     AccountKind kind, std::string_view what) {
         const auto account = Get<Account>(session, Kinds::Account, code);
         if (!account || account->Kind != kind)
             return "Account " + std::string(code) + " is not " + std::string(what) + " account of the chart.";
@@ -137,18 +140,24 @@ public:
             const auto rate = vt::Decimal::TryParse(
                 text, vt::NumberStyles::AllowLeadingSign | vt::NumberStyles::AllowDecimalPoint,
                 vt::CultureInfo::InvariantCulture());
-            if (!rate) return RateOutcome{.Refusal = "'" + text + "' is not a rate; write it as a number such as 125.00."};
-            if (*rate < vt::Decimal()) return RateOutcome{.Refusal = std::string("A rate cannot be negative.")};
+            if (!rate)
+                return RateOutcome{.Refusal =
+                                       "'" + text + "' is not a rate; write it as a number such as 125.00."};
+            if (*rate < vt::Decimal())
+                return RateOutcome{.Refusal = std::string("A rate cannot be negative.")};
             const auto per = vt::text::Trim(unit);
-            if (per.empty()) return RateOutcome{.Refusal = std::string("A rate needs the unit it is charged per.")};
+            if (per.empty())
+                return RateOutcome{.Refusal = std::string("A rate needs the unit it is charged per.")};
             std::vector<TariffVersion> versions(tariff.Versions.begin(), tariff.Versions.end());
             for (const auto& version : versions)
                 if (version.EffectiveFrom >= starts)
-                    return RateOutcome{.Refusal = "A version already starts on " + DayText(version.EffectiveFrom) +
+                    return RateOutcome{.Refusal = "A version already starts on " +
+                                                  DayText(version.EffectiveFrom) +
                                                   "; a new version starts after the latest one."};
             // The version before the new one ends the day before it starts.
             for (auto& version : versions)
-                if (!version.EffectiveTo || *version.EffectiveTo >= starts) version.EffectiveTo = starts.AddDays(-1);
+                if (!version.EffectiveTo || *version.EffectiveTo >= starts)
+                    version.EffectiveTo = starts.AddDays(-1);
             versions.push_back(TariffVersion{.EffectiveFrom = starts, .Rate = Cents(*rate), .Unit = per});
             tariff.Versions = vt::ReadOnlyList<TariffVersion>(std::move(versions));
             Put(session, Kinds::Tariff, tariff.Id, tariff);
@@ -161,8 +170,10 @@ public:
         return m_store.Write([&](Session& session) {
             auto tariff = Require(session, tariffId);
             std::vector<TariffVersion> versions(tariff.Versions.begin(), tariff.Versions.end());
-            const auto open = std::ranges::find_if(versions, [](const TariffVersion& v) { return !v.EffectiveTo; });
-            if (open == versions.end()) return RateOutcome{.Refusal = std::string("The tariff has no open version to end.")};
+            const auto open =
+                std::ranges::find_if(versions, [](const TariffVersion& v) { return !v.EffectiveTo; });
+            if (open == versions.end())
+                return RateOutcome{.Refusal = std::string("The tariff has no open version to end.")};
             if (ends < open->EffectiveFrom)
                 return RateOutcome{.Refusal = "Its version starts on " + DayText(open->EffectiveFrom) +
                                               "; it cannot end before it starts."};

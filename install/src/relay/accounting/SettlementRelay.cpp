@@ -17,9 +17,12 @@ using App::Parties::PartyRoleKind;
 
 std::string KindWord(SettlementKind kind) {
     switch (kind) {
-    case SettlementKind::Receipt: return "Receipt";
-    case SettlementKind::Payment: return "Payment";
-    default: return "Offset";
+    case SettlementKind::Receipt:
+        return "Receipt";
+    case SettlementKind::Payment:
+        return "Payment";
+    default:
+        return "Offset";
     }
 }
 
@@ -39,18 +42,21 @@ vt::ReadOnlyList<Allocation> Named(const vt::ReadOnlyList<Allocation>& allocatio
 }
 
 // Takes a settlement's allocations off the documents they were set against, opening them again.
-void Release(Session& session, const vt::ReadOnlyList<Allocation>& allocations, const std::string& id, bool bills) {
+void Release(Session& session, const vt::ReadOnlyList<Allocation>& allocations, const std::string& id,
+             bool bills) {
     std::vector<std::string> done;
     for (const auto& allocation : allocations) {
         if (std::ranges::find(done, allocation.DocumentId) != done.end()) continue;
         done.push_back(allocation.DocumentId);
-        auto document = Get<BookDocument>(session, bills ? Kinds::Bill : Kinds::Invoice, allocation.DocumentId);
+        auto document =
+            Get<BookDocument>(session, bills ? Kinds::Bill : Kinds::Invoice, allocation.DocumentId);
         if (!document) continue;
         std::vector<Allocation> kept;
         for (const auto& other : document->Allocations)
             if (other.SettlementId != id) kept.push_back(other);
         document->Allocations = vt::ReadOnlyList<Allocation>(std::move(kept));
-        if (bills && static_cast<BillStatus>(document->Status) == BillStatus::Paid && document->Outstanding() > vt::Decimal())
+        if (bills && static_cast<BillStatus>(document->Status) == BillStatus::Paid &&
+            document->Outstanding() > vt::Decimal())
             document->Status = static_cast<int32_t>(BillStatus::Approved);
         if (!bills && static_cast<InvoiceStatus>(document->Status) == InvoiceStatus::Paid &&
             document->Outstanding() > vt::Decimal())
@@ -63,7 +69,8 @@ void Release(Session& session, const vt::ReadOnlyList<Allocation>& allocations, 
 void Settle(Session& session, std::vector<BookDocument> documents, bool bills) {
     for (auto& document : documents) {
         if (document.Outstanding().IsZero())
-            document.Status = bills ? static_cast<int32_t>(BillStatus::Paid) : static_cast<int32_t>(InvoiceStatus::Paid);
+            document.Status =
+                bills ? static_cast<int32_t>(BillStatus::Paid) : static_cast<int32_t>(InvoiceStatus::Paid);
         KeepDocument(session, document, bills);
     }
 }
@@ -100,8 +107,10 @@ public:
             Settle(session, std::move(bills), true);
             const auto amount = offset.Available();
             PostSettlement(session, SettlementKind::Offset, id, offset.At, "Offset " + id,
-                           {{Codes::Settlement, amount}, {Codes::Receivable, -amount},
-                            {Codes::Payable, amount}, {Codes::Settlement, -amount}});
+                           {{Codes::Settlement, amount},
+                            {Codes::Receivable, -amount},
+                            {Codes::Payable, amount},
+                            {Codes::Settlement, -amount}});
             Put(session, Kinds::Offset, id, offset);
             return Outcome{.Saved = offset};
         });
@@ -111,8 +120,12 @@ public:
         const auto today = Today();
         m_store.Write([&](Session& session) {
             switch (kind) {
-            case SettlementKind::Receipt: ReverseBank<Receipt>(session, Kinds::Receipt, kind, id, false, today); break;
-            case SettlementKind::Payment: ReverseBank<Payment>(session, Kinds::Payment, kind, id, true, today); break;
+            case SettlementKind::Receipt:
+                ReverseBank<Receipt>(session, Kinds::Receipt, kind, id, false, today);
+                break;
+            case SettlementKind::Payment:
+                ReverseBank<Payment>(session, Kinds::Payment, kind, id, true, today);
+                break;
             default: {
                 auto offset = Get<Offset>(session, Kinds::Offset, id);
                 if (!offset) Missing("No offset " + id + " is in the book.");
@@ -129,10 +142,11 @@ public:
 
 private:
     template <class T>
-    static void ReverseBank(Session& session, std::string_view recordKind, SettlementKind kind, const std::string& id,
-                            bool bills, const vt::DateOnly& today) {
+    static void ReverseBank(Session& session, std::string_view recordKind, SettlementKind kind,
+                            const std::string& id, bool bills, const vt::DateOnly& today) {
         auto settlement = Get<T>(session, recordKind, id);
-        if (!settlement) Missing("No " + vt::text::ToLowerInvariant(KindWord(kind)) + " " + id + " is in the book.");
+        if (!settlement)
+            Missing("No " + vt::text::ToLowerInvariant(KindWord(kind)) + " " + id + " is in the book.");
         if (settlement->IsReversed) Refuse(KindWord(kind) + " " + id + " has already been reversed.");
         Release(session, settlement->Allocations, id, bills);
         ReverseSettlementEntry(session, kind, id, today);
@@ -146,11 +160,13 @@ public:
     using BookContext::BookContext;
 
     RelayAnswer<vt::ReadOnlyList<Receipt>> ReceiptRosterAsync(std::string query) override {
-        return m_store.Read([&](Session& session) { return Roster<Receipt>(session, Kinds::Receipt, query); });
+        return m_store.Read(
+            [&](Session& session) { return Roster<Receipt>(session, Kinds::Receipt, query); });
     }
 
     RelayAnswer<vt::ReadOnlyList<Payment>> PaymentRosterAsync(std::string query) override {
-        return m_store.Read([&](Session& session) { return Roster<Payment>(session, Kinds::Payment, query); });
+        return m_store.Read(
+            [&](Session& session) { return Roster<Payment>(session, Kinds::Payment, query); });
     }
 
     RelayAnswer<vt::ReadOnlyList<OffsettablePair>> OffsettableRosterAsync(std::string query) override {
@@ -190,13 +206,15 @@ class SettlementStoreReadsPort final : public App::SettlementStoreReadsHandler, 
 public:
     using BookContext::BookContext;
 
-    RelayAnswer<vt::ReadOnlyList<SettleableDocument>> OpenDocumentsAsync(std::string organizationId) override {
+    RelayAnswer<vt::ReadOnlyList<SettleableDocument>>
+    OpenDocumentsAsync(std::string organizationId) override {
         return m_store.Read([&](Session& session) {
             if (!session.Get("organization", organizationId))
                 Missing("No organisation " + organizationId + " is in the book.");
             std::vector<SettleableDocument> documents;
             auto add = [&](const BookDocument& document) {
-                if (document.OrganizationId != organizationId || document.Outstanding() <= vt::Decimal()) return;
+                if (document.OrganizationId != organizationId || document.Outstanding() <= vt::Decimal())
+                    return;
                 std::vector<DocumentLine> lines;
                 for (auto line : document.Lines) {
                     const auto amount = line.Amount();
@@ -206,16 +224,18 @@ public:
                     }
                     lines.push_back(std::move(line));
                 }
-                documents.push_back(SettleableDocument{.Id = document.Number,
-                                                       .OrganizationId = document.OrganizationId,
-                                                       .Lines = vt::ReadOnlyList<DocumentLine>(std::move(lines)),
-                                                       .Allocations = document.Allocations});
+                documents.push_back(
+                    SettleableDocument{.Id = document.Number,
+                                       .OrganizationId = document.OrganizationId,
+                                       .Lines = vt::ReadOnlyList<DocumentLine>(std::move(lines)),
+                                       .Allocations = document.Allocations});
             };
             for (const auto& invoice : List<BookDocument>(session, Kinds::Invoice))
                 if (static_cast<InvoiceStatus>(invoice.Status) == InvoiceStatus::Sent) add(invoice);
             for (const auto& bill : List<BookDocument>(session, Kinds::Bill)) {
                 const auto status = static_cast<BillStatus>(bill.Status);
-                if (bill.Kind != BillKind::Credit && (status == BillStatus::Approved || status == BillStatus::Scheduled))
+                if (bill.Kind != BillKind::Credit &&
+                    (status == BillStatus::Approved || status == BillStatus::Scheduled))
                     add(bill);
             }
             return vt::ReadOnlyList<SettleableDocument>(std::move(documents));
