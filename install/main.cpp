@@ -2,7 +2,7 @@
 // 127.0.0.1 until interrupted and keeps its store and token key in the data folder.
 //
 //   carrowen-install --data <folder> [--port <n>] [--approve-sign-in | --approve-sign-in-as <user>]
-//   [--no-demo]
+//   [--no-demo] [--book-volume]
 //
 // --approve-sign-in signs every sign-in in at once as the first demo account; --approve-sign-in-as
 // names the account by its user name (the second demo account, billing@harbourline.example, may use
@@ -66,10 +66,12 @@ int main(int argc, char** argv) {
             options.ApproveAs = static_cast<int>(found - options.Accounts.begin());
         } else if (arg == "--no-demo") {
             options.DemoData = false;
+        } else if (arg == "--book-volume") {
+            options.BookVolume = true;
         } else {
             return Refuse("Unknown argument '" + std::string(arg) +
                           "'. Use --data <folder> [--port <n>] [--approve-sign-in | --approve-sign-in-as "
-                          "<user>] [--no-demo].");
+                          "<user>] [--no-demo] [--book-volume].");
         }
     }
     if (options.DataFolder.empty()) return Refuse("--data <folder> is needed: the install keeps its store and key there.");

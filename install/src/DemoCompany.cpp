@@ -175,6 +175,15 @@ std::vector<InstallStore::Upgrade> DemoCompany::Upgrades() {
          [](Session& session) {
              if (!Seeded(session) && session.Get("organization", Lines.front().Id)) MarkSeeded(session);
          }},
+        // The book: a store the demo seeded gains the demo's book over its own customers and vendors;
+        // any other store keeps its records and is offered the sample ledgers to set its book up from.
+        {3,
+         [](Session& session) {
+             if (Seeded(session) && session.Count("acc.account") == 0) {
+                 const auto today = vt::DateOnly::FromDateTime(vt::DateTimeOffset::UtcNow().UtcDateTime());
+                 Demo::AddBook(session, today, Made(today));
+             }
+         }},
     };
 }
 
@@ -238,6 +247,20 @@ void DemoCompany::FillIfEmpty(InstallStore& store, vt::DateOnly today) {
         Demo::AddAppointments(session, today, made);
         Demo::AddCharges(session, today, made);
         Demo::AddQuotes(session, today, made);
+        Demo::AddBook(session, today, made);
+    });
+}
+
+void DemoCompany::AddBookVolume(InstallStore& store, vt::DateOnly today, int postings, int invoices) {
+    store.Write([&](Session& session) { Demo::AddBookVolume(session, today, postings, invoices); });
+}
+
+void DemoCompany::AddBookVolumeOnce(InstallStore& store, vt::DateOnly today) {
+    store.Write([&](Session& session) {
+        if (!Seeded(session) || session.Get(SeededKind, "bookVolume") || session.Count("acc.account") == 0)
+            return;
+        Demo::AddBookVolume(session, today, 100000, 10000);
+        session.Put(SeededKind, "bookVolume", "true");
     });
 }
 

@@ -1,5 +1,6 @@
 #include "Install/InstallServer.h"
 
+#include "Install/AccountingRelay.h"
 #include "Install/DemoCompany.h"
 #include "Install/InstallStore.h"
 #include "Install/PlatformApi.h"
@@ -114,6 +115,7 @@ struct InstallServer::Impl final : Carrowen::Identity::Tokens {
     TokenKeys keys;
     ZiverurRelay relay;
     RelayDispatch chat;
+    AccountingRelay accounting{relay};
     Carrowen::Identity::IdentityService identity;
     PlatformApi platform;
     httplib::Server server;
@@ -257,9 +259,10 @@ void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r)
     const auto* args = call.TryGetProperty("args");
     if (!args || args->ValueKind() != vt::json::JsonValueKind::Object) args = &empty;
     try {
-        if (module == "ziverur") {
+        if (module == "ziverur" || module == "accounting") {
             // A kept list answer goes out from the one copy the relay holds, however many ask at once.
-            auto reply = relay.Reply(port, method, text("contract"), *args);
+            auto reply = module == "ziverur" ? relay.Reply(port, method, text("contract"), *args)
+                                             : accounting.Reply(port, method, text("contract"), *args);
             const auto size = reply->size();
             r.set_content_provider(size, "application/json",
                                    [reply = std::move(reply)](size_t offset, size_t length, httplib::DataSink& sink) {
@@ -299,6 +302,7 @@ InstallServer::InstallServer(InstallOptions options) : m_impl(std::make_unique<I
     if (impl->options.DemoData) DemoCompany::FillIfEmpty(impl->store, impl->relay.Today());
     // A store an older build made is brought up to this build's before anything reads it.
     impl->store.RunUpgrades(DemoCompany::Upgrades());
+    if (impl->options.BookVolume) DemoCompany::AddBookVolumeOnce(impl->store, impl->relay.Today());
     auto& server = impl->server;
     server.set_keep_alive_max_count(100);
     server.set_keep_alive_timeout(1);

@@ -246,7 +246,8 @@ TEST_F(InstallReferencePorts, LanesRatesAndTariffsHoldTogether) {
         tariffCommands.MoveAsync("TAR-LGB-NEXT", TariffStatus::Active, {}).GetResult().Tariff.has_value());
     EXPECT_TRUE(
         tariffCommands.MoveAsync("TAR-LGB-NEXT", TariffStatus::Draft, {}).GetResult().Refusal.has_value());
-    EXPECT_EQ(tariffs.PartyChoicesAsync(TariffDirection::Income, {}).GetResult().size(), 5u);
+    // The demo's customers, with those the book adds.
+    EXPECT_EQ(tariffs.PartyChoicesAsync(TariffDirection::Income, {}).GetResult().size(), 18u);
     const auto created = tariffCommands
                              .SaveAsync(TariffDraft{.Direction = TariffDirection::Cost,
                                                     .Market = "uslgb",
@@ -281,7 +282,8 @@ TEST_F(InstallReferencePorts, OrganisationViewsGatherTheirParts) {
                     return row.Organization.Id == "org-driver-1";
                 }).Driver.has_value());
     const auto contacts = views.ContactsAsync({}).GetResult();
-    EXPECT_EQ(contacts.size(), 18u);
+    // The demo's contacts and the book's.
+    EXPECT_EQ(contacts.size(), 53u);
     EXPECT_TRUE(
         std::ranges::all_of(contacts, [](const ContactRow& row) { return row.Organization.has_value(); }));
 }

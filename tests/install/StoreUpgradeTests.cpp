@@ -4,8 +4,12 @@
 
 #include "TempDirectory.h"
 
+#include "Install/AccountingRelay.h"
 #include "Install/DemoCompany.h"
 #include "Install/InstallStore.h"
+#include "Install/ZiverurRelay.h"
+
+#include "vt/json.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +44,18 @@ void MakeStore(const std::filesystem::path& path, const std::string& sql) {
     ASSERT_EQ(rc, SQLITE_OK) << message;
 }
 
+// Every ziverur record of the store, as text.
+std::string Everything(InstallStore& store) {
+    return store.Read([](InstallStore::Session& s) {
+        std::string all;
+        for (const char* kind : {"organization", "line", "order", "booking", "bookingLine", "container",
+                                 "trip", "charge", "place", "terminal", "rate", "driver", "contact"})
+            for (const auto& [key, json] : s.List(kind))
+                all += std::string(kind) + "/" + key + "=" + json + "\n";
+        return all;
+    });
+}
+
 TEST(StoreUpgrade, AStoreOfTheLayoutBeforeVersionsOpensUpgradedWithEveryRow) {
     vt::testing::TempDirectory temp;
     const auto path = temp.Path() / "install.sqlite";
@@ -54,7 +70,9 @@ TEST(StoreUpgrade, AStoreOfTheLayoutBeforeVersionsOpensUpgradedWithEveryRow) {
             EXPECT_EQ(s.Get("order", "O-10007"),
                       std::optional<std::string>(R"({"ref":"O-10007","customerRef":"PO-991"})"));
             EXPECT_TRUE(s.Get("booking", "B-20003"));
-            EXPECT_EQ(s.Count("organization"), 1);
+            EXPECT_EQ(s.Get("organization", "org-line-maersk"),
+                      std::optional<std::string>(
+                          R"({"id":"org-line-maersk","name":"Maersk Line","roles":["Vendor"]})"));
             // The sequences go on from where the older build left them.
             EXPECT_EQ(s.Next("order"), 8);
             EXPECT_TRUE(DemoCompany::Seeded(s));
@@ -79,21 +97,11 @@ TEST(StoreUpgrade, ADemoStoreOfTheLayoutBeforeVersionsKeepsEveryRecord) {
         DemoCompany::FillIfEmpty(store, vt::DateOnly(2026, 3, 10));
     }
     MakeStore(path, "DELETE FROM records WHERE kind = 'install'; PRAGMA user_version = 0;");
-    const auto everything = [](InstallStore& store) {
-        return store.Read([](InstallStore::Session& s) {
-            std::string all;
-            for (const char* kind : {"organization", "line", "order", "booking", "bookingLine", "container",
-                                     "trip", "charge", "place", "terminal", "rate", "driver"})
-                for (const auto& [key, json] : s.List(kind))
-                    all += std::string(kind) + "/" + key + "=" + json + "\n";
-            return all;
-        });
-    };
     InstallStore store(path);
-    before = everything(store);
+    before = Everything(store);
     ASSERT_FALSE(before.empty());
     store.RunUpgrades(DemoCompany::Upgrades());
-    EXPECT_EQ(everything(store), before);
+    EXPECT_EQ(Everything(store), before);
     store.Read([](InstallStore::Session& s) { EXPECT_TRUE(DemoCompany::Seeded(s)); });
 }
 
@@ -117,6 +125,56 @@ TEST(StoreUpgrade, TheDemosStepsLeaveAStoreTheDemoDidNotSeedAsItIs) {
     DemoCompany::FillIfEmpty(seeded, vt::DateOnly(2026, 3, 10));
     seeded.RunUpgrades(DemoCompany::Upgrades());
     seeded.Read([](InstallStore::Session& s) { EXPECT_TRUE(DemoCompany::Seeded(s)); });
+}
+
+// A demo store an earlier build made, before the install kept a book, gains the demo's book on start and
+// keeps every ziverur record it had; the accounting ports then answer over it. A store that is not the
+// demo's keeps its records and no book is made up for it.
+TEST(StoreUpgrade, AnEarlierDemoStoreGainsTheBookAndKeepsItsRecords) {
+    vt::testing::TempDirectory temp;
+    const auto path = temp.Path() / "install.sqlite";
+    const auto today = vt::DateOnly::FromDateTime(vt::DateTimeOffset::UtcNow().UtcDateTime());
+    {
+        InstallStore store(path);
+        DemoCompany::FillIfEmpty(store, today);
+        store.RunUpgrades(DemoCompany::Upgrades());
+    }
+    // As the build before the book left it: its records, at the version before the book's.
+    MakeStore(path,
+              "DELETE FROM records WHERE kind LIKE 'acc.%'; DELETE FROM sequences WHERE name LIKE 'acc.%';"
+              "PRAGMA user_version = 2;");
+    InstallStore store(path);
+    const auto before = Everything(store);
+    store.Read([](InstallStore::Session& s) { EXPECT_EQ(s.Count("acc.account"), 0); });
+    store.RunUpgrades(DemoCompany::Upgrades());
+    EXPECT_EQ(store.Version(), 3);
+    const auto after = Everything(store);
+    // Every record it had is kept as it was; the book's own parties are added beside them.
+    for (size_t start = 0, end; (end = before.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_NE(after.find(before.substr(start, end - start + 1)), std::string::npos)
+            << before.substr(start, end - start);
+    store.Read([](InstallStore::Session& s) {
+        EXPECT_EQ(s.Count("acc.account"), 45);
+        EXPECT_GE(s.Count("acc.invoice"), 300);
+    });
+    Carrowen::Install::ZiverurRelay ziverur(store);
+    Carrowen::Install::AccountingRelay accounting(ziverur);
+    const auto totals =
+        accounting.Call("IInvoiceQueries", "TotalsAsync", "c06d3c9bb37e98aa", vt::json::Parse("{}"));
+    EXPECT_NE(totals.find("\"overdueCount\":20"), std::string::npos) << totals;
+
+    // Not the demo's: nothing is added.
+    vt::testing::TempDirectory other;
+    auto sql = Fixture("StoreBeforeVersions.sql");
+    for (size_t at; (at = sql.find("org-line-maersk")) != std::string::npos;)
+        sql.replace(at, std::string("org-line-maersk").size(), "org-line-own");
+    MakeStore(other.Path() / "install.sqlite", sql);
+    InstallStore own(other.Path() / "install.sqlite");
+    own.RunUpgrades(DemoCompany::Upgrades());
+    own.Read([](InstallStore::Session& s) {
+        EXPECT_EQ(s.Count("acc.account"), 0);
+        EXPECT_EQ(s.Count("organization"), 1);
+    });
 }
 
 TEST(StoreUpgrade, EachStepRunsOnceInOneTransactionWithItsVersion) {

@@ -29,6 +29,12 @@ public:
     // Adds `bookings` further bookings with two container lines, orders and containers each (for
     // measuring the lists at volume), in one transaction.
     static void AddVolume(InstallStore& store, vt::DateOnly today, int bookings);
+    // Adds `postings` journal postings in today's month (two to an entry) and `invoices` further sent
+    // invoices to the demo's book (for measuring the book at volume), in one transaction.
+    static void AddBookVolume(InstallStore& store, vt::DateOnly today, int postings, int invoices);
+    // The book at the volume the benchmarks measure (100,000 postings in today's month, 10,000 more
+    // invoices), added once to a store the demo seeded; a store that had it keeps it as it is.
+    static void AddBookVolumeOnce(InstallStore& store, vt::DateOnly today);
 };
 
 } // namespace Carrowen::Install

@@ -43,6 +43,8 @@ struct InstallOptions {
     int TokenLifetime = 3600;
     // Fills an empty store with the demo company.
     bool DemoData = true;
+    // The demo's book at the volume the benchmarks measure (once; --book-volume).
+    bool BookVolume = false;
 };
 
 class InstallServer {

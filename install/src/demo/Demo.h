@@ -27,5 +27,12 @@ void AddAppointments(Session& session, vt::DateOnly today, vt::DateTimeOffset ma
 void AddCharges(Session& session, vt::DateOnly today, vt::DateTimeOffset made);
 // Quotes in every status, one of them booked.
 void AddQuotes(Session& session, vt::DateOnly today, vt::DateTimeOffset made);
+// The book: a drayage company's chart, fifteen months of invoices, bills, receipts, payments and
+// offsets over the demo's customers and vendors (and more of both), charge codes, tariffs and last
+// month's bank statement to reconcile.
+void AddBook(Session& session, vt::DateOnly today, vt::DateTimeOffset made);
+// For measuring the book at volume: `postings` postings in today's month (two to an entry) and
+// `invoices` further invoices, in the caller's transaction.
+void AddBookVolume(Session& session, vt::DateOnly today, int postings, int invoices);
 
 } // namespace Carrowen::Install::Demo

@@ -5,6 +5,7 @@
 #include "relay/RelayKit.h"
 
 #include "relay/Charges.h"
+#include "relay/accounting/Book.h"
 
 #include "Ziverur/Application/Billing.h"
 #include "Ziverur/Application/Booking.h"
@@ -25,18 +26,6 @@ namespace Carrowen::Install::Relay {
 namespace {
 
 using namespace Vantrel::Ziverur::Application;
-
-// A draft invoice as this install keeps it: the install stands in for accounting, so raising an
-// invoice files a draft here and marks its lines invoiced.
-struct DraftInvoice {
-    std::string Id;
-    std::string CustomerOrganizationId;
-    vt::ReadOnlyList<std::string> ChargeIds;
-    vt::Decimal Net;
-    vt::DateTimeOffset RaisedAt;
-};
-VT_RECORD(DraftInvoice, "Carrowen.Install.DraftInvoice",
-          (Id, CustomerOrganizationId, ChargeIds, Net, RaisedAt), ())
 
 // The charge lines of bookings and orders, each with the customer it would be invoiced to. Quotes'
 // lines are offers, not work done, so they are not billed.
@@ -76,27 +65,6 @@ std::vector<BillingRow> BillingRows(const Session& session) {
         return std::tie(a.Charge.OwnerRef, a.Charge.Line) < std::tie(b.Charge.OwnerRef, b.Charge.Line);
     });
     return rows;
-}
-
-// The next invoice number: one past the highest "INV-<n>" any line carries or any draft was given.
-std::string NextInvoiceId(const Session& session, const std::vector<BillingRow>& rows) {
-    int64_t highest = 0;
-    auto consider = [&highest](std::string_view id) {
-        if (!id.starts_with("INV-")) return;
-        id.remove_prefix(4);
-        int64_t n = 0;
-        if (id.empty() || id.size() > 12 ||
-            !std::ranges::all_of(id, [](char c) { return c >= '0' && c <= '9'; }))
-            return;
-        for (char c : id)
-            n = n * 10 + (c - '0');
-        highest = std::max(highest, n);
-    };
-    for (const auto& row : rows)
-        if (row.Charge.InvoiceId) consider(*row.Charge.InvoiceId);
-    for (const auto& [key, json] : session.List("invoice"))
-        consider(key);
-    return "INV-" + std::to_string(highest + 1);
 }
 
 class PartyViewsPort final : public PartyViewsHandler, PortContext {
@@ -211,9 +179,36 @@ public:
                     picked.push_back(*row);
             }
             if (auto refusal = BillingRules::Refusal(picked)) return refused(std::move(*refusal));
-            const auto invoiceId = NextInvoiceId(session, rows);
+            // The lines go to accounting as one draft invoice of the customer's, numbered by the book;
+            // from here accounting owns them.
+            const auto& customer = picked.front().CustomerOrganizationId;
+            const auto today = Today();
+            std::vector<Accounting::DocumentLine> invoiceLines;
             std::vector<Charge> lines;
             std::vector<std::string> records;
+            for (const auto& row : picked) {
+                Accounting::DocumentLine line{
+                    .Id = "L" + std::to_string(invoiceLines.size() + 1),
+                    .Description = row.Charge.Description.empty() ? row.CodeName : row.Charge.Description,
+                    .Quantity = 1,
+                    .UnitPrice = row.Charge.Amount};
+                if (const auto code = Accounting::BookCodeOf(session, row.Code)) {
+                    line.ChargeCodeId = code->Id;
+                    line.AccountCode = code->IncomeAccount;
+                }
+                invoiceLines.push_back(std::move(line));
+            }
+            Accounting::BookDocument invoice{
+                .Number = Accounting::NextNumber(session, "INV-", 1000),
+                .OrganizationId = customer,
+                .Issued = today,
+                .Due = Accounting::DueFor(session, customer, today, std::nullopt),
+                .Status = static_cast<int32_t>(Accounting::InvoiceStatus::Draft),
+                .Lines = vt::ReadOnlyList<Accounting::DocumentLine>(std::move(invoiceLines)),
+                .SourceModule = std::string("ziverur"),
+                .SourceKey = picked.front().Charge.OwnerRef};
+            Accounting::KeepInvoice(session, invoice);
+            const auto& invoiceId = invoice.Number;
             for (const auto& row : picked) {
                 auto charge = row.Charge;
                 charge.State = ChargeState::Invoiced;
@@ -223,16 +218,7 @@ public:
                     records.push_back(charge.OwnerRef);
                 lines.push_back(std::move(charge));
             }
-            std::vector<std::string> ids;
-            for (const auto& line : lines)
-                ids.push_back(line.Id);
             const auto net = Charge::Net(lines);
-            Keep(session, "invoice", invoiceId,
-                 DraftInvoice{.Id = invoiceId,
-                              .CustomerOrganizationId = picked.front().CustomerOrganizationId,
-                              .ChargeIds = vt::ReadOnlyList<std::string>(std::move(ids)),
-                              .Net = net,
-                              .RaisedAt = m_clock()});
             return BillingOutcome{.InvoiceId = invoiceId,
                                   .Count = static_cast<int32_t>(lines.size()),
                                   .Net = net,

@@ -426,6 +426,25 @@ TEST(AccountingPorts, EveryOperationIsOneCallWithItsArgumentsAndContract) {
     EXPECT_EQ(clients.relay.Transport->Calls().size(), 53u);
 }
 
+// The one operation beyond the catalogue: the store reads' open documents of one organisation, which the
+// offset composer loads its lines from.
+TEST(AccountingPorts, TheOpenDocumentsOfAnOrganisationAreOneCallOfTheStoreReads) {
+    Clients clients;
+    const std::string document = R"([{"id":"INV-1","organizationId":"ORG-1","lines":[],"allocations":[],"face":0,)"
+                                 R"("remaining":0,"isOpen":false,"openLines":[]}])";
+    clients.relay.Transport->Value("ISettlementStoreReads", "OpenDocumentsAsync", document);
+    const auto documents = clients.Get<ISettlementStoreReads>()->OpenDocumentsAsync("ORG-1").GetResult();
+    const auto call = clients.relay.Transport->Last();
+    EXPECT_EQ(call.Module, "accounting");
+    EXPECT_EQ(call.Port, "ISettlementStoreReads");
+    EXPECT_EQ(call.Operation, "OpenDocumentsAsync");
+    EXPECT_EQ(call.Contract, "6c0f5e2b9d4a7318");
+    EXPECT_EQ(call.ArgsJson, R"({"organizationId":"ORG-1"})");
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(documents[0].Id, "INV-1");
+    EXPECT_EQ(documents[0].OrganizationId, "ORG-1");
+}
+
 TEST(AccountingPorts, EveryOperationMapsTheAccountingRefusalAndTheMissingKey) {
     Clients clients;
     for (const auto& op : Operations()) {

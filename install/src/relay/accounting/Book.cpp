@@ -1,0 +1,472 @@
+#include "relay/accounting/Book.h"
+
+#include "Accounting/Application/Documents/InvoiceRules.h"
+
+#include "Ziverur/Application/ContactSummary.h"
+#include "Ziverur/Application/OrganizationSummary.h"
+#include "Ziverur/Application/ZiverurRelayJson.h"
+
+#include "vt/culture.h"
+#include "vt/format.h"
+#include "vt/text.h"
+
+#include <algorithm>
+#include <array>
+
+namespace Carrowen::Install::Relay::Accounting {
+
+namespace {
+
+using namespace App::Parties;
+namespace Zv = Vantrel::Ziverur::Application;
+
+constexpr std::array<const char*, 12> MonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+std::string Two(int32_t n) {
+    return (n < 10 ? "0" : "") + std::to_string(n);
+}
+
+Address AddressOf(const Zv::OrganizationAddress& address) {
+    return Address{.Line1 = address.Line1,
+                   .Line2 = address.Line2,
+                   .City = address.City,
+                   .State = address.State,
+                   .PostalCode = address.PostalCode,
+                   .Country = address.Country};
+}
+
+// The balances of each organisation's two roles: what its sent invoices and its approved or scheduled
+// bills still have open (a credit note lowers what is owed to the vendor).
+struct Open {
+    vt::Decimal Receivable;
+    vt::Decimal Payable;
+};
+std::map<std::string, Open, std::less<>> OpenByOrganisation(const Session& session) {
+    std::map<std::string, Open, std::less<>> open;
+    for (const auto& invoice : List<BookDocument>(session, Kinds::Invoice))
+        if (static_cast<InvoiceStatus>(invoice.Status) == InvoiceStatus::Sent)
+            open[invoice.OrganizationId].Receivable += invoice.Outstanding();
+    for (const auto& bill : List<BookDocument>(session, Kinds::Bill)) {
+        if (static_cast<BillStatus>(bill.Status) == BillStatus::Paid) continue;
+        const auto amount = bill.Outstanding();
+        open[bill.OrganizationId].Payable += bill.Kind == BillKind::Credit ? -amount : amount;
+    }
+    return open;
+}
+
+Organization Compose(const Zv::OrganizationSummary& shared, const std::optional<PartyExtras>& extras,
+                     const Open& open) {
+    Organization organization{.Id = shared.Id,
+                              .Name = shared.Name,
+                              .Status = shared.Status == Zv::OrganizationStatus::Active
+                                            ? PartyStatus::Active
+                                            : PartyStatus::Inactive,
+                              .Address = AddressOf(shared.Address),
+                              .TradingName = shared.TradingName.value_or(""),
+                              .TaxId = shared.TaxId.value_or(""),
+                              .Phone = shared.Phone.value_or("")};
+    std::vector<PartyRole> roles;
+    if (extras) {
+        organization.Status = extras->Status;
+        organization.Email = extras->Email;
+        if (!extras->TradingName.empty()) organization.TradingName = extras->TradingName;
+        if (!extras->TaxId.empty()) organization.TaxId = extras->TaxId;
+        roles.assign(extras->Roles.begin(), extras->Roles.end());
+    }
+    // A ziverur role that accounting has not seen yet takes the defaults of a new role.
+    for (const auto role : shared.Roles) {
+        const auto kind =
+            role == Zv::OrganizationRole::Customer ? PartyRoleKind::Customer : PartyRoleKind::Vendor;
+        if (std::ranges::none_of(roles, [&](const PartyRole& r) { return r.Kind == kind; })) {
+            auto fresh = OrganizationRules::NewRole(kind);
+            fresh.Status = organization.Status;
+            fresh.Address = organization.Address;
+            roles.push_back(std::move(fresh));
+        }
+    }
+    std::ranges::stable_sort(roles, {}, &PartyRole::Kind);
+    for (auto& role : roles)
+        role.Balance = Cents(role.Kind == PartyRoleKind::Customer ? open.Receivable : open.Payable);
+    organization.Roles = vt::ReadOnlyList<PartyRole>(std::move(roles));
+    return organization;
+}
+
+void PostingTo(std::vector<Posting>& postings, const Session& session, std::string_view code,
+               const vt::Decimal& amount, std::optional<std::string> memo) {
+    const auto account = Get<App::Ledger::Account>(session, Kinds::Account, code);
+    postings.push_back(Posting{.AccountCode = std::string(code),
+                               .AccountName = account ? account->Name : std::string(code),
+                               .Amount = amount,
+                               .Memo = std::move(memo)});
+}
+
+std::string LineAccount(const Session& session, const DocumentLine& line, bool expense) {
+    if (line.AccountCode && !line.AccountCode->empty()) return *line.AccountCode;
+    if (line.ChargeCodeId)
+        if (const auto code = Get<App::Pricing::ChargeCode>(session, Kinds::ChargeCode, *line.ChargeCodeId))
+            return expense ? code->ExpenseAccount : code->IncomeAccount;
+    return std::string(expense ? Codes::Expense : Codes::Income);
+}
+
+JournalEntry DocumentEntry(const Session& session, const BookDocument& document, const vt::DateOnly& on,
+                           bool bill) {
+    // An invoice raises the receivable and the income; a bill the expense and the payable; a credit
+    // note the other way round.
+    const bool credit = bill && document.Kind == BillKind::Credit;
+    const vt::Decimal sign = (bill ? -1 : 1) * (credit ? -1 : 1);
+    std::vector<Posting> postings;
+    PostingTo(postings, session, bill ? Codes::Payable : Codes::Receivable, sign * document.Amount(),
+              std::nullopt);
+    for (const auto& line : document.Lines)
+        PostingTo(postings, session, LineAccount(session, line, bill), -sign * Cents(line.Amount()),
+                  line.Description);
+    return JournalEntry{.Date = on,
+                        .Description = std::string(bill ? "Bill " : "Invoice ") + document.Number,
+                        .Postings = vt::ReadOnlyList<Posting>(std::move(postings)),
+                        .SourceModule = std::string(document.SourceModule.value_or("accounting")),
+                        .SourceKey = document.Number};
+}
+
+} // namespace
+
+const vt::json::SerializerOptions& Wire() {
+    return App::AccountingRelayJson().Options();
+}
+
+void Refuse(std::string sentence) {
+    throw Install::Refused(std::move(sentence), AccountingRelay::RefusedType);
+}
+
+void Missing(std::string sentence) {
+    throw Install::Refused(std::move(sentence), AccountingRelay::MissingType);
+}
+
+vt::Decimal Cents(const vt::Decimal& amount) {
+    return vt::Decimal::Round(amount, 2, vt::MidpointRounding::AwayFromZero);
+}
+
+std::string Money(const vt::Decimal& amount) {
+    return vt::ToString(amount, "N2", vt::CultureInfo::InvariantCulture());
+}
+
+vt::Decimal BookDocument::Amount() const {
+    vt::Decimal sum;
+    for (const auto& line : Lines)
+        sum += Cents(line.Amount());
+    return sum;
+}
+
+vt::Decimal BookDocument::OpenOnLine(const DocumentLine& line) const {
+    auto open = Cents(line.Amount());
+    for (const auto& allocation : Allocations)
+        if (allocation.LineId == line.Id) open -= allocation.Amount;
+    return open;
+}
+
+vt::Decimal BookDocument::Outstanding() const {
+    vt::Decimal open;
+    for (const auto& line : Lines)
+        open += OpenOnLine(line);
+    for (const auto& allocation : Allocations)
+        if (!allocation.LineId) open -= allocation.Amount;
+    return open > vt::Decimal() ? open : vt::Decimal();
+}
+
+std::string JournalKind(const vt::DateOnly& date) {
+    return "acc.journal:" + std::to_string(date.Year()) + "-" + Two(date.Month());
+}
+
+std::optional<vt::DateOnly> MonthOf(std::string_view label) {
+    if (label.size() != 8 || label[3] != ' ') return std::nullopt;
+    const auto name = label.substr(0, 3);
+    const auto found = std::ranges::find(MonthNames, name);
+    if (found == MonthNames.end()) return std::nullopt;
+    int32_t year = 0;
+    for (char c : label.substr(4)) {
+        if (c < '0' || c > '9') return std::nullopt;
+        year = year * 10 + (c - '0');
+    }
+    if (year < 1) return std::nullopt;
+    return vt::DateOnly(year, static_cast<int32_t>(found - MonthNames.begin()) + 1, 1);
+}
+
+std::string PeriodLabel(const vt::DateOnly& date) {
+    return std::string(MonthNames[static_cast<size_t>(date.Month() - 1)]) + " " + std::to_string(date.Year());
+}
+
+std::string DayText(const vt::DateOnly& date) {
+    return std::to_string(date.Day()) + " " + PeriodLabel(date);
+}
+
+JournalEntry Post(Session& session, JournalEntry entry) {
+    std::vector<Posting> postings;
+    vt::Decimal sum;
+    std::map<std::string, App::Ledger::Account, std::less<>> accounts;
+    for (auto posting : entry.Postings) {
+        posting.Amount = Cents(posting.Amount);
+        sum += posting.Amount;
+        auto known = accounts.find(posting.AccountCode);
+        if (known == accounts.end()) {
+            auto account = Get<App::Ledger::Account>(session, Kinds::Account, posting.AccountCode);
+            if (!account) Refuse("No account " + posting.AccountCode + " is in the chart of accounts.");
+            if (account->IsArchived)
+                Refuse("Account " + posting.AccountCode + " is archived; nothing posts to it any more.");
+            known = accounts.emplace(posting.AccountCode, std::move(*account)).first;
+            known->second.EntryCount += 1;
+        }
+        known->second.Balance += posting.Amount;
+        postings.push_back(std::move(posting));
+    }
+    if (!sum.IsZero())
+        Refuse("The entry does not balance: its postings are out by " + Money(sum) + ". Nothing was posted.");
+    entry.Postings = vt::ReadOnlyList<Posting>(std::move(postings));
+    if (entry.Id.empty()) entry.Id = NextNumber(session, "JE-", 100000);
+    for (const auto& [code, account] : accounts)
+        Put(session, Kinds::Account, code, account);
+    Put(session, JournalKind(entry.Date), entry.Id, entry);
+    return entry;
+}
+
+std::optional<JournalEntry> EntryOf(const Session& session, std::string_view month, std::string_view id) {
+    const auto first = MonthOf(month);
+    if (!first) return std::nullopt;
+    return Get<JournalEntry>(session, JournalKind(*first), id);
+}
+
+namespace {
+std::string SettlementKey(App::Settlement::SettlementKind kind, const std::string& id) {
+    return std::to_string(static_cast<int32_t>(kind)) + ":" + id;
+}
+} // namespace
+
+JournalEntry PostSettlement(Session& session, App::Settlement::SettlementKind kind, const std::string& id,
+                            const vt::DateOnly& on, std::string description,
+                            const std::vector<std::pair<std::string_view, vt::Decimal>>& legs) {
+    std::vector<Posting> postings;
+    for (const auto& [code, amount] : legs)
+        PostingTo(postings, session, code, amount, std::nullopt);
+    auto entry = Post(session, JournalEntry{.Date = on,
+                                            .Description = std::move(description),
+                                            .Postings = vt::ReadOnlyList<Posting>(std::move(postings)),
+                                            .SourceModule = std::string("accounting"),
+                                            .SourceKey = id});
+    session.Put(Kinds::SettlementEntry, SettlementKey(kind, id),
+                Out(PeriodLabel(entry.Date) + "|" + entry.Id));
+    return entry;
+}
+
+void ReverseSettlementEntry(Session& session, App::Settlement::SettlementKind kind, const std::string& id,
+                            const vt::DateOnly& on) {
+    const auto json = session.Get(Kinds::SettlementEntry, SettlementKey(kind, id));
+    if (!json) return;
+    const auto where = vt::json::Deserialize<std::string>(*json, Wire());
+    const auto bar = where.find('|');
+    Reverse(session, where.substr(0, bar), where.substr(bar + 1), on);
+}
+
+std::optional<App::Pricing::ChargeCode> BookCodeOf(const Session& session, std::string_view ziverurCode) {
+    const auto codes = List<App::Pricing::ChargeCode>(session, Kinds::ChargeCode);
+    for (const auto& code : codes)
+        if (vt::text::EqualsIgnoreCase(code.Code, ziverurCode)) return code;
+    const auto family = vt::text::ToUpperInvariant(vt::text::Trim(ziverurCode));
+    for (const auto& code : codes)
+        if (!code.IsRetired && App::Pricing::ChargeCodeRules::FamilyOf(code.Code) == family) return code;
+    return std::nullopt;
+}
+
+std::string NextNumber(Session& session, std::string_view series, int64_t base) {
+    return std::string(series) + std::to_string(base + session.Next("acc.number:" + std::string(series)));
+}
+
+std::map<std::string, std::string, std::less<>> OrganisationNames(const Session& session) {
+    std::map<std::string, std::string, std::less<>> names;
+    for (const auto& [key, json] : session.List("organization"))
+        if (const auto shared = Shared<Zv::OrganizationSummary>(json)) names.emplace(key, shared->Name);
+    return names;
+}
+
+Organization OrganisationOf(const Session& session, std::string_view id) {
+    const auto shared = SharedOf<Zv::OrganizationSummary>(session, "organization", id);
+    if (!shared) Missing("No organisation " + std::string(id) + " is in the book.");
+    const auto open = OpenByOrganisation(session);
+    const auto found = open.find(id);
+    return Compose(*shared, Get<PartyExtras>(session, Kinds::Party, id),
+                   found == open.end() ? Open{} : found->second);
+}
+
+std::vector<Organization> Organisations(const Session& session) {
+    const auto open = OpenByOrganisation(session);
+    std::map<std::string, PartyExtras, std::less<>> extras;
+    for (const auto& [key, json] : session.List(Kinds::Party))
+        extras.emplace(key, vt::json::Deserialize<PartyExtras>(json, Wire()));
+    std::vector<Organization> organisations;
+    for (const auto& [key, json] : session.List("organization")) {
+        const auto shared = Shared<Zv::OrganizationSummary>(json);
+        if (!shared) continue;
+        const auto more = extras.find(key);
+        const auto owing = open.find(key);
+        organisations.push_back(Compose(*shared,
+                                        more == extras.end() ? std::nullopt : std::optional(more->second),
+                                        owing == open.end() ? Open{} : owing->second));
+    }
+    return organisations;
+}
+
+App::Documents::InvoiceSummary InvoiceSummaryOf(const BookDocument& invoice, std::string customerName) {
+    const auto status = static_cast<InvoiceStatus>(invoice.Status);
+    return {.Number = invoice.Number,
+            .Customer = invoice.OrganizationId,
+            .Issued = invoice.Issued,
+            .Due = invoice.Due,
+            .Amount = invoice.Amount(),
+            .Outstanding = status == InvoiceStatus::Void ? vt::Decimal() : invoice.Outstanding(),
+            .Status = status,
+            .CustomerName = std::move(customerName)};
+}
+
+App::Documents::InvoiceDetail InvoiceDetailOf(const BookDocument& invoice, std::string customerName) {
+    return {.Summary = InvoiceSummaryOf(invoice, std::move(customerName)),
+            .Lines = invoice.Lines,
+            .Delivery = invoice.Delivery};
+}
+
+BookDocument RequireInvoice(const Session& session, std::string_view number) {
+    auto invoice = Get<BookDocument>(session, Kinds::Invoice, number);
+    if (!invoice) Missing("No invoice " + std::string(number) + " is in the book.");
+    return std::move(*invoice);
+}
+
+BookDocument RequireBill(const Session& session, std::string_view number) {
+    auto bill = Get<BookDocument>(session, Kinds::Bill, number);
+    if (!bill) Missing("No bill " + std::string(number) + " is in the book.");
+    return std::move(*bill);
+}
+
+JournalEntry InvoiceEntry(const Session& session, const BookDocument& invoice, const vt::DateOnly& on) {
+    return DocumentEntry(session, invoice, on, false);
+}
+
+JournalEntry BillEntry(const Session& session, const BookDocument& bill, const vt::DateOnly& on) {
+    return DocumentEntry(session, bill, on, true);
+}
+
+JournalEntry ReversalOf(const JournalEntry& entry, const vt::DateOnly& on, std::string description) {
+    std::vector<Posting> postings;
+    for (auto posting : entry.Postings) {
+        posting.Amount = -posting.Amount;
+        postings.push_back(std::move(posting));
+    }
+    return JournalEntry{.Date = on,
+                        .Description = std::move(description),
+                        .Postings = vt::ReadOnlyList<Posting>(std::move(postings)),
+                        .SourceModule = entry.SourceModule,
+                        .SourceKey = entry.SourceKey,
+                        .ReversalOf = entry.Id};
+}
+
+JournalEntry Reverse(Session& session, std::string_view month, std::string_view id, const vt::DateOnly& on) {
+    const auto entry = EntryOf(session, month, id);
+    if (!entry) Missing("No journal entry " + std::string(id) + " is in " + std::string(month) + ".");
+    if (entry->ReversalOf)
+        Refuse("Entry " + entry->Id + " is itself a reversal; post a new entry instead of reversing it.");
+    if (session.Get(Kinds::Reversed, entry->Id)) Refuse("Entry " + entry->Id + " has already been reversed.");
+    auto reversal = Post(session, ReversalOf(*entry, on, "Reversal of " + entry->Id));
+    session.Put(Kinds::Reversed, entry->Id, "\"" + reversal.Id + "\"");
+    return reversal;
+}
+
+std::optional<std::string> DraftRefusal(const Session& session, std::string_view customerId,
+                                        const vt::ReadOnlyList<DocumentLine>& lines) {
+    if (!session.Get("organization", customerId))
+        return "No organisation " + std::string(customerId) + " is in the book; pick the customer again.";
+    if (lines.empty()) return std::string("An invoice needs at least one line.");
+    std::vector<std::string_view> ids;
+    for (const auto& line : lines) {
+        if (line.Quantity < vt::Decimal() || line.UnitPrice < vt::Decimal())
+            return "Line " + line.Id + " has a negative quantity or price; raise a credit note instead.";
+        if (std::ranges::find(ids, line.Id) != ids.end())
+            return "Two lines share the id " + line.Id + "; each line needs its own.";
+        ids.push_back(line.Id);
+    }
+    return std::nullopt;
+}
+
+vt::DateOnly DueFor(const Session& session, std::string_view customerId, const vt::DateOnly& issued,
+                    const std::optional<vt::DateOnly>& due) {
+    if (due) return *due;
+    if (const auto extras = Get<PartyExtras>(session, Kinds::Party, customerId))
+        for (const auto& role : extras->Roles)
+            if (role.Kind == PartyRoleKind::Customer)
+                if (auto byTerms = App::Documents::InvoiceRules::DueOn(role.Terms, issued)) return *byTerms;
+    return issued.AddDays(30);
+}
+
+void KeepInvoice(Session& session, const BookDocument& invoice) {
+    Put(session, Kinds::Invoice, invoice.Number, invoice);
+}
+
+void KeepDocument(Session& session, const BookDocument& document, bool bill) {
+    Put(session, bill ? Kinds::Bill : Kinds::Invoice, document.Number, document);
+}
+
+BookDocument Issue(Session& session, BookDocument invoice) {
+    if (static_cast<InvoiceStatus>(invoice.Status) == InvoiceStatus::Draft) {
+        const auto entry = Post(session, InvoiceEntry(session, invoice, invoice.Issued));
+        invoice.EntryId = entry.Id;
+        invoice.EntryMonth = PeriodLabel(entry.Date);
+        invoice.Status = static_cast<int32_t>(InvoiceStatus::Sent);
+    }
+    return invoice;
+}
+
+std::vector<BookDocument> Allocate(const Session& session, std::string_view organizationId,
+                                   const vt::ReadOnlyList<Allocation>& allocations, bool toBills) {
+    std::map<std::string, BookDocument, std::less<>> touched;
+    for (auto allocation : allocations) {
+        allocation.Amount = Cents(allocation.Amount);
+        if (allocation.Amount <= vt::Decimal())
+            Refuse("An allocation to " + allocation.DocumentId + " must be more than nothing.");
+        auto at = touched.find(allocation.DocumentId);
+        if (at == touched.end()) {
+            auto document =
+                Get<BookDocument>(session, toBills ? Kinds::Bill : Kinds::Invoice, allocation.DocumentId);
+            if (!document)
+                Missing("No " + std::string(toBills ? "bill " : "invoice ") + allocation.DocumentId +
+                        " is in the book.");
+            if (document->OrganizationId != organizationId)
+                Refuse(std::string(toBills ? "Bill " : "Invoice ") + allocation.DocumentId +
+                       " belongs to another organisation; settle it with its own.");
+            const bool open = toBills ? static_cast<BillStatus>(document->Status) != BillStatus::ToApprove &&
+                                            static_cast<BillStatus>(document->Status) != BillStatus::Paid
+                                      : static_cast<InvoiceStatus>(document->Status) == InvoiceStatus::Sent;
+            if (!open)
+                Refuse(std::string(toBills ? "Bill " : "Invoice ") + allocation.DocumentId +
+                       " is not open for settlement.");
+            at = touched.emplace(allocation.DocumentId, std::move(*document)).first;
+        }
+        auto& document = at->second;
+        if (allocation.LineId) {
+            const auto line = std::ranges::find_if(
+                document.Lines, [&](const DocumentLine& l) { return l.Id == *allocation.LineId; });
+            if (line == document.Lines.end())
+                Missing("No line " + *allocation.LineId + " is on " + document.Number + ".");
+            const auto open = document.OpenOnLine(*line);
+            if (allocation.Amount > open)
+                Refuse("The allocation of " + Money(allocation.Amount) + " to line " + *allocation.LineId +
+                       " of " + document.Number + " is more than the " + Money(open) + " open on it.");
+        } else if (allocation.Amount > document.Outstanding()) {
+            Refuse("The allocation of " + Money(allocation.Amount) + " to " + document.Number +
+                   " is more than the " + Money(document.Outstanding()) + " outstanding on it.");
+        }
+        std::vector<Allocation> kept(document.Allocations.begin(), document.Allocations.end());
+        kept.push_back(std::move(allocation));
+        document.Allocations = vt::ReadOnlyList<Allocation>(std::move(kept));
+    }
+    std::vector<BookDocument> documents;
+    for (auto& [number, document] : touched)
+        documents.push_back(std::move(document));
+    return documents;
+}
+
+} // namespace Carrowen::Install::Relay::Accounting

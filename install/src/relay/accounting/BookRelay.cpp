@@ -1,0 +1,448 @@
+#include "Install/Serving/Accounting/Application/BookAdministrationHandler.h"
+#include "Install/Serving/Accounting/Application/BookReadsHandler.h"
+#include "Install/Serving/Accounting/Application/DashboardQueriesHandler.h"
+#include "Install/Serving/Accounting/Application/ReconcileCommandsHandler.h"
+#include "Install/Serving/Accounting/Application/ReconcileQueriesHandler.h"
+#include "Install/Serving/Accounting/Application/ReportQueriesHandler.h"
+#include "Install/Serving/Accounting/Application/SampleLedgerQueriesHandler.h"
+#include "Install/Serving/Accounting/Application/SettingsQueriesHandler.h"
+#include "relay/accounting/Chart.h"
+#include "relay/accounting/Context.h"
+#include "relay/accounting/Serve.h"
+
+#include "Accounting/Application/Books/Reconciliation.h"
+#include "Accounting/Application/Books/Report.h"
+#include "Accounting/Application/Dashboard/Dashboard.h"
+
+#include "vt/culture.h"
+#include "vt/format.h"
+
+#include <algorithm>
+
+namespace Carrowen::Install::Relay::Accounting {
+
+namespace {
+
+using namespace App::Books;
+using namespace App::Dashboard;
+using App::Ledger::Account;
+using App::Ledger::AccountKind;
+
+vt::DateOnly MonthOrRefuse(std::string_view label) {
+    const auto first = MonthOf(label);
+    if (!first) Refuse("'" + std::string(label) + "' is not a period of the book; periods read as Aug 2026.");
+    return *first;
+}
+
+std::vector<JournalEntry> EntriesOfMonth(const Session& session, const vt::DateOnly& month) {
+    return List<JournalEntry>(session, JournalKind(month));
+}
+
+// The movement of each account over the months from `from` to `to` (first days), both included.
+std::map<std::string, vt::Decimal, std::less<>> Movements(const Session& session, const vt::DateOnly& from,
+                                                          const vt::DateOnly& to, bool cashOnly) {
+    std::map<std::string, vt::Decimal, std::less<>> movement;
+    for (auto month = from; month <= to; month = month.AddMonths(1))
+        for (const auto& entry : EntriesOfMonth(session, month)) {
+            if (cashOnly && std::ranges::none_of(entry.Postings, [](const Posting& p) {
+                    return p.AccountCode.starts_with("1-10");
+                }))
+                continue;
+            for (const auto& posting : entry.Postings)
+                movement[posting.AccountCode] += posting.Amount;
+        }
+    return movement;
+}
+
+vt::DateOnly FirstMonth(const Session& session, const vt::DateOnly& fallback) {
+    const auto frame = Get<BookFrame>(session, Kinds::Settings, "frame");
+    return frame ? frame->FirstMonth : fallback;
+}
+
+vt::Decimal NetIncome(const Session& session, const vt::DateOnly& month) {
+    std::map<std::string, AccountKind, std::less<>> kinds;
+    for (const auto& account : List<Account>(session, Kinds::Account))
+        kinds.emplace(account.Code, account.Kind);
+    vt::Decimal net;
+    for (const auto& [code, amount] : Movements(session, month, month, false)) {
+        const auto kind = kinds.find(code);
+        if (kind != kinds.end() &&
+            (kind->second == AccountKind::Income || kind->second == AccountKind::Expense))
+            net -= amount;
+    }
+    return net;
+}
+
+class BookReadsPort final : public App::BookReadsHandler, BookContext {
+public:
+    using BookContext::BookContext;
+
+    RelayAnswer<vt::ReadOnlyList<AccountingPeriod>> PeriodsAsync() override {
+        return m_store.Read([&](Session& session) {
+            std::vector<AccountingPeriod> periods;
+            for (auto& label : Periods(session, Today()))
+                periods.push_back(AccountingPeriod{std::move(label)});
+            return vt::ReadOnlyList<AccountingPeriod>(std::move(periods));
+        });
+    }
+
+    RelayAnswer<vt::ReadOnlyList<std::string>> ReconciliationIdsAsync() override {
+        return m_store.Read([&](Session& session) {
+            std::vector<std::string> ids;
+            for (const auto& [key, json] : session.List(Kinds::Reconciliation))
+                ids.push_back(key);
+            return vt::ReadOnlyList<std::string>(std::move(ids));
+        });
+    }
+};
+
+class DashboardQueriesPort final : public App::DashboardQueriesHandler, BookContext {
+public:
+    using BookContext::BookContext;
+
+    RelayAnswer<DashboardSnapshot> LoadAsync(vt::DateOnly asAt, AccountingPeriod period) override {
+        return m_store.Read([&](Session& session) {
+            const auto month = MonthOrRefuse(period.Label);
+            const auto settings = Get<BookSettings>(session, Kinds::Settings, "book");
+            DashboardSnapshot snapshot;
+            snapshot.Book =
+                BookProfile{.Name = settings ? settings->Name : "Book", .HasChart = HasChart(session)};
+            // The balances as at the day: every movement up to the end of its month, less what came after it.
+            const auto first = FirstMonth(session, month);
+            vt::Decimal cash, receivable, payable;
+            for (auto at = first; at <= vt::DateOnly(asAt.Year(), asAt.Month(), 1); at = at.AddMonths(1))
+                for (const auto& entry : EntriesOfMonth(session, at)) {
+                    if (entry.Date > asAt) continue;
+                    for (const auto& posting : entry.Postings) {
+                        if (posting.AccountCode.starts_with("1-10")) cash += posting.Amount;
+                        if (posting.AccountCode == Codes::Receivable) receivable += posting.Amount;
+                        if (posting.AccountCode == Codes::Payable) payable -= posting.Amount;
+                    }
+                }
+            snapshot.Balances =
+                Balances{.CashOnHand = cash, .Receivable = receivable, .Payable = payable, .AsAt = asAt};
+            snapshot.ProfitAndLoss = ProfitAndLoss{.Period = period, .NetIncome = NetIncome(session, month)};
+            std::vector<UnbalancedEntry> unbalanced;
+            std::vector<ActivityEntry> activity;
+            const auto entries = EntriesOfMonth(session, month);
+            for (const auto& entry : entries)
+                if (!entry.IsBalanced()) unbalanced.push_back({entry.Id, entry.OutBy()});
+            for (auto at = entries.rbegin(); at != entries.rend() && activity.size() < 12; ++at)
+                activity.push_back(ActivityEntry{.Key = at->Id,
+                                                 .When = DayText(at->Date),
+                                                 .Description = at->Description,
+                                                 .Source = {"Journal", at->Id}});
+            std::vector<AttentionItem> attention;
+            const auto names = OrganisationNames(session);
+            for (const auto& invoice : List<BookDocument>(session, Kinds::Invoice))
+                if (static_cast<InvoiceStatus>(invoice.Status) == InvoiceStatus::Sent && invoice.Due < asAt &&
+                    attention.size() < 10) {
+                    const auto name = names.find(invoice.OrganizationId);
+                    attention.push_back(AttentionItem{
+                        .Key = invoice.Number,
+                        .Title = invoice.Number + " is overdue",
+                        .Detail = (name == names.end() ? invoice.OrganizationId : name->second) + " owes " +
+                                  Money(invoice.Outstanding()) + ", due " + DayText(invoice.Due),
+                        .Kind = AttentionKind::Invoices,
+                        .Target = {"Invoices", invoice.Number}});
+                }
+            for (const auto& bill : List<BookDocument>(session, Kinds::Bill))
+                if (static_cast<BillStatus>(bill.Status) == BillStatus::ToApprove && attention.size() < 20)
+                    attention.push_back(
+                        AttentionItem{.Key = bill.Number,
+                                      .Title = bill.Number + " waits for approval",
+                                      .Detail = Money(bill.Amount()) + ", due " + DayText(bill.Due),
+                                      .Kind = AttentionKind::Bills,
+                                      .Target = {"Bills", bill.Number}});
+            for (const auto& reconciliation : List<Reconciliation>(session, Kinds::Reconciliation))
+                if (!session.Get(Kinds::Reconciled, reconciliation.Id))
+                    attention.push_back(AttentionItem{.Key = reconciliation.Id,
+                                                      .Title = "Reconcile " + reconciliation.Period,
+                                                      .Detail = reconciliation.FinishLabel(),
+                                                      .Kind = AttentionKind::Reconcile,
+                                                      .Target = {"Reconcile", reconciliation.Id}});
+            for (const auto& entry : unbalanced)
+                attention.push_back(AttentionItem{.Key = entry.Key,
+                                                  .Title = entry.Key + " does not balance",
+                                                  .Detail = "Out by " + Money(entry.OutBy),
+                                                  .Kind = AttentionKind::Journal,
+                                                  .Target = {"Journal", entry.Key}});
+            std::vector<CashflowMonth> cashflow;
+            for (int back = 5; back >= 0; --back) {
+                const auto at = month.AddMonths(-back);
+                CashflowMonth flow{.Label = PeriodLabel(at)};
+                for (const auto& entry : EntriesOfMonth(session, at))
+                    for (const auto& posting : entry.Postings)
+                        if (posting.AccountCode.starts_with("1-10")) {
+                            if (posting.Amount > vt::Decimal())
+                                flow.In += posting.Amount;
+                            else
+                                flow.Out -= posting.Amount;
+                        }
+                cashflow.push_back(std::move(flow));
+            }
+            snapshot.Unbalanced = vt::ReadOnlyList<UnbalancedEntry>(std::move(unbalanced));
+            snapshot.Attention = vt::ReadOnlyList<AttentionItem>(std::move(attention));
+            snapshot.Cashflow = vt::ReadOnlyList<CashflowMonth>(std::move(cashflow));
+            snapshot.Activity = vt::ReadOnlyList<ActivityEntry>(std::move(activity));
+            return snapshot;
+        });
+    }
+
+    RelayAnswer<ProfitAndLoss> RebindPeriodAsync(AccountingPeriod period) override {
+        return m_store.Read([&](Session& session) {
+            return ProfitAndLoss{.Period = period,
+                                 .NetIncome = NetIncome(session, MonthOrRefuse(period.Label))};
+        });
+    }
+};
+
+class ReportQueriesPort final : public App::ReportQueriesHandler, BookContext {
+public:
+    using BookContext::BookContext;
+
+    RelayAnswer<Report> RunAsync(ReportStatement statement, std::string period, ReportBasis basis,
+                                 bool comparative) override {
+        return m_store.Read([&](Session& session) {
+            const auto month = MonthOrRefuse(period);
+            const auto first = FirstMonth(session, month);
+            const bool pointInTime = statement != ReportStatement::ProfitAndLoss;
+            Report report{.Statement = statement,
+                          .Period = period,
+                          .Basis = basis,
+                          .From = pointInTime ? first : month,
+                          .To = month.AddMonths(1).AddDays(-1),
+                          .Lines = Lines(session, statement, month, first, basis)};
+            if (comparative && statement != ReportStatement::TrialBalance && month > first)
+                report.Comparative = Lines(session, statement, month.AddMonths(-1), first, basis);
+            return report;
+        });
+    }
+
+private:
+    static vt::ReadOnlyList<ReportLine> Lines(const Session& session, ReportStatement statement,
+                                              const vt::DateOnly& month, const vt::DateOnly& first,
+                                              ReportBasis basis) {
+        const auto accounts = List<Account>(session, Kinds::Account);
+        const bool cash = basis == ReportBasis::Cash;
+        const auto movement = statement == ReportStatement::ProfitAndLoss
+                                  ? Movements(session, month, month, cash)
+                                  : Movements(session, first, month, cash);
+        std::vector<ReportLine> lines;
+        auto section = [&](const char* heading, const char* total, AccountKind kind, int sign) {
+            lines.push_back(ReportLine{.Label = heading});
+            vt::Decimal sum;
+            for (const auto& account : accounts) {
+                if (account.Kind != kind) continue;
+                const auto found = movement.find(account.Code);
+                if (found == movement.end() || found->second.IsZero()) continue;
+                const auto amount = sign * found->second;
+                sum += amount;
+                lines.push_back(ReportLine{
+                    .Label = account.Name, .Amount = amount, .AccountCode = account.Code, .Depth = 1});
+            }
+            lines.push_back(ReportLine{.Label = total, .Amount = sum, .IsTotal = true});
+            return sum;
+        };
+        switch (statement) {
+        case ReportStatement::ProfitAndLoss: {
+            const auto income = section("Income", "Total income", AccountKind::Income, -1);
+            const auto expenses = section("Expenses", "Total expenses", AccountKind::Expense, 1);
+            lines.push_back(ReportLine{.Label = "Net income", .Amount = income - expenses, .IsTotal = true});
+            break;
+        }
+        case ReportStatement::BalanceSheet: {
+            section("Assets", "Total assets", AccountKind::Asset, 1);
+            const auto liabilities = section("Liabilities", "Total liabilities", AccountKind::Liability, -1);
+            const auto equity = section("Equity", "Total equity", AccountKind::Equity, -1);
+            vt::Decimal earnings;
+            for (const auto& account : accounts)
+                if (account.Kind == AccountKind::Income || account.Kind == AccountKind::Expense)
+                    if (const auto found = movement.find(account.Code); found != movement.end())
+                        earnings -= found->second;
+            lines.push_back(ReportLine{.Label = "Earnings to date", .Amount = earnings, .Depth = 1});
+            lines.push_back(ReportLine{.Label = "Total liabilities and equity",
+                                       .Amount = liabilities + equity + earnings,
+                                       .IsTotal = true});
+            break;
+        }
+        default: {
+            vt::Decimal sum;
+            for (const auto& account : accounts) {
+                const auto found = movement.find(account.Code);
+                if (found == movement.end() || found->second.IsZero()) continue;
+                sum += found->second;
+                lines.push_back(ReportLine{.Label = account.Code + " " + account.Name,
+                                           .Amount = found->second,
+                                           .AccountCode = account.Code});
+            }
+            lines.push_back(ReportLine{.Label = "Out of balance", .Amount = sum, .IsTotal = true});
+        }
+        }
+        return vt::ReadOnlyList<ReportLine>(std::move(lines));
+    }
+};
+
+Reconciliation RequireReconciliation(const Session& session, std::string_view id) {
+    auto reconciliation = Get<Reconciliation>(session, Kinds::Reconciliation, id);
+    if (!reconciliation) Missing("No reconciliation " + std::string(id) + " is in the book.");
+    return std::move(*reconciliation);
+}
+
+// The bank account's movement in an entry.
+std::optional<vt::Decimal> BankAmount(const JournalEntry& entry, std::string_view account) {
+    std::optional<vt::Decimal> amount;
+    for (const auto& posting : entry.Postings)
+        if (posting.AccountCode == account) amount = amount.value_or(vt::Decimal()) + posting.Amount;
+    return amount;
+}
+
+class ReconcileQueriesPort final : public App::ReconcileQueriesHandler, BookContext {
+public:
+    using BookContext::BookContext;
+
+    RelayAnswer<Reconciliation> OpenAsync(std::string id) override {
+        return m_store.Read([&](Session& session) { return RequireReconciliation(session, id); });
+    }
+
+    RelayAnswer<vt::ReadOnlyList<MatchProposal>> ProposalsAsync(std::string id) override {
+        return m_store.Read([&](Session& session) {
+            const auto reconciliation = RequireReconciliation(session, id);
+            std::vector<std::string> taken;
+            for (const auto& line : reconciliation.Lines)
+                if (line.MatchedEntryId) taken.push_back(*line.MatchedEntryId);
+            std::vector<MatchProposal> proposals;
+            for (const auto& line : reconciliation.Lines) {
+                if (line.MatchedEntryId) continue;
+                std::optional<MatchProposal> best;
+                for (const auto& entry :
+                     EntriesOfMonth(session, vt::DateOnly(line.Date.Year(), line.Date.Month(), 1))) {
+                    if (std::ranges::find(taken, entry.Id) != taken.end()) continue;
+                    const auto amount = BankAmount(entry, reconciliation.AccountCode);
+                    if (!amount || *amount != line.Amount) continue;
+                    const bool sameDay = entry.Date == line.Date;
+                    if (best && !sameDay) continue;
+                    best = MatchProposal{.BankLineId = line.Id,
+                                         .EntryId = entry.Id,
+                                         .EntryDescription = entry.Description,
+                                         .Amount = *amount,
+                                         .Why = sameDay ? "Same amount on the same day"
+                                                        : "Same amount in the same month"};
+                    if (sameDay) break;
+                }
+                if (best) {
+                    taken.push_back(best->EntryId);
+                    proposals.push_back(std::move(*best));
+                }
+            }
+            return vt::ReadOnlyList<MatchProposal>(std::move(proposals));
+        });
+    }
+};
+
+class ReconcileCommandsPort final : public App::ReconcileCommandsHandler, BookContext {
+public:
+    using BookContext::BookContext;
+
+    RelayAnswer<std::optional<std::string>> FinishAsync(std::string id,
+                                                        vt::ReadOnlyList<BankLineMatch> matches) override {
+        return m_store.Write([&](Session& session) -> std::optional<std::string> {
+            auto reconciliation = RequireReconciliation(session, id);
+            if (session.Get(Kinds::Reconciled, id)) return "Reconciliation " + id + " is already finished.";
+            std::vector<BankLine> lines(reconciliation.Lines.begin(), reconciliation.Lines.end());
+            for (auto& line : lines)
+                line.MatchedEntryId.reset();
+            std::vector<std::string_view> entries;
+            for (const auto& match : matches) {
+                const auto line =
+                    std::ranges::find_if(lines, [&](const BankLine& l) { return l.Id == match.BankLineId; });
+                if (line == lines.end())
+                    return "No statement line " + match.BankLineId + " is on " + id + ".";
+                if (std::ranges::find(entries, match.EntryId) != entries.end())
+                    return "Entry " + match.EntryId + " is matched to two statement lines; match it once.";
+                const auto entry = EntryOf(session, PeriodLabel(line->Date), match.EntryId);
+                const auto amount = entry ? BankAmount(*entry, reconciliation.AccountCode) : std::nullopt;
+                if (!amount)
+                    return "Entry " + match.EntryId + " does not move " + reconciliation.AccountCode +
+                           " that month.";
+                if (*amount != line->Amount)
+                    return "Entry " + match.EntryId + " moves " + Money(*amount) + ", not the " +
+                           Money(line->Amount) + " of line " + line->Id + ".";
+                entries.push_back(match.EntryId);
+                line->MatchedEntryId = match.EntryId;
+            }
+            reconciliation.Lines = vt::ReadOnlyList<BankLine>(std::move(lines));
+            if (!reconciliation.CanFinish())
+                return "The matched lines leave " + Money(vt::Decimal::Abs(reconciliation.Difference())) +
+                       " unexplained; a reconciliation finishes at a difference of nil.";
+            Put(session, Kinds::Reconciliation, id, reconciliation);
+            session.Put(Kinds::Reconciled, id, "true");
+            return std::nullopt;
+        });
+    }
+};
+
+class SettingsQueriesPort final : public App::SettingsQueriesHandler, BookContext {
+public:
+    using BookContext::BookContext;
+
+    RelayAnswer<BookSettings> SettingsAsync() override {
+        return m_store.Read([&](Session& session) {
+            return Get<BookSettings>(session, Kinds::Settings, "book")
+                .value_or(BookSettings{.Name = "New book",
+                                       .Currency = "USD",
+                                       .FiscalYearStart = "1 January",
+                                       .Country = "United States",
+                                       .CreatedOn = Today()});
+        });
+    }
+
+    RelayAnswer<vt::ReadOnlyList<PermissionRow>> PermissionsAsync() override {
+        return m_store.Read([&](Session& session) {
+            return vt::ReadOnlyList<PermissionRow>(List<PermissionRow>(session, Kinds::Permission));
+        });
+    }
+};
+
+class SampleLedgerQueriesPort final : public App::SampleLedgerQueriesHandler, BookContext {
+public:
+    using BookContext::BookContext;
+
+    RelayAnswer<vt::ReadOnlyList<SampleLedger>> TemplatesAsync() override {
+        return vt::ReadOnlyList<SampleLedger>(SampleLedgers());
+    }
+};
+
+class BookAdministrationPort final : public App::BookAdministrationHandler, BookContext {
+public:
+    using BookContext::BookContext;
+
+    void SetPermissionAsync(std::string action, bool granted) override {
+        m_store.Write([&](Session& session) {
+            auto row = Get<PermissionRow>(session, Kinds::Permission, action);
+            if (!row) Missing("No permission " + action + " is kept by the book.");
+            row->Granted = granted;
+            Put(session, Kinds::Permission, action, *row);
+        });
+    }
+
+    void CreateBooksAsync(std::string templateId) override {
+        const auto today = Today();
+        m_store.Write([&](Session& session) { SetUpBook(session, templateId, today); });
+    }
+};
+
+} // namespace
+
+void ServeBookPorts(AccountingRelay& relay, RelayDispatch& dispatch) {
+    App::ServeBookReads(dispatch, std::make_shared<BookReadsPort>(relay));
+    App::ServeDashboardQueries(dispatch, std::make_shared<DashboardQueriesPort>(relay));
+    App::ServeReportQueries(dispatch, std::make_shared<ReportQueriesPort>(relay));
+    App::ServeReconcileQueries(dispatch, std::make_shared<ReconcileQueriesPort>(relay));
+    App::ServeReconcileCommands(dispatch, std::make_shared<ReconcileCommandsPort>(relay));
+    App::ServeSettingsQueries(dispatch, std::make_shared<SettingsQueriesPort>(relay));
+    App::ServeSampleLedgerQueries(dispatch, std::make_shared<SampleLedgerQueriesPort>(relay));
+    App::ServeBookAdministration(dispatch, std::make_shared<BookAdministrationPort>(relay));
+}
+
+} // namespace Carrowen::Install::Relay::Accounting

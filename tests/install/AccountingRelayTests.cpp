@@ -1,0 +1,119 @@
+// The book's checks that no client can reach through a well-formed call: an entry that an older build
+// or a hand edit left unbalanced in the store is never posted again, even reversed, and shows on the
+// dashboard as out of balance.
+
+#include "TempDirectory.h"
+
+#include "Install/AccountingRelay.h"
+#include "Install/DemoCompany.h"
+#include "Install/InstallStore.h"
+#include "Install/ZiverurRelay.h"
+
+#include "Accounting/Application/AccountingRelayJson.h"
+#include "Accounting/Application/Dashboard/Dashboard.h"
+#include "Accounting/Application/Ledger/Ledger.h"
+
+#include "vt/json_bind.h"
+#include "vt/json_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace Vantrel::Accounting::Application;
+using Carrowen::Install::AccountingRelay;
+using Carrowen::Install::DemoCompany;
+using Carrowen::Install::InstallStore;
+using Carrowen::Install::ZiverurRelay;
+
+struct Book {
+    vt::testing::TempDirectory temp;
+    InstallStore store{temp.Path() / "install.sqlite"};
+    ZiverurRelay ziverur{store};
+    AccountingRelay accounting{ziverur};
+    vt::DateOnly today = ziverur.Today();
+    Book() { DemoCompany::FillIfEmpty(store, today); }
+};
+
+// The reply's fault as "code: message (type)", or its value's JSON.
+std::string Answer(const std::string& reply) {
+    const auto envelope = vt::json::Parse(reply);
+    if (const auto* fault = envelope.TryGetProperty("fault")) {
+        const auto* type = fault->TryGetProperty("type");
+        return fault->GetProperty("code").GetString() + ": " + fault->GetProperty("message").GetString() +
+               " (" +
+               (type && type->ValueKind() == vt::json::JsonValueKind::String ? type->GetString() : "") + ")";
+    }
+    return vt::json::Serialize(envelope.GetProperty("value"));
+}
+
+TEST(AccountingRelay, AnUnbalancedEntryInTheStoreIsNeverPostedAgain) {
+    Book book;
+    const auto month = Dashboard::AccountingPeriod::For(book.today).Label;
+    const auto kind = "acc.journal:" + std::to_string(book.today.Year()) + "-" +
+                      (book.today.Month() < 10 ? "0" : "") + std::to_string(book.today.Month());
+    const Ledger::JournalEntry broken{
+        .Id = "JE-BROKEN",
+        .Date = book.today,
+        .Description = "Left out of balance",
+        .Postings = vt::ReadOnlyList<Ledger::Posting>(
+            {Ledger::Posting{.AccountCode = "5-5100", .AccountName = "Fuel", .Amount = 100},
+             Ledger::Posting{.AccountCode = "1-1010",
+                             .AccountName = "Operating account",
+                             .Amount = vt::Decimal::ParseInvariant("-99.994")}})};
+    // Rounded to the cent, the entry still leaves a cent over; one a thousandth out rounds to balance.
+    const Ledger::JournalEntry nearly{
+        .Id = "JE-NEARLY",
+        .Date = book.today,
+        .Description = "Out by less than a cent",
+        .Postings = vt::ReadOnlyList<Ledger::Posting>(
+            {Ledger::Posting{.AccountCode = "5-5100",
+                             .AccountName = "Fuel",
+                             .Amount = vt::Decimal::ParseInvariant("10.004")},
+             Ledger::Posting{.AccountCode = "1-1010",
+                             .AccountName = "Operating account",
+                             .Amount = vt::Decimal::ParseInvariant("-10.001")}})};
+    book.store.Write([&](InstallStore::Session& s) {
+        s.Put(kind, broken.Id, vt::json::Serialize(broken, AccountingRelayJson().Options()));
+        s.Put(kind, nearly.Id, vt::json::Serialize(nearly, AccountingRelayJson().Options()));
+    });
+    const auto generation = book.store.Generation();
+    auto reverse = [&](const char* id) {
+        return Answer(
+            book.accounting.Call("IJournalCommands", "ReverseAsync", "487c984551682720",
+                                 vt::json::Parse(std::string("{\"entryId\":\"") + id + "\",\"month\":\"" +
+                                                 month + "\",\"on\":\"" + "2026-01-01" + "\"}")));
+    };
+    EXPECT_EQ(reverse("JE-BROKEN"),
+              "refused: The entry does not balance: its postings are out by -0.01. Nothing was posted. (" +
+                  std::string(AccountingRelay::RefusedType) + ")");
+    EXPECT_EQ(book.store.Generation(), generation);
+    EXPECT_NE(reverse("JE-NEARLY").find("\"reversalOf\":\"JE-NEARLY\""), std::string::npos);
+
+    const auto snapshot = vt::json::Read<Dashboard::DashboardSnapshot>(
+        vt::json::Parse(book.accounting.Call("IDashboardQueries", "LoadAsync", "3dc8ffcb3cd8d8fd",
+                                             vt::json::Parse("{\"asAt\":\"" + std::string("2099-01-01") +
+                                                             "\",\"period\":{\"label\":\"" + month + "\"}}")))
+            .GetProperty("value"),
+        AccountingRelayJson().Options());
+    EXPECT_TRUE(std::ranges::any_of(
+        snapshot.Unbalanced, [](const Dashboard::UnbalancedEntry& e) { return e.Key == "JE-BROKEN"; }));
+    EXPECT_TRUE(std::ranges::any_of(snapshot.Attention, [](const Dashboard::AttentionItem& i) {
+        return i.Kind == Dashboard::AttentionKind::Journal && i.Key == "JE-BROKEN";
+    }));
+}
+
+TEST(AccountingRelay, AMonthThatIsNoPeriodOfTheBookIsRefused) {
+    Book book;
+    for (const char* month : {"August 2026", "aug 2026", "2026-08", ""})
+        EXPECT_EQ(Answer(book.accounting.Call("IJournalQueries", "MonthAsync", "7aa211d97d8c911a",
+                                              vt::json::Parse(std::string("{\"month\":\"") + month + "\"}"))),
+                  "refused: '" + std::string(month) +
+                      "' is not a month of the book; months read as Aug 2026. (" +
+                      std::string(AccountingRelay::RefusedType) + ")")
+            << month;
+}
+
+} // namespace
