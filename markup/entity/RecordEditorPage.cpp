@@ -3,8 +3,9 @@
 #include "Entity/MainViewContract.h"
 
 #include "Toolkit/Controls/ComboBox.h"
-#include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Controls/TabControl.h"
 #include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
 
 #include "vt/culture.h"
 #include "vt/exception.h"
@@ -166,6 +167,26 @@ void RecordEditorPage::OfferStored(LookupBox* box, std::vector<LookupRow> rows, 
                              return LookupBox::FieldOf(row, box->IdField()) == stored;
                          });
     if (!offered) rows.push_back(standIn(stored));
+    box->Rows() = std::move(rows);
+    box->Sync();
+}
+
+void RecordEditorPage::SelectTab(const std::optional<std::string>& label) {
+    if (!label) return;
+    const auto labels = m_form->Frame()->TabLabels();
+    auto found = std::find(labels.begin(), labels.end(), *label);
+    if (found != labels.end())
+        m_form->Frame()->Tabs()->SetSelectedIndex(static_cast<int32_t>(found - labels.begin()));
+}
+
+std::string RecordEditorPage::SelectedId(const std::string& key) const {
+    if (!m_form->Field<LookupBox>(key)) return std::string();
+    return m_form->ValueOf(key).value_or("");
+}
+
+void RecordEditorPage::FillLookup(const std::string& key, std::vector<LookupRow> rows) {
+    auto box = m_form->Field<LookupBox>(key);
+    if (!box) return;
     box->Rows() = std::move(rows);
     box->Sync();
 }

@@ -9,6 +9,7 @@
 #include "Ziverur/Presentation/DriversPage.h"
 #include "Ziverur/Presentation/OrdersPage.h"
 #include "Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Presentation/QuotesPage.h"
 #include "Ziverur/Presentation/RecordEditors.h"
 #include "Ziverur/Presentation/ZiverurHomePage.h"
 #include "Ziverur/Presentation/YardPage.h"
@@ -170,6 +171,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
         own->Equipment = {useCases.Equipment, useCases.EquipmentCommands};
         own->Drivers = {useCases.Drivers, useCases.DriverCommands};
         own->Yards = {useCases.Yard, useCases.YardCommands};
+        own->Quotes = {useCases.Quotes, useCases.QuoteConversion, useCases.QuoteTransitions, useCases.QuoteCommands,
+                       useCases.RatingQuery};
         ownEditors = own;
         editors = std::move(own);
     }
@@ -197,6 +200,10 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     WireDispatch(state, app.Dispatch, useCases);
     app.Drivers = std::make_shared<DriversPage>(useCases.Drivers, useCases.DriverCommands, *contracts);
     WireListPage(state, app.Drivers);
+    app.Quotes = std::make_shared<QuotesPage>(useCases.Quotes, useCases.QuoteConversion, useCases.QuoteCommands,
+                                              *contracts);
+    WireListPage(state, app.Quotes);
+    state->Links->Quotes = app.Quotes;
 
     app.Pages["Home"] = app.Home;
     for (const auto& row : ZiverurShell::Destinations()) {
@@ -208,6 +215,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
             app.Pages[row] = app.Containers;
         else if (row == "Drivers")
             app.Pages[row] = app.Drivers;
+        else if (row == "Quotes")
+            app.Pages[row] = app.Quotes;
         else
             app.Pages[row] = PageStandIns::For(row);
     }

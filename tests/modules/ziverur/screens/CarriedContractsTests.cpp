@@ -73,6 +73,13 @@ const std::vector<ViewNeeds>& Needs() {
          {"Trading name", "Roles", "Full name", "Subcontracted", "Vendor role"},
          {"Trips", "Address"},
          {"edit", "action-1", "action-2", "delete"}},
+        {"quotes.view.json",
+         {"ref", "kindCell", "statusCell", "ctrCell", "customer", "laneCell", "valid", "valueCell", "kind", "status",
+          "customerId", "changedAt"},
+         {"priceSheets", "quotes", "containersQuoted"},
+         {"Lane", "Charge items", "Value", "Not yet invoiced"},
+         {},
+         {"edit", "action-1", "delete"}},
         {"yard.view.json",
          {"id", "name", "place", "blocks", "positions", "occupied", "changedAt"},
          {"positions", "occupied"},
@@ -115,6 +122,12 @@ const std::vector<FormNeeds>& EditorNeeds() {
          {},
          {}},
         {"yard.form.json", {"name", "place"}, {}, {{"Blocks", {"block", "positions", "holds", "positionIds"}}}, {}},
+        {"quotes.form.json",
+         {"ref", "custRef", "kind", "customerId", "lane", "size", "valid", "ctrs"},
+         {},
+         {{"Containers", {"size", "qty", "note"}},
+          {"Charges", {"chargeCode", "description", "qty", "unit", "rate", "amount", "direction"}}},
+         {{"Parties", {"customer", "billTo"}}}},
     };
     return needs;
 }
@@ -224,6 +237,9 @@ TEST_F(CarriedContracts, EachFormContractParsesAndHoldsEveryFieldItsEditorNames)
          {{"num", "TextBox"}, {"kind", "ComboBox"}, {"pool", "ComboBox"}, {"since", "DatePicker"}, {"days", "TextBox"},
           {"rate", "TextBox"}, {"insp", "DatePicker"}, {"returnBy", "DatePicker"}, {"where", "TextBox"}}},
         {"yard.form.json", {{"name", "TextBox"}, {"place", "ComboBox"}}},
+        {"quotes.form.json",
+         {{"ref", "TextBox"}, {"custRef", "TextBox"}, {"kind", "ComboBox"}, {"customerId", "ComboBox"},
+          {"lane", "ComboBox"}, {"size", "ComboBox"}, {"valid", "DatePicker"}, {"ctrs", "TextBox"}}},
     };
     for (const auto& need : needs) {
         auto contract = Vantrel::Markup::RecordFormContract::Parse(
@@ -236,6 +252,21 @@ TEST_F(CarriedContracts, EachFormContractParsesAndHoldsEveryFieldItsEditorNames)
             EXPECT_EQ((*found)->Control, control) << need.File << ": " << key;
         }
     }
+}
+
+TEST_F(CarriedContracts, TheQuoteFormMovesThroughEveryStatusAndGatesItsContainers) {
+    auto contract = Vantrel::Markup::RecordFormContract::Parse(
+        std::optional<std::string>(Contracts().Read("quotes.form.json")));
+    ASSERT_TRUE(contract->HeaderStatus);
+    std::set<std::string> states;
+    for (const auto& [state, moves] : contract->HeaderStatus->Transitions)
+        states.insert(state);
+    EXPECT_EQ(states, (std::set<std::string>{"Draft", "Sent", "Accepted", "Expired", "Converted"}));
+    for (const auto& tab : contract->Tabs)
+        if (tab.Label == "Containers") {
+            ASSERT_TRUE(tab.Collection);
+            EXPECT_TRUE(tab.Collection->RefusalRule) << "a price sheet refuses container lines by this rule";
+        }
 }
 
 TEST_F(CarriedContracts, TheHelpersFormatWithTheInvariantCulture) {

@@ -32,6 +32,7 @@ class EquipmentPage;
 class AppointmentsPage;
 class DispatchPage;
 class DriversPage;
+class QuotesPage;
 class YardPage;
 class YardsPage;
 class ZiverurLinks;
@@ -49,6 +50,7 @@ struct ZiverurApp {
     std::shared_ptr<AppointmentsPage> Appointments;
     std::shared_ptr<DispatchPage> Dispatch;
     std::shared_ptr<DriversPage> Drivers;
+    std::shared_ptr<QuotesPage> Quotes;
     // The yard board.
     std::shared_ptr<YardPage> Yard;
     // The yards list (no rail row; opened from the yard board).

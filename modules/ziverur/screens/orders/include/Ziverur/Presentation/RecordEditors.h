@@ -19,6 +19,10 @@
 #include "Ziverur/Application/IOrderCommands.h"
 #include "Ziverur/Application/IOrderQueries.h"
 #include "Ziverur/Application/IOrderTransitions.h"
+#include "Ziverur/Application/IQuoteCommands.h"
+#include "Ziverur/Application/IQuoteConversion.h"
+#include "Ziverur/Application/IQuoteQueries.h"
+#include "Ziverur/Application/IQuoteTransitions.h"
 #include "Ziverur/Application/ITripQueries.h"
 #include "Ziverur/Application/IYardCommands.h"
 #include "Ziverur/Application/IYardQueries.h"
@@ -100,6 +104,16 @@ public:
         std::shared_ptr<Application::IYardCommands> Commands;
     };
     YardPorts Yards;
+    // The quote editor's ports; without its queries, transitions and commands a quote opens the
+    // stand-in. Without the conversion port a quote is not booked from its editor.
+    struct QuotePorts {
+        std::shared_ptr<Application::IQuoteQueries> Queries;
+        std::shared_ptr<Application::IQuoteConversion> Conversion;
+        std::shared_ptr<Application::IQuoteTransitions> Transitions;
+        std::shared_ptr<Application::IQuoteCommands> Commands;
+        std::shared_ptr<Application::IChargeRating> Rating;
+    };
+    QuotePorts Quotes;
 
 private:
     // The request's record: the record of a list row, or a record passed as it is; none for a new one.
@@ -124,6 +138,7 @@ private:
     std::shared_ptr<IRecordEditor> OpenEquipment(const EditorRequest& request);
     std::shared_ptr<IRecordEditor> OpenDriver(const EditorRequest& request);
     std::shared_ptr<IRecordEditor> OpenYard(const EditorRequest& request);
+    std::shared_ptr<IRecordEditor> OpenQuote(const EditorRequest& request);
 
     OrderPorts m_orders;
     std::shared_ptr<const Markup::CarriedContracts> m_contracts;
