@@ -10,6 +10,7 @@
 #include "Ziverur/Presentation/OrdersPage.h"
 #include "Ziverur/Presentation/PageHelpers.h"
 #include "Ziverur/Presentation/QuotesPage.h"
+#include "Ziverur/Presentation/RatesPage.h"
 #include "Ziverur/Presentation/RecordEditors.h"
 #include "Ziverur/Presentation/ZiverurHomePage.h"
 #include "Ziverur/Presentation/YardPage.h"
@@ -173,6 +174,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
         own->Yards = {useCases.Yard, useCases.YardCommands};
         own->Quotes = {useCases.Quotes, useCases.QuoteConversion, useCases.QuoteTransitions, useCases.QuoteCommands,
                        useCases.RatingQuery};
+        own->Rates = {useCases.Rates, useCases.RateCommands};
         ownEditors = own;
         editors = std::move(own);
     }
@@ -204,6 +206,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
                                               *contracts);
     WireListPage(state, app.Quotes);
     state->Links->Quotes = app.Quotes;
+    app.Rates = std::make_shared<RatesPage>(useCases.Rates, useCases.RateCommands, *contracts);
+    WireListPage(state, app.Rates);
 
     app.Pages["Home"] = app.Home;
     for (const auto& row : ZiverurShell::Destinations()) {
@@ -217,6 +221,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
             app.Pages[row] = app.Drivers;
         else if (row == "Quotes")
             app.Pages[row] = app.Quotes;
+        else if (row == "Rates")
+            app.Pages[row] = app.Rates;
         else
             app.Pages[row] = PageStandIns::For(row);
     }

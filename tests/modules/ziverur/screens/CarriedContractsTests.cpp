@@ -73,6 +73,13 @@ const std::vector<ViewNeeds>& Needs() {
          {"Trading name", "Roles", "Full name", "Subcontracted", "Vendor role"},
          {"Trips", "Address"},
          {"edit", "action-1", "action-2", "delete"}},
+        {"rates.view.json",
+         {"id", "origin", "dest", "price", "svc", "charge", "kind", "party", "from", "rank", "tariff", "tariff.dir",
+          "price.basis"},
+         {"tariffs", "countInKind"},
+         {"Kind", "Service", "Move", "Rank", "Price", "Effective"},
+         {},
+         {"edit", "delete"}},
         {"quotes.view.json",
          {"ref", "kindCell", "statusCell", "ctrCell", "customer", "laneCell", "valid", "valueCell", "kind", "status",
           "customerId", "changedAt"},
@@ -122,6 +129,14 @@ const std::vector<FormNeeds>& EditorNeeds() {
          {},
          {}},
         {"yard.form.json", {"name", "place"}, {}, {{"Blocks", {"block", "positions", "holds", "positionIds"}}}, {}},
+        {"rates.form.json",
+         {"id", "tariff", "charge", "from", "to", "origin.type", "origin.port", "origin.facility", "origin.zone",
+          "origin.site", "dest.type", "dest.port", "dest.facility", "dest.zone", "dest.site", "return.type",
+          "return.facility", "return.port", "price.basis", "price.flat", "price.perMile", "price.minimum",
+          "price.scale"},
+         {"Rate kind", "Receipt type", "Delivery type", "Port", "Empty goes"},
+         {},
+         {}},
         {"quotes.form.json",
          {"ref", "custRef", "kind", "customerId", "lane", "size", "valid", "ctrs"},
          {},
@@ -267,6 +282,19 @@ TEST_F(CarriedContracts, TheQuoteFormMovesThroughEveryStatusAndGatesItsContainer
             ASSERT_TRUE(tab.Collection);
             EXPECT_TRUE(tab.Collection->RefusalRule) << "a price sheet refuses container lines by this rule";
         }
+}
+
+TEST_F(CarriedContracts, TheRateFormHoldsItsSectionsAndASublineForEachDirection) {
+    auto contract = Vantrel::Markup::RecordFormContract::Parse(
+        std::optional<std::string>(Contracts().Read("rates.form.json")));
+    std::set<std::string> sections;
+    for (const auto& tab : contract->Tabs)
+        for (const auto& section : tab.Sections)
+            sections.insert(section.Label);
+    for (const char* section : {"Charge", "Origin", "Destination", "Return"})
+        EXPECT_TRUE(sections.count(section)) << section;
+    for (const char* direction : {"Income", "Cost"})
+        EXPECT_TRUE(Contracts().Keyed("rates.form.json", "subline", direction)) << direction;
 }
 
 TEST_F(CarriedContracts, TheHelpersFormatWithTheInvariantCulture) {

@@ -33,6 +33,7 @@ class AppointmentsPage;
 class DispatchPage;
 class DriversPage;
 class QuotesPage;
+class RatesPage;
 class YardPage;
 class YardsPage;
 class ZiverurLinks;
@@ -51,6 +52,7 @@ struct ZiverurApp {
     std::shared_ptr<DispatchPage> Dispatch;
     std::shared_ptr<DriversPage> Drivers;
     std::shared_ptr<QuotesPage> Quotes;
+    std::shared_ptr<RatesPage> Rates;
     // The yard board.
     std::shared_ptr<YardPage> Yard;
     // The yards list (no rail row; opened from the yard board).

@@ -23,6 +23,8 @@
 #include "Ziverur/Application/IQuoteConversion.h"
 #include "Ziverur/Application/IQuoteQueries.h"
 #include "Ziverur/Application/IQuoteTransitions.h"
+#include "Ziverur/Application/IRateCommands.h"
+#include "Ziverur/Application/IRateQueries.h"
 #include "Ziverur/Application/ITripQueries.h"
 #include "Ziverur/Application/IYardCommands.h"
 #include "Ziverur/Application/IYardQueries.h"
@@ -114,6 +116,12 @@ public:
         std::shared_ptr<Application::IChargeRating> Rating;
     };
     QuotePorts Quotes;
+    // The rate editor's ports; without both a rate opens the stand-in.
+    struct RatePorts {
+        std::shared_ptr<Application::IRateQueries> Queries;
+        std::shared_ptr<Application::IRateCommands> Commands;
+    };
+    RatePorts Rates;
 
 private:
     // The request's record: the record of a list row, or a record passed as it is; none for a new one.
@@ -139,6 +147,7 @@ private:
     std::shared_ptr<IRecordEditor> OpenDriver(const EditorRequest& request);
     std::shared_ptr<IRecordEditor> OpenYard(const EditorRequest& request);
     std::shared_ptr<IRecordEditor> OpenQuote(const EditorRequest& request);
+    std::shared_ptr<IRecordEditor> OpenRate(const EditorRequest& request);
 
     OrderPorts m_orders;
     std::shared_ptr<const Markup::CarriedContracts> m_contracts;
