@@ -37,7 +37,8 @@
 
 namespace Vantrel {
 class ComboBox;
-}
+class TextBlock;
+} // namespace Vantrel
 
 namespace Vantrel::Markup {
 
@@ -70,6 +71,9 @@ public:
     bool Changed() const { return m_changed; }
     // The text of a text box of the form; a key without one is an InvalidOperationException.
     std::string Text(const std::string& key) const;
+    // The read-only text of the row with that label in a section with that title (the first, depth
+    // first, of any tab); none when the form has no such row.
+    std::shared_ptr<TextBlock> FindReadOnly(const std::string& section, const std::string& label) const;
 
     virtual vt::Task<> SaveAsync(vt::CancellationToken token = {}) = 0;
     // Moves the record to the status of the label; an editor without statuses moves nothing.

@@ -12,8 +12,6 @@
 #include "Toolkit/Controls/LookupBox.h"
 #include "Toolkit/Controls/TextBox.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
-#include "Toolkit/Core/Label.h"
-#include "Toolkit/Core/StackPanel.h"
 #include "Toolkit/Core/TextBlock.h"
 
 #include "vt/culture.h"
@@ -61,20 +59,6 @@ std::string EndKindText(const std::optional<RateEndpoint>& end) {
         return kind + " \u00B7 container yard \u2014 the box is picked up or dropped at a terminal or port";
     if (kind == "SD") return kind + " \u00B7 store door \u2014 the box travels to or from a door";
     return kind;
-}
-
-std::shared_ptr<TextBlock> ReadOnlyIn(const UiElement& element, const std::string& label) {
-    for (const auto& child : element.Children().Items()) {
-        if (auto stack = std::dynamic_pointer_cast<StackPanel>(child);
-            stack && stack->Children().Items().size() >= 2) {
-            const auto& items = stack->Children().Items();
-            auto caption = std::dynamic_pointer_cast<Label>(items[0]);
-            auto text = std::dynamic_pointer_cast<TextBlock>(items[1]);
-            if (caption && text && caption->Text() == label) return text;
-        }
-        if (auto found = ReadOnlyIn(*child, label)) return found;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -147,15 +131,6 @@ std::string RateEditorPage::Name(const RateEndpoint& end) const {
 std::shared_ptr<LookupBox> RateEditorPage::EndLookup(const std::string& end, RateEndpointType type) const {
     auto key = EndKey(end, type);
     return key ? Form()->Field<LookupBox>(*key) : nullptr;
-}
-
-std::shared_ptr<TextBlock> RateEditorPage::FindReadOnly(const std::string& section,
-                                                        const std::string& label) const {
-    for (const auto& tab : Form()->Frame()->TabLabels())
-        for (const auto& [title, frame] : Form()->SectionFrames(tab))
-            if (title == section && frame)
-                if (auto found = ReadOnlyIn(*frame, label)) return found;
-    return nullptr;
 }
 
 // ---- reading the form --------------------------------------------------------------------------------

@@ -63,8 +63,6 @@ public:
     void ShowDerived();
     // The lookup of an end ("origin", "dest") for a type; none for a city.
     std::shared_ptr<LookupBox> EndLookup(const std::string& end, Application::RateEndpointType type) const;
-    // The read-only text of the row with that label in the section with that title; none without it.
-    std::shared_ptr<TextBlock> FindReadOnly(const std::string& section, const std::string& label) const;
     // Commas removed and trimmed; blank or not a number gives none.
     static std::optional<vt::Decimal> Number(const std::string& text);
     // Always "0.00", invariant culture.

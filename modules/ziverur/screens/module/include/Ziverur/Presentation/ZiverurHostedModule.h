@@ -34,6 +34,7 @@ class DispatchPage;
 class DriversPage;
 class QuotesPage;
 class RatesPage;
+class TariffsPage;
 class YardPage;
 class YardsPage;
 class ZiverurLinks;
@@ -53,6 +54,8 @@ struct ZiverurApp {
     std::shared_ptr<DriversPage> Drivers;
     std::shared_ptr<QuotesPage> Quotes;
     std::shared_ptr<RatesPage> Rates;
+    // The tariffs list (no rail row; opened from the rates list).
+    std::shared_ptr<TariffsPage> Tariffs;
     // The yard board.
     std::shared_ptr<YardPage> Yard;
     // The yards list (no rail row; opened from the yard board).

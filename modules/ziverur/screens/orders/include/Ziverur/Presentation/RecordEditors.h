@@ -25,6 +25,8 @@
 #include "Ziverur/Application/IQuoteTransitions.h"
 #include "Ziverur/Application/IRateCommands.h"
 #include "Ziverur/Application/IRateQueries.h"
+#include "Ziverur/Application/ITariffCommands.h"
+#include "Ziverur/Application/ITariffQueries.h"
 #include "Ziverur/Application/ITripQueries.h"
 #include "Ziverur/Application/IYardCommands.h"
 #include "Ziverur/Application/IYardQueries.h"
@@ -122,6 +124,13 @@ public:
         std::shared_ptr<Application::IRateCommands> Commands;
     };
     RatePorts Rates;
+    // The tariff editor's ports; without both a tariff opens the stand-in. A new rate asked for
+    // there opens through Show.
+    struct TariffPorts {
+        std::shared_ptr<Application::ITariffQueries> Queries;
+        std::shared_ptr<Application::ITariffCommands> Commands;
+    };
+    TariffPorts Tariffs;
 
 private:
     // The request's record: the record of a list row, or a record passed as it is; none for a new one.
@@ -148,6 +157,7 @@ private:
     std::shared_ptr<IRecordEditor> OpenYard(const EditorRequest& request);
     std::shared_ptr<IRecordEditor> OpenQuote(const EditorRequest& request);
     std::shared_ptr<IRecordEditor> OpenRate(const EditorRequest& request);
+    std::shared_ptr<IRecordEditor> OpenTariff(const EditorRequest& request);
 
     OrderPorts m_orders;
     std::shared_ptr<const Markup::CarriedContracts> m_contracts;
