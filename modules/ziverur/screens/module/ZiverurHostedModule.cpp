@@ -7,6 +7,7 @@
 #include "Ziverur/Presentation/DispatchPage.h"
 #include "Ziverur/Presentation/DriversPage.h"
 #include "Ziverur/Presentation/EquipmentPage.h"
+#include "Ziverur/Presentation/LanesPage.h"
 #include "Ziverur/Presentation/OrdersPage.h"
 #include "Ziverur/Presentation/PageHelpers.h"
 #include "Ziverur/Presentation/QuotesPage.h"
@@ -210,6 +211,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
                        useCases.QuoteCommands, useCases.RatingQuery};
         own->Rates = {useCases.Rates, useCases.RateCommands};
         own->Tariffs = {useCases.Tariffs, useCases.TariffCommands};
+        own->Lanes = {useCases.Lanes, useCases.LaneCommands};
         ownEditors = own;
         editors = std::move(own);
     }
@@ -247,6 +249,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     app.Tariffs = std::make_shared<TariffsPage>(useCases.Tariffs, useCases.TariffCommands, *contracts);
     WireListPage(state, app.Tariffs);
     WireTariffs(state, app.Rates, app.Tariffs);
+    app.Lanes = std::make_shared<LanesPage>(useCases.Lanes, useCases.LaneCommands, *contracts);
+    WireListPage(state, app.Lanes);
 
     app.Pages["Home"] = app.Home;
     for (const auto& row : ZiverurShell::Destinations()) {
@@ -262,6 +266,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
             app.Pages[row] = app.Quotes;
         else if (row == "Rates")
             app.Pages[row] = app.Rates;
+        else if (row == "Lanes")
+            app.Pages[row] = app.Lanes;
         else
             app.Pages[row] = PageStandIns::For(row);
     }

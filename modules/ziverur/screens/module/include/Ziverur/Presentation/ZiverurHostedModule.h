@@ -34,6 +34,7 @@ class DispatchPage;
 class DriversPage;
 class QuotesPage;
 class RatesPage;
+class LanesPage;
 class TariffsPage;
 class YardPage;
 class YardsPage;
@@ -54,6 +55,7 @@ struct ZiverurApp {
     std::shared_ptr<DriversPage> Drivers;
     std::shared_ptr<QuotesPage> Quotes;
     std::shared_ptr<RatesPage> Rates;
+    std::shared_ptr<LanesPage> Lanes;
     // The tariffs list (no rail row; opened from the rates list).
     std::shared_ptr<TariffsPage> Tariffs;
     // The yard board.

@@ -13,6 +13,8 @@
 #include "Ziverur/Application/IContainerQueries.h"
 #include "Ziverur/Application/IContainerTransitions.h"
 #include "Ziverur/Application/IEquipmentCommands.h"
+#include "Ziverur/Application/ILaneCommands.h"
+#include "Ziverur/Application/ILaneQueries.h"
 #include "Ziverur/Application/IEquipmentQueries.h"
 #include "Ziverur/Application/IDriverCommands.h"
 #include "Ziverur/Application/IDriverQueries.h"
@@ -131,6 +133,12 @@ public:
         std::shared_ptr<Application::ITariffCommands> Commands;
     };
     TariffPorts Tariffs;
+    // The lane editor's ports; without both a lane opens the stand-in.
+    struct LanePorts {
+        std::shared_ptr<Application::ILaneQueries> Queries;
+        std::shared_ptr<Application::ILaneCommands> Commands;
+    };
+    LanePorts Lanes;
 
 private:
     // The request's record: the record of a list row, or a record passed as it is; none for a new one.
@@ -158,6 +166,7 @@ private:
     std::shared_ptr<IRecordEditor> OpenQuote(const EditorRequest& request);
     std::shared_ptr<IRecordEditor> OpenRate(const EditorRequest& request);
     std::shared_ptr<IRecordEditor> OpenTariff(const EditorRequest& request);
+    std::shared_ptr<IRecordEditor> OpenLane(const EditorRequest& request);
 
     OrderPorts m_orders;
     std::shared_ptr<const Markup::CarriedContracts> m_contracts;
