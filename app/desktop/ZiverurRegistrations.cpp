@@ -15,14 +15,29 @@ namespace Vantrel::Desktop {
 vt::ServiceCollection& AddZiverurModule(vt::ServiceCollection& services) {
     // The module's own composition; the pages it does not have yet stand in, and the shipping lines
     // page's stand-in still reads the install when the module loads, as that page will.
-    services.TryAddEnumerable<Vantrel::Application::IHostedModule, Ziverur::Presentation::ZiverurHostedModule>(
-        vt::ServiceLifetime::Singleton, [](vt::IServiceProvider& provider) {
-            Ziverur::Presentation::StandInLoads standIns;
-            if (auto check = provider.GetService<ZiverurLoadCheck>()) standIns["Shipping lines"] = check->Run;
-            return std::make_shared<Ziverur::Presentation::ZiverurHostedModule>(
-                provider.GetService<Ziverur::Application::ZiverurUseCases>(), provider.GetService<FrameDispatcher>(),
-                nullptr, std::move(standIns));
-        });
+    services
+        .TryAddEnumerable<Vantrel::Application::IHostedModule, Ziverur::Presentation::ZiverurHostedModule>(
+            vt::ServiceLifetime::Singleton, [](vt::IServiceProvider& provider) {
+                Ziverur::Presentation::StandInLoads standIns;
+                if (auto check = provider.GetService<ZiverurLoadCheck>())
+                    standIns["Shipping lines"] = check->Run;
+                return std::make_shared<Ziverur::Presentation::ZiverurHostedModule>(
+                    provider.GetService<Ziverur::Application::ZiverurUseCases>(),
+                    provider.GetService<FrameDispatcher>(), nullptr, std::move(standIns));
+            });
+    // The module under its own type too: the one ziverur module among the hosted modules, so both
+    // names give the same instance.
+    services.TryAddSingleton<Ziverur::Presentation::ZiverurHostedModule>([](vt::IServiceProvider& provider) {
+        std::shared_ptr<Ziverur::Presentation::ZiverurHostedModule> found;
+        for (const auto& module : provider.GetServices<Vantrel::Application::IHostedModule>())
+            if (auto ziverur =
+                    std::dynamic_pointer_cast<Ziverur::Presentation::ZiverurHostedModule>(module)) {
+                if (found) throw vt::InvalidOperationException("More than one ziverur module is registered.");
+                found = std::move(ziverur);
+            }
+        if (!found) throw vt::InvalidOperationException("No ziverur module is registered.");
+        return found;
+    });
     services.TryAddEnumerable<Settings::ISettingsContributor, Ziverur::Presentation::ZiverurSettings>(
         vt::ServiceLifetime::Singleton,
         [](vt::IServiceProvider&) { return std::make_shared<Ziverur::Presentation::ZiverurSettings>(); });

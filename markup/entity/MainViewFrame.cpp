@@ -597,7 +597,10 @@ void MainViewFrame::ShowNotice(const std::optional<std::string>& title, const st
     SetInput(m_bladeComponent.get(), "notice", text.value_or(std::string()));
     SetInput(m_bladeComponent.get(), "noticeTitle", title.value_or(std::string()));
     if (level) SetInput(m_bladeComponent.get(), "noticeLevel", vt::EnumName(*level));
-    m_notice->SetIsVisible(text && !text->empty() && !EmptyShown());
+    // The blade's bar starts closed: a shown notice opens it, or it would take no height and draw nothing.
+    const bool shown = text && !text->empty() && !EmptyShown();
+    m_notice->SetIsOpen(shown);
+    m_notice->SetIsVisible(shown);
 }
 
 void MainViewFrame::ShowLinks(const std::vector<Link>& links) {

@@ -3,8 +3,12 @@
 #include "Entity/MainViewContract.h"
 
 #include "Toolkit/Controls/ComboBox.h"
-#include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Controls/TabControl.h"
 #include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Core/Label.h"
+#include "Toolkit/Core/StackPanel.h"
+#include "Toolkit/Core/TextBlock.h"
 
 #include "vt/culture.h"
 #include "vt/exception.h"
@@ -16,6 +20,20 @@
 namespace Vantrel::Markup {
 
 namespace {
+
+std::shared_ptr<TextBlock> ReadOnlyIn(const UiElement& element, const std::string& label) {
+    for (const auto& child : element.Children().Items()) {
+        if (auto stack = std::dynamic_pointer_cast<StackPanel>(child);
+            stack && stack->Children().Items().size() >= 2) {
+            const auto& items = stack->Children().Items();
+            auto caption = std::dynamic_pointer_cast<Label>(items[0]);
+            auto text = std::dynamic_pointer_cast<TextBlock>(items[1]);
+            if (caption && text && caption->Text() == label) return text;
+        }
+        if (auto found = ReadOnlyIn(*child, label)) return found;
+    }
+    return nullptr;
+}
 
 std::string OwnMessage(const std::exception_ptr& failure) {
     try {
@@ -168,6 +186,35 @@ void RecordEditorPage::OfferStored(LookupBox* box, std::vector<LookupRow> rows, 
     if (!offered) rows.push_back(standIn(stored));
     box->Rows() = std::move(rows);
     box->Sync();
+}
+
+void RecordEditorPage::SelectTab(const std::optional<std::string>& label) {
+    if (!label) return;
+    const auto labels = m_form->Frame()->TabLabels();
+    auto found = std::find(labels.begin(), labels.end(), *label);
+    if (found != labels.end())
+        m_form->Frame()->Tabs()->SetSelectedIndex(static_cast<int32_t>(found - labels.begin()));
+}
+
+std::string RecordEditorPage::SelectedId(const std::string& key) const {
+    if (!m_form->Field<LookupBox>(key)) return std::string();
+    return m_form->ValueOf(key).value_or("");
+}
+
+void RecordEditorPage::FillLookup(const std::string& key, std::vector<LookupRow> rows) {
+    auto box = m_form->Field<LookupBox>(key);
+    if (!box) return;
+    box->Rows() = std::move(rows);
+    box->Sync();
+}
+
+std::shared_ptr<TextBlock> RecordEditorPage::FindReadOnly(const std::string& section,
+                                                          const std::string& label) const {
+    for (const auto& tab : m_form->Frame()->TabLabels())
+        for (const auto& [title, frame] : m_form->SectionFrames(tab))
+            if (title == section && frame)
+                if (auto found = ReadOnlyIn(*frame, label)) return found;
+    return nullptr;
 }
 
 } // namespace Vantrel::Markup

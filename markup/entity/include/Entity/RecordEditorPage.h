@@ -14,12 +14,12 @@
 // SaveAsync (and MoveAsync when its record has statuses), and keeps in its own file only what is its
 // own: its fields, its reads and writes of the record, its status rules.
 
-#include "Markup/CarriedContracts.h"
 #include "Entity/RecordForm.h"
+#include "Markup/CarriedContracts.h"
 
+#include "Toolkit/Controls/LookupBox.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/Grid.h"
-#include "Toolkit/Controls/LookupBox.h"
 
 #include "vt/cancellation.h"
 #include "vt/decimal.h"
@@ -37,7 +37,8 @@
 
 namespace Vantrel {
 class ComboBox;
-}
+class TextBlock;
+} // namespace Vantrel
 
 namespace Vantrel::Markup {
 
@@ -70,6 +71,9 @@ public:
     bool Changed() const { return m_changed; }
     // The text of a text box of the form; a key without one is an InvalidOperationException.
     std::string Text(const std::string& key) const;
+    // The read-only text of the row with that label in a section with that title (the first, depth
+    // first, of any tab); none when the form has no such row.
+    std::shared_ptr<TextBlock> FindReadOnly(const std::string& section, const std::string& label) const;
 
     virtual vt::Task<> SaveAsync(vt::CancellationToken token = {}) = 0;
     // Moves the record to the status of the label; an editor without statuses moves nothing.
@@ -89,6 +93,14 @@ public:
     static std::optional<Status> StatusOf(const std::string& text, Label label) {
         for (auto status : vt::EnumValues<Status>())
             if (label(status) == text) return status;
+        return std::nullopt;
+    }
+
+    // The status a move's label names: a status's name (exact case) or its number; none otherwise.
+    template <class Status> static std::optional<Status> MoveTarget(const std::string& label) {
+        for (auto status : vt::EnumValues<Status>())
+            if (vt::EnumName(status) == label || std::to_string(static_cast<int32_t>(status)) == label)
+                return status;
         return std::nullopt;
     }
 
@@ -122,6 +134,15 @@ protected:
     // refusal without words clears the last one).
     void SaveStored();
     void SaveRefused(std::optional<std::string> refusal, bool canSave = true);
+
+    // Selects the form's tab of that label; none, or a label the form has no tab of, leaves it alone.
+    void SelectTab(const std::optional<std::string>& label);
+    // The id a lookup of the form holds: the id it was loaded with until the person picks another, so
+    // a record that is not among the choices is kept rather than cleared on save. Empty without the
+    // lookup or a pick.
+    std::string SelectedId(const std::string& key) const;
+    // Gives the form's lookup of that key its rows; a form without it is left alone.
+    void FillLookup(const std::string& key, std::vector<LookupRow> rows);
 
     // Raises the task the function starts, when someone tracks the page's work.
     template <class Start> void StartWork(Start start) {

@@ -10,11 +10,11 @@
 
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/DatePicker.h"
+#include "Toolkit/Controls/LookupBox.h"
+#include "Toolkit/Controls/TextBox.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Core/Label.h"
-#include "Toolkit/Controls/LookupBox.h"
 #include "Toolkit/Core/TextBlock.h"
-#include "Toolkit/Controls/TextBox.h"
 
 #include "vt/enum.h"
 #include "vt/exception.h"
@@ -27,17 +27,7 @@ namespace Vantrel::Ziverur::Presentation {
 
 using namespace Vantrel::Ziverur::Application;
 
-namespace {
-
 using Markup::CollectionTab;
-
-void Refill(const std::shared_ptr<LookupBox>& box, std::vector<LookupRow> rows) {
-    if (!box) return;
-    box->Rows() = std::move(rows);
-    box->Sync();
-}
-
-} // namespace
 
 const std::vector<std::pair<std::string, InvoiceWhen>>& BookingEditorPage::InvoiceOptions() {
     static const std::vector<std::pair<std::string, InvoiceWhen>> options = {
@@ -55,7 +45,9 @@ BookingEditorPage::BookingEditorPage(std::shared_ptr<IBookingQueries> service, s
     : RecordEditorPage(contracts, EditorSpec(FormFile, "bookings.view.json", "booking", !booking)),
       m_service(std::move(service)), m_orders(std::move(orders)), m_transitions(std::move(transitions)),
       m_saves(std::move(saves)), m_booking(std::move(booking)) {
-    if (!m_saves) throw vt::ArgumentNullException("saves", "the booking editor saves through IBookingCommands (AB#3895)");
+    if (!m_saves)
+        throw vt::ArgumentNullException("saves",
+                                        "the booking editor saves through IBookingCommands (AB#3895)");
     if (!m_transitions) throw vt::ArgumentNullException("transitions");
     if (!m_service) throw vt::ArgumentNullException("service");
     if (m_booking) m_status = m_booking->Status;
@@ -85,7 +77,8 @@ void BookingEditorPage::Wired() {
         if (auto ref = Form()->Field<TextBox>("ref")) ref->SetIsEnabled(false);
 
     auto chargesTab = Form()->Collection("Charges");
-    if (!chargesTab) throw vt::InvalidOperationException(std::string(FormFile) + " has no collection tab 'Charges'.");
+    if (!chargesTab)
+        throw vt::InvalidOperationException(std::string(FormFile) + " has no collection tab 'Charges'.");
     m_charges = std::make_shared<ChargesTab>(chargesTab);
     m_charges->WireRating(
         weak,
@@ -102,19 +95,17 @@ void BookingEditorPage::Wired() {
             return context;
         });
 
-    auto partiesTab = Form()->Parties("Parties");
-    if (!partiesTab) throw vt::InvalidOperationException(std::string(FormFile) + " has no parties tab 'Parties'.");
-    m_parties = PartiesBinding::Create(partiesTab, [weak](const std::string& organization, vt::CancellationToken token) {
-        auto self = weak.lock();
-        if (!self) throw vt::ObjectDisposedException("BookingEditorPage");
-        return self->m_service->PartyContactsAsync(organization, token);
-    });
-    m_parties->Working.Add([weak](const vt::Task<>& task) {
-        if (auto self = weak.lock()) self->Working.Raise(task);
-    });
+    m_parties = PartiesBinding::OfEditor(
+        std::static_pointer_cast<Markup::RecordEditorPage>(shared_from_this()), FormFile,
+        [weak](const std::string& organization, vt::CancellationToken token) {
+            auto self = weak.lock();
+            if (!self) throw vt::ObjectDisposedException("BookingEditorPage");
+            return self->m_service->PartyContactsAsync(organization, token);
+        });
 
     m_ordersTab = Form()->Collection("Orders");
-    if (!m_ordersTab) throw vt::InvalidOperationException(std::string(FormFile) + " has no collection tab 'Orders'.");
+    if (!m_ordersTab)
+        throw vt::InvalidOperationException(std::string(FormFile) + " has no collection tab 'Orders'.");
     m_ordersTab->ActRequested.Add([weak](const std::string&, int32_t) {
         if (auto self = weak.lock()) self->RaiseOrder();
     });
@@ -131,21 +122,16 @@ std::shared_ptr<TextBlock> BookingEditorPage::ReadOnlyField(const std::string& l
         auto text = std::dynamic_pointer_cast<TextBlock>(children[1]);
         if (caption && text && caption->Text() == label) return text;
     }
-    throw vt::InvalidOperationException(std::string(FormFile) + " has no read-only field labelled '" + label + "'.");
-}
-
-std::string BookingEditorPage::SelectedId(const std::string& key) const {
-    // The form gives back the id a lookup was loaded with until the person picks another, so an
-    // organisation or lane that is not among the choices is kept rather than cleared on save.
-    if (!Form()->Field<LookupBox>(key)) return std::string();
-    return Form()->ValueOf(key).value_or("");
+    throw vt::InvalidOperationException(std::string(FormFile) + " has no read-only field labelled '" + label +
+                                        "'.");
 }
 
 const std::shared_ptr<Markup::CollectionTab>& BookingEditorPage::ContainersTab() const {
     if (!m_containersTab) {
         m_containersTab = Form()->Collection("Containers");
         if (!m_containersTab)
-            throw vt::InvalidOperationException(std::string(FormFile) + " has no collection tab 'Containers'.");
+            throw vt::InvalidOperationException(std::string(FormFile) +
+                                                " has no collection tab 'Containers'.");
     }
     return m_containersTab;
 }
@@ -171,9 +157,7 @@ StatusTone BookingEditorPage::ToneOf(const std::string& text) {
 }
 
 std::optional<BookingStatus> BookingEditorPage::TargetOf(const std::string& label) {
-    for (auto status : vt::EnumValues<BookingStatus>())
-        if (vt::EnumName(status) == label || std::to_string(static_cast<int32_t>(status)) == label) return status;
-    return std::nullopt;
+    return MoveTarget<BookingStatus>(label);
 }
 
 void BookingEditorPage::ShowStatus() {
@@ -342,9 +326,9 @@ vt::Task<> BookingEditorPage::LoadRecordAsync(vt::CancellationToken token) {
         lineRows.push_back(TextRow(line.OrganizationId, {{"name", line.Name}, {"scac", line.Scac}}));
         partyChoices["ssl"].push_back({line.OrganizationId, line.Name});
     }
-    Refill(Form()->Field<LookupBox>("customerId"), std::move(customerRows));
-    Refill(Form()->Field<LookupBox>("lane"), std::move(laneRows));
-    Refill(Form()->Field<LookupBox>("sslId"), std::move(lineRows));
+    FillLookup("customerId", std::move(customerRows));
+    FillLookup("lane", std::move(laneRows));
+    FillLookup("sslId", std::move(lineRows));
 
     const std::optional<Booking>& booking = m_booking;
     Form()->Frame()->LoadRecord([&] {
@@ -390,12 +374,7 @@ vt::Task<> BookingEditorPage::LoadRecordAsync(vt::CancellationToken token) {
     co_await PartiesBinding::ShowAsync(m_parties, std::move(partyChoices), std::move(picks), token);
     co_await FrameSwitchAwaitable(Frame());
 
-    if (m_initialTab) {
-        auto labels = Form()->Frame()->TabLabels();
-        auto found = std::find(labels.begin(), labels.end(), *m_initialTab);
-        if (found != labels.end())
-            Form()->Frame()->Tabs()->SetSelectedIndex(static_cast<int32_t>(found - labels.begin()));
-    }
+    SelectTab(m_initialTab);
     Form()->RefreshSave();
 }
 

@@ -1,18 +1,22 @@
 #include "Ziverur/Presentation/ZiverurHostedModule.h"
 
-#include "Ziverur/Presentation/BillingPage.h"
 #include "Ziverur/Presentation/AppointmentsPage.h"
+#include "Ziverur/Presentation/BillingPage.h"
 #include "Ziverur/Presentation/BookingsPage.h"
 #include "Ziverur/Presentation/ContainersPage.h"
-#include "Ziverur/Presentation/EquipmentPage.h"
 #include "Ziverur/Presentation/DispatchPage.h"
 #include "Ziverur/Presentation/DriversPage.h"
+#include "Ziverur/Presentation/EquipmentPage.h"
+#include "Ziverur/Presentation/LanesPage.h"
 #include "Ziverur/Presentation/OrdersPage.h"
 #include "Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Presentation/QuotesPage.h"
+#include "Ziverur/Presentation/RatesPage.h"
 #include "Ziverur/Presentation/RecordEditors.h"
-#include "Ziverur/Presentation/ZiverurHomePage.h"
+#include "Ziverur/Presentation/TariffsPage.h"
 #include "Ziverur/Presentation/YardPage.h"
 #include "Ziverur/Presentation/YardsPage.h"
+#include "Ziverur/Presentation/ZiverurHomePage.h"
 #include "Ziverur/Presentation/ZiverurLinks.h"
 
 #include "Toolkit/Controls/IconGlyphNames.h"
@@ -35,7 +39,9 @@ struct Composition {
     std::shared_ptr<ZiverurLinks> Links;
 };
 
-void Track(const std::shared_ptr<Composition>& state, vt::Task<> task) { (void)state->Work->Track(std::move(task)); }
+void Track(const std::shared_ptr<Composition>& state, vt::Task<> task) {
+    (void)state->Work->Track(std::move(task));
+}
 
 void WireListPage(const std::shared_ptr<Composition>& state, const std::shared_ptr<ListPage>& page) {
     page->SetFrame(state->Frame);
@@ -48,9 +54,10 @@ void WireListPage(const std::shared_ptr<Composition>& state, const std::shared_p
 // Bookings open the booking editor; an order raised there opens in its place, and a saved one reloads
 // the orders list.
 void WireBookingEditors(const std::shared_ptr<Composition>& state, ZiverurRecordEditors& editors,
-                        const Application::ZiverurUseCases& useCases, const std::shared_ptr<OrdersPage>& orders) {
-    editors.Bookings = {useCases.Bookings, useCases.Orders, useCases.BookingTransitions, useCases.BookingCommands,
-                        useCases.RatingQuery};
+                        const Application::ZiverurUseCases& useCases,
+                        const std::shared_ptr<OrdersPage>& orders) {
+    editors.Bookings = {useCases.Bookings, useCases.Orders, useCases.BookingTransitions,
+                        useCases.BookingCommands, useCases.RatingQuery};
     std::weak_ptr<Composition> weak = state;
     editors.Show = [weak](std::shared_ptr<UiElement> page) {
         if (auto s = weak.lock()) s->Shell->ShowPage(std::move(page));
@@ -79,7 +86,8 @@ void WireDispatch(const std::shared_ptr<Composition>& state, const std::shared_p
 std::optional<vt::Task<>> ReloadOf(const std::shared_ptr<UiElement>& page, vt::CancellationToken token) {
     if (auto list = std::dynamic_pointer_cast<ListPage>(page)) return list->RequeryAsync(token);
     if (auto home = std::dynamic_pointer_cast<ZiverurHomePage>(page)) return home->RequeryAsync(token);
-    if (auto appointments = std::dynamic_pointer_cast<AppointmentsPage>(page)) return appointments->RequeryAsync(token);
+    if (auto appointments = std::dynamic_pointer_cast<AppointmentsPage>(page))
+        return appointments->RequeryAsync(token);
     if (auto dispatch = std::dynamic_pointer_cast<DispatchPage>(page)) return dispatch->RequeryAsync(token);
     if (auto yard = std::dynamic_pointer_cast<YardPage>(page)) return yard->RequeryAsync(token);
     return std::nullopt;
@@ -113,6 +121,34 @@ void WireYardBoard(const std::shared_ptr<Composition>& state, const std::shared_
     });
 }
 
+// The tariffs list has no rail row: the rates list's "Tariffs…" shows it, and a new rate asked for
+// there opens the rate editor under the tariff, back to the tariffs list (the rates list reloads
+// after a save).
+void WireTariffs(const std::shared_ptr<Composition>& state, const std::shared_ptr<RatesPage>& rates,
+                 const std::shared_ptr<TariffsPage>& tariffs) {
+    std::weak_ptr<Composition> weak = state;
+    std::weak_ptr<TariffsPage> weakTariffs = tariffs;
+    std::weak_ptr<RatesPage> weakRates = rates;
+    rates->TariffsRequested.Add([weak, weakTariffs] {
+        auto s = weak.lock();
+        auto list = weakTariffs.lock();
+        if (!s || !list) return;
+        s->Shell->ShowPage(list);
+        Track(s, list->RequeryAsync());
+    });
+    tariffs->NewRateRequested.Add([weak, weakTariffs, weakRates](const Application::Tariff& tariff) {
+        auto s = weak.lock();
+        auto list = weakTariffs.lock();
+        if (!s || !list) return;
+        s->Links->OpenEditor(EditorRequest{"rate", nullptr, tariff.Id, std::nullopt}, list,
+                             [weak, weakRates] {
+                                 auto alive = weak.lock();
+                                 auto page = weakRates.lock();
+                                 if (alive && page) Track(alive, page->RequeryAsync());
+                             });
+    });
+}
+
 // The rows that reload each time they are selected.
 bool IsBoard(const std::string& row) {
     return row == "Home" || row == "Billing" || row == "Dispatch" || row == "Appointments" || row == "Yard" ||
@@ -130,8 +166,9 @@ ZiverurHostedModule::ZiverurHostedModule(std::shared_ptr<Application::ZiverurUse
                                          std::shared_ptr<IRecordEditors> editors, StandInLoads standIns)
     : m_standIns(std::move(standIns)) {
     auto description = ZiverurShellDocument::TryDescribe(m_loadNote);
-    m_app = Compose(description ? &*description : nullptr, useCases ? *useCases : Application::ZiverurUseCases{},
-                    std::move(dispatcher), std::move(editors));
+    m_app =
+        Compose(description ? &*description : nullptr, useCases ? *useCases : Application::ZiverurUseCases{},
+                std::move(dispatcher), std::move(editors));
 }
 
 ZiverurHostedModule::ZiverurHostedModule(const ShellDescription* description,
@@ -170,6 +207,11 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
         own->Equipment = {useCases.Equipment, useCases.EquipmentCommands};
         own->Drivers = {useCases.Drivers, useCases.DriverCommands};
         own->Yards = {useCases.Yard, useCases.YardCommands};
+        own->Quotes = {useCases.Quotes, useCases.QuoteConversion, useCases.QuoteTransitions,
+                       useCases.QuoteCommands, useCases.RatingQuery};
+        own->Rates = {useCases.Rates, useCases.RateCommands};
+        own->Tariffs = {useCases.Tariffs, useCases.TariffCommands};
+        own->Lanes = {useCases.Lanes, useCases.LaneCommands};
         ownEditors = own;
         editors = std::move(own);
     }
@@ -193,10 +235,22 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     app.Containers =
         std::make_shared<ContainersPage>(useCases.Containers, useCases.ContainerCommands, *contracts);
     WireListPage(state, app.Containers);
-    app.Dispatch = std::make_shared<DispatchPage>(useCases.Dispatch, useCases.DispatchCommands, useCases.DispatchBoard);
+    app.Dispatch =
+        std::make_shared<DispatchPage>(useCases.Dispatch, useCases.DispatchCommands, useCases.DispatchBoard);
     WireDispatch(state, app.Dispatch, useCases);
     app.Drivers = std::make_shared<DriversPage>(useCases.Drivers, useCases.DriverCommands, *contracts);
     WireListPage(state, app.Drivers);
+    app.Quotes = std::make_shared<QuotesPage>(useCases.Quotes, useCases.QuoteConversion,
+                                              useCases.QuoteCommands, *contracts);
+    WireListPage(state, app.Quotes);
+    state->Links->Quotes = app.Quotes;
+    app.Rates = std::make_shared<RatesPage>(useCases.Rates, useCases.RateCommands, *contracts);
+    WireListPage(state, app.Rates);
+    app.Tariffs = std::make_shared<TariffsPage>(useCases.Tariffs, useCases.TariffCommands, *contracts);
+    WireListPage(state, app.Tariffs);
+    WireTariffs(state, app.Rates, app.Tariffs);
+    app.Lanes = std::make_shared<LanesPage>(useCases.Lanes, useCases.LaneCommands, *contracts);
+    WireListPage(state, app.Lanes);
 
     app.Pages["Home"] = app.Home;
     for (const auto& row : ZiverurShell::Destinations()) {
@@ -208,11 +262,18 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
             app.Pages[row] = app.Containers;
         else if (row == "Drivers")
             app.Pages[row] = app.Drivers;
+        else if (row == "Quotes")
+            app.Pages[row] = app.Quotes;
+        else if (row == "Rates")
+            app.Pages[row] = app.Rates;
+        else if (row == "Lanes")
+            app.Pages[row] = app.Lanes;
         else
             app.Pages[row] = PageStandIns::For(row);
     }
     app.Pages[SettingsTitle] = std::make_shared<StubPage>(SettingsTitle, SettingsText);
-    for (const char* row : {"Cities", "Service area", "Billing", "Dispatch", "Appointments", "Yard", "Equipment"})
+    for (const char* row :
+         {"Cities", "Service area", "Billing", "Dispatch", "Appointments", "Yard", "Equipment"})
         app.Pages[row] = PageStandIns::For(row);
     app.Equipment =
         std::make_shared<EquipmentPage>(useCases.Equipment, useCases.EquipmentCommands, *contracts);
@@ -231,14 +292,14 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     app.Appointments->Working.Add([weak = std::weak_ptr<Composition>(state)](const vt::Task<>& task) {
         if (auto s = weak.lock()) Track(s, task);
     });
-    state->Links->Focus.AppointmentContainer = [page = std::weak_ptr<AppointmentsPage>(app.Appointments)](
-                                                   const std::string& number) {
-        if (auto board = page.lock()) board->SetFocusContainer(number);
-    };
-    state->Links->Focus.AppointmentTerminal = [page = std::weak_ptr<AppointmentsPage>(app.Appointments)](
-                                                  const std::string& terminal) {
-        if (auto board = page.lock()) board->SetFocusTerminal(terminal);
-    };
+    state->Links->Focus.AppointmentContainer =
+        [page = std::weak_ptr<AppointmentsPage>(app.Appointments)](const std::string& number) {
+            if (auto board = page.lock()) board->SetFocusContainer(number);
+        };
+    state->Links->Focus.AppointmentTerminal =
+        [page = std::weak_ptr<AppointmentsPage>(app.Appointments)](const std::string& terminal) {
+            if (auto board = page.lock()) board->SetFocusTerminal(terminal);
+        };
     app.Pages["Appointments"] = app.Appointments;
     app.Pages["Dispatch"] = app.Dispatch;
     app.Yard = std::make_shared<YardPage>(useCases.Yard);
@@ -255,25 +316,28 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
 
     auto pages = std::make_shared<std::map<std::string, std::shared_ptr<UiElement>>>(app.Pages);
     app.Wiring = state;
-    state->Shell->Nav()->SelectionChanged.Add([weak = std::weak_ptr<Composition>(state), pages](const int32_t& index) {
-        auto state = weak.lock();
-        if (!state) return;
-        const auto& items = state->Shell->Nav()->Items();
-        if (index < 0 || static_cast<size_t>(index) >= items.size()) return;
-        auto found = pages->find(items[static_cast<size_t>(index)]->Text);
-        if (found == pages->end()) return;
-        state->Shell->ShowPage(found->second);
-        if (IsBoard(found->first))
-            if (auto reload = ReloadOf(found->second, vt::CancellationToken())) Track(state, std::move(*reload));
-    });
+    state->Shell->Nav()->SelectionChanged.Add(
+        [weak = std::weak_ptr<Composition>(state), pages](const int32_t& index) {
+            auto state = weak.lock();
+            if (!state) return;
+            const auto& items = state->Shell->Nav()->Items();
+            if (index < 0 || static_cast<size_t>(index) >= items.size()) return;
+            auto found = pages->find(items[static_cast<size_t>(index)]->Text);
+            if (found == pages->end()) return;
+            state->Shell->ShowPage(found->second);
+            if (IsBoard(found->first))
+                if (auto reload = ReloadOf(found->second, vt::CancellationToken()))
+                    Track(state, std::move(*reload));
+        });
     return app;
 }
 
 vt::Task<> ZiverurHostedModule::LoadAsync(vt::CancellationToken cancellation) {
     // The module's first reloads, in the rail's order of reading; all start before any is awaited.
-    static const char* const order[] = {"Ports", "Terminals", "Shipping lines", "Lanes", "Cities", "Rates", "Quotes",
-                                        "Bookings", "Organizations", "Contacts", "Orders", "Containers", "Equipment",
-                                        "Zones", "Drivers", "Dispatch", "Appointments", "Yard", "Home"};
+    static const char* const order[] = {
+        "Ports",    "Terminals",     "Shipping lines", "Lanes",  "Cities",     "Rates",     "Quotes",
+        "Bookings", "Organizations", "Contacts",       "Orders", "Containers", "Equipment", "Zones",
+        "Drivers",  "Dispatch",      "Appointments",   "Yard",   "Home"};
     std::vector<vt::Task<>> loads;
     for (const char* row : order) {
         if (auto page = m_app.Pages.find(row); page != m_app.Pages.end())

@@ -3,11 +3,13 @@
 #include "Ziverur/Application/BookingRow.h"
 #include "Ziverur/Application/Container.h"
 #include "Ziverur/Application/OrderRow.h"
+#include "Ziverur/Application/QuoteRow.h"
 #include "Ziverur/Presentation/BillingPage.h"
 #include "Ziverur/Presentation/BookingsPage.h"
 #include "Ziverur/Presentation/ContainersPage.h"
 #include "Ziverur/Presentation/OrderEditorPage.h"
 #include "Ziverur/Presentation/OrdersPage.h"
+#include "Ziverur/Presentation/QuotesPage.h"
 #include "Ziverur/Presentation/RecordEditors.h"
 #include "Ziverur/Presentation/ZiverurHomePage.h"
 
@@ -37,7 +39,6 @@ ViewItem FindRow(const ListPage& page, const std::string& reference, Reference r
 // Rows still to come with their pages (each answer is here already):
 //   "Cities" NavigateRequested(row)                   → SelectRow(row)
 //   "Terminals" AppointmentsRequested(terminal)       → AppointmentsForTerminal(terminal)
-//   "Quotes" Booked                                   → QuoteBooked()
 // (The booking editor raises its orders through ZiverurRecordEditors::Show and OrderSaved.)
 // Every list page's EditorRequested is connected by ListEditors, whatever the page.
 
@@ -56,6 +57,15 @@ const std::vector<PageEvent>& ZiverurLinks::PageEvents() {
                                       [](ZiverurLinks& links, const std::string& number) {
                                           links.AppointmentForContainer(number);
                                       }),
+        {"Quotes", "Booked",
+         [](UiElement& element, const std::shared_ptr<ZiverurLinks>& links) {
+             auto* quotes = dynamic_cast<QuotesPage*>(&element);
+             if (!quotes) return false;
+             quotes->Booked.Add([weak = std::weak_ptr<ZiverurLinks>(links)] {
+                 if (auto alive = weak.lock()) alive->QuoteBooked();
+             });
+             return true;
+         }},
         PageEvent::On<ZiverurHomePage>("Home", "NavigateRequested", &ZiverurHomePage::NavigateRequested,
                                        [](ZiverurLinks& links, const std::string& row) { links.SelectRow(row); }),
         PageEvent::On<BillingPage>("Billing", "EditRequested", &BillingPage::EditRequested,
@@ -218,8 +228,16 @@ vt::Task<> ZiverurLinks::OpenChargeOwner(std::shared_ptr<ZiverurLinks> self, App
         if (row) orders->EditorRequested.Raise(EditorRequest{"order", row, owner, std::string("Charges")});
         co_return;
     }
+    case ChargeOwnerKind::Quote: {
+        auto quotes = self->Quotes.lock();
+        if (!quotes) co_return;
+        co_await quotes->RequeryAsync();
+        auto row = FindRow<Application::QuoteRow>(*quotes, owner,
+                                                  [](const Application::QuoteRow& r) { return r.Quote.Ref; });
+        if (row) quotes->RequestEditor(row, std::string("Charges"));
+        co_return;
+    }
     default:
-        // Quotes are listed by a page that is not part of this build yet.
         co_return;
     }
 }

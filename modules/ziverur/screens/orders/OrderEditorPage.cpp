@@ -509,12 +509,7 @@ vt::Task<> OrderEditorPage::LoadRecordAsync(vt::CancellationToken token) {
     co_await PartiesBinding::ShowAsync(m_parties, std::move(partyChoices), std::move(picks), token);
     co_await FrameSwitchAwaitable(Frame());
 
-    if (m_initialTab) {
-        auto labels = Form()->Frame()->TabLabels();
-        if (std::find(labels.begin(), labels.end(), *m_initialTab) != labels.end())
-            Form()->Frame()->Tabs()->SetSelectedIndex(static_cast<int32_t>(
-                std::find(labels.begin(), labels.end(), *m_initialTab) - labels.begin()));
-    }
+    SelectTab(m_initialTab);
     Form()->RefreshSave();
     if (raiseRefusal) ShowRefusal(raiseRefusal, false);
     (void)self;

@@ -27,6 +27,10 @@ std::shared_ptr<IRecordEditor> ZiverurRecordEditors::Open(const EditorRequest& r
     if (request.Noun == "unit") return OpenEquipment(request);
     if (request.Noun == "driver") return OpenDriver(request);
     if (request.Noun == "yard") return OpenYard(request);
+    if (request.Noun == "quote") return OpenQuote(request);
+    if (request.Noun == "rate") return OpenRate(request);
+    if (request.Noun == "tariff") return OpenTariff(request);
+    if (request.Noun == "lane") return OpenLane(request);
     // The order editor needs its queries, commands and transitions; a host that composes no orders
     // keeps the stand-in.
     if (request.Noun != "order" || !m_orders.Queries || !m_orders.Commands || !m_orders.Transitions)

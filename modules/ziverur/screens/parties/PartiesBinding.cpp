@@ -19,7 +19,9 @@ LookupRow ContactRow(const PartyContact& contact) {
     return TextRow(contact.Id, {{"name", contact.Name}, {"title", contact.Title}});
 }
 
-bool Empty(const std::optional<std::string>& text) { return !text || text->empty(); }
+bool Empty(const std::optional<std::string>& text) {
+    return !text || text->empty();
+}
 
 } // namespace
 
@@ -33,6 +35,18 @@ std::shared_ptr<PartiesBinding> PartiesBinding::Create(std::shared_ptr<Markup::P
                                                        ContactsFunction contactsFor) {
     auto binding = std::make_shared<PartiesBinding>(std::move(tab), std::move(contactsFor));
     binding->Wire();
+    return binding;
+}
+
+std::shared_ptr<PartiesBinding>
+PartiesBinding::OfEditor(const std::shared_ptr<Markup::RecordEditorPage>& editor, const std::string& formFile,
+                         ContactsFunction contactsFor) {
+    auto tab = editor->Form()->Parties("Parties");
+    if (!tab) throw vt::InvalidOperationException(formFile + " has no parties tab 'Parties'.");
+    auto binding = Create(std::move(tab), std::move(contactsFor));
+    binding->Working.Add([weak = std::weak_ptr<Markup::RecordEditorPage>(editor)](const vt::Task<>& task) {
+        if (auto page = weak.lock()) page->Working.Raise(task);
+    });
     return binding;
 }
 
@@ -57,7 +71,8 @@ void PartiesBinding::Wire() {
                 rows.push_back(ContactRow(contact));
         return rows;
     };
-    m_tab->CardField = [weak](const Markup::RecordFormPartyRole& role, const std::optional<std::string>& organization,
+    m_tab->CardField = [weak](const Markup::RecordFormPartyRole& role,
+                              const std::optional<std::string>& organization,
                               const std::optional<std::string>& contact,
                               const Markup::RecordFormCardField& field) -> std::optional<std::string> {
         auto self = weak.lock();
@@ -180,19 +195,22 @@ vt::Task<std::shared_ptr<IPartyEditor>> NoPartyEditors::OrganizationAsync(std::o
     co_return nullptr;
 }
 
-vt::Task<std::shared_ptr<IPartyEditor>> NoPartyEditors::ContactAsync(std::optional<std::string>, vt::CancellationToken) {
+vt::Task<std::shared_ptr<IPartyEditor>> NoPartyEditors::ContactAsync(std::optional<std::string>,
+                                                                     vt::CancellationToken) {
     throw PartyEditorsUnavailableException(Sentence);
     co_return nullptr;
 }
 
 PartyEditorHost::PartyEditorHost(std::function<void(std::shared_ptr<UiElement>)> show,
-                                 std::function<void(vt::Task<>)> track, std::shared_ptr<FrameDispatcher> frame)
+                                 std::function<void(vt::Task<>)> track,
+                                 std::shared_ptr<FrameDispatcher> frame)
     : m_show(std::move(show)), m_track(std::move(track)), m_frame(std::move(frame)) {
     if (!m_show) throw vt::ArgumentNullException("show");
     if (!m_track) throw vt::ArgumentNullException("track");
 }
 
-vt::Task<> PartyEditorHost::OpenAsync(std::shared_ptr<PartyEditorHost> self, Open open, std::shared_ptr<UiElement> back,
+vt::Task<> PartyEditorHost::OpenAsync(std::shared_ptr<PartyEditorHost> self, Open open,
+                                      std::shared_ptr<UiElement> back,
                                       std::function<void(const std::string&)> refused,
                                       std::function<vt::Task<>(const std::string&)> saved) {
     if (!open) throw vt::ArgumentNullException("open");

@@ -25,6 +25,7 @@
 #include "Desktop/OfflineRelay.h"
 #include "Desktop/ZiverurAppComposition.h"
 #include "Desktop/ZiverurHostServices.h"
+#include "Ziverur/Presentation/ZiverurHostedModule.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/Label.h"
 #include "Markup/ControlRegistry.h"
@@ -122,6 +123,11 @@ TEST_F(CompositionTest, StubRegistrationsRefuseMissingArgumentsAndRegisterOncePe
     EXPECT_EQ(contributors, (std::vector<std::string>{"ziverur", "communications", "monitor"}));
     EXPECT_EQ(provider->GetServices<AgentToolset>().size(), 2u);
     EXPECT_FALSE(provider->GetService<ZiverurMapTiles>());
+    // The module under its own type is the hosted one, not a second composition.
+    auto own = provider->GetService<Ziverur::Presentation::ZiverurHostedModule>();
+    ASSERT_TRUE(own);
+    EXPECT_EQ(std::static_pointer_cast<Vantrel::Application::IHostedModule>(own),
+              provider->GetServices<Vantrel::Application::IHostedModule>().front());
 }
 
 TEST_F(CompositionTest, AdministrationHasOneEdition) {

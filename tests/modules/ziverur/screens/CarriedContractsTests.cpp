@@ -73,6 +73,33 @@ const std::vector<ViewNeeds>& Needs() {
          {"Trading name", "Roles", "Full name", "Subcontracted", "Vendor role"},
          {"Trips", "Address"},
          {"edit", "action-1", "action-2", "delete"}},
+        {"rates.view.json",
+         {"id", "origin", "dest", "price", "svc", "charge", "kind", "party", "from", "rank", "tariff", "tariff.dir",
+          "price.basis"},
+         {"tariffs", "countInKind"},
+         {"Kind", "Service", "Move", "Rank", "Price", "Effective"},
+         {},
+         {"edit", "delete"}},
+        {"tariffs.view.json",
+         {"id", "kind", "party", "status", "effective", "rates", "market", "dir", "note", "changedAt"},
+         {"standard", "rates"},
+         {"Party", "Effective"},
+         {"Rates"},
+         {"edit", "action-1", "delete"}},
+        {"lanes.view.json",
+         {"id", "name", "originTerminalId", "destRef", "svcCell", "miles", "rateCell", "locode", "destIsCell",
+          "destKind"},
+         {"terminalToTerminal", "unpriced"},
+         {},
+         {},
+         {"edit", "action-1", "delete"}},
+        {"quotes.view.json",
+         {"ref", "kindCell", "statusCell", "ctrCell", "customer", "laneCell", "valid", "valueCell", "kind", "status",
+          "customerId", "changedAt"},
+         {"priceSheets", "quotes", "containersQuoted"},
+         {"Lane", "Charge items", "Value", "Not yet invoiced"},
+         {},
+         {"edit", "action-1", "delete"}},
         {"yard.view.json",
          {"id", "name", "place", "blocks", "positions", "occupied", "changedAt"},
          {"positions", "occupied"},
@@ -115,6 +142,27 @@ const std::vector<FormNeeds>& EditorNeeds() {
          {},
          {}},
         {"yard.form.json", {"name", "place"}, {}, {{"Blocks", {"block", "positions", "holds", "positionIds"}}}, {}},
+        {"rates.form.json",
+         {"id", "tariff", "charge", "from", "to", "origin.type", "origin.port", "origin.facility", "origin.zone",
+          "origin.site", "dest.type", "dest.port", "dest.facility", "dest.zone", "dest.site", "return.type",
+          "return.facility", "return.port", "price.basis", "price.flat", "price.perMile", "price.minimum",
+          "price.scale"},
+         {"Rate kind", "Receipt type", "Delivery type", "Port", "Empty goes"},
+         {},
+         {}},
+        {"tariffs.form.json",
+         {"id", "dir", "party", "market", "from", "to", "note"},
+         {"Kind", "Tariff"},
+         {{"Rates", {"id", "pair", "price", "from"}}},
+         {}},
+        {"lanes.form.json", {"id", "name", "miles", "originTerminalId", "locode", "destKind", "destRef"},
+         {"Service type", "Port"}, {}, {}},
+        {"quotes.form.json",
+         {"ref", "custRef", "kind", "customerId", "lane", "size", "valid", "ctrs"},
+         {},
+         {{"Containers", {"size", "qty", "note"}},
+          {"Charges", {"chargeCode", "description", "qty", "unit", "rate", "amount", "direction"}}},
+         {{"Parties", {"customer", "billTo"}}}},
     };
     return needs;
 }
@@ -224,6 +272,9 @@ TEST_F(CarriedContracts, EachFormContractParsesAndHoldsEveryFieldItsEditorNames)
          {{"num", "TextBox"}, {"kind", "ComboBox"}, {"pool", "ComboBox"}, {"since", "DatePicker"}, {"days", "TextBox"},
           {"rate", "TextBox"}, {"insp", "DatePicker"}, {"returnBy", "DatePicker"}, {"where", "TextBox"}}},
         {"yard.form.json", {{"name", "TextBox"}, {"place", "ComboBox"}}},
+        {"quotes.form.json",
+         {{"ref", "TextBox"}, {"custRef", "TextBox"}, {"kind", "ComboBox"}, {"customerId", "ComboBox"},
+          {"lane", "ComboBox"}, {"size", "ComboBox"}, {"valid", "DatePicker"}, {"ctrs", "TextBox"}}},
     };
     for (const auto& need : needs) {
         auto contract = Vantrel::Markup::RecordFormContract::Parse(
@@ -236,6 +287,34 @@ TEST_F(CarriedContracts, EachFormContractParsesAndHoldsEveryFieldItsEditorNames)
             EXPECT_EQ((*found)->Control, control) << need.File << ": " << key;
         }
     }
+}
+
+TEST_F(CarriedContracts, TheQuoteFormMovesThroughEveryStatusAndGatesItsContainers) {
+    auto contract = Vantrel::Markup::RecordFormContract::Parse(
+        std::optional<std::string>(Contracts().Read("quotes.form.json")));
+    ASSERT_TRUE(contract->HeaderStatus);
+    std::set<std::string> states;
+    for (const auto& [state, moves] : contract->HeaderStatus->Transitions)
+        states.insert(state);
+    EXPECT_EQ(states, (std::set<std::string>{"Draft", "Sent", "Accepted", "Expired", "Converted"}));
+    for (const auto& tab : contract->Tabs)
+        if (tab.Label == "Containers") {
+            ASSERT_TRUE(tab.Collection);
+            EXPECT_TRUE(tab.Collection->RefusalRule) << "a price sheet refuses container lines by this rule";
+        }
+}
+
+TEST_F(CarriedContracts, TheRateFormHoldsItsSectionsAndASublineForEachDirection) {
+    auto contract = Vantrel::Markup::RecordFormContract::Parse(
+        std::optional<std::string>(Contracts().Read("rates.form.json")));
+    std::set<std::string> sections;
+    for (const auto& tab : contract->Tabs)
+        for (const auto& section : tab.Sections)
+            sections.insert(section.Label);
+    for (const char* section : {"Charge", "Origin", "Destination", "Return"})
+        EXPECT_TRUE(sections.count(section)) << section;
+    for (const char* direction : {"Income", "Cost"})
+        EXPECT_TRUE(Contracts().Keyed("rates.form.json", "subline", direction)) << direction;
 }
 
 TEST_F(CarriedContracts, TheHelpersFormatWithTheInvariantCulture) {

@@ -127,6 +127,82 @@ TEST_F(CardsTest, BindingASlotAgainLeavesOnlyTheNewCard) {
     EXPECT_THROW(PickableCards::Template(nullptr), vt::ArgumentNullException);
 }
 
+// A child that records when its own layout ran, against the order in which the slot placed them.
+class LayoutProbe final : public StackPanel {
+public:
+    explicit LayoutProbe(std::vector<std::string>* log, std::string name) : m_log(log), m_name(std::move(name)) {}
+    void Layout() override {
+        m_log->push_back(m_name + " laid out at " + std::to_string(static_cast<int>(Bounds().Width())));
+        StackPanel::Layout();
+    }
+
+private:
+    std::vector<std::string>* m_log;
+    std::string m_name;
+};
+
+TEST(PickableCardSlot, EveryChildGetsTheSlotsWholeRectangleWhateverItAsksFor) {
+    struct Case {
+        const char* name;
+        float width, height;
+        SizeUnit unit;
+    };
+    const Case cases[] = {{"smaller", 20, 10, SizeUnit::Pixels},
+                          {"larger", 900, 700, SizeUnit::Pixels},
+                          {"percent", 50, 50, SizeUnit::Percent}};
+    const auto rect = Gfx::Rect::FromXYWH(12, 30, 240, 64);
+    for (const auto& c : cases) {
+        PickableCards::Slot slot;
+        auto card = std::make_shared<StackPanel>();
+        card->SetBounds(Gfx::Rect::FromXYWH(0, 0, c.width, c.height));
+        card->SetWidthUnit(c.unit);
+        card->SetHeightUnit(c.unit);
+        card->SetHorizontalAlignment(Alignment::Center);
+        slot.Children().Add(card);
+        slot.SetBounds(rect);
+        slot.Layout();
+        EXPECT_EQ(card->Bounds(), rect) << c.name;
+        EXPECT_TRUE(card->IsArranged()) << c.name;
+        EXPECT_EQ(slot.Bounds(), rect) << c.name;
+        // The next frame's update pass clears the mark.
+        slot.Update(0.016f);
+        EXPECT_FALSE(card->IsArranged()) << c.name;
+    }
+}
+
+TEST(PickableCardSlot, PlacesEveryChildBeforeAnyLaysOutAndStacksThemOverOneAnother) {
+    PickableCards::Slot empty;
+    empty.SetBounds(Gfx::Rect::FromXYWH(0, 0, 50, 50));
+    empty.Layout();
+    EXPECT_EQ(empty.Children().Count(), 0);
+
+    std::vector<std::string> log;
+    PickableCards::Slot slot;
+    auto first = std::make_shared<LayoutProbe>(&log, "first");
+    auto second = std::make_shared<LayoutProbe>(&log, "second");
+    slot.Children().Add(first);
+    slot.Children().Add(second);
+    slot.SetBounds(Gfx::Rect::FromXYWH(4, 4, 80, 30));
+    slot.Layout();
+    // Both already had the whole width when the first of them laid out its own children.
+    EXPECT_EQ(log, (std::vector<std::string>{"first laid out at 80", "second laid out at 80"}));
+    EXPECT_EQ(first->Bounds(), second->Bounds());
+    EXPECT_EQ(slot.Children()[1], second); // drawn last, over the first
+}
+
+TEST(PickableCardSlot, AnEmptyRectangleLeavesTheCardsParkedStateAsItWas) {
+    for (bool asksForSize : {false, true}) {
+        PickableCards::Slot slot;
+        auto card = std::make_shared<StackPanel>();
+        if (asksForSize) card->SetBounds(Gfx::Rect::FromXYWH(0, 0, 40, 20));
+        slot.Children().Add(card);
+        slot.SetBounds(Gfx::Rect{});
+        slot.Layout();
+        EXPECT_EQ(card->Bounds(), Gfx::Rect{}) << asksForSize;
+        EXPECT_EQ(card->IsParked(), asksForSize) << asksForSize;
+    }
+}
+
 TEST_F(CardsTest, PassThroughReachesTheWholeSubtree) {
     auto outer = std::make_shared<StackPanel>();
     auto inner = std::make_shared<StackPanel>();

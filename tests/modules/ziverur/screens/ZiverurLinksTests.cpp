@@ -95,7 +95,7 @@ TEST_F(ZiverurLinksTest, TheTableConnectsTheRowsWhosePagesAreBuilt) {
     auto probe = std::make_shared<ZiverurLinks>(app.Shell, app.Work, editors);
     EXPECT_EQ(probe->Connect(app.Pages),
               (std::vector<std::string>{"New booking.NewBookingInvoked", "Containers.AppointmentRequested",
-                                        "Home.NavigateRequested", "Billing.EditRequested"}));
+                                        "Quotes.Booked", "Home.NavigateRequested", "Billing.EditRequested"}));
     for (const auto& row : ZiverurLinks::PageEvents())
         EXPECT_FALSE(row.Event.empty());
     EXPECT_THROW(ZiverurLinks(nullptr, app.Work, editors), vt::ArgumentNullException);
@@ -250,7 +250,7 @@ TEST_F(ZiverurLinksTest, AChargeOpensItsOwnersEditorOnItsChargesTab) {
     EXPECT_EQ(editors->Requests[1].Noun, "booking");
     EXPECT_EQ(editors->Requests[1].Tab, "Charges");
 
-    // An owner the list does not hold, and a quote (its page is a stand-in), open nothing.
+    // An owner the list does not hold, and a quote the quotes list does not hold, open nothing.
     charge.OwnerRef = "BK-404";
     app.Links->OpenChargeOwnerAsync(charge).GetResult();
     charge.OwnerKind = ChargeOwnerKind::Quote;

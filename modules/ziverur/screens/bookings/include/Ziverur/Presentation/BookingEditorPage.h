@@ -118,7 +118,6 @@ private:
     void ShowOrders(const std::vector<Application::BookingOrder>& orders);
     void RaiseOrder();
     PartiesBinding::Picks Picks() const;
-    std::string SelectedId(const std::string& key) const;
 
     std::shared_ptr<Application::IBookingQueries> m_service;
     std::shared_ptr<Application::IOrderQueries> m_orders;

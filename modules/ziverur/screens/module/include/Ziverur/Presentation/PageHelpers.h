@@ -63,7 +63,9 @@ public:
     PickableCards() = delete;
     using CardFunction = std::function<std::shared_ptr<UiElement>(const ViewItem&)>;
 
-    // The slot a row's card sits in: not hit-testable, every child over its whole bounds.
+    // The slot a row's card sits in: not hit-testable, drawing nothing of its own. Its layout is the
+    // factory slot's: every child is placed over the slot's whole bounds (its size request, units and
+    // alignment play no part) and marked placed, and only then do the children lay out.
     class Slot : public ItemTemplate::FactorySlot {
     public:
         Slot() { SetIsHitTestVisible(false); }

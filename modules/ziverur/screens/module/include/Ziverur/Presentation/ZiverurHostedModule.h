@@ -32,6 +32,10 @@ class EquipmentPage;
 class AppointmentsPage;
 class DispatchPage;
 class DriversPage;
+class QuotesPage;
+class RatesPage;
+class LanesPage;
+class TariffsPage;
 class YardPage;
 class YardsPage;
 class ZiverurLinks;
@@ -49,6 +53,11 @@ struct ZiverurApp {
     std::shared_ptr<AppointmentsPage> Appointments;
     std::shared_ptr<DispatchPage> Dispatch;
     std::shared_ptr<DriversPage> Drivers;
+    std::shared_ptr<QuotesPage> Quotes;
+    std::shared_ptr<RatesPage> Rates;
+    std::shared_ptr<LanesPage> Lanes;
+    // The tariffs list (no rail row; opened from the rates list).
+    std::shared_ptr<TariffsPage> Tariffs;
     // The yard board.
     std::shared_ptr<YardPage> Yard;
     // The yards list (no rail row; opened from the yard board).

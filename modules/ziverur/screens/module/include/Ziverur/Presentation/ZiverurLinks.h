@@ -33,6 +33,7 @@ namespace Vantrel::Ziverur::Presentation {
 class BookingsPage;
 class ListPage;
 class OrdersPage;
+class QuotesPage;
 class ZiverurLinks;
 
 // One row of the page half of the table: the page under a rail row, one of its events, and the
@@ -110,14 +111,14 @@ public:
     // A quote was booked: the bookings list reloads.
     void QuoteBooked();
     // A billing line opens its owner's editor on its "Charges" tab, from the owner's list after a
-    // reload (back to that list, not to billing). A quote owner, or an owner the list does not hold,
-    // does nothing.
+    // reload (back to that list, not to billing). An owner the list does not hold does nothing.
     vt::Task<> OpenChargeOwnerAsync(Application::Charge charge);
 
     // ---- what the answers reach ----
 
     std::weak_ptr<OrdersPage> Orders;
     std::weak_ptr<BookingsPage> Bookings;
+    std::weak_ptr<QuotesPage> Quotes;
     // The boards' focus. Until a board is part of the build, its focus is only kept here.
     struct BoardFocus {
         std::function<void(const std::string&)> AppointmentContainer;

@@ -13,12 +13,22 @@
 #include "Ziverur/Application/IContainerQueries.h"
 #include "Ziverur/Application/IContainerTransitions.h"
 #include "Ziverur/Application/IEquipmentCommands.h"
+#include "Ziverur/Application/ILaneCommands.h"
+#include "Ziverur/Application/ILaneQueries.h"
 #include "Ziverur/Application/IEquipmentQueries.h"
 #include "Ziverur/Application/IDriverCommands.h"
 #include "Ziverur/Application/IDriverQueries.h"
 #include "Ziverur/Application/IOrderCommands.h"
 #include "Ziverur/Application/IOrderQueries.h"
 #include "Ziverur/Application/IOrderTransitions.h"
+#include "Ziverur/Application/IQuoteCommands.h"
+#include "Ziverur/Application/IQuoteConversion.h"
+#include "Ziverur/Application/IQuoteQueries.h"
+#include "Ziverur/Application/IQuoteTransitions.h"
+#include "Ziverur/Application/IRateCommands.h"
+#include "Ziverur/Application/IRateQueries.h"
+#include "Ziverur/Application/ITariffCommands.h"
+#include "Ziverur/Application/ITariffQueries.h"
 #include "Ziverur/Application/ITripQueries.h"
 #include "Ziverur/Application/IYardCommands.h"
 #include "Ziverur/Application/IYardQueries.h"
@@ -100,6 +110,35 @@ public:
         std::shared_ptr<Application::IYardCommands> Commands;
     };
     YardPorts Yards;
+    // The quote editor's ports; without its queries, transitions and commands a quote opens the
+    // stand-in. Without the conversion port a quote is not booked from its editor.
+    struct QuotePorts {
+        std::shared_ptr<Application::IQuoteQueries> Queries;
+        std::shared_ptr<Application::IQuoteConversion> Conversion;
+        std::shared_ptr<Application::IQuoteTransitions> Transitions;
+        std::shared_ptr<Application::IQuoteCommands> Commands;
+        std::shared_ptr<Application::IChargeRating> Rating;
+    };
+    QuotePorts Quotes;
+    // The rate editor's ports; without both a rate opens the stand-in.
+    struct RatePorts {
+        std::shared_ptr<Application::IRateQueries> Queries;
+        std::shared_ptr<Application::IRateCommands> Commands;
+    };
+    RatePorts Rates;
+    // The tariff editor's ports; without both a tariff opens the stand-in. A new rate asked for
+    // there opens through Show.
+    struct TariffPorts {
+        std::shared_ptr<Application::ITariffQueries> Queries;
+        std::shared_ptr<Application::ITariffCommands> Commands;
+    };
+    TariffPorts Tariffs;
+    // The lane editor's ports; without both a lane opens the stand-in.
+    struct LanePorts {
+        std::shared_ptr<Application::ILaneQueries> Queries;
+        std::shared_ptr<Application::ILaneCommands> Commands;
+    };
+    LanePorts Lanes;
 
 private:
     // The request's record: the record of a list row, or a record passed as it is; none for a new one.
@@ -124,6 +163,10 @@ private:
     std::shared_ptr<IRecordEditor> OpenEquipment(const EditorRequest& request);
     std::shared_ptr<IRecordEditor> OpenDriver(const EditorRequest& request);
     std::shared_ptr<IRecordEditor> OpenYard(const EditorRequest& request);
+    std::shared_ptr<IRecordEditor> OpenQuote(const EditorRequest& request);
+    std::shared_ptr<IRecordEditor> OpenRate(const EditorRequest& request);
+    std::shared_ptr<IRecordEditor> OpenTariff(const EditorRequest& request);
+    std::shared_ptr<IRecordEditor> OpenLane(const EditorRequest& request);
 
     OrderPorts m_orders;
     std::shared_ptr<const Markup::CarriedContracts> m_contracts;

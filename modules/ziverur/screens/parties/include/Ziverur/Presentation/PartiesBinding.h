@@ -6,6 +6,7 @@
 // the accounting module; IPartyEditors is the seam, and NoPartyEditors stands while it is not composed.
 
 #include "Entity/PartiesTab.h"
+#include "Entity/RecordEditorPage.h"
 #include "Ziverur/Application/PartyContact.h"
 #include "Ziverur/Application/RecordParty.h"
 
@@ -39,6 +40,10 @@ public:
     // once the binding is owned by a shared pointer.
     PartiesBinding(std::shared_ptr<Markup::PartiesTab> tab, ContactsFunction contactsFor);
     static std::shared_ptr<PartiesBinding> Create(std::shared_ptr<Markup::PartiesTab> tab, ContactsFunction contactsFor);
+    // The binding over the editor's "Parties" tab, its tasks raised as the editor's Working. A form
+    // without that tab fails with "<form file> has no parties tab 'Parties'.".
+    static std::shared_ptr<PartiesBinding> OfEditor(const std::shared_ptr<Markup::RecordEditorPage>& editor,
+                                                    const std::string& formFile, ContactsFunction contactsFor);
 
     const std::shared_ptr<FrameDispatcher>& Frame() const { return m_frame; }
     void SetFrame(std::shared_ptr<FrameDispatcher> frame) { m_frame = std::move(frame); }

@@ -1,0 +1,214 @@
+#include "Ziverur/Presentation/LaneEditorPage.h"
+
+#include "Ziverur/Application/LaneRules.h"
+#include "Ziverur/Presentation/ChargesTab.h"
+#include "Ziverur/Presentation/LanesPage.h"
+#include "Ziverur/Presentation/PageHelpers.h"
+
+#include "Toolkit/Controls/ComboBox.h"
+#include "Toolkit/Controls/LookupBox.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Core/TextBlock.h"
+
+#include "vt/culture.h"
+#include "vt/enum.h"
+#include "vt/exception.h"
+#include "vt/number_parse.h"
+#include "vt/text.h"
+
+namespace Vantrel::Ziverur::Presentation {
+
+using namespace Vantrel::Ziverur::Application;
+
+LaneEditorPage::LaneEditorPage(std::shared_ptr<ILaneQueries> service, std::optional<Lane> lane,
+                               std::shared_ptr<ILaneCommands> commands,
+                               const Markup::CarriedContracts& contracts, int32_t activeRates)
+    : RecordEditorPage(contracts, EditorSpec(FormFile, "lanes.view.json", "lane", !lane)),
+      m_service(std::move(service)), m_commands(std::move(commands)), m_lane(std::move(lane)),
+      m_activeRates(activeRates) {
+    if (!m_commands) throw vt::ArgumentNullException("commands", "writes go through ILaneCommands (AB#3895)");
+    if (!m_service) throw vt::ArgumentNullException("service");
+    const std::string title = !m_lane                ? std::string(NewTitle)
+                              : m_lane->Name.empty() ? m_lane->Code
+                                                     : m_lane->Code + " \u00B7 " + m_lane->Name;
+    ShowHeader(title, State());
+}
+
+std::shared_ptr<LaneEditorPage> LaneEditorPage::Create(std::shared_ptr<ILaneQueries> service,
+                                                       std::optional<Lane> lane,
+                                                       std::shared_ptr<ILaneCommands> commands,
+                                                       const Markup::CarriedContracts& contracts,
+                                                       int32_t activeRates) {
+    return Make<LaneEditorPage>(std::move(service), std::move(lane), std::move(commands), contracts,
+                                activeRates);
+}
+
+std::string LaneEditorPage::State() const {
+    // The list row says how the lane is priced; an editor that always said "Unpriced" misled.
+    return m_lane ? LanesPage::PricedText(m_activeRates) : std::string("New");
+}
+
+void LaneEditorPage::Wired() {
+    std::weak_ptr<LaneEditorPage> weak = std::static_pointer_cast<LaneEditorPage>(shared_from_this());
+    auto on = [&](const char* key, void (LaneEditorPage::*handler)()) {
+        if (auto box = Form()->Field<ComboBox>(key))
+            box->SelectionChanged.Add([weak, handler](const int32_t&) {
+                if (auto self = weak.lock()) ((*self).*handler)();
+            });
+    };
+    on("originTerminalId", &LaneEditorPage::OriginChanged);
+    on("destKind", &LaneEditorPage::KindChanged);
+    on("destRef", &LaneEditorPage::GateRoute);
+}
+
+// ---- the route ---------------------------------------------------------------------------------------
+
+std::optional<Terminal> LaneEditorPage::OriginTerminal() const {
+    const std::string id = SelectedId("originTerminalId");
+    for (const auto& terminal : m_terminals)
+        if (terminal.Id == id) return terminal;
+    return std::nullopt;
+}
+
+std::optional<LaneDestinationKind> LaneEditorPage::Kind() const {
+    auto box = Form()->Field<ComboBox>("destKind");
+    auto item = box ? box->SelectedItem() : std::nullopt;
+    return item ? MoveTarget<LaneDestinationKind>(*item) : std::nullopt;
+}
+
+void LaneEditorPage::ShowServiceType(const std::string& text) {
+    auto row = FindReadOnly("Route", "Service type");
+    if (!row)
+        throw vt::InvalidOperationException(std::string(FormFile) +
+                                            " has no read-only field labelled 'Service type'.");
+    row->SetText(text);
+}
+
+void LaneEditorPage::FollowOrigin() {
+    if (auto origin = OriginTerminal(); origin && !origin->PortLocode.empty()) m_port = origin->PortLocode;
+    std::string text = Dash;
+    if (!m_port.empty()) {
+        text = m_port;
+        if (auto name = m_portNames.find(m_port); name != m_portNames.end() && !name->second.empty())
+            text += " \u00B7 " + name->second;
+    }
+    Form()->SetValue("locode", text);
+}
+
+void LaneEditorPage::ShowDestinations() {
+    std::vector<LookupRow> rows;
+    if (auto kind = Kind()) {
+        auto origin = SelectedId("originTerminalId");
+        for (const auto& terminal : LaneRules::DestinationChoices(
+                 vt::ReadOnlyList<Terminal>(m_terminals), *kind,
+                 origin.empty() ? std::nullopt : std::optional<std::string_view>(origin)))
+            rows.push_back(TextRow(terminal.Id, {{"name", terminal.Name}}));
+    }
+    const std::string selected = SelectedId("destRef");
+    bool offered = false;
+    for (const auto& row : rows)
+        offered = offered || row.Field("_id") == std::optional<std::string>(selected);
+    FillLookup("destRef", std::move(rows));
+    if (!m_loading && !offered) Form()->SetValue("destRef", std::nullopt);
+}
+
+void LaneEditorPage::GateRoute() {
+    auto refusal = LaneRules::RouteRefusal(OriginTerminal(), m_port, Kind());
+    if (refusal) ShowRefusal(refusal, false);
+}
+
+void LaneEditorPage::OriginChanged() {
+    if (m_loading) return;
+    ShowDestinations();
+    FollowOrigin();
+    Form()->RefreshSave();
+    GateRoute();
+}
+
+void LaneEditorPage::KindChanged() {
+    ShowDestinations();
+    const auto kind = Kind();
+    ShowServiceType(!kind ? std::string(Dash) : *kind == LaneDestinationKind::Zone ? "SD" : "CY");
+    Form()->RefreshSave();
+    GateRoute();
+}
+
+Lane LaneEditorPage::Read() const {
+    Lane lane;
+    lane.Code = m_lane ? m_lane->Code : Text("id");
+    lane.Name = Text("name");
+    lane.PortLocode = m_port;
+    lane.OriginTerminalId = SelectedId("originTerminalId");
+    lane.DestinationKind = Kind().value_or(LaneDestinationKind::Facility);
+    lane.DestinationRef = SelectedId("destRef");
+    const std::string miles = vt::text::Trim(Text("miles"));
+    if (!miles.empty())
+        lane.Miles = vt::Int32::TryParse(miles, vt::CultureInfo::InvariantCulture()).value_or(-1);
+    return lane;
+}
+
+// ---- load and save -----------------------------------------------------------------------------------
+
+void LaneEditorPage::Fill() {
+    const Lane shown = m_lane.value_or(Lane{});
+    Form()->SetValue("id", shown.Code);
+    Form()->SetValue("name", shown.Name);
+    Form()->SetValue("miles", shown.Miles ? std::to_string(*shown.Miles) : std::string());
+    Form()->SetValue("originTerminalId", Markup::CollectionTab::Present(shown.OriginTerminalId));
+    m_port = shown.PortLocode;
+    FollowOrigin();
+    Form()->SetValue("destKind",
+                     m_lane ? std::optional<std::string>(vt::EnumName(shown.DestinationKind)) : std::nullopt);
+    ShowDestinations();
+    Form()->SetValue("destRef", Markup::CollectionTab::Present(shown.DestinationRef));
+    ShowServiceType(m_lane ? shown.ServiceType() : std::string(Dash));
+}
+
+vt::Task<> LaneEditorPage::LoadAsync(vt::CancellationToken token) {
+    auto load = [](std::shared_ptr<LaneEditorPage> page, vt::CancellationToken token) -> vt::Task<> {
+        // Each read waits for the one before it.
+        auto terminals = co_await page->m_service->TerminalChoicesAsync(token);
+        auto ports = co_await page->m_service->PortChoicesAsync(token);
+        co_await FrameSwitchAwaitable(page->Frame());
+        page->m_terminals.assign(terminals.begin(), terminals.end());
+        page->m_portNames.clear();
+        for (const auto& port : ports)
+            page->m_portNames.emplace(port.Locode, port.Name);
+        std::vector<LookupRow> origins;
+        for (const auto& terminal : terminals)
+            origins.push_back(TextRow(terminal.Id, {{"name", terminal.Name}}));
+        page->m_loading = true;
+        try {
+            page->FillLookup("originTerminalId", std::move(origins));
+            page->Form()->Frame()->LoadRecord([&] { page->Fill(); });
+        } catch (...) {
+            page->m_loading = false;
+            throw;
+        }
+        page->m_loading = false;
+        page->Form()->RefreshSave();
+        page->GateRoute();
+    };
+    return GuardLoadAsync(
+        load(std::static_pointer_cast<LaneEditorPage>(shared_from_this()), std::move(token)),
+        "The lane could not be loaded: ");
+}
+
+vt::Task<> LaneEditorPage::SaveAsync(vt::CancellationToken token) {
+    auto self = std::static_pointer_cast<LaneEditorPage>(shared_from_this());
+    if (RefuseAfterFailedLoad()) co_return;
+    const Lane lane = Read();
+    // A distance of 12.5 or "far" would otherwise be stored as -1 miles.
+    if (lane.Miles && *lane.Miles < 0) {
+        SaveRefused(std::string(MilesRefusal));
+        co_return;
+    }
+    auto saved = co_await m_commands->SaveAsync(lane, !m_lane, token);
+    co_await FrameSwitchAwaitable(Frame());
+    if (saved.Lane)
+        SaveStored();
+    else
+        SaveRefused(saved.Refusal);
+}
+
+} // namespace Vantrel::Ziverur::Presentation

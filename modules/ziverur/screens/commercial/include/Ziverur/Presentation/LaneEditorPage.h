@@ -1,0 +1,78 @@
+#pragma once
+
+// The lane editor: one lane, or a new one, in a record form over "lanes.form.json": its code, name and
+// distance, its origin terminal (whose port becomes the lane's port) and its destination, a coded
+// facility (CY) or a rate zone (SD). A route whose port is not its origin terminal's, or that ends at a
+// zone, is refused with Save shut; a distance that is not a whole number of miles is refused before
+// anything is sent; the install's refusals show in the footer.
+
+#include "Entity/RecordEditorPage.h"
+#include "Ziverur/Application/ILaneCommands.h"
+#include "Ziverur/Application/ILaneQueries.h"
+#include "Ziverur/Application/Lane.h"
+#include "Ziverur/Presentation/EditorRequest.h"
+
+#include "vt/cancellation.h"
+#include "vt/task.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Vantrel::Ziverur::Presentation {
+
+class LaneEditorPage : public Markup::RecordEditorPage {
+public:
+    static constexpr const char* FormFile = "lanes.form.json";
+    static constexpr const char* NewTitle = "New lane";
+    static constexpr const char* MilesRefusal =
+        "The distance is a whole number of miles, or blank when unknown.";
+
+    // Use Create. The active rates are those of the lane's list row: the header says how it is priced.
+    LaneEditorPage(std::shared_ptr<Application::ILaneQueries> service, std::optional<Application::Lane> lane,
+                   std::shared_ptr<Application::ILaneCommands> commands,
+                   const Markup::CarriedContracts& contracts, int32_t activeRates = 0);
+    static std::shared_ptr<LaneEditorPage> Create(std::shared_ptr<Application::ILaneQueries> service,
+                                                  std::optional<Application::Lane> lane,
+                                                  std::shared_ptr<Application::ILaneCommands> commands,
+                                                  const Markup::CarriedContracts& contracts,
+                                                  int32_t activeRates = 0);
+
+    vt::Task<> LoadAsync(vt::CancellationToken token = {});
+    vt::Task<> SaveAsync(vt::CancellationToken token = {}) override;
+
+    const std::optional<Application::Lane>& Record() const { return m_lane; }
+    const std::string& PortLocode() const { return m_port; }
+    // The lane the form holds; a distance that is not a whole number reads as -1.
+    Application::Lane Read() const;
+    // The header's state: "New", "Unpriced" or the count of active rates.
+    std::string State() const;
+
+private:
+    void Wired() override;
+    void Fill();
+    std::optional<Application::Terminal> OriginTerminal() const;
+    std::optional<Application::LaneDestinationKind> Kind() const;
+    void OriginChanged();
+    void KindChanged();
+    void FollowOrigin();
+    void ShowDestinations();
+    void ShowServiceType(const std::string& text);
+    void GateRoute();
+
+    std::shared_ptr<Application::ILaneQueries> m_service;
+    std::shared_ptr<Application::ILaneCommands> m_commands;
+    std::optional<Application::Lane> m_lane;
+    int32_t m_activeRates;
+    std::vector<Application::Terminal> m_terminals;
+    std::map<std::string, std::string> m_portNames;
+    std::string m_port;
+    bool m_loading = false;
+};
+
+// The lane editor as the module shell holds it.
+using LaneRecordEditor = PageRecordEditor<LaneEditorPage>;
+
+} // namespace Vantrel::Ziverur::Presentation

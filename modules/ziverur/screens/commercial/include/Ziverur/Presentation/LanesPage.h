@@ -1,0 +1,59 @@
+#pragma once
+
+// The lanes over "lanes.view.json": each route from its origin terminal to a facility or a rate zone,
+// with its service type, distance and how many active rates price it; single and bulk delete, and the
+// way into the lane editor.
+
+#include "Ziverur/Application/ILaneCommands.h"
+#include "Ziverur/Application/ILaneQueries.h"
+#include "Ziverur/Application/Lane.h"
+#include "Ziverur/Presentation/RecordListPage.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Vantrel::Ziverur::Presentation {
+
+class LanesPage final : public RecordListPage<LanesPage, Application::LaneRow, Application::ILaneQueries,
+                                              Application::ILaneCommands> {
+public:
+    static constexpr const char* ContractFile = "lanes.view.json";
+    static constexpr const char* NoDatabase = "No database is connected, so there are no lanes to list.";
+    static constexpr const char* NoneYet = "No lane yet.";
+    static constexpr const char* PricedRefusal = "A rate is added on Rates with New rate. Opening the rate "
+                                                 "editor from a lane is not drawn yet (AB#3223).";
+    static constexpr const char* UnpricedRefusal = "No tariff prices this lane yet.";
+
+    // Either port may be null.
+    LanesPage(std::shared_ptr<Application::ILaneQueries> queries,
+              std::shared_ptr<Application::ILaneCommands> commands,
+              const Markup::CarriedContracts& contracts);
+
+    // "Unpriced", or the count and " active rates".
+    static std::string PricedText(int32_t activeRates);
+
+    class LaneRecords final : public PageRecords<LaneRecords, Application::LaneRow> {
+    public:
+        static constexpr const char* RowName = "a lane row";
+        static constexpr const char* Noun = "lane";
+        static const std::vector<std::string>& Keys();
+        static std::string KeyOf(const Application::LaneRow& row) { return row.Lane.Code; }
+        static std::string IdentityOf(const Application::LaneRow& row) { return row.Lane.Code; }
+        static std::string CellOf(const Application::LaneRow& row, const std::string& key);
+
+        bool Matches(const Row& row, const std::string& search) override;
+        std::string Derived(const std::string& name, const Rows& rows) override;
+        std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override;
+        std::string Summary(const Row& row) override;
+        std::string Status(const Row& row) override;
+        std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override;
+    };
+    using Records = LaneRecords;
+
+protected:
+    void OnAction(const std::string& action, const Row& selected) override;
+    void OnPrimary() override { OpenEditor(nullptr); }
+};
+
+} // namespace Vantrel::Ziverur::Presentation

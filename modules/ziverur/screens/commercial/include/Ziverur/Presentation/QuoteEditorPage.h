@@ -1,0 +1,111 @@
+#pragma once
+
+// The quote editor: one quote or price sheet, or a new one, in a record form over "quotes.form.json"
+// with its container lines, charges and parties. It loads everything the form needs one call after
+// another, checks the container lines and charges before it saves through the quote commands, moves
+// the quote through Draft, Sent, Accepted and Expired from the header's status badge, and books it
+// (Converted) through the conversion port. Every refusal shows in the footer with Save left available.
+
+#include "Entity/RecordEditorPage.h"
+#include "Ziverur/Application/IChargeRating.h"
+#include "Ziverur/Application/IQuoteCommands.h"
+#include "Ziverur/Application/IQuoteConversion.h"
+#include "Ziverur/Application/IQuoteQueries.h"
+#include "Ziverur/Application/IQuoteTransitions.h"
+#include "Ziverur/Application/Quote.h"
+#include "Ziverur/Presentation/ChargesTab.h"
+#include "Ziverur/Presentation/EditorRequest.h"
+#include "Ziverur/Presentation/PartiesBinding.h"
+
+#include "Toolkit/Controls/StatusTone.h"
+
+#include "vt/cancellation.h"
+#include "vt/task.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Vantrel::Ziverur::Presentation {
+
+class QuoteEditorPage : public Markup::RecordEditorPage {
+public:
+    using Row = Markup::CollectionTab::Row;
+
+    static constexpr const char* FormFile = "quotes.form.json";
+    static constexpr const char* NewTitle = "New quote";
+    static constexpr const char* PriceSheetText = "Price sheet";
+    static constexpr const char* NoChargeCodes =
+        "Accounting is not composed in this host, so no charge code can be picked.";
+    static constexpr const char* NoBookings =
+        "Bookings are not stored in this host, so a quote cannot be booked.";
+
+    // Use Create: the editor wires its parts once it is owned by a shared pointer.
+    QuoteEditorPage(std::shared_ptr<Application::IQuoteQueries> service,
+                    std::optional<Application::Quote> quote,
+                    std::shared_ptr<Application::IQuoteConversion> conversion,
+                    std::shared_ptr<Application::IQuoteTransitions> transitions,
+                    std::shared_ptr<Application::IQuoteCommands> saves,
+                    const Markup::CarriedContracts& contracts);
+    static std::shared_ptr<QuoteEditorPage>
+    Create(std::shared_ptr<Application::IQuoteQueries> service, std::optional<Application::Quote> quote,
+           std::shared_ptr<Application::IQuoteConversion> conversion,
+           std::shared_ptr<Application::IQuoteTransitions> transitions,
+           std::shared_ptr<Application::IQuoteCommands> saves, const Markup::CarriedContracts& contracts);
+
+    // The parties tab reads on the same frame.
+    void SetFrame(std::shared_ptr<FrameDispatcher> frame);
+    void SetInitialTab(std::optional<std::string> tab) { m_initialTab = std::move(tab); }
+    void SetRating(std::shared_ptr<Application::IChargeRating> rating) { m_rating = std::move(rating); }
+
+    vt::Task<> LoadAsync(vt::CancellationToken token = {});
+    vt::Task<> SaveAsync(vt::CancellationToken token = {}) override;
+    vt::Task<> MoveAsync(std::string label, vt::CancellationToken token = {}) override;
+
+    const std::shared_ptr<ChargesTab>& Charges() const { return m_charges; }
+    const std::shared_ptr<PartiesBinding>& Parties() const { return m_parties; }
+    const std::shared_ptr<Markup::CollectionTab>& ContainersTab() const { return m_containers; }
+    const std::optional<Application::QuoteStatus>& Status() const { return m_status; }
+    const std::optional<Application::Quote>& Record() const { return m_quote; }
+
+    static StatusTone ToneOf(const std::string& text);
+    // The status a move names: a status's name (exact case) or its number; none for anything else.
+    static std::optional<Application::QuoteStatus> TargetOf(const std::string& label);
+
+    // The quote as the form shows it, and the container lines of the Containers tab. A line's quantity
+    // that is missing or not a whole number reads as 0, so that the container rule refuses it rather
+    // than a typed 0 or "abc" being stored as one container.
+    Application::Quote Read() const;
+    std::vector<Application::QuoteContainerLine> ContainerLines() const;
+    PartiesBinding::Picks Picks() const;
+    // While the kind is a price sheet, the Containers tab refuses new lines with its contract's rule.
+    void GateContainers();
+    // Appends a copy of the last container line with a quantity of 1, when a line may be added.
+    void DuplicateLastLine();
+
+private:
+    vt::Task<> LoadRecordAsync(vt::CancellationToken token);
+    void Wired() override;
+    void ShowStatus();
+    bool IsPriceSheet() const;
+
+    std::shared_ptr<Application::IQuoteQueries> m_service;
+    std::shared_ptr<Application::IQuoteConversion> m_conversion;
+    std::shared_ptr<Application::IQuoteTransitions> m_transitions;
+    std::shared_ptr<Application::IQuoteCommands> m_saves;
+    std::shared_ptr<Application::IChargeRating> m_rating;
+    std::optional<std::string> m_initialTab;
+
+    std::optional<Application::Quote> m_quote;
+    std::optional<Application::QuoteStatus> m_status;
+
+    std::shared_ptr<ChargesTab> m_charges;
+    std::shared_ptr<PartiesBinding> m_parties;
+    std::shared_ptr<Markup::CollectionTab> m_containers;
+};
+
+// The quote editor as the module shell holds it.
+using QuoteRecordEditor = PageRecordEditor<QuoteEditorPage>;
+
+} // namespace Vantrel::Ziverur::Presentation

@@ -1,0 +1,78 @@
+#pragma once
+
+// Every ziverur rate over "rates.view.json": its ends, price and party under its tariff, single and
+// bulk delete, the way into the rate editor and the header's way to the tariffs list. The page also
+// owns the texts every rate screen shows for a tariff's kind, a price, its basis and an amount.
+
+#include "Ziverur/Application/IRateCommands.h"
+#include "Ziverur/Application/IRateQueries.h"
+#include "Ziverur/Application/Rate.h"
+#include "Ziverur/Application/Rates.h"
+#include "Ziverur/Application/Tariff.h"
+#include "Ziverur/Presentation/RecordListPage.h"
+
+#include "vt/decimal.h"
+#include "vt/event.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Vantrel::Ziverur::Presentation {
+
+class RatesPage final : public RecordListPage<RatesPage, Application::RateRow, Application::IRateQueries,
+                                              Application::IRateCommands> {
+public:
+    static constexpr const char* ContractFile = "rates.view.json";
+    static constexpr const char* NoDatabase = "No database is connected, so there are no rates to list.";
+    static constexpr const char* NoneYet = "No rate in this segment yet.";
+    static constexpr const char* TariffsCommand = "Tariffs\u2026";
+    static constexpr const char* NotRanked = "Not ranked \u2014 County, State and the fallback are matched "
+                                             "through the postal reference (slice 3).";
+
+    // Either port may be null.
+    RatesPage(std::shared_ptr<Application::IRateQueries> queries,
+              std::shared_ptr<Application::IRateCommands> commands,
+              const Markup::CarriedContracts& contracts);
+    ~RatesPage() override;
+
+    // The header asks for the tariffs list.
+    vt::Event<> TariffsRequested;
+
+    // "—" without a tariff; "Standard income" or "Standard cost" for the tenant standard; else
+    // "Customer income" or "Vendor cost".
+    static std::string Kind(const std::optional<Application::Tariff>& tariff);
+    static std::string Basis(Application::PriceBasis basis);
+    // "0" for a whole amount, else "0.00"; no group separators.
+    static std::string Money(const vt::Decimal& amount);
+    static std::string Price(const Application::RatePrice& price);
+
+    class RateRecords final : public PageRecords<RateRecords, Application::RateRow> {
+    public:
+        static constexpr const char* RowName = "a rate row";
+        static constexpr const char* Noun = "rate";
+        static const std::vector<std::string>& Keys();
+        static std::string KeyOf(const Application::RateRow& row) { return row.Rate.Id; }
+        static std::string IdentityOf(const Application::RateRow& row) { return row.Rate.Id; }
+        static std::string CellOf(const Application::RateRow& row, const std::string& key);
+        // The keys of the "dest_*", "origin_*" and "return_*" columns, and the listed ones.
+        static bool Knows(const std::string& key);
+
+        bool KnowsCell(const std::string& key) override { return Knows(key); }
+        bool Matches(const Row& row, const std::string& search) override;
+        std::string Derived(const std::string& name, const Rows& rows) override;
+        std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override;
+        std::string Summary(const Row& row) override;
+        std::string Status(const Row&) override { return "Active"; }
+    };
+    using Records = RateRecords;
+
+protected:
+    void OnAction(const std::string& action, const Row& selected) override;
+    void OnPrimary() override { OpenEditor(nullptr); }
+
+private:
+    vt::EventToken m_commandToken;
+};
+
+} // namespace Vantrel::Ziverur::Presentation

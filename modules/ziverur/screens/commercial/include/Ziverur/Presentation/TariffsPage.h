@@ -1,0 +1,67 @@
+#pragma once
+
+// The ziverur tariffs over "tariffs.view.json": the tenant standard and each customer's or vendor's
+// tariff with its market, period, status and rates; single and bulk delete of tariffs that carry no
+// rates, the way into the tariff editor, and a new rate under the selected tariff.
+
+#include "Ziverur/Application/ITariffCommands.h"
+#include "Ziverur/Application/ITariffQueries.h"
+#include "Ziverur/Application/Tariff.h"
+#include "Ziverur/Application/Tariffs.h"
+#include "Ziverur/Presentation/RecordListPage.h"
+
+#include "vt/event.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Vantrel::Ziverur::Presentation {
+
+class TariffsPage final : public RecordListPage<TariffsPage, Application::TariffRow,
+                                                Application::ITariffQueries, Application::ITariffCommands> {
+public:
+    static constexpr const char* ContractFile = "tariffs.view.json";
+    static constexpr const char* NoDatabase = "No database is connected, so there are no tariffs to list.";
+    static constexpr const char* NoneYet = "No tariff in this segment yet.";
+    static constexpr const char* TenantStandard = "The tenant standard";
+
+    // Either port may be null.
+    TariffsPage(std::shared_ptr<Application::ITariffQueries> queries,
+                std::shared_ptr<Application::ITariffCommands> commands,
+                const Markup::CarriedContracts& contracts);
+
+    // A new rate is asked for under this tariff.
+    vt::Event<Application::Tariff> NewRateRequested;
+
+    // "Standard", "Customer" or "Vendor", a blank, and the direction in lower case.
+    static std::string Kind(const Application::Tariff& tariff);
+    // From → to, or "open" without an end.
+    static std::string Effective(const Application::Tariff& tariff);
+
+    class TariffRecords final : public PageRecords<TariffRecords, Application::TariffRow> {
+    public:
+        static constexpr const char* RowName = "a tariff row";
+        static constexpr const char* Noun = "tariff";
+        static const std::vector<std::string>& Keys();
+        static std::string KeyOf(const Application::TariffRow& row) { return row.Tariff.Id; }
+        static std::string IdentityOf(const Application::TariffRow& row) { return row.Tariff.Id; }
+        static std::string CellOf(const Application::TariffRow& row, const std::string& key);
+
+        bool Matches(const Row& row, const std::string& search) override;
+        std::string Derived(const std::string& name, const Rows& rows) override;
+        std::optional<std::string> Pair(const Row& row, const Markup::MainViewPair& pair) override;
+        std::string Summary(const Row& row) override;
+        std::string Status(const Row& row) override;
+        std::vector<std::vector<std::string>> SectionRows(const Row& row,
+                                                          const Markup::MainViewSection& section) override;
+        std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override;
+    };
+    using Records = TariffRecords;
+
+protected:
+    void OnAction(const std::string& action, const Row& selected) override;
+    void OnPrimary() override { OpenEditor(nullptr); }
+};
+
+} // namespace Vantrel::Ziverur::Presentation
