@@ -175,6 +175,14 @@ std::vector<InstallStore::Upgrade> DemoCompany::Upgrades() {
          [](Session& session) {
              if (!Seeded(session) && session.Get("organization", Lines.front().Id)) MarkSeeded(session);
          }},
+        // The demo's mail and faults, dated around the time of the upgrade.
+        {3,
+         [](Session& session) {
+             if (!Seeded(session)) return;
+             const auto now = vt::DateTimeOffset::UtcNow();
+             Demo::AddMessages(session, now);
+             Demo::AddFaults(session, now);
+         }},
     };
 }
 

@@ -253,7 +253,7 @@ void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r)
     const auto* args = call.TryGetProperty("args");
     if (!args || args->ValueKind() != vt::json::JsonValueKind::Object) args = &empty;
     try {
-        if (module == "ziverur") {
+        if (module == "ziverur" || module == "communications" || module == "monitor") {
             // A kept list answer goes out from the one copy the relay holds, however many ask at once.
             auto reply = relay.Reply(port, method, text("contract"), *args);
             const auto size = reply->size();

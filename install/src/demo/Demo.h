@@ -28,4 +28,9 @@ void AddCharges(Session& session, vt::DateOnly today, vt::DateTimeOffset made);
 // Quotes in every status, one of them booked.
 void AddQuotes(Session& session, vt::DateOnly today, vt::DateTimeOffset made);
 
+// The communications channels and the mail of the last thirty days.
+void AddMessages(Session& session, vt::DateTimeOffset now);
+// The monitor's fault groups of the last four weeks and its retention.
+void AddFaults(Session& session, vt::DateTimeOffset now);
+
 } // namespace Carrowen::Install::Demo
