@@ -19,8 +19,12 @@
 #include "Monitor/Application/FaultIngestRelayClient.h"
 #include "Monitor/Application/FaultRefusedException.h"
 #include "Monitor/Application/FaultStoreReadsRelayClient.h"
+#include "Monitor/Application/MonitorClientRegistration.h"
 #include "Monitor/Application/MonitorRelayJson.h"
 #include "Monitor/Application/MonitorSettingsCommandsRelayClient.h"
+#include "Monitor/Storage/FaultReporter.h"
+#include "Monitor/Storage/MonitorFaultCapture.h"
+#include "Monitor/Storage/MonitorTelemetry.h"
 
 #include "vt/exception.h"
 
@@ -240,6 +244,30 @@ TEST_F(InstallModulePorts, FaultsAreGroupedByTheInstallsFingerprintAndMarked) {
     EXPECT_THROW(ingest.IngestAsync(Raised("", trace, now), {}).GetResult(), FaultRefusedException);
     EXPECT_THROW(settings.SetRetentionAsync(vt::TimeSpan::FromTicks(Day / 2), {}).GetResult(),
                  FaultRefusedException);
+}
+
+TEST_F(InstallModulePorts, TheDesktopsCapturedFaultsReachTheInstall) {
+    // The desktop's own composition of fault capture, over the relay to this install.
+    vt::ServiceCollection services;
+    Vantrel::Monitor::Application::AddMonitorClient(services, relay);
+    Vantrel::Monitor::Storage::AddMonitorFaultCapture(services, "Carrowen", std::string("1.4.0"));
+    auto provider = services.BuildServiceProvider();
+    auto loggers = std::dynamic_pointer_cast<Vantrel::Monitor::Storage::MonitorLoggerFactory>(
+        provider->GetRequiredService<vt::ILoggerFactory>());
+    ASSERT_TRUE(loggers);
+    provider->GetRequiredService<Vantrel::Monitor::Storage::IFaultReporter>()->Report(
+        std::make_exception_ptr(vt::InvalidOperationException("The board could not be saved.")), "Saving");
+    ASSERT_TRUE(loggers->Processor()->ForceFlush(10000));
+    provider->Dispose();
+
+    FaultStoreReadsRelayClient reads(relay);
+    const auto groups =
+        reads.GroupsAsync(FaultQuery{.App = std::string("Carrowen"), .Take = 10}, {}).GetResult();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].Message, "The board could not be saved.");
+    EXPECT_EQ(groups[0].Count, 1);
+    const auto apps = reads.AppsAsync({}).GetResult();
+    EXPECT_NE(std::ranges::find(apps, std::string("Carrowen")), apps.end());
 }
 
 TEST(InstallFaultRetention, AShortenedWindowDeletesOnlyInALaterSweepAndNeverBelowADay) {
