@@ -2,6 +2,7 @@
 
 #include "demo/DemoParts.h"
 #include "demo/Demo.h"
+#include "relay/ModuleRecords.h"
 
 #include "Ziverur/Application/Booking.h"
 #include "Ziverur/Application/BookingContainer.h"
@@ -183,6 +184,15 @@ std::vector<InstallStore::Upgrade> DemoCompany::Upgrades() {
                  const auto today = vt::DateOnly::FromDateTime(vt::DateTimeOffset::UtcNow().UtcDateTime());
                  Demo::AddBook(session, today, Made(today));
              }
+         }},
+        // The demo's mail and faults, dated around the time of the upgrade; a store that has mail of its
+        // own already keeps it as it is.
+        {4,
+         [](Session& session) {
+             if (!Seeded(session) || session.Count(Relay::CommunicationsRecords::Messages) > 0) return;
+             const auto now = vt::DateTimeOffset::UtcNow();
+             Demo::AddMessages(session, now);
+             Demo::AddFaults(session, now);
          }},
     };
 }

@@ -259,10 +259,10 @@ void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r)
     const auto* args = call.TryGetProperty("args");
     if (!args || args->ValueKind() != vt::json::JsonValueKind::Object) args = &empty;
     try {
-        if (module == "ziverur" || module == "accounting") {
+        if (module == "ziverur" || module == "accounting" || module == "communications" || module == "monitor") {
             // A kept list answer goes out from the one copy the relay holds, however many ask at once.
-            auto reply = module == "ziverur" ? relay.Reply(port, method, text("contract"), *args)
-                                             : accounting.Reply(port, method, text("contract"), *args);
+            auto reply = module == "accounting" ? accounting.Reply(port, method, text("contract"), *args)
+                                                : relay.Reply(port, method, text("contract"), *args);
             const auto size = reply->size();
             r.set_content_provider(size, "application/json",
                                    [reply = std::move(reply)](size_t offset, size_t length, httplib::DataSink& sink) {

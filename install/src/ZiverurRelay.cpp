@@ -22,6 +22,8 @@ ZiverurRelay::ZiverurRelay(InstallStore& store, Clock clock)
     Relay::ServeCommercialPorts(*this, m_dispatch);
     Relay::ServePartyPorts(*this, m_dispatch);
     Relay::ServeAreaPorts(*this, m_dispatch);
+    Relay::ServeCommunicationsPorts(*this, m_dispatch);
+    Relay::ServeMonitorPorts(*this, m_dispatch);
 }
 
 ZiverurRelay::~ZiverurRelay() = default;

@@ -147,7 +147,7 @@ TEST(StoreUpgrade, AnEarlierDemoStoreGainsTheBookAndKeepsItsRecords) {
     const auto before = Everything(store);
     store.Read([](InstallStore::Session& s) { EXPECT_EQ(s.Count("acc.account"), 0); });
     store.RunUpgrades(DemoCompany::Upgrades());
-    EXPECT_EQ(store.Version(), 3);
+    EXPECT_EQ(store.Version(), DemoCompany::Upgrades().back().Version);
     const auto after = Everything(store);
     // Every record it had is kept as it was; the book's own parties are added beside them.
     for (size_t start = 0, end; (end = before.find('\n', start)) != std::string::npos; start = end + 1)

@@ -35,4 +35,9 @@ void AddBook(Session& session, vt::DateOnly today, vt::DateTimeOffset made);
 // `invoices` further invoices, in the caller's transaction.
 void AddBookVolume(Session& session, vt::DateOnly today, int postings, int invoices);
 
+// The communications channels and the mail of the last thirty days.
+void AddMessages(Session& session, vt::DateTimeOffset now);
+// The monitor's fault groups of the last four weeks and its retention.
+void AddFaults(Session& session, vt::DateTimeOffset now);
+
 } // namespace Carrowen::Install::Demo

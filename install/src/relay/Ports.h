@@ -40,5 +40,9 @@ void ServeCommercialPorts(ZiverurRelay& relay, RelayDispatch& dispatch);
 void ServePartyPorts(ZiverurRelay& relay, RelayDispatch& dispatch);
 // Cities, the service area, zones and the map.
 void ServeAreaPorts(ZiverurRelay& relay, RelayDispatch& dispatch);
+// The communications channels, messages, reports and settings.
+void ServeCommunicationsPorts(ZiverurRelay& relay, RelayDispatch& dispatch);
+// The monitor's faults, their marks and their retention.
+void ServeMonitorPorts(ZiverurRelay& relay, RelayDispatch& dispatch);
 
 } // namespace Carrowen::Install::Relay

@@ -1,0 +1,39 @@
+#pragma once
+
+// How the communications and monitor records are kept in the store, for their ports and for the demo
+// company that seeds them.
+
+#include "Install/InstallStore.h"
+
+#include "vt/datetime.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Vantrel::Monitor::Application {
+struct Fault;
+}
+
+namespace Carrowen::Install::Relay {
+
+namespace CommunicationsRecords {
+inline constexpr std::string_view Channels = "channel";
+inline constexpr std::string_view Messages = "message";
+// Kept under the message's id, ":" and the attempt's number zero-padded to four digits.
+inline constexpr std::string_view Attempts = "message-attempt";
+// "msg-" and the number zero-padded to six digits.
+std::string MessageId(int64_t number);
+} // namespace CommunicationsRecords
+
+namespace MonitorRecords {
+// Keeps one occurrence under the fingerprint the install computes for it.
+void KeepOccurrence(InstallStore::Session& session, const Vantrel::Monitor::Application::Fault& fault);
+// Marks a group acknowledged or resolved at the time given.
+void KeepAcknowledgement(InstallStore::Session& session, std::string_view fingerprint, vt::DateTimeOffset at);
+void KeepResolution(InstallStore::Session& session, std::string_view fingerprint, vt::DateTimeOffset at);
+// The retention the install keeps occurrences for.
+void KeepRetention(InstallStore::Session& session, vt::TimeSpan retention);
+} // namespace MonitorRecords
+
+} // namespace Carrowen::Install::Relay
