@@ -1,6 +1,7 @@
 #include "Install/InstallServer.h"
 
 #include "Install/DemoCompany.h"
+#include "Install/ReferenceCatalogue.h"
 #include "Install/InstallStore.h"
 #include "Install/RelayDispatch.h"
 #include "Install/TokenKeys.h"
@@ -237,7 +238,12 @@ InstallServer::InstallServer(InstallOptions options) : m_impl(std::make_unique<I
     auto* impl = m_impl.get();
     if (impl->options.DemoData) DemoCompany::FillIfEmpty(impl->store, impl->relay.Today());
     // A store an older build made is brought up to this build's before anything reads it.
-    impl->store.RunUpgrades(DemoCompany::Upgrades());
+    auto upgrades = DemoCompany::Upgrades();
+    upgrades.push_back(ReferenceCatalogue::Upgrade());
+    impl->store.RunUpgrades(upgrades);
+    ReferenceCatalogue::Refresh(impl->store, impl->options.CatalogueFolder.empty()
+                                                 ? ReferenceCatalogue::BesideProgram()
+                                                 : impl->options.CatalogueFolder);
     auto& server = impl->server;
     server.set_keep_alive_max_count(100);
     server.set_keep_alive_timeout(1);
