@@ -241,9 +241,11 @@ InstallServer::InstallServer(InstallOptions options) : m_impl(std::make_unique<I
     auto upgrades = DemoCompany::Upgrades();
     upgrades.push_back(ReferenceCatalogue::Upgrade());
     impl->store.RunUpgrades(upgrades);
-    ReferenceCatalogue::Refresh(impl->store, impl->options.CatalogueFolder.empty()
-                                                 ? ReferenceCatalogue::BesideProgram()
-                                                 : impl->options.CatalogueFolder);
+    // The catalogue files are demo data: an install started without the demo holds none of it.
+    if (impl->options.DemoData)
+        ReferenceCatalogue::Refresh(impl->store, impl->options.CatalogueFolder.empty()
+                                                     ? ReferenceCatalogue::BesideProgram()
+                                                     : impl->options.CatalogueFolder);
     auto& server = impl->server;
     server.set_keep_alive_max_count(100);
     server.set_keep_alive_timeout(1);

@@ -28,8 +28,9 @@ struct InstallOptions {
     int TokenLifetime = 3600;
     // Fills an empty store with the demo company.
     bool DemoData = true;
-    // The reference catalogues' files; empty: the folder "catalogue" beside the program. A folder
-    // without them leaves the catalogues as the store has them (empty in a new store).
+    // The reference catalogues' files (demo data, loaded only with DemoData); empty: the folder
+    // "catalogue" beside the program. A folder without them leaves the catalogues as the store has
+    // them (empty in a new store).
     std::filesystem::path CatalogueFolder;
 };
 
