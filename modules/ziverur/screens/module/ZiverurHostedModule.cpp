@@ -8,6 +8,7 @@
 #include "Ziverur/Presentation/DispatchPage.h"
 #include "Ziverur/Presentation/DriversPage.h"
 #include "Ziverur/Presentation/OrdersPage.h"
+#include "Ziverur/Presentation/PlacesPage.h"
 #include "Ziverur/Presentation/PageHelpers.h"
 #include "Ziverur/Presentation/RecordEditors.h"
 #include "Ziverur/Presentation/ZiverurHomePage.h"
@@ -197,6 +198,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     WireDispatch(state, app.Dispatch, useCases);
     app.Drivers = std::make_shared<DriversPage>(useCases.Drivers, useCases.DriverCommands, *contracts);
     WireListPage(state, app.Drivers);
+    auto places = std::make_shared<PlacesPage>(useCases.Places, useCases.PlaceCommands, *contracts);
+    WireListPage(state, places);
 
     app.Pages["Home"] = app.Home;
     for (const auto& row : ZiverurShell::Destinations()) {
@@ -208,6 +211,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
             app.Pages[row] = app.Containers;
         else if (row == "Drivers")
             app.Pages[row] = app.Drivers;
+        else if (row == "Ports")
+            app.Pages[row] = places;
         else
             app.Pages[row] = PageStandIns::For(row);
     }
