@@ -35,7 +35,7 @@ VT_RECORD(OrderRow, "Vantrel.Bench.OrderRow", (Ref, TerminalId, ContainerNum, Co
 
 using BenchJsonContext = RelayJsonContext<std::vector<OrderRow>, std::string, int32_t>;
 const BenchJsonContext& BenchJson() {
-    static const BenchJsonContext context(vt::json::Profiles::Strict());
+    static const BenchJsonContext context("BenchJson", vt::json::Profiles::Strict());
     return context;
 }
 

@@ -5,11 +5,10 @@
 #include "vt/exception.h"
 #include "vt/text.h"
 
-#include <fmt/format.h>
-
 namespace Vantrel::Application::Relay {
 
-vt::Task<RelayReply> IRelayTransport::SendReadingValueAsync(RelayCall call, vt::CancellationToken cancellation,
+vt::Task<RelayReply> IRelayTransport::SendReadingValueAsync(RelayCall call,
+                                                            vt::CancellationToken cancellation,
                                                             ValueReader readValue) {
     RelayReply reply = co_await SendAsync(std::move(call), std::move(cancellation)).ConfigureAwait(false);
     if (!reply.Fault && reply.Value) {
@@ -53,16 +52,6 @@ vt::Task<RelayReply> RelayClient::SendCheckedAsync(std::shared_ptr<IRelayTranspo
         co_await transport->SendAsync(std::move(call), std::move(cancellation)).ConfigureAwait(false);
     ThrowIfFault(reply, mapper);
     co_return reply;
-}
-
-void RelayClient::ThrowUnreadableValue(const std::string& operation) {
-    // Called from a catch block: the reader's error travels inside.
-    throw RelayException(
-        RelayFault{.Code = "failed",
-                   .Message = fmt::format("The install's answer to {} could not be read; this app and the "
-                                          "install may not agree on its form.",
-                                          operation)},
-        std::current_exception());
 }
 
 void RelayClient::ThrowIfFault(const RelayReply& reply, const RefusalMapper& mapper) {

@@ -14,7 +14,7 @@ namespace {
 using TileRelayJsonContext = Relay::RelayJsonContext<std::string, std::optional<std::string>>;
 
 struct Types {
-    TileRelayJsonContext Context{vt::json::Profiles::Strict()};
+    TileRelayJsonContext Context{"TileRelayJson", vt::json::Profiles::Strict()};
     Relay::JsonTypeInfo<std::string> Text = Relay::RelayJsonTypes::Require<std::string>(Context);
     Relay::JsonTypeInfo<std::optional<std::string>> Body =
         Relay::RelayJsonTypes::Require<std::optional<std::string>>(Context);

@@ -1,12 +1,44 @@
 #include "Markup/AnimationChannels.h"
 
+#include "Toolkit/Core/InspectableTypes.h"
 #include "vt/format.h"
 #include "vt/text.h"
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
 
 namespace Vantrel::Markup {
+
+namespace {
+
+// A readable and writable property that the type's inspector rows describe, from the type up.
+const InspectableProperty* DescribedProperty(TypeHandle type, std::string_view name) {
+    for (TypeHandle walk = type; walk; walk = walk->Base) {
+        const auto* rows = InspectableTypes::DeclaredBy(walk);
+        if (!rows) continue;
+        for (const auto* row : *rows)
+            if (row->Getter() && row->Setter() && vt::text::EqualsIgnoreCase(row->Name(), name)) return row;
+    }
+    return nullptr;
+}
+
+// Bindings hold their property by address, so each one described is made once and kept.
+const MarkupProperty* ReflectedProperty(TypeHandle type, std::string_view name) {
+    static std::mutex lock;
+    static std::map<std::pair<TypeHandle, std::string>, std::unique_ptr<const MarkupProperty>> made;
+    const auto* described = DescribedProperty(type, name);
+    if (!described) return nullptr;
+    std::lock_guard guard(lock);
+    auto& slot = made[{type, std::string(described->Name())}];
+    if (!slot) slot = std::make_unique<const MarkupProperty>(MarkupProperty::FromReflection(*described));
+    return slot.get();
+}
+
+} // namespace
 
 bool operator==(const PropertyBinding& a, const PropertyBinding& b) {
     const bool sameAuthored = a.Authored == b.Authored || (std::isnan(a.Authored) && std::isnan(b.Authored));
@@ -29,9 +61,13 @@ std::optional<std::string> AnimationChannels::IsProperty(std::string_view channe
 }
 
 const MarkupProperty* AnimationChannels::Resolve(TypeHandle elementType, std::string_view propertyName) {
-    // Every markup element has its rows in the table; a type outside it has no bindable properties.
     if (!elementType || propertyName.empty()) return nullptr;
-    return MarkupPropertyTable::Shared().Find(elementType, propertyName);
+    auto& table = MarkupPropertyTable::Shared();
+    if (const auto* row = table.Find(elementType, propertyName)) return row;
+    // A type with attribute rows of its own says all markup may set; only a type without any is
+    // asked for the properties it describes.
+    if (table.Knows(elementType)) return nullptr;
+    return ReflectedProperty(elementType, propertyName);
 }
 
 std::optional<ChannelKind> AnimationChannels::KindOf(TypeHandle valueType) {

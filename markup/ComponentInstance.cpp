@@ -385,8 +385,8 @@ void ComponentInstance::ReTheme() {
     if (theme == m_lastTheme) return;
     m_lastTheme = theme;
     for (const auto& [name, element] : m_component.Elements) {
-        const auto tokens = m_component.ThemeTokens.find(element.get());
-        if (tokens == m_component.ThemeTokens.end()) continue;
+        const auto tokens = m_component.ThemeTokens().find(element.get());
+        if (tokens == m_component.ThemeTokens().end()) continue;
         const auto type = MarkupProperties::TypeOf(*element);
         if (!type) continue;
         for (const auto& [propertyName, token] : tokens->second) {

@@ -1,8 +1,8 @@
 #include "Markup/ControlRegistry.h"
 
 #include "Catalogue/Generated/CatalogueTypes.h"
-#include "Toolkit/Core/InspectableTypes.h"
 #include "Markup/Generated/CatalogueTypes.h"
+#include "Toolkit/Core/InspectableTypes.h"
 #include "Toolkit/Core/UiElement.h"
 
 #include <algorithm>
@@ -12,7 +12,6 @@
 #include <unordered_map>
 
 namespace Vantrel::Markup {
-
 
 // ---- The markup runtime's own elements ------------------------------------------------------------
 // The rows come from generated/MarkupControls.catalogue through tools/cataloguegen.
@@ -42,7 +41,8 @@ const OwnLists& Lists() {
                 built.Inspector.push_back(&row);
         }
         built.Enums = Own::GeneratedEnumValues();
-        built.EnumNames[&Own::Types::WipeStyle] = {"Fade", "Hard", "Gradient", "Pixelate", "Columns", "Scatter"};
+        built.EnumNames[&Own::Types::WipeStyle] = {"Fade",     "Hard",    "Gradient",
+                                                   "Pixelate", "Columns", "Scatter"};
         built.EnumNames[&Own::Types::WipeDirection] = {"LeftToRight", "RightToLeft",    "TopToBottom",
                                                        "BottomToTop", "InToOut",        "OutToIn",
                                                        "RandomInOut", "RandomStraight", "Random"};
@@ -138,6 +138,26 @@ MarkupProperty MarkupProperty::FromRow(const Generated::MarkupRow& row) {
     property.PropertyType = row.ValueType;
     property.ControlType = row.ControlType;
     if (row.Description) property.Description = std::string(*row.Description);
+    return property;
+}
+
+MarkupProperty MarkupProperty::FromReflection(const InspectableProperty& described) {
+    MarkupProperty property;
+    // Inspector rows take their target boxed as an object; elements box as a UiElement pointer.
+    if (const auto getter = described.Getter())
+        property.Getter = [getter](const ElementRef& element) { return getter(vt::Object(element)); };
+    if (const auto setter = described.Setter())
+        property.Setter = [setter](const ElementRef& element, const vt::Object& value) {
+            setter(vt::Object(element), value);
+        };
+    property.Name = std::string(described.Name());
+    property.MarkupName = property.Name;
+    if (!property.MarkupName.empty())
+        property.MarkupName[0] =
+            static_cast<char>(std::tolower(static_cast<unsigned char>(property.MarkupName[0])));
+    property.PropertyType = described.PropertyType();
+    property.ControlType = described.DeclaringType();
+    if (const auto description = described.Description()) property.Description = std::string(*description);
     return property;
 }
 

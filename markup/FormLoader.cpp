@@ -1,21 +1,24 @@
 #include "Markup/FormLoader.h"
 
+#include "Markup/AnimationView.h"
+#include "Markup/PropertyValues.h"
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/CheckBox.h"
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/DatePicker.h"
-#include "Toolkit/Core/IMarkupChildren.h"
-#include "Toolkit/Core/Label.h"
-#include "Markup/AnimationView.h"
-#include "Markup/PropertyValues.h"
 #include "Toolkit/Controls/NumericUpDown.h"
-#include "Toolkit/Core/StackPanel.h"
 #include "Toolkit/Controls/TextArea.h"
 #include "Toolkit/Controls/TextBox.h"
 #include "Toolkit/Controls/ToggleSwitch.h"
+#include "Toolkit/Core/IMarkupChildren.h"
+#include "Toolkit/Core/Label.h"
+#include "Toolkit/Core/StackPanel.h"
+#include "Toolkit/Views/LineGrid.h"
 #include "vt/type_name.h"
 
+#include <algorithm>
 #include <cctype>
+#include <limits>
 
 namespace Vantrel::Markup {
 
@@ -34,6 +37,13 @@ void SetAutoSizeRow(const ElementRef& element) {
     if (!type) return;
     if (const auto* row = MarkupProperties::Describe(type, "AutoSize"); row && row->Setter)
         row->Setter(element, vt::Object(true));
+}
+
+// A column's pixel width from markup, kept inside what a 32-bit width can say.
+GridLength ColumnWidth(const vt::json::Value* width) {
+    if (!width || width->ValueKind() != vt::json::JsonValueKind::Number) return GridLength::Star(1);
+    const double pixels = std::clamp(width->GetDouble(), 0.0, double(std::numeric_limits<int32_t>::max()));
+    return GridLength::Pixel(float(static_cast<int32_t>(pixels)));
 }
 
 std::string NodeLabel(const MarkupNode& node) {
@@ -72,8 +82,7 @@ FormLoader::FormLoader(ControlRegistry* registry)
 FormInstance FormLoader::Load(const FormDocument& document) const {
     if (!document.Root) throw MarkupException("The document has no root element.");
     FormInstance instance;
-    instance.Root =
-        LoadNode(*document.Root, instance.Elements, nullptr, &instance.Bindings, &instance.ThemeTokens);
+    instance.Root = LoadNode(*document.Root, instance.Elements, nullptr, instance.Records);
     if (auto form = std::dynamic_pointer_cast<Form>(instance.Root)) {
         instance.FormElement = form;
     } else {
@@ -84,9 +93,9 @@ FormInstance FormLoader::Load(const FormDocument& document) const {
 }
 
 ElementRef FormLoader::LoadNode(const MarkupNode& node, NameMap& elements, UiElement* parent,
-                                BindingMap* bindings, TokenMap* tokens) const {
+                                const std::shared_ptr<FormRecords>& records) const {
     ElementRef element = m_registry->CreateInstance(node.Type);
-    if (!node.Bind.Empty() && bindings) (*bindings)[element.get()] = node.Bind;
+    if (!node.Bind.Empty() && records) records->Bindings[element.get()] = node.Bind;
     // An animation's layers are built with the same names as the form around it.
     if (auto* view = dynamic_cast<AnimationView*>(element.get())) view->SetRegistry(m_registry);
     const TypeHandle type = MarkupProperties::TypeOf(*element);
@@ -94,8 +103,8 @@ ElementRef FormLoader::LoadNode(const MarkupNode& node, NameMap& elements, UiEle
     CaseFoldedMap<std::string> tokenTexts;
     for (const auto& [key, value] : node.Properties) {
         const MarkupProperty* row = type ? MarkupProperties::Describe(type, key) : nullptr;
-        if (tokens && value.ValueKind() == vt::json::JsonValueKind::String && value.GetString().size() >= 7 &&
-            value.GetString().starts_with(PropertyValues::TokenPrefix))
+        if (records && value.ValueKind() == vt::json::JsonValueKind::String &&
+            value.GetString().size() >= 7 && value.GetString().starts_with(PropertyValues::TokenPrefix))
             tokenTexts.Set(row ? row->Name : key, value.GetString());
         if (row) {
             try {
@@ -113,7 +122,7 @@ ElementRef FormLoader::LoadNode(const MarkupNode& node, NameMap& elements, UiEle
             if (dynamic->TrySetProperty(key, value)) continue;
         throw MarkupException(node.Type + " has no property '" + key + "'.");
     }
-    if (tokens && !tokenTexts.Empty()) (*tokens)[element.get()] = std::move(tokenTexts);
+    if (records && !tokenTexts.Empty()) records->ThemeTokens[element.get()] = std::move(tokenTexts);
 
     const bool ownBounds = StatesItsOwnBounds(node);
     if (!ownBounds && TakesAutoSize(*element)) SetAutoSize(element);
@@ -126,9 +135,13 @@ ElementRef FormLoader::LoadNode(const MarkupNode& node, NameMap& elements, UiEle
         elements.emplace(*node.Name, element);
     }
 
+    if (auto* grid = dynamic_cast<LineGrid*>(element.get())) {
+        LoadColumns(*grid, node, records);
+        return element;
+    }
     auto* markupChildren = dynamic_cast<IMarkupChildren*>(element.get());
     for (const auto& childNode : node.Children) {
-        auto child = LoadNode(childNode, elements, element.get(), bindings, tokens);
+        auto child = LoadNode(childNode, elements, element.get(), records);
         if (markupChildren) {
             try {
                 markupChildren->AddMarkupChild(child);
@@ -140,6 +153,40 @@ ElementRef FormLoader::LoadNode(const MarkupNode& node, NameMap& elements, UiEle
         }
     }
     return element;
+}
+
+void FormLoader::LoadColumns(LineGrid& grid, const MarkupNode& node,
+                             const std::shared_ptr<FormRecords>& records) const {
+    grid.Columns().clear();
+    for (const auto& child : node.Children) {
+        auto column = std::make_shared<LineColumn>();
+        if (const auto* header = child.Properties.Find("header");
+            header && header->ValueKind() == vt::json::JsonValueKind::String)
+            column->Header = header->GetString();
+        else if (child.Name)
+            column->Header = *child.Name;
+        column->Width =
+            ColumnWidth(child.Properties.Find("width")).WithMin(0).WithMax(std::numeric_limits<float>::max());
+
+        auto cell = std::make_shared<MarkupNode>();
+        cell->Type = child.Type;
+        cell->Name = child.Name;
+        cell->Bind = child.Bind;
+        cell->Children = child.Children;
+        for (const auto& [key, value] : child.Properties)
+            if (!vt::text::EqualsIgnoreCase(key, "header") && !vt::text::EqualsIgnoreCase(key, "width"))
+                cell->Properties.Set(key, value);
+        // Cells are built when the grid builds its rows, long after the load; the loader is copied in
+        // so that the template does not depend on the one that made it.
+        column->Cell = std::make_shared<const ItemTemplate>(
+            [loader = *this, cell, records]() -> std::shared_ptr<UiElement> {
+                NameMap names;
+                return loader.LoadNode(*cell, names, nullptr, records);
+            },
+            [](UiElement&, const ViewItem&, int32_t) {});
+        grid.Columns().push_back(std::move(column));
+    }
+    grid.Rebuild();
 }
 
 bool FormLoader::StatesItsOwnBounds(const MarkupNode& node) {

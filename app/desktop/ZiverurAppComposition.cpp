@@ -236,9 +236,8 @@ ZiverurAppComposition::BuildAsync(const ZiverurAppManifest& manifest, ZiverurApp
         auto modules = provider->GetServices<Vantrel::Application::IHostedModule>();
         if (modules.empty()) {
             throw vt::InvalidOperationException(
-                "no Vantrel::Application::IHostedModule resolved \u2014 a host with no modules is "
-                "an empty window. Every module registers "
-                "one; if this is empty, BuildServices registered nothing.");
+                "no IHostedModule resolved \u2014 a host with no modules is an empty window. Every "
+                "module registers one; if this is empty, BuildServices registered nothing.");
         }
         auto settingsSurface = BuildSettingsSurface(provider);
         auto host =

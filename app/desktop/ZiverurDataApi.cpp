@@ -130,7 +130,7 @@ std::optional<std::string> ZiverurDataApi::Environment(const CompositionContext&
 
 std::string ZiverurDataApi::OfflineReason(const ZiverurAppOptions& options) {
     if (options.ReachesRemote())
-        return "not connected to an install: connect to one, or set host.dataApiUrl for a local data API";
+        return "not connected to an install: connect to one, or set data.url for a local data API";
     return "this is an isolated profile (--data-dir without --allow-remote)";
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::string_view DbRefusal =
     "'--db' is not a Carrowen flag: this app reaches its data through an install (Connect, or "
-    "host.dataApiUrl in the profile's host-settings.json for a local data API). Remove it, or use "
+    "data.url for a local data API). Remove it, or use "
     "'--data-dir <dir>' for an isolated launch.";
 
 constexpr std::string_view DataDirRefusal = "'--data-dir' needs a directory: '--data-dir <dir>'.";

@@ -2,6 +2,7 @@
 
 #include "Install/AccountingRelay.h"
 #include "Install/DemoCompany.h"
+#include "Install/ReferenceCatalogue.h"
 #include "Install/InstallStore.h"
 #include "Install/PlatformApi.h"
 #include "Install/RelayDispatch.h"
@@ -301,8 +302,17 @@ InstallServer::InstallServer(InstallOptions options) : m_impl(std::make_unique<I
     auto* impl = m_impl.get();
     if (impl->options.DemoData) DemoCompany::FillIfEmpty(impl->store, impl->relay.Today());
     // A store an older build made is brought up to this build's before anything reads it.
-    impl->store.RunUpgrades(DemoCompany::Upgrades());
+    auto upgrades = DemoCompany::Upgrades();
+    upgrades.push_back(ReferenceCatalogue::Upgrade());
+    // The demo's and the catalogue's steps share one numbering; they run in its order.
+    std::ranges::sort(upgrades, {}, &InstallStore::Upgrade::Version);
+    impl->store.RunUpgrades(upgrades);
     if (impl->options.BookVolume) DemoCompany::AddBookVolumeOnce(impl->store, impl->relay.Today());
+    // The catalogue files are demo data: an install started without the demo holds none of it.
+    if (impl->options.DemoData)
+        ReferenceCatalogue::Refresh(impl->store, impl->options.CatalogueFolder.empty()
+                                                     ? ReferenceCatalogue::BesideProgram()
+                                                     : impl->options.CatalogueFolder);
     auto& server = impl->server;
     server.set_keep_alive_max_count(100);
     server.set_keep_alive_timeout(1);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <memory>
 #include <stdexcept>
 
 namespace Carrowen::Install {
@@ -51,6 +53,36 @@ public:
                         : std::string();
         }
         int64_t Integer(int column) const { return sqlite3_column_int64(m_s.m_stmt, column); }
+        InstallStore::SqlValue Value(int column) const {
+            switch (sqlite3_column_type(m_s.m_stmt, column)) {
+            case SQLITE_NULL:
+                return std::monostate{};
+            case SQLITE_INTEGER:
+                return Integer(column);
+            case SQLITE_FLOAT:
+                return sqlite3_column_double(m_s.m_stmt, column);
+            default:
+                return Text(column);
+            }
+        }
+        int Columns() const { return sqlite3_column_count(m_s.m_stmt); }
+        void Bind(std::span<const InstallStore::SqlValue> values) {
+            int index = 1;
+            for (const auto& value : values) {
+                int rc = SQLITE_OK;
+                if (const auto* number = std::get_if<int64_t>(&value))
+                    rc = sqlite3_bind_int64(m_s.m_stmt, index, *number);
+                else if (const auto* real = std::get_if<double>(&value))
+                    rc = sqlite3_bind_double(m_s.m_stmt, index, *real);
+                else if (const auto* text = std::get_if<std::string>(&value))
+                    rc = sqlite3_bind_text(m_s.m_stmt, index, text->data(), static_cast<int>(text->size()),
+                                           SQLITE_TRANSIENT);
+                else
+                    rc = sqlite3_bind_null(m_s.m_stmt, index);
+                if (rc != SQLITE_OK) Fail(m_s.m_db, "The store could not bind a value");
+                ++index;
+            }
+        }
 
     private:
         Statement& m_s;
@@ -61,7 +93,7 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
-void Execute(sqlite3* db, const std::string& sql) {
+void RunScript(sqlite3* db, const std::string& sql) {
     char* error = nullptr;
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
         std::string message = error ? error : "unknown error";
@@ -90,11 +122,11 @@ constexpr std::array<const char*, InstallStore::LayoutVersion> LayoutSteps{
 // Runs the layout steps the store has not had, each in one transaction with its version number.
 void UpgradeLayout(sqlite3* db) {
     for (int32_t version = UserVersion(db); version < InstallStore::LayoutVersion; ++version) {
-        Execute(db, "BEGIN IMMEDIATE");
+        RunScript(db, "BEGIN IMMEDIATE");
         try {
-            Execute(db, LayoutSteps[static_cast<size_t>(version)]);
-            Execute(db, "PRAGMA user_version = " + std::to_string(version + 1));
-            Execute(db, "COMMIT");
+            RunScript(db, LayoutSteps[static_cast<size_t>(version)]);
+            RunScript(db, "PRAGMA user_version = " + std::to_string(version + 1));
+            RunScript(db, "COMMIT");
         } catch (...) {
             if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
@@ -120,11 +152,24 @@ struct InstallStore::Connection {
                        "ON CONFLICT(name) DO UPDATE SET value = value + 1 RETURNING value"),
               generation(db, "SELECT value FROM meta WHERE name = 'generation'"),
               advance(db, "UPDATE meta SET value = value + 1 WHERE name = 'generation' RETURNING value") {}
-        Statement begin, beginImmediate, commit, rollback, get, list, put, remove, count, next, generation, advance;
+        Statement begin, beginImmediate, commit, rollback, get, list, put, remove, count, next, generation,
+            advance;
     };
     std::unique_ptr<Statements> statements;
+    // The statements of Session::Execute and Query, by their text.
+    std::map<std::string, std::unique_ptr<Statement>, std::less<>> prepared;
+
+    Statement& Prepared(std::string_view sql) {
+        auto found = prepared.find(sql);
+        if (found == prepared.end())
+            found =
+                prepared.emplace(std::string(sql), std::make_unique<Statement>(db, std::string(sql).c_str()))
+                    .first;
+        return *found->second;
+    }
 
     ~Connection() {
+        prepared.clear();
         statements.reset();
         sqlite3_close(db);
     }
@@ -149,18 +194,19 @@ std::unique_ptr<InstallStore::Connection> InstallStore::Open(bool writer) const 
                         SQLITE_OPEN_READWRITE | (writer ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         std::string message = connection->db ? sqlite3_errmsg(connection->db) : "out of memory";
-        throw std::runtime_error("The store at " + m_file.string() + " could not be opened: " + message + ".");
+        throw std::runtime_error("The store at " + m_file.string() + " could not be opened: " + message +
+                                 ".");
     }
     sqlite3_busy_timeout(connection->db, 5000);
     if (writer) {
         // Written ahead through the log, and synced at each commit: a process killed mid-write loses at
         // most the transaction it was in, which was never acknowledged.
-        Execute(connection->db, "PRAGMA journal_mode = WAL");
-        Execute(connection->db, "PRAGMA synchronous = FULL");
+        RunScript(connection->db, "PRAGMA journal_mode = WAL");
+        RunScript(connection->db, "PRAGMA synchronous = FULL");
         UpgradeLayout(connection->db);
     } else {
         // A read connection refuses to write, whatever it is asked.
-        Execute(connection->db, "PRAGMA query_only = ON");
+        RunScript(connection->db, "PRAGMA query_only = ON");
     }
     connection->statements = std::make_unique<Connection::Statements>(connection->db);
     return connection;
@@ -185,8 +231,8 @@ void InstallStore::RunUpgrades(const std::vector<Upgrade>& steps) {
     int32_t before = LayoutVersion;
     for (const auto& step : steps) {
         if (step.Version <= before)
-            throw std::invalid_argument("The store's upgrade " + std::to_string(step.Version) + " is not numbered above " +
-                                        std::to_string(before) + ".");
+            throw std::invalid_argument("The store's upgrade " + std::to_string(step.Version) +
+                                        " is not numbered above " + std::to_string(before) + ".");
         before = step.Version;
     }
     for (const auto& step : steps) {
@@ -200,7 +246,7 @@ void InstallStore::RunUpgrades(const std::vector<Upgrade>& steps) {
 
 void InstallStore::Session::SetVersion(int32_t version) {
     Writing();
-    Execute(m_connection.db, "PRAGMA user_version = " + std::to_string(version));
+    RunScript(m_connection.db, "PRAGMA user_version = " + std::to_string(version));
 }
 
 namespace {
@@ -281,8 +327,8 @@ void InstallStore::ReadTransaction(const std::function<void(Session&)>& work) {
     m_idle.push_back(std::move(connection));
 }
 
-std::optional<std::vector<std::pair<std::string, std::string>>> InstallStore::ChangesBetween(uint64_t from,
-                                                                                            uint64_t to) const {
+std::optional<std::vector<std::pair<std::string, std::string>>>
+InstallStore::ChangesBetween(uint64_t from, uint64_t to) const {
     std::scoped_lock lock(m_logGate);
     if (from < m_logFloor) return std::nullopt;
     std::vector<std::pair<std::string, std::string>> changes;
@@ -313,7 +359,8 @@ std::string InstallStore::CheckIntegrity() {
 
 void InstallStore::Session::Writing() const {
     if (!m_writable)
-        throw std::logic_error("A read of the store may not change it; change records inside InstallStore::Write.");
+        throw std::logic_error(
+            "A read of the store may not change it; change records inside InstallStore::Write.");
 }
 
 uint64_t InstallStore::Session::Generation() const {
@@ -371,6 +418,27 @@ int64_t InstallStore::Session::Next(std::string_view sequence) {
     while (use.Step()) {
     }
     return value;
+}
+
+void InstallStore::Session::Execute(std::string_view sql, std::span<const SqlValue> parameters) {
+    Writing();
+    Statement::Use use(m_connection.Prepared(sql), {});
+    use.Bind(parameters);
+    while (use.Step()) {
+    }
+}
+
+std::vector<std::vector<InstallStore::SqlValue>>
+InstallStore::Session::Query(std::string_view sql, std::span<const SqlValue> parameters) const {
+    Statement::Use use(m_connection.Prepared(sql), {});
+    use.Bind(parameters);
+    std::vector<std::vector<SqlValue>> rows;
+    while (use.Step()) {
+        auto& row = rows.emplace_back();
+        for (int column = 0; column < use.Columns(); ++column)
+            row.push_back(use.Value(column));
+    }
+    return rows;
 }
 
 } // namespace Carrowen::Install

@@ -49,7 +49,7 @@ const vt::json::SerializerOptions& Options() {
 using FuzzJsonContext = Relay::RelayJsonContext<Row, std::vector<Row>, std::optional<Row>, std::string,
                                                 int32_t, bool, vt::DateTimeOffset>;
 const FuzzJsonContext& FuzzJson() {
-    static const FuzzJsonContext context(Options());
+    static const FuzzJsonContext context("FuzzJson", Options());
     return context;
 }
 

@@ -76,7 +76,7 @@ TEST_F(InstallReferencePorts, PlacesComeFromTheListAndTheLocodeCatalogue) {
     EXPECT_GT(page.Total, 3);
     EXPECT_EQ(page.Rows[0].Entry.Country, "US");
     const auto longBeach =
-        queries.CatalogueAsync("long beach", std::nullopt, LocodeKind::All, 0, 10, std::nullopt, {})
+        queries.CatalogueAsync("uslgb", std::nullopt, LocodeKind::All, 0, 10, std::nullopt, {})
             .GetResult();
     ASSERT_EQ(longBeach.Rows.size(), 1u);
     EXPECT_TRUE(longBeach.Rows[0].InList);
@@ -87,10 +87,12 @@ TEST_F(InstallReferencePorts, PlacesComeFromTheListAndTheLocodeCatalogue) {
                                             .Excluding = vt::ReadOnlyList<std::string>({"CNSHA"})},
                                 0, 10, {})
             .GetResult();
-    EXPECT_EQ(reference.Total, 2);
+    const auto chinese =
+        queries.ListReferenceAsync(LocodeQuery{.Country = std::string("CN")}, 0, 0, {}).GetResult();
+    EXPECT_EQ(reference.Total, chinese.Total - 1) << "the excluded code is not counted";
 
     const auto oakland =
-        queries.CatalogueAsync("oakland", std::nullopt, LocodeKind::All, 0, 1, std::nullopt, {})
+        queries.CatalogueAsync("usoak", std::nullopt, LocodeKind::All, 0, 1, std::nullopt, {})
             .GetResult()
             .Rows[0]
             .Entry;
@@ -126,7 +128,9 @@ TEST_F(InstallReferencePorts, TerminalsResolveTheirPartsAndRefuseADeleteWhileUse
     const auto mine = queries.CatalogueAsync("", CataloguePorts::InYourList, 0, 50, {}).GetResult();
     const auto all = queries.CatalogueAsync("", CataloguePorts::All, 0, 50, {}).GetResult();
     EXPECT_LT(mine.Total, all.Total);
-    const auto its = Pick(all.Rows, [](const CatalogueTerminalRow& row) { return row.Entry.Code == "Y124"; });
+    // The full catalogue pages by name; the demo's own terminal is found by its code.
+    const auto byCode = queries.CatalogueAsync("y124", CataloguePorts::All, 0, 50, {}).GetResult();
+    const auto its = Pick(byCode.Rows, [](const CatalogueTerminalRow& row) { return row.Entry.Code == "Y124"; });
     EXPECT_FALSE(its.InList);
     const auto added =
         commands.AddFromCatalogueAsync(vt::ReadOnlyList<CatalogueTerminal>({its.Entry}), {}).GetResult();
@@ -508,7 +512,8 @@ TEST_F(InstallReferencePorts, EveryOperationAnswersInItsForm) {
     const Vantrel::Application::GeoBounds box{.West = -118.4, .South = 33.6, .East = -117.2, .North = 34.2};
     const std::vector<std::pair<const char*, std::function<void()>>> calls{
         {"countries",
-         [&] { EXPECT_EQ(PlaceQueriesRelayClient(relay).CountryChoicesAsync({}).GetResult().size(), 12u); }},
+         // The demo's twelve, and every ISO country when the reference catalogue is loaded.
+         [&] { EXPECT_GE(PlaceQueriesRelayClient(relay).CountryChoicesAsync({}).GetResult().size(), 12u); }},
         {"operators",
          [&] {
              EXPECT_FALSE(TerminalQueriesRelayClient(relay).OperatorChoicesAsync({}).GetResult().empty());

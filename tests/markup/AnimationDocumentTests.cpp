@@ -5,6 +5,7 @@
 #include "Markup/FormLoader.h"
 #include "Toolkit/Controls/Rectangle.h"
 #include "Toolkit/Controls/RegularPolygon.h"
+#include "Toolkit/Core/InspectableTypes.h"
 #include "vt/exception.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +187,56 @@ TEST(AnimationChannels, KindsOfValueTypes) {
 
 ElementRef Build(const std::string& node) {
     return FormLoader().Load(FormJson::Deserialize("{\"root\":" + node + "}")).Root;
+}
+
+// An element type with no attribute rows, known only by the properties its inspector rows describe.
+class Gauge : public UiElement {
+public:
+    float Level = 0.25f;
+    int32_t Ticks = 3;
+    void OnDraw(Gfx::Canvas&) override {}
+};
+
+const TypeDescriptor GaugeType{
+    "Gauge", "Tests.Gauge", &Generated::Types::UiElement, TypeKind::Element, nullptr, false, &typeid(Gauge)};
+
+Gauge& GaugeOf(const vt::Object& target) {
+    return static_cast<Gauge&>(*target.As<std::shared_ptr<UiElement>>());
+}
+
+const InspectableProperty GaugeLevel(
+    &GaugeType, "Level", &Generated::Types::V_float, std::string_view("How full the gauge is."),
+    [](const vt::Object& target) { return vt::Object(GaugeOf(target).Level); },
+    [](const vt::Object& target, const vt::Object& value) { GaugeOf(target).Level = value.As<float>(); });
+const InspectableProperty GaugeTicks(
+    &GaugeType, "Ticks", &Generated::Types::V_int, std::nullopt,
+    [](const vt::Object& target) { return vt::Object(GaugeOf(target).Ticks); }, nullptr);
+const InspectableProperty* const GaugeRows[] = {&GaugeLevel, &GaugeTicks};
+
+TEST(AnimationChannels, ATypeWithoutRowsIsAskedForWhatItDescribes) {
+    InspectableTypes::Add(GaugeRows, {}, {});
+    const auto* level = AnimationChannels::Resolve(&GaugeType, "LEVEL");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->Name, "Level");
+    EXPECT_EQ(level->MarkupName, "level");
+    EXPECT_EQ(level->ControlType, &GaugeType);
+    EXPECT_EQ(level->PropertyType, &Generated::Types::V_float);
+    EXPECT_EQ(level->Description, "How full the gauge is.");
+    EXPECT_EQ(level, AnimationChannels::Resolve(&GaugeType, "level")) << "made once, kept by address";
+
+    ElementRef gauge = std::make_shared<Gauge>();
+    EXPECT_EQ(level->GetValue(gauge).As<float>(), 0.25f);
+    level->SetValue(gauge, vt::Object(0.75f));
+    EXPECT_EQ(static_cast<Gauge&>(*gauge).Level, 0.75f);
+
+    // A read-only property is no channel, and its reflected form has no setter.
+    EXPECT_EQ(AnimationChannels::Resolve(&GaugeType, "Ticks"), nullptr);
+    EXPECT_FALSE(MarkupProperty::FromReflection(GaugeTicks).Setter);
+    EXPECT_THROW(MarkupProperty::FromReflection(GaugeTicks).SetValue(gauge, vt::Object(1)),
+                 vt::InvalidOperationException);
+    // Rows of the base type still come first; a type with rows of its own is never asked.
+    EXPECT_EQ(AnimationChannels::Resolve(&GaugeType, "IsVisible")->ControlType, &Generated::Types::UiElement);
+    EXPECT_EQ(AnimationChannels::Resolve(&Generated::Types::Label, "Level"), nullptr);
 }
 
 TEST(AnimationChannels, BindingToElementProperties) {

@@ -4,6 +4,7 @@
 #include "Toolkit/Core/Label.h"
 #include "Toolkit/Core/StackPanel.h"
 #include "Toolkit/Core/Theme.h"
+#include "Toolkit/Views/LineGrid.h"
 
 #include "../gfx/GoldenImage.h"
 
@@ -76,9 +77,9 @@ TEST(FormLoader, FindBindingsAndTokens) {
     }
     EXPECT_THROW(form.Find<Label>("none"), MarkupException);
     const auto* label = form.Find<Label>("title").get();
-    ASSERT_TRUE(form.Bindings.contains(label));
-    EXPECT_EQ(*form.Bindings.at(label).Find("text"), "title");
-    const auto& tokens = form.ThemeTokens.at(form.Root.get());
+    ASSERT_TRUE(form.Bindings().contains(label));
+    EXPECT_EQ(*form.Bindings().at(label).Find("text"), "title");
+    const auto& tokens = form.ThemeTokens().at(form.Root.get());
     EXPECT_EQ(tokens.begin()->first, "Background");
     EXPECT_EQ(std::dynamic_pointer_cast<Grid>(form.Root)->Background(), ThemeData::Default()->Colors.Surface);
     const auto light = ThemeData::Light();
@@ -87,6 +88,44 @@ TEST(FormLoader, FindBindingsAndTokens) {
     EXPECT_EQ(FormInstance::TokenColor("$token:Accent", *light), light->Colors.Accent);
     EXPECT_EQ(FormInstance::TokenColor("$token:Nope", *light), std::nullopt);
     EXPECT_EQ(FormInstance::TokenColor("Accent", *light), std::nullopt);
+}
+
+// A line grid's child nodes are its columns, not its children: each becomes a caption, a width and
+// the template of one cell per row, built when the grid builds its rows.
+TEST(FormLoader, LineGridChildrenBecomeColumns) {
+    auto form = Load(R"({"type":"StackPanel","children":[{"type":"LineGrid","name":"lines","children":[
+        {"type":"Label","name":"qty","properties":{"header":"Quantity","width":80,"text":"1",
+            "color":"$token:Accent"}},
+        {"type":"Label","name":"note","bind":{"Text":"note"},"properties":{"Width":"wide"}}]}]})");
+    auto grid = form.Find<LineGrid>("lines");
+    ASSERT_EQ(grid->Columns().size(), 2u);
+    EXPECT_EQ(grid->ColumnAt(0).Header, "Quantity");
+    EXPECT_EQ(grid->ColumnAt(0).Width.Type, GridUnitType::Pixel);
+    EXPECT_EQ(grid->ColumnAt(0).Width.Value, 80);
+    EXPECT_EQ(grid->ColumnAt(1).Header, "note");
+    EXPECT_EQ(grid->ColumnAt(1).Width.Type, GridUnitType::Star);
+    EXPECT_EQ(grid->ColumnAt(1).Width.Value, 1);
+    for (const auto& child : grid->Children())
+        EXPECT_EQ(std::dynamic_pointer_cast<Label>(child), nullptr);
+    // Cell names stay inside their row.
+    EXPECT_THROW(form.Find<Label>("qty"), MarkupException);
+
+    grid->Rows().push_back(ViewItem());
+    grid->Rows().push_back(ViewItem());
+    grid->Rebuild();
+    ASSERT_EQ(grid->Editors().size(), 2u);
+    const auto& cells = grid->Editors()[1]->Cells();
+    ASSERT_EQ(cells.size(), 2u);
+    auto quantity = std::dynamic_pointer_cast<Label>(cells[0]);
+    ASSERT_NE(quantity, nullptr);
+    EXPECT_EQ(quantity->Text(), "1");
+    EXPECT_EQ(quantity->Color(), ThemeData::Default()->Colors.Accent);
+    // The records outlive the instance: cells built later still land in the form's maps.
+    EXPECT_EQ(form.ThemeTokens().at(quantity.get()).begin()->first, "Color");
+    EXPECT_EQ(*form.Bindings().at(cells[1].get()).Find("text"), "note");
+
+    EXPECT_EQ(Failure(R"({"type":"LineGrid","children":[{"type":"Label","properties":{"wibble":1}}]})"),
+              "(loaded)");
 }
 
 TEST(FormLoaderGolden, LoadedDocument) {

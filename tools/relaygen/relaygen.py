@@ -609,7 +609,7 @@ def write_registry_header(table):
         out.append(include_line(header))
     out += ["", "namespace %s {" % table.namespace, ""]
     out.append("// Every type that crosses the relay in this module's calls. Asking it for a type it does not")
-    out.append("// declare does not compile.")
+    out.append("// declare fails the asking client's first use.")
     out.append("using %sContext = Vantrel::Application::Relay::RelayJsonContext<" % table.registry)
     for index, t in enumerate(types):
         sep = "," if index + 1 < len(types) else ">;"
@@ -627,7 +627,7 @@ def write_registry_source(table):
     out.append(include_line(table.options[1]))
     out += ["", "namespace %s {" % table.namespace, ""]
     out.append("const %sContext& %s() {" % (table.registry, table.registry))
-    out.append("    static const %sContext registry(%s());" % (table.registry, table.options[0]))
+    out.append('    static const %sContext registry("%s", %s());' % (table.registry, table.registry, table.options[0]))
     out.append("    return registry;")
     out.append("}")
     out += ["", "} // namespace %s" % table.namespace, ""]

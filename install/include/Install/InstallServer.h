@@ -45,6 +45,10 @@ struct InstallOptions {
     bool DemoData = true;
     // The demo's book at the volume the benchmarks measure (once; --book-volume).
     bool BookVolume = false;
+    // The reference catalogues' files (demo data, loaded only with DemoData); empty: the folder
+    // "catalogue" beside the program. A folder without them leaves the catalogues as the store has
+    // them (empty in a new store).
+    std::filesystem::path CatalogueFolder;
 };
 
 class InstallServer {

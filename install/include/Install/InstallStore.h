@@ -23,10 +23,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 struct sqlite3;
@@ -47,6 +49,9 @@ public:
 
     struct Connection;
 
+    // A value a statement binds or a query reads: null, a whole number, a real number or a text.
+    using SqlValue = std::variant<std::monostate, int64_t, double, std::string>;
+
     // The view of the store inside one transaction.
     class Session {
     public:
@@ -58,6 +63,15 @@ public:
         int64_t Count(std::string_view kind) const;
         // The next number of a named sequence (1, 2, ...).
         int64_t Next(std::string_view sequence);
+
+        // Tables beside the records (the reference catalogues) are reached with statements of the
+        // install's own text whose values are bound as parameters (?1, ?2, ...), never written into the
+        // text. Each text is prepared once per connection. Execute changes the store: only inside
+        // Write; its changes are not records, so the record caches do not hear of them.
+        void Execute(std::string_view sql, std::span<const SqlValue> parameters = {});
+        // The rows a query answers, each as its columns in order.
+        std::vector<std::vector<SqlValue>> Query(std::string_view sql,
+                                                 std::span<const SqlValue> parameters = {}) const;
 
         // The generation this session reads: every command committed up to it, none after.
         uint64_t Generation() const;
@@ -106,7 +120,8 @@ public:
 
     // The (kind, key) pairs changed by the commands committed after generation `from` up to `to`,
     // oldest first; none when the store no longer remembers that far back (it keeps the recent ones).
-    std::optional<std::vector<std::pair<std::string, std::string>>> ChangesBetween(uint64_t from, uint64_t to) const;
+    std::optional<std::vector<std::pair<std::string, std::string>>> ChangesBetween(uint64_t from,
+                                                                                   uint64_t to) const;
 
     // SQLite's own check of the file: "ok" when sound, otherwise what it found.
     std::string CheckIntegrity();

@@ -1,3 +1,4 @@
+#include "Install/ReferenceCatalogue.h"
 #include "Install/Serving/Ziverur/Application/CityCommandsHandler.h"
 #include "Install/Serving/Ziverur/Application/CityQueriesHandler.h"
 #include "Install/Serving/Ziverur/Application/MapQueriesHandler.h"
@@ -57,7 +58,7 @@ template <class T> std::vector<T> Limited(std::vector<T> items, int32_t limit) {
 std::vector<ServiceAreaAnchor> Anchors(const Session& session) {
     std::vector<ServiceAreaAnchor> anchors;
     for (const auto& place : All<Place>(session, "place")) {
-        auto entry = One<LocodeEntry>(session, "locode", place.Locode);
+        auto entry = ReferenceCatalogue::Place(session, place.Locode);
         anchors.push_back(ServiceAreaAnchor{.Kind = "port",
                                             .Id = place.Locode,
                                             .Label = place.ComposedLabel(),
@@ -253,7 +254,7 @@ MapPins Pins(const Session& session) {
                                     .Latitude = latitude / placed,
                                     .Longitude = longitude / placed,
                                     .PlacedBy = "terminals"});
-        } else if (auto entry = One<LocodeEntry>(session, "locode", place.Locode);
+        } else if (auto entry = ReferenceCatalogue::Place(session, place.Locode);
                    entry && entry->Latitude && entry->Longitude) {
             ports.push_back(PortPin{.Locode = place.Locode,
                                     .Name = place.Name,
@@ -531,11 +532,19 @@ public:
         using Result = std::optional<std::string>;
         return m_store.Write([&](Session& session) -> Result {
             const Area area(session);
+            std::vector<ServiceAreaCity> adopted;
             for (const auto& city : picks) {
-                if (!area.City(city.PlaceGeoid))
+                if (area.City(city.PlaceGeoid)) continue;
+                // A census place of the reference catalogue joins the install's cities as it is picked;
+                // the install's own copy, never the client's, is what is kept.
+                auto known = ReferenceCatalogue::City(session, city.PlaceGeoid);
+                if (!known)
                     return Result(city.Label() +
                                   " is not in this install's postal directory; nothing was added.");
+                adopted.push_back(std::move(*known));
             }
+            for (const auto& city : adopted)
+                Keep(session, "city", city.PlaceGeoid, city);
             for (const auto& city : picks)
                 if (!Area(session).Inside(city.PlaceGeoid)) Include(session, m_clock, city);
             return Result();
@@ -566,9 +575,11 @@ public:
         using Result = vt::ReadOnlyList<ServiceAreaCity>;
         return m_store.Read([&](Session& session) -> Result {
             std::vector<ServiceAreaCity> found;
-            for (const auto& geoid : geoids)
-                if (auto city = One<ServiceAreaCity>(session, "city", geoid))
-                    found.push_back(std::move(*city));
+            for (const auto& geoid : geoids) {
+                auto city = One<ServiceAreaCity>(session, "city", geoid);
+                if (!city) city = ReferenceCatalogue::City(session, geoid);
+                if (city) found.push_back(std::move(*city));
+            }
             return vt::ReadOnlyList<ServiceAreaCity>(std::move(found));
         });
     }
@@ -576,14 +587,33 @@ public:
     RelayAnswer<vt::ReadOnlyList<ServiceAreaCity>> SearchAsync(std::string text, int32_t limit) override {
         using Result = vt::ReadOnlyList<ServiceAreaCity>;
         return m_store.Read([&](Session& session) -> Result {
+            // The install's own cities first, then the census places of the reference catalogue.
+            const auto trimmed = std::string(vt::text::Trim(text));
+            limit = std::clamp(limit, 0, ReferenceCatalogue::MaxTake);
             std::vector<ServiceAreaCity> found;
+            std::set<std::string, std::less<>> seen;
             for (auto& city : All<ServiceAreaCity>(session, "city"))
-                if (Contains(city.Name, text) || Contains(city.County, text))
+                if (Contains(city.Name, trimmed) || Contains(city.County, trimmed))
                     found.push_back(std::move(city));
             std::ranges::stable_sort(found, {}, [&](const ServiceAreaCity& city) {
-                return !vt::text::ToLowerInvariant(city.Name).starts_with(vt::text::ToLowerInvariant(text));
+                return !vt::text::ToLowerInvariant(city.Name).starts_with(
+                    vt::text::ToLowerInvariant(trimmed));
             });
-            return vt::ReadOnlyList<ServiceAreaCity>(Limited(std::move(found), limit));
+            found = Limited(std::move(found), limit);
+            // A census place the install already keeps (by its id, or by its name in its state) is
+            // not offered twice.
+            const auto placeKey = [](const ServiceAreaCity& city) {
+                return vt::text::ToLowerInvariant(city.Name) + "|" + city.State;
+            };
+            for (const auto& city : found) {
+                seen.insert(city.PlaceGeoid);
+                seen.insert(placeKey(city));
+            }
+            for (auto& city : ReferenceCatalogue::Cities(session, trimmed, limit))
+                if (found.size() < static_cast<size_t>(limit) && !seen.contains(city.PlaceGeoid) &&
+                    !seen.contains(placeKey(city)))
+                    found.push_back(std::move(city));
+            return vt::ReadOnlyList<ServiceAreaCity>(std::move(found));
         });
     }
 

@@ -1,3 +1,4 @@
+#include "Install/ReferenceCatalogue.h"
 #include "Install/Serving/Ziverur/Application/PlaceCommandsHandler.h"
 #include "Install/Serving/Ziverur/Application/PlaceQueriesHandler.h"
 #include "Install/Serving/Ziverur/Application/ShippingLineCommandsHandler.h"
@@ -34,20 +35,6 @@ using namespace Vantrel::Ziverur::Application;
 
 constexpr const char* HomeCountry = "US";
 
-bool Contains(std::string_view text, std::string_view part) {
-    if (part.empty()) return true;
-    return vt::text::ToLowerInvariant(text).find(vt::text::ToLowerInvariant(part)) != std::string::npos;
-}
-
-// One page of a filtered list: `skip` entries passed over, at most `take` returned.
-template <class T> std::vector<T> Page(const std::vector<T>& all, int32_t skip, int32_t take) {
-    std::vector<T> page;
-    for (size_t index = static_cast<size_t>(std::max(skip, 0));
-         index < all.size() && page.size() < static_cast<size_t>(std::max(take, 0)); ++index)
-        page.push_back(all[index]);
-    return page;
-}
-
 bool OfKind(const LocodeEntry& entry, LocodeKind kind) {
     const auto functions = static_cast<int32_t>(entry.Functions);
     switch (kind) {
@@ -60,21 +47,6 @@ bool OfKind(const LocodeEntry& entry, LocodeKind kind) {
     default:
         return true;
     }
-}
-
-// The directory's entries that match, those of `firstCountry` first, each group by code.
-std::vector<LocodeEntry> Matching(const Session& session, const std::optional<std::string>& text,
-                                  const std::optional<std::string>& country, LocodeKind kind,
-                                  const std::optional<std::string>& firstCountry) {
-    std::vector<LocodeEntry> entries;
-    for (auto& entry : All<LocodeEntry>(session, "locode"))
-        if ((!country || country->empty() || entry.Country == *country) && OfKind(entry, kind) &&
-            (!text || Contains(entry.Locode, *text) || Contains(entry.Name, *text)))
-            entries.push_back(std::move(entry));
-    std::ranges::stable_sort(entries, {}, [&](const LocodeEntry& entry) {
-        return std::pair(!(firstCountry && entry.Country == *firstCountry), entry.Locode);
-    });
-    return entries;
 }
 
 PlaceKind KindOf(const LocodeEntry& entry) {
@@ -139,21 +111,23 @@ public:
     RelayAnswer<vt::ReadOnlyList<IsoCountry>> CountryChoicesAsync() override {
         using Result = vt::ReadOnlyList<IsoCountry>;
         return m_store.Read([](Session& session) -> Result {
-            auto countries = All<IsoCountry>(session, "country");
-            std::ranges::sort(countries, {}, &IsoCountry::Name);
-            return vt::ReadOnlyList<IsoCountry>(std::move(countries));
+            return vt::ReadOnlyList<IsoCountry>(ReferenceCatalogue::Countries(session));
         });
     }
 
     RelayAnswer<LocodePage> ListReferenceAsync(LocodeQuery query, int32_t skip, int32_t take) override {
         using Result = LocodePage;
         return m_store.Read([&](Session& session) -> Result {
-            auto entries = Matching(session, query.Text, query.Country, query.Kind, query.FirstCountry);
-            std::erase_if(entries, [&](const LocodeEntry& entry) {
-                return std::ranges::find(query.Excluding, entry.Locode) != query.Excluding.end();
-            });
-            return LocodePage{.Entries = vt::ReadOnlyList<LocodeEntry>(Page(entries, skip, take)),
-                              .Total = static_cast<int64_t>(entries.size())};
+            auto page = ReferenceCatalogue::Places(
+                session,
+                {.Text = std::string(vt::text::Trim(query.Text.value_or(""))),
+                 .Country = query.Country,
+                 .Kind = query.Kind,
+                 .FirstCountry = query.FirstCountry,
+                 .Excluding = std::vector<std::string>(query.Excluding.begin(), query.Excluding.end())},
+                skip, take);
+            return LocodePage{.Entries = vt::ReadOnlyList<LocodeEntry>(std::move(page.Entries)),
+                              .Total = page.Total};
         });
     }
 
@@ -162,18 +136,18 @@ public:
                                                    std::optional<std::string> firstCountry) override {
         using Result = PlaceCataloguePage;
         return m_store.Read([&](Session& session) -> Result {
-            const auto entries = Matching(session, text, country, kind, firstCountry);
+            auto page = ReferenceCatalogue::Places(session,
+                                                   {.Text = std::string(vt::text::Trim(text)),
+                                                    .Country = country,
+                                                    .Kind = kind,
+                                                    .FirstCountry = firstCountry},
+                                                   skip, take);
             std::vector<CatalogueRow> rows;
-            int32_t inList = 0;
-            for (const auto& entry : entries)
-                if (session.Get("place", entry.Locode)) ++inList;
-            for (auto& entry : Page(entries, skip, take)) {
-                const bool listed = session.Get("place", entry.Locode).has_value();
-                rows.push_back(CatalogueRow{.Entry = std::move(entry), .InList = listed});
-            }
+            for (size_t i = 0; i < page.Entries.size(); ++i)
+                rows.push_back(CatalogueRow{.Entry = std::move(page.Entries[i]), .InList = page.InList[i]});
             return PlaceCataloguePage{.Rows = vt::ReadOnlyList<CatalogueRow>(std::move(rows)),
-                                      .Total = static_cast<int64_t>(entries.size()),
-                                      .InYourList = inList};
+                                      .Total = page.Total,
+                                      .InYourList = page.InYourList};
         });
     }
 
@@ -197,7 +171,7 @@ public:
         return m_store.Write([&](Session& session) -> Result {
             Keep(session, "place", place.Locode, place);
             return PlaceSaved{.Place = place,
-                              .ReferenceEntry = One<LocodeEntry>(session, "locode", place.Locode)};
+                              .ReferenceEntry = ReferenceCatalogue::Place(session, place.Locode)};
         });
     }
 
@@ -208,7 +182,7 @@ public:
             for (const auto& pick : picks) {
                 const auto code = Place::NormaliseLocode(pick.Locode);
                 if (code.size() != 5 || session.Get("place", code)) continue;
-                auto entry = One<LocodeEntry>(session, "locode", code).value_or(pick);
+                auto entry = ReferenceCatalogue::Place(session, code).value_or(pick);
                 entry.Locode = code;
                 auto place = PlaceOf(entry);
                 Keep(session, "place", code, place);
@@ -303,27 +277,15 @@ public:
                                                       int32_t take) override {
         using Result = TerminalCataloguePage;
         return m_store.Read([&](Session& session) -> Result {
-            const auto places = ById<Place>(session, "place");
-            std::set<std::string, std::less<>> listed;
-            for (const auto& terminal : All<Terminal>(session, "terminal"))
-                if (!terminal.CatalogueId.empty()) listed.insert(terminal.CatalogueId);
+            auto page = ReferenceCatalogue::Terminals(session, vt::text::Trim(text),
+                                                      ports != CataloguePorts::InYourList, skip, take);
             std::vector<CatalogueTerminalRow> rows;
-            for (auto& entry : All<CatalogueTerminal>(session, "terminalCatalogue")) {
-                const bool portListed = places.contains(entry.Locode);
-                if (ports == CataloguePorts::InYourList && !portListed) continue;
-                if (!Contains(entry.Name, text) && !Contains(entry.Code, text) &&
-                    !Contains(entry.Operator, text) && !Contains(entry.Locode, text))
-                    continue;
-                const bool inList = listed.contains(entry.Id);
+            for (auto& row : page.Rows)
                 rows.push_back(CatalogueTerminalRow{
-                    .Entry = std::move(entry), .InList = inList, .AddsPort = !portListed});
-            }
-            const auto inYourList =
-                static_cast<int32_t>(std::ranges::count_if(rows, &CatalogueTerminalRow::InList));
-            return TerminalCataloguePage{.Rows =
-                                             vt::ReadOnlyList<CatalogueTerminalRow>(Page(rows, skip, take)),
-                                         .Total = static_cast<int64_t>(rows.size()),
-                                         .InYourList = inYourList};
+                    .Entry = std::move(row.Entry), .InList = row.InList, .AddsPort = row.AddsPort});
+            return TerminalCataloguePage{.Rows = vt::ReadOnlyList<CatalogueTerminalRow>(std::move(rows)),
+                                         .Total = page.Total,
+                                         .InYourList = page.InYourList};
         });
     }
 };
@@ -368,7 +330,7 @@ public:
                 if (pick.Id.empty() || listed.contains(pick.Id)) continue;
                 const auto port = Place::NormaliseLocode(pick.Locode);
                 if (port.size() == 5 && !session.Get("place", port)) {
-                    if (auto entry = One<LocodeEntry>(session, "locode", port))
+                    if (auto entry = ReferenceCatalogue::Place(session, port))
                         Keep(session, "place", port, PlaceOf(*entry));
                 }
                 Terminal terminal{.Id = "term-" + std::to_string(session.Next("terminal")),

@@ -15,8 +15,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Markup/FormDocument.h"
 #include "Catalogue/ToolkitControlTable.h"
+#include "Markup/FormDocument.h"
+#include "Toolkit/Core/InspectableProperty.h"
 #include "Toolkit/Core/TypeDescriptor.h"
 #include "vt/exception.h"
 #include "vt/json.h"
@@ -49,8 +50,8 @@ public:
 
 // One attribute row.
 struct MarkupProperty {
-    vt::Object (*Getter)(const ElementRef& element) = nullptr;
-    void (*Setter)(const ElementRef& element, const vt::Object& value) = nullptr; // null: not settable
+    std::function<vt::Object(const ElementRef& element)> Getter;
+    std::function<void(const ElementRef& element, const vt::Object& value)> Setter; // empty: not settable
     std::string MarkupName;
     std::string Name;
     TypeHandle PropertyType = nullptr;
@@ -62,6 +63,10 @@ struct MarkupProperty {
     void SetValue(const ElementRef& element, const vt::Object& value) const;
     std::string ToString() const;
     static MarkupProperty FromRow(const Generated::MarkupRow& row);
+    // A property of an element type that no attribute row covers, from the description the type's
+    // inspector rows give of it (the nearest this program has to asking the type itself): the same
+    // members, the description from the row's, a setter only when the row can write.
+    static MarkupProperty FromReflection(const InspectableProperty& property);
 };
 
 // The markup runtime's own elements, in the catalogue's row shapes.

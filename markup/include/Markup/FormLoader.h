@@ -14,8 +14,9 @@
 #include "Markup/FormDocument.h"
 
 namespace Vantrel {
+class LineGrid;
 class ThemeData;
-}
+} // namespace Vantrel
 
 namespace Vantrel::Markup {
 
@@ -24,13 +25,23 @@ using NameMap = std::unordered_map<std::string, ElementRef, vt::text::OrdinalIgn
 using BindingMap = std::unordered_map<const UiElement*, CaseFoldedMap<std::string>>;
 using TokenMap = std::unordered_map<const UiElement*, CaseFoldedMap<std::string>>;
 
+// A form's bindings and theme-token texts, each keyed by element. Held by pointer because a line
+// grid builds its cells after the load, whenever it builds its rows, and records them here too:
+// the records must outlive the instance that was returned by value.
+struct FormRecords {
+    BindingMap Bindings;
+    TokenMap ThemeTokens;
+};
+
 class FormInstance {
 public:
     ElementRef Root;
     std::shared_ptr<Form> FormElement;
     NameMap Elements;
-    BindingMap Bindings;
-    TokenMap ThemeTokens;
+    std::shared_ptr<FormRecords> Records = std::make_shared<FormRecords>();
+
+    BindingMap& Bindings() const { return Records->Bindings; }
+    TokenMap& ThemeTokens() const { return Records->ThemeTokens; }
 
     template <class T> std::shared_ptr<T> Find(std::string_view name) const {
         auto element = FindElement(name);
@@ -51,8 +62,15 @@ public:
     explicit FormLoader(ControlRegistry* registry = nullptr);
 
     FormInstance Load(const FormDocument& document) const;
-    ElementRef LoadNode(const MarkupNode& node, NameMap& elements, UiElement* parent, BindingMap* bindings,
-                        TokenMap* tokens) const;
+    // Builds one node and its subtree; names go to `elements`, bindings and token texts to `records`
+    // when it is given.
+    ElementRef LoadNode(const MarkupNode& node, NameMap& elements, UiElement* parent,
+                        const std::shared_ptr<FormRecords>& records) const;
+    // The children of a line-grid node become the grid's columns: each child is the cell template of
+    // one column, its "header" the caption and its "width" a pixel width (one star without one).
+    // Each cell has a name map of its own, so the cells of different rows may repeat names.
+    void LoadColumns(LineGrid& grid, const MarkupNode& node,
+                     const std::shared_ptr<FormRecords>& records) const;
     static bool StatesItsOwnBounds(const MarkupNode& node);
     static void SetAutoSize(const ElementRef& element);
 

@@ -26,7 +26,7 @@ VT_RECORD(Row, "Vantrel.Tests.Row", (Code, Count), ())
 using TestJsonContext =
     RelayJsonContext<Row, std::vector<Row>, std::optional<Row>, std::string, int32_t, bool>;
 const TestJsonContext& TestJson() {
-    static const TestJsonContext context(vt::json::Profiles::Strict());
+    static const TestJsonContext context("TestJson", vt::json::Profiles::Strict());
     return context;
 }
 
@@ -144,26 +144,45 @@ TEST(RelayClient, NoValueGivesTheDefault) {
     }
 }
 
-TEST(RelayClient, AValueThatDoesNotFitIsARelayFailureNamingTheOperation) {
+// The reader's own error reaches the caller: it is no fault of the install's, and it names the value
+// that did not fit.
+TEST(RelayClient, AValueThatDoesNotFitFailsWithTheReadersError) {
     auto failure = [](auto type, const char* value) {
         RelayClient client(Answering(RelayReply{.Value = vt::json::Parse(value)}), "test");
         try {
             (void)client.InvokeAsync("m", "IP", "CountAsync", std::nullopt, RelayArgs::Empty(), type, {})
                 .GetResult();
-        } catch (const RelayException& error) {
-            // The reader's own error stays inside, for the log.
-            EXPECT_NE(error.InnerException(), nullptr);
-            return error.Fault();
+        } catch (const RelayException&) {
+            ADD_FAILURE() << value << " became a relay failure";
+        } catch (const vt::Exception& error) {
+            return std::string(error.TypeFullName());
         }
         ADD_FAILURE() << value;
-        return RelayFault{};
+        return std::string();
     };
-    const RelayFault expected{.Code = "failed",
-                              .Message = "The install's answer to IP.CountAsync could not be read; this app "
-                                         "and the install may not agree on its form."};
-    EXPECT_EQ(failure(RelayJsonTypes::Require<int32_t>(TestJson()), R"("text")"), expected);
-    EXPECT_EQ(failure(RelayJsonTypes::Require<std::vector<Row>>(TestJson()), R"({"code":"A"})"), expected);
-    EXPECT_EQ(failure(RelayJsonTypes::Require<Row>(TestJson()), R"({"count":"many"})"), expected);
+    EXPECT_EQ(failure(RelayJsonTypes::Require<int32_t>(TestJson()), R"("text")"),
+              "System.Text.Json.JsonException");
+    EXPECT_EQ(failure(RelayJsonTypes::Require<std::vector<Row>>(TestJson()), R"({"code":"A"})"),
+              "System.Text.Json.JsonException");
+    EXPECT_EQ(failure(RelayJsonTypes::Require<Row>(TestJson()), R"({"count":"many"})"),
+              "System.Text.Json.JsonException");
+}
+
+// A type the context does not declare fails on asking, with a sentence naming both.
+TEST(RelayJsonTypes, AnUndeclaredTypeNamesTheContextAndTheType) {
+    const auto refusal = [](auto ask) {
+        try {
+            ask();
+        } catch (const vt::InvalidOperationException& error) {
+            return error.Message();
+        }
+        return std::string("(declared)");
+    };
+    EXPECT_EQ(refusal([] { (void)RelayJsonTypes::Require<double>(TestJson()); }),
+              "TestJson has no metadata for Double; declare it with [JsonSerializable].");
+    EXPECT_EQ(refusal([] { (void)RelayJsonTypes::Require<std::vector<std::string>>(TestJson()); }),
+              "TestJson has no metadata for List`1; declare it with [JsonSerializable].");
+    EXPECT_EQ(refusal([] { (void)RelayJsonTypes::Require<std::optional<Row>>(TestJson()); }), "(declared)");
 }
 
 // Over HTTP the transport hands the value to the client where it parsed the reply: the same results,
@@ -191,7 +210,8 @@ TEST(RelayClient, OverHttpReadsTheValueWhereTheReplyWasParsed) {
     RelayClient client(std::make_shared<HttpRelayTransport>(http, "relay/"), "test");
     const auto rowsType = RelayJsonTypes::Require<std::vector<Row>>(TestJson());
     auto invoke = [&](std::string method) {
-        return client.InvokeAsync("m", "IP", std::move(method), std::nullopt, RelayArgs::Empty(), rowsType, {})
+        return client
+            .InvokeAsync("m", "IP", std::move(method), std::nullopt, RelayArgs::Empty(), rowsType, {})
             .GetResult();
     };
 
@@ -203,10 +223,9 @@ TEST(RelayClient, OverHttpReadsTheValueWhereTheReplyWasParsed) {
     try {
         (void)invoke("BrokenAsync");
         ADD_FAILURE() << "an unreadable value was read";
-    } catch (const RelayException& error) {
-        EXPECT_EQ(error.Fault().Message, "The install's answer to IP.BrokenAsync could not be read; this app "
-                                         "and the install may not agree on its form.");
-        EXPECT_NE(error.InnerException(), nullptr);
+    } catch (const RelayException&) {
+        ADD_FAILURE() << "an unreadable value became a relay failure";
+    } catch (const vt::JsonException&) {
     }
     EXPECT_THROW((void)invoke("DeniedAsync"), RelayNotPermittedException);
 }

@@ -8,14 +8,14 @@
 #include <string>
 #include <thread>
 
-#include "CatalogueSamples.h"
 #include "Catalogue/Generated/CatalogueTypes.h"
+#include "Catalogue/ToolkitControlTable.h"
+#include "CatalogueSamples.h"
 #include "Toolkit/Controls/IconGlyph.h"
 #include "Toolkit/Controls/NavigationView.h"
+#include "Toolkit/Controls/ToggleButton.h"
 #include "Toolkit/Core/Orientation.h"
 #include "Toolkit/Core/TextBlock.h"
-#include "Toolkit/Controls/ToggleButton.h"
-#include "Catalogue/ToolkitControlTable.h"
 
 namespace Vantrel::Testing {
 namespace {
@@ -93,6 +93,22 @@ TEST(CatalogueTable, EveryControlIsCreatedByItsNameInAnyLetterCase) {
     EXPECT_EQ(ToolkitControlTable::CreateElement("Notebook"), nullptr);
     EXPECT_EQ(ToolkitControlTable::CreateElement("UiElement"), nullptr);
     EXPECT_EQ(ToolkitControlTable::CreateElement("TextBlocks"), nullptr);
+}
+
+// The table's sizes are part of what it promises: a row added or lost shows here first.
+TEST(CatalogueTable, HoldsItsStatedNumberOfRows) {
+    EXPECT_EQ(ToolkitControlTable::Controls().size(), 95u);
+    EXPECT_EQ(ToolkitControlTable::MarkupRows().size(), 483u);
+    const auto& inspector = ToolkitControlTable::InspectorRows();
+    EXPECT_EQ(inspector.size(), 797u);
+    EXPECT_EQ(
+        std::count_if(inspector.begin(), inspector.end(), [](const auto* row) { return row->Setter(); }),
+        581);
+    // Sideways scrolling is the scroll view's own behaviour, set in code; markup and the inspector
+    // offer only its vertical members.
+    EXPECT_EQ(MarkupAttributes::Find(&Types::ScrollView, "HorizontalScroll"), nullptr);
+    EXPECT_EQ(MarkupAttributes::Find(&Types::ScrollView, "HorizontalOffset"), nullptr);
+    EXPECT_NE(MarkupAttributes::Find(&Types::ScrollView, "ScrollOffset"), nullptr);
 }
 
 TEST(CatalogueTable, AttributesMergeBaseTypesAndMatchAnyLetterCase) {

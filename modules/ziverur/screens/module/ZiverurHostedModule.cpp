@@ -9,6 +9,7 @@
 #include "Ziverur/Presentation/EquipmentPage.h"
 #include "Ziverur/Presentation/LanesPage.h"
 #include "Ziverur/Presentation/OrdersPage.h"
+#include "Ziverur/Presentation/PlacesPage.h"
 #include "Ziverur/Presentation/PageHelpers.h"
 #include "Ziverur/Presentation/QuotesPage.h"
 #include "Ziverur/Presentation/RatesPage.h"
@@ -251,6 +252,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     WireTariffs(state, app.Rates, app.Tariffs);
     app.Lanes = std::make_shared<LanesPage>(useCases.Lanes, useCases.LaneCommands, *contracts);
     WireListPage(state, app.Lanes);
+    auto places = std::make_shared<PlacesPage>(useCases.Places, useCases.PlaceCommands, *contracts);
+    WireListPage(state, places);
 
     app.Pages["Home"] = app.Home;
     for (const auto& row : ZiverurShell::Destinations()) {
@@ -268,6 +271,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
             app.Pages[row] = app.Rates;
         else if (row == "Lanes")
             app.Pages[row] = app.Lanes;
+        else if (row == "Ports")
+            app.Pages[row] = places;
         else
             app.Pages[row] = PageStandIns::For(row);
     }

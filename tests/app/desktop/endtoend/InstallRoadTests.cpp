@@ -226,7 +226,8 @@ TEST_F(InstallRoadTest, AnInstallOfAnotherRelayVersionIsExplainedInTheNotice) {
     const auto tooltip = app->Host()->Footer()->Tooltip().value_or("");
     EXPECT_NE(tooltip.find("ziverur did not load: contract_mismatch: This app ("), std::string::npos)
         << tooltip;
-    EXPECT_NE(tooltip.find("and the install (9.9.9) don't agree on ziverur/IShippingLineQueries.ListAsync"),
+    // The module's first reload in the rail's order (the places list) is the first to fail.
+    EXPECT_NE(tooltip.find("and the install (9.9.9) don't agree on ziverur/IPlaceQueries.ListAsync"),
               std::string::npos)
         << tooltip;
 }

@@ -31,7 +31,7 @@ using Args = std::vector<std::string>;
 constexpr std::string_view DataDirMessage = "'--data-dir' needs a directory: '--data-dir <dir>'.";
 constexpr std::string_view DbMessage =
     "'--db' is not a Carrowen flag: this app reaches its data through an install (Connect, or "
-    "host.dataApiUrl in the profile's host-settings.json for a local data API). Remove it, or use "
+    "data.url for a local data API). Remove it, or use "
     "'--data-dir <dir>' for an isolated launch.";
 constexpr std::string_view WalkDirectoryMessage = "'--screen-walk' needs a directory: '--screen-walk <dir>'.";
 constexpr std::string_view WalkIsolatedLine =

@@ -1,8 +1,8 @@
-#include "Kernel/Application/Relay/RelayClient.h"
 #include "Desktop/HostServiceNames.h"
 #include "Desktop/InstallConnectionStore.h"
 #include "Desktop/InstallSignIn.h"
 #include "Desktop/ZiverurDataApi.h"
+#include "Kernel/Application/Relay/RelayClient.h"
 
 #include "TempDirectory.h"
 
@@ -67,9 +67,9 @@ TEST_F(RelayChoiceTest, EnvironmentVariableWinsOverTheProfile) {
 
 TEST_F(RelayChoiceTest, OfflineReasons) {
     EXPECT_EQ(ZiverurDataApi::OfflineReason(ZiverurAppOptions{.Isolated = false}),
-              "not connected to an install: connect to one, or set host.dataApiUrl for a local data API");
+              "not connected to an install: connect to one, or set data.url for a local data API");
     EXPECT_EQ(ZiverurDataApi::OfflineReason(ZiverurAppOptions{.AllowRemote = true, .Isolated = true}),
-              "not connected to an install: connect to one, or set host.dataApiUrl for a local data API");
+              "not connected to an install: connect to one, or set data.url for a local data API");
     EXPECT_EQ(ZiverurDataApi::OfflineReason(ZiverurAppOptions{.Isolated = true}),
               "this is an isolated profile (--data-dir without --allow-remote)");
 }

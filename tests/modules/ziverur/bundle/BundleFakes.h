@@ -9,6 +9,7 @@
 
 #include "vt/task.h"
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -29,12 +30,15 @@ public:
         std::lock_guard guard(m_lock);
         Sent.push_back(picks);
         Tokens.push_back(cancellation);
+        if (Answering) return Answering(picks);
         return Answer.Task();
     }
 
     std::vector<vt::ReadOnlyList<LocodeEntry>> Sent;
     std::vector<vt::CancellationToken> Tokens;
     vt::TaskCompletionSource<vt::ReadOnlyList<Place>> Answer;
+    // Answers each call in its turn, when set; otherwise every call gets Answer's task.
+    std::function<vt::Task<vt::ReadOnlyList<Place>>(const vt::ReadOnlyList<LocodeEntry>&)> Answering;
 
 private:
     std::mutex m_lock;

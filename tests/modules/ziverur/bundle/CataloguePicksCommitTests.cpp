@@ -73,12 +73,12 @@ TEST(CataloguePicksCommit, SendsOneSnapshotInPickOrderAndClearsOnSuccess) {
     // Nothing is taken back before the install has answered.
     EXPECT_EQ(picks->Count(), 3);
 
-    // The install added fewer than were picked: the answer comes back as it is and every sent pick
-    // is cleared all the same.
-    vt::ReadOnlyList<Place> answer{Added("USLGB")};
+    // The install added fewer than were picked: the answer comes back as it is, and only what it
+    // added leaves the picks; the rest stay picked for the dialog to name and the user to retry.
+    vt::ReadOnlyList<Place> answer{Added("uslgb")};
     port->Answer.SetResult(answer);
     EXPECT_EQ(commit.GetResult(), answer);
-    EXPECT_EQ(picks->Count(), 0);
+    EXPECT_EQ(Codes(*picks), (std::vector<std::string>{"NLRTM", "USSAV"}));
 }
 
 TEST(CataloguePicksCommit, NoPicksStillMakesTheCall) {
@@ -140,6 +140,44 @@ TEST(CataloguePicksCommit, PicksMadeDuringTheCallSurviveAndTheOwnerThreadTakesBa
     ASSERT_TRUE(commit.IsCompletedSuccessfully());
     EXPECT_EQ(commit.GetResult().Count(), 2);
     EXPECT_EQ(Codes(*picks), (std::vector<std::string>{"DEHAM", "BEANR"}));
+}
+
+// Thousands of picks go as calls of at most ChunkSize, one after the other, with progress after each;
+// a failed chunk stops the commit and keeps its picks and the later ones, the earlier ones stay added.
+TEST(CataloguePicksCommit, ManyPicksGoInChunksAndAFailedChunkKeepsItsPicks) {
+    auto port = std::make_shared<FakePlaceCommands>();
+    int calls = 0;
+    port->Answering = [&calls](const vt::ReadOnlyList<LocodeEntry>& chunk) {
+        if (++calls == 2)
+            return vt::Task<vt::ReadOnlyList<Place>>::FromException(
+                std::make_exception_ptr(LocodeDirectoryUnavailableException()));
+        std::vector<Place> added;
+        for (const auto& entry : chunk)
+            added.push_back(Added(entry.Locode));
+        return vt::Task<vt::ReadOnlyList<Place>>::FromResult(vt::ReadOnlyList<Place>(std::move(added)));
+    };
+    auto picks = std::make_shared<CataloguePicks>();
+    for (int i = 0; i < 1201; ++i)
+        picks->Toggle(Entry("US" + std::to_string(100 + i)));
+    std::vector<std::pair<int32_t, int32_t>> progress;
+    auto commit = CataloguePicksCommit::CommitAsync(
+        picks, port, {}, [&](int32_t sent, int32_t total) { progress.emplace_back(sent, total); });
+    EXPECT_THROW(commit.GetResult(), LocodeDirectoryUnavailableException);
+    ASSERT_EQ(port->Sent.size(), 2u) << "nothing is sent after the failed chunk";
+    EXPECT_EQ(port->Sent[0].Count(), CataloguePicksCommit::ChunkSize);
+    EXPECT_EQ(port->Sent[1].Count(), CataloguePicksCommit::ChunkSize);
+    EXPECT_EQ(progress, (std::vector<std::pair<int32_t, int32_t>>{{500, 1201}}));
+    // The first chunk is in the list; the failed one and the one never sent stay picked, in order.
+    ASSERT_EQ(picks->Count(), 701);
+    EXPECT_EQ(picks->Entries().front().Locode, "US600");
+
+    calls = 2;
+    auto retry = CataloguePicksCommit::CommitAsync(
+        picks, port, {}, [&](int32_t sent, int32_t total) { progress.emplace_back(sent, total); });
+    EXPECT_EQ(retry.GetResult().Count(), 701);
+    EXPECT_EQ(picks->Count(), 0);
+    EXPECT_EQ(port->Sent.back().Count(), 201);
+    EXPECT_EQ(progress.back(), (std::pair<int32_t, int32_t>{701, 701}));
 }
 
 TEST(CataloguePicksCommit, RemoveCommittedMatchesNormalisedCodesAndKeepsTheOrder) {

@@ -190,7 +190,7 @@ TEST_F(GeneratedClient, ValueOfAnOperationWithoutResultIsIgnored) {
     EXPECT_NO_THROW(commands.TouchAsync().GetResult());
 }
 
-TEST_F(GeneratedClient, MalformedReplyValueIsARelayFailureNamingTheOperation) {
+TEST_F(GeneratedClient, MalformedReplyValueFailsWithTheReadersError) {
     relay.Transport->Value("ISampleQueries", "TodayAsync", R"("2025-3-4")");
     relay.Transport->Value("ISampleQueries", "ListAsync", R"([{"ref":"A-17","kind":"EmptyReturn"}])");
     relay.Transport->Value("ISampleQueries", "ContainersAsync", R"({"not":"a list"})");
@@ -198,11 +198,9 @@ TEST_F(GeneratedClient, MalformedReplyValueIsARelayFailureNamingTheOperation) {
         try {
             (void)call().GetResult();
             ADD_FAILURE() << operation;
-        } catch (const Vantrel::Application::Relay::RelayException& error) {
-            EXPECT_EQ(error.Fault().Code, "failed");
-            EXPECT_EQ(error.Fault().Message, "The install's answer to " + operation +
-                                                 " could not be read; this app and the install may not agree "
-                                                 "on its form.");
+        } catch (const Vantrel::Application::Relay::RelayException&) {
+            ADD_FAILURE() << operation << " became a relay failure";
+        } catch (const vt::Exception&) {
         }
     };
     failure([&] { return queries.TodayAsync(); }, "ISampleQueries.TodayAsync");

@@ -38,11 +38,10 @@ public:
     vt::Task<T> InvokeAsync(std::string module, std::string port, std::string method,
                             std::optional<std::string> contract, vt::json::Value args, JsonTypeInfo<T> type,
                             RefusalMapper mapper, vt::CancellationToken cancellation = {}) const {
-        return InvokeReadingAsync<T>(
-            m_transport,
-            MakeCall(std::move(module), std::move(port), std::move(method), std::move(contract),
-                     std::move(args)),
-            type, std::move(mapper), std::move(cancellation));
+        return InvokeReadingAsync<T>(m_transport,
+                                     MakeCall(std::move(module), std::move(port), std::move(method),
+                                              std::move(contract), std::move(args)),
+                                     type, std::move(mapper), std::move(cancellation));
     }
 
     // Returns when the reply has no fault, else throws: RelayNotPermittedException,
@@ -56,9 +55,6 @@ private:
     static vt::Task<RelayReply> SendCheckedAsync(std::shared_ptr<IRelayTransport> transport, RelayCall call,
                                                  RefusalMapper mapper, vt::CancellationToken cancellation);
 
-    // The failure of a value the install sent that cannot be read as the operation's result.
-    [[noreturn]] static void ThrowUnreadableValue(const std::string& operation);
-
     // One frame from the transport's answer to the result: the value is read as T where the transport
     // read the reply (for a small reply over HTTP, on the network's thread, where it arrived). Callers
     // resume on their own context or the pool, never on the transport's thread.
@@ -67,32 +63,18 @@ private:
                                           JsonTypeInfo<T> type, RefusalMapper mapper,
                                           vt::CancellationToken cancellation) {
         co_await vt::AwaitersResumeAsynchronously{};
-        std::string operation = call.Port + "." + call.Method;
         std::optional<T> value;
-        RelayReply reply =
-            co_await transport
-                ->SendReadingValueAsync(std::move(call), std::move(cancellation),
-                                        [&value, &type, &operation](const vt::json::Value& json) {
-                                            if (!json.IsNull()) ReadValue(value, type, json, operation);
-                                        })
-                .ConfigureAwait(false);
+        RelayReply reply = co_await transport
+                               ->SendReadingValueAsync(std::move(call), std::move(cancellation),
+                                                       // A value that does not fit T fails the call with the
+                                                       // reader's own error, which names where it stopped.
+                                                       [&value, &type](const vt::json::Value& json) {
+                                                           if (!json.IsNull()) value.emplace(type.Read(json));
+                                                       })
+                               .ConfigureAwait(false);
         ThrowIfFault(reply, mapper);
         if (!value) co_return T{};
         co_return std::move(*value);
-    }
-
-    template <class T>
-    static void ReadValue(std::optional<T>& value, const JsonTypeInfo<T>& type, const vt::json::Value& json,
-                          const std::string& operation) {
-        try {
-            value.emplace(type.Read(json));
-        } catch (const vt::JsonException&) {
-            ThrowUnreadableValue(operation);
-        } catch (const vt::FormatException&) {
-            ThrowUnreadableValue(operation);
-        } catch (const vt::OverflowException&) {
-            ThrowUnreadableValue(operation);
-        }
     }
 
     std::shared_ptr<IRelayTransport> m_transport;

@@ -1,0 +1,67 @@
+// The install's reference catalogues at their full size (about 100,000 places, 1,500 terminals and
+// 17,000 census places from install/catalogue): one page of the place catalogue dialog (search and
+// count, 50 rows), the same page with no text, a terminal catalogue page and a city search.
+
+#include "Install/InstallStore.h"
+#include "Install/ReferenceCatalogue.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace Carrowen::Install;
+
+InstallStore& Store() {
+    static const auto folder = std::filesystem::temp_directory_path() /
+                               ("carrowen-bench-catalogue-" + std::to_string(::getpid()));
+    static std::unique_ptr<InstallStore> store = [] {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        auto made = std::make_unique<InstallStore>(folder / "install.sqlite");
+        made->RunUpgrades({ReferenceCatalogue::Upgrade()});
+        ReferenceCatalogue::Refresh(*made, CARROWEN_CATALOGUE_DIR);
+        return made;
+    }();
+    return *store;
+}
+
+void PlacePage(benchmark::State& state, std::string text, int32_t skip) {
+    auto& store = Store();
+    for (auto _ : state) {
+        auto page = store.Read([&](InstallStore::Session& s) {
+            return ReferenceCatalogue::Places(s, {.Text = text, .FirstCountry = "US"}, skip, 50);
+        });
+        benchmark::DoNotOptimize(page);
+    }
+}
+BENCHMARK_CAPTURE(PlacePage, SearchSan, std::string("san"), 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlacePage, SearchTwoLetters, std::string("sa"), 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlacePage, NoTextFirstPage, std::string(), 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlacePage, NoTextPage1000, std::string(), 50000)->Unit(benchmark::kMillisecond);
+
+void TerminalPage(benchmark::State& state) {
+    auto& store = Store();
+    for (auto _ : state) {
+        auto page = store.Read(
+            [&](InstallStore::Session& s) { return ReferenceCatalogue::Terminals(s, "port", true, 0, 50); });
+        benchmark::DoNotOptimize(page);
+    }
+}
+BENCHMARK(TerminalPage)->Unit(benchmark::kMillisecond);
+
+void CitySearch(benchmark::State& state) {
+    auto& store = Store();
+    for (auto _ : state) {
+        auto cities =
+            store.Read([&](InstallStore::Session& s) { return ReferenceCatalogue::Cities(s, "spring", 200); });
+        benchmark::DoNotOptimize(cities);
+    }
+}
+BENCHMARK(CitySearch)->Unit(benchmark::kMillisecond);
+
+} // namespace

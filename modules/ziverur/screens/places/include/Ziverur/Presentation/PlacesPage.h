@@ -1,0 +1,91 @@
+#pragma once
+
+// The company's list of places (ports, rail terminals, inland depots and cities, each a UN/LOCODE of
+// the reference catalogue) over "ports.view.json", with the terminals the module knows at each. A
+// place is never removed from here: the delete is refused for every place, singly and in bulk.
+
+#include "Ziverur/Application/IPlaceCommands.h"
+#include "Ziverur/Application/IPlaceQueries.h"
+#include "Ziverur/Application/Place.h"
+#include "Ziverur/Application/Terminal.h"
+#include "Ziverur/Presentation/RecordListPage.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Vantrel::Ziverur::Presentation {
+
+class PlacesPage final : public RecordListPage<PlacesPage, Application::Place, Application::IPlaceQueries,
+                                               Application::IPlaceCommands> {
+public:
+    static constexpr const char* ContractFile = "ports.view.json";
+    static constexpr const char* NoDatabase = "No database is connected, so there are no places to list.";
+    static constexpr const char* NoneYet = "No place in your list yet. Add from the catalogue.";
+    static constexpr const char* CatalogueCommand = "add-from-catalogue";
+
+    // The terminal rows the module knows at the moment it is asked; none: no terminals.
+    using TerminalsFunction = std::function<std::vector<Application::TerminalRow>()>;
+
+    PlacesPage(std::shared_ptr<Application::IPlaceQueries> queries,
+               std::shared_ptr<Application::IPlaceCommands> commands,
+               const Markup::CarriedContracts& contracts);
+
+    class PlaceRecords;
+    void SetTerminals(TerminalsFunction value);
+    // What "add-from-catalogue" opens; the command is offered only with a queries port and an opener.
+    void SetCatalogueOpener(std::function<void()> value) { m_openCatalogue = std::move(value); }
+    PlaceRecords& Adapter() const;
+
+    class PlaceRecords final : public PageRecords<PlaceRecords, Application::Place> {
+    public:
+        static constexpr const char* RowName = "a place row";
+        static constexpr const char* RowParameter = "place";
+        static constexpr const char* Noun = "port";
+        static constexpr const char* DeleteRefusal =
+            "Removing a place a terminal or a lane still references is not decided yet (OPEN-DECISIONS D5).";
+        static constexpr const char* TerminalElsewhere = "Add a terminal from Terminals \u203a New terminal.";
+        static constexpr const char* NoTerminal =
+            "No terminal here yet. A port with no terminal cannot receive a container.";
+
+        // Where the terminals come from; read each time a place's terminals are needed.
+        void SetTerminals(TerminalsFunction value) { m_terminals = std::move(value); }
+
+        static const std::vector<std::string>& Keys();
+        static std::string KeyOf(const Application::Place& place) { return place.Locode; }
+        // Every column but "termCell", which needs the place's terminals.
+        static std::string CellOf(const Application::Place& place, const std::string& key);
+
+        std::string Cell(const Row& row, const std::string& key) override;
+        bool Matches(const Row& row, const std::string& search) override;
+        std::string Derived(const std::string& name, const Rows& rows) override;
+        std::string Summary(const Row& row) override;
+        std::string Status(const Row& row) override;
+        std::vector<std::vector<std::string>> SectionRows(const Row& row,
+                                                          const Markup::MainViewSection& section) override;
+        std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override;
+
+    private:
+        // The terminal rows whose port, once normalised, is the place's UN/LOCODE.
+        std::vector<Application::TerminalRow> TerminalsAt(const Application::Place& place) const;
+        TerminalsFunction m_terminals;
+    };
+    using Records = PlaceRecords;
+
+protected:
+    void OnAction(const std::string& action, const Row& selected) override;
+    void OnPrimary() override;
+    bool MayDelete(const Row&) const override { return false; }
+    void Shown() override;
+
+private:
+    PlacesPage(std::shared_ptr<Application::IPlaceQueries> queries,
+               std::shared_ptr<Application::IPlaceCommands> commands,
+               const Markup::CarriedContracts& contracts, std::shared_ptr<PlaceRecords> records);
+
+    std::shared_ptr<PlaceRecords> m_records;
+    std::function<void()> m_openCatalogue;
+};
+
+} // namespace Vantrel::Ziverur::Presentation
