@@ -24,14 +24,16 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <mutex>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -152,13 +154,75 @@ void BM_OrdersList50k(benchmark::State& state) {
 BENCHMARK(BM_OrdersList50k)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdersList50k)->Arg(3)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// Reports the median call of `micros` as p50_ms (sorts them).
+void ReportMedian(benchmark::State& state, std::vector<double>& micros) {
+    if (micros.empty()) return;
+    std::sort(micros.begin(), micros.end());
+    state.counters["p50_ms"] = micros[micros.size() / 2] / 1000.0;
+}
+
+template <class Call> double Micros(Call&& call) {
+    const auto started = std::chrono::steady_clock::now();
+    call();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count();
+}
+
+// The save as the relay answers it in the process: the store's upsert and commit with the relay's own
+// work around them, the anchor of the save over HTTP below.
 void BM_OrderSave50k(benchmark::State& state) {
     auto& volume = Shared();
     const auto ref = volume.store.Read([](InstallStore::Session& s) { return s.List("order").back().first; });
+    std::vector<double> micros;
     for (auto _ : state)
-        SaveOrder(volume, ref);
+        micros.push_back(Micros([&] { SaveOrder(volume, ref); }));
+    ReportMedian(state, micros);
 }
 BENCHMARK(BM_OrderSave50k)->Unit(benchmark::kMillisecond);
+
+std::string RelayCall(const char* port, const char* method, const char* contract,
+                      const std::string& args = "{}") {
+    return std::string("{\"module\":\"ziverur\",\"port\":\"") + port + "\",\"method\":\"" + method +
+           "\",\"contract\":\"" + contract + "\",\"environment\":\"dev\",\"args\":" + args + "}";
+}
+
+httplib::Headers Bearer(const std::filesystem::path& folder) {
+    const auto token = TokenKeys(folder).Sign(R"({"aud":"api://carrowen-local","exp":9999999999})");
+    return {{"Authorization", "Bearer " + token}};
+}
+
+// One client saving one order again and again against the real program over HTTP, each save sending
+// the order the last one stored, as an editor saving after each change would; any refused or failed
+// save fails the benchmark.
+void BM_OrderSaveOverHttp(benchmark::State& state) {
+    auto& volume = Shared();
+    const auto ref = volume.store.Read([](InstallStore::Session& s) { return s.List("order")[3].first; });
+    auto order = volume.store.Read([&](InstallStore::Session& s) { return *s.Get("order", ref); });
+    vt::testing::InstallProcess install(CARROWEN_INSTALL_PROGRAM, volume.folder);
+    const auto headers = Bearer(volume.folder);
+    httplib::Client http("127.0.0.1", install.Port());
+    // As the program's own client (libcurl) does: a request leaves in whole at once.
+    http.set_tcp_nodelay(true);
+    http.set_keep_alive(true);
+    std::vector<double> micros;
+    for (auto _ : state) {
+        const auto body = RelayCall("IOrderCommands", "SaveAsync", "fde92ef2fba67d22",
+                                    "{\"save\":{\"order\":" + order + "}}");
+        const auto started = std::chrono::steady_clock::now();
+        auto result = http.Post("/data/relay/call", headers, body, "application/json");
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count());
+        if (!result || result->status != 200 || !Saved(result->body)) {
+            state.SkipWithError(("A save failed: " +
+                                 (result ? result->body.substr(0, 300) : httplib::to_string(result.error())))
+                                    .c_str());
+            break;
+        }
+        const auto envelope = vt::json::Parse(result->body);
+        order = vt::json::Serialize(*envelope.TryGetProperty("value")->TryGetProperty("order"));
+    }
+    ReportMedian(state, micros);
+}
+BENCHMARK(BM_OrderSaveOverHttp)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int BenchSeconds() {
     const char* text = std::getenv("INSTALL_BENCH_SECONDS");
@@ -175,12 +239,8 @@ void BM_FiftyClientsListing(benchmark::State& state) {
     const int clients = static_cast<int>(state.range(0));
     const auto seconds = BenchSeconds();
     vt::testing::InstallProcess install(CARROWEN_INSTALL_PROGRAM, volume.folder);
-    const auto token = TokenKeys(volume.folder).Sign(R"({"aud":"api://carrowen-local","exp":9999999999})");
-    const httplib::Headers headers{{"Authorization", "Bearer " + token}};
-    auto call = [](const char* port, const char* method, const char* contract, const std::string& args = "{}") {
-        return std::string("{\"module\":\"ziverur\",\"port\":\"") + port + "\",\"method\":\"" + method +
-               "\",\"contract\":\"" + contract + "\",\"environment\":\"dev\",\"args\":" + args + "}";
-    };
+    const auto headers = Bearer(volume.folder);
+    const auto call = [](auto&&... parts) { return RelayCall(parts...); };
     const std::array<std::string, 3> lists{call("IOrderQueries", "ListAsync", "c0c3bb51abc8c34e"),
                                            call("IBookingQueries", "ListAsync", "91bc2080bc4441b9"),
                                            call("IContainerQueries", "ListAsync", "53920267556fa875")};
@@ -197,6 +257,7 @@ void BM_FiftyClientsListing(benchmark::State& state) {
             threads.emplace_back([&, c] {
                 httplib::Client http("127.0.0.1", install.Port());
                 http.set_keep_alive(true);
+                http.set_tcp_nodelay(true);
                 http.set_read_timeout(30, 0);
                 for (size_t n = static_cast<size_t>(c); std::chrono::steady_clock::now() < until; ++n) {
                     const auto started = std::chrono::steady_clock::now();
@@ -237,6 +298,7 @@ void BM_FiftyClientsListing(benchmark::State& state) {
             });
         threads.emplace_back([&] {
             httplib::Client http("127.0.0.1", install.Port());
+            http.set_tcp_nodelay(true);
             while (std::chrono::steady_clock::now() < until) {
                 const auto stored = volume.store.Read([&](InstallStore::Session& s) { return *s.Get("order", ref); });
                 auto result = http.Post("/data/relay/call", headers,
@@ -244,7 +306,12 @@ void BM_FiftyClientsListing(benchmark::State& state) {
                                              "{\"save\":{\"order\":" + stored + "}}"),
                                         "application/json");
                 ++saves;
-                if (!result || result->status != 200 || !Saved(result->body)) ++failedSaves;
+                if ((!result || result->status != 200 || !Saved(result->body)) && ++failedSaves <= 5) {
+                    std::scoped_lock lock(reasonsGate);
+                    reasons.push_back("save: " + (result ? "status " + std::to_string(result->status) + " " +
+                                                               result->body.substr(0, 200)
+                                                         : httplib::to_string(result.error())));
+                }
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         });
@@ -261,6 +328,14 @@ void BM_FiftyClientsListing(benchmark::State& state) {
         state.counters["MB_per_s"] = static_cast<double>(bytes.load()) / 1e6 / seconds;
         state.counters["saves"] = static_cast<double>(saves.load());
         state.counters["failed_saves"] = static_cast<double>(failedSaves.load());
+        // A figure with failed calls in it measures nothing worth keeping.
+        if (failures.load() > 0 || failedSaves.load() > 0) {
+            const auto what = std::to_string(failures.load()) + " of " + std::to_string(calls.load()) +
+                              " calls and " + std::to_string(failedSaves.load()) + " of " +
+                              std::to_string(saves.load()) + " saves failed" +
+                              (reasons.empty() ? std::string() : ", first: " + reasons.front());
+            state.SkipWithError(what.c_str());
+        }
     }
 }
 BENCHMARK(BM_FiftyClientsListing)->Arg(50)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);

@@ -1,9 +1,14 @@
 // Opening the order editor on an existing order: building the form from its carried contract, the
 // load over a relay answered in memory (a booking, 40 charge lines, 12 trips, 200 organisations), and
-// the first frame of the editor at 1280 × 820.
+// the first frame of the editor at 1280 × 820; then the same against the local install program over
+// HTTP, from the click to the settled form, on a demo order.
 
 #include <benchmark/benchmark.h>
 
+#include "InstallProcess.h"
+
+#include "Install/TokenKeys.h"
+#include "Kernel/Application/Relay/HttpRelayTransport.h"
 #include "Kernel/Application/Relay/IRelayTransport.h"
 #include "Kernel/Application/Relay/RelayClient.h"
 #include "Ziverur/Application/OrderCommandsRelayClient.h"
@@ -22,7 +27,15 @@
 #include "vt/json_bind.h"
 #include "vt/json_reader.h"
 
+#include "vt/http_client.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <map>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -102,6 +115,26 @@ std::shared_ptr<MemoryTransport> Install() {
     return transport;
 }
 
+// Opens the editor on the order over the client, as the orders list does, loads it and draws its first
+// frame at 1280 × 820: the click to the settled form.
+void OpenAndDraw(const std::shared_ptr<Relay::RelayClient>& client, const Order& order,
+                 const Vantrel::Ziverur::Presentation::ZiverurContracts& contracts,
+                 Vantrel::Gfx::Surface& surface) {
+    auto page = Vantrel::Ziverur::Presentation::OrderEditorPage::Create(
+        std::make_shared<OrderQueriesRelayClient>(client), order, std::nullopt,
+        std::make_shared<TripQueriesRelayClient>(client), std::make_shared<OrderCommandsRelayClient>(client),
+        std::make_shared<OrderTransitionsRelayClient>(client), contracts);
+    page->LoadAsync().GetResult();
+    auto scene = std::make_shared<Vantrel::UiScene>();
+    auto root = std::make_shared<Vantrel::Panel>();
+    root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
+    page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
+    root->Children().Add(page);
+    scene->SetRoot(root);
+    scene->Render(surface.GetCanvas(), 1.0f / 60);
+    benchmark::DoNotOptimize(page.get());
+}
+
 void BM_OpenOrderEditor(benchmark::State& state) {
     const auto contracts =
         Vantrel::Ziverur::Presentation::ZiverurContracts::Over(std::string(ZIVERUR_CARRIED_DIR));
@@ -112,23 +145,64 @@ void BM_OpenOrderEditor(benchmark::State& state) {
     order.CustomerOrganizationId = "ORG-1";
     order.ContainerLineId = "L1";
     auto surface = Vantrel::Gfx::Surface::MakeRaster(1280, 820, 1);
-    for (auto _ : state) {
-        auto page = Vantrel::Ziverur::Presentation::OrderEditorPage::Create(
-            std::make_shared<OrderQueriesRelayClient>(client), order, std::nullopt,
-            std::make_shared<TripQueriesRelayClient>(client),
-            std::make_shared<OrderCommandsRelayClient>(client),
-            std::make_shared<OrderTransitionsRelayClient>(client), *contracts);
-        page->LoadAsync().GetResult();
-        auto scene = std::make_shared<Vantrel::UiScene>();
-        auto root = std::make_shared<Vantrel::Panel>();
-        root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
-        page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
-        root->Children().Add(page);
-        scene->SetRoot(root);
-        scene->Render(surface->GetCanvas(), 1.0f / 60);
-        benchmark::DoNotOptimize(page.get());
-    }
+    for (auto _ : state)
+        OpenAndDraw(client, order, *contracts, *surface);
 }
 BENCHMARK(BM_OpenOrderEditor)->Unit(benchmark::kMillisecond);
+
+// The install program on a data folder of its own, filled with the demo company at its start.
+struct LocalInstall {
+    std::filesystem::path folder = [] {
+        auto path =
+            std::filesystem::temp_directory_path() / ("carrowen-bench-editor-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(path);
+        return path;
+    }();
+    vt::testing::InstallProcess install{CARROWEN_INSTALL_PROGRAM, folder};
+    ~LocalInstall() {
+        install.Stop();
+        std::filesystem::remove_all(folder);
+    }
+
+    std::shared_ptr<Relay::RelayClient> Client() const {
+        auto http = std::make_shared<vt::http::HttpClient>();
+        http->SetBaseAddress(vt::Uri(install.Base() + "data/"));
+        const auto token =
+            Carrowen::Install::TokenKeys(folder).Sign(R"({"aud":"api://carrowen-local","exp":9999999999})");
+        http->DefaultRequestHeaders().Add("Authorization", "Bearer " + token);
+        return std::make_shared<Relay::RelayClient>(
+            std::make_shared<Relay::HttpRelayTransport>(http, "relay/"), "dev");
+    }
+};
+
+void BM_OpenOrderEditorOverLocalInstall(benchmark::State& state) {
+    const auto contracts =
+        Vantrel::Ziverur::Presentation::ZiverurContracts::Over(std::string(ZIVERUR_CARRIED_DIR));
+    LocalInstall local;
+    auto client = local.Client();
+    // The demo order with the most trips and charges: the fullest form a user opens.
+    const auto rows = OrderQueriesRelayClient(client).ListAsync({}).GetResult();
+    if (rows.empty()) {
+        state.SkipWithError("the install lists no orders");
+        return;
+    }
+    const auto fullest = std::max_element(rows.begin(), rows.end(), [](const OrderRow& a, const OrderRow& b) {
+        return a.TripCount + a.ChargeCount < b.TripCount + b.ChargeCount;
+    });
+    const Order order = fullest->Order;
+    auto surface = Vantrel::Gfx::Surface::MakeRaster(1280, 820, 1);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
+        OpenAndDraw(client, order, *contracts, *surface);
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["trips"] = fullest->TripCount;
+    state.counters["charges"] = fullest->ChargeCount;
+}
+BENCHMARK(BM_OpenOrderEditorOverLocalInstall)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 } // namespace

@@ -1,7 +1,8 @@
 // The yard board at 1280 × 820 (1x) showing one yard of 2,000 positions (four blocks of 500, three
 // in five occupied), with a position picked:
 //   - a frame at rest;
-//   - a frame of the blocks scrolled one wheel step.
+//   - a frame of the blocks scrolled one wheel step;
+//   - a pointer move over the blocks (the hit search every move runs), from one tile to the next.
 
 #include "SceneFrames.h"
 
@@ -106,5 +107,18 @@ void BM_YardBoardScroll1x(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_YardBoardScroll1x)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_YardBoardPointerMove(benchmark::State& state) {
+    Screen screen(1);
+    const auto bounds = screen.Page->BlocksStack()->Bounds();
+    int moves = 0;
+    bench::MeasureFrames(state, [&] {
+        // Across the first row of tiles and back, so the hovered tile changes on most moves.
+        const float x = bounds.Left + 20 + float(moves++ % 40) * 25;
+        screen.Scene->PointerMove({x, bounds.Top + 60});
+    });
+    state.counters["hovered"] = screen.Scene->Hovered() ? 1 : 0;
+}
+BENCHMARK(BM_YardBoardPointerMove)->Unit(benchmark::kMicrosecond)->MinTime(1);
 
 } // namespace

@@ -22,11 +22,15 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 namespace Carrowen::Install {
@@ -49,6 +53,42 @@ std::string Quoted(std::string_view text) {
 
 int64_t NowSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// How many connections may wait to be accepted: fifty clients opening theirs at once must not find
+// the queue full and wait a second for their connect to be tried again.
+constexpr int ListenQueue = SOMAXCONN;
+
+// The connection settings of the install's server: every reply leaves at once rather than waiting
+// on loopback for a delayed acknowledgement (Nagle's delay off), and a client keeps its connection
+// for as long as it goes on asking instead of reconnecting every hundred requests.
+void KeepConnections(httplib::Server& server) {
+    server.set_tcp_nodelay(true);
+    server.set_keep_alive_max_count(std::numeric_limits<size_t>::max());
+    server.set_keep_alive_timeout(1);
+    server.new_task_queue = [] { return new httplib::ThreadPool(ConnectionWorkers); };
+}
+
+// The packaged server listens with a queue of five; a listening socket takes a deeper queue by
+// listening again. It is found among the process's sockets as the one listening on the port.
+void DeepenListenQueue(int port) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        int fd = -1;
+        try {
+            fd = std::stoi(entry.path().filename().string());
+        } catch (const std::exception&) {
+            continue;
+        }
+        int listening = 0;
+        socklen_t size = sizeof(listening);
+        sockaddr_in address{};
+        socklen_t length = sizeof(address);
+        if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+            address.sin_family == AF_INET && ntohs(address.sin_port) == port)
+            ::listen(fd, ListenQueue);
+    }
 }
 
 std::string RandomText(size_t bytes) {
@@ -314,9 +354,7 @@ InstallServer::InstallServer(InstallOptions options) : m_impl(std::make_unique<I
                                                      ? ReferenceCatalogue::BesideProgram()
                                                      : impl->options.CatalogueFolder);
     auto& server = impl->server;
-    server.set_keep_alive_max_count(100);
-    server.set_keep_alive_timeout(1);
-    server.new_task_queue = [] { return new httplib::ThreadPool(ConnectionWorkers); };
+    KeepConnections(server);
     // A list of tens of megabytes to a client that reads it slowly (a busy machine, many at once) is not
     // cut off after the library's five seconds.
     server.set_write_timeout(60, 0);
@@ -326,6 +364,7 @@ InstallServer::InstallServer(InstallOptions options) : m_impl(std::make_unique<I
     if (impl->port <= 0)
         throw std::runtime_error("The install could not listen on 127.0.0.1" +
                                  (impl->options.Port > 0 ? ":" + std::to_string(impl->options.Port) : std::string()) + ".");
+    DeepenListenQueue(impl->port);
     impl->Map();
     impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });
     // The records the lists show are read in while the user signs in; a failure here is met again, and

@@ -36,12 +36,16 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <netinet/in.h>
 #include <set>
-#include <thread>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -58,6 +62,44 @@ protected:
     vt::testing::TempDirectory temp;
     std::filesystem::path Data() const { return temp.Path() / "install"; }
 };
+
+// One kept connection asked again and again: every answer comes back on it and none tells the client
+// to reconnect (the install used to close a connection after its hundredth request).
+TEST_F(InstallEndToEnd, AClientKeepsItsConnectionForAsLongAsItAsks) {
+    InstallProcess install(Data());
+    const int connection = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(connection, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(install.Port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    const std::string request = "GET /install.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    std::string pending;
+    char buffer[4096];
+    for (int n = 0; n < 250; ++n) {
+        ASSERT_EQ(::send(connection, request.data(), request.size(), MSG_NOSIGNAL), ssize_t(request.size()));
+        size_t end = std::string::npos;
+        size_t length = 0;
+        while (true) {
+            end = pending.find("\r\n\r\n");
+            if (end != std::string::npos) {
+                const auto at = pending.find("Content-Length: ");
+                ASSERT_NE(at, std::string::npos) << pending;
+                length = std::stoul(pending.substr(at + 16));
+                if (pending.size() >= end + 4 + length) break;
+            }
+            const ssize_t received = ::recv(connection, buffer, sizeof(buffer), 0);
+            ASSERT_GT(received, 0) << "the install closed the connection after " << n << " requests";
+            pending.append(buffer, static_cast<size_t>(received));
+        }
+        const auto head = pending.substr(0, end);
+        EXPECT_EQ(head.rfind("HTTP/1.1 200", 0), 0u) << head;
+        EXPECT_EQ(head.find("Connection: close"), std::string::npos) << "request " << n << ": " << head;
+        pending.erase(0, end + 4 + length);
+    }
+    ::close(connection);
+}
 
 TEST_F(InstallEndToEnd, RefusesCallsWithoutAGoodTokenOrEnvironment) {
     InstallProcess install(Data());

@@ -20,6 +20,11 @@ bool EmptyBothWays(const Gfx::Rect& rect) {
 // The innermost scroll view's visible area on this thread while it draws its content.
 thread_local const void* t_visibleArea = nullptr;
 
+// What the clipping elements around a hit or focus search show, in scene coordinates, while one is
+// open on this thread.
+thread_local bool t_searchClipOpen = false;
+thread_local Gfx::Rect t_searchClip;
+
 } // namespace
 
 // --- ElementCollection ----------------------------------------------------------------------------
@@ -215,19 +220,45 @@ bool UiElement::CopyToClipboard(std::string text) const {
 
 void UiElement::OnDescendantPointerDown(const PointerEvent&) {}
 
-std::shared_ptr<UiElement> UiElement::FindElementAt(Gfx::Point point) {
-    if (!m_isVisible) return nullptr;
+UiElement::SearchClip::SearchClip(const UiElement& clipping)
+    : m_wasOpen(t_searchClipOpen), m_previous(t_searchClip) {
+    t_searchClip = m_wasOpen ? m_previous.Intersect(clipping.m_bounds) : clipping.m_bounds;
+    t_searchClipOpen = true;
+}
+
+UiElement::SearchClip::~SearchClip() {
+    t_searchClipOpen = m_wasOpen;
+    t_searchClip = m_previous;
+}
+
+bool UiElement::IsOutsideSearchClip() const {
+    return t_searchClipOpen && !m_bounds.Inflate(DrawReach, DrawReach).Intersects(t_searchClip);
+}
+
+template <class Find> std::shared_ptr<UiElement> UiElement::FindInChildren(Gfx::Point point, Find&& find) {
+    const bool clips = ClipsChildren();
+    // Nothing it shows lies outside a clipping element's bounds.
+    if (clips && !m_bounds.Contains(point.X, point.Y)) return nullptr;
+    std::optional<SearchClip> clip;
+    if (clips) clip.emplace(*this);
     for (auto i = m_children.size(); i-- > 0;) {
-        if (auto found = m_children[i]->FindElementAt(point)) return found;
+        if (auto found = find(*m_children[i])) return found;
     }
+    return nullptr;
+}
+
+std::shared_ptr<UiElement> UiElement::FindElementAt(Gfx::Point point) {
+    if (!m_isVisible || IsOutsideSearchClip()) return nullptr;
+    if (auto found = FindInChildren(point, [point](UiElement& child) { return child.FindElementAt(point); }))
+        return found;
     return HitTest(point) ? shared_from_this() : nullptr;
 }
 
 std::shared_ptr<UiElement> UiElement::FindFocusableAt(Gfx::Point point) {
-    if (!m_isEffectivelyEnabled) return nullptr;
-    for (auto i = m_children.size(); i-- > 0;) {
-        if (auto found = m_children[i]->FindFocusableAt(point)) return found;
-    }
+    if (!m_isEffectivelyEnabled || IsOutsideSearchClip()) return nullptr;
+    if (auto found =
+            FindInChildren(point, [point](UiElement& child) { return child.FindFocusableAt(point); }))
+        return found;
     return m_isFocusable && HitTest(point) ? shared_from_this() : nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include "Toolkit/Core/UiScene.h"
 
 #include <algorithm>
+#include <optional>
 
 // The scene's input: pointer moves, presses, wheel steps, keys, key repeat and focus.
 
@@ -190,6 +191,9 @@ bool UiScene::PointerScroll(Gfx::Point point, float dy, float dx, KeyModifiers m
 bool UiScene::OfferScroll(UiElement& element, Gfx::Point point, float dy, float dx, KeyModifiers modifiers) {
     if (!element.IsEffectivelyEnabled()) return false;
     if (RoutesToChildren(element, point)) {
+        // Below a clipping element only what it shows is under the pointer, as its own search found.
+        std::optional<UiElement::SearchClip> clip;
+        if (element.ClipsChildren()) clip.emplace(element);
         const auto& children = element.Children();
         for (auto i = children.size(); i-- > 0;) {
             auto child = children[i];

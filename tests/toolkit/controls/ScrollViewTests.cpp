@@ -281,6 +281,28 @@ TEST_F(ScrollViewTest, ContentOutOfViewIsNotDrawnButStillLaidOutAndHit) {
     EXPECT_EQ(view->FindFocusableAt({100, 150}), rows[11]);
 }
 
+TEST_F(ScrollViewTest, WhatTheViewDoesNotDrawIsNotHitEvenWhereAChildSticksOutIntoIt) {
+    auto content = Setup(2000);
+    // A row far below the view whose child was placed up inside it: drawing skips the row, and the
+    // child with it, so the pointer over that spot finds the content, not the unseen child.
+    auto row = std::make_shared<CountingSwatch>(0xFF3A5F8A, Gfx::Rect::FromXYWH(50, 1000, 200, 100));
+    auto stray = std::make_shared<CountingSwatch>(0xFFC00000, Gfx::Rect::FromXYWH(60, 10, 40, 40));
+    stray->SetIsFocusable(true);
+    row->Children().Add(stray);
+    content->Children().Add(row);
+    Frame();
+    EXPECT_EQ(stray->Draws, 0);
+    EXPECT_EQ(view->FindElementAt({70, 20}), content);
+    EXPECT_EQ(view->FindFocusableAt({70, 20}), nullptr);
+
+    // Once the row comes into view its child is drawn, and found.
+    row->SetBounds(Gfx::Rect::FromXYWH(50, 200, 200, 100));
+    Frame();
+    EXPECT_EQ(stray->Draws, 1);
+    EXPECT_EQ(view->FindElementAt({70, 20}), stray);
+    EXPECT_EQ(view->FindFocusableAt({70, 20}), stray);
+}
+
 TEST_F(ScrollViewTest, ScrolledViewMatchesGoldenAt1x) {
     view = Add(std::make_shared<CountingScrollView>(), Gfx::Rect::FromXYWH(20, 20, 160, 200));
     view->SetCornerRadius(10);

@@ -65,6 +65,7 @@ public:
     // rectangle taller than the view gets its top aligned with the view's top.
     void ScrollIntoView(const Gfx::Rect& rect);
 
+    bool ClipsChildren() const override { return true; }
     void Layout() override;
     void Draw(Gfx::Canvas& canvas) override;
     std::shared_ptr<UiElement> FindElementAt(Gfx::Point point) override;

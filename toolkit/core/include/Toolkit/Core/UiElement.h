@@ -146,6 +146,10 @@ public:
     // Whether this element shows the child at all; containers that keep children they do not show (the
     // pages of a tab control, a collapsed expander's content) answer false for those.
     virtual bool ShowsChild(const UiElement&) const { return true; }
+    // Whether the element shows its children only inside its own bounds (a scroll view). Hit and focus
+    // searches then test those bounds before the children and, below it, pass over an element drawing
+    // would skip: one whose bounds, widened by DrawReach, miss what the element shows.
+    virtual bool ClipsChildren() const { return false; }
     bool IsFocusable() const { return m_isFocusable; }
     void SetIsFocusable(bool value) { m_isFocusable = value; }
     bool IsFocused() const { return m_isFocused; }
@@ -236,6 +240,24 @@ protected:
 
 private:
     friend class UiScene;
+    // While open, the searches below a clipping element see only what it shows (narrowed by every
+    // clipping element around it).
+    class SearchClip {
+    public:
+        explicit SearchClip(const UiElement& clipping);
+        ~SearchClip();
+        SearchClip(const SearchClip&) = delete;
+        SearchClip& operator=(const SearchClip&) = delete;
+
+    private:
+        bool m_wasOpen;
+        Gfx::Rect m_previous;
+    };
+    // True inside an open search clip that the element's bounds, widened by DrawReach, miss.
+    bool IsOutsideSearchClip() const;
+    // What find finds in the first child, front to back, that has something at the point; under a
+    // clipping element only where the point lies inside it and among what it shows.
+    template <class Find> std::shared_ptr<UiElement> FindInChildren(Gfx::Point point, Find&& find);
     // Keeps the trail a page attaches to one of its elements (BreadcrumbTrail::Attach).
     friend class BreadcrumbTrail;
     [[noreturn]] static void ThrowChildrenChanged();
