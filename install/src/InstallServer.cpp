@@ -1,5 +1,6 @@
 #include "Install/InstallServer.h"
 
+#include "Install/BoundedServer.h"
 #include "Install/DemoCompany.h"
 #include "Install/InstallStore.h"
 #include "Install/RelayDispatch.h"
@@ -16,13 +17,20 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Carrowen::Install {
 
@@ -50,6 +58,28 @@ std::string RandomText(size_t bytes) {
     return vt::Base64Url::Encode(std::span<const uint8_t>(vt::crypto::RandomNumberGenerator::GetBytes(bytes)));
 }
 
+// The largest relay call a caller may send (a record with its lines, a tile); the sign-in's forms and
+// everything else are small.
+constexpr size_t RelayBodyBytes = size_t(64) << 20;
+constexpr size_t FormBodyBytes = size_t(64) << 10;
+
+// The lock on the data folder, held while the install lives.
+struct HeldFolder {
+    explicit HeldFolder(int fd) : Fd(fd) {}
+    ~HeldFolder() { ::close(Fd); }
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+    int Fd;
+};
+
+// A relay fault as the reply envelope carries it.
+void Fault(httplib::Response& r, int status, std::string code, std::string message) {
+    r.status = status;
+    r.set_content(*RelayDispatch::Failed(Vantrel::Application::Relay::RelayFault{.Code = std::move(code),
+                                                                                .Message = std::move(message)}),
+                  "application/json");
+}
+
 std::string Hash(std::string_view text) {
     const auto digest = vt::crypto::Sha256(text);
     return vt::Base64Url::Encode(std::span<const uint8_t>(digest));
@@ -59,20 +89,40 @@ std::string Hash(std::string_view text) {
 
 struct InstallServer::Impl final : Carrowen::Identity::Tokens {
     explicit Impl(InstallOptions o)
-        : options(std::move(o)), store((Prepare(options.DataFolder), options.DataFolder / "install.sqlite")),
+        : options(std::move(o)), folderLock(Prepare(options.DataFolder)), store(options.DataFolder / "install.sqlite"),
           keys(options.DataFolder), relay(store), identity([this] { return IdentityOptionsNow(); }, *this) {}
 
-    static void Prepare(const std::filesystem::path& folder) {
+    // Makes the data folder and holds it for this install alone: two installs on one store each keep
+    // their own picture of its records and would write over each other's saves.
+    static int Prepare(const std::filesystem::path& folder) {
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         if (error) throw std::runtime_error("The data folder " + folder.string() + " could not be made: " + error.message() + ".");
         ::chmod(folder.c_str(), 0700);
+        const auto path = folder / "install.lock";
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+        if (fd < 0)
+            throw std::runtime_error("The data folder " + folder.string() + " could not be held: " + std::strerror(errno) + ".");
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const bool taken = errno == EWOULDBLOCK;
+            const auto why = std::string(std::strerror(errno));
+            ::close(fd);
+            throw std::runtime_error(taken ? "Another install is already running on the data folder " + folder.string() +
+                                                 "; stop it first, or start this one on another folder."
+                                           : "The data folder " + folder.string() + " could not be held: " + why + ".");
+        }
+        return fd;
     }
 
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
     std::string Issuer() const { return Base() + options.Tenant + "/v2.0"; }
 
     void Map();
+    // What every request meets before it is routed, and the port kept to this install.
+    void Guard();
+    // Judges a request from its headers alone, before its body is read: the callers of the data need
+    // a good token, and no body may be larger than its endpoint takes. Handled when it is refused.
+    httplib::Server::HandlerResponse Screen(const httplib::Request& q, httplib::Response& r);
     // Whether the request carries an access token this install issued, still valid; why not in `why`.
     bool Admitted(const httplib::Request& q, std::string* why);
     void Relay(const httplib::Request& q, httplib::Response& r);
@@ -95,11 +145,14 @@ struct InstallServer::Impl final : Carrowen::Identity::Tokens {
     std::string NewCode() override { return RandomText(24); }
 
     InstallOptions options;
+    // Let go only once the store has closed.
+    HeldFolder folderLock;
     InstallStore store;
     TokenKeys keys;
     ZiverurRelay relay;
     Carrowen::Identity::IdentityService identity;
-    httplib::Server server;
+    std::unique_ptr<httplib::Server> bounded = BoundedServer::Make({});
+    httplib::Server& server = *bounded;
     std::thread thread;
     std::thread warming;
     int port = 0;
@@ -123,6 +176,48 @@ bool InstallServer::Impl::Admitted(const httplib::Request& q, std::string* why) 
     return true;
 }
 
+httplib::Server::HandlerResponse InstallServer::Impl::Screen(const httplib::Request& q, httplib::Response& r) {
+    using Verdict = httplib::Server::HandlerResponse;
+    const bool relay = q.path == "/data/relay/call";
+    auto refuse = [&] {
+        BoundedServer::CloseAfterAnswer();
+        return Verdict::Handled;
+    };
+    if (relay || q.path.starts_with("/api/")) {
+        std::string why;
+        if (!Admitted(q, &why)) {
+            r.set_header("WWW-Authenticate", "Bearer error=\"invalid_token\"");
+            Fault(r, 401, "unauthorized", why);
+            return refuse();
+        }
+    }
+    const auto allowed = relay ? RelayBodyBytes : FormBodyBytes;
+    if (q.has_header("Content-Length")) {
+        const auto declared = q.get_header_value("Content-Length");
+        char* end = nullptr;
+        const auto length = std::strtoull(declared.c_str(), &end, 10);
+        if (declared.empty() || *end != '\0' || length > allowed) {
+            Fault(r, 413, "bad_request",
+                  "The request is larger than this install takes here (" + std::to_string(allowed >> 10) + " KiB).");
+            return refuse();
+        }
+    }
+    // A body sent in chunks is held to the same allowance as it is read.
+    BoundedServer::AllowBody(allowed);
+    return Verdict::Unhandled;
+}
+
+void InstallServer::Impl::Guard() {
+    // The port is this install's alone: the library's default lets a second server listen on it beside
+    // the first, and the callers would be shared between them.
+    server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    server.set_payload_max_length(RelayBodyBytes);
+    server.set_pre_routing_handler([this](const httplib::Request& q, httplib::Response& r) { return Screen(q, r); });
+}
+
 void InstallServer::Impl::Map() {
     server.Get("/install.json", [this](const httplib::Request&, httplib::Response& r) {
         r.set_content("{\"name\":" + Quoted(options.Name) + ",\"tenantId\":" + Quoted(options.Tenant) +
@@ -131,12 +226,7 @@ void InstallServer::Impl::Map() {
                           "data/\",\"apiUrl\":\"" + Base() + "api/\"}",
                       "application/json");
     });
-    server.Get("/api/environments", [this](const httplib::Request& q, httplib::Response& r) {
-        std::string why;
-        if (!Admitted(q, &why)) {
-            r.status = 401;
-            return;
-        }
+    server.Get("/api/environments", [this](const httplib::Request&, httplib::Response& r) {
         std::string list = "[";
         for (const auto& name : options.Environments)
             list += (list.size() > 1 ? "," : "") + std::string("{\"name\":") + Quoted(name) + "}";
@@ -170,16 +260,8 @@ bool InstallServer::Impl::Renew(const std::string& refreshToken) {
 void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r) {
     // The envelope's faults, in the relay's own vocabulary.
     auto fault = [&r](int status, std::string code, std::string message) {
-        r.status = status;
-        r.set_content(*RelayDispatch::Failed(Vantrel::Application::Relay::RelayFault{.Code = std::move(code),
-                                                                                    .Message = std::move(message)}),
-                      "application/json");
+        Fault(r, status, std::move(code), std::move(message));
     };
-    std::string why;
-    if (!Admitted(q, &why)) {
-        r.set_header("WWW-Authenticate", "Bearer error=\"invalid_token\"");
-        return fault(401, "unauthorized", why);
-    }
     vt::json::Value call;
     try {
         call = vt::json::Parse(q.body);
@@ -239,6 +321,7 @@ InstallServer::InstallServer(InstallOptions options) : m_impl(std::make_unique<I
     // A store an older build made is brought up to this build's before anything reads it.
     impl->store.RunUpgrades(DemoCompany::Upgrades());
     auto& server = impl->server;
+    impl->Guard();
     server.set_keep_alive_max_count(100);
     server.set_keep_alive_timeout(1);
     server.new_task_queue = [] { return new httplib::ThreadPool(ConnectionWorkers); };
