@@ -23,6 +23,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -71,6 +72,43 @@ struct HeldFolder {
     HeldFolder& operator=(const HeldFolder&) = delete;
     int Fd;
 };
+
+// An id, a search text or a name is short; a record's texts (notes, addresses) are longer, a tile's
+// bytes longest. Past these a call is refused before any handler spends time on it or quotes it back.
+constexpr size_t ShortArgumentBytes = 4 << 10;
+constexpr size_t RecordTextBytes = 1 << 20;
+
+size_t LongestText(const vt::json::Value& value) {
+    switch (value.ValueKind()) {
+    case vt::json::JsonValueKind::String: return value.GetString().size();
+    case vt::json::JsonValueKind::Array: {
+        size_t longest = 0;
+        for (const auto& item : value.EnumerateArray())
+            longest = std::max(longest, LongestText(item));
+        return longest;
+    }
+    case vt::json::JsonValueKind::Object: {
+        size_t longest = 0;
+        for (const auto& member : value.EnumerateObject())
+            longest = std::max({longest, member.Name.size(), LongestText(member.Value)});
+        return longest;
+    }
+    default: return 0;
+    }
+}
+
+// Why a call's arguments are refused for their size, naming the argument but never quoting it.
+std::optional<std::string> OversizedArgument(const vt::json::Value& args, bool bytes) {
+    if (bytes) return std::nullopt;
+    for (const auto& member : args.EnumerateObject()) {
+        const bool text = member.Value.ValueKind() == vt::json::JsonValueKind::String;
+        const auto allowed = text ? ShortArgumentBytes : RecordTextBytes;
+        if (LongestText(member.Value) > allowed)
+            return "The argument '" + member.Name.substr(0, 64) + "' is longer than this install takes (" +
+                   std::to_string(allowed >> 10) + " KiB).";
+    }
+    return std::nullopt;
+}
 
 // A relay fault as the reply envelope carries it.
 void Fault(httplib::Response& r, int status, std::string code, std::string message) {
@@ -216,6 +254,21 @@ void InstallServer::Impl::Guard() {
     });
     server.set_payload_max_length(RelayBodyBytes);
     server.set_pre_routing_handler([this](const httplib::Request& q, httplib::Response& r) { return Screen(q, r); });
+    // What no handler answered (a full disk under a sign-in, a store that fails) is said in a sentence,
+    // in the form the sign-in's token endpoint uses.
+    server.set_exception_handler([](const httplib::Request&, httplib::Response& r, std::exception_ptr failure) {
+        std::string what = "an unknown failure";
+        try {
+            if (failure) std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            what = error.what();
+        } catch (...) {
+        }
+        r.status = 503;
+        r.set_content("{\"error\":\"temporarily_unavailable\",\"error_description\":" +
+                          Quoted("The install could not answer: " + what) + "}",
+                      "application/json");
+    });
 }
 
 void InstallServer::Impl::Map() {
@@ -268,6 +321,8 @@ void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r)
     } catch (const std::exception&) {
         return fault(400, "bad_request", "The call is not JSON.");
     }
+    if (call.ValueKind() != vt::json::JsonValueKind::Object)
+        return fault(400, "bad_request", "The call is not a JSON object with its module, port and method.");
     auto text = [&call](std::string_view name) {
         const auto* member = call.TryGetProperty(name);
         return member && member->ValueKind() == vt::json::JsonValueKind::String ? member->GetString() : std::string();
@@ -281,6 +336,8 @@ void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r)
     static const vt::json::Value empty = vt::json::Parse("{}");
     const auto* args = call.TryGetProperty("args");
     if (!args || args->ValueKind() != vt::json::JsonValueKind::Object) args = &empty;
+    if (auto refusal = OversizedArgument(*args, module == "carrowen" && port == "ITileStore"))
+        return fault(400, "bad_request", *refusal);
     try {
         if (module == "ziverur") {
             // A kept list answer goes out from the one copy the relay holds, however many ask at once.

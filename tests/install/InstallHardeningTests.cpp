@@ -237,4 +237,55 @@ TEST_F(InstallHardening, AKeyFileThatIsAPipeIsRefusedAtOnce) {
     EXPECT_LT(Clock::now() - started, std::chrono::seconds(10));
 }
 
+TEST_F(InstallHardening, BadCallsAreRefusedWithASentenceAndQuoteNothingLong) {
+    InstallProcess install(Data());
+    const auto tokens = SignIn(install);
+    httplib::Client http("127.0.0.1", install.Port());
+    const httplib::Headers bearer{{"Authorization", "Bearer " + tokens.Access}};
+    const std::string longText(10 << 20, 'x');
+    struct Case {
+        std::string Body, Sentence;
+    };
+    for (
+        const auto& [body, sentence] :
+        {Case{"[1,2]", "is not a JSON object"}, Case{"\"text\"", "is not a JSON object"},
+         Case{R"({"environment":"dev","module":"ziverur","port":"IPlaceQueries","method":"CatalogueAsync",)"
+              R"("contract":"x","args":{"text":")" +
+                  longText + R"("}})",
+              "is longer than this install takes (4 KiB)"},
+         Case{
+             R"({"environment":"dev","module":"ziverur","port":"IContainerTransitions","method":"TransitionAsync",)"
+             R"("contract":"0031113527e272b9","args":{"num":{"n":")" +
+                 longText + R"("},"to":1}})",
+             "is longer than this install takes (1024 KiB)"}}) {
+        auto answer = http.Post("/data/relay/call", bearer, body, "application/json");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 400) << answer->body.substr(0, 300);
+        EXPECT_NE(answer->body.find(sentence), std::string::npos) << answer->body.substr(0, 300);
+        EXPECT_LT(answer->body.size(), 1000u);
+    }
+}
+
+TEST_F(InstallHardening, AStoreDamagedOnDiskIsRefusedAtStartWithASentence) {
+    {
+        InstallProcess install(Data());
+        SignIn(install);
+    }
+    const auto store = Data() / "install.sqlite";
+    const auto size = std::filesystem::file_size(store);
+    ASSERT_GT(size, 8192u);
+    {
+        // The last pages written over with noise, as a disk that lost them would leave them.
+        std::FILE* file = std::fopen(store.c_str(), "r+b");
+        ASSERT_TRUE(file);
+        std::fseek(file, static_cast<long>(size / 2), SEEK_SET);
+        const std::string noise(size - size / 2, '\x5a');
+        std::fwrite(noise.data(), 1, noise.size(), file);
+        std::fclose(file);
+    }
+    const auto [status, output] = RunInstall("--data " + Data().string());
+    EXPECT_EQ(status, 2) << output;
+    EXPECT_NE(output.find("is damaged"), std::string::npos) << output;
+}
+
 } // namespace

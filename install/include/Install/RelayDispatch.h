@@ -93,7 +93,11 @@ public:
         const auto* member = args.TryGetProperty(name);
         if (!member) throw BadRequest("The call has no argument '" + std::string(name) + "'.");
         try {
-            return vt::json::Read<T>(*member, wire);
+            // A status or kind outside its range is refused as the client's own editors refuse it,
+            // rather than stored for every reader to trip over.
+            auto defined = wire;
+            defined.DefinedEnumsOnly = true;
+            return vt::json::Read<T>(*member, defined);
         } catch (const std::exception& error) {
             throw BadRequest("The argument '" + std::string(name) + "' could not be read: " + error.what());
         }
