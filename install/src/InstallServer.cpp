@@ -80,7 +80,8 @@ constexpr size_t RecordTextBytes = 1 << 20;
 
 size_t LongestText(const vt::json::Value& value) {
     switch (value.ValueKind()) {
-    case vt::json::JsonValueKind::String: return value.GetString().size();
+    case vt::json::JsonValueKind::String:
+        return value.GetString().size();
     case vt::json::JsonValueKind::Array: {
         size_t longest = 0;
         for (const auto& item : value.EnumerateArray())
@@ -93,7 +94,8 @@ size_t LongestText(const vt::json::Value& value) {
             longest = std::max({longest, member.Name.size(), LongestText(member.Value)});
         return longest;
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -113,8 +115,8 @@ std::optional<std::string> OversizedArgument(const vt::json::Value& args, bool b
 // A relay fault as the reply envelope carries it.
 void Fault(httplib::Response& r, int status, std::string code, std::string message) {
     r.status = status;
-    r.set_content(*RelayDispatch::Failed(Vantrel::Application::Relay::RelayFault{.Code = std::move(code),
-                                                                                .Message = std::move(message)}),
+    r.set_content(*RelayDispatch::Failed(Vantrel::Application::Relay::RelayFault{
+                      .Code = std::move(code), .Message = std::move(message)}),
                   "application/json");
 }
 
@@ -127,8 +129,9 @@ std::string Hash(std::string_view text) {
 
 struct InstallServer::Impl final : Carrowen::Identity::Tokens {
     explicit Impl(InstallOptions o)
-        : options(std::move(o)), folderLock(Prepare(options.DataFolder)), store(options.DataFolder / "install.sqlite"),
-          keys(options.DataFolder), relay(store), identity([this] { return IdentityOptionsNow(); }, *this) {}
+        : options(std::move(o)), folderLock(Prepare(options.DataFolder)),
+          store(options.DataFolder / "install.sqlite"), keys(options.DataFolder), relay(store),
+          identity([this] { return IdentityOptionsNow(); }, *this) {}
 
     // Makes the data folder and holds it for this install alone: two installs on one store each keep
     // their own picture of its records and would write over each other's saves.
@@ -140,14 +143,16 @@ struct InstallServer::Impl final : Carrowen::Identity::Tokens {
         const auto path = folder / "install.lock";
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
         if (fd < 0)
-            throw std::runtime_error("The data folder " + folder.string() + " could not be held: " + std::strerror(errno) + ".");
+            throw std::runtime_error("The data folder " + folder.string() +
+                                     " could not be held: " + std::strerror(errno) + ".");
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const bool taken = errno == EWOULDBLOCK;
             const auto why = std::string(std::strerror(errno));
             ::close(fd);
-            throw std::runtime_error(taken ? "Another install is already running on the data folder " + folder.string() +
-                                                 "; stop it first, or start this one on another folder."
-                                           : "The data folder " + folder.string() + " could not be held: " + why + ".");
+            throw std::runtime_error(
+                taken ? "Another install is already running on the data folder " + folder.string() +
+                            "; stop it first, or start this one on another folder."
+                      : "The data folder " + folder.string() + " could not be held: " + why + ".");
         }
         return fd;
     }
@@ -214,7 +219,8 @@ bool InstallServer::Impl::Admitted(const httplib::Request& q, std::string* why) 
     return true;
 }
 
-httplib::Server::HandlerResponse InstallServer::Impl::Screen(const httplib::Request& q, httplib::Response& r) {
+httplib::Server::HandlerResponse InstallServer::Impl::Screen(const httplib::Request& q,
+                                                             httplib::Response& r) {
     using Verdict = httplib::Server::HandlerResponse;
     const bool relay = q.path == "/data/relay/call";
     auto refuse = [&] {
@@ -236,7 +242,8 @@ httplib::Server::HandlerResponse InstallServer::Impl::Screen(const httplib::Requ
         const auto length = std::strtoull(declared.c_str(), &end, 10);
         if (declared.empty() || *end != '\0' || length > allowed) {
             Fault(r, 413, "bad_request",
-                  "The request is larger than this install takes here (" + std::to_string(allowed >> 10) + " KiB).");
+                  "The request is larger than this install takes here (" + std::to_string(allowed >> 10) +
+                      " KiB).");
             return refuse();
         }
     }
@@ -253,22 +260,24 @@ void InstallServer::Impl::Guard() {
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     server.set_payload_max_length(RelayBodyBytes);
-    server.set_pre_routing_handler([this](const httplib::Request& q, httplib::Response& r) { return Screen(q, r); });
+    server.set_pre_routing_handler(
+        [this](const httplib::Request& q, httplib::Response& r) { return Screen(q, r); });
     // What no handler answered (a full disk under a sign-in, a store that fails) is said in a sentence,
     // in the form the sign-in's token endpoint uses.
-    server.set_exception_handler([](const httplib::Request&, httplib::Response& r, std::exception_ptr failure) {
-        std::string what = "an unknown failure";
-        try {
-            if (failure) std::rethrow_exception(failure);
-        } catch (const std::exception& error) {
-            what = error.what();
-        } catch (...) {
-        }
-        r.status = 503;
-        r.set_content("{\"error\":\"temporarily_unavailable\",\"error_description\":" +
-                          Quoted("The install could not answer: " + what) + "}",
-                      "application/json");
-    });
+    server.set_exception_handler(
+        [](const httplib::Request&, httplib::Response& r, std::exception_ptr failure) {
+            std::string what = "an unknown failure";
+            try {
+                if (failure) std::rethrow_exception(failure);
+            } catch (const std::exception& error) {
+                what = error.what();
+            } catch (...) {
+            }
+            r.status = 503;
+            r.set_content("{\"error\":\"temporarily_unavailable\",\"error_description\":" +
+                              Quoted("The install could not answer: " + what) + "}",
+                          "application/json");
+        });
 }
 
 void InstallServer::Impl::Map() {

@@ -34,7 +34,8 @@ std::vector<uint8_t> ReadKey(const std::filesystem::path& file) {
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        throw std::runtime_error(Sentence(file, "is not a plain file; move it away and start again for a new key"));
+        throw std::runtime_error(
+            Sentence(file, "is not a plain file; move it away and start again for a new key"));
     }
     if ((info.st_mode & 077) != 0 || info.st_uid != ::geteuid()) {
         ::close(fd);

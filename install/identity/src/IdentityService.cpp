@@ -64,7 +64,8 @@ std::string Issuer(const IdentityOptions& options, const std::string& tenant) {
 bool IdentityService::SendsBackToThisMachine(std::string_view uri) {
     // Anything a browser might read past (a control character, a space, a backslash it takes for a
     // slash) makes the address unsafe to send the code to, however the rest reads.
-    if (std::ranges::any_of(uri, [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f || c == '\\'; }))
+    if (std::ranges::any_of(
+            uri, [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f || c == '\\'; }))
         return false;
     constexpr std::string_view Scheme = "http://";
     if (uri.size() < Scheme.size() || !Lower(uri.substr(0, Scheme.size()), Scheme)) return false;
@@ -134,9 +135,9 @@ void IdentityService::Authorize(const httplib::Request& q, httplib::Response& r,
     const auto options = m_options();
     if (TenantOf(q, r, options).empty()) return;
     const auto redirect = q.get_param_value("redirect_uri");
-    if (q.get_param_value("client_id") != options.ClientId || q.get_param_value("code_challenge_method") != "S256" ||
-        q.get_param_value("code_challenge").empty() || q.get_param_value("response_type") != "code" ||
-        !SendsBackToThisMachine(redirect)) {
+    if (q.get_param_value("client_id") != options.ClientId ||
+        q.get_param_value("code_challenge_method") != "S256" || q.get_param_value("code_challenge").empty() ||
+        q.get_param_value("response_type") != "code" || !SendsBackToThisMachine(redirect)) {
         r.status = 400;
         r.set_content("<!doctype html><html><head><meta charset=\"utf-8\"><title>" + Html(options.Name) +
                           "</title></head><body style=\"font-family:sans-serif;margin:4em\"><p>This sign-in "

@@ -16,6 +16,7 @@
 #include "vt/json.h"
 #include "vt/json_bind.h"
 
+#include <array>
 #include <concepts>
 #include <functional>
 #include <map>
@@ -26,6 +27,7 @@
 #include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace Carrowen::Install {
 
@@ -82,6 +84,8 @@ public:
 
     // Whether an entry serves the operation.
     bool Serves(std::string_view port, std::string_view method) const;
+    // Every operation served, as port, method and contract id, in name order.
+    std::vector<std::array<std::string, 3>> Operations() const;
 
     // The reply envelope of a fault.
     static std::shared_ptr<const std::string> Failed(Vantrel::Application::Relay::RelayFault fault);

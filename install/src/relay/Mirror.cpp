@@ -25,7 +25,9 @@ void RecordMirror::Store(Table<T>& table, std::string_view kind, std::string_vie
                          const std::optional<std::string>& json, uint64_t version) {
     auto found = table.find(key);
     if (found != table.end()) table.erase(found);
-    std::erase_if(Unreadable, [&](const auto& entry) { return entry.first == std::string(kind) + " '" + std::string(key) + "'"; });
+    std::erase_if(Unreadable, [&](const auto& entry) {
+        return entry.first == std::string(kind) + " '" + std::string(key) + "'";
+    });
     if (!json) return;
     if (auto record = Decode<T>(kind, key, *json, Unreadable, UnreadableGate))
         table.emplace(std::string(key), Entry<T>{std::move(*record), version});
@@ -43,13 +45,16 @@ void RecordMirror::Fill(Table<T>& table, const Session& session, std::string_vie
     table.clear();
     for (size_t i = 0; i < rows.size(); ++i)
         if (records[i])
-            table.emplace_hint(table.end(), std::move(rows[i].first), Entry<T>{std::move(*records[i]), version});
+            table.emplace_hint(table.end(), std::move(rows[i].first),
+                               Entry<T>{std::move(*records[i]), version});
 }
 
 std::optional<std::string> RecordMirror::Notice() const {
     if (Unreadable.empty()) return std::nullopt;
     const auto count = Unreadable.size();
-    return std::to_string(count) + (count == 1 ? " stored record could not be read and is" : " stored records could not be read and are") +
+    return std::to_string(count) +
+           (count == 1 ? " stored record could not be read and is"
+                       : " stored records could not be read and are") +
            " left out (" + Unreadable.begin()->first + (count > 1 ? " and others" : "") +
            "); the install's log names each. Restore them from a copy, or save them again.";
 }

@@ -116,9 +116,10 @@ struct RecordMirror {
                uint64_t version);
     void Load(const Session& session);
     template <class T>
-    void Store(Table<T>& table, std::string_view kind, std::string_view key, const std::optional<std::string>& json,
-               uint64_t version);
-    template <class T> void Fill(Table<T>& table, const Session& session, std::string_view kind, uint64_t version);
+    void Store(Table<T>& table, std::string_view kind, std::string_view key,
+               const std::optional<std::string>& json, uint64_t version);
+    template <class T>
+    void Fill(Table<T>& table, const Session& session, std::string_view kind, uint64_t version);
 
     // Brings the mirror to the session's generation: only the records changed since, or all of them
     // when the store no longer remembers that far back.

@@ -83,9 +83,10 @@ template <class T> std::optional<T> One(const Session& session, std::string_view
     try {
         return vt::json::Deserialize<T>(*json, Wire());
     } catch (const vt::JsonException&) {
-        throw Refused("The stored " + std::string(kind) + " '" + std::string(key.substr(0, 200)) +
-                      "' cannot be read (it is damaged, or was written by another program), so it is not opened; "
-                      "restore it from a copy of the store, or delete it and enter it again.");
+        throw Refused(
+            "The stored " + std::string(kind) + " '" + std::string(key.substr(0, 200)) +
+            "' cannot be read (it is damaged, or was written by another program), so it is not opened; "
+            "restore it from a copy of the store, or delete it and enter it again.");
     }
 }
 
