@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -224,6 +225,15 @@ void BM_OrderSaveOverHttp(benchmark::State& state) {
 }
 BENCHMARK(BM_OrderSaveOverHttp)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A memory figure of a process from /proc/<pid>/status, in MiB.
+double ProcessMiB(pid_t pid, std::string_view field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with(field)) return std::atof(line.c_str() + field.size()) / 1024.0;
+    return 0;
+}
+
 int BenchSeconds() {
     const char* text = std::getenv("INSTALL_BENCH_SECONDS");
     const int seconds = text ? std::atoi(text) : 0;
@@ -317,6 +327,9 @@ void BM_FiftyClientsListing(benchmark::State& state) {
         });
         for (auto& thread : threads)
             thread.join();
+        // The install's memory once the load has run: what it holds now and the most it held.
+        state.counters["install_rss_MiB"] = ProcessMiB(install.Pid(), "VmRSS:");
+        state.counters["install_peak_MiB"] = ProcessMiB(install.Pid(), "VmHWM:");
         for (const auto& reason : reasons)
             std::fprintf(stderr, "failed call: %s\n", reason.c_str());
         state.counters["clients"] = clients;

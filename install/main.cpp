@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +28,16 @@ void Stop(int) {
     g_stop = 1;
 }
 
+// Under many clients each worker thread would get an allocation arena of its own, and a freed answer of
+// many megabytes would stay in it (the allocator raises its own threshold for handing large blocks back
+// to the system after each one it frees). A fixed threshold gives every large block back as it is
+// freed, and a few arenas keep what small blocks stay cached bounded however many workers there are.
+void BoundMemory() {
+    ::mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    ::mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+    ::mallopt(M_ARENA_MAX, 4);
+}
+
 int Refuse(const std::string& sentence) {
     std::cerr << "[carrowen-install] " << sentence << "\n";
     return 2;
@@ -35,6 +46,7 @@ int Refuse(const std::string& sentence) {
 } // namespace
 
 int main(int argc, char** argv) {
+    BoundMemory();
     Carrowen::Install::InstallOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];

@@ -54,6 +54,15 @@ RelayFault StatusFault(const HttpClient& client, int status) {
     }
 }
 
+// A redirect away from the install's own address is not followed: the call would go, with what it
+// carries, to whoever the redirect names.
+RelayFault RedirectFault(const HttpClient& client, int status, const std::optional<std::string>& target) {
+    return TransportFault(
+        "failed", fmt::format("{} sent the call elsewhere (HTTP {}{}), and the program sends its calls "
+                              "only to the install's own address; check the address it is set up with.",
+                              InstallText(client), status, target ? " to " + *target : std::string()));
+}
+
 RelayFault TimeoutFault(const HttpClient& client) {
     auto seconds = vt::ToString(client.Timeout().TotalSeconds(), "0.#", vt::CultureInfo::InvariantCulture());
     return TransportFault("unreachable", fmt::format("{} did not answer within {} seconds; try again.",
@@ -118,6 +127,8 @@ vt::Task<RelayReply> SendCoreAsync(std::shared_ptr<HttpClient> client, std::stri
     request->SetContent(std::move(content));
     // The body is refused as it arrives once past the limit, not read whole first.
     request->SetMaxResponseContentBufferSize(static_cast<int64_t>(MaxReplyBytes));
+    // The call and its token go only to the install's own address.
+    request->SetFollowsRedirectsElsewhere(false);
 
     std::optional<RelayFault> failure;
     std::optional<RelayReply> reply;
@@ -134,6 +145,11 @@ vt::Task<RelayReply> SendCoreAsync(std::shared_ptr<HttpClient> client, std::stri
             bytes.emplace(read.begin(), read.end());
         }
         int status = static_cast<int>(response->StatusCode());
+        std::optional<std::string> redirectedTo;
+        if (status >= 300 && status <= 399) {
+            if (const auto* values = response->Headers().TryGetValues("Location"); values && !values->empty())
+                redirectedTo = ForeignText::Printable(values->front(), MaxFaultName);
+        }
         std::optional<std::string> installVersion;
         if (const auto* values = response->Headers().TryGetValues(HttpRelayTransport::VersionHeader);
             values && !values->empty())
@@ -144,7 +160,9 @@ vt::Task<RelayReply> SendCoreAsync(std::shared_ptr<HttpClient> client, std::stri
         reply = TryReadReply(*bytes);
         bytes.reset();
         bool usable = reply && (reply->Fault || (status >= 200 && status <= 299));
-        if (!usable)
+        if (!usable && status >= 300 && status <= 399)
+            reply = RelayReply::Failed(RedirectFault(*client, status, redirectedTo));
+        else if (!usable)
             reply = RelayReply::Failed(StatusFault(*client, status));
         else if (reply->Fault)
             reply->Fault = InstallFault(std::move(*reply->Fault), *client, call);

@@ -14,6 +14,7 @@
 #include "vt/json_reader.h"
 #include "vt/number_parse.h"
 #include "vt/process.h"
+#include "vt/task_combinators.h"
 #include "vt/text.h"
 #include "vt/uri.h"
 
@@ -159,6 +160,18 @@ std::string RefusalSentence(const std::string& error, const std::string& descrip
 bool NeedsInteraction(const std::string& error) {
     return error == "invalid_grant" || error == "interaction_required" || error == "login_required" ||
            error == "consent_required";
+}
+
+// The claims of the token endpoint's id token; one that is not a token's base64url JSON is the
+// service's failure, said in a sentence, never the program's.
+std::optional<vt::json::Value> IdTokenClaims(const std::string& idToken) {
+    try {
+        return detail::DecodeJwtPayload(idToken);
+    } catch (const vt::FormatException&) {
+        throw SignInException(
+            "The identity service answered with an id token that could not be read, so it was "
+            "not used.");
+    }
 }
 
 struct TokenReply {
@@ -463,17 +476,29 @@ vt::Task<TokenResult> MsalSignInSession::SilentAsync(std::shared_ptr<MsalSignInS
     const auto& options = self->m_options;
     auto now = self->Now();
     std::optional<CachedAccount> account;
-    for (auto& entry : self->m_cache->Accounts(options.ClientId, options.Authority))
-        if (vt::text::EqualsIgnoreCase(entry.Username, username)) account = std::move(entry);
-    if (!account) throw SignInInteractionRequiredException("The account is no longer in the token cache.");
-
-    if (auto token = self->m_cache->FindToken(options.ClientId, options.Authority, account->Username, scopes,
-                                              now.ToUnixTimeSeconds() + FreshnessMarginSeconds))
-        co_return TokenResult{.Account = *account,
-                              .AccessToken = token->Secret,
-                              .ExpiresOn = vt::DateTimeOffset::FromUnixTimeSeconds(token->ExpiresOn)};
-    if (account->RefreshToken.empty())
-        throw SignInInteractionRequiredException("The cached sign-in cannot be renewed without the user.");
+    std::optional<std::shared_ptr<Desktop::ProfileFile::Lock>> renewing;
+    // The account as the cache holds it, and its access token while that is fresh. Another instance of
+    // the program may be renewing with this same single-use refresh token: the renewal is made under
+    // the cache's renewal lock (waited for without holding a thread), and the cache is read again once
+    // it is held, so that what the other stored is used rather than spent again.
+    for (int pass = 0;; ++pass) {
+        account.reset();
+        for (auto& entry : self->m_cache->Accounts(options.ClientId, options.Authority))
+            if (vt::text::EqualsIgnoreCase(entry.Username, username)) account = std::move(entry);
+        if (!account)
+            throw SignInInteractionRequiredException("The account is no longer in the token cache.");
+        if (auto token = self->m_cache->FindToken(options.ClientId, options.Authority, account->Username,
+                                                  scopes, now.ToUnixTimeSeconds() + FreshnessMarginSeconds))
+            co_return TokenResult{.Account = *account,
+                                  .AccessToken = token->Secret,
+                                  .ExpiresOn = vt::DateTimeOffset::FromUnixTimeSeconds(token->ExpiresOn)};
+        if (account->RefreshToken.empty())
+            throw SignInInteractionRequiredException(
+                "The cached sign-in cannot be renewed without the user.");
+        if (pass > 0) break;
+        while (!(renewing = self->m_cache->TryHoldRenewal()))
+            co_await vt::Delay(vt::TimeSpan::FromMilliseconds(25), cancellation);
+    }
 
     auto body = FormBody({{"client_id", options.ClientId},
                           {"grant_type", "refresh_token"},
@@ -485,7 +510,7 @@ vt::Task<TokenResult> MsalSignInSession::SilentAsync(std::shared_ptr<MsalSignInS
     TokenResult result{.Account = *account,
                        .AccessToken = reply.AccessToken,
                        .ExpiresOn = now.AddSeconds(static_cast<double>(reply.ExpiresIn))};
-    if (reply.IdToken) result.Claims = detail::DecodeJwtPayload(*reply.IdToken);
+    if (reply.IdToken) result.Claims = IdTokenClaims(*reply.IdToken);
     self->m_cache->Save(result.Account,
                         detail::CachedAccessToken{.ClientId = options.ClientId,
                                                   .Authority = options.Authority,
@@ -586,7 +611,7 @@ vt::Task<TokenResult> MsalSignInSession::InteractiveAsync(std::shared_ptr<MsalSi
     auto token = co_await PostTokenAsync(self->m_platform.Http, options.Authority + "/oauth2/v2.0/token",
                                          std::move(body), cancellation);
     if (!token.IdToken) throw SignInException("The identity service did not say who signed in.");
-    auto claims = detail::DecodeJwtPayload(*token.IdToken);
+    auto claims = IdTokenClaims(*token.IdToken);
     if (!claims || detail::TextClaim(*claims, "nonce") != nonce)
         throw SignInException(
             "The identity service's answer did not belong to this sign-in, so it was not used.");

@@ -152,6 +152,24 @@ ProfileFile::Lock::Lock(const std::string& path) {
     }
 }
 
+ProfileFile::Lock::Lock(const std::string& path, std::try_to_lock_t) {
+    const std::string lockPath = path + ".lock";
+    m_fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (m_fd < 0)
+        throw vt::IOException(
+            fmt::format("The lock file '{}' could not be opened: {}.", lockPath, std::strerror(errno)));
+    int taken = 0;
+    while ((taken = ::flock(m_fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (taken == 0) return;
+    const int error = errno;
+    ::close(m_fd);
+    m_fd = -1;
+    if (error != EWOULDBLOCK)
+        throw vt::IOException(
+            fmt::format("The lock file '{}' could not be locked: {}.", lockPath, std::strerror(error)));
+}
+
 ProfileFile::Lock::~Lock() {
     if (m_fd >= 0) ::close(m_fd); // closing releases the lock
 }

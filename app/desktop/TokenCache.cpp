@@ -109,6 +109,18 @@ std::unique_ptr<Desktop::ProfileFile::Lock> TokenCache::LockFile() const {
     return std::make_unique<Desktop::ProfileFile::Lock>(*path);
 }
 
+std::optional<std::shared_ptr<Desktop::ProfileFile::Lock>> TokenCache::TryHoldRenewal() const {
+    std::optional<std::string> path;
+    {
+        std::scoped_lock lock(m_gate);
+        path = m_path;
+    }
+    if (!path) return std::shared_ptr<Desktop::ProfileFile::Lock>();
+    auto held = std::make_shared<Desktop::ProfileFile::Lock>(*path + ".renewal", std::try_to_lock);
+    if (!held->Held()) return std::nullopt;
+    return held;
+}
+
 bool TokenCache::IsAttached() const {
     std::scoped_lock lock(m_gate);
     return m_path.has_value();

@@ -55,6 +55,11 @@ public:
     void Save(const CachedAccount& account, const std::optional<CachedAccessToken>& token);
     void Remove(const std::string& clientId, const std::string& authority, const std::string& username);
 
+    // Held while a refresh token is spent: another instance of the program holding it is renewing the
+    // same single-use token, and the cache is to be read again once it is held. None while another holds
+    // it; a null lock while the cache is in memory. Apart from the file's own lock, which Save takes.
+    std::optional<std::shared_ptr<Desktop::ProfileFile::Lock>> TryHoldRenewal() const;
+
 private:
     struct Content {
         std::vector<CachedAccount> Accounts;

@@ -105,6 +105,8 @@ struct Transfer {
     bool headersDelivered = false;
     // The most body bytes taken (0: no limit), what arrived so far, and the failure once past it.
     int64_t maxBodyBytes = 0;
+    // Redirects are followed only within the request's own origin.
+    bool sameOriginOnly = false;
     // The client's time-out, kept by curl across every hop.
     std::optional<HttpRequestMessage::TimeLimit> timeLimit;
     int64_t bodyReceived = 0;
@@ -544,6 +546,10 @@ private:
         if (scheme != "http" && scheme != "https") return false;
         // Never from an encrypted connection to a plain one.
         if (transfer.uri.Scheme() == "https" && scheme == "http") return false;
+        if (transfer.sameOriginOnly && (scheme != transfer.uri.Scheme() ||
+                                        !detail::EqualsIgnoreAsciiCase(target->Host(), transfer.uri.Host()) ||
+                                        target->Port() != transfer.uri.Port()))
+            return false;
         transfer.redirectTarget = std::move(target);
         transfer.redirectStatus = status;
         return true;
@@ -645,6 +651,7 @@ CurlHandler::SendAsync(std::shared_ptr<HttpRequestMessage> request, vt::Cancella
     transfer->pinnedSha256 = m_pinnedSha256;
     transfer->validation = m_validation;
     transfer->maxBodyBytes = request->MaxResponseContentBufferSize().value_or(0);
+    transfer->sameOriginOnly = !request->FollowsRedirectsElsewhere();
     transfer->timeLimit = request->TransferTimeLimit();
 
     std::weak_ptr<Transfer> weak = transfer;

@@ -1,6 +1,7 @@
 #include "Install/InstallServer.h"
 
 #include "Install/AccountingRelay.h"
+#include "Install/BoundedServer.h"
 #include "Install/DemoCompany.h"
 #include "Install/ReferenceCatalogue.h"
 #include "Install/InstallStore.h"
@@ -20,18 +21,25 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Carrowen::Install {
 
@@ -95,6 +103,67 @@ std::string RandomText(size_t bytes) {
     return vt::Base64Url::Encode(std::span<const uint8_t>(vt::crypto::RandomNumberGenerator::GetBytes(bytes)));
 }
 
+// The largest relay call a caller may send (a record with its lines, a tile); the sign-in's forms and
+// everything else are small.
+constexpr size_t RelayBodyBytes = size_t(64) << 20;
+constexpr size_t FormBodyBytes = size_t(64) << 10;
+
+// The lock on the data folder, held while the install lives.
+struct HeldFolder {
+    explicit HeldFolder(int fd) : Fd(fd) {}
+    ~HeldFolder() { ::close(Fd); }
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+    int Fd;
+};
+
+// An id, a search text or a name is short; a record's texts (notes, addresses) are longer, a tile's
+// bytes longest. Past these a call is refused before any handler spends time on it or quotes it back.
+constexpr size_t ShortArgumentBytes = 4 << 10;
+constexpr size_t RecordTextBytes = 1 << 20;
+
+size_t LongestText(const vt::json::Value& value) {
+    switch (value.ValueKind()) {
+    case vt::json::JsonValueKind::String:
+        return value.GetString().size();
+    case vt::json::JsonValueKind::Array: {
+        size_t longest = 0;
+        for (const auto& item : value.EnumerateArray())
+            longest = std::max(longest, LongestText(item));
+        return longest;
+    }
+    case vt::json::JsonValueKind::Object: {
+        size_t longest = 0;
+        for (const auto& member : value.EnumerateObject())
+            longest = std::max({longest, member.Name.size(), LongestText(member.Value)});
+        return longest;
+    }
+    default:
+        return 0;
+    }
+}
+
+// Why a call's arguments are refused for their size, naming the argument but never quoting it.
+std::optional<std::string> OversizedArgument(const vt::json::Value& args, bool bytes) {
+    if (bytes) return std::nullopt;
+    for (const auto& member : args.EnumerateObject()) {
+        const bool text = member.Value.ValueKind() == vt::json::JsonValueKind::String;
+        const auto allowed = text ? ShortArgumentBytes : RecordTextBytes;
+        if (LongestText(member.Value) > allowed)
+            return "The argument '" + member.Name.substr(0, 64) + "' is longer than this install takes (" +
+                   std::to_string(allowed >> 10) + " KiB).";
+    }
+    return std::nullopt;
+}
+
+// A relay fault as the reply envelope carries it.
+void Fault(httplib::Response& r, int status, std::string code, std::string message) {
+    r.status = status;
+    r.set_content(*RelayDispatch::Failed(Vantrel::Application::Relay::RelayFault{
+                      .Code = std::move(code), .Message = std::move(message)}),
+                  "application/json");
+}
+
 std::string Hash(std::string_view text) {
     const auto digest = vt::crypto::Sha256(text);
     return vt::Base64Url::Encode(std::span<const uint8_t>(digest));
@@ -104,17 +173,35 @@ std::string Hash(std::string_view text) {
 
 struct InstallServer::Impl final : Carrowen::Identity::Tokens {
     explicit Impl(InstallOptions o)
-        : options(std::move(o)), store((Prepare(options.DataFolder), options.DataFolder / "install.sqlite")),
-          keys(options.DataFolder), relay(store), identity([this] { return IdentityOptionsNow(); }, *this),
+        : options(std::move(o)), folderLock(Prepare(options.DataFolder)),
+          store(options.DataFolder / "install.sqlite"), keys(options.DataFolder), relay(store),
+          identity([this] { return IdentityOptionsNow(); }, *this),
           platform(store, options, [this] { return relay.Today(); }) {
         Carrowen::Install::Relay::ServeChatStorePort(store, chat);
     }
 
-    static void Prepare(const std::filesystem::path& folder) {
+    // Makes the data folder and holds it for this install alone: two installs on one store each keep
+    // their own picture of its records and would write over each other's saves.
+    static int Prepare(const std::filesystem::path& folder) {
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         if (error) throw std::runtime_error("The data folder " + folder.string() + " could not be made: " + error.message() + ".");
         ::chmod(folder.c_str(), 0700);
+        const auto path = folder / "install.lock";
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+        if (fd < 0)
+            throw std::runtime_error("The data folder " + folder.string() +
+                                     " could not be held: " + std::strerror(errno) + ".");
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const bool taken = errno == EWOULDBLOCK;
+            const auto why = std::string(std::strerror(errno));
+            ::close(fd);
+            throw std::runtime_error(
+                taken ? "Another install is already running on the data folder " + folder.string() +
+                            "; stop it first, or start this one on another folder."
+                      : "The data folder " + folder.string() + " could not be held: " + why + ".");
+        }
+        return fd;
     }
 
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
@@ -122,6 +209,11 @@ struct InstallServer::Impl final : Carrowen::Identity::Tokens {
 
     void Map();
     void MapPlatform();
+    // What every request meets before it is routed, and the port kept to this install.
+    void Guard();
+    // Judges a request from its headers alone, before its body is read: the callers of the data need
+    // a good token, and no body may be larger than its endpoint takes. Handled when it is refused.
+    httplib::Server::HandlerResponse Screen(const httplib::Request& q, httplib::Response& r);
     // Whether the request carries an access token this install issued, still valid; why not in `why`,
     // and its claims in `claims` when asked for.
     bool Admitted(const httplib::Request& q, std::string* why, vt::json::Value* claims = nullptr);
@@ -152,6 +244,8 @@ struct InstallServer::Impl final : Carrowen::Identity::Tokens {
     std::string NewCode() override { return RandomText(24); }
 
     InstallOptions options;
+    // Let go only once the store has closed.
+    HeldFolder folderLock;
     InstallStore store;
     TokenKeys keys;
     ZiverurRelay relay;
@@ -159,7 +253,8 @@ struct InstallServer::Impl final : Carrowen::Identity::Tokens {
     AccountingRelay accounting{relay};
     Carrowen::Identity::IdentityService identity;
     PlatformApi platform;
-    httplib::Server server;
+    std::unique_ptr<httplib::Server> bounded = BoundedServer::Make({});
+    httplib::Server& server = *bounded;
     std::thread thread;
     std::thread warming;
     int port = 0;
@@ -182,6 +277,67 @@ bool InstallServer::Impl::Admitted(const httplib::Request& q, std::string* why, 
     }
     if (claimsOut) *claimsOut = json;
     return true;
+}
+
+httplib::Server::HandlerResponse InstallServer::Impl::Screen(const httplib::Request& q,
+                                                             httplib::Response& r) {
+    using Verdict = httplib::Server::HandlerResponse;
+    const bool relay = q.path == "/data/relay/call";
+    auto refuse = [&] {
+        BoundedServer::CloseAfterAnswer();
+        return Verdict::Handled;
+    };
+    if (relay || q.path.starts_with("/api/")) {
+        std::string why;
+        if (!Admitted(q, &why)) {
+            r.set_header("WWW-Authenticate", "Bearer error=\"invalid_token\"");
+            Fault(r, 401, "unauthorized", why);
+            return refuse();
+        }
+    }
+    const auto allowed = relay ? RelayBodyBytes : FormBodyBytes;
+    if (q.has_header("Content-Length")) {
+        const auto declared = q.get_header_value("Content-Length");
+        char* end = nullptr;
+        const auto length = std::strtoull(declared.c_str(), &end, 10);
+        if (declared.empty() || *end != '\0' || length > allowed) {
+            Fault(r, 413, "bad_request",
+                  "The request is larger than this install takes here (" + std::to_string(allowed >> 10) +
+                      " KiB).");
+            return refuse();
+        }
+    }
+    // A body sent in chunks is held to the same allowance as it is read.
+    BoundedServer::AllowBody(allowed);
+    return Verdict::Unhandled;
+}
+
+void InstallServer::Impl::Guard() {
+    // The port is this install's alone: the library's default lets a second server listen on it beside
+    // the first, and the callers would be shared between them.
+    server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    server.set_payload_max_length(RelayBodyBytes);
+    server.set_pre_routing_handler(
+        [this](const httplib::Request& q, httplib::Response& r) { return Screen(q, r); });
+    // What no handler answered (a full disk under a sign-in, a store that fails) is said in a sentence,
+    // in the form the sign-in's token endpoint uses.
+    server.set_exception_handler(
+        [](const httplib::Request&, httplib::Response& r, std::exception_ptr failure) {
+            std::string what = "an unknown failure";
+            try {
+                if (failure) std::rethrow_exception(failure);
+            } catch (const std::exception& error) {
+                what = error.what();
+            } catch (...) {
+            }
+            r.status = 503;
+            r.set_content("{\"error\":\"temporarily_unavailable\",\"error_description\":" +
+                              Quoted("The install could not answer: " + what) + "}",
+                          "application/json");
+        });
 }
 
 void InstallServer::Impl::Map() {
@@ -270,22 +426,16 @@ std::optional<int> InstallServer::Impl::Renew(const std::string& refreshToken) {
 void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r) {
     // The envelope's faults, in the relay's own vocabulary.
     auto fault = [&r](int status, std::string code, std::string message) {
-        r.status = status;
-        r.set_content(*RelayDispatch::Failed(Vantrel::Application::Relay::RelayFault{.Code = std::move(code),
-                                                                                    .Message = std::move(message)}),
-                      "application/json");
+        Fault(r, status, std::move(code), std::move(message));
     };
-    std::string why;
-    if (!Admitted(q, &why)) {
-        r.set_header("WWW-Authenticate", "Bearer error=\"invalid_token\"");
-        return fault(401, "unauthorized", why);
-    }
     vt::json::Value call;
     try {
         call = vt::json::Parse(q.body);
     } catch (const std::exception&) {
         return fault(400, "bad_request", "The call is not JSON.");
     }
+    if (call.ValueKind() != vt::json::JsonValueKind::Object)
+        return fault(400, "bad_request", "The call is not a JSON object with its module, port and method.");
     auto text = [&call](std::string_view name) {
         const auto* member = call.TryGetProperty(name);
         return member && member->ValueKind() == vt::json::JsonValueKind::String ? member->GetString() : std::string();
@@ -299,6 +449,8 @@ void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r)
     static const vt::json::Value empty = vt::json::Parse("{}");
     const auto* args = call.TryGetProperty("args");
     if (!args || args->ValueKind() != vt::json::JsonValueKind::Object) args = &empty;
+    if (auto refusal = OversizedArgument(*args, module == "carrowen" && port == "ITileStore"))
+        return fault(400, "bad_request", *refusal);
     try {
         if (module == "ziverur" || module == "accounting" || module == "communications" || module == "monitor") {
             // A kept list answer goes out from the one copy the relay holds, however many ask at once.
@@ -354,6 +506,7 @@ InstallServer::InstallServer(InstallOptions options) : m_impl(std::make_unique<I
                                                      ? ReferenceCatalogue::BesideProgram()
                                                      : impl->options.CatalogueFolder);
     auto& server = impl->server;
+    impl->Guard();
     KeepConnections(server);
     // A list of tens of megabytes to a client that reads it slowly (a busy machine, many at once) is not
     // cut off after the library's five seconds.

@@ -207,6 +207,9 @@ std::unique_ptr<InstallStore::Connection> InstallStore::Open(bool writer) const 
     } else {
         // A read connection refuses to write, whatever it is asked.
         RunScript(connection->db, "PRAGMA query_only = ON");
+        // Many readers at once each keep a page cache of their own; a small one each keeps the
+        // install's memory bounded however many clients call (the writer's and the mirror hold the rest).
+        RunScript(connection->db, "PRAGMA cache_size = -512");
     }
     connection->statements = std::make_unique<Connection::Statements>(connection->db);
     return connection;
@@ -214,6 +217,18 @@ std::unique_ptr<InstallStore::Connection> InstallStore::Open(bool writer) const 
 
 InstallStore::InstallStore(const std::filesystem::path& file) : m_file(file) {
     m_writer = Open(true);
+    // A store damaged on disk is met here with a sentence, not by a later call that cannot answer.
+    std::string verdict;
+    try {
+        Statement check(m_writer->db, "PRAGMA quick_check(1)");
+        Statement::Use use(check, {});
+        verdict = use.Step() ? use.Text(0) : std::string("no answer");
+    } catch (const std::runtime_error& error) {
+        verdict = error.what();
+    }
+    if (verdict != "ok")
+        throw std::runtime_error("The store at " + m_file.string() + " is damaged (" + verdict +
+                                 "); restore it from a copy, or move it away to start with an empty store.");
     Statement::Use use(m_writer->statements->generation, {});
     const uint64_t generation = use.Step() ? static_cast<uint64_t>(use.Integer(0)) : 0;
     m_generation.store(generation);

@@ -42,6 +42,15 @@ bool RelayDispatch::Serves(std::string_view port, std::string_view method) const
     return m_operations.contains(Key(port, method));
 }
 
+std::vector<std::array<std::string, 3>> RelayDispatch::Operations() const {
+    std::vector<std::array<std::string, 3>> operations;
+    for (const auto& [name, operation] : m_operations) {
+        const auto dot = name.find('.');
+        operations.push_back({name.substr(0, dot), name.substr(dot + 1), operation.Contract});
+    }
+    return operations;
+}
+
 std::shared_ptr<const std::string> RelayDispatch::Reply(std::string_view port, std::string_view method,
                                                         std::string_view contract,
                                                         const vt::json::Value& args) const {

@@ -27,11 +27,17 @@ std::string Sentence(const std::filesystem::path& file, std::string_view what) {
 }
 
 std::vector<uint8_t> ReadKey(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Opened without waiting: a pipe or a device in the key's place would otherwise hold the start
+    // in open() for a writer that never comes.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) throw std::runtime_error(Sentence(file, std::string("could not be read: ") + std::strerror(errno)));
     struct stat info {};
-    ::fstat(fd, &info);
-    if (!S_ISREG(info.st_mode) || (info.st_mode & 077) != 0 || info.st_uid != ::geteuid()) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw std::runtime_error(
+            Sentence(file, "is not a plain file; move it away and start again for a new key"));
+    }
+    if ((info.st_mode & 077) != 0 || info.st_uid != ::geteuid()) {
         ::close(fd);
         throw std::runtime_error(Sentence(file, "is not owner-only (mode 0600); it is not used"));
     }

@@ -3,6 +3,10 @@
 #include "relay/Mirror.h"
 #include "relay/Ports.h"
 
+#include "vt/json_writer.h"
+
+#include <shared_mutex>
+
 namespace Carrowen::Install {
 
 ZiverurRelay::ZiverurRelay(InstallStore& store, Clock clock)
@@ -45,7 +49,22 @@ std::string ZiverurRelay::Call(std::string_view port, std::string_view method, s
 std::shared_ptr<const std::string> ZiverurRelay::Reply(std::string_view port, std::string_view method,
                                                        std::string_view contract,
                                                        const vt::json::Value& args) {
-    return m_dispatch.Reply(port, method, contract, args);
+    auto reply = m_dispatch.Reply(port, method, contract, args);
+    // A list that left unreadable records out says so beside its rows.
+    constexpr std::string_view ListHead = "{\"value\":[";
+    if (!reply->starts_with(ListHead) || !reply->ends_with('}')) return reply;
+    std::optional<std::string> notice;
+    {
+        std::shared_lock lock(m_mirror->Gate);
+        notice = m_mirror->Notice();
+    }
+    if (!notice) return reply;
+    vt::json::Writer quoted;
+    quoted.WriteString(*notice);
+    std::string noted;
+    noted.reserve(reply->size() + notice->size() + 16);
+    noted.append(*reply, 0, reply->size() - 1).append(",\"notice\":").append(quoted.TakeOutput()).append("}");
+    return std::make_shared<const std::string>(std::move(noted));
 }
 
 std::shared_ptr<const std::string>

@@ -2,6 +2,8 @@
 // "host-settings.json", "signin.json", "install.json" and "installs.json". A file that cannot be used
 // reads as nothing, or is refused with InvalidDataException naming it; nothing else may escape.
 
+#include "FuzzSupport.h"
+
 #include "Desktop/InstallConnectionStore.h"
 #include "Desktop/InstallSignIn.h"
 #include "Desktop/ProfileHostSettings.h"
@@ -22,20 +24,6 @@ namespace {
 
 namespace Desktop = Vantrel::Desktop;
 
-// One profile folder for the whole run, removed at exit.
-struct Profile {
-    Profile() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "carrowen-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        Folder = pattern;
-    }
-    ~Profile() {
-        std::error_code ignored;
-        std::filesystem::remove_all(Folder, ignored);
-    }
-    std::string Folder;
-};
-
 void Put(const std::filesystem::path& path, const uint8_t* data, size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -52,9 +40,10 @@ template <class F> void RefusedOnlyAsDamaged(F&& read) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Profile profile;
-    const std::filesystem::path folder(profile.Folder);
-    Desktop::ZiverurAppOptions options{.DataDir = profile.Folder, .Isolated = true};
+    // One profile folder for the whole run.
+    static const fuzz::Folder profile;
+    const std::filesystem::path& folder = profile.Path();
+    Desktop::ZiverurAppOptions options{.DataDir = folder.string(), .Isolated = true};
 
     Put(folder / Desktop::ProfileHostSettings::FileName, data, size);
     auto settings = Desktop::ProfileHostSettings::For(options);
@@ -63,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Put(folder / Desktop::SignInProfile::FileName, data, size);
     RefusedOnlyAsDamaged([&] {
-        if (auto configuration = Desktop::SignInProfile::Read(profile.Folder)) {
+        if (auto configuration = Desktop::SignInProfile::Read(folder.string())) {
             for (const char* key : {"ClientId", "TenantId", "Scopes:0", "Authority"})
                 (void)(*configuration)[key];
         }

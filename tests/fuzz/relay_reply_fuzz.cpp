@@ -7,6 +7,8 @@
 // Input: byte 0 picks the HTTP status, byte 1 the length of the version header (255: no header), then
 // the header's bytes, then the body.
 
+#include "FuzzSupport.h"
+
 #include "Kernel/Application/Relay/HttpRelayTransport.h"
 #include "Kernel/Application/Relay/RelayClient.h"
 #include "Kernel/Application/Relay/RelayException.h"
@@ -53,34 +55,6 @@ const FuzzJsonContext& FuzzJson() {
     return context;
 }
 
-void Check(bool condition, const char* what) {
-    if (condition) return;
-    std::fprintf(stderr, "broken: %s\n", what);
-    std::abort();
-}
-
-// The response the fuzzer made, for every request.
-class AnsweringHandler final : public vt::http::HttpMessageHandler {
-public:
-    AnsweringHandler(int status, std::optional<std::string> version, std::string body)
-        : m_status(status), m_version(std::move(version)), m_body(std::move(body)) {}
-
-    vt::Task<std::shared_ptr<vt::http::HttpResponseMessage>>
-    SendAsync(std::shared_ptr<vt::http::HttpRequestMessage> request, vt::CancellationToken) override {
-        auto response =
-            std::make_shared<vt::http::HttpResponseMessage>(static_cast<vt::http::HttpStatusCode>(m_status));
-        response->SetContent(std::make_shared<vt::http::ByteArrayContent>(m_body));
-        if (m_version) response->Headers().TryAddWithoutValidation("Vantrel-Relay-Version", *m_version);
-        response->SetRequestMessage(std::move(request));
-        return vt::Task<std::shared_ptr<vt::http::HttpResponseMessage>>::FromResult(response);
-    }
-
-private:
-    int m_status;
-    std::optional<std::string> m_version;
-    std::string m_body;
-};
-
 // Hands the transport's reply to the client.
 class ReplyTransport final : public Relay::IRelayTransport {
 public:
@@ -106,8 +80,8 @@ template <class F> void ExpectRelayOutcome(F&& call) {
     try {
         call();
     } catch (const Relay::RelayException& failure) {
-        Check(!failure.Fault().Code.empty() && !failure.Fault().Message.empty(),
-              "a relay failure says nothing");
+        fuzz::Check(!failure.Fault().Code.empty() && !failure.Fault().Message.empty(),
+                    "a relay failure says nothing");
     } catch (const FuzzRefusedException&) {
     }
 }
@@ -127,8 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         input.remove_prefix(std::min(versionLength, input.size()));
     }
 
+    std::vector<std::pair<std::string, std::string>> headers;
+    if (version) headers.emplace_back("Vantrel-Relay-Version", *version);
     auto http = std::make_shared<vt::http::HttpClient>(
-        std::make_shared<AnsweringHandler>(status, std::move(version), std::string(input)));
+        std::make_shared<fuzz::AnsweringHandler>(status, std::move(headers), std::string(input)));
     http->SetBaseAddress(vt::Uri("https://install.example/data/"));
     Relay::HttpRelayTransport transport(http, "relay/");
     Relay::RelayCall call{.Module = "ziverur",
@@ -140,12 +116,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Relay::RelayReply reply = transport.SendAsync(call, {}).GetResult();
     if (reply.Fault) {
         const auto& fault = *reply.Fault;
-        Check(!fault.Code.empty() && !fault.Message.empty(), "a fault without code or sentence");
-        Check(Printable(fault.Code) && Printable(fault.Message) && (!fault.Type || Printable(*fault.Type)),
-              "a control character reached a fault");
-        Check(fault.Code.size() <= 4 * 200 && fault.Message.size() <= 4 * 1000, "an overlong fault");
+        fuzz::Check(!fault.Code.empty() && !fault.Message.empty(), "a fault without code or sentence");
+        fuzz::Check(Printable(fault.Code) && Printable(fault.Message) &&
+                        (!fault.Type || Printable(*fault.Type)),
+                    "a control character reached a fault");
+        fuzz::Check(fault.Code.size() <= 4 * 200 && fault.Message.size() <= 4 * 1000, "an overlong fault");
     } else {
-        Check(status >= 200 && status <= 299, "a reply without fault for a failed status");
+        fuzz::Check(status >= 200 && status <= 299, "a reply without fault for a failed status");
     }
 
     Relay::RelayClient client(std::make_shared<ReplyTransport>(reply), "fuzz");

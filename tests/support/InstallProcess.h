@@ -30,6 +30,7 @@ public:
     void Kill();
 
     int Port() const { return m_port; }
+    pid_t Pid() const { return m_pid; }
     // "http://127.0.0.1:<port>/"
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
 

@@ -63,6 +63,11 @@ public:
     // HttpClient::MaxResponseContentBufferSize. Positive; anything else throws ArgumentOutOfRangeException.
     std::optional<int64_t> MaxResponseContentBufferSize() const { return m_maxResponseContentBufferSize; }
     void SetMaxResponseContentBufferSize(std::optional<int64_t> value);
+    // Whether a redirect to another origin (scheme, host or port) is followed; when it is not, the
+    // redirect itself is the response. A call that must reach only the address it was given (the
+    // relay's, whose body would otherwise go to whoever the redirect names) turns it off.
+    bool FollowsRedirectsElsewhere() const { return m_followsRedirectsElsewhere; }
+    void SetFollowsRedirectsElsewhere(bool value) { m_followsRedirectsElsewhere = value; }
 
     // How long the whole transfer may take, response body included: set by HttpClient when its chain
     // ends in the network handler, which enforces it itself (no timer of the client's). Past the
@@ -80,6 +85,7 @@ private:
     HttpRequestHeaders m_headers;
     std::shared_ptr<HttpContent> m_content;
     std::optional<int64_t> m_maxResponseContentBufferSize;
+    bool m_followsRedirectsElsewhere = true;
     std::optional<TimeLimit> m_transferTimeLimit;
 };
 

@@ -34,6 +34,9 @@ struct SerializerOptions {
     EnumFormat Enums = EnumFormat::Number;
     // With names: reading refuses numbers. With numbers, text is always refused.
     bool StrictEnums = false;
+    // Reading refuses a number that names none of the enum's values (a flags enum excepted), so a
+    // status from outside its range is not taken for one.
+    bool DefinedEnumsOnly = false;
     // Numbers may also be read from JSON strings holding number text ("12").
     bool NumbersFromStrings = false;
     bool AllowComments = false;

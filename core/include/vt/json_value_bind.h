@@ -141,12 +141,15 @@ template <DescribedEnum E> E ReadEnum(const Value& json, const SerializerOptions
             auto number = ParseInt64(text);
             if (number && *number >= std::numeric_limits<U>::min() &&
                 *number <= std::numeric_limits<U>::max()) {
-                return static_cast<E>(static_cast<U>(*number));
+                const auto value = static_cast<E>(static_cast<U>(*number));
+                if (!options.DefinedEnumsOnly || IsFlagsEnum<E>() || IsNamedEnumValue(value)) return value;
             }
         } else {
             auto number = ParseUInt64(text);
-            if (number && *number <= std::numeric_limits<U>::max())
-                return static_cast<E>(static_cast<U>(*number));
+            if (number && *number <= std::numeric_limits<U>::max()) {
+                const auto value = static_cast<E>(static_cast<U>(*number));
+                if (!options.DefinedEnumsOnly || IsFlagsEnum<E>() || IsNamedEnumValue(value)) return value;
+            }
         }
     } else if (json.ValueKind() == JsonValueKind::String && byName) {
         const auto& text = json.GetString();

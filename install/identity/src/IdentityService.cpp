@@ -6,6 +6,8 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <string_view>
 
@@ -42,12 +44,15 @@ int64_t NowSeconds() {
         .count();
 }
 
-// The browser is sent back only to the program on this machine.
-bool LoopbackRedirect(const std::string& uri) {
-    for (std::string_view prefix : {"http://127.0.0.1:", "http://127.0.0.1/", "http://localhost:", "http://localhost/",
-                                    "http://[::1]:"})
-        if (uri.rfind(prefix, 0) == 0) return true;
-    return false;
+bool Digits(std::string_view text) {
+    return !text.empty() && text.size() <= 5 &&
+           std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool Lower(std::string_view text, std::string_view lower) {
+    return text.size() == lower.size() && std::ranges::equal(text, lower, [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
 }
 
 std::string Issuer(const IdentityOptions& options, const std::string& tenant) {
@@ -77,6 +82,33 @@ std::string Buttons(const IdentityOptions& options) {
 }
 
 } // namespace
+
+bool IdentityService::SendsBackToThisMachine(std::string_view uri) {
+    // Anything a browser might read past (a control character, a space, a backslash it takes for a
+    // slash) makes the address unsafe to send the code to, however the rest reads.
+    if (std::ranges::any_of(
+            uri, [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f || c == '\\'; }))
+        return false;
+    constexpr std::string_view Scheme = "http://";
+    if (uri.size() < Scheme.size() || !Lower(uri.substr(0, Scheme.size()), Scheme)) return false;
+    const auto rest = uri.substr(Scheme.size());
+    const auto authority = rest.substr(0, rest.find_first_of("/?#"));
+    // User information ("127.0.0.1:@elsewhere") names another host after it.
+    if (authority.find('@') != std::string_view::npos) return false;
+    std::string_view host = authority;
+    std::string_view port;
+    if (host.starts_with('[')) {
+        const auto close = host.find(']');
+        if (close == std::string_view::npos) return false;
+        port = host.substr(close + 1);
+        host = host.substr(0, close + 1);
+    } else if (const auto colon = host.find(':'); colon != std::string_view::npos) {
+        port = host.substr(colon);
+        host = host.substr(0, colon);
+    }
+    if (!port.empty() && !(port.starts_with(':') && Digits(port.substr(1)))) return false;
+    return host == "127.0.0.1" || host == "[::1]" || Lower(host, "localhost");
+}
 
 IdentityService::IdentityService(std::function<IdentityOptions()> options, Tokens& tokens)
     : m_options(std::move(options)), m_tokens(tokens) {}
@@ -125,11 +157,15 @@ void IdentityService::Authorize(const httplib::Request& q, httplib::Response& r,
     const auto options = m_options();
     if (TenantOf(q, r, options).empty()) return;
     const auto redirect = q.get_param_value("redirect_uri");
-    if (q.get_param_value("client_id") != options.ClientId || q.get_param_value("code_challenge_method") != "S256" ||
-        q.get_param_value("code_challenge").empty() || q.get_param_value("response_type") != "code" ||
-        !LoopbackRedirect(redirect)) {
+    if (q.get_param_value("client_id") != options.ClientId ||
+        q.get_param_value("code_challenge_method") != "S256" || q.get_param_value("code_challenge").empty() ||
+        q.get_param_value("response_type") != "code" || !SendsBackToThisMachine(redirect)) {
         r.status = 400;
-        r.set_content("This sign-in request is not from the Carrowen program on this machine.", "text/plain");
+        r.set_content("<!doctype html><html><head><meta charset=\"utf-8\"><title>" + Html(options.Name) +
+                          "</title></head><body style=\"font-family:sans-serif;margin:4em\"><p>This sign-in "
+                          "request is not from the Carrowen program on this machine, so it is not answered."
+                          "</p></body></html>",
+                      "text/html; charset=utf-8");
         return;
     }
     // The account a sign-in approves: the button pressed on the page, else the one approved at once.

@@ -16,6 +16,7 @@
 #include "vt/json.h"
 #include "vt/json_bind.h"
 
+#include <array>
 #include <concepts>
 #include <functional>
 #include <map>
@@ -26,6 +27,7 @@
 #include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace Carrowen::Install {
 
@@ -82,6 +84,8 @@ public:
 
     // Whether an entry serves the operation.
     bool Serves(std::string_view port, std::string_view method) const;
+    // Every operation served, as port, method and contract id, in name order.
+    std::vector<std::array<std::string, 3>> Operations() const;
 
     // The reply envelope of a fault.
     static std::shared_ptr<const std::string> Failed(Vantrel::Application::Relay::RelayFault fault);
@@ -93,7 +97,11 @@ public:
         const auto* member = args.TryGetProperty(name);
         if (!member) throw BadRequest("The call has no argument '" + std::string(name) + "'.");
         try {
-            return vt::json::Read<T>(*member, wire);
+            // A status or kind outside its range is refused as the client's own editors refuse it,
+            // rather than stored for every reader to trip over.
+            auto defined = wire;
+            defined.DefinedEnumsOnly = true;
+            return vt::json::Read<T>(*member, defined);
         } catch (const std::exception& error) {
             throw BadRequest("The argument '" + std::string(name) + "' could not be read: " + error.what());
         }

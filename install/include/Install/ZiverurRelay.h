@@ -42,6 +42,9 @@ public:
     std::shared_ptr<const std::string> Reply(std::string_view port, std::string_view method,
                                              std::string_view contract, const vt::json::Value& args);
 
+    // Every operation the module serves, as port, method and contract id.
+    std::vector<std::array<std::string, 3>> Operations() const { return m_dispatch.Operations(); }
+
     // Reads the records the lists show into memory, so that the first list after a start is answered as
     // quickly as the later ones (the install runs it beside its start).
     void Warm();

@@ -144,6 +144,14 @@ public:
                 return ContainerSaved{.Refusal = "Container " + box.Num + " no longer exists."};
             if (!create && box.ChangedAt != stored->ChangedAt)
                 return ContainerSaved{.Refusal = Stale("container")};
+            // A save moves the status only where a transition could.
+            if (!create && box.Status != stored->Status) {
+                const auto next = Lifecycle::Next(stored->Status, stored->PriorStatus);
+                if (std::ranges::find(next, box.Status) == next.end())
+                    return ContainerSaved{.Refusal = "Container " + box.Num + " cannot move from " +
+                                                     Order::Label(stored->Status) + " to " +
+                                                     Order::Label(box.Status) + "."};
+            }
             box.ChangedAt = Stamp(m_clock, stored ? stored->ChangedAt : std::nullopt);
             Keep(session, "container", box.Num, box);
             return ContainerSaved{.Container = box};

@@ -4,28 +4,60 @@ namespace Carrowen::Install::Relay {
 
 namespace {
 
+// A record that cannot be decoded (damaged, or written by another program) is left out of the lists
+// rather than failing every one of them; the log names it, and the lists' answers count it.
 template <class T>
-void Store(Table<T>& table, std::string_view key, const std::optional<std::string>& json, uint64_t version) {
+std::optional<T> Decode(std::string_view kind, std::string_view key, const std::string& json,
+                        std::map<std::string, std::string, std::less<>>& unreadable, std::mutex& gate) {
+    std::string why;
+    auto record = Readable<T>(kind, key, json, &why);
+    if (!record) {
+        std::scoped_lock lock(gate);
+        unreadable.insert_or_assign(std::string(kind) + " '" + std::string(key.substr(0, 200)) + "'", why);
+    }
+    return record;
+}
+
+} // namespace
+
+template <class T>
+void RecordMirror::Store(Table<T>& table, std::string_view kind, std::string_view key,
+                         const std::optional<std::string>& json, uint64_t version) {
     auto found = table.find(key);
     if (found != table.end()) table.erase(found);
-    if (json) table.emplace(std::string(key), Entry<T>{vt::json::Deserialize<T>(*json, Wire()), version});
+    std::erase_if(Unreadable, [&](const auto& entry) {
+        return entry.first == std::string(kind) + " '" + std::string(key) + "'";
+    });
+    if (!json) return;
+    if (auto record = Decode<T>(kind, key, *json, Unreadable, UnreadableGate))
+        table.emplace(std::string(key), Entry<T>{std::move(*record), version});
 }
 
 // Every record of a kind, decoded in slices side by side.
 template <class T>
-void Fill(Table<T>& table, const Session& session, std::string_view kind, uint64_t version) {
+void RecordMirror::Fill(Table<T>& table, const Session& session, std::string_view kind, uint64_t version) {
     auto rows = session.List(kind);
     std::vector<std::optional<T>> records(rows.size());
     InSlices(rows.size(), [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
-            records[i] = vt::json::Deserialize<T>(rows[i].second, Wire());
+            records[i] = Decode<T>(kind, rows[i].first, rows[i].second, Unreadable, UnreadableGate);
     });
     table.clear();
     for (size_t i = 0; i < rows.size(); ++i)
-        table.emplace_hint(table.end(), std::move(rows[i].first), Entry<T>{std::move(*records[i]), version});
+        if (records[i])
+            table.emplace_hint(table.end(), std::move(rows[i].first),
+                               Entry<T>{std::move(*records[i]), version});
 }
 
-} // namespace
+std::optional<std::string> RecordMirror::Notice() const {
+    if (Unreadable.empty()) return std::nullopt;
+    const auto count = Unreadable.size();
+    return std::to_string(count) +
+           (count == 1 ? " stored record could not be read and is"
+                       : " stored records could not be read and are") +
+           " left out (" + Unreadable.begin()->first + (count > 1 ? " and others" : "") +
+           "); the install's log names each. Restore them from a copy, or save them again.";
+}
 
 void RecordMirror::Apply(std::string_view kind, std::string_view key, const std::optional<std::string>& json,
                          uint64_t version) {
@@ -33,27 +65,27 @@ void RecordMirror::Apply(std::string_view kind, std::string_view key, const std:
         changed->second = version;
     else
         KindChanged.emplace(kind, version);
-    if (kind == "organization") return Store(Organizations, key, json, version);
-    if (kind == "lane") return Store(Lanes, key, json, version);
-    if (kind == "terminal") return Store(Terminals, key, json, version);
+    if (kind == "organization") return Store(Organizations, kind, key, json, version);
+    if (kind == "lane") return Store(Lanes, kind, key, json, version);
+    if (kind == "terminal") return Store(Terminals, kind, key, json, version);
     if (kind == "container") {
         ContainerByNum.erase(key);
-        Store(Containers, key, json, version);
+        Store(Containers, kind, key, json, version);
         if (auto found = Containers.find(key); found != Containers.end())
             ContainerByNum.emplace(found->first, &found->second);
         return;
     }
-    if (kind == "order") return Store(Orders, key, json, version);
-    if (kind == "booking") return Store(Bookings, key, json, version);
-    if (kind == "charge") return Store(Charges, key, json, version);
-    if (kind == "trip") return Store(Trips, key, json, version);
-    if (kind == "driver") return Store(Drivers, key, json, version);
+    if (kind == "order") return Store(Orders, kind, key, json, version);
+    if (kind == "booking") return Store(Bookings, kind, key, json, version);
+    if (kind == "charge") return Store(Charges, kind, key, json, version);
+    if (kind == "trip") return Store(Trips, kind, key, json, version);
+    if (kind == "driver") return Store(Drivers, kind, key, json, version);
     if (kind == "bookingLine") {
         if (auto found = BookingLines.find(key); found != BookingLines.end()) {
             auto indexed = LineById.find(found->second.Record.Id());
             if (indexed != LineById.end() && indexed->second == &found->second) LineById.erase(indexed);
         }
-        Store(BookingLines, key, json, version);
+        Store(BookingLines, kind, key, json, version);
         if (auto found = BookingLines.find(key); found != BookingLines.end())
             LineById[found->second.Record.Id()] = &found->second;
     }
@@ -62,6 +94,7 @@ void RecordMirror::Apply(std::string_view kind, std::string_view key, const std:
 void RecordMirror::Load(const Session& session) {
     Generation = session.Generation();
     LineById.clear(), ContainerByNum.clear();
+    Unreadable.clear();
     Fill(Organizations, session, "organization", Generation);
     Fill(Lanes, session, "lane", Generation);
     Fill(Terminals, session, "terminal", Generation);

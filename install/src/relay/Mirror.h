@@ -22,6 +22,8 @@
 #include <array>
 #include <cstring>
 #include <exception>
+#include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <thread>
 #include <unordered_map>
@@ -104,9 +106,20 @@ struct RecordMirror {
     // The generation at which each kind last changed here: a list whose kinds did not change since its
     // last answer gives that answer again.
     std::map<std::string, uint64_t, std::less<>> KindChanged;
+    // The records that could not be decoded ("container 'ABCU1234565'"), with why; left out of the
+    // tables. Decoding side by side adds to it under its own gate.
+    std::map<std::string, std::string, std::less<>> Unreadable;
+    std::mutex UnreadableGate;
+    // The sentence a list's answer carries while any record is left out, else none.
+    std::optional<std::string> Notice() const;
     void Apply(std::string_view kind, std::string_view key, const std::optional<std::string>& json,
                uint64_t version);
     void Load(const Session& session);
+    template <class T>
+    void Store(Table<T>& table, std::string_view kind, std::string_view key,
+               const std::optional<std::string>& json, uint64_t version);
+    template <class T>
+    void Fill(Table<T>& table, const Session& session, std::string_view kind, uint64_t version);
 
     // Brings the mirror to the session's generation: only the records changed since, or all of them
     // when the store no longer remembers that far back.

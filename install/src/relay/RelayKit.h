@@ -10,9 +10,11 @@
 #include "Ziverur/Application/OrganizationSummary.h"
 #include "Ziverur/Application/ZiverurRelayJson.h"
 
+#include "vt/exception.h"
 #include "vt/json_bind.h"
 
 #include <algorithm>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -32,10 +34,25 @@ template <class T> std::string Out(const T& value) {
     return vt::json::Serialize(value, Wire());
 }
 
+// A stored record decoded, or none when it cannot be (damaged, or written by another program): a list
+// leaves it out rather than failing whole, and the log names it with why.
+template <class T>
+std::optional<T> Readable(std::string_view kind, std::string_view key, const std::string& json,
+                          std::string* why = nullptr) {
+    try {
+        return vt::json::Deserialize<T>(json, Wire());
+    } catch (const vt::JsonException& error) {
+        std::cerr << "[carrowen-install] The stored " << kind << " '" << key.substr(0, 200)
+                  << "' could not be read and is left out: " << error.what() << "\n";
+        if (why) *why = error.what();
+        return std::nullopt;
+    }
+}
+
 template <class T> std::vector<T> All(const Session& session, std::string_view kind) {
     std::vector<T> records;
     for (const auto& [key, json] : session.List(kind))
-        records.push_back(vt::json::Deserialize<T>(json, Wire()));
+        if (auto record = Readable<T>(kind, key, json)) records.push_back(std::move(*record));
     return records;
 }
 
@@ -45,7 +62,8 @@ std::vector<T> AllUnder(const Session& session, std::string_view kind, std::stri
     std::vector<T> records;
     const auto prefix = std::string(owner) + ":";
     for (const auto& [key, json] : session.List(kind))
-        if (key.starts_with(prefix)) records.push_back(vt::json::Deserialize<T>(json, Wire()));
+        if (key.starts_with(prefix))
+            if (auto record = Readable<T>(kind, key, json)) records.push_back(std::move(*record));
     return records;
 }
 
@@ -62,7 +80,14 @@ inline std::vector<Vantrel::Ziverur::Application::OrganizationSummary> Customers
 template <class T> std::optional<T> One(const Session& session, std::string_view kind, std::string_view key) {
     auto json = session.Get(kind, key);
     if (!json) return std::nullopt;
-    return vt::json::Deserialize<T>(*json, Wire());
+    try {
+        return vt::json::Deserialize<T>(*json, Wire());
+    } catch (const vt::JsonException&) {
+        throw Refused(
+            "The stored " + std::string(kind) + " '" + std::string(key.substr(0, 200)) +
+            "' cannot be read (it is damaged, or was written by another program), so it is not opened; "
+            "restore it from a copy of the store, or delete it and enter it again.");
+    }
 }
 
 template <class T> void Keep(Session& session, std::string_view kind, std::string_view key, const T& record) {
@@ -72,7 +97,7 @@ template <class T> void Keep(Session& session, std::string_view kind, std::strin
 template <class T> std::map<std::string, T, std::less<>> ById(const Session& session, std::string_view kind) {
     std::map<std::string, T, std::less<>> byKey;
     for (const auto& [key, json] : session.List(kind))
-        byKey.emplace(key, vt::json::Deserialize<T>(json, Wire()));
+        if (auto record = Readable<T>(kind, key, json)) byKey.emplace(key, std::move(*record));
     return byKey;
 }
 

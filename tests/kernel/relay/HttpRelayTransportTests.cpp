@@ -314,4 +314,33 @@ TEST(HttpRelayTransportLoopback, RefusedAndDroppedConnectionsAreUnreachable) {
     }
 }
 
+TEST(HttpRelayTransportLoopback, ARedirectToAnotherAddressIsNotFollowedAndSaysSo) {
+    FakeInstall elsewhere;
+    elsewhere.On("ListAsync", [](const RelayCall& call, vt::testing::LoopbackResponse& out) {
+        out.Body = vt::json::Serialize(RelayReply{.Value = call.Args}, RelayEnvelopeJson());
+        out.ContentType = "application/json";
+    });
+    elsewhere.Start();
+    FakeInstall install;
+    const auto target = elsewhere.DataAddress() + "relay/call";
+    install.On("ListAsync", [&](const RelayCall&, vt::testing::LoopbackResponse& out) {
+        out.Status = 307;
+        out.Headers.emplace_back("Location", target);
+    });
+    install.Start();
+    auto client = std::make_shared<vt::http::HttpClient>();
+    client->SetBaseAddress(vt::Uri(install.DataAddress()));
+    client->DefaultRequestHeaders().Add("Authorization", "Bearer secret");
+    HttpRelayTransport transport(client, "relay/");
+    auto reply = transport.SendAsync(Call(), {}).GetResult();
+    ASSERT_TRUE(reply.Fault.has_value());
+    EXPECT_EQ(reply.Fault->Code, "failed");
+    EXPECT_EQ(reply.Fault->Message,
+              "The install at 127.0.0.1:" + std::to_string(install.Port()) +
+                  " sent the call elsewhere (HTTP 307 to " + target +
+                  "), and the program sends its calls only to the install's own address; "
+                  "check the address it is set up with.");
+    EXPECT_TRUE(elsewhere.Requests().empty());
+}
+
 } // namespace

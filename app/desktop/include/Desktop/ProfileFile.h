@@ -7,6 +7,7 @@
 // write holds an advisory lock that other processes honour too.
 
 #include <cstddef>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,7 +37,10 @@ public:
     class Lock final {
     public:
         explicit Lock(const std::string& path);
+        // Takes the lock only when it is free at once; Held() says whether it was.
+        Lock(const std::string& path, std::try_to_lock_t);
         ~Lock();
+        bool Held() const { return m_fd >= 0; }
         Lock(const Lock&) = delete;
         Lock& operator=(const Lock&) = delete;
 

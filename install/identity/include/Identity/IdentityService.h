@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace httplib {
@@ -75,6 +76,11 @@ public:
 
     // Serves the discovery document, authorize and token on the server.
     void Map(httplib::Server& server);
+
+    // Whether the address sends the browser back to a program on this machine only: http to
+    // 127.0.0.1, [::1] or localhost, on any port, with no user information and nothing a browser could
+    // read as another host. A sign-in whose redirect address is anything else is refused on a page.
+    static bool SendsBackToThisMachine(std::string_view uri);
 
 private:
     struct Grant {

@@ -37,7 +37,11 @@ std::string Unreachable::Sentence(const std::exception_ptr& exception) {
     try {
         std::rethrow_exception(exception);
     } catch (const Vantrel::Application::Relay::RelayException& relay) {
-        return relay.Fault().Message;
+        if (!relay.Fault().Message.empty()) return relay.Fault().Message;
+        return "The install answered with a failure (" + relay.Fault().Code +
+               ") and did not say what went wrong.";
+    } catch (const vt::JsonException& unreadable) {
+        return std::string("The install's answer could not be read: ") + unreadable.what();
     } catch (const std::exception& other) {
         return other.what();
     }

@@ -23,6 +23,7 @@
 namespace Vantrel::Ziverur::Presentation {
 
 using Application::OperationsSnapshot;
+using Vantrel::Application::Relay::RelayException;
 using Vantrel::Application::Relay::RelayUnreachableException;
 
 namespace {
@@ -155,9 +156,22 @@ ZiverurHomePage::ZiverurHomePage(std::shared_ptr<Application::IOperationsQueries
     m_pattern = Markup::PatternFrameV2::Build(&pattern);
     if (auto slot = m_pattern->Slot("content")) slot->SetContent(BuildBoard());
     Children().Add(m_pattern->Root());
+    if (m_operations) {
+        ShowWithout("Loading\u2026");
+    } else {
+        OperationsSnapshot empty;
+        empty.Today = vt::DateOnly::FromDateTime(vt::DateTime::Now());
+        Show(&empty);
+    }
+}
+
+void ZiverurHomePage::ShowWithout(const std::string& sentence) {
     OperationsSnapshot empty;
     empty.Today = vt::DateOnly::FromDateTime(vt::DateTime::Now());
     Show(&empty);
+    for (const auto& [title, card] : m_cards)
+        card->Fill(std::nullopt, {}, sentence, {});
+    m_tripsEmpty->SetText(sentence);
 }
 
 ZiverurHomePage::~ZiverurHomePage() {
@@ -442,19 +456,34 @@ vt::Task<> ZiverurHomePage::Requery(std::shared_ptr<ZiverurHomePage> self, vt::C
     std::optional<OperationsSnapshot> snapshot;
     std::string status;
     std::optional<std::string> fault;
+    std::exception_ptr failure;
     try {
         snapshot = co_await self->m_operations->SnapshotAsync(cancellation);
         if (self->m_statusLine) status = co_await self->m_statusLine->ReadAsync();
     } catch (const RelayUnreachableException&) {
         fault = Unreachable::Sentence(std::current_exception());
+    } catch (const RelayException&) {
+        failure = std::current_exception();
+    } catch (const vt::JsonException&) {
+        failure = std::current_exception();
     }
     co_await FrameSwitchAwaitable(self->m_frame);
+    if (failure) {
+        // The reload fails with its exception; a board never read says why in place of its figures.
+        if (!self->m_read) {
+            self->ShowWithout(Unreachable::Sentence(failure));
+            self->RequestFrame();
+        }
+        std::rethrow_exception(failure);
+    }
     if (fault) {
+        if (!self->m_read) self->ShowWithout(*fault);
         self->m_status->SetText(*fault);
         self->RequestFrame();
         co_return;
     }
     self->m_status->SetText(status);
+    self->m_read = true;
     self->Show(&*snapshot);
 }
 

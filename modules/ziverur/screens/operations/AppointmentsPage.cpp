@@ -21,6 +21,7 @@
 namespace Vantrel::Ziverur::Presentation {
 
 using namespace Vantrel::Ziverur::Application;
+using Vantrel::Application::Relay::RelayException;
 using Vantrel::Application::Relay::RelayUnreachableException;
 
 namespace {
@@ -440,18 +441,30 @@ vt::Task<> AppointmentsPage::Requery(std::shared_ptr<AppointmentsPage> self, vt:
     std::optional<AppointmentBoard> board;
     std::string status;
     std::optional<std::string> fault;
+    std::exception_ptr failure;
     try {
         const auto date = co_await self->m_reads->TodayAsync(token);
         board = co_await self->m_reads->BoardAsync(date, token);
         status = co_await self->ReadStatusAsync();
     } catch (const RelayUnreachableException& unreachable) {
         fault = unreachable.Fault().Message;
+    } catch (const RelayException&) {
+        failure = std::current_exception();
+    } catch (const vt::JsonException&) {
+        failure = std::current_exception();
     }
     co_await FrameSwitchAwaitable(self->m_frame);
+    // A board never read says why where its needs would be; the reload fails with its exception.
+    if (failure) {
+        if (!self->m_board) self->m_notice->SetText(Unreachable::Sentence(failure));
+        std::rethrow_exception(failure);
+    }
     // A later load already on screen wins.
     if (ticket < self->m_shown) co_return;
     if (fault) {
         self->m_status->SetText(*fault);
+        // A board never read shows why where its needs would be.
+        if (!self->m_board) self->m_notice->SetText(*fault);
         co_return;
     }
     self->m_shown = ticket;

@@ -9,6 +9,8 @@
 #include "Ziverur/Application/Trips.h"
 #include "Ziverur/Presentation/PageHelpers.h"
 
+#include "vt/exception.h"
+
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Controls/IconGlyphNames.h"
 #include "Toolkit/Core/Label.h"
@@ -28,6 +30,7 @@ using Application::DispatchRules;
 using Application::DutyRow;
 using Application::Trip;
 using Application::TripStatus;
+using Vantrel::Application::Relay::RelayException;
 using Vantrel::Application::Relay::RelayUnreachableException;
 
 namespace {
@@ -258,7 +261,8 @@ void DispatchPage::Build() {
         return row ? OrderCard(*row) : nullptr;
     }));
     m_ordersPane->Add(m_list, 1, 0, 1, 2);
-    m_notice = Text("", 12);
+    // Until the board is first read it says so, rather than that no order matches.
+    m_notice = Text(m_boardPort ? LoadingNotice : "", 12);
     m_notice->SetIsHitTestVisible(false);
     m_ordersPane->Add(m_notice, 1, 0, 1, 2);
 
@@ -348,6 +352,7 @@ vt::Task<> DispatchPage::Requery(std::shared_ptr<DispatchPage> self, vt::Cancell
     Reading reading;
     vt::DateOnly today;
     std::optional<std::string> unreachable;
+    std::exception_ptr failure;
     try {
         reading.Generation = ++self->m_nextGeneration;
         today = co_await self->m_reads->TodayAsync(token);
@@ -356,12 +361,23 @@ vt::Task<> DispatchPage::Requery(std::shared_ptr<DispatchPage> self, vt::Cancell
         reading.Status = co_await self->ReadStatusAsync();
     } catch (const RelayUnreachableException& failure) {
         unreachable = failure.Fault().Message;
+    } catch (const RelayException&) {
+        failure = std::current_exception();
+    } catch (const vt::JsonException&) {
+        failure = std::current_exception();
     }
     co_await FrameSwitchAwaitable(self->m_frame);
+    // A board never read says why where its orders would be; the reload fails with its exception.
+    if (failure) {
+        if (self->m_stored == 0) self->m_notice->SetText(Unreachable::Sentence(failure));
+        std::rethrow_exception(failure);
+    }
     // A later reload already showed its rows: this one's are older.
     if (!self->Current(reading.Generation)) co_return;
     if (unreachable) {
         self->m_status->SetText(*unreachable);
+        // A board never read shows why where its orders would be; one read already keeps its rows.
+        if (self->m_stored == 0) self->m_notice->SetText(*unreachable);
         co_return;
     }
     self->m_status->SetText(reading.Status);

@@ -59,7 +59,11 @@ vt::Task<> ListPage::RequeryAsync(vt::CancellationToken token) {
 vt::Task<> ListPage::Requery(std::shared_ptr<ListPage> self, vt::CancellationToken token) {
     Rows rows;
     std::optional<std::string> notice;
+    std::exception_ptr failure;
     if (self->m_hasQueries) {
+        // While the install is asked, an empty list says so rather than that there is nothing.
+        if (self->m_view->List()->Items().empty())
+            self->m_view->List()->SetEmptyMessage(std::string(Loading));
         try {
             rows = co_await self->ListRowsAsync(token);
         } catch (const AccountingNotComposedException&) {
@@ -67,9 +71,20 @@ vt::Task<> ListPage::Requery(std::shared_ptr<ListPage> self, vt::CancellationTok
             notice = self->m_texts.AccountingMissing;
         } catch (const RelayUnreachableException& unreachable) {
             notice = unreachable.Fault().Message;
+        } catch (const RelayException&) {
+            failure = std::current_exception();
+        } catch (const vt::JsonException&) {
+            failure = std::current_exception();
         }
     }
     co_await FrameSwitchAwaitable(self->m_frame);
+    if (failure) {
+        // The rows shown stay and the reload fails with its exception, but an empty list says what
+        // went wrong where its rows would be, never that there are none.
+        self->m_view->List()->SetEmptyMessage(Unreachable::Sentence(failure));
+        self->RequestFrame();
+        std::rethrow_exception(failure);
+    }
     self->m_notice = std::move(notice);
     self->Show(&rows);
 }

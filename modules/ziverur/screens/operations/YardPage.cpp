@@ -4,6 +4,8 @@
 #include "Ziverur/Application/Yards.h"
 #include "Ziverur/Presentation/PageHelpers.h"
 
+#include "vt/exception.h"
+
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Controls/IconGlyphNames.h"
 #include "Toolkit/Core/Label.h"
@@ -20,6 +22,7 @@ using Application::YardBlockView;
 using Application::YardBoard;
 using Application::YardDot;
 using Application::YardTile;
+using Vantrel::Application::Relay::RelayException;
 using Vantrel::Application::Relay::RelayUnreachableException;
 
 namespace {
@@ -154,6 +157,7 @@ vt::Task<> YardPage::Reload(std::shared_ptr<YardPage> self, std::optional<std::s
     const uint64_t ticket = ++self->m_reloads;
     std::optional<YardBoard> board;
     std::string status;
+    std::exception_ptr failure;
     try {
         board = co_await self->m_yard->BoardAsync(yardId.value_or(std::string()), token);
         if (self->m_statusLine) {
@@ -164,8 +168,18 @@ vt::Task<> YardPage::Reload(std::shared_ptr<YardPage> self, std::optional<std::s
     } catch (const RelayUnreachableException& unreachable) {
         board.reset();
         status = unreachable.Fault().Message;
+    } catch (const RelayException&) {
+        failure = std::current_exception();
+    } catch (const vt::JsonException&) {
+        failure = std::current_exception();
     }
     co_await FrameSwitchAwaitable(self->m_frame);
+    // A board never read says why where its yard would be; the reload fails with its exception.
+    if (failure) {
+        if (!self->m_board && ticket == self->m_reloads)
+            self->Show(std::nullopt, Unreachable::Sentence(failure));
+        std::rethrow_exception(failure);
+    }
     // A later reload has started since: its board is the one to show.
     if (ticket != self->m_reloads) co_return;
     self->Show(std::move(board), std::move(status));

@@ -12,8 +12,10 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -34,6 +36,11 @@ public:
     bool WrongState = false;
     std::string TokenError;      // answered by the code exchange
     bool RefreshRefused = false; // the refresh token has expired
+    // Each refresh token renews once, as the install's do, after this long.
+    bool SingleUseRefresh = false;
+    // The id token is no base64url JSON.
+    bool BadIdToken = false;
+    std::chrono::milliseconds RefreshTime{0};
     int ExpiresIn = 3600;
 
     std::atomic<int> Authorizations{0};
@@ -108,7 +115,14 @@ private:
             nonce = g.Nonce;
         } else if (grant == "refresh_token") {
             ++Refreshes;
-            if (RefreshRefused || q.get_param_value("refresh_token").rfind("refresh-", 0) != 0)
+            std::this_thread::sleep_for(RefreshTime);
+            const auto spent = q.get_param_value("refresh_token");
+            bool used = false;
+            {
+                std::scoped_lock lock(m_gate);
+                used = SingleUseRefresh && !m_spent.insert(spent).second;
+            }
+            if (RefreshRefused || used || spent.rfind("refresh-", 0) != 0)
                 return Error(r, "invalid_grant", "AADSTS700082: The refresh token has expired.");
         } else {
             return Error(r, "unsupported_grant_type", "");
@@ -119,6 +133,7 @@ private:
         auto id =
             Jwt(R"({"aud":")" + ClientId + R"(","nonce":")" + nonce + R"(","name":"Ada Lovelace",)" +
                 R"("preferred_username":")" + Username + R"(","oid":"oid-1","tid":")" + Tenant + R"("})");
+        if (BadIdToken) id = "e30.%%%.sig";
         r.set_content(R"({"token_type":"Bearer","access_token":")" + access + R"(","expires_in":)" +
                           std::to_string(ExpiresIn) + R"(,"refresh_token":"refresh-)" +
                           std::to_string(serial) + R"(","id_token":")" + id + R"("})",
@@ -131,6 +146,7 @@ private:
                       "application/json");
     }
 
+    std::set<std::string> m_spent;
     httplib::Server m_server;
     std::thread m_thread;
     int m_port = 0;

@@ -96,6 +96,41 @@ TEST(MsalSignInSession, RenewsAnExpiredTokenWithTheRefreshToken) {
     EXPECT_EQ(f.browser.Opened.load(), 1);
 }
 
+TEST(MsalSignInSession, TwoInstancesRenewingAtOnceSpendTheRefreshTokenOnceAndBothStaySignedIn) {
+    SessionFixture f;
+    f.identity.SingleUseRefresh = true;
+    f.identity.RefreshTime = std::chrono::milliseconds(300);
+    auto first = f.Make();
+    first->InitializeAsync().GetResult();
+    first->SignInAsync().GetResult();
+    auto second = f.Make();
+    second->InitializeAsync().GetResult();
+    ASSERT_EQ(second->State(), SignInState::SignedIn);
+    f.clock->Advance(vt::TimeSpan::FromHours(2));
+
+    auto one = first->GetAccessTokenAsync({});
+    auto other = second->GetAccessTokenAsync({});
+    EXPECT_TRUE(one.GetResult());
+    EXPECT_TRUE(other.GetResult());
+    EXPECT_EQ(f.identity.Refreshes.load(), 1);
+    EXPECT_EQ(first->State(), SignInState::SignedIn);
+    EXPECT_EQ(second->State(), SignInState::SignedIn);
+    EXPECT_EQ(f.browser.Opened.load(), 1);
+}
+
+TEST(MsalSignInSession, AnUnreadableIdTokenInARenewalIsARefusalNotAFailureOfTheProgram) {
+    SessionFixture f;
+    auto session = f.Make();
+    session->InitializeAsync().GetResult();
+    session->SignInAsync().GetResult();
+    f.identity.BadIdToken = true;
+    f.clock->Advance(vt::TimeSpan::FromHours(2));
+    EXPECT_NO_THROW({
+        const auto token = session->TryCachedTokenAsync({"api://install/Data.ReadWrite"}, {}).GetResult();
+        EXPECT_FALSE(token);
+    });
+}
+
 TEST(MsalSignInSession, AnExpiredRefreshTokenAsksForTheBrowserAgain) {
     SessionFixture f;
     auto session = f.Make();

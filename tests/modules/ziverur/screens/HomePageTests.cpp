@@ -201,6 +201,24 @@ TEST_F(HomePageTest, TheStatusLineIsReadAfterTheSnapshotAndAnUnreachableInstallK
     EXPECT_EQ(page->Status()->Text(), "The install did not answer.");
 }
 
+TEST_F(HomePageTest, ABoardNeverReadSaysLoadingThenWhyInPlaceOfItsFigures) {
+    auto page = Page();
+    EXPECT_EQ(page->TripsEmpty()->Text(), "Loading\u2026");
+    EXPECT_EQ(Note(*page, "Trips without a driver"), "Loading\u2026");
+
+    relay.Transport->Fault("IOperationsQueries", "SnapshotAsync", Unreachable("The install did not answer."));
+    page->RequeryAsync().GetResult();
+    EXPECT_EQ(page->TripsEmpty()->Text(), "The install did not answer.");
+    for (const auto& [title, card] : page->Cards())
+        EXPECT_EQ(card->Note()->Text(), "The install did not answer.") << title;
+
+    relay.Transport->Fault("IOperationsQueries", "SnapshotAsync",
+                           {.Code = "failed", .Message = "The relay answered HTTP 500."});
+    EXPECT_ANY_THROW(page->RequeryAsync().GetResult());
+    EXPECT_EQ(page->TripsEmpty()->Text(), "The relay answered HTTP 500.");
+    EXPECT_EQ(Note(*page, "Chassis off-hire due"), "The relay answered HTTP 500.");
+}
+
 TEST_F(HomePageTest, TheButtonsAskForDispatchAndBilling) {
     auto page = Page(false);
     page->DispatchButton()->Clicked.Raise();

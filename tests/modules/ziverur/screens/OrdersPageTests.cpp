@@ -192,6 +192,54 @@ TEST_F(OrdersPageTest, AnyOtherFailureKeepsTheRowsAndFaultsTheReload) {
     EXPECT_EQ(page->View()->List()->Items().size(), 1u);
 }
 
+// A transport whose one answer comes when the test gives it.
+class HeldTransport final : public Relay::IRelayTransport {
+public:
+    vt::Task<Relay::RelayReply> SendAsync(Relay::RelayCall, vt::CancellationToken) override {
+        return m_answer.Task();
+    }
+    void Give(Relay::RelayReply reply) { m_answer.SetResult(std::move(reply)); }
+
+private:
+    vt::TaskCompletionSource<Relay::RelayReply> m_answer;
+};
+
+TEST_F(OrdersPageTest, AFailedFirstReadSaysWhyWhereTheRowsWouldBeNeverThatThereAreNone) {
+    // Whatever the failure, the empty list says it rather than "No order yet".
+    for (const auto& [fault, sentence] :
+         {std::pair{Relay::RelayFault{.Code = "failed", .Message = "The relay answered HTTP 500."},
+                    std::string("The relay answered HTTP 500.")},
+          std::pair{Relay::RelayFault{.Code = "contract_mismatch", .Message = "Old install."},
+                    std::string("Old install.")},
+          std::pair{Relay::RelayFault{.Code = "failed"},
+                    std::string(
+                        "The install answered with a failure (failed) and did not say what went wrong.")}}) {
+        auto page = Page();
+        relay.Transport->Fault("IOrderQueries", "ListAsync", fault);
+        EXPECT_ANY_THROW(page->RequeryAsync().GetResult());
+        EXPECT_EQ(Empty(*page), sentence);
+        EXPECT_TRUE(page->View()->List()->Items().empty());
+    }
+    // A value of the wrong shape is no empty list either.
+    auto page = Page();
+    relay.Transport->Value("IOrderQueries", "ListAsync", R"({"rows":5})");
+    EXPECT_ANY_THROW(page->RequeryAsync().GetResult());
+    EXPECT_NE(Empty(*page), OrdersPage::NoneYet);
+    EXPECT_FALSE(Empty(*page).empty());
+}
+
+TEST_F(OrdersPageTest, WhileTheInstallIsAskedTheListSaysItIsLoading) {
+    auto held = std::make_shared<HeldTransport>();
+    auto page = std::make_shared<OrdersPage>(
+        std::make_shared<OrderQueriesRelayClient>(std::make_shared<Relay::RelayClient>(held, "test")),
+        std::make_shared<OrderCommandsRelayClient>(relay.Client), Contracts());
+    auto reload = page->RequeryAsync();
+    EXPECT_EQ(Empty(*page), std::string(OrdersPage::Loading));
+    held->Give(Relay::RelayReply{.Value = vt::json::Parse("[]")});
+    reload.GetResult();
+    EXPECT_EQ(Empty(*page), OrdersPage::NoneYet);
+}
+
 TEST_F(OrdersPageTest, ARefusedDeleteIsARuleNoteAndASuccessfulOneReloads) {
     Answer({MakeOrder("WO-01", {}, 1)});
     auto page = Page();

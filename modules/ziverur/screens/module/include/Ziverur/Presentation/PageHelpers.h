@@ -38,7 +38,8 @@ bool SearchMatches(const std::string& query, std::initializer_list<std::string_v
 class Unreachable final {
 public:
     Unreachable() = delete;
-    // A relay failure gives its fault's sentence; any other failure its own message.
+    // A relay failure gives its fault's sentence (or says it gave none), an answer that could not be
+    // read says so, and any other failure gives its own message.
     static std::string Sentence(const std::exception_ptr& exception);
 };
 

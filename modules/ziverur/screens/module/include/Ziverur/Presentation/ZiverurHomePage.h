@@ -101,8 +101,10 @@ public:
     // Raised with "Dispatch" by "Open dispatch" and with "Billing" by "Generate an invoice".
     vt::Event<std::string> NavigateRequested;
 
-    // Reads the snapshot and the status line; an unreachable install leaves the board as it was and
-    // says so in the status line. Without an operations port nothing happens.
+    // Reads the snapshot and the status line; a failure (an unreachable install, a fault, an answer that
+    // cannot be read) leaves a board already read as it was and says so in the status line, and on a
+    // board never read yet shows its sentence where the figures would be. Until the first answer the
+    // board says it is loading. Without an operations port nothing happens.
     vt::Task<> RequeryAsync(vt::CancellationToken cancellation = {});
     // Fills every element from the snapshot.
     void Show(const Application::OperationsSnapshot* snapshot);
@@ -133,6 +135,8 @@ public:
 
 private:
     static vt::Task<> Requery(std::shared_ptr<ZiverurHomePage> self, vt::CancellationToken cancellation);
+    // The board with no figures, the sentence in their place on every card and in the trips' list.
+    void ShowWithout(const std::string& sentence);
     std::shared_ptr<UiElement> BuildBoard();
     std::shared_ptr<UiElement> BuildTripList();
     std::shared_ptr<UiElement> BuildUnbilled();
@@ -148,6 +152,8 @@ private:
     std::map<std::string, BarRow> m_bars;
     std::array<TripRow, ShownTrips> m_trips;
     std::shared_ptr<TextBlock> m_tripsEmpty;
+    // Whether a snapshot has been read from the install.
+    bool m_read = false;
     std::shared_ptr<Label> m_summary;
     std::shared_ptr<Label> m_status;
     std::shared_ptr<InfoBar> m_alert;

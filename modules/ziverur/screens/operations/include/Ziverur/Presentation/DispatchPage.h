@@ -72,6 +72,7 @@ public:
     static constexpr const char* NoBoardNotice =
         "Dispatch needs orders, trips and drivers stored; this host composes none of them.";
     static constexpr const char* NoMatchNotice = "No order matches this filter.";
+    static constexpr const char* LoadingNotice = "Loading\u2026";
     static constexpr const char* NoPickText = "Pick an order on the left first";
     static constexpr const char* NotOnBoard =
         "That trip is not on the board: the board shows each open order's current trip, its first pending one.";

@@ -51,6 +51,8 @@ public:
         bool ConfirmsDelete = true;
     };
 
+    // Where the rows will be while the install is asked for them.
+    static constexpr std::string_view Loading = "Loading\u2026";
     // The rule note of a delete the install refused with a fault that carries no sentence.
     static constexpr std::string_view RefusedWithoutReason = "The install refused the delete.";
     // The rule note of a delete that failed: the reference, " was not deleted", then the fault's sentence.

@@ -1,0 +1,135 @@
+// What the install makes of records it cannot read and saves it must not take: a damaged record is
+// left out of the lists (and counted beside them) and refused where it is asked for, and a save with a
+// status out of range or a move its lifecycle forbids is refused with a sentence and stores nothing.
+
+#include "TempDirectory.h"
+
+#include "Install/DemoCompany.h"
+#include "Install/InstallStore.h"
+#include "Install/ZiverurRelay.h"
+
+#include "Ziverur/Application/Container.h"
+#include "Ziverur/Application/ContainerRow.h"
+#include "Ziverur/Application/Lifecycle.h"
+#include "Ziverur/Application/ZiverurRelayJson.h"
+
+#include "vt/json_bind.h"
+#include "vt/json_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+
+namespace {
+
+using namespace Vantrel::Ziverur::Application;
+using Carrowen::Install::DemoCompany;
+using Carrowen::Install::InstallStore;
+using Carrowen::Install::ZiverurRelay;
+
+class BadRecords : public ::testing::Test {
+protected:
+    vt::testing::TempDirectory temp;
+    InstallStore store{temp.Path() / "install.sqlite"};
+    ZiverurRelay relay{store};
+
+    void SetUp() override { DemoCompany::FillIfEmpty(store, relay.Today()); }
+
+    vt::json::Value Call(const char* port, const char* method, const char* contract,
+                         const std::string& args = "{}") {
+        return vt::json::Parse(relay.Call(port, method, contract, vt::json::Parse(args)));
+    }
+    std::vector<ContainerRow> Containers() {
+        const auto reply = Call("IContainerQueries", "ListAsync", "53920267556fa875");
+        return vt::json::Read<std::vector<ContainerRow>>(*reply.TryGetProperty("value"),
+                                                         ZiverurRelayJson().Options());
+    }
+    static std::string FaultOf(const vt::json::Value& reply, std::string_view member) {
+        const auto* fault = reply.TryGetProperty("fault");
+        const auto* text = fault ? fault->TryGetProperty(member) : nullptr;
+        return text ? text->GetString() : std::string();
+    }
+};
+
+TEST_F(BadRecords, AnUnreadableRecordIsLeftOutOfEveryListCountedAndRefusedByItsKey) {
+    const auto before = Containers();
+    ASSERT_GT(before.size(), 2u);
+    const auto damaged = before[1].Container.Num;
+    store.Write([&](InstallStore::Session& session) { session.Put("container", damaged, R"({"num":5})"); });
+
+    for (const auto& [port, method, contract] :
+         {std::tuple{"IOrderQueries", "ListAsync", "c0c3bb51abc8c34e"},
+          std::tuple{"IBookingQueries", "ListAsync", "91bc2080bc4441b9"},
+          std::tuple{"IContainerQueries", "ListAsync", "53920267556fa875"},
+          std::tuple{"IDispatchBoard", "BoardAsync", "9c381d6454ff83fc"},
+          std::tuple{"IOperationsQueries", "SnapshotAsync", "bd0da40f1655381c"}}) {
+        const auto reply = Call(port, method, contract);
+        EXPECT_TRUE(reply.TryGetProperty("value")) << port << ": " << reply.GetRawText().substr(0, 300);
+        EXPECT_FALSE(reply.TryGetProperty("fault")) << port << ": " << reply.GetRawText().substr(0, 300);
+    }
+    const auto listed = Call("IContainerQueries", "ListAsync", "53920267556fa875");
+    const auto* notice = listed.TryGetProperty("notice");
+    ASSERT_TRUE(notice);
+    EXPECT_NE(notice->GetString().find("1 stored record could not be read"), std::string::npos)
+        << notice->GetString();
+    EXPECT_NE(notice->GetString().find("container '" + damaged + "'"), std::string::npos)
+        << notice->GetString();
+    const auto after = Containers();
+    EXPECT_EQ(after.size(), before.size() - 1);
+    EXPECT_TRUE(
+        std::ranges::none_of(after, [&](const ContainerRow& row) { return row.Container.Num == damaged; }));
+
+    const auto moved = Call("IContainerTransitions", "TransitionAsync", "0031113527e272b9",
+                            "{\"num\":\"" + damaged + "\",\"to\":1}");
+    EXPECT_EQ(FaultOf(moved, "code"), "refused");
+    EXPECT_NE(FaultOf(moved, "message").find("cannot be read"), std::string::npos)
+        << FaultOf(moved, "message");
+
+    // Saved again whole, it is listed again and the notice goes.
+    store.Write([&](InstallStore::Session& session) {
+        session.Put("container", damaged,
+                    vt::json::Serialize(before[1].Container, ZiverurRelayJson().Options()));
+    });
+    EXPECT_EQ(Containers().size(), before.size());
+    EXPECT_FALSE(Call("IContainerQueries", "ListAsync", "53920267556fa875").TryGetProperty("notice"));
+}
+
+TEST_F(BadRecords, ASaveWithAStatusOutOfRangeOrAMoveItsLifecycleForbidsStoresNothing) {
+    const auto box = Containers()[0].Container;
+    const auto stored = [&] {
+        return store.Read([&](InstallStore::Session& s) { return s.Get("container", box.Num); });
+    };
+    const auto was = stored();
+    const auto wire = ZiverurRelayJson().Options();
+    auto asText = vt::json::Serialize(box, wire);
+    const auto status = std::string("\"status\":") + vt::json::Serialize(box.Status, wire);
+    ASSERT_NE(asText.find(status), std::string::npos) << asText;
+    for (const char* outOfRange : {"99", "-1", "2147483647"}) {
+        auto text = asText;
+        text.replace(text.find(status), status.size(), std::string("\"status\":") + outOfRange);
+        const auto reply = Call("IContainerCommands", "SaveAsync", "43c2dd8065111ea0",
+                                "{\"container\":" + text + ",\"create\":false}");
+        EXPECT_EQ(FaultOf(reply, "code"), "bad_request")
+            << outOfRange << ": " << reply.GetRawText().substr(0, 300);
+        EXPECT_EQ(stored(), was);
+    }
+
+    const auto next = Lifecycle::Next(box.Status, box.PriorStatus);
+    std::optional<ContainerStatus> forbidden;
+    for (auto candidate : vt::EnumValues<ContainerStatus>())
+        if (candidate != box.Status && std::ranges::find(next, candidate) == next.end())
+            forbidden = candidate;
+    ASSERT_TRUE(forbidden);
+    auto moved = box;
+    moved.Status = *forbidden;
+    const auto reply = Call("IContainerCommands", "SaveAsync", "43c2dd8065111ea0",
+                            "{\"container\":" + vt::json::Serialize(moved, wire) + ",\"create\":false}");
+    const auto saved = vt::json::Read<ContainerSaved>(*reply.TryGetProperty("value"), wire);
+    ASSERT_TRUE(saved.Refusal);
+    EXPECT_NE(saved.Refusal->find("cannot move from"), std::string::npos) << *saved.Refusal;
+    EXPECT_EQ(stored(), was);
+}
+
+} // namespace

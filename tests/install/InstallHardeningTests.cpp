@@ -1,0 +1,291 @@
+// The install against callers that are not the program: addresses that would send a sign-in's code
+// elsewhere, bodies nobody is allowed to send, requests that never end, a second install on the same
+// folder, and key files that are not files.
+
+#include "InstallSession.h"
+#include "TempDirectory.h"
+
+#include "Identity/IdentityService.h"
+#include "Install/BoundedServer.h"
+#include "Install/TokenKeys.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Carrowen::Identity::IdentityService;
+using namespace vt::testing::install;
+
+using Clock = std::chrono::steady_clock;
+
+// A caller speaking raw HTTP on a loopback port: what it sends is sent as written.
+class RawCaller {
+public:
+    explicit RawCaller(int port) : m_fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            throw std::runtime_error("no connection");
+    }
+    ~RawCaller() { ::close(m_fd); }
+    bool Send(std::string_view text) {
+        return ::send(m_fd, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size());
+    }
+    // What comes back within the time; `closed` tells whether the other end closed the connection.
+    std::string Receive(std::chrono::milliseconds within, bool* closed = nullptr) {
+        std::string got;
+        const auto until = Clock::now() + within;
+        if (closed) *closed = false;
+        while (Clock::now() < until) {
+            pollfd one{.fd = m_fd, .events = POLLIN, .revents = 0};
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+            if (::poll(&one, 1, static_cast<int>(std::max<long>(left.count(), 1))) <= 0) break;
+            char buffer[4096];
+            const auto n = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                if (closed) *closed = true;
+                break;
+            }
+            got.append(buffer, static_cast<size_t>(n));
+        }
+        return got;
+    }
+
+private:
+    int m_fd;
+};
+
+// The install program run to its end with the arguments: its exit status and what it wrote.
+std::pair<int, std::string> RunInstall(const std::string& arguments) {
+    const auto command =
+        "timeout -s KILL 20 " + std::string(CARROWEN_INSTALL_PROGRAM) + " " + arguments + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::string output;
+    std::array<char, 512> buffer{};
+    while (pipe && std::fgets(buffer.data(), buffer.size(), pipe))
+        output += buffer.data();
+    const int status = pipe ? ::pclose(pipe) : -1;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+class InstallHardening : public ::testing::Test {
+protected:
+    vt::testing::TempDirectory temp;
+    std::filesystem::path Data() const { return temp.Path() / "install"; }
+};
+
+TEST(SignInRedirect, OnlyAnAddressOnThisMachineIsSentTheCode) {
+    for (const char* uri :
+         {"http://127.0.0.1:53123/", "http://127.0.0.1/cb", "http://localhost:8400/signed-in",
+          "HTTP://LOCALHOST:1/x?y=1", "http://[::1]:6000/cb", "http://127.0.0.1:1"})
+        EXPECT_TRUE(IdentityService::SendsBackToThisMachine(uri)) << uri;
+    for (const char* uri :
+         {"http://127.0.0.1:@evil.example/cb", "http://localhost:@evil.example/",
+          "http://[::1]:@evil.example/", "http://127.0.0.1:80@evil.example/", "http://user@127.0.0.1/",
+          "http://127.0.0.1.evil.example/", "http://localhost.evil.example:80/", "http://127.0.0.1:80x/",
+          "http://127.0.0.1:/", "http://[::1/", "https://127.0.0.1:1/", "http://evil.example/",
+          "http://127.0.0.1:1/\r\nX-Evil: 1", "http://127.0.0.1:1/a b", "http://127.0.0.1\\@evil.example/",
+          "http://127.0.0.1:123456/", "", "http:/127.0.0.1/", "//127.0.0.1:1/"})
+        EXPECT_FALSE(IdentityService::SendsBackToThisMachine(uri)) << uri;
+}
+
+TEST_F(InstallHardening, ASignInForAnotherHostIsRefusedOnAPageNotRedirected) {
+    InstallProcess install(Data());
+    httplib::Client http("127.0.0.1", install.Port());
+    for (const std::string redirect : {"http://127.0.0.1:@evil.example/cb", "http://127.0.0.1:1/cb\r\n"}) {
+        auto answer = http.Get("/local/oauth2/v2.0/authorize?client_id=carrowen-desktop&response_type=code"
+                               "&redirect_uri=" +
+                               httplib::detail::encode_query_param(redirect) +
+                               "&code_challenge=abc&code_challenge_method=S256&state=s1&nonce=n1");
+        ASSERT_TRUE(answer) << redirect;
+        EXPECT_EQ(answer->status, 400) << redirect;
+        EXPECT_FALSE(answer->has_header("Location")) << redirect;
+        EXPECT_NE(answer->body.find("not from the Carrowen program on this machine"), std::string::npos);
+    }
+}
+
+TEST_F(InstallHardening, ACallerWithoutATokenIsAnsweredBeforeItsBodyIsRead) {
+    InstallProcess install(Data());
+    RawCaller caller(install.Port());
+    // A gigabyte announced and none of it sent: the answer must not wait for it.
+    ASSERT_TRUE(
+        caller.Send("POST /data/relay/call HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                    "Content-Length: 1073741824\r\n\r\n{\"module\":"));
+    bool closed = false;
+    const auto answer = caller.Receive(std::chrono::seconds(3), &closed);
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 401")) << answer;
+    EXPECT_NE(answer.find("\"unauthorized\""), std::string::npos);
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(InstallHardening, BodiesLargerThanTheirEndpointTakesAreRefusedUnread) {
+    InstallProcess install(Data());
+    const auto tokens = SignIn(install);
+    struct Case {
+        std::string Path, Length, Authorization;
+    };
+    for (const auto& [path, length, authorization] :
+         {Case{"/data/relay/call", std::to_string((size_t(64) << 20) + 1), "Bearer " + tokens.Access},
+          Case{"/local/oauth2/v2.0/token", "1048576", ""},
+          Case{"/local/oauth2/v2.0/authorize", "1048576", ""},
+          Case{"/data/relay/call", "12x", "Bearer " + tokens.Access}}) {
+        RawCaller caller(install.Port());
+        ASSERT_TRUE(caller.Send("POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + length +
+                                (authorization.empty() ? "" : "\r\nAuthorization: " + authorization) +
+                                "\r\n\r\n"));
+        const auto answer = caller.Receive(std::chrono::seconds(3));
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 413")) << path << " " << length << ": " << answer;
+        EXPECT_NE(answer.find("larger than this install takes"), std::string::npos) << answer;
+    }
+}
+
+// A server with the install's bounds, small enough to meet in a test.
+class BoundedServing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server = Carrowen::Install::BoundedServer::Make({.HeaderSeconds = 1, .HeaderBytes = 4096});
+        server->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+            Carrowen::Install::BoundedServer::AllowBody(1024);
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+        server->Post("/echo", [](const httplib::Request& q, httplib::Response& r) {
+            r.set_content(std::to_string(q.body.size()), "text/plain");
+        });
+        port = server->bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server->listen_after_bind(); });
+        while (!server->is_running())
+            std::this_thread::yield();
+    }
+    void TearDown() override {
+        server->stop();
+        thread.join();
+    }
+    std::unique_ptr<httplib::Server> server;
+    std::thread thread;
+    int port = 0;
+};
+
+TEST_F(BoundedServing, ARequestThatDripsIsCutOffAndAWholeOneIsAnswered) {
+    RawCaller slow(port);
+    const auto started = Clock::now();
+    bool closed = false;
+    for (int i = 0; i < 40 && !closed; ++i) {
+        // A byte every quarter of a second never lets the read time out, only the request's deadline.
+        slow.Send("P");
+        slow.Receive(std::chrono::milliseconds(250), &closed);
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
+
+    httplib::Client http("127.0.0.1", port);
+    auto answer = http.Post("/echo", std::string(1000, 'x'), "text/plain");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->body, "1000");
+}
+
+TEST_F(BoundedServing, ABodyPastItsAllowanceIsNotReadWhetherSentWholeOrInChunks) {
+    httplib::Client http("127.0.0.1", port);
+    auto whole = http.Post("/echo", std::string(64 * 1024, 'x'), "text/plain");
+    EXPECT_TRUE(!whole || whole->status != 200);
+    RawCaller chunked(port);
+    std::string request = "POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (int i = 0; i < 64; ++i)
+        request += "400\r\n" + std::string(1024, 'y') + "\r\n";
+    request += "0\r\n\r\n";
+    chunked.Send(request);
+    const auto answer = chunked.Receive(std::chrono::seconds(3));
+    EXPECT_FALSE(answer.starts_with("HTTP/1.1 200")) << answer.substr(0, 200);
+}
+
+TEST_F(InstallHardening, ASecondInstallOnTheSameFolderOrPortIsRefused) {
+    InstallProcess install(Data());
+    const auto [status, output] = RunInstall("--data " + Data().string() + " --port 0");
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(output.find("Another install is already running on the data folder"), std::string::npos)
+        << output;
+    const auto [onPort, said] = RunInstall("--data " + (temp.Path() / "other").string() + " --port " +
+                                           std::to_string(install.Port()));
+    EXPECT_EQ(onPort, 2) << said;
+    EXPECT_NE(said.find("could not listen"), std::string::npos) << said;
+    // The first goes on answering.
+    EXPECT_NO_THROW(SignIn(install));
+}
+
+TEST_F(InstallHardening, AKeyFileThatIsAPipeIsRefusedAtOnce) {
+    std::filesystem::create_directories(Data());
+    ASSERT_EQ(::mkfifo((Data() / Carrowen::Install::TokenKeys::FileName).c_str(), 0600), 0);
+    const auto started = Clock::now();
+    const auto [status, output] = RunInstall("--data " + Data().string() + " --no-demo");
+    EXPECT_EQ(status, 2) << output;
+    EXPECT_NE(output.find("is not a plain file"), std::string::npos) << output;
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(10));
+}
+
+TEST_F(InstallHardening, BadCallsAreRefusedWithASentenceAndQuoteNothingLong) {
+    InstallProcess install(Data());
+    const auto tokens = SignIn(install);
+    httplib::Client http("127.0.0.1", install.Port());
+    const httplib::Headers bearer{{"Authorization", "Bearer " + tokens.Access}};
+    const std::string longText(10 << 20, 'x');
+    struct Case {
+        std::string Body, Sentence;
+    };
+    for (
+        const auto& [body, sentence] :
+        {Case{"[1,2]", "is not a JSON object"}, Case{"\"text\"", "is not a JSON object"},
+         Case{R"({"environment":"dev","module":"ziverur","port":"IPlaceQueries","method":"CatalogueAsync",)"
+              R"("contract":"x","args":{"text":")" +
+                  longText + R"("}})",
+              "is longer than this install takes (4 KiB)"},
+         Case{
+             R"({"environment":"dev","module":"ziverur","port":"IContainerTransitions","method":"TransitionAsync",)"
+             R"("contract":"0031113527e272b9","args":{"num":{"n":")" +
+                 longText + R"("},"to":1}})",
+             "is longer than this install takes (1024 KiB)"}}) {
+        auto answer = http.Post("/data/relay/call", bearer, body, "application/json");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 400) << answer->body.substr(0, 300);
+        EXPECT_NE(answer->body.find(sentence), std::string::npos) << answer->body.substr(0, 300);
+        EXPECT_LT(answer->body.size(), 1000u);
+    }
+}
+
+TEST_F(InstallHardening, AStoreDamagedOnDiskIsRefusedAtStartWithASentence) {
+    {
+        InstallProcess install(Data());
+        SignIn(install);
+    }
+    const auto store = Data() / "install.sqlite";
+    const auto size = std::filesystem::file_size(store);
+    ASSERT_GT(size, 8192u);
+    {
+        // The last pages written over with noise, as a disk that lost them would leave them.
+        std::FILE* file = std::fopen(store.c_str(), "r+b");
+        ASSERT_TRUE(file);
+        std::fseek(file, static_cast<long>(size / 2), SEEK_SET);
+        const std::string noise(size - size / 2, '\x5a');
+        std::fwrite(noise.data(), 1, noise.size(), file);
+        std::fclose(file);
+    }
+    const auto [status, output] = RunInstall("--data " + Data().string());
+    EXPECT_EQ(status, 2) << output;
+    EXPECT_NE(output.find("is damaged"), std::string::npos) << output;
+}
+
+} // namespace
