@@ -597,7 +597,10 @@ void MainViewFrame::ShowNotice(const std::optional<std::string>& title, const st
     SetInput(m_bladeComponent.get(), "notice", text.value_or(std::string()));
     SetInput(m_bladeComponent.get(), "noticeTitle", title.value_or(std::string()));
     if (level) SetInput(m_bladeComponent.get(), "noticeLevel", vt::EnumName(*level));
-    m_notice->SetIsVisible(text && !text->empty() && !EmptyShown());
+    // The blade's bar starts closed, and a closed bar draws nothing even when visible: a notice opens it.
+    const bool shown = text && !text->empty();
+    m_notice->SetIsOpen(shown);
+    m_notice->SetIsVisible(shown && !EmptyShown());
 }
 
 void MainViewFrame::ShowLinks(const std::vector<Link>& links) {

@@ -137,8 +137,10 @@ TEST(MainViewFrame, NoticeLinksAndBody) {
     auto notice = frame->PatternFrame()->ComponentAt("blade")->Component().Find<InfoBar>("noticeBar");
     frame->ShowNotice("Blocked", "", InfoBarSeverity::Error);
     EXPECT_FALSE(notice->IsVisible());
+    EXPECT_FALSE(notice->IsOpen());
     frame->ShowNotice("Blocked", "No driver yet", InfoBarSeverity::Error);
     EXPECT_TRUE(notice->IsVisible());
+    EXPECT_TRUE(notice->IsOpen()) << "a closed bar draws nothing, however visible";
     EXPECT_EQ(notice->Message(), "No driver yet");
     EXPECT_EQ(notice->Severity(), InfoBarSeverity::Error);
 

@@ -113,12 +113,6 @@ void WireYardBoard(const std::shared_ptr<Composition>& state, const std::shared_
     });
 }
 
-// The rows that reload each time they are selected.
-bool IsBoard(const std::string& row) {
-    return row == "Home" || row == "Billing" || row == "Dispatch" || row == "Appointments" || row == "Yard" ||
-           row == "Service area";
-}
-
 } // namespace
 
 std::shared_ptr<StubPage> PageStandIns::For(const std::string& row) {
@@ -263,8 +257,10 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
         auto found = pages->find(items[static_cast<size_t>(index)]->Text);
         if (found == pages->end()) return;
         state->Shell->ShowPage(found->second);
-        if (IsBoard(found->first))
-            if (auto reload = ReloadOf(found->second, vt::CancellationToken())) Track(state, std::move(*reload));
+        // Every page shown again reloads, lists as well as boards: the work done elsewhere (a trip taken on
+        // the board, a box moved) changes their rows. The install answers an unchanged list from what it
+        // kept, and a list keeps its selected record across the reload.
+        if (auto reload = ReloadOf(found->second, vt::CancellationToken())) Track(state, std::move(*reload));
     });
     return app;
 }

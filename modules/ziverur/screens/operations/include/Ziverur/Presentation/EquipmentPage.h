@@ -41,6 +41,7 @@ public:
         static constexpr const char* Noun = "unit";
         static const std::vector<std::string>& Keys();
         static std::string KeyOf(const Application::EquipmentRow& row) { return row.Unit.Num; }
+        static std::string IdentityOf(const Application::EquipmentRow& row) { return row.Unit.Num; }
         static std::string CellOf(const Application::EquipmentRow& row, const std::string& key);
 
         bool Matches(const Row& row, const std::string& search) override;
