@@ -13,6 +13,7 @@
 #include "Gfx/Surface.h"
 
 #include "vt/exception.h"
+#include "vt/text.h"
 
 namespace ziverur_tests {
 namespace {
@@ -246,6 +247,41 @@ TEST_F(HomePageTest, Golden) {
     EXPECT_GE(lineHeight, last->FontSize());
     EXPECT_LE(last->Bounds().Bottom, card->Bounds().Bottom - card->Padding() + 0.5f); // within a half pixel
     EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(*surface, "ziverur/home-board"));
+}
+
+} // namespace
+} // namespace ziverur_tests
+
+namespace ziverur_tests {
+namespace {
+
+// In a narrow window a long route is cut to one line with an ellipsis, so each trip keeps to its two
+// lines and no row runs into the next; a wide window shows it whole.
+TEST_F(HomePageTest, ALongRouteKeepsToItsLineInANarrowWindow) {
+    auto snapshot = Full();
+    std::vector<BoardTrip> trips(snapshot.NeedingDriver.begin(), snapshot.NeedingDriver.end());
+    trips[0].Route = "Long Beach Container Terminal \u2192 Golden State Apparel Distribution Centre";
+    snapshot.NeedingDriver = vt::ReadOnlyList<BoardTrip>(trips);
+    Answer(snapshot);
+    auto page = Page();
+    page->RequeryAsync().GetResult();
+    auto scene = std::make_shared<Vantrel::UiScene>();
+    scene->SetTheme(Vantrel::ThemeData::Dark());
+    auto root = std::make_shared<Vantrel::Panel>();
+    root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 760, 640));
+    page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 760, 640));
+    root->Children().Add(page);
+    scene->SetRoot(root);
+    auto surface = Vantrel::Gfx::Surface::MakeRaster(760, 640, 1);
+    for (int i = 0; i < 3; ++i)
+        scene->Render(surface->GetCanvas(), 1.0f / 60);
+    const auto& route = page->Trips()[0].Route;
+    const auto lines = vt::text::Split(route->Text(), '\n');
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].ends_with("\u2026")) << lines[0];
+    EXPECT_EQ(lines[1], "Deliver \u00B7 MSKU200000");
+    EXPECT_EQ(page->Trips()[1].Route->Text(), "Pier 400 \u2192 Acme DC\nDeliver \u00B7 MSKU200001");
+    EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(*surface, "ziverur/home-board-narrow"));
 }
 
 } // namespace
