@@ -33,6 +33,25 @@ BoardTrip Trip(int i) {
                      .Window = "08:00\u201310:00"};
 }
 
+// The page alone in a scene of the given theme and size, after the frames that settle its layout.
+std::unique_ptr<Vantrel::Gfx::Surface> Rendered(Vantrel::UiScene& scene,
+                                                const std::shared_ptr<ZiverurHomePage>& page,
+                                                std::shared_ptr<Vantrel::ThemeData> theme, int width,
+                                                int height) {
+    scene.SetTheme(std::move(theme));
+    auto root = std::make_shared<Vantrel::Panel>();
+    const auto bounds =
+        Vantrel::Gfx::Rect::FromXYWH(0, 0, static_cast<float>(width), static_cast<float>(height));
+    root->SetBounds(bounds);
+    page->SetBounds(bounds);
+    root->Children().Add(page);
+    scene.SetRoot(root);
+    auto surface = Vantrel::Gfx::Surface::MakeRaster(width, height, 1);
+    for (int i = 0; i < 3; ++i)
+        scene.Render(surface->GetCanvas(), 1.0f / 60);
+    return surface;
+}
+
 OperationsSnapshot Full() {
     OperationsSnapshot s;
     s.Today = vt::DateOnly(2026, 3, 10);
@@ -225,15 +244,7 @@ TEST_F(HomePageTest, Golden) {
     auto page = Page();
     page->RequeryAsync().GetResult();
     auto scene = std::make_shared<Vantrel::UiScene>();
-    scene->SetTheme(Vantrel::ThemeData::Light());
-    auto root = std::make_shared<Vantrel::Panel>();
-    root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
-    page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
-    root->Children().Add(page);
-    scene->SetRoot(root);
-    auto surface = Vantrel::Gfx::Surface::MakeRaster(1280, 820, 1);
-    for (int i = 0; i < 3; ++i)
-        scene->Render(surface->GetCanvas(), 1.0f / 60);
+    const auto surface = Rendered(*scene, page, Vantrel::ThemeData::Light(), 1280, 820);
     EXPECT_EQ(page->CardColumns(), 4);
     // The last trip's second line lies inside the card around the list, not under its edge.
     const auto& last = page->Trips()[ZiverurHomePage::ShownTrips - 1].Route;
@@ -266,15 +277,7 @@ TEST_F(HomePageTest, ALongRouteKeepsToItsLineInANarrowWindow) {
     auto page = Page();
     page->RequeryAsync().GetResult();
     auto scene = std::make_shared<Vantrel::UiScene>();
-    scene->SetTheme(Vantrel::ThemeData::Dark());
-    auto root = std::make_shared<Vantrel::Panel>();
-    root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 760, 640));
-    page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 760, 640));
-    root->Children().Add(page);
-    scene->SetRoot(root);
-    auto surface = Vantrel::Gfx::Surface::MakeRaster(760, 640, 1);
-    for (int i = 0; i < 3; ++i)
-        scene->Render(surface->GetCanvas(), 1.0f / 60);
+    const auto surface = Rendered(*scene, page, Vantrel::ThemeData::Dark(), 760, 640);
     const auto& route = page->Trips()[0].Route;
     const auto lines = vt::text::Split(route->Text(), '\n');
     ASSERT_EQ(lines.size(), 2u);
