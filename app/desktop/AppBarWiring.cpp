@@ -71,8 +71,20 @@ std::shared_ptr<AppBar> AppBarWiring::Attach(const std::shared_ptr<ZiverurApp>& 
     } else {
         bar->EnvironmentPicker()->SetIsVisible(false);
     }
-    ApplyProfileTheme(*app);
+    KeepTheme(app);
+    std::weak_ptr<InstallStart> weakStart = start;
+    app->KeepWiring(bar->SignOutRequested.Subscribe([weakStart] {
+        // The flow's step change then closes the app.
+        if (auto flow = weakStart.lock()) (void)flow->SignOutAsync();
+    }));
+    return AttachCompanyProfile(app, bar);
+}
 
+void AppBarWiring::KeepTheme(const std::shared_ptr<ZiverurApp>& app) {
+    vt::ArgumentException::ThrowIfNull(app, "app");
+    ApplyProfileTheme(*app);
+    auto bar = app->Host()->AppBar();
+    auto settings = app->Services() ? app->Services()->GetService<IHostSettingsStore>() : nullptr;
     std::weak_ptr<ZiverurApp> weakApp = app;
     std::weak_ptr<IHostSettingsStore> weakSettings = settings;
     app->KeepWiring(bar->ThemeChanged.Subscribe([weakApp, weakSettings](bool isLight) {
@@ -89,11 +101,10 @@ std::shared_ptr<AppBar> AppBarWiring::Attach(const std::shared_ptr<ZiverurApp>& 
                                      ErrorNotice);
         }
     }));
-    std::weak_ptr<InstallStart> weakStart = start;
-    app->KeepWiring(bar->SignOutRequested.Subscribe([weakStart] {
-        // The flow's step change then closes the app.
-        if (auto flow = weakStart.lock()) (void)flow->SignOutAsync();
-    }));
+}
+
+std::shared_ptr<AppBar> AppBarWiring::AttachCompanyProfile(const std::shared_ptr<ZiverurApp>& app,
+                                                           const std::shared_ptr<AppBar>& bar) {
     std::weak_ptr<AppBar> weakBar = bar;
     app->KeepWiring(bar->CompanyProfileRequested.Subscribe([weakBar] {
         auto current = weakBar.lock();

@@ -4,6 +4,7 @@
 #include "Toolkit/Core/Label.h"
 #include "Toolkit/Core/TextBlock.h"
 #include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "vt/exception.h"
 
@@ -40,6 +41,7 @@ StartScreen::StartScreen(std::string appTitle, std::shared_ptr<InstallStart> sta
 }
 
 void StartScreen::Layout() {
+    if (m_focusPending) FocusFirstAction();
     const auto b = Bounds();
     const float width = b.Width();
     const float height = b.Height();
@@ -177,7 +179,30 @@ void StartScreen::Show() {
         const auto& colors = Theme().Colors;
         AddText(*message, ShowsFailure(step) ? colors.StatusFail : colors.TextMuted);
     }
+    m_focusPending = true;
     Layout();
+}
+
+// Each step puts the keyboard where its answer goes: the address box when there is one, else the
+// step's first primary action, so Enter or Space goes on at once and Tab moves between the actions.
+void StartScreen::FocusFirstAction() {
+    auto scene = Scene();
+    if (!scene) return;
+    m_focusPending = false;
+    std::shared_ptr<UiElement> target;
+    for (const auto& child : m_column->Children()) {
+        if (child == m_addressBox) {
+            target = child;
+            break;
+        }
+        if (auto button = std::dynamic_pointer_cast<Button>(child); button && !target) target = button;
+        if (auto button = std::dynamic_pointer_cast<Button>(child);
+            button && button->Variant() == ButtonVariant::Primary) {
+            target = button;
+            break;
+        }
+    }
+    if (target) scene->SetFocusVisibly(target);
 }
 
 } // namespace Vantrel::Desktop

@@ -99,6 +99,8 @@ ZiverurStartup::ZiverurStartup(const ZiverurAppManifest& manifest, ZiverurAppOpt
 
 void ZiverurStartup::SetDirectApp(std::shared_ptr<ZiverurApp> app) {
     m_app = std::move(app);
+    // No install flow wires this app's bar, but the theme chosen there is still the profile's to keep.
+    if (m_app && m_app->Host()) AppBarWiring::KeepTheme(m_app);
 }
 
 void ZiverurStartup::AttachStart(std::shared_ptr<InstallStart> start) {

@@ -12,16 +12,17 @@
 #include "Ziverur/Application/BookingCommandsRelayClient.h"
 #include "Ziverur/Application/BookingQueriesRelayClient.h"
 #include "Ziverur/Application/BookingTransitionsRelayClient.h"
+#include "Ziverur/Application/ChargeRules.h"
 #include "Ziverur/Application/ContainerCommandsRelayClient.h"
 #include "Ziverur/Application/ContainerQueriesRelayClient.h"
 #include "Ziverur/Application/ContainerTransitionsRelayClient.h"
 #include "Ziverur/Application/DispatchBoardRelayClient.h"
 #include "Ziverur/Application/DriverCommandsRelayClient.h"
 #include "Ziverur/Application/DriverQueriesRelayClient.h"
-#include "Ziverur/Application/ShippingLineQueriesRelayClient.h"
+#include "Ziverur/Application/OperationsQueriesRelayClient.h"
 #include "Ziverur/Application/OrderCommandsRelayClient.h"
 #include "Ziverur/Application/OrderQueriesRelayClient.h"
-#include "Ziverur/Application/ChargeRules.h"
+#include "Ziverur/Application/ShippingLineQueriesRelayClient.h"
 #include "Ziverur/Application/Trips.h"
 #include "Ziverur/Application/YardCommandsRelayClient.h"
 #include "Ziverur/Application/YardQueriesRelayClient.h"
@@ -176,10 +177,38 @@ TEST_F(InstallEndToEnd, ListsTheDemoCompanyWithResolvedRows) {
     const auto bookings = BookingQueriesRelayClient(relay).ListAsync({}).GetResult();
     ASSERT_FALSE(bookings.empty());
     EXPECT_TRUE(std::ranges::all_of(bookings, [](const BookingRow& row) { return row.ContainerLines > 0 && row.SteamshipLine; }));
+    // A booking's value and charge items are those of its own charge lines, as its editor's Charges tab lists
+    // them.
+    BookingQueriesRelayClient bookingQueries(relay);
+    bool charged = false;
+    for (const auto& row : bookings) {
+        const auto charges = bookingQueries.ChargesAsync(row.Booking.Ref, {}).GetResult();
+        std::vector<Charge> all(charges.begin(), charges.end()), pending;
+        std::ranges::copy_if(all, std::back_inserter(pending),
+                             [](const Charge& c) { return c.State == ChargeState::Pending; });
+        EXPECT_EQ(row.ChargeCount, static_cast<int32_t>(all.size())) << row.Booking.Ref;
+        EXPECT_EQ(row.PendingCount, static_cast<int32_t>(pending.size())) << row.Booking.Ref;
+        EXPECT_EQ(row.InvoicedCount, row.ChargeCount - row.PendingCount) << row.Booking.Ref;
+        EXPECT_EQ(row.Value, Charge::Net(all)) << row.Booking.Ref;
+        EXPECT_EQ(row.NotYetInvoiced, Charge::Net(pending)) << row.Booking.Ref;
+        charged = charged || !all.empty();
+    }
+    EXPECT_TRUE(charged) << "the demo company has bookings with charges";
     const auto containers = ContainerQueriesRelayClient(relay).ListAsync({}).GetResult();
     ASSERT_FALSE(containers.empty());
     EXPECT_TRUE(std::ranges::any_of(containers, [](const ContainerRow& row) { return row.LfdDays && *row.LfdDays < 0; }));
     EXPECT_TRUE(std::ranges::any_of(containers, [](const ContainerRow& row) { return !row.Orders.empty(); }));
+    // The home board and the containers list count the same boxes at or past their last free day: those
+    // still at the terminal. A box that has left it shows its last free day but runs no days against it.
+    const auto atOrPast = std::ranges::count_if(
+        containers, [](const ContainerRow& row) { return row.LfdDays && *row.LfdDays <= 0; });
+    EXPECT_EQ(OperationsQueriesRelayClient(relay).SnapshotAsync({}).GetResult().AtOrPastLastFreeDay,
+              std::optional<int32_t>(static_cast<int32_t>(atOrPast)));
+    const auto gone = std::ranges::find_if(containers, [](const ContainerRow& row) {
+        return row.Container.LastFreeDay && row.Container.Status == ContainerStatus::Returned;
+    });
+    ASSERT_NE(gone, containers.end()) << "the demo company has returned boxes with a last free day";
+    EXPECT_EQ(gone->LfdDays, std::nullopt);
 }
 
 TEST_F(InstallEndToEnd, DriversAndTheInstallsTodayShowOnTheBoards) {

@@ -246,6 +246,8 @@ std::shared_ptr<ThemeData> AppBar::ThemeFor(bool isLight, EnvironmentKind kind) 
     c.AccentText = Animation::Lerp(tint, c.Text, 0.28f);
     c.AccentHover = Animation::Lerp(tint, c.Text, 0.12f);
     c.AccentPressed = Animation::Lerp(tint, OpaqueBlack, 0.2f);
+    // A disabled primary button is the tint faded toward a disabled control, not the plain theme's blue.
+    c.AccentDisabled = Animation::Lerp(tint, c.ControlDisabled, 0.55f);
     c.Selection = tint.WithAlpha(97);
     c.TextOnAccent = kind == EnvironmentKind::Staging ? StagingTextOnAccent : White;
     return theme;

@@ -1,8 +1,9 @@
 #include "Toolkit/Controls/Button.h"
 
+#include "Toolkit/Controls/FocusRing.h"
+#include "Toolkit/Controls/IconRenderer.h"
 #include "Toolkit/Core/Animation.h"
 #include "Toolkit/Core/GlyphFallback.h"
-#include "Toolkit/Controls/IconRenderer.h"
 #include "Toolkit/Core/Theme.h"
 
 #include "Gfx/Canvas.h"
@@ -116,6 +117,7 @@ void Button::OnDraw(Gfx::Canvas& canvas) {
 
     const Gfx::Color fill = FillColor(colors);
     if (fill.Alpha() != 0) canvas.DrawRoundRect(b, radius, radius, Gfx::Paint(fill, true));
+    FocusRing::Draw(canvas, *this, b, radius);
     if (m_variant == ButtonVariant::Secondary)
         canvas.DrawRoundRect(b.Inflate(-0.5f, -0.5f), radius, radius,
                              Gfx::Paint::MakeStroke(enabled ? colors.Border : colors.BorderDisabled, 1));
@@ -153,6 +155,13 @@ void Button::OnDraw(Gfx::Canvas& canvas) {
 
 void Button::OnClick() {
     Clicked.Raise();
+}
+
+bool Button::OnKeyDown(const KeyEvent& e) {
+    if ((e.Key != Key::Enter && e.Key != Key::Space) || e.IsShortcut() || !IsEffectivelyEnabled())
+        return UiElement::OnKeyDown(e);
+    OnClick();
+    return true;
 }
 
 } // namespace Vantrel

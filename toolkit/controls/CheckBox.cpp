@@ -1,6 +1,7 @@
 #include "SurfaceStates.h"
 
 #include "Toolkit/Controls/CheckBox.h"
+#include "Toolkit/Controls/FocusRing.h"
 #include "Toolkit/Core/GlyphFallback.h"
 
 #include "Gfx/Canvas.h"
@@ -33,6 +34,12 @@ void CheckBox::OnClick() {
     CheckedChanged.Raise(m_isChecked);
 }
 
+bool CheckBox::OnKeyDown(const KeyEvent& e) {
+    if (e.Key != Key::Space || e.IsShortcut() || !IsEffectivelyEnabled()) return UiElement::OnKeyDown(e);
+    OnClick();
+    return true;
+}
+
 void CheckBox::OnDraw(Gfx::Canvas& canvas) {
     const auto& theme = Theme();
     const auto& c = theme.Colors;
@@ -40,6 +47,7 @@ void CheckBox::OnDraw(Gfx::Canvas& canvas) {
     const auto box = BoxBounds();
     const float s = box.Width() / DefaultBoxSize;
     const float radius = theme.CornerRadius.Small;
+    FocusRing::Draw(canvas, *this, box, radius);
 
     if (m_isChecked) {
         Gfx::Color fill;

@@ -1,5 +1,6 @@
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/ComboBoxDropdown.h"
+#include "Toolkit/Controls/FocusRing.h"
 
 #include "Toolkit/Core/GlyphFallback.h"
 #include "Toolkit/Core/TextElide.h"
@@ -72,6 +73,7 @@ void ComboBox::OnDraw(Gfx::Canvas& canvas) {
         fill = SurfaceStates::HoverOf(theme, colors.Surface, colors.Text, colors.SurfaceHover);
     }
     canvas.DrawRoundRect(b, radius, radius, Gfx::Paint(fill, true));
+    FocusRing::Draw(canvas, *this, b, radius);
 
     Gfx::Color border = colors.Border;
     if (!enabled) {
@@ -128,16 +130,37 @@ void ComboBox::OnClick() {
         // The list held the keyboard while it was open; nothing of it may keep it afterwards.
         auto closedScene = weakScene.lock();
         auto closedPopup = weakPopup.lock();
+        auto box = weakSelf.lock();
+        // Focus goes back to the box itself, so the keyboard carries on from where the choice was made.
         if (closedScene && closedPopup && closedScene->Focused() &&
             UiScene::IsInSubtree(closedPopup.get(), closedScene->Focused().get()))
-            closedScene->SetFocus(nullptr);
-        auto box = weakSelf.lock();
+            closedScene->SetFocus(box && box->IsEffectivelyEnabled() ? box : nullptr);
         if (!box) return;
         box->m_isOpen = false;
         box->m_dropdown.reset();
         box->DropDownClosed.Raise();
     });
     scene->SetFocus(popup);
+}
+
+bool ComboBox::OnKeyDown(const KeyEvent& e) {
+    if (!IsEffectivelyEnabled() || e.IsShortcut()) return UiElement::OnKeyDown(e);
+    const bool altDown = e.Key == Key::Down && vt::HasFlag(e.Modifiers, KeyModifiers::Alt);
+    if (e.Key == Key::Enter || e.Key == Key::Space || altDown) {
+        OnClick();
+        return true;
+    }
+    if (e.Key == Key::Up || e.Key == Key::Down) {
+        SyncItems();
+        const auto count = static_cast<int32_t>(m_items.size());
+        if (count == 0) return true;
+        const int32_t current = SelectedIndex();
+        const int32_t next = current < 0 ? (e.Key == Key::Down ? 0 : count - 1)
+                                         : std::clamp(current + (e.Key == Key::Down ? 1 : -1), 0, count - 1);
+        if (next != current) SetSelectedIndex(next);
+        return true;
+    }
+    return UiElement::OnKeyDown(e);
 }
 
 } // namespace Vantrel

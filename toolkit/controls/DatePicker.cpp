@@ -5,8 +5,9 @@
 #include "SurfaceStates.h"
 
 #include "Toolkit/Controls/Calendar.h"
-#include "Toolkit/Core/GlyphFallback.h"
+#include "Toolkit/Controls/FocusRing.h"
 #include "Toolkit/Controls/IconRenderer.h"
+#include "Toolkit/Core/GlyphFallback.h"
 #include "Toolkit/Core/TextElide.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
@@ -134,6 +135,7 @@ void DatePicker::OnDraw(Gfx::Canvas& canvas) {
         fill = SurfaceStates::HoverOf(theme, c.Surface, c.Text, c.SurfaceHover);
     }
     canvas.DrawRoundRect(b, r, r, Gfx::Paint(fill, true));
+    FocusRing::Draw(canvas, *this, b, r);
     const Gfx::Color border = !enabled   ? c.BorderDisabled
                               : m_isOpen ? c.Accent
                               : hovered  ? c.AccentHover
@@ -146,8 +148,10 @@ void DatePicker::OnDraw(Gfx::Canvas& canvas) {
 
     const auto font = theme.Typography.Font(TextSize);
     const float w = std::max(0.0f, b.Width() - TextReserve);
-    const auto s = Fit(font, w);
-    const Gfx::Color color = !enabled ? c.TextDisabled : m_selectedDate ? c.Text : c.TextMuted;
+    const auto s = m_typed.empty() ? Fit(font, w) : Ellipsise(font, m_typed, w);
+    const Gfx::Color color = !enabled                             ? c.TextDisabled
+                             : m_selectedDate || !m_typed.empty() ? c.Text
+                                                                  : c.TextMuted;
     const auto metrics = font.Metrics();
     const int saved = canvas.Save();
     canvas.ClipRect({b.Left + TextLeft, b.Top, b.Left + TextLeft + w, b.Bottom});
@@ -179,6 +183,76 @@ void DatePicker::Pick(vt::DateOnly date) {
     if (auto popup = m_popup) {
         if (auto scene = Scene()) scene->ClosePopup(popup);
     }
+}
+
+std::optional<vt::DateOnly> DatePicker::ParseTyped(std::string_view text, vt::DateOnly today) {
+    const auto& invariant = vt::CultureInfo::InvariantCulture();
+    const std::string trimmed = vt::text::Trim(std::string(text));
+    if (trimmed.empty()) return std::nullopt;
+    for (const char* format : {"yyyy-MM-dd", "d/M/yyyy", "d.M.yyyy", "d MMM yyyy", "d MMMM yyyy"})
+        if (auto date = vt::DateOnly::TryParseExact(trimmed, format, invariant)) return date;
+    for (const char* format : {"d MMM", "d MMMM", "d/M", "d.M"})
+        if (auto date = vt::DateOnly::TryParseExact(trimmed + " " + std::to_string(today.Year()),
+                                                    std::string(format) + " yyyy", invariant))
+            return date;
+    return std::nullopt;
+}
+
+void DatePicker::TakeTyped() {
+    if (m_typed.empty()) return;
+    const auto date = ParseTyped(m_typed, vt::DateOnly::FromDateTime(vt::DateTime::Now()));
+    m_typed.clear();
+    if (date && date != m_selectedDate) {
+        m_selectedDate = date;
+        SelectedDateChanged.Raise(*date);
+    }
+}
+
+bool DatePicker::OnKeyDown(const KeyEvent& e) {
+    if (!IsEffectivelyEnabled() || e.IsShortcut()) return UiElement::OnKeyDown(e);
+    switch (e.Key) {
+    case Key::Enter:
+        if (!m_typed.empty()) {
+            TakeTyped();
+            return true;
+        }
+        OnClick();
+        return true;
+    case Key::Space:
+        if (!m_typed.empty()) return false; // the space goes into the typed text
+        OnClick();
+        return true;
+    case Key::Escape:
+        if (m_typed.empty()) return UiElement::OnKeyDown(e);
+        m_typed.clear();
+        return true;
+    case Key::Backspace:
+        if (!m_typed.empty()) m_typed.pop_back();
+        return true;
+    case Key::Up:
+    case Key::Down:
+        if (m_selectedDate && m_typed.empty()) {
+            m_selectedDate = m_selectedDate->AddDays(e.Key == Key::Down ? 1 : -1);
+            SelectedDateChanged.Raise(*m_selectedDate);
+        }
+        return true;
+    default:
+        return UiElement::OnKeyDown(e);
+    }
+}
+
+void DatePicker::OnTextInput(char16_t character) {
+    if (!IsEffectivelyEnabled() || character >= 0x80 || m_typed.size() >= 24) return;
+    const char c = static_cast<char>(character);
+    const bool fits = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                      c == '-' || c == '/' || c == '.' || c == ' ';
+    if (!fits || (c == ' ' && m_typed.empty())) return;
+    m_typed.push_back(c);
+}
+
+void DatePicker::OnFocusLost() {
+    TakeTyped();
+    UiElement::OnFocusLost();
 }
 
 } // namespace Vantrel

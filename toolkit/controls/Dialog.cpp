@@ -60,6 +60,17 @@ void Dialog::SyncChildren() {
         children.Add(button);
 }
 
+bool Dialog::OnKeyDown(const KeyEvent& e) {
+    if (e.Key != Key::Enter || e.IsShortcut()) return UiElement::OnKeyDown(e);
+    for (const auto& button : m_buttons)
+        if (button && button->Variant() == ButtonVariant::Primary && button->IsEffectivelyEnabled() &&
+            button->IsVisible()) {
+            button->OnClick();
+            return true;
+        }
+    return UiElement::OnKeyDown(e);
+}
+
 void Dialog::Close() {
     auto scene = Scene();
     if (!scene) return;

@@ -56,8 +56,10 @@ Gfx::Color InfoBar::Blend(Gfx::Color from, Gfx::Color to, float t) {
 }
 
 float InfoBar::TextWidth(float width) const {
-    const float closeRoom = m_isClosable ? 23.0f : 0.0f;
-    return std::max(0.0f, width - GlyphLeft - GlyphSize - 12 - (closeRoom + 16));
+    // The text runs from TextLeft to the close cross's zone (with its gap), or to the bar's inner edge:
+    // the same room the drawing clips to, so a wrapped line is never cut at its end.
+    const float rightRoom = m_isClosable ? GlyphLeft + GlyphSize + 6 + 6 : 16.0f;
+    return std::max(0.0f, width - TextLeft - rightRoom);
 }
 
 float InfoBar::CloseZoneLeft() const {
@@ -85,7 +87,10 @@ std::vector<InfoBar::WrappedLine> InfoBar::WrapLines(float maxWidth, const Gfx::
     WrappedLine line{words[0], titleWords > 0 ? Units(words[0]) : 0};
     for (size_t i = 1; i < words.size(); ++i) {
         std::string candidate = line.Text + " " + words[i];
-        if (GlyphFallback::Measure(candidate, font) <= maxWidth) {
+        // Where the message starts after the title on this line, the two are drawn TitleGap apart, not a
+        // space apart: the line is measured as it is drawn.
+        const WrappedLine probe{candidate, i < titleWords ? Units(candidate) : line.TitleLength};
+        if (DrawnWidth(probe, font) <= maxWidth) {
             line.Text = std::move(candidate);
             if (i < titleWords) line.TitleLength = Units(line.Text);
         } else {
@@ -95,6 +100,15 @@ std::vector<InfoBar::WrappedLine> InfoBar::WrapLines(float maxWidth, const Gfx::
     }
     lines.push_back(std::move(line));
     return lines;
+}
+
+float InfoBar::DrawnWidth(const WrappedLine& line, const Gfx::Font& font) {
+    if (line.TitleLength <= 0 || line.TitleLength >= Units(line.Text))
+        return GlyphFallback::Measure(line.Text, font);
+    const size_t cut = vt::text::Utf16ToUtf8Index(line.Text, line.TitleLength);
+    const std::string_view text = line.Text;
+    return GlyphFallback::Measure(text.substr(0, cut), font) + TitleGap +
+           GlyphFallback::Measure(text.substr(std::min(text.size(), cut + 1)), font);
 }
 
 void InfoBar::Layout() {
@@ -141,7 +155,7 @@ void InfoBar::OnDraw(Gfx::Canvas& canvas) {
     const float x = b.Left + TextLeft;
     // The text never runs under the close cross, nor out of the bar.
     const int saved = canvas.Save();
-    canvas.ClipRect({x, b.Top, CloseZoneLeft() - 6, b.Bottom});
+    canvas.ClipRect({x, b.Top, x + TextWidth(b.Width()), b.Bottom});
     if (m_wrapMessage) {
         DrawWrapped(canvas, font, x);
     } else {

@@ -130,6 +130,8 @@ bool TextBox::OnKeyDown(const KeyEvent& e) {
         m_core.DeleteForward();
         return true;
     case Key::Enter:
+        // Nobody listening for a submit: the Enter goes on, to the dialog the box sits in.
+        if (!Submitted.HasHandlers()) return false;
         Submitted.Raise(Text());
         return true;
     default:

@@ -218,7 +218,9 @@ void UiScene::KeyDown(const KeyEvent& e) {
     }
     if (e.Key == Key::Tab) {
         CycleFocus(e.Shift());
-    } else if (e.Key == Key::Escape) {
+    } else if (e.Key != Key::Escape) {
+        OfferKeyToDialog(e);
+    } else {
         for (auto i = m_popups.size(); i-- > 0;) {
             if (m_popups[i].LightDismiss) {
                 ClosePopup(m_popups[i].Element);
@@ -274,11 +276,24 @@ void UiScene::CycleFocus(bool backwards) {
     else
         index = (index + 1) % count;
     SetFocus(focusables[static_cast<size_t>(index)]);
+    m_focusVisible = m_focused != nullptr;
+}
+
+void UiScene::SetFocusVisibly(std::shared_ptr<UiElement> element) {
+    SetFocus(std::move(element));
+    m_focusVisible = m_focused != nullptr;
+}
+
+bool UiScene::OfferKeyToDialog(const KeyEvent& e) {
+    if (m_dialogs.empty()) return false;
+    auto dialog = m_dialogs.back().Element;
+    return dialog && dialog->IsEffectivelyEnabled() && dialog->OnKeyDown(e);
 }
 
 void UiScene::SetFocus(std::shared_ptr<UiElement> element) {
     if (element == m_focused) return;
     m_keyRepeat.Cancel();
+    m_focusVisible = false;
     auto old = std::move(m_focused);
     m_focused = nullptr;
     if (old) {

@@ -37,7 +37,7 @@ public:
                 return m_store.Read([&](Session& session) {
                     Snapshot snapshot(*m_mirror, m_store, session);
                     auto reads = snapshot->Reads(
-                        {"booking", "organization", "lane", "bookingLine", "order", "container"});
+                        {"booking", "organization", "lane", "bookingLine", "order", "container", "charge"});
                     if (auto same = m_texts.Unchanged(reads)) return same;
                     struct Counts {
                         int32_t Lines = 0, Numbered = 0, Open = 0;
@@ -50,6 +50,12 @@ public:
                     }
                     for (const auto& [key, order] : snapshot->Orders)
                         if (snapshot->Open(order.Record)) ++counts[order.Record.BookingRef].Open;
+                    // Each booking's own charge lines, which give its value and what is still to invoice.
+                    std::unordered_map<std::string_view, std::vector<const Entry<Charge>*>> charges;
+                    for (const auto& [key, charge] : snapshot->Charges)
+                        if (charge.Record.OwnerKind == ChargeOwnerKind::Booking)
+                            charges[charge.Record.OwnerRef].push_back(&charge);
+                    const auto chargesOf = [&](const std::string& key) { return Listed(charges, key); };
                     std::unordered_map<std::string_view, int> customerRefs;
                     for (const auto& [key, booking] : snapshot->Bookings)
                         if (!booking.Record.CustomerRef.empty()) ++customerRefs[booking.Record.CustomerRef];
@@ -70,7 +76,7 @@ public:
                             const auto& [ref, kept] = *bookings[i];
                             const auto& booking = kept.Record;
                             const auto own = countsOf(booking);
-                            return std::vector<uint64_t>{
+                            std::vector<uint64_t> inputs{
                                 kept.Version,
                                 VersionOf(snapshot->Organizations, booking.CustomerOrganizationId),
                                 VersionOf(snapshot->Organizations, booking.SteamshipLineOrganizationId),
@@ -79,10 +85,26 @@ public:
                                 static_cast<uint64_t>(own.Numbered),
                                 static_cast<uint64_t>(own.Open),
                                 shares(booking) ? 1u : 0u};
+                            const auto* lines = chargesOf(ref);
+                            inputs.push_back(lines ? lines->size() : 0);
+                            if (lines)
+                                for (const auto* charge : *lines) {
+                                    inputs.push_back(charge->Version);
+                                    inputs.push_back(HashOf(charge->Record.Id));
+                                }
+                            return inputs;
                         },
                         [&](size_t i) {
-                            const auto& booking = bookings[i]->second.Record;
+                            const auto& [ref, kept] = *bookings[i];
+                            const auto& booking = kept.Record;
                             const auto own = countsOf(booking);
+                            std::vector<Charge> owned, pending;
+                            if (const auto* lines = chargesOf(ref))
+                                for (const auto* charge : *lines) {
+                                    owned.push_back(charge->Record);
+                                    if (charge->Record.State == ChargeState::Pending)
+                                        pending.push_back(charge->Record);
+                                }
                             return BookingRow{
                                 .Booking = booking,
                                 .Customer = snapshot->Organization(booking.CustomerOrganizationId),
@@ -90,6 +112,11 @@ public:
                                 .Lane = snapshot->LaneOf(booking.LaneCode),
                                 .ContainerLines = own.Lines,
                                 .Numbered = own.Numbered,
+                                .ChargeCount = static_cast<int32_t>(owned.size()),
+                                .PendingCount = static_cast<int32_t>(pending.size()),
+                                .InvoicedCount = static_cast<int32_t>(owned.size() - pending.size()),
+                                .Value = Charge::Net(owned),
+                                .NotYetInvoiced = Charge::Net(pending),
                                 .SharesCustRef = shares(booking),
                                 .OpenOrders = own.Open};
                         });

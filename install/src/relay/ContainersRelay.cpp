@@ -21,6 +21,11 @@
 
 namespace Carrowen::Install::Relay {
 
+bool LastFreeDayCounts(ContainerStatus status) {
+    return status == ContainerStatus::OnVessel || status == ContainerStatus::Available ||
+           status == ContainerStatus::ApptSet || status == ContainerStatus::Held;
+}
+
 namespace {
 
 class ContainerQueriesPort final : public ContainerQueriesHandler, PortContext {
@@ -79,7 +84,8 @@ public:
                             const auto& [num, kept] = *boxes[i];
                             const auto& box = kept.Record;
                             std::optional<int32_t> lfdDays;
-                            if (box.LastFreeDay) lfdDays = box.LastFreeDay->DayNumber() - today.DayNumber();
+                            if (box.LastFreeDay && LastFreeDayCounts(box.Status))
+                                lfdDays = box.LastFreeDay->DayNumber() - today.DayNumber();
                             std::vector<Order> own;
                             if (const auto* orders = ordersOf(num))
                                 for (const auto* order : *orders)

@@ -36,6 +36,10 @@ inline constexpr std::string_view PlaceRecords = "place";
 inline constexpr std::string_view QuoteRecords = "quote";
 inline constexpr std::string_view QuoteLineRecords = "quoteLine";
 
+// Whether a container's last free day still counts: only while the box waits at the terminal. Once it
+// is out-gated the terminal's free time no longer runs against it, however long ago that day was.
+bool LastFreeDayCounts(Z::ContainerStatus status);
+
 // Whether a hired unit is a genset (else a chassis).
 bool IsGenset(const Z::EquipmentUnit& unit);
 

@@ -20,12 +20,6 @@ using namespace Vantrel::Ziverur::Application;
 
 namespace {
 
-// Before the container leaves the terminal, where the last free day counts.
-bool AtTerminal(ContainerStatus status) {
-    return status == ContainerStatus::OnVessel || status == ContainerStatus::Available ||
-           status == ContainerStatus::ApptSet || status == ContainerStatus::Held;
-}
-
 OperationsSnapshot SnapshotOf(const Session& session, const Field& field) {
     const auto lines = All<BookingContainer>(session, "bookingLine");
     const auto charges = All<Charge>(session, ChargeRecords);
@@ -53,7 +47,8 @@ OperationsSnapshot SnapshotOf(const Session& session, const Field& field) {
     int32_t lastFreeDay = 0, held = 0;
     for (const auto& [num, box] : field.containers) {
         if (box.Status == ContainerStatus::Held) ++held;
-        if (AtTerminal(box.Status) && box.LastFreeDay && *box.LastFreeDay <= field.today) ++lastFreeDay;
+        if (LastFreeDayCounts(box.Status) && box.LastFreeDay && *box.LastFreeDay <= field.today)
+            ++lastFreeDay;
     }
     const auto equipment = All<EquipmentUnit>(session, EquipmentRecords);
     const auto needingCount = static_cast<int32_t>(needing.size());

@@ -85,6 +85,8 @@ TEST_F(AppBarTest, EnvironmentsTintTheThemeAndBadge) {
     EXPECT_EQ(colors.Accent, plain.StatusMismatch);
     EXPECT_EQ(colors.TextOnAccent, Gfx::Color(0xFFFFFFFF));
     EXPECT_EQ(colors.Selection, plain.StatusMismatch.WithAlpha(97));
+    EXPECT_EQ(colors.AccentDisabled, Animation::Lerp(plain.StatusMismatch, plain.ControlDisabled, 0.55f))
+        << "a disabled primary button fades the tint, not the plain accent";
 
     bar->ShowEnvironment("staging");
     colors = scene->Theme().Colors;

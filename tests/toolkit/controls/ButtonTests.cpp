@@ -24,7 +24,7 @@ protected:
     }
 };
 
-TEST_F(ButtonTest, ClickNeedsPressAndReleaseOnTheButtonAndKeysDoNothing) {
+TEST_F(ButtonTest, ClickNeedsPressAndReleaseOnTheButtonOrEnterOrSpace) {
     auto button = MakeButton("Save", {20, 20, 120, 48});
     button->SetIsFocusable(true);
     int clicks = 0;
@@ -39,11 +39,17 @@ TEST_F(ButtonTest, ClickNeedsPressAndReleaseOnTheButtonAndKeysDoNothing) {
     Click(50, 30, 1);
     EXPECT_EQ(clicks, 1);
 
-    // A focused button has no key handling of its own.
+    // A focused button is pressed by Enter and by Space, not by other keys nor with a modifier held.
     scene->SetFocus(button);
     scene->KeyDown({Key::Enter, KeyModifiers::None});
     scene->KeyDown({Key::Space, KeyModifiers::None});
-    EXPECT_EQ(clicks, 1);
+    scene->KeyDown({Key::A, KeyModifiers::None});
+    scene->KeyDown({Key::Enter, KeyModifiers::Control});
+    EXPECT_EQ(clicks, 3);
+    button->SetIsEnabled(false);
+    Frame();
+    scene->KeyDown({Key::Space, KeyModifiers::None});
+    EXPECT_EQ(clicks, 3);
 }
 
 TEST_F(ButtonTest, DisabledButtonNeverClicks) {

@@ -27,7 +27,7 @@ protected:
     }
 };
 
-TEST_F(CheckBoxTest, ClickFlipsAndRaisesButKeysDoNothing) {
+TEST_F(CheckBoxTest, ClickOrSpaceFlipsAndRaises) {
     auto box = MakeBox("Remember me", Gfx::Rect::FromXYWH(20, 20, 200, 28));
     box->SetIsFocusable(true);
     std::vector<bool> changes;
@@ -40,15 +40,16 @@ TEST_F(CheckBoxTest, ClickFlipsAndRaisesButKeysDoNothing) {
     EXPECT_FALSE(box->IsChecked());
     EXPECT_EQ(changes, (std::vector<bool>{true, false}));
 
+    // Space ticks a focused box; Enter is left to the dialog or form around it.
     scene->SetFocus(box);
     scene->KeyDown({Key::Space, KeyModifiers::None});
     scene->KeyDown({Key::Enter, KeyModifiers::None});
-    EXPECT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes, (std::vector<bool>{true, false, true}));
 
     box->SetIsEnabled(false);
     Frame();
     Click(25, 34);
-    EXPECT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes.size(), 3u);
 }
 
 TEST_F(CheckBoxTest, AutoSizeTakesTheStandardHeightUnlessParked) {

@@ -80,7 +80,7 @@ TEST_F(ComboBoxTest, PointerPickRaisesSelectionThenClosed) {
     EXPECT_FALSE(box->IsOpen());
     EXPECT_EQ(log, (std::vector<std::string>{"selection 1", "closed"}));
     EXPECT_EQ(box->DisplayedText(), "Bravo");
-    EXPECT_EQ(scene->Focused(), nullptr);
+    EXPECT_EQ(scene->Focused(), box) << "the keyboard carries on from the box";
 
     // Picking the row that is already selected closes without a selection event.
     log.clear();
@@ -134,7 +134,7 @@ TEST_F(ComboBoxTest, EscapeCancelsAndKeepsTheSelection) {
     EXPECT_EQ(box->SelectedIndex(), 0);
     EXPECT_EQ(box->DisplayedText(), "A");
     EXPECT_EQ(log, (std::vector<std::string>{"closed"}));
-    EXPECT_EQ(scene->Focused(), nullptr);
+    EXPECT_EQ(scene->Focused(), box);
 
     // An outside press cancels the same way; the press does not reach what lies under it.
     ClickBox(*box);

@@ -4,6 +4,8 @@
 #include "Toolkit/Controls/InfoBar.h"
 #include "Toolkit/Core/StackPanel.h"
 
+#include "vt/text.h"
+
 using namespace Vantrel;
 using Line = Vantrel::InfoBar::WrappedLine;
 
@@ -23,7 +25,8 @@ protected:
 
 TEST_F(InfoBarTest, WidthsAndHeightsFollowTheFixedInsets) {
     InfoBar bar;
-    EXPECT_EQ(bar.TextWidth(400), 400 - 16 - 17 - 12 - 23 - 16);
+    // Closable: the text stops where the cross's zone begins, less its gap, which is where it is clipped.
+    EXPECT_EQ(bar.TextWidth(400), 400 - 45 - (16 + 17 + 6 + 6));
     EXPECT_EQ(bar.TextWidth(50), 0);
     bar.SetIsClosable(false);
     EXPECT_EQ(bar.TextWidth(400), 400 - 16 - 17 - 12 - 16);
@@ -59,6 +62,57 @@ TEST_F(InfoBarTest, WrapKeepsTitleWordsApartAndNeverBreaksAWord) {
     bar.SetTitle("");
     bar.SetMessage("Only a message");
     EXPECT_EQ(bar.WrapLines(-1, BarFont()), (std::vector<Line>{{"Only a message", 0}}));
+}
+
+TEST_F(InfoBarTest, AWrappedLineIsNeverWiderAsDrawnThanItsRoom) {
+    // The title and the message are drawn a gap apart, wider than a space: a line measured with a space
+    // ran past its room and lost its last word to the clip.
+    InfoBar bar;
+    bar.SetTitle("3 containers are at or past their last free day");
+    bar.SetMessage("1 is on a customs hold and cannot be appointed until the hold clears.");
+    size_t words = 0;
+    float longest = 0; // a word wider than the room keeps a line of its own
+    for (const auto& part : {bar.Title(), bar.Message()})
+        for (const auto& word : vt::text::Split(part, ' ', vt::StringSplitOptions::RemoveEmptyEntries)) {
+            ++words;
+            longest = std::max(longest, Width(word));
+        }
+    for (float room = longest + 1; room < 900; room += 7) {
+        const auto lines = bar.WrapLines(room, BarFont());
+        size_t laid = 0;
+        for (const auto& line : lines) {
+            EXPECT_LE(InfoBar::DrawnWidth(line, BarFont()), room) << line.Text << " in " << room;
+            laid += vt::text::Split(line.Text, ' ', vt::StringSplitOptions::RemoveEmptyEntries).size();
+        }
+        EXPECT_EQ(laid, words) << "every word is laid at " << room;
+    }
+    // Where the title ends, " " would fit but the gap does not: the message starts the next line.
+    const float tight = Width("Saved") + Width(" x") + 1;
+    bar.SetTitle("Saved");
+    bar.SetMessage("x");
+    EXPECT_EQ(bar.WrapLines(tight, BarFont()), (std::vector<Line>{{"Saved", 5}, {"x", 0}}));
+}
+
+TEST_F(InfoBarTest, AnUnclosableWrappedBarDrawsToItsInnerEdgeAndMatchesGolden) {
+    // Without a cross the text has the room up to 16 px from the bar's edge, and is drawn there.
+    auto bar = MakeBar("3 containers are at or past their last free day",
+                       "1 is on a customs hold and cannot be appointed until the hold clears.",
+                       Gfx::Rect::FromXYWH(10, 10, 380, 34));
+    bar->SetIsClosable(false);
+    bar->SetWrapMessage(true);
+    bar->SetSeverity(InfoBarSeverity::Error);
+    Frame();
+    Frame();
+    const auto lines = bar->WrapLines(bar->TextWidth(380), BarFont());
+    ASSERT_GE(lines.size(), 2u);
+    float widest = 0;
+    for (const auto& line : lines)
+        widest = std::max(widest, InfoBar::DrawnWidth(line, BarFont()));
+    ASSERT_GT(10 + 45 + widest, 390 - 45) << "a line reaches past where the old clip cut it";
+    const auto fill = InfoBar::Palette(InfoBarSeverity::Error, Colors()).Fill;
+    const auto& b = bar->Bounds();
+    EXPECT_GT(CountOther(Gfx::Rect::FromLTRB(b.Right - 45, b.Top + 6, b.Right - 16, b.Bottom - 6), fill), 0);
+    EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, "../toolkit/infobar-wrapped-unclosable"));
 }
 
 TEST_F(InfoBarTest, WrappedBarGrowsWithItsLines) {

@@ -34,10 +34,17 @@ public:
 
     // Shows the app in the profile's saved theme ("host.theme": "light", else dark), bar and scene.
     static void ApplyProfileTheme(ZiverurApp& app);
+    // Applies the saved theme and saves the one chosen in the bar from then on: on every road into the
+    // app, the one without an install (--data-dir alone) included. Null app: ArgumentNullException.
+    static void KeepTheme(const std::shared_ptr<ZiverurApp>& app);
 
     // "prod" or "production" (any case, spaces around) → Production; a name beginning with "dev" →
     // Development; anything else, the empty name included → Staging.
     static EnvironmentKind KindOf(std::string_view name);
+
+private:
+    static std::shared_ptr<AppBar> AttachCompanyProfile(const std::shared_ptr<ZiverurApp>& app,
+                                                        const std::shared_ptr<AppBar>& bar);
 };
 
 } // namespace Vantrel::Desktop

@@ -50,11 +50,14 @@ private:
     void AddText(std::string text, std::optional<Gfx::Color> color = std::nullopt);
     void AddAction(std::string label, IconGlyph glyph, ButtonVariant variant, Operation operation);
     void Run(const Operation& operation);
+    void FocusFirstAction();
 
     std::string m_appTitle;
     std::shared_ptr<InstallStart> m_start;
     std::shared_ptr<StackPanel> m_column;
     std::shared_ptr<TextBox> m_addressBox;
+    // Set by each Show: the keyboard goes to the step's first action once the screen is in a scene.
+    bool m_focusPending = false;
     vt::Task<> m_lastOperation;
     vt::Subscription m_changed;
     vt::Subscription m_submitted;

@@ -5,11 +5,12 @@
 #include "Markup/PatternFrameV2.h"
 #include "Ziverur/Presentation/PageHelpers.h"
 
-#include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Controls/IconGlyphNames.h"
 #include "Toolkit/Controls/PageHost.h"
 #include "Toolkit/Controls/ScrollView.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Core/StackPanel.h"
+#include "Toolkit/Core/TextElide.h"
 #include "Toolkit/Core/Theme.h"
 
 #include "vt/culture.h"
@@ -336,15 +337,20 @@ void ZiverurHomePage::Show(const OperationsSnapshot* snapshot) {
     for (size_t i = 0; i < m_trips.size(); ++i) {
         auto& row = m_trips[i];
         const bool present = !s.NeedingDriver.IsNull() && i < s.NeedingDriver.size();
+        row.FittedWidth = -1;
         if (!present) {
             row.Order->SetText({});
+            row.RouteLine.clear();
+            row.LegLine.clear();
             row.Route->SetText({});
             row.Window->SetText({});
             continue;
         }
         const auto& trip = s.NeedingDriver[i];
         row.Order->SetText(trip.OrderRef);
-        row.Route->SetText(trip.Route + "\n" + trip.Leg + " \u00B7 " + trip.Container);
+        row.RouteLine = trip.Route;
+        row.LegLine = trip.Leg + " \u00B7 " + trip.Container;
+        row.Route->SetText(row.RouteLine + "\n" + row.LegLine);
         row.Window->SetText(trip.Window);
     }
     m_tripsEmpty->SetText(s.NeedingDriver.IsNull()  ? "No trip store is composed, so there is no board to count."
@@ -433,13 +439,32 @@ bool ZiverurHomePage::SizeCardRows() {
     return changed;
 }
 
+bool ZiverurHomePage::FitTripLines() {
+    bool changed = false;
+    for (auto& row : m_trips) {
+        const float width = row.Route->Bounds().Width();
+        if (row.RouteLine.empty() || width <= 0 || width == row.FittedWidth) continue;
+        row.FittedWidth = width;
+        const auto font = row.Route->Theme().Typography.Font(row.Route->FontSize());
+        const auto fit = [&](const std::string& line) {
+            return TextElide::Fit(line, font, width).value_or("");
+        };
+        auto text = fit(row.RouteLine) + "\n" + fit(row.LegLine);
+        if (text == row.Route->Text()) continue;
+        row.Route->SetText(std::move(text));
+        changed = true;
+    }
+    return changed;
+}
+
 void ZiverurHomePage::Layout() {
     const auto& root = m_pattern->Root();
     root->Place(Bounds());
     Panel::Layout();
     const bool columns = LayoutCards(m_cardGrid->Bounds().Width());
     const bool rows = SizeCardRows();
-    if (columns || rows) {
+    const bool trips = FitTripLines();
+    if (columns || rows || trips) {
         root->Place(Bounds());
         Panel::Layout();
     }

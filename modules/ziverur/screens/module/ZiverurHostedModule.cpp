@@ -150,12 +150,6 @@ void WireTariffs(const std::shared_ptr<Composition>& state, const std::shared_pt
     });
 }
 
-// The rows that reload each time they are selected.
-bool IsBoard(const std::string& row) {
-    return row == "Home" || row == "Billing" || row == "Dispatch" || row == "Appointments" || row == "Yard" ||
-           row == "Service area";
-}
-
 } // namespace
 
 std::shared_ptr<StubPage> PageStandIns::For(const std::string& row) {
@@ -321,19 +315,19 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
 
     auto pages = std::make_shared<std::map<std::string, std::shared_ptr<UiElement>>>(app.Pages);
     app.Wiring = state;
-    state->Shell->Nav()->SelectionChanged.Add(
-        [weak = std::weak_ptr<Composition>(state), pages](const int32_t& index) {
-            auto state = weak.lock();
-            if (!state) return;
-            const auto& items = state->Shell->Nav()->Items();
-            if (index < 0 || static_cast<size_t>(index) >= items.size()) return;
-            auto found = pages->find(items[static_cast<size_t>(index)]->Text);
-            if (found == pages->end()) return;
-            state->Shell->ShowPage(found->second);
-            if (IsBoard(found->first))
-                if (auto reload = ReloadOf(found->second, vt::CancellationToken()))
-                    Track(state, std::move(*reload));
-        });
+    state->Shell->Nav()->SelectionChanged.Add([weak = std::weak_ptr<Composition>(state), pages](const int32_t& index) {
+        auto state = weak.lock();
+        if (!state) return;
+        const auto& items = state->Shell->Nav()->Items();
+        if (index < 0 || static_cast<size_t>(index) >= items.size()) return;
+        auto found = pages->find(items[static_cast<size_t>(index)]->Text);
+        if (found == pages->end()) return;
+        state->Shell->ShowPage(found->second);
+        // Every page shown again reloads, lists as well as boards: the work done elsewhere (a trip taken on
+        // the board, a box moved) changes their rows. The install answers an unchanged list from what it
+        // kept, and a list keeps its selected record across the reload.
+        if (auto reload = ReloadOf(found->second, vt::CancellationToken())) Track(state, std::move(*reload));
+    });
     return app;
 }
 

@@ -79,8 +79,15 @@ void BillingPage::OnAction(const std::string& action, const Row& selected) {
     if (const auto* row = selected->TryAs<BillingRow>()) EditRequested.Raise(row->Charge);
 }
 
+// A reload keeps the ticks of the lines that are still there and still pending: after a refusal the user
+// mends what was refused, not the whole pick. Lines that were billed are no longer tickable and drop out.
 void BillingPage::Shown() {
-    View()->List()->ClearTicks();
+    const auto kept = m_tickedIds;
+    auto list = View()->List();
+    list->ClearTicks();
+    for (const auto& item : std::vector<ViewItem>(list->Items().begin(), list->Items().end()))
+        if (const auto* row = item ? item->TryAs<BillingRow>() : nullptr)
+            if (kept.contains(row->Charge.Id) && list->MayTick(item)) list->SetTicked(item, true);
     Refresh();
 }
 
@@ -95,6 +102,9 @@ std::vector<BillingRow> BillingPage::SameOwner(const BillingRow& row) const {
 
 void BillingPage::Refresh() {
     const auto picked = Picked();
+    m_tickedIds.clear();
+    for (const auto& row : picked)
+        m_tickedIds.insert(row.Charge.Id);
     m_refusal = picked.empty() ? std::nullopt : Application::BillingRules::Refusal(picked);
     View()->Frame()->ShowRuleNote(m_refusal);
 

@@ -26,7 +26,7 @@ EquipmentPage::EquipmentPage(std::shared_ptr<Application::IEquipmentQueries> que
                                     .BulkDeletes = true,
                                     .Creates = true,
                                     .NoticeBlocksCreate = false,
-                                    .ConfirmsDelete = false}),
+                                    .ConfirmsDelete = true}),
                      std::move(queries), std::move(commands), contracts) {}
 
 void EquipmentPage::OnAction(const std::string& action, const Row& selected) {
@@ -126,6 +126,14 @@ std::vector<std::vector<std::string>> EquipmentPage::UnitRecords::SectionRows(co
 
 std::optional<std::string> EquipmentPage::UnitRecords::Refusal(const Row& row, const Markup::MainViewAction& action) {
     const auto& unit = Of(row);
+    // A unit on hire, or one still under a box, is not the company's to delete: the install refuses it,
+    // so the blade says why before the click rather than after it.
+    if (action.Name == "delete") {
+        if (unit.Unit.OnHire()) return std::string(OnHireNotDeleted);
+        if (!unit.UnderContainers.IsNull() && !unit.UnderContainers.empty())
+            return std::string(UnderNotDeleted);
+        return std::nullopt;
+    }
     if (action.Name != "action-1" || unit.Unit.Status == EquipmentStatus::OffHireDue) return std::nullopt;
     if (!action.Refusals.empty() && !action.Refusals[0].Rule.empty()) return action.Refusals[0].Rule;
     return std::string(MarkDueFirst);

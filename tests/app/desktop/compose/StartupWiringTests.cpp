@@ -7,9 +7,13 @@
 #include "../FrameIdle.h"
 #include "../startflow/StartFlowFakes.h"
 
+#include "Desktop/HostSettingKeys.h"
+#include "Desktop/IHostSettingsStore.h"
 #include "Desktop/StartScreen.h"
 #include "Desktop/ZiverurAppComposition.h"
+#include "Desktop/ZiverurHostShell.h"
 #include "Desktop/ZiverurStartup.h"
+#include "Toolkit/Controls/AppBar.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/UiScene.h"
 
@@ -89,6 +93,13 @@ TEST_F(StartupWiringTest, AGateOfZeroGoesStraightToTheAppWithoutAFlow) {
     EXPECT_EQ(sessionsMade, 0);
     EXPECT_TRUE(m_composedWith.empty()) << "the direct road composes on its own, before any window";
     Settle(startup->App());
+    // The theme chosen in the bar is kept in the profile on this road too.
+    auto settings = startup->App()->Services()->GetService<IHostSettingsStore>();
+    ASSERT_TRUE(settings);
+    startup->App()->Host()->AppBar()->ThemeChanged.Raise(true);
+    EXPECT_EQ(settings->Get(HostSettingKeys::Theme), std::optional<std::string>("light"));
+    startup->App()->Host()->AppBar()->ThemeChanged.Raise(false);
+    EXPECT_EQ(settings->Get(HostSettingKeys::Theme), std::optional<std::string>("dark"));
     startup->App()->Dispose();
 }
 

@@ -238,3 +238,35 @@ TEST(StartScreen, DrawsEachStep) {
 
 } // namespace
 } // namespace startflow_tests
+
+namespace startflow_tests {
+namespace {
+
+// The start screen is worked from the keyboard: each step puts the focus, visibly, on its answer
+// (the address box, else the first primary action), Enter or Space runs it, Tab moves on.
+TEST(StartScreen, EachStepPutsTheKeyboardOnItsFirstActionAndEnterRunsIt) {
+    const auto steps = ScreenSteps();
+    const auto signIn =
+        std::ranges::find_if(steps, [](const ScreenStep& s) { return std::string(s.name) == "sign-in"; });
+    ASSERT_NE(signIn, steps.end());
+    ScreenScene s(*signIn);
+    auto first = ActionLabelled(*s.screen, "Sign in with Microsoft");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(s.scene->Focused(), first);
+    EXPECT_TRUE(s.scene->IsFocusVisible());
+    s.scene->KeyDown({Vantrel::Key::Tab, Vantrel::KeyModifiers::None});
+    EXPECT_EQ(s.scene->Focused(), ActionLabelled(*s.screen, "Use another company"));
+    s.scene->KeyDown({Vantrel::Key::Tab, Vantrel::KeyModifiers::Shift});
+    s.scene->KeyDown({Vantrel::Key::Enter, Vantrel::KeyModifiers::None});
+    s.screen->LastOperation().Wait();
+    EXPECT_EQ(s.world.SessionOf("a.example.com")->SignIns, 1);
+
+    const auto connect = std::ranges::find_if(
+        steps, [](const ScreenStep& step) { return std::string(step.name) == "connect"; });
+    ASSERT_NE(connect, steps.end());
+    ScreenScene c(*connect);
+    EXPECT_EQ(c.scene->Focused(), c.screen->AddressBox()) << "the address is typed first";
+}
+
+} // namespace
+} // namespace startflow_tests

@@ -196,6 +196,11 @@ TEST_F(BillingPageTest, GeneratingSendsTheTickedIdsTellsTheOutcomeAndReloads) {
                                                 .Count = 2,
                                                 .Net = Amount("1250"),
                                                 .Records = vt::ReadOnlyList<std::string>({"ORD-7"})}));
+    // The install bills the two lines: the reload shows them invoiced, and no longer ticked.
+    auto billed = [](const char* id, const char* amount) {
+        return Line(id, "ORD-7", amount, "ORG-1", ChargeDirection::Income, ChargeState::Invoiced);
+    };
+    Answer({billed("C1", "40"), billed("C2", "60"), Line("C3", "ORD-8", "10")});
     page->View()->FootActionInvoked.Raise(page->View()->Ticked());
     ASSERT_EQ(work.size(), 1u);
     work[0].GetResult();
@@ -219,10 +224,13 @@ TEST_F(BillingPageTest, GeneratingSendsTheTickedIdsTellsTheOutcomeAndReloads) {
     relay.Transport->Value("IBillingCommands", "RaiseAsync",
                            Write(BillingOutcome{.Records = vt::ReadOnlyList<std::string>::Empty(),
                                                 .Refusal = std::string("This install runs no accounting.")}));
-    Tick(*page, {0});
+    Tick(*page, {2});
     page->GenerateAsync().GetResult();
     EXPECT_EQ(page->OutcomeDialog()->Title(), "Invoice not raised");
     EXPECT_EQ(CallsTo("ListAsync").size(), 3u);
+    // A refused line is still pending after the reload: its tick stays for the user to try again.
+    ASSERT_EQ(page->Picked().size(), 1u);
+    EXPECT_EQ(page->Picked()[0].Charge.Id, "C3");
 }
 
 TEST_F(BillingPageTest, Golden) {

@@ -565,6 +565,7 @@ TEST_F(BookingEditorCompositionTest, TheModuleOpensBookingsRaisesOrdersAndComesB
     EXPECT_EQ(Calls("IBookingQueries", "ListAsync").size(), 1u);
 
     app.Shell->SelectDestination("Bookings");
+    const size_t listed = Calls("IBookingQueries", "ListAsync").size(); // showing the list again reloads it
     app.Bookings->View()->List()->SetSelectedItem(app.Bookings->View()->List()->Items()[0]);
     app.Bookings->View()->Frame()->ActionInvoked.Raise("edit");
     auto editor = std::dynamic_pointer_cast<BookingEditorPage>(app.Shell->CurrentPage());
@@ -592,7 +593,7 @@ TEST_F(BookingEditorCompositionTest, TheModuleOpensBookingsRaisesOrdersAndComesB
     Saves(BookingSaved{.Booking = ABooking()});
     editor->SaveAsync().GetResult();
     EXPECT_EQ(app.Shell->CurrentPage(), app.Bookings);
-    EXPECT_EQ(Calls("IBookingQueries", "ListAsync").size(), 2u);
+    EXPECT_EQ(Calls("IBookingQueries", "ListAsync").size(), listed + 1);
 }
 
 TEST_F(BookingEditorTest, GoldenBookingEditor) {

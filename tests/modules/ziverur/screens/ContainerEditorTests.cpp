@@ -395,6 +395,7 @@ TEST_F(ContainerEditorTest, TheModuleOpensTheEditorFromTheListAndReloadsTheListA
     const auto& app = module.App();
     ASSERT_TRUE(app.Containers);
     app.Shell->SelectDestination("Containers");
+    const size_t listed = CallsTo("ListAsync").size(); // showing the list again reloads it
     EXPECT_EQ(app.Shell->CurrentPage(), app.Containers);
     ASSERT_EQ(app.Containers->View()->List()->Items().size(), 1u);
     app.Containers->View()->List()->SetSelectedItem(app.Containers->View()->List()->Items()[0]);
@@ -406,7 +407,7 @@ TEST_F(ContainerEditorTest, TheModuleOpensTheEditorFromTheListAndReloadsTheListA
     editor->MoveAsync("Held").GetResult();
     editor->Form()->Frame()->BackRequested.Raise();
     EXPECT_EQ(app.Shell->CurrentPage(), app.Containers);
-    EXPECT_EQ(CallsTo("ListAsync").size(), 2u);
+    EXPECT_EQ(CallsTo("ListAsync").size(), listed + 1);
 
     app.Containers->View()->List()->SetSelectedItem(app.Containers->View()->List()->Items()[0]);
     app.Containers->View()->Frame()->ActionInvoked.Raise("action-1");

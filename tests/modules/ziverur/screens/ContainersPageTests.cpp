@@ -173,6 +173,7 @@ TEST_F(ContainersPageTest, TheNoticeBarWarnsOfTheSelectedLateBoxAndOfAHeldNotice
     EXPECT_FALSE(bar->IsVisible());
     page->View()->List()->SetSelectedItem(Item(*page, 0));
     EXPECT_TRUE(bar->IsVisible());
+    EXPECT_TRUE(bar->IsOpen());
     EXPECT_EQ(bar->Title(), ContainersPage::PastLastFreeDay);
     EXPECT_EQ(bar->Message(), "Per diem is running at 150.00 a day.");
     EXPECT_EQ(bar->Severity(), InfoBarSeverity::Warning);

@@ -320,6 +320,7 @@ TEST_F(DriverEditorTest, TheRecordEditorsAndTheModuleOpenTheDriverEditorFromTheL
     ASSERT_TRUE(app.Drivers);
     EXPECT_EQ(app.Pages.at("Drivers"), app.Drivers);
     app.Shell->SelectDestination("Drivers");
+    const size_t listed = CallsTo("ListAsync").size(); // showing the list again reloads it
     ASSERT_EQ(app.Drivers->View()->List()->Items().size(), 1u);
     app.Drivers->View()->List()->SetSelectedItem(app.Drivers->View()->List()->Items()[0]);
     app.Drivers->View()->Frame()->ActionInvoked.Raise("edit");
@@ -329,7 +330,7 @@ TEST_F(DriverEditorTest, TheRecordEditorsAndTheModuleOpenTheDriverEditorFromTheL
     relay.Transport->Value("IDriverCommands", "SaveAsync", Write(DriverSaved{.Driver = Jane().Driver}));
     editor->SaveAsync().GetResult();
     EXPECT_EQ(app.Shell->CurrentPage(), app.Drivers);
-    EXPECT_EQ(CallsTo("ListAsync").size(), 2u) << "a save reloads the list";
+    EXPECT_EQ(CallsTo("ListAsync").size(), listed + 1) << "a save reloads the list";
 }
 
 TEST_F(DriverEditorTest, GoldenDriverEditor) {

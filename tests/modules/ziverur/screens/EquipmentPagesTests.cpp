@@ -12,15 +12,17 @@
 
 #include "../../../gfx/GoldenImage.h"
 
+#include "Gfx/Surface.h"
+#include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/DatePicker.h"
-#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Controls/Dialog.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Controls/StatusBadge.h"
 #include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
-#include "Gfx/Surface.h"
 
 #include "vt/exception.h"
 #include "vt/json_reader.h"
@@ -170,8 +172,8 @@ TEST_F(EquipmentPageTest, OffHireIsRefusedUntilDueThenCallsTheInstallAndReloads)
     Vantrel::Markup::MainViewAction bare = offHire;
     bare.Refusals = {};
     EXPECT_EQ(records.Refusal(Item(*page, 0), bare), EquipmentPage::MarkDueFirst);
-    EXPECT_EQ(records.Refusal(Item(*page, 0), Action(*page, "delete")), std::nullopt);
-    EXPECT_TRUE(records.CanBulk(Item(*page, 0), "delete"));
+    EXPECT_EQ(records.Refusal(Item(*page, 0), Action(*page, "delete")), EquipmentPage::OnHireNotDeleted);
+    EXPECT_FALSE(records.CanBulk(Item(*page, 0), "delete"));
 
     relay.Transport->Value("IEquipmentCommands", "OffHireAsync", Write(EquipmentSaved{.Unit = MakeUnit("DUE1").Unit}));
     page->View()->List()->SetSelectedItem(Item(*page, 1));
@@ -189,12 +191,32 @@ TEST_F(EquipmentPageTest, OffHireIsRefusedUntilDueThenCallsTheInstallAndReloads)
     EXPECT_EQ(CallsTo("ListAsync").size(), 2u) << "a refused off-hire keeps the list";
 }
 
-TEST_F(EquipmentPageTest, DeleteAsksNothingAndReloadsAndEditOpensTheUnit) {
+// Deleting a unit is asked once, as every other record's delete is; a unit on hire or under a box is
+// refused before the click, with the reason in the blade.
+TEST_F(EquipmentPageTest, DeleteIsConfirmedAndRefusedForAUnitOnHireOrUnderABox) {
+    auto carrying = MakeUnit("ABCU125", EquipmentStatus::Idle);
+    Container box;
+    box.Num = "MSKU1234567";
+    carrying.UnderContainers = vt::ReadOnlyList<Container>(std::vector<Container>{box});
+    auto page = Loaded({MakeUnit("ABCU126"), carrying, MakeUnit("ABCU127", EquipmentStatus::Idle)});
+    const auto& del = Action(*page, "delete");
+    EXPECT_EQ(records.Refusal(Item(*page, 0), del), EquipmentPage::OnHireNotDeleted);
+    EXPECT_EQ(records.Refusal(Item(*page, 1), del), EquipmentPage::UnderNotDeleted);
+    EXPECT_EQ(records.Refusal(Item(*page, 2), del), std::nullopt);
+    EXPECT_FALSE(records.CanBulk(Item(*page, 1), "delete"));
+    EXPECT_TRUE(records.CanBulk(Item(*page, 2), "delete"));
+}
+
+TEST_F(EquipmentPageTest, DeleteAsksFirstThenReloadsAndEditOpensTheUnit) {
     auto page = Loaded({MakeUnit("ABCU123", EquipmentStatus::Idle), MakeUnit("ABCU124", EquipmentStatus::Idle)});
     relay.Transport->Value("IEquipmentCommands", "DeleteAsync", "null");
     page->View()->List()->SetSelectedItem(Item(*page, 0));
     page->View()->Frame()->ActionInvoked.Raise("delete");
-    EXPECT_FALSE(page->OpenDialog()) << "equipment is deleted without a dialog";
+    ASSERT_TRUE(page->OpenDialog()) << "a delete is confirmed first";
+    EXPECT_EQ(page->OpenDialog()->Title(), "Delete ABCU123?");
+    EXPECT_TRUE(CallsTo("DeleteAsync").empty());
+    ASSERT_EQ(page->OpenDialog()->Buttons().size(), 2u);
+    page->OpenDialog()->Buttons()[1]->Clicked.Raise();
     RunWork();
     EXPECT_EQ(CallsTo("DeleteAsync")[0].ArgsJson, R"({"num":"ABCU123"})");
     EXPECT_EQ(CallsTo("ListAsync").size(), 2u);
@@ -227,6 +249,8 @@ TEST_F(EquipmentPageTest, ADeleteTheInstallRefusesOrFailsSaysWhyOnTheList) {
     relay.Transport->Fault("IEquipmentCommands", "DeleteAsync",
                            {.Code = "refused", .Message = "Unit ABCU123 is on hire; take it off hire before deleting it."});
     page->View()->Frame()->ActionInvoked.Raise("delete");
+    ASSERT_TRUE(page->OpenDialog());
+    page->OpenDialog()->Buttons()[1]->Clicked.Raise();
     ASSERT_EQ(work.size(), 1u);
     EXPECT_NO_THROW(RunWork());
     ASSERT_TRUE(page->View()->Frame()->RuleNote());

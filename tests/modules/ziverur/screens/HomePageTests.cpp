@@ -13,6 +13,7 @@
 #include "Gfx/Surface.h"
 
 #include "vt/exception.h"
+#include "vt/text.h"
 
 namespace ziverur_tests {
 namespace {
@@ -30,6 +31,25 @@ BoardTrip Trip(int i) {
                      .Leg = "Deliver",
                      .Container = "MSKU20000" + std::to_string(i),
                      .Window = "08:00\u201310:00"};
+}
+
+// The page alone in a scene of the given theme and size, after the frames that settle its layout.
+std::unique_ptr<Vantrel::Gfx::Surface> Rendered(Vantrel::UiScene& scene,
+                                                const std::shared_ptr<ZiverurHomePage>& page,
+                                                std::shared_ptr<Vantrel::ThemeData> theme, int width,
+                                                int height) {
+    scene.SetTheme(std::move(theme));
+    auto root = std::make_shared<Vantrel::Panel>();
+    const auto bounds =
+        Vantrel::Gfx::Rect::FromXYWH(0, 0, static_cast<float>(width), static_cast<float>(height));
+    root->SetBounds(bounds);
+    page->SetBounds(bounds);
+    root->Children().Add(page);
+    scene.SetRoot(root);
+    auto surface = Vantrel::Gfx::Surface::MakeRaster(width, height, 1);
+    for (int i = 0; i < 3; ++i)
+        scene.Render(surface->GetCanvas(), 1.0f / 60);
+    return surface;
 }
 
 OperationsSnapshot Full() {
@@ -242,15 +262,7 @@ TEST_F(HomePageTest, Golden) {
     auto page = Page();
     page->RequeryAsync().GetResult();
     auto scene = std::make_shared<Vantrel::UiScene>();
-    scene->SetTheme(Vantrel::ThemeData::Light());
-    auto root = std::make_shared<Vantrel::Panel>();
-    root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
-    page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
-    root->Children().Add(page);
-    scene->SetRoot(root);
-    auto surface = Vantrel::Gfx::Surface::MakeRaster(1280, 820, 1);
-    for (int i = 0; i < 3; ++i)
-        scene->Render(surface->GetCanvas(), 1.0f / 60);
+    const auto surface = Rendered(*scene, page, Vantrel::ThemeData::Light(), 1280, 820);
     EXPECT_EQ(page->CardColumns(), 4);
     // The last trip's second line lies inside the card around the list, not under its edge.
     const auto& last = page->Trips()[ZiverurHomePage::ShownTrips - 1].Route;
@@ -264,6 +276,33 @@ TEST_F(HomePageTest, Golden) {
     EXPECT_GE(lineHeight, last->FontSize());
     EXPECT_LE(last->Bounds().Bottom, card->Bounds().Bottom - card->Padding() + 0.5f); // within a half pixel
     EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(*surface, "ziverur/home-board"));
+}
+
+} // namespace
+} // namespace ziverur_tests
+
+namespace ziverur_tests {
+namespace {
+
+// In a narrow window a long route is cut to one line with an ellipsis, so each trip keeps to its two
+// lines and no row runs into the next; a wide window shows it whole.
+TEST_F(HomePageTest, ALongRouteKeepsToItsLineInANarrowWindow) {
+    auto snapshot = Full();
+    std::vector<BoardTrip> trips(snapshot.NeedingDriver.begin(), snapshot.NeedingDriver.end());
+    trips[0].Route = "Long Beach Container Terminal \u2192 Golden State Apparel Distribution Centre";
+    snapshot.NeedingDriver = vt::ReadOnlyList<BoardTrip>(trips);
+    Answer(snapshot);
+    auto page = Page();
+    page->RequeryAsync().GetResult();
+    auto scene = std::make_shared<Vantrel::UiScene>();
+    const auto surface = Rendered(*scene, page, Vantrel::ThemeData::Dark(), 760, 640);
+    const auto& route = page->Trips()[0].Route;
+    const auto lines = vt::text::Split(route->Text(), '\n');
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].ends_with("\u2026")) << lines[0];
+    EXPECT_EQ(lines[1], "Deliver \u00B7 MSKU200000");
+    EXPECT_EQ(page->Trips()[1].Route->Text(), "Pier 400 \u2192 Acme DC\nDeliver \u00B7 MSKU200001");
+    EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(*surface, "ziverur/home-board-narrow"));
 }
 
 } // namespace

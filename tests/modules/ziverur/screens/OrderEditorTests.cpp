@@ -382,6 +382,7 @@ TEST_F(OrderEditorTest, TheModuleOpensTheOrderEditorFromItsListAndReloadsAfterAS
     module.LoadAsync().GetResult();
     const auto& app = module.App();
     app.Shell->SelectDestination("Orders");
+    const size_t listed = CallsTo("ListAsync").size(); // showing the list again reloads it
     app.Orders->View()->List()->SetSelectedItem(app.Orders->View()->List()->Items()[0]);
     app.Orders->View()->Frame()->ActionInvoked.Raise("edit");
     auto editor = std::dynamic_pointer_cast<OrderEditorPage>(app.Shell->CurrentPage());
@@ -390,7 +391,7 @@ TEST_F(OrderEditorTest, TheModuleOpensTheOrderEditorFromItsListAndReloadsAfterAS
     relay.Transport->Value("IOrderCommands", "SaveAsync", Write(OrderSaved{.Order = AnOrder()}));
     editor->SaveAsync().GetResult();
     EXPECT_EQ(app.Shell->CurrentPage(), app.Orders);
-    EXPECT_EQ(CallsTo("ListAsync").size(), 2u);
+    EXPECT_EQ(CallsTo("ListAsync").size(), listed + 1);
 }
 
 TEST_F(OrderEditorTest, GoldenOrderEditor) {

@@ -76,6 +76,7 @@ TEST_F(ZiverurModuleTest, AnOrderOpensTheEditorStandInAndBackReturnsWithoutARelo
     const auto& app = module->App();
     EXPECT_EQ(CallsTo("ListAsync").size(), 1u);
     app.Shell->SelectDestination("Orders");
+    const size_t listed = CallsTo("ListAsync").size(); // showing the list again reloads it
     app.Orders->View()->List()->SetSelectedItem(app.Orders->View()->List()->Items()[0]);
     app.Orders->View()->Frame()->ActionInvoked.Raise("edit");
     auto editor = app.Shell->CurrentPage();
@@ -86,7 +87,35 @@ TEST_F(ZiverurModuleTest, AnOrderOpensTheEditorStandInAndBackReturnsWithoutARelo
     ASSERT_TRUE(back);
     back->Clicked.Raise();
     EXPECT_EQ(app.Shell->CurrentPage(), app.Orders);
-    EXPECT_EQ(CallsTo("ListAsync").size(), 1u);
+    EXPECT_EQ(CallsTo("ListAsync").size(), listed);
+}
+
+TEST_F(ZiverurModuleTest, AListShownAgainReloadsAndKeepsItsSelectedRecord) {
+    OrderRow first, second;
+    first.Order.Ref = "WO-01";
+    second.Order.Ref = "WO-02";
+    relay.Transport->Value("IOrderQueries", "ListAsync", "[" + Write(first) + "," + Write(second) + "]");
+    auto module = Module(true);
+    module->LoadAsync().GetResult();
+    const auto& app = module->App();
+    auto& nav = *app.Shell->Nav();
+    nav.SetSelectedIndex(IndexOf(*app.Shell, "Orders"));
+    app.Work->WhenIdleAsync().GetResult();
+    auto list = app.Orders->View()->List();
+    list->SetSelectedItem(list->Items()[1]);
+
+    // Work elsewhere changed the order; coming back to the list shows it, still selected.
+    second.Order.BookingRef = "B-7";
+    relay.Transport->Value("IOrderQueries", "ListAsync", "[" + Write(first) + "," + Write(second) + "]");
+    const auto before = CallsTo("ListAsync").size();
+    nav.SetSelectedIndex(IndexOf(*app.Shell, "Home"));
+    nav.SetSelectedIndex(IndexOf(*app.Shell, "Orders"));
+    app.Work->WhenIdleAsync().GetResult();
+    EXPECT_EQ(CallsTo("ListAsync").size(), before + 1);
+    const auto selected = app.Orders->Selected();
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected->Order.Ref, "WO-02");
+    EXPECT_EQ(selected->Order.BookingRef, "B-7");
 }
 
 TEST_F(ZiverurModuleTest, TheFirstLoadFailsOnlyAfterEveryReloadFinished) {

@@ -32,8 +32,9 @@ public:
     static constexpr float DefaultGlyphGap = 6;
     static constexpr float AutoHeight = 28;
 
-    Button() = default;
-    explicit Button(std::string text) : m_text(std::move(text)) {}
+    // A button takes the keyboard: Tab reaches it, and Enter or Space presses it.
+    Button() { SetIsFocusable(true); }
+    explicit Button(std::string text) : m_text(std::move(text)) { SetIsFocusable(true); }
 
     vt::Event<> Clicked;
 
@@ -91,6 +92,7 @@ public:
     void Layout() override;
     void OnDraw(Gfx::Canvas& canvas) override;
     void OnClick() override;
+    bool OnKeyDown(const KeyEvent& e) override;
 
 private:
     float ResolvedGlyphSize() const { return m_glyphSize.value_or(DefaultGlyphSize); }

@@ -19,6 +19,9 @@ public:
     static constexpr float DefaultBoxSize = 18;
     static constexpr float StandardHeight = 28;
 
+    // Tab reaches a check box and Space ticks it.
+    CheckBox() { SetIsFocusable(true); }
+
     const std::string& Text() const { return m_text; }
     void SetText(std::string value) { m_text = std::move(value); }
     float FontSize() const { return m_fontSize; }
@@ -46,6 +49,7 @@ public:
     void Layout() override;
     void OnDraw(Gfx::Canvas& canvas) override;
     void OnClick() override;
+    bool OnKeyDown(const KeyEvent& e) override;
 
 private:
     std::string m_text;

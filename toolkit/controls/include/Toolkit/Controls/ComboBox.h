@@ -26,7 +26,8 @@ public:
     class RowList;
     class ItemRow;
 
-    ComboBox() = default;
+    // Tab reaches a combo box; Enter, Space or Alt+Down open it, Up and Down step its choice.
+    ComboBox() { SetIsFocusable(true); }
 
     bool AutoSize() const { return m_autoSize; }
     void SetAutoSize(bool value) { m_autoSize = value; }
@@ -90,6 +91,7 @@ public:
     void Layout() override;
     void OnDraw(Gfx::Canvas& canvas) override;
     void OnClick() override;
+    bool OnKeyDown(const KeyEvent& e) override;
 
 protected:
     // The base setter without a derived box's extra rules.

@@ -27,7 +27,10 @@ public:
     // The popup panel holding the calendar (defined in DatePicker.cpp).
     class CalendarPopup;
 
-    DatePicker() = default;
+    // Tab reaches a date picker. Enter or Space open its calendar, Up and Down move the date by a day,
+    // and a date can be typed (2026-03-07, 7/3/2026, 7.3.2026, 7 Mar 2026 or 7 Mar): Enter or leaving
+    // the picker takes it, Escape drops it.
+    DatePicker() { SetIsFocusable(true); }
 
     bool AutoSize() const { return m_autoSize; }
     void SetAutoSize(bool value) { m_autoSize = value; }
@@ -39,6 +42,10 @@ public:
     const std::string& Format() const { return m_format; }
     void SetFormat(std::string value) { m_format = std::move(value); }
     bool IsOpen() const { return m_isOpen; }
+    // What has been typed and not yet taken; empty when nothing is.
+    const std::string& Typed() const { return m_typed; }
+    // A typed date in one of the forms above; a date without a year falls in `today`'s year.
+    static std::optional<vt::DateOnly> ParseTyped(std::string_view text, vt::DateOnly today);
     // The open popup's calendar; null while closed.
     std::shared_ptr<Calendar> PopupCalendar() const;
     std::shared_ptr<UiElement> Popup() const;
@@ -55,16 +62,22 @@ public:
     void Layout() override;
     void OnDraw(Gfx::Canvas& canvas) override;
     void OnClick() override;
+    bool OnKeyDown(const KeyEvent& e) override;
+    void OnTextInput(char16_t character) override;
+    void OnFocusLost() override;
 
 private:
     friend class CalendarPopup;
     void Pick(vt::DateOnly date);
+    // Takes the typed text as the date when it reads as one; the text is dropped either way.
+    void TakeTyped();
 
     bool m_autoSize = false;
     std::optional<vt::DateOnly> m_selectedDate;
     std::string m_placeholder = "Pick a date...";
     std::string m_format = "ddd, MMM d, yyyy";
     bool m_isOpen = false;
+    std::string m_typed;
     std::shared_ptr<CalendarPopup> m_popup;
 };
 

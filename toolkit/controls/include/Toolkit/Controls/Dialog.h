@@ -63,6 +63,8 @@ public:
     void Close();
 
     void Layout() override;
+    // Enter that nothing focused took presses the first enabled Primary footer button.
+    bool OnKeyDown(const KeyEvent& e) override;
     void OnDraw(Gfx::Canvas& canvas) override;
 
 private:

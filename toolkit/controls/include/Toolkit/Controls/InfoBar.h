@@ -71,6 +71,8 @@ public:
     // Title and message words laid into lines no wider than maxWidth; a word wider than that keeps a
     // line of its own and is not broken.
     std::vector<WrappedLine> WrapLines(float maxWidth, const Gfx::Font& font) const;
+    // The width a wrapped line takes as drawn: its title and message part TitleGap apart.
+    static float DrawnWidth(const WrappedLine& line, const Gfx::Font& font);
 
     static SeverityPalette Palette(InfoBarSeverity severity, const ColorTokens& colors);
     static Gfx::Color Blend(Gfx::Color from, Gfx::Color to, float t);

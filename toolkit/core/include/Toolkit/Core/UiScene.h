@@ -111,6 +111,12 @@ public:
     void SetAssetLoader(AssetLoaderFunction value) { m_services.SetAssetLoader(std::move(value)); }
 
     const std::shared_ptr<UiElement>& Focused() const { return m_focused; }
+    // Whether the focused element came by the keyboard (Tab), so it draws its focus ring; a press that
+    // focuses an element shows none.
+    bool IsFocusVisible() const { return m_focusVisible; }
+    // Focuses the element as Tab would, its ring shown: for a screen that puts the keyboard on its
+    // first action.
+    void SetFocusVisibly(std::shared_ptr<UiElement> element);
     const std::shared_ptr<UiElement>& Hovered() const { return m_hovered; }
     const std::shared_ptr<UiElement>& Pressed() const { return m_pressed; }
     const std::vector<PopupEntry>& Popups() const { return m_popups; }
@@ -187,6 +193,8 @@ private:
     // The frames the scene's own timing needs: key repeat, the tooltip's delay and fade, entrances.
     void RequestOwnFrames();
     void CycleFocus(bool backwards);
+    // A key nothing focused took, offered to the top-most dialog (Enter runs its primary button).
+    bool OfferKeyToDialog(const KeyEvent& e);
     bool DispatchContextRequest(UiElement& element, const PointerEvent& e);
     bool OfferScroll(UiElement& element, Gfx::Point point, float dy, float dx, KeyModifiers modifiers);
     static bool RoutesToChildren(UiElement& element, Gfx::Point point);
@@ -231,6 +239,7 @@ private:
     PointerObserver m_pointerMoved;
     std::shared_ptr<UiElement> m_focused;
     bool m_changingFocus = false;
+    bool m_focusVisible = false;
     std::shared_ptr<UiElement> m_hovered;
     std::shared_ptr<UiElement> m_pressed;
     CursorType m_currentCursor = CursorType::Arrow;

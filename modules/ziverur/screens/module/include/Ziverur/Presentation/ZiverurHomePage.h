@@ -79,6 +79,10 @@ public:
         std::shared_ptr<TextBlock> Order;
         std::shared_ptr<TextBlock> Route;
         std::shared_ptr<TextBlock> Window;
+        // The route and the leg in full; the Route block shows each on one line, cut to its width.
+        std::string RouteLine;
+        std::string LegLine;
+        float FittedWidth = -1;
     };
 
     struct BarRow {
@@ -130,6 +134,9 @@ public:
     // Lays the cards out for the width (nothing when the column count is unchanged); true when it
     // changed anything.
     bool LayoutCards(float width);
+    // Cuts each trip's route and leg to one line of the row's width: a row is 32 px, two lines high,
+    // and a wrapped route ran into the row below. Answers whether any row's text changed.
+    bool FitTripLines();
 
     void Layout() override;
 

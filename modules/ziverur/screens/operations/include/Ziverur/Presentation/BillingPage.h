@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,8 @@ private:
 
     std::optional<std::string> m_refusal;
     std::optional<Application::BillingOutcome> m_outcome;
+    // The charge ids ticked at the last refresh, ticked again after a reload.
+    std::set<std::string> m_tickedIds;
     std::shared_ptr<Dialog> m_dialog;
     vt::EventToken m_footToken;
     vt::EventToken m_ticksToken;

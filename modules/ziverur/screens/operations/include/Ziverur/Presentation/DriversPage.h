@@ -45,6 +45,7 @@ public:
         static constexpr const char* Noun = "driver";
         static const std::vector<std::string>& Keys();
         static std::string KeyOf(const Application::DriverRow& row) { return row.Driver.OrganizationId; }
+        static std::string IdentityOf(const Application::DriverRow& row) { return row.Driver.OrganizationId; }
         static std::string CellOf(const Application::DriverRow& row, const std::string& key);
         // The insurer (or "—"), then ", expires " and the date when the expiry is known.
         static std::string InsuranceText(const Application::ZiverurDriver& driver);

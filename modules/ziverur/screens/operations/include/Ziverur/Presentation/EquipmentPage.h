@@ -23,6 +23,10 @@ public:
     static constexpr const char* NoDatabase = "No database is connected, so there is no equipment to list.";
     static constexpr const char* NoneYet = "No unit yet.";
     static constexpr const char* MarkDueFirst = "Mark off-hire due first.";
+    static constexpr const char* OnHireNotDeleted =
+        "The unit is on hire. Take it off hire before deleting it.";
+    static constexpr const char* UnderNotDeleted =
+        "The unit is under a container. It cannot be deleted while it carries one.";
 
     EquipmentPage(std::shared_ptr<Application::IEquipmentQueries> queries,
                   std::shared_ptr<Application::IEquipmentCommands> commands,
@@ -41,6 +45,7 @@ public:
         static constexpr const char* Noun = "unit";
         static const std::vector<std::string>& Keys();
         static std::string KeyOf(const Application::EquipmentRow& row) { return row.Unit.Num; }
+        static std::string IdentityOf(const Application::EquipmentRow& row) { return row.Unit.Num; }
         static std::string CellOf(const Application::EquipmentRow& row, const std::string& key);
 
         bool Matches(const Row& row, const std::string& search) override;
