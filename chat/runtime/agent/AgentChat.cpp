@@ -147,10 +147,20 @@ AgentChat::~AgentChat() = default;
 
 std::shared_ptr<AgentChat> AgentChat::Create(std::optional<ModelEndpoint> endpoint, std::string model,
                                              std::vector<AgentTool> tools, std::string instructions,
-                                             AgentLimits limits, ChatCompletionsOptions clientOptions) {
+                                             AgentLimits limits, ChatCompletionsOptions clientOptions,
+                                             std::optional<SkillMount> skills) {
     if (!endpoint) throw vt::ArgumentNullException("endpoint");
     // The client refuses an endpoint that is not local before anything else is built.
     auto client = std::make_unique<ChatCompletionsClient>(*endpoint, model, clientOptions);
+    if (skills) {
+        ChatSkillsProvider provider(*skills);
+        std::string listing = provider.Instructions();
+        if (!listing.empty()) {
+            instructions = instructions.empty() ? listing : instructions + "\n\n" + listing;
+            for (auto& tool : provider.Tools())
+                tools.push_back(std::move(tool));
+        }
+    }
     return std::shared_ptr<AgentChat>(new AgentChat(std::move(model), std::move(tools),
                                                     std::move(instructions), limits, std::move(client)));
 }

@@ -3,6 +3,7 @@
 #include "Chat/Agent/LocalEndpointGate.h"
 
 #include "ScriptedModelServer.h"
+#include "TempDirectory.h"
 
 #include "vt/exception.h"
 #include "vt/json_reader.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -322,6 +325,32 @@ TEST(AgentChatTest, ShapingResults) {
     ToolOutput bad;
     bad.Json = vt::json::Parse(R"({"type":"image","data":"not base64!"})");
     EXPECT_THROW(AgentChat::ShapeResult(bad), vt::FormatException);
+}
+
+} // namespace
+} // namespace Vantrel::Chat
+
+namespace Vantrel::Chat {
+namespace {
+
+TEST(AgentChatSkillsTest, SkillsAreListedAndLoadedThroughTheirTool) {
+    vt::testing::TempDirectory temp;
+    std::filesystem::create_directories(temp / "skills" / "quotes");
+    std::ofstream(temp / "skills" / "quotes" / "SKILL.md")
+        << "---\nname: quotes\ndescription: Prices a quote.\n---\nAdd the fuel surcharge.";
+    ScriptedModelServer server;
+    server.Script(ToolCallAnswer("load_skill", R"({"name":"quotes"})"));
+    server.Script(TextAnswer({"priced"}));
+    auto agent = AgentChat::Create(ModelEndpoint{server.BaseUrl()}, "m", {}, "Be brief.", {}, {},
+                                   SkillMount{{}, temp / "skills", {"quotes"}});
+    auto transcript = Read(agent);
+    EXPECT_EQ(transcript.Lines, (std::vector<std::string>{"tool:Started:load_skill:name: quotes",
+                                                          "tool:Completed:load_skill:Add the fuel surcharge.",
+                                                          "text:priced", "finish:stop"}));
+    auto system = MessagesOf(server, 0)[0].GetProperty("content").GetString();
+    EXPECT_NE(system.find("Be brief.\n\nYou have skills"), std::string::npos);
+    EXPECT_NE(system.find("quotes: Prices a quote."), std::string::npos);
+    EXPECT_EQ(MessagesOf(server, 1).back().GetProperty("content").GetString(), "Add the fuel surcharge.");
 }
 
 } // namespace

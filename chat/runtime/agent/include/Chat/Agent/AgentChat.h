@@ -9,6 +9,7 @@
 
 #include "Chat/Agent/AgentTool.h"
 #include "Chat/Agent/ChatCompletionsClient.h"
+#include "Chat/Agent/ChatSkillsProvider.h"
 #include "Chat/ChatDelta.h"
 #include "Chat/ModelEndpoint.h"
 
@@ -41,11 +42,13 @@ public:
     struct Turn;
 
     // Throws ArgumentNullException naming "endpoint" without one and AgentPolicyException for an
-    // endpoint that is not a local model server.
+    // endpoint that is not a local model server. With skills, the agent's instructions list them and
+    // their two tools follow the given ones (announced like any tool, never asking).
     static std::shared_ptr<AgentChat> Create(std::optional<ModelEndpoint> endpoint, std::string model,
                                              std::vector<AgentTool> tools, std::string instructions,
                                              AgentLimits limits = {},
-                                             ChatCompletionsOptions clientOptions = {});
+                                             ChatCompletionsOptions clientOptions = {},
+                                             std::optional<SkillMount> skills = std::nullopt);
     ~AgentChat();
 
     // Nothing runs until the sequence is read; a turn that ends normally closes with "stop".
