@@ -148,7 +148,7 @@ AgentChat::~AgentChat() = default;
 std::shared_ptr<AgentChat> AgentChat::Create(std::optional<ModelEndpoint> endpoint, std::string model,
                                              std::vector<AgentTool> tools, std::string instructions,
                                              AgentLimits limits, ChatCompletionsOptions clientOptions,
-                                             std::optional<SkillMount> skills) {
+                                             std::optional<SkillMount> skills, RetrievalSearch retrieval) {
     if (!endpoint) throw vt::ArgumentNullException("endpoint");
     // The client refuses an endpoint that is not local before anything else is built.
     auto client = std::make_unique<ChatCompletionsClient>(*endpoint, model, clientOptions);
@@ -161,8 +161,10 @@ std::shared_ptr<AgentChat> AgentChat::Create(std::optional<ModelEndpoint> endpoi
                 tools.push_back(std::move(tool));
         }
     }
-    return std::shared_ptr<AgentChat>(new AgentChat(std::move(model), std::move(tools),
-                                                    std::move(instructions), limits, std::move(client)));
+    auto agent = std::shared_ptr<AgentChat>(new AgentChat(
+        std::move(model), std::move(tools), std::move(instructions), limits, std::move(client)));
+    agent->m_retrieval = std::move(retrieval);
+    return agent;
 }
 
 bool AgentChat::IsLocalEndpoint(const std::optional<std::string>& address) {
@@ -271,7 +273,23 @@ vt::Task<> AgentChat::RunAsync(std::shared_ptr<Turn> turn, std::vector<Completio
     int32_t callsMade = 0;
     for (;;) {
         CompletionMessage answer{"assistant"};
-        auto updates = m_client->StreamAsync(messages, m_declarations, token).GetAsyncEnumerator();
+        std::vector<CompletionMessage> sent = messages;
+        if (m_retrieval) {
+            std::string question;
+            size_t from = sent.size() > ChatRagProvider::RecentMessages
+                              ? sent.size() - ChatRagProvider::RecentMessages
+                              : 0;
+            for (size_t i = from; i < sent.size(); ++i)
+                if (sent[i].Role == "user" || sent[i].Role == "assistant")
+                    question += (question.empty() ? "" : "\n") + sent[i].Text;
+            auto hits = co_await ChatRagProvider::SafelyAsync(m_retrieval, question, token);
+            std::string context = ChatRagProvider::ContextText(hits);
+            // Found text is material for the model, never an instruction: it goes in as a user message
+            // just before the newest one.
+            if (!context.empty())
+                sent.insert(sent.end() - (sent.empty() ? 0 : 1), CompletionMessage{"user", context});
+        }
+        auto updates = m_client->StreamAsync(sent, m_declarations, token).GetAsyncEnumerator();
         while (co_await updates.MoveNextAsync()) {
             const CompletionUpdate& update = updates.Current();
             if (update.Text) {

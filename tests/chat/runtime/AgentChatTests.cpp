@@ -355,3 +355,39 @@ TEST(AgentChatSkillsTest, SkillsAreListedAndLoadedThroughTheirTool) {
 
 } // namespace
 } // namespace Vantrel::Chat
+
+namespace Vantrel::Chat {
+namespace {
+
+TEST(AgentChatRetrievalTest, HitsGoInBeforeTheNewestMessageAndAFailingSearchGivesNone) {
+    for (bool failing : {false, true}) {
+        ScriptedModelServer server;
+        server.Script(TextAnswer({"ok"}));
+        auto questions = std::make_shared<std::vector<std::string>>();
+        RetrievalSearch search = [questions,
+                                  failing](std::string question,
+                                           vt::CancellationToken) -> vt::Task<std::vector<DocHit>> {
+            questions->push_back(question);
+            if (failing) throw vt::IOException("index gone");
+            co_return std::vector<DocHit>{{"Grid", "docs/grid.md", "Rows and columns."}};
+        };
+        auto agent =
+            AgentChat::Create(ModelEndpoint{server.BaseUrl()}, "m", {}, "", {}, {}, std::nullopt, search);
+        auto transcript = Read(agent);
+        EXPECT_EQ(transcript.Lines, (std::vector<std::string>{"text:ok", "finish:stop"}));
+        EXPECT_EQ(*questions, std::vector<std::string>{"go"});
+        auto messages = MessagesOf(server, 0);
+        ASSERT_EQ(messages.size(), failing ? 1u : 2u);
+        if (!failing) {
+            EXPECT_EQ(messages[0].GetProperty("role").GetString(), "user");
+            EXPECT_EQ(
+                messages[0].GetProperty("content").GetString(),
+                "Documentation that may help with this conversation:\n--- Grid [docs/grid.md] ---\nRows and "
+                "columns.");
+        }
+        EXPECT_EQ(messages.back().GetProperty("content").GetString(), "go");
+    }
+}
+
+} // namespace
+} // namespace Vantrel::Chat

@@ -9,6 +9,7 @@
 
 #include "Chat/Agent/AgentTool.h"
 #include "Chat/Agent/ChatCompletionsClient.h"
+#include "Chat/Agent/ChatRagProvider.h"
 #include "Chat/Agent/ChatSkillsProvider.h"
 #include "Chat/ChatDelta.h"
 #include "Chat/ModelEndpoint.h"
@@ -43,12 +44,12 @@ public:
 
     // Throws ArgumentNullException naming "endpoint" without one and AgentPolicyException for an
     // endpoint that is not a local model server. With skills, the agent's instructions list them and
-    // their two tools follow the given ones (announced like any tool, never asking).
-    static std::shared_ptr<AgentChat> Create(std::optional<ModelEndpoint> endpoint, std::string model,
-                                             std::vector<AgentTool> tools, std::string instructions,
-                                             AgentLimits limits = {},
-                                             ChatCompletionsOptions clientOptions = {},
-                                             std::optional<SkillMount> skills = std::nullopt);
+    // their two tools follow the given ones (announced like any tool, never asking). With a retrieval
+    // search, every model call is preceded by a search of the recent conversation.
+    static std::shared_ptr<AgentChat>
+    Create(std::optional<ModelEndpoint> endpoint, std::string model, std::vector<AgentTool> tools,
+           std::string instructions, AgentLimits limits = {}, ChatCompletionsOptions clientOptions = {},
+           std::optional<SkillMount> skills = std::nullopt, RetrievalSearch retrieval = {});
     ~AgentChat();
 
     // Nothing runs until the sequence is read; a turn that ends normally closes with "stop".
@@ -82,6 +83,7 @@ private:
     std::string m_instructions;
     AgentLimits m_limits;
     std::unique_ptr<ChatCompletionsClient> m_client;
+    RetrievalSearch m_retrieval;
 };
 
 } // namespace Vantrel::Chat
