@@ -95,6 +95,10 @@ struct Transfer {
     std::optional<std::array<uint8_t, 32>> pinnedSha256;
     CurlHandler::ServerCertificateValidationCallback validation;
     std::optional<std::string> certificateRefusal;
+    CurlHandler::PeerAddressValidationCallback peerValidation;
+    std::optional<std::string> peerRefusal;
+    bool useProxy = true;
+    bool allowAutoRedirect = true;
 
     // The response being read.
     int32_t statusCode = 0;
@@ -282,7 +286,11 @@ private:
         if (transfer.bodyRefusal) return transfer.bodyRefusal;
         if (result == CURLE_OPERATION_TIMEDOUT && transfer.timeLimit)
             return detail::TimedOut(transfer.timeLimit->Timeout,
-                                    std::make_exception_ptr(vt::IOException(detail)), vt::CancellationToken(true));
+                                    std::make_exception_ptr(vt::IOException(detail)),
+                                    vt::CancellationToken(true));
+        if (transfer.peerRefusal)
+            return std::make_exception_ptr(
+                HttpRequestException(HttpRequestError::ConnectionError, *transfer.peerRefusal));
         if (transfer.certificateRefusal) {
             return std::make_exception_ptr(HttpRequestException(
                 HttpRequestError::SecureConnectionError, std::string(SslFailure),
@@ -359,6 +367,7 @@ private:
         transfer.reasonPhrase.clear();
         transfer.responseHeaders.clear();
         transfer.certificateRefusal.reset();
+        transfer.peerRefusal.reset();
     }
 
     static bool Configure(Transfer& transfer) {
@@ -378,8 +387,8 @@ private:
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         if (transfer.timeLimit) {
             // What is left of the time-out for this hop; at least a millisecond, as 0 would mean none.
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(transfer.timeLimit->Deadline -
-                                                                              std::chrono::steady_clock::now());
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                transfer.timeLimit->Deadline - std::chrono::steady_clock::now());
             curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<int64_t>(left.count(), 1)));
         }
         curl_easy_setopt(easy, CURLOPT_URL, transfer.uri.AbsoluteUri().c_str());
@@ -396,7 +405,9 @@ private:
             const char* systemFolder = curl_version_info(CURLVERSION_NOW)->capath;
             curl_easy_setopt(easy, CURLOPT_CAPATH, systemFolder ? systemFolder : "/etc/ssl/certs");
         }
-        if (transfer.pinnedSha256 || transfer.validation) {
+        // An empty proxy name turns off the proxies the environment would otherwise supply.
+        if (!transfer.useProxy) curl_easy_setopt(easy, CURLOPT_PROXY, "");
+        if (transfer.pinnedSha256 || transfer.validation || transfer.peerValidation) {
             curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &CurlEngine::OnConnected);
             curl_easy_setopt(easy, CURLOPT_PREREQDATA, &transfer);
         }
@@ -438,10 +449,28 @@ private:
         return true;
     }
 
+    // A caller's check; one that throws refuses.
+    template <class Check, class Argument> static bool Accepts(const Check& check, const Argument& argument) {
+        try {
+            return check(argument);
+        } catch (...) {
+            return false;
+        }
+    }
+
     // Runs once the connection (new or reused) is up and before the request goes out on it.
-    static int OnConnected(void* data, char*, char*, int, int) {
+    static int OnConnected(void* data, char* peerAddress, char*, int, int) {
         auto& transfer = *static_cast<Transfer*>(data);
-        if (transfer.uri.Scheme() != "https") return CURL_PREREQFUNC_OK;
+        if (transfer.peerValidation) {
+            std::string address = peerAddress ? peerAddress : "";
+            if (!Accepts(transfer.peerValidation, address)) {
+                transfer.peerRefusal =
+                    "The connection to '" + address + "' was refused: the address is not allowed.";
+                return CURL_PREREQFUNC_ABORT;
+            }
+        }
+        if (transfer.uri.Scheme() != "https" || (!transfer.pinnedSha256 && !transfer.validation))
+            return CURL_PREREQFUNC_OK;
         curl_tlssessioninfo* info = nullptr;
         if (curl_easy_getinfo(transfer.easy, CURLINFO_TLS_SSL_PTR, &info) != CURLE_OK || !info ||
             info->backend != CURLSSLBACKEND_OPENSSL || !info->internals) {
@@ -464,13 +493,7 @@ private:
             return CURL_PREREQFUNC_ABORT;
         }
         if (transfer.validation) {
-            bool accepted = false;
-            try {
-                accepted = transfer.validation(certificate);
-            } catch (...) {
-                accepted = false;
-            }
-            if (!accepted) {
+            if (!Accepts(transfer.validation, certificate)) {
                 transfer.certificateRefusal =
                     "The remote certificate was rejected by the provided validation callback.";
                 return CURL_PREREQFUNC_ABORT;
@@ -530,6 +553,7 @@ private:
     static bool ShouldFollow(Transfer& transfer) {
         int32_t status = transfer.statusCode;
         if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308) return false;
+        if (!transfer.allowAutoRedirect) return false;
         if (transfer.redirects >= CurlHandler::MaxAutomaticRedirections) return false;
         std::optional<std::string> location;
         for (const auto& [name, value] : transfer.responseHeaders)
@@ -650,6 +674,9 @@ CurlHandler::SendAsync(std::shared_ptr<HttpRequestMessage> request, vt::Cancella
     transfer->extraTrustedCaFile = m_extraTrustedCaFile;
     transfer->pinnedSha256 = m_pinnedSha256;
     transfer->validation = m_validation;
+    transfer->peerValidation = m_peerValidation;
+    transfer->useProxy = m_useProxy;
+    transfer->allowAutoRedirect = m_allowAutoRedirect;
     transfer->maxBodyBytes = request->MaxResponseContentBufferSize().value_or(0);
     transfer->sameOriginOnly = !request->FollowsRedirectsElsewhere();
     transfer->timeLimit = request->TransferTimeLimit();

@@ -7,6 +7,10 @@ namespace Vantrel::Chat {
 ChatApproval::ChatApproval(std::string question)
     : m_question(std::move(question)), m_decision(vt::TaskCreationOptions::RunContinuationsAsynchronously) {}
 
+ChatApproval::ChatApproval(std::string question, std::string toolName, std::string risk)
+    : m_question(std::move(question)), m_toolName(std::move(toolName)), m_risk(std::move(risk)),
+      m_decision(vt::TaskCreationOptions::RunContinuationsAsynchronously) {}
+
 void ChatApproval::Approve() {
     Answer(true);
 }

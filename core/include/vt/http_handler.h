@@ -61,7 +61,7 @@ struct ServerCertificate {
 // (HttpClient sets it) fails past its deadline as the client's time-out does. Redirects are followed (at
 // most 50, never from https to http, Authorization dropped on every redirect); bodies are not
 // decompressed; proxies come from the environment (http_proxy, https_proxy, no_proxy); TLS verification
-// is always on.
+// is always on. A handler may turn redirects and proxies off and check the address each connection reached.
 class CurlHandler : public HttpMessageHandler {
 public:
     CurlHandler() = default;
@@ -82,6 +82,22 @@ public:
         m_validation = std::move(value);
     }
 
+    // A check of the address a connection (new or reused) is about to send on, as curl names it (dotted
+    // IPv4 or IPv6 text); returning false aborts the request before anything is sent.
+    using PeerAddressValidationCallback = std::function<bool(const std::string& address)>;
+    const PeerAddressValidationCallback& PeerAddressValidation() const { return m_peerValidation; }
+    void SetPeerAddressValidation(PeerAddressValidationCallback value) {
+        m_peerValidation = std::move(value);
+    }
+
+    // Off: no proxy is used, whatever the environment names. On by default.
+    bool UseProxy() const { return m_useProxy; }
+    void SetUseProxy(bool value) { m_useProxy = value; }
+
+    // Off: a redirect is returned as the response itself. On by default.
+    bool AllowAutoRedirect() const { return m_allowAutoRedirect; }
+    void SetAllowAutoRedirect(bool value) { m_allowAutoRedirect = value; }
+
     // Redirects followed before the last response is returned as it is.
     static constexpr int32_t MaxAutomaticRedirections = 50;
 
@@ -92,6 +108,9 @@ private:
     std::optional<std::string> m_extraTrustedCaFile;
     std::optional<std::array<uint8_t, 32>> m_pinnedSha256;
     ServerCertificateValidationCallback m_validation;
+    PeerAddressValidationCallback m_peerValidation;
+    bool m_useProxy = true;
+    bool m_allowAutoRedirect = true;
 };
 
 } // namespace vt::http

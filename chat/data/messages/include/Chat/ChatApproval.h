@@ -13,8 +13,16 @@ namespace Vantrel::Chat {
 class ChatApproval {
 public:
     explicit ChatApproval(std::string question);
+    // A tool call's question, with the tool's name and declared risk, so that whoever settles it
+    // automatically decides on what the tool is, not on the question's text (which holds the model's
+    // arguments).
+    ChatApproval(std::string question, std::string toolName, std::string risk);
 
     const std::string& Question() const { return m_question; }
+    // Empty when the question is not a tool call's.
+    const std::string& ToolName() const { return m_toolName; }
+    const std::string& Risk() const { return m_risk; }
+    bool IsReadOnlyTool() const { return m_risk == "read-only"; }
     // Completes with the answer: true for approve. Continuations never run inline on the answering thread.
     vt::Task<bool> Decision() const { return m_decision.Task(); }
     bool IsAnswered() const { return m_answered.load(); }
@@ -28,6 +36,8 @@ private:
     void Answer(bool approved);
 
     std::string m_question;
+    std::string m_toolName;
+    std::string m_risk;
     vt::TaskCompletionSource<bool> m_decision;
     std::atomic<bool> m_answered{false};
     std::atomic<bool> m_approved{false};

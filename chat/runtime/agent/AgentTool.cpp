@@ -1,0 +1,18 @@
+#include "Chat/Agent/AgentTool.h"
+
+#include "vt/exception.h"
+
+namespace Vantrel::Chat {
+
+AgentTool AgentTool::FromFunction(std::shared_ptr<const ToolFunction> function,
+                                  std::optional<std::string> approvalQuestion) {
+    if (!function) throw vt::ArgumentNullException("function");
+    AgentTool tool;
+    tool.Name = function->Name();
+    tool.Description = function->Description();
+    tool.Function = std::move(function);
+    tool.ApprovalQuestion = std::move(approvalQuestion);
+    return tool;
+}
+
+} // namespace Vantrel::Chat

@@ -1,0 +1,27 @@
+#pragma once
+
+// A tool as the agent runtime receives it, from a built-in toolset or a module. Whether a call asks the
+// user first is decided by the approval question alone; the risk label travels with the question so
+// whoever answers can decide on the tool's declared risk, never on the arguments the model chose.
+
+#include "Chat/Agent/ToolFunction.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Vantrel::Chat {
+
+struct AgentTool {
+    std::string Name;
+    std::string Description;
+    std::shared_ptr<const ToolFunction> Function;
+    std::optional<std::string> ApprovalQuestion;
+    // The grant's risk label; "read-only" marks a tool that changes nothing.
+    std::string Risk;
+
+    static AgentTool FromFunction(std::shared_ptr<const ToolFunction> function,
+                                  std::optional<std::string> approvalQuestion = std::nullopt);
+};
+
+} // namespace Vantrel::Chat

@@ -1,0 +1,54 @@
+#pragma once
+
+// The skills an agent may use, read from skill folders (a folder holding "SKILL.md": front matter with
+// a name and a description, then Markdown instructions, with resource files beside it). The agent is
+// told the skills' names and descriptions and gets two tools: load_skill for a skill's instructions and
+// read_skill_resource for a file of the skill's folder. A resource name never reaches outside its
+// skill's folder, links included, and the file it names is opened without following a final link.
+
+#include "Chat/Agent/AgentTool.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Vantrel::Chat {
+
+struct SkillMount {
+    std::vector<std::filesystem::path> ProjectRoots;
+    std::optional<std::filesystem::path> GlobalRoot;
+    // The skills on disk the agent may use.
+    std::vector<std::string> EnabledFileSkills;
+};
+
+struct SkillEntry {
+    std::string Name;
+    std::string Description;
+    std::filesystem::path Folder;
+};
+
+class ChatSkillsProvider {
+public:
+    // Project roots first, then the global root; a later skill of an earlier skill's name (ignoring
+    // case) is dropped, and only enabled skills are kept.
+    explicit ChatSkillsProvider(const SkillMount& mount);
+
+    const std::vector<SkillEntry>& Skills() const { return m_skills; }
+    // The instruction text listing the skills; empty when there are none.
+    std::string Instructions() const;
+    // load_skill and read_skill_resource; they never ask for approval.
+    std::vector<AgentTool> Tools() const;
+
+    std::string LoadSkill(const std::string& name) const;
+    // Throws UnauthorizedAccessException for a name outside the skill's folder or a final link, and
+    // FileNotFoundException for a file that is not there.
+    std::string ReadResource(const std::string& skill, const std::string& resource) const;
+
+private:
+    const SkillEntry* Find(const std::string& name) const;
+
+    std::vector<SkillEntry> m_skills;
+};
+
+} // namespace Vantrel::Chat
