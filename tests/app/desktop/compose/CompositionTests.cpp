@@ -51,6 +51,7 @@ namespace Vantrel::Desktop {
 namespace {
 
 using namespace ModuleStubs;
+using Accounting::Application::Hosting::IAccountingHostServices;
 using Application::Relay::RelayClient;
 using testing::Module;
 
