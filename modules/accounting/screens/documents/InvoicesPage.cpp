@@ -190,6 +190,11 @@ void InvoicesPage::Show(vt::ReadOnlyList<InvoiceSummary> rows, std::optional<Inv
     Layout();
 }
 
+void InvoicesPage::ShowUnreachable(const std::string& reason) {
+    Show(vt::ReadOnlyList<InvoiceSummary>::Empty(), std::nullopt);
+    m_grid->SetEmptyMessage(reason);
+}
+
 void InvoicesPage::BindBand() {
     if (!m_totals) {
         m_foot->SetText("");

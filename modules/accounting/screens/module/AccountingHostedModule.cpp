@@ -1,6 +1,8 @@
 #include "Accounting/Presentation/AccountingHostedModule.h"
 
+#include "Kernel/Application/Relay/RelayException.h"
 #include "Toolkit/Controls/StubPage.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
 
 #include "vt/datetime.h"
 #include "vt/exception.h"
@@ -105,7 +107,18 @@ std::shared_ptr<UiElement> AccountingHostedModule::PageAt(int32_t row) const {
 
 vt::Task<> AccountingHostedModule::LoadAsync(vt::CancellationToken cancellation) {
     if (m_permissions) co_await m_permissions->LoadAsync(cancellation);
-    co_await m_invoices->RequeryAsync(cancellation);
+    // An install that cannot be reached is a state of the page, as on every other module's lists,
+    // not a failure of the module: the list says so and the next requery tries again.
+    std::optional<std::string> unreachable;
+    try {
+        co_await m_invoices->RequeryAsync(cancellation);
+    } catch (const Vantrel::Application::Relay::RelayUnreachableException& e) {
+        unreachable = e.Fault().Message;
+    }
+    if (unreachable) {
+        co_await FrameSwitchAwaitable(m_dispatcher);
+        m_invoices->ShowUnreachable(*unreachable);
+    }
 }
 
 vt::ServiceCollection& AddAccountingModule(vt::ServiceCollection& services) {

@@ -61,6 +61,8 @@ public:
 
     vt::Task<> RequeryAsync(vt::CancellationToken cancellation = {});
     void Show(vt::ReadOnlyList<InvoiceSummary> rows, std::optional<InvoiceTotals> totals);
+    // No rows and the reason as the list's sentence, when the install could not be reached.
+    void ShowUnreachable(const std::string& reason);
     vt::Task<> SendTickedAsync(vt::CancellationToken cancellation = {});
     vt::Task<> ReadLinesAsync(std::string number);
     vt::Task<> RecordPaymentAsync(InvoiceSummary invoice);
