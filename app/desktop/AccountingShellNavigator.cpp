@@ -11,7 +11,9 @@ using Accounting::Application::Hosting::NavigationOutcome;
 
 namespace {
 
-vt::Task<NavigationOutcome> Done(NavigationOutcome outcome) { co_return outcome; }
+vt::Task<NavigationOutcome> Done(NavigationOutcome outcome) {
+    co_return outcome;
+}
 
 } // namespace
 

@@ -41,7 +41,9 @@ std::string Day(const vt::DateOnly& date, const char* format) {
     return vt::ToString(date, format, vt::CultureInfo::CurrentCulture());
 }
 
-const InvoiceSummary* InvoiceOf(const ViewItem& item) { return item ? item->TryAs<InvoiceSummary>() : nullptr; }
+const InvoiceSummary* InvoiceOf(const ViewItem& item) {
+    return item ? item->TryAs<InvoiceSummary>() : nullptr;
+}
 
 DataGridColumn Column(std::string id, std::string header, GridLength width,
                       std::function<std::string(const InvoiceSummary&)> cell) {
@@ -62,15 +64,18 @@ Markup::BladeAction Action(std::string name, std::string label, const ActionStat
 }
 
 std::string LineText(const DocumentLine& line) {
-    if (line.ChargeCodeId && !line.ChargeCodeId->empty()) return line.Description + " \u00b7 " + *line.ChargeCodeId;
+    if (line.ChargeCodeId && !line.ChargeCodeId->empty())
+        return line.Description + " \u00b7 " + *line.ChargeCodeId;
     return line.Description;
 }
 
 } // namespace
 
-InvoicesPage::InvoicesPage(std::shared_ptr<IInvoiceQueries> queries, std::shared_ptr<IInvoiceCommands> commands,
+InvoicesPage::InvoicesPage(std::shared_ptr<IInvoiceQueries> queries,
+                           std::shared_ptr<IInvoiceCommands> commands,
                            std::shared_ptr<IAccountingHostServices> host, vt::DateOnly today)
-    : m_queries(std::move(queries)), m_commands(std::move(commands)), m_host(std::move(host)), m_today(today) {
+    : m_queries(std::move(queries)), m_commands(std::move(commands)), m_host(std::move(host)),
+      m_today(today) {
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
     m_filter = std::make_shared<FilterStrip>();
     m_filter->Segments()->Items() = Segments();
@@ -86,10 +91,14 @@ InvoicesPage::InvoicesPage(std::shared_ptr<IInvoiceQueries> queries, std::shared
         columns.push_back(std::make_shared<DataGridColumn>(std::move(column)));
     };
     add(Column("number", "Number", GridLength::Pixel(110), [](const InvoiceSummary& i) { return i.Number; }));
-    add(Column("customer", "Customer", GridLength::Star(), [](const InvoiceSummary& i) { return i.CustomerLabel(); }));
-    add(Column("issued", "Issued", GridLength::Pixel(96), [](const InvoiceSummary& i) { return Day(i.Issued, "d MMM"); }));
-    add(Column("due", "Due", GridLength::Pixel(96), [](const InvoiceSummary& i) { return Day(i.Due, "d MMM"); }));
-    add(Column("amount", "Amount", GridLength::Pixel(110), [](const InvoiceSummary& i) { return Money(i.Amount); }));
+    add(Column("customer", "Customer", GridLength::Star(),
+               [](const InvoiceSummary& i) { return i.CustomerLabel(); }));
+    add(Column("issued", "Issued", GridLength::Pixel(96),
+               [](const InvoiceSummary& i) { return Day(i.Issued, "d MMM"); }));
+    add(Column("due", "Due", GridLength::Pixel(96),
+               [](const InvoiceSummary& i) { return Day(i.Due, "d MMM"); }));
+    add(Column("amount", "Amount", GridLength::Pixel(110),
+               [](const InvoiceSummary& i) { return Money(i.Amount); }));
     add(Column("outstanding", "Outstanding", GridLength::Pixel(110),
                [](const InvoiceSummary& i) { return Money(i.Outstanding); }));
     add(Column("status", "Status", GridLength::Pixel(96),
@@ -144,9 +153,13 @@ std::shared_ptr<InvoicesPage> InvoicesPage::Self() {
     return std::static_pointer_cast<InvoicesPage>(shared_from_this());
 }
 
-void InvoicesPage::Raise(vt::Task<> task) { Working.Raise(std::move(task)); }
+void InvoicesPage::Raise(vt::Task<> task) {
+    Working.Raise(std::move(task));
+}
 
-const InvoiceSummary* InvoicesPage::Selected() const { return InvoiceOf(m_grid->SelectedItem()); }
+const InvoiceSummary* InvoicesPage::Selected() const {
+    return InvoiceOf(m_grid->SelectedItem());
+}
 
 bool InvoicesPage::Select(const std::string& number) {
     for (const auto& item : m_grid->Items())
@@ -174,7 +187,8 @@ void InvoicesPage::Show(vt::ReadOnlyList<InvoiceSummary> rows, std::optional<Inv
     ViewItem again;
     if (remembered)
         for (const auto& item : m_grid->Items())
-            if (const auto* invoice = InvoiceOf(item); invoice && invoice->Number == *remembered) again = item;
+            if (const auto* invoice = InvoiceOf(item); invoice && invoice->Number == *remembered)
+                again = item;
     m_grid->SetSelectedItem(again);
 
     const auto segment = std::clamp(m_filter->Segments()->SelectedIndex(), 0, 4);
@@ -209,8 +223,9 @@ void InvoicesPage::BindBand() {
         m_foot->SetSelectedCount(static_cast<int32_t>(m_ticked.size()));
         return;
     }
-    m_foot->SetText(Whole(m_totals->Outstanding) + " outstanding \u00b7 " + std::to_string(m_totals->OverdueCount) +
-                    " overdue (" + Whole(m_totals->OverdueValue) + ")");
+    m_foot->SetText(Whole(m_totals->Outstanding) + " outstanding \u00b7 " +
+                    std::to_string(m_totals->OverdueCount) + " overdue (" + Whole(m_totals->OverdueValue) +
+                    ")");
     m_foot->SetSelectedCount(0);
 }
 
@@ -336,14 +351,16 @@ vt::Task<> InvoicesPage::RecordPaymentAsync(InvoiceSummary invoice) {
     Replace(detail->Summary);
     m_lines.insert_or_assign(detail->Summary.Number, detail->Lines);
     BindDetail();
-    m_host->Notify(detail->Summary.Number + " marked " + std::string(vt::EnumName(detail->Summary.Status)) + ".", 1);
+    m_host->Notify(
+        detail->Summary.Number + " marked " + std::string(vt::EnumName(detail->Summary.Status)) + ".", 1);
 }
 
 vt::Task<> InvoicesPage::SendAsync(InvoiceSummary invoice) {
     auto self = Self();
     auto result = co_await m_commands->SendAsync(invoice.Number, std::string());
     if (result.Outcome && result.Outcome->Accepted) {
-        const auto to = result.Invoice && result.Invoice->Delivery ? result.Invoice->Delivery->To : std::string();
+        const auto to =
+            result.Invoice && result.Invoice->Delivery ? result.Invoice->Delivery->To : std::string();
         m_host->Notify(invoice.Number + " sent to " + to + ".", 1);
     } else {
         m_host->Notify(invoice.Number + " was not sent: " +
@@ -362,7 +379,8 @@ vt::Task<> InvoicesPage::VoidAsync(InvoiceSummary invoice) {
 }
 
 namespace {
-constexpr const char* DeleteText = "A draft was never sent, so nothing keeps its number. This cannot be undone.";
+constexpr const char* DeleteText =
+    "A draft was never sent, so nothing keeps its number. This cannot be undone.";
 }
 
 vt::Task<> InvoicesPage::DeleteAsync(InvoiceSummary invoice) {
@@ -400,8 +418,8 @@ vt::Task<> InvoicesPage::SendTickedAsync(vt::CancellationToken cancellation) {
     auto self = Self();
     if (m_ticked.empty()) co_return;
     std::vector<std::string> numbers(m_ticked.begin(), m_ticked.end());
-    auto result = co_await m_commands->SendEachAsync(vt::ReadOnlyList<std::string>(std::move(numbers)),
-                                                     cancellation);
+    auto result =
+        co_await m_commands->SendEachAsync(vt::ReadOnlyList<std::string>(std::move(numbers)), cancellation);
     const auto sent = result.Sent.size() == 1 ? std::string("1 invoice sent")
                                               : std::to_string(result.Sent.size()) + " invoices sent";
     if (!result.Refused.empty()) {

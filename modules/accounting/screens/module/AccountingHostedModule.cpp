@@ -42,10 +42,10 @@ AccountingHostedModule::AccountingHostedModule(std::shared_ptr<AccountingUseCase
                                                std::shared_ptr<IAccountingHostServices> host,
                                                std::shared_ptr<AccountingNavigatorFactory> navigatorFor,
                                                std::shared_ptr<IAccountingPermissions> permissions,
-                                               vt::DateOnly today, std::shared_ptr<FrameDispatcher> dispatcher)
+                                               vt::DateOnly today,
+                                               std::shared_ptr<FrameDispatcher> dispatcher)
     : m_useCases(std::move(useCases)), m_host(std::move(host)), m_permissions(std::move(permissions)),
-      m_dispatcher(std::move(dispatcher)), m_today(today),
-      m_work([this](std::exception_ptr fault) {
+      m_dispatcher(std::move(dispatcher)), m_today(today), m_work([this](std::exception_ptr fault) {
           try {
               std::rethrow_exception(fault);
           } catch (const std::exception& e) {
@@ -62,10 +62,13 @@ AccountingHostedModule::AccountingHostedModule(std::shared_ptr<AccountingUseCase
     Compose();
 }
 
-void AccountingHostedModule::Track(vt::Task<> task) { (void)m_work.Track(std::move(task)); }
+void AccountingHostedModule::Track(vt::Task<> task) {
+    (void)m_work.Track(std::move(task));
+}
 
 void AccountingHostedModule::Compose() {
-    m_invoices = std::make_shared<InvoicesPage>(m_useCases->InvoiceQueries, m_useCases->Invoices, m_host, m_today);
+    m_invoices =
+        std::make_shared<InvoicesPage>(m_useCases->InvoiceQueries, m_useCases->Invoices, m_host, m_today);
     m_invoices->SetFrame(m_dispatcher);
     m_invoices->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
     m_invoices->FilterChanged.Add([this] { Track(m_invoices->RequeryAsync()); });
@@ -91,7 +94,8 @@ void AccountingHostedModule::Compose() {
     });
     m_shell->NewInvoiceInvoked.Add([this] {
         m_shell->SelectDestination("Invoices");
-        m_host->Notify("The invoice editor arrives with a later build; drafts are raised from ziverur billing meanwhile.",
+        m_host->Notify("The invoice editor arrives with a later build; drafts are raised from ziverur "
+                       "billing meanwhile.",
                        0);
     });
     m_shell->SelectDestination("Dashboard");
@@ -124,9 +128,8 @@ vt::Task<> AccountingHostedModule::LoadAsync(vt::CancellationToken cancellation)
 vt::ServiceCollection& AddAccountingModule(vt::ServiceCollection& services) {
     using P = vt::IServiceProvider;
     services.TryAddSingleton<AccountingUseCases>([](P& provider) {
-        return std::make_shared<AccountingUseCases>(
-            AccountingUseCases{provider.GetRequiredService<IInvoiceQueries>(),
-                               provider.GetRequiredService<IInvoiceCommands>()});
+        return std::make_shared<AccountingUseCases>(AccountingUseCases{
+            provider.GetRequiredService<IInvoiceQueries>(), provider.GetRequiredService<IInvoiceCommands>()});
     });
     services.TryAddEnumerable<Vantrel::Application::IHostedModule, AccountingHostedModule>(
         vt::ServiceLifetime::Singleton, [](P& provider) {
@@ -134,12 +137,13 @@ vt::ServiceCollection& AddAccountingModule(vt::ServiceCollection& services) {
                 provider.GetRequiredService<AccountingUseCases>(),
                 provider.GetRequiredService<IAccountingHostServices>(),
                 provider.GetRequiredService<AccountingNavigatorFactory>(),
-                provider.GetService<IAccountingPermissions>(), vt::DateOnly::FromDateTime(vt::DateTime::Now()),
-                provider.GetService<FrameDispatcher>());
+                provider.GetService<IAccountingPermissions>(),
+                vt::DateOnly::FromDateTime(vt::DateTime::Now()), provider.GetService<FrameDispatcher>());
         });
     services.TryAddSingleton<AccountingHostedModule>([](P& provider) {
         for (const auto& module : provider.GetServices<Vantrel::Application::IHostedModule>())
-            if (auto accounting = std::dynamic_pointer_cast<AccountingHostedModule>(module)) return accounting;
+            if (auto accounting = std::dynamic_pointer_cast<AccountingHostedModule>(module))
+                return accounting;
         throw vt::InvalidOperationException("The accounting module is not among the hosted modules.");
     });
     return services;

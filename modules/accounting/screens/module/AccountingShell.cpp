@@ -10,22 +10,30 @@ struct RailRow {
 };
 
 std::shared_ptr<NavigationView> RailOf(const std::optional<ShellDescription>& description) {
-    if (description) return ModuleShell::RailFromDocument(&*description, NavigationDisplayMode::Compact, true);
+    if (description)
+        return ModuleShell::RailFromDocument(&*description, NavigationDisplayMode::Compact, true);
     return AccountingShell::Rail();
 }
 
 } // namespace
 
 std::shared_ptr<NavigationView> AccountingShell::Rail() {
-    static const std::vector<RailRow> rows = {
-        {IconGlyph::Plus, "New invoice"},         {IconGlyph::Dashboard, "Dashboard"},
-        {IconGlyph::Branch, "Chart of accounts"}, {IconGlyph::Document, "Invoices"},
-        {IconGlyph::ListDetail, "Bills"},         {IconGlyph::ArrowDown, "Receive payments"},
-        {IconGlyph::ArrowUp, "Send payments"},    {IconGlyph::Commit, "Offsets"},
-        {IconGlyph::CallMerge, "Reconcile"},      {IconGlyph::History, "Journal"},
-        {IconGlyph::Columns, "Reports"},          {IconGlyph::FolderSpecial, "Organizations"},
-        {IconGlyph::Person, "Contacts"},          {IconGlyph::Token, "Charge codes"},
-        {IconGlyph::Sliders, "Rates"},            {IconGlyph::Settings, "Settings"}};
+    static const std::vector<RailRow> rows = {{IconGlyph::Plus, "New invoice"},
+                                              {IconGlyph::Dashboard, "Dashboard"},
+                                              {IconGlyph::Branch, "Chart of accounts"},
+                                              {IconGlyph::Document, "Invoices"},
+                                              {IconGlyph::ListDetail, "Bills"},
+                                              {IconGlyph::ArrowDown, "Receive payments"},
+                                              {IconGlyph::ArrowUp, "Send payments"},
+                                              {IconGlyph::Commit, "Offsets"},
+                                              {IconGlyph::CallMerge, "Reconcile"},
+                                              {IconGlyph::History, "Journal"},
+                                              {IconGlyph::Columns, "Reports"},
+                                              {IconGlyph::FolderSpecial, "Organizations"},
+                                              {IconGlyph::Person, "Contacts"},
+                                              {IconGlyph::Token, "Charge codes"},
+                                              {IconGlyph::Sliders, "Rates"},
+                                              {IconGlyph::Settings, "Settings"}};
     auto nav = std::make_shared<NavigationView>();
     nav->SetShowModeToggle(true);
     nav->SetDisplayMode(NavigationDisplayMode::Compact);
@@ -60,7 +68,9 @@ AccountingShell::~AccountingShell() {
     RailAction.Remove(m_railActionToken);
 }
 
-void AccountingShell::MountPage(const std::shared_ptr<UiElement>& element) { m_pageHost->Children().Add(element); }
+void AccountingShell::MountPage(const std::shared_ptr<UiElement>& element) {
+    m_pageHost->Children().Add(element);
+}
 
 void AccountingShell::UnmountPage(const std::shared_ptr<UiElement>& element) {
     m_pageHost->Children().Remove(element.get());

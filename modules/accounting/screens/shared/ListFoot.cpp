@@ -19,7 +19,8 @@ std::string ListFoot::Join(const std::vector<std::optional<std::string>>& parts)
 }
 
 std::string ListFoot::EmptySentence(const std::string& plural, const std::string& query,
-                                    const std::optional<std::string>& whenEmpty, const std::string& fallback) {
+                                    const std::optional<std::string>& whenEmpty,
+                                    const std::string& fallback) {
     const auto trimmed = std::string(vt::text::Trim(query));
     if (!trimmed.empty()) return "No " + plural + " match \u201c" + trimmed + "\u201d.";
     if (whenEmpty && !whenEmpty->empty()) return *whenEmpty;

@@ -3,9 +3,6 @@
 
 #include "InstallRoad.h"
 
-#include "Toolkit/Controls/AppBar.h"
-#include "Toolkit/Controls/Button.h"
-#include "Toolkit/Controls/ComboBox.h"
 #include "Desktop/HostServiceNames.h"
 #include "Desktop/InstallConnectionStore.h"
 #include "Desktop/InstallTileCache.h"
@@ -14,10 +11,13 @@
 #include "Desktop/ZiverurApp.h"
 #include "Desktop/ZiverurAppComposition.h"
 #include "Desktop/ZiverurHostShell.h"
+#include "Toolkit/Controls/AppBar.h"
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/InfoBar.h"
+#include "Toolkit/Controls/TextBox.h"
 #include "Toolkit/Core/Label.h"
 #include "Toolkit/Core/TextBlock.h"
-#include "Toolkit/Controls/TextBox.h"
 #include "Ziverur/Application/IShippingLineQueries.h"
 #include "Ziverur/Application/ZiverurServiceNames.h"
 
@@ -233,9 +233,7 @@ TEST_F(InstallRoadTest, AnInstallOfAnotherRelayVersionIsExplainedInTheNotice) {
     // The footer names both versions.
     const auto tooltip = app->Host()->Footer()->Tooltip().value_or("");
     EXPECT_NE(tooltip.find(" did not load: contract_mismatch: This app ("), std::string::npos) << tooltip;
-    EXPECT_NE(tooltip.find("and the install (9.9.9) don't agree on "),
-              std::string::npos)
-        << tooltip;
+    EXPECT_NE(tooltip.find("and the install (9.9.9) don't agree on "), std::string::npos) << tooltip;
 }
 
 TEST_F(InstallRoadTest, WithoutABrowserTheStartScreenOffersTheAddressAndACancel) {

@@ -25,12 +25,22 @@ TEST(InvoiceLineRowsTests, NumbersReadInTheCultureOrNotAtAll) {
         std::optional<const char*> Reads;
     };
     const std::vector<Case> cases = {
-        {&english, "1.5", "1.5"},        {&english, " 1,500.25 ", "1500.25"}, {&english, "-2", "-2"},
-        {&english, "3-", "-3"},          {&english, ".5", "0.5"},            {&english, "12", "12"},
+        {&english, "1.5", "1.5"},
+        {&english, " 1,500.25 ", "1500.25"},
+        {&english, "-2", "-2"},
+        {&english, "3-", "-3"},
+        {&english, ".5", "0.5"},
+        {&english, "12", "12"},
         // A comma that is not between groups of three never makes the quantity tenfold.
-        {&english, "1,5", std::nullopt}, {&english, "1,50,000", std::nullopt}, {&english, "abc", std::nullopt},
-        {&english, "", std::nullopt},    {&english, "1.2.3", std::nullopt},   {&english, "1e3", std::nullopt},
-        {&german, "1,5", "1.5"},         {&german, "1.500,25", "1500.25"},    {&german, "1.5", std::nullopt}};
+        {&english, "1,5", std::nullopt},
+        {&english, "1,50,000", std::nullopt},
+        {&english, "abc", std::nullopt},
+        {&english, "", std::nullopt},
+        {&english, "1.2.3", std::nullopt},
+        {&english, "1e3", std::nullopt},
+        {&german, "1,5", "1.5"},
+        {&german, "1.500,25", "1500.25"},
+        {&german, "1.5", std::nullopt}};
     for (const auto& c : cases) {
         const auto read = InvoiceLineRows::Number(c.Text, *c.Culture);
         if (c.Reads) {
@@ -45,7 +55,11 @@ TEST(InvoiceLineRowsTests, NumbersReadInTheCultureOrNotAtAll) {
 TEST(InvoiceLineRowsTests, UnreadableRowsAreMarkedAndGiveNoLines) {
     const auto& culture = vt::CultureInfo::CurrentCulture();
     const std::vector<InvoiceLineRows::Row> rows = {
-        {{"id", "l1"}, {"description", "Drayage"}, {"quantity", "3"}, {"unitPrice", "598"}, {"chargeCode", "dray"}},
+        {{"id", "l1"},
+         {"description", "Drayage"},
+         {"quantity", "3"},
+         {"unitPrice", "598"},
+         {"chargeCode", "dray"}},
         {{"description", "Fuel"}, {"quantity", "1,5"}, {"unitPrice", "10"}},
         {{"description", "Chassis"}, {"quantity", "1"}}};
     const auto reading = InvoiceLineRows::Read(rows, culture);

@@ -31,14 +31,22 @@ using Application::Documents::InvoiceVoidResult;
 using Application::Parties::Organization;
 using Application::Settlement::DocumentLine;
 
-vt::Decimal Money(std::string_view text) { return vt::Decimal::ParseInvariant(text); }
+vt::Decimal Money(std::string_view text) {
+    return vt::Decimal::ParseInvariant(text);
+}
 
 const vt::DateOnly Today(2026, 12, 18);
 
 InvoiceSummary Invoice(std::string number, std::string amount, std::string outstanding, InvoiceStatus status,
                        vt::DateOnly due = vt::DateOnly(2027, 1, 15)) {
-    InvoiceSummary invoice{number, "org-1", vt::DateOnly(2026, 12, 1), due, Money(amount), Money(outstanding),
-                           status, "Pacific Coast Freight"};
+    InvoiceSummary invoice{number,
+                           "org-1",
+                           vt::DateOnly(2026, 12, 1),
+                           due,
+                           Money(amount),
+                           Money(outstanding),
+                           status,
+                           "Pacific Coast Freight"};
     return invoice;
 }
 
@@ -53,11 +61,12 @@ struct Queries final : IInvoiceQueries {
     vt::Task<InvoiceDetail> OpenAsync(std::string number, vt::CancellationToken) override {
         for (const auto& row : Rows)
             if (row.Number == number)
-                return vt::FromResult(InvoiceDetail{
-                    row, vt::ReadOnlyList<DocumentLine>({DocumentLine{"l1", "Drayage, port to warehouse",
-                                                                      Money("3"), Money("598"),
-                                                                      std::string("acc-cc-dray"), std::nullopt}}),
-                    std::nullopt});
+                return vt::FromResult(
+                    InvoiceDetail{row,
+                                  vt::ReadOnlyList<DocumentLine>(
+                                      {DocumentLine{"l1", "Drayage, port to warehouse", Money("3"),
+                                                    Money("598"), std::string("acc-cc-dray"), std::nullopt}}),
+                                  std::nullopt});
         throw vt::InvalidOperationException("No invoice " + number);
     }
     vt::Task<vt::ReadOnlyList<Organization>> CustomerChoicesAsync(vt::CancellationToken) override {
@@ -69,18 +78,21 @@ struct Commands final : IInvoiceCommands {
     std::deque<vt::TaskCompletionSource<InvoiceDetail>> Payments;
     std::vector<std::pair<std::string, vt::Decimal>> Paid;
     vt::Task<InvoiceCreateOutcome> CreateDraftAsync(std::string, vt::DateOnly, vt::ReadOnlyList<DocumentLine>,
-                                                    std::optional<vt::DateOnly>, vt::CancellationToken) override {
+                                                    std::optional<vt::DateOnly>,
+                                                    vt::CancellationToken) override {
         return vt::FromResult(InvoiceCreateOutcome{});
     }
     vt::Task<InvoiceCreateOutcome> UpdateDraftAsync(std::string, std::string, vt::DateOnly,
-                                                    vt::ReadOnlyList<DocumentLine>, std::optional<vt::DateOnly>,
+                                                    vt::ReadOnlyList<DocumentLine>,
+                                                    std::optional<vt::DateOnly>,
                                                     vt::CancellationToken) override {
         return vt::FromResult(InvoiceCreateOutcome{});
     }
     vt::Task<InvoiceSendResult> SendAsync(std::string, std::string, vt::CancellationToken) override {
         return vt::FromResult(InvoiceSendResult{});
     }
-    vt::Task<InvoiceBulkSendResult> SendEachAsync(vt::ReadOnlyList<std::string>, vt::CancellationToken) override {
+    vt::Task<InvoiceBulkSendResult> SendEachAsync(vt::ReadOnlyList<std::string>,
+                                                  vt::CancellationToken) override {
         return vt::FromResult(InvoiceBulkSendResult{});
     }
     vt::Task<InvoiceDetail> RecordPaymentAsync(std::string number, vt::Decimal amount,
@@ -99,7 +111,9 @@ struct Commands final : IInvoiceCommands {
 
 struct Host final : IAccountingHostServices {
     std::vector<std::pair<std::string, int32_t>> Notices;
-    void Notify(std::string message, int32_t level) override { Notices.emplace_back(std::move(message), level); }
+    void Notify(std::string message, int32_t level) override {
+        Notices.emplace_back(std::move(message), level);
+    }
     vt::Task<bool> ConfirmAsync(std::string, std::string, std::string, vt::CancellationToken) override {
         return vt::FromResult(true);
     }
@@ -189,7 +203,8 @@ TEST(InvoicesPageTests, APaymentIsHeldWhileItRunsAndTheRowTakesTheAnswer) {
     EXPECT_EQ(f.Writes->Paid.size(), 1u);
 
     auto paid = Invoice("INV-1", "100", "0", InvoiceStatus::Paid);
-    f.Writes->Payments[0].TrySetResult(InvoiceDetail{paid, vt::ReadOnlyList<DocumentLine>::Empty(), std::nullopt});
+    f.Writes->Payments[0].TrySetResult(
+        InvoiceDetail{paid, vt::ReadOnlyList<DocumentLine>::Empty(), std::nullopt});
     for (auto& task : f.Work)
         task.GetResult();
     EXPECT_FALSE(f.Page->Paying("INV-1"));
@@ -217,7 +232,8 @@ TEST(ListFootTests, CountsJoinsAndEmptySentences) {
     EXPECT_EQ(ListFoot::Count(1, "bill", "bills"), "1 bill");
     EXPECT_EQ(ListFoot::Count(0, "bill", "bills"), "0 bills");
     EXPECT_EQ(ListFoot::Count(1234, "bill", "bills"), "1234 bills");
-    EXPECT_EQ(ListFoot::Join({std::string("a"), std::string(), std::nullopt, std::string("c")}), "a \u00b7 c");
+    EXPECT_EQ(ListFoot::Join({std::string("a"), std::string(), std::nullopt, std::string("c")}),
+              "a \u00b7 c");
     EXPECT_EQ(ListFoot::EmptySentence("bills", "   ", std::nullopt, "None yet."), "None yet.");
     EXPECT_EQ(ListFoot::EmptySentence("bills", "  ", std::string(), "None yet."), "None yet.");
 }
@@ -230,7 +246,8 @@ struct Module {
     explicit Module() {
         auto useCases = std::make_shared<AccountingUseCases>(AccountingUseCases{Ports.Reads, Ports.Writes});
         auto factory = std::make_shared<AccountingNavigatorFactory>();
-        Accounting = std::make_shared<AccountingHostedModule>(useCases, Ports.Notices, factory, nullptr, Today);
+        Accounting =
+            std::make_shared<AccountingHostedModule>(useCases, Ports.Notices, factory, nullptr, Today);
     }
 };
 

@@ -45,7 +45,8 @@ public:
     static constexpr std::string_view FullName = "Vantrel.Accounting.AccountingHostedModule";
 
     // A missing use case bundle, host or navigator factory is refused (ArgumentNullException naming it).
-    AccountingHostedModule(std::shared_ptr<AccountingUseCases> useCases, std::shared_ptr<IAccountingHostServices> host,
+    AccountingHostedModule(std::shared_ptr<AccountingUseCases> useCases,
+                           std::shared_ptr<IAccountingHostServices> host,
                            std::shared_ptr<AccountingNavigatorFactory> navigatorFor,
                            std::shared_ptr<IAccountingPermissions> permissions, vt::DateOnly today,
                            std::shared_ptr<FrameDispatcher> dispatcher = nullptr);

@@ -20,7 +20,8 @@ public:
     // "No <plural> match “<query>”." for a query that is not blank once trimmed; otherwise whenEmpty
     // when it is not empty, else fallback.
     static std::string EmptySentence(const std::string& plural, const std::string& query,
-                                     const std::optional<std::string>& whenEmpty, const std::string& fallback);
+                                     const std::optional<std::string>& whenEmpty,
+                                     const std::string& fallback);
 };
 
 } // namespace Vantrel::Accounting::Presentation
