@@ -118,6 +118,13 @@ InvoicesPage::InvoicesPage(std::shared_ptr<IInvoiceQueries> queries,
         const auto* invoice = InvoiceOf(item);
         return invoice && invoice->Status == InvoiceStatus::Draft;
     });
+    // While rows are ticked the strip shows its own count; the sum of what they still owe follows it.
+    m_foot->SetSelectedSum([](const std::vector<ViewItem>& items) {
+        vt::Decimal sum;
+        for (const auto& item : items)
+            if (const auto* invoice = InvoiceOf(item)) sum = sum + invoice->Outstanding;
+        return Whole(sum) + " outstanding";
+    });
     m_foot->SetShowDelete(true);
     m_foot->SetDeleteEligible([](const ViewItem& item) {
         const auto* invoice = InvoiceOf(item);

@@ -162,6 +162,7 @@ TEST(InvoicesPageTests, CountsCellsAndTheBandFollowTheRowsAndTheTicks) {
     EXPECT_EQ(f.Page->Foot()->Text(), "1,235 outstanding \u00b7 1 overdue (100)");
     f.Page->List()->SetTicked(f.Page->List()->Items()[1], true);
     EXPECT_EQ(f.Page->Foot()->Text(), "1 selected \u00b7 80 outstanding");
+    EXPECT_EQ(f.Page->Foot()->CountText(), "1 selected \u00b7 80 outstanding");
     f.Page->List()->SetTicked(f.Page->List()->Items()[1], false);
     EXPECT_EQ(f.Page->Foot()->Text(), "1,235 outstanding \u00b7 1 overdue (100)");
 
