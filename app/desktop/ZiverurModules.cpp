@@ -1,29 +1,30 @@
 #include "Desktop/ZiverurModules.h"
 
 #include "Accounting/Application/AccountingClientRegistration.h"
-#include "Communications/Application/CommunicationsRegistration.h"
+#include "Accounting/Presentation/AccountingHostedModule.h"
 #include "Administration/Application/AdministrationServices.h"
+#include "Administration/Platform/PlatformClient.h"
 #include "Administration/Presentation/AdministrationHostedModule.h"
+#include "Communications/Application/CommunicationsRegistration.h"
 #include "DataFactory/Application/DataFactoryRegistration.h"
+#include "Desktop/AccountingShellNavigator.h"
 #include "Desktop/HostServiceNames.h"
 #include "Desktop/HostSettingKeys.h"
 #include "Desktop/InstallConnectionStore.h"
 #include "Desktop/InstallSignIn.h"
 #include "Desktop/InstallTileCache.h"
-#include "Desktop/ModuleStubs/AccountingStub.h"
 #include "Desktop/ModuleStubs/AdministrationStub.h"
 #include "Desktop/ModuleStubs/AgentToolsStub.h"
 #include "Desktop/ModuleStubs/ChatStub.h"
 #include "Desktop/ModuleStubs/CommunicationsStub.h"
 #include "Desktop/ModuleStubs/DataFactoryStub.h"
 #include "Desktop/ModuleStubs/MonitorStub.h"
-#include "Desktop/ZiverurRegistrations.h"
 #include "Desktop/ZiverurDataApi.h"
 #include "Desktop/ZiverurHostServices.h"
+#include "Desktop/ZiverurRegistrations.h"
+#include "Kernel/Identity/IAccessTokenSource.h"
 #include "Monitor/Application/MonitorClientRegistration.h"
 #include "Ziverur/Application/IShippingLineQueries.h"
-#include "Kernel/Identity/IAccessTokenSource.h"
-#include "Administration/Platform/PlatformClient.h"
 #include "Ziverur/Application/ZiverurClientRegistration.h"
 #include "Ziverur/Application/ZiverurModuleRegistration.h"
 #include "Ziverur/Application/ZiverurServiceNames.h"
@@ -88,17 +89,22 @@ void RegisterZiverur(vt::ServiceCollection& services, const CompositionContext& 
 }
 
 void RegisterAccounting(vt::ServiceCollection& services, const CompositionContext& context) {
+    using Accounting::Application::Hosting::IAccountingHostServices;
     // The accounting module's notices and confirmations go through the host's own chrome.
     services.AddSingleton<IAccountingHostServices>([](vt::IServiceProvider& provider) {
         return std::static_pointer_cast<IAccountingHostServices>(
             provider.GetRequiredService<ZiverurHostServices>());
     });
-    // ---- Seam: the navigator that opens accounting destinations for other modules needs the module
-    // shell's destinations; it is registered here once the shell has them.
-    // The module's port clients; the hosted module stays a stand-in until the module has screens.
+    // Other modules open accounting destinations through the rail of the module's own shell.
+    services.AddSingleton<Accounting::Presentation::AccountingNavigatorFactory>(
+        std::make_shared<Accounting::Presentation::AccountingNavigatorFactory>(
+            Accounting::Presentation::AccountingNavigatorFactory{[](std::shared_ptr<ModuleShell> shell) {
+                return std::static_pointer_cast<Accounting::Application::Hosting::IAccountingNavigator>(
+                    std::make_shared<AccountingShellNavigator>(std::move(shell)));
+            }}));
     Accounting::Application::AccountingClientRegistration::AddAccountingClient(
         services, ClientRelay(services, context));
-    AddAccountingModule(services);
+    Accounting::Presentation::AddAccountingModule(services);
     AddAccountingAgentTools(services);
 }
 

@@ -3,7 +3,7 @@
 // Lends the modules the host's chrome: toasts for their notices and message boxes for their
 // confirmations. Attached once, to the host shell's footer and the scene, when the app is composed.
 
-#include "Desktop/ModuleStubs/AccountingStub.h"
+#include "Accounting/Application/Hosting/Hosting.h"
 
 #include <memory>
 #include <mutex>
@@ -17,7 +17,7 @@ class UiScene;
 
 namespace Vantrel::Desktop {
 
-class ZiverurHostServices final : public ModuleStubs::IAccountingHostServices {
+class ZiverurHostServices final : public Accounting::Application::Hosting::IAccountingHostServices {
 public:
     static constexpr std::string_view FullName = "Vantrel.Ziverur.ZiverurHostServices";
 

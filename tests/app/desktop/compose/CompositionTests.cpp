@@ -52,6 +52,7 @@ namespace Vantrel::Desktop {
 namespace {
 
 using namespace ModuleStubs;
+using Accounting::Application::Hosting::IAccountingHostServices;
 using Application::Relay::RelayClient;
 using testing::Module;
 
@@ -272,7 +273,7 @@ TEST_F(CompositionTest, DesktopComposesFullyWithoutAWindow) {
     EXPECT_EQ(host->Footer()->Text(), "Settings");
     host->OnRailSelectionChanged(2);
     EXPECT_EQ(host->Mounted()->Key(), "accounting");
-    EXPECT_EQ(host->Footer()->Text(), "Accounting");
+    EXPECT_EQ(host->Footer()->Text(), "Accounting \u00b7 Dashboard");
     EXPECT_EQ(host->SelectedIndex(), 2);
     EXPECT_FALSE(host->Show("nowhere"));
     host->OnRailSelectionChanged(17);

@@ -1,0 +1,452 @@
+#include "Accounting/Presentation/InvoicesPage.h"
+
+#include "Accounting/Presentation/ListFoot.h"
+#include "Toolkit/Controls/CommandBar.h"
+#include "Toolkit/Controls/SearchBox.h"
+#include "Toolkit/Controls/SegmentedControl.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Views/ViewItem.h"
+
+#include "vt/culture.h"
+#include "vt/exception.h"
+#include "vt/format.h"
+#include "vt/text.h"
+
+#include <algorithm>
+
+namespace Vantrel::Accounting::Presentation {
+
+using Application::Documents::ActionState;
+using Application::Documents::InvoiceFilter;
+using Application::Documents::InvoiceRules;
+using Application::Documents::InvoiceStatus;
+using Application::Settlement::DocumentLine;
+
+namespace {
+
+const std::vector<std::string>& Segments() {
+    static const std::vector<std::string> segments = {"All", "Draft", "Sent", "Overdue", "Paid"};
+    return segments;
+}
+
+std::string Money(const vt::Decimal& amount) {
+    return vt::ToString(amount, "N2", vt::CultureInfo::CurrentCulture());
+}
+
+std::string Whole(const vt::Decimal& amount) {
+    return vt::ToString(amount, "N0", vt::CultureInfo::CurrentCulture());
+}
+
+std::string Day(const vt::DateOnly& date, const char* format) {
+    return vt::ToString(date, format, vt::CultureInfo::CurrentCulture());
+}
+
+const InvoiceSummary* InvoiceOf(const ViewItem& item) {
+    return item ? item->TryAs<InvoiceSummary>() : nullptr;
+}
+
+DataGridColumn Column(std::string id, std::string header, GridLength width,
+                      std::function<std::string(const InvoiceSummary&)> cell) {
+    DataGridColumn column;
+    column.Id = std::move(id);
+    column.Header = std::move(header);
+    column.Width = width;
+    column.ValueSelector = [cell = std::move(cell)](const ViewItem& item) -> std::optional<std::string> {
+        const auto* invoice = InvoiceOf(item);
+        if (!invoice) return std::nullopt;
+        return cell(*invoice);
+    };
+    return column;
+}
+
+Markup::BladeAction Action(std::string name, std::string label, const ActionState& state, IconGlyph glyph) {
+    return {std::move(name), std::move(label), state.Allowed, state.Why, glyph};
+}
+
+std::string LineText(const DocumentLine& line) {
+    if (line.ChargeCodeId && !line.ChargeCodeId->empty())
+        return line.Description + " \u00b7 " + *line.ChargeCodeId;
+    return line.Description;
+}
+
+} // namespace
+
+InvoicesPage::InvoicesPage(std::shared_ptr<IInvoiceQueries> queries,
+                           std::shared_ptr<IInvoiceCommands> commands,
+                           std::shared_ptr<IAccountingHostServices> host, vt::DateOnly today)
+    : m_queries(std::move(queries)), m_commands(std::move(commands)), m_host(std::move(host)),
+      m_today(today) {
+    vt::ArgumentException::ThrowIfNull(m_commands, "commands");
+    m_filter = std::make_shared<FilterStrip>();
+    m_filter->Segments()->Items() = Segments();
+    m_filter->Segments()->SetSelectedIndex(0);
+    m_filter->Segments()->SelectionChanged.Add([this](int32_t) { FilterChanged.Raise(); });
+    m_filter->Search()->SetPlaceholder("Search invoices\u2026");
+    m_filter->Search()->SearchRequested.Add([this](const std::string&) { FilterChanged.Raise(); });
+
+    m_grid = std::make_shared<DataGrid>();
+    m_grid->SetCanTick(true);
+    auto& columns = m_grid->Columns();
+    auto add = [&columns](DataGridColumn column) {
+        columns.push_back(std::make_shared<DataGridColumn>(std::move(column)));
+    };
+    add(Column("number", "Number", GridLength::Pixel(110), [](const InvoiceSummary& i) { return i.Number; }));
+    add(Column("customer", "Customer", GridLength::Star(),
+               [](const InvoiceSummary& i) { return i.CustomerLabel(); }));
+    add(Column("issued", "Issued", GridLength::Pixel(96),
+               [](const InvoiceSummary& i) { return Day(i.Issued, "d MMM"); }));
+    add(Column("due", "Due", GridLength::Pixel(96),
+               [](const InvoiceSummary& i) { return Day(i.Due, "d MMM"); }));
+    add(Column("amount", "Amount", GridLength::Pixel(110),
+               [](const InvoiceSummary& i) { return Money(i.Amount); }));
+    add(Column("outstanding", "Outstanding", GridLength::Pixel(110),
+               [](const InvoiceSummary& i) { return Money(i.Outstanding); }));
+    add(Column("status", "Status", GridLength::Pixel(96),
+               [this](const InvoiceSummary& i) { return i.Chip(m_today); }));
+    m_grid->SelectionChanged.Add([this](const ViewItem&) { BindDetail(); });
+    m_grid->TicksChanged.Add([this] {
+        m_ticked.clear();
+        for (const auto& item : m_grid->TickedItems())
+            if (const auto* invoice = InvoiceOf(item)) m_ticked.insert(invoice->Number);
+        BindBand();
+        Layout();
+    });
+
+    m_foot = std::make_shared<FootStrip>();
+    m_foot->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, 34));
+    m_foot->AddSetAction("send", "Send", [](const ViewItem& item) {
+        const auto* invoice = InvoiceOf(item);
+        return invoice && invoice->Status == InvoiceStatus::Draft;
+    });
+    // While rows are ticked the strip shows its own count; the sum of what they still owe follows it.
+    m_foot->SetSelectedSum([](const std::vector<ViewItem>& items) {
+        vt::Decimal sum;
+        for (const auto& item : items)
+            if (const auto* invoice = InvoiceOf(item)) sum = sum + invoice->Outstanding;
+        return Whole(sum) + " outstanding";
+    });
+    m_foot->SetShowDelete(true);
+    m_foot->SetDeleteEligible([](const ViewItem& item) {
+        const auto* invoice = InvoiceOf(item);
+        return invoice && InvoiceRules::DeleteState(*invoice).Allowed;
+    });
+    m_foot->BulkInvoked.Add([this](const std::string& name, const std::vector<ViewItem>& items) {
+        if (name == "send") {
+            BulkSendRequested.Raise();
+        } else if (name == "delete") {
+            std::vector<InvoiceSummary> invoices;
+            for (const auto& item : items)
+                if (const auto* invoice = InvoiceOf(item)) invoices.push_back(*invoice);
+            Raise(DeleteTickedAsync(std::move(invoices)));
+        }
+    });
+    m_foot->SetGrid(m_grid);
+
+    m_frame = Markup::MainViewFrame::Build(m_grid, m_foot, m_filter);
+    if (auto bar = m_frame->BladeActions()) bar->SetWrap(true);
+    m_frame->ShowHeader(Title, "");
+    m_frame->ShowSubhead(std::string("Customer invoices, from draft to paid"));
+    m_frame->ShowHeaderActions({Markup::MainViewHeaderAction{"New invoice", std::string("Plus"), "Primary"}},
+                               true, std::string("New invoice"));
+    m_frame->PrimaryInvoked.Add([this] { CreateRequested.Raise(); });
+    m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
+    SetRows({GridLength::Star()});
+    SetColumns({GridLength::Star()});
+    Add(m_frame->Root(), 0, 0);
+    BindDetail();
+}
+
+std::shared_ptr<InvoicesPage> InvoicesPage::Self() {
+    return std::static_pointer_cast<InvoicesPage>(shared_from_this());
+}
+
+void InvoicesPage::Raise(vt::Task<> task) {
+    Working.Raise(std::move(task));
+}
+
+const InvoiceSummary* InvoicesPage::Selected() const {
+    return InvoiceOf(m_grid->SelectedItem());
+}
+
+bool InvoicesPage::Select(const std::string& number) {
+    for (const auto& item : m_grid->Items())
+        if (const auto* invoice = InvoiceOf(item); invoice && invoice->Number == number) {
+            m_grid->SetSelectedItem(item);
+            BindDetail();
+            return true;
+        }
+    return false;
+}
+
+void InvoicesPage::Show(vt::ReadOnlyList<InvoiceSummary> rows, std::optional<InvoiceTotals> totals) {
+    const auto count = static_cast<int64_t>(rows.size());
+    m_countText = count == 1 ? std::string("1 invoice")
+                             : vt::ToString(count, "N0", vt::CultureInfo::CurrentCulture()) + " invoices";
+    std::optional<std::string> remembered;
+    if (const auto* selected = Selected()) remembered = selected->Number;
+    m_rows.assign(rows.begin(), rows.end());
+    m_totals = std::move(totals);
+    m_lines.clear();
+    m_grid->Items().clear();
+    for (const auto& row : m_rows)
+        m_grid->Items().push_back(MakeViewItem(row));
+    m_grid->Refresh();
+    ViewItem again;
+    if (remembered)
+        for (const auto& item : m_grid->Items())
+            if (const auto* invoice = InvoiceOf(item); invoice && invoice->Number == *remembered)
+                again = item;
+    m_grid->SetSelectedItem(again);
+
+    const auto segment = std::clamp(m_filter->Segments()->SelectedIndex(), 0, 4);
+    std::optional<std::string> filtered;
+    if (segment > 0) filtered = "No " + vt::text::ToLowerInvariant(Segments()[segment]) + " invoices.";
+    m_grid->SetEmptyMessage(ListFoot::EmptySentence(
+        "invoices", m_filter->Search()->Text(), filtered,
+        "No invoices yet. New invoice raises a draft, and nothing posts until it is sent."));
+    m_grid->SetFilteredEmptyMessage(std::string("No invoice matches the column filters."));
+    m_frame->ShowHeader(Title, m_countText);
+    BindBand();
+    BindDetail();
+    Layout();
+}
+
+void InvoicesPage::ShowUnreachable(const std::string& reason) {
+    Show(vt::ReadOnlyList<InvoiceSummary>::Empty(), std::nullopt);
+    m_grid->SetEmptyMessage(reason);
+}
+
+void InvoicesPage::BindBand() {
+    if (!m_totals) {
+        m_foot->SetText("");
+        m_foot->SetSelectedCount(0);
+        return;
+    }
+    if (!m_ticked.empty()) {
+        vt::Decimal sum;
+        for (const auto& row : m_rows)
+            if (m_ticked.contains(row.Number)) sum = sum + row.Outstanding;
+        m_foot->SetText(std::to_string(m_ticked.size()) + " selected \u00b7 " + Whole(sum) + " outstanding");
+        m_foot->SetSelectedCount(static_cast<int32_t>(m_ticked.size()));
+        return;
+    }
+    m_foot->SetText(Whole(m_totals->Outstanding) + " outstanding \u00b7 " +
+                    std::to_string(m_totals->OverdueCount) + " overdue (" + Whole(m_totals->OverdueValue) +
+                    ")");
+    m_foot->SetSelectedCount(0);
+}
+
+void InvoicesPage::BindDetail() {
+    const auto* invoice = Selected();
+    if (!invoice) {
+        m_frame->ShowEmpty("No invoice selected", m_countText,
+                           "Select an invoice to see its lines, its totals and what can be done with it.");
+        m_frame->ShowSections(std::vector<Markup::BladeSection>{});
+        m_actions.clear();
+        m_frame->ShowActions(m_actions, std::nullopt);
+        m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
+        return;
+    }
+    const auto chip = invoice->Chip(m_today);
+    m_frame->ShowBlade(invoice->Number, chip,
+                       invoice->CustomerLabel() + " \u00b7 issued " + Day(invoice->Issued, "d MMM yyyy") +
+                           " \u00b7 due " + Day(invoice->Due, "d MMM yyyy"));
+    Markup::BladeSection lines;
+    lines.Label = "Lines";
+    lines.Kind = Markup::BladeSectionKind::Rows;
+    lines.Columns = vt::ReadOnlyList<std::string>({"Line and code", "Quantity", "Amount"});
+    const auto cached = m_lines.find(invoice->Number);
+    if (cached != m_lines.end()) {
+        std::vector<vt::ReadOnlyList<std::string>> rows;
+        for (const auto& line : cached->second)
+            rows.push_back(vt::ReadOnlyList<std::string>(
+                {LineText(line), vt::ToString(line.Quantity, "0.##", vt::CultureInfo::InvariantCulture()),
+                 Money(line.Amount())}));
+        lines.Rows = vt::ReadOnlyList<vt::ReadOnlyList<std::string>>(std::move(rows));
+        lines.EmptyNote = "No lines.";
+    } else {
+        lines.EmptyNote = "Reading the lines\u2026";
+    }
+    Markup::BladeSection totals;
+    totals.Label = "Totals";
+    const auto paid = std::max(invoice->Amount - invoice->Outstanding, vt::Decimal());
+    totals.Pairs = vt::ReadOnlyList<Markup::BladePair>({{"Amount", Money(invoice->Amount), false},
+                                                        {"Paid", Money(paid), true},
+                                                        {"Outstanding", Money(invoice->Outstanding), false}});
+    m_frame->ShowSections(std::vector<Markup::BladeSection>{lines, totals});
+    if (cached == m_lines.end()) Raise(ReadLinesAsync(invoice->Number));
+    m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
+
+    auto payment = InvoiceRules::RecordPaymentState(*invoice);
+    // A payment still on its way would be recorded twice from this row: it is held until the
+    // install's answer replaces the row.
+    if (m_paying.contains(invoice->Number)) payment = ActionState::Refuse("Recording the payment\u2026");
+    m_actions = {Action("edit", "Edit", InvoiceRules::EditState(*invoice), IconGlyph::Edit),
+                 Action("recordPayment", "Record payment", payment, IconGlyph::Check),
+                 Action("send", invoice->Status == InvoiceStatus::Sent ? "Resend" : "Send",
+                        InvoiceRules::SendState(*invoice), IconGlyph::Send),
+                 Action("void", "Void", InvoiceRules::VoidState(*invoice), IconGlyph::Close),
+                 Action("delete", "Delete", InvoiceRules::DeleteState(*invoice), IconGlyph::Trash)};
+    m_frame->ShowActions(m_actions, std::nullopt);
+}
+
+void InvoicesPage::Invoke(const std::string& action) {
+    const auto* selected = Selected();
+    if (!selected) return;
+    const InvoiceSummary invoice = *selected;
+    if (action == "edit") {
+        if (InvoiceRules::EditState(invoice).Allowed) EditRequested.Raise(invoice);
+    } else if (action == "recordPayment") {
+        if (InvoiceRules::RecordPaymentState(invoice).Allowed && !m_paying.contains(invoice.Number))
+            Raise(RecordPaymentAsync(invoice));
+    } else if (action == "send") {
+        if (InvoiceRules::SendState(invoice).Allowed) Raise(SendAsync(invoice));
+    } else if (action == "void") {
+        if (InvoiceRules::VoidState(invoice).Allowed) Raise(VoidAsync(invoice));
+    } else if (action == "delete") {
+        if (InvoiceRules::DeleteState(invoice).Allowed) Raise(DeleteAsync(invoice));
+    }
+}
+
+void InvoicesPage::Replace(const InvoiceSummary& invoice) {
+    for (auto& row : m_rows)
+        if (row.Number == invoice.Number) row = invoice;
+    for (auto& item : m_grid->Items())
+        if (const auto* shown = InvoiceOf(item); shown && shown->Number == invoice.Number) {
+            const bool selected = m_grid->SelectedItem() == item;
+            item = MakeViewItem(invoice);
+            if (selected) m_grid->SetSelectedItem(item);
+        }
+    m_grid->Refresh();
+}
+
+vt::Task<> InvoicesPage::RequeryAsync(vt::CancellationToken cancellation) {
+    auto self = Self();
+    const auto filter = static_cast<InvoiceFilter>(std::clamp(m_filter->Segments()->SelectedIndex(), 0, 4));
+    auto rows = co_await m_queries->RosterAsync(filter, m_filter->Search()->Text(), m_today, cancellation);
+    auto totals = co_await m_queries->TotalsAsync(cancellation);
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    Show(std::move(rows), std::move(totals));
+}
+
+vt::Task<> InvoicesPage::ReadLinesAsync(std::string number) {
+    auto self = Self();
+    auto detail = co_await m_queries->OpenAsync(number);
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    m_lines.insert_or_assign(number, detail.Lines);
+    if (const auto* selected = Selected(); selected && selected->Number == number) BindDetail();
+}
+
+vt::Task<> InvoicesPage::RecordPaymentAsync(InvoiceSummary invoice) {
+    auto self = Self();
+    m_paying.insert(invoice.Number);
+    BindDetail();
+    std::optional<Application::Documents::InvoiceDetail> detail;
+    std::exception_ptr failure;
+    try {
+        detail = co_await m_commands->RecordPaymentAsync(invoice.Number, invoice.Outstanding);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    m_paying.erase(invoice.Number);
+    if (failure) {
+        BindDetail();
+        std::rethrow_exception(failure);
+    }
+    // The row takes the install's answer, so its outstanding amount and status are never stale.
+    Replace(detail->Summary);
+    m_lines.insert_or_assign(detail->Summary.Number, detail->Lines);
+    BindDetail();
+    m_host->Notify(
+        detail->Summary.Number + " marked " + std::string(vt::EnumName(detail->Summary.Status)) + ".", 1);
+}
+
+vt::Task<> InvoicesPage::SendAsync(InvoiceSummary invoice) {
+    auto self = Self();
+    auto result = co_await m_commands->SendAsync(invoice.Number, std::string());
+    if (result.Outcome && result.Outcome->Accepted) {
+        const auto to =
+            result.Invoice && result.Invoice->Delivery ? result.Invoice->Delivery->To : std::string();
+        m_host->Notify(invoice.Number + " sent to " + to + ".", 1);
+    } else {
+        m_host->Notify(invoice.Number + " was not sent: " +
+                           (result.Outcome ? result.Outcome->Detail.value_or("") : std::string()),
+                       2);
+    }
+}
+
+vt::Task<> InvoicesPage::VoidAsync(InvoiceSummary invoice) {
+    auto self = Self();
+    if (!co_await m_host->ConfirmAsync("Void this invoice?",
+                                       invoice.Number + " keeps its number and stays in the ledger.", "Void"))
+        co_return;
+    auto result = co_await m_commands->VoidAsync(invoice.Number);
+    if (result.Refusal) m_host->Notify(*result.Refusal, 2);
+}
+
+namespace {
+constexpr const char* DeleteText =
+    "A draft was never sent, so nothing keeps its number. This cannot be undone.";
+}
+
+vt::Task<> InvoicesPage::DeleteAsync(InvoiceSummary invoice) {
+    auto self = Self();
+    if (!co_await m_host->ConfirmAsync("Delete " + invoice.Number + "?", DeleteText, "Delete")) co_return;
+    auto refusal = co_await m_commands->DeleteAsync(invoice.Number);
+    if (refusal) {
+        m_host->Notify(invoice.Number + " was not deleted: " + *refusal, 2);
+        co_return;
+    }
+    m_host->Notify(invoice.Number + " deleted.", 1);
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    Deleted.Raise();
+}
+
+vt::Task<> InvoicesPage::DeleteTickedAsync(std::vector<InvoiceSummary> invoices) {
+    auto self = Self();
+    const auto subject =
+        invoices.size() == 1 ? invoices.front().Number : std::to_string(invoices.size()) + " drafts";
+    if (!co_await m_host->ConfirmAsync("Delete " + subject + "?", DeleteText, "Delete")) co_return;
+    std::vector<std::string> refusals;
+    for (const auto& invoice : invoices)
+        if (auto refusal = co_await m_commands->DeleteAsync(invoice.Number))
+            refusals.push_back(invoice.Number + ": " + *refusal);
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    if (!refusals.empty())
+        m_host->Notify("Not deleted \u2014 " + vt::text::Join("; ", refusals), 2);
+    else
+        m_host->Notify("Deleted " + subject + ".", 1);
+    m_grid->ClearTicks();
+    Deleted.Raise();
+}
+
+vt::Task<> InvoicesPage::SendTickedAsync(vt::CancellationToken cancellation) {
+    auto self = Self();
+    if (m_ticked.empty()) co_return;
+    std::vector<std::string> numbers(m_ticked.begin(), m_ticked.end());
+    auto result =
+        co_await m_commands->SendEachAsync(vt::ReadOnlyList<std::string>(std::move(numbers)), cancellation);
+    const auto sent = result.Sent.size() == 1 ? std::string("1 invoice sent")
+                                              : std::to_string(result.Sent.size()) + " invoices sent";
+    if (!result.Refused.empty()) {
+        std::vector<std::string> parts;
+        for (const auto& refusal : result.Refused)
+            parts.push_back(refusal.Number + ": " + refusal.Why);
+        m_host->Notify(sent + "; " + std::to_string(result.Refused.size()) + " not sent \u2014 " +
+                           vt::text::Join("; ", parts),
+                       2);
+    } else {
+        m_host->Notify(sent + ".", 1);
+    }
+    co_await RequeryAsync(cancellation);
+}
+
+void InvoicesPage::Layout() {
+    const float width = m_collapseWidth > 0 ? m_collapseWidth : Bounds().Width();
+    m_frame->PatternFrame()->ApplyBreakpoint(Markup::MainViewFrame::BreakpointFor(width));
+    Grid::Layout();
+    if (m_frame->FitRows()) Grid::Layout();
+}
+
+} // namespace Vantrel::Accounting::Presentation

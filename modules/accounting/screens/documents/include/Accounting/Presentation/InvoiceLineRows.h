@@ -1,0 +1,48 @@
+#pragma once
+
+// The invoice editor's line rows (maps from column key to text) and the document lines they stand
+// for. Quantities and prices are read in the user's culture, and a text that does not read as a
+// number there is refused rather than taken as 0: with a group separator of "," the text "1,5" is
+// not fifteen but unreadable, since a group always holds three digits.
+
+#include "Accounting/Application/Settlement/DocumentLine.h"
+
+#include "vt/culture.h"
+#include "vt/decimal.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Vantrel::Accounting::Presentation {
+
+using Application::Settlement::DocumentLine;
+
+class InvoiceLineRows final {
+public:
+    using Row = std::map<std::string, std::string>;
+
+    // What reading the rows gave: the lines when every row reads, else the first unreadable row's hint.
+    struct Reading {
+        std::vector<DocumentLine> Lines;
+        // Zero-based positions of the rows whose quantity or unit price does not read.
+        std::vector<size_t> Invalid;
+        // "Line 2: the quantity “1,5” is not a number." for the first invalid row; none when all read.
+        std::optional<std::string> Hint;
+    };
+
+    InvoiceLineRows() = delete;
+
+    // The number in the culture: white space and a sign around it, the culture's decimal separator,
+    // and group separators only between groups of three digits; none when the text does not read so.
+    static std::optional<vt::Decimal> Number(std::string_view text, const vt::CultureInfo& culture);
+    static Row ToRow(const DocumentLine& line, const vt::CultureInfo& culture);
+    // Rows to lines; an empty quantity or price is refused as well (a line of nothing is never meant).
+    static Reading Read(const std::vector<Row>& rows, const vt::CultureInfo& culture);
+    // Quantity × unit price as "N2", or empty when either does not read.
+    static std::string Amount(const Row& row, const vt::CultureInfo& culture);
+};
+
+} // namespace Vantrel::Accounting::Presentation

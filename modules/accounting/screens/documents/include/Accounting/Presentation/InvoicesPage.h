@@ -1,0 +1,118 @@
+#pragma once
+
+// The accounting list of customer invoices: status segments and a search box, a ticking grid, a foot
+// that sums what is ticked or what is outstanding, and a blade with the selected invoice's lines,
+// totals and actions. Its background work goes out through Working; the module tracks it.
+
+#include "Accounting/Application/Documents/InvoiceRules.h"
+#include "Accounting/Application/Documents/Invoices.h"
+#include "Accounting/Application/Hosting/Hosting.h"
+#include "Accounting/Application/IInvoiceCommands.h"
+#include "Accounting/Application/IInvoiceQueries.h"
+#include "Entity/MainViewFrame.h"
+#include "Toolkit/Controls/ModuleShell.h"
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Views/DataGrid.h"
+#include "Toolkit/Views/FilterStrip.h"
+#include "Toolkit/Views/FootStrip.h"
+
+#include "vt/cancellation.h"
+#include "vt/collections.h"
+#include "vt/date_only.h"
+#include "vt/event.h"
+#include "vt/task.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Vantrel::Accounting::Presentation {
+
+using Application::IInvoiceCommands;
+using Application::IInvoiceQueries;
+using Application::Documents::InvoiceSummary;
+using Application::Documents::InvoiceTotals;
+using Application::Hosting::AccountingDestination;
+using Application::Hosting::IAccountingHostServices;
+
+class InvoicesPage final : public Grid, public ICollapseAware {
+public:
+    static constexpr const char* Title = "Invoices";
+
+    // A missing commands port fails with ArgumentNullException ("commands").
+    InvoicesPage(std::shared_ptr<IInvoiceQueries> queries, std::shared_ptr<IInvoiceCommands> commands,
+                 std::shared_ptr<IAccountingHostServices> host, vt::DateOnly today);
+
+    vt::Event<> CreateRequested;
+    vt::Event<InvoiceSummary> EditRequested;
+    vt::Event<> FilterChanged;
+    vt::Event<> BulkSendRequested;
+    vt::Event<> Deleted;
+    vt::Event<vt::Task<>> Working;
+    vt::Event<AccountingDestination> NavigationRequested;
+
+    float CollapseWidth() const override { return m_collapseWidth; }
+    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
+    void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_dispatcher = std::move(value); }
+
+    vt::Task<> RequeryAsync(vt::CancellationToken cancellation = {});
+    void Show(vt::ReadOnlyList<InvoiceSummary> rows, std::optional<InvoiceTotals> totals);
+    // No rows and the reason as the list's sentence, when the install could not be reached.
+    void ShowUnreachable(const std::string& reason);
+    vt::Task<> SendTickedAsync(vt::CancellationToken cancellation = {});
+    vt::Task<> ReadLinesAsync(std::string number);
+    vt::Task<> RecordPaymentAsync(InvoiceSummary invoice);
+    vt::Task<> SendAsync(InvoiceSummary invoice);
+    vt::Task<> VoidAsync(InvoiceSummary invoice);
+    vt::Task<> DeleteAsync(InvoiceSummary invoice);
+    vt::Task<> DeleteTickedAsync(std::vector<InvoiceSummary> invoices);
+
+    // A blade action by name, for the selected invoice; each asks its rule first.
+    void Invoke(const std::string& action);
+    // Selects the listed invoice with that number; false when it is not listed.
+    bool Select(const std::string& number);
+
+    const std::shared_ptr<DataGrid>& List() const { return m_grid; }
+    const std::shared_ptr<FootStrip>& Foot() const { return m_foot; }
+    const std::shared_ptr<FilterStrip>& Filter() const { return m_filter; }
+    const std::shared_ptr<Markup::MainViewFrame>& View() const { return m_frame; }
+    const std::vector<InvoiceSummary>& Rows() const { return m_rows; }
+    const std::string& CountText() const { return m_countText; }
+    const std::vector<Markup::BladeAction>& Actions() const { return m_actions; }
+    // Whether a payment call for that invoice is still running.
+    bool Paying(const std::string& number) const { return m_paying.contains(number); }
+
+    void Layout() override;
+
+private:
+    std::shared_ptr<InvoicesPage> Self();
+    const InvoiceSummary* Selected() const;
+    void BindBand();
+    void BindDetail();
+    void Replace(const InvoiceSummary& invoice);
+    void Raise(vt::Task<> task);
+
+    std::shared_ptr<IInvoiceQueries> m_queries;
+    std::shared_ptr<IInvoiceCommands> m_commands;
+    std::shared_ptr<IAccountingHostServices> m_host;
+    vt::DateOnly m_today;
+    std::shared_ptr<FrameDispatcher> m_dispatcher;
+    std::shared_ptr<FilterStrip> m_filter;
+    std::shared_ptr<DataGrid> m_grid;
+    std::shared_ptr<FootStrip> m_foot;
+    std::shared_ptr<Markup::MainViewFrame> m_frame;
+    std::vector<InvoiceSummary> m_rows;
+    std::optional<InvoiceTotals> m_totals;
+    std::set<std::string> m_ticked;
+    std::set<std::string> m_paying;
+    std::map<std::string, vt::ReadOnlyList<Application::Settlement::DocumentLine>> m_lines;
+    std::vector<Markup::BladeAction> m_actions;
+    std::string m_countText = "0 invoices";
+    float m_collapseWidth = 0;
+};
+
+} // namespace Vantrel::Accounting::Presentation

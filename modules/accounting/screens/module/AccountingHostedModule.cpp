@@ -1,0 +1,152 @@
+#include "Accounting/Presentation/AccountingHostedModule.h"
+
+#include "Kernel/Application/Relay/RelayException.h"
+#include "Toolkit/Controls/StubPage.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+
+#include "vt/datetime.h"
+#include "vt/exception.h"
+
+namespace Vantrel::Accounting::Presentation {
+
+namespace {
+
+struct Destination {
+    const char* Name;
+    const char* Sentence;
+};
+
+// Destinations whose pages come with later builds: each shows what it will hold.
+const std::vector<Destination>& Stubs() {
+    static const std::vector<Destination> stubs = {
+        {"Dashboard", "What is owed, what is due and how the month stands. Invoices are open meanwhile."},
+        {"Bills", "Supplier bills and their pay runs."},
+        {"Chart of accounts", "The accounts of the book."},
+        {"Receive payments", "Receipts from customers."},
+        {"Send payments", "Payments to suppliers."},
+        {"Offsets", "Settlements that offset documents against each other."},
+        {"Reconcile", "Matching the bank's lines with the book."},
+        {"Journal", "Every posted entry, month by month."},
+        {"Reports", "Profit and loss, balance sheet and ageing."},
+        {"Organizations", "Customers and suppliers."},
+        {"Contacts", "The people at customers and suppliers."},
+        {"Charge codes", "What the book charges for."},
+        {"Rates", "Tariffs and their versions."},
+        {"Settings", "The book's settings and permissions."}};
+    return stubs;
+}
+
+} // namespace
+
+AccountingHostedModule::AccountingHostedModule(std::shared_ptr<AccountingUseCases> useCases,
+                                               std::shared_ptr<IAccountingHostServices> host,
+                                               std::shared_ptr<AccountingNavigatorFactory> navigatorFor,
+                                               std::shared_ptr<IAccountingPermissions> permissions,
+                                               vt::DateOnly today,
+                                               std::shared_ptr<FrameDispatcher> dispatcher)
+    : m_useCases(std::move(useCases)), m_host(std::move(host)), m_permissions(std::move(permissions)),
+      m_dispatcher(std::move(dispatcher)), m_today(today), m_work([this](std::exception_ptr fault) {
+          try {
+              std::rethrow_exception(fault);
+          } catch (const std::exception& e) {
+              m_host->Notify(std::string("That did not complete: ") + e.what(), 3);
+          } catch (...) {
+              m_host->Notify("That did not complete: an unknown failure.", 3);
+          }
+      }) {
+    vt::ArgumentException::ThrowIfNull(m_useCases, "useCases");
+    vt::ArgumentException::ThrowIfNull(m_host, "host");
+    vt::ArgumentException::ThrowIfNull(navigatorFor, "navigatorFor");
+    m_shell = std::make_shared<AccountingShell>();
+    if (navigatorFor->Make) m_navigator = navigatorFor->Make(m_shell);
+    Compose();
+}
+
+void AccountingHostedModule::Track(vt::Task<> task) {
+    (void)m_work.Track(std::move(task));
+}
+
+void AccountingHostedModule::Compose() {
+    m_invoices =
+        std::make_shared<InvoicesPage>(m_useCases->InvoiceQueries, m_useCases->Invoices, m_host, m_today);
+    m_invoices->SetFrame(m_dispatcher);
+    m_invoices->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
+    m_invoices->FilterChanged.Add([this] { Track(m_invoices->RequeryAsync()); });
+    m_invoices->Deleted.Add([this] { Track(m_invoices->RequeryAsync()); });
+    m_invoices->BulkSendRequested.Add([this] { Track(m_invoices->SendTickedAsync()); });
+    m_invoices->NavigationRequested.Add([this](Application::Hosting::AccountingDestination destination) {
+        if (m_navigator)
+            Track([](std::shared_ptr<IAccountingNavigator> navigator,
+                     Application::Hosting::AccountingDestination to) -> vt::Task<> {
+                (void)co_await navigator->RequestAsync(std::move(to));
+            }(m_navigator, std::move(destination)));
+    });
+    m_pages["Invoices"] = m_invoices;
+    for (const auto& stub : Stubs())
+        m_pages[stub.Name] = std::make_shared<StubPage>(stub.Name, stub.Sentence);
+
+    auto nav = m_shell->Nav();
+    nav->SelectionChanged.Add([this](int32_t row) {
+        if (auto page = PageAt(row)) m_shell->ShowPage(page);
+    });
+    nav->ItemInvoked.Add([this](int32_t row) {
+        if (auto page = PageAt(row); page && page != m_shell->CurrentPage()) m_shell->ShowPage(page);
+    });
+    m_shell->NewInvoiceInvoked.Add([this] {
+        m_shell->SelectDestination("Invoices");
+        m_host->Notify("The invoice editor arrives with a later build; drafts are raised from ziverur "
+                       "billing meanwhile.",
+                       0);
+    });
+    m_shell->SelectDestination("Dashboard");
+    m_shell->ShowPage(m_pages["Dashboard"]);
+}
+
+std::shared_ptr<UiElement> AccountingHostedModule::PageAt(int32_t row) const {
+    const auto& items = m_shell->Nav()->Items();
+    if (row <= 0 || row >= static_cast<int32_t>(items.size())) return nullptr;
+    const auto found = m_pages.find(items[static_cast<size_t>(row)]->Text);
+    return found == m_pages.end() ? nullptr : found->second;
+}
+
+vt::Task<> AccountingHostedModule::LoadAsync(vt::CancellationToken cancellation) {
+    if (m_permissions) co_await m_permissions->LoadAsync(cancellation);
+    // An install that cannot be reached is a state of the page, as on every other module's lists,
+    // not a failure of the module: the list says so and the next requery tries again.
+    std::optional<std::string> unreachable;
+    try {
+        co_await m_invoices->RequeryAsync(cancellation);
+    } catch (const Vantrel::Application::Relay::RelayUnreachableException& e) {
+        unreachable = e.Fault().Message;
+    }
+    if (unreachable) {
+        co_await FrameSwitchAwaitable(m_dispatcher);
+        m_invoices->ShowUnreachable(*unreachable);
+    }
+}
+
+vt::ServiceCollection& AddAccountingModule(vt::ServiceCollection& services) {
+    using P = vt::IServiceProvider;
+    services.TryAddSingleton<AccountingUseCases>([](P& provider) {
+        return std::make_shared<AccountingUseCases>(AccountingUseCases{
+            provider.GetRequiredService<IInvoiceQueries>(), provider.GetRequiredService<IInvoiceCommands>()});
+    });
+    services.TryAddEnumerable<Vantrel::Application::IHostedModule, AccountingHostedModule>(
+        vt::ServiceLifetime::Singleton, [](P& provider) {
+            return std::make_shared<AccountingHostedModule>(
+                provider.GetRequiredService<AccountingUseCases>(),
+                provider.GetRequiredService<IAccountingHostServices>(),
+                provider.GetRequiredService<AccountingNavigatorFactory>(),
+                provider.GetService<IAccountingPermissions>(),
+                vt::DateOnly::FromDateTime(vt::DateTime::Now()), provider.GetService<FrameDispatcher>());
+        });
+    services.TryAddSingleton<AccountingHostedModule>([](P& provider) {
+        for (const auto& module : provider.GetServices<Vantrel::Application::IHostedModule>())
+            if (auto accounting = std::dynamic_pointer_cast<AccountingHostedModule>(module))
+                return accounting;
+        throw vt::InvalidOperationException("The accounting module is not among the hosted modules.");
+    });
+    return services;
+}
+
+} // namespace Vantrel::Accounting::Presentation
