@@ -12,6 +12,7 @@
 #include "Ziverur/Presentation/PageHelpers.h"
 #include "Ziverur/Presentation/QuotesPage.h"
 #include "Ziverur/Presentation/RatesPage.h"
+#include "Ziverur/Presentation/ShippingLinesPage.h"
 #include "Ziverur/Presentation/RecordEditors.h"
 #include "Ziverur/Presentation/TariffsPage.h"
 #include "Ziverur/Presentation/YardPage.h"
@@ -251,6 +252,9 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     WireTariffs(state, app.Rates, app.Tariffs);
     app.Lanes = std::make_shared<LanesPage>(useCases.Lanes, useCases.LaneCommands, *contracts);
     WireListPage(state, app.Lanes);
+    app.ShippingLines =
+        std::make_shared<ShippingLinesPage>(useCases.ShippingLines, useCases.ShippingLineCommands, *contracts);
+    WireListPage(state, app.ShippingLines);
 
     app.Pages["Home"] = app.Home;
     for (const auto& row : ZiverurShell::Destinations()) {
@@ -268,6 +272,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
             app.Pages[row] = app.Rates;
         else if (row == "Lanes")
             app.Pages[row] = app.Lanes;
+        else if (row == "Shipping lines")
+            app.Pages[row] = app.ShippingLines;
         else
             app.Pages[row] = PageStandIns::For(row);
     }
