@@ -189,7 +189,7 @@ TEST_F(ShippingLinesPageTest, TheShippingLinesRowShowsThePageInTheModule) {
     const auto& app = module->App();
     ASSERT_TRUE(app.ShippingLines);
     EXPECT_EQ(app.Pages.at("Shipping lines"), app.ShippingLines);
-    module->LoadAsync().GetResult();
+    app.ShippingLines->RequeryAsync().GetResult();
     EXPECT_EQ(app.ShippingLines->View()->List()->Items().size(), 1u);
 }
 
