@@ -13,6 +13,7 @@
 #include "Ziverur/Presentation/PageHelpers.h"
 #include "Ziverur/Presentation/QuotesPage.h"
 #include "Ziverur/Presentation/RatesPage.h"
+#include "Ziverur/Presentation/ShippingLinesPage.h"
 #include "Ziverur/Presentation/RecordEditors.h"
 #include "Ziverur/Presentation/TariffsPage.h"
 #include "Ziverur/Presentation/YardPage.h"
@@ -248,6 +249,9 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     WireListPage(state, app.Lanes);
     auto places = std::make_shared<PlacesPage>(useCases.Places, useCases.PlaceCommands, *contracts);
     WireListPage(state, places);
+    app.ShippingLines =
+        std::make_shared<ShippingLinesPage>(useCases.ShippingLines, useCases.ShippingLineCommands, *contracts);
+    WireListPage(state, app.ShippingLines);
 
     app.Pages["Home"] = app.Home;
     for (const auto& row : ZiverurShell::Destinations()) {
@@ -267,6 +271,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
             app.Pages[row] = app.Lanes;
         else if (row == "Ports")
             app.Pages[row] = places;
+        else if (row == "Shipping lines")
+            app.Pages[row] = app.ShippingLines;
         else
             app.Pages[row] = PageStandIns::For(row);
     }

@@ -122,7 +122,7 @@ TEST_F(ZiverurModuleTest, TheFirstLoadFailsOnlyAfterEveryReloadFinished) {
     relay.Transport->Fault("IOrderQueries", "ListAsync", {.Code = "contract_mismatch", .Message = "Old install."});
     StandInLoads standIns;
     bool standInRan = false;
-    standIns["Shipping lines"] = [&](vt::CancellationToken) {
+    standIns["Organizations"] = [&](vt::CancellationToken) {
         standInRan = true;
         return vt::Task<>::CompletedTask();
     };

@@ -35,6 +35,7 @@ class DriversPage;
 class QuotesPage;
 class RatesPage;
 class LanesPage;
+class ShippingLinesPage;
 class TariffsPage;
 class YardPage;
 class YardsPage;
@@ -56,6 +57,7 @@ struct ZiverurApp {
     std::shared_ptr<QuotesPage> Quotes;
     std::shared_ptr<RatesPage> Rates;
     std::shared_ptr<LanesPage> Lanes;
+    std::shared_ptr<ShippingLinesPage> ShippingLines;
     // The tariffs list (no rail row; opened from the rates list).
     std::shared_ptr<TariffsPage> Tariffs;
     // The yard board.
