@@ -2,7 +2,8 @@
 // transport turns status, version header and body into a reply, and the relay client turns that
 // into a result or a relay failure. Whatever the install sends, the transport answers with a reply
 // whose fault (if any) has a code and a printable sentence of bounded length, and the client fails
-// only with the relay's own exceptions (or the module's refusal).
+// only with the relay's own exceptions, the module's refusal, or the JSON reader's own error for a
+// value that does not fit its type (which names where it stopped).
 //
 // Input: byte 0 picks the HTTP status, byte 1 the length of the version header (255: no header), then
 // the header's bytes, then the body.
@@ -16,6 +17,7 @@
 #include "vt/datetime.h"
 #include "vt/decimal.h"
 #include "vt/encoding.h"
+#include "vt/exception.h"
 #include "vt/http.h"
 #include "vt/json_bind.h"
 #include "vt/record.h"
@@ -83,6 +85,8 @@ template <class F> void ExpectRelayOutcome(F&& call) {
         fuzz::Check(!failure.Fault().Code.empty() && !failure.Fault().Message.empty(),
                     "a relay failure says nothing");
     } catch (const FuzzRefusedException&) {
+    } catch (const vt::JsonException& unfit) {
+        fuzz::Check(!unfit.Message().empty(), "a value that does not fit says nothing");
     }
 }
 
