@@ -78,6 +78,10 @@ std::string Exchange(int port, std::string_view request) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     fuzz::Check(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0,
                 "the install stopped listening");
+    // Closed with a reset once read: two connections a run, tens of thousands a minute, would otherwise
+    // leave this side's closed connections waiting until the machine's local ports run out.
+    const linger reset{.l_onoff = 1, .l_linger = 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
     ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     ::shutdown(fd, SHUT_WR);
     std::string answer;

@@ -25,9 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 0:
         if (const auto predicate = RecordFormPredicate::Parse(text)) {
             if (predicate->Driver.empty()) std::abort();
+            // The compared text is held here: a view of a temporary would end with its statement.
+            const std::string compared(predicate->Value.value_or("x"));
             for (std::optional<std::string_view> value :
                  {std::optional<std::string_view>(), std::optional<std::string_view>(""),
-                  std::optional<std::string_view>(predicate->Value.value_or("x"))})
+                  std::optional<std::string_view>(compared)})
                 if (predicate->Holds(value) != predicate->Holds(value)) std::abort();
         }
         break;

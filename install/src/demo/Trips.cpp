@@ -154,10 +154,14 @@ void AddAppointments(Session& session, vt::DateOnly today, vt::DateTimeOffset ma
     auto book = [&](const Container& box, vt::DateOnly date, std::optional<vt::TimeOnly> wanted, AppointmentKind kind,
                     AppointmentStatus status) -> std::optional<vt::TimeOnly> {
         auto windows = WindowsOf(box.TerminalId);
-        if (wanted) std::ranges::rotate(windows, std::ranges::find(windows, *wanted) == windows.end()
-                                                     ? windows.begin()
-                                                     : std::ranges::find(windows, *wanted));
-        else std::ranges::rotate(windows, windows.begin() + static_cast<std::ptrdiff_t>(sequence % windows.size()));
+        // The iterator forms: the packaged clang cannot compile this standard library's ranges rotate.
+        if (wanted) {
+            const auto at = std::find(windows.begin(), windows.end(), *wanted);
+            std::rotate(windows.begin(), at == windows.end() ? windows.begin() : at, windows.end());
+        } else {
+            std::rotate(windows.begin(), windows.begin() + static_cast<std::ptrdiff_t>(sequence % windows.size()),
+                        windows.end());
+        }
         for (const auto& window : windows) {
             if (!taken.emplace(box.TerminalId, date.DayNumber(), window.Ticks()).second) continue;
             const auto ref = "APT-" + std::to_string(7000 + session.Next("appointment"));

@@ -128,8 +128,10 @@ public:
                 if (over && !Spent(appointment, box)) missed.push_back(appointment.Ref);
             }
             std::vector<NeedsRow> needs;
-            for (const auto& [num, box] : field.containers) {
+            for (const auto& [key, box] : field.containers) {
                 if (box.Status != ContainerStatus::Available) continue;
+                // A name of its own: a lambda cannot capture a structured binding with every compiler here.
+                const auto& num = key;
                 const bool booked = std::ranges::any_of(appointments, [&](const Appointment& a) {
                     return a.ContainerNum == num && a.Date >= field.today;
                 });

@@ -24,15 +24,18 @@ TripChoices ChoicesOf(const Field& field) {
     std::vector<TripChoice> terminals, ports, sites, yards, drivers;
     for (const auto& [id, terminal] : field.terminals) {
         terminals.push_back(TripChoice{.Id = id, .Name = terminal.Name});
-        if (!terminal.PortLocode.empty() && std::ranges::none_of(ports, [&](const TripChoice& port) {
-                return port.Id == terminal.PortLocode;
-            }))
+        // Named apart: a lambda cannot capture a structured binding with every compiler here.
+        const auto& locode = terminal.PortLocode;
+        if (!locode.empty() &&
+            std::ranges::none_of(ports, [&](const TripChoice& port) { return port.Id == locode; }))
             ports.push_back(
                 TripChoice{.Id = terminal.PortLocode, .Name = field.PlaceName(terminal.PortLocode)});
     }
-    for (const auto& [id, place] : field.places)
+    for (const auto& [key, place] : field.places) {
+        const auto& id = key;
         if (std::ranges::none_of(ports, [&](const TripChoice& port) { return port.Id == id; }))
             ports.push_back(TripChoice{.Id = id, .Name = place.Name});
+    }
     for (const auto& [id, organization] : field.organizations)
         if (std::ranges::find(organization.Roles, OrganizationRole::Customer) != organization.Roles.end())
             sites.push_back(TripChoice{.Id = id, .Name = organization.Name});

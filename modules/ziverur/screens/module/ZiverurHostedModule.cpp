@@ -9,12 +9,12 @@
 #include "Ziverur/Presentation/EquipmentPage.h"
 #include "Ziverur/Presentation/LanesPage.h"
 #include "Ziverur/Presentation/OrdersPage.h"
-#include "Ziverur/Presentation/PlacesPage.h"
 #include "Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Presentation/PlacesPage.h"
 #include "Ziverur/Presentation/QuotesPage.h"
 #include "Ziverur/Presentation/RatesPage.h"
-#include "Ziverur/Presentation/ShippingLinesPage.h"
 #include "Ziverur/Presentation/RecordEditors.h"
+#include "Ziverur/Presentation/ShippingLinesPage.h"
 #include "Ziverur/Presentation/TariffsPage.h"
 #include "Ziverur/Presentation/YardPage.h"
 #include "Ziverur/Presentation/YardsPage.h"
@@ -249,8 +249,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     WireListPage(state, app.Lanes);
     auto places = std::make_shared<PlacesPage>(useCases.Places, useCases.PlaceCommands, *contracts);
     WireListPage(state, places);
-    app.ShippingLines =
-        std::make_shared<ShippingLinesPage>(useCases.ShippingLines, useCases.ShippingLineCommands, *contracts);
+    app.ShippingLines = std::make_shared<ShippingLinesPage>(useCases.ShippingLines,
+                                                            useCases.ShippingLineCommands, *contracts);
     WireListPage(state, app.ShippingLines);
 
     app.Pages["Home"] = app.Home;
@@ -321,19 +321,22 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
 
     auto pages = std::make_shared<std::map<std::string, std::shared_ptr<UiElement>>>(app.Pages);
     app.Wiring = state;
-    state->Shell->Nav()->SelectionChanged.Add([weak = std::weak_ptr<Composition>(state), pages](const int32_t& index) {
+    // Every page shown again reloads, lists as well as boards: the work done elsewhere (a trip taken on the
+    // board, a box moved) changes their rows. The install answers an unchanged list from what it kept, and a
+    // list keeps its selected record across the reload. A click on the row already selected leads back to
+    // its page from an editor opened there (the selection did not change); on its own page it does nothing.
+    auto showRow = [weak = std::weak_ptr<Composition>(state), pages](int32_t index, bool unlessShown) {
         auto state = weak.lock();
         if (!state) return;
         const auto& items = state->Shell->Nav()->Items();
         if (index < 0 || static_cast<size_t>(index) >= items.size()) return;
         auto found = pages->find(items[static_cast<size_t>(index)]->Text);
-        if (found == pages->end()) return;
+        if (found == pages->end() || (unlessShown && state->Shell->CurrentPage() == found->second)) return;
         state->Shell->ShowPage(found->second);
-        // Every page shown again reloads, lists as well as boards: the work done elsewhere (a trip taken on
-        // the board, a box moved) changes their rows. The install answers an unchanged list from what it
-        // kept, and a list keeps its selected record across the reload.
         if (auto reload = ReloadOf(found->second, vt::CancellationToken())) Track(state, std::move(*reload));
-    });
+    };
+    state->Shell->Nav()->SelectionChanged.Add([showRow](const int32_t& index) { showRow(index, false); });
+    state->Shell->Nav()->ItemInvoked.Add([showRow](const int32_t& index) { showRow(index, true); });
     return app;
 }
 

@@ -88,6 +88,24 @@ TEST_F(ZiverurModuleTest, AnOrderOpensTheEditorStandInAndBackReturnsWithoutARelo
     back->Clicked.Raise();
     EXPECT_EQ(app.Shell->CurrentPage(), app.Orders);
     EXPECT_EQ(CallsTo("ListAsync").size(), listed);
+
+    // Opened again, the stand-in is a page whose parts are placed (or it would show blank), and the
+    // list's rail row, still selected, leads back too, reloading the list; on the list's own page the
+    // row does nothing more.
+    app.Orders->View()->Frame()->ActionInvoked.Raise("edit");
+    editor = app.Shell->CurrentPage();
+    ASSERT_NE(editor, app.Orders);
+    app.Shell->Place(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
+    app.Shell->Layout();
+    for (const auto& child : editor->Children())
+        EXPECT_GT(child->Bounds().Width(), 0);
+    app.Shell->Nav()->ItemClicked(IndexOf(*app.Shell, "Orders"));
+    EXPECT_EQ(app.Shell->CurrentPage(), app.Orders);
+    app.Work->WhenIdleAsync().GetResult();
+    EXPECT_EQ(CallsTo("ListAsync").size(), listed + 1);
+    app.Shell->Nav()->ItemClicked(IndexOf(*app.Shell, "Orders"));
+    app.Work->WhenIdleAsync().GetResult();
+    EXPECT_EQ(CallsTo("ListAsync").size(), listed + 1);
 }
 
 TEST_F(ZiverurModuleTest, AListShownAgainReloadsAndKeepsItsSelectedRecord) {
