@@ -118,7 +118,7 @@ std::shared_ptr<MemoryTransport> Install() {
 // Opens the editor on the order over the client, as the orders list does, loads it and draws its first
 // frame at 1280 × 820: the click to the settled form.
 void OpenAndDraw(const std::shared_ptr<Relay::RelayClient>& client, const Order& order,
-                 const Vantrel::Ziverur::Presentation::ZiverurContracts& contracts,
+                 const Vantrel::Markup::CarriedContracts& contracts,
                  Vantrel::Gfx::Surface& surface) {
     auto page = Vantrel::Ziverur::Presentation::OrderEditorPage::Create(
         std::make_shared<OrderQueriesRelayClient>(client), order, std::nullopt,
