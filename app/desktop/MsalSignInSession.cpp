@@ -44,6 +44,7 @@ using detail::TokenResult;
 // A token that runs out within this margin is renewed rather than handed out.
 constexpr int64_t FreshnessMarginSeconds = 300;
 constexpr size_t MaxTokenReplyBytes = 1024 * 1024;
+constexpr int64_t MaxTokenLifetimeSeconds = 366LL * 24 * 3600;
 // How long the opener may take to say whether a browser opened.
 constexpr int OpenerWaitSeconds = 10;
 constexpr int DefaultBrowserTimeoutMinutes = 5;
@@ -237,6 +238,9 @@ vt::Task<TokenReply> PostTokenAsync(std::shared_ptr<vt::http::HttpClient> http, 
         else if (expires->ValueKind() == vt::json::JsonValueKind::String)
             result.ExpiresIn = vt::Int64::TryParse(expires->GetString()).value_or(result.ExpiresIn);
     }
+    // A lifetime below zero is a token already spent; one beyond a year is no lifetime a
+    // service means, and would not fit the clock's range either.
+    result.ExpiresIn = std::clamp<int64_t>(result.ExpiresIn, 0, MaxTokenLifetimeSeconds);
     co_return result;
 }
 

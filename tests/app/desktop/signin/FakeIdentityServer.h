@@ -41,7 +41,7 @@ public:
     // The id token is no base64url JSON.
     bool BadIdToken = false;
     std::chrono::milliseconds RefreshTime{0};
-    int ExpiresIn = 3600;
+    int64_t ExpiresIn = 3600;
 
     std::atomic<int> Authorizations{0};
     std::atomic<int> Refreshes{0};

@@ -96,6 +96,18 @@ TEST(MsalSignInSession, RenewsAnExpiredTokenWithTheRefreshToken) {
     EXPECT_EQ(f.browser.Opened.load(), 1);
 }
 
+TEST(MsalSignInSession, ALifetimeOutsideTheClockIsASpentTokenNotAFailure) {
+    SessionFixture f;
+    f.identity.ExpiresIn = -7766279631452241920LL;
+    auto session = f.Make();
+    session->InitializeAsync().GetResult();
+    session->SignInAsync().GetResult();
+    ASSERT_EQ(session->State(), SignInState::SignedIn) << session->Message().value_or("");
+    // The token counts as spent, so asking for one renews it instead of handing it out.
+    ASSERT_TRUE(session->GetAccessTokenAsync({}).GetResult());
+    EXPECT_EQ(f.identity.Refreshes.load(), 1);
+}
+
 TEST(MsalSignInSession, TwoInstancesRenewingAtOnceSpendTheRefreshTokenOnceAndBothStaySignedIn) {
     SessionFixture f;
     f.identity.SingleUseRefresh = true;
