@@ -18,15 +18,10 @@
 #include <string_view>
 
 #include <malloc.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
-
-volatile std::sig_atomic_t g_stop = 0;
-
-void Stop(int) {
-    g_stop = 1;
-}
 
 // Under many clients each worker thread would get an allocation arena of its own, and a freed answer of
 // many megabytes would stay in it (the allocator raises its own threshold for handing large blocks back
@@ -87,8 +82,14 @@ int main(int argc, char** argv) {
         }
     }
     if (options.DataFolder.empty()) return Refuse("--data <folder> is needed: the install keeps its store and key there.");
-    std::signal(SIGINT, Stop);
-    std::signal(SIGTERM, Stop);
+    // The stop signals are blocked before any server thread starts (threads inherit the mask) and taken
+    // with sigwait: a flag checked before pause() would lose a signal that came between the two, and the
+    // install would go on serving after it was told to stop.
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
     try {
         Carrowen::Install::InstallServer server(options);
         std::cout << "listening " << server.BaseAddress() << "\n"
@@ -96,8 +97,9 @@ int main(int argc, char** argv) {
                   << "  address to connect to: 127.0.0.1:" << server.Port() << "\n"
                   << "  start carrowen with CARROWEN_SIGNIN_INSTANCE=" << server.BaseAddress() << "\n"
                   << std::flush;
-        while (!g_stop)
-            ::pause();
+        int taken = 0;
+        while (sigwait(&stops, &taken) != 0) {
+        }
     } catch (const std::exception& error) {
         return Refuse(error.what());
     }
