@@ -122,14 +122,12 @@ std::string InstallConnection::NormalizeHost(std::optional<std::string_view> add
     std::string text = vt::text::Trim(given);
     if (text.empty())
         throw vt::ArgumentException(
-            fmt::format("Enter your install's address, for example {}.", ProductSettings::ExampleHost()),
-            "address");
+            fmt::format("Enter your install's address, for example {}.", ProductSettings::ExampleHost()));
     if (text.find("://") == std::string::npos) text = "https://" + text;
     auto uri = vt::Uri::TryCreate(text, vt::UriKind::Absolute);
     if (!uri || uri->Host().empty() || uri->Host().find('.') == std::string::npos)
         throw vt::ArgumentException(
-            fmt::format("'{}' is not an address. Enter it like {}.", given, ProductSettings::ExampleHost()),
-            "address");
+            fmt::format("'{}' is not an address. Enter it like {}.", given, ProductSettings::ExampleHost()));
     std::string host = vt::text::ToLowerInvariant(uri->Host());
     if (!uri->IsDefaultPort()) host += ":" + std::to_string(uri->Port());
     return host;

@@ -22,6 +22,7 @@
 #include <sys/socket.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -168,16 +169,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (status >= 400)
             fuzz::Check(body != std::string::npos && body + 4 < answer.size(), "a refusal without a body");
         if (status == 302) {
-            const auto location = answer.find("Location: http://");
+            // A scheme is read without regard to case ("Http://" is http).
+            std::string folded = answer;
+            for (auto& c : folded)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const auto location = folded.find("\r\nlocation: http://");
             fuzz::Check(location != std::string::npos, "a redirect without an address");
-            const auto from = location + 17;
+            const auto from = location + 19;
             fuzz::Check(OnThisMachine(answer.substr(from, answer.find_first_of("/?#\r", from) - from)),
                         "a redirect off this machine");
         }
     }
-    // Still serving.
-    fuzz::Check(Exchange(port, "GET /install.json HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n")
-                    .starts_with("HTTP/1.1 200"),
-                "the install stopped answering");
+    // Still serving. What it said instead, and after how long, is printed before the run stops: the
+    // state behind such a failure is the whole run's, and one input seldom shows it again.
+    const auto asked = std::chrono::steady_clock::now();
+    const auto still =
+        Exchange(port, "GET /install.json HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    if (!still.starts_with("HTTP/1.1 200"))
+        std::fprintf(stderr, "the install's answer after %lld ms: %.200s\n",
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::steady_clock::now() - asked)
+                                                .count()),
+                     still.c_str());
+    fuzz::Check(still.starts_with("HTTP/1.1 200"), "the install stopped answering");
     return 0;
 }

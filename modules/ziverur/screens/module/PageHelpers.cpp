@@ -24,6 +24,15 @@ std::string DayText(const std::optional<vt::DateOnly>& date) {
     return vt::ToString(*date, "d MMM yyyy", vt::CultureInfo::InvariantCulture());
 }
 
+bool Said(std::string_view text) {
+    return !vt::text::Trim(std::string(text)).empty() && text != Dash;
+}
+
+std::string Counted(int64_t count, std::string_view singular, std::string_view plural) {
+    if (count == 0) return "No " + std::string(plural);
+    return Count(count) + " " + std::string(count == 1 ? singular : plural);
+}
+
 bool SearchMatches(const std::string& query, std::initializer_list<std::string_view> fields) {
     const std::string trimmed = vt::text::Trim(query);
     if (trimmed.empty()) return true;

@@ -166,9 +166,11 @@ std::optional<std::string> BookingsPage::BookingRecords::Pair(const Row& row, co
 
 std::string BookingsPage::BookingRecords::Summary(const Row& row) {
     const auto& r = Of(row);
-    std::string text = Plain(r.ContainerLines) + " containers for " + CellOf(r, "customer");
-    if (!r.Booking.Vessel.empty()) text += " on " + r.Booking.Vessel;
-    if (!r.Booking.SteamshipLineOrganizationId.empty()) text += ", " + CellOf(r, "ssl");
+    std::string text = Counted(r.ContainerLines, "container", "containers");
+    if (const auto customer = CellOf(r, "customer"); Said(customer)) text += " for " + customer;
+    if (Said(r.Booking.Vessel)) text += " on " + r.Booking.Vessel;
+    if (const auto line = CellOf(r, "ssl"); !r.Booking.SteamshipLineOrganizationId.empty() && Said(line))
+        text += ", " + line;
     return text + ".";
 }
 

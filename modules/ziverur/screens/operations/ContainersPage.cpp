@@ -141,8 +141,13 @@ std::optional<std::string> ContainersPage::ContainerRecords::Pair(const Row& row
 
 std::string ContainersPage::ContainerRecords::Summary(const Row& row) {
     const auto& container = Of(row);
-    return container.Container.Size + " " + CellOf(container, "ssl") + " equipment on " + CellOf(container, "mbl") +
-           ", consigned to " + CellOf(container, "customer") + ".";
+    std::string text;
+    for (const auto& part : {container.Container.Size, CellOf(container, "ssl")})
+        if (Said(part)) text += (text.empty() ? "" : " ") + part;
+    text += text.empty() ? "Equipment" : " equipment";
+    if (const auto mbl = CellOf(container, "mbl"); Said(mbl)) text += " on " + mbl;
+    if (const auto customer = CellOf(container, "customer"); Said(customer)) text += ", consigned to " + customer;
+    return text + ".";
 }
 
 std::string ContainersPage::ContainerRecords::Status(const Row& row) { return Order::Label(Of(row).Container.Status); }

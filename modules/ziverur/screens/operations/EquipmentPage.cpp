@@ -108,7 +108,10 @@ std::string EquipmentPage::UnitRecords::Derived(const std::string& name, const R
 
 std::string EquipmentPage::UnitRecords::Summary(const Row& row) {
     const auto& unit = Of(row);
-    return unit.Unit.Kind + " from the " + unit.Unit.Pool + " pool, last seen at " + CellOf(unit, "where") + ".";
+    std::string text = Said(unit.Unit.Kind) ? unit.Unit.Kind : std::string("Unit");
+    if (Said(unit.Unit.Pool)) text += " from the " + unit.Unit.Pool + " pool";
+    if (const auto where = CellOf(unit, "where"); Said(where)) text += ", last seen at " + where;
+    return text + ".";
 }
 
 std::string EquipmentPage::UnitRecords::Status(const Row& row) { return EquipmentUnit::Label(Of(row).Unit.Status); }

@@ -335,7 +335,7 @@ std::vector<std::pair<std::string, std::string>> YardPage::PairsOf(const YardTil
     if (tile.DaysInPosition) {
         const int32_t days = *tile.DaysInPosition;
         storage = vt::ToString(days, {}, vt::CultureInfo::InvariantCulture()) + " " + (days == 1 ? "day" : "days") +
-                  " in position \u00B7 rate not drawn (AB#3328)";
+                  " in position";
     }
     return {{"Position", tile.Position}, {"Unit", *tile.Unit},    {"Detail", tile.Detail},
             {"Yard", yardName},          {"Gated in", GatedInText(tile.GatedInAt)}, {"Storage", storage}};

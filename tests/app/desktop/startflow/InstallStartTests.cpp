@@ -292,6 +292,11 @@ TEST_F(StartFlow, ADiscoveryFailureReturnsToChooseInstallWithItsSentence) {
         EXPECT_EQ(flow->Step(), InstallStep::ChooseInstall);
         EXPECT_TRUE(flow->Message() && !flow->Message()->empty());
     }
+    // An address that is not one is told in the user's words, without the program's own names.
+    flow->ConnectAsync(std::string("intranet")).Wait();
+    ASSERT_TRUE(flow->Message());
+    EXPECT_EQ(flow->Message()->rfind("'intranet' is not an address. Enter it like ", 0), 0u) << *flow->Message();
+    EXPECT_EQ(flow->Message()->find("Parameter"), std::string::npos) << *flow->Message();
     EXPECT_FALSE(InstallConnectionStore::Read(world.options));
     EXPECT_FALSE(flow->Connection());
 }

@@ -69,6 +69,12 @@ TEST_F(BookingsPageTest, CellsPairsAndFiguresReadTheRow) {
     EXPECT_EQ(records.Cell(Boxed(plain), "eta"), "\u2014");
     EXPECT_EQ(records.Pair(Boxed(plain), MainViewPair{.Label = "From quote"}), "raised directly");
     EXPECT_THROW(records.Cell(Boxed(plain), "eta2"), vt::ArgumentOutOfRangeException);
+    // The summary counts in words and leaves out a customer that is not there.
+    EXPECT_EQ(records.Summary(Boxed(plain)), "5 containers for Acme.");
+    EXPECT_EQ(records.Summary(Boxed(nobody)), "1 container.");
+    auto none = nobody;
+    none.ContainerLines = 0;
+    EXPECT_EQ(records.Summary(Boxed(none)), "No containers.");
 
     auto a = MakeBooking("BK-4", 1, 1), b = MakeBooking("BK-5", 1, 1), c = MakeBooking("BK-6", 1, 1);
     a.SharesCustRef = b.SharesCustRef = c.SharesCustRef = true;

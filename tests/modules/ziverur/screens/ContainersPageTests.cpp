@@ -127,6 +127,13 @@ TEST_F(ContainersPageTest, CellsPairsSectionsAndTheSummaryReadTheRow) {
     EXPECT_EQ(pair(bare, "Last changed"), "\u2014");
     EXPECT_EQ(pair(today, "Anything"), "lit");
     EXPECT_EQ(records.Summary(Box(today)), "40HC Maersk equipment on MAEU-889120, consigned to Acme.");
+    // The parts that are not there are left out, not printed as dashes.
+    auto partless = nothing;
+    partless.Container.Size.clear();
+    partless.Container.Mbl.clear();
+    EXPECT_EQ(records.Summary(Box(partless)), "Equipment.");
+    partless.Container.Size = "20GP";
+    EXPECT_EQ(records.Summary(Box(partless)), "20GP equipment.");
     EXPECT_EQ(records.Status(Box(bare)), "On vessel");
 
     today.Orders = vt::ReadOnlyList<Order>({OnOrder("O-50005", "LAX-ONT"), OnOrder("O-50006")});

@@ -125,6 +125,9 @@ TEST_F(EquipmentPageTest, CellsSummarySectionsAndFiguresReadTheRow) {
         EXPECT_EQ(e.ParamName(), "r");
     }
     EXPECT_EQ(records.Summary(Unit(unit)), "40ft chassis from the North pool, last seen at Pier 7.");
+    auto poolless = unit;
+    poolless.Unit.Pool.clear();
+    EXPECT_EQ(records.Summary(Unit(poolless)), "40ft chassis, last seen at Pier 7.");
     EXPECT_EQ(records.Status(Unit(MakeUnit("X", EquipmentStatus::OffHireDue))), "Off-hire due");
 
     Container first, second;

@@ -128,7 +128,7 @@ TEST_F(YardPageTest, PickingATileShowsItsDetailsAndMarksItsCard) {
     EXPECT_EQ(pairs[4].first, "Gated in");
     EXPECT_EQ(pairs[4].second, vt::ToString(page->Picked()->GatedInAt->ToLocalTime(),
                                             "d MMM yyyy \u00B7 HH:mm", vt::CultureInfo::InvariantCulture()));
-    EXPECT_EQ(pairs[5], (std::pair<std::string, std::string>{"Storage", "4 days in position \u00B7 rate not drawn (AB#3328)"}));
+    EXPECT_EQ(pairs[5], (std::pair<std::string, std::string>{"Storage", "4 days in position"}));
 
     page->Pick("Z-99");
     EXPECT_FALSE(page->Picked());
@@ -142,7 +142,7 @@ TEST_F(YardPageTest, StorageSaysDayOnlyForOne) {
     } cases[] = {{0, "0 days in position"}, {1, "1 day in position"}, {2, "2 days in position"}, {31, "31 days in position"}};
     for (const auto& c : cases) {
         auto pairs = YardPage::PairsOf(Unit(YardBlock::B, 1, "TGHU0000001", c.Days), "Harbour yard");
-        EXPECT_EQ(pairs.back().second, std::string(c.Text) + " \u00B7 rate not drawn (AB#3328)") << c.Days;
+        EXPECT_EQ(pairs.back().second, std::string(c.Text)) << c.Days;
     }
 }
 

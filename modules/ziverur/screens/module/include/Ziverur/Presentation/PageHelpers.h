@@ -32,6 +32,11 @@ inline constexpr const char* Dash = "\u2014";
 std::string Money(const vt::Decimal& value);
 std::string Count(int64_t value);
 std::string DayText(const std::optional<vt::DateOnly>& date);
+// Whether a cell's text says something: neither blank nor the dash of an absent value. Sentences made
+// of cells leave out the parts that are not there rather than read "consigned to —".
+bool Said(std::string_view text);
+// "No <plural>", "1 <singular>" or "<n> <plural>", the count in the invariant culture.
+std::string Counted(int64_t count, std::string_view singular, std::string_view plural);
 // A case-insensitive ordinal search of the fields; a query of spaces matches everything.
 bool SearchMatches(const std::string& query, std::initializer_list<std::string_view> fields);
 
