@@ -17,6 +17,15 @@ namespace Vantrel::Settings {
 
 namespace {
 
+// What a row says of its setting: the label the user reads (the key only where a setting has none),
+// then its description when that says more than the label.
+std::string Heading(const SettingDefinition& definition) {
+    const std::string head = vt::text::Trim(definition.Label).empty() ? definition.Id : definition.Label;
+    const std::string description = vt::text::Trim(definition.Description);
+    if (description.empty() || vt::text::EqualsIgnoreCase(description, head)) return head;
+    return head + "  \u2014  " + description;
+}
+
 bool IsEditableValue(const SettingDefinition& definition) {
     return IsValueKind(definition.Kind) && !definition.ReadOnly;
 }
@@ -120,7 +129,7 @@ SettingRow::SettingRow(std::shared_ptr<SettingDefinition> definition, std::share
       m_onAction(std::move(onAction)) {
     if (!m_definition) throw vt::ArgumentNullException("definition");
     if (!m_store) throw vt::ArgumentNullException("store");
-    m_description = Text(m_definition->Id + "  \u2014  " + m_definition->Description, 12);
+    m_description = Text(Heading(*m_definition), 12);
     m_description->SetLineSpacing(1.25f);
     m_source = Text("", 10.5f); // a text block's own colour is the theme's muted text
     m_problem = Text("", 10.5f);

@@ -74,6 +74,7 @@ public:
     void ShowProblem(std::string reason);
 
     const std::shared_ptr<UiElement>& Editor() const { return m_editor; }
+    const std::shared_ptr<TextBlock>& DescriptionLabel() const { return m_description; }
     const std::shared_ptr<TextBlock>& SourceLabel() const { return m_source; }
     const std::shared_ptr<TextBlock>& ProblemLabel() const { return m_problem; }
     const std::shared_ptr<Button>& ResetButton() const { return m_reset; }

@@ -173,6 +173,26 @@ TEST(SettingRow, ResetAndSourceLabel) {
     EXPECT_FALSE(f.Editor<ToggleSwitch>("app.flag")->IsOn());
 }
 
+TEST(SettingRow, SaysTheLabelNotTheKeyAndTheDescriptionOnlyWhenItSaysMore) {
+    struct Case {
+        const char* Label;
+        const char* Description;
+        const char* Shown;
+    };
+    const Case cases[] = {{"Environment", "The environment this app opens.", "Environment  \u2014  The environment this app opens."},
+                          {"Organisations and contacts", "Organisations and contacts", "Organisations and contacts"},
+                          {"", "Kept for the key alone.", "app.bare  \u2014  Kept for the key alone."},
+                          {"Ledger", "", "Ledger"}};
+    for (const auto& c : cases) {
+        auto definition = Define("app.bare", SettingKind::String, vt::Object(std::string()), "General");
+        definition->Label = c.Label;
+        definition->Description = c.Description;
+        Fixture f({definition});
+        f.Open();
+        EXPECT_EQ(f.Row("app.bare")->DescriptionLabel()->Text(), c.Shown) << c.Label;
+    }
+}
+
 // A profile that refuses or fails some writes.
 class Profile final : public Desktop::IHostSettingsStore {
 public:
