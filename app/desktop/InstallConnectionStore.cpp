@@ -160,6 +160,16 @@ std::vector<InstallConnection> InstallConnectionStore::Known(const ZiverurAppOpt
 void InstallConnectionStore::Forget(const ZiverurAppOptions& options) {
     if (!Present(PathFor(options))) return;
     auto lock = LockFolder(options);
+    // The install left stays among the known ones, so that the choice that follows can lead back to
+    // it: without a list of its own, the current connection was the only one known.
+    if (!Present(KnownPathFor(options))) {
+        std::optional<InstallConnection> current;
+        try {
+            current = Read(options);
+        } catch (const vt::Exception&) {
+        }
+        if (current) WriteKnownLocked(options, {*current});
+    }
     vt::File::Delete(PathFor(options));
 }
 

@@ -73,6 +73,14 @@ struct Install {
 // What the install answers the bytes with, read until it closes or goes quiet for a while.
 std::string Exchange(int port, std::string_view request) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    // Each connection comes from another loopback address. The install closes first, so its side of
+    // every connection waits out its time; from one address, tens of thousands of connections a minute
+    // would come back round to a port whose old connection still waits there, and be dropped at once.
+    static uint32_t next = 0;
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = htonl((127u << 24) | (1u << 16) | (next++ % 0xFFFFu));
+    ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));

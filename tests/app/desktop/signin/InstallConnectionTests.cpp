@@ -176,6 +176,19 @@ TEST(InstallConnectionStore, KeepsTheCurrentInstallAndTheSortedList) {
     EXPECT_EQ(InstallConnectionStore::Known(options).size(), 2u);
 }
 
+TEST(InstallConnectionStore, AnInstallLeftWithoutAListOfItsOwnStaysKnown) {
+    // A profile written with only its current connection (the local install's demo profile is one).
+    vt::testing::TempDirectory profile;
+    ZiverurAppOptions options{.DataDir = profile.Path().string(), .Isolated = true};
+    InstallConnectionStore::Write(options, Sample("a.example.com", "Alpha"));
+    vt::File::Delete(InstallConnectionStore::KnownPathFor(options));
+    InstallConnectionStore::Forget(options);
+    EXPECT_FALSE(InstallConnectionStore::Read(options));
+    const auto known = InstallConnectionStore::Known(options);
+    ASSERT_EQ(known.size(), 1u);
+    EXPECT_EQ(known[0].Host, "a.example.com");
+}
+
 TEST(InstallConnectionStore, ADamagedFileIsReportedAndKeptAside) {
     vt::testing::TempDirectory profile;
     ZiverurAppOptions options{.DataDir = profile.Path().string(), .Isolated = true};
