@@ -238,9 +238,17 @@ std::shared_ptr<Label> CollectionTab::Text(const std::string& text, bool right, 
     label->SetFontSize(11.5f);
     label->SetBold(bold);
     label->SetMono(mono && !bold);
-    label->SetAutoSize(true);
-    label->SetVerticalAlignment(Alignment::Center);
-    label->SetHorizontalAlignment(right ? Alignment::End : Alignment::Start);
+    if (right) {
+        // Figures keep their own width, against the cell's right edge.
+        label->SetAutoSize(true);
+        label->SetVerticalAlignment(Alignment::Center);
+        label->SetHorizontalAlignment(Alignment::End);
+    } else {
+        // Text takes its cell, so a long route or name ends in an ellipsis at the cell's edge instead
+        // of running over the next column.
+        label->SetVerticalAlignment(Alignment::Stretch);
+        label->SetHorizontalAlignment(Alignment::Stretch);
+    }
     return label;
 }
 

@@ -22,6 +22,7 @@
 #include <sys/socket.h>
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -70,6 +71,9 @@ struct Install {
     std::string Access;
 };
 
+// The last error a read of an answer ended with, for the report of a failed check.
+int g_lastError = 0;
+
 // What the install answers the bytes with, read until it closes or goes quiet for a while.
 std::string Exchange(int port, std::string_view request) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -99,6 +103,7 @@ std::string Exchange(int port, std::string_view request) {
         if (::poll(&one, 1, 15000) <= 0) break;
         char buffer[8192];
         const auto n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0) g_lastError = errno;
         if (n <= 0) break;
         answer.append(buffer, static_cast<size_t>(n));
     }
@@ -193,12 +198,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto asked = std::chrono::steady_clock::now();
     const auto still =
         Exchange(port, "GET /install.json HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
-    if (!still.starts_with("HTTP/1.1 200"))
-        std::fprintf(stderr, "the install's answer after %lld ms: %.200s\n",
+    if (!still.starts_with("HTTP/1.1 200")) {
+        std::fprintf(stderr, "the install's answer after %lld ms (read error %d): %.200s\n",
                      static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                 std::chrono::steady_clock::now() - asked)
                                                 .count()),
-                     still.c_str());
+                     g_lastError, still.c_str());
+        const auto again =
+            Exchange(port, "GET /install.json HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        std::fprintf(stderr, "asked again: %.40s\n", again.c_str());
+    }
     fuzz::Check(still.starts_with("HTTP/1.1 200"), "the install stopped answering");
     return 0;
 }
