@@ -11,6 +11,7 @@
 #include "vt/json_reader.h"
 #include "vt/json_writer.h"
 
+#include <cctype>
 #include <map>
 #include <utility>
 
@@ -178,20 +179,33 @@ private:
 ChatCompletionsClient::ChatCompletionsClient(ModelEndpoint endpoint, std::string model,
                                              ChatCompletionsOptions options)
     : m_endpoint(std::move(endpoint)), m_model(std::move(model)), m_options(options) {
-    if (!LocalEndpointGate::IsLocalEndpoint(m_endpoint.BaseUrl))
-        throw AgentPolicyException("agent mode is local-only — '" + m_endpoint.BaseUrl +
-                                   "' is not a local model server. Cloud accounts get plain chat; tools and "
-                                   "agents run against the Zozir.");
+    LocalEndpointGate::EnsureLocalEndpoint(m_endpoint.BaseUrl);
     auto handler = std::make_shared<vt::http::CurlHandler>();
     // The name was checked above; the address it resolved to is checked here, on every connection.
     handler->SetPeerAddressValidation(
         [](const std::string& address) { return LocalEndpointGate::IsLocalPeerAddress(address); });
+    handler->SetServerCertificateCustomValidation(
+        [pin = m_endpoint.CertificatePin](const vt::http::ServerCertificate& certificate,
+                                          bool platformAccepted) {
+            return ValidateCertificate(pin, certificate.Sha256Fingerprint, platformAccepted);
+        });
     handler->SetUseProxy(false);
     handler->SetAllowAutoRedirect(false);
     m_http = std::make_shared<vt::http::HttpClient>(handler);
 }
 
 ChatCompletionsClient::~ChatCompletionsClient() = default;
+
+bool ChatCompletionsClient::ValidateCertificate(
+    const std::optional<std::string>& certificatePin,
+    const std::optional<std::array<uint8_t, 32>>& certificateSha256, bool platformAccepted) {
+    if (platformAccepted) return true;
+    if (!certificateSha256 || !certificatePin || certificatePin->empty()) return false;
+    std::string pin;
+    for (char c : *certificatePin)
+        if (c != ':') pin += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return pin == vt::Convert::ToHexString(*certificateSha256);
+}
 
 std::string ChatCompletionsClient::Address(std::string_view relative) const {
     std::string base = m_endpoint.BaseUrl;

@@ -2,10 +2,13 @@
 #include "Chat/Agent/LocalEndpointGate.h"
 
 #include "ScriptedModelServer.h"
+#include "TempDirectory.h"
 
+#include "vt/encoding.h"
 #include "vt/exception.h"
 #include "vt/http_client.h"
 #include "vt/http_handler.h"
+#include "vt/text.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +219,53 @@ TEST(ChatCompletionsClientTest, AStallPastTheIdleTimeOutGivesTheAnswerUp) {
     auto collected = Collect(client);
     EXPECT_EQ(collected.Text, "wait");
     EXPECT_EQ(collected.Failure, "The model server sent nothing for 1 seconds; the answer was given up.");
+}
+
+TEST(ChatCompletionsClientTest, OverHttpsAServerCertificateIsTakenByItsPinInEitherSpelling) {
+    vt::testing::TempDirectory folder;
+    auto certificates = vt::testing::TestCertificates::Create(folder.Path());
+    ScriptedModelServer server(&certificates.Server);
+    ASSERT_EQ(server.BaseUrl().rfind("https://127.0.0.1:", 0), 0u);
+    std::string upper = vt::Convert::ToHexString(certificates.Server.Sha256Fingerprint);
+    std::string colons;
+    for (size_t i = 0; i < upper.size(); i += 2)
+        colons += (i ? ":" : "") + vt::text::ToLowerInvariant(upper.substr(i, 2));
+    struct Case {
+        std::optional<std::string> Pin;
+        bool Accepted;
+    };
+    const std::vector<Case> cases = {
+        {upper, true},
+        {colons, true},
+        {vt::Convert::ToHexString(certificates.Authority.Sha256Fingerprint), false},
+        {std::nullopt, false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        if (c.Accepted) server.Script(Testing::TextAnswer({"pinned"}));
+        ChatCompletionsClient client(ModelEndpoint{server.BaseUrl(), std::nullopt, c.Pin}, "m");
+        auto collected = Collect(client);
+        EXPECT_EQ(collected.Text, c.Accepted ? "pinned" : "") << c.Pin.value_or("(none)");
+        EXPECT_EQ(collected.Failure,
+                  c.Accepted ? "" : "The SSL connection could not be established, see inner exception.")
+            << c.Pin.value_or("(none)");
+    }
+    // Only the accepted connections carried a request.
+    EXPECT_EQ(server.ChatBodies().size(), 2u);
+}
+
+TEST(ChatCompletionsClientTest, CertificateRule) {
+    std::array<uint8_t, 32> digest{};
+    digest[0] = 0xAB;
+    digest[31] = 0x0F;
+    std::string upper = vt::Convert::ToHexString(digest);
+    EXPECT_TRUE(ChatCompletionsClient::ValidateCertificate(std::nullopt, std::nullopt, true));
+    EXPECT_TRUE(ChatCompletionsClient::ValidateCertificate(upper, digest, false));
+    EXPECT_TRUE(ChatCompletionsClient::ValidateCertificate(
+        "ab:" + vt::text::ToLowerInvariant(upper.substr(2)), digest, false));
+    EXPECT_FALSE(ChatCompletionsClient::ValidateCertificate(upper, std::nullopt, false));
+    EXPECT_FALSE(ChatCompletionsClient::ValidateCertificate(upper.substr(2), digest, false));
+    EXPECT_FALSE(ChatCompletionsClient::ValidateCertificate(std::string(), digest, false));
 }
 
 TEST(ChatCompletionsClientTest, ListsTheServersModels) {
