@@ -158,7 +158,10 @@ std::shared_ptr<AgentChat> AgentChat::Create(std::optional<ModelEndpoint> endpoi
     auto client = factory->Create(*endpoint, model);
     if (!client) throw vt::InvalidOperationException("The chat-client factory made no client.");
     if (skills) {
-        ChatSkillsProvider provider(*skills);
+        std::vector<std::string> toolNames;
+        for (const auto& tool : tools)
+            toolNames.push_back(tool.Name);
+        ChatSkillsProvider provider(*skills, toolNames);
         std::string listing = provider.Instructions();
         if (!listing.empty()) {
             instructions = instructions.empty() ? listing : instructions + "\n\n" + listing;
