@@ -162,6 +162,56 @@ TEST(ChatCompletionsClientTest, JoinsToolCallFragmentsByIndexForTwoCallsInOneAns
     EXPECT_EQ(server.Requests().at(0).Header("Authorization"), "Bearer k-1");
 }
 
+TEST(ChatCompletionsClientTest, EventsOfEveryShapeReadAsTheirContentSays) {
+    struct Case {
+        const char* Name;
+        std::string Event;
+        std::string Text;
+        std::vector<std::string> Reasons;
+        std::string Failure;
+    };
+    const std::vector<Case> cases = {
+        {"escapes", R"({"choices":[{"index":0,"delta":{"content":"a\"b\\c\n\u00e9"}}]})",
+         "a\"b\\c\n\xC3\xA9"},
+        {"null content and reason",
+         R"({"choices":[{"index":0,"delta":{"content":null},"finish_reason":null}]})", ""},
+        {"reasoning beside content", R"({"choices":[{"delta":{"reasoning_content":"hm","content":"x"}}]})",
+         "x"},
+        {"role only", R"({"choices":[{"delta":{"role":"assistant"}}]})", ""},
+        {"text and reason in one",
+         R"({"choices":[{"delta":{"content":"end"},"finish_reason":"length"}]})",
+         "end",
+         {"length"}},
+        {"two choices", R"({"choices":[{"delta":{"content":"a"}},{"delta":{"content":"b"}}]})", "ab"},
+        {"usage only", R"({"choices":[],"usage":{"prompt_tokens":3}})", ""},
+        {"nested content elsewhere", R"({"x":{"delta":{"content":"no"}},"choices":[{"delta":{}}]})", ""},
+        {"error object",
+         R"({"error":{"message":"model not loaded"}})",
+         "",
+         {},
+         "The model server reported an error: model not loaded"},
+        {"top level array", R"([1,2])", ""},
+        {"trailing garbage",
+         R"({"choices":[]} x)",
+         "",
+         {},
+         R"(The model server sent an event that is not JSON: {"choices":[]} x)"},
+    };
+    for (const auto& c : cases) {
+        ScriptedModelServer server;
+        ScriptedAnswer answer;
+        answer.Pieces = {{Event(c.Event)}, {FinishEvent("stop") + Done()}};
+        server.Script(answer);
+        ChatCompletionsClient client(ModelEndpoint{server.BaseUrl()}, "m");
+        auto collected = Collect(client);
+        EXPECT_EQ(collected.Text, c.Text) << c.Name;
+        EXPECT_EQ(collected.Failure, c.Failure) << c.Name;
+        std::vector<std::string> reasons = c.Reasons;
+        if (c.Failure.empty()) reasons.push_back("stop");
+        EXPECT_EQ(collected.Reasons, reasons) << c.Name;
+    }
+}
+
 TEST(ChatCompletionsClientTest, FaultsOfTheServerFailTheAnswerWithASentence) {
     struct Case {
         const char* Name;

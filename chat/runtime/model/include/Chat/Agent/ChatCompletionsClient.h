@@ -30,7 +30,8 @@ namespace Vantrel::Chat {
 struct ChatCompletionsOptions {
     // The longest event line taken; a longer one fails the answer.
     size_t MaxLineBytes = size_t{1} << 20;
-    // How long the server may send nothing during an answer before it is given up.
+    // How long the server may send nothing during an answer before it is given up (checked a few times
+    // per idle time, so the answer ends within a quarter of it after that).
     vt::TimeSpan IdleTimeout = vt::TimeSpan::FromSeconds(60);
 };
 
