@@ -409,10 +409,11 @@ private:
         if (transfer.customValidation && transfer.uri.Scheme() == "https") {
             // The custom check decides in the handshake, on the platform's verdict that it computes itself
             // (host name included, so a pinned certificate may carry another name); its connections serve
-            // this transfer alone and resume no session, where no check would run.
-            curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
-            curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &CurlEngine::OnSslContext);
+            // this transfer alone and resume no session, where no check would run. Without the hook (a
+            // curl of another TLS library) the usual verification stays whole and the check never runs.
             curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &transfer);
+            if (curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &CurlEngine::OnSslContext) == CURLE_OK)
+                curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
             curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
             curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
             curl_easy_setopt(easy, CURLOPT_SSL_SESSIONID_CACHE, 0L);
