@@ -3,6 +3,7 @@
 // list view of 100,000 items with per-item heights, and a tree of 50,000 nodes, expanded in full.
 // Also the data grid's Refresh over 100,000 rows with one sort and one filter.
 
+#include "CountedAllocations.h"
 #include "SceneFrames.h"
 
 #include "Toolkit/Views/DataGrid.h"
@@ -26,23 +27,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-// Every allocation of the program is counted, so that the scroll benchmarks can report how many a
-// frame makes.
-namespace {
-std::atomic<long long> allocations{0};
-}
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace BenchViews {
 
@@ -70,9 +54,9 @@ template <class Frame> void MeasureScrollFrames(benchmark::State& state, Frame&&
     long long counted = 0;
     long long frames = 0;
     bench::MeasureFrames(state, [&] {
-        const long long before = allocations.load(std::memory_order_relaxed);
+        const long long before = CountedAllocations::Count.load(std::memory_order_relaxed);
         frame();
-        counted += allocations.load(std::memory_order_relaxed) - before;
+        counted += CountedAllocations::Count.load(std::memory_order_relaxed) - before;
         ++frames;
     });
     state.counters["allocs_per_frame"] = frames ? double(counted) / double(frames) : 0;

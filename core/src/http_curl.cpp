@@ -94,6 +94,7 @@ struct Transfer {
     std::optional<std::string> extraTrustedCaFile;
     std::optional<std::array<uint8_t, 32>> pinnedSha256;
     CurlHandler::ServerCertificateValidationCallback validation;
+    CurlHandler::ServerCertificateCustomValidationCallback customValidation;
     std::optional<std::string> certificateRefusal;
     CurlHandler::PeerAddressValidationCallback peerValidation;
     std::optional<std::string> peerRefusal;
@@ -405,6 +406,18 @@ private:
             const char* systemFolder = curl_version_info(CURLVERSION_NOW)->capath;
             curl_easy_setopt(easy, CURLOPT_CAPATH, systemFolder ? systemFolder : "/etc/ssl/certs");
         }
+        if (transfer.customValidation && transfer.uri.Scheme() == "https") {
+            // The custom check decides in the handshake, on the platform's verdict that it computes itself
+            // (host name included, so a pinned certificate may carry another name); its connections serve
+            // this transfer alone and resume no session, where no check would run. Without the hook (a
+            // curl of another TLS library) the usual verification stays whole and the check never runs.
+            curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &transfer);
+            if (curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &CurlEngine::OnSslContext) == CURLE_OK)
+                curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
+            curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+            curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+            curl_easy_setopt(easy, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+        }
         // An empty proxy name turns off the proxies the environment would otherwise supply.
         if (!transfer.useProxy) curl_easy_setopt(easy, CURLOPT_PROXY, "");
         if (transfer.pinnedSha256 || transfer.validation || transfer.peerValidation) {
@@ -450,12 +463,48 @@ private:
     }
 
     // A caller's check; one that throws refuses.
-    template <class Check, class Argument> static bool Accepts(const Check& check, const Argument& argument) {
+    template <class Check, class... Arguments>
+    static bool Accepts(const Check& check, const Arguments&... arguments) {
         try {
-            return check(argument);
+            return check(arguments...);
         } catch (...) {
             return false;
         }
+    }
+
+    static CURLcode OnSslContext(CURL*, void* context, void* data) {
+        SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(context), &CurlEngine::OnVerifyChain, data);
+        return CURLE_OK;
+    }
+
+    // Replaces OpenSSL's chain verification for a transfer with a custom check: the platform's verdict is
+    // the usual verification with the host name, and the check may accept what it refused or refuse what
+    // it accepted. Whatever the check accepts counts as verified for the rest of the handshake.
+    static int OnVerifyChain(X509_STORE_CTX* store, void* data) {
+        auto& transfer = *static_cast<Transfer*>(data);
+        X509_VERIFY_PARAM* parameters = X509_STORE_CTX_get0_param(store);
+        std::string host = transfer.uri.Host();
+        if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+            host = host.substr(1, host.size() - 2);
+        if (X509_VERIFY_PARAM_set1_ip_asc(parameters, host.c_str()) != 1)
+            X509_VERIFY_PARAM_set1_host(parameters, host.c_str(), host.size());
+        bool platformAccepted = X509_verify_cert(store) == 1;
+        X509* leaf = X509_STORE_CTX_get0_cert(store);
+        if (!leaf) return 0;
+        ServerCertificate certificate;
+        certificate.Host = transfer.uri.Host();
+        unsigned int length = 0;
+        X509_digest(leaf, EVP_sha256(), certificate.Sha256Fingerprint.data(), &length);
+        if (Accepts(transfer.customValidation, certificate, platformAccepted)) {
+            X509_STORE_CTX_set_error(store, X509_V_OK);
+            return 1;
+        }
+        if (platformAccepted) {
+            transfer.certificateRefusal =
+                "The remote certificate was rejected by the provided validation callback.";
+            X509_STORE_CTX_set_error(store, X509_V_ERR_APPLICATION_VERIFICATION);
+        }
+        return 0;
     }
 
     // Runs once the connection (new or reused) is up and before the request goes out on it.
@@ -674,6 +723,7 @@ CurlHandler::SendAsync(std::shared_ptr<HttpRequestMessage> request, vt::Cancella
     transfer->extraTrustedCaFile = m_extraTrustedCaFile;
     transfer->pinnedSha256 = m_pinnedSha256;
     transfer->validation = m_validation;
+    transfer->customValidation = m_customValidation;
     transfer->peerValidation = m_peerValidation;
     transfer->useProxy = m_useProxy;
     transfer->allowAutoRedirect = m_allowAutoRedirect;

@@ -38,8 +38,10 @@ private:
     std::function<void()> m_callback;
 };
 
-// The resume loop of the innermost ResumeInline on this thread, and how deeply they nest.
-thread_local std::vector<std::coroutine_handle<>>* t_pendingResumes = nullptr;
+// Resumes that finishing coroutines handed to the resume loops of this thread. Each ResumeInline owns
+// the entries from where the list stood when it began; one list serves every loop of the thread and
+// keeps its capacity, so a resume costs no allocation once the thread has warmed up.
+thread_local std::vector<std::coroutine_handle<>> t_pendingResumes;
 thread_local int t_resumeDepth = 0;
 constexpr int MaxResumeDepth = 64;
 
@@ -53,23 +55,22 @@ void ResumeInline(std::coroutine_handle<> handle) noexcept {
         QueueResume(handle);
         return;
     }
-    std::vector<std::coroutine_handle<>> pending;
-    auto* outer = t_pendingResumes;
-    t_pendingResumes = &pending;
+    const size_t first = t_pendingResumes.size();
     ++t_resumeDepth;
     handle.resume();
-    // Indexing, not iterators: resuming may queue more (and grow the vector).
-    for (size_t i = 0; i < pending.size(); ++i) {
-        auto next = pending[i];
+    // Indexing, not iterators: resuming may queue more (and grow the vector). A loop nested in one of
+    // these resumes runs and removes only what was queued after it began.
+    for (size_t i = first; i < t_pendingResumes.size(); ++i) {
+        auto next = t_pendingResumes[i];
         next.resume();
     }
+    t_pendingResumes.resize(first);
     --t_resumeDepth;
-    t_pendingResumes = outer;
 }
 
 void ResumeFromFinal(std::coroutine_handle<> handle) noexcept {
-    if (t_pendingResumes)
-        t_pendingResumes->push_back(handle);
+    if (t_resumeDepth > 0)
+        t_pendingResumes.push_back(handle);
     else
         ResumeInline(handle);
 }

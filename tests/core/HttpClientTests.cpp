@@ -602,6 +602,50 @@ TEST_F(HttpsTests, APinIsCheckedOnTopOfVerification) {
                  vt::HttpRequestException);
 }
 
+TEST_F(HttpsTests, ACustomCheckDecidesOnThePlatformsVerdict) {
+    // Seen for each connection: what the platform made of the certificate, and which certificate it was.
+    std::vector<bool> verdicts;
+    auto byFingerprint = [&](const std::array<uint8_t, 32>& accepted) {
+        return [&verdicts, accepted](const ServerCertificate& certificate, bool platformAccepted) {
+            verdicts.push_back(platformAccepted);
+            return platformAccepted || certificate.Sha256Fingerprint == accepted;
+        };
+    };
+    // Untrusted by the platform, accepted by its fingerprint; twice, each on a connection of its own.
+    auto pinned = std::make_shared<CurlHandler>();
+    pinned->SetServerCertificateCustomValidation(byFingerprint(m_certificates.Server.Sha256Fingerprint));
+    HttpClient pinnedClient(pinned);
+    EXPECT_EQ(pinnedClient.GetStringAsync(Url("secure")).GetResult(), "secret");
+    EXPECT_EQ(pinnedClient.GetStringAsync(Url("secure")).GetResult(), "secret");
+    EXPECT_EQ(verdicts, (std::vector<bool>{false, false}));
+
+    // Another fingerprint: the platform's own refusal is the reason given, on every attempt.
+    verdicts.clear();
+    auto wrong = std::make_shared<CurlHandler>();
+    wrong->SetServerCertificateCustomValidation(byFingerprint(m_certificates.Authority.Sha256Fingerprint));
+    HttpClient wrongClient(wrong);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto error = CaptureFailure([&] { (void)wrongClient.GetAsync(Url("secure")).GetResult(); });
+        const auto& e = As<vt::HttpRequestException>(error);
+        EXPECT_EQ(e.HttpRequestError(), vt::HttpRequestError::SecureConnectionError);
+        EXPECT_EQ(vt::MessageOf(e.InnerException()), "The remote certificate is invalid according to the "
+                                                     "validation procedure: unable to get local issuer "
+                                                     "certificate.");
+    }
+    EXPECT_EQ(verdicts, (std::vector<bool>{false, false}));
+
+    // Trusted through the extra authority: the platform accepts, and the check may still refuse.
+    auto trusted = std::make_shared<CurlHandler>();
+    trusted->SetExtraTrustedCaFile(m_certificates.Authority.CertificateFile.string());
+    trusted->SetServerCertificateCustomValidation([](const ServerCertificate&, bool platformAccepted) {
+        EXPECT_TRUE(platformAccepted);
+        return false;
+    });
+    auto error = CaptureFailure([&] { (void)HttpClient(trusted).GetAsync(Url("secure")).GetResult(); });
+    EXPECT_EQ(vt::MessageOf(As<vt::HttpRequestException>(error).InnerException()),
+              "The remote certificate was rejected by the provided validation callback.");
+}
+
 TEST_F(HttpsTests, RedirectsNeverGoFromHttpsToHttp) {
     LoopbackHttpServer plain;
     plain.Map("GET", "/plain",

@@ -1,6 +1,7 @@
 #include "Chat/Agent/AgentChat.h"
 
 #include "Chat/Agent/LocalEndpointGate.h"
+#include "Chat/Agent/OpenAiAgentChatClients.h"
 #include "Chat/ChatApproval.h"
 
 #include "vt/channel.h"
@@ -133,7 +134,7 @@ CompletionMessage ToCompletionMessage(const ChatMessage& message) {
 } // namespace
 
 AgentChat::AgentChat(std::string model, std::vector<AgentTool> tools, std::string instructions,
-                     AgentLimits limits, std::unique_ptr<ChatCompletionsClient> client)
+                     AgentLimits limits, std::shared_ptr<IChatClient> client)
     : m_model(std::move(model)), m_tools(std::move(tools)), m_instructions(std::move(instructions)),
       m_limits(limits), m_client(std::move(client)) {
     for (const auto& tool : m_tools) {
@@ -147,13 +148,20 @@ AgentChat::~AgentChat() = default;
 
 std::shared_ptr<AgentChat> AgentChat::Create(std::optional<ModelEndpoint> endpoint, std::string model,
                                              std::vector<AgentTool> tools, std::string instructions,
-                                             AgentLimits limits, ChatCompletionsOptions clientOptions,
-                                             std::optional<SkillMount> skills, RetrievalSearch retrieval) {
+                                             AgentLimits limits, std::optional<SkillMount> skills,
+                                             RetrievalSearch retrieval,
+                                             std::shared_ptr<IAgentChatClientFactory> factory) {
     if (!endpoint) throw vt::ArgumentNullException("endpoint");
-    // The client refuses an endpoint that is not local before anything else is built.
-    auto client = std::make_unique<ChatCompletionsClient>(*endpoint, model, clientOptions);
+    // Checked here as well as by the HTTP client, since a given factory may make any client.
+    LocalEndpointGate::EnsureLocalEndpoint(endpoint->BaseUrl);
+    if (!factory) factory = std::make_shared<OpenAiAgentChatClients>();
+    auto client = factory->Create(*endpoint, model);
+    if (!client) throw vt::InvalidOperationException("The chat-client factory made no client.");
     if (skills) {
-        ChatSkillsProvider provider(*skills);
+        std::vector<std::string> toolNames;
+        for (const auto& tool : tools)
+            toolNames.push_back(tool.Name);
+        ChatSkillsProvider provider(*skills, toolNames);
         std::string listing = provider.Instructions();
         if (!listing.empty()) {
             instructions = instructions.empty() ? listing : instructions + "\n\n" + listing;

@@ -78,6 +78,13 @@ bool LocalEndpointGate::IsLocalEndpoint(const std::optional<std::string>& addres
     return EndsWithIgnoreCase(host, ".local");
 }
 
+void LocalEndpointGate::EnsureLocalEndpoint(const std::string& address) {
+    if (!IsLocalEndpoint(address))
+        throw AgentPolicyException("agent mode is local-only — '" + address +
+                                   "' is not a local model server. Cloud accounts get plain chat; tools and "
+                                   "agents run against the Zozir.");
+}
+
 bool LocalEndpointGate::IsLocalPeerAddress(std::string_view address) {
     address = Unbracketed(address);
     if (auto v4 = ParseIpv4(address)) return (*v4)[0] == 127 || IsPrivateIpv4(*v4);

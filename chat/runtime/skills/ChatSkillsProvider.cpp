@@ -1,6 +1,11 @@
 #include "Chat/Agent/ChatSkillsProvider.h"
 
+#include "Chat/Agent/BuiltInSkills.h"
+#include "Chat/Agent/SkillCatalog.h"
+#include "Chat/Agent/SkillFrontmatter.h"
+
 #include "vt/exception.h"
+#include "vt/text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,16 +29,6 @@ std::string Lower(std::string text) {
     return text;
 }
 
-std::string Trimmed(std::string text) {
-    size_t start = text.find_first_not_of(" \t\r");
-    if (start == std::string::npos) return std::string();
-    size_t end = text.find_last_not_of(" \t\r");
-    text = text.substr(start, end - start + 1);
-    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
-        text = text.substr(1, text.size() - 2);
-    return text;
-}
-
 std::optional<std::string> ReadWhole(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
@@ -44,34 +39,19 @@ std::optional<std::string> ReadWhole(const fs::path& path) {
     return content;
 }
 
-struct SkillFile {
-    std::string Name;
-    std::string Description;
-    std::string Body;
-};
+// The instructions of a skill on disk: its "SKILL.md" after the front matter.
+std::optional<std::string> BodyOf(const SkillEntry& skill) {
+    auto content = ReadWhole(fs::path(*skill.FolderPath) / "SKILL.md");
+    auto frontmatter = content ? SkillFrontmatter::Parse(*content) : std::nullopt;
+    if (!frontmatter) return std::nullopt;
+    return frontmatter->Body;
+}
 
-// "---" line, key: value lines, "---" line, then the body.
-std::optional<SkillFile> ParseSkillFile(const std::string& content) {
-    if (content.rfind("---\n", 0) != 0 && content.rfind("---\r\n", 0) != 0) return std::nullopt;
-    size_t close = content.find("\n---", 3);
-    if (close == std::string::npos) return std::nullopt;
-    SkillFile file;
-    std::istringstream lines(content.substr(content.find('\n') + 1, close - content.find('\n')));
-    std::string line;
-    while (std::getline(lines, line)) {
-        size_t colon = line.find(':');
-        if (colon == std::string::npos) continue;
-        std::string key = Trimmed(line.substr(0, colon));
-        if (key == "name") file.Name = Trimmed(line.substr(colon + 1));
-        if (key == "description") file.Description = Trimmed(line.substr(colon + 1));
-    }
-    size_t bodyStart = content.find('\n', close + 1);
-    file.Body = bodyStart == std::string::npos ? std::string() : content.substr(bodyStart + 1);
-    file.Body.erase(0, file.Body.find_first_not_of("\r\n") == std::string::npos
-                           ? file.Body.size()
-                           : file.Body.find_first_not_of("\r\n"));
-    if (file.Name.empty() || file.Description.empty()) return std::nullopt;
-    return file;
+const InlineSkill* BuiltIn(const SkillEntry& skill) {
+    if (skill.Source != SkillSource::BuiltIn) return nullptr;
+    for (const auto& builtIn : BuiltInSkills::All())
+        if (builtIn.Frontmatter.Name == skill.Name) return &builtIn;
+    return nullptr;
 }
 
 bool Inside(const fs::path& folder, const fs::path& candidate) {
@@ -92,36 +72,43 @@ std::string ArgumentText(const vt::json::Value& arguments, std::string_view name
 
 } // namespace
 
-ChatSkillsProvider::ChatSkillsProvider(const SkillMount& mount) {
-    std::vector<fs::path> roots = mount.ProjectRoots;
-    if (mount.GlobalRoot && !Trimmed(mount.GlobalRoot->string()).empty()) roots.push_back(*mount.GlobalRoot);
-    std::set<std::string> seen;
-    for (const auto& root : roots) {
-        std::error_code error;
-        std::vector<fs::path> folders;
-        for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error))
-            if (it->is_directory(error)) folders.push_back(it->path());
-        std::sort(folders.begin(), folders.end());
-        for (const auto& folder : folders) {
-            auto content = ReadWhole(folder / "SKILL.md");
-            if (!content) continue;
-            auto file = ParseSkillFile(*content);
-            // A skill is named as its folder is.
-            if (!file || file->Name != folder.filename().string()) continue;
-            if (std::find(mount.EnabledFileSkills.begin(), mount.EnabledFileSkills.end(), file->Name) ==
-                mount.EnabledFileSkills.end())
-                continue;
-            if (!seen.insert(Lower(file->Name)).second) continue;
-            m_skills.push_back({file->Name, file->Description, folder});
-        }
+ChatSkillsProvider::ChatSkillsProvider(const SkillMount& mount, const std::vector<std::string>& toolNames) {
+    std::vector<SkillEntry> builtIns;
+    std::set<std::string> builtInNames;
+    for (const auto& skill : BuiltInSkills::All()) {
+        if (!BuiltInSkills::AppliesTo(skill, toolNames)) continue;
+        std::vector<std::string> resources;
+        for (const auto& resource : skill.Resources)
+            resources.push_back(resource.Name);
+        builtIns.push_back(SkillCatalog::FromBuiltIn(skill, std::move(resources)));
+        builtInNames.insert(Lower(skill.Frontmatter.Name));
+    }
+    std::vector<std::string> roots;
+    for (const auto& root : mount.ProjectRoots)
+        roots.push_back(root.string());
+    if (mount.GlobalRoot && !vt::text::IsNullOrWhiteSpace(mount.GlobalRoot->string()))
+        roots.push_back(mount.GlobalRoot->string());
+    for (const auto& skill : SkillCatalog::Scan(roots, builtIns).Skills) {
+        bool enabled = builtInNames.count(Lower(skill.Name)) > 0 ||
+                       std::find(mount.EnabledFileSkills.begin(), mount.EnabledFileSkills.end(),
+                                 skill.Name) != mount.EnabledFileSkills.end();
+        if (enabled) m_skills.push_back(skill);
     }
 }
 
 std::string ChatSkillsProvider::Instructions() const {
     if (m_skills.empty()) return std::string();
     std::string list;
-    for (const auto& skill : m_skills)
-        list += "- " + skill.Name + ": " + skill.Description + "\n";
+    for (const auto& skill : m_skills) {
+        list += "- " + skill.Name + ": " + skill.Description;
+        if (!skill.Resources.empty()) {
+            list += " (resources:";
+            for (const auto& resource : skill.Resources)
+                list += " " + resource;
+            list += ")";
+        }
+        list += "\n";
+    }
     return "You have skills: packaged instructions for specific jobs.\n\n<available_skills>\n" + list +
            "</available_skills>\n\nWhen a task matches a skill's description:\n- Call `load_skill` to read "
            "its "
@@ -140,16 +127,21 @@ const SkillEntry* ChatSkillsProvider::Find(const std::string& name) const {
 std::string ChatSkillsProvider::LoadSkill(const std::string& name) const {
     const SkillEntry* skill = Find(name);
     if (!skill) return "There is no skill named '" + name + "'.";
-    auto content = ReadWhole(skill->Folder / "SKILL.md");
-    auto file = content ? ParseSkillFile(*content) : std::nullopt;
-    if (!file) return "The skill '" + name + "' could not be read.";
-    return file->Body;
+    if (const InlineSkill* builtIn = BuiltIn(*skill)) return builtIn->Instructions;
+    auto body = BodyOf(*skill);
+    if (!body) return "The skill '" + name + "' could not be read.";
+    return *body;
 }
 
 std::string ChatSkillsProvider::ReadResource(const std::string& skillName,
                                              const std::string& resource) const {
     const SkillEntry* skill = Find(skillName);
     if (!skill) return "There is no skill named '" + skillName + "'.";
+    if (const InlineSkill* builtIn = BuiltIn(*skill)) {
+        if (const InlineSkillResource* found = builtIn->Resource(resource)) return found->Content;
+        throw vt::FileNotFoundException("The skill '" + skill->Name + "' has no resource '" + resource +
+                                        "'.");
+    }
     fs::path relative(resource);
     if (resource.empty() || relative.is_absolute())
         throw vt::UnauthorizedAccessException("The resource '" + resource +
@@ -157,7 +149,7 @@ std::string ChatSkillsProvider::ReadResource(const std::string& skillName,
     // The real paths: links in the folder and in the existing part of the name are resolved before the
     // inside-the-folder check, so a link cannot lead out of it.
     std::error_code error;
-    fs::path folder = fs::canonical(skill->Folder, error);
+    fs::path folder = fs::canonical(fs::path(*skill->FolderPath), error);
     if (error) throw vt::DirectoryNotFoundException("The skill's folder is gone.");
     fs::path target = fs::weakly_canonical(folder / relative, error);
     if (error || !Inside(folder, target) || target == folder)

@@ -62,6 +62,7 @@ struct ServerCertificate {
 // most 50, never from https to http, Authorization dropped on every redirect); bodies are not
 // decompressed; proxies come from the environment (http_proxy, https_proxy, no_proxy); TLS verification
 // is always on. A handler may turn redirects and proxies off and check the address each connection reached.
+// A custom certificate check sees the platform's verdict and may overrule it for one known certificate.
 class CurlHandler : public HttpMessageHandler {
 public:
     CurlHandler() = default;
@@ -80,6 +81,19 @@ public:
     const ServerCertificateValidationCallback& ServerCertificateValidation() const { return m_validation; }
     void SetServerCertificateValidation(ServerCertificateValidationCallback value) {
         m_validation = std::move(value);
+    }
+
+    // A check that decides on every server certificate, given the platform's verdict (the chain to a
+    // trusted authority and the host name both checked): true lets the connection proceed, false refuses
+    // it. It runs in the handshake of every connection; such a handler's connections and TLS sessions are
+    // never reused, since a pooled connection could not tell which check accepted it.
+    using ServerCertificateCustomValidationCallback =
+        std::function<bool(const ServerCertificate& certificate, bool platformAccepted)>;
+    const ServerCertificateCustomValidationCallback& ServerCertificateCustomValidation() const {
+        return m_customValidation;
+    }
+    void SetServerCertificateCustomValidation(ServerCertificateCustomValidationCallback value) {
+        m_customValidation = std::move(value);
     }
 
     // A check of the address a connection (new or reused) is about to send on, as curl names it (dotted
@@ -108,6 +122,7 @@ private:
     std::optional<std::string> m_extraTrustedCaFile;
     std::optional<std::array<uint8_t, 32>> m_pinnedSha256;
     ServerCertificateValidationCallback m_validation;
+    ServerCertificateCustomValidationCallback m_customValidation;
     PeerAddressValidationCallback m_peerValidation;
     bool m_useProxy = true;
     bool m_allowAutoRedirect = true;

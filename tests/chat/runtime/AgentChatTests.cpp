@@ -341,7 +341,7 @@ TEST(AgentChatSkillsTest, SkillsAreListedAndLoadedThroughTheirTool) {
     ScriptedModelServer server;
     server.Script(ToolCallAnswer("load_skill", R"({"name":"quotes"})"));
     server.Script(TextAnswer({"priced"}));
-    auto agent = AgentChat::Create(ModelEndpoint{server.BaseUrl()}, "m", {}, "Be brief.", {}, {},
+    auto agent = AgentChat::Create(ModelEndpoint{server.BaseUrl()}, "m", {}, "Be brief.", {},
                                    SkillMount{{}, temp / "skills", {"quotes"}});
     auto transcript = Read(agent);
     EXPECT_EQ(transcript.Lines, (std::vector<std::string>{"tool:Started:load_skill:name: quotes",
@@ -372,7 +372,7 @@ TEST(AgentChatRetrievalTest, HitsGoInBeforeTheNewestMessageAndAFailingSearchGive
             co_return std::vector<DocHit>{{"Grid", "docs/grid.md", "Rows and columns."}};
         };
         auto agent =
-            AgentChat::Create(ModelEndpoint{server.BaseUrl()}, "m", {}, "", {}, {}, std::nullopt, search);
+            AgentChat::Create(ModelEndpoint{server.BaseUrl()}, "m", {}, "", {}, std::nullopt, search);
         auto transcript = Read(agent);
         EXPECT_EQ(transcript.Lines, (std::vector<std::string>{"text:ok", "finish:stop"}));
         EXPECT_EQ(*questions, std::vector<std::string>{"go"});

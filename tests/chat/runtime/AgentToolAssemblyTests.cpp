@@ -81,10 +81,12 @@ TEST(AgentToolAssemblyTest, GrantsModulesAndOneAgentsTools) {
     auto hidden =
         std::make_shared<FakeSource>("monitor", std::vector{Descriptor("watch", "read-only")}, false);
     AgentToolAssembly assembly({accounting, hidden});
-    ASSERT_EQ(assembly.ContributedGrants().size(), 2u);
+    // The chat screens read the rows through the catalogue.
+    const IAgentToolCatalog& catalog = assembly;
+    ASSERT_EQ(catalog.ContributedGrants().size(), 2u);
     EXPECT_EQ(assembly.ContributedGrants()[1].ModuleId, std::string("accounting"));
     EXPECT_EQ(assembly.ContributedGrants()[1].ApprovalQuestion, std::string("Change it — allow it?"));
-    ASSERT_EQ(assembly.Modules().size(), 1u);
+    ASSERT_EQ(catalog.Modules().size(), 1u);
 
     std::vector<AgentTool> builtIn{BuiltIn("read_file"), BuiltIn("search_docs"), BuiltIn("run_shell")};
     // No agent: every available module, limited by the default-enabled grants.

@@ -2,10 +2,13 @@
 #include "Chat/Agent/LocalEndpointGate.h"
 
 #include "ScriptedModelServer.h"
+#include "TempDirectory.h"
 
+#include "vt/encoding.h"
 #include "vt/exception.h"
 #include "vt/http_client.h"
 #include "vt/http_handler.h"
+#include "vt/text.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +162,56 @@ TEST(ChatCompletionsClientTest, JoinsToolCallFragmentsByIndexForTwoCallsInOneAns
     EXPECT_EQ(server.Requests().at(0).Header("Authorization"), "Bearer k-1");
 }
 
+TEST(ChatCompletionsClientTest, EventsOfEveryShapeReadAsTheirContentSays) {
+    struct Case {
+        const char* Name;
+        std::string Event;
+        std::string Text;
+        std::vector<std::string> Reasons;
+        std::string Failure;
+    };
+    const std::vector<Case> cases = {
+        {"escapes", R"({"choices":[{"index":0,"delta":{"content":"a\"b\\c\n\u00e9"}}]})",
+         "a\"b\\c\n\xC3\xA9"},
+        {"null content and reason",
+         R"({"choices":[{"index":0,"delta":{"content":null},"finish_reason":null}]})", ""},
+        {"reasoning beside content", R"({"choices":[{"delta":{"reasoning_content":"hm","content":"x"}}]})",
+         "x"},
+        {"role only", R"({"choices":[{"delta":{"role":"assistant"}}]})", ""},
+        {"text and reason in one",
+         R"({"choices":[{"delta":{"content":"end"},"finish_reason":"length"}]})",
+         "end",
+         {"length"}},
+        {"two choices", R"({"choices":[{"delta":{"content":"a"}},{"delta":{"content":"b"}}]})", "ab"},
+        {"usage only", R"({"choices":[],"usage":{"prompt_tokens":3}})", ""},
+        {"nested content elsewhere", R"({"x":{"delta":{"content":"no"}},"choices":[{"delta":{}}]})", ""},
+        {"error object",
+         R"({"error":{"message":"model not loaded"}})",
+         "",
+         {},
+         "The model server reported an error: model not loaded"},
+        {"top level array", R"([1,2])", ""},
+        {"trailing garbage",
+         R"({"choices":[]} x)",
+         "",
+         {},
+         R"(The model server sent an event that is not JSON: {"choices":[]} x)"},
+    };
+    for (const auto& c : cases) {
+        ScriptedModelServer server;
+        ScriptedAnswer answer;
+        answer.Pieces = {{Event(c.Event)}, {FinishEvent("stop") + Done()}};
+        server.Script(answer);
+        ChatCompletionsClient client(ModelEndpoint{server.BaseUrl()}, "m");
+        auto collected = Collect(client);
+        EXPECT_EQ(collected.Text, c.Text) << c.Name;
+        EXPECT_EQ(collected.Failure, c.Failure) << c.Name;
+        std::vector<std::string> reasons = c.Reasons;
+        if (c.Failure.empty()) reasons.push_back("stop");
+        EXPECT_EQ(collected.Reasons, reasons) << c.Name;
+    }
+}
+
 TEST(ChatCompletionsClientTest, FaultsOfTheServerFailTheAnswerWithASentence) {
     struct Case {
         const char* Name;
@@ -216,6 +269,53 @@ TEST(ChatCompletionsClientTest, AStallPastTheIdleTimeOutGivesTheAnswerUp) {
     auto collected = Collect(client);
     EXPECT_EQ(collected.Text, "wait");
     EXPECT_EQ(collected.Failure, "The model server sent nothing for 1 seconds; the answer was given up.");
+}
+
+TEST(ChatCompletionsClientTest, OverHttpsAServerCertificateIsTakenByItsPinInEitherSpelling) {
+    vt::testing::TempDirectory folder;
+    auto certificates = vt::testing::TestCertificates::Create(folder.Path());
+    ScriptedModelServer server(&certificates.Server);
+    ASSERT_EQ(server.BaseUrl().rfind("https://127.0.0.1:", 0), 0u);
+    std::string upper = vt::Convert::ToHexString(certificates.Server.Sha256Fingerprint);
+    std::string colons;
+    for (size_t i = 0; i < upper.size(); i += 2)
+        colons += (i ? ":" : "") + vt::text::ToLowerInvariant(upper.substr(i, 2));
+    struct Case {
+        std::optional<std::string> Pin;
+        bool Accepted;
+    };
+    const std::vector<Case> cases = {
+        {upper, true},
+        {colons, true},
+        {vt::Convert::ToHexString(certificates.Authority.Sha256Fingerprint), false},
+        {std::nullopt, false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        if (c.Accepted) server.Script(Testing::TextAnswer({"pinned"}));
+        ChatCompletionsClient client(ModelEndpoint{server.BaseUrl(), std::nullopt, c.Pin}, "m");
+        auto collected = Collect(client);
+        EXPECT_EQ(collected.Text, c.Accepted ? "pinned" : "") << c.Pin.value_or("(none)");
+        EXPECT_EQ(collected.Failure,
+                  c.Accepted ? "" : "The SSL connection could not be established, see inner exception.")
+            << c.Pin.value_or("(none)");
+    }
+    // Only the accepted connections carried a request.
+    EXPECT_EQ(server.ChatBodies().size(), 2u);
+}
+
+TEST(ChatCompletionsClientTest, CertificateRule) {
+    std::array<uint8_t, 32> digest{};
+    digest[0] = 0xAB;
+    digest[31] = 0x0F;
+    std::string upper = vt::Convert::ToHexString(digest);
+    EXPECT_TRUE(ChatCompletionsClient::ValidateCertificate(std::nullopt, std::nullopt, true));
+    EXPECT_TRUE(ChatCompletionsClient::ValidateCertificate(upper, digest, false));
+    EXPECT_TRUE(ChatCompletionsClient::ValidateCertificate(
+        "ab:" + vt::text::ToLowerInvariant(upper.substr(2)), digest, false));
+    EXPECT_FALSE(ChatCompletionsClient::ValidateCertificate(upper, std::nullopt, false));
+    EXPECT_FALSE(ChatCompletionsClient::ValidateCertificate(upper.substr(2), digest, false));
+    EXPECT_FALSE(ChatCompletionsClient::ValidateCertificate(std::string(), digest, false));
 }
 
 TEST(ChatCompletionsClientTest, ListsTheServersModels) {

@@ -1,27 +1,22 @@
 #include "Chat/Agent/ChatSkillsProvider.h"
 
+#include "SkillFolders.h"
 #include "TempDirectory.h"
 
 #include "vt/exception.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 namespace Vantrel::Chat {
 namespace {
 
 namespace fs = std::filesystem;
 
-void Write(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
+using Testing::WriteFile;
 
 void Skill(const fs::path& root, const std::string& folder, const std::string& name,
            const std::string& body) {
-    Write(root / folder / "SKILL.md",
-          "---\nname: " + name + "\ndescription: Does " + name + ".\n---\n\n" + body);
+    Testing::WriteSkill(root / folder, name, "Does " + name + ".", body);
 }
 
 TEST(ChatSkillsProviderTest, OffersEnabledValidSkillsProjectRootsFirstAndLoadsThem) {
@@ -48,9 +43,9 @@ TEST(ChatSkillsProviderTest, OffersEnabledValidSkillsProjectRootsFirstAndLoadsTh
 TEST(ChatSkillsProviderTest, ResourcesStayInsideTheSkillsFolderThroughLinks) {
     vt::testing::TempDirectory temp;
     Skill(temp / "skills", "rates", "rates", "See table.md.");
-    Write(temp / "skills" / "rates" / "table.md", "| lane | rate |");
-    Write(temp / "skills" / "rates" / "sub" / "notes.txt", "notes");
-    Write(temp / "secret.txt", "secret");
+    WriteFile(temp / "skills" / "rates" / "table.md", "| lane | rate |");
+    WriteFile(temp / "skills" / "rates" / "sub" / "notes.txt", "notes");
+    WriteFile(temp / "secret.txt", "secret");
     fs::create_symlink(temp / "secret.txt", temp / "skills" / "rates" / "leak.txt");
     fs::create_directory_symlink(temp.Path(), temp / "skills" / "rates" / "up");
     fs::create_symlink(temp / "skills" / "rates" / "table.md", temp / "skills" / "rates" / "alias.md");
@@ -63,6 +58,31 @@ TEST(ChatSkillsProviderTest, ResourcesStayInsideTheSkillsFolderThroughLinks) {
     EXPECT_EQ(provider.ReadResource("rates", "alias.md"), "| lane | rate |");
     EXPECT_THROW(provider.ReadResource("rates", "missing.md"), vt::FileNotFoundException);
     EXPECT_THROW(provider.ReadResource("rates", "sub"), vt::FileNotFoundException);
+}
+
+TEST(ChatSkillsProviderTest, TheBuiltInSkillComesFirstWhenTheSolutionToolsAreMounted) {
+    vt::testing::TempDirectory temp;
+    Skill(temp / "skills", "vantrel-controls", "vantrel-controls", "From disk.");
+    Skill(temp / "skills", "yards", "yards", "Count the yard.");
+    SkillMount mount{{}, temp / "skills", {"yards"}};
+    ChatSkillsProvider without(mount, {"read_file"});
+    ASSERT_EQ(without.Skills().size(), 1u);
+    EXPECT_EQ(without.Skills()[0].Name, "yards");
+
+    ChatSkillsProvider with(SkillMount{{}, temp / "skills", {}}, {"read_file", "list_controls"});
+    ASSERT_EQ(with.Skills().size(), 1u);
+    EXPECT_EQ(with.Skills()[0].Source, SkillSource::BuiltIn);
+    EXPECT_EQ(with.LoadSkill("vantrel-controls").rfind("Vantrel screens are built", 0), 0u);
+    EXPECT_EQ(with.ReadResource("vantrel-controls", "layout-traps").rfind("# Layout traps", 0), 0u);
+    EXPECT_THROW(with.ReadResource("vantrel-controls", "../SKILL.md"), vt::FileNotFoundException);
+    EXPECT_NE(with.Instructions().find("(resources: layout-traps fluent-conventions)"), std::string::npos);
+
+    // Enabled on disk as well: the built-in one is still the one offered.
+    ChatSkillsProvider both(SkillMount{{}, temp / "skills", {"vantrel-controls", "yards"}},
+                            {"list_controls"});
+    ASSERT_EQ(both.Skills().size(), 2u);
+    EXPECT_EQ(both.Skills()[0].Source, SkillSource::BuiltIn);
+    EXPECT_EQ(both.Skills()[1].Name, "yards");
 }
 
 } // namespace

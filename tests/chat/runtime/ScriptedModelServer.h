@@ -1,8 +1,8 @@
 #pragma once
 
-// A chat-completions server of the tests' own on 127.0.0.1: each POST to /v1/chat/completions takes the
-// next scripted answer (a status with a body, or a stream of raw pieces written with pauses), and every
-// request is recorded so a test can check what the whole loop sent.
+// A chat-completions server of the tests' own on 127.0.0.1 (over https when given a certificate): each POST
+// to /v1/chat/completions takes the next scripted answer (a status with a body, or a stream of raw pieces
+// written with pauses), and every request is recorded so a test can check what the whole loop sent.
 
 #include "LoopbackHttpServer.h"
 
@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -78,7 +79,10 @@ inline ScriptedAnswer ToolCallAnswer(const std::string& name, const std::string&
 
 class ScriptedModelServer {
 public:
-    ScriptedModelServer() {
+    explicit ScriptedModelServer(const vt::testing::CertificateFiles* certificate = nullptr)
+        : m_owned(certificate ? std::make_unique<vt::testing::LoopbackHttpServer>(*certificate)
+                              : std::make_unique<vt::testing::LoopbackHttpServer>()),
+          m_server(*m_owned) {
         m_server.Map("POST", "/v1/chat/completions",
                      [this](const auto& request, auto& response) { Serve(request, response); });
         m_server.Map("GET", "/v1/models", [this](const auto& request, auto& response) {
@@ -99,7 +103,7 @@ public:
         m_answers.push_back(std::move(answer));
     }
 
-    // "http://127.0.0.1:<port>/v1".
+    // "http://127.0.0.1:<port>/v1" (or https).
     std::string BaseUrl() const { return m_server.BaseAddress() + "v1"; }
 
     std::vector<vt::testing::LoopbackRequest> Requests() const {
@@ -149,7 +153,8 @@ private:
         };
     }
 
-    vt::testing::LoopbackHttpServer m_server;
+    std::unique_ptr<vt::testing::LoopbackHttpServer> m_owned;
+    vt::testing::LoopbackHttpServer& m_server;
     mutable std::mutex m_mutex;
     std::deque<ScriptedAnswer> m_answers;
     std::vector<vt::testing::LoopbackRequest> m_requests;

@@ -8,9 +8,10 @@
 // cancelled and a tool that would ask then is denied, as nobody is there to answer.
 
 #include "Chat/Agent/AgentTool.h"
-#include "Chat/Agent/ChatCompletionsClient.h"
 #include "Chat/Agent/ChatRagProvider.h"
 #include "Chat/Agent/ChatSkillsProvider.h"
+#include "Chat/Agent/IAgentChatClientFactory.h"
+#include "Chat/Agent/IChatClient.h"
 #include "Chat/ChatDelta.h"
 #include "Chat/ModelEndpoint.h"
 
@@ -43,13 +44,14 @@ public:
     struct Turn;
 
     // Throws ArgumentNullException naming "endpoint" without one and AgentPolicyException for an
-    // endpoint that is not a local model server. With skills, the agent's instructions list them and
-    // their two tools follow the given ones (announced like any tool, never asking). With a retrieval
-    // search, every model call is preceded by a search of the recent conversation.
+    // endpoint that is not a local model server, before anything is built. With skills, the agent's
+    // instructions list them and their two tools follow the given ones (announced like any tool, never
+    // asking). With a retrieval search, every model call is preceded by a search of the recent
+    // conversation. Without a factory the model is reached over HTTP with the default client options.
     static std::shared_ptr<AgentChat>
     Create(std::optional<ModelEndpoint> endpoint, std::string model, std::vector<AgentTool> tools,
-           std::string instructions, AgentLimits limits = {}, ChatCompletionsOptions clientOptions = {},
-           std::optional<SkillMount> skills = std::nullopt, RetrievalSearch retrieval = {});
+           std::string instructions, AgentLimits limits = {}, std::optional<SkillMount> skills = std::nullopt,
+           RetrievalSearch retrieval = {}, std::shared_ptr<IAgentChatClientFactory> factory = nullptr);
     ~AgentChat();
 
     // Nothing runs until the sequence is read; a turn that ends normally closes with "stop".
@@ -67,7 +69,7 @@ public:
 
 private:
     AgentChat(std::string model, std::vector<AgentTool> tools, std::string instructions, AgentLimits limits,
-              std::unique_ptr<ChatCompletionsClient> client);
+              std::shared_ptr<IChatClient> client);
 
     vt::Task<> PumpAsync(std::shared_ptr<Turn> turn, std::vector<CompletionMessage> messages);
     vt::Task<> RunAsync(std::shared_ptr<Turn> turn, std::vector<CompletionMessage> messages);
@@ -82,7 +84,7 @@ private:
     std::vector<ToolDeclaration> m_declarations;
     std::string m_instructions;
     AgentLimits m_limits;
-    std::unique_ptr<ChatCompletionsClient> m_client;
+    std::shared_ptr<IChatClient> m_client;
     RetrievalSearch m_retrieval;
 };
 

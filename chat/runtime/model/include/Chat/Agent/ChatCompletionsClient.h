@@ -3,18 +3,19 @@
 // The client of an OpenAI-compatible chat-completions server on the user's own machine or network: it
 // streams one answer as server-sent events and lists the server's models. Every connection it makes is
 // checked against the local-endpoint rule at the address it actually reached; it uses no proxy and
-// follows no redirect, so an answer never comes from anywhere else.
+// follows no redirect, so an answer never comes from anywhere else. Over https a certificate the
+// platform trusts is accepted, and so is one whose SHA-256 fingerprint is the endpoint's pin (a model
+// server on the user's own network commonly has a self-made certificate).
 
-#include "Chat/ChatMessage.h"
+#include "Chat/Agent/IChatClient.h"
 #include "Chat/ModelEndpoint.h"
 
-#include "vt/async_generator.h"
-#include "vt/cancellation.h"
-#include "vt/json.h"
 #include "vt/task.h"
 #include "vt/timespan.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,48 +27,15 @@ class HttpClient;
 
 namespace Vantrel::Chat {
 
-// One tool call of the model, joined from the fragments it streamed.
-struct ModelToolCall {
-    std::string Id;
-    std::string Name;
-    // The arguments as the JSON text the model wrote.
-    std::string Arguments;
-};
-
-// One message of the conversation as the chat-completions form carries it.
-struct CompletionMessage {
-    // "system", "user", "assistant" or "tool".
-    std::string Role;
-    std::string Text;
-    std::vector<ChatImage> Images;
-    // An assistant message's tool calls.
-    std::vector<ModelToolCall> ToolCalls;
-    // A tool message's call.
-    std::string ToolCallId;
-};
-
-// A tool offered to the model, with its parameters as a JSON schema object.
-struct ToolDeclaration {
-    std::string Name;
-    std::string Description;
-    vt::json::Value Parameters;
-};
-
-// One step of a streamed answer: text, or the end of the answer with the tool calls it asked for.
-struct CompletionUpdate {
-    std::optional<std::string> Text;
-    std::vector<ModelToolCall> ToolCalls;
-    std::optional<std::string> FinishReason;
-};
-
 struct ChatCompletionsOptions {
     // The longest event line taken; a longer one fails the answer.
     size_t MaxLineBytes = size_t{1} << 20;
-    // How long the server may send nothing during an answer before it is given up.
+    // How long the server may send nothing during an answer before it is given up (checked a few times
+    // per idle time, so the answer ends within a quarter of it after that).
     vt::TimeSpan IdleTimeout = vt::TimeSpan::FromSeconds(60);
 };
 
-class ChatCompletionsClient {
+class ChatCompletionsClient : public IChatClient {
 public:
     // Throws AgentPolicyException when the endpoint's address is not a local model server.
     ChatCompletionsClient(ModelEndpoint endpoint, std::string model, ChatCompletionsOptions options = {});
@@ -80,13 +48,19 @@ public:
     // an error status, a line that is not JSON, an over-long line, a stall and a stream cut short.
     vt::AsyncGenerator<CompletionUpdate> StreamAsync(std::vector<CompletionMessage> messages,
                                                      std::vector<ToolDeclaration> tools,
-                                                     vt::CancellationToken cancellation = {});
+                                                     vt::CancellationToken cancellation = {}) override;
     // The ids of the models the server offers.
     vt::Task<std::vector<std::string>> ListModelsAsync(vt::CancellationToken cancellation = {});
 
     // The request body of one streamed turn.
     std::string RequestBody(const std::vector<CompletionMessage>& messages,
                             const std::vector<ToolDeclaration>& tools) const;
+
+    // Whether a connection may go on with the server's certificate: the platform accepted it, or its
+    // SHA-256 fingerprint equals the pin (hexadecimal, colons and letter case aside).
+    static bool ValidateCertificate(const std::optional<std::string>& certificatePin,
+                                    const std::optional<std::array<uint8_t, 32>>& certificateSha256,
+                                    bool platformAccepted);
 
 private:
     std::string Address(std::string_view relative) const;

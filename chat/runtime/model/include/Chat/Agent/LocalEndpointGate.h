@@ -26,6 +26,8 @@ public:
     // The address rule: an absolute URI whose host is loopback, ends with ".local" or is a private
     // IPv4 address (10/8, 172.16/12, 192.168/16).
     static bool IsLocalEndpoint(const std::optional<std::string>& address);
+    // Throws AgentPolicyException, naming the address, when the address rule refuses it.
+    static void EnsureLocalEndpoint(const std::string& address);
     // The peer rule: an IP address as a connection reports it (IPv4 text, IPv6 text, an IPv4-mapped
     // IPv6 address) that is loopback or in the private IPv4 ranges.
     static bool IsLocalPeerAddress(std::string_view address);

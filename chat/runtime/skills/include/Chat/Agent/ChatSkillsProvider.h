@@ -1,12 +1,14 @@
 #pragma once
 
-// The skills an agent may use, read from skill folders (a folder holding "SKILL.md": front matter with
-// a name and a description, then Markdown instructions, with resource files beside it). The agent is
-// told the skills' names and descriptions and gets two tools: load_skill for a skill's instructions and
-// read_skill_resource for a file of the skill's folder. A resource name never reaches outside its
-// skill's folder, links included, and the file it names is opened without following a final link.
+// The skills an agent may use: the built-in skills that apply to its tools, then the skill folders of its
+// projects' roots and of the user's root (a folder holding "SKILL.md": front matter with a name and a
+// description, then Markdown instructions, with resource files beside it). The agent is told the skills'
+// names and descriptions and gets two tools: load_skill for a skill's instructions and
+// read_skill_resource for one of its resources. A resource name never reaches outside its skill's
+// folder, links included, and the file it names is opened without following a final link.
 
 #include "Chat/Agent/AgentTool.h"
+#include "Chat/Agent/SkillEntry.h"
 
 #include <filesystem>
 #include <optional>
@@ -22,17 +24,12 @@ struct SkillMount {
     std::vector<std::string> EnabledFileSkills;
 };
 
-struct SkillEntry {
-    std::string Name;
-    std::string Description;
-    std::filesystem::path Folder;
-};
-
 class ChatSkillsProvider {
 public:
-    // Project roots first, then the global root; a later skill of an earlier skill's name (ignoring
-    // case) is dropped, and only enabled skills are kept.
-    explicit ChatSkillsProvider(const SkillMount& mount);
+    // Built-in skills that apply to the tools first, then the project roots, then the global root; a later
+    // skill of an earlier skill's name (ignoring case) is dropped, and of the skills on disk only enabled
+    // ones (exact names) are kept.
+    explicit ChatSkillsProvider(const SkillMount& mount, const std::vector<std::string>& toolNames = {});
 
     const std::vector<SkillEntry>& Skills() const { return m_skills; }
     // The instruction text listing the skills; empty when there are none.

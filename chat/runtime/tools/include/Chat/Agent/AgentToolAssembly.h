@@ -4,6 +4,7 @@
 // computes the tools one agent actually gets from the grants in force, its projects and its own grants.
 
 #include "Chat/Agent/AgentTool.h"
+#include "Chat/Agent/IAgentToolCatalog.h"
 #include "Chat/Agent/IAgentToolSource.h"
 #include "Chat/ChatToolPolicy.h"
 #include "Chat/Storage/ChatAgentData.h"
@@ -13,15 +14,15 @@
 
 namespace Vantrel::Chat {
 
-class AgentToolAssembly {
+class AgentToolAssembly : public IAgentToolCatalog {
 public:
     // Throws InvalidOperationException when two tools share a name or a module tool takes a built-in
     // grant's name.
     explicit AgentToolAssembly(std::vector<std::shared_ptr<IAgentToolSource>> sources);
 
     const std::vector<std::shared_ptr<IAgentToolSource>>& Sources() const { return m_sources; }
-    const Grants& ContributedGrants() const { return m_grants; }
-    const vt::ReadOnlyList<ChatToolModule>& Modules() const { return m_modules; }
+    const Grants& ContributedGrants() const override { return m_grants; }
+    const vt::ReadOnlyList<ChatToolModule>& Modules() const override { return m_modules; }
 
     // The built-in tools in their order, then the module tools the agent lists, each kept when no grant
     // governs it or its grant is mounted. Without an agent every available module takes part.

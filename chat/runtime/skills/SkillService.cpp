@@ -1,0 +1,59 @@
+#include "Chat/Agent/SkillService.h"
+
+#include "Chat/Agent/AgentSkillFrontmatter.h"
+#include "Chat/Agent/BuiltInSkills.h"
+#include "Chat/Agent/SkillCatalog.h"
+#include "Chat/Agent/SkillFiles.h"
+
+#include "vt/io.h"
+
+namespace Vantrel::Chat {
+
+SkillScanResult SkillService::Library() const {
+    std::vector<SkillEntry> builtIns;
+    for (const auto& skill : BuiltInSkills::All())
+        builtIns.push_back(SkillCatalog::FromBuiltIn(skill, {"layout-traps", "fluent-conventions"}));
+    return SkillCatalog::Scan({m_root}, builtIns);
+}
+
+SkillDraft SkillService::Open(const SkillEntry& entry) const {
+    if (entry.Source != SkillSource::BuiltIn && entry.FolderPath) return SkillFiles::Load(*entry.FolderPath);
+    std::string body;
+    for (const auto& skill : BuiltInSkills::All())
+        if (skill.Frontmatter.Name == entry.Name) {
+            body = skill.Instructions;
+            break;
+        }
+    return {entry.Name, entry.Description, std::nullopt, std::nullopt, std::move(body)};
+}
+
+bool SkillService::Save(const SkillEntry& entry, const SkillDraft& draft) const {
+    if (entry.Source == SkillSource::BuiltIn || !entry.FolderPath) return false;
+    SkillFiles::Save(*entry.FolderPath, draft);
+    return true;
+}
+
+bool SkillService::Remove(const SkillEntry& entry) const {
+    if (entry.Source == SkillSource::BuiltIn || !entry.FolderPath) return false;
+    SkillFiles::Retire(*entry.FolderPath);
+    return true;
+}
+
+std::string SkillService::RemovalMessage(const SkillEntry& entry) {
+    std::string message = "The folder moves aside to .trash and can be restored.";
+    if (entry.HasScripts())
+        message += " It carries " + std::to_string(entry.Scripts.size()) + " script(s), which never ran.";
+    return message + " Agents that enable it stop seeing it on their next run.";
+}
+
+SkillCreation SkillService::Create(const std::string& name, const std::string& description) const {
+    if (auto refusal = AgentSkillFrontmatter::ValidateName(name))
+        return {std::nullopt,
+                refusal->empty() ? std::string("That name is not a valid skill name.") : *refusal};
+    std::string folder = vt::Path::Combine(m_root, name);
+    if (vt::Directory::Exists(folder) || vt::File::Exists(folder))
+        return {std::nullopt, "A skill named '" + name + "' already exists in " + m_root + "."};
+    return {SkillFiles::Scaffold(m_root, name, description), std::nullopt};
+}
+
+} // namespace Vantrel::Chat

@@ -1,0 +1,18 @@
+#pragma once
+
+// What the chat screens read of the tools that modules contribute: one grant row per module tool and
+// one row per module that takes part.
+
+#include "Chat/ChatToolPolicy.h"
+
+namespace Vantrel::Chat {
+
+class IAgentToolCatalog {
+public:
+    virtual ~IAgentToolCatalog() = default;
+
+    virtual const Grants& ContributedGrants() const = 0;
+    virtual const vt::ReadOnlyList<ChatToolModule>& Modules() const = 0;
+};
+
+} // namespace Vantrel::Chat
