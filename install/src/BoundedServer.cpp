@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 
@@ -64,7 +65,11 @@ public:
             if (left <= Clock::duration::zero()) return -1;
             const auto wait = std::min(m_readTimeout, std::chrono::ceil<std::chrono::milliseconds>(left));
             if (Wait(POLLIN, wait) <= 0) return -1;
-            const auto n = ::recv(m_sock, m_buffer, std::min(sizeof m_buffer, m_allowed - m_taken), 0);
+            ssize_t n = 0;
+            // A signal taken by this thread is no end of the request.
+            do {
+                n = ::recv(m_sock, m_buffer, std::min(sizeof m_buffer, m_allowed - m_taken), 0);
+            } while (n < 0 && errno == EINTR);
             if (n <= 0) return n;
             m_taken += static_cast<size_t>(n);
             m_start = 0;
@@ -78,7 +83,11 @@ public:
 
     ssize_t write(const char* ptr, size_t size) override {
         if (Wait(POLLOUT, m_writeTimeout) <= 0) return -1;
-        return ::send(m_sock, ptr, size, MSG_NOSIGNAL);
+        ssize_t n = 0;
+        do {
+            n = ::send(m_sock, ptr, size, MSG_NOSIGNAL);
+        } while (n < 0 && errno == EINTR);
+        return n;
     }
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override {

@@ -99,10 +99,18 @@ std::string Exchange(int port, std::string_view request) {
     ::shutdown(fd, SHUT_WR);
     std::string answer;
     for (;;) {
+        // The fuzzer's own timer interrupts waits and reads now and then (EINTR): that is no answer.
         pollfd one{.fd = fd, .events = POLLIN, .revents = 0};
-        if (::poll(&one, 1, 15000) <= 0) break;
+        int ready = 0;
+        do {
+            ready = ::poll(&one, 1, 15000);
+        } while (ready < 0 && errno == EINTR);
+        if (ready <= 0) break;
         char buffer[8192];
-        const auto n = ::recv(fd, buffer, sizeof buffer, 0);
+        ssize_t n = 0;
+        do {
+            n = ::recv(fd, buffer, sizeof buffer, 0);
+        } while (n < 0 && errno == EINTR);
         if (n < 0) g_lastError = errno;
         if (n <= 0) break;
         answer.append(buffer, static_cast<size_t>(n));
