@@ -110,4 +110,15 @@ std::string DiagnosticsReport::Compose(std::string_view versionLine, std::string
     return text;
 }
 
+vt::Task<std::string> DiagnosticsReport::ComposeAsync(Vantrel::Chat::Storage::IChatStore& store,
+                                                      std::string versionLine, std::string storageText,
+                                                      std::string dataFolder, vt::DateTime nowUtc,
+                                                      vt::CancellationToken cancellation) {
+    const auto sessions = co_await store.ListSessionsAsync(cancellation);
+    const auto agents = co_await store.ListAgentsAsync(cancellation);
+    const auto projects = co_await store.ListProjectsAsync(cancellation);
+    co_return Compose(versionLine, storageText, sessions.Count(), agents.Count(), projects.Count(),
+                      dataFolder, nowUtc);
+}
+
 } // namespace Vantrel::Chat::Application

@@ -138,9 +138,11 @@ std::vector<ChatMessage> HistoryReduction::Capped(std::vector<ChatMessage> messa
     }
     const auto capped = static_cast<int64_t>(messages.size()) - head;
     if (total <= m_budget || capped <= 0) return messages;
-    // The leading system messages are the workspace's own instructions: the rest shares what they leave.
-    const auto room = std::max<int64_t>(m_budget - headChars, capped);
-    const auto cap = static_cast<int32_t>(std::min<int64_t>(room / capped, INT32_MAX));
+    // The leading system messages are the workspace's own instructions: the rest shares what they leave,
+    // and no message is cut below a length that still says what it was about.
+    const auto room = std::max<int64_t>(m_budget - headChars, 0);
+    const auto cap =
+        static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(room / capped, KeptFloor), INT32_MAX));
     for (size_t i = static_cast<size_t>(head); i < messages.size(); ++i)
         messages[i].Text = Shortened(messages[i].Text, cap);
     return messages;

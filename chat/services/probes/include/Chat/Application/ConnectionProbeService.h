@@ -6,6 +6,7 @@
 
 #include "Chat/Application/ProbeSeams.h"
 #include "Chat/Application/ServiceBasics.h"
+#include "Chat/Storage/IChatStore.h"
 
 #include "vt/record.h"
 
@@ -68,6 +69,11 @@ public:
     static std::string Compose(std::string_view versionLine, std::string_view storageText, int32_t sessions,
                                int32_t agents, int32_t projects, std::string_view dataFolder,
                                vt::DateTime nowUtc);
+    // The report with the counts of sessions, agents and projects listed from the store.
+    static vt::Task<std::string> ComposeAsync(Vantrel::Chat::Storage::IChatStore& store,
+                                              std::string versionLine, std::string storageText,
+                                              std::string dataFolder, vt::DateTime nowUtc,
+                                              vt::CancellationToken cancellation = {});
 };
 
 } // namespace Vantrel::Chat::Application

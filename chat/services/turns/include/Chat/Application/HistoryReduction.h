@@ -9,7 +9,8 @@
 // pane's session), so two conversations that open alike never share one; without a session id nothing
 // is kept. The summariser sees excerpts no larger than the budget, several in a row when the middle is
 // long. When summarising fails the middle is left out with a note instead of sending everything, and
-// when the kept messages alone are still over budget each one is shortened to fit.
+// when the kept messages alone are still over budget each one is shortened to its share
+// of it (never below KeptFloor characters).
 
 #include "Chat/Application/ChatStreamer.h"
 
@@ -32,6 +33,8 @@ public:
 
     static constexpr int32_t Tail = 8;
     static constexpr int32_t MinimumBudget = 4000;
+    // A kept message over the budget is cut to its share of it, but never below this many characters.
+    static constexpr int32_t KeptFloor = 2000;
     static constexpr std::string_view Instruction =
         "Summarize this conversation excerpt in under 300 words. Preserve every fact, decision, name, file, "
         "and "
