@@ -1,7 +1,6 @@
 #include "Chat/Application/ConnectionProbeService.h"
 
 #include "vt/exception.h"
-#include "vt/format.h"
 #include "vt/text.h"
 
 #include <algorithm>
@@ -32,26 +31,6 @@ std::string MessageOf(const std::exception_ptr& failure) {
 }
 
 } // namespace
-
-ClientModelProbe::ClientModelProbe(std::shared_ptr<IModelClientFactory> factory)
-    : m_factory(std::move(factory)) {}
-
-vt::Task<vt::ReadOnlyList<std::string>>
-ClientModelProbe::ListModelsAsync(ProviderAccount account, std::optional<std::string> apiKey,
-                                  vt::CancellationToken cancellation) {
-    if (!m_factory) co_return vt::ReadOnlyList<std::string>::Empty();
-    auto client = m_factory->Create(account, apiKey);
-    std::exception_ptr failure;
-    std::vector<std::string> names;
-    try {
-        names = co_await client->ListModelsAsync(cancellation);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    client->Dispose();
-    if (failure) std::rethrow_exception(failure);
-    co_return vt::ReadOnlyList<std::string>(std::move(names));
-}
 
 ConnectionProbeService::ConnectionProbeService(std::shared_ptr<IModelProbe> probe,
                                                std::shared_ptr<IApiKeyStore> keys, Clock clock)
@@ -92,33 +71,6 @@ vt::Task<ConnectionProbeResult> ConnectionProbeService::TestAsync(ProviderAccoun
     timeout.Dispose();
     if (failure) std::rethrow_exception(failure);
     co_return result;
-}
-
-std::string StorageStatusText::For(const StorageProbeResult& result) {
-    return "\u00B7 " + result.Detail;
-}
-
-std::string DiagnosticsReport::Compose(std::string_view versionLine, std::string_view storageText,
-                                       int32_t sessions, int32_t agents, int32_t projects,
-                                       std::string_view dataFolder, vt::DateTime nowUtc) {
-    std::string text = "Vantrel Chat diagnostics \u2014 " + vt::ToString(nowUtc, "yyyy-MM-dd HH:mm:ss") + "Z";
-    text += "\n" + std::string(versionLine);
-    text += "\nStorage: " + std::string(storageText);
-    text += "\nSessions: " + std::to_string(sessions) + " \u00B7 Agents: " + std::to_string(agents) +
-            " \u00B7 Projects: " + std::to_string(projects);
-    text += "\nData folder: " + std::string(dataFolder);
-    return text;
-}
-
-vt::Task<std::string> DiagnosticsReport::ComposeAsync(Vantrel::Chat::Storage::IChatStore& store,
-                                                      std::string versionLine, std::string storageText,
-                                                      std::string dataFolder, vt::DateTime nowUtc,
-                                                      vt::CancellationToken cancellation) {
-    const auto sessions = co_await store.ListSessionsAsync(cancellation);
-    const auto agents = co_await store.ListAgentsAsync(cancellation);
-    const auto projects = co_await store.ListProjectsAsync(cancellation);
-    co_return Compose(versionLine, storageText, sessions.Count(), agents.Count(), projects.Count(),
-                      dataFolder, nowUtc);
 }
 
 } // namespace Vantrel::Chat::Application

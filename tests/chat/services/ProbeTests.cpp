@@ -1,4 +1,6 @@
+#include "Chat/Application/ClientModelProbe.h"
 #include "Chat/Application/ConnectionProbeService.h"
+#include "Chat/Application/DiagnosticsReport.h"
 #include "Chat/Application/DictationService.h"
 
 #include "ServiceFixture.h"

@@ -1,6 +1,8 @@
 #include "Chat/Application/AgentService.h"
 #include "Chat/Application/ChatServiceRegistration.h"
+#include "Chat/Application/ClientModelProbe.h"
 #include "Chat/Application/ConnectionProbeService.h"
+#include "Chat/Application/DiagnosticsReport.h"
 #include "Chat/Application/HomeService.h"
 #include "Chat/Application/RunnerRegistry.h"
 #include "Chat/Application/ScheduleService.h"

@@ -2,7 +2,9 @@
 // the screens ask of them works the same as over the local cache.
 
 #include "Chat/Application/AgentService.h"
+#include "Chat/Application/ClientModelProbe.h"
 #include "Chat/Application/ConnectionProbeService.h"
+#include "Chat/Application/DiagnosticsReport.h"
 #include "Chat/Application/HomeService.h"
 #include "Chat/Application/ProjectService.h"
 #include "Chat/Application/RunService.h"
