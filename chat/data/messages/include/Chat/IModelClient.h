@@ -8,6 +8,10 @@
 #include "vt/async_generator.h"
 #include "vt/cancellation.h"
 #include "vt/disposable.h"
+#include "vt/task.h"
+
+#include <string>
+#include <vector>
 
 namespace Vantrel::Chat {
 
@@ -16,6 +20,8 @@ public:
     virtual ~IModelClient() = default;
     virtual vt::AsyncGenerator<ChatDelta> StreamAsync(ChatRequest request,
                                                       vt::CancellationToken cancellation = {}) = 0;
+    // The model names the account offers; a client that cannot tell offers none.
+    virtual vt::Task<std::vector<std::string>> ListModelsAsync(vt::CancellationToken cancellation = {});
 };
 
 } // namespace Vantrel::Chat
