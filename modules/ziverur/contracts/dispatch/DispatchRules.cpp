@@ -47,6 +47,9 @@ std::optional<std::string> DispatchRules::Refusal(const BoardRow& row, const Dut
     const ZiverurDriver& driver = duty.Driver.Driver;
 
     if (row.Held()) return "That container is on a customs hold \u2014 no driver may take the trip.";
+    // Taking a trip the driver already holds would change nothing and say it had.
+    if (trip.DriverId && !trip.DriverId->empty() && *trip.DriverId == driver.OrganizationId)
+        return std::string(AlreadyHeld);
     if (row.Reefer && !duty.Reefer()) return "No reefer endorsement; this move carries a genset.";
 
     const vt::DateOnly tripDay = trip.Date.value_or(today);

@@ -90,6 +90,15 @@ TEST(ZiverurDispatch, RefusalTakesTheFirstFailingCheck) {
     EXPECT_EQ(DispatchRules::Refusal(Row(MakeTrip("WO-7:2")), Duty(), kToday), None());
 }
 
+TEST(ZiverurDispatch, TheDriverWhoHoldsTheTripCannotTakeItAgain) {
+    auto held = MakeTrip("WO-7:2");
+    held.DriverId = "org-d1";
+    EXPECT_EQ(DispatchRules::Refusal(Row(held), Duty(), kToday), DispatchRules::AlreadyHeld);
+    // Another driver may take it over.
+    held.DriverId = "org-d2";
+    EXPECT_EQ(DispatchRules::Refusal(Row(held), Duty(), kToday), None());
+}
+
 TEST(ZiverurDispatch, HeldIsOnlyTheHeldStatus) {
     auto row = Row(MakeTrip("WO-7:2"));
     row.Status = std::nullopt;

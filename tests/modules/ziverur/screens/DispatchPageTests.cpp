@@ -175,8 +175,15 @@ TEST_F(DispatchPageTest, PickingAHeldOrderRefusesEveryDriverAndCompletion) {
     PickRow(*page, 1); // a driver, no hold
     EXPECT_TRUE(page->CompleteButton()->IsEnabled());
     EXPECT_TRUE(page->UnassignButton()->IsVisible());
-    for (const auto& card : page->Cards())
-        EXPECT_TRUE(card.TakeButton()->IsEnabled());
+    // Every driver may take it but the one who holds it already.
+    const auto holder = page->Pick()->Current.Trip.DriverId.value_or("");
+    int held = 0;
+    for (const auto& card : page->Cards()) {
+        const bool holds = card.Duty().Driver.Driver.OrganizationId == holder;
+        held += holds ? 1 : 0;
+        EXPECT_EQ(card.TakeButton()->IsEnabled(), !holds) << card.Duty().Driver.Driver.OrganizationId;
+    }
+    EXPECT_EQ(held, 1);
 }
 
 TEST_F(DispatchPageTest, ASecondClickOnThePickedCardUnpicksIt) {

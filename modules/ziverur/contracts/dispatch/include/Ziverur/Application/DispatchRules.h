@@ -20,6 +20,7 @@ namespace Vantrel::Ziverur::Application {
 
 class DispatchRules final {
 public:
+    static constexpr const char* AlreadyHeld = "This driver already holds the trip.";
     DispatchRules() = delete;
 
     // The first reason why this driver may not take the row's current trip, or none. In order: a
