@@ -78,7 +78,10 @@ void BookingsPage::RequestEditor(const Row& booking, std::optional<std::string> 
 }
 
 void BookingsPage::OnAction(const std::string& action, const Row& selected) {
-    if (action == "edit" || action == "action-1") RequestEditor(selected, std::nullopt);
+    if (action == "edit") RequestEditor(selected, std::nullopt);
+    // Raising an order lands on the booking's Orders tab, whose Raise order makes it: the booking's
+    // first tab would leave the user to find where the order comes from.
+    if (action == "action-1") RequestEditor(selected, std::string("Orders"));
 }
 
 // ---- the records adapter -------------------------------------------------------------------------

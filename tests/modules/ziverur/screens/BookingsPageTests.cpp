@@ -119,6 +119,8 @@ TEST_F(BookingsPageTest, WhileANoticeIsHeldNoEditorOpens) {
     page->View()->Frame()->ActionInvoked.Raise("action-1");
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].Reference, "BK-10");
+    // Raising an order opens the booking where orders are raised.
+    EXPECT_EQ(requests[1].Tab, std::optional<std::string>("Orders"));
     // A double click on a row opens it as Edit does.
     page->View()->List()->RowActivated.Raise(page->View()->List()->Items()[1]);
     ASSERT_EQ(requests.size(), 3u);
