@@ -208,6 +208,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
         own->Rates = {useCases.Rates, useCases.RateCommands};
         own->Tariffs = {useCases.Tariffs, useCases.TariffCommands};
         own->Lanes = {useCases.Lanes, useCases.LaneCommands};
+        own->ShippingLines = {useCases.ShippingLines, useCases.ShippingLineCommands};
         ownEditors = own;
         editors = std::move(own);
     }
