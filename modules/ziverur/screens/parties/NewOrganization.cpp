@@ -18,6 +18,8 @@ std::shared_ptr<Dialog> NewOrganizationDialog(const Markup::RecordFormAdd& add,
     auto name = std::make_shared<TextBox>();
     name->SetPlaceholder(add.TakesLabel.value_or(placeholder));
     name->SetText(prefill);
+    // The dialog's body is as tall as its content is: a box never laid out yet would take no height.
+    name->SetBounds(Gfx::Rect::FromXYWH(0, 0, 380, TextBox::StandardHeight));
     auto dialog = std::make_shared<Dialog>();
     dialog->SetTitle(add.Label);
     dialog->SetTitleGlyph(IconGlyphNames::TryParse("add").value_or(IconGlyph::None));

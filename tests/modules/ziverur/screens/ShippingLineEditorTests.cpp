@@ -331,6 +331,7 @@ TEST_F(ShippingLineEditorTest, ANewOrganisationIsNamedSavedAndKeptOnceTheInstall
     auto name = std::dynamic_pointer_cast<TextBox>(dialog->Content());
     ASSERT_TRUE(name);
     EXPECT_EQ(name->Placeholder(), "Name");
+    EXPECT_GT(name->Bounds().Height(), 0) << "a box of no height leaves the dialog without a name field";
     auto confirm = dialog->Buttons()[1];
     EXPECT_FALSE(confirm->IsEnabled());
     name->SetText("   ");

@@ -27,7 +27,7 @@ std::shared_ptr<Dialog> NewOrganizationDialog(const Markup::RecordFormAdd& add,
                                               std::function<void(const std::string&)> pick);
 
 // Holds the dialog in the page's member and shows it through the page's scene when the page is in one;
-// the member lets go of it once it is dismissed.
+// the member lets go of it once it is dismissed, and the keyboard goes to its body.
 template <class Page>
 void ShowHeld(const std::weak_ptr<Page>& weak, std::shared_ptr<Dialog> Page::*held,
               std::shared_ptr<Dialog> dialog) {
@@ -35,11 +35,14 @@ void ShowHeld(const std::weak_ptr<Page>& weak, std::shared_ptr<Dialog> Page::*he
     if (!page) return;
     (*page).*held = dialog;
     std::weak_ptr<Dialog> weakDialog = dialog;
-    if (auto scene = page->Scene())
+    if (auto scene = page->Scene()) {
         scene->ShowDialog(dialog, [weak, held, weakDialog] {
             auto self = weak.lock();
             if (self && (*self).*held == weakDialog.lock()) ((*self).*held).reset();
         });
+        // The name is typed at once.
+        if (dialog->Content()) scene->SetFocusVisibly(dialog->Content());
+    }
 }
 
 // Replaces every new-organisation row of the box by one row under `id` named `name`, and selects it.
