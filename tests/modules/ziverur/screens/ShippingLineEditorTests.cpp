@@ -8,10 +8,13 @@
 
 #include "../../../gfx/GoldenImage.h"
 
+#include "Gfx/Surface.h"
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/LookupBox.h"
 #include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "vt/json_reader.h"
 
@@ -365,6 +368,32 @@ TEST_F(ShippingLineEditorTest, ANewOrganisationIsNamedSavedAndKeptOnceTheInstall
     organizations->SetSelectedId(std::string("ORG-C"));
     RunWork();
     EXPECT_FALSE(page->NewOrganizationName());
+}
+
+TEST_F(ShippingLineEditorTest, InASceneTheDialogShowsItsNameBoxWithTheKeyboardAndIsLetGoWhenClosed) {
+    auto page = Loaded(std::nullopt);
+    auto scene = std::make_shared<Vantrel::UiScene>();
+    auto root = std::make_shared<Vantrel::Panel>();
+    root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
+    page->SetBounds(root->Bounds());
+    root->Children().Add(page);
+    scene->SetRoot(root);
+    auto surface = Vantrel::Gfx::Surface::MakeRaster(1280, 820, 1);
+    scene->Render(surface->GetCanvas(), 1.0f / 60);
+    const RecordFormAdd add{.Label = "New organisation", .TakesKey = "registeredName"};
+    page->AskNewOrganization(&add);
+    auto dialog = page->OpenDialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(scene->Dialogs().size(), 1u);
+    EXPECT_EQ(scene->Focused(), dialog->Content());
+    for (int i = 0; i < 3; ++i)
+        scene->Render(surface->GetCanvas(), 1.0f / 60);
+    EXPECT_GE(dialog->Content()->Bounds().Height(), TextBox::StandardHeight);
+    dialog->Buttons()[0]->Clicked.Raise();
+    for (int i = 0; i < 30; ++i)
+        scene->Render(surface->GetCanvas(), 1.0f / 60);
+    EXPECT_TRUE(scene->Dialogs().empty());
+    EXPECT_FALSE(page->OpenDialog()) << "the editor lets go of a dismissed dialog";
 }
 
 TEST_F(ShippingLineEditorTest, ChangingTheOrganisationKeepsADeskItStillHasAndClearsOneItHasNot) {
