@@ -8,7 +8,7 @@
 // The pages not built yet load as the desktop's stand-ins do: each reads its port's list over the
 // relay (the containers list binds its 2,000 rows), without a page to show them.
 
-#include "SceneFrames.h"
+#include "GridScroll.h"
 #include "ZiverurInstall.h"
 #include "ZiverurRows.h"
 
@@ -188,22 +188,7 @@ void BM_OrdersListScroll1x(benchmark::State& state) {
         screen.FrameOrWait();
     load.GetResult();
     auto grid = screen.List();
-    grid->SetSelectedItem(grid->Items()[3]);
-    bench::RenderFrame(*screen.Scene, *screen.Surface, 1);
-    const auto bounds = grid->Bounds();
-    const Vantrel::Gfx::Point inside{bounds.CenterX(), bounds.CenterY()};
-    const double overflow = double(Orders) * grid->RowHeight() - grid->ViewportHeight();
-    screen.Scene->PointerScroll(inside, -1, 0, Vantrel::KeyModifiers::None);
-    if (grid->VerticalOffset() <= 0) {
-        state.SkipWithError("the wheel did not scroll the orders list");
-        return;
-    }
-    bench::MeasureFrames(state, [&] {
-        if (grid->VerticalOffset() >= overflow) grid->SetVerticalOffset(0);
-        screen.Scene->PointerScroll(inside, -1, 0, Vantrel::KeyModifiers::None);
-        bench::RenderFrame(*screen.Scene, *screen.Surface, 1);
-        benchmark::DoNotOptimize(screen.Surface->Pixels().data());
-    });
+    bench::MeasureWheelScroll(state, *screen.Scene, *screen.Surface, *grid, "orders list");
 }
 BENCHMARK(BM_OrdersListScroll1x)->Unit(benchmark::kMillisecond)->MinTime(2);
 

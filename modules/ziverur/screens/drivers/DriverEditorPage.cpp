@@ -3,15 +3,15 @@
 
 #include "Ziverur/Application/DriverRules.h"
 #include "Ziverur/Presentation/ChargesTab.h"
+#include "Ziverur/Presentation/NewOrganization.h"
 #include "Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Presentation/ScopedFlag.h"
 
-#include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/DatePicker.h"
-#include "Toolkit/Core/FrameSwitchAwaitable.h"
-#include "Toolkit/Controls/IconGlyphNames.h"
 #include "Toolkit/Controls/TabControl.h"
 #include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Core/UiScene.h"
 
 #include "vt/culture.h"
@@ -43,18 +43,6 @@ std::optional<std::string> NoneIfEmpty(const std::string& text) {
     return text.empty() ? std::nullopt : std::optional<std::string>(text);
 }
 
-// Sets a flag for the life of the scope, clearing it also when the scope is left by an exception.
-class Flag {
-public:
-    explicit Flag(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~Flag() { m_flag = false; }
-    Flag(const Flag&) = delete;
-    Flag& operator=(const Flag&) = delete;
-
-private:
-    bool& m_flag;
-};
-
 } // namespace
 
 DriverEditorPage::DriverEditorPage(std::shared_ptr<IDriverQueries> service, std::optional<DriverRow> row,
@@ -63,7 +51,8 @@ DriverEditorPage::DriverEditorPage(std::shared_ptr<IDriverQueries> service, std:
     : RecordEditorPage(contracts, EditorSpec(FormFile, "drivers.view.json", "driver", !row)),
       m_service(std::move(service)), m_commands(std::move(commands)), m_row(std::move(row)),
       m_subcontractor(subcontractor) {
-    if (!m_commands) throw vt::ArgumentNullException("commands", "writes go through IDriverCommands (AB#3895)");
+    if (!m_commands)
+        throw vt::ArgumentNullException("commands", "writes go through IDriverCommands (AB#3895)");
     if (!m_service) throw vt::ArgumentNullException("service");
 
     ShowHeader(m_row ? m_row->RegisteredName() : std::string(NewTitle), State());
@@ -103,14 +92,13 @@ void DriverEditorPage::Wired() {
 
 void DriverEditorPage::PutText(const std::string& key, const std::string& text) {
     auto box = Form()->Field<TextBox>(key);
-    if (!box) throw vt::InvalidOperationException(std::string(FormFile) + " has no text field '" + key + "'.");
+    if (!box)
+        throw vt::InvalidOperationException(std::string(FormFile) + " has no text field '" + key + "'.");
     box->SetText(text);
 }
 
 std::shared_ptr<LookupBox> DriverEditorPage::Lookup(const std::string& key) const {
-    auto box = Form()->Field<LookupBox>(key);
-    if (!box) throw vt::InvalidOperationException(std::string(FormFile) + " has no lookup '" + key + "'.");
-    return box;
+    return FormLookup(*Form(), FormFile, key);
 }
 
 std::shared_ptr<ComboBox> DriverEditorPage::Combo(const std::string& key) const {
@@ -121,11 +109,7 @@ std::shared_ptr<ComboBox> DriverEditorPage::Combo(const std::string& key) const 
 }
 
 std::shared_ptr<TextBlock> DriverEditorPage::ReadOnlyField(const std::string& label) const {
-    // The form's cells in the order of its tabs and sections: a label over a text block.
-    for (const auto& cell : Form()->Cells())
-        if (cell.Field && cell.Field->Control == "ReadOnly" && cell.Field->Label == label)
-            if (auto text = std::dynamic_pointer_cast<TextBlock>(cell.Control)) return text;
-    throw vt::InvalidOperationException(std::string(FormFile) + " has no read-only field labelled '" + label + "'.");
+    return FormReadOnly(*Form(), FormFile, label);
 }
 
 void DriverEditorPage::ShowReach(const std::optional<ContactSummary>& contact) {
@@ -150,22 +134,25 @@ vt::Task<> DriverEditorPage::LoadAsync(vt::CancellationToken token) {
     co_await FrameSwitchAwaitable(Frame());
 
     {
-        Flag filling(m_filling);
+        ScopedFlag filling(m_filling);
         auto organizationBox = Lookup("organizationId");
         organizationBox->Rows().clear();
         for (const auto& organization : organizations)
-            organizationBox->Rows().push_back(TextRow(organization.Id, {{"registeredName", organization.Name}}));
+            organizationBox->Rows().push_back(
+                TextRow(organization.Id, {{"registeredName", organization.Name}}));
         organizationBox->Sync();
         auto contactBox = Lookup("contactId");
         contactBox->Rows().clear();
         if (!contacts.IsNull())
             for (const auto& choice : contacts)
-                contactBox->Rows().push_back(TextRow(choice.Id, {{"name", choice.Name}, {"title", choice.Title}}));
+                contactBox->Rows().push_back(
+                    TextRow(choice.Id, {{"name", choice.Name}, {"title", choice.Title}}));
         contactBox->Sync();
         auto placeBox = Lookup("domicile");
         placeBox->Rows().clear();
         for (const auto& place : places)
-            placeBox->Rows().push_back(TextRow(place.Locode, {{"locode", place.Locode}, {"name", place.Name}}));
+            placeBox->Rows().push_back(
+                TextRow(place.Locode, {{"locode", place.Locode}, {"name", place.Name}}));
         placeBox->Sync();
         Form()->Frame()->LoadRecord([&] { Fill(contact); });
     }
@@ -208,59 +195,19 @@ void DriverEditorPage::Fill(const std::optional<ContactSummary>& contact) {
 void DriverEditorPage::ShowNewOrganization(const Markup::RecordFormAdd* add) {
     if (!add) throw vt::ArgumentNullException("add");
     std::weak_ptr<DriverEditorPage> weak = std::static_pointer_cast<DriverEditorPage>(shared_from_this());
-    auto name = std::make_shared<TextBox>();
-    name->SetPlaceholder(add->TakesLabel.value_or("Full name"));
-    name->SetText(DriverRules::PrefillName(Text("first"), Text("last")));
-    auto dialog = std::make_shared<Dialog>();
-    dialog->SetTitle(add->Label);
-    dialog->SetTitleGlyph(IconGlyphNames::TryParse("add").value_or(IconGlyph::None));
-    dialog->SetWidth(420);
-    dialog->SetContent(name);
-    std::weak_ptr<Dialog> weakDialog = dialog;
-    auto cancel = std::make_shared<Button>("Cancel");
-    cancel->SetVariant(ButtonVariant::Secondary);
-    cancel->Clicked.Add([weakDialog] {
-        if (auto shown = weakDialog.lock()) shown->Close();
-    });
-    auto confirm = std::make_shared<Button>("Add");
-    confirm->SetVariant(ButtonVariant::Primary);
-    confirm->SetIsEnabled(!vt::text::Trim(name->Text()).empty());
-    std::weak_ptr<Button> weakConfirm = confirm;
-    name->TextChanged.Add([weakConfirm](const std::string& text) {
-        if (auto button = weakConfirm.lock()) button->SetIsEnabled(!vt::text::Trim(text).empty());
-    });
-    std::weak_ptr<TextBox> weakName = name;
-    confirm->Clicked.Add([weak, weakDialog, weakName] {
-        auto self = weak.lock();
-        auto box = weakName.lock();
-        if (self && box) self->PickNewOrganization(box->Text());
-        if (auto shown = weakDialog.lock()) shown->Close();
-    });
-    dialog->Buttons().push_back(std::move(cancel));
-    dialog->Buttons().push_back(std::move(confirm));
-    dialog->SyncChildren();
-    m_dialog = dialog;
-    if (auto scene = Scene())
-        scene->ShowDialog(dialog, [weak, weakDialog] {
-            auto self = weak.lock();
-            if (self && self->m_dialog == weakDialog.lock()) self->m_dialog.reset();
-        });
+    auto dialog =
+        NewOrganizationDialog(*add, "Full name", DriverRules::PrefillName(Text("first"), Text("last")),
+                              [weak](const std::string& name) {
+                                  if (auto self = weak.lock()) self->PickNewOrganization(name);
+                              });
+    ShowHeld(weak, &DriverEditorPage::m_dialog, std::move(dialog));
 }
 
 void DriverEditorPage::PickNewOrganization(const std::string& name) {
     std::string trimmed = vt::text::Trim(name);
     if (trimmed.empty()) return;
     m_newOrganization = trimmed;
-    auto box = Lookup("organizationId");
-    auto& rows = box->Rows();
-    rows.erase(std::remove_if(rows.begin(), rows.end(),
-                              [&](const LookupRow& row) {
-                                  return LookupBox::FieldOf(row, box->IdField()) == NewOrganizationKey;
-                              }),
-               rows.end());
-    rows.push_back(TextRow(NewOrganizationKey, {{"registeredName", trimmed + " (new)"}}));
-    box->Sync();
-    box->SetSelectedId(std::string(NewOrganizationKey));
+    PutOrganizationRow(*Lookup("organizationId"), NewOrganizationKey, trimmed + " (new)");
     Form()->RefreshSave();
 }
 
@@ -279,11 +226,12 @@ vt::Task<> DriverEditorPage::OrganizationChangedAsync(vt::CancellationToken toke
     const auto kept = contactBox->SelectedId();
     bool keptIsOffered = false;
     {
-        Flag filling(m_filling);
+        ScopedFlag filling(m_filling);
         contactBox->Rows().clear();
         if (!contacts.IsNull())
             for (const auto& choice : contacts) {
-                contactBox->Rows().push_back(TextRow(choice.Id, {{"name", choice.Name}, {"title", choice.Title}}));
+                contactBox->Rows().push_back(
+                    TextRow(choice.Id, {{"name", choice.Name}, {"title", choice.Title}}));
                 if (kept && choice.Id == *kept) keptIsOffered = true;
             }
         contactBox->Sync();
@@ -293,7 +241,7 @@ vt::Task<> DriverEditorPage::OrganizationChangedAsync(vt::CancellationToken toke
         // Clearing is a change of contact: its reach fields are read again, for no contact. The new rows
         // may already have dropped the selection without a change event, so the read is started here.
         {
-            Flag filling(m_filling);
+            ScopedFlag filling(m_filling);
             contactBox->SetSelectedIndex(-1);
         }
         ShowReach(std::nullopt);
@@ -351,17 +299,8 @@ vt::Task<> DriverEditorPage::SaveAsync(vt::CancellationToken token) {
     if (saved.CreatedOrganizationId && m_newOrganization) {
         // The install made the organisation although the driver was refused: a second save names it
         // instead of making another.
-        Flag filling(m_filling);
-        auto box = Lookup("organizationId");
-        auto& rows = box->Rows();
-        rows.erase(std::remove_if(rows.begin(), rows.end(),
-                                  [&](const LookupRow& row) {
-                                      return LookupBox::FieldOf(row, box->IdField()) == NewOrganizationKey;
-                                  }),
-                   rows.end());
-        rows.push_back(TextRow(*saved.CreatedOrganizationId, {{"registeredName", *m_newOrganization}}));
-        box->Sync();
-        box->SetSelectedId(saved.CreatedOrganizationId);
+        ScopedFlag filling(m_filling);
+        PutOrganizationRow(*Lookup("organizationId"), *saved.CreatedOrganizationId, *m_newOrganization);
         m_newOrganization.reset();
     }
     SaveRefused(saved.Refusal);

@@ -7,7 +7,10 @@
 #include "Ziverur/Presentation/DispatchPage.h"
 #include "Ziverur/Presentation/DriversPage.h"
 #include "Ziverur/Presentation/EquipmentPage.h"
+#include "Ziverur/Presentation/ContactsPage.h"
 #include "Ziverur/Presentation/LanesPage.h"
+#include "Ziverur/Presentation/OrganizationsPage.h"
+#include "Ziverur/Presentation/PartiesBinding.h"
 #include "Ziverur/Presentation/OrdersPage.h"
 #include "Ziverur/Presentation/PageHelpers.h"
 #include "Ziverur/Presentation/PlacesPage.h"
@@ -151,6 +154,45 @@ void WireTariffs(const std::shared_ptr<Composition>& state, const std::shared_pt
     });
 }
 
+// Organisations and contacts are Accounting's: New and Edit open its editor in the page's place
+// through the party editor host, the page comes back when it closes, and after a save it reloads and
+// selects the saved record. Without party editors the host's refusal shows as the page's rule note.
+template <class Page>
+void WireParties(const std::shared_ptr<Composition>& state, const std::shared_ptr<Page>& page,
+                 std::shared_ptr<IPartyEditors> editors, bool organizations) {
+    page->SetFrame(state->Frame);
+    std::weak_ptr<Composition> weak = state;
+    auto host = std::make_shared<PartyEditorHost>(
+        [weak](std::shared_ptr<UiElement> element) {
+            if (auto s = weak.lock()) s->Shell->ShowPage(std::move(element));
+        },
+        [weak](vt::Task<> task) {
+            if (auto s = weak.lock()) Track(s, std::move(task));
+        },
+        state->Frame);
+    std::weak_ptr<Page> weakPage = page;
+    auto open = [weak, weakPage, host, editors, organizations](std::optional<std::string> id) {
+        auto s = weak.lock();
+        auto list = weakPage.lock();
+        if (!s || !list) return;
+        PartyEditorHost::Open opener = [editors, organizations, id] {
+            return organizations ? editors->OrganizationAsync(id) : editors->ContactAsync(id);
+        };
+        auto refused = [weakPage](const std::string& sentence) {
+            if (auto shown = weakPage.lock()) shown->View()->Frame()->ShowRuleNote(sentence);
+        };
+        auto saved = [weakPage](const std::string& savedId) -> vt::Task<> {
+            auto shown = weakPage.lock();
+            if (!shown) co_return;
+            co_await shown->RequeryAsync();
+            shown->Focus(savedId);
+        };
+        Track(s, PartyEditorHost::OpenAsync(host, std::move(opener), list, std::move(refused), std::move(saved)));
+    };
+    page->CreateRequested.Add([open] { open(std::nullopt); });
+    page->EditRequested.Add([open](const std::string& id) { open(id); });
+}
+
 } // namespace
 
 std::shared_ptr<StubPage> PageStandIns::For(const std::string& row) {
@@ -208,6 +250,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
         own->Rates = {useCases.Rates, useCases.RateCommands};
         own->Tariffs = {useCases.Tariffs, useCases.TariffCommands};
         own->Lanes = {useCases.Lanes, useCases.LaneCommands};
+        own->ShippingLines = {useCases.ShippingLines, useCases.ShippingLineCommands};
         ownEditors = own;
         editors = std::move(own);
     }
@@ -252,6 +295,11 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     app.ShippingLines = std::make_shared<ShippingLinesPage>(useCases.ShippingLines,
                                                             useCases.ShippingLineCommands, *contracts);
     WireListPage(state, app.ShippingLines);
+    auto partyEditors = std::make_shared<NoPartyEditors>();
+    auto organizations = std::make_shared<OrganizationsPage>(useCases.Parties, *contracts);
+    WireParties(state, organizations, partyEditors, true);
+    auto contacts = std::make_shared<ContactsPage>(useCases.Parties, *contracts);
+    WireParties(state, contacts, partyEditors, false);
 
     app.Pages["Home"] = app.Home;
     for (const auto& row : ZiverurShell::Destinations()) {
@@ -273,6 +321,10 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
             app.Pages[row] = places;
         else if (row == "Shipping lines")
             app.Pages[row] = app.ShippingLines;
+        else if (row == "Organizations")
+            app.Pages[row] = organizations;
+        else if (row == "Contacts")
+            app.Pages[row] = contacts;
         else
             app.Pages[row] = PageStandIns::For(row);
     }

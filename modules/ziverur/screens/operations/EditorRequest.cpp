@@ -74,6 +74,22 @@ Markup::RecordEditorPage::Spec EditorSpec(std::string formFile, std::string view
             .Sentence = Unreachable::Sentence};
 }
 
+std::shared_ptr<LookupBox> FormLookup(const Markup::RecordForm& form, const std::string& formFile,
+                                      const std::string& key) {
+    auto box = form.Field<LookupBox>(key);
+    if (!box) throw vt::InvalidOperationException(formFile + " has no lookup '" + key + "'.");
+    return box;
+}
+
+std::shared_ptr<TextBlock> FormReadOnly(const Markup::RecordForm& form, const std::string& formFile,
+                                        const std::string& label) {
+    // The form's cells in the order of its tabs and sections: a label over a text block.
+    for (const auto& cell : form.Cells())
+        if (cell.Field && cell.Field->Control == "ReadOnly" && cell.Field->Label == label)
+            if (auto text = std::dynamic_pointer_cast<TextBlock>(cell.Control)) return text;
+    throw vt::InvalidOperationException(formFile + " has no read-only field labelled '" + label + "'.");
+}
+
 std::shared_ptr<IRecordEditor> NotYetRecordEditors::Open(const EditorRequest& request) {
     return std::make_shared<NotYetEditor>(request);
 }

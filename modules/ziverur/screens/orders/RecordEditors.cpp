@@ -31,6 +31,7 @@ std::shared_ptr<IRecordEditor> ZiverurRecordEditors::Open(const EditorRequest& r
     if (request.Noun == "rate") return OpenRate(request);
     if (request.Noun == "tariff") return OpenTariff(request);
     if (request.Noun == "lane") return OpenLane(request);
+    if (request.Noun == "shipping line") return OpenShippingLine(request);
     // The order editor needs its queries, commands and transitions; a host that composes no orders
     // keeps the stand-in.
     if (request.Noun != "order" || !m_orders.Queries || !m_orders.Commands || !m_orders.Transitions)

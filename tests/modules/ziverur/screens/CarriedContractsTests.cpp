@@ -162,6 +162,8 @@ const std::vector<FormNeeds>& EditorNeeds() {
          {"Kind", "Tariff"},
          {{"Rates", {"id", "pair", "price", "from"}}},
          {}},
+        {"shipping-lines.form.json", {"organizationId", "scac", "deskContactId", "perDiem.freeDays"}, {"Phone", "Email"},
+         {{"Per diem", {"sizeGroup", "fromDay", "toDay", "dailyRate"}}, {"Terminals", {"name", "firms", "port"}}}, {}},
         {"lanes.form.json", {"id", "name", "miles", "originTerminalId", "locode", "destKind", "destRef"},
          {"Service type", "Port"}, {}, {}},
         {"quotes.form.json",

@@ -140,7 +140,7 @@ TEST_F(ZiverurModuleTest, TheFirstLoadFailsOnlyAfterEveryReloadFinished) {
     relay.Transport->Fault("IOrderQueries", "ListAsync", {.Code = "contract_mismatch", .Message = "Old install."});
     StandInLoads standIns;
     bool standInRan = false;
-    standIns["Organizations"] = [&](vt::CancellationToken) {
+    standIns["Zones"] = [&](vt::CancellationToken) {
         standInRan = true;
         return vt::Task<>::CompletedTask();
     };

@@ -6,6 +6,8 @@
 
 #include "Entity/RecordEditorPage.h"
 
+#include "Toolkit/Controls/LookupBox.h"
+#include "Toolkit/Core/TextBlock.h"
 #include "Toolkit/Core/UiElement.h"
 #include "Toolkit/Views/ViewItem.h"
 
@@ -35,6 +37,13 @@ struct EditorRequest {
 // whether the record is new, and a failed load told by the relay fault's sentence.
 Markup::RecordEditorPage::Spec EditorSpec(std::string formFile, std::string viewFile, std::string noun,
                                           bool isNew);
+
+// The form's lookup of that key, and the read-only text of the row with that label; a form without
+// one fails with an InvalidOperationException naming the form file.
+std::shared_ptr<LookupBox> FormLookup(const Markup::RecordForm& form, const std::string& formFile,
+                                      const std::string& key);
+std::shared_ptr<TextBlock> FormReadOnly(const Markup::RecordForm& form, const std::string& formFile,
+                                        const std::string& label);
 
 // An open editor as the module shell holds it: its element, and Closed(saved) when the user leaves.
 class IRecordEditor {

@@ -27,6 +27,8 @@
 #include "Ziverur/Application/IQuoteTransitions.h"
 #include "Ziverur/Application/IRateCommands.h"
 #include "Ziverur/Application/IRateQueries.h"
+#include "Ziverur/Application/IShippingLineCommands.h"
+#include "Ziverur/Application/IShippingLineQueries.h"
 #include "Ziverur/Application/ITariffCommands.h"
 #include "Ziverur/Application/ITariffQueries.h"
 #include "Ziverur/Application/ITripQueries.h"
@@ -139,6 +141,12 @@ public:
         std::shared_ptr<Application::ILaneCommands> Commands;
     };
     LanePorts Lanes;
+    // The shipping line editor's ports; without both a line opens the stand-in.
+    struct ShippingLinePorts {
+        std::shared_ptr<Application::IShippingLineQueries> Queries;
+        std::shared_ptr<Application::IShippingLineCommands> Commands;
+    };
+    ShippingLinePorts ShippingLines;
 
 private:
     // The request's record: the record of a list row, or a record passed as it is; none for a new one.
@@ -167,6 +175,7 @@ private:
     std::shared_ptr<IRecordEditor> OpenRate(const EditorRequest& request);
     std::shared_ptr<IRecordEditor> OpenTariff(const EditorRequest& request);
     std::shared_ptr<IRecordEditor> OpenLane(const EditorRequest& request);
+    std::shared_ptr<IRecordEditor> OpenShippingLine(const EditorRequest& request);
 
     OrderPorts m_orders;
     std::shared_ptr<const Markup::CarriedContracts> m_contracts;

@@ -1,0 +1,186 @@
+#include "Ziverur/Presentation/OrganizationsPage.h"
+
+#include "Ziverur/Presentation/PageHelpers.h"
+
+#include "vt/culture.h"
+#include "vt/enum.h"
+#include "vt/exception.h"
+#include "vt/format.h"
+#include "vt/text.h"
+
+namespace Vantrel::Ziverur::Presentation {
+
+using Application::OrganizationRole;
+using Application::OrganizationRow;
+using Application::OrganizationSummary;
+
+namespace {
+
+std::string OrDash(const std::string& text) {
+    return text.empty() ? std::string(Dash) : text;
+}
+
+std::string OrDash(const std::optional<std::string>& text) {
+    return OrDash(text.value_or(""));
+}
+
+std::string Digits(int64_t value) {
+    return vt::ToString(value, "D", vt::CultureInfo::InvariantCulture());
+}
+
+std::string Joined(const std::vector<std::string>& parts, const std::string& separator) {
+    std::string text;
+    for (const auto& part : parts)
+        if (!part.empty()) text += (text.empty() ? "" : separator) + part;
+    return text;
+}
+
+std::string Classes(const OrganizationRow& row) {
+    std::string text;
+    for (const auto& name : row.Classes)
+        text += (text.empty() ? "" : " \u00B7 ") + name;
+    return text;
+}
+
+} // namespace
+
+OrganizationsPage::OrganizationsPage(std::shared_ptr<Application::IPartyViews> parties,
+                                     const Markup::CarriedContracts& contracts)
+    : PartyListPage(std::move(parties), contracts) {}
+
+vt::Task<vt::ReadOnlyList<OrganizationRow>> OrganizationsPage::ListOf(Application::IPartyViews& parties,
+                                                                      vt::CancellationToken token) {
+    return parties.OrganizationsAsync(std::move(token));
+}
+
+std::string OrganizationsPage::Roles(const OrganizationSummary& organization) {
+    std::string text;
+    for (auto role : organization.Roles)
+        text += (text.empty() ? "" : " \u00B7 ") + std::string(vt::EnumName(role));
+    return text.empty() ? std::string(Dash) : text;
+}
+
+std::string OrganizationsPage::RoleMeaning(OrganizationRole role) {
+    switch (role) {
+    case OrganizationRole::Customer:
+        return "Customer \u2014 quotes and bookings are raised for it";
+    case OrganizationRole::Vendor:
+        return "Vendor \u2014 it is paid through Accounting";
+    }
+    return std::string(vt::EnumName(role));
+}
+
+// ---- the records adapter -------------------------------------------------------------------------
+
+const std::vector<std::string>& OrganizationsPage::OrganizationRecords::Keys() {
+    static const std::vector<std::string> keys = {"name",        "trade",       "tax",    "phone",
+                                                  "cityCell",    "countryCell", "status", "roleCell",
+                                                  "classesCell", "contactCell", "scac"};
+    return keys;
+}
+
+std::string OrganizationsPage::OrganizationRecords::CellOf(const OrganizationRow& row,
+                                                           const std::string& key) {
+    const auto& organization = row.Organization;
+    if (key == "name") return organization.Name;
+    if (key == "trade") return OrDash(organization.TradingName);
+    if (key == "tax") return OrDash(organization.TaxId);
+    if (key == "phone") return OrDash(organization.Phone);
+    if (key == "cityCell") return OrDash(organization.Address.City);
+    if (key == "countryCell") return OrDash(organization.Address.Country);
+    if (key == "status") return std::string(vt::EnumName(organization.Status));
+    if (key == "roleCell") return Roles(organization);
+    if (key == "classesCell") return Classes(row);
+    if (key == "contactCell") return Digits(static_cast<int64_t>(row.People.size()));
+    if (key == "scac") return row.Line ? OrDash(row.Line->Scac) : std::string(Dash);
+    throw vt::ArgumentOutOfRangeException("key", key, "Not a key in organizations.view.json.");
+}
+
+bool OrganizationsPage::OrganizationRecords::Matches(const Row& row, const std::string& search) {
+    const auto& organization = Of(row).Organization;
+    return SearchMatches(
+        search, {organization.Name, organization.TradingName.value_or(""), organization.Address.City});
+}
+
+std::string OrganizationsPage::OrganizationRecords::Derived(const std::string& name, const Rows& rows) {
+    int64_t total = 0;
+    if (name == "contacts") {
+        for (const auto& row : rows)
+            total += static_cast<int64_t>(Of(row).People.size());
+        return Count(total);
+    }
+    if (name == "withClass") {
+        for (const auto& row : rows)
+            if (!Of(row).Classes.empty()) ++total;
+        return Count(total);
+    }
+    return Dash;
+}
+
+std::optional<std::string> OrganizationsPage::OrganizationRecords::Pair(const Row& row,
+                                                                        const Markup::MainViewPair& pair) {
+    const auto& organization = Of(row);
+    if (pair.Key) return CellOf(organization, *pair.Key);
+    if (pair.Label == "Roles") return Roles(organization.Organization);
+    if (pair.Label == "Contacts") return Digits(static_cast<int64_t>(organization.People.size()));
+    if (pair.Label == "Terminals it calls at") return Digits(organization.LineTerminals);
+    return pair.Literal.value_or("");
+}
+
+std::string OrganizationsPage::OrganizationRecords::Summary(const Row& row) {
+    const auto& organization = Of(row);
+    const auto classes = static_cast<int64_t>(organization.Classes.size());
+    std::string first = classes == 0
+                            ? "A base Organization \u2014 no Ziverur class."
+                            : "Holds " + Digits(classes) + " Ziverur " +
+                                  (classes == 1 ? "class" : "classes") + ": " + Classes(organization) + ".";
+    return first + " Holds " + Digits(static_cast<int64_t>(organization.Organization.Roles.size())) +
+           " Accounting roles: " + Roles(organization.Organization) + ".";
+}
+
+std::string OrganizationsPage::OrganizationRecords::Status(const Row& row) {
+    return std::string(vt::EnumName(Of(row).Organization.Status));
+}
+
+std::vector<std::vector<std::string>>
+OrganizationsPage::OrganizationRecords::SectionRows(const Row& row, const Markup::MainViewSection& section) {
+    const auto& organization = Of(row);
+    std::vector<std::vector<std::string>> rows;
+    if (section.Label == "Roles") {
+        for (auto role : organization.Organization.Roles)
+            rows.push_back({RoleMeaning(role), "Accounting", ""});
+    } else if (section.Label == "Contacts") {
+        for (const auto& person : organization.People) {
+            const Application::ContactAffiliation* here = nullptr;
+            for (const auto& affiliation : person.ActsFor)
+                if (affiliation.OrganizationId == organization.Organization.Id) {
+                    here = &affiliation;
+                    break;
+                }
+            std::string name = person.Contact.Name;
+            if (here && !here->Role.empty()) name += " \u00B7 " + here->Role;
+            rows.push_back({name, here && here->IsPrimary ? "primary" : Dash, OrDash(person.Contact.Phone)});
+        }
+    }
+    return rows;
+}
+
+std::vector<std::string>
+OrganizationsPage::OrganizationRecords::SectionLines(const Row& row, const Markup::MainViewSection& section) {
+    if (section.Label != "Registered address") return {};
+    const auto& address = Of(row).Organization.Address;
+    const std::string city = Joined({Joined({address.City, address.State}, ", "), address.PostalCode}, " ");
+    std::vector<std::string> lines;
+    for (const auto& line : {address.Line1, address.Line2, city, address.Country})
+        if (!vt::text::Trim(line).empty()) lines.push_back(line);
+    return lines;
+}
+
+std::optional<std::string>
+OrganizationsPage::OrganizationRecords::Refusal(const Row&, const Markup::MainViewAction& action) {
+    if (action.Name == "action-1") return std::string(NavigationRefusal);
+    if (action.Name == "delete") return DeleteRule(action);
+    return std::nullopt;
+}
+
+} // namespace Vantrel::Ziverur::Presentation
