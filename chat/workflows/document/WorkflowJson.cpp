@@ -18,8 +18,9 @@ using vt::json::Value;
 
 void Expect(const Value& value, JsonValueKind kind, std::string_view member) {
     if (value.ValueKind() == kind) return;
-    Fail("The JSON value of '" + std::string(member) + "' is " + std::string(vt::json::KindName(value.ValueKind())) +
-         " where " + std::string(vt::json::KindName(kind)) + " was expected.");
+    Fail("The JSON value of '" + std::string(member) + "' is " +
+         std::string(vt::json::KindName(value.ValueKind())) + " where " +
+         std::string(vt::json::KindName(kind)) + " was expected.");
 }
 
 // A string member; null reads as empty text.
@@ -67,11 +68,16 @@ WorkflowInput ReadInput(const Value& value) {
     WorkflowInput input;
     for (const auto& member : value.EnumerateObject()) {
         const std::string name = vt::text::ToLowerInvariant(member.Name);
-        if (name == "name") input.Name = Text(member.Value, "name");
-        else if (name == "label") input.Label = OptionalText(member.Value, "label");
-        else if (name == "type") input.Type = Text(member.Value, "type");
-        else if (name == "required") input.Required = Boolean(member.Value, "required");
-        else if (name == "default") input.Default = OptionalText(member.Value, "default");
+        if (name == "name")
+            input.Name = Text(member.Value, "name");
+        else if (name == "label")
+            input.Label = OptionalText(member.Value, "label");
+        else if (name == "type")
+            input.Type = Text(member.Value, "type");
+        else if (name == "required")
+            input.Required = Boolean(member.Value, "required");
+        else if (name == "default")
+            input.Default = OptionalText(member.Value, "default");
         else if (name == "choices") {
             input.Choices.clear();
             for (const auto& choice : Elements(member.Value, "choices"))
@@ -102,15 +108,20 @@ WorkflowNode WorkflowNodeConverter::Read(const Value& value) {
     WorkflowNode node;
     for (const auto& member : value.EnumerateObject()) {
         const std::string name = vt::text::ToLowerInvariant(member.Name);
-        if (name == "id") node.Id = Text(member.Value, "id");
-        else if (name == "kind") node.Kind = Text(member.Value, "kind");
-        else if (name == "title") node.Title = OptionalText(member.Value, "title");
+        if (name == "id")
+            node.Id = Text(member.Value, "id");
+        else if (name == "kind")
+            node.Kind = Text(member.Value, "kind");
+        else if (name == "title")
+            node.Title = OptionalText(member.Value, "title");
         else if (name == "properties") {
             if (member.Value.ValueKind() != JsonValueKind::Object) Fail("'properties' must be an object.");
             for (const auto& property : member.Value.EnumerateObject())
                 node.Properties.Set(property.Name, property.Value);
-        } else if (name == "x") node.X = Coordinate(member.Value, "x");
-        else if (name == "y") node.Y = Coordinate(member.Value, "y");
+        } else if (name == "x")
+            node.X = Coordinate(member.Value, "x");
+        else if (name == "y")
+            node.Y = Coordinate(member.Value, "y");
     }
     if (node.Id.empty()) Fail("A workflow node is missing its 'id'.");
     return node;
@@ -139,11 +150,16 @@ WorkflowEdge WorkflowEdgeConverter::Read(const Value& value) {
     WorkflowEdge edge;
     for (const auto& member : value.EnumerateObject()) {
         const std::string name = vt::text::ToLowerInvariant(member.Name);
-        if (name == "id") edge.Id = Text(member.Value, "id");
-        else if (name == "from") edge.From = Text(member.Value, "from");
-        else if (name == "to") edge.To = Text(member.Value, "to");
-        else if (name == "when") edge.When = OptionalText(member.Value, "when");
-        else if (name == "order") edge.Order = Integer(member.Value, "order");
+        if (name == "id")
+            edge.Id = Text(member.Value, "id");
+        else if (name == "from")
+            edge.From = Text(member.Value, "from");
+        else if (name == "to")
+            edge.To = Text(member.Value, "to");
+        else if (name == "when")
+            edge.When = OptionalText(member.Value, "when");
+        else if (name == "order")
+            edge.Order = Integer(member.Value, "order");
     }
     if (edge.Id.empty()) Fail("A workflow edge is missing its 'id'.");
     return edge;
@@ -189,10 +205,14 @@ WorkflowDocument WorkflowJson::Deserialize(std::string_view text) {
     WorkflowDocument document;
     for (const auto& member : root.EnumerateObject()) {
         const std::string name = vt::text::ToLowerInvariant(member.Name);
-        if (name == "version") document.Version = Integer(member.Value, "version");
-        else if (name == "name") document.Name = Text(member.Value, "name");
-        else if (name == "description") document.Description = Text(member.Value, "description");
-        else if (name == "start") document.Start = Text(member.Value, "start");
+        if (name == "version")
+            document.Version = Integer(member.Value, "version");
+        else if (name == "name")
+            document.Name = Text(member.Value, "name");
+        else if (name == "description")
+            document.Description = Text(member.Value, "description");
+        else if (name == "start")
+            document.Start = Text(member.Value, "start");
         else if (name == "inputs") {
             document.Inputs.clear();
             for (const auto& input : Elements(member.Value, "inputs"))

@@ -13,11 +13,27 @@
 namespace Vantrel::Workflows {
 
 enum class Op : uint8_t {
-    Number, Text, Boolean, Name, Call,
-    Negate, Not,
-    Add, Subtract, Multiply, Divide, Power, Concat,
-    Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual,
-    And, Or,
+    Number,
+    Text,
+    Boolean,
+    Name,
+    Call,
+    Negate,
+    Not,
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    Power,
+    Concat,
+    Equal,
+    NotEqual,
+    Less,
+    LessEqual,
+    Greater,
+    GreaterEqual,
+    And,
+    Or,
 };
 
 struct WorkflowFormula::Node {
@@ -91,7 +107,8 @@ public:
         size_t end = m_pos;
         vt::encoding::DecodeUtf8(m_text, end);
         throw SyntaxFailure{"Unexpected characters. The formula contains '" +
-                            std::string(m_text.substr(m_pos, end - m_pos)) + "' where a value or an operator was expected."};
+                            std::string(m_text.substr(m_pos, end - m_pos)) +
+                            "' where a value or an operator was expected."};
     }
 
 private:
@@ -124,7 +141,8 @@ private:
             }
         }
         const std::string_view digits = m_text.substr(start, m_pos - start);
-        auto number = vt::Double::TryParse(digits, vt::NumberStyles::Float, vt::CultureInfo::InvariantCulture());
+        auto number =
+            vt::Double::TryParse(digits, vt::NumberStyles::Float, vt::CultureInfo::InvariantCulture());
         if (!number || !std::isfinite(*number))
             throw SyntaxFailure{"The number '" + std::string(digits) + "' is not one this formula can hold."};
         token.kind = Tok::Number;
@@ -215,7 +233,9 @@ public:
 
 private:
     void Advance() { m_token = m_lexer.Next(); }
-    bool IsSymbol(std::string_view symbol) const { return m_token.kind == Tok::Symbol && m_token.text == symbol; }
+    bool IsSymbol(std::string_view symbol) const {
+        return m_token.kind == Tok::Symbol && m_token.text == symbol;
+    }
     bool IsKeyword(std::string_view word) const {
         return m_token.kind == Tok::Ident && m_token.number == 0 && m_token.text == word;
     }
@@ -281,13 +301,20 @@ private:
         int32_t left = Concat(depth);
         while (true) {
             Op op;
-            if (IsSymbol("=")) op = Op::Equal;
-            else if (IsSymbol("<>")) op = Op::NotEqual;
-            else if (IsSymbol("<")) op = Op::Less;
-            else if (IsSymbol("<=")) op = Op::LessEqual;
-            else if (IsSymbol(">")) op = Op::Greater;
-            else if (IsSymbol(">=")) op = Op::GreaterEqual;
-            else return left;
+            if (IsSymbol("="))
+                op = Op::Equal;
+            else if (IsSymbol("<>"))
+                op = Op::NotEqual;
+            else if (IsSymbol("<"))
+                op = Op::Less;
+            else if (IsSymbol("<="))
+                op = Op::LessEqual;
+            else if (IsSymbol(">"))
+                op = Op::Greater;
+            else if (IsSymbol(">="))
+                op = Op::GreaterEqual;
+            else
+                return left;
             Advance();
             left = Binary(op, left, Concat(depth));
         }
@@ -462,12 +489,11 @@ struct FunctionSpec {
 };
 
 constexpr FunctionSpec Functions[] = {
-    {"If", 2, -1},         {"And", 1, -1},     {"Or", 1, -1},       {"Not", 1, 1},
-    {"IsBlank", 1, 1},     {"Blank", 0, 0},    {"Coalesce", 1, -1}, {"Len", 1, 1},
-    {"Lower", 1, 1},       {"Upper", 1, 1},    {"Trim", 1, 1},      {"Left", 2, 2},
-    {"Right", 2, 2},       {"StartsWith", 2, 2}, {"EndsWith", 2, 2}, {"Value", 1, 1},
-    {"Text", 1, 1},        {"Abs", 1, 1},      {"Mod", 2, 2},       {"Round", 2, 2},
-    {"Min", 1, -1},        {"Max", 1, -1},     {"Concatenate", 1, -1},
+    {"If", 2, -1},   {"And", 1, -1},      {"Or", 1, -1},          {"Not", 1, 1},        {"IsBlank", 1, 1},
+    {"Blank", 0, 0}, {"Coalesce", 1, -1}, {"Len", 1, 1},          {"Lower", 1, 1},      {"Upper", 1, 1},
+    {"Trim", 1, 1},  {"Left", 2, 2},      {"Right", 2, 2},        {"StartsWith", 2, 2}, {"EndsWith", 2, 2},
+    {"Value", 1, 1}, {"Text", 1, 1},      {"Abs", 1, 1},          {"Mod", 2, 2},        {"Round", 2, 2},
+    {"Min", 1, -1},  {"Max", 1, -1},      {"Concatenate", 1, -1},
 };
 
 const FunctionSpec* FindFunction(std::string_view name) {
@@ -497,7 +523,8 @@ struct CheckFailure {
 
 class Checker {
 public:
-    Checker(const std::vector<Node>& nodes, const WorkflowFieldTypes& locals, const WorkflowFieldTypes& inputs)
+    Checker(const std::vector<Node>& nodes, const WorkflowFieldTypes& locals,
+            const WorkflowFieldTypes& inputs)
         : m_nodes(nodes), m_locals(locals), m_inputs(inputs) {}
 
     Type TypeOf(int32_t index) const {
@@ -546,8 +573,9 @@ private:
         Type type = TypeOf(index);
         if (type == Type::Record) {
             const Node& node = m_nodes[index];
-            throw CheckFailure{"'" + PathText(node.path) +
-                               "' is a record; use one of its fields, such as Local.count, where a value is expected."};
+            throw CheckFailure{
+                "'" + PathText(node.path) +
+                "' is a record; use one of its fields, such as Local.count, where a value is expected."};
         }
         return type;
     }
@@ -579,7 +607,7 @@ private:
         if (!spec) throw CheckFailure{"'" + node.text + "' is an unknown or unsupported function."};
         const auto count = static_cast<int32_t>(node.children.size());
         if (count < spec->minArgs || (spec->maxArgs >= 0 && count > spec->maxArgs)) {
-            std::string expected = spec->maxArgs < 0        ? "at least " + std::to_string(spec->minArgs)
+            std::string expected = spec->maxArgs < 0 ? "at least " + std::to_string(spec->minArgs)
                                    : spec->minArgs == spec->maxArgs ? std::to_string(spec->minArgs)
                                                                     : std::to_string(spec->minArgs) + " to " +
                                                                           std::to_string(spec->maxArgs);
@@ -596,8 +624,10 @@ private:
             for (size_t i = 0; i < types.size(); ++i) {
                 if (name == "If" && i % 2 == 0 && i + 1 < types.size()) continue;
                 if (types[i] == Type::Blank) continue;
-                if (common == Type::Blank) common = types[i];
-                else if (common != types[i]) common = Type::Any;
+                if (common == Type::Blank)
+                    common = types[i];
+                else if (common != types[i])
+                    common = Type::Any;
             }
             return common;
         }
@@ -670,7 +700,8 @@ std::string NumberText(double number) {
 
 class Evaluator {
 public:
-    Evaluator(const std::vector<Node>& nodes, const WorkflowValues& values, const std::vector<std::string>* inputs)
+    Evaluator(const std::vector<Node>& nodes, const WorkflowValues& values,
+              const std::vector<std::string>* inputs)
         : m_nodes(nodes), m_values(values), m_inputs(inputs) {}
 
     Val Eval(int32_t index) {
@@ -761,7 +792,8 @@ private:
         case Kind::Text: {
             const std::string& text = v.Str();
             if (vt::text::IsNullOrWhiteSpace(text)) return Val::Num(0);
-            auto number = vt::Double::TryParse(text, vt::Double::DefaultStyles, vt::CultureInfo::InvariantCulture());
+            auto number =
+                vt::Double::TryParse(text, vt::Double::DefaultStyles, vt::CultureInfo::InvariantCulture());
             if (!number || !std::isfinite(*number))
                 return Val::Err("The value '" + Shortened(text) + "' cannot be converted to a number.");
             return Val::Num(*number);
@@ -781,7 +813,8 @@ private:
             return Val::Bool(v.number != 0);
         case Kind::Text: {
             auto parsed = vt::Boolean::TryParse(v.Str());
-            if (!parsed) return Val::Err("The value '" + Shortened(v.Str()) + "' cannot be converted to a boolean.");
+            if (!parsed)
+                return Val::Err("The value '" + Shortened(v.Str()) + "' cannot be converted to a boolean.");
             return Val::Bool(*parsed);
         }
         }
@@ -809,7 +842,9 @@ private:
         return text.substr(0, cut) + "…";
     }
 
-    static bool IsBlankish(const Val& v) { return v.kind == Kind::Blank || (v.kind == Kind::Text && v.Str().empty()); }
+    static bool IsBlankish(const Val& v) {
+        return v.kind == Kind::Blank || (v.kind == Kind::Text && v.Str().empty());
+    }
 
     Val Equals(Val a, Val b) {
         if (a.kind == Kind::Error) return a;
@@ -965,8 +1000,9 @@ private:
             std::string part = Text(args[1]);
             SpendText(text.size());
             if (name == "StartsWith") return Val::Bool(vt::text::StartsWithIgnoreCase(text, part));
-            return Val::Bool(part.size() <= text.size() &&
-                             vt::text::EqualsIgnoreCase(std::string_view(text).substr(text.size() - part.size()), part));
+            return Val::Bool(
+                part.size() <= text.size() &&
+                vt::text::EqualsIgnoreCase(std::string_view(text).substr(text.size() - part.size()), part));
         }
         if (name == "Value") {
             if (IsBlankish(args[0])) return Val{};

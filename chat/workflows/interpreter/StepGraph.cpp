@@ -31,25 +31,26 @@ StepGraphBuilder& StepGraphBuilder::WithDescription(std::string description) {
     return *this;
 }
 
-StepGraphBuilder& StepGraphBuilder::AddEdge(const StepBinding& from, const StepBinding& to, StepPredicate condition,
-                                            std::string description) {
+StepGraphBuilder& StepGraphBuilder::AddEdge(const StepBinding& from, const StepBinding& to,
+                                            StepPredicate condition, std::string description) {
     Bind(from);
     Bind(to);
     if (!condition)
         for (const auto& edge : m_graph->Edges)
-            if (edge.Type == StepEdge::Kind::Direct && edge.Conditions.empty() && edge.Sources[0] == from.Id &&
-                edge.Targets[0] == to.Id)
-                throw vt::InvalidOperationException(
-                    "An edge from '" + from.Id + "' to '" + to.Id +
-                    "' already exists without a condition. You cannot add another edge without a condition for the "
-                    "same source and target.");
+            if (edge.Type == StepEdge::Kind::Direct && edge.Conditions.empty() &&
+                edge.Sources[0] == from.Id && edge.Targets[0] == to.Id)
+                throw vt::InvalidOperationException("An edge from '" + from.Id + "' to '" + to.Id +
+                                                    "' already exists without a condition. You cannot add "
+                                                    "another edge without a condition for the "
+                                                    "same source and target.");
     StepEdge edge{StepEdge::Kind::Direct, {from.Id}, {to.Id}, {}, std::move(description)};
     if (condition) edge.Conditions.push_back(std::move(condition));
     m_graph->Edges.push_back(std::move(edge));
     return *this;
 }
 
-StepGraphBuilder& StepGraphBuilder::AddFanOutEdge(const StepBinding& from, const std::vector<StepBinding>& targets,
+StepGraphBuilder& StepGraphBuilder::AddFanOutEdge(const StepBinding& from,
+                                                  const std::vector<StepBinding>& targets,
                                                   StepPredicate selector) {
     Bind(from);
     StepEdge edge{StepEdge::Kind::FanOut, {from.Id}, {}, {}, {}};

@@ -16,7 +16,8 @@ struct StepGraphRun::Barrier {
 
 class StepGraphRun::Context final : public IStepContext {
 public:
-    Context(std::shared_ptr<StepGraphRun> run, std::string source) : m_run(std::move(run)), m_source(std::move(source)) {}
+    Context(std::shared_ptr<StepGraphRun> run, std::string source)
+        : m_run(std::move(run)), m_source(std::move(source)) {}
 
     void Send(StepPayload payload) override { m_run->Route(m_source, payload); }
 
@@ -53,7 +54,8 @@ StepGraphRun::StepGraphRun(std::shared_ptr<const StepGraph> graph, int64_t maxSu
 
 StepGraphRun::~StepGraphRun() = default;
 
-std::shared_ptr<StepGraphRun> StepGraphRun::Create(std::shared_ptr<const StepGraph> graph, int64_t maxSuperSteps,
+std::shared_ptr<StepGraphRun> StepGraphRun::Create(std::shared_ptr<const StepGraph> graph,
+                                                   int64_t maxSuperSteps,
                                                    vt::CancellationToken cancellation) {
     return std::shared_ptr<StepGraphRun>(new StepGraphRun(std::move(graph), maxSuperSteps, cancellation));
 }
@@ -118,7 +120,8 @@ vt::Task<> StepGraphRun::LoopAsync(StepPayload input) {
                     }
                 }
                 if (wait) {
-                    vt::CancellationTokenSource waiting = vt::CancellationTokenSource::CreateLinkedTokenSource({token});
+                    vt::CancellationTokenSource waiting =
+                        vt::CancellationTokenSource::CreateLinkedTokenSource({token});
                     auto sleep = vt::Delay(vt::TimeSpan::InfiniteTimeSpan(), waiting.Token());
                     co_await vt::WhenAny(vt::Task<>(*wait), sleep);
                     waiting.Cancel();
@@ -202,7 +205,8 @@ vt::Task<> StepGraphRun::InvokeAsync(const StepBinding& binding, StepPayload pay
         Emit({StepEvent::Kind::ExecutorFailed, binding.Id, failure});
         co_return;
     }
-    if (result && m_graph->IsOutput(binding.Id)) Emit({StepEvent::Kind::WorkflowOutput, binding.Id, {}, {}, *result});
+    if (result && m_graph->IsOutput(binding.Id))
+        Emit({StepEvent::Kind::WorkflowOutput, binding.Id, {}, {}, *result});
     Emit({StepEvent::Kind::ExecutorCompleted, binding.Id});
     if (result) Route(binding.Id, *result);
 }
@@ -235,7 +239,8 @@ void StepGraphRun::Route(const std::string& source, const StepPayload& payload) 
         if (edge.Sources[0] != source) continue;
         switch (edge.Type) {
         case StepEdge::Kind::Direct:
-            if (edge.Conditions.empty() || edge.Conditions[0](message)) routed.push_back({edge.Targets[0], payload});
+            if (edge.Conditions.empty() || edge.Conditions[0](message))
+                routed.push_back({edge.Targets[0], payload});
             break;
         case StepEdge::Kind::FanOut:
             if (edge.Conditions.empty() || edge.Conditions[0](message))

@@ -29,7 +29,8 @@ const StepBinding* Find(const Bindings& bindings, const std::string& key) {
 // Where a message bound for this step goes in: the step's own binding (an approval's ask executor).
 const StepBinding& Into(const Bindings& bindings, const std::string& id) {
     if (const StepBinding* binding = Find(bindings, id)) return *binding;
-    throw WorkflowBuildException("internal: no executor for '" + id + "'. A merge or a fan-out cannot lead into a "
+    throw WorkflowBuildException("internal: no executor for '" + id +
+                                 "'. A merge or a fan-out cannot lead into a "
                                  "routing step in this version.");
 }
 
@@ -39,22 +40,26 @@ const StepBinding& OutOf(const Bindings& bindings, const WorkflowNode& step) {
     return Into(bindings, step.Id);
 }
 
-const StepBinding& Resolve(const Bindings& bindings, const WorkflowDocument& document, const std::string& id) {
+const StepBinding& Resolve(const Bindings& bindings, const WorkflowDocument& document,
+                           const std::string& id) {
     if (const StepBinding* binding = Find(bindings, id)) return *binding;
     const auto edges = document.EdgesFrom(id);
     if (edges.empty()) throw WorkflowBuildException("internal: '" + id + "' routes nowhere that can run.");
     const std::string& target = edges.front()->To;
     if (const StepBinding* binding = Find(bindings, target)) return *binding;
-    throw WorkflowBuildException("internal: '" + id + "' routes to '" + target +
-                                 "', which is also routing. Chained routing steps are not supported in this version.");
+    throw WorkflowBuildException(
+        "internal: '" + id + "' routes to '" + target +
+        "', which is also routing. Chained routing steps are not supported in this version.");
 }
 
 } // namespace
 
 StepPredicate WorkflowInterpreter::Predicate(const std::string& when, const WorkflowDocument& document) {
     const std::string word = vt::text::ToLowerInvariant(vt::text::Trim(when));
-    if (word == "approve") return [](const WorkflowMessage* m) { return m && m->Approved == std::optional<bool>(true); };
-    if (word == "deny") return [](const WorkflowMessage* m) { return m && m->Approved == std::optional<bool>(false); };
+    if (word == "approve")
+        return [](const WorkflowMessage* m) { return m && m->Approved == std::optional<bool>(true); };
+    if (word == "deny")
+        return [](const WorkflowMessage* m) { return m && m->Approved == std::optional<bool>(false); };
     auto names = std::make_shared<std::vector<std::string>>();
     for (const auto& input : document.Inputs)
         if (!vt::text::IsNullOrWhiteSpace(input.Name)) names->push_back(input.Name);
@@ -66,10 +71,10 @@ StepPredicate WorkflowInterpreter::Predicate(const std::string& when, const Work
     };
 }
 
-std::shared_ptr<const StepGraph> WorkflowInterpreter::Build(const WorkflowDocument& document,
-                                                            const WorkflowBuildContext& context,
-                                                            std::shared_ptr<const WorkflowRegistry> registry,
-                                                            const Vantrel::Workflows::IWorkflowReferenceResolver* references) {
+std::shared_ptr<const StepGraph>
+WorkflowInterpreter::Build(const WorkflowDocument& document, const WorkflowBuildContext& context,
+                           std::shared_ptr<const WorkflowRegistry> registry,
+                           const Vantrel::Workflows::IWorkflowReferenceResolver* references) {
     const auto problems = Vantrel::Workflows::WorkflowValidator::Validate(document, references);
     const int32_t errors = Vantrel::Workflows::WorkflowValidator::ErrorCount(problems);
     if (errors > 0) {
@@ -79,8 +84,8 @@ std::shared_ptr<const StepGraph> WorkflowInterpreter::Build(const WorkflowDocume
                 first = problem.Message;
                 break;
             }
-        throw WorkflowBuildException("This workflow cannot run yet: " + first + " (" + std::to_string(errors) +
-                                     " problem(s) to fix.)");
+        throw WorkflowBuildException("This workflow cannot run yet: " + first + " (" +
+                                     std::to_string(errors) + " problem(s) to fix.)");
     }
     if (!registry) registry = WorkflowRegistry::Default();
 
@@ -104,9 +109,12 @@ std::shared_ptr<const StepGraph> WorkflowInterpreter::Build(const WorkflowDocume
     if (!entry) {
         const auto edges = document.EdgesFrom(document.Start);
         if (edges.empty())
-            throw WorkflowBuildException("internal: the start step '" + document.Start + "' routes nowhere that can run.");
+            throw WorkflowBuildException("internal: the start step '" + document.Start +
+                                         "' routes nowhere that can run.");
         entry = Find(bindings, edges.front()->To);
-        if (!entry) throw WorkflowBuildException("internal: no executor for start target '" + edges.front()->To + "'.");
+        if (!entry)
+            throw WorkflowBuildException("internal: no executor for start target '" + edges.front()->To +
+                                         "'.");
     }
 
     try {
@@ -123,7 +131,8 @@ std::shared_ptr<const StepGraph> WorkflowInterpreter::Build(const WorkflowDocume
                 const WorkflowNode* from = document.Node(std::string_view(edge->From));
                 if (!from || WorkflowNodeKind::IsRouting(from->Kind))
                     throw WorkflowBuildException("internal: '" + step.Id + "' is fed by the routing step '" +
-                                                 edge->From + "'. A merge must be fed by steps that do work.");
+                                                 edge->From +
+                                                 "'. A merge must be fed by steps that do work.");
                 sources.push_back(OutOf(bindings, *from));
             }
             builder.AddFanInBarrierEdge(sources, Into(bindings, step.Id));
@@ -139,7 +148,9 @@ std::shared_ptr<const StepGraph> WorkflowInterpreter::Build(const WorkflowDocume
                     std::vector<StepBinding> targets;
                     for (const WorkflowEdge* out : document.EdgesFrom(target->Id))
                         targets.push_back(Into(bindings, out->To));
-                    builder.AddFanOutEdge(source, targets, Blank(edge->When) ? StepPredicate{} : Predicate(*edge->When, document));
+                    builder.AddFanOutEdge(source, targets,
+                                          Blank(edge->When) ? StepPredicate{}
+                                                            : Predicate(*edge->When, document));
                 } else if (target->Kind == "condition") {
                     if (!wiredConditions.insert(target->Id).second) continue;
                     std::vector<std::pair<StepPredicate, StepBinding>> cases;
@@ -149,7 +160,8 @@ std::shared_ptr<const StepGraph> WorkflowInterpreter::Build(const WorkflowDocume
                             if (!otherwise) otherwise = &Resolve(bindings, document, out->To);
                             continue;
                         }
-                        cases.emplace_back(Predicate(*out->When, document), Resolve(bindings, document, out->To));
+                        cases.emplace_back(Predicate(*out->When, document),
+                                           Resolve(bindings, document, out->To));
                     }
                     if (!otherwise)
                         throw WorkflowBuildException("internal: '" + target->Id + "' has no default branch.");
@@ -157,7 +169,8 @@ std::shared_ptr<const StepGraph> WorkflowInterpreter::Build(const WorkflowDocume
                 } else if (Blank(edge->When)) {
                     builder.AddEdge(source, Into(bindings, target->Id));
                 } else {
-                    builder.AddEdge(source, Into(bindings, target->Id), Predicate(*edge->When, document), *edge->When);
+                    builder.AddEdge(source, Into(bindings, target->Id), Predicate(*edge->When, document),
+                                    *edge->When);
                 }
             }
         }
@@ -170,15 +183,17 @@ std::shared_ptr<const StepGraph> WorkflowInterpreter::Build(const WorkflowDocume
         } catch (const WorkflowBuildException&) {
             throw;
         } catch (...) {
-            throw WorkflowBuildException("internal: the interpreter produced a graph the framework refused. This is a "
-                                         "Workflows bug, not a problem with your document.",
-                                         std::current_exception());
+            throw WorkflowBuildException(
+                "internal: the interpreter produced a graph the framework refused. This is a "
+                "Workflows bug, not a problem with your document.",
+                std::current_exception());
         }
     } catch (const WorkflowBuildException&) {
         throw;
     } catch (const vt::InvalidOperationException& refused) {
         // Wiring refusals (two plain connections between the same two steps) are the document's to fix.
-        throw WorkflowBuildException(std::string("This workflow cannot run yet: ") + refused.what(), std::current_exception());
+        throw WorkflowBuildException(std::string("This workflow cannot run yet: ") + refused.what(),
+                                     std::current_exception());
     }
 }
 

@@ -7,7 +7,9 @@ namespace {
 
 const WorkflowMessage& RequireMessage(const StepPayload& payload, const std::string& id) {
     const WorkflowMessage* message = std::get_if<WorkflowMessage>(&payload);
-    if (!message) throw WorkflowBuildException("internal: step '" + id + "' was handed something that is not a message.");
+    if (!message)
+        throw WorkflowBuildException("internal: step '" + id +
+                                     "' was handed something that is not a message.");
     return *message;
 }
 
@@ -33,8 +35,8 @@ vt::Task<ChatStreamer> NoWorkflowAgents::CreateAsync(std::string, vt::Cancellati
 }
 
 vt::Task<std::optional<StepPayload>> WorkflowNodeExecutor::InvokeAsync(StepPayload payload,
-                                                                      std::shared_ptr<IStepContext> context,
-                                                                      vt::CancellationToken cancellation) {
+                                                                       std::shared_ptr<IStepContext> context,
+                                                                       vt::CancellationToken cancellation) {
     WorkflowMessage message = RequireMessage(payload, Id());
     WorkflowMessage answer = co_await HandleAsync(std::move(message), std::move(context), cancellation);
     co_return StepPayload(std::move(answer));
@@ -52,15 +54,16 @@ AgentNodeExecutor::AgentNodeExecutor(std::string id, std::string agentId, std::o
     : WorkflowNodeExecutor(std::move(id)), m_agentId(std::move(agentId)), m_prompt(std::move(prompt)),
       m_context(std::move(context)) {}
 
-vt::Task<WorkflowMessage> AgentNodeExecutor::HandleAsync(WorkflowMessage message, std::shared_ptr<IStepContext>,
+vt::Task<WorkflowMessage> AgentNodeExecutor::HandleAsync(WorkflowMessage message,
+                                                         std::shared_ptr<IStepContext>,
                                                          vt::CancellationToken cancellation) {
     if (!m_context.Agents) throw WorkflowBuildException(std::string(NoWorkflowAgents::Refusal));
     ChatStreamer streamer = co_await m_context.Agents->CreateAsync(m_agentId, cancellation);
     const std::string prompt = !m_prompt || vt::text::IsNullOrWhiteSpace(*m_prompt)
                                    ? message.Text
                                    : *m_prompt + "\n\n" + message.Text;
-    ChatRequest request{m_context.Model,
-                        vt::ReadOnlyList<ChatMessage>(std::vector<ChatMessage>{{ChatRole::User, prompt, nullptr}})};
+    ChatRequest request{m_context.Model, vt::ReadOnlyList<ChatMessage>(
+                                             std::vector<ChatMessage>{{ChatRole::User, prompt, nullptr}})};
     std::string answer;
     auto it = streamer(std::move(request), cancellation).GetAsyncEnumerator();
     while (co_await it.MoveNextAsync()) {
@@ -97,7 +100,8 @@ std::string ToolNodeExecutor::ResultText(const ToolOutput& output) {
     }
 }
 
-vt::Task<WorkflowMessage> ToolNodeExecutor::HandleAsync(WorkflowMessage message, std::shared_ptr<IStepContext>,
+vt::Task<WorkflowMessage> ToolNodeExecutor::HandleAsync(WorkflowMessage message,
+                                                        std::shared_ptr<IStepContext>,
                                                         vt::CancellationToken cancellation) {
     const AgentTool* tool = nullptr;
     for (const auto& candidate : m_context.Tools)
@@ -106,9 +110,10 @@ vt::Task<WorkflowMessage> ToolNodeExecutor::HandleAsync(WorkflowMessage message,
             break;
         }
     if (!tool)
-        throw WorkflowBuildException("internal: step '" + Id() + "' names the tool '" + m_toolName +
-                                     "', which was not mounted. The validator should have refused this document "
-                                     "before the build.");
+        throw WorkflowBuildException(
+            "internal: step '" + Id() + "' names the tool '" + m_toolName +
+            "', which was not mounted. The validator should have refused this document "
+            "before the build.");
     const std::string input = !m_input || vt::text::IsNullOrWhiteSpace(*m_input) ? message.Text : *m_input;
     if (m_context.Narrate) {
         ChatDelta started = ToolEvent(tool->Name, input, ChatToolPhase::Started);
@@ -131,18 +136,20 @@ vt::Task<WorkflowMessage> ToolNodeExecutor::HandleAsync(WorkflowMessage message,
 SetVariableExecutor::SetVariableExecutor(std::string id, std::string name, std::optional<std::string> value)
     : WorkflowNodeExecutor(std::move(id)), m_name(std::move(name)), m_value(std::move(value)) {}
 
-vt::Task<WorkflowMessage> SetVariableExecutor::HandleAsync(WorkflowMessage message, std::shared_ptr<IStepContext>,
+vt::Task<WorkflowMessage> SetVariableExecutor::HandleAsync(WorkflowMessage message,
+                                                           std::shared_ptr<IStepContext>,
                                                            vt::CancellationToken) {
     WorkflowMessage answer = message.With(m_name, m_value ? *m_value : message.Text);
     answer.FromNodeId = Id();
     co_return answer;
 }
 
-FanInExecutor::FanInExecutor(std::string id, int32_t expected) : StepExecutor(std::move(id)), m_expected(expected) {}
+FanInExecutor::FanInExecutor(std::string id, int32_t expected)
+    : StepExecutor(std::move(id)), m_expected(expected) {}
 
 vt::Task<std::optional<StepPayload>> FanInExecutor::InvokeAsync(StepPayload payload,
-                                                               std::shared_ptr<IStepContext> context,
-                                                               vt::CancellationToken) {
+                                                                std::shared_ptr<IStepContext> context,
+                                                                vt::CancellationToken) {
     const WorkflowMessage& message = RequireMessage(payload, Id());
     const std::string key = "merge." + Id();
     std::vector<WorkflowMessage> arrived = ReadList(*context, Scope, key);
@@ -170,8 +177,8 @@ ApprovalAskExecutor::ApprovalAskExecutor(std::string stepId, std::string questio
     : StepExecutor(stepId + ".ask"), m_stepId(std::move(stepId)), m_question(std::move(question)) {}
 
 vt::Task<std::optional<StepPayload>> ApprovalAskExecutor::InvokeAsync(StepPayload payload,
-                                                                     std::shared_ptr<IStepContext> context,
-                                                                     vt::CancellationToken) {
+                                                                      std::shared_ptr<IStepContext> context,
+                                                                      vt::CancellationToken) {
     const WorkflowMessage& message = RequireMessage(payload, m_stepId);
     context->QueueStateUpdate(std::string(Scope), "pending." + m_stepId, message);
     co_return StepPayload(WorkflowApprovalRequest{m_stepId, m_question, message.Text});
@@ -180,16 +187,18 @@ vt::Task<std::optional<StepPayload>> ApprovalAskExecutor::InvokeAsync(StepPayloa
 ApprovalResumeExecutor::ApprovalResumeExecutor(std::string stepId, std::string question)
     : StepExecutor(stepId + ".resume"), m_stepId(std::move(stepId)), m_question(std::move(question)) {}
 
-vt::Task<std::optional<StepPayload>> ApprovalResumeExecutor::InvokeAsync(StepPayload payload,
-                                                                        std::shared_ptr<IStepContext> context,
-                                                                        vt::CancellationToken) {
+vt::Task<std::optional<StepPayload>>
+ApprovalResumeExecutor::InvokeAsync(StepPayload payload, std::shared_ptr<IStepContext> context,
+                                    vt::CancellationToken) {
     const auto* response = std::get_if<WorkflowApprovalResponse>(&payload);
     if (!response)
         throw WorkflowBuildException("internal: the approval '" + m_stepId + "' resumed without an answer.");
     std::any pending = context->ReadState(std::string(ApprovalAskExecutor::Scope), "pending." + m_stepId);
     WorkflowMessage message;
-    if (auto* stored = std::any_cast<WorkflowMessage>(&pending)) message = *stored;
-    else message.Text = m_question;
+    if (auto* stored = std::any_cast<WorkflowMessage>(&pending))
+        message = *stored;
+    else
+        message.Text = m_question;
     message.FromNodeId = m_stepId;
     message.Approved = response->Approved;
     co_return StepPayload(std::move(message));
@@ -206,9 +215,10 @@ SubWorkflowExecutor::SubWorkflowExecutor(std::string id, std::string workflowId)
 
 vt::Task<WorkflowMessage> SubWorkflowExecutor::HandleAsync(WorkflowMessage, std::shared_ptr<IStepContext>,
                                                            vt::CancellationToken) {
-    throw WorkflowBuildException("internal: step '" + Id() + "' runs the workflow '" + m_workflowId +
-                                 "', which this build cannot resolve yet. Sub-workflow execution lands with the run "
-                                 "surface.");
+    throw WorkflowBuildException(
+        "internal: step '" + Id() + "' runs the workflow '" + m_workflowId +
+        "', which this build cannot resolve yet. Sub-workflow execution lands with the run "
+        "surface.");
     co_return WorkflowMessage{};
 }
 

@@ -21,15 +21,17 @@ ChatDelta Answer(std::string text) {
 
 bool IsCommand(std::string_view text) {
     return text.size() >= Command.size() && text[0] == '/' && text[Command.size() - 1] == ' ' &&
-           vt::text::EqualsIgnoreCase(text.substr(1, Command.size() - 2), Command.substr(1, Command.size() - 2));
+           vt::text::EqualsIgnoreCase(text.substr(1, Command.size() - 2),
+                                      Command.substr(1, Command.size() - 2));
 }
 
 vt::AsyncGenerator<ChatDelta> Routed(ChatRequest request, vt::CancellationToken cancellation,
-                                     WorkflowRouting::Lister list, WorkflowRouting::Runner run, ChatStreamer inner) {
+                                     WorkflowRouting::Lister list, WorkflowRouting::Runner run,
+                                     ChatStreamer inner) {
     const std::string text = RunSupport::LastUserText(request);
     auto stream = IsCommand(text)
-                      ? WorkflowRouting::Route(vt::text::Trim(std::string_view(text).substr(Command.size())), list, run,
-                                               cancellation)
+                      ? WorkflowRouting::Route(vt::text::Trim(std::string_view(text).substr(Command.size())),
+                                               list, run, cancellation)
                       : inner(std::move(request), cancellation);
     auto it = stream.GetAsyncEnumerator();
     while (co_await it.MoveNextAsync())
@@ -39,8 +41,8 @@ vt::AsyncGenerator<ChatDelta> Routed(ChatRequest request, vt::CancellationToken 
 } // namespace
 
 ChatStreamer WorkflowRouting::Wrap(Lister list, Runner run, ChatStreamer inner) {
-    return [list = std::move(list), run = std::move(run), inner = std::move(inner)](ChatRequest request,
-                                                                                  vt::CancellationToken cancellation) {
+    return [list = std::move(list), run = std::move(run),
+            inner = std::move(inner)](ChatRequest request, vt::CancellationToken cancellation) {
         return Routed(std::move(request), cancellation, list, run, inner);
     };
 }
@@ -56,14 +58,16 @@ vt::AsyncGenerator<ChatDelta> WorkflowRouting::Route(std::string rest, Lister li
                                                      vt::CancellationToken cancellation) {
     std::vector<WorkflowChoice> choices = co_await list(cancellation);
     if (choices.empty()) {
-        ChatDelta only = Answer("There are no saved workflows yet. Draw one on the Workflows page and save it, then "
-                                "run it with `/workflow <name> <input>`.");
+        ChatDelta only =
+            Answer("There are no saved workflows yet. Draw one on the Workflows page and save it, then "
+                   "run it with `/workflow <name> <input>`.");
         co_yield std::move(only);
         co_return;
     }
     const WorkflowChoice* picked = nullptr;
     for (const auto& choice : choices)
-        if (!choice.Name.empty() && Matches(rest, choice.Name) && (!picked || choice.Name.size() > picked->Name.size()))
+        if (!choice.Name.empty() && Matches(rest, choice.Name) &&
+            (!picked || choice.Name.size() > picked->Name.size()))
             picked = &choice;
     if (!picked) {
         std::string names;
@@ -71,7 +75,8 @@ vt::AsyncGenerator<ChatDelta> WorkflowRouting::Route(std::string rest, Lister li
             if (!names.empty()) names += ", ";
             names += choice.Name;
         }
-        ChatDelta only = Answer("No workflow matches that. Try one of: " + names + ". Usage: `/workflow <name> <input>`.");
+        ChatDelta only =
+            Answer("No workflow matches that. Try one of: " + names + ". Usage: `/workflow <name> <input>`.");
         co_yield std::move(only);
         co_return;
     }

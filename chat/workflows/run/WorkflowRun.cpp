@@ -75,11 +75,13 @@ private:
 // Counts the agent turns of one run and refuses past the limit.
 class CountedAgents final : public IWorkflowAgentFactory {
 public:
-    CountedAgents(std::shared_ptr<IWorkflowAgentFactory> inner, int32_t limit) : m_inner(std::move(inner)), m_limit(limit) {}
+    CountedAgents(std::shared_ptr<IWorkflowAgentFactory> inner, int32_t limit)
+        : m_inner(std::move(inner)), m_limit(limit) {}
 
     vt::Task<ChatStreamer> CreateAsync(std::string agentId, vt::CancellationToken cancellation) override {
         if (m_used.fetch_add(1) >= m_limit)
-            throw WorkflowBuildException("This workflow has already asked its agents " + std::to_string(m_limit) +
+            throw WorkflowBuildException("This workflow has already asked its agents " +
+                                         std::to_string(m_limit) +
                                          " times, the most one run may, so this step did not run.");
         if (!m_inner) throw WorkflowBuildException(std::string(NoWorkflowAgents::Refusal));
         return m_inner->CreateAsync(std::move(agentId), cancellation);
@@ -165,7 +167,8 @@ struct WorkflowRun::Pump {
     vt::Task<bool> AnswerAsync(StepEvent event, std::string& label);
 };
 
-WorkflowRun::WorkflowRun(WorkflowDocument document, WorkflowBuildContext context, std::shared_ptr<IWorkflowRunSink> sink,
+WorkflowRun::WorkflowRun(WorkflowDocument document, WorkflowBuildContext context,
+                         std::shared_ptr<IWorkflowRunSink> sink,
                          std::shared_ptr<const WorkflowRegistry> registry)
     : m_document(std::make_shared<WorkflowDocument>(std::move(document))), m_context(std::move(context)),
       m_sink(std::move(sink)), m_registry(std::move(registry)) {}
@@ -174,13 +177,15 @@ void WorkflowRun::SetMaxSteps(int32_t value) {
     m_maxSteps = std::clamp(value, 1, MaxStepsLimit);
 }
 
-std::optional<std::string> WorkflowRun::PlanRefusal(const WorkflowDocument& document, ChatInteractionMode mode) {
+std::optional<std::string> WorkflowRun::PlanRefusal(const WorkflowDocument& document,
+                                                    ChatInteractionMode mode) {
     if (mode != ChatInteractionMode::Plan) return std::nullopt;
     for (const auto& node : document.Nodes)
         if (node.Kind == "approval")
-            return std::string("This workflow asks for approval, and plan mode answers no to everything — so it would "
-                               "take every deny branch without asking you. Switch to manual or auto mode (Shift+Tab) "
-                               "and run it again.");
+            return std::string(
+                "This workflow asks for approval, and plan mode answers no to everything — so it would "
+                "take every deny branch without asking you. Switch to manual or auto mode (Shift+Tab) "
+                "and run it again.");
     return std::nullopt;
 }
 
@@ -188,7 +193,8 @@ std::optional<std::string> WorkflowRun::CapabilityRefusal(const WorkflowDocument
     for (const auto& node : document.Nodes)
         if (node.Kind == "subWorkflow")
             return "'" + (node.Title ? *node.Title : node.Id) +
-                   "' runs another workflow as a step, which this build cannot do yet. Remove that step to run the "
+                   "' runs another workflow as a step, which this build cannot do yet. Remove that step to "
+                   "run the "
                    "rest, or run the other workflow on its own.";
     return std::nullopt;
 }
@@ -208,7 +214,8 @@ vt::Task<bool> WorkflowRun::Pump::AnswerAsync(StepEvent event, std::string& labe
     co_await WriteAsync(std::move(asking));
     auto decision = approval->Decision();
     {
-        vt::CancellationTokenSource waiting = vt::CancellationTokenSource::CreateLinkedTokenSource({run.Token()});
+        vt::CancellationTokenSource waiting =
+            vt::CancellationTokenSource::CreateLinkedTokenSource({run.Token()});
         auto sleep = vt::Delay(vt::TimeSpan::InfiniteTimeSpan(), waiting.Token());
         co_await vt::WhenAny(vt::Task<>(decision), sleep);
         waiting.Cancel();
@@ -293,30 +300,35 @@ vt::Task<> WorkflowRun::Pump::DrainAsync(std::shared_ptr<Pump> pump) {
     }
     pump->graph->Cancel();
     const bool callerCancelled = pump->caller.IsCancellationRequested();
-    const bool timedOut = !callerCancelled && !pump->abandoned && pump->run.IsCancellationRequested() && failure &&
-                          IsCancellation(failure);
+    const bool timedOut = !callerCancelled && !pump->abandoned && pump->run.IsCancellationRequested() &&
+                          failure && IsCancellation(failure);
     try {
         if (limitReached) {
             pump->failurePoint = "stopped after " + std::to_string(pump->maxSteps) + " steps";
-            pump->deltas->WriteNow(TextDelta("This workflow was still going after " + std::to_string(pump->maxSteps) +
-                                             " steps, so it was stopped. A step that routes back to an earlier one "
-                                             "needs a condition that eventually sends the message out."));
+            pump->deltas->WriteNow(
+                TextDelta("This workflow was still going after " + std::to_string(pump->maxSteps) +
+                          " steps, so it was stopped. A step that routes back to an earlier one "
+                          "needs a condition that eventually sends the message out."));
         } else if (timedOut) {
             const std::string span = DurationText(pump->maxDuration);
             pump->failurePoint = "stopped after " + span;
-            pump->deltas->WriteNow(TextDelta("This workflow was still going after " + span +
-                                             ", so it was stopped. Runs are limited in time so that a step that "
-                                             "never ends cannot hold them forever."));
+            pump->deltas->WriteNow(
+                TextDelta("This workflow was still going after " + span +
+                          ", so it was stopped. Runs are limited in time so that a step that "
+                          "never ends cannot hold them forever."));
         } else if (failure && !IsCancellation(failure)) {
             const std::string message = MessageOf(failure);
-            pump->deltas->WriteNow(ToolDelta(pump->failurePoint.value_or(pump->document->Name), message, ChatToolPhase::Failed));
+            pump->deltas->WriteNow(
+                ToolDelta(pump->failurePoint.value_or(pump->document->Name), message, ChatToolPhase::Failed));
             pump->deltas->WriteNow(TextDelta("The workflow stopped: " + message));
         }
         if (pump->sink) {
             const bool stopped = limitReached || failure;
             const bool succeeded = !stopped && !pump->failurePoint;
             std::optional<std::string> summary;
-            if (succeeded) summary = pump->deniedAt ? std::optional<std::string>("denied at " + *pump->deniedAt) : pump->outputStep;
+            if (succeeded)
+                summary = pump->deniedAt ? std::optional<std::string>("denied at " + *pump->deniedAt)
+                                         : pump->outputStep;
             co_await pump->sink->EndAsync(succeeded, pump->failurePoint, summary, vt::CancellationToken());
         }
     } catch (...) {
@@ -325,8 +337,10 @@ vt::Task<> WorkflowRun::Pump::DrainAsync(std::shared_ptr<Pump> pump) {
     pump->deltas->Complete();
 }
 
-vt::AsyncGenerator<ChatDelta> WorkflowRun::StreamAsync(ChatRequest request, vt::CancellationToken cancellation) {
-    if (auto refusal = PlanRefusal(*m_document, Mode); refusal || (refusal = CapabilityRefusal(*m_document))) {
+vt::AsyncGenerator<ChatDelta> WorkflowRun::StreamAsync(ChatRequest request,
+                                                       vt::CancellationToken cancellation) {
+    if (auto refusal = PlanRefusal(*m_document, Mode);
+        refusal || (refusal = CapabilityRefusal(*m_document))) {
         ChatDelta only = Closing(*refusal);
         co_yield std::move(only);
         co_return;

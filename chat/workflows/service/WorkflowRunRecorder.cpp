@@ -18,10 +18,11 @@ WorkflowRunRecorder::WorkflowRunRecorder(std::shared_ptr<Vantrel::Chat::Storage:
 vt::Task<> WorkflowRunRecorder::StartAsync(std::string sessionId, std::string workflowName,
                                            vt::CancellationToken cancellation) {
     m_tasks.clear();
-    const std::string verb =
-        vt::text::IsNullOrWhiteSpace(workflowName) ? std::string("Running a workflow") : "Running " + workflowName;
-    AgentRunData run = AgentRunData::Start(vt::Guid::NewGuid().ToString("N"), "", verb,
-                                           m_clock.GetUtcNow().UtcDateTime(), Vantrel::Chat::Storage::AgentRunTrigger::Manual);
+    const std::string verb = vt::text::IsNullOrWhiteSpace(workflowName) ? std::string("Running a workflow")
+                                                                        : "Running " + workflowName;
+    AgentRunData run =
+        AgentRunData::Start(vt::Guid::NewGuid().ToString("N"), "", verb, m_clock.GetUtcNow().UtcDateTime(),
+                            Vantrel::Chat::Storage::AgentRunTrigger::Manual);
     run.WorkflowId = m_workflowId;
     if (!sessionId.empty()) run.SessionId = sessionId;
     m_run = run;
@@ -45,7 +46,8 @@ vt::Task<> WorkflowRunRecorder::SaveAsync(vt::CancellationToken cancellation) {
     co_await m_store->SaveRunAsync(std::move(run), cancellation);
 }
 
-vt::Task<> WorkflowRunRecorder::StartStepAsync(std::string, std::string title, vt::CancellationToken cancellation) {
+vt::Task<> WorkflowRunRecorder::StartStepAsync(std::string, std::string title,
+                                               vt::CancellationToken cancellation) {
     if (!m_run) co_return;
     m_tasks.push_back({std::move(title), 0, 0, false});
     co_await SaveAsync(cancellation);
@@ -64,7 +66,8 @@ vt::Task<> WorkflowRunRecorder::CompleteTaskAsync(std::string name, vt::Cancella
     co_await SaveAsync(cancellation);
 }
 
-vt::Task<> WorkflowRunRecorder::CompleteStepAsync(std::string, std::string title, vt::CancellationToken cancellation) {
+vt::Task<> WorkflowRunRecorder::CompleteStepAsync(std::string, std::string title,
+                                                  vt::CancellationToken cancellation) {
     return CompleteTaskAsync(std::move(title), cancellation);
 }
 
@@ -78,14 +81,15 @@ vt::Task<> WorkflowRunRecorder::WaitingAsync(std::string, std::string, vt::Cance
 }
 
 vt::Task<> WorkflowRunRecorder::EndAsync(bool succeeded, std::optional<std::string> failurePoint,
-                                         std::optional<std::string> summary, vt::CancellationToken cancellation) {
+                                         std::optional<std::string> summary,
+                                         vt::CancellationToken cancellation) {
     if (!m_run) co_return;
     const vt::DateTime now = m_clock.GetUtcNow().UtcDateTime();
-    AgentRunData ended = succeeded
-                             ? AgentRunData::End(*m_run, AgentRunStatus::Done,
-                                                 summary ? "Ran · " + *summary : std::string("Ran a workflow"), now,
-                                                 std::nullopt)
-                             : AgentRunData::End(*m_run, AgentRunStatus::Failed, "Workflow failed", now, failurePoint);
+    AgentRunData ended =
+        succeeded ? AgentRunData::End(*m_run, AgentRunStatus::Done,
+                                      summary ? "Ran · " + *summary : std::string("Ran a workflow"), now,
+                                      std::nullopt)
+                  : AgentRunData::End(*m_run, AgentRunStatus::Failed, "Workflow failed", now, failurePoint);
     m_run = ended;
     co_await m_store->SaveRunAsync(std::move(ended), cancellation);
 }

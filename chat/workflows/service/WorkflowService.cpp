@@ -12,15 +12,31 @@ using Vantrel::Chat::Storage::WorkflowData;
 using Vantrel::Workflows::WorkflowDocument;
 using Vantrel::Workflows::WorkflowProblem;
 
+// Results are made by these functions rather than as temporaries in co_return: g++ 12 mishandles
+// aggregate temporaries there.
+WorkflowSaveResult Refused(std::string sentence, vt::ReadOnlyList<WorkflowProblem> problems) {
+    WorkflowSaveResult result;
+    result.Refusal = std::move(sentence);
+    if (!problems.IsNull()) result.Problems = std::move(problems);
+    return result;
+}
+
+WorkflowSaveResult Stored(WorkflowData record, vt::ReadOnlyList<WorkflowProblem> problems) {
+    WorkflowSaveResult result;
+    result.Saved = std::move(record);
+    if (!problems.IsNull()) result.Problems = std::move(problems);
+    return result;
+}
+
 std::string NewId() {
     return vt::Guid::NewGuid().ToString("N");
 }
 
 } // namespace
 
-WorkflowService::StoreReferences::StoreReferences(vt::ReadOnlyList<Vantrel::Chat::Storage::ChatAgentData> agents,
-                                                  vt::ReadOnlyList<WorkflowData> workflows,
-                                                  std::optional<std::string> currentId, Vantrel::Chat::Names enabledTools)
+WorkflowService::StoreReferences::StoreReferences(
+    vt::ReadOnlyList<Vantrel::Chat::Storage::ChatAgentData> agents, vt::ReadOnlyList<WorkflowData> workflows,
+    std::optional<std::string> currentId, Vantrel::Chat::Names enabledTools)
     : m_agents(std::move(agents)), m_workflows(std::move(workflows)), m_currentId(std::move(currentId)),
       m_enabledTools(std::move(enabledTools)) {}
 
@@ -46,19 +62,21 @@ vt::Task<> WorkflowService::SaveAndSyncAsync(WorkflowData record, vt::Cancellati
     if (m_sync) (void)co_await m_sync->SyncAsync(cancellation);
 }
 
-vt::Task<WorkflowSaveResult> WorkflowService::CreateAsync(WorkflowDocument document, vt::CancellationToken cancellation) {
+vt::Task<WorkflowSaveResult> WorkflowService::CreateAsync(WorkflowDocument document,
+                                                          vt::CancellationToken cancellation) {
     auto workflows = co_await m_store->ListWorkflowsAsync(cancellation);
     for (const auto& stored : workflows)
         if (vt::text::EqualsIgnoreCase(stored.Name, document.Name))
-            co_return WorkflowSaveResult{std::nullopt, "A workflow named '" + stored.Name + "' already exists."};
+            co_return Refused("A workflow named '" + stored.Name + "' already exists.", {});
     const vt::DateTime now = m_clock.GetUtcNow().UtcDateTime();
-    WorkflowData record{NewId(), document.Name, Vantrel::Workflows::WorkflowJson::Serialize(document), now, now,
-                        document.Description};
+    WorkflowData record{NewId(), document.Name, Vantrel::Workflows::WorkflowJson::Serialize(document),
+                        now,     now,           document.Description};
     co_await SaveAndSyncAsync(record, cancellation);
-    co_return WorkflowSaveResult{record, std::nullopt};
+    co_return Stored(std::move(record), {});
 }
 
-vt::Task<WorkflowSaveResult> WorkflowService::CommitAsync(std::optional<std::string> id, WorkflowDocument document,
+vt::Task<WorkflowSaveResult> WorkflowService::CommitAsync(std::optional<std::string> id,
+                                                          WorkflowDocument document,
                                                           vt::CancellationToken cancellation) {
     auto workflows = co_await m_store->ListWorkflowsAsync(cancellation);
     std::optional<WorkflowData> existing;
@@ -68,21 +86,27 @@ vt::Task<WorkflowSaveResult> WorkflowService::CommitAsync(std::optional<std::str
                 existing = stored;
                 break;
             }
-    auto references = co_await ResolverAsync(existing ? std::optional<std::string>(existing->Id) : std::nullopt, cancellation);
+    std::optional<std::string> currentId;
+    if (existing) currentId = existing->Id;
+    auto references = co_await ResolverAsync(std::move(currentId), cancellation);
     auto problems = Vantrel::Workflows::WorkflowValidator::Validate(document, references.get());
     vt::ReadOnlyList<WorkflowProblem> listed(problems);
     for (const auto& problem : problems)
         if (problem.Severity == Vantrel::Workflows::WorkflowSeverity::Error)
-            co_return WorkflowSaveResult{std::nullopt, problem.Message, listed};
+            co_return Refused(problem.Message, listed);
     const vt::DateTime now = m_clock.GetUtcNow().UtcDateTime();
-    WorkflowData record{existing ? existing->Id : id.value_or(NewId()), document.Name,
-                        Vantrel::Workflows::WorkflowJson::Serialize(document), existing ? existing->CreatedUtc : now, now,
+    WorkflowData record{existing ? existing->Id : id.value_or(NewId()),
+                        document.Name,
+                        Vantrel::Workflows::WorkflowJson::Serialize(document),
+                        existing ? existing->CreatedUtc : now,
+                        now,
                         document.Description};
     co_await SaveAndSyncAsync(record, cancellation);
-    co_return WorkflowSaveResult{record, std::nullopt, listed};
+    co_return Stored(std::move(record), listed);
 }
 
-vt::Task<std::optional<WorkflowDocument>> WorkflowService::OpenAsync(std::string id, vt::CancellationToken cancellation) {
+vt::Task<std::optional<WorkflowDocument>> WorkflowService::OpenAsync(std::string id,
+                                                                     vt::CancellationToken cancellation) {
     auto workflows = co_await m_store->ListWorkflowsAsync(cancellation);
     for (const auto& stored : workflows)
         if (stored.Id == id) co_return Vantrel::Workflows::WorkflowJson::Deserialize(stored.Document);

@@ -16,7 +16,8 @@ using Problems = std::vector<WorkflowProblem>;
 
 void Error(Problems& problems, std::string code, std::string message, std::optional<std::string> node = {},
            std::optional<std::string> edge = {}) {
-    problems.push_back({std::move(code), WorkflowSeverity::Error, std::move(message), std::move(node), std::move(edge)});
+    problems.push_back(
+        {std::move(code), WorkflowSeverity::Error, std::move(message), std::move(node), std::move(edge)});
 }
 
 void Warning(Problems& problems, std::string code, std::string message, std::optional<std::string> node = {},
@@ -49,12 +50,14 @@ void CheckIds(const WorkflowDocument& document, Problems& problems) {
     std::unordered_set<std::string> reported;
     for (const auto& node : document.Nodes)
         if (stepUses[node.Id] > 1 && reported.insert(node.Id).second)
-            Error(problems, "WF003", "More than one step is called '" + node.Id + "'. Step ids must be unique.", node.Id);
+            Error(problems, "WF003",
+                  "More than one step is called '" + node.Id + "'. Step ids must be unique.", node.Id);
     for (const auto& node : document.Nodes)
         if (!WorkflowValidator::IsIdentifier(node.Id))
             Error(problems, "WF004",
                   "'" + node.Id +
-                      "' is not a valid step id — use letters, digits and underscores, starting with a letter. The id "
+                      "' is not a valid step id — use letters, digits and underscores, starting with a "
+                      "letter. The id "
                       "becomes the executor name in the run trace.",
                   node.Id);
     std::unordered_map<std::string, int32_t> edgeUses;
@@ -63,7 +66,8 @@ void CheckIds(const WorkflowDocument& document, Problems& problems) {
     reported.clear();
     for (const auto& edge : document.Edges)
         if (edgeUses[edge.Id] > 1 && reported.insert(edge.Id).second)
-            Error(problems, "WF007", "More than one connection is called '" + edge.Id + "'.", std::nullopt, edge.Id);
+            Error(problems, "WF007", "More than one connection is called '" + edge.Id + "'.", std::nullopt,
+                  edge.Id);
 }
 
 std::unordered_set<std::string> CheckReach(const WorkflowDocument& document, Problems& problems) {
@@ -94,7 +98,9 @@ std::unordered_set<std::string> CheckReach(const WorkflowDocument& document, Pro
     for (const auto& node : document.Nodes)
         if (!reached.contains(node.Id))
             Error(problems, "WF008",
-                  "'" + WorkflowValidator::Label(node) + "' can never run — nothing connects it to the start.", node.Id);
+                  "'" + WorkflowValidator::Label(node) +
+                      "' can never run — nothing connects it to the start.",
+                  node.Id);
     return reached;
 }
 
@@ -104,10 +110,12 @@ void CheckRouting(const WorkflowDocument& document, const std::unordered_set<std
     for (const auto& node : document.Nodes)
         if (node.Kind == "output" && reached.contains(node.Id)) outputReached = true;
     if (!outputReached)
-        Error(problems, "WF009", "This workflow can never produce a result — add an Output step and connect it.");
+        Error(problems, "WF009",
+              "This workflow can never produce a result — add an Output step and connect it.");
     for (const auto& node : document.Nodes)
         if (node.Kind == "output" && !document.EdgesFrom(node.Id).empty())
-            Error(problems, "WF010", "'" + WorkflowValidator::Label(node) + "' is an Output step, so nothing can follow it.",
+            Error(problems, "WF010",
+                  "'" + WorkflowValidator::Label(node) + "' is an Output step, so nothing can follow it.",
                   node.Id);
 
     for (const auto& node : document.Nodes) {
@@ -120,7 +128,8 @@ void CheckRouting(const WorkflowDocument& document, const std::unordered_set<std
         if (defaults == 0)
             Error(problems, "WF012",
                   "'" + label +
-                      "' has no default branch. Every condition needs one 'otherwise' connection, so a message that "
+                      "' has no default branch. Every condition needs one 'otherwise' connection, so a "
+                      "message that "
                       "matches no case cannot get stuck.",
                   node.Id);
         if (defaults >= 2)
@@ -129,8 +138,8 @@ void CheckRouting(const WorkflowDocument& document, const std::unordered_set<std
                       " default branches. Only one connection may be the 'otherwise'.",
                   node.Id);
         if (edges.size() == 1 && defaults == 1)
-            Warning(problems, "WF051", "'" + label + "' only has its default branch, so it always goes the same way.",
-                    node.Id);
+            Warning(problems, "WF051",
+                    "'" + label + "' only has its default branch, so it always goes the same way.", node.Id);
     }
 
     for (const auto& node : document.Nodes) {
@@ -139,16 +148,20 @@ void CheckRouting(const WorkflowDocument& document, const std::unordered_set<std
         int32_t deny = 0;
         for (const WorkflowEdge* edge : document.EdgesFrom(node.Id)) {
             const std::string when = edge->When ? vt::text::Trim(*edge->When) : std::string();
-            if (vt::text::EqualsIgnoreCase(when, "approve")) ++approve;
-            else if (vt::text::EqualsIgnoreCase(when, "deny")) ++deny;
+            if (vt::text::EqualsIgnoreCase(when, "approve"))
+                ++approve;
+            else if (vt::text::EqualsIgnoreCase(when, "deny"))
+                ++deny;
         }
         const std::string label = WorkflowValidator::Label(node);
         if (approve == 0 || deny == 0)
             Error(problems, "WF023",
-                  "'" + label + "' needs both an approve and a deny connection. A denied step has to go somewhere.",
+                  "'" + label +
+                      "' needs both an approve and a deny connection. A denied step has to go somewhere.",
                   node.Id);
         if (approve > 1 || deny > 1)
-            Error(problems, "WF024", "'" + label + "' has more than one approve or deny connection.", node.Id);
+            Error(problems, "WF024", "'" + label + "' has more than one approve or deny connection.",
+                  node.Id);
     }
     for (const auto& node : document.Nodes) {
         if (node.Kind != "fanOut" || !reached.contains(node.Id)) continue;
@@ -160,7 +173,8 @@ void CheckRouting(const WorkflowDocument& document, const std::unordered_set<std
         if (approvals >= 2)
             Error(problems, "WF025",
                   "'" + WorkflowValidator::Label(node) + "' can reach " + std::to_string(approvals) +
-                      " approval steps at once. This version asks for one approval at a time — move all but one out "
+                      " approval steps at once. This version asks for one approval at a time — move all but "
+                      "one out "
                       "of the parallel branches.",
                   node.Id);
     }
@@ -178,8 +192,10 @@ void CheckRouting(const WorkflowDocument& document, const std::unordered_set<std
             if (!Blank(edge->When))
                 Error(problems, "WF015",
                       "A conditional connection feeds '" + label +
-                          "'. A merge step waits for EVERY branch that connects to it, so if this condition is false "
-                          "the workflow stops there and produces nothing — without reporting an error. Route the "
+                          "'. A merge step waits for EVERY branch that connects to it, so if this condition "
+                          "is false "
+                          "the workflow stops there and produces nothing — without reporting an error. Route "
+                          "the "
                           "condition before the branch splits, or connect this one unconditionally.",
                       node.Id, edge->Id);
     }
@@ -195,22 +211,25 @@ void CheckSettings(const WorkflowDocument& document, const IWorkflowReferenceRes
         const std::string label = WorkflowValidator::Label(node);
         if (node.Kind == "agent") {
             auto agent = node.Setting("agentId");
-            if (Blank(agent)) Error(problems, "WF016", "'" + label + "' has no agent chosen.", node.Id);
+            if (Blank(agent))
+                Error(problems, "WF016", "'" + label + "' has no agent chosen.", node.Id);
             else if (references && !references->AgentExists(*agent))
                 Error(problems, "WF017", "'" + label + "' uses an agent that no longer exists.", node.Id);
         } else if (node.Kind == "tool") {
             auto tool = node.Setting("tool");
-            if (Blank(tool)) Error(problems, "WF018", "'" + label + "' has no tool chosen.", node.Id);
+            if (Blank(tool))
+                Error(problems, "WF018", "'" + label + "' has no tool chosen.", node.Id);
             else if (references &&
                      !Vantrel::Chat::ChatToolPolicy::Mounts(*tool, granted, Vantrel::Chat::Grants::Empty()))
-                Error(problems, "WF019", "'" + label + "' uses '" + *tool + "', which your settings do not enable.",
-                      node.Id);
+                Error(problems, "WF019",
+                      "'" + label + "' uses '" + *tool + "', which your settings do not enable.", node.Id);
         } else if (node.Kind == "setVariable") {
             if (Blank(node.Setting("name")))
                 Error(problems, "WF020", "'" + label + "' has no variable name.", node.Id);
         } else if (node.Kind == "subWorkflow") {
             auto workflow = node.Setting("workflowId");
-            if (Blank(workflow)) Error(problems, "WF021", "'" + label + "' has no workflow chosen.", node.Id);
+            if (Blank(workflow))
+                Error(problems, "WF021", "'" + label + "' has no workflow chosen.", node.Id);
             else if (references && !references->WorkflowExists(*workflow))
                 Error(problems, "WF021", "'" + label + "' uses a workflow that no longer exists.", node.Id);
         }
@@ -225,8 +244,9 @@ void CheckExpressions(const WorkflowDocument& document, Problems& problems) {
         if (from && from->Kind == "approval") continue;
         auto result = WorkflowExpression::Check(edge.When, scope);
         if (!result.Ok)
-            Error(problems, "WF011", "The condition on this connection is not valid: " + result.Error.value_or(""),
-                  std::nullopt, edge.Id);
+            Error(problems, "WF011",
+                  "The condition on this connection is not valid: " + result.Error.value_or(""), std::nullopt,
+                  edge.Id);
     }
     for (const auto& node : document.Nodes) {
         if (node.Kind != "setVariable") continue;
@@ -235,7 +255,9 @@ void CheckExpressions(const WorkflowDocument& document, Problems& problems) {
         auto result = WorkflowExpression::Check(value, scope);
         if (!result.Ok)
             Error(problems, "WF011",
-                  "'" + WorkflowValidator::Label(node) + "' has an invalid value: " + result.Error.value_or(""), node.Id);
+                  "'" + WorkflowValidator::Label(node) +
+                      "' has an invalid value: " + result.Error.value_or(""),
+                  node.Id);
     }
 }
 
@@ -270,7 +292,8 @@ void CheckLoops(const WorkflowDocument& document, Problems& problems) {
                     const std::string label = node ? WorkflowValidator::Label(*node) : edge->To;
                     Warning(problems, "WF050",
                             "'" + label +
-                                "' is part of a loop. That is allowed, but check something eventually routes out of "
+                                "' is part of a loop. That is allowed, but check something eventually routes "
+                                "out of "
                                 "it — a loop that never exits runs until the step limit stops it.",
                             edge->To, edge->Id);
                 }
@@ -309,21 +332,25 @@ std::vector<WorkflowProblem> WorkflowValidator::Validate(const WorkflowDocument&
                                                          const IWorkflowReferenceResolver* references) {
     Problems problems;
     if (document.Nodes.empty()) {
-        Error(problems, "WF001", "This workflow has no steps yet — right-click the canvas to add the first one.");
+        Error(problems, "WF001",
+              "This workflow has no steps yet — right-click the canvas to add the first one.");
         return problems;
     }
     CheckIds(document, problems);
     for (const auto& node : document.Nodes)
         if (!WorkflowNodeKind::Find(node.Kind))
             Error(problems, "WF005",
-                  "'" + node.Kind + "' is not a step type this version knows. It may come from a newer build of Vantrel.",
+                  "'" + node.Kind +
+                      "' is not a step type this version knows. It may come from a newer build of Vantrel.",
                   node.Id);
     for (const auto& edge : document.Edges) {
         if (!document.Node(std::string_view(edge.From)))
-            Error(problems, "WF006", "A connection starts at '" + edge.From + "', which is not a step in this workflow.",
+            Error(problems, "WF006",
+                  "A connection starts at '" + edge.From + "', which is not a step in this workflow.",
                   std::nullopt, edge.Id);
         if (!document.Node(std::string_view(edge.To)))
-            Error(problems, "WF006", "A connection ends at '" + edge.To + "', which is not a step in this workflow.",
+            Error(problems, "WF006",
+                  "A connection ends at '" + edge.To + "', which is not a step in this workflow.",
                   std::nullopt, edge.Id);
     }
     for (const auto& problem : problems)

@@ -66,7 +66,8 @@ TEST(WorkflowExpressionTest, CheckReportsTheFirstProblemAsOneSentence) {
 }
 
 TEST(WorkflowExpressionTest, EvaluatesConditionsOverTextValues) {
-    const WorkflowValues values{{"count", "3"}, {"name", "Oslo"}, {"word", "abc"}, {"ok", "true"}, {"empty", ""}};
+    const WorkflowValues values{
+        {"count", "3"}, {"name", "Oslo"}, {"word", "abc"}, {"ok", "true"}, {"empty", ""}};
     const std::vector<std::string> inputs{"count"};
     struct Case {
         std::optional<std::string> text;
@@ -80,14 +81,14 @@ TEST(WorkflowExpressionTest, EvaluatesConditionsOverTextValues) {
         {"=Workflow.Inputs.count = 3", true},
         {"=Workflow.Inputs.name = \"Oslo\"", false}, // not an input: blank
         {"=Local.name = \"Oslo\" And Local.ok", true},
-        {"=Local.name = \"oslo\"", false},               // text equality is exact
-        {"=Local.word > 1", false},                      // text that is no number: an error value
-        {"=Not(Local.word > 1)", false},                 // the error passes through Not
-        {"=false And Local.word > 1", false},            // short circuit
+        {"=Local.name = \"oslo\"", false},    // text equality is exact
+        {"=Local.word > 1", false},           // text that is no number: an error value
+        {"=Not(Local.word > 1)", false},      // the error passes through Not
+        {"=false And Local.word > 1", false}, // short circuit
         {"=true Or Local.word > 1", true},
-        {"=1", false},                                   // a number is not true
+        {"=1", false}, // a number is not true
         {"=\"true\"", false},
-        {"=Local.missing = \"\"", true},                 // blank equals empty text
+        {"=Local.missing = \"\"", true}, // blank equals empty text
         {"=IsBlank(Local.empty) && IsBlank(Local.missing)", true},
         {"=Len(Local.name) = 4 && Upper(Local.name) = \"OSLO\"", true},
         {"=Local.count * 2 + 1 = 7 && 2 ^ 3 = 8 && Mod(-7, 3) = 2", true},
@@ -102,17 +103,23 @@ TEST(WorkflowExpressionTest, EvaluatesConditionsOverTextValues) {
         {"=Local.count", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(WorkflowExpression::EvaluateBool(c.text, values, &inputs), c.expected) << c.text.value_or("(absent)");
+        EXPECT_EQ(WorkflowExpression::EvaluateBool(c.text, values, &inputs), c.expected)
+            << c.text.value_or("(absent)");
     EXPECT_FALSE(WorkflowExpression::EvaluateBool(std::string("=Workflow.Inputs.count = 3"), values, nullptr))
         << "without input names the inputs record is empty";
 }
 
 TEST(WorkflowExpressionTest, LimitsEndAFormulaWithASentence) {
     const WorkflowScope scope = CountScope();
-    auto check = [&](const std::string& text) { return WorkflowExpression::Check(text, scope).Error.value_or(""); };
+    auto check = [&](const std::string& text) {
+        return WorkflowExpression::Check(text, scope).Error.value_or("");
+    };
     EXPECT_NE(check("=" + std::string(5000, ' ') + "1").find("longer than 4096"), std::string::npos);
-    EXPECT_NE(check("=" + std::string(70, '(') + "1" + std::string(70, ')')).find("nests more than 64"), std::string::npos);
-    EXPECT_TRUE(WorkflowExpression::Check("=" + std::string(60, '(') + "1" + std::string(60, ')') + " = 1", scope).Ok);
+    EXPECT_NE(check("=" + std::string(70, '(') + "1" + std::string(70, ')')).find("nests more than 64"),
+              std::string::npos);
+    EXPECT_TRUE(
+        WorkflowExpression::Check("=" + std::string(60, '(') + "1" + std::string(60, ')') + " = 1", scope)
+            .Ok);
     std::string chain = "=1";
     for (int i = 0; i < 300; ++i)
         chain += "+1";

@@ -20,7 +20,8 @@ struct FakeReferences final : IWorkflowReferenceResolver {
     Vantrel::Chat::Names EnabledTools() const override { return tools; }
 };
 
-std::vector<std::string> Codes(const std::string& json, const IWorkflowReferenceResolver* references = nullptr) {
+std::vector<std::string> Codes(const std::string& json,
+                               const IWorkflowReferenceResolver* references = nullptr) {
     std::vector<std::string> codes;
     for (const auto& problem : WorkflowValidator::Validate(WorkflowJson::Deserialize(json), references))
         codes.push_back(problem.Code);
@@ -47,17 +48,24 @@ TEST(WorkflowValidatorTest, ProblemsComeInTheirOrder) {
         {"valid", Doc(agent + "," + out, R"({"id": "e", "from": "a", "to": "out"})"), {}},
         {"empty", R"({"start": "a", "edges": [{"id": "e", "from": "a", "to": "b"}]})", {"WF001"}},
         {"duplicate id and dangling edge stop early",
-         Doc(agent + "," + agent + "," + out, R"({"id": "e", "from": "a", "to": "nowhere"})"), {"WF003", "WF006"}},
+         Doc(agent + "," + agent + "," + out, R"({"id": "e", "from": "a", "to": "nowhere"})"),
+         {"WF003", "WF006"}},
         {"unknown kind does not stop",
-         Doc(agent + R"(, {"id": "z", "kind": "Agent"})", ""), {"WF005", "WF008", "WF009"}},
-        {"bad id", Doc(agent + R"(, {"id": "1x", "kind": "output"})", R"({"id": "e", "from": "a", "to": "1x"})"),
+         Doc(agent + R"(, {"id": "z", "kind": "Agent"})", ""),
+         {"WF005", "WF008", "WF009"}},
+        {"bad id",
+         Doc(agent + R"(, {"id": "1x", "kind": "output"})", R"({"id": "e", "from": "a", "to": "1x"})"),
          {"WF004"}},
         {"duplicate edge id",
-         Doc(agent + "," + out, R"({"id": "e", "from": "a", "to": "out"}, {"id": "e", "from": "a", "to": "out", "when": "=1 = 1"})"),
+         Doc(agent + "," + out,
+             R"({"id": "e", "from": "a", "to": "out"}, {"id": "e", "from": "a", "to": "out", "when": "=1 = 1"})"),
          {"WF007"}},
-        {"blank start", Doc(agent + "," + out, R"({"id": "e", "from": "a", "to": "out"})", " "), {"WF002", "WF009"}},
+        {"blank start",
+         Doc(agent + "," + out, R"({"id": "e", "from": "a", "to": "out"})", " "),
+         {"WF002", "WF009"}},
         {"routing start",
-         Doc(R"({"id": "a", "kind": "condition"}, {"id": "out", "kind": "output"})", R"({"id": "e", "from": "a", "to": "out"})"),
+         Doc(R"({"id": "a", "kind": "condition"}, {"id": "out", "kind": "output"})",
+             R"({"id": "e", "from": "a", "to": "out"})"),
          {"WF026", "WF051"}},
         {"output with a follower",
          Doc(agent + "," + out + R"(, {"id": "o2", "kind": "output"})",
@@ -73,9 +81,12 @@ TEST(WorkflowValidatorTest, ProblemsComeInTheirOrder) {
                 {"id": "g", "from": "ok", "to": "out", "when": "approve", "order": 1})"),
          {"WF023", "WF024"}},
         {"approve word elsewhere is a formula",
-         Doc(agent + "," + out, R"({"id": "e", "from": "a", "to": "out", "when": "approve"})"), {"WF011"}},
+         Doc(agent + "," + out, R"({"id": "e", "from": "a", "to": "out", "when": "approve"})"),
+         {"WF011"}},
         {"fan-out reaching two approvals",
-         Doc(agent + R"(, {"id": "f", "kind": "fanOut"}, {"id": "p", "kind": "approval"}, {"id": "q", "kind": "approval"},)" + out,
+         Doc(agent +
+                 R"(, {"id": "f", "kind": "fanOut"}, {"id": "p", "kind": "approval"}, {"id": "q", "kind": "approval"},)" +
+                 out,
              R"({"id": "e1", "from": "a", "to": "f"}, {"id": "e2", "from": "f", "to": "p"},
                 {"id": "e3", "from": "p", "to": "q", "when": "approve"}, {"id": "e4", "from": "p", "to": "out", "when": "deny"},
                 {"id": "e5", "from": "q", "to": "out", "when": "approve"}, {"id": "e6", "from": "q", "to": "out", "when": "deny", "order": 1})"),
@@ -84,12 +95,16 @@ TEST(WorkflowValidatorTest, ProblemsComeInTheirOrder) {
          Doc(agent + R"(, {"id": "m", "kind": "fanIn"},)" + out,
              R"({"id": "e", "from": "a", "to": "m", "when": "=1 = 1"}, {"id": "f", "from": "m", "to": "out"})"),
          {"WF014", "WF015"}},
-        {"settings", Doc(R"({"id": "a", "kind": "agent"}, {"id": "t", "kind": "tool"}, {"id": "s", "kind": "setVariable", "properties": {"value": "=("}},
-                            {"id": "w", "kind": "subWorkflow"},)" + out,
-                         R"({"id": "e1", "from": "a", "to": "t"}, {"id": "e2", "from": "t", "to": "s"},
+        {"settings",
+         Doc(R"({"id": "a", "kind": "agent"}, {"id": "t", "kind": "tool"}, {"id": "s", "kind": "setVariable", "properties": {"value": "=("}},
+                            {"id": "w", "kind": "subWorkflow"},)" +
+                 out,
+             R"({"id": "e1", "from": "a", "to": "t"}, {"id": "e2", "from": "t", "to": "s"},
                             {"id": "e3", "from": "s", "to": "w"}, {"id": "e4", "from": "w", "to": "out"})"),
          {"WF016", "WF018", "WF020", "WF021", "WF011"}},
-        {"self loop", Doc(agent + "," + out, R"({"id": "back", "from": "a", "to": "a", "when": "=1 = 2"}, {"id": "e", "from": "a", "to": "out"})"),
+        {"self loop",
+         Doc(agent + "," + out,
+             R"({"id": "back", "from": "a", "to": "a", "when": "=1 = 2"}, {"id": "e", "from": "a", "to": "out"})"),
          {"WF050"}},
     };
     for (const auto& c : cases)
@@ -105,7 +120,8 @@ TEST(WorkflowValidatorTest, MessagesAndIdsAreTheUsersSentences) {
             "a", R"([{"name": "n", "type": "number"}])")));
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_EQ(problems[0], (WorkflowProblem{"WF014", WorkflowSeverity::Error,
-                                            "'Merge' waits for branches to merge but only 1 connect to it.", "m", std::nullopt}));
+                                            "'Merge' waits for branches to merge but only 1 connect to it.",
+                                            "m", std::nullopt}));
     EXPECT_EQ(problems[1].Code, "WF050");
     EXPECT_EQ(problems[1].Severity, WorkflowSeverity::Warning);
     EXPECT_EQ(problems[1].NodeId, std::optional<std::string>("a"));
@@ -115,14 +131,15 @@ TEST(WorkflowValidatorTest, MessagesAndIdsAreTheUsersSentences) {
 }
 
 TEST(WorkflowValidatorTest, ReferencesDecideExistenceAndEnabledTools) {
-    const std::string json =
-        Doc(R"({"id": "a", "kind": "agent", "properties": {"agentId": "gone"}},
+    const std::string json = Doc(
+        R"({"id": "a", "kind": "agent", "properties": {"agentId": "gone"}},
                {"id": "t", "kind": "tool", "properties": {"tool": "run_shell"}},
                {"id": "u", "kind": "tool", "properties": {"tool": "module_tool"}},
                {"id": "w", "kind": "subWorkflow", "properties": {"workflowId": "other"}}, {"id": "out", "kind": "output"})",
-            R"({"id": "e1", "from": "a", "to": "t"}, {"id": "e2", "from": "t", "to": "u"}, {"id": "e3", "from": "u", "to": "w"},
+        R"({"id": "e1", "from": "a", "to": "t"}, {"id": "e2", "from": "t", "to": "u"}, {"id": "e3", "from": "u", "to": "w"},
                {"id": "e4", "from": "w", "to": "out"})");
-    EXPECT_EQ(Codes(json), std::vector<std::string>{}) << "without references only blank settings are checked";
+    EXPECT_EQ(Codes(json), std::vector<std::string>{})
+        << "without references only blank settings are checked";
     FakeReferences references;
     EXPECT_EQ(Codes(json, &references), (std::vector<std::string>{"WF017", "WF019"}))
         << "run_shell is not enabled by default; a tool no grant governs is always mounted";

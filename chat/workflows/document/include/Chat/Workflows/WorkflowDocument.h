@@ -19,8 +19,8 @@
 namespace Vantrel::Workflows {
 
 // Step settings: keys compared ignoring case, the first spelling kept; values as parsed JSON.
-using WorkflowProperties =
-    vt::OrderedMap<std::string, vt::json::Value, vt::text::OrdinalIgnoreCaseHash, vt::text::OrdinalIgnoreCaseEqual>;
+using WorkflowProperties = vt::OrderedMap<std::string, vt::json::Value, vt::text::OrdinalIgnoreCaseHash,
+                                          vt::text::OrdinalIgnoreCaseEqual>;
 
 struct WorkflowInput {
     std::string Name;
@@ -78,7 +78,8 @@ struct WorkflowNodeType {
     // False for a routing step, which only directs messages and never becomes an executor.
     bool IsExecutor = true;
 };
-VT_RECORD(WorkflowNodeType, "Vantrel.Workflows.WorkflowNodeType", (Kind, DefaultTitle, Summary, IsExecutor), ())
+VT_RECORD(WorkflowNodeType, "Vantrel.Workflows.WorkflowNodeType", (Kind, DefaultTitle, Summary, IsExecutor),
+          ())
 
 class WorkflowNodeKind final {
 public:

@@ -56,10 +56,12 @@ public:
 
     const std::optional<std::string>& SyntaxError() const { return m_syntaxError; }
     // The first problem with the names, functions and types, as one sentence; nothing when it checks.
-    std::optional<std::string> Check(const WorkflowFieldTypes& locals, const WorkflowFieldTypes& inputs) const;
+    std::optional<std::string> Check(const WorkflowFieldTypes& locals,
+                                     const WorkflowFieldTypes& inputs) const;
     // Locals are every value; Workflow.Inputs only the values named in `inputNames` (none when null or
     // empty). A formula with a syntax error evaluates to that error.
-    WorkflowEvaluation Evaluate(const WorkflowValues& values, const std::vector<std::string>* inputNames) const;
+    WorkflowEvaluation Evaluate(const WorkflowValues& values,
+                                const std::vector<std::string>* inputNames) const;
 
 private:
     WorkflowFormula();

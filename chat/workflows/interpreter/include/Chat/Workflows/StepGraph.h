@@ -67,7 +67,8 @@ public:
     StepGraphBuilder& AddFanOutEdge(const StepBinding& from, const std::vector<StepBinding>& targets,
                                     StepPredicate selector = {});
     StepGraphBuilder& AddFanInBarrierEdge(const std::vector<StepBinding>& sources, const StepBinding& target);
-    StepGraphBuilder& AddSwitch(const StepBinding& from, const std::vector<std::pair<StepPredicate, StepBinding>>& cases,
+    StepGraphBuilder& AddSwitch(const StepBinding& from,
+                                const std::vector<std::pair<StepPredicate, StepBinding>>& cases,
                                 const StepBinding& otherwise);
     StepGraphBuilder& WithOutputFrom(const std::vector<StepBinding>& outputs);
     // Throws InvalidOperationException for an edge whose end was bound to two different executors.

@@ -69,7 +69,8 @@ public:
     struct Barrier;
 
 private:
-    StepGraphRun(std::shared_ptr<const StepGraph> graph, int64_t maxSuperSteps, vt::CancellationToken cancellation);
+    StepGraphRun(std::shared_ptr<const StepGraph> graph, int64_t maxSuperSteps,
+                 vt::CancellationToken cancellation);
 
     struct Delivery {
         std::string Target;

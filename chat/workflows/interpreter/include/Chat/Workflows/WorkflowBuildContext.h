@@ -38,7 +38,8 @@ public:
 // The factory of a build without a model server: every agent step fails at once.
 class NoWorkflowAgents final : public IWorkflowAgentFactory {
 public:
-    static constexpr std::string_view Refusal = "This build has no model server configured, so agent steps cannot run.";
+    static constexpr std::string_view Refusal =
+        "This build has no model server configured, so agent steps cannot run.";
     vt::Task<ChatStreamer> CreateAsync(std::string agentId, vt::CancellationToken cancellation) override;
 };
 

@@ -20,12 +20,13 @@ public:
     WorkflowInterpreter() = delete;
 
     // Throws WorkflowBuildException for a document with errors and for every graph it cannot wire.
-    static std::shared_ptr<const StepGraph> Build(const Vantrel::Workflows::WorkflowDocument& document,
-                                                  const WorkflowBuildContext& context,
-                                                  std::shared_ptr<const WorkflowRegistry> registry = nullptr,
-                                                  const Vantrel::Workflows::IWorkflowReferenceResolver* references = nullptr);
+    static std::shared_ptr<const StepGraph>
+    Build(const Vantrel::Workflows::WorkflowDocument& document, const WorkflowBuildContext& context,
+          std::shared_ptr<const WorkflowRegistry> registry = nullptr,
+          const Vantrel::Workflows::IWorkflowReferenceResolver* references = nullptr);
     // The condition of a connection as the graph tests it: approve, deny, or a formula.
-    static StepPredicate Predicate(const std::string& when, const Vantrel::Workflows::WorkflowDocument& document);
+    static StepPredicate Predicate(const std::string& when,
+                                   const Vantrel::Workflows::WorkflowDocument& document);
 };
 
 } // namespace Vantrel::Chat::Agents

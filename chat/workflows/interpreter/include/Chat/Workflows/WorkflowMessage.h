@@ -25,14 +25,16 @@ struct WorkflowMessage {
     // A copy whose variables are a new map holding the old ones and this one.
     WorkflowMessage With(const std::string& name, std::string value) const;
 };
-VT_RECORD(WorkflowMessage, "Vantrel.Chat.Agents.WorkflowMessage", (Text, FromNodeId, Vars, Approved, Branches), ())
+VT_RECORD(WorkflowMessage, "Vantrel.Chat.Agents.WorkflowMessage",
+          (Text, FromNodeId, Vars, Approved, Branches), ())
 
 struct WorkflowApprovalRequest {
     std::string NodeId;
     std::string Question;
     std::string Text;
 };
-VT_RECORD(WorkflowApprovalRequest, "Vantrel.Chat.Agents.WorkflowApprovalRequest", (NodeId, Question, Text), ())
+VT_RECORD(WorkflowApprovalRequest, "Vantrel.Chat.Agents.WorkflowApprovalRequest", (NodeId, Question, Text),
+          ())
 
 struct WorkflowApprovalResponse {
     bool Approved = false;

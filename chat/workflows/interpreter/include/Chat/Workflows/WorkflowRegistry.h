@@ -16,7 +16,8 @@
 namespace Vantrel::Chat::Agents {
 
 using WorkflowNodeFactory = std::function<std::vector<StepBinding>(
-    const Vantrel::Workflows::WorkflowNode&, const WorkflowBuildContext&, const Vantrel::Workflows::WorkflowDocument&)>;
+    const Vantrel::Workflows::WorkflowNode&, const WorkflowBuildContext&,
+    const Vantrel::Workflows::WorkflowDocument&)>;
 
 class WorkflowRegistry {
 public:
@@ -24,7 +25,8 @@ public:
     void Register(std::string kind, WorkflowNodeFactory factory);
     bool Has(const std::string& kind) const;
     // Throws WorkflowBuildException for a kind without a factory.
-    std::vector<StepBinding> Create(const Vantrel::Workflows::WorkflowNode& step, const WorkflowBuildContext& context,
+    std::vector<StepBinding> Create(const Vantrel::Workflows::WorkflowNode& step,
+                                    const WorkflowBuildContext& context,
                                     const Vantrel::Workflows::WorkflowDocument& document) const;
 
     static std::shared_ptr<WorkflowRegistry> CreateDefault();
@@ -40,7 +42,8 @@ class WorkflowExecutorIds final {
 public:
     WorkflowExecutorIds() = delete;
     static bool IsInternal(std::string_view id);
-    static std::optional<std::string> NodeOf(std::string_view id, const Vantrel::Workflows::WorkflowDocument& document);
+    static std::optional<std::string> NodeOf(std::string_view id,
+                                             const Vantrel::Workflows::WorkflowDocument& document);
 };
 
 } // namespace Vantrel::Chat::Agents

@@ -19,9 +19,11 @@ class WorkflowNodeExecutor : public StepExecutor {
 public:
     using StepExecutor::StepExecutor;
 
-    vt::Task<std::optional<StepPayload>> InvokeAsync(StepPayload payload, std::shared_ptr<IStepContext> context,
+    vt::Task<std::optional<StepPayload>> InvokeAsync(StepPayload payload,
+                                                     std::shared_ptr<IStepContext> context,
                                                      vt::CancellationToken cancellation) final;
-    virtual vt::Task<WorkflowMessage> HandleAsync(WorkflowMessage message, std::shared_ptr<IStepContext> context,
+    virtual vt::Task<WorkflowMessage> HandleAsync(WorkflowMessage message,
+                                                  std::shared_ptr<IStepContext> context,
                                                   vt::CancellationToken cancellation) = 0;
 
 protected:
@@ -74,7 +76,8 @@ public:
     static constexpr std::string_view Scope = "merges";
 
     FanInExecutor(std::string id, int32_t expected);
-    vt::Task<std::optional<StepPayload>> InvokeAsync(StepPayload payload, std::shared_ptr<IStepContext> context,
+    vt::Task<std::optional<StepPayload>> InvokeAsync(StepPayload payload,
+                                                     std::shared_ptr<IStepContext> context,
                                                      vt::CancellationToken cancellation) override;
 
 private:
@@ -86,7 +89,8 @@ public:
     static constexpr std::string_view Scope = "approvals";
 
     ApprovalAskExecutor(std::string stepId, std::string question);
-    vt::Task<std::optional<StepPayload>> InvokeAsync(StepPayload payload, std::shared_ptr<IStepContext> context,
+    vt::Task<std::optional<StepPayload>> InvokeAsync(StepPayload payload,
+                                                     std::shared_ptr<IStepContext> context,
                                                      vt::CancellationToken cancellation) override;
 
 private:
@@ -97,7 +101,8 @@ private:
 class ApprovalResumeExecutor final : public StepExecutor {
 public:
     ApprovalResumeExecutor(std::string stepId, std::string question);
-    vt::Task<std::optional<StepPayload>> InvokeAsync(StepPayload payload, std::shared_ptr<IStepContext> context,
+    vt::Task<std::optional<StepPayload>> InvokeAsync(StepPayload payload,
+                                                     std::shared_ptr<IStepContext> context,
                                                      vt::CancellationToken cancellation) override;
 
 private:

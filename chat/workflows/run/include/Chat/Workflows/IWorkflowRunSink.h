@@ -14,12 +14,16 @@ namespace Vantrel::Chat {
 class IWorkflowRunSink {
 public:
     virtual ~IWorkflowRunSink() = default;
-    virtual vt::Task<> StartAsync(std::string sessionId, std::string workflowName, vt::CancellationToken cancellation) = 0;
-    virtual vt::Task<> StartStepAsync(std::string nodeId, std::string title, vt::CancellationToken cancellation) = 0;
-    virtual vt::Task<> CompleteStepAsync(std::string nodeId, std::string title, vt::CancellationToken cancellation) = 0;
+    virtual vt::Task<> StartAsync(std::string sessionId, std::string workflowName,
+                                  vt::CancellationToken cancellation) = 0;
+    virtual vt::Task<> StartStepAsync(std::string nodeId, std::string title,
+                                      vt::CancellationToken cancellation) = 0;
+    virtual vt::Task<> CompleteStepAsync(std::string nodeId, std::string title,
+                                         vt::CancellationToken cancellation) = 0;
     virtual vt::Task<> FailStepAsync(std::string nodeId, std::string title, std::string error,
                                      vt::CancellationToken cancellation) = 0;
-    virtual vt::Task<> WaitingAsync(std::string nodeId, std::string title, vt::CancellationToken cancellation) = 0;
+    virtual vt::Task<> WaitingAsync(std::string nodeId, std::string title,
+                                    vt::CancellationToken cancellation) = 0;
     virtual vt::Task<> EndAsync(bool succeeded, std::optional<std::string> failurePoint,
                                 std::optional<std::string> summary, vt::CancellationToken cancellation) = 0;
 };

@@ -24,14 +24,17 @@ public:
     };
 
     using Lister = std::function<vt::Task<std::vector<WorkflowChoice>>(vt::CancellationToken)>;
-    using Runner = std::function<vt::AsyncGenerator<ChatDelta>(std::string id, std::string input, vt::CancellationToken)>;
+    using Runner = std::function<vt::AsyncGenerator<ChatDelta>(std::string id, std::string input,
+                                                               vt::CancellationToken)>;
 
     static ChatStreamer Wrap(Lister list, Runner run, ChatStreamer inner);
-    static vt::AsyncGenerator<ChatDelta> Route(std::string rest, Lister list, Runner run, vt::CancellationToken cancellation);
+    static vt::AsyncGenerator<ChatDelta> Route(std::string rest, Lister list, Runner run,
+                                               vt::CancellationToken cancellation);
     // The text starts with the name (ignoring case), followed by nothing or by white space.
     static bool Matches(std::string_view text, std::string_view name);
 };
 
-VT_RECORD(WorkflowRouting::WorkflowChoice, "Vantrel.Chat.Agents.WorkflowRouting+WorkflowChoice", (Id, Name), ())
+VT_RECORD(WorkflowRouting::WorkflowChoice, "Vantrel.Chat.Agents.WorkflowRouting+WorkflowChoice", (Id, Name),
+          ())
 
 } // namespace Vantrel::Chat::Agents

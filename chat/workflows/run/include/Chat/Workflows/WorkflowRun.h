@@ -37,7 +37,8 @@ public:
     static constexpr int32_t DeltaCapacity = 1024;
 
     WorkflowRun(Vantrel::Workflows::WorkflowDocument document, WorkflowBuildContext context,
-                std::shared_ptr<IWorkflowRunSink> sink = nullptr, std::shared_ptr<const WorkflowRegistry> registry = nullptr);
+                std::shared_ptr<IWorkflowRunSink> sink = nullptr,
+                std::shared_ptr<const WorkflowRegistry> registry = nullptr);
 
     std::string SessionId;
     vt::OrderedMap<std::string, std::string> Inputs;

@@ -23,17 +23,22 @@ namespace Vantrel::Chat::Application {
 class WorkflowRunRecorder final : public IWorkflowRunSink {
 public:
     // The clock must outlive the recorder.
-    WorkflowRunRecorder(std::shared_ptr<Vantrel::Chat::Storage::IChatStore> store, std::optional<std::string> workflowId,
+    WorkflowRunRecorder(std::shared_ptr<Vantrel::Chat::Storage::IChatStore> store,
+                        std::optional<std::string> workflowId,
                         const vt::TimeProvider& clock = vt::TimeProvider::System());
 
-    vt::Task<> StartAsync(std::string sessionId, std::string workflowName, vt::CancellationToken cancellation) override;
-    vt::Task<> StartStepAsync(std::string nodeId, std::string title, vt::CancellationToken cancellation) override;
-    vt::Task<> CompleteStepAsync(std::string nodeId, std::string title, vt::CancellationToken cancellation) override;
+    vt::Task<> StartAsync(std::string sessionId, std::string workflowName,
+                          vt::CancellationToken cancellation) override;
+    vt::Task<> StartStepAsync(std::string nodeId, std::string title,
+                              vt::CancellationToken cancellation) override;
+    vt::Task<> CompleteStepAsync(std::string nodeId, std::string title,
+                                 vt::CancellationToken cancellation) override;
     vt::Task<> FailStepAsync(std::string nodeId, std::string title, std::string error,
                              vt::CancellationToken cancellation) override;
-    vt::Task<> WaitingAsync(std::string nodeId, std::string title, vt::CancellationToken cancellation) override;
-    vt::Task<> EndAsync(bool succeeded, std::optional<std::string> failurePoint, std::optional<std::string> summary,
-                        vt::CancellationToken cancellation) override;
+    vt::Task<> WaitingAsync(std::string nodeId, std::string title,
+                            vt::CancellationToken cancellation) override;
+    vt::Task<> EndAsync(bool succeeded, std::optional<std::string> failurePoint,
+                        std::optional<std::string> summary, vt::CancellationToken cancellation) override;
 
     // The run as last saved; absent before the start.
     const std::optional<Vantrel::Chat::Storage::AgentRunData>& Run() const { return m_run; }

@@ -55,24 +55,27 @@ public:
     };
 
     // The clock must outlive the service.
-    WorkflowService(std::shared_ptr<Vantrel::Chat::Storage::IChatStore> store, std::shared_ptr<IZozirSync> sync,
+    WorkflowService(std::shared_ptr<Vantrel::Chat::Storage::IChatStore> store,
+                    std::shared_ptr<IZozirSync> sync,
                     const vt::TimeProvider& clock = vt::TimeProvider::System());
 
     // Refuses a name that a stored workflow has already, ignoring case; does not validate.
     vt::Task<WorkflowSaveResult> CreateAsync(Vantrel::Workflows::WorkflowDocument document,
                                              vt::CancellationToken cancellation = {});
     // Validates against the store and refuses on the first error; warnings are saved and reported.
-    vt::Task<WorkflowSaveResult> CommitAsync(std::optional<std::string> id, Vantrel::Workflows::WorkflowDocument document,
+    vt::Task<WorkflowSaveResult> CommitAsync(std::optional<std::string> id,
+                                             Vantrel::Workflows::WorkflowDocument document,
                                              vt::CancellationToken cancellation = {});
     // Nothing when no stored workflow has the id; an unreadable document fails with the reader's error.
-    vt::Task<std::optional<Vantrel::Workflows::WorkflowDocument>> OpenAsync(std::string id,
-                                                                           vt::CancellationToken cancellation = {});
+    vt::Task<std::optional<Vantrel::Workflows::WorkflowDocument>>
+    OpenAsync(std::string id, vt::CancellationToken cancellation = {});
     vt::Task<> DeleteAsync(std::string id, vt::CancellationToken cancellation = {});
     vt::Task<std::shared_ptr<StoreReferences>> ResolverAsync(std::optional<std::string> currentId,
                                                              vt::CancellationToken cancellation = {});
 
 private:
-    vt::Task<> SaveAndSyncAsync(Vantrel::Chat::Storage::WorkflowData record, vt::CancellationToken cancellation);
+    vt::Task<> SaveAndSyncAsync(Vantrel::Chat::Storage::WorkflowData record,
+                                vt::CancellationToken cancellation);
 
     std::shared_ptr<Vantrel::Chat::Storage::IChatStore> m_store;
     std::shared_ptr<IZozirSync> m_sync;
