@@ -568,6 +568,9 @@ public:
         }
     }
 
+    // A whole formula is a value too: a record alone is not one.
+    Type Value(int32_t index) const { return Scalar(index); }
+
 private:
     Type Scalar(int32_t index) const {
         Type type = TypeOf(index);
@@ -1068,7 +1071,7 @@ std::optional<std::string> WorkflowFormula::Check(const WorkflowFieldTypes& loca
                                                   const WorkflowFieldTypes& inputs) const {
     if (m_syntaxError) return m_syntaxError;
     try {
-        Checker(m_nodes, locals, inputs).TypeOf(m_root);
+        Checker(m_nodes, locals, inputs).Value(m_root);
     } catch (const CheckFailure& failure) {
         return failure.message;
     }

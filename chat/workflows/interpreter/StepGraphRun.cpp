@@ -123,7 +123,9 @@ vt::Task<> StepGraphRun::LoopAsync(StepPayload input) {
                     vt::CancellationTokenSource waiting =
                         vt::CancellationTokenSource::CreateLinkedTokenSource({token});
                     auto sleep = vt::Delay(vt::TimeSpan::InfiniteTimeSpan(), waiting.Token());
-                    co_await vt::WhenAny(vt::Task<>(*wait), sleep);
+                    vt::Task<> answered(*wait);
+                    auto first = co_await vt::WhenAny(answered, sleep);
+                    (void)first;
                     waiting.Cancel();
                     RunSupport::Observe(sleep);
                     continue;

@@ -217,7 +217,9 @@ vt::Task<bool> WorkflowRun::Pump::AnswerAsync(StepEvent event, std::string& labe
         vt::CancellationTokenSource waiting =
             vt::CancellationTokenSource::CreateLinkedTokenSource({run.Token()});
         auto sleep = vt::Delay(vt::TimeSpan::InfiniteTimeSpan(), waiting.Token());
-        co_await vt::WhenAny(vt::Task<>(decision), sleep);
+        vt::Task<> decided(decision);
+        auto first = co_await vt::WhenAny(decided, sleep);
+        (void)first;
         waiting.Cancel();
         Observe(sleep);
     }

@@ -47,6 +47,7 @@ TEST(WorkflowExpressionTest, CheckReportsTheFirstProblemAsOneSentence) {
         {"=Frobnicate(1)", "'Frobnicate' is an unknown or unsupported function."},
         {"=Len(1, 2)", "Invalid number of arguments to Len: received 2, expected 1."},
         {"=Local > 1", "'Local' is a record"},
+        {"=Local", "'Local' is a record"},
         {"=Local.count >", "The formula ends where a value was expected."},
         {"=(Local.count > 0", "The formula ends where ')' was expected."},
         {"=\"open", "is not closed with a double quote"},
