@@ -66,11 +66,28 @@ struct SyntaxFailure {
     std::string message;
 };
 
+// ASCII answers at once; only other characters ask the Unicode tables.
 bool IsIdentStart(char32_t c) {
-    return c == U'_' || vt::text::IsLetter(c);
+    if (c < 0x80) return c == U'_' || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+    return vt::text::IsLetter(c);
 }
 bool IsIdentPart(char32_t c) {
-    return c == U'_' || vt::text::IsLetterOrDigit(c);
+    if (c < 0x80) return IsIdentStart(c) || (c >= U'0' && c <= U'9');
+    return vt::text::IsLetterOrDigit(c);
+}
+bool IsSpace(char32_t c) {
+    if (c < 0x80) return c == U' ' || (c >= U'\t' && c <= U'\r');
+    return vt::text::IsWhiteSpace(c);
+}
+
+// The code point at pos, advancing it; ASCII without decoding.
+char32_t NextCodePoint(std::string_view text, size_t& pos) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x80) {
+        ++pos;
+        return byte;
+    }
+    return vt::encoding::DecodeUtf8(text, pos);
 }
 
 class Lexer {
@@ -88,7 +105,7 @@ public:
         if (c == '"') return TextToken(token);
         if (c == '\'') return QuotedName(token);
         size_t probe = m_pos;
-        if (IsIdentStart(vt::encoding::DecodeUtf8(m_text, probe))) return Identifier(token);
+        if (IsIdentStart(NextCodePoint(m_text, probe))) return Identifier(token);
         static constexpr std::string_view Pairs[] = {"<=", ">=", "<>", "&&", "||"};
         for (auto pair : Pairs)
             if (m_text.substr(m_pos, 2) == pair) {
@@ -117,7 +134,7 @@ private:
     void SkipSpace() {
         while (m_pos < m_text.size()) {
             size_t next = m_pos;
-            if (!vt::text::IsWhiteSpace(vt::encoding::DecodeUtf8(m_text, next))) return;
+            if (!IsSpace(NextCodePoint(m_text, next))) return;
             m_pos = next;
         }
     }
@@ -205,7 +222,7 @@ private:
         const size_t start = m_pos;
         while (m_pos < m_text.size()) {
             size_t next = m_pos;
-            if (!IsIdentPart(vt::encoding::DecodeUtf8(m_text, next))) break;
+            if (!IsIdentPart(NextCodePoint(m_text, next))) break;
             m_pos = next;
         }
         token.kind = Tok::Ident;
@@ -221,7 +238,13 @@ private:
 
 class Parser {
 public:
-    Parser(std::string_view text, std::vector<Node>& nodes) : m_lexer(text), m_nodes(nodes) { Advance(); }
+    Parser(std::string_view text, std::vector<Node>& nodes) : m_lexer(text), m_nodes(nodes) {
+        // A formula has at most about one node per two characters; reserving keeps the nodes in place.
+        const size_t guess = std::min<size_t>(text.size() / 2 + 4, 256);
+        m_nodes.reserve(guess);
+        m_heights.reserve(guess);
+        Advance();
+    }
 
     int32_t ParseAll() {
         int32_t root = Or(0);
