@@ -1,0 +1,113 @@
+#pragma once
+
+// The designer's flat view of a workflow: steps with a kind, a title, one line of detail, a position
+// and their port counts, and connections from one step's output port to another's input port. This is
+// the data the document mapper fills and reads; the canvas's geometry is built on it.
+
+#include "vt/collections.h"
+#include "vt/enum.h"
+#include "vt/record.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Vantrel::Workflows::Ui {
+
+enum class WorkflowStepKind : int32_t {
+    Agent = 0,
+    Tool = 1,
+    Condition = 2,
+    Approval = 3,
+    FanOut = 4,
+    FanIn = 5,
+    SetVariable = 6,
+    SubWorkflow = 7,
+    Output = 8
+};
+VT_ENUM(WorkflowStepKind, "Vantrel.Workflows.Ui.WorkflowStepKind",
+        (Agent, Tool, Condition, Approval, FanOut, FanIn, SetVariable, SubWorkflow, Output))
+
+enum class WorkflowRunState : int32_t {
+    Idle = 0,
+    Waiting = 1,
+    Running = 2,
+    Done = 3,
+    Failed = 4,
+    Skipped = 5
+};
+VT_ENUM(WorkflowRunState, "Vantrel.Workflows.Ui.WorkflowRunState",
+        (Idle, Waiting, Running, Done, Failed, Skipped))
+
+enum class WorkflowPortSide : int32_t { In = 0, Out = 1 };
+VT_ENUM(WorkflowPortSide, "Vantrel.Workflows.Ui.WorkflowPortSide", (In, Out))
+
+struct WorkflowPort {
+    std::string NodeId;
+    WorkflowPortSide Side = WorkflowPortSide::In;
+    int32_t Index = 0;
+};
+VT_RECORD(WorkflowPort, "Vantrel.Workflows.Ui.WorkflowPort", (NodeId, Side, Index), ())
+
+class WorkflowGraphNode {
+public:
+    std::string Id;
+    WorkflowStepKind Kind = WorkflowStepKind::Agent;
+    std::string Title;
+    std::string Detail;
+    float X = 0;
+    float Y = 0;
+    int32_t InPortCount = 1;
+    int32_t OutPortCount = 1;
+    WorkflowRunState RunState = WorkflowRunState::Idle;
+    bool IsStart = false;
+};
+
+class WorkflowGraphEdge {
+public:
+    std::string Id;
+    std::string Condition;
+    WorkflowPort From;
+    WorkflowPort To;
+};
+
+class WorkflowGraph {
+public:
+    std::vector<WorkflowGraphNode> Nodes;
+    std::vector<WorkflowGraphEdge> Edges;
+
+    const WorkflowGraphNode* Node(const std::optional<std::string>& id) const;
+    const WorkflowGraphEdge* Edge(const std::optional<std::string>& id) const;
+};
+
+enum class WorkflowInputKind : int32_t { Text = 0, Number = 1, Boolean = 2, Choice = 3, Json = 4 };
+VT_ENUM(WorkflowInputKind, "Vantrel.Workflows.Ui.WorkflowInputKind", (Text, Number, Boolean, Choice, Json))
+
+// One field of the run form.
+struct WorkflowInputField {
+    std::string Name;
+    std::string Label;
+    WorkflowInputKind Kind = WorkflowInputKind::Text;
+    bool Required = false;
+    std::optional<std::string> Default;
+    vt::ReadOnlyList<std::string> Choices = vt::ReadOnlyList<std::string>::Empty();
+};
+VT_RECORD(WorkflowInputField, "Vantrel.Workflows.Ui.WorkflowInputField",
+          (Name, Label, Kind, Required, Default, Choices), ())
+
+enum class WorkflowIssueSeverity : int32_t { Error = 0, Warning = 1 };
+VT_ENUM(WorkflowIssueSeverity, "Vantrel.Workflows.Ui.WorkflowIssueSeverity", (Error, Warning))
+
+// One problem as the designer shows it.
+struct WorkflowIssue {
+    std::string Code;
+    WorkflowIssueSeverity Severity = WorkflowIssueSeverity::Error;
+    std::string Message;
+    std::optional<std::string> NodeId;
+    std::optional<std::string> EdgeId;
+};
+VT_RECORD(WorkflowIssue, "Vantrel.Workflows.Ui.WorkflowIssue", (Code, Severity, Message, NodeId, EdgeId), ())
+
+} // namespace Vantrel::Workflows::Ui
