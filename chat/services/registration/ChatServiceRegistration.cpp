@@ -10,6 +10,7 @@
 #include "Chat/Application/SessionService.h"
 #include "Chat/Application/SettingsMaintenanceService.h"
 #include "Chat/Application/SettingsService.h"
+#include "Chat/Workflows/WorkflowService.h"
 
 namespace Vantrel::Chat::Application {
 
@@ -70,6 +71,17 @@ vt::ServiceCollection& ChatServiceRegistration::AddChatServices(vt::ServiceColle
     services.TryAddSingleton<ScheduleService>([](vt::IServiceProvider& sp) {
         return std::make_shared<ScheduleService>(StoreOf(sp), SyncOf(sp),
                                                  sp.GetRequiredService<IRunLauncher>(), ClockOf(sp));
+    });
+    services.TryAddSingleton<WorkflowService>([](vt::IServiceProvider& sp) {
+        // The service keeps its clock by reference: the pointer handed out holds the clock as long.
+        auto clock = sp.GetService<vt::TimeProvider>();
+        auto service = std::make_shared<WorkflowService>(StoreOf(sp), SyncOf(sp),
+                                                         clock ? *clock : vt::TimeProvider::System());
+        auto* raw = service.get();
+        return std::shared_ptr<WorkflowService>(raw, [service, clock](WorkflowService*) mutable {
+            service.reset();
+            clock.reset();
+        });
     });
     return services;
 }

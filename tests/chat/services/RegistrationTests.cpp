@@ -1,3 +1,4 @@
+#include "Chat/Workflows/WorkflowService.h"
 #include "Chat/Application/AgentService.h"
 #include "Chat/Application/ChatServiceRegistration.h"
 #include "Chat/Application/ClientModelProbe.h"
@@ -36,6 +37,7 @@ TEST_F(ServiceTest, RegistrationAddsEachServiceOnceAndKeepsWhatWasThere) {
     EXPECT_TRUE(provider->GetRequiredService<SettingsService>());
     EXPECT_TRUE(provider->GetRequiredService<RunnerRegistry>());
     EXPECT_TRUE(provider->GetRequiredService<ConnectionProbeService>());
+    EXPECT_TRUE(provider->GetRequiredService<WorkflowService>());
     EXPECT_EQ(provider->GetRequiredService<AgentService>(), provider->GetRequiredService<AgentService>());
     EXPECT_EQ(provider->GetRequiredService<HomeService>()->ColumnsAsync().GetResult().PickUp.size(), 0u);
     const auto saved = provider->GetRequiredService<ScheduleService>()

@@ -35,6 +35,7 @@ VT_RECORD(WorkflowSaveResult, "Vantrel.Chat.Application.WorkflowSaveResult", (Sa
 
 class WorkflowService {
 public:
+    static constexpr std::string_view FullName = "Vantrel.Chat.Application.WorkflowService";
     // The store as the validator sees it, taken once per commit.
     class StoreReferences final : public Vantrel::Workflows::IWorkflowReferenceResolver {
     public:
