@@ -49,10 +49,7 @@ std::string BuildingFeatures::Property(const PropertyMap& properties, std::strin
     return found == properties.end() ? std::string() : found->second;
 }
 
-MapFeatureBuilder::Features BuildingFeatures::Build(const GeometryFeature& record) const {
-    const auto properties = Properties(record.PropertiesJson);
-    const auto heightM = Property(properties, "height_m");
-    const auto height = heightM.empty() ? std::string("height unknown") : heightM + " m";
+std::string BuildingFeatures::Address(const PropertyMap& properties) {
     std::string address;
     for (const auto* part : {"address", "city"}) {
         const auto text = Property(properties, part);
@@ -60,6 +57,14 @@ MapFeatureBuilder::Features BuildingFeatures::Build(const GeometryFeature& recor
         if (!address.empty()) address += ", ";
         address += text;
     }
+    return address;
+}
+
+MapFeatureBuilder::Features BuildingFeatures::Build(const GeometryFeature& record) const {
+    const auto properties = Properties(record.PropertiesJson);
+    const auto heightM = Property(properties, "height_m");
+    const auto height = heightM.empty() ? std::string("height unknown") : heightM + " m";
+    const auto address = Address(properties);
     const auto occupancy = properties.find("occupancy");
     return MapFeatureBuilder::Polygons(
         record, "building",

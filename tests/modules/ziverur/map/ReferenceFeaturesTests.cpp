@@ -9,6 +9,7 @@
 #include "Ziverur/Presentation/PostalCodeFeatures.h"
 #include "Ziverur/Presentation/RoadLayerFeatures.h"
 #include "Ziverur/Presentation/StateFeatures.h"
+#include "Ziverur/Presentation/StreetSceneSource.h"
 #include "Ziverur/Presentation/TigerRoadFeatures.h"
 #include "Ziverur/Presentation/WaterFeatures.h"
 #include "Ziverur/Presentation/WorldCityFeatures.h"
@@ -19,6 +20,7 @@
 
 #include <atomic>
 #include <limits>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -46,6 +48,9 @@ template <class T> vt::Task<T> Unused() {
 class FakeMapQueries final : public IMapQueries {
 public:
     std::vector<GeometryFeature> Answer;
+    // Per road class, when given; else Answer.
+    std::map<std::string, std::vector<GeometryFeature>> RoadAnswers;
+    std::vector<std::string> RoadClassesAsked;
     std::vector<RoadFeature> Roads;
     std::exception_ptr Failure;
     int Calls = 0;
@@ -72,6 +77,12 @@ public:
     }
     vt::Task<GeoList> RoadsAsync(std::string roadClass, Vantrel::Application::GeoBounds, int32_t zoom,
                                  vt::CancellationToken) override {
+        RoadClassesAsked.push_back(roadClass);
+        const auto found = RoadAnswers.find(roadClass);
+        if (found != RoadAnswers.end()) {
+            Note("roads", roadClass, zoom);
+            return vt::Task<GeoList>::FromResult(GeoList(found->second));
+        }
         return Layer("roads", roadClass, zoom);
     }
     vt::Task<GeoList> WaterAsync(Vantrel::Application::GeoBounds, int32_t zoom,
@@ -408,6 +419,60 @@ TEST(WorldCityFeatures, RequestsOnManyThreadsLeaveTheRememberedCitiesWhole) {
     reader.join();
     EXPECT_EQ(cities->Seen().size(), 20u);
     EXPECT_EQ(port->Requests, 200);
+}
+
+TEST(StreetSceneSource, FootprintsBecomeOpenRingsWithHeightsAndRoadsComeClassByClass) {
+    auto port = std::make_shared<FakeMapQueries>();
+    port->Answer = {
+        // A closed ring of five points loses its closing point; three polygons, the first too small.
+        Geometry("b-1", "", R"({"height_m":"12.5","address":"100 Pier Street","city":"Long Beach"})",
+                 R"({"type":"MultiPolygon","coordinates":[[[[0,0],[1,0]]],[[[0,0],[1,0],[1,1],[0,1],[0,0]]],)"
+                 R"([[[2,0],[3,0],[2,1],[2,0]]]]})"),
+        Geometry("b-2", "", R"({"height_m":"1,200"})", Square),
+        Geometry("bad", "", R"({"height_m":"3"})", "{"),
+    };
+    port->RoadAnswers = {
+        {"primary", {Geometry("p", "", "{}", R"({"type":"LineString","coordinates":[[0,0],[1,1]]})")}},
+        {"secondary", {Geometry("s", "", "{}", R"({"type":"Point","coordinates":[0,0]})")}},
+        {"local",
+         {Geometry("l", "", "{}", R"({"type":"MultiLineString","coordinates":[[[0,0],[0,1]],[[1,1]]]})")}}};
+    const Vantrel::Maps::GeoPoint at{33.74, -118.19};
+    const auto scene = StreetSceneSource::LoadAsync(port, at).GetResult();
+    EXPECT_EQ(port->RoadClassesAsked, (std::vector<std::string>{"primary", "secondary", "local"}));
+    EXPECT_EQ(port->LastZoom, 16);
+    ASSERT_EQ(scene.Buildings.size(), 3u);
+    EXPECT_EQ(scene.Buildings[0].Id, "b-1#1");
+    EXPECT_EQ(scene.Buildings[0].Ring.size(), 4u);
+    EXPECT_EQ(scene.Buildings[0].HeightMetres, std::optional<double>(12.5));
+    EXPECT_EQ(scene.Buildings[0].Label, std::optional<std::string>("100 Pier Street, Long Beach"));
+    EXPECT_EQ(scene.Buildings[1].Id, "b-1#2");
+    EXPECT_EQ(scene.Buildings[1].Ring.size(), 3u) << "a closed ring of four loses its closing point";
+    EXPECT_EQ(scene.Buildings[2].Id, "b-2");
+    EXPECT_EQ(scene.Buildings[2].HeightMetres, std::nullopt) << "thousands separators are not a height";
+    EXPECT_EQ(scene.Buildings[2].Label, std::nullopt);
+    EXPECT_EQ(scene.Roads.size(), 2u) << "the primary line and the local line of two points";
+    EXPECT_EQ(scene.Skipped, 1);
+    EXPECT_EQ(scene.At, at);
+
+    const auto box = StreetSceneSource::Box(at);
+    EXPECT_NEAR((box.North - box.South) * 111320, 800, 10);
+    EXPECT_LT(box.West, at.Longitude);
+    EXPECT_GT(box.East, at.Longitude);
+}
+
+TEST(StreetSceneSource, HeightsReadAsInvariantNumbersOnly) {
+    const std::vector<std::pair<std::string, std::optional<double>>> cases{
+        {"12.5", 12.5},          {" 1e2 ", 100.0},           {"-3", -3.0},
+        {"1,200", std::nullopt}, {"", std::nullopt},         {"12,5", std::nullopt},
+        {"NaN", std::nullopt},   {"Infinity", std::nullopt}, {"tall", std::nullopt}};
+    for (const auto& [text, height] : cases)
+        EXPECT_EQ(StreetSceneSource::Height(text), height) << text;
+}
+
+TEST(StreetSceneSource, AFailedPortCallFailsTheLoad) {
+    auto port = std::make_shared<FakeMapQueries>();
+    port->Failure = std::make_exception_ptr(std::runtime_error("unreachable"));
+    EXPECT_THROW(StreetSceneSource::LoadAsync(port, {33.7, -118.2}).GetResult(), std::runtime_error);
 }
 
 } // namespace

@@ -24,6 +24,8 @@ public:
     static PropertyMap Properties(std::string_view json);
     // One of them, or the empty text when there is none.
     static std::string Property(const PropertyMap& properties, std::string_view name);
+    // The non-empty ones of "address" and "city", joined by ", ".
+    static std::string Address(const PropertyMap& properties);
 
 protected:
     MapFeatureBuilder::Features Build(const Vantrel::Application::GeometryFeature& record) const override;
