@@ -120,6 +120,7 @@ MapFeatureBuilder::Features MapFeatureBuilder::Polygons(const Vantrel::Applicati
         auto polygon = std::make_shared<PolygonFeature>(std::move(id), kind, rings);
         Dress(*polygon, dress);
         polygon->Mono = dress.Mono;
+        polygon->HeldBy = dress.HeldBy;
         polygon->Style = dress.Polygon;
         return polygon;
     });

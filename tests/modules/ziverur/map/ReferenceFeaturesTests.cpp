@@ -13,6 +13,8 @@
 #include "Ziverur/Presentation/TigerRoadFeatures.h"
 #include "Ziverur/Presentation/WaterFeatures.h"
 #include "Ziverur/Presentation/WorldCityFeatures.h"
+#include "Ziverur/Presentation/ZoneCellFeatures.h"
+#include "Ziverur/Presentation/ZoneEditCells.h"
 
 #include "vt/exception.h"
 
@@ -22,6 +24,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -473,6 +476,65 @@ TEST(StreetSceneSource, AFailedPortCallFailsTheLoad) {
     auto port = std::make_shared<FakeMapQueries>();
     port->Failure = std::make_exception_ptr(std::runtime_error("unreachable"));
     EXPECT_THROW(StreetSceneSource::LoadAsync(port, {33.7, -118.2}).GetResult(), std::runtime_error);
+}
+
+ZoneCellFeatures::Holdings
+Holdings(std::initializer_list<std::pair<std::string, std::vector<ZoneHolding>>> entries) {
+    vt::OrderedMap<std::string, vt::ReadOnlyList<ZoneHolding>> map;
+    for (const auto& [code, holders] : entries)
+        map.Set(code, vt::ReadOnlyList<ZoneHolding>(holders));
+    return ZoneCellFeatures::Holdings(std::move(map));
+}
+
+const ZoneHolding North{.ZoneId = "z-n", .ZoneName = "North"};
+const ZoneHolding South{.ZoneId = "z-s", .ZoneName = "South"};
+
+TEST(ZoneCells, TheMapPageDrawsOnlyHeldCodesAndHatchesSharedOnes) {
+    auto port = std::make_shared<FakeMapQueries>();
+    port->Answer = {Geometry("33101", "", "{}"), Geometry("33102", "", "{}"),
+                    Geometry("33103", "", "{}", ThreeSquares)};
+    auto cells = std::make_shared<ZoneCellFeatures>(port);
+    EXPECT_TRUE(Ask(*cells, 12).empty());
+    EXPECT_EQ(port->Calls, 0) << "no zone holds anything yet";
+    cells->SetHoldings(Holdings({{"33101", {North, South}}, {"33103", {South}}}));
+    EXPECT_TRUE(Ask(*cells, 7.9).empty());
+    EXPECT_EQ(port->Calls, 0);
+    const auto features = Ask(*cells, 8.4);
+    ASSERT_EQ(features.size(), 4u);
+    const auto& shared = dynamic_cast<const PolygonFeature&>(*features[0]);
+    EXPECT_EQ(shared.Id(), "33101");
+    EXPECT_EQ(shared.Title, std::optional<std::string>("33101 \u00B7 held by North \u00B7 South"));
+    EXPECT_EQ(shared.HeldBy, (std::vector<std::string>{"z-n", "z-s"}));
+    EXPECT_TRUE(shared.IsHatched(*shared.Style));
+    EXPECT_EQ(FieldsText(shared), "ZCTA=33101(mono);Held by=North, South;");
+    EXPECT_EQ(features[1]->Id(), "33103#1");
+    EXPECT_FALSE(dynamic_cast<const PolygonFeature&>(*features[1]).IsHatched(ZoneCellFeatures::HeldStyle()));
+}
+
+TEST(ZoneCells, TheEditorStylesEachCodeByWhoHoldsIt) {
+    auto port = std::make_shared<FakeMapQueries>();
+    port->Answer = {Geometry("33101", "", "{}"), Geometry("33102", "", "{}"), Geometry("33103", "", "{}")};
+    std::set<std::string, std::less<>> mine{"33101"};
+    auto cells = std::make_shared<ZoneEditCells>(port, [&] { return mine; });
+    cells->SetHolders(Holdings({{"33101", {South}}, {"33103", {North}}}));
+    EXPECT_TRUE(Ask(*cells, 8.4).empty());
+    auto features = Ask(*cells, 10);
+    ASSERT_EQ(features.size(), 3u);
+    const auto& both = dynamic_cast<const PolygonFeature&>(*features[0]);
+    EXPECT_EQ(both.Title, std::optional<std::string>("33101 \u00B7 also in South"));
+    EXPECT_EQ(both.HeldBy, (std::vector<std::string>{"z-s", "(this zone)"}));
+    EXPECT_EQ(both.Style, ZoneEditCells::MineStyle());
+    const auto& free = dynamic_cast<const PolygonFeature&>(*features[1]);
+    EXPECT_EQ(free.Title, std::optional<std::string>("33102"));
+    EXPECT_EQ(free.Style, ZoneEditCells::FreeStyle());
+    EXPECT_TRUE(free.Fields.empty());
+    EXPECT_EQ(dynamic_cast<const PolygonFeature&>(*features[2]).Style, ZoneEditCells::OthersStyle());
+
+    mine.clear();
+    features = Ask(*cells, 10);
+    EXPECT_EQ(dynamic_cast<const PolygonFeature&>(*features[0]).Style, ZoneEditCells::OthersStyle())
+        << "a code taken out of the zone that another zone holds";
+    EXPECT_EQ(dynamic_cast<const PolygonFeature&>(*features[0]).HeldBy, (std::vector<std::string>{"z-s"}));
 }
 
 } // namespace

@@ -29,6 +29,8 @@ struct MapFeatureDress {
     std::optional<std::string> Title;
     std::vector<Maps::MapField> Fields;
     bool Mono = false;
+    // The zones that claim a polygon; more than one hatches it.
+    std::vector<std::string> HeldBy;
     std::optional<Maps::PolygonStyle> Polygon;
     std::optional<Maps::LineStyle> Line;
 };

@@ -27,9 +27,10 @@ class ReferenceFeatures : public Maps::IMapFeatures,
                           public std::enable_shared_from_this<ReferenceFeatures<Record>> {
 public:
     vt::Task<Maps::MapFeatures> FeaturesInAsync(Maps::GeoBounds bounds, double zoom,
-                                                vt::CancellationToken cancellation = {}) final {
+                                                vt::CancellationToken cancellation = {}) override {
         // Strictly below the threshold nothing is asked; a zoom that is not a number is not below it.
-        if (zoom < m_minZoom) return vt::Task<Maps::MapFeatures>::FromResult(Maps::MapFeatures::Empty());
+        if (zoom < m_minZoom || !Asks())
+            return vt::Task<Maps::MapFeatures>::FromResult(Maps::MapFeatures::Empty());
         return Run(this->shared_from_this(), bounds, zoom, std::move(cancellation));
     }
 
@@ -55,23 +56,33 @@ protected:
     // All features of one record, in order; throws when its geometry or properties do not read.
     virtual MapFeatureBuilder::Features Build(const Record& record) const = 0;
 
+    // Whether a request at a zoom from the threshold on asks the port at all.
+    virtual bool Asks() const { return true; }
+
+    // Every record's features made by `make`, in order; a record that throws adds none of its parts
+    // and is counted.
+    template <class Make> Maps::MapFeatures Collect(const vt::ReadOnlyList<Record>& records, Make&& make) {
+        std::vector<std::shared_ptr<const Maps::MapFeature>> features;
+        for (const auto& record : records) {
+            try {
+                auto built = make(record);
+                features.insert(features.end(), std::make_move_iterator(built.begin()),
+                                std::make_move_iterator(built.end()));
+            } catch (const std::exception&) {
+                m_skipped.fetch_add(1, std::memory_order_relaxed);
+            }
+        }
+        return Maps::MapFeatures(std::move(features));
+    }
+
+    Application::IMapQueries& Port() const { return *m_port; }
+
 private:
     static vt::Task<Maps::MapFeatures> Run(std::shared_ptr<ReferenceFeatures> self, Maps::GeoBounds bounds,
                                            double zoom, vt::CancellationToken cancellation) {
         auto records = co_await self->Ask(*self->m_port, MapFeatureBuilder::Viewport(bounds),
                                           MapFeatureBuilder::WholeZoom(zoom), cancellation);
-        std::vector<std::shared_ptr<const Maps::MapFeature>> features;
-        for (const auto& record : records) {
-            try {
-                // Built apart first: a record that fails halfway adds none of its parts.
-                auto built = self->Build(record);
-                features.insert(features.end(), std::make_move_iterator(built.begin()),
-                                std::make_move_iterator(built.end()));
-            } catch (const std::exception&) {
-                self->m_skipped.fetch_add(1, std::memory_order_relaxed);
-            }
-        }
-        co_return Maps::MapFeatures(std::move(features));
+        co_return self->Collect(records, [&](const Record& record) { return self->Build(record); });
     }
 
     std::shared_ptr<Application::IMapQueries> m_port;
