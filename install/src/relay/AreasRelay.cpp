@@ -627,7 +627,9 @@ public:
                 if (city.Latitude >= south && city.Latitude <= north && city.Longitude >= west &&
                     city.Longitude <= east)
                     found.push_back(std::move(city));
-            return vt::ReadOnlyList<ServiceAreaCity>(Limited(std::move(found), limit));
+            // A map view asks for one screenful: however many it asks for, it gets at most the cap.
+            const auto capped = limit < 0 || limit > MapGeometry::MaxFeatures ? MapGeometry::MaxFeatures : limit;
+            return vt::ReadOnlyList<ServiceAreaCity>(Limited(std::move(found), capped));
         });
     }
 
