@@ -5,6 +5,7 @@
 #include "Install/DemoCompany.h"
 #include "Install/ReferenceCatalogue.h"
 #include "Install/InstallStore.h"
+#include "Install/MapGeometry.h"
 #include "Install/PlatformApi.h"
 #include "Install/RelayDispatch.h"
 #include "Install/TokenKeys.h"
@@ -496,15 +497,19 @@ InstallServer::InstallServer(InstallOptions options) : m_impl(std::make_unique<I
     // A store an older build made is brought up to this build's before anything reads it.
     auto upgrades = DemoCompany::Upgrades();
     upgrades.push_back(ReferenceCatalogue::Upgrade());
+    upgrades.push_back(MapGeometry::Upgrade());
     // The demo's and the catalogue's steps share one numbering; they run in its order.
     std::ranges::sort(upgrades, {}, &InstallStore::Upgrade::Version);
     impl->store.RunUpgrades(upgrades);
     if (impl->options.BookVolume) DemoCompany::AddBookVolumeOnce(impl->store, impl->relay.Today());
     // The catalogue files are demo data: an install started without the demo holds none of it.
-    if (impl->options.DemoData)
+    if (impl->options.DemoData) {
         ReferenceCatalogue::Refresh(impl->store, impl->options.CatalogueFolder.empty()
                                                      ? ReferenceCatalogue::BesideProgram()
                                                      : impl->options.CatalogueFolder);
+        MapGeometry::Refresh(impl->store, impl->options.GeometryFolder.empty() ? MapGeometry::BesideProgram()
+                                                                               : impl->options.GeometryFolder);
+    }
     auto& server = impl->server;
     impl->Guard();
     KeepConnections(server);

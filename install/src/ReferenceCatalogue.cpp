@@ -1,13 +1,13 @@
 #include "Install/ReferenceCatalogue.h"
 
+#include "CatalogueFile.h"
+
 #include "Ziverur/Application/ZiverurRelayJson.h"
 
 #include "vt/json_bind.h"
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace Carrowen::Install {
@@ -119,105 +119,6 @@ ServiceAreaCity CityOf(const Row& row) {
                            .Locode = MaybeText(row[8])};
 }
 
-// ---- The catalogue files ----------------------------------------------------------------------------
-
-struct TableFile {
-    std::string Name;
-    std::vector<std::vector<std::string>> Rows;
-};
-
-std::string ReadWhole(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw std::runtime_error("The catalogue file " + path.string() + " could not be read.");
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Split(std::string_view line) {
-    std::vector<std::string> cells;
-    size_t start = 0;
-    while (true) {
-        const auto tab = line.find('\t', start);
-        cells.emplace_back(
-            line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-        if (tab == std::string_view::npos) return cells;
-        start = tab + 1;
-    }
-}
-
-// A tab-separated file whose first line names exactly the expected columns.
-TableFile ReadTable(const std::filesystem::path& folder, const std::string& name,
-                    const std::vector<std::string>& columns, uint64_t& fingerprint) {
-    const auto path = folder / name;
-    const auto text = ReadWhole(path);
-    // FNV-1a over the bytes: a changed file loads again.
-    for (const unsigned char c : text)
-        fingerprint = (fingerprint ^ c) * 1099511628211ull;
-    TableFile table{.Name = name};
-    size_t start = 0, lineNumber = 0;
-    while (start < text.size()) {
-        auto end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string_view line(text.data() + start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        start = end + 1;
-        ++lineNumber;
-        if (line.empty()) continue;
-        auto cells = Split(line);
-        if (lineNumber == 1) {
-            if (cells != columns)
-                throw std::runtime_error("The catalogue file " + path.string() +
-                                         " does not start with its columns.");
-            continue;
-        }
-        if (cells.size() != columns.size())
-            throw std::runtime_error("The catalogue file " + path.string() + " has " +
-                                     std::to_string(cells.size()) + " cells on line " +
-                                     std::to_string(lineNumber) + " where it has " +
-                                     std::to_string(columns.size()) + " columns.");
-        table.Rows.push_back(std::move(cells));
-    }
-    return table;
-}
-
-// How a file's cells become values: a text, a text that is null when empty, a real number (null when
-// empty) or a whole number.
-enum class CellKind { Text, OptionalText, Real, Whole };
-
-SqlValue ValueOf(const std::string& text, CellKind kind, const TableFile& table) {
-    if (kind == CellKind::Text) return text;
-    if (text.empty() && kind != CellKind::Whole) return std::monostate{};
-    if (kind == CellKind::OptionalText) return text;
-    try {
-        size_t used = 0;
-        if (kind == CellKind::Real) {
-            const double value = std::stod(text, &used);
-            if (used == text.size()) return value;
-        } else {
-            const long long value = std::stoll(text, &used);
-            if (used == text.size()) return static_cast<int64_t>(value);
-        }
-    } catch (const std::exception&) {
-    }
-    throw std::runtime_error("The catalogue file " + table.Name + " holds '" + text + "' where " +
-                             (kind == CellKind::Real ? "a number" : "a whole number") + " belongs.");
-}
-
-// Every row of the file through the statement, its cells bound as the kinds say.
-void LoadRows(Session& session, const char* statement, const TableFile& table,
-              std::initializer_list<CellKind> kinds) {
-    std::vector<SqlValue> values(kinds.size());
-    for (const auto& row : table.Rows) {
-        size_t column = 0;
-        for (const auto kind : kinds) {
-            values[column] = ValueOf(row[column], kind, table);
-            ++column;
-        }
-        session.Execute(statement, values);
-    }
-}
-
 template <class T> std::vector<T> RecordsOf(const Session& session, std::string_view kind) {
     std::vector<T> records;
     for (const auto& [key, json] : session.List(kind))
@@ -280,46 +181,38 @@ InstallStore::Upgrade ReferenceCatalogue::Upgrade() {
 }
 
 std::filesystem::path ReferenceCatalogue::BesideProgram() {
-    std::error_code error;
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return {};
-    return program.parent_path() / "catalogue";
+    return CatalogueFile::BesideProgram("catalogue");
 }
 
 bool ReferenceCatalogue::Refresh(InstallStore& store, const std::filesystem::path& folder) {
     std::error_code error;
     if (folder.empty() || !std::filesystem::exists(folder / "places.tsv", error)) return false;
     uint64_t fingerprint = 14695981039346656037ull;
-    const auto countries = ReadTable(folder, "countries.tsv", {"code", "name"}, fingerprint);
-    const auto places =
-        ReadTable(folder, "places.tsv",
-                  {"locode", "name", "country", "subdivision", "latitude", "longitude", "functions", "demo"},
-                  fingerprint);
-    const auto terminals =
-        ReadTable(folder, "terminals.tsv",
-                  {"id", "locode", "code", "name", "operator", "address", "latitude", "longitude", "demo"},
-                  fingerprint);
-    const auto cities = ReadTable(
+    const auto countries = CatalogueFile::Read(folder, "countries.tsv", {"code", "name"}, fingerprint);
+    const auto places = CatalogueFile::Read(
+        folder, "places.tsv",
+        {"locode", "name", "country", "subdivision", "latitude", "longitude", "functions", "demo"},
+        fingerprint);
+    const auto terminals = CatalogueFile::Read(
+        folder, "terminals.tsv",
+        {"id", "locode", "code", "name", "operator", "address", "latitude", "longitude", "demo"},
+        fingerprint);
+    const auto cities = CatalogueFile::Read(
         folder, "cities.tsv",
         {"geoid", "name", "state", "county", "countyGeoid", "latitude", "longitude", "cdp", "locode", "demo"},
         fingerprint);
     const auto edition = static_cast<int64_t>(fingerprint);
     return store.Write([&](Session& session) {
-        const auto kept = session.Query("SELECT value FROM meta WHERE name = 'catalogue'");
-        if (!kept.empty() && Number(kept.front().front()) == edition) return false;
+        if (CatalogueFile::Loaded(session, "catalogue", edition)) return false;
         session.Execute("DELETE FROM reference_place WHERE demo = 1");
         session.Execute("DELETE FROM reference_terminal WHERE demo = 1");
         session.Execute("DELETE FROM reference_city WHERE demo = 1");
-        using enum CellKind;
-        LoadRows(session, PutCountry, countries, {Text, Text});
-        LoadRows(session, PutPlace, places, {Text, Text, Text, OptionalText, Real, Real, Whole, Whole});
-        LoadRows(session, PutTerminal, terminals, {Text, Text, Text, Text, Text, Text, Real, Real, Whole});
-        LoadRows(session, PutCity, cities,
-                 {Text, Text, Text, Text, Text, Real, Real, Whole, OptionalText, Whole});
-        const std::array<SqlValue, 1> value{edition};
-        session.Execute("INSERT INTO meta(name, value) VALUES('catalogue', ?1) "
-                        "ON CONFLICT(name) DO UPDATE SET value = excluded.value",
-                        value);
+        using enum CatalogueFile::CellKind;
+        countries.Load(session, PutCountry, {Text, Text});
+        places.Load(session, PutPlace, {Text, Text, Text, OptionalText, Real, Real, Whole, Whole});
+        terminals.Load(session, PutTerminal, {Text, Text, Text, Text, Text, Text, Real, Real, Whole});
+        cities.Load(session, PutCity, {Text, Text, Text, Text, Text, Real, Real, Whole, OptionalText, Whole});
+        CatalogueFile::NoteLoaded(session, "catalogue", edition);
         return true;
     });
 }

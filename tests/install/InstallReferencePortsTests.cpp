@@ -477,7 +477,7 @@ TEST_F(InstallReferencePorts, TheMapPinsPortsTerminalsAndTheServiceArea) {
     MapQueriesRelayClient map(relay);
     const auto reach = map.ReachAsync({}).GetResult();
     EXPECT_TRUE(reach.HasPins);
-    EXPECT_FALSE(reach.HasLayers);
+    EXPECT_TRUE(reach.HasLayers);
     const auto pins = map.PinsAsync({}).GetResult();
     const auto longBeach = Pick(pins.Ports, [](const PortPin& pin) { return pin.Locode == "USLGB"; });
     EXPECT_EQ(longBeach.PlacedBy, "terminals");
@@ -495,12 +495,44 @@ TEST_F(InstallReferencePorts, TheMapPinsPortsTerminalsAndTheServiceArea) {
     const auto holdings = map.ZoneHoldingsAsync({}).GetResult();
     EXPECT_EQ(holdings.At(std::string("90220")).size(), 2u);
     EXPECT_FALSE(holdings.ContainsKey(std::string("92551")));
-    EXPECT_TRUE(
-        map.StatesAsync(Vantrel::Application::GeoBounds{.West = -119, .South = 33, .East = -117, .North = 35},
-                        9, {})
-            .GetResult()
-            .empty());
 }
+
+// The install's demo geometry covers three port metros: around each terminal every reference layer
+// and every road layer answers, at the zooms the map asks them from.
+TEST_F(InstallReferencePorts, EveryMapLayerAnswersGeometryAroundEachMetro) {
+    MapQueriesRelayClient map(relay);
+    const std::vector<std::pair<std::string, Vantrel::Application::GeoBounds>> metros{
+        {"Long Beach", {.West = -118.21, .South = 33.72, .East = -118.17, .North = 33.75}},
+        {"Newark", {.West = -74.16, .South = 40.67, .East = -74.13, .North = 40.70}},
+        {"Savannah", {.West = -81.16, .South = 32.11, .East = -81.13, .North = 32.14}}};
+    for (const auto& [name, box] : metros) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(map.StatesAsync(box, 5, {}).GetResult().empty());
+        EXPECT_FALSE(map.CountiesAsync(box, 8, {}).GetResult().empty());
+        EXPECT_FALSE(map.ZctasAsync(box, 10, {}).GetResult().empty());
+        EXPECT_FALSE(map.RoadsAsync("local", box, 14, {}).GetResult().empty());
+        EXPECT_TRUE(map.RoadsAsync("local", box, 12, {}).GetResult().empty()) << "local streets from zoom 13";
+        const auto buildings = map.BuildingsAsync(box, 16, {}).GetResult();
+        ASSERT_FALSE(buildings.empty());
+        EXPECT_NE(buildings[0].PropertiesJson.find("\"height_m\""), std::string::npos);
+        EXPECT_TRUE(map.BuildingsAsync(box, 14, {}).GetResult().empty()) << "buildings from zoom 15";
+        const Vantrel::Application::GeoBounds metro{.West = box.West - 0.6,
+                                                    .South = box.South - 0.6,
+                                                    .East = box.East + 0.6,
+                                                    .North = box.North + 0.6};
+        EXPECT_FALSE(map.WaterAsync(metro, 9, {}).GetResult().empty());
+        EXPECT_FALSE(map.RoadsAsync("primary", metro, 7, {}).GetResult().empty());
+        EXPECT_FALSE(map.RoadsAsync("secondary", metro, 10, {}).GetResult().empty());
+        for (const auto* kind :
+             {"bridge", "hazmat", "truck_network", "rail_crossing", "truck_parking", "weigh_station"}) {
+            const auto features = map.RoadLayerAsync(kind, metro, 9, {}).GetResult();
+            EXPECT_GE(features.size(), 4u) << kind;
+            for (const auto& feature : features)
+                EXPECT_EQ(feature.Kind, kind);
+        }
+    }
+}
+
 
 } // namespace
 
@@ -577,12 +609,13 @@ TEST_F(InstallReferencePorts, EveryOperationAnswersInItsForm) {
         {"layers",
          [&] {
              MapQueriesRelayClient map(relay);
-             EXPECT_TRUE(map.CountiesAsync(box, 9, {}).GetResult().empty());
-             EXPECT_TRUE(map.BuildingsAsync(box, 16, {}).GetResult().empty());
+             EXPECT_FALSE(map.CountiesAsync(box, 9, {}).GetResult().empty());
+             EXPECT_FALSE(map.BuildingsAsync(box, 16, {}).GetResult().empty());
              EXPECT_TRUE(map.RoadsAsync("motorway", box, 12, {}).GetResult().empty());
-             EXPECT_TRUE(map.WaterAsync(box, 9, {}).GetResult().empty());
-             EXPECT_TRUE(map.ZctasAsync(box, 11, {}).GetResult().empty());
-             EXPECT_TRUE(map.RoadLayerAsync("lowBridges", box, 12, {}).GetResult().empty());
+             EXPECT_FALSE(map.WaterAsync(box, 9, {}).GetResult().empty());
+             EXPECT_FALSE(map.ZctasAsync(box, 11, {}).GetResult().empty());
+             EXPECT_TRUE(map.RoadLayerAsync("lowBridges", box, 12, {}).GetResult().empty()) << "no such layer";
+             EXPECT_FALSE(map.RoadLayerAsync("bridge", box, 12, {}).GetResult().empty());
          }},
     };
     for (const auto& [name, call] : calls) {

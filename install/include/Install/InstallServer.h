@@ -49,6 +49,8 @@ struct InstallOptions {
     // "catalogue" beside the program. A folder without them leaves the catalogues as the store has
     // them (empty in a new store).
     std::filesystem::path CatalogueFolder;
+    // The map geometry's file, the same way: empty, the folder "geometry" beside the program.
+    std::filesystem::path GeometryFolder;
 };
 
 class InstallServer {

@@ -1,3 +1,4 @@
+#include "Install/MapGeometry.h"
 #include "Install/ReferenceCatalogue.h"
 #include "Install/Serving/Ziverur/Application/CityCommandsHandler.h"
 #include "Install/Serving/Ziverur/Application/CityQueriesHandler.h"
@@ -626,7 +627,9 @@ public:
                 if (city.Latitude >= south && city.Latitude <= north && city.Longitude >= west &&
                     city.Longitude <= east)
                     found.push_back(std::move(city));
-            return vt::ReadOnlyList<ServiceAreaCity>(Limited(std::move(found), limit));
+            // A map view asks for one screenful: however many it asks for, it gets at most the cap.
+            const auto capped = limit < 0 || limit > MapGeometry::MaxFeatures ? MapGeometry::MaxFeatures : limit;
+            return vt::ReadOnlyList<ServiceAreaCity>(Limited(std::move(found), capped));
         });
     }
 
@@ -771,7 +774,7 @@ public:
     RelayAnswer<MapReach> ReachAsync() override {
         using Result = MapReach;
         return m_store.Read([](Session& session) -> Result {
-            return MapReach{.HasPins = Pins(session).Any(), .HasLayers = false};
+            return MapReach{.HasPins = Pins(session).Any(), .HasLayers = MapGeometry::Any(session)};
         });
     }
 
@@ -840,51 +843,40 @@ public:
 
     RelayAnswer<vt::ReadOnlyList<Vantrel::Application::GeometryFeature>>
     StatesAsync(Vantrel::Application::GeoBounds viewport, int32_t zoom) override {
-        using Result = vt::ReadOnlyList<Vantrel::Application::GeometryFeature>;
-        // This install keeps no map geometry: every layer is empty, as its reach says.
-        return Result();
+        return Geometry("state", "", viewport, zoom);
     }
 
     RelayAnswer<vt::ReadOnlyList<Vantrel::Application::GeometryFeature>>
     CountiesAsync(Vantrel::Application::GeoBounds viewport, int32_t zoom) override {
-        using Result = vt::ReadOnlyList<Vantrel::Application::GeometryFeature>;
-        // This install keeps no map geometry: every layer is empty, as its reach says.
-        return Result();
+        return Geometry("county", "", viewport, zoom);
     }
 
     RelayAnswer<vt::ReadOnlyList<Vantrel::Application::GeometryFeature>>
     BuildingsAsync(Vantrel::Application::GeoBounds viewport, int32_t zoom) override {
-        using Result = vt::ReadOnlyList<Vantrel::Application::GeometryFeature>;
-        // This install keeps no map geometry: every layer is empty, as its reach says.
-        return Result();
+        return Geometry("building", "", viewport, zoom);
     }
 
     RelayAnswer<vt::ReadOnlyList<Vantrel::Application::GeometryFeature>>
     RoadsAsync(std::string roadClass, Vantrel::Application::GeoBounds viewport, int32_t zoom) override {
-        using Result = vt::ReadOnlyList<Vantrel::Application::GeometryFeature>;
-        // This install keeps no map geometry: every layer is empty, as its reach says.
-        return Result();
+        return Geometry("road", roadClass, viewport, zoom);
     }
 
     RelayAnswer<vt::ReadOnlyList<Vantrel::Application::GeometryFeature>>
     WaterAsync(Vantrel::Application::GeoBounds viewport, int32_t zoom) override {
-        using Result = vt::ReadOnlyList<Vantrel::Application::GeometryFeature>;
-        // This install keeps no map geometry: every layer is empty, as its reach says.
-        return Result();
+        return Geometry("water", "", viewport, zoom);
     }
 
     RelayAnswer<vt::ReadOnlyList<Vantrel::Application::GeometryFeature>>
     ZctasAsync(Vantrel::Application::GeoBounds viewport, int32_t zoom) override {
-        using Result = vt::ReadOnlyList<Vantrel::Application::GeometryFeature>;
-        // This install keeps no map geometry: every layer is empty, as its reach says.
-        return Result();
+        return Geometry("zcta", "", viewport, zoom);
     }
 
     RelayAnswer<vt::ReadOnlyList<RoadFeature>>
     RoadLayerAsync(std::string kind, Vantrel::Application::GeoBounds viewport, int32_t zoom) override {
         using Result = vt::ReadOnlyList<RoadFeature>;
-        // This install keeps no map geometry: every layer is empty, as its reach says.
-        return Result();
+        return m_store.Read([&](Session& session) -> Result {
+            return Result(MapGeometry::RoadLayer(session, kind, viewport, zoom));
+        });
     }
 
     RelayAnswer<vt::ReadOnlyMap<std::string, vt::ReadOnlyList<ZoneHolding>>> ZoneHoldingsAsync() override {
@@ -899,6 +891,17 @@ public:
                 holdings.Set(code, vt::ReadOnlyList<ZoneHolding>(std::move(held)));
             }
             return vt::ReadOnlyMap<std::string, vt::ReadOnlyList<ZoneHolding>>(std::move(holdings));
+        });
+    }
+
+private:
+    // One reference layer's features in the viewport at the zoom, as the install's geometry holds them.
+    RelayAnswer<vt::ReadOnlyList<Vantrel::Application::GeometryFeature>>
+    Geometry(std::string_view layer, std::string_view roadClass,
+             const Vantrel::Application::GeoBounds& viewport, int32_t zoom) {
+        using Result = vt::ReadOnlyList<Vantrel::Application::GeometryFeature>;
+        return m_store.Read([&](Session& session) -> Result {
+            return Result(MapGeometry::InBox(session, layer, roadClass, viewport, zoom));
         });
     }
 };

@@ -190,7 +190,8 @@ TEST_F(CarriedContracts, EveryShippedViewContractIsInTheManifestAndParsesWithout
     EXPECT_EQ(manifest.size(), 35u);
     for (const auto& name : Shipped()) {
         EXPECT_NE(std::find(manifest.begin(), manifest.end(), name), manifest.end()) << name;
-        if (!name.ends_with(".view.json")) continue;
+        // The map's contract has a shape of its own, checked by the map contract's tests.
+        if (!name.ends_with(".view.json") || name == "map.view.json") continue;
         auto contract = MainViewContract::Parse(std::optional<std::string>(Contracts().Read(name)));
         EXPECT_TRUE(contract->Problems.empty()) << name << ": " << (contract->Problems.empty() ? "" : contract->Problems[0]);
     }

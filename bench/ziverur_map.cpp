@@ -1,0 +1,90 @@
+// The ziverur map's layers against the install program on loopback, with the install's demo geometry:
+// one layer answer made into features (counties at zoom 8, buildings at zoom 16 around the Long Beach
+// terminal), the census places of a zoom-8 view (InBoxAsync, at most 2,500) and the street scene around
+// the terminal (one building and three road calls over 800 m), one load at a time.
+
+#include "../tests/install/InstallSession.h"
+#include "FrameTimes.h"
+
+#include "Ziverur/Application/MapQueriesRelayClient.h"
+#include "Ziverur/Application/ServiceAreaCitiesRelayClient.h"
+#include "Ziverur/Presentation/BuildingFeatures.h"
+#include "Ziverur/Presentation/CountyFeatures.h"
+#include "Ziverur/Presentation/StreetSceneSource.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace Vantrel::Ziverur::Application;
+using namespace Vantrel::Ziverur::Presentation;
+
+struct Install {
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("carrowen-bench-map-" + std::to_string(::getpid()));
+    vt::testing::install::InstallProcess process{folder};
+    std::shared_ptr<Vantrel::Application::Relay::RelayClient> relay =
+        vt::testing::install::Relay(process, vt::testing::install::SignIn(process).Access);
+    std::shared_ptr<MapQueriesRelayClient> map = std::make_shared<MapQueriesRelayClient>(relay);
+};
+
+Install& Shared() {
+    static Install install;
+    return install;
+}
+
+// A 1920 × 1080 view at the zoom, centred on the Long Beach terminal.
+Vantrel::Maps::GeoBounds View(double zoom) {
+    const double degrees = 360.0 / (256.0 * std::pow(2.0, zoom));
+    const double halfWidth = 960 * degrees, halfHeight = 540 * degrees * 0.83;
+    return {.West = -118.193 - halfWidth,
+            .South = 33.737 - halfHeight,
+            .East = -118.193 + halfWidth,
+            .North = 33.737 + halfHeight};
+}
+
+template <class Source> void LayerAnswer(benchmark::State& state, double zoom) {
+    auto source = std::make_shared<Source>(Shared().map);
+    size_t features = 0;
+    bench::MeasureFrames(state,
+                         [&] { features = source->FeaturesInAsync(View(zoom), zoom).GetResult().size(); });
+    state.counters["features"] = static_cast<double>(features);
+}
+
+void BM_CountiesAtZoom8(benchmark::State& state) {
+    LayerAnswer<CountyFeatures>(state, 8);
+}
+BENCHMARK(BM_CountiesAtZoom8)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+void BM_BuildingsAtZoom16(benchmark::State& state) {
+    LayerAnswer<BuildingFeatures>(state, 16);
+}
+BENCHMARK(BM_BuildingsAtZoom16)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+void BM_CitiesInBoxAtZoom8(benchmark::State& state) {
+    ServiceAreaCitiesRelayClient cities(Shared().relay);
+    const auto view = View(8);
+    size_t count = 0;
+    bench::MeasureFrames(state, [&] {
+        count = cities.InBoxAsync(view.South, view.West, view.North, view.East, 2500).GetResult().size();
+    });
+    state.counters["cities"] = static_cast<double>(count);
+}
+BENCHMARK(BM_CitiesInBoxAtZoom8)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+void BM_StreetScene(benchmark::State& state) {
+    const Vantrel::Maps::GeoPoint at{33.737, -118.193};
+    size_t buildings = 0;
+    bench::MeasureFrames(state, [&] {
+        buildings = StreetSceneSource::LoadAsync(Shared().map, at).GetResult().Buildings.size();
+    });
+    state.counters["buildings"] = static_cast<double>(buildings);
+}
+BENCHMARK(BM_StreetScene)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+} // namespace
