@@ -338,7 +338,9 @@ std::string FaultsPage::CountText(int64_t count) {
 std::string FaultsPage::Fact(bool flag, const std::optional<Application::FaultStamp>& stamp) {
     if (!flag) return "No";
     if (!stamp) return "Yes";
-    return When(stamp->At) + " \u00b7 by " + stamp->By.value_or("");
+    // An install that does not say who stamped the group gets no dangling "by".
+    if (!stamp->By || stamp->By->empty()) return When(stamp->At);
+    return When(stamp->At) + " \u00b7 by " + *stamp->By;
 }
 
 std::string FaultsPage::When(const vt::DateTimeOffset& at) {

@@ -202,6 +202,10 @@ TEST(FaultsPageTests, ClientFiltersNarrowTheGroupsTheInstallGave) {
     EXPECT_EQ(FaultsPage::CountText(1200), "1,200 faults");
     EXPECT_EQ(FaultsPage::Fact(true, std::nullopt), "Yes");
     EXPECT_EQ(FaultsPage::Fact(false, Application::FaultStamp{.At = Utc(1), .By = "ana"}), "No");
+    EXPECT_EQ(FaultsPage::Fact(true, Application::FaultStamp{.At = Utc(1), .By = "ana"}),
+              FaultsPage::When(Utc(1)) + " \u00b7 by ana");
+    // The local install stamps no person: the time stands alone.
+    EXPECT_EQ(FaultsPage::Fact(true, Application::FaultStamp{.At = Utc(1)}), FaultsPage::When(Utc(1)));
 }
 
 TEST(FaultsPageTests, RefillingTheAppsKeepsTheChoiceWithoutAReload) {
