@@ -130,8 +130,9 @@ CommunicationsHostedModule::CommunicationsHostedModule(
         // The install's field errors, once the store holds its values again.
         m_subscriptions.push_back(m_binding->Refused.Subscribe(
             [this](const std::vector<Application::Channels::FieldError>& errors) {
+                m_settingsNotice = Refusals(errors);
                 if (auto scene = m_app.Shell->Scene())
-                    Toast::Show(scene, Refusals(errors), std::nullopt, {}, 6, InfoBarSeverity::Warning);
+                    Toast::Show(scene, m_settingsNotice, std::nullopt, {}, 6, InfoBarSeverity::Warning);
             }));
     }
     app.Overview->Period()->SetSelectedIndex(1);

@@ -6,6 +6,7 @@
 
 #include "Communications/Presentation/CommunicationsHostedModule.h"
 #include "Communications/Presentation/CommunicationsStubPage.h"
+#include "Kernel/Settings/SettingsSchema.h"
 
 #include "GoldenImage.h"
 
@@ -245,6 +246,54 @@ TEST(CommunicationsModuleTests, ChannelsFilterByStateAndASwitchShowsTheNewRoster
     EXPECT_EQ(page.Selected()->Id, "fax");
     EXPECT_EQ(Channels::ChannelsPage::RateText(1234.56), "1,234.6/min");
     EXPECT_EQ(Channels::ChannelsPage::RateText(12.345), "12.3/min");
+}
+
+// The install's sending settings; it refuses more than ten attempts field by field.
+class FakeSettings final : public Application::ISettingsStore, public Application::ISettingsCommands {
+public:
+    Application::Messages::CommunicationsSettings Held;
+    int32_t Saves = 0;
+    vt::Task<Application::Messages::CommunicationsSettings> GetAsync(vt::CancellationToken) override {
+        co_return Held;
+    }
+    vt::Task<Application::Messages::SettingsSaveResult>
+    SaveAsync(Application::Messages::CommunicationsSettings edited, vt::CancellationToken) override {
+        ++Saves;
+        if (edited.MaxAttempts > 10)
+            co_return Application::Messages::SettingsSaveResult{
+                .Errors = vt::ReadOnlyList<Application::Channels::FieldError>(
+                    {{.Field = "maxAttempts", .Message = "Attempts must be between 1 and 10."}}),
+                .Settings = Held};
+        Held = edited;
+        co_return Application::Messages::SettingsSaveResult{.Saved = true, .Settings = Held};
+    }
+};
+
+TEST(CommunicationsModuleTests, ASettingsEditTheInstallRefusesIsSaidAndTheStoreShowsTheInstallAgain) {
+    Composed base;
+    auto settings = std::make_shared<FakeSettings>();
+    auto schema = std::make_shared<Settings::SettingsSchema>();
+    CommunicationsSettingsContributor().Contribute(*schema);
+    auto host = std::make_shared<Settings::SettingsStore>(schema);
+    auto module = std::make_shared<CommunicationsHostedModule>(
+        std::make_shared<Application::Dashboard::OverviewService>(base.Store, base.Clock), base.Store,
+        base.Channels, base.Channels, std::make_shared<Application::Messages::MessageLogService>(base.Store),
+        base.Dispatch, std::make_shared<Application::Reporting::ReportingService>(base.Store, base.Clock),
+        std::nullopt, nullptr, settings, settings, host, nullptr, base.Clock);
+    module->LoadAsync().GetResult();
+    const auto key = Application::CommunicationsSettingsBinding::MaxAttempts;
+    EXPECT_EQ(host->GetInt(key), 3);
+
+    host->Set(key, vt::Object(int32_t{12}));
+    module->App().Pending->WhenIdleAsync().GetResult();
+    EXPECT_EQ(settings->Saves, 1);
+    EXPECT_EQ(module->SettingsNotice(),
+              "The install kept its sending settings: Attempts must be between 1 and 10.");
+    EXPECT_EQ(host->GetInt(key), 3);
+
+    host->Set(key, vt::Object(int32_t{5}));
+    module->App().Pending->WhenIdleAsync().GetResult();
+    EXPECT_EQ(settings->Held.MaxAttempts, 5);
 }
 
 // ---- golden images in both themes --------------------------------------------------------------------

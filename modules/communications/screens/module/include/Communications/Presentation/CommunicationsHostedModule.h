@@ -100,6 +100,8 @@ public:
     const std::shared_ptr<Application::CommunicationsSettingsBinding>& SettingsBinding() const {
         return m_binding;
     }
+    // What the install said when it last refused a settings edit; empty until it does.
+    const std::string& SettingsNotice() const { return m_settingsNotice; }
 
     // "Exported 1,234 messages to messages.csv".
     static std::string ExportedText(int32_t count, const std::string& path);
@@ -123,6 +125,7 @@ private:
     std::shared_ptr<FrameDispatcher> m_dispatcher;
     std::shared_ptr<const vt::TimeProvider> m_clock;
     std::shared_ptr<Application::CommunicationsSettingsBinding> m_binding;
+    std::string m_settingsNotice;
     std::vector<vt::Subscription> m_subscriptions;
 };
 
