@@ -35,33 +35,6 @@ std::shared_ptr<NavigationView> CommunicationsShell::Rail() {
 }
 
 CommunicationsShell::CommunicationsShell(std::optional<ShellDescription> description)
-    : ModuleShell(RailOf(description)) {
-    m_content = std::make_shared<Panel>();
-    SetRows({GridLength::Star()});
-    Add(Nav(), 0, 0);
-    Add(m_content, 0, 1);
-}
-
-void CommunicationsShell::MountPage(const std::shared_ptr<UiElement>& element) {
-    m_content->Children().Add(element);
-}
-
-void CommunicationsShell::UnmountPage(const std::shared_ptr<UiElement>& element) {
-    m_content->Children().Remove(element.get());
-}
-
-void CommunicationsShell::Layout() {
-    const auto bounds = m_content->Bounds();
-    for (const auto& child : m_content->Children()) {
-        child->Place(bounds);
-        child->Layout();
-    }
-    ModuleShell::Layout();
-    const auto placed = m_content->Bounds();
-    for (const auto& child : m_content->Children()) {
-        child->Place(placed);
-        child->Layout();
-    }
-}
+    : PageHostShell(RailOf(description)) {}
 
 } // namespace Vantrel::Communications

@@ -21,28 +21,7 @@ std::shared_ptr<NavigationView> MonitorShell::Rail() {
     return nav;
 }
 
-MonitorShell::MonitorShell(std::optional<ShellDescription> description) : ModuleShell(RailOf(description)) {
-    m_content = std::make_shared<Panel>();
-    SetRows({GridLength::Star()});
-    Add(Nav(), 0, 0);
-    Add(m_content, 0, 1);
-}
-
-void MonitorShell::MountPage(const std::shared_ptr<UiElement>& element) {
-    m_content->Children().Add(element);
-}
-
-void MonitorShell::UnmountPage(const std::shared_ptr<UiElement>& element) {
-    m_content->Children().Remove(element.get());
-}
-
-void MonitorShell::Layout() {
-    ModuleShell::Layout();
-    const auto bounds = m_content->Bounds();
-    for (const auto& child : m_content->Children()) {
-        child->Place(bounds);
-        child->Layout();
-    }
-}
+MonitorShell::MonitorShell(std::optional<ShellDescription> description)
+    : PageHostShell(RailOf(description)) {}
 
 } // namespace Vantrel::Monitor
