@@ -6,6 +6,7 @@
 #include "Administration/Platform/PlatformClient.h"
 #include "Administration/Presentation/AdministrationHostedModule.h"
 #include "Communications/Application/CommunicationsRegistration.h"
+#include "Communications/Presentation/CommunicationsHostedModule.h"
 #include "DataFactory/Application/DataFactoryRegistration.h"
 #include "Desktop/AccountingShellNavigator.h"
 #include "Desktop/HostServiceNames.h"
@@ -16,7 +17,6 @@
 #include "Desktop/ModuleStubs/AdministrationStub.h"
 #include "Desktop/ModuleStubs/AgentToolsStub.h"
 #include "Desktop/ModuleStubs/ChatStub.h"
-#include "Desktop/ModuleStubs/CommunicationsStub.h"
 #include "Desktop/ModuleStubs/DataFactoryStub.h"
 #include "Desktop/ModuleStubs/MonitorStub.h"
 #include "Desktop/ZiverurDataApi.h"
@@ -24,6 +24,7 @@
 #include "Desktop/ZiverurRegistrations.h"
 #include "Kernel/Identity/IAccessTokenSource.h"
 #include "Monitor/Application/MonitorClientRegistration.h"
+#include "Monitor/Presentation/MonitorHostedModule.h"
 #include "Ziverur/Application/IShippingLineQueries.h"
 #include "Ziverur/Application/ZiverurClientRegistration.h"
 #include "Ziverur/Application/ZiverurModuleRegistration.h"
@@ -178,14 +179,14 @@ void RegisterDataFactory(vt::ServiceCollection& services, const CompositionConte
 
 void RegisterMonitor(vt::ServiceCollection& services, const CompositionContext& context) {
     Monitor::Application::AddMonitorClient(services, ClientRelay(services, context));
-    AddMonitorModule(services);
+    Monitor::AddMonitorModule(services);
     AddMonitorAgentTools(services);
 }
 
 void RegisterCommunications(vt::ServiceCollection& services, const CompositionContext& context) {
     Communications::Application::CommunicationsClientRegistration::AddCommunicationsClient(
         services, ClientRelay(services, context));
-    AddCommunicationsModule(services);
+    Communications::CommunicationsModuleRegistration::AddCommunicationsModule(services);
     AddCommunicationsAgentTools(services);
 }
 

@@ -24,9 +24,11 @@ std::shared_ptr<NavigationView> CodeRailView() {
     nav->SetShowModeToggle(true);
     nav->SetDisplayMode(NavigationDisplayMode::Compact);
     auto& items = nav->Items();
-    items.push_back(std::make_shared<NavigationItem>(NavigationItem{"New booking", "", GlyphNamed("add"), std::nullopt}));
+    items.push_back(
+        std::make_shared<NavigationItem>(NavigationItem{"New booking", "", GlyphNamed("add"), std::nullopt}));
     for (const auto& row : ZiverurShell::CodeRail())
-        items.push_back(std::make_shared<NavigationItem>(NavigationItem{row.Label, row.Group, GlyphNamed(row.Glyph), std::nullopt}));
+        items.push_back(std::make_shared<NavigationItem>(
+            NavigationItem{row.Label, row.Group, GlyphNamed(row.Glyph), std::nullopt}));
     nav->SetBottomItemCount(1);
     return nav;
 }
@@ -39,25 +41,35 @@ std::shared_ptr<NavigationView> RailOf(const ShellDescription* description) {
 } // namespace
 
 const std::vector<std::string>& ZiverurShell::Destinations() {
-    static const std::vector<std::string> rows = {"Quotes",    "Bookings",       "Orders",    "Containers",    "Lanes",
-                                                  "Rates",     "Zones",          "Shipping lines", "Terminals", "Ports",
-                                                  "Organizations", "Contacts",   "Drivers"};
+    static const std::vector<std::string> rows = {
+        "Quotes",         "Bookings",  "Orders", "Containers",    "Lanes",    "Rates",  "Zones",
+        "Shipping lines", "Terminals", "Ports",  "Organizations", "Contacts", "Drivers"};
     return rows;
 }
 
 const std::vector<ZiverurShell::RailRow>& ZiverurShell::CodeRail() {
-    static const std::vector<RailRow> rows = {
-        {"cottage", "Home", "Today"},           {"alt_route", "Dispatch", "Today"},
-        {"schedule", "Appointments", "Today"},  {"grid_view", "Yard", "Today"},
-        {"description", "Quotes", "Commercial"}, {"folder_special", "Bookings", "Commercial"},
-        {"conveyor_belt", "Orders", "Commercial"}, {"output", "Billing", "Commercial"},
-        {"token", "Containers", "Equipment"},   {"build", "Equipment", "Equipment"},
-        {"map", "Service area", "Network"},     {"call_split", "Lanes", "Network"},
-        {"123", "Rates", "Network"},            {"polyline", "Zones", "Network"},
-        {"location_city", "Cities", "Network"}, {"cloud", "Shipping lines", "Network"},
-        {"crop_landscape", "Terminals", "Network"}, {"south", "Ports", "Network"},
-        {"person", "Organizations", "Parties"}, {"how_to_reg", "Contacts", "Parties"},
-        {"login", "Drivers", "Parties"},        {"settings", "Settings", ""}};
+    static const std::vector<RailRow> rows = {{"cottage", "Home", "Today"},
+                                              {"alt_route", "Dispatch", "Today"},
+                                              {"schedule", "Appointments", "Today"},
+                                              {"grid_view", "Yard", "Today"},
+                                              {"description", "Quotes", "Commercial"},
+                                              {"folder_special", "Bookings", "Commercial"},
+                                              {"conveyor_belt", "Orders", "Commercial"},
+                                              {"output", "Billing", "Commercial"},
+                                              {"token", "Containers", "Equipment"},
+                                              {"build", "Equipment", "Equipment"},
+                                              {"map", "Service area", "Network"},
+                                              {"call_split", "Lanes", "Network"},
+                                              {"123", "Rates", "Network"},
+                                              {"polyline", "Zones", "Network"},
+                                              {"location_city", "Cities", "Network"},
+                                              {"cloud", "Shipping lines", "Network"},
+                                              {"crop_landscape", "Terminals", "Network"},
+                                              {"south", "Ports", "Network"},
+                                              {"person", "Organizations", "Parties"},
+                                              {"how_to_reg", "Contacts", "Parties"},
+                                              {"login", "Drivers", "Parties"},
+                                              {"settings", "Settings", ""}};
     return rows;
 }
 
@@ -85,9 +97,13 @@ ZiverurShell::~ZiverurShell() {
     RailAction.Remove(m_railActionToken);
 }
 
-void ZiverurShell::MountPage(const std::shared_ptr<UiElement>& page) { m_pageArea->Children().Add(page); }
+void ZiverurShell::MountPage(const std::shared_ptr<UiElement>& page) {
+    m_pageArea->Children().Add(page);
+}
 
-void ZiverurShell::UnmountPage(const std::shared_ptr<UiElement>& page) { m_pageArea->Children().Remove(page.get()); }
+void ZiverurShell::UnmountPage(const std::shared_ptr<UiElement>& page) {
+    m_pageArea->Children().Remove(page.get());
+}
 
 void ZiverurShell::Layout() {
     ModuleShell::Layout();
@@ -106,11 +122,14 @@ std::optional<ShellDescription> ZiverurShellDocument::TryDescribe(std::optional<
         auto document = Markup::ShellJson::Deserialize(vt::File::ReadAllText(path));
         return Markup::ShellDescribe::From(document);
     } catch (const vt::IOException& e) {
-        note = std::string("ziverur.shell.json did not load (") + e.what() + ") \u2014 the code shell stands.";
+        note =
+            std::string("ziverur.shell.json did not load (") + e.what() + ") \u2014 the code shell stands.";
     } catch (const Markup::MarkupException& e) {
-        note = std::string("ziverur.shell.json did not load (") + e.what() + ") \u2014 the code shell stands.";
+        note =
+            std::string("ziverur.shell.json did not load (") + e.what() + ") \u2014 the code shell stands.";
     } catch (const vt::JsonException& e) {
-        note = std::string("ziverur.shell.json did not load (") + e.what() + ") \u2014 the code shell stands.";
+        note =
+            std::string("ziverur.shell.json did not load (") + e.what() + ") \u2014 the code shell stands.";
     }
     return std::nullopt;
 }

@@ -5,36 +5,37 @@
 #include "Accounting/Application/IInvoiceCommands.h"
 #include "Accounting/Application/ISettlementStoreReads.h"
 #include "Accounting/Application/InvoiceCommandsRelayClient.h"
-#include "Kernel/Application/GeometryTilesRelayClient.h"
-#include "Kernel/Application/MapTilesRelayClient.h"
-#include "Toolkit/Controls/Button.h"
+#include "Administration/Presentation/AdministrationHostedModule.h"
 #include "Communications/Application/CommunicationsRegistration.h"
 #include "Communications/Application/Dashboard/OverviewService.h"
 #include "Communications/Application/Messages/MessageLogService.h"
+#include "Communications/Presentation/CommunicationsHostedModule.h"
 #include "DataFactory/Application/DataFactoryRegistration.h"
-#include "Administration/Presentation/AdministrationHostedModule.h"
 #include "Desktop/HostServiceNames.h"
 #include "Desktop/InstallTileCache.h"
 #include "Desktop/ModuleStubs/AdministrationStub.h"
 #include "Desktop/ModuleStubs/AgentToolsStub.h"
 #include "Desktop/ModuleStubs/ChatStub.h"
-#include "Desktop/ModuleStubs/CommunicationsStub.h"
 #include "Desktop/ModuleStubs/DataFactoryStub.h"
 #include "Desktop/ModuleStubs/MonitorStub.h"
-#include "Desktop/ZiverurRegistrations.h"
 #include "Desktop/OfflineRelay.h"
 #include "Desktop/ZiverurAppComposition.h"
 #include "Desktop/ZiverurHostServices.h"
-#include "Ziverur/Presentation/ZiverurHostedModule.h"
-#include "Toolkit/Core/FrameDispatcher.h"
-#include "Toolkit/Core/Label.h"
-#include "Markup/ControlRegistry.h"
+#include "Desktop/ZiverurRegistrations.h"
 #include "Entity/Generated/CatalogueTypes.h"
+#include "Kernel/Application/GeometryTilesRelayClient.h"
+#include "Kernel/Application/MapTilesRelayClient.h"
+#include "Markup/ControlRegistry.h"
 #include "Monitor/Application/MonitorClientRegistration.h"
+#include "Monitor/Presentation/MonitorHostedModule.h"
 #include "Monitor/Storage/FaultReporter.h"
 #include "Monitor/Storage/MonitorFaultCapture.h"
 #include "Monitor/Storage/MonitorTelemetry.h"
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/Label.h"
 #include "Toolkit/Core/UiScene.h"
+#include "Ziverur/Presentation/ZiverurHostedModule.h"
 
 #include "MemoryLoggerProvider.h"
 #include "TempDirectory.h"
@@ -107,11 +108,19 @@ TEST_F(CompositionTest, StubRegistrationsRefuseMissingArgumentsAndRegisterOncePe
         EXPECT_EQ(e.ParamName(), "app");
     }
 
+    // The communications and monitor screens resolve their ports' relay clients.
+    auto home = std::make_shared<HomeShell>((m_temp / "forms").string());
+    auto relay = ZiverurAppComposition::BuildServices(ZiverurApps::Desktop(), m_options, home)
+                     .BuildServiceProvider()
+                     ->GetRequiredService<OfflineRelay>()
+                     ->Relay;
+    Communications::Application::CommunicationsClientRegistration::AddCommunicationsClient(services, relay);
+    Monitor::Application::AddMonitorClient(services, relay);
     AddZiverurModule(services);
     AddZiverurModule(services);
-    AddCommunicationsModule(services);
-    AddMonitorModule(services);
-    AddMonitorModule(services);
+    Communications::CommunicationsModuleRegistration::AddCommunicationsModule(services);
+    Monitor::AddMonitorModule(services);
+    Monitor::AddMonitorModule(services);
     AddAccountingAgentTools(services);
     AddAccountingAgentTools(services);
     AddMonitorAgentTools(services);

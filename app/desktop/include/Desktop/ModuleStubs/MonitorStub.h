@@ -1,6 +1,6 @@
 #pragma once
 
-// ---- Stand-in for the monitor's screens and agent tools ----------------------------------------------
+// ---- Stand-in for the monitor's agent tools ----------------------------------------------
 
 #include "Desktop/CompositionContext.h"
 
@@ -8,8 +8,6 @@
 
 namespace Vantrel::Desktop::ModuleStubs {
 
-// The monitor hosted module and its settings contributor, once per implementation.
-vt::ServiceCollection& AddMonitorModule(vt::ServiceCollection& services);
 vt::ServiceCollection& AddMonitorAgentTools(vt::ServiceCollection& services);
 
 } // namespace Vantrel::Desktop::ModuleStubs

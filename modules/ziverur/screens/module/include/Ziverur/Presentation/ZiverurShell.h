@@ -5,9 +5,9 @@
 // rail's "New booking" action row, or a document action keyed "newBooking", raises NewBookingInvoked.
 
 #include "Toolkit/Controls/ModuleShell.h"
-#include "Toolkit/Core/Panel.h"
 #include "Toolkit/Controls/ShellDescription.h"
 #include "Toolkit/Controls/StubPage.h"
+#include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/TextBlock.h"
 
 #include "vt/event.h"

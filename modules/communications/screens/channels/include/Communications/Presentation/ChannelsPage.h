@@ -1,0 +1,73 @@
+#pragma once
+
+// The install's sending channels with their state, filtered by state, one channel's facts in the
+// blade and the action that turns it on or off. The switch itself is the module's: the page raises
+// EnabledChanged and the module shows the new roster.
+
+#include "Communications/Application/Channels/Channel.h"
+
+#include "Toolkit/Controls/ModuleShell.h"
+#include "Toolkit/Controls/SegmentedControl.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Views/DataGrid.h"
+#include "Toolkit/Views/FootStrip.h"
+
+#include "vt/event.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Vantrel::Markup {
+class MainViewFrame;
+}
+
+namespace Vantrel::Communications::Channels {
+
+class ChannelsPage final : public Grid, public ICollapseAware {
+public:
+    using Channel = Application::Channels::Channel;
+
+    ChannelsPage();
+
+    void Show(const std::vector<Channel>& channels);
+    void Refresh();
+    void ShowSelection();
+    // Runs a header command or blade action by name ("configure", "enable", "disable").
+    void Act(const std::string& name);
+
+    const Channel* Selected() const;
+    std::vector<Channel> VisibleChannels() const;
+
+    // "Sending" (0), "Paused" (3) or "Off" (1): the first that holds.
+    static std::string StateText(const Channel& channel);
+    static int32_t ToneOf(const Channel& channel);
+    static std::string RateText(double perMinute);
+
+    vt::Event<Channel, bool> EnabledChanged;
+    vt::Event<Channel> ConfigureRequested;
+
+    const std::shared_ptr<SegmentedControl>& Filter() const { return m_filter; }
+    const std::shared_ptr<DataGrid>& List() const { return m_grid; }
+    const std::shared_ptr<FootStrip>& Foot() const { return m_foot; }
+    const std::shared_ptr<TextBlock>& EmptyText() const { return m_empty; }
+    const std::shared_ptr<Markup::MainViewFrame>& Frame() const { return m_frame; }
+
+    float CollapseWidth() const override { return m_collapseWidth; }
+    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
+
+private:
+    bool Passes(const Channel& channel) const;
+
+    std::shared_ptr<SegmentedControl> m_filter;
+    std::shared_ptr<DataGrid> m_grid;
+    std::shared_ptr<FootStrip> m_foot;
+    std::shared_ptr<TextBlock> m_empty;
+    std::shared_ptr<Markup::MainViewFrame> m_frame;
+    std::vector<Channel> m_channels;
+    bool m_refreshing = false;
+    float m_collapseWidth = 0;
+};
+
+} // namespace Vantrel::Communications::Channels

@@ -1,0 +1,27 @@
+#include "Monitor/Presentation/MonitorShell.h"
+
+namespace Vantrel::Monitor {
+
+namespace {
+
+std::shared_ptr<NavigationView> RailOf(const std::optional<ShellDescription>& description) {
+    if (description)
+        return ModuleShell::RailFromDocument(&*description, NavigationDisplayMode::Compact, true);
+    return MonitorShell::Rail();
+}
+
+} // namespace
+
+std::shared_ptr<NavigationView> MonitorShell::Rail() {
+    auto nav = std::make_shared<NavigationView>();
+    nav->AddItem({"Overview", "", IconGlyph::Dashboard, std::nullopt});
+    nav->AddItem({"Faults", "", IconGlyph::Error, std::nullopt});
+    nav->AddItem({"Alerts", "", IconGlyph::Bolt, std::nullopt});
+    nav->AddItem({"Settings", "", IconGlyph::Settings, std::nullopt});
+    return nav;
+}
+
+MonitorShell::MonitorShell(std::optional<ShellDescription> description)
+    : PageHostShell(RailOf(description)) {}
+
+} // namespace Vantrel::Monitor

@@ -1,0 +1,51 @@
+#pragma once
+
+// The monitor's Overview destination: the surface in the workbench frame, whose header counts the open
+// groups, with an "All faults" button at its foot.
+
+#include "Monitor/Presentation/OverviewSurface.h"
+
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Controls/ModuleShell.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Core/Panel.h"
+
+#include "vt/event.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Vantrel::Markup {
+class WorkbenchFrame;
+}
+
+namespace Vantrel::Monitor::Overview {
+
+class OverviewPage final : public Grid, public ICollapseAware {
+public:
+    OverviewPage();
+
+    void Show(const Application::FaultCounts& counts);
+    static std::string HeaderText(const Application::FaultCounts& counts);
+
+    vt::Event<> FaultsRequested;
+    vt::Event<std::optional<std::string>> AppFilterChanged;
+
+    const std::shared_ptr<OverviewSurface>& Surface() const { return m_surface; }
+    const std::shared_ptr<Button>& AllFaults() const { return m_allFaults; }
+
+    float CollapseWidth() const override { return m_collapseWidth; }
+    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
+    void Layout() override;
+
+private:
+    std::shared_ptr<OverviewSurface> m_surface;
+    std::shared_ptr<Panel> m_strip;
+    std::shared_ptr<Button> m_allFaults;
+    std::shared_ptr<Markup::WorkbenchFrame> m_frame;
+    float m_collapseWidth = 0;
+    std::string m_breakpoint;
+};
+
+} // namespace Vantrel::Monitor::Overview

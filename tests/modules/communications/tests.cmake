@@ -1,0 +1,2 @@
+# The communications screens' golden images share the toolkit's comparison and pinned fonts.
+target_link_libraries(vantrel_communications_tests PRIVATE vantrel_gfx_test_support)
