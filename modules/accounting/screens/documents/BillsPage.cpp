@@ -89,6 +89,8 @@ BillsPage::BillsPage(std::shared_ptr<IBillQueries> queries, std::shared_ptr<IBil
             if (const auto* bill = BillOf(item)) sum = sum + bill->Amount;
         return AccountingText::Money(sum) + " in the pay run";
     });
+    // Ticks choose the pay run; a bill is never deleted from here.
+    m_foot->SetShowDelete(false);
     m_foot->SetGrid(m_grid);
 
     m_frame = BladeBar::Wrapped(Markup::MainViewFrame::Build(m_grid, m_foot, m_filter));
