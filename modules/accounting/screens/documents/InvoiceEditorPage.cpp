@@ -234,6 +234,7 @@ void InvoiceEditorPage::ShowCommands() {
     for (const auto* key : {"customerId", "sendsTo", "issued", "terms", "due", "dueOverride"})
         if (auto control = Form()->Control(key)) control->SetIsEnabled(false);
     m_lines->SetAddRefusal(InvoiceRules::EditState(*m_invoice).Why);
+    if (const auto& table = m_lines->Table()) table->SetIsEnabled(false);
 }
 
 void InvoiceEditorPage::Command(const std::string& name) {

@@ -163,6 +163,12 @@ void AccountingHostedModule::Left() {
 }
 
 void AccountingHostedModule::OpenInvoiceEditor(std::optional<InvoiceSummary> invoice) {
+    if (!m_useCases->ChargeCodeQueries || !m_useCases->ContactQueries) {
+        m_host->Notify("The invoice editor needs the charge codes and contacts of the books, which this host "
+                       "does not compose.",
+                       2);
+        return;
+    }
     auto editor = InvoiceEditorPage::Create(m_useCases->InvoiceQueries, m_useCases->Invoices,
                                             m_useCases->ChargeCodeQueries, m_useCases->ContactQueries, m_host,
                                             m_today, std::move(invoice), Contracts());
