@@ -189,6 +189,8 @@ void AccountingHostedModule::OpenInvoiceEditor(std::optional<InvoiceSummary> inv
 
 vt::Task<> AccountingHostedModule::OpenInvoiceAsync(std::string number) {
     auto detail = co_await m_useCases->InvoiceQueries->OpenAsync(number);
+    // An invoice raised elsewhere since the list was read is listed before it is selected.
+    co_await m_invoices->RequeryAsync();
     co_await FrameSwitchAwaitable(m_dispatcher);
     if (Editing() && m_editing->RequestBack) m_editing->RequestBack();
     if (Editing()) co_return;
