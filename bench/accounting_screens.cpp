@@ -29,11 +29,14 @@
 #include "Toolkit/Views/DataGrid.h"
 
 #include "vt/json_reader.h"
+#include "vt/json_writer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -46,18 +49,42 @@ constexpr int VolumeInvoices = 10000;
 constexpr int Width = 1280;
 constexpr int Height = 820;
 
-// The install's accounting relay behind the client's own relay, without HTTP.
+// The install's accounting relay behind the client's own relay, without HTTP. Remembering, a call made
+// before is answered with the reply it had, so that what is timed is the client's own work.
 class InProcessTransport final : public Relay::IRelayTransport {
 public:
-    explicit InProcessTransport(AccountingRelay& relay) : m_relay(relay) {}
+    InProcessTransport(AccountingRelay& relay, bool remember) : m_relay(relay), m_remember(remember) {}
     vt::Task<Relay::RelayReply> SendAsync(Relay::RelayCall call, vt::CancellationToken) override {
+        const auto key = call.Port + "." + call.Method + vt::json::Serialize(call.Args);
+        if (m_remember)
+            if (auto found = m_replies.find(key); found != m_replies.end())
+                return vt::Task<Relay::RelayReply>::FromResult(found->second);
         auto envelope = m_relay.Reply(call.Port, call.Method, call.Contract.value_or(""), call.Args);
-        return vt::Task<Relay::RelayReply>::FromResult(
-            Relay::ReadRelayReply(vt::json::Parse(*envelope), Relay::RelayEnvelopeJson()));
+        auto reply = Relay::ReadRelayReply(vt::json::Parse(*envelope), Relay::RelayEnvelopeJson());
+        if (m_remember) m_replies.emplace(key, reply);
+        return vt::Task<Relay::RelayReply>::FromResult(std::move(reply));
     }
 
 private:
     AccountingRelay& m_relay;
+    bool m_remember;
+    std::map<std::string, Relay::RelayReply> m_replies;
+};
+
+// The ports the pages read and command, over one relay.
+struct Ports {
+    std::shared_ptr<Application::IInvoiceQueries> Invoices;
+    std::shared_ptr<Application::IInvoiceCommands> Commands;
+    std::shared_ptr<Application::IChargeCodeQueries> Codes;
+    std::shared_ptr<Application::IContactQueries> Contacts;
+    Ports(AccountingRelay& accounting, bool remember) {
+        auto relay = std::make_shared<Relay::RelayClient>(
+            std::make_shared<InProcessTransport>(accounting, remember), "bench");
+        Invoices = std::make_shared<Application::InvoiceQueriesRelayClient>(relay);
+        Commands = std::make_shared<Application::InvoiceCommandsRelayClient>(relay);
+        Codes = std::make_shared<Application::ChargeCodeQueriesRelayClient>(relay);
+        Contacts = std::make_shared<Application::ContactQueriesRelayClient>(relay);
+    }
 };
 
 struct Book {
@@ -66,11 +93,7 @@ struct Book {
     InstallStore store{Folder(folder) / "install.sqlite"};
     ZiverurRelay ziverur{store};
     AccountingRelay accounting{ziverur};
-    std::shared_ptr<Relay::RelayClient> relay;
-    std::shared_ptr<Application::IInvoiceQueries> invoices;
-    std::shared_ptr<Application::IInvoiceCommands> commands;
-    std::shared_ptr<Application::IChargeCodeQueries> codes;
-    std::shared_ptr<Application::IContactQueries> contacts;
+    std::optional<Ports> ports;
     std::shared_ptr<const Vantrel::Markup::CarriedContracts> contracts =
         Presentation::AccountingContracts::Over(ACCOUNTING_CARRIED_DIR);
 
@@ -83,12 +106,7 @@ struct Book {
         DemoCompany::FillIfEmpty(store, ziverur.Today());
         store.RunUpgrades(DemoCompany::Upgrades());
         DemoCompany::AddBookVolume(store, ziverur.Today(), 0, VolumeInvoices);
-        relay =
-            std::make_shared<Relay::RelayClient>(std::make_shared<InProcessTransport>(accounting), "bench");
-        invoices = std::make_shared<Application::InvoiceQueriesRelayClient>(relay);
-        commands = std::make_shared<Application::InvoiceCommandsRelayClient>(relay);
-        codes = std::make_shared<Application::ChargeCodeQueriesRelayClient>(relay);
-        contacts = std::make_shared<Application::ContactQueriesRelayClient>(relay);
+        ports.emplace(accounting, false);
     }
     ~Book() { std::filesystem::remove_all(folder); }
 };
@@ -122,8 +140,9 @@ struct Reads {
 };
 
 Reads ReadRoster(Book& book, vt::DateOnly today) {
-    return {book.invoices->RosterAsync(Application::Documents::InvoiceFilter::All, "", today).GetResult(),
-            book.invoices->TotalsAsync().GetResult()};
+    return {
+        book.ports->Invoices->RosterAsync(Application::Documents::InvoiceFilter::All, "", today).GetResult(),
+        book.ports->Invoices->TotalsAsync().GetResult()};
 }
 
 void BM_InvoicesFirstFrame10k(benchmark::State& state) {
@@ -134,7 +153,7 @@ void BM_InvoicesFirstFrame10k(benchmark::State& state) {
     for (auto _ : state) {
         Screen screen;
         auto page = std::make_shared<Presentation::InvoicesPage>(
-            book.invoices, book.commands, std::make_shared<NoHost>(), today, book.contracts);
+            book.ports->Invoices, book.ports->Commands, std::make_shared<NoHost>(), today, book.contracts);
         screen.Show(page);
         bench::RenderFrame(*screen.Scene, *screen.Surface, 1);
         const auto start = std::chrono::steady_clock::now();
@@ -156,7 +175,7 @@ void BM_InvoicesScroll10k1x(benchmark::State& state) {
     const auto reads = ReadRoster(book, today);
     Screen screen;
     auto page = std::make_shared<Presentation::InvoicesPage>(
-        book.invoices, book.commands, std::make_shared<NoHost>(), today, book.contracts);
+        book.ports->Invoices, book.ports->Commands, std::make_shared<NoHost>(), today, book.contracts);
     screen.Show(page);
     page->Show(reads.Rows, reads.Totals);
     bench::RenderFrame(*screen.Scene, *screen.Surface, 1);
@@ -166,17 +185,19 @@ void BM_InvoicesScroll10k1x(benchmark::State& state) {
 }
 BENCHMARK(BM_InvoicesScroll10k1x)->Unit(benchmark::kMillisecond)->MinTime(2);
 
+// From the editor's construction to its first frame; the reads answered by the install
+// (argument 0) or remembered from an earlier open (1), which leaves the client's own work.
 void BM_InvoiceEditorOpen(benchmark::State& state) {
     auto& book = TheBook();
     const auto today = book.ziverur.Today();
     const auto reads = ReadRoster(book, today);
     const auto invoice = reads.Rows[reads.Rows.size() / 2];
-    std::vector<double> ms;
-    for (auto _ : state) {
+    Ports ports(book.accounting, state.range(0) == 1);
+    auto open = [&] {
         Screen screen;
         const auto start = std::chrono::steady_clock::now();
-        auto editor = Presentation::InvoiceEditorPage::Create(book.invoices, book.commands, book.codes,
-                                                              book.contacts, std::make_shared<NoHost>(),
+        auto editor = Presentation::InvoiceEditorPage::Create(ports.Invoices, ports.Commands, ports.Codes,
+                                                              ports.Contacts, std::make_shared<NoHost>(),
                                                               today, invoice, *book.contracts);
         std::vector<vt::Task<>> work;
         editor->Working.Add([&work](vt::Task<> task) { work.push_back(std::move(task)); });
@@ -185,13 +206,22 @@ void BM_InvoiceEditorOpen(benchmark::State& state) {
             task.GetResult();
         screen.Show(editor);
         bench::RenderFrame(*screen.Scene, *screen.Surface, 1);
-        const double elapsed =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    (void)open();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const double elapsed = open();
         ms.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000);
     }
     bench::ReportFrameTimes(state, ms);
 }
-BENCHMARK(BM_InvoiceEditorOpen)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvoiceEditorOpen)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
