@@ -348,6 +348,12 @@ vt::Task<> InvoicesPage::VoidAsync(InvoiceSummary invoice) {
         co_return;
     auto result = co_await m_commands->VoidAsync(invoice.Number);
     if (result.Refusal) m_host->Notify(*result.Refusal, 2);
+    if (!result.Invoice) co_return;
+    // The row takes the install's answer: a void invoice listed as sent would still offer a payment.
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    Replace(result.Invoice->Summary);
+    m_lines.insert_or_assign(result.Invoice->Summary.Number, result.Invoice->Lines);
+    BindDetail();
 }
 
 namespace {

@@ -136,6 +136,22 @@ TEST(InvoicesPageTests, AFailedPaymentReleasesTheAction) {
     EXPECT_TRUE(f.Action("recordPayment").Enabled);
 }
 
+TEST(InvoicesPageTests, AVoidedInvoiceTakesTheInstallsAnswerSoItOffersNoPayment) {
+    Fixture f;
+    f.Reads->Rows = {Invoice("INV-4", "100", "100", InvoiceStatus::Sent)};
+    f.Load();
+    ASSERT_TRUE(f.Page->Select("INV-4"));
+    f.Writes->VoidAnswer.Invoice = InvoiceDetail{Invoice("INV-4", "100", "100", InvoiceStatus::Void),
+                                                 vt::ReadOnlyList<DocumentLine>::Empty(), std::nullopt};
+    f.Page->Invoke("void");
+    for (auto& task : f.Work)
+        task.GetResult();
+    EXPECT_EQ(f.Writes->Calls, std::vector<std::string>{"void INV-4"});
+    EXPECT_EQ(f.Page->Rows()[0].Status, InvoiceStatus::Void);
+    EXPECT_FALSE(f.Action("recordPayment").Enabled);
+    EXPECT_FALSE(f.Action("void").Enabled);
+}
+
 TEST(ListFootTests, CountsJoinsAndEmptySentences) {
     EXPECT_EQ(ListFoot::Count(1, "bill", "bills"), "1 bill");
     EXPECT_EQ(ListFoot::Count(0, "bill", "bills"), "0 bills");
