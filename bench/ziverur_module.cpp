@@ -9,6 +9,7 @@
 // relay (the containers list binds its 2,000 rows), without a page to show them.
 
 #include "GridScroll.h"
+#include "SceneFrames.h"
 #include "ZiverurInstall.h"
 #include "ZiverurRows.h"
 
@@ -24,12 +25,12 @@
 #include "Ziverur/Presentation/PageHelpers.h"
 #include "Ziverur/Presentation/ZiverurHostedModule.h"
 
-#include "Toolkit/Views/DataGrid.h"
-#include "Toolkit/Core/FrameDispatcher.h"
 #include "Entity/MainView.h"
+#include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
+#include "Toolkit/Views/DataGrid.h"
 
 #include "Gfx/Surface.h"
 
@@ -61,23 +62,33 @@ using Install = bench_ziverur::StandInInstall;
 
 Install& TheInstall() {
     const auto& options = ZiverurRelayJsonOptions();
-    static Install install({{"IOrderQueries.ListAsync", vt::json::Serialize(bench_ziverur::MakeOrderRows(), options)},
-                            {"IBookingQueries.ListAsync", vt::json::Serialize(bench_ziverur::MakeBookingRows(), options)},
-                            {"IContainerQueries.ListAsync",
-                             vt::json::Serialize(bench_ziverur::MakeContainerRows(), options)}});
+    static Install install(
+        {{"IOrderQueries.ListAsync", vt::json::Serialize(bench_ziverur::MakeOrderRows(), options)},
+         {"IBookingQueries.ListAsync", vt::json::Serialize(bench_ziverur::MakeBookingRows(), options)},
+         {"IContainerQueries.ListAsync", vt::json::Serialize(bench_ziverur::MakeContainerRows(), options)}});
     return install;
 }
 
 // The rail rows whose pages are not built yet, with the port each one's page reads when it loads.
-const std::pair<const char*, const char*> StandInRows[] = {
-    {"Ports", "IPlaceQueries"},           {"Terminals", "ITerminalQueries"},   {"Shipping lines", "IShippingLineQueries"},
-    {"Lanes", "ILaneQueries"},            {"Cities", "ICityQueries"},          {"Rates", "IRateQueries"},
-    {"Quotes", "IQuoteQueries"},          {"Organizations", "IPartyViews"},    {"Contacts", "IPartyViews"},
-    {"Equipment", "IEquipmentQueries"},   {"Zones", "IZoneQueries"},           {"Drivers", "IDriverQueries"},
-    {"Dispatch", "IDispatchBoard"},       {"Appointments", "IAppointmentBoard"}, {"Yard", "IYardQueries"},
-    {"Home", "IOperationsQueries"}};
+const std::pair<const char*, const char*> StandInRows[] = {{"Ports", "IPlaceQueries"},
+                                                           {"Terminals", "ITerminalQueries"},
+                                                           {"Shipping lines", "IShippingLineQueries"},
+                                                           {"Lanes", "ILaneQueries"},
+                                                           {"Cities", "ICityQueries"},
+                                                           {"Rates", "IRateQueries"},
+                                                           {"Quotes", "IQuoteQueries"},
+                                                           {"Organizations", "IPartyViews"},
+                                                           {"Contacts", "IPartyViews"},
+                                                           {"Equipment", "IEquipmentQueries"},
+                                                           {"Zones", "IZoneQueries"},
+                                                           {"Drivers", "IDriverQueries"},
+                                                           {"Dispatch", "IDispatchBoard"},
+                                                           {"Appointments", "IAppointmentBoard"},
+                                                           {"Yard", "IYardQueries"},
+                                                           {"Home", "IOperationsQueries"}};
 
-vt::Task<> ReadContainersAsync(std::shared_ptr<ContainerQueriesRelayClient> containers, vt::CancellationToken token) {
+vt::Task<> ReadContainersAsync(std::shared_ptr<ContainerQueriesRelayClient> containers,
+                               vt::CancellationToken token) {
     auto rows = co_await containers->ListAsync(token);
     benchmark::DoNotOptimize(rows);
 }
@@ -89,13 +100,14 @@ struct Screen {
     std::shared_ptr<Relay::RelayClient> Client;
     std::shared_ptr<ZiverurHostedModule> Module;
     std::shared_ptr<Vantrel::UiScene> Scene = std::make_shared<Vantrel::UiScene>();
-    std::unique_ptr<Vantrel::Gfx::Surface> Surface = Vantrel::Gfx::Surface::MakeRaster(int(Width), int(Height), 1);
+    std::unique_ptr<Vantrel::Gfx::Surface> Surface =
+        Vantrel::Gfx::Surface::MakeRaster(int(Width), int(Height), 1);
 
     Screen() {
         auto http = std::make_shared<vt::http::HttpClient>();
         http->SetBaseAddress(vt::Uri(TheInstall().DataAddress()));
-        Client = std::make_shared<Relay::RelayClient>(std::make_shared<Relay::HttpRelayTransport>(http, "relay/"),
-                                                      "bench");
+        Client = std::make_shared<Relay::RelayClient>(
+            std::make_shared<Relay::HttpRelayTransport>(http, "relay/"), "bench");
         auto useCases = std::make_shared<ZiverurUseCases>();
         useCases->Contracts = ZiverurContracts::Over(std::string(ZIVERUR_CARRIED_DIR));
         useCases->Orders = std::make_shared<OrderQueriesRelayClient>(Client);
@@ -109,10 +121,11 @@ struct Screen {
         };
         for (const auto& [row, port] : StandInRows)
             standIns[row] = [client = Client, port = std::string(port)](vt::CancellationToken token) {
-                return client->InvokeAsync("ziverur", port, "ListAsync", std::nullopt, vt::json::Parse("{}"), {},
-                                           token);
+                return client->InvokeAsync("ziverur", port, "ListAsync", std::nullopt, vt::json::Parse("{}"),
+                                           {}, token);
             };
-        Module = std::make_shared<ZiverurHostedModule>(nullptr, useCases, Frame, nullptr, std::move(standIns));
+        Module =
+            std::make_shared<ZiverurHostedModule>(nullptr, useCases, Frame, nullptr, std::move(standIns));
         auto root = std::make_shared<Vantrel::Panel>();
         root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, Width, Height));
         Module->Shell()->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, Width, Height));

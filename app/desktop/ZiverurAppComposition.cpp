@@ -5,18 +5,19 @@
 #include "Desktop/HostSettingKeys.h"
 #include "Desktop/HostSettingsContributor.h"
 #include "Desktop/IHostSettingsStore.h"
-#include "Desktop/SettingsSurface.h"
 #include "Desktop/InstallConnectionStore.h"
 #include "Desktop/InstallSignIn.h"
+#include "Desktop/ModuleLinks.h"
 #include "Desktop/ModuleStubs/DataFactoryStub.h"
 #include "Desktop/OfflineRelay.h"
+#include "Desktop/SettingsSurface.h"
 #include "Desktop/ZiverurDataApi.h"
 #include "Desktop/ZiverurHostServices.h"
 #include "Desktop/ZiverurStartup.h"
-#include "Toolkit/Core/FrameDispatcher.h"
-#include "Toolkit/Core/Label.h"
 #include "Entity/EntityControls.h"
 #include "Monitor/Storage/MonitorFaultCapture.h"
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/Label.h"
 #include "Toolkit/Core/StackPanel.h"
 #include "Toolkit/Core/TextBlock.h"
 #include "Toolkit/Core/UiScene.h"
@@ -102,11 +103,13 @@ std::shared_ptr<VantrelHostOptions> WindowOptions(const ZiverurAppManifest& mani
 }
 
 bool IsHostKey(std::string_view id) {
-    return std::find(HostSettingKeys::All.begin(), HostSettingKeys::All.end(), id) != HostSettingKeys::All.end();
+    return std::find(HostSettingKeys::All.begin(), HostSettingKeys::All.end(), id) !=
+           HostSettingKeys::All.end();
 }
 
 // The contributed settings the profile keeps: editable values other than the host's own keys.
-std::vector<std::shared_ptr<Settings::SettingDefinition>> ModuleSettings(const Settings::SettingsStore& store) {
+std::vector<std::shared_ptr<Settings::SettingDefinition>>
+ModuleSettings(const Settings::SettingsStore& store) {
     std::vector<std::shared_ptr<Settings::SettingDefinition>> found;
     for (const auto& definition : store.Schema().All())
         if (Settings::IsValueKind(definition->Kind) && !definition->ReadOnly && !IsHostKey(definition->Id))
@@ -122,10 +125,12 @@ vt::Object FromProfileText(Settings::SettingKind kind, const std::string& text) 
         if (auto value = vt::Boolean::TryParse(text)) return vt::Object(*value);
         return {};
     case Settings::SettingKind::Int:
-        if (auto value = vt::Int32::TryParse(text, vt::NumberStyles::Integer, invariant)) return vt::Object(*value);
+        if (auto value = vt::Int32::TryParse(text, vt::NumberStyles::Integer, invariant))
+            return vt::Object(*value);
         return {};
     case Settings::SettingKind::Double:
-        if (auto value = vt::Double::TryParse(text, vt::NumberStyles::Float, invariant)) return vt::Object(*value);
+        if (auto value = vt::Double::TryParse(text, vt::NumberStyles::Float, invariant))
+            return vt::Object(*value);
         return {};
     default:
         return vt::Object(text);
@@ -196,7 +201,8 @@ vt::ServiceCollection ZiverurAppComposition::BuildServices(const ZiverurAppManif
     // The one store of setting values: the surface edits it, and modules that read a setting (the
     // ziverur posting ledger) read it, seeded from the profile.
     services.TryAddSingleton<Settings::SettingsStore>([settings](vt::IServiceProvider& provider) {
-        auto catalog = Settings::SettingsCatalog::From(provider.GetServices<Settings::ISettingsContributor>());
+        auto catalog =
+            Settings::SettingsCatalog::From(provider.GetServices<Settings::ISettingsContributor>());
         return SeededStore(catalog->Schema(), settings.get());
     });
     services.AddSingleton<ZiverurHostServices>(std::make_shared<ZiverurHostServices>());
@@ -242,6 +248,7 @@ ZiverurAppComposition::BuildAsync(const ZiverurAppManifest& manifest, ZiverurApp
         auto settingsSurface = BuildSettingsSurface(provider);
         auto host =
             ZiverurHostShell::Create(modules, modules.front()->Key(), settingsSurface, manifest.Title);
+        ModuleLinks::Connect(host, modules);
         auto dispatcher = provider->GetRequiredService<FrameDispatcher>();
 
         if (!scene) scene = std::make_shared<UiScene>();
@@ -337,7 +344,8 @@ ZiverurAppComposition::BuildSettingsSurface(const std::shared_ptr<vt::IServicePr
     return surface;
 }
 
-void ZiverurAppComposition::WriteBackHostSettings(Settings::SettingsStore& store, IHostSettingsStore& hostSettings,
+void ZiverurAppComposition::WriteBackHostSettings(Settings::SettingsStore& store,
+                                                  IHostSettingsStore& hostSettings,
                                                   const RefusalFunction& refused) {
     for (const auto key : HostSettingKeys::All) {
         const std::string shown = store.GetString(key);
@@ -349,7 +357,8 @@ void ZiverurAppComposition::WriteBackHostSettings(Settings::SettingsStore& store
             // The profile keeps what it had: the row goes back to it and says why the edit was not kept.
             const auto kept = hostSettings.Get(key);
             const auto& restore = kept == before ? kept : before;
-            store.Set(key, restore ? vt::Object(*restore) : vt::Object(), Settings::SettingsStore::UserSource);
+            store.Set(key, restore ? vt::Object(*restore) : vt::Object(),
+                      Settings::SettingsStore::UserSource);
             if (refused) refused(key, vt::MessageOf(std::current_exception()));
         }
     }
@@ -366,7 +375,8 @@ void ZiverurAppComposition::SeedModuleSettings(Settings::SettingsStore& store,
     }
 }
 
-void ZiverurAppComposition::WriteBackModuleSettings(Settings::SettingsStore& store, IHostSettingsStore& hostSettings,
+void ZiverurAppComposition::WriteBackModuleSettings(Settings::SettingsStore& store,
+                                                    IHostSettingsStore& hostSettings,
                                                     const RefusalFunction& refused) {
     for (const auto& definition : ModuleSettings(store)) {
         const auto before = hostSettings.Get(definition->Id);

@@ -1,6 +1,12 @@
 #include "Accounting/Presentation/InvoicesPage.h"
 
-#include "Accounting/Presentation/ListFoot.h"
+#include "Accounting/Presentation/AccountingContracts.h"
+#include "Accounting/Presentation/AccountingText.h"
+#include "Accounting/Presentation/BladeBar.h"
+#include "Accounting/Presentation/BladeEmpty.h"
+#include "Accounting/Presentation/ListEmptyState.h"
+#include "Accounting/Presentation/ListHeader.h"
+#include "Accounting/Presentation/RosterRows.h"
 #include "Toolkit/Controls/CommandBar.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
@@ -29,34 +35,8 @@ const std::vector<std::string>& Segments() {
     return segments;
 }
 
-std::string Money(const vt::Decimal& amount) {
-    return vt::ToString(amount, "N2", vt::CultureInfo::CurrentCulture());
-}
-
-std::string Whole(const vt::Decimal& amount) {
-    return vt::ToString(amount, "N0", vt::CultureInfo::CurrentCulture());
-}
-
-std::string Day(const vt::DateOnly& date, const char* format) {
-    return vt::ToString(date, format, vt::CultureInfo::CurrentCulture());
-}
-
 const InvoiceSummary* InvoiceOf(const ViewItem& item) {
-    return item ? item->TryAs<InvoiceSummary>() : nullptr;
-}
-
-DataGridColumn Column(std::string id, std::string header, GridLength width,
-                      std::function<std::string(const InvoiceSummary&)> cell) {
-    DataGridColumn column;
-    column.Id = std::move(id);
-    column.Header = std::move(header);
-    column.Width = width;
-    column.ValueSelector = [cell = std::move(cell)](const ViewItem& item) -> std::optional<std::string> {
-        const auto* invoice = InvoiceOf(item);
-        if (!invoice) return std::nullopt;
-        return cell(*invoice);
-    };
-    return column;
+    return RowOf<InvoiceSummary>(item);
 }
 
 Markup::BladeAction Action(std::string name, std::string label, const ActionState& state, IconGlyph glyph) {
@@ -73,36 +53,30 @@ std::string LineText(const DocumentLine& line) {
 
 InvoicesPage::InvoicesPage(std::shared_ptr<IInvoiceQueries> queries,
                            std::shared_ptr<IInvoiceCommands> commands,
-                           std::shared_ptr<IAccountingHostServices> host, vt::DateOnly today)
-    : m_queries(std::move(queries)), m_commands(std::move(commands)), m_host(std::move(host)),
-      m_today(today) {
+                           std::shared_ptr<IAccountingHostServices> host, vt::DateOnly today,
+                           std::shared_ptr<const Markup::CarriedContracts> contracts)
+    : m_queries(std::move(queries)), m_commands(std::move(commands)), m_host(std::move(host)), m_today(today),
+      m_contracts(contracts ? std::move(contracts) : AccountingContracts::Carried()) {
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
-    m_filter = std::make_shared<FilterStrip>();
-    m_filter->Segments()->Items() = Segments();
-    m_filter->Segments()->SetSelectedIndex(0);
-    m_filter->Segments()->SelectionChanged.Add([this](int32_t) { FilterChanged.Raise(); });
-    m_filter->Search()->SetPlaceholder("Search invoices\u2026");
-    m_filter->Search()->SearchRequested.Add([this](const std::string&) { FilterChanged.Raise(); });
+    m_filter = RosterRows::Strip(Segments(), "Search invoices\u2026", FilterChanged);
 
     m_grid = std::make_shared<DataGrid>();
     m_grid->SetCanTick(true);
-    auto& columns = m_grid->Columns();
-    auto add = [&columns](DataGridColumn column) {
-        columns.push_back(std::make_shared<DataGridColumn>(std::move(column)));
-    };
-    add(Column("number", "Number", GridLength::Pixel(110), [](const InvoiceSummary& i) { return i.Number; }));
-    add(Column("customer", "Customer", GridLength::Star(),
-               [](const InvoiceSummary& i) { return i.CustomerLabel(); }));
-    add(Column("issued", "Issued", GridLength::Pixel(96),
-               [](const InvoiceSummary& i) { return Day(i.Issued, "d MMM"); }));
-    add(Column("due", "Due", GridLength::Pixel(96),
-               [](const InvoiceSummary& i) { return Day(i.Due, "d MMM"); }));
-    add(Column("amount", "Amount", GridLength::Pixel(110),
-               [](const InvoiceSummary& i) { return Money(i.Amount); }));
-    add(Column("outstanding", "Outstanding", GridLength::Pixel(110),
-               [](const InvoiceSummary& i) { return Money(i.Outstanding); }));
-    add(Column("status", "Status", GridLength::Pixel(96),
-               [this](const InvoiceSummary& i) { return i.Chip(m_today); }));
+    using Row = InvoiceSummary;
+    m_grid->Columns() = {
+        RosterColumn<Row>("number", "Number", GridLength::Pixel(110), [](const Row& i) { return i.Number; }),
+        RosterColumn<Row>("customer", "Customer", GridLength::Star(),
+                          [](const Row& i) { return i.CustomerLabel(); }),
+        RosterColumn<Row>("issued", "Issued", GridLength::Pixel(96),
+                          [](const Row& i) { return AccountingText::Day(i.Issued, "d MMM"); }),
+        RosterColumn<Row>("due", "Due", GridLength::Pixel(96),
+                          [](const Row& i) { return AccountingText::Day(i.Due, "d MMM"); }),
+        RosterColumn<Row>("amount", "Amount", GridLength::Pixel(110),
+                          [](const Row& i) { return AccountingText::Money(i.Amount); }),
+        RosterColumn<Row>("outstanding", "Outstanding", GridLength::Pixel(110),
+                          [](const Row& i) { return AccountingText::Money(i.Outstanding); }),
+        RosterColumn<Row>("status", "Status", GridLength::Pixel(96),
+                          [this](const Row& i) { return i.Chip(m_today); })};
     m_grid->SelectionChanged.Add([this](const ViewItem&) { BindDetail(); });
     m_grid->TicksChanged.Add([this] {
         m_ticked.clear();
@@ -123,7 +97,7 @@ InvoicesPage::InvoicesPage(std::shared_ptr<IInvoiceQueries> queries,
         vt::Decimal sum;
         for (const auto& item : items)
             if (const auto* invoice = InvoiceOf(item)) sum = sum + invoice->Outstanding;
-        return Whole(sum) + " outstanding";
+        return AccountingText::Whole(sum) + " outstanding";
     });
     m_foot->SetShowDelete(true);
     m_foot->SetDeleteEligible([](const ViewItem& item) {
@@ -142,18 +116,19 @@ InvoicesPage::InvoicesPage(std::shared_ptr<IInvoiceQueries> queries,
     });
     m_foot->SetGrid(m_grid);
 
-    m_frame = Markup::MainViewFrame::Build(m_grid, m_foot, m_filter);
-    if (auto bar = m_frame->BladeActions()) bar->SetWrap(true);
-    m_frame->ShowHeader(Title, "");
-    m_frame->ShowSubhead(std::string("Customer invoices, from draft to paid"));
-    m_frame->ShowHeaderActions({Markup::MainViewHeaderAction{"New invoice", std::string("Plus"), "Primary"}},
-                               true, std::string("New invoice"));
+    m_frame = BladeBar::Wrapped(Markup::MainViewFrame::Build(m_grid, m_foot, m_filter));
+    ListHeader::Draw(m_frame, Contract(), {});
     m_frame->PrimaryInvoked.Add([this] { CreateRequested.Raise(); });
     m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
     SetRows({GridLength::Star()});
     SetColumns({GridLength::Star()});
     Add(m_frame->Root(), 0, 0);
     BindDetail();
+}
+
+const std::shared_ptr<const Markup::MainViewContract>& InvoicesPage::Contract() const {
+    if (!m_contract) m_contract = AccountingContracts::View(*m_contracts, "invoices.view.json");
+    return m_contract;
 }
 
 std::shared_ptr<InvoicesPage> InvoicesPage::Self() {
@@ -169,43 +144,31 @@ const InvoiceSummary* InvoicesPage::Selected() const {
 }
 
 bool InvoicesPage::Select(const std::string& number) {
-    for (const auto& item : m_grid->Items())
-        if (const auto* invoice = InvoiceOf(item); invoice && invoice->Number == number) {
-            m_grid->SetSelectedItem(item);
-            BindDetail();
-            return true;
-        }
-    return false;
+    if (!RosterRows::Select<InvoiceSummary>(*m_grid, number,
+                                            [](const InvoiceSummary& row) { return row.Number; }))
+        return false;
+    BindDetail();
+    return true;
 }
 
 void InvoicesPage::Show(vt::ReadOnlyList<InvoiceSummary> rows, std::optional<InvoiceTotals> totals) {
     const auto count = static_cast<int64_t>(rows.size());
     m_countText = count == 1 ? std::string("1 invoice")
                              : vt::ToString(count, "N0", vt::CultureInfo::CurrentCulture()) + " invoices";
-    std::optional<std::string> remembered;
-    if (const auto* selected = Selected()) remembered = selected->Number;
     m_rows.assign(rows.begin(), rows.end());
     m_totals = std::move(totals);
     m_lines.clear();
-    m_grid->Items().clear();
-    for (const auto& row : m_rows)
-        m_grid->Items().push_back(MakeViewItem(row));
-    m_grid->Refresh();
-    ViewItem again;
-    if (remembered)
-        for (const auto& item : m_grid->Items())
-            if (const auto* invoice = InvoiceOf(item); invoice && invoice->Number == *remembered)
-                again = item;
-    m_grid->SetSelectedItem(again);
+    RosterRows::Refill(*m_grid, m_rows, [](const InvoiceSummary& row) { return row.Number; });
 
     const auto segment = std::clamp(m_filter->Segments()->SelectedIndex(), 0, 4);
     std::optional<std::string> filtered;
     if (segment > 0) filtered = "No " + vt::text::ToLowerInvariant(Segments()[segment]) + " invoices.";
-    m_grid->SetEmptyMessage(ListFoot::EmptySentence(
+    m_grid->SetEmptyMessage(ListEmptyState::Sentence(
         "invoices", m_filter->Search()->Text(), filtered,
         "No invoices yet. New invoice raises a draft, and nothing posts until it is sent."));
     m_grid->SetFilteredEmptyMessage(std::string("No invoice matches the column filters."));
-    m_frame->ShowHeader(Title, m_countText);
+    m_frame->ShowHeader(Contract()->Plural, m_countText);
+    BladeEmpty::Recount(m_frame, m_countText);
     BindBand();
     BindDetail();
     Layout();
@@ -226,21 +189,21 @@ void InvoicesPage::BindBand() {
         vt::Decimal sum;
         for (const auto& row : m_rows)
             if (m_ticked.contains(row.Number)) sum = sum + row.Outstanding;
-        m_foot->SetText(std::to_string(m_ticked.size()) + " selected \u00b7 " + Whole(sum) + " outstanding");
+        m_foot->SetText(std::to_string(m_ticked.size()) + " selected \u00b7 " + AccountingText::Whole(sum) +
+                        " outstanding");
         m_foot->SetSelectedCount(static_cast<int32_t>(m_ticked.size()));
         return;
     }
-    m_foot->SetText(Whole(m_totals->Outstanding) + " outstanding \u00b7 " +
-                    std::to_string(m_totals->OverdueCount) + " overdue (" + Whole(m_totals->OverdueValue) +
-                    ")");
+    m_foot->SetText(AccountingText::Whole(m_totals->Outstanding) + " outstanding \u00b7 " +
+                    std::to_string(m_totals->OverdueCount) + " overdue (" +
+                    AccountingText::Whole(m_totals->OverdueValue) + ")");
     m_foot->SetSelectedCount(0);
 }
 
 void InvoicesPage::BindDetail() {
     const auto* invoice = Selected();
     if (!invoice) {
-        m_frame->ShowEmpty("No invoice selected", m_countText,
-                           "Select an invoice to see its lines, its totals and what can be done with it.");
+        BladeEmpty::Show(m_frame, Contract(), m_countText);
         m_frame->ShowSections(std::vector<Markup::BladeSection>{});
         m_actions.clear();
         m_frame->ShowActions(m_actions, std::nullopt);
@@ -249,8 +212,9 @@ void InvoicesPage::BindDetail() {
     }
     const auto chip = invoice->Chip(m_today);
     m_frame->ShowBlade(invoice->Number, chip,
-                       invoice->CustomerLabel() + " \u00b7 issued " + Day(invoice->Issued, "d MMM yyyy") +
-                           " \u00b7 due " + Day(invoice->Due, "d MMM yyyy"));
+                       invoice->CustomerLabel() + " \u00b7 issued " +
+                           AccountingText::Day(invoice->Issued, "d MMM yyyy") + " \u00b7 due " +
+                           AccountingText::Day(invoice->Due, "d MMM yyyy"));
     Markup::BladeSection lines;
     lines.Label = "Lines";
     lines.Kind = Markup::BladeSectionKind::Rows;
@@ -261,7 +225,7 @@ void InvoicesPage::BindDetail() {
         for (const auto& line : cached->second)
             rows.push_back(vt::ReadOnlyList<std::string>(
                 {LineText(line), vt::ToString(line.Quantity, "0.##", vt::CultureInfo::InvariantCulture()),
-                 Money(line.Amount())}));
+                 AccountingText::Money(line.Amount())}));
         lines.Rows = vt::ReadOnlyList<vt::ReadOnlyList<std::string>>(std::move(rows));
         lines.EmptyNote = "No lines.";
     } else {
@@ -270,9 +234,10 @@ void InvoicesPage::BindDetail() {
     Markup::BladeSection totals;
     totals.Label = "Totals";
     const auto paid = std::max(invoice->Amount - invoice->Outstanding, vt::Decimal());
-    totals.Pairs = vt::ReadOnlyList<Markup::BladePair>({{"Amount", Money(invoice->Amount), false},
-                                                        {"Paid", Money(paid), true},
-                                                        {"Outstanding", Money(invoice->Outstanding), false}});
+    totals.Pairs = vt::ReadOnlyList<Markup::BladePair>(
+        {{"Amount", AccountingText::Money(invoice->Amount), false},
+         {"Paid", AccountingText::Money(paid), true},
+         {"Outstanding", AccountingText::Money(invoice->Outstanding), false}});
     m_frame->ShowSections(std::vector<Markup::BladeSection>{lines, totals});
     if (cached == m_lines.end()) Raise(ReadLinesAsync(invoice->Number));
     m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
@@ -383,6 +348,12 @@ vt::Task<> InvoicesPage::VoidAsync(InvoiceSummary invoice) {
         co_return;
     auto result = co_await m_commands->VoidAsync(invoice.Number);
     if (result.Refusal) m_host->Notify(*result.Refusal, 2);
+    if (!result.Invoice) co_return;
+    // The row takes the install's answer: a void invoice listed as sent would still offer a payment.
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    Replace(result.Invoice->Summary);
+    m_lines.insert_or_assign(result.Invoice->Summary.Number, result.Invoice->Lines);
+    BindDetail();
 }
 
 namespace {
@@ -443,10 +414,7 @@ vt::Task<> InvoicesPage::SendTickedAsync(vt::CancellationToken cancellation) {
 }
 
 void InvoicesPage::Layout() {
-    const float width = m_collapseWidth > 0 ? m_collapseWidth : Bounds().Width();
-    m_frame->PatternFrame()->ApplyBreakpoint(Markup::MainViewFrame::BreakpointFor(width));
-    Grid::Layout();
-    if (m_frame->FitRows()) Grid::Layout();
+    RosterRows::Layout(*m_frame, m_collapseWidth, Bounds().Width(), [this] { Grid::Layout(); });
 }
 
 } // namespace Vantrel::Accounting::Presentation

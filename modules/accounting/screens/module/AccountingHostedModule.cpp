@@ -1,5 +1,6 @@
 #include "Accounting/Presentation/AccountingHostedModule.h"
 
+#include "Accounting/Presentation/AccountingContracts.h"
 #include "Kernel/Application/Relay/RelayException.h"
 #include "Toolkit/Controls/StubPage.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
@@ -20,7 +21,6 @@ struct Destination {
 const std::vector<Destination>& Stubs() {
     static const std::vector<Destination> stubs = {
         {"Dashboard", "What is owed, what is due and how the month stands. Invoices are open meanwhile."},
-        {"Bills", "Supplier bills and their pay runs."},
         {"Chart of accounts", "The accounts of the book."},
         {"Receive payments", "Receipts from customers."},
         {"Send payments", "Payments to suppliers."},
@@ -66,14 +66,35 @@ void AccountingHostedModule::Track(vt::Task<> task) {
     (void)m_work.Track(std::move(task));
 }
 
+const Markup::CarriedContracts& AccountingHostedModule::Contracts() const {
+    return *m_contracts;
+}
+
 void AccountingHostedModule::Compose() {
-    m_invoices =
-        std::make_shared<InvoicesPage>(m_useCases->InvoiceQueries, m_useCases->Invoices, m_host, m_today);
+    m_contracts = m_useCases->Contracts ? m_useCases->Contracts : AccountingContracts::Carried();
+    ComposeInvoices();
+    ComposeBills();
+    for (const auto& stub : Stubs())
+        m_pages[stub.Name] = std::make_shared<StubPage>(stub.Name, stub.Sentence);
+    WireRail();
+    m_shell->NewInvoiceInvoked.Add([this] {
+        m_shell->SelectDestination("Invoices");
+        OpenInvoiceEditor(std::nullopt);
+    });
+    m_shell->SelectDestination("Dashboard");
+    m_shell->ShowPage(m_pages["Dashboard"]);
+}
+
+void AccountingHostedModule::ComposeInvoices() {
+    m_invoices = std::make_shared<InvoicesPage>(m_useCases->InvoiceQueries, m_useCases->Invoices, m_host,
+                                                m_today, m_contracts);
     m_invoices->SetFrame(m_dispatcher);
     m_invoices->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
     m_invoices->FilterChanged.Add([this] { Track(m_invoices->RequeryAsync()); });
     m_invoices->Deleted.Add([this] { Track(m_invoices->RequeryAsync()); });
     m_invoices->BulkSendRequested.Add([this] { Track(m_invoices->SendTickedAsync()); });
+    m_invoices->CreateRequested.Add([this] { OpenInvoiceEditor(std::nullopt); });
+    m_invoices->EditRequested.Add([this](const InvoiceSummary& invoice) { OpenInvoiceEditor(invoice); });
     m_invoices->NavigationRequested.Add([this](Application::Hosting::AccountingDestination destination) {
         if (m_navigator)
             Track([](std::shared_ptr<IAccountingNavigator> navigator,
@@ -82,24 +103,100 @@ void AccountingHostedModule::Compose() {
             }(m_navigator, std::move(destination)));
     });
     m_pages["Invoices"] = m_invoices;
-    for (const auto& stub : Stubs())
-        m_pages[stub.Name] = std::make_shared<StubPage>(stub.Name, stub.Sentence);
+}
 
+void AccountingHostedModule::ComposeBills() {
+    if (!m_useCases->Bills) {
+        m_pages["Bills"] = std::make_shared<StubPage>("Bills", "Supplier bills and their pay runs.");
+        return;
+    }
+    m_bills = std::make_shared<BillsPage>(m_useCases->BillQueries, m_useCases->Bills, m_host, m_today);
+    m_bills->SetFrame(m_dispatcher);
+    m_bills->SetPermissions(m_permissions);
+    m_bills->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
+    m_bills->FilterChanged.Add([this] { Track(m_bills->RequeryAsync()); });
+    m_pages["Bills"] = m_bills;
+}
+
+void AccountingHostedModule::WireRail() {
     auto nav = m_shell->Nav();
     nav->SelectionChanged.Add([this](int32_t row) {
+        if (Editing()) return;
         if (auto page = PageAt(row)) m_shell->ShowPage(page);
     });
     nav->ItemInvoked.Add([this](int32_t row) {
-        if (auto page = PageAt(row); page && page != m_shell->CurrentPage()) m_shell->ShowPage(page);
+        auto page = PageAt(row);
+        if (!page) return;
+        if (Editing()) {
+            // The editor leaves first, after any question about unsaved changes; the rail keeps
+            // pointing at its list meanwhile, and the chosen page opens once the editor has closed.
+            m_returnTo = page == m_editing->Roster ? nullptr : page;
+            if (auto key = KeyOf(m_editing->Roster)) m_shell->SelectDestination(*key);
+            if (m_editing->RequestBack) m_editing->RequestBack();
+            return;
+        }
+        if (page != m_shell->CurrentPage()) m_shell->ShowPage(page);
     });
-    m_shell->NewInvoiceInvoked.Add([this] {
-        m_shell->SelectDestination("Invoices");
-        m_host->Notify("The invoice editor arrives with a later build; drafts are raised from ziverur "
-                       "billing meanwhile.",
-                       0);
+}
+
+std::optional<std::string> AccountingHostedModule::KeyOf(const std::shared_ptr<UiElement>& page) const {
+    for (const auto& [key, shown] : m_pages)
+        if (shown == page) return key;
+    return std::nullopt;
+}
+
+bool AccountingHostedModule::Editing() const {
+    return m_editing && m_editing->Page && m_editing->Page == m_shell->CurrentPage();
+}
+
+std::shared_ptr<InvoiceEditorPage> AccountingHostedModule::InvoiceEditor() const {
+    if (!Editing()) return nullptr;
+    return std::dynamic_pointer_cast<InvoiceEditorPage>(m_editing->Page);
+}
+
+void AccountingHostedModule::Left() {
+    if (!m_returnTo) return;
+    auto page = std::move(m_returnTo);
+    m_returnTo.reset();
+    if (auto key = KeyOf(page)) m_shell->SelectDestination(*key);
+    if (page != m_shell->CurrentPage()) m_shell->ShowPage(page);
+}
+
+void AccountingHostedModule::OpenInvoiceEditor(std::optional<InvoiceSummary> invoice) {
+    if (!m_useCases->ChargeCodeQueries || !m_useCases->ContactQueries) {
+        m_host->Notify("The invoice editor needs the charge codes and contacts of the books, which this host "
+                       "does not compose.",
+                       2);
+        return;
+    }
+    auto editor = InvoiceEditorPage::Create(m_useCases->InvoiceQueries, m_useCases->Invoices,
+                                            m_useCases->ChargeCodeQueries, m_useCases->ContactQueries, m_host,
+                                            m_today, std::move(invoice), Contracts());
+    editor->SetFrame(m_dispatcher);
+    editor->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
+    std::weak_ptr<InvoiceEditorPage> weak = editor;
+    editor->Closed.Add([this](const bool& saved) {
+        m_shell->ShowPage(m_invoices);
+        if (saved) Track(m_invoices->RequeryAsync());
+        Left();
     });
-    m_shell->SelectDestination("Dashboard");
-    m_shell->ShowPage(m_pages["Dashboard"]);
+    m_editing = EditorInPlace{editor, m_invoices, [weak] {
+                                  if (auto alive = weak.lock()) alive->Form()->Frame()->RequestBack();
+                              }};
+    m_shell->ShowPage(editor);
+    Track(editor->LoadAsync());
+}
+
+vt::Task<> AccountingHostedModule::OpenInvoiceAsync(std::string number) {
+    auto detail = co_await m_useCases->InvoiceQueries->OpenAsync(number);
+    // An invoice raised elsewhere since the list was read is listed before it is selected.
+    co_await m_invoices->RequeryAsync();
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    if (Editing() && m_editing->RequestBack) m_editing->RequestBack();
+    if (Editing()) co_return;
+    m_shell->SelectDestination("Invoices");
+    m_invoices->Select(number);
+    OpenInvoiceEditor(detail.Summary);
 }
 
 std::shared_ptr<UiElement> AccountingHostedModule::PageAt(int32_t row) const {
@@ -116,12 +213,14 @@ vt::Task<> AccountingHostedModule::LoadAsync(vt::CancellationToken cancellation)
     std::optional<std::string> unreachable;
     try {
         co_await m_invoices->RequeryAsync(cancellation);
+        if (m_bills) co_await m_bills->RequeryAsync(cancellation);
     } catch (const Vantrel::Application::Relay::RelayUnreachableException& e) {
         unreachable = e.Fault().Message;
     }
     if (unreachable) {
         co_await FrameSwitchAwaitable(m_dispatcher);
         m_invoices->ShowUnreachable(*unreachable);
+        if (m_bills) m_bills->ShowUnreachable(*unreachable);
     }
 }
 
@@ -129,7 +228,11 @@ vt::ServiceCollection& AddAccountingModule(vt::ServiceCollection& services) {
     using P = vt::IServiceProvider;
     services.TryAddSingleton<AccountingUseCases>([](P& provider) {
         return std::make_shared<AccountingUseCases>(AccountingUseCases{
-            provider.GetRequiredService<IInvoiceQueries>(), provider.GetRequiredService<IInvoiceCommands>()});
+            provider.GetRequiredService<IInvoiceQueries>(), provider.GetRequiredService<IInvoiceCommands>(),
+            provider.GetService<Application::IChargeCodeQueries>(),
+            provider.GetService<Application::IContactQueries>(),
+            provider.GetService<Application::IBillQueries>(),
+            provider.GetService<Application::IBillCommands>(), nullptr});
     });
     services.TryAddEnumerable<Vantrel::Application::IHostedModule, AccountingHostedModule>(
         vt::ServiceLifetime::Singleton, [](P& provider) {

@@ -2,8 +2,8 @@
 
 #include "Ziverur/Presentation/PageHelpers.h"
 
-#include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Controls/IconGlyphNames.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Core/TextBlock.h"
 #include "Toolkit/Core/UiScene.h"
 
@@ -27,12 +27,15 @@ using Application::ChargeState;
 
 namespace {
 
-std::string OrDash(const std::string& text) { return text.empty() ? std::string(Dash) : text; }
+std::string OrDash(const std::string& text) {
+    return text.empty() ? std::string(Dash) : text;
+}
 
 std::vector<Charge> ChargesOf(const std::vector<BillingRow>& rows) {
     std::vector<Charge> charges;
     charges.reserve(rows.size());
-    for (const auto& row : rows) charges.push_back(row.Charge);
+    for (const auto& row : rows)
+        charges.push_back(row.Charge);
     return charges;
 }
 
@@ -95,7 +98,8 @@ std::vector<BillingRow> BillingPage::SameOwner(const BillingRow& row) const {
     std::vector<BillingRow> lines;
     for (const auto& item : View()->Source())
         if (const auto* other = item ? item->TryAs<BillingRow>() : nullptr)
-            if (other->Charge.OwnerKind == row.Charge.OwnerKind && other->Charge.OwnerRef == row.Charge.OwnerRef)
+            if (other->Charge.OwnerKind == row.Charge.OwnerKind &&
+                other->Charge.OwnerRef == row.Charge.OwnerRef)
                 lines.push_back(*other);
     return lines;
 }
@@ -136,7 +140,8 @@ vt::Task<> BillingPage::GenerateAsync(vt::CancellationToken token) {
 vt::Task<> BillingPage::Generate(std::shared_ptr<BillingPage> self, vt::CancellationToken token) {
     if (!self->QueriesPort()) co_return;
     std::vector<std::string> ids;
-    for (const auto& row : self->Picked()) ids.push_back(row.Charge.Id);
+    for (const auto& row : self->Picked())
+        ids.push_back(row.Charge.Id);
     auto outcome =
         co_await self->CommandsPort()->RaiseAsync(vt::ReadOnlyList<std::string>(std::move(ids)), token);
     co_await FrameSwitchAwaitable(self->Frame());
@@ -147,9 +152,9 @@ vt::Task<> BillingPage::Generate(std::shared_ptr<BillingPage> self, vt::Cancella
 
 std::string BillingPage::OutcomeText(const BillingOutcome& outcome) {
     if (!outcome.Raised()) return outcome.Refusal.value_or(std::string());
-    std::vector<std::string> records(outcome.Records.IsNull() ? std::vector<std::string>{}
-                                                              : std::vector<std::string>(outcome.Records.begin(),
-                                                                                         outcome.Records.end()));
+    std::vector<std::string> records(
+        outcome.Records.IsNull() ? std::vector<std::string>{}
+                                 : std::vector<std::string>(outcome.Records.begin(), outcome.Records.end()));
     return *outcome.InvoiceId + " raised in Accounting as a draft: " + Count(outcome.Count) + " " +
            (outcome.Count == 1 ? "charge" : "charges") + ", net " + Money(outcome.Net) + ", from " +
            vt::text::Join(", ", records) + ". Accounting owns it from here.";
@@ -169,6 +174,15 @@ void BillingPage::ShowOutcome(const BillingOutcome& outcome) {
     done->Clicked.Add([weak] {
         if (auto owner = weak.lock()) owner->Close();
     });
+    if (outcome.Raised() && OpenInvoiceRequested.HasHandlers()) {
+        std::weak_ptr<BillingPage> page = std::static_pointer_cast<BillingPage>(shared_from_this());
+        auto open = std::make_shared<Button>("Open in Accounting");
+        open->Clicked.Add([weak, page, id = *outcome.InvoiceId] {
+            if (auto owner = weak.lock()) owner->Close();
+            if (auto alive = page.lock()) alive->OpenInvoiceRequested.Raise(id);
+        });
+        dialog->Buttons().push_back(std::move(open));
+    }
     dialog->Buttons().push_back(std::move(done));
     dialog->SyncChildren();
     m_dialog = dialog;
@@ -190,8 +204,9 @@ std::string BillingPage::AmountText(const Charge& charge) {
 
 std::string BillingPage::BasisText(const Charge& charge) {
     const auto& invariant = vt::CultureInfo::InvariantCulture();
-    return vt::ToString(charge.Qty, "0.##", invariant) + " " + (charge.Unit.empty() ? std::string("each") : charge.Unit) +
-           " \u00D7 " + vt::ToString(charge.Rate, "0.00", invariant);
+    return vt::ToString(charge.Qty, "0.##", invariant) + " " +
+           (charge.Unit.empty() ? std::string("each") : charge.Unit) + " \u00D7 " +
+           vt::ToString(charge.Rate, "0.00", invariant);
 }
 
 std::string BillingPage::ProvenanceText(const Charge& charge) {
@@ -217,7 +232,9 @@ const std::vector<std::string>& BillingPage::BillingRecords::Keys() {
 std::string BillingPage::BillingRecords::CellOf(const BillingRow& row, const std::string& key) {
     const auto& charge = row.Charge;
     if (key == "charge")
-        return !charge.Description.empty() ? charge.Description : !row.CodeName.empty() ? row.CodeName : OrDash(row.Code);
+        return !charge.Description.empty() ? charge.Description
+               : !row.CodeName.empty()     ? row.CodeName
+                                           : OrDash(row.Code);
     if (key == "description") return !charge.Description.empty() ? charge.Description : row.CodeName;
     if (key == "chargeCodeId") return OrDash(row.Code);
     if (key == "ownerRef") return charge.OwnerRef;
@@ -236,7 +253,8 @@ std::string BillingPage::BillingRecords::CellOf(const BillingRow& row, const std
 
 bool BillingPage::BillingRecords::Matches(const Row& row, const std::string& search) {
     const auto& billing = Of(row);
-    return SearchMatches(search, {billing.Charge.OwnerRef, billing.Charge.Description, billing.Code, billing.CustomerRef});
+    return SearchMatches(
+        search, {billing.Charge.OwnerRef, billing.Charge.Description, billing.Code, billing.CustomerRef});
 }
 
 std::string BillingPage::BillingRecords::Derived(const std::string& name, const Rows& rows) {
@@ -251,7 +269,8 @@ std::string BillingPage::BillingRecords::Derived(const std::string& name, const 
     return Dash;
 }
 
-std::optional<std::string> BillingPage::BillingRecords::Pair(const Row& row, const Markup::MainViewPair& pair) {
+std::optional<std::string> BillingPage::BillingRecords::Pair(const Row& row,
+                                                             const Markup::MainViewPair& pair) {
     const auto& billing = Of(row);
     if (pair.Label == "Code") {
         if (billing.Code.empty()) return std::string(Dash);
@@ -265,7 +284,7 @@ std::optional<std::string> BillingPage::BillingRecords::Pair(const Row& row, con
 
 std::string BillingPage::BillingRecords::Summary(const Row& row) {
     const auto& billing = Of(row);
-    const std::string customer = !billing.CustomerName.empty() ? billing.CustomerName
+    const std::string customer = !billing.CustomerName.empty()  ? billing.CustomerName
                                  : !billing.CustomerRef.empty() ? billing.CustomerRef
                                                                 : std::string("no customer");
     const auto lines = m_page->SameOwner(billing);
@@ -284,19 +303,21 @@ std::string BillingPage::BillingRecords::Status(const Row& row) {
 std::optional<StatusTone> BillingPage::BillingRecords::Tone(const Row& row, const std::string& key) {
     const auto& charge = Of(row).Charge;
     if (key == "state") return charge.State == ChargeState::Invoiced ? StatusTone::Pass : StatusTone::Neutral;
-    if (key == "direction") return charge.Direction == ChargeDirection::Expense ? StatusTone::Warn : StatusTone::Pass;
+    if (key == "direction")
+        return charge.Direction == ChargeDirection::Expense ? StatusTone::Warn : StatusTone::Pass;
     return std::nullopt;
 }
 
 std::optional<std::string> BillingPage::BillingRecords::TickedSum(const Rows& ticked) {
     if (ticked.empty()) return std::nullopt;
     std::vector<Charge> charges;
-    for (const auto& row : ticked) charges.push_back(Of(row).Charge);
+    for (const auto& row : ticked)
+        charges.push_back(Of(row).Charge);
     return Money(Charge::Net(charges));
 }
 
-std::vector<std::vector<std::string>> BillingPage::BillingRecords::SectionRows(const Row& row,
-                                                                               const Markup::MainViewSection&) {
+std::vector<std::vector<std::string>>
+BillingPage::BillingRecords::SectionRows(const Row& row, const Markup::MainViewSection&) {
     const auto& billing = Of(row);
     std::vector<std::vector<std::string>> rows;
     for (const auto& line : m_page->SameOwner(billing))
@@ -305,6 +326,8 @@ std::vector<std::vector<std::string>> BillingPage::BillingRecords::SectionRows(c
     return rows;
 }
 
-bool BillingPage::BillingRecords::CanTick(const Row& row) { return Of(row).Charge.State == ChargeState::Pending; }
+bool BillingPage::BillingRecords::CanTick(const Row& row) {
+    return Of(row).Charge.State == ChargeState::Pending;
+}
 
 } // namespace Vantrel::Ziverur::Presentation

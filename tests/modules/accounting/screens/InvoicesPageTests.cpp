@@ -1,5 +1,7 @@
+#include "Accounting/Presentation/AccountingContracts.h"
 #include "Accounting/Presentation/AccountingHostedModule.h"
 #include "Accounting/Presentation/InvoicesPage.h"
+#include "Accounting/Presentation/ListEmptyState.h"
 #include "Accounting/Presentation/ListFoot.h"
 #include "Gfx/Surface.h"
 #include "Toolkit/Controls/SearchBox.h"
@@ -7,6 +9,7 @@
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
+#include "AccountingScreenFakes.h"
 #include "GoldenImage.h"
 
 #include "vt/culture.h"
@@ -21,110 +24,13 @@
 namespace Vantrel::Accounting::Presentation {
 namespace {
 
-using Application::Documents::InvoiceBulkSendResult;
-using Application::Documents::InvoiceCreateOutcome;
-using Application::Documents::InvoiceDetail;
-using Application::Documents::InvoiceFilter;
-using Application::Documents::InvoiceSendResult;
-using Application::Documents::InvoiceStatus;
-using Application::Documents::InvoiceVoidResult;
-using Application::Parties::Organization;
-using Application::Settlement::DocumentLine;
-
-vt::Decimal Money(std::string_view text) {
-    return vt::Decimal::ParseInvariant(text);
-}
-
-const vt::DateOnly Today(2026, 12, 18);
-
-InvoiceSummary Invoice(std::string number, std::string amount, std::string outstanding, InvoiceStatus status,
-                       vt::DateOnly due = vt::DateOnly(2027, 1, 15)) {
-    InvoiceSummary invoice{number,
-                           "org-1",
-                           vt::DateOnly(2026, 12, 1),
-                           due,
-                           Money(amount),
-                           Money(outstanding),
-                           status,
-                           "Pacific Coast Freight"};
-    return invoice;
-}
-
-struct Queries final : IInvoiceQueries {
-    std::vector<InvoiceSummary> Rows;
-    InvoiceTotals Totals{Money("1234.5"), 1, Money("100")};
-    vt::Task<vt::ReadOnlyList<InvoiceSummary>> RosterAsync(InvoiceFilter, std::string, vt::DateOnly,
-                                                           vt::CancellationToken) override {
-        return vt::FromResult(vt::ReadOnlyList<InvoiceSummary>(Rows));
-    }
-    vt::Task<InvoiceTotals> TotalsAsync(vt::CancellationToken) override { return vt::FromResult(Totals); }
-    vt::Task<InvoiceDetail> OpenAsync(std::string number, vt::CancellationToken) override {
-        for (const auto& row : Rows)
-            if (row.Number == number)
-                return vt::FromResult(
-                    InvoiceDetail{row,
-                                  vt::ReadOnlyList<DocumentLine>(
-                                      {DocumentLine{"l1", "Drayage, port to warehouse", Money("3"),
-                                                    Money("598"), std::string("acc-cc-dray"), std::nullopt}}),
-                                  std::nullopt});
-        throw vt::InvalidOperationException("No invoice " + number);
-    }
-    vt::Task<vt::ReadOnlyList<Organization>> CustomerChoicesAsync(vt::CancellationToken) override {
-        return vt::FromResult(vt::ReadOnlyList<Organization>::Empty());
-    }
-};
-
-struct Commands final : IInvoiceCommands {
-    std::deque<vt::TaskCompletionSource<InvoiceDetail>> Payments;
-    std::vector<std::pair<std::string, vt::Decimal>> Paid;
-    vt::Task<InvoiceCreateOutcome> CreateDraftAsync(std::string, vt::DateOnly, vt::ReadOnlyList<DocumentLine>,
-                                                    std::optional<vt::DateOnly>,
-                                                    vt::CancellationToken) override {
-        return vt::FromResult(InvoiceCreateOutcome{});
-    }
-    vt::Task<InvoiceCreateOutcome> UpdateDraftAsync(std::string, std::string, vt::DateOnly,
-                                                    vt::ReadOnlyList<DocumentLine>,
-                                                    std::optional<vt::DateOnly>,
-                                                    vt::CancellationToken) override {
-        return vt::FromResult(InvoiceCreateOutcome{});
-    }
-    vt::Task<InvoiceSendResult> SendAsync(std::string, std::string, vt::CancellationToken) override {
-        return vt::FromResult(InvoiceSendResult{});
-    }
-    vt::Task<InvoiceBulkSendResult> SendEachAsync(vt::ReadOnlyList<std::string>,
-                                                  vt::CancellationToken) override {
-        return vt::FromResult(InvoiceBulkSendResult{});
-    }
-    vt::Task<InvoiceDetail> RecordPaymentAsync(std::string number, vt::Decimal amount,
-                                               vt::CancellationToken) override {
-        Paid.emplace_back(number, amount);
-        Payments.emplace_back();
-        return Payments.back().Task();
-    }
-    vt::Task<InvoiceVoidResult> VoidAsync(std::string, vt::CancellationToken) override {
-        return vt::FromResult(InvoiceVoidResult{});
-    }
-    vt::Task<std::optional<std::string>> DeleteAsync(std::string, vt::CancellationToken) override {
-        return vt::FromResult(std::optional<std::string>());
-    }
-};
-
-struct Host final : IAccountingHostServices {
-    std::vector<std::pair<std::string, int32_t>> Notices;
-    void Notify(std::string message, int32_t level) override {
-        Notices.emplace_back(std::move(message), level);
-    }
-    vt::Task<bool> ConfirmAsync(std::string, std::string, std::string, vt::CancellationToken) override {
-        return vt::FromResult(true);
-    }
-};
-
 struct Fixture {
     std::shared_ptr<Queries> Reads = std::make_shared<Queries>();
     std::shared_ptr<Commands> Writes = std::make_shared<Commands>();
     std::shared_ptr<Host> Notices = std::make_shared<Host>();
     std::vector<vt::Task<>> Work;
-    std::shared_ptr<InvoicesPage> Page = std::make_shared<InvoicesPage>(Reads, Writes, Notices, Today);
+    std::shared_ptr<InvoicesPage> Page =
+        std::make_shared<InvoicesPage>(Reads, Writes, Notices, Today, Carried());
 
     Fixture() {
         Page->Working.Add([this](vt::Task<> task) { Work.push_back(std::move(task)); });
@@ -143,8 +49,9 @@ struct Fixture {
 };
 
 TEST(InvoicesPageTests, AMissingCommandsPortIsRefused) {
-    EXPECT_THROW(InvoicesPage(std::make_shared<Queries>(), nullptr, std::make_shared<Host>(), Today),
-                 vt::ArgumentNullException);
+    EXPECT_THROW(
+        InvoicesPage(std::make_shared<Queries>(), nullptr, std::make_shared<Host>(), Today, Carried()),
+        vt::ArgumentNullException);
 }
 
 TEST(InvoicesPageTests, CountsCellsAndTheBandFollowTheRowsAndTheTicks) {
@@ -229,14 +136,30 @@ TEST(InvoicesPageTests, AFailedPaymentReleasesTheAction) {
     EXPECT_TRUE(f.Action("recordPayment").Enabled);
 }
 
+TEST(InvoicesPageTests, AVoidedInvoiceTakesTheInstallsAnswerSoItOffersNoPayment) {
+    Fixture f;
+    f.Reads->Rows = {Invoice("INV-4", "100", "100", InvoiceStatus::Sent)};
+    f.Load();
+    ASSERT_TRUE(f.Page->Select("INV-4"));
+    f.Writes->VoidAnswer.Invoice = InvoiceDetail{Invoice("INV-4", "100", "100", InvoiceStatus::Void),
+                                                 vt::ReadOnlyList<DocumentLine>::Empty(), std::nullopt};
+    f.Page->Invoke("void");
+    for (auto& task : f.Work)
+        task.GetResult();
+    EXPECT_EQ(f.Writes->Calls, std::vector<std::string>{"void INV-4"});
+    EXPECT_EQ(f.Page->Rows()[0].Status, InvoiceStatus::Void);
+    EXPECT_FALSE(f.Action("recordPayment").Enabled);
+    EXPECT_FALSE(f.Action("void").Enabled);
+}
+
 TEST(ListFootTests, CountsJoinsAndEmptySentences) {
     EXPECT_EQ(ListFoot::Count(1, "bill", "bills"), "1 bill");
     EXPECT_EQ(ListFoot::Count(0, "bill", "bills"), "0 bills");
     EXPECT_EQ(ListFoot::Count(1234, "bill", "bills"), "1234 bills");
     EXPECT_EQ(ListFoot::Join({std::string("a"), std::string(), std::nullopt, std::string("c")}),
               "a \u00b7 c");
-    EXPECT_EQ(ListFoot::EmptySentence("bills", "   ", std::nullopt, "None yet."), "None yet.");
-    EXPECT_EQ(ListFoot::EmptySentence("bills", "  ", std::string(), "None yet."), "None yet.");
+    EXPECT_EQ(ListEmptyState::Sentence("bills", "   ", std::nullopt, "None yet."), "None yet.");
+    EXPECT_EQ(ListEmptyState::Sentence("bills", "  ", std::string(), "None yet."), "None yet.");
 }
 
 // ---- the module: rail, pages and golden images --------------------------------------------------------
@@ -245,7 +168,8 @@ struct Module {
     Fixture Ports;
     std::shared_ptr<AccountingHostedModule> Accounting;
     explicit Module() {
-        auto useCases = std::make_shared<AccountingUseCases>(AccountingUseCases{Ports.Reads, Ports.Writes});
+        auto useCases = std::make_shared<AccountingUseCases>(
+            AccountingUseCases{Ports.Reads, Ports.Writes, nullptr, nullptr, nullptr, nullptr, Carried()});
         auto factory = std::make_shared<AccountingNavigatorFactory>();
         Accounting =
             std::make_shared<AccountingHostedModule>(useCases, Ports.Notices, factory, nullptr, Today);

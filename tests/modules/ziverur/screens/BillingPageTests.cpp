@@ -6,10 +6,10 @@
 
 #include "../../../gfx/GoldenImage.h"
 
+#include "Gfx/Surface.h"
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
-#include "Gfx/Surface.h"
 
 #include "vt/exception.h"
 
@@ -27,7 +27,8 @@ vt::Decimal Amount(const char* text) {
 }
 
 BillingRow Line(std::string id, std::string owner, const char* amount, std::string customer = "ORG-1",
-                ChargeDirection direction = ChargeDirection::Income, ChargeState state = ChargeState::Pending) {
+                ChargeDirection direction = ChargeDirection::Income,
+                ChargeState state = ChargeState::Pending) {
     BillingRow row;
     row.Charge.Id = std::move(id);
     row.Charge.OwnerKind = ChargeOwnerKind::Order;
@@ -60,7 +61,8 @@ protected:
         return page;
     }
     static void Tick(BillingPage& page, std::initializer_list<size_t> rows) {
-        for (size_t i : rows) page.View()->List()->SetTicked(Item(page, i), true);
+        for (size_t i : rows)
+            page.View()->List()->SetTicked(Item(page, i), true);
     }
     static std::optional<std::string> Note(BillingPage& page) {
         const auto& note = page.View()->Frame()->RuleNote();
@@ -135,9 +137,10 @@ TEST_F(BillingPageTest, CellsAndTexts) {
 }
 
 TEST_F(BillingPageTest, TicksDriveTheRefusalTheSumAndTheFootLine) {
-    auto page = Loaded({Line("C1", "ORD-7", "40"), Line("C2", "ORD-7", "15", "ORG-1", ChargeDirection::Expense),
-                        Line("C3", "ORD-8", "60", "ORG-2"),
-                        Line("C4", "ORD-7", "100", "ORG-1", ChargeDirection::Income, ChargeState::Invoiced)});
+    auto page =
+        Loaded({Line("C1", "ORD-7", "40"), Line("C2", "ORD-7", "15", "ORG-1", ChargeDirection::Expense),
+                Line("C3", "ORD-8", "60", "ORG-2"),
+                Line("C4", "ORD-7", "100", "ORG-1", ChargeDirection::Income, ChargeState::Invoiced)});
     auto records = std::make_shared<BillingPage::BillingRecords>(page.get());
     const auto& rows = page->View()->Source();
     // The note sits under the blade's actions, so a row is open.
@@ -153,23 +156,26 @@ TEST_F(BillingPageTest, TicksDriveTheRefusalTheSumAndTheFootLine) {
     EXPECT_FALSE(page->View()->List()->MayTick(Item(*page, 3)));
 
     Tick(*page, {0, 1});
-    EXPECT_EQ(Note(*page), "An expense is what you pay, not what the customer pays. Untick it: only income lines go "
-                           "on an invoice.");
+    EXPECT_EQ(Note(*page),
+              "An expense is what you pay, not what the customer pays. Untick it: only income lines go "
+              "on an invoice.");
     EXPECT_EQ(records->Derived("sum", rows), "25.00");
     EXPECT_EQ(page->View()->Foot()->Text(), "4 shown \u00B7 3 pending \u00B7 2 ticked \u00B7 25.00 net");
 
     page->View()->List()->SetTicked(Item(*page, 1), false);
     Tick(*page, {2});
-    EXPECT_EQ(page->Refusal(), "These lines belong to more than one customer. An invoice goes to one customer.");
+    EXPECT_EQ(page->Refusal(),
+              "These lines belong to more than one customer. An invoice goes to one customer.");
     page->View()->List()->SetTicked(Item(*page, 2), false);
     EXPECT_EQ(page->Refusal(), std::nullopt);
     EXPECT_EQ(Note(*page), std::nullopt);
 }
 
 TEST_F(BillingPageTest, TheBladeTellsTheOwnersOtherLines) {
-    auto page = Loaded({Line("C1", "ORD-7", "40"), Line("C2", "ORD-7", "15", "ORG-1", ChargeDirection::Expense),
-                        Line("C3", "ORD-8", "60", "ORG-2"),
-                        Line("C4", "ORD-7", "100", "ORG-1", ChargeDirection::Income, ChargeState::Invoiced)});
+    auto page =
+        Loaded({Line("C1", "ORD-7", "40"), Line("C2", "ORD-7", "15", "ORG-1", ChargeDirection::Expense),
+                Line("C3", "ORD-8", "60", "ORG-2"),
+                Line("C4", "ORD-7", "100", "ORG-1", ChargeDirection::Income, ChargeState::Invoiced)});
     BillingPage::BillingRecords records(page.get());
     auto others = records.SectionRows(Item(*page, 0), MainViewSection{});
     ASSERT_EQ(others.size(), 2u);
@@ -210,14 +216,29 @@ TEST_F(BillingPageTest, GeneratingSendsTheTickedIdsTellsTheOutcomeAndReloads) {
     ASSERT_TRUE(page->OutcomeDialog());
     EXPECT_EQ(page->OutcomeDialog()->Title(), "Invoice raised");
     EXPECT_EQ(BillingPage::OutcomeText(*page->LastOutcome()),
-              "INV-1042 raised in Accounting as a draft: 2 charges, net 1,250.00, from ORD-7. Accounting owns it from here.");
+              "INV-1042 raised in Accounting as a draft: 2 charges, net 1,250.00, from ORD-7. Accounting "
+              "owns it from here.");
     EXPECT_EQ(CallsTo("ListAsync").size(), 2u);
     EXPECT_TRUE(page->View()->Ticked().empty());
+    EXPECT_EQ(page->OutcomeDialog()->Buttons().size(), 1u);
+    // Where accounting is composed beside ziverur, the raised invoice opens there.
+    std::vector<std::string> opened;
+    page->OpenInvoiceRequested.Add([&opened](const std::string& id) { opened.push_back(id); });
+    Tick(*page, {2});
+    page->GenerateAsync().GetResult();
+    ASSERT_EQ(page->OutcomeDialog()->Buttons().size(), 2u);
+    page->OutcomeDialog()->Buttons()[0]->Clicked.Raise();
+    EXPECT_EQ(opened, std::vector<std::string>{"INV-1042"});
 
-    EXPECT_EQ(BillingPage::OutcomeText(BillingOutcome{.InvoiceId = "INV-1", .Count = 1, .Net = Amount("5"),
-                                                      .Records = vt::ReadOnlyList<std::string>({"B-1", "B-2"})}),
-              "INV-1 raised in Accounting as a draft: 1 charge, net 5.00, from B-1, B-2. Accounting owns it from here.");
-    EXPECT_EQ(BillingPage::OutcomeText(BillingOutcome{.Refusal = "No accounting here."}), "No accounting here.");
+    EXPECT_EQ(
+        BillingPage::OutcomeText(BillingOutcome{.InvoiceId = "INV-1",
+                                                .Count = 1,
+                                                .Net = Amount("5"),
+                                                .Records = vt::ReadOnlyList<std::string>({"B-1", "B-2"})}),
+        "INV-1 raised in Accounting as a draft: 1 charge, net 5.00, from B-1, B-2. Accounting owns it from "
+        "here.");
+    EXPECT_EQ(BillingPage::OutcomeText(BillingOutcome{.Refusal = "No accounting here."}),
+              "No accounting here.");
     EXPECT_EQ(BillingPage::OutcomeText(BillingOutcome{}), "");
 
     // The install's refusal is told as not raised, and the list reloads all the same.
@@ -227,7 +248,7 @@ TEST_F(BillingPageTest, GeneratingSendsTheTickedIdsTellsTheOutcomeAndReloads) {
     Tick(*page, {2});
     page->GenerateAsync().GetResult();
     EXPECT_EQ(page->OutcomeDialog()->Title(), "Invoice not raised");
-    EXPECT_EQ(CallsTo("ListAsync").size(), 3u);
+    EXPECT_EQ(CallsTo("ListAsync").size(), 4u);
     // A refused line is still pending after the reload: its tick stays for the user to try again.
     ASSERT_EQ(page->Picked().size(), 1u);
     EXPECT_EQ(page->Picked()[0].Charge.Id, "C3");
@@ -237,7 +258,8 @@ TEST_F(BillingPageTest, Golden) {
     std::vector<BillingRow> rows;
     const char* owners[] = {"ORD-1040", "ORD-1041", "BKG-220", "ORD-1042"};
     for (int i = 0; i < 14; ++i) {
-        auto row = Line("C" + std::to_string(i), owners[i % 4], i % 3 ? "85" : "240.5", i % 4 == 2 ? "ORG-2" : "ORG-1",
+        auto row = Line("C" + std::to_string(i), owners[i % 4], i % 3 ? "85" : "240.5",
+                        i % 4 == 2 ? "ORG-2" : "ORG-1",
                         i % 5 == 4 ? ChargeDirection::Expense : ChargeDirection::Income,
                         i % 6 == 5 ? ChargeState::Invoiced : ChargeState::Pending);
         if (i % 4 == 2) row.Charge.OwnerKind = ChargeOwnerKind::Booking;
@@ -262,13 +284,15 @@ TEST_F(BillingPageTest, Golden) {
 
 } // namespace
 TEST_F(BillingPageTest, ARefusalTickedBeforeARowIsOpenShowsWhenOneOpens) {
-    auto page = Loaded({Line("C1", "ORD-7", "40"), Line("C2", "ORD-7", "15", "ORG-1", ChargeDirection::Expense)});
+    auto page =
+        Loaded({Line("C1", "ORD-7", "40"), Line("C2", "ORD-7", "15", "ORG-1", ChargeDirection::Expense)});
     Tick(*page, {1});
     page->View()->List()->SetSelectedItem(Item(*page, 1));
     ASSERT_NE(page->View()->Frame()->RuleNote(), nullptr);
     EXPECT_TRUE(page->View()->Frame()->RuleNote()->IsVisible());
-    EXPECT_EQ(Note(*page), "An expense is what you pay, not what the customer pays. Untick it: only income lines go "
-                           "on an invoice.");
+    EXPECT_EQ(Note(*page),
+              "An expense is what you pay, not what the customer pays. Untick it: only income lines go "
+              "on an invoice.");
 }
 
 } // namespace ziverur_tests

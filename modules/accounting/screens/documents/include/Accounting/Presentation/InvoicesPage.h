@@ -9,7 +9,9 @@
 #include "Accounting/Application/Hosting/Hosting.h"
 #include "Accounting/Application/IInvoiceCommands.h"
 #include "Accounting/Application/IInvoiceQueries.h"
+#include "Entity/MainViewContract.h"
 #include "Entity/MainViewFrame.h"
+#include "Markup/CarriedContracts.h"
 #include "Toolkit/Controls/ModuleShell.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/Grid.h"
@@ -41,11 +43,11 @@ using Application::Hosting::IAccountingHostServices;
 
 class InvoicesPage final : public Grid, public ICollapseAware {
 public:
-    static constexpr const char* Title = "Invoices";
-
-    // A missing commands port fails with ArgumentNullException ("commands").
+    // A missing commands port fails with ArgumentNullException ("commands"). The header and the empty
+    // blade come from "invoices.view.json" of the contracts (those beside the program when none).
     InvoicesPage(std::shared_ptr<IInvoiceQueries> queries, std::shared_ptr<IInvoiceCommands> commands,
-                 std::shared_ptr<IAccountingHostServices> host, vt::DateOnly today);
+                 std::shared_ptr<IAccountingHostServices> host, vt::DateOnly today,
+                 std::shared_ptr<const Markup::CarriedContracts> contracts = nullptr);
 
     vt::Event<> CreateRequested;
     vt::Event<InvoiceSummary> EditRequested;
@@ -90,6 +92,7 @@ public:
 
 private:
     std::shared_ptr<InvoicesPage> Self();
+    const std::shared_ptr<const Markup::MainViewContract>& Contract() const;
     const InvoiceSummary* Selected() const;
     void BindBand();
     void BindDetail();
@@ -100,6 +103,8 @@ private:
     std::shared_ptr<IInvoiceCommands> m_commands;
     std::shared_ptr<IAccountingHostServices> m_host;
     vt::DateOnly m_today;
+    std::shared_ptr<const Markup::CarriedContracts> m_contracts;
+    mutable std::shared_ptr<const Markup::MainViewContract> m_contract;
     std::shared_ptr<FrameDispatcher> m_dispatcher;
     std::shared_ptr<FilterStrip> m_filter;
     std::shared_ptr<DataGrid> m_grid;

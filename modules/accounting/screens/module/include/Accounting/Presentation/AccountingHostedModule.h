@@ -5,12 +5,20 @@
 // events to each other, to the rail and to its work tracker, which turns a fault into a notice.
 
 #include "Accounting/Application/Hosting/Hosting.h"
+#include "Accounting/Application/IBillCommands.h"
+#include "Accounting/Application/IBillQueries.h"
+#include "Accounting/Application/IChargeCodeQueries.h"
+#include "Accounting/Application/IContactQueries.h"
 #include "Accounting/Application/IInvoiceCommands.h"
 #include "Accounting/Application/IInvoiceQueries.h"
 #include "Accounting/Presentation/AccountingShell.h"
+#include "Accounting/Presentation/BillsPage.h"
+#include "Accounting/Presentation/EditorInPlace.h"
+#include "Accounting/Presentation/InvoiceEditorPage.h"
 #include "Accounting/Presentation/InvoicesPage.h"
 #include "Kernel/Application/IHostedModule.h"
 #include "Kernel/Application/PendingWork.h"
+#include "Markup/CarriedContracts.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 
 #include "vt/date_only.h"
@@ -33,11 +41,17 @@ struct AccountingNavigatorFactory {
     std::function<std::shared_ptr<IAccountingNavigator>(std::shared_ptr<ModuleShell>)> Make;
 };
 
-// The ports the module's pages read and command.
+// The ports the module's pages read and command, and the contract files its pages read (those beside
+// the program when none).
 struct AccountingUseCases {
     static constexpr std::string_view FullName = "Vantrel.Accounting.AccountingUseCases";
     std::shared_ptr<IInvoiceQueries> InvoiceQueries;
     std::shared_ptr<IInvoiceCommands> Invoices;
+    std::shared_ptr<Application::IChargeCodeQueries> ChargeCodeQueries;
+    std::shared_ptr<Application::IContactQueries> ContactQueries;
+    std::shared_ptr<Application::IBillQueries> BillQueries;
+    std::shared_ptr<Application::IBillCommands> Bills;
+    std::shared_ptr<const Markup::CarriedContracts> Contracts;
 };
 
 class AccountingHostedModule final : public Vantrel::Application::IHostedModule {
@@ -59,6 +73,14 @@ public:
 
     const std::shared_ptr<AccountingShell>& AccountingRoot() const { return m_shell; }
     const std::shared_ptr<InvoicesPage>& Invoices() const { return m_invoices; }
+    const std::shared_ptr<BillsPage>& Bills() const { return m_bills; }
+    // The editor shown in place of its roster, while it is the shown page; none otherwise.
+    std::shared_ptr<InvoiceEditorPage> InvoiceEditor() const;
+    bool Editing() const;
+    // Opens the invoice editor over the invoices list: a new draft without an invoice.
+    void OpenInvoiceEditor(std::optional<InvoiceSummary> invoice);
+    // Shows the invoices list with that invoice selected and opens it in the editor.
+    vt::Task<> OpenInvoiceAsync(std::string number);
     const std::shared_ptr<IAccountingNavigator>& Navigator() const { return m_navigator; }
     Vantrel::Application::PendingWork& Work() { return m_work; }
     // The page of a rail row: none for the action row and rows past the end.
@@ -68,6 +90,13 @@ public:
 private:
     void Track(vt::Task<> task);
     void Compose();
+    void ComposeInvoices();
+    void ComposeBills();
+    void WireRail();
+    // After an editor closed: the page chosen on the rail while it was open, if any.
+    void Left();
+    std::optional<std::string> KeyOf(const std::shared_ptr<UiElement>& page) const;
+    const Markup::CarriedContracts& Contracts() const;
 
     std::shared_ptr<AccountingUseCases> m_useCases;
     std::shared_ptr<IAccountingHostServices> m_host;
@@ -77,8 +106,12 @@ private:
     std::shared_ptr<AccountingShell> m_shell;
     std::shared_ptr<IAccountingNavigator> m_navigator;
     Vantrel::Application::PendingWork m_work;
+    std::shared_ptr<const Markup::CarriedContracts> m_contracts;
     std::shared_ptr<InvoicesPage> m_invoices;
+    std::shared_ptr<BillsPage> m_bills;
     std::map<std::string, std::shared_ptr<UiElement>> m_pages;
+    std::optional<EditorInPlace> m_editing;
+    std::shared_ptr<UiElement> m_returnTo;
 };
 
 // Adds the use cases and the hosted module (one object for both registrations).

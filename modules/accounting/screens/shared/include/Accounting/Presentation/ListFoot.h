@@ -1,7 +1,6 @@
 #pragma once
 
-// The texts under and inside the accounting roster pages: a count with its noun, the foot's parts
-// joined, and the sentence an empty list shows.
+// The texts under the accounting roster pages: a count with its noun, and the foot's parts joined.
 
 #include <cstdint>
 #include <optional>
@@ -17,11 +16,6 @@ public:
     static std::string Count(int64_t n, const std::string& singular, const std::string& plural);
     // The parts that are not empty, joined with " · ".
     static std::string Join(const std::vector<std::optional<std::string>>& parts);
-    // "No <plural> match “<query>”." for a query that is not blank once trimmed; otherwise whenEmpty
-    // when it is not empty, else fallback.
-    static std::string EmptySentence(const std::string& plural, const std::string& query,
-                                     const std::optional<std::string>& whenEmpty,
-                                     const std::string& fallback);
 };
 
 } // namespace Vantrel::Accounting::Presentation

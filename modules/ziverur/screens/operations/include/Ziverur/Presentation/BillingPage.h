@@ -46,6 +46,9 @@ public:
 
     // The line whose owner should open on its "Charges" tab.
     vt::Event<Application::Charge> EditRequested;
+    // The raised invoice's id, when the outcome dialog's "Open in Accounting" is pressed; the dialog
+    // offers it only while someone handles it (the host, when accounting is composed beside ziverur).
+    vt::Event<std::string> OpenInvoiceRequested;
 
     // Raises a draft invoice from the ticked lines, tells the outcome and reloads.
     vt::Task<> GenerateAsync(vt::CancellationToken token = {});
@@ -75,7 +78,8 @@ public:
         std::string Status(const Row& row) override;
         std::optional<StatusTone> Tone(const Row& row, const std::string& key) override;
         std::optional<std::string> TickedSum(const Rows& ticked) override;
-        std::vector<std::vector<std::string>> SectionRows(const Row& row, const Markup::MainViewSection& section) override;
+        std::vector<std::vector<std::string>> SectionRows(const Row& row,
+                                                          const Markup::MainViewSection& section) override;
         bool CanTick(const Row& row) override;
 
     private:

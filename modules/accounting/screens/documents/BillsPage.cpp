@@ -1,0 +1,289 @@
+#include "Accounting/Presentation/BillsPage.h"
+
+#include "Accounting/Presentation/AccountingText.h"
+#include "Accounting/Presentation/BladeBar.h"
+#include "Accounting/Presentation/BladeEmpty.h"
+#include "Accounting/Presentation/ListEmptyState.h"
+#include "Accounting/Presentation/ListFoot.h"
+#include "Accounting/Presentation/ListHeader.h"
+#include "Accounting/Presentation/RosterRows.h"
+#include "Toolkit/Controls/SearchBox.h"
+#include "Toolkit/Controls/SegmentedControl.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+
+#include "vt/culture.h"
+#include "vt/exception.h"
+#include "vt/format.h"
+#include "vt/text.h"
+
+#include <algorithm>
+#include <set>
+
+namespace Vantrel::Accounting::Presentation {
+
+using Application::Documents::BillKind;
+using Application::Documents::BillWords;
+using Application::Hosting::AccountingActions;
+using Application::Hosting::AccountingPermissions;
+
+namespace {
+
+const std::vector<std::string>& Segments() {
+    static const std::vector<std::string> segments = {"All", "To approve", "Approved", "Scheduled", "Paid"};
+    return segments;
+}
+
+const BillSummary* BillOf(const ViewItem& item) {
+    return RowOf<BillSummary>(item);
+}
+
+// What a pay run can pay: an approved or scheduled bill or expense; a credit note is offset instead.
+bool Payable(const BillSummary& bill) {
+    return (bill.Status == BillStatus::Approved || bill.Status == BillStatus::Scheduled) &&
+           bill.Kind != BillKind::Credit;
+}
+
+std::string Lower(const std::string& text) {
+    return vt::text::ToLowerInvariant(text);
+}
+
+} // namespace
+
+BillsPage::BillsPage(std::shared_ptr<IBillQueries> queries, std::shared_ptr<IBillCommands> commands,
+                     std::shared_ptr<IAccountingHostServices> host, vt::DateOnly today)
+    : m_queries(std::move(queries)), m_commands(std::move(commands)), m_host(std::move(host)),
+      m_today(today) {
+    vt::ArgumentException::ThrowIfNull(m_commands, "commands");
+    m_filter = RosterRows::Strip(Segments(), "Search bills\u2026", FilterChanged);
+
+    using Row = BillSummary;
+    m_grid = std::make_shared<DataGrid>();
+    m_grid->SetCanTick(true);
+    m_grid->SetCanTickItem([](const ViewItem& item) {
+        const auto* bill = BillOf(item);
+        return bill && Payable(*bill);
+    });
+    m_grid->Columns() = {
+        RosterColumn<Row>("kind", "Kind", GridLength::Pixel(100),
+                          [](const Row& b) { return BillWords::Of(b.Kind); }),
+        RosterColumn<Row>("number", "Number", GridLength::Pixel(110), [](const Row& b) { return b.Number; }),
+        RosterColumn<Row>("vendor", "Vendor", GridLength::Star(),
+                          [](const Row& b) { return b.VendorLabel(); }),
+        RosterColumn<Row>("due", "Due", GridLength::Pixel(110),
+                          [this](const Row& b) { return b.DueIn(m_today); }),
+        RosterColumn<Row>(
+            "doc", "Doc", GridLength::Pixel(60),
+            [](const Row& b) { return b.HasDocument ? std::string("yes") : std::string("\u2014"); }),
+        RosterColumn<Row>("amount", "Amount", GridLength::Pixel(110),
+                          [](const Row& b) { return AccountingText::Money(b.Amount); }),
+        RosterColumn<Row>("status", "Status", GridLength::Pixel(110),
+                          [](const Row& b) { return BillWords::Of(b.Status); })};
+    m_grid->SelectionChanged.Add([this](const ViewItem&) { BindDetail(); });
+    m_grid->TicksChanged.Add([this] { Layout(); });
+
+    m_foot = std::make_shared<FootStrip>();
+    m_foot->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, 34));
+    m_foot->SetSelectedSum([](const std::vector<ViewItem>& items) {
+        vt::Decimal sum;
+        for (const auto& item : items)
+            if (const auto* bill = BillOf(item)) sum = sum + bill->Amount;
+        return AccountingText::Money(sum) + " in the pay run";
+    });
+    // Ticks choose the pay run; a bill is never deleted from here.
+    m_foot->SetShowDelete(false);
+    m_foot->SetGrid(m_grid);
+
+    m_frame = BladeBar::Wrapped(Markup::MainViewFrame::Build(m_grid, m_foot, m_filter));
+    ListHeader::Draw(m_frame, Title, std::nullopt, "Pay run\u2026", "send");
+    m_frame->PrimaryInvoked.Add([this] { Raise(CommitPayRunAsync()); });
+    m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
+    SetRows({GridLength::Star()});
+    SetColumns({GridLength::Star()});
+    Add(m_frame->Root(), 0, 0);
+    BindDetail();
+}
+
+std::shared_ptr<BillsPage> BillsPage::Self() {
+    return std::static_pointer_cast<BillsPage>(shared_from_this());
+}
+
+void BillsPage::Raise(vt::Task<> task) {
+    Working.Raise(std::move(task));
+}
+
+const BillSummary* BillsPage::Selected() const {
+    return BillOf(m_grid->SelectedItem());
+}
+
+bool BillsPage::Select(const std::string& number) {
+    if (!RosterRows::Select<BillSummary>(*m_grid, number, [](const BillSummary& row) { return row.Number; }))
+        return false;
+    BindDetail();
+    return true;
+}
+
+std::optional<BillStatus> BillsPage::StatusOf(int32_t segment) {
+    if (segment <= 0) return std::nullopt;
+    return static_cast<BillStatus>(std::min(segment, 4) - 1);
+}
+
+std::vector<std::string> BillsPage::PayRun() const {
+    std::set<std::string> ticked;
+    for (const auto& item : m_grid->TickedItems())
+        if (const auto* bill = BillOf(item)) ticked.insert(bill->Number);
+    std::vector<std::string> numbers;
+    for (const auto& row : m_rows)
+        if (ticked.contains(row.Number)) numbers.push_back(row.Number);
+    return numbers;
+}
+
+void BillsPage::Show(vt::ReadOnlyList<BillSummary> rows) {
+    const auto count = static_cast<int64_t>(rows.size());
+    m_countText = count == 1 ? std::string("1 bill")
+                             : vt::ToString(count, "N0", vt::CultureInfo::CurrentCulture()) + " bills";
+    m_rows.assign(rows.begin(), rows.end());
+    m_grid->ClearTicks();
+    RosterRows::Refill(*m_grid, m_rows, [](const BillSummary& row) { return row.Number; });
+
+    const auto segment = std::clamp(m_filter->Segments()->SelectedIndex(), 0, 4);
+    std::optional<std::string> filtered;
+    if (segment == 1)
+        filtered = "No bills to approve.";
+    else if (segment > 1)
+        filtered = "No " + Lower(Segments()[segment]) + " bills.";
+    m_grid->SetEmptyMessage(ListEmptyState::Sentence("bills", m_filter->Search()->Text(), filtered,
+                                                     "No bills yet. A vendor's bill is approved here once "
+                                                     "its document is attached, and a pay run pays it."));
+    m_grid->SetFilteredEmptyMessage(std::string("No bill matches the column filters."));
+    vt::Decimal toPay;
+    for (const auto& row : m_rows)
+        if (row.Status != BillStatus::Paid) toPay = toPay + row.Amount;
+    m_foot->SetText(
+        ListFoot::Join({ListFoot::Count(count, "bill", "bills"), AccountingText::Money(toPay) + " to pay"}));
+    m_frame->ShowHeader(Title, m_countText);
+    BladeEmpty::Recount(m_frame, m_countText);
+    BindDetail();
+    Layout();
+}
+
+void BillsPage::ShowUnreachable(const std::string& reason) {
+    Show(vt::ReadOnlyList<BillSummary>::Empty());
+    m_grid->SetEmptyMessage(reason);
+}
+
+void BillsPage::BindDetail() {
+    const auto* bill = Selected();
+    if (!bill) {
+        m_approveRule.reset();
+        BladeEmpty::Show(m_frame, "Bills", "bill", m_countText);
+        m_frame->ShowSections(std::vector<Markup::BladeSection>{});
+        m_actions.clear();
+        m_frame->ShowActions(m_actions, std::nullopt);
+        m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
+        return;
+    }
+    const auto status = BillWords::Of(bill->Status);
+    if (bill->Status != BillStatus::ToApprove)
+        m_approveRule = "Already " + Lower(status) + ".";
+    else if (!bill->HasDocument)
+        m_approveRule = std::string(NoDocument);
+    else
+        m_approveRule.reset();
+    const auto due = AccountingText::Day(bill->Due, "d MMM yyyy") + " \u00b7 " + bill->DueIn(m_today);
+    m_frame->ShowBlade(bill->Number, status, bill->VendorLabel() + " \u00b7 " + due);
+    Markup::BladeSection facts;
+    facts.Label = "Bill";
+    facts.Pairs =
+        vt::ReadOnlyList<Markup::BladePair>({{"Vendor", bill->VendorLabel(), false},
+                                             {"Kind", BillWords::Of(bill->Kind), false},
+                                             {"Due", due, false},
+                                             {"Amount", AccountingText::Money(bill->Amount), false},
+                                             {"Document", bill->HasDocument ? "attached" : "none", false},
+                                             {"Status", status, false}});
+    m_frame->ShowSections(std::vector<Markup::BladeSection>{facts});
+    m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
+
+    const bool permitted = AccountingPermissions::Allows(m_permissions, AccountingActions::ApproveBills);
+    std::optional<std::string> approveWhy = m_approveRule;
+    if (!approveWhy && !permitted)
+        approveWhy = AccountingPermissions::Refusal(AccountingActions::ApproveBills);
+    m_actions.clear();
+    if (!bill->HasDocument)
+        m_actions.push_back({"attach", "Attach document", true, std::nullopt, IconGlyph::AttachFile});
+    m_actions.push_back({"approve", "Approve", !approveWhy, approveWhy, IconGlyph::Check});
+    const bool approved = bill->Status == BillStatus::Approved;
+    m_actions.push_back({"schedule", "Schedule", approved,
+                         approved ? std::nullopt : std::optional<std::string>(NotApproved),
+                         IconGlyph::Calendar});
+    m_frame->ShowActions(m_actions, std::nullopt);
+}
+
+void BillsPage::Invoke(const std::string& action) {
+    const auto* selected = Selected();
+    if (!selected) return;
+    const BillSummary bill = *selected;
+    if (action == "approve") {
+        if (bill.CanApprove() &&
+            AccountingPermissions::Allows(m_permissions, AccountingActions::ApproveBills))
+            Raise(ApproveAsync(bill));
+    } else if (action == "schedule") {
+        if (bill.Status == BillStatus::Approved) ScheduleRequested.Raise(bill);
+    } else if (action == "attach") {
+        AttachRequested.Raise(bill);
+    }
+}
+
+vt::Task<> BillsPage::RequeryAsync(vt::CancellationToken cancellation) {
+    auto self = Self();
+    const auto status = StatusOf(m_filter->Segments()->SelectedIndex());
+    auto rows = co_await m_queries->RosterAsync(status, m_filter->Search()->Text(), cancellation);
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    Show(std::move(rows));
+}
+
+vt::Task<> BillsPage::ApproveAsync(BillSummary bill) {
+    auto self = Self();
+    auto refusal = co_await m_commands->ApproveAsync(bill.Number);
+    if (refusal)
+        m_host->Notify(*refusal, 2);
+    else
+        m_host->Notify(bill.Number + " approved.", 1);
+}
+
+vt::Task<> BillsPage::CommitPayRunAsync() {
+    auto self = Self();
+    if (m_committing) co_return;
+    if (!AccountingPermissions::Allows(m_permissions, AccountingActions::CommitPayRuns)) {
+        m_host->Notify(AccountingPermissions::Refusal(AccountingActions::CommitPayRuns), 2);
+        co_return;
+    }
+    auto numbers = PayRun();
+    // An empty run is never sent: the install would only refuse it, and the page can say what to do.
+    if (numbers.empty()) {
+        m_host->Notify(NothingTicked, 0);
+        co_return;
+    }
+    m_committing = true;
+    std::optional<Application::Documents::PayRunOutcome> outcome;
+    std::exception_ptr failure;
+    try {
+        outcome = co_await m_commands->CommitPayRunAsync(vt::ReadOnlyList<std::string>(std::move(numbers)));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    m_committing = false;
+    if (failure) std::rethrow_exception(failure);
+    if (outcome->Refusal) {
+        m_host->Notify(*outcome->Refusal, 2);
+        co_return;
+    }
+    m_host->Notify("Pay run " + outcome->Number.value_or("") + " committed \u2014 one bank line.", 1);
+    co_await RequeryAsync();
+}
+
+void BillsPage::Layout() {
+    RosterRows::Layout(*m_frame, m_collapseWidth, Bounds().Width(), [this] { Grid::Layout(); });
+}
+
+} // namespace Vantrel::Accounting::Presentation

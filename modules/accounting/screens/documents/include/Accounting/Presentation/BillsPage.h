@@ -1,0 +1,115 @@
+#pragma once
+
+// The accounting list of vendor bills and expenses: status segments and a search box, a grid whose
+// payable bills tick into the pay run, a foot with what is left to pay, and a blade that approves a
+// bill once its document is attached. "Pay run…" commits the ticked bills; the list is read again
+// after a committed run, so a paid bill can never be ticked into a second one.
+
+#include "Accounting/Application/Documents/Bills.h"
+#include "Accounting/Application/Hosting/Hosting.h"
+#include "Accounting/Application/IBillCommands.h"
+#include "Accounting/Application/IBillQueries.h"
+#include "Entity/MainViewFrame.h"
+#include "Toolkit/Controls/ModuleShell.h"
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Views/DataGrid.h"
+#include "Toolkit/Views/FilterStrip.h"
+#include "Toolkit/Views/FootStrip.h"
+
+#include "vt/cancellation.h"
+#include "vt/collections.h"
+#include "vt/date_only.h"
+#include "vt/event.h"
+#include "vt/task.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Vantrel::Accounting::Presentation {
+
+using Application::IBillCommands;
+using Application::IBillQueries;
+using Application::Documents::BillStatus;
+using Application::Documents::BillSummary;
+using Application::Hosting::IAccountingHostServices;
+using Application::Hosting::IAccountingPermissions;
+
+class BillsPage final : public Grid, public ICollapseAware {
+public:
+    static constexpr const char* Title = "Bills and expenses";
+    static constexpr const char* NoDocument =
+        "Attach the bill document first \u2014 an approval says someone read it.";
+    static constexpr const char* NotApproved = "A bill is scheduled once it is approved.";
+    static constexpr const char* NothingTicked =
+        "Tick the approved bills to pay, then commit the pay run: it pays them in one bank line.";
+
+    // A missing commands port fails with ArgumentNullException ("commands").
+    BillsPage(std::shared_ptr<IBillQueries> queries, std::shared_ptr<IBillCommands> commands,
+              std::shared_ptr<IAccountingHostServices> host, vt::DateOnly today);
+
+    vt::Event<> FilterChanged;
+    vt::Event<vt::Task<>> Working;
+    vt::Event<BillSummary> AttachRequested;
+    vt::Event<BillSummary> ScheduleRequested;
+
+    float CollapseWidth() const override { return m_collapseWidth; }
+    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
+    void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_dispatcher = std::move(value); }
+    void SetPermissions(std::shared_ptr<IAccountingPermissions> value) { m_permissions = std::move(value); }
+
+    // The roster status of a segment: none for "All" (and below), else the status one below its index.
+    static std::optional<BillStatus> StatusOf(int32_t segment);
+
+    vt::Task<> RequeryAsync(vt::CancellationToken cancellation = {});
+    void Show(vt::ReadOnlyList<BillSummary> rows);
+    void ShowUnreachable(const std::string& reason);
+    vt::Task<> ApproveAsync(BillSummary bill);
+    // Commits the ticked bills, in the order the list shows them.
+    vt::Task<> CommitPayRunAsync();
+
+    // A blade action by name, for the selected bill.
+    void Invoke(const std::string& action);
+    bool Select(const std::string& number);
+    // The bills of the pay run: the ticked ones, in row order.
+    std::vector<std::string> PayRun() const;
+
+    const std::shared_ptr<DataGrid>& List() const { return m_grid; }
+    const std::shared_ptr<FootStrip>& Foot() const { return m_foot; }
+    const std::shared_ptr<FilterStrip>& Filter() const { return m_filter; }
+    const std::shared_ptr<Markup::MainViewFrame>& View() const { return m_frame; }
+    const std::vector<BillSummary>& Rows() const { return m_rows; }
+    const std::string& CountText() const { return m_countText; }
+    const std::vector<Markup::BladeAction>& Actions() const { return m_actions; }
+    const std::optional<std::string>& ApproveRule() const { return m_approveRule; }
+    bool Committing() const { return m_committing; }
+
+    void Layout() override;
+
+private:
+    std::shared_ptr<BillsPage> Self();
+    const BillSummary* Selected() const;
+    void BindDetail();
+    void Raise(vt::Task<> task);
+
+    std::shared_ptr<IBillQueries> m_queries;
+    std::shared_ptr<IBillCommands> m_commands;
+    std::shared_ptr<IAccountingHostServices> m_host;
+    std::shared_ptr<IAccountingPermissions> m_permissions;
+    vt::DateOnly m_today;
+    std::shared_ptr<FrameDispatcher> m_dispatcher;
+    std::shared_ptr<FilterStrip> m_filter;
+    std::shared_ptr<DataGrid> m_grid;
+    std::shared_ptr<FootStrip> m_foot;
+    std::shared_ptr<Markup::MainViewFrame> m_frame;
+    std::vector<BillSummary> m_rows;
+    std::vector<Markup::BladeAction> m_actions;
+    std::optional<std::string> m_approveRule;
+    std::string m_countText = "0 bills";
+    bool m_committing = false;
+    float m_collapseWidth = 0;
+};
+
+} // namespace Vantrel::Accounting::Presentation

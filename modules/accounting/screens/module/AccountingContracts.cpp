@@ -1,0 +1,29 @@
+#include "Accounting/Presentation/AccountingContracts.h"
+
+namespace Vantrel::Accounting::Presentation {
+
+const std::vector<std::string>& AccountingContracts::Manifest() {
+    static const std::vector<std::string> names = {"_form.contract.schema.json", "_view.contract.schema.json",
+                                                   "charge-codes.form.json",     "charge-codes.view.json",
+                                                   "contacts.form.json",         "contacts.view.json",
+                                                   "invoices.form.json",         "invoices.view.json"};
+    return names;
+}
+
+std::shared_ptr<const Markup::CarriedContracts>
+AccountingContracts::Over(std::optional<std::string> baseDirectory) {
+    return std::make_shared<const Markup::CarriedContracts>("accounting", Manifest(),
+                                                            std::move(baseDirectory));
+}
+
+const std::shared_ptr<const Markup::CarriedContracts>& AccountingContracts::Carried() {
+    static const auto carried = Over();
+    return carried;
+}
+
+std::shared_ptr<const Markup::MainViewContract>
+AccountingContracts::View(const Markup::CarriedContracts& contracts, const std::string& name) {
+    return Markup::MainViewContract::Parse(std::optional<std::string>(contracts.Read(name)));
+}
+
+} // namespace Vantrel::Accounting::Presentation

@@ -1,0 +1,32 @@
+#pragma once
+
+// The accounting module's carried contract files: folder "accounting" beside the executable. Only the
+// invoices, contacts and charge-code pages and their editors read contracts; the other pages build
+// the same frame in code.
+
+#include "Entity/MainViewContract.h"
+#include "Markup/CarriedContracts.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Vantrel::Accounting::Presentation {
+
+class AccountingContracts final {
+public:
+    AccountingContracts() = delete;
+
+    static const std::vector<std::string>& Manifest();
+    // The reader over the folder under that base (the executable's directory when none).
+    static std::shared_ptr<const Markup::CarriedContracts>
+    Over(std::optional<std::string> baseDirectory = std::nullopt);
+    // The reader beside the executable, made once.
+    static const std::shared_ptr<const Markup::CarriedContracts>& Carried();
+    // A view contract of the reader, parsed.
+    static std::shared_ptr<const Markup::MainViewContract> View(const Markup::CarriedContracts& contracts,
+                                                                const std::string& name);
+};
+
+} // namespace Vantrel::Accounting::Presentation

@@ -1,0 +1,20 @@
+#include "Accounting/Presentation/AccountingText.h"
+
+#include "vt/culture.h"
+#include "vt/format.h"
+
+namespace Vantrel::Accounting::Presentation {
+
+std::string AccountingText::Money(const vt::Decimal& amount) {
+    return vt::ToString(amount, "N2", vt::CultureInfo::CurrentCulture());
+}
+
+std::string AccountingText::Whole(const vt::Decimal& amount) {
+    return vt::ToString(amount, "N0", vt::CultureInfo::CurrentCulture());
+}
+
+std::string AccountingText::Day(const vt::DateOnly& date, const char* format) {
+    return vt::ToString(date, format, vt::CultureInfo::CurrentCulture());
+}
+
+} // namespace Vantrel::Accounting::Presentation

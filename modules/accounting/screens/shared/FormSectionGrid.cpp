@@ -1,0 +1,11 @@
+#include "Accounting/Presentation/FormSectionGrid.h"
+
+#include "Entity/RecordFormGrid.h"
+
+namespace Vantrel::Accounting::Presentation {
+
+float FormSectionGrid::PairSlotSpanningTwo() {
+    return (Markup::RecordFormGrid::SpanWidth(2) - 26 - 12) / 2;
+}
+
+} // namespace Vantrel::Accounting::Presentation

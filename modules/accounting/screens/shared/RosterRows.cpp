@@ -1,0 +1,27 @@
+#include "Accounting/Presentation/RosterRows.h"
+
+#include "Toolkit/Controls/SearchBox.h"
+#include "Toolkit/Controls/SegmentedControl.h"
+
+namespace Vantrel::Accounting::Presentation {
+
+std::shared_ptr<FilterStrip> RosterRows::Strip(std::vector<std::string> segments,
+                                               const std::string& placeholder, vt::Event<>& changed) {
+    auto strip = std::make_shared<FilterStrip>();
+    strip->Segments()->Items() = std::move(segments);
+    strip->Segments()->SetSelectedIndex(0);
+    strip->Segments()->SelectionChanged.Add([&changed](int32_t) { changed.Raise(); });
+    strip->Search()->SetPlaceholder(placeholder);
+    strip->Search()->SearchRequested.Add([&changed](const std::string&) { changed.Raise(); });
+    return strip;
+}
+
+void RosterRows::Layout(Markup::MainViewFrame& frame, float collapseWidth, float width,
+                        const std::function<void()>& layoutGrid) {
+    frame.PatternFrame()->ApplyBreakpoint(
+        Markup::MainViewFrame::BreakpointFor(collapseWidth > 0 ? collapseWidth : width));
+    layoutGrid();
+    if (frame.FitRows()) layoutGrid();
+}
+
+} // namespace Vantrel::Accounting::Presentation

@@ -1,0 +1,51 @@
+#include "Accounting/Presentation/Tile.h"
+
+namespace Vantrel::Accounting::Presentation {
+
+namespace {
+
+std::shared_ptr<TextBlock> Text(float size, bool bold) {
+    auto text = std::make_shared<TextBlock>();
+    text->SetFontSize(size);
+    text->SetBold(bold);
+    // A click anywhere on the tile is the tile's.
+    text->SetIsHitTestVisible(false);
+    return text;
+}
+
+} // namespace
+
+Tile::Tile() : m_label(Text(11, true)), m_value(Text(22, false)), m_caption(Text(11, false)) {
+    SetPadding(14);
+    SetCornerRadius(8);
+    SetElevated(true);
+    SetShowBorder(true);
+    SetRaiseOnHover(true);
+    Children().Add(m_label);
+    Children().Add(m_value);
+    Children().Add(m_caption);
+}
+
+void Tile::Layout() {
+    const auto b = Bounds();
+    const float p = Padding();
+    const float inner = b.Width() - 2 * p;
+    if (inner > 0 && b.Height() > 0) {
+        m_label->SetBounds(Gfx::Rect::FromXYWH(b.Left + p, b.Top + p, inner, 14));
+        m_value->SetBounds(Gfx::Rect::FromXYWH(b.Left + p, b.Top + p + 18, inner, 28));
+        m_caption->SetBounds(b.Height() - 2 * p >= 64
+                                 ? Gfx::Rect::FromXYWH(b.Left + p, b.Top + p + 50, inner, 14)
+                                 : Gfx::Rect{});
+    } else {
+        m_label->SetBounds({});
+        m_value->SetBounds({});
+        m_caption->SetBounds({});
+    }
+    Card::Layout();
+}
+
+void Tile::OnClick() {
+    Clicked.Raise();
+}
+
+} // namespace Vantrel::Accounting::Presentation

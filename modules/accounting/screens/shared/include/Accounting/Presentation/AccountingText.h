@@ -1,0 +1,24 @@
+#pragma once
+
+// How the accounting pages write amounts and days: in the user's culture, amounts exact and rounded
+// half away from zero, so half a cent still owed shows as a cent.
+
+#include "vt/date_only.h"
+#include "vt/decimal.h"
+
+#include <string>
+
+namespace Vantrel::Accounting::Presentation {
+
+class AccountingText final {
+public:
+    AccountingText() = delete;
+    // "N2": two decimals with group separators.
+    static std::string Money(const vt::Decimal& amount);
+    // "N0": whole units with group separators.
+    static std::string Whole(const vt::Decimal& amount);
+    // A day in a format such as "d MMM" or "d MMM yyyy".
+    static std::string Day(const vt::DateOnly& date, const char* format);
+};
+
+} // namespace Vantrel::Accounting::Presentation

@@ -1,0 +1,261 @@
+#include "Accounting/Presentation/InvoiceEditorPage.h"
+#include "Toolkit/Controls/CheckBox.h"
+#include "Toolkit/Controls/ComboBox.h"
+#include "Toolkit/Controls/DatePicker.h"
+#include "Toolkit/Controls/LookupBox.h"
+#include "Toolkit/Core/TextBlock.h"
+
+#include "AccountingScreenFakes.h"
+
+#include <gtest/gtest.h>
+
+namespace Vantrel::Accounting::Presentation {
+namespace {
+
+using Application::Parties::PartyRole;
+using Application::Parties::PartyRoleKind;
+
+Organization Customer(std::string id, std::string name, std::string terms) {
+    Organization organization;
+    organization.Id = std::move(id);
+    organization.Name = std::move(name);
+    PartyRole role;
+    role.Kind = PartyRoleKind::Customer;
+    role.Terms = std::move(terms);
+    organization.Roles = vt::ReadOnlyList<PartyRole>({role});
+    return organization;
+}
+
+ContactDetail Person(std::string id, std::string email, std::string organization, bool primary,
+                     bool archived = false) {
+    Contact contact;
+    contact.Id = id;
+    contact.Name = "Person " + id;
+    contact.Email = std::move(email);
+    contact.IsArchived = archived;
+    ContactLink link;
+    link.OrganizationId = std::move(organization);
+    link.IsPrimary = primary;
+    return ContactDetail{contact, vt::ReadOnlyList<ContactLink>({link})};
+}
+
+struct Editor {
+    std::shared_ptr<Queries> Reads = std::make_shared<Queries>();
+    std::shared_ptr<Commands> Writes = std::make_shared<Commands>();
+    std::shared_ptr<ChargeCodes> Codes = std::make_shared<ChargeCodes>();
+    std::shared_ptr<Contacts> People = std::make_shared<Contacts>();
+    std::shared_ptr<Host> Notices = std::make_shared<Host>();
+    std::shared_ptr<InvoiceEditorPage> Page;
+    std::vector<vt::Task<>> Work;
+    std::vector<bool> Closed;
+
+    Editor() {
+        Reads->Customers = {Customer("org-1", "Pacific Coast Freight", "Net 30"),
+                            Customer("org-2", "Bayline Logistics", "Net 15"),
+                            Customer("org-3", "No Terms Co", "Net 99")};
+        Codes->Codes = {ChargeCode{"cc-1", "DRAY-20", "Drayage", "4000", "5000", false, 0},
+                        ChargeCode{"cc-2", "OLD-1", "Retired", "4000", "5000", true, 0}};
+        Writes->Book = Reads.get();
+    }
+    InvoiceEditorPage& Open(std::optional<InvoiceSummary> invoice) {
+        Page = InvoiceEditorPage::Create(Reads, Writes, Codes, People, Notices, Today, std::move(invoice),
+                                         *Carried());
+        Page->Working.Add([this](vt::Task<> task) { Work.push_back(std::move(task)); });
+        Page->Closed.Add([this](const bool& saved) { Closed.push_back(saved); });
+        Page->LoadAsync().GetResult();
+        return *Page;
+    }
+    void Run() {
+        for (size_t i = 0; i < Work.size(); ++i)
+            if (Work[i].IsCompleted()) Work[i].GetResult();
+    }
+    void Type(size_t row, const std::string& key, const std::string& text) {
+        auto rows = Page->Lines()->Values();
+        rows[row][key] = text;
+        Page->Lines()->Show(rows);
+        Page->Form()->Frame()->ShowDirty(true);
+        Page->Lines()->Edited(static_cast<int32_t>(row));
+    }
+};
+
+TEST(InvoiceEditorPageTests, MissingPortsAreRefusedByName) {
+    Editor e;
+    struct Case {
+        const char* Name;
+        bool Invoices, Commands, Codes, People, Host;
+    };
+    for (const auto& c :
+         {Case{"invoices", false, true, true, true, true},
+          Case{"invoiceCommands", true, false, true, true, true},
+          Case{"chargeCodes", true, true, false, true, true}, Case{"contacts", true, true, true, false, true},
+          Case{"host", true, true, true, true, false}}) {
+        try {
+            InvoiceEditorPage::Create(c.Invoices ? e.Reads : nullptr, c.Commands ? e.Writes : nullptr,
+                                      c.Codes ? e.Codes : nullptr, c.People ? e.People : nullptr,
+                                      c.Host ? e.Notices : nullptr, Today, std::nullopt, *Carried());
+            ADD_FAILURE() << c.Name;
+        } catch (const vt::ArgumentNullException& error) {
+            EXPECT_NE(std::string(error.what()).find(c.Name), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST(InvoiceEditorPageTests, AStoredInvoiceFillsTheFormCleanAndItsPrimaryContactIsPicked) {
+    Editor e;
+    e.Reads->Rows = {Invoice("INV-7", "1794", "1794", InvoiceStatus::Sent)};
+    e.Reads->Delivery =
+        InvoiceDelivery{vt::DateTimeOffset(vt::DateTime(2026, 12, 2, 9, 30, 0), vt::TimeSpan()), "", true,
+                        "Queued for the mail"};
+    auto& page = e.Open(e.Reads->Rows[0]);
+    EXPECT_EQ(page.Customer()->SelectedId(), std::optional<std::string>("org-1"));
+    EXPECT_EQ(page.Terms()->SelectedItem(), std::optional<std::string>("Net 30"));
+    EXPECT_EQ(page.Due()->SelectedDate(), std::optional<vt::DateOnly>(vt::DateOnly(2027, 1, 15)));
+    ASSERT_EQ(page.Lines()->Values().size(), 1u);
+    EXPECT_EQ(Markup::CollectionTab::TextIn(page.Lines()->Values()[0], "unitPrice"), "598");
+    EXPECT_EQ(page.Form()->ValueOf("delivery.to"), std::optional<std::string>("no address"));
+    EXPECT_EQ(page.Form()->ValueOf("delivery.at"), std::optional<std::string>("2 Dec 2026 09:30"));
+    EXPECT_FALSE(page.Form()->Frame()->IsDirty());
+    // A sent invoice is corrected by a credit note: it can be resent or voided, never edited.
+    EXPECT_FALSE(page.Customer()->IsEnabled());
+    EXPECT_TRUE(page.HeaderCommands()[0].Enabled);
+    EXPECT_TRUE(page.HeaderCommands()[2].Enabled);
+
+    ASSERT_EQ(e.People->Asked.size(), 1u);
+    e.People->Asked[0].second.TrySetResult(vt::ReadOnlyList<ContactDetail>(
+        {Person("c-1", "ap@pcf.example", "org-1", false), Person("c-2", "", "org-1", true),
+         Person("c-3", "old@pcf.example", "org-1", false, true)}));
+    e.Run();
+    // Only live contacts with an address are offered; the primary one is picked even when it is not.
+    EXPECT_EQ(page.SendsTo()->Rows().size(), 1u);
+    EXPECT_EQ(page.SendsTo()->SelectedIndex(), -1);
+    EXPECT_FALSE(page.Form()->Frame()->IsDirty());
+}
+
+TEST(InvoiceEditorPageTests, TheDueDateFollowsTermsAndIssueDateUnlessSetByHand) {
+    Editor e;
+    auto& page = e.Open(std::nullopt);
+    EXPECT_EQ(page.Issued()->SelectedDate(), std::optional<vt::DateOnly>(Today));
+    page.Terms()->SetSelectedIndex(2); // Net 30
+    for (const auto& [issued, due] : {std::pair{vt::DateOnly(2027, 1, 31), vt::DateOnly(2027, 3, 2)},
+                                      std::pair{vt::DateOnly(2028, 1, 31), vt::DateOnly(2028, 3, 1)}}) {
+        page.Issued()->SetSelectedDate(issued);
+        page.Issued()->SelectedDateChanged.Raise(issued);
+        EXPECT_EQ(page.Due()->SelectedDate(), std::optional<vt::DateOnly>(due));
+    }
+    page.DueOverride()->SetIsChecked(true);
+    page.DueOverride()->CheckedChanged.Raise(true);
+    page.Due()->SetSelectedDate(vt::DateOnly(2028, 4, 1));
+    page.Terms()->SetSelectedIndex(1);
+    EXPECT_EQ(page.Due()->SelectedDate(), std::optional<vt::DateOnly>(vt::DateOnly(2028, 4, 1)));
+    page.DueOverride()->SetIsChecked(false);
+    page.DueOverride()->CheckedChanged.Raise(false);
+    EXPECT_EQ(page.Due()->SelectedDate(), std::optional<vt::DateOnly>(vt::DateOnly(2028, 2, 15)));
+
+    // Picking a customer takes its terms when they are offered, and leaves them otherwise.
+    page.Customer()->SetSelectedIndex(1);
+    EXPECT_EQ(page.Terms()->SelectedItem(), std::optional<std::string>("Net 15"));
+    page.Customer()->SetSelectedIndex(2);
+    EXPECT_EQ(page.Terms()->SelectedItem(), std::optional<std::string>("Net 15"));
+    EXPECT_EQ(page.TermsIndex("org-3"), -1);
+    EXPECT_EQ(page.TermsIndex("nobody"), -1);
+}
+
+TEST(InvoiceEditorPageTests, OnlyTheLatestRecipientLookupFillsTheList) {
+    Editor e;
+    auto& page = e.Open(std::nullopt);
+    page.Customer()->SetSelectedIndex(0);
+    page.Customer()->SetSelectedIndex(1);
+    ASSERT_EQ(e.People->Asked.size(), 2u);
+    e.People->Asked[1].second.TrySetResult(
+        vt::ReadOnlyList<ContactDetail>({Person("b-1", "b@bay.example", "org-2", true)}));
+    e.People->Asked[0].second.TrySetResult(
+        vt::ReadOnlyList<ContactDetail>({Person("p-1", "p@pcf.example", "org-1", true)}));
+    e.Run();
+    EXPECT_EQ(page.SendsTo()->SelectedId(), std::optional<std::string>("b-1"));
+    ASSERT_EQ(page.SendsTo()->Rows().size(), 1u);
+}
+
+TEST(InvoiceEditorPageTests, AnUnreadableLineHoldsSaveAndNamesTheLine) {
+    Editor e;
+    auto& page = e.Open(std::nullopt);
+    page.Customer()->SetSelectedIndex(0);
+    page.Lines()->Show({{{"description", std::string("Drayage")},
+                         {"quantity", std::string("1.5")},
+                         {"unitPrice", std::string("100")}}});
+    e.Type(0, "quantity", "1,5");
+    // With "," as the group separator, "1,5" is no number: never fifteen and never nothing.
+    EXPECT_EQ(page.Refusal(),
+              std::optional<std::string>("Line 1: the quantity \u201c1,5\u201d is not a number."));
+    EXPECT_FALSE(page.Form()->Frame()->SaveEnabled());
+    EXPECT_EQ(page.Lines()->CellText(page.Lines()->Values()[0], 0, page.Lines()->Contract().Columns[4]), "");
+    page.SaveAsync().GetResult();
+    EXPECT_TRUE(e.Writes->Drafts.empty());
+
+    e.Type(0, "quantity", "1.5");
+    EXPECT_EQ(page.Refusal(), std::nullopt);
+    page.SaveAsync().GetResult();
+    ASSERT_EQ(e.Writes->Drafts.size(), 1u);
+    EXPECT_EQ(e.Writes->Calls, std::vector<std::string>{"create"});
+    EXPECT_EQ(e.Writes->Drafts[0].Customer, "org-1");
+    EXPECT_EQ(e.Writes->Drafts[0].Lines[0].Quantity, Money("1.5"));
+    EXPECT_EQ(e.Writes->Drafts[0].Due, std::optional<vt::DateOnly>(vt::DateOnly(2027, 1, 17)));
+    EXPECT_EQ(e.Closed, std::vector<bool>{true});
+}
+
+TEST(InvoiceEditorPageTests, ARefusedSaveStaysOpenWithTheInstallsSentence) {
+    Editor e;
+    e.Writes->DraftRefusal = "Pick the customer to invoice.";
+    auto& page = e.Open(std::nullopt);
+    page.SaveAsync().GetResult();
+    ASSERT_EQ(e.Writes->Drafts.size(), 1u);
+    EXPECT_EQ(e.Writes->Drafts[0].Customer, "");
+    EXPECT_EQ(page.Refusal(), std::optional<std::string>("Pick the customer to invoice."));
+    EXPECT_TRUE(e.Closed.empty());
+}
+
+TEST(InvoiceEditorPageTests, SendingADraftWithEditsStoresThemFirst) {
+    Editor e;
+    e.Reads->Rows = {Invoice("INV-9", "1794", "1794", InvoiceStatus::Draft)};
+    auto& page = e.Open(e.Reads->Rows[0]);
+    e.Type(0, "quantity", "4");
+    ASSERT_TRUE(page.Form()->Frame()->IsDirty());
+    page.Command("send");
+    e.Run();
+    EXPECT_EQ(e.Writes->Calls, (std::vector<std::string>{"update INV-9", "send INV-9"}));
+    EXPECT_EQ(e.Writes->Drafts[0].Lines[0].Quantity, Money("4"));
+    ASSERT_TRUE(page.Invoice());
+    EXPECT_EQ(page.Invoice()->Status, InvoiceStatus::Sent);
+    EXPECT_FALSE(page.Form()->Frame()->IsDirty());
+    EXPECT_TRUE(page.Changed());
+
+    // A draft whose lines do not read is neither stored nor sent.
+    e.Reads->Rows = {Invoice("INV-10", "5", "5", InvoiceStatus::Draft)};
+    e.Writes->Calls.clear();
+    auto& draft = e.Open(e.Reads->Rows[0]);
+    e.Type(0, "unitPrice", "abc");
+    draft.Command("send");
+    e.Run();
+    EXPECT_TRUE(e.Writes->Calls.empty());
+    EXPECT_EQ(draft.Invoice()->Status, InvoiceStatus::Draft);
+}
+
+TEST(InvoiceEditorPageTests, PaymentsAndRefusedVoidsOnlySpeak) {
+    Editor e;
+    e.Reads->Rows = {Invoice("INV-3", "100", "100", InvoiceStatus::Sent)};
+    auto& page = e.Open(e.Reads->Rows[0]);
+    page.Command("recordPayment");
+    e.Run();
+    EXPECT_TRUE(e.Writes->Calls.empty());
+    ASSERT_FALSE(e.Notices->Notices.empty());
+    EXPECT_EQ(e.Notices->Notices.back(), std::make_pair(std::string(InvoiceEditorPage::PaymentNotice), 0));
+
+    e.Writes->VoidAnswer.Refusal = "INV-3 has a payment against it.";
+    page.Command("void");
+    e.Run();
+    EXPECT_EQ(e.Writes->Calls, std::vector<std::string>{"void INV-3"});
+    EXPECT_EQ(e.Notices->Notices.back(), std::make_pair(std::string("INV-3 has a payment against it."), 2));
+    EXPECT_EQ(page.Invoice()->Status, InvoiceStatus::Sent);
+}
+
+} // namespace
+} // namespace Vantrel::Accounting::Presentation
