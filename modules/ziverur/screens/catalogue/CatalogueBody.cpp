@@ -85,13 +85,16 @@ void CatalogueBody::Layout() {
     const auto b = Bounds();
     const float left = b.Left, top = b.Top, right = b.Right, bottom = b.Bottom;
     m_lead->Place(Gfx::Rect::FromLTRB(left, top, right, top + 36));
+    // The filters never run under the search box: a narrow dialog narrows the last of them.
+    const float searchLeft = right - SearchWidth;
     float x = left;
     for (const auto& [element, width] : m_filters) {
         if (!element) continue;
-        element->Place(Gfx::Rect::FromXYWH(x, top + 48, width, 28));
+        element->Place(
+            Gfx::Rect::FromXYWH(x, top + 48, std::max(0.0f, std::min(width, searchLeft - 8 - x)), 28));
         x += width + 8;
     }
-    m_search->Place(Gfx::Rect::FromXYWH(right - SearchWidth, top + 48, SearchWidth, 28));
+    m_search->Place(Gfx::Rect::FromXYWH(searchLeft, top + 48, SearchWidth, 28));
     const float gridHeight = std::max(0.0f, bottom - top - 220);
     m_grid->Place(Gfx::Rect::FromXYWH(left, top + 88, right - left, gridHeight));
     const float pagerTop = top + 88 + gridHeight + 12;

@@ -88,6 +88,15 @@ void CatalogueDialog::Bind() {
 void CatalogueDialog::TicksChanged() {
     if (m_binding) return;
     auto& grid = *m_body->Grid();
+    // A row already in the list stays ticked: the grid lets a click untick any row.
+    Quietly([&] {
+        for (const auto& item : grid.Items())
+            if (item && InList(item) && !grid.IsTicked(item)) {
+                grid.SetCanTickItem(nullptr);
+                grid.SetTicked(item, true);
+                grid.SetCanTickItem([this](const ViewItem& row) { return row && !InList(row); });
+            }
+    });
     for (const auto& item : grid.Items())
         if (item && !InList(item) && grid.IsTicked(item) != Picked(item))
             SetPicked(item, grid.IsTicked(item));

@@ -408,3 +408,20 @@ TEST_F(CityCatalogueTest, ARefusedAddKeepsThePicksAndWithoutCommandsNothingCanBe
 
 } // namespace
 } // namespace ziverur_tests
+
+namespace ziverur_tests {
+namespace {
+
+TEST_F(PlaceCatalogueTest, ARowAlreadyInTheListStaysTickedWhenClickedAndTheFiltersLeaveTheSearchRoom) {
+    auto dialog = Loaded(50, 120, 1);
+    auto& grid = *dialog->Body()->Grid();
+    grid.SetTicked(Items(*dialog)[0], false);
+    EXPECT_TRUE(grid.IsTicked(Items(*dialog)[0]));
+    EXPECT_EQ(dialog->PickCount(), 0);
+    dialog->Body()->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 688, 520));
+    dialog->Body()->Layout();
+    EXPECT_LE(dialog->Countries()->Bounds().Right, dialog->Body()->Search()->Bounds().Left);
+}
+
+} // namespace
+} // namespace ziverur_tests
