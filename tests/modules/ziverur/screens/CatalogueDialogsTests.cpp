@@ -11,6 +11,12 @@
 #include "Ziverur/Presentation/PlaceCatalogueDialog.h"
 #include "Ziverur/Presentation/TerminalCatalogueDialog.h"
 
+#include "../../../gfx/GoldenImage.h"
+
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
+
 #include "vt/exception.h"
 #include "vt/task_core.h"
 
@@ -421,6 +427,39 @@ TEST_F(PlaceCatalogueTest, ARowAlreadyInTheListStaysTickedWhenClickedAndTheFilte
     dialog->Body()->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 688, 520));
     dialog->Body()->Layout();
     EXPECT_LE(dialog->Countries()->Bounds().Right, dialog->Body()->Search()->Bounds().Left);
+}
+
+} // namespace
+} // namespace ziverur_tests
+
+namespace ziverur_tests {
+namespace {
+
+// The place dialog with a pick on page 2 and page 1 shown: the footer counts the pick it does not show.
+TEST_F(PlaceCatalogueTest, Golden) {
+    for (const auto& [theme, name] :
+         {std::pair(Vantrel::ThemeData::Light(), "ziverur/place-catalogue"),
+          std::pair(Vantrel::ThemeData::Dark(), "ziverur/place-catalogue-dark")}) {
+        auto dialog = Loaded(50, 120, 2);
+        Tick(*dialog, 3, 4);
+        relay.Transport->Value("IPlaceQueries", "CatalogueAsync", PlacePage(50, 50, 120));
+        dialog->ShowPageAsync(2).GetResult();
+        Tick(*dialog, 0, 1);
+        relay.Transport->Value("IPlaceQueries", "CatalogueAsync", PlacePage(0, 50, 120, 2));
+        dialog->ShowPageAsync(1).GetResult();
+        auto scene = std::make_shared<Vantrel::UiScene>();
+        scene->SetTheme(theme);
+        auto root = std::make_shared<Vantrel::Panel>();
+        root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1024, 700));
+        scene->SetRoot(root);
+        scene->ShowDialog(dialog);
+        auto surface = Vantrel::Gfx::Surface::MakeRaster(1024, 700, 1);
+        for (int i = 0; i < 20; ++i)
+            scene->Render(surface->GetCanvas(), 0.1f);
+        EXPECT_EQ(dialog->FooterText(),
+                  "50 shown \u00b7 2 picked (1 not shown) \u00b7 2 already in your list");
+        EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(*surface, name));
+    }
 }
 
 } // namespace

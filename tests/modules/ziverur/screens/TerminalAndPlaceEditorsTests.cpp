@@ -165,3 +165,38 @@ TEST_F(PlaceEditorTest, LoadingTheCountriesKeepsTheSelectedOneAndASaveClosesTheE
 
 } // namespace
 } // namespace ziverur_tests
+
+#include "../../../gfx/GoldenImage.h"
+
+#include "Toolkit/Core/Theme.h"
+
+namespace ziverur_tests {
+namespace {
+
+TEST_F(TerminalEditorTest, Golden) {
+    for (const auto& [theme, name] :
+         {std::pair(Vantrel::ThemeData::Light(), "ziverur/terminal-editor"),
+          std::pair(Vantrel::ThemeData::Dark(), "ziverur/terminal-editor-dark")}) {
+        auto fenix = Fenix();
+        fenix.OperatorOrganizationId = "O-1";
+        auto page = Load(Open(fenix));
+        auto surface = Drawn(page, 3, 1011, 745, theme);
+        EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(*surface, name));
+    }
+}
+
+TEST_F(PlaceEditorTest, Golden) {
+    relay.Transport->Fault("IPlaceQueries", "CountryChoicesAsync",
+                           {.Code = "refused",
+                            .Message = "No country directory on this install.",
+                            .Type = "Vantrel.Ziverur.Application.CountryDirectoryUnavailableException"});
+    for (const auto& [theme, name] : {std::pair(Vantrel::ThemeData::Light(), "ziverur/place-editor"),
+                                      std::pair(Vantrel::ThemeData::Dark(), "ziverur/place-editor-dark")}) {
+        auto page = Load(Open(LongBeach()));
+        auto surface = Drawn(page, 3, 1011, 745, theme);
+        EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(*surface, name));
+    }
+}
+
+} // namespace
+} // namespace ziverur_tests
