@@ -181,7 +181,9 @@ LoopbackInstall::LoopbackInstall(int port) : m_impl(std::make_unique<Impl>(*this
                                  "application/json");
         // The boards read one record rather than a list: an empty one (no store of any kind composed).
         const bool record = (seen.Port == "IOperationsQueries" && seen.Method == "SnapshotAsync") ||
-                            (seen.Port == "IOperationsStatus" && seen.Method == "ReadAsync");
+                            (seen.Port == "IOperationsStatus" && seen.Method == "ReadAsync") ||
+                            (seen.Port == "ICityQueries" && seen.Method == "ListAsync") ||
+                            (seen.Port == "IServiceAreaQueries" && seen.Method == "ReachAsync");
         r.set_content(record ? "{\"value\":{}}" : "{\"value\":[]}", "application/json");
     });
 

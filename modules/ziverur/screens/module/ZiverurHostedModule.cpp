@@ -3,6 +3,7 @@
 #include "Ziverur/Presentation/AppointmentsPage.h"
 #include "Ziverur/Presentation/BillingPage.h"
 #include "Ziverur/Presentation/BookingsPage.h"
+#include "Ziverur/Presentation/CitiesPage.h"
 #include "Ziverur/Presentation/ContainersPage.h"
 #include "Ziverur/Presentation/DispatchPage.h"
 #include "Ziverur/Presentation/DriversPage.h"
@@ -19,6 +20,7 @@
 #include "Ziverur/Presentation/RecordEditors.h"
 #include "Ziverur/Presentation/ShippingLinesPage.h"
 #include "Ziverur/Presentation/TariffsPage.h"
+#include "Ziverur/Presentation/TerminalsPage.h"
 #include "Ziverur/Presentation/YardPage.h"
 #include "Ziverur/Presentation/YardsPage.h"
 #include "Ziverur/Presentation/ZiverurHomePage.h"
@@ -251,6 +253,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
         own->Tariffs = {useCases.Tariffs, useCases.TariffCommands};
         own->Lanes = {useCases.Lanes, useCases.LaneCommands};
         own->ShippingLines = {useCases.ShippingLines, useCases.ShippingLineCommands};
+        own->Places = {useCases.Places, useCases.PlaceCommands};
+        own->Terminals = {useCases.Terminals, useCases.TerminalCommands};
         ownEditors = own;
         editors = std::move(own);
     }
@@ -292,6 +296,22 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     WireListPage(state, app.Lanes);
     auto places = std::make_shared<PlacesPage>(useCases.Places, useCases.PlaceCommands, *contracts);
     WireListPage(state, places);
+    app.Terminals =
+        std::make_shared<TerminalsPage>(useCases.Terminals, useCases.TerminalCommands, *contracts);
+    WireListPage(state, app.Terminals);
+    // The places list names the terminals the terminals list last showed at each place.
+    places->SetTerminals([terminals = std::weak_ptr<TerminalsPage>(app.Terminals)] {
+        auto page = terminals.lock();
+        return page ? page->CurrentRows() : std::vector<Application::TerminalRow>{};
+    });
+    if (ownEditors)
+        ownEditors->PlaceTerminals = [terminals = std::weak_ptr<TerminalsPage>(app.Terminals)] {
+            auto page = terminals.lock();
+            return page ? page->CurrentRows() : std::vector<Application::TerminalRow>{};
+        };
+    app.Cities = std::make_shared<CitiesPage>(useCases.Cities, useCases.CityCommands, useCases.ServiceArea,
+                                              useCases.ServiceAreaCommands, useCases.AreaCities, *contracts);
+    WireListPage(state, app.Cities);
     app.ShippingLines = std::make_shared<ShippingLinesPage>(useCases.ShippingLines,
                                                             useCases.ShippingLineCommands, *contracts);
     WireListPage(state, app.ShippingLines);
@@ -319,6 +339,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
             app.Pages[row] = app.Lanes;
         else if (row == "Ports")
             app.Pages[row] = places;
+        else if (row == "Terminals")
+            app.Pages[row] = app.Terminals;
         else if (row == "Shipping lines")
             app.Pages[row] = app.ShippingLines;
         else if (row == "Organizations")
@@ -329,9 +351,9 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
             app.Pages[row] = PageStandIns::For(row);
     }
     app.Pages[SettingsTitle] = std::make_shared<StubPage>(SettingsTitle, SettingsText);
-    for (const char* row :
-         {"Cities", "Service area", "Billing", "Dispatch", "Appointments", "Yard", "Equipment"})
+    for (const char* row : {"Service area", "Billing", "Dispatch", "Appointments", "Yard", "Equipment"})
         app.Pages[row] = PageStandIns::For(row);
+    app.Pages["Cities"] = app.Cities;
     app.Equipment =
         std::make_shared<EquipmentPage>(useCases.Equipment, useCases.EquipmentCommands, *contracts);
     WireListPage(state, app.Equipment);

@@ -1,5 +1,8 @@
 #include "Ziverur/Presentation/ZiverurLinks.h"
 
+#include "Ziverur/Presentation/CitiesPage.h"
+#include "Ziverur/Presentation/TerminalsPage.h"
+
 #include "Ziverur/Application/BookingRow.h"
 #include "Ziverur/Application/Container.h"
 #include "Ziverur/Application/OrderRow.h"
@@ -36,9 +39,6 @@ ViewItem FindRow(const ListPage& page, const std::string& reference, Reference r
 
 // ---- the event-wiring table ------------------------------------------------------------------------
 //
-// Rows still to come with their pages (each answer is here already):
-//   "Cities" NavigateRequested(row)                   → SelectRow(row)
-//   "Terminals" AppointmentsRequested(terminal)       → AppointmentsForTerminal(terminal)
 // (The booking editor raises its orders through ZiverurRecordEditors::Show and OrderSaved.)
 // Every list page's EditorRequested is connected by ListEditors, whatever the page.
 
@@ -53,10 +53,9 @@ const std::vector<PageEvent>& ZiverurLinks::PageEvents() {
              });
              return true;
          }},
-        PageEvent::On<ContainersPage>("Containers", "AppointmentRequested", &ContainersPage::AppointmentRequested,
-                                      [](ZiverurLinks& links, const std::string& number) {
-                                          links.AppointmentForContainer(number);
-                                      }),
+        PageEvent::On<ContainersPage>(
+            "Containers", "AppointmentRequested", &ContainersPage::AppointmentRequested,
+            [](ZiverurLinks& links, const std::string& number) { links.AppointmentForContainer(number); }),
         {"Quotes", "Booked",
          [](UiElement& element, const std::shared_ptr<ZiverurLinks>& links) {
              auto* quotes = dynamic_cast<QuotesPage*>(&element);
@@ -66,8 +65,16 @@ const std::vector<PageEvent>& ZiverurLinks::PageEvents() {
              });
              return true;
          }},
-        PageEvent::On<ZiverurHomePage>("Home", "NavigateRequested", &ZiverurHomePage::NavigateRequested,
-                                       [](ZiverurLinks& links, const std::string& row) { links.SelectRow(row); }),
+        PageEvent::On<ZiverurHomePage>(
+            "Home", "NavigateRequested", &ZiverurHomePage::NavigateRequested,
+            [](ZiverurLinks& links, const std::string& row) { links.SelectRow(row); }),
+        PageEvent::On<CitiesPage>("Cities", "NavigateRequested", &CitiesPage::NavigateRequested,
+                                  [](ZiverurLinks& links, const std::string& row) { links.SelectRow(row); }),
+        PageEvent::On<TerminalsPage>("Terminals", "AppointmentsRequested",
+                                     &TerminalsPage::AppointmentsRequested,
+                                     [](ZiverurLinks& links, const std::string& terminal) {
+                                         links.AppointmentsForTerminal(terminal);
+                                     }),
         PageEvent::On<BillingPage>("Billing", "EditRequested", &BillingPage::EditRequested,
                                    [](ZiverurLinks& links, const Application::Charge& charge) {
                                        links.Track(links.OpenChargeOwnerAsync(charge));
@@ -79,19 +86,22 @@ const std::vector<PageEvent>& ZiverurLinks::PageEvents() {
 const std::vector<EditorEvent>& ZiverurLinks::EditorEvents() {
     static const std::vector<EditorEvent> rows = {
         {"order", "PickDriverRequested",
-         [](IRecordEditor& editor, const std::shared_ptr<UiElement>&, const std::shared_ptr<ZiverurLinks>& links) {
+         [](IRecordEditor& editor, const std::shared_ptr<UiElement>&,
+            const std::shared_ptr<ZiverurLinks>& links) {
              auto* order = dynamic_cast<OrderRecordEditor*>(&editor);
              if (!order) return false;
-             order->Page()->PickDriverRequested.Add([weak = std::weak_ptr<ZiverurLinks>(links)](const std::string& trip) {
-                 if (auto alive = weak.lock()) alive->PickDriver(trip);
-             });
+             order->Page()->PickDriverRequested.Add(
+                 [weak = std::weak_ptr<ZiverurLinks>(links)](const std::string& trip) {
+                     if (auto alive = weak.lock()) alive->PickDriver(trip);
+                 });
              return true;
          }},
     };
     return rows;
 }
 
-ZiverurLinks::ZiverurLinks(std::shared_ptr<ZiverurShell> shell, std::shared_ptr<Vantrel::Application::PendingWork> work,
+ZiverurLinks::ZiverurLinks(std::shared_ptr<ZiverurShell> shell,
+                           std::shared_ptr<Vantrel::Application::PendingWork> work,
                            std::shared_ptr<IRecordEditors> editors)
     : m_shell(std::move(shell)), m_work(std::move(work)), m_editors(std::move(editors)) {
     if (!m_shell) throw vt::ArgumentNullException("shell");
@@ -99,7 +109,8 @@ ZiverurLinks::ZiverurLinks(std::shared_ptr<ZiverurShell> shell, std::shared_ptr<
     if (!m_editors) throw vt::ArgumentNullException("editors");
 }
 
-std::vector<std::string> ZiverurLinks::Connect(const std::map<std::string, std::shared_ptr<UiElement>>& pages) {
+std::vector<std::string>
+ZiverurLinks::Connect(const std::map<std::string, std::shared_ptr<UiElement>>& pages) {
     std::vector<std::string> connected;
     auto self = shared_from_this();
     for (const auto& row : PageEvents()) {
@@ -114,11 +125,16 @@ std::vector<std::string> ZiverurLinks::Connect(const std::map<std::string, std::
     return connected;
 }
 
-void ZiverurLinks::Track(vt::Task<> task) { (void)m_work->Track(std::move(task)); }
+void ZiverurLinks::Track(vt::Task<> task) {
+    (void)m_work->Track(std::move(task));
+}
 
-void ZiverurLinks::SelectRow(const std::string& row) { m_shell->SelectDestination(row); }
+void ZiverurLinks::SelectRow(const std::string& row) {
+    m_shell->SelectDestination(row);
+}
 
-std::shared_ptr<IRecordEditor> ZiverurLinks::OpenEditor(const EditorRequest& request, std::shared_ptr<UiElement> back,
+std::shared_ptr<IRecordEditor> ZiverurLinks::OpenEditor(const EditorRequest& request,
+                                                        std::shared_ptr<UiElement> back,
                                                         std::function<void()> afterSave) {
     auto editor = m_editors->Open(request);
     if (!editor) return nullptr;
@@ -213,8 +229,8 @@ vt::Task<> ZiverurLinks::OpenChargeOwner(std::shared_ptr<ZiverurLinks> self, App
         auto bookings = self->Bookings.lock();
         if (!bookings) co_return;
         co_await bookings->RequeryAsync();
-        auto row = FindRow<Application::BookingRow>(*bookings, owner,
-                                                    [](const Application::BookingRow& r) { return r.Booking.Ref; });
+        auto row = FindRow<Application::BookingRow>(
+            *bookings, owner, [](const Application::BookingRow& r) { return r.Booking.Ref; });
         if (row) bookings->RequestEditor(row, std::string("Charges"));
         co_return;
     }

@@ -4,8 +4,8 @@
 #include "Ziverur/Application/ZiverurExceptions.h"
 #include "Ziverur/Presentation/PageHelpers.h"
 
-#include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Controls/InfoBar.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Core/UiScene.h"
 
 #include "vt/exception.h"
@@ -28,7 +28,9 @@ ListPage::ListPage(Texts texts, bool hasQueries, std::shared_ptr<Markup::IMainVi
     if (m_texts.BulkDeletes)
         m_bulk = std::make_unique<BulkDelete>(
             m_view,
-            [this](Row row, vt::CancellationToken token) { return DeleteAsync(std::move(row), nullptr, token); },
+            [this](Row row, vt::CancellationToken token) {
+                return DeleteAsync(std::move(row), nullptr, token);
+            },
             [this](vt::Task<> task) { RaiseWorking(std::move(task)); });
     m_actionToken = m_view->Frame()->ActionInvoked.Add([this](const std::string& action) { Act(action); });
     if (m_texts.Creates) m_primaryToken = m_view->Frame()->PrimaryInvoked.Add([this] { OnPrimary(); });
@@ -48,9 +50,13 @@ ListPage::~ListPage() {
     m_view->List()->RowActivated.Remove(m_activateToken);
 }
 
-ListPage::Row ListPage::SelectedRow() const { return m_view->Selected(); }
+ListPage::Row ListPage::SelectedRow() const {
+    return m_view->Selected();
+}
 
-void ListPage::RaiseWorking(vt::Task<> task) { Working.Raise(task); }
+void ListPage::RaiseWorking(vt::Task<> task) {
+    Working.Raise(task);
+}
 
 vt::Task<> ListPage::RequeryAsync(vt::CancellationToken token) {
     return Requery(std::static_pointer_cast<ListPage>(shared_from_this()), std::move(token));
@@ -96,7 +102,8 @@ void ListPage::Show(const Rows* rows) {
     m_view->Show(*rows);
     if (m_texts.Creates)
         if (const auto& primary = m_view->Frame()->PrimaryButton())
-            primary->SetIsEnabled(m_hasQueries && !(m_texts.NoticeBar && m_texts.NoticeBlocksCreate && m_notice));
+            primary->SetIsEnabled(m_hasQueries &&
+                                  !(m_texts.NoticeBar && m_texts.NoticeBlocksCreate && m_notice));
     if (m_texts.NoticeBar) ShowNotice();
     Shown();
 }
@@ -113,8 +120,10 @@ void ListPage::Act(const std::string& action) {
     if (!selected) return;
     if (action == "delete") {
         if (!MayDelete(selected)) return;
-        if (m_texts.ConfirmsDelete) ConfirmDelete(selected);
-        else if (Working.HasHandlers()) RaiseWorking(DeleteAsync(selected, nullptr));
+        if (m_texts.ConfirmsDelete)
+            ConfirmDelete(selected);
+        else if (Working.HasHandlers())
+            RaiseWorking(DeleteAsync(selected, nullptr));
         return;
     }
     OnAction(action, selected);
@@ -123,15 +132,27 @@ void ListPage::Act(const std::string& action) {
 void ListPage::ConfirmDelete(const Row& row) {
     if (!row) throw vt::ArgumentNullException("row");
     std::weak_ptr<ListPage> weak = std::static_pointer_cast<ListPage>(shared_from_this());
-    auto dialog = DeleteConfirmation("Delete " + ReferenceOf(row) + "?", [weak, row](std::shared_ptr<Dialog> shown) {
-        if (auto page = weak.lock()) page->RaiseWorking(page->DeleteAsync(row, std::move(shown)));
-    });
+    auto dialog =
+        DeleteConfirmation("Delete " + ReferenceOf(row) + "?", [weak, row](std::shared_ptr<Dialog> shown) {
+            if (auto page = weak.lock()) page->RaiseWorking(page->DeleteAsync(row, std::move(shown)));
+        });
     m_deleteDialog = dialog;
     if (auto scene = Scene())
         scene->ShowDialog(dialog, [weak, shown = std::weak_ptr<Dialog>(dialog)] {
             auto page = weak.lock();
             if (page && page->m_deleteDialog == shown.lock()) page->m_deleteDialog.reset();
         });
+}
+
+void ListPage::HoldDialog(const std::shared_ptr<Dialog>& dialog) {
+    m_catalogueDialog = dialog;
+    auto scene = Scene();
+    if (!scene) return;
+    std::weak_ptr<ListPage> weak = std::static_pointer_cast<ListPage>(shared_from_this());
+    scene->ShowDialog(dialog, [weak, shown = std::weak_ptr<Dialog>(dialog)] {
+        auto page = weak.lock();
+        if (page && page->m_catalogueDialog == shown.lock()) page->m_catalogueDialog.reset();
+    });
 }
 
 vt::Task<> ListPage::DeleteAsync(Row row, std::shared_ptr<Dialog> dialog, vt::CancellationToken token) {
@@ -151,7 +172,8 @@ vt::Task<> ListPage::Delete(std::shared_ptr<ListPage> self, Row row, std::shared
         // Some installs refuse a delete with a "refused" fault rather than a returned sentence; it is
         // the same refusal to the user. Any other fault still fails the task, but the list says so too.
         if (fault.Fault().Code == "refused") {
-            refusal = fault.Fault().Message.empty() ? std::string(RefusedWithoutReason) : fault.Fault().Message;
+            refusal =
+                fault.Fault().Message.empty() ? std::string(RefusedWithoutReason) : fault.Fault().Message;
         } else {
             refusal = NotDeleted(self->ReferenceOf(row), fault.Fault().Message);
             failure = std::current_exception();
@@ -173,6 +195,8 @@ std::string ListPage::NotDeleted(const std::string& reference, const std::string
     return sentence + ": " + reason;
 }
 
-void ListPage::Layout() { Grid::Layout(); }
+void ListPage::Layout() {
+    Grid::Layout();
+}
 
 } // namespace Vantrel::Ziverur::Presentation

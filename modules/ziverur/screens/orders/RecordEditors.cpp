@@ -32,6 +32,8 @@ std::shared_ptr<IRecordEditor> ZiverurRecordEditors::Open(const EditorRequest& r
     if (request.Noun == "tariff") return OpenTariff(request);
     if (request.Noun == "lane") return OpenLane(request);
     if (request.Noun == "shipping line") return OpenShippingLine(request);
+    if (request.Noun == "port") return OpenPlace(request);
+    if (request.Noun == "terminal") return OpenTerminal(request);
     // The order editor needs its queries, commands and transitions; a host that composes no orders
     // keeps the stand-in.
     if (request.Noun != "order" || !m_orders.Queries || !m_orders.Commands || !m_orders.Transitions)
@@ -45,7 +47,8 @@ std::shared_ptr<IRecordEditor> ZiverurRecordEditors::Open(const EditorRequest& r
                                 m_orders.Commands, m_orders.Transitions, *m_contracts);
     page->SetRating(m_orders.Rating);
     page->SetInitialTab(request.Tab);
-    if (PickDriver) page->PickDriverRequested.Add([pick = PickDriver](const std::string& trip) { pick(trip); });
+    if (PickDriver)
+        page->PickDriverRequested.Add([pick = PickDriver](const std::string& trip) { pick(trip); });
     return Opened(page);
 }
 

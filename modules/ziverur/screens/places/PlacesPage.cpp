@@ -33,8 +33,19 @@ PlacesPage::PlacesPage(std::shared_ptr<Application::IPlaceQueries> queries,
                      std::move(queries), std::move(commands), contracts, records),
       m_records(std::move(records)) {
     View()->Frame()->CommandInvoked.Add([this](const std::string& command) {
-        if (command == CatalogueCommand && HasQueries() && m_openCatalogue) m_openCatalogue();
+        if (command == CatalogueCommand) OpenCatalogue();
     });
+}
+
+std::shared_ptr<PlaceCatalogueDialog> PlacesPage::OpenCatalogue() {
+    if (!HasQueries()) return nullptr;
+    auto dialog = PlaceCatalogueDialog::Create(QueriesPort(), CommandsPort());
+    std::weak_ptr<PlacesPage> weak = std::static_pointer_cast<PlacesPage>(shared_from_this());
+    dialog->Committed.Add([weak](const vt::ReadOnlyList<Application::Place>&) {
+        if (auto page = weak.lock()) page->RaiseWorking(page->RequeryAsync());
+    });
+    ShowOwnDialog(dialog, dialog->LoadAsync());
+    return dialog;
 }
 
 void PlacesPage::SetTerminals(TerminalsFunction value) {
@@ -54,9 +65,9 @@ void PlacesPage::OnPrimary() {
 }
 
 void PlacesPage::Shown() {
-    // The catalogue is reached only with a place query port, and only where it can be opened.
+    // The catalogue is reached only with a place query port.
     for (const auto& item : View()->Frame()->HeaderCommands()->Items())
-        if (item->Name() == CatalogueCommand) item->SetIsEnabled(HasQueries() && m_openCatalogue);
+        if (item->Name() == CatalogueCommand) item->SetIsEnabled(HasQueries());
 }
 
 // ---- the records adapter -------------------------------------------------------------------------

@@ -131,17 +131,27 @@ TEST_F(PlacesPageTest, WithoutAQueriesPortNothingIsListedOrOffered) {
     listed->RequeryAsync().GetResult();
     EXPECT_EQ(Empty(*listed), PlacesPage::NoneYet);
     EXPECT_TRUE(PrimaryEnabled(*listed));
-    EXPECT_FALSE(CatalogueEnabled(*listed)) << "nothing to open the catalogue with";
-
-    int opened = 0;
-    listed->SetCatalogueOpener([&opened] { ++opened; });
-    listed->RequeryAsync().GetResult();
     EXPECT_TRUE(CatalogueEnabled(*listed));
+
+    // The catalogue opens over the page's ports with its load as the page's work; a commit reloads.
+    relay.Transport->Value("IPlaceQueries", "HomeCountryAsync", "null");
+    relay.Transport->Value("IPlaceQueries", "CountryChoicesAsync", "[]");
+    relay.Transport->Value("IPlaceQueries", "ListReferenceAsync", R"({"entries":[],"total":0})");
+    relay.Transport->Value("IPlaceQueries", "CatalogueAsync", R"({"rows":[],"total":0,"inYourList":0})");
     listed->View()->Frame()->CommandInvoked.Raise(PlacesPage::CatalogueCommand);
-    EXPECT_EQ(opened, 1);
-    page->SetCatalogueOpener([&opened] { ++opened; });
+    auto dialog = std::dynamic_pointer_cast<PlaceCatalogueDialog>(listed->OpenCatalogueDialog());
+    ASSERT_TRUE(dialog);
+    ASSERT_FALSE(work.empty());
+    for (auto& task : work)
+        task.GetResult();
+    EXPECT_EQ(CallsTo("CatalogueAsync").size(), 1u);
+    const auto lists = CallsTo("ListAsync").size();
+    dialog->Committed.Raise(vt::ReadOnlyList<Place>());
+    for (auto& task : work)
+        task.GetResult();
+    EXPECT_EQ(CallsTo("ListAsync").size(), lists + 1) << "the list reloads once after an add";
     page->View()->Frame()->CommandInvoked.Raise(PlacesPage::CatalogueCommand);
-    EXPECT_EQ(opened, 1) << "not without a queries port";
+    EXPECT_FALSE(page->OpenCatalogueDialog()) << "not without a queries port";
 }
 
 TEST_F(PlacesPageTest, AnUnreachableInstallIsTheEmptyMessage) {

@@ -95,7 +95,8 @@ TEST_F(ZiverurLinksTest, TheTableConnectsTheRowsWhosePagesAreBuilt) {
     auto probe = std::make_shared<ZiverurLinks>(app.Shell, app.Work, editors);
     EXPECT_EQ(probe->Connect(app.Pages),
               (std::vector<std::string>{"New booking.NewBookingInvoked", "Containers.AppointmentRequested",
-                                        "Quotes.Booked", "Home.NavigateRequested", "Billing.EditRequested"}));
+                                        "Quotes.Booked", "Home.NavigateRequested", "Cities.NavigateRequested",
+                                        "Terminals.AppointmentsRequested", "Billing.EditRequested"}));
     for (const auto& row : ZiverurLinks::PageEvents())
         EXPECT_FALSE(row.Event.empty());
     EXPECT_THROW(ZiverurLinks(nullptr, app.Work, editors), vt::ArgumentNullException);

@@ -37,6 +37,8 @@ class RatesPage;
 class LanesPage;
 class ShippingLinesPage;
 class TariffsPage;
+class TerminalsPage;
+class CitiesPage;
 class YardPage;
 class YardsPage;
 class ZiverurLinks;
@@ -58,6 +60,8 @@ struct ZiverurApp {
     std::shared_ptr<RatesPage> Rates;
     std::shared_ptr<LanesPage> Lanes;
     std::shared_ptr<ShippingLinesPage> ShippingLines;
+    std::shared_ptr<TerminalsPage> Terminals;
+    std::shared_ptr<CitiesPage> Cities;
     // The tariffs list (no rail row; opened from the rates list).
     std::shared_ptr<TariffsPage> Tariffs;
     // The yard board.
@@ -80,14 +84,17 @@ public:
     static constexpr const char* SettingsTitle = "Settings";
     static constexpr const char* SettingsText =
         "This module's own settings, contributed to the host's settings surface rather than drawn here. The "
-        "ledger Billing posts to is the first of them; a host that mounts its surface puts it behind this row.";
+        "ledger Billing posts to is the first of them; a host that mounts its surface puts it behind this "
+        "row.";
 
     // Reads the shell document beside the executable and keeps its load note.
     explicit ZiverurHostedModule(std::shared_ptr<Application::ZiverurUseCases> useCases = nullptr,
                                  std::shared_ptr<FrameDispatcher> dispatcher = nullptr,
-                                 std::shared_ptr<IRecordEditors> editors = nullptr, StandInLoads standIns = {});
+                                 std::shared_ptr<IRecordEditors> editors = nullptr,
+                                 StandInLoads standIns = {});
     // Composes over the description (none: the code rail); no load note.
-    ZiverurHostedModule(const ShellDescription* description, std::shared_ptr<Application::ZiverurUseCases> useCases,
+    ZiverurHostedModule(const ShellDescription* description,
+                        std::shared_ptr<Application::ZiverurUseCases> useCases,
                         std::shared_ptr<FrameDispatcher> dispatcher = nullptr,
                         std::shared_ptr<IRecordEditors> editors = nullptr, StandInLoads standIns = {});
 
@@ -100,8 +107,10 @@ public:
     const ZiverurApp& App() const { return m_app; }
     const std::optional<std::string>& LoadNote() const { return m_loadNote; }
 
-    static ZiverurApp Compose(const ShellDescription* description, const Application::ZiverurUseCases& useCases,
-                              std::shared_ptr<FrameDispatcher> dispatcher, std::shared_ptr<IRecordEditors> editors);
+    static ZiverurApp Compose(const ShellDescription* description,
+                              const Application::ZiverurUseCases& useCases,
+                              std::shared_ptr<FrameDispatcher> dispatcher,
+                              std::shared_ptr<IRecordEditors> editors);
 
 private:
     ZiverurApp m_app;

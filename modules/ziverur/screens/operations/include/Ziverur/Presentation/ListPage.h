@@ -6,15 +6,15 @@
 // note and reload, and the events by which the module composition hears of the page's work and of a record to
 // open.
 
-#include "Markup/CarriedContracts.h"
 #include "Entity/MainView.h"
+#include "Markup/CarriedContracts.h"
 #include "Ziverur/Presentation/BulkDelete.h"
 #include "Ziverur/Presentation/EditorRequest.h"
 
 #include "Toolkit/Controls/Dialog.h"
+#include "Toolkit/Controls/ModuleShell.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/Grid.h"
-#include "Toolkit/Controls/ModuleShell.h"
 
 #include "vt/event.h"
 #include "vt/task.h"
@@ -68,6 +68,8 @@ public:
     const std::shared_ptr<Markup::MainView>& View() const { return m_view; }
     const std::optional<std::string>& Notice() const { return m_notice; }
     const std::shared_ptr<Dialog>& OpenDialog() const { return m_deleteDialog; }
+    // The catalogue dialog the page has open, while it is shown.
+    const std::shared_ptr<Dialog>& OpenCatalogueDialog() const { return m_catalogueDialog; }
     BulkDelete* Bulk() const { return m_bulk.get(); }
     const Texts& PageTexts() const { return m_texts; }
     // The grid's selected row, when there is one.
@@ -125,12 +127,24 @@ protected:
 
     bool HasQueries() const { return m_hasQueries; }
     void RaiseWorking(vt::Task<> task);
+    // Shows a dialog the page opened (a catalogue): on the page's frame, held until it closes, shown
+    // through the page's scene when the page is in one; its first task goes out as the page's work.
+    template <class D> void ShowOwnDialog(const std::shared_ptr<D>& dialog, vt::Task<> first) {
+        dialog->SetFrame(m_frame);
+        std::weak_ptr<ListPage> weak = std::static_pointer_cast<ListPage>(shared_from_this());
+        dialog->Working.Add([weak](const vt::Task<>& task) {
+            if (auto page = weak.lock()) page->RaiseWorking(task);
+        });
+        HoldDialog(dialog);
+        RaiseWorking(std::move(first));
+    }
 
 private:
     static vt::Task<> Requery(std::shared_ptr<ListPage> self, vt::CancellationToken token);
     static vt::Task<> Delete(std::shared_ptr<ListPage> self, Row row, std::shared_ptr<Dialog> dialog,
                              vt::CancellationToken token);
     void Act(const std::string& action);
+    void HoldDialog(const std::shared_ptr<Dialog>& dialog);
 
     Texts m_texts;
     bool m_hasQueries;
@@ -139,6 +153,7 @@ private:
     std::shared_ptr<FrameDispatcher> m_frame;
     std::optional<std::string> m_notice;
     std::shared_ptr<Dialog> m_deleteDialog;
+    std::shared_ptr<Dialog> m_catalogueDialog;
     vt::EventToken m_actionToken;
     vt::EventToken m_selectionToken;
     vt::EventToken m_primaryToken;

@@ -95,7 +95,11 @@ protected:
 private:
     static vt::Task<Rows> List(std::shared_ptr<Queries> queries, vt::CancellationToken token) {
         auto records = co_await queries->ListAsync(token);
-        co_return ItemsOf<Record>(records);
+        // A page whose list operation answers a listing rather than rows reads its rows itself.
+        if constexpr (requires { records.begin(); })
+            co_return ItemsOf<Record>(records);
+        else
+            throw vt::InvalidOperationException("the page reads its rows from its listing itself");
     }
     // Some installs' deletes answer nothing: a refusal then comes back as a "refused" fault, which the
     // list page shows as its rule note.

@@ -12,15 +12,17 @@
 #include "Ziverur/Application/IContainerCommands.h"
 #include "Ziverur/Application/IContainerQueries.h"
 #include "Ziverur/Application/IContainerTransitions.h"
-#include "Ziverur/Application/IEquipmentCommands.h"
-#include "Ziverur/Application/ILaneCommands.h"
-#include "Ziverur/Application/ILaneQueries.h"
-#include "Ziverur/Application/IEquipmentQueries.h"
 #include "Ziverur/Application/IDriverCommands.h"
 #include "Ziverur/Application/IDriverQueries.h"
+#include "Ziverur/Application/IEquipmentCommands.h"
+#include "Ziverur/Application/IEquipmentQueries.h"
+#include "Ziverur/Application/ILaneCommands.h"
+#include "Ziverur/Application/ILaneQueries.h"
 #include "Ziverur/Application/IOrderCommands.h"
 #include "Ziverur/Application/IOrderQueries.h"
 #include "Ziverur/Application/IOrderTransitions.h"
+#include "Ziverur/Application/IPlaceCommands.h"
+#include "Ziverur/Application/IPlaceQueries.h"
 #include "Ziverur/Application/IQuoteCommands.h"
 #include "Ziverur/Application/IQuoteConversion.h"
 #include "Ziverur/Application/IQuoteQueries.h"
@@ -31,9 +33,12 @@
 #include "Ziverur/Application/IShippingLineQueries.h"
 #include "Ziverur/Application/ITariffCommands.h"
 #include "Ziverur/Application/ITariffQueries.h"
+#include "Ziverur/Application/ITerminalCommands.h"
+#include "Ziverur/Application/ITerminalQueries.h"
 #include "Ziverur/Application/ITripQueries.h"
 #include "Ziverur/Application/IYardCommands.h"
 #include "Ziverur/Application/IYardQueries.h"
+#include "Ziverur/Application/Terminal.h"
 #include "Ziverur/Presentation/EditorRequest.h"
 
 #include "Toolkit/Core/FrameDispatcher.h"
@@ -147,6 +152,20 @@ public:
         std::shared_ptr<Application::IShippingLineCommands> Commands;
     };
     ShippingLinePorts ShippingLines;
+    // The place editor's ports; without both a place opens the stand-in. PlaceTerminals gives the
+    // terminals the module knows, for the editor's Terminals tab.
+    struct PlacePorts {
+        std::shared_ptr<Application::IPlaceQueries> Queries;
+        std::shared_ptr<Application::IPlaceCommands> Commands;
+    };
+    PlacePorts Places;
+    std::function<std::vector<Application::TerminalRow>()> PlaceTerminals;
+    // The terminal editor's ports; without both a terminal opens the stand-in.
+    struct TerminalPorts {
+        std::shared_ptr<Application::ITerminalQueries> Queries;
+        std::shared_ptr<Application::ITerminalCommands> Commands;
+    };
+    TerminalPorts Terminals;
 
 private:
     // The request's record: the record of a list row, or a record passed as it is; none for a new one.
@@ -176,6 +195,8 @@ private:
     std::shared_ptr<IRecordEditor> OpenTariff(const EditorRequest& request);
     std::shared_ptr<IRecordEditor> OpenLane(const EditorRequest& request);
     std::shared_ptr<IRecordEditor> OpenShippingLine(const EditorRequest& request);
+    std::shared_ptr<IRecordEditor> OpenPlace(const EditorRequest& request);
+    std::shared_ptr<IRecordEditor> OpenTerminal(const EditorRequest& request);
 
     OrderPorts m_orders;
     std::shared_ptr<const Markup::CarriedContracts> m_contracts;

@@ -8,6 +8,7 @@
 #include "Ziverur/Application/IPlaceQueries.h"
 #include "Ziverur/Application/Place.h"
 #include "Ziverur/Application/Terminal.h"
+#include "Ziverur/Presentation/PlaceCatalogueDialog.h"
 #include "Ziverur/Presentation/RecordListPage.h"
 
 #include <functional>
@@ -34,8 +35,9 @@ public:
 
     class PlaceRecords;
     void SetTerminals(TerminalsFunction value);
-    // What "add-from-catalogue" opens; the command is offered only with a queries port and an opener.
-    void SetCatalogueOpener(std::function<void()> value) { m_openCatalogue = std::move(value); }
+    // "add-from-catalogue": the UN/LOCODE catalogue over the page's ports, its load started; none
+    // without a queries port. A commit reloads the list.
+    std::shared_ptr<PlaceCatalogueDialog> OpenCatalogue();
     PlaceRecords& Adapter() const;
 
     class PlaceRecords final : public PageRecords<PlaceRecords, Application::Place> {
@@ -85,7 +87,6 @@ private:
                const Markup::CarriedContracts& contracts, std::shared_ptr<PlaceRecords> records);
 
     std::shared_ptr<PlaceRecords> m_records;
-    std::function<void()> m_openCatalogue;
 };
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -1,0 +1,192 @@
+#include "Ziverur/Presentation/TerminalCatalogueDialog.h"
+
+#include "Kernel/Application/Relay/RelayException.h"
+#include "Ziverur/Application/TerminalFacts.h"
+#include "Ziverur/Application/ZiverurExceptions.h"
+#include "Ziverur/Presentation/PageHelpers.h"
+
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+
+#include "vt/culture.h"
+#include "vt/exception.h"
+#include "vt/format.h"
+#include "vt/text.h"
+
+namespace Vantrel::Ziverur::Presentation {
+
+using namespace Vantrel::Ziverur::Application;
+using Vantrel::Application::Relay::RelayUnreachableException;
+
+namespace {
+
+constexpr const char* Hint =
+    "Adding a terminal stores what the catalogue knows \u2014 name, SMDG code, port, address, coordinates. A "
+    "port not yet in your list joins it. Complete the operator, gate hours and time zone from the Terminals "
+    "list.";
+
+const CatalogueTerminalRow* RowOf(const ViewItem& item) {
+    return item ? item->TryAs<CatalogueTerminalRow>() : nullptr;
+}
+
+std::vector<CatalogueBody::Filter> ScopeFilter() {
+    auto scope = std::make_shared<ComboBox>();
+    scope->Items() = {TerminalCatalogueDialog::YourPorts, TerminalCatalogueDialog::AllPorts};
+    scope->SetSelectedIndex(0);
+    return {{scope, 180}};
+}
+
+} // namespace
+
+TerminalCatalogueDialog::TerminalCatalogueDialog(std::shared_ptr<ITerminalQueries> queries,
+                                                 std::shared_ptr<ITerminalCommands> commands)
+    : CatalogueDialog(Title, 760, ScopeFilter(), "Search name, operator or SMDG code\u2026", Hint),
+      m_queries(std::move(queries)), m_commands(std::move(commands)) {
+    if (!m_commands)
+        throw vt::ArgumentNullException("commands", "writes go through ITerminalCommands (AB#3895)");
+    if (!m_queries) throw vt::ArgumentNullException("service");
+    m_scope = std::static_pointer_cast<ComboBox>(Body()->Filters()[0].first);
+    const CatalogueBody::CellFunction cell = &TerminalCatalogueDialog::Cell;
+    auto& columns = Body()->Grid()->Columns();
+    columns.push_back(CatalogueBody::Column("smdg", "SMDG", GridLength::Pixel(80), cell, true));
+    columns.push_back(
+        CatalogueBody::Column("terminal", "Terminal \u00b7 operator", GridLength::Star(1), cell));
+    columns.push_back(CatalogueBody::Column("kind", "Kind", GridLength::Pixel(80), cell));
+    columns.push_back(CatalogueBody::Column("port", "Port \u00b7 FIRMS", GridLength::Pixel(110), cell, true));
+    columns.push_back(
+        CatalogueBody::Column("tag", "In list", GridLength::Pixel(90), cell, false, Gfx::TextAlign::Right));
+    m_scope->SelectionChanged.Add([this](const int32_t&) {
+        if (!Binding()) Raise(ShowPageAsync(1));
+    });
+    Body()->Pager()->PageChanged.Add([this](const int32_t& page) {
+        if (!Binding()) Raise(ShowPageAsync(page));
+    });
+    Bind();
+}
+
+// ---- cells and picks -----------------------------------------------------------------------------
+
+std::string TerminalCatalogueDialog::Cell(const ViewItem& item, const std::string& key) {
+    const auto* row = RowOf(item);
+    if (!row) return {};
+    const auto& entry = row->Entry;
+    if (key == "smdg") return entry.Code;
+    if (key == "terminal")
+        return entry.Operator.empty() ? entry.Name : entry.Name + " \u00b7 " + entry.Operator;
+    if (key == "kind") return TerminalFacts::KindLabel(TerminalKind::Marine);
+    if (key == "port") return entry.Locode;
+    if (key == "tag") return row->InList ? "IN LIST" : row->AddsPort ? "adds port" : "";
+    throw vt::ArgumentOutOfRangeException("column", key, "Not a column of the terminal catalogue.");
+}
+
+bool TerminalCatalogueDialog::InList(const ViewItem& item) const {
+    const auto* row = RowOf(item);
+    return !row || row->InList;
+}
+
+bool TerminalCatalogueDialog::Picked(const ViewItem& item) const {
+    const auto* row = RowOf(item);
+    return row && m_picks.Has(row->Entry.Id);
+}
+
+void TerminalCatalogueDialog::SetPicked(const ViewItem& item, bool ticked) {
+    if (const auto* row = RowOf(item)) m_picks.Set(row->Entry, ticked);
+}
+
+std::string TerminalCatalogueDialog::EmptyText() const {
+    if (!m_text.empty()) return "No catalogue terminal starts with \u201c" + m_text + "\u201d.";
+    if (!AllPortsShown()) return "No catalogue terminal at a port in your list. Try All ports.";
+    return "This install has no terminal catalogue loaded.";
+}
+
+std::string TerminalCatalogueDialog::LeadText() const {
+    std::string lead = "Reference data, held in the background \u2014 ";
+    if (PageTotal() > 0)
+        lead += vt::ToString(PageTotal(), "N0", vt::CultureInfo::CurrentCulture()) +
+                " terminals on the SMDG list";
+    else
+        lead += "the SMDG terminal list";
+    if (!AllPortsShown()) lead += " at your ports";
+    return lead + ". Tick the ones you work; the rest stay out of your list.";
+}
+
+std::string TerminalCatalogueDialog::CountsText(int64_t shown, int64_t picked, int64_t hidden) const {
+    return CatalogueBody::Counts(shown, picked, hidden, PageInYourList(), "your list");
+}
+
+std::string TerminalCatalogueDialog::AddText() const {
+    return CatalogueBody::AddLabel(PickCount(), "terminal", "terminals");
+}
+
+// ---- flows ---------------------------------------------------------------------------------------
+
+vt::Task<> TerminalCatalogueDialog::SearchAsync(std::string text, vt::CancellationToken token) {
+    m_text = vt::text::Trim(text);
+    return ShowPageAsync(1, std::move(token));
+}
+
+vt::Task<> TerminalCatalogueDialog::ShowPageAsync(int32_t page, vt::CancellationToken token) {
+    auto self = std::static_pointer_cast<TerminalCatalogueDialog>(shared_from_this());
+    const int32_t request = NextRequest();
+    page = std::max(page, 1);
+    const auto scope = AllPortsShown() ? CataloguePorts::All : CataloguePorts::InYourList;
+    TerminalCataloguePage answer;
+    std::optional<std::string> notice;
+    try {
+        answer = co_await m_queries->CatalogueAsync(m_text, scope, static_cast<int64_t>(page - 1) * PageSize,
+                                                    PageSize, token);
+    } catch (const TerminalCatalogueUnavailableException&) {
+        notice = Unreachable::Sentence(std::current_exception());
+    } catch (const RelayUnreachableException&) {
+        notice = Unreachable::Sentence(std::current_exception());
+    }
+    co_await FrameSwitchAwaitable(Frame());
+    if (!IsLatest(request)) co_return;
+    KeepPage(answer, page, std::move(notice));
+}
+
+vt::Task<> TerminalCatalogueDialog::CommitAsync(vt::CancellationToken token) {
+    auto self = std::static_pointer_cast<TerminalCatalogueDialog>(shared_from_this());
+    if (m_picks.Count() == 0) co_return;
+    // What is sent, and later taken back, is this copy: ticks made meanwhile stay picks.
+    const std::vector<CatalogueTerminal> sending = m_picks.Entries();
+    const auto total = static_cast<int64_t>(sending.size());
+    BeginCommit();
+    std::vector<Terminal> added;
+    int64_t taken = 0;
+    std::exception_ptr failure;
+    try {
+        for (size_t start = 0; start < sending.size(); start += ChunkSize) {
+            const size_t end = std::min(sending.size(), start + ChunkSize);
+            vt::ReadOnlyList<CatalogueTerminal> chunk(
+                std::vector<CatalogueTerminal>(sending.begin() + static_cast<std::ptrdiff_t>(start),
+                                               sending.begin() + static_cast<std::ptrdiff_t>(end)));
+            auto answer = co_await m_commands->AddFromCatalogueAsync(chunk, token);
+            co_await FrameSwitchAwaitable(Frame());
+            // Only what the install says it added, by the catalogue id it keeps, leaves the picks.
+            for (const auto& terminal : answer) {
+                added.push_back(terminal);
+                if (!terminal.CatalogueId.empty() && m_picks.Has(terminal.CatalogueId)) {
+                    m_picks.Remove(terminal.CatalogueId);
+                    ++taken;
+                }
+            }
+            Progress(static_cast<int64_t>(end), total);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await FrameSwitchAwaitable(Frame());
+    EndCommit(failure);
+    if (failure) std::rethrow_exception(failure);
+    vt::ReadOnlyList<Terminal> addedList(std::move(added));
+    if (taken < total) {
+        ShortOfPicks(taken, total, "terminals");
+        BindLines();
+        if (!addedList.empty()) Committed.Raise(addedList);
+        co_return;
+    }
+    CloseShown();
+    Committed.Raise(addedList);
+}
+
+} // namespace Vantrel::Ziverur::Presentation

@@ -1,0 +1,149 @@
+#pragma once
+
+// What the three catalogue dialogs share: the modal card around a CatalogueBody, the frame they return
+// to, the Working event every task they start goes through, the binding flag that keeps their own
+// refills of grid, pager and filters from starting requests, the request counter by which the latest
+// request wins, and the rebind of the grid from the dialog's rows and picks. A dialog supplies its rows,
+// what is already in the list, its picks and its sentences.
+//
+// Add with more than ConfirmAbove picks asks once more in the footer before anything is sent, and while
+// a commit is out its progress shows there and Add stays shut, so that a second click sends nothing twice.
+
+#include "Ziverur/Presentation/CatalogueBody.h"
+
+#include "Toolkit/Controls/Dialog.h"
+#include "Toolkit/Core/FrameDispatcher.h"
+
+#include "vt/cancellation.h"
+#include "vt/event.h"
+#include "vt/task.h"
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Vantrel::Ziverur::Presentation {
+
+class CatalogueDialog : public Dialog {
+public:
+    // Catalogue pages are fetched this many entries at a time.
+    static constexpr int32_t PageSize = 50;
+    // More picks than this are confirmed before they are sent.
+    static constexpr int32_t ConfirmAbove = 50;
+
+    const std::shared_ptr<FrameDispatcher>& Frame() const { return m_frame; }
+    void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_frame = std::move(value); }
+    const std::shared_ptr<CatalogueBody>& Body() const { return m_body; }
+    // The sentence shown in the footer in place of the counts; none while the counts show.
+    const std::optional<std::string>& Notice() const { return m_notice; }
+    // Whether the footer is asking to confirm a large Add.
+    bool Confirming() const { return m_confirming; }
+    bool Committing() const { return m_committing; }
+    // What the footer shows now.
+    const std::string& FooterText() const { return m_body->Footer()->Text(); }
+
+    // Every task the dialog starts on its own; raised only when someone listens.
+    vt::Event<vt::Task<>> Working;
+
+    virtual int32_t PickCount() const = 0;
+    virtual vt::Task<> SearchAsync(std::string text, vt::CancellationToken token = {}) = 0;
+    virtual vt::Task<> CommitAsync(vt::CancellationToken token = {}) = 0;
+    // The Cancel button: the picks go and the dialog closes.
+    void Cancel();
+    // The Add button: asks first above ConfirmAbove picks, then raises the commit through Working.
+    void Add();
+
+protected:
+    CatalogueDialog(std::string title, float width, std::vector<CatalogueBody::Filter> filters,
+                    std::string placeholder, std::string hint);
+
+    // What goes into the grid, in order.
+    virtual std::vector<ViewItem> ShownItems() const = 0;
+    virtual bool InList(const ViewItem& item) const = 0;
+    virtual bool Picked(const ViewItem& item) const = 0;
+    // Makes the picks agree with a tick of a row not in the list.
+    virtual void SetPicked(const ViewItem& item, bool ticked) = 0;
+    virtual void ClearPicks() = 0;
+    virtual std::string EmptyText() const = 0;
+    virtual std::string LeadText() const = 0;
+    // The footer's counts: the dialog fills in what it is already in and where.
+    virtual std::string CountsText(int64_t shown, int64_t picked, int64_t hidden) const = 0;
+    virtual std::string AddText() const = 0;
+    virtual bool CanAdd() const { return PickCount() > 0; }
+    // The pager shows the kept page's total and number (a dialog that keeps no page has one page).
+    void BindPager();
+    // A paged dialog keeps the page it shows: its rows, how many entries match over all pages, how many
+    // of those the company's list holds, and its number.
+    const std::vector<ViewItem>& PageItems() const { return m_pageItems; }
+    int64_t PageTotal() const { return m_pageTotal; }
+    int32_t PageInYourList() const { return m_pageInYourList; }
+    int32_t PageNumber() const { return m_pageNumber; }
+    // Keeps an answered page (Rows, Total, InYourList) with its number and notice, and rebinds.
+    template <class Answer>
+    void KeepPage(const Answer& answer, int32_t page, std::optional<std::string> notice) {
+        m_pageItems.clear();
+        for (const auto& row : answer.Rows)
+            m_pageItems.push_back(MakeViewItem(typename decltype(answer.Rows)::value_type(row)));
+        m_pageTotal = answer.Total;
+        m_pageInYourList = answer.InYourList;
+        m_pageNumber = page;
+        m_notice = std::move(notice);
+        Bind();
+    }
+
+    // Rebinds the grid from the dialog's state, then the lines.
+    void Bind();
+    // The lead, the footer and the Add button.
+    void BindLines();
+    void SetNotice(std::optional<std::string> value) { m_notice = std::move(value); }
+    bool Binding() const { return m_binding; }
+    // Runs a change of the dialog's own controls without their events starting anything.
+    template <class F> void Quietly(F&& change) {
+        const bool was = m_binding;
+        m_binding = true;
+        try {
+            change();
+        } catch (...) {
+            m_binding = was;
+            throw;
+        }
+        m_binding = was;
+    }
+    int32_t NextRequest() { return ++m_request; }
+    bool IsLatest(int32_t request) const { return request == m_request; }
+    void Raise(vt::Task<> task) {
+        if (Working.HasHandlers()) Working.Raise(std::move(task));
+    }
+    // While a commit is out: "Adding… 500 of 1,200 sent." in the footer, Add shut.
+    void BeginCommit();
+    void Progress(int64_t sent, int64_t total);
+    // The commit is over: Add opens again; a failure leaves its sentence in the footer.
+    void EndCommit(const std::exception_ptr& failure = nullptr);
+    // The install added fewer than were sent: the rest stay picked and the footer says so.
+    void ShortOfPicks(int64_t added, int64_t sent, const std::string& plural);
+    // Closes the dialog in its scene, when it is in one.
+    void CloseShown();
+
+private:
+    void TicksChanged();
+
+    std::shared_ptr<FrameDispatcher> m_frame;
+    std::shared_ptr<CatalogueBody> m_body;
+    std::optional<std::string> m_notice;
+    std::optional<std::string> m_progress;
+    // What the last Add left to say (fewer added than sent, a failed chunk), until the picks change.
+    std::optional<std::string> m_commitNote;
+    std::vector<ViewItem> m_pageItems;
+    int64_t m_pageTotal = 0;
+    int32_t m_pageInYourList = 0;
+    int32_t m_pageNumber = 1;
+    bool m_binding = false;
+    bool m_confirming = false;
+    bool m_committing = false;
+    int32_t m_request = 0;
+};
+
+} // namespace Vantrel::Ziverur::Presentation

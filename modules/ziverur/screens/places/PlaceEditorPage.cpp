@@ -1,0 +1,145 @@
+#include "Ziverur/Presentation/PlaceEditorPage.h"
+
+#include "Kernel/Application/Relay/RelayException.h"
+#include "Ziverur/Application/PlaceFacts.h"
+#include "Ziverur/Application/ZiverurExceptions.h"
+#include "Ziverur/Presentation/ChargesTab.h"
+#include "Ziverur/Presentation/PageHelpers.h"
+
+#include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+
+#include "vt/exception.h"
+
+namespace Vantrel::Ziverur::Presentation {
+
+using namespace Vantrel::Ziverur::Application;
+using Vantrel::Application::Relay::RelayUnreachableException;
+
+namespace {
+
+constexpr const char* CountrySection = "Where";
+
+} // namespace
+
+PlaceEditorPage::PlaceEditorPage(std::shared_ptr<IPlaceQueries> service,
+                                 std::optional<Application::Place> place,
+                                 std::vector<std::string> terminalLines,
+                                 std::shared_ptr<IPlaceCommands> commands,
+                                 const Markup::CarriedContracts& contracts)
+    : RecordEditorPage(contracts, EditorSpec(FormFile, "ports.view.json", "port", !place)),
+      m_service(std::move(service)), m_commands(std::move(commands)), m_place(std::move(place)) {
+    if (!m_commands)
+        throw vt::ArgumentNullException("commands", "writes go through IPlaceCommands (AB#3895)");
+    if (!m_service) throw vt::ArgumentNullException("service");
+    for (const char* key : {"locode", "name", "authority", "tz"})
+        if (!Form()->Field<TextBox>(key))
+            throw vt::InvalidOperationException(std::string(FormFile) + " has no text field '" + key + "'.");
+    if (!CountryBox())
+        throw vt::InvalidOperationException(std::string(FormFile) + " has no lookup 'country'.");
+    if (!Form()->Field<TextBlock>("fn"))
+        throw vt::InvalidOperationException(std::string(FormFile) + " has no read-only field 'fn'.");
+
+    m_terminals = std::make_shared<ListBox>();
+    m_terminals->SetBounds(Gfx::Rect::FromXYWH(0, 0, 600, 300));
+    m_terminals->Items() = std::move(terminalLines);
+    Form()->SetTabBody(TerminalsTab, m_terminals);
+    m_countryNote = std::make_shared<TextBlock>();
+    m_countryNote->SetFontSize(11.5f);
+    m_countryNote->SetIsVisible(false);
+    Form()->ShowInSection(CountrySection, m_countryNote);
+
+    ShowHeader(m_place ? m_place->ComposedLabel() : std::string(NewTitle), m_place ? "In your list" : "New");
+    // A UN/LOCODE is the place's key: it is chosen once.
+    if (m_place) Form()->Field<TextBox>("locode")->SetIsEnabled(false);
+    Form()->Frame()->LoadRecord([&] { Fill(); });
+}
+
+std::shared_ptr<PlaceEditorPage> PlaceEditorPage::Create(std::shared_ptr<IPlaceQueries> service,
+                                                         std::optional<Application::Place> place,
+                                                         std::vector<std::string> terminalLines,
+                                                         std::shared_ptr<IPlaceCommands> commands,
+                                                         const Markup::CarriedContracts& contracts) {
+    return Make<PlaceEditorPage>(std::move(service), std::move(place), std::move(terminalLines),
+                                 std::move(commands), contracts);
+}
+
+std::shared_ptr<LookupBox> PlaceEditorPage::CountryBox() const {
+    return Form()->Field<LookupBox>("country");
+}
+
+void PlaceEditorPage::Fill() {
+    const Application::Place shown = m_place.value_or(Application::Place{});
+    Form()->SetValue("locode", shown.Locode);
+    Form()->SetValue("name", shown.Name);
+    Form()->SetValue("authority", shown.Authority);
+    Form()->SetValue("tz", shown.TimeZone);
+    Form()->SetValue("country",
+                     shown.Country.empty() ? std::nullopt : std::optional<std::string>(shown.Country));
+    Form()->Field<TextBlock>("fn")->SetText(PlaceFacts::KindLabel(shown.Kind));
+}
+
+void PlaceEditorPage::ShowCountryProblem() {
+    auto box = CountryBox();
+    box->SetIsError(m_countryProblem.has_value());
+    box->SetTooltip(m_countryProblem);
+    box->SetEmptyText(m_countryProblem.value_or(""));
+    m_countryNote->SetText(m_countryProblem.value_or(""));
+    m_countryNote->SetIsVisible(m_countryProblem.has_value());
+}
+
+Application::Place PlaceEditorPage::Read() const {
+    Application::Place place;
+    place.Locode = Text("locode");
+    place.Name = Text("name");
+    place.Authority = Text("authority");
+    place.TimeZone = Text("tz");
+    // The country the place was loaded with stays until the person picks another, also when the
+    // country list could not be read.
+    place.Country = SelectedId("country");
+    place.Kind = m_place ? m_place->Kind : PlaceKind::Seaport;
+    return place;
+}
+
+vt::Task<> PlaceEditorPage::LoadAsync(vt::CancellationToken token) {
+    auto self = std::static_pointer_cast<PlaceEditorPage>(shared_from_this());
+    std::vector<IsoCountry> countries;
+    std::optional<std::string> problem;
+    try {
+        auto list = co_await m_service->CountryChoicesAsync(token);
+        countries.assign(list.begin(), list.end());
+    } catch (const CountryDirectoryUnavailableException&) {
+        problem = Unreachable::Sentence(std::current_exception());
+    } catch (const RelayUnreachableException&) {
+        problem = Unreachable::Sentence(std::current_exception());
+    }
+    co_await FrameSwitchAwaitable(Frame());
+    m_countryProblem = std::move(problem);
+    const std::string stored = SelectedId("country");
+    std::vector<LookupRow> rows;
+    for (const auto& country : countries)
+        rows.push_back(TextRow(country.Code, {{"alpha2", country.Code}, {"name", country.Name}}));
+    Form()->Frame()->LoadRecord([&] {
+        // A stored code the list does not hold stays selectable as itself.
+        OfferStored(CountryBox().get(), std::move(rows), stored, [](const std::string& code) {
+            return TextRow(code, {{"alpha2", code}, {"name", Dash}});
+        });
+        auto box = CountryBox();
+        box->SetSelectedId(stored.empty() ? std::nullopt : std::optional<std::string>(stored));
+        box->Sync();
+        box->SetSelectedIndex(stored.empty() ? -1 : box->Resolve(stored));
+    });
+    ShowCountryProblem();
+}
+
+vt::Task<> PlaceEditorPage::SaveAsync(vt::CancellationToken token) {
+    auto self = std::static_pointer_cast<PlaceEditorPage>(shared_from_this());
+    auto saved = co_await m_commands->SaveAsync(Read(), token);
+    co_await FrameSwitchAwaitable(Frame());
+    if (saved.Place)
+        SaveStored();
+    else
+        SaveRefused(saved.Refusal.value_or(""));
+}
+
+} // namespace Vantrel::Ziverur::Presentation
