@@ -135,6 +135,9 @@ TEST_F(InstallReferencePorts, TerminalsResolveTheirPartsAndRefuseADeleteWhileUse
     const auto added =
         commands.AddFromCatalogueAsync(vt::ReadOnlyList<CatalogueTerminal>({its.Entry}), {}).GetResult();
     ASSERT_EQ(added.size(), 1u);
+    // The catalogue's code is the terminal's SMDG code; its FIRMS code is left for the user.
+    EXPECT_EQ(added[0].Smdg, "Y124");
+    EXPECT_EQ(added[0].Firms, "");
     EXPECT_TRUE(commands.AddFromCatalogueAsync(vt::ReadOnlyList<CatalogueTerminal>({its.Entry}), {})
                     .GetResult()
                     .empty());

@@ -335,10 +335,11 @@ public:
                 }
                 Terminal terminal{.Id = "term-" + std::to_string(session.Next("terminal")),
                                   .Name = pick.Name,
-                                  .Firms = pick.Code,
                                   .PortLocode = port,
                                   .TimeZone = "America/Los_Angeles",
                                   .CatalogueId = pick.Id,
+                                  // The catalogue's code is the SMDG one; a FIRMS code is the user's to give.
+                                  .Smdg = pick.Code,
                                   .Address = pick.Address,
                                   .Latitude = pick.Latitude,
                                   .Longitude = pick.Longitude};
