@@ -55,7 +55,10 @@ private:
         const DataGridColumn* Column = nullptr;
         std::string Text;
         std::optional<StatusTone> Tone;
-        float TextWidth = -1; // measured lazily for right-aligned dots
+        float TextWidth = -1; // measured lazily, for right-aligned dots and for cells it may not fit
+        // The text cut to the cell with an ellipsis, for the width it was cut to (negative: not cut).
+        std::string Shown;
+        float ShownFor = -1;
     };
 
     DataGrid* m_grid;

@@ -1,6 +1,7 @@
 #include "DataGridParts.h"
 #include "ViewChrome.h"
 
+#include "Toolkit/Core/TextElide.h"
 #include "Toolkit/Core/GlyphFallback.h"
 #include "Toolkit/Core/Grid.h"
 #include "Toolkit/Controls/IconRenderer.h"
@@ -183,6 +184,7 @@ void DataGrid::RowElement::Bind(const ViewItem& item, int32_t itemIndex) {
         auto& cell = m_cells[m_cellCount++];
         cell.Column = column.get();
         cell.TextWidth = -1;
+        cell.ShownFor = -1;
         cell.Text.clear();
         cell.Tone.reset();
         if (!item) continue;
@@ -305,9 +307,26 @@ void DataGrid::RowElement::OnDraw(Gfx::Canvas& canvas) {
                     color = tone;
                 }
             }
-            if (!cell.Text.empty())
-                GlyphFallback::Draw(canvas, cell.Text, anchor, baseline, align, font,
-                                    Gfx::Paint(color, true));
+            if (!cell.Text.empty()) {
+                // A text wider than its cell ends in an ellipsis at the cell's inset rather than being
+                // cut off mid-letter. Bytes times the font size bounds a text's width from above, so
+                // short texts are never measured.
+                const float room = align == Gfx::TextAlign::Right ? anchor - cellLeft - CellInset
+                                                                  : cellRight - CellInset - anchor;
+                std::string_view shown = cell.Text;
+                if (room > 0 && float(cell.Text.size()) * font.Size() > room) {
+                    if (cell.TextWidth < 0) cell.TextWidth = GlyphFallback::Measure(cell.Text, font);
+                    if (cell.TextWidth > room) {
+                        if (cell.ShownFor != room) {
+                            cell.Shown = TextElide::Fit(cell.Text, font, room).value_or(std::string());
+                            cell.ShownFor = room;
+                        }
+                        shown = cell.Shown;
+                    }
+                }
+                if (!shown.empty())
+                    GlyphFallback::Draw(canvas, shown, anchor, baseline, align, font, Gfx::Paint(color, true));
+            }
             canvas.RestoreToCount(saved);
         }
     }

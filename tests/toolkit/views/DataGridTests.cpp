@@ -532,6 +532,30 @@ TEST_F(DataGridTest, ColumnChooserAndMenuKeepTheLastVisibleColumn) {
     EXPECT_EQ(OpenPopups(), 0u);
 }
 
+TEST_F(DataGridTest, TextWiderThanItsCellEndsInAnEllipsisInsideTheCell) {
+    city->Width = GridLength::Pixel(90);
+    Add("R1", "Bergen, Hordaland og Sogn og Fjordane fylke", 1);
+    Add("R2", "Oslo", 2);
+    grid->Refresh();
+    Frame();
+    const auto& offsets = grid->ColumnOffsets();
+    const auto& widths = grid->ColumnWidths();
+    ASSERT_GE(offsets.size(), 2u);
+    const float left = grid->Bounds().Left + offsets[1];
+    const float right = left + widths[1];
+    // Ink in a band of the row: the cell's last 8 px, short of its 10 px inset, stay background.
+    auto inked = [&](int32_t row, float from, float to) {
+        const auto background = surface->PixelAt(static_cast<int>(from), static_cast<int>(RowY(row) - 12));
+        for (int x = static_cast<int>(from); x < static_cast<int>(to); ++x)
+            for (int y = static_cast<int>(RowY(row) - 8); y < static_cast<int>(RowY(row) + 8); ++y)
+                if (surface->PixelAt(x, y) != background) return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(0, left + 10, right - 10)) << "the cut text is drawn";
+    EXPECT_FALSE(inked(0, right - 9, right - 1)) << "the long text stops at the cell's inset";
+    EXPECT_FALSE(inked(1, left + 50, right - 1)) << "a short text is drawn whole and alone";
+}
+
 TEST_F(DataGridTest, Golden) {
     grid->SetCanTick(true);
     city->ToneSelector = [](const ViewItem& i) -> std::optional<StatusTone> {
