@@ -158,12 +158,21 @@ void ChannelsPage::Act(const std::string& name) {
     const auto* channel = Selected();
     if (!channel) return;
     const Channel copy = *channel;
-    if (name == "configure")
+    if (name == "configure") {
         ConfigureRequested.Raise(copy);
+        // A channel's address, credentials and limits are kept at the install; without a word here the
+        // command would seem to do nothing.
+        m_frame->ShowNotice(std::nullopt, ConfigureAtInstall(copy.Name), InfoBarSeverity::Info);
+    }
     else if (name == "enable")
         EnabledChanged.Raise(copy, true);
     else if (name == "disable")
         EnabledChanged.Raise(copy, false);
+}
+
+std::string ChannelsPage::ConfigureAtInstall(const std::string& channel) {
+    return channel + " is configured at the install, where its address, sign-in and limits are kept. Here "
+                     "it can be turned on and off.";
 }
 
 const Channel* ChannelsPage::Selected() const {

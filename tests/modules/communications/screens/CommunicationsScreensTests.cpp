@@ -244,6 +244,10 @@ TEST(CommunicationsModuleTests, ChannelsFilterByStateAndASwitchShowsTheNewRoster
     // The selection survives the new roster.
     ASSERT_TRUE(page.Selected());
     EXPECT_EQ(page.Selected()->Id, "fax");
+    // Configure says where a channel is configured rather than doing nothing.
+    page.Act("configure");
+    EXPECT_TRUE(page.Frame()->NoticeBar()->IsOpen());
+    EXPECT_EQ(page.Frame()->NoticeBar()->Message(), Channels::ChannelsPage::ConfigureAtInstall("Fax"));
     EXPECT_EQ(Channels::ChannelsPage::RateText(1234.56), "1,234.6/min");
     EXPECT_EQ(Channels::ChannelsPage::RateText(12.345), "12.3/min");
 }

@@ -47,6 +47,8 @@ public:
 
     vt::Event<Channel, bool> EnabledChanged;
     vt::Event<Channel> ConfigureRequested;
+    // What Configure tells the user: the channel's settings live at the install.
+    static std::string ConfigureAtInstall(const std::string& channel);
 
     const std::shared_ptr<SegmentedControl>& Filter() const { return m_filter; }
     const std::shared_ptr<DataGrid>& List() const { return m_grid; }
