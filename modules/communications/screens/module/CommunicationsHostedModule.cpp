@@ -2,7 +2,7 @@
 
 #include "Communications/Application/Channels/Channel.h"
 #include "Communications/Application/CommunicationsRegistration.h"
-#include "Communications/Presentation/CommunicationsStubPage.h"
+#include "Toolkit/Controls/StubPage.h"
 
 #include "Kernel/Settings/SettingsSchema.h"
 #include "Toolkit/Controls/Toast.h"
@@ -77,7 +77,7 @@ CommunicationsApp CommunicationsHostedModule::Compose(std::optional<ShellDescrip
                  {"Channels", app.Channels},
                  {"Reporting", app.Reporting}};
     for (const auto& stub : Stubs)
-        app.Pages[stub.Title] = std::make_shared<Shared::StubPage>(stub.Title, stub.Text);
+        app.Pages[stub.Title] = std::make_shared<Vantrel::StubPage>(stub.Title, stub.Text);
     app.Pending = std::make_shared<Vantrel::Application::PendingWork>();
     return app;
 }

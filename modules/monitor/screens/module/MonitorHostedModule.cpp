@@ -1,6 +1,6 @@
 #include "Monitor/Presentation/MonitorHostedModule.h"
 
-#include "Monitor/Presentation/MonitorStubPage.h"
+#include "Toolkit/Controls/StubPage.h"
 
 #include "Kernel/Settings/SettingsSchema.h"
 #include "Toolkit/Controls/Button.h"
@@ -62,8 +62,8 @@ MonitorHostedModule::MonitorHostedModule(
     m_parts.Pending = std::make_shared<Vantrel::Application::PendingWork>();
     m_parts.Pages = {{"Overview", m_parts.Overview},
                      {"Faults", m_parts.Faults},
-                     {"Alerts", std::make_shared<Shared::StubPage>("Alerts", AlertsNote(alerts))},
-                     {"Settings", std::make_shared<Shared::StubPage>("Settings", SettingsBody)}};
+                     {"Alerts", std::make_shared<Vantrel::StubPage>("Alerts", AlertsNote(alerts))},
+                     {"Settings", std::make_shared<Vantrel::StubPage>("Settings", SettingsBody)}};
 
     // The shell opens on the overview; the host's load reads its data, so the handler that reloads on a
     // selection is subscribed only after this first one.

@@ -5,7 +5,7 @@
 #include "../CommunicationsFakes.h"
 
 #include "Communications/Presentation/CommunicationsHostedModule.h"
-#include "Communications/Presentation/CommunicationsStubPage.h"
+#include "Toolkit/Controls/StubPage.h"
 #include "Kernel/Settings/SettingsSchema.h"
 
 #include "GoldenImage.h"
@@ -133,9 +133,9 @@ TEST(CommunicationsModuleTests, TheRailShowsEveryDestinationAndTheStubsSayWhy) {
     EXPECT_EQ(shell.CurrentPage(), composed.App().Overview);
     for (const auto* stub : {"Compose", "Directory", "Settings"}) {
         ASSERT_TRUE(shell.SelectDestination(stub));
-        auto page = std::dynamic_pointer_cast<Shared::StubPage>(shell.CurrentPage());
+        auto page = std::dynamic_pointer_cast<Vantrel::StubPage>(shell.CurrentPage());
         ASSERT_TRUE(page) << stub;
-        EXPECT_EQ(page->TitleText()->Text(), stub);
+        EXPECT_EQ(page->Title()->Text(), stub);
     }
     shell.SelectDestination("Overview");
     composed.App().Overview->ComposeRequested.Raise();
