@@ -11,10 +11,13 @@
 
 #include "Accounting/Application/AccountingRelayJson.h"
 #include "Accounting/Application/Dashboard/Dashboard.h"
+#include "Accounting/Application/Documents/Bills.h"
 #include "Accounting/Application/Ledger/Ledger.h"
+#include "Accounting/Application/Settlement/DocumentLine.h"
 
 #include "vt/json_bind.h"
 #include "vt/json_reader.h"
+#include "vt/json_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +117,88 @@ TEST(AccountingRelay, AMonthThatIsNoPeriodOfTheBookIsRefused) {
                       "' is not a month of the book; months read as Aug 2026. (" +
                       std::string(AccountingRelay::RefusedType) + ")")
             << month;
+}
+
+// The customer choices the invoice editor reads are added up from what the book last kept: after
+// each kind of write they are what a relay that never answered before reads from the whole book.
+TEST(AccountingRelay, CustomerChoicesFollowEveryWriteToTheBook) {
+    Book book;
+    book.store.RunUpgrades(DemoCompany::Upgrades());
+    const auto& wire = AccountingRelayJson().Options();
+    auto call = [&](AccountingRelay& relay, const char* port, const char* method, const char* contract,
+                    const std::string& args) {
+        return Answer(relay.Call(port, method, contract, vt::json::Parse(args)));
+    };
+    // A command's answer, which must be no fault.
+    auto command = [&](const char* port, const char* method, const char* contract, const std::string& args) {
+        auto answer = call(book.accounting, port, method, contract, args);
+        EXPECT_EQ(answer.substr(0, 1), "{") << method << ": " << answer;
+        return answer;
+    };
+    auto choices = [&](AccountingRelay& relay) {
+        return call(relay, "IInvoiceQueries", "CustomerChoicesAsync", "06e950318b68f53c", "{}");
+    };
+    auto fromTheWholeBook = [&] {
+        ZiverurRelay ziverur{book.store};
+        AccountingRelay fresh{ziverur};
+        return choices(fresh);
+    };
+    auto number = [](const std::string& answer, const char* outer) {
+        return vt::json::Parse(answer)
+            .GetProperty(outer)
+            .GetProperty("summary")
+            .GetProperty("number")
+            .GetString();
+    };
+    const auto line =
+        vt::json::Serialize(Settlement::DocumentLine{.Id = "L1",
+                                                     .Description = "Drayage",
+                                                     .Quantity = 3,
+                                                     .UnitPrice = vt::Decimal::ParseInvariant("412.335"),
+                                                     .AccountCode = std::string("4-4100")},
+                            wire);
+    auto draft = [&] {
+        return number(
+            command("IInvoiceCommands", "CreateDraftAsync", "38a4b0aa8a126d0c",
+                    "{\"customerId\":\"org-cust-mesa\",\"issued\":" + vt::json::Serialize(book.today, wire) +
+                        ",\"lines\":[" + line + "],\"due\":null}"),
+            "created");
+    };
+    auto invoice = [](const std::string& number) { return "{\"number\":\"" + number + "\""; };
+
+    const auto before = choices(book.accounting);
+    EXPECT_EQ(before, fromTheWholeBook());
+    const auto sent = draft();
+    EXPECT_EQ(choices(book.accounting), before) << "a draft counts in no balance";
+    command("IInvoiceCommands", "SendAsync", "dbbcb75643bd41b5", invoice(sent) + ",\"toAddress\":\"\"}");
+    const auto raised = choices(book.accounting);
+    EXPECT_NE(raised, before);
+    EXPECT_EQ(raised, fromTheWholeBook());
+    command("IInvoiceCommands", "RecordPaymentAsync", "7376e00ad79dff89",
+            invoice(sent) + ",\"amount\":100.5}");
+    EXPECT_EQ(choices(book.accounting), fromTheWholeBook());
+
+    const auto voided = draft();
+    command("IInvoiceCommands", "SendAsync", "dbbcb75643bd41b5", invoice(voided) + ",\"toAddress\":\"\"}");
+    EXPECT_EQ(choices(book.accounting), fromTheWholeBook());
+    command("IInvoiceCommands", "VoidAsync", "0e02db6a6dc94cc8", invoice(voided) + "}");
+    EXPECT_EQ(choices(book.accounting), fromTheWholeBook());
+
+    // Bills paid in a pay run, which count in the balance of a customer that is also a vendor.
+    const auto bills = vt::json::Read<vt::ReadOnlyList<Documents::BillSummary>>(
+        vt::json::Parse(call(book.accounting, "IBillQueries", "RosterAsync", "d95f73d529914d2d",
+                             "{\"status\":null,\"query\":\"\"}")),
+        wire);
+    const auto approved =
+        std::ranges::find(bills, Documents::BillStatus::Approved, &Documents::BillSummary::Status);
+    ASSERT_NE(approved, bills.end());
+    command("IBillCommands", "CommitPayRunAsync", "e9fc3e2ff99b4f87",
+            "{\"numbers\":[\"" + approved->Number + "\"]}");
+    EXPECT_EQ(choices(book.accounting), fromTheWholeBook());
+
+    // Kept or taken away by any other path, a document counts as the store has it.
+    book.store.Write([&](InstallStore::Session& s) { s.Remove("acc.invoice", sent); });
+    EXPECT_EQ(choices(book.accounting), fromTheWholeBook());
 }
 
 } // namespace

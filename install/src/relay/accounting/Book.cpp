@@ -36,27 +36,8 @@ Address AddressOf(const Zv::OrganizationAddress& address) {
                    .Country = address.Country};
 }
 
-// The balances of each organisation's two roles: what its sent invoices and its approved or scheduled
-// bills still have open (a credit note lowers what is owed to the vendor).
-struct Open {
-    vt::Decimal Receivable;
-    vt::Decimal Payable;
-};
-std::map<std::string, Open, std::less<>> OpenByOrganisation(const Session& session) {
-    std::map<std::string, Open, std::less<>> open;
-    for (const auto& invoice : List<BookDocument>(session, Kinds::Invoice))
-        if (static_cast<InvoiceStatus>(invoice.Status) == InvoiceStatus::Sent)
-            open[invoice.OrganizationId].Receivable += invoice.Outstanding();
-    for (const auto& bill : List<BookDocument>(session, Kinds::Bill)) {
-        if (static_cast<BillStatus>(bill.Status) == BillStatus::Paid) continue;
-        const auto amount = bill.Outstanding();
-        open[bill.OrganizationId].Payable += bill.Kind == BillKind::Credit ? -amount : amount;
-    }
-    return open;
-}
-
 Organization Compose(const Zv::OrganizationSummary& shared, const std::optional<PartyExtras>& extras,
-                     const Open& open) {
+                     const OpenAmounts& open) {
     Organization organization{.Id = shared.Id,
                               .Name = shared.Name,
                               .Status = shared.Status == Zv::OrganizationStatus::Active
@@ -286,17 +267,39 @@ std::map<std::string, std::string, std::less<>> OrganisationNames(const Session&
     return names;
 }
 
+std::optional<vt::Decimal> OpenOn(const BookDocument& document, bool bill) {
+    if (!bill) {
+        if (static_cast<InvoiceStatus>(document.Status) != InvoiceStatus::Sent) return std::nullopt;
+        return document.Outstanding();
+    }
+    if (static_cast<BillStatus>(document.Status) == BillStatus::Paid) return std::nullopt;
+    const auto amount = document.Outstanding();
+    return document.Kind == BillKind::Credit ? -amount : amount;
+}
+
+OpenAmountsById OpenByOrganisation(const Session& session) {
+    OpenAmountsById open;
+    for (const auto& invoice : List<BookDocument>(session, Kinds::Invoice))
+        if (const auto amount = OpenOn(invoice, false)) open[invoice.OrganizationId].Receivable += *amount;
+    for (const auto& bill : List<BookDocument>(session, Kinds::Bill))
+        if (const auto amount = OpenOn(bill, true)) open[bill.OrganizationId].Payable += *amount;
+    return open;
+}
+
 Organization OrganisationOf(const Session& session, std::string_view id) {
     const auto shared = SharedOf<Zv::OrganizationSummary>(session, "organization", id);
     if (!shared) Missing("No organisation " + std::string(id) + " is in the book.");
     const auto open = OpenByOrganisation(session);
     const auto found = open.find(id);
     return Compose(*shared, Get<PartyExtras>(session, Kinds::Party, id),
-                   found == open.end() ? Open{} : found->second);
+                   found == open.end() ? OpenAmounts{} : found->second);
 }
 
 std::vector<Organization> Organisations(const Session& session) {
-    const auto open = OpenByOrganisation(session);
+    return Organisations(session, OpenByOrganisation(session));
+}
+
+std::vector<Organization> Organisations(const Session& session, const OpenAmountsById& open) {
     std::map<std::string, PartyExtras, std::less<>> extras;
     for (const auto& [key, json] : session.List(Kinds::Party))
         extras.emplace(key, vt::json::Deserialize<PartyExtras>(json, Wire()));
@@ -308,7 +311,7 @@ std::vector<Organization> Organisations(const Session& session) {
         const auto owing = open.find(key);
         organisations.push_back(Compose(*shared,
                                         more == extras.end() ? std::nullopt : std::optional(more->second),
-                                        owing == open.end() ? Open{} : owing->second));
+                                        owing == open.end() ? OpenAmounts{} : owing->second));
     }
     return organisations;
 }

@@ -215,10 +215,27 @@ std::string NextNumber(Session& session, std::string_view series, int64_t base);
 // The organisations by id with their display names (the ziverur organisation records).
 std::map<std::string, std::string, std::less<>> OrganisationNames(const Session& session);
 
+// The balances of an organisation's two roles: what its sent invoices and its approved or scheduled
+// bills still have open (a credit note lowers what is owed to the vendor).
+struct OpenAmounts {
+    vt::Decimal Receivable;
+    vt::Decimal Payable;
+};
+using OpenAmountsById = std::map<std::string, OpenAmounts, std::less<>>;
+// What a kept document leaves open on its organisation's role (a credit note's negative); none for a
+// document that counts in no balance (an invoice not sent, a bill paid).
+std::optional<vt::Decimal> OpenOn(const BookDocument& document, bool bill);
+// Every organisation's open amounts, from every kept invoice and bill; an organisation that has no
+// document counting in its balances has none here.
+OpenAmountsById OpenByOrganisation(const Session& session);
+
 // An organisation as accounting shows it: the shared record, what accounting keeps beside it, and
 // its roles' balances computed from the open invoices and bills.
 App::Parties::Organization OrganisationOf(const Session& session, std::string_view id);
 std::vector<App::Parties::Organization> Organisations(const Session& session);
+// The organisations with their roles' balances taken from the open amounts given, which must be the
+// session's own.
+std::vector<App::Parties::Organization> Organisations(const Session& session, const OpenAmountsById& open);
 
 // The invoice roster row and detail of a kept invoice.
 App::Documents::InvoiceSummary InvoiceSummaryOf(const BookDocument& invoice, std::string customerName);

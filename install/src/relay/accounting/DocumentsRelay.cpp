@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <set>
 
 namespace Carrowen::Install::Relay::Accounting {
 
@@ -87,6 +88,80 @@ private:
     std::map<std::string, Row, std::less<>> m_rows;
 };
 
+// What each sent invoice and unpaid bill leaves open, kept by number and brought up to date from the
+// store's changes, so that the organisations' balances are added up without reading every document
+// back: the editor's customer choices are read each time an invoice is opened.
+class OpenDocuments {
+public:
+    // Calls `use` with a read session and every organisation's open amounts as that session sees them.
+    template <class F> auto With(InstallStore& store, F&& use) {
+        std::scoped_lock lock(m_gate);
+        return store.Read([&](Session& session) {
+            Update(store, session);
+            return use(session, Sum());
+        });
+    }
+
+private:
+    struct Open {
+        std::string Organization;
+        vt::Decimal Amount;
+    };
+    using ByNumber = std::map<std::string, Open, std::less<>>;
+
+    void Update(InstallStore& store, const Session& session) {
+        const auto generation = session.Generation();
+        if (m_loaded && generation == m_generation) return;
+        const auto changes = m_loaded ? store.ChangesBetween(m_generation, generation) : std::nullopt;
+        // Until this update is through, what is kept is no generation's.
+        m_loaded = false;
+        if (!changes) {
+            m_invoices.clear();
+            m_bills.clear();
+            for (const auto& [number, json] : session.List(Kinds::Invoice))
+                Set(m_invoices, number, vt::json::Deserialize<BookDocument>(json, Wire()), false);
+            for (const auto& [number, json] : session.List(Kinds::Bill))
+                Set(m_bills, number, vt::json::Deserialize<BookDocument>(json, Wire()), true);
+        } else {
+            for (const auto& [kind, number] : std::set(changes->begin(), changes->end())) {
+                const bool bill = kind == Kinds::Bill;
+                if (!bill && kind != Kinds::Invoice) continue;
+                auto& documents = bill ? m_bills : m_invoices;
+                if (const auto document = Get<BookDocument>(session, kind, number))
+                    Set(documents, number, *document, bill);
+                else
+                    documents.erase(number);
+            }
+        }
+        m_generation = generation;
+        m_loaded = true;
+    }
+
+    static void Set(ByNumber& documents, const std::string& number, const BookDocument& document, bool bill) {
+        if (auto amount = OpenOn(document, bill))
+            documents.insert_or_assign(number, Open{document.OrganizationId, std::move(*amount)});
+        else
+            documents.erase(number);
+    }
+
+    // Added up in the order of the documents' numbers, invoices before bills, as a read of the whole
+    // book adds them.
+    OpenAmountsById Sum() const {
+        OpenAmountsById open;
+        for (const auto& [number, document] : m_invoices)
+            open[document.Organization].Receivable += document.Amount;
+        for (const auto& [number, document] : m_bills)
+            open[document.Organization].Payable += document.Amount;
+        return open;
+    }
+
+    std::mutex m_gate;
+    bool m_loaded = false;
+    uint64_t m_generation = 0;
+    ByNumber m_invoices;
+    ByNumber m_bills;
+};
+
 bool Shown(const InvoiceSummary& row, InvoiceFilter filter, const vt::DateOnly& today) {
     switch (filter) {
     case InvoiceFilter::All:
@@ -163,9 +238,9 @@ public:
     }
 
     RelayAnswer<vt::ReadOnlyList<App::Parties::Organization>> CustomerChoicesAsync() override {
-        return m_store.Read([&](Session& session) {
+        return m_open.With(m_store, [&](const Session& session, const OpenAmountsById& open) {
             std::vector<App::Parties::Organization> choices;
-            for (auto& organisation : Organisations(session))
+            for (auto& organisation : Organisations(session, open))
                 if (organisation.Status == App::Parties::PartyStatus::Active &&
                     std::ranges::any_of(organisation.Roles, [](const App::Parties::PartyRole& role) {
                         return role.Kind == PartyRoleKind::Customer && role.IsEnabled;
@@ -177,6 +252,7 @@ public:
 
 private:
     InvoiceRows m_rows;
+    OpenDocuments m_open;
 };
 
 class InvoiceCommandsPort final : public App::InvoiceCommandsHandler, BookContext {
