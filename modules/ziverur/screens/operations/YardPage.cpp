@@ -89,6 +89,8 @@ YardPage::YardPage(std::shared_ptr<Application::IYardQueries> yard) : m_yard(std
     m_blocks->SetOrientation(Orientation::Vertical);
     m_blocks->SetSpacing(10);
     m_blocks->SetStretchCross(true);
+    // The scroll view scrolls by its content's height: the stack takes the height of its blocks.
+    m_blocks->SetAutoSize(true);
     auto scroll = std::make_shared<ScrollView>();
     scroll->SetContent(m_blocks);
     board->Add(scroll, 1, 0);

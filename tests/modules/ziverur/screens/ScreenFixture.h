@@ -68,23 +68,36 @@ protected:
                 .Type = "Vantrel.Ziverur.Application.AccountingNotComposedException"};
     }
 
-    // The page drawn over width x height in a scene of its own (in the given theme, the default one
-    // without), after the given number of frames.
-    static std::unique_ptr<Vantrel::Gfx::Surface>
-    Drawn(const std::shared_ptr<Vantrel::UiElement>& page, int frames = 4, float width = 1280,
-          float height = 820, std::shared_ptr<const Vantrel::ThemeData> theme = nullptr) {
-        auto scene = std::make_shared<Vantrel::UiScene>();
-        if (theme) scene->SetTheme(std::move(theme));
+    // A page in a scene of its own over width x height, for tests that go on handing it input.
+    struct Shown {
+        std::shared_ptr<Vantrel::UiScene> Scene;
+        std::unique_ptr<Vantrel::Gfx::Surface> Surface;
+        void Render(int frames) {
+            for (int i = 0; i < frames; ++i)
+                Scene->Render(Surface->GetCanvas(), 1.0f / 60);
+        }
+    };
+    static Shown Show(const std::shared_ptr<Vantrel::UiElement>& page, int frames = 4, float width = 1280,
+                      float height = 820, std::shared_ptr<const Vantrel::ThemeData> theme = nullptr) {
+        Shown shown{std::make_shared<Vantrel::UiScene>(),
+                    Vantrel::Gfx::Surface::MakeRaster(static_cast<int>(width), static_cast<int>(height), 1)};
+        if (theme) shown.Scene->SetTheme(std::move(theme));
         auto root = std::make_shared<Vantrel::Panel>();
         const auto bounds = Vantrel::Gfx::Rect::FromXYWH(0, 0, width, height);
         root->SetBounds(bounds);
         page->SetBounds(bounds);
         root->Children().Add(page);
-        scene->SetRoot(root);
-        auto surface = Vantrel::Gfx::Surface::MakeRaster(static_cast<int>(width), static_cast<int>(height), 1);
-        for (int i = 0; i < frames; ++i)
-            scene->Render(surface->GetCanvas(), 1.0f / 60);
-        return surface;
+        shown.Scene->SetRoot(root);
+        shown.Render(frames);
+        return shown;
+    }
+
+    // The page drawn over width x height in a scene of its own (in the given theme, the default one
+    // without), after the given number of frames.
+    static std::unique_ptr<Vantrel::Gfx::Surface>
+    Drawn(const std::shared_ptr<Vantrel::UiElement>& page, int frames = 4, float width = 1280,
+          float height = 820, std::shared_ptr<const Vantrel::ThemeData> theme = nullptr) {
+        return Show(page, frames, width, height, std::move(theme)).Surface;
     }
 
     // The list's shown columns once the page is laid out (blade beside it) as in a 1280-px window.

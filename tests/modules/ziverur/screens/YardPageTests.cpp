@@ -271,6 +271,47 @@ TEST_F(YardPageTest, AnEarlierReloadFinishingLastDoesNotOverwriteTheLaterOne) {
     EXPECT_EQ(page->Picker()->SelectedIndex(), 1);
 }
 
+TEST_F(YardPageTest, TheWheelScrollsTheBlocksSoTheLastPositionCanBePicked) {
+    // 300 positions a block run far below the 643 px the blocks get at 1280 x 820.
+    auto page = Loaded(MakeBoard(Harbour, {Harbour, Inland}, 300));
+    auto shown = Show(page, 3);
+    auto& scene = shown.Scene;
+    auto render = [&shown] { shown.Render(3); };
+    const auto& stack = *page->BlocksStack();
+    const float viewTop = stack.Bounds().Top;
+    const auto firstCaption = stack.Children()[0];
+    const auto lastWrap = stack.Children()[3];
+    EXPECT_GT(lastWrap->Bounds().Bottom, 820.0f);
+    EXPECT_GE(stack.Bounds().Bottom, lastWrap->Bounds().Bottom);
+
+    const Vantrel::Gfx::Point over{300, 400};
+    const float captionTop = firstCaption->Bounds().Top;
+    ASSERT_TRUE(scene->PointerScroll(over, -1, 0, Vantrel::KeyModifiers::None));
+    render();
+    EXPECT_FLOAT_EQ(firstCaption->Bounds().Top, captionTop - 40);
+
+    // Down to the end: the last tile of block B comes into view and a click there picks it.
+    for (int i = 0; i < 400; ++i)
+        scene->PointerScroll(over, -1, 0, Vantrel::KeyModifiers::None);
+    render();
+    const auto last = page->TileButton("B-300");
+    ASSERT_TRUE(last);
+    const auto tile = last->Bounds();
+    EXPECT_LE(tile.Bottom, 780.0f);
+    EXPECT_GT(tile.Top, viewTop);
+    const Vantrel::Gfx::Point centre{(tile.Left + tile.Right) / 2, (tile.Top + tile.Bottom) / 2};
+    scene->PointerDown({centre.X, centre.Y});
+    scene->PointerUp({centre.X, centre.Y});
+    ASSERT_TRUE(page->Picked());
+    EXPECT_EQ(page->Picked()->Position, "B-300");
+
+    // Back up to the top: the first caption returns to where it started.
+    for (int i = 0; i < 400; ++i)
+        scene->PointerScroll(over, 1, 0, Vantrel::KeyModifiers::None);
+    render();
+    EXPECT_FLOAT_EQ(firstCaption->Bounds().Top, captionTop);
+}
+
 TEST_F(YardPageTest, Golden) {
     auto page = Loaded(MakeBoard(Harbour, {Harbour, Inland}, 14));
     auto scene = std::make_shared<Vantrel::UiScene>();
