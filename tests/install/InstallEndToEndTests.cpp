@@ -172,6 +172,17 @@ TEST_F(InstallEndToEnd, ListsTheDemoCompanyWithResolvedRows) {
     OrderQueriesRelayClient orderQueries(relay);
     const auto ofBooking = orderQueries.ForBookingWithTripsAsync(orders[0].Order.BookingRef, {}).GetResult();
     EXPECT_TRUE(std::ranges::any_of(ofBooking, [&](const BookingOrder& row) { return row.Order.Ref == orders[0].Order.Ref; }));
+    // The booking's Orders tab shows the trip the board shows against each order: the same current trip
+    // as the orders list's.
+    for (const auto& row : ofBooking) {
+        const auto listed =
+            std::ranges::find_if(orders, [&](const OrderRow& o) { return o.Order.Ref == row.Order.Ref; });
+        ASSERT_NE(listed, orders.end()) << row.Order.Ref;
+        ASSERT_EQ(row.Current.has_value(), listed->CurrentTrip.has_value()) << row.Order.Ref;
+        if (row.Current) EXPECT_EQ(row.Current->Ref, listed->CurrentTrip->Ref);
+    }
+    EXPECT_TRUE(
+        std::ranges::any_of(ofBooking, [](const BookingOrder& row) { return row.Current.has_value(); }));
     EXPECT_EQ(orderQueries.ContainerOfAsync(orders[0].Order, {}).GetResult().Num, orders[0].ContainerNumbers[0]);
     EXPECT_FALSE(orderQueries.ChargesAsync(orders[0].Order.Ref, {}).GetResult().empty());
     const auto bookings = BookingQueriesRelayClient(relay).ListAsync({}).GetResult();

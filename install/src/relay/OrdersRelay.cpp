@@ -23,6 +23,7 @@
 #include "Ziverur/Application/Trips.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <unordered_map>
 
@@ -306,12 +307,21 @@ public:
         return m_store.Read([&](Session& session) -> Result {
             Snapshot snapshot(*m_mirror, m_store, session);
             std::vector<BookingOrder> rows;
+            // Each order's current trip is its first pending one, as the dispatch board shows it.
+            std::map<std::string, std::vector<Trip>, std::less<>> tripsOf;
+            for (auto& trip : All<Trip>(session, "trip"))
+                tripsOf[trip.OrderRef].push_back(std::move(trip));
+            for (auto& [order, trips] : tripsOf)
+                std::ranges::stable_sort(trips, {}, &Trip::Seq);
             for (const auto& [key, kept] : snapshot->Orders)
-                if (kept.Record.BookingRef == ref)
+                if (kept.Record.BookingRef == ref) {
+                    const auto trips = tripsOf.find(kept.Record.Ref);
                     rows.push_back(BookingOrder{
                         .Order = kept.Record,
+                        .Current = trips == tripsOf.end() ? std::nullopt : Trips::Current(trips->second),
                         .Status = snapshot->Status(kept.Record),
                         .Numbers = vt::ReadOnlyList<std::string>(snapshot->Numbers(kept.Record))});
+                }
             return vt::ReadOnlyList<BookingOrder>(std::move(rows));
         });
     }

@@ -150,8 +150,12 @@ void AppointmentsPage::BuildBoard() {
     m_matrix = std::make_shared<Grid>();
     m_matrix->SetColumnSpacing(0);
     m_matrix->SetAutoSize(true);
+    m_matrix->SetPaddingBottom(ScrollView::BarWidth);
     m_matrixScroll = std::make_shared<ScrollView>();
     m_matrixScroll->SetHorizontalScroll(true);
+    // The thumbs are drawn over the view's right and bottom edges: the last window column and the
+    // last terminal row keep clear of them, so no card sits under a thumb.
+    m_matrixScroll->SetContentInsetRight(ScrollView::BarWidth);
     m_matrixScroll->SetContent(m_matrix);
     matrixCard->Children().Add(m_matrixScroll);
     matrixHolder->Add(matrixCard);
@@ -371,11 +375,12 @@ void AppointmentsPage::Picked() {
                 moving = &appointment;
                 break;
             }
-    const bool picked = Pick() != nullptr;
+    const auto* pick = Pick();
     for (auto& [key, cell] : m_cells) {
         if (!cell.Request) continue;
         cell.Request->SetText(moving ? "Move here" : "Request here");
-        cell.Request->SetIsVisible(moving ? key.first == moving->TerminalId : picked);
+        cell.Request->SetIsVisible(moving ? key.first == moving->TerminalId
+                                          : pick && CanRequestAt(*pick, key.first));
     }
 }
 
@@ -438,13 +443,25 @@ vt::Task<> AppointmentsPage::RequeryAsync(vt::CancellationToken token) { return 
 vt::Task<> AppointmentsPage::Requery(std::shared_ptr<AppointmentsPage> self, vt::CancellationToken token) {
     if (!self->m_boardPort) co_return;
     const uint64_t ticket = ++self->m_tickets;
+    // The container another page asked for: when it needs no window it may hold one on a later day,
+    // and that day's board is the one to show.
+    std::optional<std::string> focus;
+    if (self->m_focusContainer) focus = Container::Normalise(*self->m_focusContainer);
     std::optional<AppointmentBoard> board;
+    std::optional<Appointment> held;
     std::string status;
     std::optional<std::string> fault;
     std::exception_ptr failure;
     try {
         const auto date = co_await self->m_reads->TodayAsync(token);
         board = co_await self->m_reads->BoardAsync(date, token);
+        if (focus && !NeedOf(*board, *focus)) {
+            held = HeldBy(*board, *focus);
+            for (int32_t day = 1; !held && day <= LookAheadDays; ++day) {
+                auto later = co_await self->m_reads->BoardAsync(date.AddDays(day), token);
+                if ((held = HeldBy(later, *focus))) board = std::move(later);
+            }
+        }
         status = co_await self->ReadStatusAsync();
     } catch (const RelayUnreachableException& unreachable) {
         fault = unreachable.Fault().Message;
@@ -470,9 +487,61 @@ vt::Task<> AppointmentsPage::Requery(std::shared_ptr<AppointmentsPage> self, vt:
     self->m_shown = ticket;
     self->m_status->SetText(status);
     self->Show(std::move(board), std::nullopt);
+    if (!focus || self->Pick()) co_return;
+    // The container asked for is not among the needs: say where its window is, or why it has none.
+    if (held) {
+        self->SetFocusTerminal(held->TerminalId);
+        self->Say(InfoBarSeverity::Info, HeldSentence(*held, self->TerminalName(held->TerminalId)));
+    } else {
+        self->Say(InfoBarSeverity::Warning, NotNeeded(*focus));
+    }
+}
+
+const NeedsRow* AppointmentsPage::NeedOf(const AppointmentBoard& board, const std::string& container) {
+    for (const auto& need : board.Needs)
+        if (need.Container.Num == container) return &need;
+    return nullptr;
+}
+
+std::optional<Appointment> AppointmentsPage::HeldBy(const AppointmentBoard& board,
+                                                    const std::string& container) {
+    for (const auto& [slot, appointment] : board.Slots)
+        if (appointment.ContainerNum == container) return appointment;
+    return std::nullopt;
+}
+
+std::string AppointmentsPage::HeldSentence(const Appointment& appointment, const std::string& terminal) {
+    return appointment.ContainerNum + " already holds " + appointment.Ref + " at " + terminal + ", " +
+           Appointments::WindowLabel(appointment.Window) + " on " +
+           vt::ToString(appointment.Date, "ddd d MMM", vt::CultureInfo::InvariantCulture()) +
+           (appointment.Status == AppointmentStatus::Confirmed ? " (confirmed)" : " (requested)") +
+           "; move or cancel it there.";
+}
+
+std::string AppointmentsPage::NotNeeded(const std::string& container) {
+    return container +
+           " needs no appointment now: only a container available at its terminal, with no "
+           "window held from today on, can ask for one, and it holds none in the next " +
+           std::to_string(LookAheadDays) + " days.";
+}
+
+void AppointmentsPage::Say(InfoBarSeverity severity, const std::string& title) {
+    m_info->SetSeverity(severity);
+    m_info->SetTitle(title);
+    m_info->SetMessage("");
+    m_info->SetIsOpen(true);
+    auto rows = m_boardGrid->Rows();
+    rows[1] = GridLength::Pixel(52);
+    m_boardGrid->SetRows(std::move(rows));
 }
 
 // ---- actions ------------------------------------------------------------------------------------
+
+bool AppointmentsPage::CanRequestAt(const NeedsRow& need, const std::string& terminalId) {
+    // An import is picked up where it was discharged, so the install refuses any other terminal; a
+    // container whose terminal is not known may be asked for anywhere.
+    return need.Container.TerminalId.empty() || need.Container.TerminalId == terminalId;
+}
 
 bool AppointmentsPage::CanAct() const { return m_boardPort && m_commands && m_board && Working.HasHandlers(); }
 
@@ -577,13 +646,7 @@ vt::Task<> AppointmentsPage::Finish(std::shared_ptr<AppointmentsPage> self, vt::
     auto status = co_await self->ReadStatusAsync();
     co_await FrameSwitchAwaitable(self->m_frame);
     self->m_status->SetText(status);
-    self->m_info->SetSeverity(outcome.Refused ? InfoBarSeverity::Error : InfoBarSeverity::Success);
-    self->m_info->SetTitle(outcome.Title);
-    self->m_info->SetMessage("");
-    self->m_info->SetIsOpen(true);
-    auto rows = self->m_boardGrid->Rows();
-    rows[1] = GridLength::Pixel(52);
-    self->m_boardGrid->SetRows(std::move(rows));
+    self->Say(outcome.Refused ? InfoBarSeverity::Error : InfoBarSeverity::Success, outcome.Title);
     // The outcome always shows; the board only when no later load is on screen already.
     if (ticket < self->m_shown) co_return;
     self->m_shown = ticket;

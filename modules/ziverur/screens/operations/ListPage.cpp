@@ -5,10 +5,13 @@
 #include "Ziverur/Presentation/PageHelpers.h"
 
 #include "Toolkit/Controls/InfoBar.h"
+#include "Toolkit/Controls/SearchBox.h"
+#include "Toolkit/Controls/SegmentedControl.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Core/UiScene.h"
 
 #include "vt/exception.h"
+#include "vt/text.h"
 
 namespace Vantrel::Ziverur::Presentation {
 
@@ -40,6 +43,19 @@ ListPage::ListPage(Texts texts, bool hasQueries, std::shared_ptr<Markup::IMainVi
     });
     if (m_texts.NoticeBar)
         m_selectionToken = m_view->List()->SelectionChanged.Add([this](const ViewItem&) { ShowNotice(); });
+    // The list filters as the user types, once the typing pauses, as the boards do; Enter filters at
+    // once (the view's own answer, which runs first). Either way an empty list says why it is empty.
+    const auto& search = m_view->Strip()->Search();
+    m_typedToken = search->TextChanged.Add([this](const std::string&) {
+        m_searchDue = SearchDelay;
+        RequestFrameIn(SearchDelay);
+    });
+    m_searchToken = search->SearchRequested.Add([this](const std::string&) {
+        m_searchDue.reset();
+        m_view->List()->SetEmptyMessage(EmptyMessage());
+    });
+    m_kindToken = m_view->Strip()->Segments()->SelectionChanged.Add(
+        [this](int32_t) { m_view->List()->SetEmptyMessage(EmptyMessage()); });
     Show(Rows{});
 }
 
@@ -48,6 +64,9 @@ ListPage::~ListPage() {
     m_view->List()->SelectionChanged.Remove(m_selectionToken);
     m_view->Frame()->PrimaryInvoked.Remove(m_primaryToken);
     m_view->List()->RowActivated.Remove(m_activateToken);
+    m_view->Strip()->Search()->TextChanged.Remove(m_typedToken);
+    m_view->Strip()->Search()->SearchRequested.Remove(m_searchToken);
+    m_view->Strip()->Segments()->SelectionChanged.Remove(m_kindToken);
 }
 
 ListPage::Row ListPage::SelectedRow() const {
@@ -97,15 +116,36 @@ vt::Task<> ListPage::Requery(std::shared_ptr<ListPage> self, vt::CancellationTok
 
 void ListPage::Show(const Rows* rows) {
     if (!rows) throw vt::ArgumentNullException("rows");
-    std::string empty = !m_hasQueries ? m_texts.NoDatabase : m_notice ? *m_notice : m_texts.NoneYet;
-    m_view->List()->SetEmptyMessage(std::move(empty));
     m_view->Show(*rows);
+    m_view->List()->SetEmptyMessage(EmptyMessage());
     if (m_texts.Creates)
         if (const auto& primary = m_view->Frame()->PrimaryButton())
             primary->SetIsEnabled(m_hasQueries &&
                                   !(m_texts.NoticeBar && m_texts.NoticeBlocksCreate && m_notice));
     if (m_texts.NoticeBar) ShowNotice();
     Shown();
+}
+
+std::string ListPage::EmptyMessage() const {
+    if (!m_hasQueries) return m_texts.NoDatabase;
+    if (m_notice) return *m_notice;
+    if (m_view->Source().empty() || !m_view->List()->Items().empty()) return m_texts.NoneYet;
+    // There are rows, but the search or the kind switch leaves none of them.
+    return vt::text::Trim(m_view->Strip()->Search()->Text()).empty() ? std::string(NoneOfKind)
+                                                                     : std::string(NoneMatch);
+}
+
+void ListPage::Update(float dt) {
+    Grid::Update(dt);
+    if (!m_searchDue) return;
+    *m_searchDue -= dt;
+    if (*m_searchDue > 0) {
+        RequestFrameIn(*m_searchDue);
+        return;
+    }
+    m_searchDue.reset();
+    const Rows rows = m_view->Source();
+    Show(&rows);
 }
 
 void ListPage::ShowNotice() {

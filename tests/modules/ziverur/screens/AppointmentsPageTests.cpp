@@ -382,6 +382,95 @@ TEST_F(AppointmentsPageTest, TheModuleShowsTheBoardFocusedWhereAnotherPageAsked)
     EXPECT_EQ(CallsTo("CancelAsync").size(), 1u);
 }
 
+// An import is picked up where it was discharged: a picked container sees "Request here" only in its
+// own terminal's row, so the install's refusal of another terminal never needs a click to show.
+TEST_F(AppointmentsPageTest, RequestHereShowsOnlyAtThePickedContainersTerminal) {
+    auto atPier400 = Need("MSKU1234565");
+    atPier400.Container.TerminalId = "T-400";
+    auto unknown = Need("TGHU7654321", "");
+    auto page = Loaded(MakeBoard({atPier400, unknown}));
+    struct Case {
+        int32_t Need;
+        bool AtPier400;
+        bool AtPier500;
+    };
+    for (const auto& c : {Case{0, true, false}, Case{1, true, true}}) {
+        page->Needs()->SetSelectedIndex(c.Need);
+        EXPECT_EQ(RequestButton(*page, "T-400", 6)->IsVisible(), c.AtPier400) << c.Need;
+        EXPECT_EQ(RequestButton(*page, "T-500", 14)->IsVisible(), c.AtPier500) << c.Need;
+    }
+    EXPECT_TRUE(AppointmentsPage::CanRequestAt(atPier400, "T-400"));
+    EXPECT_FALSE(AppointmentsPage::CanRequestAt(atPier400, "T-500"));
+
+    // A move still offers every open window of the moving appointment's terminal.
+    page->StartMove("AP-2");
+    EXPECT_TRUE(RequestButton(*page, "T-500", 14)->IsVisible());
+    EXPECT_FALSE(RequestButton(*page, "T-400", 6)->IsVisible());
+}
+
+// Boards by day, for a reload that looks past today.
+class BoardsByDay final : public IAppointmentBoard {
+public:
+    vt::Task<vt::DateOnly> TodayAsync(vt::CancellationToken) override {
+        return vt::Task<vt::DateOnly>::FromResult(vt::DateOnly(2026, 3, 12));
+    }
+    vt::Task<AppointmentBoard> BoardAsync(vt::DateOnly date, vt::CancellationToken) override {
+        Asked.push_back(date);
+        auto found = Days.find(date);
+        AppointmentBoard board = found != Days.end() ? found->second : MakeBoard();
+        board.Date = date;
+        return vt::Task<AppointmentBoard>::FromResult(std::move(board));
+    }
+    std::map<vt::DateOnly, AppointmentBoard> Days;
+    std::vector<vt::DateOnly> Asked;
+};
+
+// "Request appointment" for a container that already holds tomorrow's window lands on tomorrow's
+// board with its terminal in view and says so; one that needs no window and holds none says why.
+TEST_F(AppointmentsPageTest, AContainerAskedForThatHoldsALaterWindowShowsThatDay) {
+    auto boards = std::make_shared<BoardsByDay>();
+    AppointmentBoard tomorrow = MakeBoard();
+    AppointmentSlots::Map slots;
+    auto held = Booked("AP-31", "T-500", 12, "MSCU3000031", AppointmentStatus::Confirmed);
+    held.Date = vt::DateOnly(2026, 3, 13);
+    slots.Add(AppointmentSlot{"T-500", At(12)}, held);
+    tomorrow.Slots = AppointmentSlots(std::move(slots));
+    boards->Days[vt::DateOnly(2026, 3, 13)] = tomorrow;
+    auto page = std::make_shared<AppointmentsPage>(
+        boards, std::make_shared<AppointmentCommandsRelayClient>(relay.Client));
+
+    page->SetFocusContainer("mscu 300 0031");
+    page->RequeryAsync().GetResult();
+    ASSERT_TRUE(page->Board());
+    EXPECT_EQ(page->Board()->Date, vt::DateOnly(2026, 3, 13));
+    EXPECT_EQ(page->FocusTerminal(), "T-500");
+    EXPECT_TRUE(page->Info()->IsOpen());
+    EXPECT_EQ(page->Info()->Severity(), InfoBarSeverity::Info);
+    EXPECT_EQ(page->Info()->Title(),
+              "MSCU3000031 already holds AP-31 at Pier 500, 12:00\u201314:00 on Fri 13 Mar "
+              "(confirmed); move or cancel it there.");
+    EXPECT_EQ(page->IntroText().substr(0, 34), "Terminal windows for Fri 13 Mar. A");
+
+    // A container it needs no window for, holding none all week: today's board and the reason.
+    boards->Asked.clear();
+    page->SetFocusContainer("CAIU9999999");
+    page->RequeryAsync().GetResult();
+    EXPECT_EQ(page->Board()->Date, vt::DateOnly(2026, 3, 12));
+    EXPECT_EQ(boards->Asked.size(), 1u + AppointmentsPage::LookAheadDays);
+    EXPECT_EQ(page->Info()->Severity(), InfoBarSeverity::Warning);
+    EXPECT_EQ(page->Info()->Title(), AppointmentsPage::NotNeeded("CAIU9999999"));
+    EXPECT_EQ(page->Pick(), nullptr);
+
+    // A container on the needs list is picked and asks for no other day.
+    boards->Asked.clear();
+    page->Info()->SetIsOpen(false);
+    page->SetFocusContainer("MSKU1234565");
+    page->RequeryAsync().GetResult();
+    EXPECT_EQ(boards->Asked.size(), 1u);
+    ASSERT_NE(page->Pick(), nullptr);
+    EXPECT_FALSE(page->Info()->IsOpen());
+}
+
 // A terminal that keeps its own odd-hour windows beside the default even-hour ones: twelve window
 // columns, as the demo's LBCT gives the board.
 AppointmentBoard TwelveWindowBoard() {
@@ -464,6 +553,45 @@ TEST_F(AppointmentsPageTest, TwelveWindowsKeepTheirWidthAndScrollSideways) {
         for (int y = static_cast<int>(pier.Top) - 1; y <= static_cast<int>(pier.Bottom); ++y)
             through += surface->PixelAt(x, y) != ground;
     EXPECT_EQ(through, 0);
+}
+
+// The thumbs lie over the matrix's right and bottom edges: the last window column's cards and the last
+// terminal row's cards stay clear of them.
+TEST_F(AppointmentsPageTest, TheScrollThumbsCoverNoCard) {
+    AppointmentBoard board = MakeBoard({Need("MSKU1234565")});
+    std::vector<Terminal> terminals;
+    AppointmentSlots::Map slots;
+    for (int t = 0; t < 6; ++t) {
+        const std::string id = "T-" + std::to_string(400 + 100 * t);
+        terminals.push_back({.Id = id, .Name = "Terminal " + std::to_string(t)});
+        slots.Add(AppointmentSlot{id, At(14)},
+                  Booked("AP-" + std::to_string(t), id, 14, "MSCU300000" + std::to_string(t)));
+    }
+    board.Terminals = terminals;
+    board.Slots = AppointmentSlots(std::move(slots));
+    board.TerminalWindows = {};
+    board.Missed = std::vector<std::string>{};
+    auto page = Loaded(board);
+    std::shared_ptr<Vantrel::UiScene> scene;
+    auto surface = DrawIn1280Window(page, scene);
+    const auto& view = page->MatrixScroll();
+    ASSERT_GT(view->MaxOffset(), 0) << "six terminals scroll in an 820 px window";
+    view->SetScrollOffset(view->MaxOffset());
+    view->SetHorizontalOffset(view->MaxHorizontalOffset());
+    for (int i = 0; i < 2; ++i)
+        scene->Render(surface->GetCanvas(), 1.0f / 60);
+    const auto bar = view->BarBounds();
+    int cards = 0;
+    for (const auto& child : page->Matrix()->Children()) {
+        if (!std::dynamic_pointer_cast<Vantrel::Card>(child)) continue;
+        ++cards;
+        const auto card = child->Bounds();
+        EXPECT_LE(card.Right, bar.Left) << "row " << child->GridRow();
+        if (child->GridRow() == 6)
+            EXPECT_LE(card.Bottom, view->Bounds().Bottom - Vantrel::ScrollView::BarWidth)
+                << "row " << child->GridRow();
+    }
+    EXPECT_EQ(cards, 6);
 }
 
 TEST_F(AppointmentsPageTest, GoldenTwelveWindowsIn1280WindowDark) {

@@ -6,9 +6,10 @@
 
 #include "../../../gfx/GoldenImage.h"
 
+#include "Gfx/Surface.h"
+#include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/UiScene.h"
-#include "Gfx/Surface.h"
 
 #include <algorithm>
 
@@ -129,6 +130,38 @@ TEST_F(BookingsPageTest, WhileANoticeIsHeldNoEditorOpens) {
     EXPECT_EQ(BookingsPage::BookingRecords::ReferenceNumber("BK-7-42"), 742);
     EXPECT_EQ(BookingsPage::BookingRecords::ReferenceNumber("BK"), -1);
     EXPECT_EQ(BookingsPage::BookingRecords::ReferenceNumber("99999999999999999999"), -1);
+}
+
+// The search filters as the user types once the typing pauses, as the dispatch board's does, and at
+// once on Enter; a search that leaves no row says so rather than that there are no bookings.
+TEST_F(BookingsPageTest, SearchFiltersAsYouTypeAndSaysWhenNothingMatches) {
+    auto page = Loaded({MakeBooking("BK-9", 1, 1), MakeBooking("BK-10", 1, 0)});
+    const auto& list = page->View()->List();
+    const auto& search = page->View()->Strip()->Search();
+    search->SetText("BK-1");
+    EXPECT_EQ(list->Items().size(), 2u) << "not while the user is still typing";
+    page->Update(BookingsPage::SearchDelay / 2);
+    EXPECT_EQ(list->Items().size(), 2u);
+    page->Update(BookingsPage::SearchDelay / 2 + 0.01f);
+    ASSERT_EQ(list->Items().size(), 1u);
+    EXPECT_EQ(list->Items()[0]->TryAs<BookingRow>()->Booking.Ref, "BK-10");
+
+    search->SetText("nothing like it");
+    page->Update(BookingsPage::SearchDelay + 0.01f);
+    EXPECT_TRUE(list->Items().empty());
+    EXPECT_EQ(list->EmptyMessage(), BookingsPage::NoneMatch);
+
+    // Enter filters at once, and the pending pause no longer refilters.
+    search->SetText("");
+    search->SearchRequested.Raise("");
+    EXPECT_EQ(list->Items().size(), 2u);
+    search->SetText("zzz");
+    search->SearchRequested.Raise("zzz");
+    EXPECT_EQ(list->EmptyMessage(), BookingsPage::NoneMatch);
+    // A reload that finds nothing at all still says there is no booking yet.
+    Answer({});
+    page->RequeryAsync().GetResult();
+    EXPECT_EQ(list->EmptyMessage(), "No booking yet.");
 }
 
 TEST_F(BookingsPageTest, ThreeColumnsSortByWhatTheyStandFor) {

@@ -73,6 +73,9 @@ public:
     // 165 px with the card's padding). A board with more windows than fit scrolls sideways, its
     // header with it.
     static constexpr float MinWindowWidth = 180;
+    // How many days past today a reload looks for the window of a container another page asked for
+    // that needs none today.
+    static constexpr int32_t LookAheadDays = 7;
 
     // A null board port: the host composes no appointment data, and the page neither reloads nor acts.
     // Reads go to the reads port when given, else to the board port.
@@ -112,6 +115,16 @@ public:
     void DrawMatrix();
     std::shared_ptr<UiElement> NeedCard(const Application::NeedsRow& row) const;
     static std::string Intro(vt::DateOnly date);
+    // Whether the install can grant the need a window at the terminal: an import only where it sits.
+    static bool CanRequestAt(const Application::NeedsRow& need, const std::string& terminalId);
+    static const Application::NeedsRow* NeedOf(const Application::AppointmentBoard& board,
+                                               const std::string& container);
+    // The board's appointment of the container, if it holds one that day.
+    static std::optional<Application::Appointment> HeldBy(const Application::AppointmentBoard& board,
+                                                          const std::string& container);
+    // What the info bar says when the container asked for holds a window already, or needs none.
+    static std::string HeldSentence(const Application::Appointment& appointment, const std::string& terminal);
+    static std::string NotNeeded(const std::string& container);
     vt::Task<std::string> ReadStatusAsync() const;
 
     // What the page shows now.
@@ -150,6 +163,8 @@ private:
     std::shared_ptr<AppointmentsPage> Self();
     bool CanAct() const;
     std::string TerminalName(const std::string& id) const;
+    // Opens the info bar with the title, the info row grown to hold it.
+    void Say(InfoBarSeverity severity, const std::string& title);
     void BuildBoard();
     AppointmentCell OpenCell(const std::string& terminalId, vt::TimeOnly window);
     AppointmentCell FilledCell(const Application::Appointment& appointment, std::shared_ptr<Card>& card);

@@ -55,6 +55,11 @@ public:
     static constexpr std::string_view Loading = "Loading\u2026";
     // The rule note of a delete the install refused with a fault that carries no sentence.
     static constexpr std::string_view RefusedWithoutReason = "The install refused the delete.";
+    // An empty list whose rows the search, or the kind switch, leaves out.
+    static constexpr std::string_view NoneMatch = "Nothing matches the search.";
+    static constexpr std::string_view NoneOfKind = "Nothing matches this filter.";
+    // How long typing in the search box pauses before the list filters, in seconds.
+    static constexpr float SearchDelay = 0.25f;
     // The rule note of a delete that failed: the reference, " was not deleted", then the fault's sentence.
     static std::string NotDeleted(const std::string& reference, const std::string& reason);
 
@@ -101,6 +106,10 @@ public:
     // A record to open in its editor.
     vt::Event<EditorRequest> EditorRequested;
 
+    // What the grid says while it shows no row: why there are none, or that the search leaves none.
+    std::string EmptyMessage() const;
+
+    void Update(float dt) override;
     void Layout() override;
 
 protected:
@@ -158,6 +167,11 @@ private:
     vt::EventToken m_selectionToken;
     vt::EventToken m_primaryToken;
     vt::EventToken m_activateToken;
+    vt::EventToken m_typedToken;
+    vt::EventToken m_searchToken;
+    vt::EventToken m_kindToken;
+    // Seconds until typed search text filters the list; none when nothing is typed since.
+    std::optional<float> m_searchDue;
 };
 
 } // namespace Vantrel::Ziverur::Presentation
