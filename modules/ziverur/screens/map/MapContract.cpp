@@ -116,7 +116,10 @@ ParsedMapContract MapContract::Checked(const Markup::CarriedContracts& contracts
     std::vector<MapContractLayer> layers(parsed.Layers.begin(), parsed.Layers.end());
     for (const auto& problem : parsed.Problems)
         problems.push_back(problem);
-    for (const auto& [id, label] : Needed) {
+    for (const auto& needed : Needed) {
+        // Not a structured binding: clang 14 cannot capture one in the lambda below.
+        const auto& id = needed.first;
+        const auto& label = needed.second;
         const bool named = std::any_of(layers.begin(), layers.end(),
                                        [&](const MapContractLayer& layer) { return layer.Id == id; });
         if (named) continue;
