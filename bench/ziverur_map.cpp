@@ -1,10 +1,16 @@
 // The ziverur map's layers against the install program on loopback, with the install's demo geometry:
 // one layer answer made into features (counties at zoom 8, buildings at zoom 16 around the Long Beach
 // terminal), the census places of a zoom-8 view (InBoxAsync, at most 2,500) and the street scene around
-// the terminal (one building and three road calls over 800 m), one load at a time.
+// the terminal (one building and three road calls over 800 m), one load at a time; and one aerial tile
+// drawn by the install from that geometry, in the process and without its tile cache.
 
 #include "../tests/install/InstallSession.h"
 #include "FrameTimes.h"
+#include "TempDirectory.h"
+
+#include "Install/AerialTiles.h"
+#include "Install/MapGeometry.h"
+#include "Toolkit/Maps/WebMercator.h"
 
 #include "Ziverur/Application/MapQueriesRelayClient.h"
 #include "Ziverur/Application/ServiceAreaCitiesRelayClient.h"
@@ -14,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -86,5 +93,32 @@ void BM_StreetScene(benchmark::State& state) {
     state.counters["buildings"] = static_cast<double>(buildings);
 }
 BENCHMARK(BM_StreetScene)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// One 256-pixel aerial tile over the Long Beach terminal: its land, water and roads, and at zoom 15 and
+// finer its buildings.
+void BM_DrawAerialTile(benchmark::State& state) {
+    using Carrowen::Install::InstallStore;
+    vt::testing::TempDirectory temp;
+    InstallStore store(temp.Path() / "install.sqlite");
+    store.RunUpgrades({Carrowen::Install::MapGeometry::Upgrade()});
+    Carrowen::Install::MapGeometry::Refresh(
+        store, std::filesystem::path(CARROWEN_INSTALL_PROGRAM).parent_path() / "geometry");
+    const auto zoom = static_cast<int32_t>(state.range(0));
+    const auto pixel = Vantrel::Maps::WebMercator::Project({.Latitude = 33.737, .Longitude = -118.193}, zoom);
+    const Vantrel::Maps::TileCoord tile{.Z = zoom,
+                                        .X = static_cast<int32_t>(std::floor(pixel.X / 256)),
+                                        .Y = static_cast<int32_t>(std::floor(pixel.Y / 256))};
+    size_t bytes = 0;
+    bench::MeasureFrames(state, [&] {
+        bytes = store
+                    .Read([&](InstallStore::Session& session) {
+                        return Carrowen::Install::AerialTiles::Draw(session, tile);
+                    })
+                    .value_or(std::vector<uint8_t>())
+                    .size();
+    });
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_DrawAerialTile)->Arg(12)->Arg(15)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 } // namespace

@@ -44,11 +44,37 @@ void ZiverurApp::RecordLoadFailure(const std::string& module, std::exception_ptr
         std::lock_guard lock(m_failuresMutex);
         m_failures.emplace_back(module, failure);
     }
-    if (m_services && !m_services->IsDisposed()) {
-        if (auto factory = m_services->GetService<vt::ILoggerFactory>())
-            factory->CreateLogger(std::string(LoadCategory))->LogError(failure, LoadFailedTemplate, module);
+    if (auto logger = LoadLogger()) logger->LogError(failure, LoadFailedTemplate, module);
+    RefreshLoadStateOnFrame();
+}
+
+std::vector<ZiverurApp::StartProblem> ZiverurApp::StartProblems() const {
+    std::lock_guard lock(m_failuresMutex);
+    return m_startProblems;
+}
+
+void ZiverurApp::RecordStartProblems(const Vantrel::Application::IHostedModule& module) {
+    const auto problems = module.StartProblems();
+    if (problems.empty()) return;
+    const auto key = module.Key();
+    {
+        std::lock_guard lock(m_failuresMutex);
+        for (const auto& problem : problems)
+            m_startProblems.emplace_back(key, problem);
     }
-    // The footer and the notice belong to the frame thread.
+    if (auto logger = LoadLogger())
+        for (const auto& problem : problems)
+            logger->LogWarning(StartProblemTemplate, key, problem);
+    RefreshLoadStateOnFrame();
+}
+
+std::shared_ptr<vt::ILogger> ZiverurApp::LoadLogger() const {
+    if (!m_services || m_services->IsDisposed()) return nullptr;
+    auto factory = m_services->GetService<vt::ILoggerFactory>();
+    return factory ? factory->CreateLogger(std::string(LoadCategory)) : nullptr;
+}
+
+void ZiverurApp::RefreshLoadStateOnFrame() {
     if (auto dispatcher = m_scene->Dispatcher()) {
         std::weak_ptr<ZiverurApp> weak = weak_from_this();
         dispatcher->Post([weak] {
@@ -79,6 +105,8 @@ void ZiverurApp::RefreshFooterTooltip() {
     if (m_offlineReason) lines.push_back("Offline: " + *m_offlineReason + ".");
     for (const auto& [key, failure] : LoadFailures())
         lines.push_back(key + " did not load: " + FirstLine(vt::MessageOf(failure)));
+    for (const auto& [key, problem] : StartProblems())
+        lines.push_back(key + " started with a problem: " + FirstLine(problem));
     std::string tooltip;
     for (const auto& line : lines) {
         if (!tooltip.empty()) tooltip += "\r\n";

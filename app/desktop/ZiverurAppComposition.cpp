@@ -282,6 +282,9 @@ ZiverurAppComposition::BuildAsync(const ZiverurAppManifest& manifest, ZiverurApp
         app->SetPending(std::make_shared<Application::PendingWork>([weakApp](std::exception_ptr failure) {
             if (auto current = weakApp.lock()) current->RecordLoadFailure("app", failure);
         }));
+        // A module that worked around a problem while it was composed says so before it loads.
+        for (const auto& module : host->Modules())
+            if (module) app->RecordStartProblems(*module);
         app->RefreshFooterTooltip();
 
         (void)app->Pending()->Track(forms->StartAsync(dispatcher));

@@ -1,6 +1,7 @@
 #include "Install/InstallServer.h"
 
 #include "Install/AccountingRelay.h"
+#include "Install/AerialTiles.h"
 #include "Install/BoundedServer.h"
 #include "Install/DemoCompany.h"
 #include "Install/ReferenceCatalogue.h"
@@ -473,6 +474,17 @@ void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r)
             const auto* key = args->TryGetProperty("key");
             const auto name = key && key->ValueKind() == vt::json::JsonValueKind::String ? key->GetString() : std::string();
             if (method == "GetAsync") {
+                // No imagery service answers a local install: its aerial tiles are drawn here.
+                try {
+                    if (const auto tile = AerialTiles::TileOf(name)) {
+                        r.set_content("{\"value\":" + AerialTiles::Answer(store, name, *tile) + "}",
+                                      "application/json");
+                        return;
+                    }
+                } catch (const Vantrel::Application::Relay::RelayException& refused) {
+                    r.set_content(*RelayDispatch::Failed(refused.Fault()), "application/json");
+                    return;
+                }
                 auto stored = store.Read([&](InstallStore::Session& session) { return session.Get("tile", name); });
                 r.set_content(stored ? "{\"value\":" + *stored + "}" : std::string("{}"), "application/json");
                 return;

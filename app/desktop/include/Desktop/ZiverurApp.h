@@ -27,6 +27,9 @@
 #include <utility>
 #include <vector>
 
+namespace vt {
+class ILogger;
+}
 namespace Vantrel {
 class UiScene;
 }
@@ -39,8 +42,11 @@ public:
     // The logging category and message of a load failure.
     static constexpr std::string_view LoadCategory = "Carrowen.Load";
     static constexpr std::string_view LoadFailedTemplate = "{Module} did not load";
+    // A module that started with a problem it worked around (IHostedModule::StartProblems).
+    static constexpr std::string_view StartProblemTemplate = "{Module} started with a problem: {Problem}";
 
     using LoadFailure = std::pair<std::string, std::exception_ptr>;
+    using StartProblem = std::pair<std::string, std::string>;
 
     ZiverurApp(std::shared_ptr<UiScene> scene, std::shared_ptr<ZiverurHostShell> host, std::string dataDir,
                std::shared_ptr<HomeShell> home,
@@ -79,6 +85,11 @@ public:
     // Any thread: keeps the failure, logs it under "Carrowen.Load" when the container has a logger
     // factory, and refreshes the footer and notice on the frame thread (at once without a dispatcher).
     void RecordLoadFailure(const std::string& module, std::exception_ptr failure);
+    // A copy, in the order recorded.
+    std::vector<StartProblem> StartProblems() const;
+    // Any thread: keeps each of the module's start problems, logs it as a warning under "Carrowen.Load"
+    // and lists it in the footer after the failures, as a failure is.
+    void RecordStartProblems(const Vantrel::Application::IHostedModule& module);
     // Frame thread.
     void RefreshLoadState();
     void RefreshFooterTooltip();
@@ -93,6 +104,10 @@ public:
     bool IsDisposed() const;
 
 private:
+    // The footer and the notice belong to the frame thread.
+    void RefreshLoadStateOnFrame();
+    std::shared_ptr<vt::ILogger> LoadLogger() const;
+
     std::shared_ptr<UiScene> m_scene;
     std::shared_ptr<ZiverurHostShell> m_host;
     std::string m_dataDir;
@@ -110,6 +125,7 @@ private:
     std::vector<vt::Subscription> m_wiring;
     mutable std::mutex m_failuresMutex;
     std::vector<LoadFailure> m_failures;
+    std::vector<StartProblem> m_startProblems;
     std::atomic<bool> m_disposed = false;
 };
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Vantrel {
 class UiElement;
@@ -34,6 +35,9 @@ public:
     virtual std::shared_ptr<UiElement> Shell() const = 0;
     // Loads the module's data after composition; may fail, and honours the cancellation.
     virtual vt::Task<> LoadAsync(vt::CancellationToken cancellation = {}) = 0;
+    // What the module found wrong while it started and worked around (a carried file it could not use
+    // as written), one sentence each; the host lists and logs them. None by default.
+    virtual std::vector<std::string> StartProblems() const { return {}; }
 };
 
 } // namespace Vantrel::Application

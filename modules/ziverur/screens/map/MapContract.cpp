@@ -117,6 +117,7 @@ ParsedMapContract MapContract::Checked(const Markup::CarriedContracts& contracts
     for (const auto& problem : parsed.Problems)
         problems.push_back(problem);
     for (const auto& needed : Needed) {
+        // Not a structured binding: clang 14 cannot capture one in the lambda below.
         const auto& id = needed.first;
         const auto& label = needed.second;
         const bool named = std::any_of(layers.begin(), layers.end(),

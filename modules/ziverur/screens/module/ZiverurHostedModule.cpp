@@ -220,6 +220,11 @@ ZiverurHostedModule::ZiverurHostedModule(const ShellDescription* description,
                     std::move(editors));
 }
 
+std::vector<std::string> ZiverurHostedModule::StartProblems() const {
+    if (!m_app.MapContract) return {};
+    return {m_app.MapContract->Problems.begin(), m_app.MapContract->Problems.end()};
+}
+
 IconGlyph ZiverurHostedModule::Glyph() const {
     return IconGlyphNames::TryParse("alt_route").value_or(IconGlyph::None);
 }
@@ -263,6 +268,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     ZiverurApp app;
     app.Shell = state->Shell;
     app.Work = state->Work;
+    app.MapContract = std::make_shared<const ParsedMapContract>(MapContract::Checked(*contracts));
     auto home = std::make_shared<ZiverurHomePage>(useCases.Operations);
     home->SetFrame(dispatcher);
     home->SetStatusLine(useCases.StatusLine);

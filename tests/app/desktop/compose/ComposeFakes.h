@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Vantrel::Desktop::testing {
 
@@ -28,6 +29,10 @@ public:
     vt::Task<> LoadAsync(vt::CancellationToken cancellation = {}) override {
         return m_load ? m_load(cancellation) : vt::Task<>::CompletedTask();
     }
+    std::vector<std::string> StartProblems() const override { return Problems; }
+
+    // What the module says it worked around while it started.
+    std::vector<std::string> Problems;
 
 private:
     std::string m_key;

@@ -295,6 +295,7 @@ TEST_F(CompositionTest, DesktopComposesFullyWithoutAWindow) {
     // Every placeholder loads, so the background work ends without a failure.
     EXPECT_NO_THROW(Testing::WaitIdleDraining(app));
     EXPECT_TRUE(app->LoadFailures().empty());
+    EXPECT_TRUE(app->StartProblems().empty()) << "the carried map contract names every layer";
     app->Dispose();
     EXPECT_TRUE(app->Forms()->IsDisposed());
     EXPECT_THROW(app->Dispose(), vt::ObjectDisposedException);
@@ -389,6 +390,26 @@ TEST_F(LoadFailureTest, FailuresAreLoggedUnderCarrowenLoadAndListedFirstLineOnly
     EXPECT_EQ(entries[1].Message, "sign-in did not load");
     ASSERT_EQ(m_app->LoadFailures().size(), 2u);
     EXPECT_EQ(m_app->LoadFailures()[0].first, "ziverur");
+}
+
+TEST_F(LoadFailureTest, StartProblemsAreLoggedAsWarningsAndListedAfterTheFailures) {
+    MakeApp(false);
+    m_app->RecordLoadFailure("sign-in", std::make_exception_ptr(vt::InvalidOperationException("No account.")));
+    Vantrel::Desktop::testing::FakeModule ziverur("ziverur");
+    ziverur.Problems = {"map.view.json has no layer 'ports'.\nDetails.", "layers[]: a layer without an id"};
+    m_app->RecordStartProblems(ziverur);
+    m_app->RecordStartProblems(Vantrel::Desktop::testing::FakeModule("home"));
+
+    EXPECT_EQ(m_app->Host()->Footer()->Tooltip(),
+              "sign-in did not load: No account.\r\nziverur started with a problem: map.view.json has no layer "
+              "'ports'.\r\nziverur started with a problem: layers[]: a layer without an id");
+    auto entries = m_logs->EntriesOf("Carrowen.Load");
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[1].Level, vt::LogLevel::Warning);
+    EXPECT_EQ(entries[1].Message, "ziverur started with a problem: map.view.json has no layer 'ports'.\nDetails.");
+    EXPECT_EQ(entries[2].Message, "ziverur started with a problem: layers[]: a layer without an id");
+    EXPECT_EQ(m_app->StartProblems().size(), 2u);
+    EXPECT_EQ(m_app->LoadFailures().size(), 1u) << "a start problem is no failure";
 }
 
 TEST_F(LoadFailureTest, FailuresFromOtherThreadsReachTheFooterAtTheNextFrame) {

@@ -1,4 +1,5 @@
 #include "ScreenFixture.h"
+#include "TempDirectory.h"
 
 #include "Ziverur/Application/OrderCommandsRelayClient.h"
 #include "Ziverur/Application/OrderQueriesRelayClient.h"
@@ -9,6 +10,9 @@
 #include "Toolkit/Controls/NavigationView.h"
 
 #include "vt/exception.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace ziverur_tests {
 namespace {
@@ -54,6 +58,29 @@ TEST_F(ZiverurModuleTest, TheCodeRailMapsEveryRowToAPageAndStartsOnHome) {
     app.Shell->Nav()->SetSelectedIndex(IndexOf(*app.Shell, "Orders"));
     EXPECT_EQ(app.Shell->CurrentPage(), app.Orders);
     EXPECT_EQ(app.Orders->View()->List()->EmptyMessage(), OrdersPage::NoDatabase);
+}
+
+// The map contract is read and checked as the module starts: the carried file is sound; one lacking a
+// needed layer still composes, the map keeps its own label for it, and the module reports the problems.
+TEST_F(ZiverurModuleTest, TheMapContractIsCheckedWhenTheModuleStarts) {
+    EXPECT_TRUE(Module(false)->StartProblems().empty());
+
+    vt::testing::TempDirectory temp;
+    std::filesystem::copy(ZIVERUR_CARRIED_DIR, temp.Path(), std::filesystem::copy_options::recursive);
+    std::ofstream(temp.Path() / "contracts" / "ziverur" / MapContract::File, std::ios::trunc)
+        << R"({"layers":[{"id":"zcta","label":"ZIPs"},{"id":"bridges","toggle":true,"one":"bridge"},)"
+           R"({"id":"counties"},{"id":"places"},{"id":"terminals"}],"layerPanel":{"sections":"Layers: Rail"}})";
+    auto useCases = Bundle();
+    useCases->Contracts = ZiverurContracts::Over(temp.Path().string());
+    const ZiverurHostedModule module(nullptr, useCases);
+    EXPECT_EQ(module.StartProblems(),
+              (std::vector<std::string>{
+                  "layers[bridges]: a layer with a switch needs its one/many count words",
+                  "map.view.json has no layer 'ports'; the map calls it \u201CPorts\u201D."}));
+    ASSERT_TRUE(module.App().MapContract);
+    EXPECT_EQ(MapContract::Layer(*module.App().MapContract, "zcta").Label, "ZIPs");
+    EXPECT_EQ(MapContract::Layer(*module.App().MapContract, "ports").Label, "Ports");
+    EXPECT_TRUE(module.App().Pages.count("Orders")) << "the rest of the module composes as ever";
 }
 
 TEST_F(ZiverurModuleTest, NewBookingIsRaisedOnceAndKeepsTheSelection) {
@@ -137,7 +164,8 @@ TEST_F(ZiverurModuleTest, AListShownAgainReloadsAndKeepsItsSelectedRecord) {
 }
 
 TEST_F(ZiverurModuleTest, TheFirstLoadFailsOnlyAfterEveryReloadFinished) {
-    relay.Transport->Fault("IOrderQueries", "ListAsync", {.Code = "contract_mismatch", .Message = "Old install."});
+    relay.Transport->Fault("IOrderQueries", "ListAsync",
+                           {.Code = "contract_mismatch", .Message = "Old install."});
     StandInLoads standIns;
     bool standInRan = false;
     standIns["Zones"] = [&](vt::CancellationToken) {

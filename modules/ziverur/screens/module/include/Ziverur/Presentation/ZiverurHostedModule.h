@@ -13,6 +13,7 @@
 #include "Ziverur/Application/ZiverurUseCases.h"
 #include "Ziverur/Presentation/EditorRequest.h"
 #include "Ziverur/Presentation/ListPage.h"
+#include "Ziverur/Presentation/MapContract.h"
 #include "Ziverur/Presentation/ZiverurShell.h"
 
 #include "Toolkit/Core/FrameDispatcher.h"
@@ -73,6 +74,9 @@ struct ZiverurApp {
     std::shared_ptr<ZiverurLinks> Links;
     // What the composition's event handlers share; kept alive by the app.
     std::shared_ptr<void> Wiring;
+    // The map's wording, read and checked when the module starts: a file it cannot use as written
+    // leaves the map its own labels and its problems here.
+    std::shared_ptr<const ParsedMapContract> MapContract;
 };
 
 // The first load a host gives a stand-in page, keyed by its rail row.
@@ -103,6 +107,8 @@ public:
     IconGlyph Glyph() const override;
     std::shared_ptr<UiElement> Shell() const override { return m_app.Shell; }
     vt::Task<> LoadAsync(vt::CancellationToken cancellation = {}) override;
+    // The map contract's problems.
+    std::vector<std::string> StartProblems() const override;
 
     const ZiverurApp& App() const { return m_app; }
     const std::optional<std::string>& LoadNote() const { return m_loadNote; }
