@@ -93,7 +93,8 @@ constexpr std::array<TerminalInfo, 4> Terminals{{
     {"term-fenix", "Fenix Marine Services", "Y773", "org-op-fenix", 33.7441, -118.2697},
 }};
 
-constexpr std::array<const char*, 4> Sizes{"40HC", "40", "20", "45"};
+// Sizes as the editors pick them (the container size codes), so a demo line opens with its size shown.
+constexpr std::array<const char*, 4> Sizes{"40HC", "40GP", "20GP", "45HC"};
 constexpr std::array<const char*, 6> Vessels{"MAERSK EMDEN", "MSC AURORA", "CMA CGM ZEPHYR", "ONE HARMONY",
                                              "MAERSK SALALAH", "MSC TESSA"};
 

@@ -98,13 +98,17 @@ void RecordEditorPage::ShowHeader(const std::string& title, const std::optional<
 
 void RecordEditorPage::ShowRefusal(std::optional<std::string> refusal, bool canSave) {
     m_refusal = std::move(refusal);
-    m_form->Frame()->ShowFooter(m_refusal.value_or(""), canSave);
+    m_form->Frame()->ShowRefusal(m_refusal.value_or(""), canSave);
 }
 
 void RecordEditorPage::RequireText(const std::string& key) {
     const auto& rule = m_form->Contract().SaveRule;
     if (!rule) return;
-    m_form->Frame()->ShowFooter(*rule, !vt::text::Trim(Text(key)).empty());
+    // Once the text is there the rule no longer applies: the footer goes back to saying what Save does.
+    if (vt::text::Trim(Text(key)).empty())
+        m_form->Frame()->ShowFooter(*rule, false);
+    else
+        m_form->Frame()->ShowFooter(m_form->Contract().Footer.value_or(""), true);
 }
 
 bool RecordEditorPage::MoveStored(const std::optional<std::string>& refusal, bool stored) {

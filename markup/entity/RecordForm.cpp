@@ -894,7 +894,13 @@ std::string RecordForm::LabelFor(const std::string& key) const {
 void RecordForm::RefreshSave() {
     for (const auto& [key, cue] : m_cues) {
         auto control = Control(key);
-        cue->SetIsVisible(control && !Filled(key, *control));
+        // In a new record the cue keeps its room once met, drawn clear (it may wrap to two lines), so the
+        // fields below do not move up as the user types. A stored record's fields arrive filled and show
+        // no room for cues they do not need.
+        const bool missing = control && !Filled(key, *control);
+        if (missing && m_isNew) m_shownCues.insert(key);
+        cue->SetIsVisible(missing || m_shownCues.contains(key));
+        cue->SetColor(missing ? std::nullopt : std::optional<Gfx::Color>(Gfx::Colors::Transparent));
     }
     if (auto refusal = RuleRefusal()) {
         m_frame->ShowFooter(*refusal, false);

@@ -26,6 +26,8 @@
 #include "Toolkit/Controls/TimePicker.h"
 #include "Toolkit/Controls/ToggleSwitch.h"
 #include "Toolkit/Controls/TokenBox.h"
+#include "Toolkit/Core/ColorTokens.h"
+#include "Toolkit/Core/Label.h"
 #include "Toolkit/Core/UiScene.h"
 
 #include "vt/exception.h"
@@ -330,8 +332,17 @@ void RecordFormFrame::ApplySave() {
 void RecordFormFrame::ShowFooter(const std::string& hint, bool canSave) {
     std::string error;
     if (auto footer = Footer()) footer->TrySetInputFromText("hint", hint, error);
+    m_footerRefusal = false;
+    if (auto label = Named<Label>(Footer(), "hintLabel")) label->SetColorToken(&ColorTokens::TextMuted);
     m_saveAllowed = canSave;
     ApplySave();
+}
+
+void RecordFormFrame::ShowRefusal(const std::string& refusal, bool canSave) {
+    ShowFooter(refusal, canSave);
+    if (refusal.empty()) return;
+    m_footerRefusal = true;
+    if (auto label = Named<Label>(Footer(), "hintLabel")) label->SetColorToken(&ColorTokens::StatusFail);
 }
 
 void RecordFormFrame::MarkSaved() {

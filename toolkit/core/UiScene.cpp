@@ -1,7 +1,7 @@
+#include "Toolkit/Core/UiScene.h"
 #include "Toolkit/Core/Animation.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/Theme.h"
-#include "Toolkit/Core/UiScene.h"
 
 #include "core/SceneOverlays.h"
 
@@ -242,7 +242,11 @@ void UiScene::Render(Gfx::Canvas& canvas, float dt) {
             const UiElement*& Slot;
             ~Reset() { Slot = nullptr; }
         } reset{m_freshClearFor};
+        // Whatever clip or transform the tree leaves behind stays with the tree: the scrim and the
+        // overlays cover the whole window, rail and app bar included.
+        const int saved = canvas.Save();
         m_root->Draw(canvas);
+        canvas.RestoreToCount(saved);
     }
     for (const auto& overlay : Snapshot(m_dialogs))
         DrawEntrance(canvas, *overlay.Element, overlay.Progress, true);

@@ -28,10 +28,10 @@ void AddQuotes(Session& session, vt::DateOnly today, vt::DateTimeOffset made) {
     static constexpr std::array<QuoteInfo, 7> Quotes{{
         {"org-cust-sunridge", "RFQ-2291", QuoteKind::Quote, "LGB-IE", "40HC", 6, "Weekly, Tuesdays", QuoteStatus::Sent, 10},
         {"org-cust-pacific", "PCF-Q-118", QuoteKind::Quote, "LGB-LA", "40HC", 4, "Reefer, genset required", QuoteStatus::Accepted, 20},
-        {"org-cust-mesa", "MV-4410", QuoteKind::Quote, "LGB-IE", "40", 2, "", QuoteStatus::Draft, 30},
+        {"org-cust-mesa", "MV-4410", QuoteKind::Quote, "LGB-IE", "40GP", 2, "", QuoteStatus::Draft, 30},
         {"org-cust-bayline", "2027 rate sheet", QuoteKind::PriceSheet, "", "", 0, "", QuoteStatus::Sent, 45},
-        {"org-cust-golden", "GSA-771", QuoteKind::Quote, "LGB-LA", "20", 3, "Live unload", QuoteStatus::Expired, -6},
-        {"org-cust-sunridge", "RFQ-2250", QuoteKind::Quote, "LGB-LA", "45", 1, "", QuoteStatus::Converted, 5},
+        {"org-cust-golden", "GSA-771", QuoteKind::Quote, "LGB-LA", "20GP", 3, "Live unload", QuoteStatus::Expired, -6},
+        {"org-cust-sunridge", "RFQ-2250", QuoteKind::Quote, "LGB-LA", "45HC", 1, "", QuoteStatus::Converted, 5},
         {"org-cust-pacific", "PCF-Q-121", QuoteKind::Quote, "LGB-IE", "40HC", 10, "Peak season programme", QuoteStatus::Sent, -1},
     }};
     const auto bookings = All<Booking>(session, "booking");

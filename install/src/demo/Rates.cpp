@@ -23,13 +23,14 @@ RatePrice FlatPrice(int amount) {
     return RatePrice{.Basis = PriceBasis::Flat, .Flat = vt::Decimal(amount)};
 }
 
+// Priced by the container size codes the bookings carry, so a scale rate finds its step for each line.
 RatePrice ScaledPrice(int twenty, int forty, int fortyFive) {
     return RatePrice{.Basis = PriceBasis::ContainerScale,
                      .Scale = vt::ReadOnlyList<ScalePrice>(
-                         {ScalePrice{.Equipment = "20", .Amount = vt::Decimal(twenty)},
-                          ScalePrice{.Equipment = "40", .Amount = vt::Decimal(forty)},
+                         {ScalePrice{.Equipment = "20GP", .Amount = vt::Decimal(twenty)},
+                          ScalePrice{.Equipment = "40GP", .Amount = vt::Decimal(forty)},
                           ScalePrice{.Equipment = "40HC", .Amount = vt::Decimal(forty + 15)},
-                          ScalePrice{.Equipment = "45", .Amount = vt::Decimal(fortyFive)}})};
+                          ScalePrice{.Equipment = "45HC", .Amount = vt::Decimal(fortyFive)}})};
 }
 
 } // namespace

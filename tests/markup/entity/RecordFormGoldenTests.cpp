@@ -3,6 +3,10 @@
 
 #include "../../gfx/GoldenImage.h"
 
+#include "Toolkit/Controls/ComboBox.h"
+#include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/ColorTokens.h"
+#include "Toolkit/Core/Label.h"
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
@@ -55,6 +59,65 @@ void Render(int width, const std::string& name) {
     for (int i = 0; i < 4; ++i)
         scene->Render(surface->GetCanvas(), 1.0f / 60);
     EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, name));
+}
+
+struct ShownForm {
+    std::shared_ptr<RecordForm> Form;
+    std::shared_ptr<UiScene> Scene;
+    std::unique_ptr<Gfx::Surface> Surface;
+    void Draw() {
+        for (int i = 0; i < 4; ++i)
+            Scene->Render(Surface->GetCanvas(), 1.0f / 60);
+    }
+};
+
+ShownForm ShowNew(int width) {
+    ShownForm shown{RecordForm::Build(RecordFormContract::Parse(Contract), true), std::make_shared<UiScene>(),
+                    Gfx::Surface::MakeRaster(width, 760, 1)};
+    auto root = std::make_shared<Panel>();
+    root->SetBounds(Gfx::Rect::FromXYWH(0, 0, float(width), 760));
+    shown.Form->Frame()->Root()->SetBounds(Gfx::Rect::FromXYWH(0, 0, float(width), 760));
+    root->Children().Add(shown.Form->Frame()->Root());
+    shown.Scene->SetRoot(root);
+    shown.Form->Frame()->ApplyWidth(float(width));
+    shown.Form->RefreshSave();
+    shown.Draw();
+    return shown;
+}
+
+// The required cue under a field goes blank once the field is filled, but keeps its line: the fields
+// below stay where the user's eye and pointer are.
+TEST(RecordFormLayout, FillingARequiredFieldMovesNothingBelowIt) {
+    auto shown = ShowNew(1280);
+    auto below = std::dynamic_pointer_cast<UiElement>(shown.Form->Field<ComboBox>("mode"));
+    ASSERT_TRUE(below);
+    const float before = below->Bounds().Top;
+    shown.Form->Field<TextBox>("ref")->SetText("ORD-1");
+    shown.Form->RefreshSave();
+    shown.Draw();
+    EXPECT_FLOAT_EQ(below->Bounds().Top, before);
+    shown.Form->Field<TextBox>("ref")->SetText("");
+    shown.Form->RefreshSave();
+    shown.Draw();
+    EXPECT_FLOAT_EQ(below->Bounds().Top, before);
+}
+
+// A refusal beside Save is drawn in the theme's failure colour; a hint in the muted tone of help text.
+TEST(RecordFormFooter, RefusalsReadAsErrorsAndHintsAsHelp) {
+    auto shown = ShowNew(1280);
+    auto footer = shown.Form->Frame()->Footer();
+    ASSERT_TRUE(footer);
+    auto label = std::dynamic_pointer_cast<Label>(footer->Component().FindElement("hintLabel"));
+    ASSERT_TRUE(label);
+    const auto& tokens = shown.Scene->Theme().Colors;
+    shown.Form->Frame()->ShowRefusal("The per diem is an amount of zero or more.", true);
+    shown.Draw();
+    EXPECT_TRUE(shown.Form->Frame()->FooterShowsRefusal());
+    EXPECT_EQ(label->Color(), std::optional<Gfx::Color>(tokens.StatusFail));
+    shown.Form->Frame()->ShowFooter("Saves to orders", true);
+    shown.Draw();
+    EXPECT_FALSE(shown.Form->Frame()->FooterShowsRefusal());
+    EXPECT_EQ(label->Color(), std::optional<Gfx::Color>(tokens.TextMuted));
 }
 
 TEST(RecordFormGolden, Desktop) {

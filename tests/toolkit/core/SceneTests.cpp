@@ -1,13 +1,15 @@
 #include "TestElements.h"
 
-#include "Toolkit/Core/FrameDispatcher.h"
 #include "Gfx/Surface.h"
+#include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
 #include "vt/thread_pool.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 #include <thread>
 
@@ -452,6 +454,30 @@ TEST_F(SceneFixture, DialogEntranceDrawsTheScrimOverTheRoot) {
     const int expected = 255 - backdrop.Alpha();
     EXPECT_NEAR(scrimmed.Red(), expected, 2);
     EXPECT_EQ(surface->PixelAt(100, 100), Gfx::Color(0xFF0000FF));
+}
+
+// An element that clips to itself while drawing and leaves the clip behind (as a page host may) does
+// not keep the scrim to its own area: the dialog dims the whole window, the rail and app bar around the
+// page included.
+TEST_F(SceneFixture, TheScrimCoversTheWindowWhateverClipTheTreeLeaves) {
+    class LeavesItsClip final : public UiElement {
+    public:
+        void OnDraw(Gfx::Canvas& canvas) override { canvas.ClipRect(Bounds()); }
+    };
+    root->Fill = 0xFFFFFFFF;
+    auto page = std::make_shared<LeavesItsClip>();
+    page->SetBounds(Gfx::Rect::FromLTRB(60, 40, 200, 200));
+    root->Children().Add(page);
+    auto dialog = MakeProbe("dialog", {90, 90, 150, 150});
+    dialog->Fill = 0xFF0000FF;
+    scene->ShowDialog(dialog);
+    Frame(1.0f);
+    Frame(0.016f);
+    const int expected = 255 - ThemeData::Default()->Colors.Backdrop.Alpha();
+    for (const auto& [x, y, where] : std::vector<std::tuple<int, int, const char*>>{
+             {10, 100, "rail"}, {100, 10, "app bar"}, {150, 180, "page"}})
+        EXPECT_NEAR(surface->PixelAt(x, y).Red(), expected, 2) << where;
+    EXPECT_EQ(surface->PixelAt(120, 120), Gfx::Color(0xFF0000FF));
 }
 
 namespace {

@@ -30,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -148,6 +149,7 @@ private:
     std::vector<std::pair<std::string, std::shared_ptr<PartiesTab>>> m_parties;
     std::vector<std::pair<std::string, std::shared_ptr<CollectionTab>>> m_collections;
     std::map<std::string, std::shared_ptr<TextBlock>> m_cues;
+    std::set<std::string> m_shownCues;
     std::vector<std::pair<std::shared_ptr<TextBox>, std::string>> m_drafts;
     std::vector<CellEntry> m_cells;
     std::vector<std::pair<std::shared_ptr<Grid>, std::vector<std::shared_ptr<UiElement>>>> m_rowGrids;

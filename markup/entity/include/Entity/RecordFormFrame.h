@@ -9,8 +9,8 @@
 #include "Markup/PatternFrameV2.h"
 
 #include "Toolkit/Controls/BreadcrumbTrail.h"
-#include "Toolkit/Core/Grid.h"
 #include "Toolkit/Controls/TabControl.h"
+#include "Toolkit/Core/Grid.h"
 
 #include "vt/event.h"
 
@@ -37,7 +37,8 @@ public:
     static const std::vector<std::string>& DiscardButtons();
 
     // A null body is an argument error naming "body".
-    static std::shared_ptr<RecordFormFrame> Build(std::shared_ptr<UiElement> body, ControlRegistry* registry = nullptr);
+    static std::shared_ptr<RecordFormFrame> Build(std::shared_ptr<UiElement> body,
+                                                  ControlRegistry* registry = nullptr);
 
     const std::shared_ptr<PatternFrameV2>& Pattern() const { return m_pattern; }
     const std::shared_ptr<Grid>& Root() const { return m_pattern->Root(); }
@@ -64,7 +65,12 @@ public:
     void ShowCrumbs(const std::vector<std::string>& crumbs);
     // Commands of the "header" or "footer" command bar; a region without a component is ignored.
     void SetCommands(const std::string& region, const std::vector<Command>& commands);
+    // A hint or the contract's footer line, in the muted tone of help text.
     void ShowFooter(const std::string& hint, bool canSave);
+    // Why the last Save (or move) was refused, in the theme's failure colour beside Save, so it does not
+    // read as help text.
+    void ShowRefusal(const std::string& refusal, bool canSave);
+    bool FooterShowsRefusal() const { return m_footerRefusal; }
     void ApplySave();
 
     const std::string& RecordNoun() const { return m_recordNoun; }
@@ -129,6 +135,7 @@ private:
     bool m_dirty = false;
     bool m_saveNeedsChanges = false;
     bool m_saveAllowed = true;
+    bool m_footerRefusal = false;
     bool m_isNew = false;
     bool m_savePending = false;
 };

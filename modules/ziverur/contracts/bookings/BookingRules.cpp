@@ -1,6 +1,7 @@
 #include "Ziverur/Application/BookingRules.h"
 
 #include "Ziverur/Application/Container.h"
+#include "Ziverur/Application/ContainerRules.h"
 
 #include "vt/exception.h"
 
@@ -8,27 +9,11 @@
 
 namespace Vantrel::Ziverur::Application {
 
-namespace {
-
-// ISO 6346 as far as the office checks it: four capital letters A-Z, then seven digits 0-9, nothing
-// else. Only ASCII counts, so accented capitals and other scripts' digits are refused. The check digit
-// is left to the install.
-bool IsIso6346Number(std::string_view number) {
-    if (number.size() != 11) return false;
-    const auto letter = [](char c) { return c >= 'A' && c <= 'Z'; };
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    return std::all_of(number.begin(), number.begin() + 4, letter) &&
-           std::all_of(number.begin() + 4, number.end(), digit);
-}
-
-} // namespace
-
 std::optional<std::string> BookingRules::ContainersRefusal(std::span<const SizeAndNumber> lines) {
     if (std::any_of(lines.begin(), lines.end(), [](const SizeAndNumber& line) { return line.Size.empty(); }))
         return "Each container line needs a size.";
     const bool malformed = std::any_of(lines.begin(), lines.end(), [](const SizeAndNumber& line) {
-        const std::string number = Normalise(line.Number);
-        return !number.empty() && !IsIso6346Number(number);
+        return !Normalise(line.Number).empty() && !ContainerRules::IsWellFormedNumber(line.Number);
     });
     if (malformed) return "A container number is four letters and seven digits (ISO 6346).";
     return std::nullopt;

@@ -3,6 +3,7 @@
 
 #include "Ziverur/Application/BookingRules.h"
 #include "Ziverur/Application/ChargeRules.h"
+#include "Ziverur/Application/ContainerRules.h"
 #include "Ziverur/Application/Trips.h"
 #include "Ziverur/Application/ZiverurExceptions.h"
 #include "Ziverur/Presentation/PageHelpers.h"
@@ -386,7 +387,14 @@ vt::Task<> BookingEditorPage::SaveAsync(vt::CancellationToken token) {
     std::vector<BookingRules::SizeAndNumber> sizes;
     for (const auto& line : lines)
         sizes.push_back({line.Size, line.Number});
-    auto refusal = BookingRules::ContainersRefusal(sizes);
+    // A booking is a customer's work: without one nothing downstream (orders, invoices) has an owner.
+    std::optional<std::string> refusal;
+    if (SelectedId("customerId").empty()) refusal = NeedsCustomer;
+    if (!refusal) refusal = BookingRules::ContainersRefusal(sizes);
+    if (!refusal && std::any_of(sizes.begin(), sizes.end(), [](const BookingRules::SizeAndNumber& line) {
+            return !ContainerRules::IsSize(line.Size);
+        }))
+        refusal = UnlistedSize;
     if (!refusal) refusal = ChargeRules::Refusal(charges);
     if (refusal) {
         SaveRefused(refusal);

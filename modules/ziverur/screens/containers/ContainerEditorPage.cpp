@@ -11,10 +11,10 @@
 #include "Ziverur/Presentation/RecordTexts.h"
 
 #include "Toolkit/Controls/DatePicker.h"
-#include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Controls/LookupBox.h"
 #include "Toolkit/Controls/StatusBadge.h"
 #include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
 
 #include "vt/culture.h"
 #include "vt/enum.h"
@@ -65,7 +65,8 @@ ContainerEditorPage::ContainerEditorPage(std::shared_ptr<IContainerQueries> serv
       m_service(std::move(service)), m_transitions(std::move(transitions)), m_saves(std::move(saves)),
       m_container(std::move(container)), m_consignee(Dash) {
     if (!m_saves)
-        throw vt::ArgumentNullException("saves", "the container editor saves through IContainerCommands (AB#3895)");
+        throw vt::ArgumentNullException("saves",
+                                        "the container editor saves through IContainerCommands (AB#3895)");
     if (!m_transitions) throw vt::ArgumentNullException("transitions");
     if (!m_service) throw vt::ArgumentNullException("service");
     if (m_container) {
@@ -229,8 +230,16 @@ vt::Task<> ContainerEditorPage::SaveAsync(vt::CancellationToken token) {
     auto self = std::static_pointer_cast<ContainerEditorPage>(shared_from_this());
     if (RefuseAfterFailedLoad()) co_return;
     auto perDiem = PerDiemOf(Text("perdiem"));
-    if (!perDiem) {
-        ShowRefusal(std::string(PerDiemRefusal), true);
+    std::optional<std::string> refusal;
+    // Checked in the order the form shows them, so the sentence names the first field to mend.
+    if (!m_container && !ContainerRules::IsWellFormedNumber(Text("num")))
+        refusal = NumberRefusal;
+    else if (auto size = Form()->Field<LookupBox>("size"); !size || size->SelectedId().value_or("").empty())
+        refusal = NeedsSize;
+    else if (!perDiem)
+        refusal = PerDiemRefusal;
+    if (refusal) {
+        ShowRefusal(std::move(refusal), true);
         co_return;
     }
     const Container box = Read(*perDiem);

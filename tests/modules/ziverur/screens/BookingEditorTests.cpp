@@ -3,6 +3,7 @@
 #include "Ziverur/Application/BookingCommandsRelayClient.h"
 #include "Ziverur/Application/BookingQueriesRelayClient.h"
 #include "Ziverur/Application/BookingTransitionsRelayClient.h"
+#include "Ziverur/Application/ContainerRules.h"
 #include "Ziverur/Application/OrderCommandsRelayClient.h"
 #include "Ziverur/Application/OrderQueriesRelayClient.h"
 #include "Ziverur/Application/OrderTransitionsRelayClient.h"
@@ -285,6 +286,7 @@ TEST_F(BookingEditorTest, ClientRulesRefuseBeforeAnythingIsSent) {
         std::vector<Row> lines;
         std::vector<Row> charges;
         std::string footer;
+        bool customer = true;
     };
     const std::string iso = "A container number is four letters and seven digits (ISO 6346).";
     const std::vector<Case> cases = {
@@ -295,9 +297,17 @@ TEST_F(BookingEditorTest, ClientRulesRefuseBeforeAnythingIsSent) {
         {"three letters and eight digits", {Row{{"size", "40HC"}, {"containerNumber", "ABC12345678"}}}, {}, iso},
         {"charge rule", {Row{{"size", "40HC"}}}, {Row{{"chargeCode", "DRAY"}, {"qty", "0"}, {"rate", "x"}}},
          "Each charge needs a code, a quantity above zero, and a rate of zero or more."},
+        {"no customer", {Row{{"size", "40HC"}}}, {}, BookingEditorPage::NeedsCustomer, false},
+        {"the customer comes first", {Row{{"size", ""}}}, {}, BookingEditorPage::NeedsCustomer, false},
+        {"a size typed freely", {Row{{"size", "forty"}}}, {}, BookingEditorPage::UnlistedSize},
+        {"a size of the old demo",
+         {Row{{"size", "40HC"}}, Row{{"size", "45"}}},
+         {},
+         BookingEditorPage::UnlistedSize},
     };
     for (const auto& c : cases) {
         auto page = Loaded();
+        if (!c.customer) page->Form()->Field<Vantrel::LookupBox>("customerId")->SetSelectedId(std::nullopt);
         page->ContainersTab()->Show(c.lines);
         page->Charges()->Tab()->Show(c.charges);
         page->Form()->Frame()->ShowDirty(true);
@@ -305,12 +315,28 @@ TEST_F(BookingEditorTest, ClientRulesRefuseBeforeAnythingIsSent) {
         ASSERT_FALSE(work.empty());
         work.back().GetResult();
         EXPECT_EQ(Footer(*page), c.footer) << c.name;
+        EXPECT_TRUE(page->Form()->Frame()->FooterShowsRefusal()) << c.name << ": shown as an error";
         EXPECT_TRUE(page->Form()->Frame()->SaveEnabled()) << c.name << ": the user corrects and saves again";
         EXPECT_TRUE(page->Form()->Frame()->IsDirty()) << c.name;
         EXPECT_TRUE(page->Form()->Frame()->SavedNote().empty()) << c.name;
         EXPECT_TRUE(closed.empty()) << c.name;
     }
     EXPECT_TRUE(Calls("IBookingCommands", "SaveAsync").empty());
+}
+
+// A line's size is picked from the container sizes a person picks anywhere else, and the refusal names
+// that same list.
+TEST_F(BookingEditorTest, TheSizePickerOffersTheContainerSizes) {
+    auto page = Loaded();
+    std::vector<std::string> offered;
+    for (const auto& tab : page->Form()->Contract().Tabs)
+        if (tab.Label == "Containers" && tab.Collection)
+            for (const auto& column : tab.Collection->Columns)
+                if (column.Key == "size" && column.Edit && column.Edit->Options)
+                    offered = column.Edit->Options->Literal.value_or(std::vector<std::string>{});
+    EXPECT_EQ(offered, ContainerRules::Sizes().Vector());
+    for (const auto& size : ContainerRules::Sizes())
+        EXPECT_NE(std::string(BookingEditorPage::UnlistedSize).find(size), std::string::npos) << size;
 }
 
 TEST_F(BookingEditorTest, ASavedBookingCarriesTheFormItsLinesAndChargesAndCloses) {

@@ -182,6 +182,7 @@ TEST_F(ContainerEditorTest, ANewContainerStartsAvailableEmptyAndNeedsItsNumber) 
     EXPECT_FALSE(page->Form()->Frame()->SaveEnabled()) << "spaces are no number";
     Type(*page, "num", "mscu 765432 1");
     EXPECT_TRUE(page->Form()->Frame()->SaveEnabled());
+    page->Form()->SetValue("size", std::optional<std::string>("40HC"));
 
     relay.Transport->Value("IContainerCommands", "SaveAsync", Write(ContainerSaved{.Container = ABox()}));
     page->Form()->Frame()->SaveRequested.Raise();
@@ -191,11 +192,48 @@ TEST_F(ContainerEditorTest, ANewContainerStartsAvailableEmptyAndNeedsItsNumber) 
     EXPECT_TRUE(Argument<bool>("SaveAsync", "create"));
     EXPECT_EQ(sent.Num, "mscu 765432 1") << "the number goes as typed; the install normalises it";
     EXPECT_EQ(sent.PerDiem, vt::Decimal());
-    EXPECT_EQ(sent.Size, "");
+    EXPECT_EQ(sent.Size, "40HC");
     EXPECT_EQ(sent.CustomerOrganizationId, "");
     EXPECT_EQ(sent.Status, ContainerStatus::Available);
     EXPECT_FALSE(sent.ChangedAt);
     EXPECT_EQ(closed, std::vector<bool>{true});
+}
+
+// A new container is refused before anything is sent when its number is not four letters and seven
+// digits, or when it has no size; the sentence names the first field to mend, as an error.
+TEST_F(ContainerEditorTest, ANewContainerNeedsAWellFormedNumberAndASize) {
+    struct Case {
+        const char* name;
+        const char* number;
+        std::optional<std::string> size;
+        std::string footer;
+        size_t sent;
+    };
+    const std::vector<Case> cases = {
+        {"too short, no size", "ABCD1234", std::nullopt, ContainerEditorPage::NumberRefusal, 0},
+        {"too short, sized", "ABCD1234", "20GP", ContainerEditorPage::NumberRefusal, 0},
+        {"digits first", "1234ABCDEFG", "20GP", ContainerEditorPage::NumberRefusal, 0},
+        {"good number, no size", "ABCU1234567", std::nullopt, ContainerEditorPage::NeedsSize, 0},
+        {"good number and size, spaced", "abcu 1234567", "20GP", "", 1},
+    };
+    for (const auto& c : cases) {
+        relay = RecordingRelay();
+        SetUp();
+        closed.clear();
+        auto page = Loaded(std::nullopt);
+        Type(*page, "num", c.number);
+        if (c.size) page->Form()->SetValue("size", c.size);
+        relay.Transport->Value("IContainerCommands", "SaveAsync",
+                               Write(ContainerSaved{.Refusal = std::string()}));
+        page->SaveAsync().GetResult();
+        EXPECT_EQ(CallsTo("SaveAsync").size(), c.sent) << c.name << ": " << Footer(*page);
+        if (c.sent == 0) {
+            EXPECT_EQ(Footer(*page), c.footer) << c.name;
+            EXPECT_TRUE(page->Form()->Frame()->FooterShowsRefusal()) << c.name;
+            EXPECT_TRUE(page->Form()->Frame()->SaveEnabled()) << c.name << ": Save stays for the mend";
+            EXPECT_EQ(page->Text("num"), c.number) << c.name << ": the input stays";
+        }
+    }
 }
 
 TEST_F(ContainerEditorTest, SavingAStoredBoxSendsWhatTheFormShows) {

@@ -191,6 +191,25 @@ TEST_F(DriverEditorTest, AnExistingDriverFillsEveryFieldAndSavesWhatTheFormShows
     EXPECT_EQ(SentDraft().Endorsements, "Tanker");
 }
 
+// A driver without a first name is refused before anything is sent, as an error beside Save; the rest
+// of the form stays as typed and a named driver then goes.
+TEST_F(DriverEditorTest, ADriverWithoutAFirstNameIsRefusedBeforeSaving) {
+    auto page = Loaded(Jane(), false);
+    page->Form()->Field<Vantrel::TextBox>("first")->SetText("   ");
+    page->SaveAsync().GetResult();
+    EXPECT_TRUE(CallsTo("SaveAsync").empty());
+    EXPECT_EQ(page->Refusal(), DriverEditorPage::NeedsFirstName);
+    EXPECT_TRUE(page->Form()->Frame()->FooterShowsRefusal());
+    EXPECT_TRUE(page->Form()->Frame()->SaveEnabled());
+    EXPECT_TRUE(closed.empty());
+
+    page->Form()->Field<Vantrel::TextBox>("first")->SetText("Jane");
+    relay.Transport->Value("IDriverCommands", "SaveAsync", Write(DriverSaved{.Driver = Jane().Driver}));
+    page->SaveAsync().GetResult();
+    EXPECT_EQ(SentDraft().First, "Jane");
+    EXPECT_EQ(closed, std::vector<bool>{true});
+}
+
 TEST_F(DriverEditorTest, TheSubcontractorFlagSelectsYesAndItsTabAsTheUsersChange) {
     auto page = Loaded(Jane(), true);
     EXPECT_EQ(page->Combo("sub")->SelectedItem(), DriverEditorPage::Subcontractor);

@@ -342,13 +342,13 @@ TEST_F(RateEditorTest, PricesReadByBasisAndABadScaleRowIsRefused) {
     auto table = page->Form()->Field<Vantrel::Markup::ScaleTable>("price.scale");
     ASSERT_TRUE(table);
     for (const char* amount : {"0", "", "abc", "-5"}) {
-        table->SetValue(std::vector<Vantrel::Markup::ScaleEntry>{{"20", "300.00"}, {"40", amount}});
+        table->SetValue(std::vector<Vantrel::Markup::ScaleEntry>{{"20GP", "300.00"}, {"40GP", amount}});
         page->SaveAsync().GetResult();
         EXPECT_EQ(Footer(*page), std::string(RateEditorPage::ScaleRefusal)) << amount;
     }
     EXPECT_TRUE(CallsTo("SaveAsync").empty());
 
-    table->SetValue(std::vector<Vantrel::Markup::ScaleEntry>{{"20", "300"}, {"40HC", "1,250.00"}});
+    table->SetValue(std::vector<Vantrel::Markup::ScaleEntry>{{"20GP", "300"}, {"40HC", "1,250.00"}});
     Saves(RateSaved{.Refusal = "The lane already has a standard rate."});
     page->SaveAsync().GetResult();
     const auto [rate, create] = Sent();

@@ -48,8 +48,13 @@ public:
     static constexpr const char* NewTitle = "New booking";
     static constexpr const char* RaisedDirectly = "raised directly";
     static constexpr const char* FromQuoteLabel = "From quote";
-    static constexpr const char* NoChargeCodes = "Accounting is not composed in this host, so no charge code can be picked.";
-    static constexpr const char* SaveFirst = "Save the booking first. An order is raised from a stored booking.";
+    static constexpr const char* NoChargeCodes =
+        "Accounting is not composed in this host, so no charge code can be picked.";
+    static constexpr const char* NeedsCustomer = "A booking needs its customer before it can be saved.";
+    static constexpr const char* UnlistedSize =
+        "Each container line needs a size from the list: 20GP, 40GP, 40HC, 45HC or 40RH.";
+    static constexpr const char* SaveFirst =
+        "Save the booking first. An order is raised from a stored booking.";
     static constexpr const char* NoContainerRecord = "No container record";
     static constexpr const char* ToBeAdvised = "to be advised";
     static constexpr const char* NumberedText = "numbered";
@@ -109,7 +114,8 @@ public:
     // The display columns of the Containers tab: "status" and "onOrder"; none for the others.
     std::optional<std::string> ContainerCell(const Row& row, const std::string& column) const;
     // Line id → the reference of the first order carrying it, leaving out orders whose container is back.
-    static std::map<std::string, std::string> LinesOnOrders(const std::vector<Application::BookingOrder>& orders);
+    static std::map<std::string, std::string>
+    LinesOnOrders(const std::vector<Application::BookingOrder>& orders);
 
 private:
     vt::Task<> LoadRecordAsync(vt::CancellationToken token);

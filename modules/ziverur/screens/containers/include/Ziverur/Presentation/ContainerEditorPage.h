@@ -30,6 +30,9 @@ public:
     static constexpr const char* FormFile = "containers.form.json";
     static constexpr const char* NewTitle = "New container";
     static constexpr const char* PerDiemRefusal = "The per diem is an amount of zero or more.";
+    static constexpr const char* NumberRefusal =
+        "A container number is four letters and seven digits (ISO 6346).";
+    static constexpr const char* NeedsSize = "A container needs its size before it can be saved.";
 
     // Use Create: the editor wires its form once it is owned by a shared pointer.
     ContainerEditorPage(std::shared_ptr<Application::IContainerQueries> service,

@@ -30,6 +30,7 @@ class DriverEditorPage : public Markup::RecordEditorPage {
 public:
     static constexpr const char* FormFile = "drivers.form.json";
     static constexpr const char* NewTitle = "New driver";
+    static constexpr const char* NeedsFirstName = "A driver needs a first name before it can be saved.";
     static constexpr const char* NewOrganizationKey = "new-organization";
     static constexpr const char* Subcontractor = "Yes \u2014 a vendor we hire";
     static constexpr const char* Payroll = "No \u2014 on payroll";
