@@ -207,7 +207,10 @@ bool CancellationTokenSource::IsCancellationRequested() const noexcept {
 
 void CancellationTokenSource::Cancel() {
     ThrowIfDisposed();
-    CancelState(*m_impl->state);
+    // A callback may end the work that owns this source, and the source with it: the state is held
+    // here until its callbacks have run.
+    const auto state = m_impl->state;
+    CancelState(*state);
 }
 
 void CancellationTokenSource::CancelAfter(TimeSpan delay) {

@@ -13,6 +13,8 @@
 #include "vt/format.h"
 #include "vt/text.h"
 
+#include <functional>
+
 namespace Vantrel::Ziverur::Presentation {
 
 using namespace Vantrel::Ziverur::Application;
@@ -211,12 +213,14 @@ vt::Task<> PlaceCatalogueDialog::CommitAsync(vt::CancellationToken token) {
     BeginCommit();
     vt::ReadOnlyList<Application::Place> added;
     std::exception_ptr failure;
+    // The progress callback is a local, not a temporary inside the co_await: g++ 12 destroys such
+    // temporaries twice, which let go of the dialog while it was still in use.
+    std::function<void(int32_t, int32_t)> progress = [weak = std::weak_ptr<PlaceCatalogueDialog>(self)](
+                                                         int32_t done, int32_t total) {
+        if (auto dialog = weak.lock()) dialog->Progress(done, total);
+    };
     try {
-        added = co_await CataloguePicksCommit::CommitAsync(
-            m_picks, m_commands, token,
-            [weak = std::weak_ptr<PlaceCatalogueDialog>(self)](int32_t done, int32_t total) {
-                if (auto dialog = weak.lock()) dialog->Progress(done, total);
-            });
+        added = co_await CataloguePicksCommit::CommitAsync(m_picks, m_commands, token, progress);
     } catch (...) {
         failure = std::current_exception();
     }

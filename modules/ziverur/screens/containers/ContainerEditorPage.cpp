@@ -230,11 +230,16 @@ vt::Task<> ContainerEditorPage::SaveAsync(vt::CancellationToken token) {
     auto self = std::static_pointer_cast<ContainerEditorPage>(shared_from_this());
     if (RefuseAfterFailedLoad()) co_return;
     auto perDiem = PerDiemOf(Text("perdiem"));
+    // Read into locals first: this is a coroutine, and g++ 12 mishandles temporaries in its conditions.
+    const std::string number = Text("num");
+    const auto sizeBox = Form()->Field<LookupBox>("size");
+    std::string sizeId;
+    if (sizeBox) sizeId = sizeBox->SelectedId().value_or(std::string());
     std::optional<std::string> refusal;
     // Checked in the order the form shows them, so the sentence names the first field to mend.
-    if (!m_container && !ContainerRules::IsWellFormedNumber(Text("num")))
+    if (!m_container && !ContainerRules::IsWellFormedNumber(number))
         refusal = NumberRefusal;
-    else if (auto size = Form()->Field<LookupBox>("size"); !size || size->SelectedId().value_or("").empty())
+    else if (sizeId.empty())
         refusal = NeedsSize;
     else if (!perDiem)
         refusal = PerDiemRefusal;
