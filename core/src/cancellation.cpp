@@ -53,6 +53,11 @@ bool CancellationState::Cancel(std::vector<std::exception_ptr>& errors) {
     return true;
 }
 
+std::vector<std::pair<uint64_t, std::function<void()>>> CancellationState::Forget() {
+    std::scoped_lock lock(mutex);
+    return std::exchange(callbacks, {});
+}
+
 } // namespace detail
 
 namespace {
@@ -244,6 +249,10 @@ void CancellationTokenSource::Dispose() noexcept {
     // Outside the lock: both may wait for a callback that is running on another thread.
     if (timer) timer->Dispose();
     links.clear();
+    // Nothing can cancel this source any more, so its callbacks can never run; dropping them breaks the
+    // cycles of callbacks that hold their own token (a pending delay, a waiting approval).
+    auto callbacks = m_impl->state->Forget();
+    callbacks.clear();
 }
 
 } // namespace vt

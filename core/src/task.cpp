@@ -33,6 +33,7 @@ public:
         delete this;
         return {};
     }
+    void Abandon() noexcept override { delete this; }
 
 private:
     std::function<void()> m_callback;
@@ -93,6 +94,13 @@ void ThrowAlreadyCompleted() {
 }
 
 TaskStateBase::~TaskStateBase() {
+    auto* list = m_continuations.load(std::memory_order_acquire);
+    if (list != Completed)
+        while (list) {
+            auto* next = list->next;
+            list->Abandon();
+            list = next;
+        }
     if (m_status.load(std::memory_order_relaxed) == static_cast<int32_t>(TaskStatus::Faulted) &&
         !m_observed.load(std::memory_order_relaxed))
         TaskScheduler::UnobservedTaskException.Raise(AggregateException(m_errors));
@@ -265,6 +273,9 @@ void JoinAny(StatePtr target, std::vector<StatePtr> inputs, std::function<void(s
         inputs[i]->AddCallback([target, shared, i] {
             if (!target->TryClaim()) return;
             (*shared)(i);
+            // The store holds every input, and the callbacks still waiting on the losers hold the store:
+            // an input that never completes would keep itself, and all it holds, alive through it.
+            *shared = nullptr;
             target->Publish();
         });
         if (target->IsCompleted()) break;

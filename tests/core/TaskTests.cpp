@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -307,6 +308,30 @@ TEST(TaskWhenAny, GivesTheFirstCompletedTaskWithoutThrowing) {
     EXPECT_TRUE(winner.IsFaulted());
     (void)winner.Exception();
     EXPECT_THROW((void)vt::WhenAny(std::vector<Task<int>>{}), vt::ArgumentException);
+}
+
+// What a task's callbacks hold goes with the task's last handle, whether or not it ever completes.
+TEST(TaskLifetime, WorkThatNeverCompletesIsFreedWithItsLastHandle) {
+    std::weak_ptr<int> raced, delayed;
+    {
+        // The loser of a race: the race keeps its inputs only until it has a winner.
+        TaskCompletionSource<bool> never;
+        auto held = std::make_shared<int>(0);
+        raced = held;
+        never.Task().GetState()->AddCallback([held] {});
+        auto first = vt::WhenAny(Task<>(never.Task()), Task<>::CompletedTask());
+        ASSERT_TRUE(first.IsCompleted());
+    }
+    {
+        // A delay waiting on a token whose source goes away without cancelling.
+        vt::CancellationTokenSource source;
+        auto sleep = vt::Delay(TimeSpan::InfiniteTimeSpan(), source.Token());
+        auto held = std::make_shared<int>(0);
+        delayed = held;
+        sleep.GetState()->AddCallback([held] {});
+    }
+    EXPECT_TRUE(raced.expired());
+    EXPECT_TRUE(delayed.expired());
 }
 
 class UnobservedFaults : public ::testing::Test {

@@ -42,6 +42,10 @@ struct CancellationState {
     // Runs the callbacks, last registered first; returns false when already canceled. Their exceptions
     // are collected into errors.
     bool Cancel(std::vector<std::exception_ptr>& errors);
+    // Takes the callbacks of a state that can no longer be canceled (its source is disposed); the caller
+    // destroys them outside the lock. A callback often holds the token it is registered on, so a state
+    // that kept them would keep itself alive.
+    std::vector<std::pair<uint64_t, std::function<void()>>> Forget();
 };
 
 } // namespace detail

@@ -41,6 +41,9 @@ public:
     // of itself (it posted, queued or ran). With forceAsync it never hands back a coroutine and never
     // runs user code on the completing thread.
     virtual std::coroutine_handle<> Dispatch(bool forceAsync) noexcept = 0;
+    // The task is destroyed without ever completing: a continuation the task owns frees itself; one
+    // owned elsewhere (a suspended coroutine's awaiter) is left to its owner.
+    virtual void Abandon() noexcept {}
 
 protected:
     ~Continuation() = default;

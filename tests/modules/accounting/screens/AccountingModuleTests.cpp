@@ -52,6 +52,7 @@ struct Composed {
             useCases, Notices, std::make_shared<AccountingNavigatorFactory>(), nullptr, Today);
         Accounting->LoadAsync().GetResult();
     }
+    ~Composed() { People->CancelUnsettled(); }
     AccountingShell& Shell() { return *Accounting->AccountingRoot(); }
     int32_t Row(const std::string& text) {
         const auto& items = Shell().Nav()->Items();

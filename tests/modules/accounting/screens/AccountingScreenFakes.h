@@ -196,6 +196,12 @@ struct Contacts final : Application::IContactQueries {
         Asked.emplace_back(organization, vt::TaskCompletionSource<vt::ReadOnlyList<ContactDetail>>());
         return Asked.back().second.Task();
     }
+    // A page waiting on an answer holds itself and this fake through the waiting read: fixtures cancel
+    // what the test left unsettled so that the page can go.
+    void CancelUnsettled() {
+        for (auto& ask : Asked)
+            ask.second.TrySetCanceled();
+    }
 };
 
 struct BillQueries final : Application::IBillQueries {

@@ -57,6 +57,7 @@ struct Editor {
                         ChargeCode{"cc-2", "OLD-1", "Retired", "4000", "5000", true, 0}};
         Writes->Book = Reads.get();
     }
+    ~Editor() { People->CancelUnsettled(); }
     InvoiceEditorPage& Open(std::optional<InvoiceSummary> invoice) {
         Page = InvoiceEditorPage::Create(Reads, Writes, Codes, People, Notices, Today, std::move(invoice),
                                          *Carried());
