@@ -2,6 +2,7 @@
 // relay (the install's relay answered in the process, without HTTP) and prepared into the page's rows,
 // all of it work done off the frame thread; then a scroll frame of that month's list at 1x.
 
+#include "AccountingInProcess.h"
 #include "FrameTimes.h"
 #include "GridScroll.h"
 #include "SceneFrames.h"
@@ -37,19 +38,6 @@ namespace Relay = Vantrel::Application::Relay;
 
 constexpr int VolumePostings = 100000;
 
-class InProcessTransport final : public Relay::IRelayTransport {
-public:
-    explicit InProcessTransport(AccountingRelay& relay) : m_relay(relay) {}
-    vt::Task<Relay::RelayReply> SendAsync(Relay::RelayCall call, vt::CancellationToken) override {
-        auto envelope = m_relay.Reply(call.Port, call.Method, call.Contract.value_or(""), call.Args);
-        return vt::Task<Relay::RelayReply>::FromResult(
-            Relay::ReadRelayReply(vt::json::Parse(*envelope), Relay::RelayEnvelopeJson()));
-    }
-
-private:
-    AccountingRelay& m_relay;
-};
-
 struct Book {
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("carrowen-bench-journal-" + std::to_string(::getpid()));
@@ -67,8 +55,9 @@ struct Book {
         DemoCompany::FillIfEmpty(store, ziverur.Today());
         store.RunUpgrades(DemoCompany::Upgrades());
         DemoCompany::AddBookVolume(store, ziverur.Today(), VolumePostings, 0);
-        journal = std::make_shared<Application::JournalQueriesRelayClient>(
-            std::make_shared<Relay::RelayClient>(std::make_shared<InProcessTransport>(accounting), "bench"));
+        journal =
+            std::make_shared<Application::JournalQueriesRelayClient>(std::make_shared<Relay::RelayClient>(
+                std::make_shared<bench::InProcessTransport>(accounting), "bench"));
     }
     ~Book() { std::filesystem::remove_all(folder); }
     std::string Month() const { return Application::Dashboard::AccountingPeriod::For(ziverur.Today()).Label; }
@@ -81,13 +70,6 @@ Book& TheBook() {
     static Book book;
     return book;
 }
-
-struct NoHost final : Application::Hosting::IAccountingHostServices {
-    void Notify(std::string, int32_t) override {}
-    vt::Task<bool> ConfirmAsync(std::string, std::string, std::string, vt::CancellationToken) override {
-        return vt::Task<bool>::FromResult(false);
-    }
-};
 
 // The month's read and the preparing of its rows, as the page's requery does them before it returns
 // to the frame thread.
@@ -138,7 +120,7 @@ void BM_JournalScroll100kPostings1x(benchmark::State& state) {
     const auto count = rows.size();
     auto scene = std::make_shared<Vantrel::UiScene>();
     auto surface = Vantrel::Gfx::Surface::MakeRaster(1280, 820, 1);
-    auto page = std::make_shared<Presentation::JournalPage>(book.journal, std::make_shared<NoHost>());
+    auto page = std::make_shared<Presentation::JournalPage>(book.journal, std::make_shared<bench::NoHost>());
     page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
     scene->SetTheme(Vantrel::ThemeData::Light());
     scene->SetRoot(page);
