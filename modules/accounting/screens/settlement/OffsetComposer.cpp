@@ -94,7 +94,14 @@ void OffsetComposer::SetOrganizations(const std::vector<std::string>& ids,
     const auto found = chosen ? std::ranges::find(ids, *chosen) : ids.end();
     m_picker->SetSelectedIndex(found == ids.end() ? -1 : static_cast<int32_t>(found - ids.begin()));
     m_filling = false;
-    if (found != ids.end()) Working.Raise(LoadAsync(*found));
+    if (found != ids.end()) {
+        Working.Raise(LoadAsync(*found));
+        return;
+    }
+    // No organisation chosen: the lines of one shown before are not this offset's.
+    ++m_loads;
+    m_pendingId.reset();
+    SetLines({}, {});
 }
 
 vt::Task<> OffsetComposer::LoadAsync(std::string organizationId) {

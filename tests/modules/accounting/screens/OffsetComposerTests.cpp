@@ -69,6 +69,13 @@ TEST(OffsetComposerTests, LinesLoadOnTheirSideWithWhatIsStillOpen) {
     EXPECT_EQ(c.Composer->ReceivableLines()[1].Open, Money("30"));
     EXPECT_EQ(c.Composer->CostLines()[0].DocumentId, "BILL-7");
     EXPECT_EQ(c.Composer->ReceivableRows()[1]->Text(), "[ ]  Line b   owed 30.00   funds 0.00");
+
+    // Opened again with no organisation chosen, it shows none of the lines it showed before.
+    c.Composer->SetOrganizations({"org-1"}, std::nullopt);
+    c.Run();
+    EXPECT_TRUE(c.Composer->ReceivableLines().empty());
+    EXPECT_TRUE(c.Composer->CostLines().empty());
+    EXPECT_EQ(c.Composer->OrganizationId(), "");
 }
 
 TEST(OffsetComposerTests, TheCostSideTakesOnlyWhatTheReceivableSideFunds) {
