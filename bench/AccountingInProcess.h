@@ -28,17 +28,30 @@ public:
     InProcessTransport(AccountingRelay& relay, bool remember = false)
         : m_relay(relay), m_remember(remember) {}
     vt::Task<Relay::RelayReply> SendAsync(Relay::RelayCall call, vt::CancellationToken) override {
-        const auto key = m_remember ? call.Port + "." + call.Method + vt::json::Serialize(call.Args) : "";
-        if (m_remember)
-            if (auto found = m_replies.find(key); found != m_replies.end())
-                return vt::Task<Relay::RelayReply>::FromResult(found->second);
-        auto envelope = m_relay.Reply(call.Port, call.Method, call.Contract.value_or(""), call.Args);
-        auto reply = Relay::ReadRelayReply(vt::json::Parse(*envelope), Relay::RelayEnvelopeJson());
-        if (m_remember) m_replies.emplace(key, reply);
+        return vt::Task<Relay::RelayReply>::FromResult(Answer(call));
+    }
+    // The value is read where it was parsed, as the HTTP transport reads it, not from a copy.
+    vt::Task<Relay::RelayReply> SendReadingValueAsync(Relay::RelayCall call, vt::CancellationToken,
+                                                      ValueReader readValue) override {
+        auto reply = Answer(call);
+        if (readValue && !reply.Fault && reply.Value) {
+            readValue(*reply.Value);
+            reply.Value.reset();
+        }
         return vt::Task<Relay::RelayReply>::FromResult(std::move(reply));
     }
 
 private:
+    Relay::RelayReply Answer(const Relay::RelayCall& call) {
+        const auto key = m_remember ? call.Port + "." + call.Method + vt::json::Serialize(call.Args) : "";
+        if (m_remember)
+            if (auto found = m_replies.find(key); found != m_replies.end()) return found->second;
+        auto envelope = m_relay.Reply(call.Port, call.Method, call.Contract.value_or(""), call.Args);
+        auto reply = Relay::ReadRelayReply(vt::json::Parse(*envelope), Relay::RelayEnvelopeJson());
+        if (m_remember) m_replies.emplace(key, reply);
+        return reply;
+    }
+
     AccountingRelay& m_relay;
     bool m_remember;
     std::map<std::string, Relay::RelayReply> m_replies;
