@@ -4,6 +4,7 @@
 // opening the invoice editor on a stored invoice, from its construction over the form contract
 // through its reads to its first frame.
 
+#include "AccountingInProcess.h"
 #include "FrameTimes.h"
 #include "GridScroll.h"
 #include "SceneFrames.h"
@@ -49,28 +50,6 @@ constexpr int VolumeInvoices = 10000;
 constexpr int Width = 1280;
 constexpr int Height = 820;
 
-// The install's accounting relay behind the client's own relay, without HTTP. Remembering, a call made
-// before is answered with the reply it had, so that what is timed is the client's own work.
-class InProcessTransport final : public Relay::IRelayTransport {
-public:
-    InProcessTransport(AccountingRelay& relay, bool remember) : m_relay(relay), m_remember(remember) {}
-    vt::Task<Relay::RelayReply> SendAsync(Relay::RelayCall call, vt::CancellationToken) override {
-        const auto key = call.Port + "." + call.Method + vt::json::Serialize(call.Args);
-        if (m_remember)
-            if (auto found = m_replies.find(key); found != m_replies.end())
-                return vt::Task<Relay::RelayReply>::FromResult(found->second);
-        auto envelope = m_relay.Reply(call.Port, call.Method, call.Contract.value_or(""), call.Args);
-        auto reply = Relay::ReadRelayReply(vt::json::Parse(*envelope), Relay::RelayEnvelopeJson());
-        if (m_remember) m_replies.emplace(key, reply);
-        return vt::Task<Relay::RelayReply>::FromResult(std::move(reply));
-    }
-
-private:
-    AccountingRelay& m_relay;
-    bool m_remember;
-    std::map<std::string, Relay::RelayReply> m_replies;
-};
-
 // The ports the pages read and command, over one relay.
 struct Ports {
     std::shared_ptr<Application::IInvoiceQueries> Invoices;
@@ -79,7 +58,7 @@ struct Ports {
     std::shared_ptr<Application::IContactQueries> Contacts;
     Ports(AccountingRelay& accounting, bool remember) {
         auto relay = std::make_shared<Relay::RelayClient>(
-            std::make_shared<InProcessTransport>(accounting, remember), "bench");
+            std::make_shared<bench::InProcessTransport>(accounting, remember), "bench");
         Invoices = std::make_shared<Application::InvoiceQueriesRelayClient>(relay);
         Commands = std::make_shared<Application::InvoiceCommandsRelayClient>(relay);
         Codes = std::make_shared<Application::ChargeCodeQueriesRelayClient>(relay);
@@ -116,13 +95,6 @@ Book& TheBook() {
     return book;
 }
 
-struct NoHost final : Application::Hosting::IAccountingHostServices {
-    void Notify(std::string, int32_t) override {}
-    vt::Task<bool> ConfirmAsync(std::string, std::string, std::string, vt::CancellationToken) override {
-        return vt::Task<bool>::FromResult(false);
-    }
-};
-
 struct Screen {
     std::shared_ptr<Vantrel::UiScene> Scene = std::make_shared<Vantrel::UiScene>();
     std::shared_ptr<Vantrel::Gfx::Surface> Surface = Vantrel::Gfx::Surface::MakeRaster(Width, Height, 1);
@@ -152,8 +124,9 @@ void BM_InvoicesFirstFrame10k(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {
         Screen screen;
-        auto page = std::make_shared<Presentation::InvoicesPage>(
-            book.ports->Invoices, book.ports->Commands, std::make_shared<NoHost>(), today, book.contracts);
+        auto page = std::make_shared<Presentation::InvoicesPage>(book.ports->Invoices, book.ports->Commands,
+                                                                 std::make_shared<bench::NoHost>(), today,
+                                                                 book.contracts);
         screen.Show(page);
         bench::RenderFrame(*screen.Scene, *screen.Surface, 1);
         const auto start = std::chrono::steady_clock::now();
@@ -175,7 +148,7 @@ void BM_InvoicesScroll10k1x(benchmark::State& state) {
     const auto reads = ReadRoster(book, today);
     Screen screen;
     auto page = std::make_shared<Presentation::InvoicesPage>(
-        book.ports->Invoices, book.ports->Commands, std::make_shared<NoHost>(), today, book.contracts);
+        book.ports->Invoices, book.ports->Commands, std::make_shared<bench::NoHost>(), today, book.contracts);
     screen.Show(page);
     page->Show(reads.Rows, reads.Totals);
     bench::RenderFrame(*screen.Scene, *screen.Surface, 1);
@@ -196,9 +169,9 @@ void BM_InvoiceEditorOpen(benchmark::State& state) {
     auto open = [&] {
         Screen screen;
         const auto start = std::chrono::steady_clock::now();
-        auto editor = Presentation::InvoiceEditorPage::Create(ports.Invoices, ports.Commands, ports.Codes,
-                                                              ports.Contacts, std::make_shared<NoHost>(),
-                                                              today, invoice, *book.contracts);
+        auto editor = Presentation::InvoiceEditorPage::Create(
+            ports.Invoices, ports.Commands, ports.Codes, ports.Contacts, std::make_shared<bench::NoHost>(),
+            today, invoice, *book.contracts);
         std::vector<vt::Task<>> work;
         editor->Working.Add([&work](vt::Task<> task) { work.push_back(std::move(task)); });
         editor->LoadAsync().GetResult();

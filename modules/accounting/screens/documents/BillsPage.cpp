@@ -235,9 +235,12 @@ void BillsPage::Invoke(const std::string& action) {
 
 vt::Task<> BillsPage::RequeryAsync(vt::CancellationToken cancellation) {
     auto self = Self();
+    const auto generation = ++m_requeries;
     const auto status = StatusOf(m_filter->Segments()->SelectedIndex());
     auto rows = co_await m_queries->RosterAsync(status, m_filter->Search()->Text(), cancellation);
     co_await FrameSwitchAwaitable(m_dispatcher);
+    // A requery started since has read the book later: an older answer arriving after it is dropped.
+    if (generation != m_requeries) co_return;
     Show(std::move(rows));
 }
 

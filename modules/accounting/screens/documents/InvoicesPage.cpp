@@ -287,10 +287,13 @@ void InvoicesPage::Replace(const InvoiceSummary& invoice) {
 
 vt::Task<> InvoicesPage::RequeryAsync(vt::CancellationToken cancellation) {
     auto self = Self();
+    const auto generation = ++m_requeries;
     const auto filter = static_cast<InvoiceFilter>(std::clamp(m_filter->Segments()->SelectedIndex(), 0, 4));
     auto rows = co_await m_queries->RosterAsync(filter, m_filter->Search()->Text(), m_today, cancellation);
     auto totals = co_await m_queries->TotalsAsync(cancellation);
     co_await FrameSwitchAwaitable(m_dispatcher);
+    // A requery started since has read the book later: an older answer arriving after it is dropped.
+    if (generation != m_requeries) co_return;
     Show(std::move(rows), std::move(totals));
 }
 

@@ -76,6 +76,8 @@ void AccountingHostedModule::Compose() {
     ComposeBills();
     for (const auto& stub : Stubs())
         m_pages[stub.Name] = std::make_shared<StubPage>(stub.Name, stub.Sentence);
+    ComposeSettlement();
+    ComposeLedger();
     WireRail();
     m_shell->NewInvoiceInvoked.Add([this] {
         m_shell->SelectDestination("Invoices");
@@ -214,6 +216,7 @@ vt::Task<> AccountingHostedModule::LoadAsync(vt::CancellationToken cancellation)
     try {
         co_await m_invoices->RequeryAsync(cancellation);
         if (m_bills) co_await m_bills->RequeryAsync(cancellation);
+        co_await LoadLedgerAsync(cancellation);
     } catch (const Vantrel::Application::Relay::RelayUnreachableException& e) {
         unreachable = e.Fault().Message;
     }
@@ -232,7 +235,15 @@ vt::ServiceCollection& AddAccountingModule(vt::ServiceCollection& services) {
             provider.GetService<Application::IChargeCodeQueries>(),
             provider.GetService<Application::IContactQueries>(),
             provider.GetService<Application::IBillQueries>(),
-            provider.GetService<Application::IBillCommands>(), nullptr});
+            provider.GetService<Application::IBillCommands>(), nullptr,
+            provider.GetService<Application::IBookReads>(),
+            provider.GetService<Application::IAccountQueries>(),
+            provider.GetService<Application::IAccountCommands>(),
+            provider.GetService<Application::IJournalQueries>(),
+            provider.GetService<Application::IJournalCommands>(),
+            provider.GetService<Application::ISettlementQueries>(),
+            provider.GetService<Application::ISettlementCommands>(),
+            provider.GetService<Application::ISettlementStoreReads>()});
     });
     services.TryAddEnumerable<Vantrel::Application::IHostedModule, AccountingHostedModule>(
         vt::ServiceLifetime::Singleton, [](P& provider) {

@@ -20,6 +20,14 @@ void BladeEmpty::Show(const std::shared_ptr<Markup::MainViewFrame>& frame, const
     frame->ShowEmpty(title, subtitle, Markup::MainViewContract::DefaultEmptyBody(singular));
 }
 
+void BladeEmpty::ShowCleared(const std::shared_ptr<Markup::MainViewFrame>& frame, const std::string& title,
+                             const std::string& singular, const std::string& subtitle) {
+    Show(frame, title, singular, subtitle);
+    frame->ShowSections(std::vector<Markup::BladeSection>{});
+    frame->ShowActions(std::vector<Markup::BladeAction>{}, std::nullopt);
+    frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
+}
+
 void BladeEmpty::Recount(const std::shared_ptr<Markup::MainViewFrame>& frame,
                          const std::optional<std::string>& text) {
     vt::ArgumentException::ThrowIfNull(frame, "frame");

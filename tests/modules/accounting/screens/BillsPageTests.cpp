@@ -118,5 +118,32 @@ TEST(BillsPageTests, APayRunCommitsTheTickedBillsOnceAndNeverAnEmptyOne) {
     EXPECT_EQ(b.Page->Rows()[2].Status, BillStatus::Paid);
 }
 
+// Each roster answer is held until the test settles it.
+struct HeldBills final : Application::IBillQueries {
+    std::deque<vt::TaskCompletionSource<vt::ReadOnlyList<BillSummary>>> Held;
+    vt::Task<vt::ReadOnlyList<BillSummary>> RosterAsync(std::optional<BillStatus>, std::string,
+                                                        vt::CancellationToken) override {
+        Held.emplace_back();
+        return Held.back().Task();
+    }
+};
+
+TEST(BillsPageTests, OnlyTheNewestOfOverlappingRequeriesShowsItsRows) {
+    auto reads = std::make_shared<HeldBills>();
+    auto page =
+        std::make_shared<BillsPage>(reads, std::make_shared<BillCommands>(), std::make_shared<Host>(), Today);
+    auto older = page->RequeryAsync();
+    auto newer = page->RequeryAsync();
+    ASSERT_EQ(reads->Held.size(), 2u);
+    reads->Held[1].TrySetResult(
+        vt::ReadOnlyList<BillSummary>({Bill("B-NEW", "1", BillStatus::Approved, true)}));
+    newer.GetResult();
+    reads->Held[0].TrySetResult(
+        vt::ReadOnlyList<BillSummary>({Bill("B-OLD", "1", BillStatus::Approved, true)}));
+    older.GetResult();
+    ASSERT_EQ(page->Rows().size(), 1u);
+    EXPECT_EQ(page->Rows()[0].Number, "B-NEW");
+}
+
 } // namespace
 } // namespace Vantrel::Accounting::Presentation

@@ -23,6 +23,7 @@
 #include "vt/event.h"
 #include "vt/task.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -109,6 +110,7 @@ private:
     std::optional<std::string> m_approveRule;
     std::string m_countText = "0 bills";
     bool m_committing = false;
+    uint64_t m_requeries = 0;
     float m_collapseWidth = 0;
 };
 

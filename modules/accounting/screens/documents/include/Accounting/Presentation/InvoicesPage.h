@@ -25,6 +25,7 @@
 #include "vt/event.h"
 #include "vt/task.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -117,6 +118,7 @@ private:
     std::map<std::string, vt::ReadOnlyList<Application::Settlement::DocumentLine>> m_lines;
     std::vector<Markup::BladeAction> m_actions;
     std::string m_countText = "0 invoices";
+    uint64_t m_requeries = 0;
     float m_collapseWidth = 0;
 };
 

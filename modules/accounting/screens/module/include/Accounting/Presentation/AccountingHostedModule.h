@@ -5,17 +5,31 @@
 // events to each other, to the rail and to its work tracker, which turns a fault into a notice.
 
 #include "Accounting/Application/Hosting/Hosting.h"
+#include "Accounting/Application/IAccountCommands.h"
+#include "Accounting/Application/IAccountQueries.h"
 #include "Accounting/Application/IBillCommands.h"
 #include "Accounting/Application/IBillQueries.h"
+#include "Accounting/Application/IBookReads.h"
 #include "Accounting/Application/IChargeCodeQueries.h"
 #include "Accounting/Application/IContactQueries.h"
 #include "Accounting/Application/IInvoiceCommands.h"
 #include "Accounting/Application/IInvoiceQueries.h"
+#include "Accounting/Application/IJournalCommands.h"
+#include "Accounting/Application/IJournalQueries.h"
+#include "Accounting/Application/ISettlementCommands.h"
+#include "Accounting/Application/ISettlementQueries.h"
+#include "Accounting/Application/ISettlementStoreReads.h"
 #include "Accounting/Presentation/AccountingShell.h"
 #include "Accounting/Presentation/BillsPage.h"
+#include "Accounting/Presentation/ChartOfAccountsPage.h"
 #include "Accounting/Presentation/EditorInPlace.h"
 #include "Accounting/Presentation/InvoiceEditorPage.h"
 #include "Accounting/Presentation/InvoicesPage.h"
+#include "Accounting/Presentation/JournalPage.h"
+#include "Accounting/Presentation/OffsetComposer.h"
+#include "Accounting/Presentation/OffsetsPage.h"
+#include "Accounting/Presentation/ReceivePaymentsPage.h"
+#include "Accounting/Presentation/SendPaymentsPage.h"
 #include "Kernel/Application/IHostedModule.h"
 #include "Kernel/Application/PendingWork.h"
 #include "Markup/CarriedContracts.h"
@@ -28,6 +42,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace Vantrel::Accounting::Presentation {
@@ -52,6 +67,15 @@ struct AccountingUseCases {
     std::shared_ptr<Application::IBillQueries> BillQueries;
     std::shared_ptr<Application::IBillCommands> Bills;
     std::shared_ptr<const Markup::CarriedContracts> Contracts;
+    // The ledger and settlement ports; a page whose ports are absent stays a placeholder.
+    std::shared_ptr<Application::IBookReads> BookReads;
+    std::shared_ptr<Application::IAccountQueries> AccountQueries;
+    std::shared_ptr<Application::IAccountCommands> Accounts;
+    std::shared_ptr<Application::IJournalQueries> JournalQueries;
+    std::shared_ptr<Application::IJournalCommands> Journal;
+    std::shared_ptr<Application::ISettlementQueries> SettlementQueries;
+    std::shared_ptr<Application::ISettlementCommands> Settlement;
+    std::shared_ptr<Application::ISettlementStoreReads> SettlementDocuments;
 };
 
 class AccountingHostedModule final : public Vantrel::Application::IHostedModule {
@@ -87,11 +111,31 @@ public:
     std::shared_ptr<UiElement> PageAt(int32_t row) const;
     vt::DateOnly Today() const { return m_today; }
 
+    const std::shared_ptr<OffsetsPage>& Offsets() const { return m_offsets; }
+    const std::shared_ptr<OffsetComposer>& Composer() const { return m_composer; }
+    const std::shared_ptr<ReceivePaymentsPage>& Receipts() const { return m_receipts; }
+    const std::shared_ptr<SendPaymentsPage>& Payments() const { return m_payments; }
+    const std::shared_ptr<JournalPage>& Journal() const { return m_journal; }
+    const std::shared_ptr<ChartOfAccountsPage>& Chart() const { return m_chart; }
+    // Posts the composed offset and answers the composer; a posted offset shows the offsets again.
+    vt::Task<> PostOffsetAsync(Offset offset);
+    // Reverses a receipt or a payment once the user confirms, then reads the lists again.
+    vt::Task<> ReverseAsync(Application::Settlement::SettlementKind kind, std::string id,
+                            std::function<vt::Task<>()> reload);
+    // Reverses a journal entry once the user confirms; a second request for an entry whose reversal is
+    // still on its way is refused.
+    vt::Task<> ReverseAsync(JournalEntry entry);
+
 private:
     void Track(vt::Task<> task);
     void Compose();
     void ComposeInvoices();
     void ComposeBills();
+    void ComposeSettlement();
+    void ComposeLedger();
+    // The ledger and settlement pages' reads, shown together once all have arrived, and only by the
+    // newest of loads that overlap.
+    vt::Task<> LoadLedgerAsync(vt::CancellationToken cancellation);
     void WireRail();
     // After an editor closed: the page chosen on the rail while it was open, if any.
     void Left();
@@ -109,6 +153,14 @@ private:
     std::shared_ptr<const Markup::CarriedContracts> m_contracts;
     std::shared_ptr<InvoicesPage> m_invoices;
     std::shared_ptr<BillsPage> m_bills;
+    std::shared_ptr<OffsetsPage> m_offsets;
+    std::shared_ptr<OffsetComposer> m_composer;
+    std::shared_ptr<ReceivePaymentsPage> m_receipts;
+    std::shared_ptr<SendPaymentsPage> m_payments;
+    std::shared_ptr<JournalPage> m_journal;
+    std::shared_ptr<ChartOfAccountsPage> m_chart;
+    std::set<std::string> m_reversing;
+    uint64_t m_ledgerLoads = 0;
     std::map<std::string, std::shared_ptr<UiElement>> m_pages;
     std::optional<EditorInPlace> m_editing;
     std::shared_ptr<UiElement> m_returnTo;

@@ -8,6 +8,7 @@
 #include "Entity/MainViewFrame.h"
 #include "Toolkit/Views/DataGrid.h"
 #include "Toolkit/Views/FilterStrip.h"
+#include "Toolkit/Views/FootStrip.h"
 
 #include "vt/event.h"
 
@@ -53,6 +54,9 @@ public:
     // asking for a search raises the event.
     static std::shared_ptr<FilterStrip> Strip(std::vector<std::string> segments,
                                               const std::string& placeholder, vt::Event<>& changed);
+
+    // The foot strip under a grid: 34 pixels high, counting its rows; rows are never deleted from it.
+    static std::shared_ptr<FootStrip> Foot(const std::shared_ptr<DataGrid>& grid);
 
     // The frame's breakpoint follows the width the shell handed down (the page's own without one);
     // the grid lays out again when the frame's rows changed size.

@@ -1,0 +1,135 @@
+// The journal against the install's volume book: a month of 100,000 postings read through the client's
+// relay (the install's relay answered in the process, without HTTP) and prepared into the page's rows,
+// all of it work done off the frame thread; then a scroll frame of that month's list at 1x.
+
+#include "AccountingInProcess.h"
+#include "FrameTimes.h"
+#include "GridScroll.h"
+#include "SceneFrames.h"
+
+#include "Install/AccountingRelay.h"
+#include "Install/DemoCompany.h"
+#include "Install/InstallStore.h"
+#include "Install/ZiverurRelay.h"
+
+#include "Accounting/Application/Dashboard/Dashboard.h"
+#include "Accounting/Application/JournalQueriesRelayClient.h"
+#include "Accounting/Presentation/JournalPage.h"
+#include "Gfx/Surface.h"
+#include "Kernel/Application/Relay/RelayClient.h"
+#include "Kernel/Application/Relay/RelayEnvelopeJson.h"
+#include "Kernel/Application/Relay/RelayReply.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
+
+#include "vt/json_reader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+using namespace Carrowen::Install;
+using namespace Vantrel::Accounting;
+namespace Relay = Vantrel::Application::Relay;
+
+constexpr int VolumePostings = 100000;
+
+struct Book {
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("carrowen-bench-journal-" + std::to_string(::getpid()));
+    InstallStore store{Folder(folder) / "install.sqlite"};
+    ZiverurRelay ziverur{store};
+    AccountingRelay accounting{ziverur};
+    std::shared_ptr<Application::IJournalQueries> journal;
+
+    static const std::filesystem::path& Folder(const std::filesystem::path& folder) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
+    Book() {
+        DemoCompany::FillIfEmpty(store, ziverur.Today());
+        store.RunUpgrades(DemoCompany::Upgrades());
+        DemoCompany::AddBookVolume(store, ziverur.Today(), VolumePostings, 0);
+        journal =
+            std::make_shared<Application::JournalQueriesRelayClient>(std::make_shared<Relay::RelayClient>(
+                std::make_shared<bench::InProcessTransport>(accounting), "bench"));
+    }
+    ~Book() { std::filesystem::remove_all(folder); }
+    std::string Month() const { return Application::Dashboard::AccountingPeriod::For(ziverur.Today()).Label; }
+    std::vector<Presentation::JournalRow> Read() const {
+        return Presentation::JournalPage::Prepare(journal->MonthAsync(Month()).GetResult());
+    }
+};
+
+Book& TheBook() {
+    static Book book;
+    return book;
+}
+
+// The month's read and the preparing of its rows, as the page's requery does them before it returns
+// to the frame thread.
+void BM_JournalMonthRead100kPostings(benchmark::State& state) {
+    auto& book = TheBook();
+    size_t postings = 0;
+    for (auto _ : state) {
+        auto rows = book.Read();
+        postings = 0;
+        for (const auto& row : rows)
+            postings += row.Entry.Postings.size();
+        benchmark::DoNotOptimize(rows.data());
+    }
+    state.counters["postings"] = static_cast<double>(postings);
+}
+BENCHMARK(BM_JournalMonthRead100kPostings)->Unit(benchmark::kMillisecond);
+
+// The two halves of that read apart: the relay's answer read into records, and the rows prepared from
+// records already read.
+void BM_JournalMonthReplyRead100kPostings(benchmark::State& state) {
+    auto& book = TheBook();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(book.journal->MonthAsync(book.Month()).GetResult().size());
+}
+BENCHMARK(BM_JournalMonthReplyRead100kPostings)->Unit(benchmark::kMillisecond);
+
+// The install's own part of the answer: the month read from its store and written as the reply.
+void BM_JournalMonthInstallReply100kPostings(benchmark::State& state) {
+    auto& book = TheBook();
+    const auto args = vt::json::Parse("{\"month\":\"" + book.Month() + "\"}");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            book.accounting.Reply("IJournalQueries", "MonthAsync", "7aa211d97d8c911a", args)->size());
+}
+BENCHMARK(BM_JournalMonthInstallReply100kPostings)->Unit(benchmark::kMillisecond);
+
+void BM_JournalMonthPrepare100kPostings(benchmark::State& state) {
+    auto& book = TheBook();
+    const auto entries = book.journal->MonthAsync(book.Month()).GetResult();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Presentation::JournalPage::Prepare(entries).data());
+}
+BENCHMARK(BM_JournalMonthPrepare100kPostings)->Unit(benchmark::kMillisecond);
+
+void BM_JournalScroll100kPostings1x(benchmark::State& state) {
+    auto& book = TheBook();
+    auto rows = book.Read();
+    const auto count = rows.size();
+    auto scene = std::make_shared<Vantrel::UiScene>();
+    auto surface = Vantrel::Gfx::Surface::MakeRaster(1280, 820, 1);
+    auto page = std::make_shared<Presentation::JournalPage>(book.journal, std::make_shared<bench::NoHost>());
+    page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
+    scene->SetTheme(Vantrel::ThemeData::Light());
+    scene->SetRoot(page);
+    page->Show(std::move(rows), false);
+    bench::RenderFrame(*scene, *surface, 1);
+    state.counters["rows"] = static_cast<double>(count);
+    bench::MeasureListScroll(state, *scene, *surface, *page->List(), count,
+                             "the wheel did not scroll the journal");
+}
+BENCHMARK(BM_JournalScroll100kPostings1x)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+} // namespace

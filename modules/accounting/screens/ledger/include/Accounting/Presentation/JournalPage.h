@@ -1,0 +1,114 @@
+#pragma once
+
+// The journal entries posted in one month, chosen from the month list. Nothing posted is edited here:
+// the blade offers "Reverse", which the module carries out, and, for an entry another screen posted,
+// "Open source". A month's rows are prepared off the frame thread with their texts worked out once,
+// so that drawing a scrolled list never sums an entry's postings again.
+
+#include "Accounting/Application/Dashboard/Dashboard.h"
+#include "Accounting/Application/Hosting/Hosting.h"
+#include "Accounting/Application/IJournalQueries.h"
+#include "Accounting/Application/Ledger/Ledger.h"
+#include "Entity/MainViewFrame.h"
+#include "Toolkit/Controls/InfoBar.h"
+#include "Toolkit/Controls/ModuleShell.h"
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Views/DataGrid.h"
+#include "Toolkit/Views/FilterStrip.h"
+#include "Toolkit/Views/FootStrip.h"
+
+#include "vt/cancellation.h"
+#include "vt/collections.h"
+#include "vt/event.h"
+#include "vt/task.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Vantrel::Accounting::Presentation {
+
+using Application::IJournalQueries;
+using Application::Dashboard::AccountingPeriod;
+using Application::Hosting::AccountingDestination;
+using Application::Hosting::IAccountingHostServices;
+using Application::Hosting::IAccountingPermissions;
+using Application::Ledger::JournalEntry;
+
+// One listed entry with the texts its cells show.
+struct JournalRow {
+    static constexpr std::string_view FullName = "Vantrel.Accounting.Ledger.JournalRow";
+    JournalEntry Entry;
+    std::string Date;
+    std::string Source;
+    std::string Amount;
+};
+
+class JournalPage final : public Grid, public ICollapseAware {
+public:
+    static constexpr const char* MorePages =
+        "This month has more entries than one page. Narrow the window to see the rest.";
+
+    JournalPage(std::shared_ptr<IJournalQueries> queries, std::shared_ptr<IAccountingHostServices> host);
+
+    vt::Event<> FilterChanged;
+    vt::Event<JournalEntry> ReverseRequested;
+    vt::Event<AccountingDestination> NavigationRequested;
+
+    float CollapseWidth() const override { return m_collapseWidth; }
+    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
+    void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_dispatcher = std::move(value); }
+    void SetPermissions(std::shared_ptr<IAccountingPermissions> value) { m_permissions = std::move(value); }
+
+    // The rows of a month's entries, each entry's texts worked out once; safe off the frame thread.
+    static std::vector<JournalRow> Prepare(const vt::ReadOnlyList<JournalEntry>& entries);
+
+    void SetMonths(const vt::ReadOnlyList<AccountingPeriod>& periods);
+    // Reads the chosen month; none chosen reads nothing. Of requeries that overlap only the last
+    // one started shows its entries.
+    vt::Task<> RequeryAsync(vt::CancellationToken cancellation = {});
+    void Show(const vt::ReadOnlyList<JournalEntry>& entries, bool morePages);
+    void Show(std::vector<JournalRow> rows, bool morePages);
+    void Invoke(const std::string& action);
+    void OpenSource(const JournalEntry& entry);
+    bool Select(const std::string& id);
+    const JournalEntry* Selected() const;
+    std::optional<std::string> Month() const;
+
+    const std::shared_ptr<DataGrid>& List() const { return m_grid; }
+    const std::shared_ptr<FootStrip>& Foot() const { return m_foot; }
+    const std::shared_ptr<FilterStrip>& Filter() const { return m_filter; }
+    const std::shared_ptr<InfoBar>& Bar() const { return m_bar; }
+    const std::shared_ptr<Markup::MainViewFrame>& View() const { return m_frame; }
+    const std::vector<JournalRow>& Rows() const { return m_rows; }
+    const std::string& CountText() const { return m_countText; }
+    const std::vector<Markup::BladeAction>& Actions() const { return m_actions; }
+
+    void Layout() override;
+
+private:
+    void BindDetail();
+
+    std::shared_ptr<IJournalQueries> m_queries;
+    std::shared_ptr<IAccountingHostServices> m_host;
+    std::shared_ptr<IAccountingPermissions> m_permissions;
+    std::shared_ptr<FrameDispatcher> m_dispatcher;
+    std::shared_ptr<FilterStrip> m_filter;
+    std::shared_ptr<DataGrid> m_grid;
+    std::shared_ptr<FootStrip> m_foot;
+    std::shared_ptr<InfoBar> m_bar;
+    std::shared_ptr<Grid> m_content;
+    std::shared_ptr<Markup::MainViewFrame> m_frame;
+    std::vector<JournalRow> m_rows;
+    std::vector<Markup::BladeAction> m_actions;
+    std::string m_countText = "0 entries";
+    bool m_fillingMonths = false;
+    uint64_t m_requeries = 0;
+    float m_collapseWidth = 0;
+};
+
+} // namespace Vantrel::Accounting::Presentation

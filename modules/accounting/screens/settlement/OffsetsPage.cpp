@@ -1,0 +1,130 @@
+#include "Accounting/Presentation/OffsetsPage.h"
+
+#include "Accounting/Presentation/AccountingText.h"
+#include "Accounting/Presentation/BladeBar.h"
+#include "Accounting/Presentation/BladeEmpty.h"
+#include "Accounting/Presentation/ListEmptyState.h"
+#include "Accounting/Presentation/ListFoot.h"
+#include "Accounting/Presentation/ListHeader.h"
+#include "Accounting/Presentation/RosterRows.h"
+#include "Toolkit/Controls/SearchBox.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+
+#include "vt/culture.h"
+#include "vt/format.h"
+
+namespace Vantrel::Accounting::Presentation {
+
+namespace {
+
+std::string IdOf(const OffsettablePair& pair) {
+    return pair.OrganizationId;
+}
+
+} // namespace
+
+OffsetsPage::OffsetsPage(std::shared_ptr<ISettlementQueries> queries) : m_queries(std::move(queries)) {
+    m_filter = RosterRows::Strip({}, "Search organizations\u2026", FilterChanged);
+    using Row = OffsettablePair;
+    m_grid = std::make_shared<DataGrid>();
+    m_grid->Columns() = {
+        RosterColumn<Row>("org", "Organization", GridLength::Star(), [](const Row& p) { return p.Name; }),
+        RosterColumn<Row>("receivable", "Owed to you", GridLength::Pixel(110),
+                          [](const Row& p) { return AccountingText::Money(p.Receivable); }),
+        RosterColumn<Row>("payable", "Owed by you", GridLength::Pixel(110),
+                          [](const Row& p) { return AccountingText::Money(p.Payable); }),
+        RosterColumn<Row>("offsettable", "Offsettable", GridLength::Pixel(110),
+                          [](const Row& p) { return AccountingText::Money(p.Offsettable()); })};
+    m_grid->SelectionChanged.Add([this](const ViewItem&) { BindDetail(); });
+
+    m_foot = RosterRows::Foot(m_grid);
+
+    m_frame = BladeBar::Wrapped(Markup::MainViewFrame::Build(m_grid, m_foot, m_filter));
+    ListHeader::Draw(m_frame, "Offsets", std::string(), "", "");
+    m_frame->HidePrimary();
+    m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
+    SetRows({GridLength::Star()});
+    SetColumns({GridLength::Star()});
+    Add(m_frame->Root(), 0, 0);
+    BindDetail();
+}
+
+std::optional<OffsettablePair> OffsetsPage::Selected() const {
+    if (const auto* pair = RowOf<OffsettablePair>(m_grid->SelectedItem())) return *pair;
+    return std::nullopt;
+}
+
+bool OffsetsPage::Select(const std::string& organizationId) {
+    if (!RosterRows::Select<OffsettablePair>(*m_grid, organizationId, IdOf)) return false;
+    BindDetail();
+    return true;
+}
+
+void OffsetsPage::Show(vt::ReadOnlyList<OffsettablePair> rows) {
+    const auto count = static_cast<int64_t>(rows.size());
+    m_countText = count == 1
+                      ? std::string("1 organization")
+                      : vt::ToString(count, "N0", vt::CultureInfo::CurrentCulture()) + " organizations";
+    m_rows.assign(rows.begin(), rows.end());
+    RosterRows::Refill(*m_grid, m_rows, IdOf);
+    m_grid->SetEmptyMessage(
+        ListEmptyState::Sentence("organizations", m_filter->Search()->Text(), std::nullopt,
+                                 "No organization holds both roles with open documents."));
+    m_grid->SetFilteredEmptyMessage(std::string("No organization matches the column filters."));
+    vt::Decimal offsettable;
+    for (const auto& row : m_rows)
+        offsettable = offsettable + row.Offsettable();
+    m_foot->SetText(ListFoot::Join(
+        {ListFoot::Count(count, "organization holds both roles", "organizations hold both roles"),
+         AccountingText::Money(offsettable) + " offsettable"}));
+    m_frame->ShowHeader("Offsets", m_countText);
+    BladeEmpty::Recount(m_frame, m_countText);
+    BindDetail();
+    Layout();
+}
+
+void OffsetsPage::BindDetail() {
+    m_actions.clear();
+    const auto* pair = RowOf<OffsettablePair>(m_grid->SelectedItem());
+    if (!pair) {
+        m_refusal.reset();
+        BladeEmpty::ShowCleared(m_frame, "Offsets", "organization", m_countText);
+        return;
+    }
+    m_refusal = pair->Refusal();
+    const auto owed = AccountingText::Money(pair->Receivable);
+    const auto owing = AccountingText::Money(pair->Payable);
+    m_frame->ShowBlade(pair->Name,
+                       pair->CanOffset() ? std::nullopt : std::optional<std::string>("Nothing to offset"),
+                       owed + " owed to you \u00b7 " + owing + " owed by you");
+    Markup::BladeSection facts;
+    facts.Pairs = vt::ReadOnlyList<Markup::BladePair>(
+        {{"Owed to you", owed, false},
+         {"Owed by you", owing, false},
+         {"Offsettable", AccountingText::Money(pair->Offsettable()), true}});
+    m_frame->ShowSections(std::vector<Markup::BladeSection>{facts});
+    m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
+    m_actions.push_back({"compose", "Offset\u2026", pair->CanOffset(), m_refusal, IconGlyph::CallMerge});
+    m_frame->ShowActions(m_actions, std::nullopt);
+}
+
+void OffsetsPage::Invoke(const std::string& action) {
+    const auto* pair = RowOf<OffsettablePair>(m_grid->SelectedItem());
+    if (action == "compose" && pair && pair->CanOffset()) ComposeRequested.Raise();
+}
+
+vt::Task<> OffsetsPage::RequeryAsync(vt::CancellationToken cancellation) {
+    if (!m_queries) co_return;
+    auto self = shared_from_this();
+    const auto generation = ++m_requeries;
+    auto rows = co_await m_queries->OffsettableRosterAsync(m_filter->Search()->Text(), cancellation);
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    if (generation != m_requeries) co_return;
+    Show(std::move(rows));
+}
+
+void OffsetsPage::Layout() {
+    RosterRows::Layout(*m_frame, m_collapseWidth, Bounds().Width(), [this] { Grid::Layout(); });
+}
+
+} // namespace Vantrel::Accounting::Presentation

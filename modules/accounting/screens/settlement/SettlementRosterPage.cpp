@@ -1,0 +1,160 @@
+#include "Accounting/Presentation/SettlementRosterPage.h"
+
+#include "Accounting/Presentation/AccountingText.h"
+#include "Accounting/Presentation/BladeBar.h"
+#include "Accounting/Presentation/BladeEmpty.h"
+#include "Accounting/Presentation/ListEmptyState.h"
+#include "Accounting/Presentation/ListFoot.h"
+#include "Accounting/Presentation/ListHeader.h"
+#include "Accounting/Presentation/RosterRows.h"
+#include "Toolkit/Controls/SearchBox.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+
+#include "vt/culture.h"
+#include "vt/exception.h"
+#include "vt/format.h"
+
+#include <set>
+
+namespace Vantrel::Accounting::Presentation {
+
+using Application::Settlement::Payment;
+using Application::Settlement::Receipt;
+
+namespace {
+
+template <class Row> std::string IdOf(const Row& row) {
+    return row.Id;
+}
+
+} // namespace
+
+template <class Row>
+SettlementRosterPage<Row>::SettlementRosterPage(std::shared_ptr<ISettlementQueries> queries,
+                                                const SettlementRosterWords& words)
+    : m_queries(std::move(queries)), m_words(words) {
+    m_countText = Count(0);
+    m_filter = RosterRows::Strip({}, words.Placeholder, FilterChanged);
+
+    m_grid = std::make_shared<DataGrid>();
+    m_grid->Columns() = {
+        RosterColumn<Row>("id", words.IdHeader, GridLength::Pixel(110), [](const Row& r) { return r.Id; }),
+        RosterColumn<Row>("org", words.PartyHeader, GridLength::Star(),
+                          [](const Row& r) { return r.OrganizationId; }),
+        RosterColumn<Row>("date", "Date", GridLength::Pixel(100),
+                          [](const Row& r) { return AccountingText::Day(r.At, "d MMM"); }),
+        RosterColumn<Row>("amount", "Amount", GridLength::Pixel(110),
+                          [](const Row& r) { return AccountingText::Money(r.Amount); }),
+        RosterColumn<Row>("count", words.CountHeader, GridLength::Pixel(words.CountWidth),
+                          [](const Row& r) { return std::to_string(DocumentCount(r)); })};
+    m_grid->SelectionChanged.Add([this](const ViewItem&) { BindDetail(); });
+
+    m_foot = RosterRows::Foot(m_grid);
+
+    m_frame = BladeBar::Wrapped(Markup::MainViewFrame::Build(m_grid, m_foot, m_filter));
+    ListHeader::Draw(m_frame, words.Title, std::string(words.Subhead), words.NewLabel, "add");
+    m_frame->PrimaryInvoked.Add([this] { NewRequested.Raise(); });
+    m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
+    SetRows({GridLength::Star()});
+    SetColumns({GridLength::Star()});
+    Add(m_frame->Root(), 0, 0);
+    BindDetail();
+}
+
+template <class Row> std::string SettlementRosterPage<Row>::Count(int64_t count) const {
+    if (count == 1) return std::string("1 ") + m_words.Singular;
+    return vt::ToString(count, "N0", vt::CultureInfo::CurrentCulture()) + " " + m_words.Singular + "s";
+}
+
+template <class Row> int32_t SettlementRosterPage<Row>::DocumentCount(const Row& row) {
+    std::set<std::string_view> documents;
+    for (const auto& allocation : row.Allocations)
+        documents.insert(allocation.DocumentId);
+    return static_cast<int32_t>(documents.size());
+}
+
+template <class Row> bool SettlementRosterPage<Row>::Select(const std::string& id) {
+    if (!RosterRows::Select<Row>(*m_grid, id, IdOf<Row>)) return false;
+    BindDetail();
+    return true;
+}
+
+template <class Row> void SettlementRosterPage<Row>::Show(vt::ReadOnlyList<Row> rows) {
+    const auto count = static_cast<int64_t>(rows.size());
+    m_countText = Count(count);
+    m_rows.assign(rows.begin(), rows.end());
+    RosterRows::Refill(*m_grid, m_rows, IdOf<Row>);
+    m_grid->SetEmptyMessage(ListEmptyState::Sentence(m_words.Plural, m_filter->Search()->Text(), std::nullopt,
+                                                     m_words.EmptySentence));
+    m_grid->SetFilteredEmptyMessage(std::string(m_words.FilteredSentence));
+    // A reversed record still lists, but what it moved is back: it no longer counts in the sum.
+    vt::Decimal moved;
+    for (const auto& row : m_rows)
+        if (!row.IsReversed) moved = moved + row.Amount;
+    m_foot->SetText(ListFoot::Join({ListFoot::Count(count, m_words.Singular, m_words.Plural),
+                                    AccountingText::Money(moved) + m_words.SumWord}));
+    m_frame->ShowHeader(m_words.Title, m_countText);
+    BladeEmpty::Recount(m_frame, m_countText);
+    BindDetail();
+    Layout();
+}
+
+template <class Row> void SettlementRosterPage<Row>::BindDetail() {
+    const auto* row = RowOf<Row>(m_grid->SelectedItem());
+    m_actions.clear();
+    if (!row) {
+        BladeEmpty::ShowCleared(m_frame, m_words.EmptyTitle, m_words.Singular, m_countText);
+        return;
+    }
+    const auto day = AccountingText::Day(row->At, "d MMM yyyy");
+    m_frame->ShowBlade(row->Id, row->IsReversed ? std::optional<std::string>("Reversed") : std::nullopt,
+                       row->OrganizationId + " \u00b7 " + day);
+    Markup::BladeSection facts;
+    facts.Pairs =
+        vt::ReadOnlyList<Markup::BladePair>({{m_words.PartyHeader, row->OrganizationId, false},
+                                             {m_words.DateFact, day, false},
+                                             {"Bank account", row->BankAccountCode, false},
+                                             {"Amount", AccountingText::Money(row->Amount), false},
+                                             {"Allocated", AccountingText::Money(row->Allocated()), true},
+                                             {"On account", AccountingText::Money(row->OnAccount()), true}});
+    m_frame->ShowSections(std::vector<Markup::BladeSection>{facts});
+    if (row->IsReversed)
+        m_frame->ShowNotice(std::string("Reversed"), std::string(m_words.ReversedNotice),
+                            InfoBarSeverity::Warning);
+    else
+        m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
+    m_actions.push_back({"reverse", "Reverse", !row->IsReversed,
+                         row->IsReversed ? std::optional<std::string>(AlreadyReversed) : std::nullopt,
+                         IconGlyph::Undo});
+    m_frame->ShowActions(m_actions, std::nullopt);
+}
+
+template <class Row> void SettlementRosterPage<Row>::Invoke(const std::string& action) {
+    const auto* row = RowOf<Row>(m_grid->SelectedItem());
+    if (!row || action != "reverse" || row->IsReversed) return;
+    ReverseRequested.Raise(Row(*row));
+}
+
+template <class Row> vt::Task<> SettlementRosterPage<Row>::RequeryAsync(vt::CancellationToken cancellation) {
+    if (!m_queries) co_return;
+    auto self = shared_from_this();
+    const auto generation = ++m_requeries;
+    const auto query = m_filter->Search()->Text();
+    vt::ReadOnlyList<Row> rows;
+    if constexpr (std::is_same_v<Row, Receipt>)
+        rows = co_await m_queries->ReceiptRosterAsync(query, cancellation);
+    else
+        rows = co_await m_queries->PaymentRosterAsync(query, cancellation);
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    if (generation != m_requeries) co_return;
+    Show(std::move(rows));
+}
+
+template <class Row> void SettlementRosterPage<Row>::Layout() {
+    RosterRows::Layout(*m_frame, m_collapseWidth, Bounds().Width(), [this] { Grid::Layout(); });
+}
+
+template class SettlementRosterPage<Receipt>;
+template class SettlementRosterPage<Payment>;
+
+} // namespace Vantrel::Accounting::Presentation

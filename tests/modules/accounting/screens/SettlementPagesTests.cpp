@@ -1,0 +1,120 @@
+#include "Accounting/Presentation/OffsetsPage.h"
+#include "Accounting/Presentation/ReceivePaymentsPage.h"
+#include "Accounting/Presentation/SendPaymentsPage.h"
+#include "Toolkit/Controls/SearchBox.h"
+
+#include "LedgerScreenFakes.h"
+
+#include <gtest/gtest.h>
+
+namespace Vantrel::Accounting::Presentation {
+namespace {
+
+const Markup::BladeAction* ActionNamed(const std::vector<Markup::BladeAction>& actions,
+                                       const std::string& name) {
+    for (const auto& action : actions)
+        if (action.Name == name) return &action;
+    return nullptr;
+}
+
+TEST(SettlementPagesTests, ReceiptsCountEachInvoiceOnceAndTheFootLeavesOutReversedReceipts) {
+    auto queries = std::make_shared<SettlementQueries>();
+    queries->Receipts = {
+        ReceiptOf("RCT-1", "100", {AllocationTo("INV-1", "l1", "40"), AllocationTo("INV-1", "l2", "60")}),
+        ReceiptOf("RCT-2", "250.50", {AllocationTo("INV-2", "l1", "50"), AllocationTo("INV-3", "l1", "200")}),
+        ReceiptOf("RCT-3", "1000", {AllocationTo("INV-4", "l1", "1000")}, true)};
+    auto page = std::make_shared<ReceivePaymentsPage>(queries);
+    page->RequeryAsync().GetResult();
+    const auto& count = page->List()->Columns()[4];
+    EXPECT_EQ(count->Header, "Invoices");
+    EXPECT_EQ(count->ValueSelector(page->List()->Items()[0]), std::optional<std::string>("1"));
+    EXPECT_EQ(count->ValueSelector(page->List()->Items()[1]), std::optional<std::string>("2"));
+    EXPECT_EQ(page->CountText(), "3 receipts");
+    EXPECT_EQ(page->Foot()->Text(), "3 receipts \u00b7 350.50 received");
+
+    // A reversed receipt offers no second reversal.
+    ASSERT_TRUE(page->Select("RCT-3"));
+    const auto* reverse = ActionNamed(page->Actions(), "reverse");
+    ASSERT_TRUE(reverse);
+    EXPECT_FALSE(reverse->Enabled);
+    EXPECT_EQ(reverse->Rule, std::optional<std::string>(ReceivePaymentsPage::AlreadyReversed));
+    int raised = 0;
+    page->ReverseRequested.Add([&](const Receipt&) { ++raised; });
+    page->Invoke("reverse");
+    EXPECT_EQ(raised, 0);
+    ASSERT_TRUE(page->Select("RCT-1"));
+    page->Invoke("reverse");
+    EXPECT_EQ(raised, 1);
+
+    // The selection survives a reload that still lists it.
+    page->RequeryAsync().GetResult();
+    ASSERT_TRUE(page->List()->SelectedItem());
+    EXPECT_EQ(page->List()->SelectedItem()->TryAs<Receipt>()->Id, "RCT-1");
+}
+
+TEST(SettlementPagesTests, ThePaymentsPageSpeaksOfBillsAndWhatWasSent) {
+    auto queries = std::make_shared<SettlementQueries>();
+    queries->Payments = {Payment{"PAY-1", "org-9", Money("80"), "1-1000", Today, {}}};
+    auto page = std::make_shared<SendPaymentsPage>(queries);
+    page->RequeryAsync().GetResult();
+    EXPECT_EQ(page->List()->Columns()[4]->Header, "Bills");
+    EXPECT_EQ(page->CountText(), "1 payment");
+    EXPECT_EQ(page->Foot()->Text(), "1 payment \u00b7 80.00 sent");
+    EXPECT_EQ(queries->Asked, std::vector<std::string>{"payments "});
+}
+
+TEST(SettlementPagesTests, WithoutQueriesThePagesStayEmptyAndReadNothing) {
+    auto receipts = std::make_shared<ReceivePaymentsPage>(nullptr);
+    auto offsets = std::make_shared<OffsetsPage>(nullptr);
+    receipts->RequeryAsync().GetResult();
+    offsets->RequeryAsync().GetResult();
+    EXPECT_TRUE(receipts->Rows().empty());
+    EXPECT_TRUE(offsets->Rows().empty());
+    EXPECT_EQ(receipts->CountText(), "0 receipts");
+}
+
+TEST(SettlementPagesTests, OnlyTheNewestOfOverlappingRequeriesShowsItsRows) {
+    auto queries = std::make_shared<SettlementQueries>();
+    queries->Hold = true;
+    auto page = std::make_shared<ReceivePaymentsPage>(queries);
+    auto older = page->RequeryAsync();
+    auto newer = page->RequeryAsync();
+    ASSERT_EQ(queries->Held.size(), 2u);
+    queries->Held[1].TrySetResult(vt::ReadOnlyList<Receipt>({ReceiptOf("RCT-NEW", "5", {})}));
+    newer.GetResult();
+    queries->Held[0].TrySetResult(vt::ReadOnlyList<Receipt>({ReceiptOf("RCT-OLD", "5", {})}));
+    older.GetResult();
+    ASSERT_EQ(page->Rows().size(), 1u);
+    EXPECT_EQ(page->Rows()[0].Id, "RCT-NEW");
+}
+
+TEST(SettlementPagesTests, AnOrganizationThatCannotOffsetOffersTheComposerDisabled) {
+    auto queries = std::make_shared<SettlementQueries>();
+    queries->Pairs = {OffsettablePair{"org-1", "Pacific Coast Freight", Money("500"), Money("320")},
+                      OffsettablePair{"org-2", "Harbor Fuel", Money("0"), Money("90")}};
+    auto page = std::make_shared<OffsetsPage>(queries);
+    page->RequeryAsync().GetResult();
+    EXPECT_EQ(page->CountText(), "2 organizations");
+    EXPECT_EQ(page->Foot()->Text(), "2 organizations hold both roles \u00b7 320.00 offsettable");
+    int composed = 0;
+    page->ComposeRequested.Add([&] { ++composed; });
+
+    ASSERT_TRUE(page->Select("org-2"));
+    const auto* compose = ActionNamed(page->Actions(), "compose");
+    ASSERT_TRUE(compose);
+    EXPECT_FALSE(compose->Enabled);
+    EXPECT_EQ(compose->Rule,
+              std::optional<std::string>("Nothing is owed to you \u2014 an offset needs both sides."));
+    page->Invoke("compose");
+    EXPECT_EQ(composed, 0);
+
+    ASSERT_TRUE(page->Select("org-1"));
+    EXPECT_TRUE(ActionNamed(page->Actions(), "compose")->Enabled);
+    page->Invoke("compose");
+    EXPECT_EQ(composed, 1);
+    page->RequeryAsync().GetResult();
+    EXPECT_EQ(page->Selected()->OrganizationId, "org-1");
+}
+
+} // namespace
+} // namespace Vantrel::Accounting::Presentation
