@@ -55,6 +55,9 @@ bool CancellationState::Cancel(std::vector<std::exception_ptr>& errors) {
 
 std::vector<std::pair<uint64_t, std::function<void()>>> CancellationState::Forget() {
     std::scoped_lock lock(mutex);
+    // Once cancellation has begun the callbacks left are still to run: a callback may be what ends the
+    // source, and those after it must run all the same.
+    if (canceled.load()) return {};
     return std::exchange(callbacks, {});
 }
 
