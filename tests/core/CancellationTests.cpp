@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,6 +97,18 @@ TEST(CancellationSource, DisposedRegistrationsDoNotRunAndMayDisposeThemselves) {
     });
     source.Cancel();
     EXPECT_EQ(runs, 1);
+}
+
+// Work that owns its source may end in one of the source's callbacks; the callbacks after it still run.
+TEST(CancellationSource, ACallbackThatEndsItsSourceLeavesTheRestToRun) {
+    auto source = std::make_unique<vt::CancellationTokenSource>();
+    bool ranAfter = false;
+    auto after = source->Token().Register([&] { ranAfter = true; });
+    auto ending = source->Token().Register([&] { source.reset(); });
+    auto* owner = source.get();
+    owner->Cancel();
+    EXPECT_EQ(source, nullptr);
+    EXPECT_TRUE(ranAfter);
 }
 
 TEST(CancellationSource, DisposeWaitsForACallbackRunningOnAnotherThread) {
