@@ -16,6 +16,20 @@ std::shared_ptr<FilterStrip> RosterRows::Strip(std::vector<std::string> segments
     return strip;
 }
 
+std::shared_ptr<FootStrip> RosterRows::Foot(const std::shared_ptr<DataGrid>& grid) {
+    auto foot = std::make_shared<FootStrip>();
+    foot->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, 34));
+    foot->SetShowDelete(false);
+    foot->SetGrid(grid);
+    return foot;
+}
+
+void RosterRows::Blank(Markup::MainViewFrame& frame) {
+    frame.ShowSections(std::vector<Markup::BladeSection>{});
+    frame.ShowActions(std::vector<Markup::BladeAction>{}, std::nullopt);
+    frame.ShowNotice(std::nullopt, std::nullopt, std::nullopt);
+}
+
 void RosterRows::Layout(Markup::MainViewFrame& frame, float collapseWidth, float width,
                         const std::function<void()>& layoutGrid) {
     frame.PatternFrame()->ApplyBreakpoint(

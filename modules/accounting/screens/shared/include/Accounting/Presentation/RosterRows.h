@@ -8,6 +8,7 @@
 #include "Entity/MainViewFrame.h"
 #include "Toolkit/Views/DataGrid.h"
 #include "Toolkit/Views/FilterStrip.h"
+#include "Toolkit/Views/FootStrip.h"
 
 #include "vt/event.h"
 
@@ -54,6 +55,10 @@ public:
     static std::shared_ptr<FilterStrip> Strip(std::vector<std::string> segments,
                                               const std::string& placeholder, vt::Event<>& changed);
 
+    // The foot strip under a roster that is not deleted from: 34 pixels high, counting the grid's rows.
+    static std::shared_ptr<FootStrip> Foot(const std::shared_ptr<DataGrid>& grid);
+    // A blade with nothing selected: no sections, actions or notice.
+    static void Blank(Markup::MainViewFrame& frame);
     // The frame's breakpoint follows the width the shell handed down (the page's own without one);
     // the grid lays out again when the frame's rows changed size.
     static void Layout(Markup::MainViewFrame& frame, float collapseWidth, float width,
