@@ -1,6 +1,8 @@
 // ---- The ziverur module's registrations: its composed module and its settings contributor ----
 #include "Desktop/ZiverurRegistrations.h"
 
+#include "Accounting/Application/IOrganizationCommands.h"
+#include "Desktop/AccountingPartyEditorsAdapter.h"
 #include "Desktop/HostServiceNames.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Ziverur/Presentation/ZiverurHostedModule.h"
@@ -13,6 +15,12 @@
 namespace Vantrel::Desktop {
 
 vt::ServiceCollection& AddZiverurModule(vt::ServiceCollection& services) {
+    // Organisations and contacts are edited by accounting; until its editors are put in place the
+    // module refuses to open them.
+    services.TryAddSingleton<Ziverur::Presentation::IPartyEditors>([](vt::IServiceProvider&) {
+        return std::static_pointer_cast<Ziverur::Presentation::IPartyEditors>(
+            std::make_shared<Ziverur::Presentation::NoPartyEditors>());
+    });
     // The module's own composition; the pages it does not have yet stand in, and the shipping lines
     // page's stand-in still reads the install when the module loads, as that page will.
     services
@@ -23,7 +31,8 @@ vt::ServiceCollection& AddZiverurModule(vt::ServiceCollection& services) {
                     standIns["Shipping lines"] = check->Run;
                 return std::make_shared<Ziverur::Presentation::ZiverurHostedModule>(
                     provider.GetService<Ziverur::Application::ZiverurUseCases>(),
-                    provider.GetService<FrameDispatcher>(), nullptr, std::move(standIns));
+                    provider.GetService<FrameDispatcher>(), nullptr, std::move(standIns),
+                    provider.GetService<Ziverur::Presentation::IPartyEditors>());
             });
     // The module under its own type too: the one ziverur module among the hosted modules, so both
     // names give the same instance.
@@ -45,6 +54,18 @@ vt::ServiceCollection& AddZiverurModule(vt::ServiceCollection& services) {
 }
 
 vt::ServiceCollection& AddZiverurAccountingEditors(vt::ServiceCollection& services) {
+    services.RemoveAll<Ziverur::Presentation::IPartyEditors>();
+    services.AddSingleton<Ziverur::Presentation::IPartyEditors>([](vt::IServiceProvider& provider) {
+        // A host that composes ziverur without accounting keeps the refusing default rather than
+        // failing to build the module.
+        if (!provider.GetService<Accounting::Application::IOrganizationCommands>())
+            return std::static_pointer_cast<Ziverur::Presentation::IPartyEditors>(
+                std::make_shared<Ziverur::Presentation::NoPartyEditors>());
+        return std::static_pointer_cast<Ziverur::Presentation::IPartyEditors>(
+            std::make_shared<AccountingPartyEditorsAdapter>(
+                Accounting::Presentation::AccountingPartyEditors::Resolve(
+                    &provider, provider.GetService<FrameDispatcher>())));
+    });
     return services;
 }
 

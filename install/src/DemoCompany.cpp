@@ -1,7 +1,8 @@
 #include "Install/DemoCompany.h"
 
-#include "demo/DemoParts.h"
 #include "demo/Demo.h"
+#include "demo/DemoParts.h"
+#include "relay/Field.h"
 #include "relay/ModuleRecords.h"
 
 #include "Ziverur/Application/Booking.h"
@@ -45,9 +46,12 @@ vt::DateTimeOffset Made(vt::DateOnly today) {
 
 OrganizationSummary Organisation(std::string id, std::string name, std::vector<OrganizationRole> roles,
                                  std::string line1, std::string city, std::string postal, std::string phone) {
-    return OrganizationSummary{.Id = std::move(id), .Name = std::move(name),
-                               .Address = OrganizationAddress{.Line1 = std::move(line1), .City = std::move(city),
-                                                              .State = "CA", .PostalCode = std::move(postal),
+    return OrganizationSummary{.Id = std::move(id),
+                               .Name = std::move(name),
+                               .Address = OrganizationAddress{.Line1 = std::move(line1),
+                                                              .City = std::move(city),
+                                                              .State = "CA",
+                                                              .PostalCode = std::move(postal),
                                                               .Country = "US"},
                                .Roles = vt::ReadOnlyList<OrganizationRole>(std::move(roles)),
                                .Phone = std::move(phone)};
@@ -95,8 +99,8 @@ constexpr std::array<TerminalInfo, 4> Terminals{{
 
 // Sizes as the editors pick them (the container size codes), so a demo line opens with its size shown.
 constexpr std::array<const char*, 4> Sizes{"40HC", "40GP", "20GP", "45HC"};
-constexpr std::array<const char*, 6> Vessels{"MAERSK EMDEN", "MSC AURORA", "CMA CGM ZEPHYR", "ONE HARMONY",
-                                             "MAERSK SALALAH", "MSC TESSA"};
+constexpr std::array<const char*, 6> Vessels{"MAERSK EMDEN", "MSC AURORA",     "CMA CGM ZEPHYR",
+                                             "ONE HARMONY",  "MAERSK SALALAH", "MSC TESSA"};
 
 // A check-digit-free but well-formed container number, the same for the same seed.
 std::string BoxNumber(int line, int seed) {
@@ -107,9 +111,9 @@ std::string BoxNumber(int line, int seed) {
 // One booking with its lines, orders and containers; the status walks the life cycle by number.
 void AddBooking(Session& session, vt::DateOnly today, int n, vt::DateTimeOffset made) {
     static constexpr std::array<ContainerStatus, 8> Walk{
-        ContainerStatus::OnVessel,   ContainerStatus::Available,    ContainerStatus::ApptSet,
-        ContainerStatus::OutGated,   ContainerStatus::AtCustomer,   ContainerStatus::EmptyReady,
-        ContainerStatus::Returned,   ContainerStatus::Available};
+        ContainerStatus::OnVessel, ContainerStatus::Available,  ContainerStatus::ApptSet,
+        ContainerStatus::OutGated, ContainerStatus::AtCustomer, ContainerStatus::EmptyReady,
+        ContainerStatus::Returned, ContainerStatus::Available};
     const int line = n % static_cast<int>(Lines.size());
     const auto& customer = Customers[static_cast<size_t>(n % static_cast<int>(Customers.size()))];
     const auto& terminal = Terminals[static_cast<size_t>((n / 2) % static_cast<int>(Terminals.size()))];
@@ -121,7 +125,8 @@ void AddBooking(Session& session, vt::DateOnly today, int n, vt::DateTimeOffset 
                     .LaneCode = std::string(n % 2 == 0 ? "LGB-IE" : "LGB-LA"),
                     .SteamshipLineOrganizationId = Lines[static_cast<size_t>(line)].Id,
                     .Vessel = Vessels[static_cast<size_t>(n % static_cast<int>(Vessels.size()))],
-                    .Mbl = std::string(Lines[static_cast<size_t>(line)].Scac) + std::to_string(771000000 + n * 37),
+                    .Mbl = std::string(Lines[static_cast<size_t>(line)].Scac) +
+                           std::to_string(771000000 + n * 37),
                     .Eta = eta,
                     .Status = n % 11 == 10 ? BookingStatus::Booked : BookingStatus::Confirmed,
                     .ChangedAt = made};
@@ -133,8 +138,11 @@ void AddBooking(Session& session, vt::DateOnly today, int n, vt::DateTimeOffset 
         char key[16];
         std::snprintf(key, sizeof key, ":%04d", seq);
         Keep(session, "bookingLine", ref + key,
-             BookingContainer{.BookingRef = ref, .Seq = seq, .Size = Sizes[static_cast<size_t>((n + seq) % 4)],
-                              .Number = number, .LineId = lineId});
+             BookingContainer{.BookingRef = ref,
+                              .Seq = seq,
+                              .Size = Sizes[static_cast<size_t>((n + seq) % 4)],
+                              .Number = number,
+                              .LineId = lineId});
         const auto status = Walk[static_cast<size_t>((n + seq) % static_cast<int>(Walk.size()))];
         Container box{.Num = number,
                       .Size = Sizes[static_cast<size_t>((n + seq) % 4)],
@@ -144,7 +152,8 @@ void AddBooking(Session& session, vt::DateOnly today, int n, vt::DateTimeOffset 
                       .TerminalId = terminal.Id,
                       .LastFreeDay = eta.AddDays(4),
                       .PerDiem = vt::Decimal(75 + 25 * (line % 3)),
-                      .Chassis = status >= ContainerStatus::OutGated ? "DCLZ" + std::to_string(400100 + n) : std::string(),
+                      .Chassis = status >= ContainerStatus::OutGated ? "DCLZ" + std::to_string(400100 + n)
+                                                                     : std::string(),
                       .Status = status,
                       .ChangedAt = made};
         if (status >= ContainerStatus::OutGated && status != ContainerStatus::Held) {
@@ -155,8 +164,12 @@ void AddBooking(Session& session, vt::DateOnly today, int n, vt::DateTimeOffset 
         if (status != ContainerStatus::OnVessel) {
             const auto orderRef = "O-" + std::to_string(50000 + n * 4 + seq);
             Keep(session, "order", orderRef,
-                 Order{.Ref = orderRef, .BookingRef = ref, .CustomerOrganizationId = customer.Id,
-                       .LaneCode = booking.LaneCode, .ContainerLineId = lineId, .ChangedAt = made,
+                 Order{.Ref = orderRef,
+                       .BookingRef = ref,
+                       .CustomerOrganizationId = customer.Id,
+                       .LaneCode = booking.LaneCode,
+                       .ContainerLineId = lineId,
+                       .ChangedAt = made,
                        .Parties = vt::ReadOnlyList<RecordParty>(
                            {RecordParty{.Role = "Consignee", .OrganizationId = customer.Id}})});
         }
@@ -195,6 +208,9 @@ std::vector<InstallStore::Upgrade> DemoCompany::Upgrades() {
              Demo::AddMessages(session, now);
              Demo::AddFaults(session, now);
          }},
+        // The people of organisations become the book's contacts, so that the ziverur parties and the
+        // accounting contacts are one list; nobody a store kept is lost on the way.
+        {11, [](Session& session) { Relay::MovePartyContacts(session); }},
     };
 }
 
@@ -206,44 +222,69 @@ void DemoCompany::FillIfEmpty(InstallStore& store, vt::DateOnly today) {
         for (const auto& line : Lines) {
             Keep(session, "organization", line.Id,
                  Organisation(line.Id, line.Name, {OrganizationRole::Vendor}, "", "Long Beach", "90802", ""));
-            Keep(session, "line", line.Id, LineChoice{.OrganizationId = line.Id, .Name = line.Name, .Scac = line.Scac});
+            Keep(session, "line", line.Id,
+                 LineChoice{.OrganizationId = line.Id, .Name = line.Name, .Scac = line.Scac});
         }
         for (const auto& customer : Customers)
             Keep(session, "organization", customer.Id,
-                 Organisation(customer.Id, customer.Name, {OrganizationRole::Customer}, customer.Street, customer.City,
-                              customer.Postal, "+1 562 555 01" + std::to_string(10 + (&customer - Customers.data()))));
+                 Organisation(customer.Id, customer.Name, {OrganizationRole::Customer}, customer.Street,
+                              customer.City, customer.Postal,
+                              "+1 562 555 01" + std::to_string(10 + (&customer - Customers.data()))));
         for (const auto& terminal : Terminals) {
             Keep(session, "organization", terminal.Operator,
-                 Organisation(terminal.Operator, std::string(terminal.Name) + " (operator)", {OrganizationRole::Vendor},
-                              "", "Long Beach", "90802", ""));
+                 Organisation(terminal.Operator, std::string(terminal.Name) + " (operator)",
+                              {OrganizationRole::Vendor}, "", "Long Beach", "90802", ""));
             Keep(session, "terminal", terminal.Id,
-                 Terminal{.Id = terminal.Id, .Name = terminal.Name, .OperatorOrganizationId = terminal.Operator,
-                          .Firms = terminal.Firms, .PortLocode = "USLGB", .AppointmentSystem = "eModal",
-                          .TimeZone = "America/Los_Angeles", .Latitude = terminal.Latitude,
+                 Terminal{.Id = terminal.Id,
+                          .Name = terminal.Name,
+                          .OperatorOrganizationId = terminal.Operator,
+                          .Firms = terminal.Firms,
+                          .PortLocode = "USLGB",
+                          .AppointmentSystem = "eModal",
+                          .TimeZone = "America/Los_Angeles",
+                          .Latitude = terminal.Latitude,
                           .Longitude = terminal.Longitude});
         }
         Keep(session, "lane", "LGB-IE",
-             Lane{.Code = "LGB-IE", .Name = "Long Beach → Inland Empire", .PortLocode = "USLGB",
-                  .OriginTerminalId = "term-lbct", .DestinationRef = "Ontario, CA", .Miles = 58});
+             Lane{.Code = "LGB-IE",
+                  .Name = "Long Beach → Inland Empire",
+                  .PortLocode = "USLGB",
+                  .OriginTerminalId = "term-lbct",
+                  .DestinationRef = "Ontario, CA",
+                  .Miles = 58});
         Keep(session, "lane", "LGB-LA",
-             Lane{.Code = "LGB-LA", .Name = "Long Beach → Los Angeles basin", .PortLocode = "USLGB",
-                  .OriginTerminalId = "term-tti", .DestinationRef = "Vernon, CA", .Miles = 22});
+             Lane{.Code = "LGB-LA",
+                  .Name = "Long Beach → Los Angeles basin",
+                  .PortLocode = "USLGB",
+                  .OriginTerminalId = "term-tti",
+                  .DestinationRef = "Vernon, CA",
+                  .Miles = 22});
         Keep(session, "organization", "org-harbourline",
-             Organisation("org-harbourline", "Harbourline Drayage", {OrganizationRole::Vendor}, "1200 Harbor Plaza",
-                          "Long Beach", "90802", "+1 562 555 0100"));
-        constexpr std::array<std::array<const char*, 2>, 6> Drivers{{{"Marcus", "Alvarez"}, {"Tanya", "Brooks"},
-                                                                    {"Luis", "Ortega"}, {"Grace", "Kim"},
-                                                                    {"Dmitri", "Volkov"}, {"Aisha", "Bello"}}};
+             Organisation("org-harbourline", "Harbourline Drayage", {OrganizationRole::Vendor},
+                          "1200 Harbor Plaza", "Long Beach", "90802", "+1 562 555 0100"));
+        constexpr std::array<std::array<const char*, 2>, 6> Drivers{{{"Marcus", "Alvarez"},
+                                                                     {"Tanya", "Brooks"},
+                                                                     {"Luis", "Ortega"},
+                                                                     {"Grace", "Kim"},
+                                                                     {"Dmitri", "Volkov"},
+                                                                     {"Aisha", "Bello"}}};
         int index = 0;
         for (const auto& [first, last] : Drivers) {
             const auto id = "org-driver-" + std::to_string(++index);
             Keep(session, "organization", id,
-                 Organisation(id, std::string(first) + " " + last, {OrganizationRole::Vendor}, "", "Long Beach", "90813", ""));
+                 Organisation(id, std::string(first) + " " + last, {OrganizationRole::Vendor}, "",
+                              "Long Beach", "90813", ""));
             Keep(session, "driver", id,
-                 ZiverurDriver{.OrganizationId = id, .First = first, .Last = last,
-                               .Cdl = "CA-D" + std::to_string(7340000 + index * 113), .Twic = "TWIC-" + std::to_string(88200 + index),
-                               .DomicileLocode = "USLGB", .TripsPerDay = 3, .Subcontracted = index > 4,
-                               .InsuranceExpiry = today.AddDays(120 + index * 30), .ChangedAt = made,
+                 ZiverurDriver{.OrganizationId = id,
+                               .First = first,
+                               .Last = last,
+                               .Cdl = "CA-D" + std::to_string(7340000 + index * 113),
+                               .Twic = "TWIC-" + std::to_string(88200 + index),
+                               .DomicileLocode = "USLGB",
+                               .TripsPerDay = 3,
+                               .Subcontracted = index > 4,
+                               .InsuranceExpiry = today.AddDays(120 + index * 30),
+                               .ChangedAt = made,
                                .OffDutyOn = index == 3 ? std::optional<vt::DateOnly>(today) : std::nullopt});
         }
         for (int n = 0; n < 24; ++n)

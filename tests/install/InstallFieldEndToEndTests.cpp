@@ -63,19 +63,28 @@ TEST_F(InstallFieldEndToEnd, QuotesListSaveMoveAndBook) {
     ASSERT_GE(rows.size(), 5u);
     EXPECT_TRUE(std::ranges::all_of(rows, [](const QuoteRow& row) { return row.Customer.has_value(); }));
     EXPECT_TRUE(std::ranges::any_of(rows, [](const QuoteRow& row) { return row.PastValid; }));
-    EXPECT_TRUE(std::ranges::any_of(rows, [](const QuoteRow& row) { return row.ChargeCount > 0 && row.Value > vt::Decimal(0); }));
-    const auto booked = FindIn(rows, [](const QuoteRow& row) { return row.Quote.Status == QuoteStatus::Converted; });
+    EXPECT_TRUE(std::ranges::any_of(
+        rows, [](const QuoteRow& row) { return row.ChargeCount > 0 && row.Value > vt::Decimal(0); }));
+    const auto booked =
+        FindIn(rows, [](const QuoteRow& row) { return row.Quote.Status == QuoteStatus::Converted; });
     EXPECT_FALSE(queries.ChargesAsync(booked.Quote.Ref, {}).GetResult().MovedAway.empty());
 
     // A new quote with its lines and charges.
     const auto lane = queries.LaneChoicesAsync({}).GetResult()[0];
     const auto customer = queries.CustomerChoicesAsync({}).GetResult()[0];
-    QuoteSave save{.Quote = Quote{.CustomerRef = "RFQ-T1", .Kind = QuoteKind::Quote, .CustomerOrganizationId = customer.Id,
-                                  .LaneCode = lane.Code, .Equipment = "40HC", .ContainersExpected = 2},
+    QuoteSave save{.Quote = Quote{.CustomerRef = "RFQ-T1",
+                                  .Kind = QuoteKind::Quote,
+                                  .CustomerOrganizationId = customer.Id,
+                                  .LaneCode = lane.Code,
+                                  .Equipment = "40HC",
+                                  .ContainersExpected = 2},
                    .Create = true,
                    .Containers = {QuoteContainerLine{.Size = "40HC", .Qty = 2, .Note = "live load"}},
-                   .Charges = {ChargeLineInput{.ChargeCodeId = "cc-dray", .Description = "Drayage", .Qty = 2,
-                                               .Unit = "container", .Rate = vt::Decimal(500)}}};
+                   .Charges = {ChargeLineInput{.ChargeCodeId = "cc-dray",
+                                               .Description = "Drayage",
+                                               .Qty = 2,
+                                               .Unit = "container",
+                                               .Rate = vt::Decimal(500)}}};
     const auto saved = commands.SaveAsync(save, {}).GetResult();
     ASSERT_TRUE(saved.Stored()) << saved.Refusal.value_or("");
     const auto ref = saved.Quote->Ref;
@@ -102,7 +111,8 @@ TEST_F(InstallFieldEndToEnd, QuotesListSaveMoveAndBook) {
     const auto booking = conversion.ConvertAsync(ref, {}).GetResult();
     ASSERT_TRUE(booking.Stored()) << booking.Refusal.value_or("");
     EXPECT_EQ(booking.Booking->FromQuoteRef, std::optional<std::string>(ref));
-    EXPECT_EQ(BookingQueriesRelayClient(relay).ContainersAsync(booking.Booking->Ref, {}).GetResult().size(), 2u);
+    EXPECT_EQ(BookingQueriesRelayClient(relay).ContainersAsync(booking.Booking->Ref, {}).GetResult().size(),
+              2u);
     const auto moved = BookingQueriesRelayClient(relay).ChargesAsync(booking.Booking->Ref, {}).GetResult();
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_EQ(moved[0].MovedFrom, std::optional<std::string>(ref));
@@ -136,11 +146,13 @@ TEST_F(InstallFieldEndToEnd, DispatchGivesTripsToDriversAndCompletesThem) {
     // Hours left follow each driver's trips today rather than one figure for all.
     EXPECT_TRUE(std::ranges::any_of(duty, [](const DutyRow& row) { return row.Driver.MinutesLeft < 660; }));
     EXPECT_TRUE(std::ranges::all_of(duty, [](const DutyRow& row) { return row.Driver.MinutesLeft <= 660; }));
-    const auto off = FindIn(DriverQueriesRelayClient(relay).ListAsync({}).GetResult(), [](const DriverRow& row) { return row.OffToday; });
+    const auto off = FindIn(DriverQueriesRelayClient(relay).ListAsync({}).GetResult(),
+                            [](const DriverRow& row) { return row.OffToday; });
     EXPECT_EQ(off.MinutesLeft, 0);
 
     // An open trip nobody has: an off-duty driver cannot take it, one on duty with room can.
-    const auto open = FindIn(rows, [](const BoardRow& row) { return row.Current.Trip.NeedsDriver() && !row.Held(); });
+    const auto open =
+        FindIn(rows, [](const BoardRow& row) { return row.Current.Trip.NeedsDriver() && !row.Held(); });
     const auto tripRef = open.Current.Trip.Ref;
     const auto refused = dispatch.TakeAsync(tripRef, off.Driver.OrganizationId, {}).GetResult();
     ASSERT_TRUE(refused.Refusal.has_value());
@@ -178,7 +190,8 @@ TEST_F(InstallFieldEndToEnd, DispatchGivesTripsToDriversAndCompletesThem) {
     EXPECT_EQ(row.Driver, free.Driver.Name());
 
     // A finished empty return closes the order to further trips.
-    const bool closed = std::ranges::any_of(completed.Moved, [](const Container& box) { return box.Status == ContainerStatus::Returned; });
+    const bool closed = std::ranges::any_of(
+        completed.Moved, [](const Container& box) { return box.Status == ContainerStatus::Returned; });
     EXPECT_EQ(tripQueries.RaiseRefusalAsync(open.Order.Ref, {}).GetResult().has_value(), closed);
     const auto choices = tripQueries.ChoicesAsync(open.Order.Ref, {}).GetResult();
     EXPECT_EQ(choices.Terminals.size(), 6u);
@@ -194,19 +207,22 @@ TEST_F(InstallFieldEndToEnd, APullCompletedIntoTheYardGatesTheBoxIn) {
     DispatchCommandsRelayClient dispatch(relay);
     const auto rows = DispatchBoardRelayClient(relay).BoardAsync({}).GetResult();
     const auto pull = FindIn(rows, [](const BoardRow& row) {
-        return row.Current.Trip.Type == TripType::PullFromTerminal && row.Current.Trip.To.Kind == TripEndKind::Yard &&
-               row.Current.Trip.DriverId && row.Status == ContainerStatus::ApptSet;
+        return row.Current.Trip.Type == TripType::PullFromTerminal &&
+               row.Current.Trip.To.Kind == TripEndKind::Yard && row.Current.Trip.DriverId &&
+               row.Status == ContainerStatus::ApptSet;
     });
     const auto done = dispatch.CompleteAsync(pull.Current.Trip.Ref, {}).GetResult();
     ASSERT_FALSE(done.Refusal.has_value()) << *done.Refusal;
     ASSERT_EQ(done.Moved.size(), 1u);
     EXPECT_EQ(done.Moved[0].Status, ContainerStatus::OutGated);
-    EXPECT_EQ(done.Moved[0].OutGatedOn, std::optional<vt::DateOnly>(DispatchBoardRelayClient(relay).TodayAsync({}).GetResult()));
+    EXPECT_EQ(done.Moved[0].OutGatedOn,
+              std::optional<vt::DateOnly>(DispatchBoardRelayClient(relay).TodayAsync({}).GetResult()));
     ASSERT_EQ(done.GatedIn.size(), 1u);
     EXPECT_EQ(done.GatedIn[0].YardId, pull.Current.Trip.To.Id);
     EXPECT_EQ(done.GatedIn[0].Position.substr(0, 2), "A-");
     const auto board = YardQueriesRelayClient(relay).BoardAsync(pull.Current.Trip.To.Id, {}).GetResult();
-    EXPECT_TRUE(std::ranges::any_of(board.Blocks[0].Tiles, [&](const YardTile& tile) { return tile.Unit == done.Moved[0].Num; }));
+    EXPECT_TRUE(std::ranges::any_of(board.Blocks[0].Tiles,
+                                    [&](const YardTile& tile) { return tile.Unit == done.Moved[0].Num; }));
     // The order's next trip is the board's current one now.
     const auto after = FindIn(DispatchBoardRelayClient(relay).BoardAsync({}).GetResult(),
                               [&](const BoardRow& row) { return row.Order.Ref == pull.Order.Ref; });
@@ -235,10 +251,17 @@ TEST_F(InstallFieldEndToEnd, AppointmentsAreRequestedConfirmedMovedAndCancelled)
     EXPECT_EQ(requested.Appointment->Status, AppointmentStatus::Requested);
 
     // Refusals: the same container again, a window the terminal lacks, a day gone by, an unknown box.
-    EXPECT_TRUE(commands.RequestAsync(box.Num, box.TerminalId, day, windows[1], {}).GetResult().Refusal.has_value());
-    EXPECT_TRUE(commands.RequestAsync(box.Num, box.TerminalId, day, vt::TimeOnly(3, 17), {}).GetResult().Refusal.has_value());
-    EXPECT_TRUE(commands.RequestAsync(box.Num, box.TerminalId, today.AddDays(-1), windows[0], {}).GetResult().Refusal.has_value());
-    EXPECT_TRUE(commands.RequestAsync("ABCU0000000", box.TerminalId, day, windows[0], {}).GetResult().Refusal.has_value());
+    EXPECT_TRUE(
+        commands.RequestAsync(box.Num, box.TerminalId, day, windows[1], {}).GetResult().Refusal.has_value());
+    EXPECT_TRUE(commands.RequestAsync(box.Num, box.TerminalId, day, vt::TimeOnly(3, 17), {})
+                    .GetResult()
+                    .Refusal.has_value());
+    EXPECT_TRUE(commands.RequestAsync(box.Num, box.TerminalId, today.AddDays(-1), windows[0], {})
+                    .GetResult()
+                    .Refusal.has_value());
+    EXPECT_TRUE(commands.RequestAsync("ABCU0000000", box.TerminalId, day, windows[0], {})
+                    .GetResult()
+                    .Refusal.has_value());
 
     const auto confirmed = commands.ConfirmAsync(ref, {}).GetResult();
     ASSERT_FALSE(confirmed.Refusal.has_value()) << *confirmed.Refusal;
@@ -292,14 +315,21 @@ TEST_F(InstallFieldEndToEnd, YardsShowTheirTilesAndRefuseWhatWouldLoseAUnit) {
     shrunk.Blocks = {};
     EXPECT_FALSE(commands.SaveAsync(shrunk, false, {}).GetResult().Refusal == std::nullopt);
 
-    const auto made = commands.SaveAsync(Yard{.Name = "Terminal Island Annex", .PlaceLocode = "uslgb",
-                                              .Blocks = {YardBlockSize{.Block = YardBlock::A, .Positions = 4}}},
-                                         true, {}).GetResult();
+    const auto made = commands
+                          .SaveAsync(Yard{.Name = "Terminal Island Annex",
+                                          .PlaceLocode = "uslgb",
+                                          .Blocks = {YardBlockSize{.Block = YardBlock::A, .Positions = 4}}},
+                                     true, {})
+                          .GetResult();
     ASSERT_TRUE(made.Yard.has_value()) << made.Refusal.value_or("");
     EXPECT_EQ(made.Yard->PlaceLocode, "USLGB");
-    EXPECT_TRUE(commands.SaveAsync(Yard{.Name = "Twice", .Blocks = {YardBlockSize{.Block = YardBlock::A, .Positions = 2},
-                                                                    YardBlockSize{.Block = YardBlock::A, .Positions = 3}}},
-                                   true, {}).GetResult().Refusal.has_value());
+    EXPECT_TRUE(commands
+                    .SaveAsync(Yard{.Name = "Twice",
+                                    .Blocks = {YardBlockSize{.Block = YardBlock::A, .Positions = 2},
+                                               YardBlockSize{.Block = YardBlock::A, .Positions = 3}}},
+                               true, {})
+                    .GetResult()
+                    .Refusal.has_value());
     EXPECT_EQ(commands.DeleteAsync(made.Yard->Id, {}).GetResult(), std::nullopt);
     EXPECT_EQ(queries.ListAsync({}).GetResult().size(), 2u);
 }
@@ -316,7 +346,8 @@ TEST_F(InstallFieldEndToEnd, EquipmentOnHireUnderBoxesIsKeptOnHire) {
     EXPECT_FALSE(commands.OffHireAsync(under.Unit.Num, {}).GetResult().Stored());
     EXPECT_EQ(FaultCode([&] { commands.DeleteAsync(under.Unit.Num, {}).GetResult(); }), "refused");
 
-    const auto idle = FindIn(rows, [](const EquipmentRow& row) { return row.Unit.Status == EquipmentStatus::Idle; });
+    const auto idle =
+        FindIn(rows, [](const EquipmentRow& row) { return row.Unit.Status == EquipmentStatus::Idle; });
     EXPECT_FALSE(idle.Days.has_value());
     EXPECT_FALSE(commands.OffHireAsync(idle.Unit.Num, {}).GetResult().Stored());
     const auto hired = commands.TransitionAsync(idle.Unit.Num, EquipmentStatus::OnHire, {}).GetResult();
@@ -327,7 +358,8 @@ TEST_F(InstallFieldEndToEnd, EquipmentOnHireUnderBoxesIsKeptOnHire) {
     EXPECT_EQ(FaultCode([&] { commands.DeleteAsync(idle.Unit.Num, {}).GetResult(); }), "none");
     EXPECT_EQ(FaultCode([&] { commands.DeleteAsync(idle.Unit.Num, {}).GetResult(); }), "refused");
 
-    auto unit = EquipmentUnit{.Num = " trac5120999 ", .Kind = "Chassis", .Pool = "TRAC Intermodal", .Rate = vt::Decimal(30)};
+    auto unit = EquipmentUnit{
+        .Num = " trac5120999 ", .Kind = "Chassis", .Pool = "TRAC Intermodal", .Rate = vt::Decimal(30)};
     const auto made = commands.SaveAsync(unit, true, {}).GetResult();
     ASSERT_TRUE(made.Stored()) << made.Refusal.value_or("");
     EXPECT_EQ(made.Unit->Num, "TRAC5120999");
@@ -341,7 +373,9 @@ TEST_F(InstallFieldEndToEnd, EquipmentOnHireUnderBoxesIsKeptOnHire) {
     ASSERT_FALSE(gensets.empty());
     EXPECT_TRUE(std::ranges::all_of(gensets, [](const EquipmentUnit& u) { return u.Kind == "Genset"; }));
     const auto chassis = boxes.UnitChoicesAsync(false, {}).GetResult();
-    EXPECT_TRUE(std::ranges::none_of(chassis, [](const EquipmentUnit& u) { return u.Kind == "Genset" || u.Status == EquipmentStatus::InShop; }));
+    EXPECT_TRUE(std::ranges::none_of(chassis, [](const EquipmentUnit& u) {
+        return u.Kind == "Genset" || u.Status == EquipmentStatus::InShop;
+    }));
 }
 
 TEST_F(InstallFieldEndToEnd, DriversAreSavedAndKeptWhileTripsNameThem) {
@@ -355,14 +389,20 @@ TEST_F(InstallFieldEndToEnd, DriversAreSavedAndKeptWhileTripsNameThem) {
     ASSERT_TRUE(busy.Contact.has_value());
     EXPECT_EQ(queries.ContactAsync(busy.Driver.ContactId, {}).GetResult().Name, busy.Contact->Name);
     EXPECT_EQ(queries.ContactChoicesAsync(busy.Driver.OrganizationId, {}).GetResult().size(), 1u);
-    EXPECT_EQ(queries.OrganizationAsync(busy.Driver.OrganizationId, {}).GetResult().Id, busy.Driver.OrganizationId);
+    EXPECT_EQ(queries.OrganizationAsync(busy.Driver.OrganizationId, {}).GetResult().Id,
+              busy.Driver.OrganizationId);
     EXPECT_TRUE(commands.DeleteAsync(busy.Driver.OrganizationId, {}).GetResult().has_value());
     // A new driver is offered no customer and no organisation that already drives.
     const auto offered = queries.OrganizationChoicesAsync(std::nullopt, {}).GetResult();
-    EXPECT_TRUE(std::ranges::none_of(offered, [&](const OrganizationSummary& o) { return o.Id == busy.Driver.OrganizationId; }));
+    EXPECT_TRUE(std::ranges::none_of(
+        offered, [&](const OrganizationSummary& o) { return o.Id == busy.Driver.OrganizationId; }));
 
-    DriverDraft draft{.NewOrganizationName = "Reyes Haulage LLC", .First = " Ana ", .Last = "Reyes", .Cdl = "CA-D9911",
-                      .DomicileLocode = "uslgb", .TripsPerDay = "two"};
+    DriverDraft draft{.NewOrganizationName = "Reyes Haulage LLC",
+                      .First = " Ana ",
+                      .Last = "Reyes",
+                      .Cdl = "CA-D9911",
+                      .DomicileLocode = "uslgb",
+                      .TripsPerDay = "two"};
     EXPECT_FALSE(commands.SaveAsync(draft, {}).GetResult().Stored());
     draft.TripsPerDay = "4";
     const auto saved = commands.SaveAsync(draft, {}).GetResult();
@@ -370,9 +410,11 @@ TEST_F(InstallFieldEndToEnd, DriversAreSavedAndKeptWhileTripsNameThem) {
     ASSERT_TRUE(saved.CreatedOrganizationId.has_value());
     EXPECT_EQ(saved.Driver->First, "Ana");
     EXPECT_EQ(saved.Driver->TripsPerDay, std::optional<int32_t>(4));
-    EXPECT_EQ(queries.OrganizationAsync(*saved.CreatedOrganizationId, {}).GetResult().Name, "Reyes Haulage LLC");
-    const auto listed = FindIn(queries.ListAsync({}).GetResult(),
-                               [&](const DriverRow& row) { return row.Driver.OrganizationId == *saved.CreatedOrganizationId; });
+    EXPECT_EQ(queries.OrganizationAsync(*saved.CreatedOrganizationId, {}).GetResult().Name,
+              "Reyes Haulage LLC");
+    const auto listed = FindIn(queries.ListAsync({}).GetResult(), [&](const DriverRow& row) {
+        return row.Driver.OrganizationId == *saved.CreatedOrganizationId;
+    });
     EXPECT_EQ(listed.MinutesLeft, 660);
     EXPECT_EQ(commands.DeleteAsync(*saved.CreatedOrganizationId, {}).GetResult(), std::nullopt);
     EXPECT_TRUE(commands.DeleteAsync(*saved.CreatedOrganizationId, {}).GetResult().has_value());
@@ -401,8 +443,10 @@ TEST_F(InstallFieldEndToEnd, ChargesAndTheirCodesPayeesAndContacts) {
     EXPECT_TRUE(sawMove);
     EXPECT_FALSE(orders.PayeeChoicesAsync({}).GetResult().empty());
     const auto customer = orders.OrganizationChoicesAsync({}).GetResult();
-    const auto sunridge = FindIn(customer, [](const OrganizationSummary& o) { return o.Id == "org-cust-sunridge"; });
-    EXPECT_EQ(bookings.PartyContactsAsync(sunridge.Id, {}).GetResult().size(), 2u);
+    const auto sunridge =
+        FindIn(customer, [](const OrganizationSummary& o) { return o.Id == "org-cust-sunridge"; });
+    // The demo's two people at the customer and the book's two: one list of contacts.
+    EXPECT_EQ(bookings.PartyContactsAsync(sunridge.Id, {}).GetResult().size(), 4u);
     EXPECT_TRUE(orders.PartyContactsAsync("org-none", {}).GetResult().empty());
 }
 
@@ -413,19 +457,32 @@ TEST_F(InstallFieldEndToEnd, RatingPricesALineOrOffersTheRatesToPick) {
         Carrowen::Install::InstallStore store(Data() / "install.sqlite");
         const auto& wire = ZiverurRelayJson().Options();
         store.Write([&](Carrowen::Install::InstallStore::Session& session) {
-            session.Put("tariff", "TF-STD", vt::json::Serialize(Tariff{.Id = "TF-STD", .Direction = TariffDirection::Income}, wire));
-            session.Put("tariff", "TF-SUN", vt::json::Serialize(Tariff{.Id = "TF-SUN", .Direction = TariffDirection::Income,
-                                                                       .PartyOrganizationId = "org-cust-sunridge"}, wire));
+            session.Put(
+                "tariff", "TF-STD",
+                vt::json::Serialize(Tariff{.Id = "TF-STD", .Direction = TariffDirection::Income}, wire));
+            session.Put("tariff", "TF-SUN",
+                        vt::json::Serialize(Tariff{.Id = "TF-SUN",
+                                                   .Direction = TariffDirection::Income,
+                                                   .PartyOrganizationId = "org-cust-sunridge"},
+                                            wire));
             auto rate = [&](std::string id, std::string tariff, std::string code, RatePrice price) {
-                session.Put("rate", id, vt::json::Serialize(Rate{.Id = id, .TariffId = std::move(tariff), .ChargeCode = std::move(code),
-                                                                 .Origin = RateEndpoint{.Type = RateEndpointType::Port, .Ref = "USLGB"},
-                                                                 .Destination = RateEndpoint{.Type = RateEndpointType::City,
-                                                                                             .Ref = "Ontario", .State = "CA"},
-                                                                 .Price = std::move(price)}, wire));
+                session.Put("rate", id,
+                            vt::json::Serialize(
+                                Rate{.Id = id,
+                                     .TariffId = std::move(tariff),
+                                     .ChargeCode = std::move(code),
+                                     .Origin = RateEndpoint{.Type = RateEndpointType::Port, .Ref = "USLGB"},
+                                     .Destination = RateEndpoint{.Type = RateEndpointType::City,
+                                                                 .Ref = "Ontario",
+                                                                 .State = "CA"},
+                                     .Price = std::move(price)},
+                                wire));
             };
             rate("R-STD", "TF-STD", "DRAY", RatePrice{.Basis = PriceBasis::Flat, .Flat = vt::Decimal(700)});
             rate("R-SUN", "TF-SUN", "DRAY", RatePrice{.Basis = PriceBasis::Flat, .Flat = vt::Decimal(650)});
-            rate("R-FSC1", "TF-STD", "FSC", RatePrice{.Basis = PriceBasis::PerMile, .PerMile = vt::Decimal(2), .Minimum = vt::Decimal(150)});
+            rate("R-FSC1", "TF-STD", "FSC",
+                 RatePrice{
+                     .Basis = PriceBasis::PerMile, .PerMile = vt::Decimal(2), .Minimum = vt::Decimal(150)});
             rate("R-FSC2", "TF-STD", "FSC", RatePrice{.Basis = PriceBasis::Flat, .Flat = vt::Decimal(160)});
         });
     }
@@ -443,15 +500,18 @@ TEST_F(InstallFieldEndToEnd, RatingPricesALineOrOffersTheRatesToPick) {
     EXPECT_TRUE(sunridge[1].NeedsPick());
     ASSERT_EQ(sunridge[1].Candidates.size(), 2u);
     // 58 miles at 2 a mile is below the minimum.
-    EXPECT_TRUE(std::ranges::any_of(sunridge[1].Candidates, [](const RateResolution& c) { return c.Amount == vt::Decimal(150); }));
+    EXPECT_TRUE(std::ranges::any_of(sunridge[1].Candidates,
+                                    [](const RateResolution& c) { return c.Amount == vt::Decimal(150); }));
     for (size_t n : {2u, 3u}) {
         EXPECT_FALSE(sunridge[n].Rate.has_value());
         EXPECT_EQ(sunridge[n].Provenance, "Unrated");
         EXPECT_TRUE(sunridge[n].Refusal.has_value());
     }
     // Another customer gets the standard tariff; another lane fits neither end.
-    EXPECT_EQ(rating.RateLinesAsync("LGB-IE", "org-cust-mesa", lines, {}).GetResult()[0].Rate, std::optional<vt::Decimal>(vt::Decimal(700)));
-    EXPECT_FALSE(rating.RateLinesAsync("LGB-LA", "org-cust-sunridge", lines, {}).GetResult()[0].Rate.has_value());
+    EXPECT_EQ(rating.RateLinesAsync("LGB-IE", "org-cust-mesa", lines, {}).GetResult()[0].Rate,
+              std::optional<vt::Decimal>(vt::Decimal(700)));
+    EXPECT_FALSE(
+        rating.RateLinesAsync("LGB-LA", "org-cust-sunridge", lines, {}).GetResult()[0].Rate.has_value());
 }
 
 TEST_F(InstallFieldEndToEnd, TheDaysCountersAndStatusLine) {
@@ -462,7 +522,9 @@ TEST_F(InstallFieldEndToEnd, TheDaysCountersAndStatusLine) {
     ASSERT_TRUE(snapshot.TripsWithoutDriver.has_value());
     EXPECT_EQ(static_cast<size_t>(*snapshot.TripsWithoutDriver), snapshot.NeedingDriver.size());
     EXPECT_GT(*snapshot.TripsWithoutDriver, 0);
-    EXPECT_EQ(snapshot.OrdersOnBoard, std::optional<int32_t>(static_cast<int32_t>(DispatchBoardRelayClient(relay).BoardAsync({}).GetResult().size())));
+    EXPECT_EQ(snapshot.OrdersOnBoard,
+              std::optional<int32_t>(
+                  static_cast<int32_t>(DispatchBoardRelayClient(relay).BoardAsync({}).GetResult().size())));
     EXPECT_GT(snapshot.UnbilledOnOrders.value_or(vt::Decimal(0)), vt::Decimal(0));
     EXPECT_GT(snapshot.UnbilledOnQuotes.value_or(vt::Decimal(0)), vt::Decimal(0));
     EXPECT_EQ(snapshot.ChassisOffHireDue, std::optional<int32_t>(1));

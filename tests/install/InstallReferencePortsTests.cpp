@@ -76,8 +76,7 @@ TEST_F(InstallReferencePorts, PlacesComeFromTheListAndTheLocodeCatalogue) {
     EXPECT_GT(page.Total, 3);
     EXPECT_EQ(page.Rows[0].Entry.Country, "US");
     const auto longBeach =
-        queries.CatalogueAsync("uslgb", std::nullopt, LocodeKind::All, 0, 10, std::nullopt, {})
-            .GetResult();
+        queries.CatalogueAsync("uslgb", std::nullopt, LocodeKind::All, 0, 10, std::nullopt, {}).GetResult();
     ASSERT_EQ(longBeach.Rows.size(), 1u);
     EXPECT_TRUE(longBeach.Rows[0].InList);
     EXPECT_EQ(longBeach.InYourList, 1);
@@ -130,7 +129,8 @@ TEST_F(InstallReferencePorts, TerminalsResolveTheirPartsAndRefuseADeleteWhileUse
     EXPECT_LT(mine.Total, all.Total);
     // The full catalogue pages by name; the demo's own terminal is found by its code.
     const auto byCode = queries.CatalogueAsync("y124", CataloguePorts::All, 0, 50, {}).GetResult();
-    const auto its = Pick(byCode.Rows, [](const CatalogueTerminalRow& row) { return row.Entry.Code == "Y124"; });
+    const auto its =
+        Pick(byCode.Rows, [](const CatalogueTerminalRow& row) { return row.Entry.Code == "Y124"; });
     EXPECT_FALSE(its.InList);
     const auto added =
         commands.AddFromCatalogueAsync(vt::ReadOnlyList<CatalogueTerminal>({its.Entry}), {}).GetResult();
@@ -220,8 +220,8 @@ TEST_F(InstallReferencePorts, LanesRatesAndTariffsHoldTogether) {
 
     RateQueriesRelayClient rates(relay);
     RateCommandsRelayClient rateCommands(relay);
-    const auto row =
-        Pick(rates.ListAsync({}).GetResult(), [](const RateRow& row) { return row.Rate.Id == "R-LGB-IE-DRAY"; });
+    const auto row = Pick(rates.ListAsync({}).GetResult(),
+                          [](const RateRow& row) { return row.Rate.Id == "R-LGB-IE-DRAY"; });
     EXPECT_EQ(row.OriginLabel, "Long Beach");
     EXPECT_EQ(row.DestinationLabel, "Inland Empire");
     EXPECT_TRUE(row.Tariff.has_value());
@@ -277,7 +277,8 @@ TEST_F(InstallReferencePorts, OrganisationViewsGatherTheirParts) {
     const auto sunridge = Pick(
         organisations, [](const OrganizationRow& row) { return row.Organization.Id == "org-cust-sunridge"; });
     EXPECT_TRUE(Has(sunridge.Classes, "Customer"));
-    EXPECT_EQ(sunridge.People.size(), 2u);
+    // The demo's two people at the customer and the book's two.
+    EXPECT_EQ(sunridge.People.size(), 4u);
     const auto maersk = Pick(
         organisations, [](const OrganizationRow& row) { return row.Organization.Id == "org-line-maersk"; });
     ASSERT_TRUE(maersk.Line.has_value());
@@ -289,8 +290,8 @@ TEST_F(InstallReferencePorts, OrganisationViewsGatherTheirParts) {
                     return row.Organization.Id == "org-driver-1";
                 }).Driver.has_value());
     const auto contacts = views.ContactsAsync({}).GetResult();
-    // The demo's contacts and the book's.
-    EXPECT_EQ(contacts.size(), 53u);
+    // The demo's contacts, the book's and the people of the demo's organisations, one row each.
+    EXPECT_EQ(contacts.size(), 73u);
     EXPECT_TRUE(
         std::ranges::all_of(contacts, [](const ContactRow& row) { return row.Organization.has_value(); }));
 }
@@ -300,13 +301,15 @@ TEST_F(InstallReferencePorts, BillingRaisesADraftInvoiceFromOneCustomersPendingI
     BillingCommandsRelayClient commands(relay);
     const auto rows = queries.ListAsync({}).GetResult();
     ASSERT_FALSE(rows.empty());
-    EXPECT_TRUE(std::ranges::none_of(rows, [](const BillingRow& row) { return row.Charge.OwnerKind == ChargeOwnerKind::Quote; }));
+    EXPECT_TRUE(std::ranges::none_of(
+        rows, [](const BillingRow& row) { return row.Charge.OwnerKind == ChargeOwnerKind::Quote; }));
     const auto pending = [](const BillingRow& row) {
         return row.Charge.State == ChargeState::Pending && row.Charge.Direction == ChargeDirection::Income;
     };
     // The lines of one order: every one carries the order's customer, its name and its code's name.
     const auto first = Pick(rows, [&](const BillingRow& row) {
-        return pending(row) && row.Charge.OwnerKind == ChargeOwnerKind::Order && !row.CustomerOrganizationId.empty();
+        return pending(row) && row.Charge.OwnerKind == ChargeOwnerKind::Order &&
+               !row.CustomerOrganizationId.empty();
     });
     std::vector<std::string> ids;
     for (const auto& row : rows)
@@ -326,7 +329,8 @@ TEST_F(InstallReferencePorts, BillingRaisesADraftInvoiceFromOneCustomersPendingI
     mixed.push_back(other.Charge.Id);
     const auto twoCustomers = commands.RaiseAsync(vt::ReadOnlyList<std::string>(mixed), {}).GetResult();
     EXPECT_FALSE(twoCustomers.Raised());
-    EXPECT_EQ(twoCustomers.Refusal, "These lines belong to more than one customer. An invoice goes to one customer.");
+    EXPECT_EQ(twoCustomers.Refusal,
+              "These lines belong to more than one customer. An invoice goes to one customer.");
     const auto unknown = commands.RaiseAsync(vt::ReadOnlyList<std::string>({"O-0:1"}), {}).GetResult();
     EXPECT_FALSE(unknown.Raised());
     EXPECT_TRUE(unknown.Refusal.has_value());
@@ -536,7 +540,6 @@ TEST_F(InstallReferencePorts, EveryMapLayerAnswersGeometryAroundEachMetro) {
     }
 }
 
-
 } // namespace
 
 namespace {
@@ -571,11 +574,12 @@ TEST_F(InstallReferencePorts, EveryOperationAnswersInItsForm) {
          }},
         {"desks",
          [&] {
+             // The line's import desk and the person the book keeps at the line.
              EXPECT_EQ(ShippingLineQueriesRelayClient(relay)
                            .DeskChoicesAsync("org-line-msc", {})
                            .GetResult()
                            .size(),
-                       1u);
+                       2u);
          }},
         {"lane terminals",
          [&] { EXPECT_EQ(LaneQueriesRelayClient(relay).TerminalChoicesAsync({}).GetResult().size(), 6u); }},
@@ -617,7 +621,8 @@ TEST_F(InstallReferencePorts, EveryOperationAnswersInItsForm) {
              EXPECT_TRUE(map.RoadsAsync("motorway", box, 12, {}).GetResult().empty());
              EXPECT_FALSE(map.WaterAsync(box, 9, {}).GetResult().empty());
              EXPECT_FALSE(map.ZctasAsync(box, 11, {}).GetResult().empty());
-             EXPECT_TRUE(map.RoadLayerAsync("lowBridges", box, 12, {}).GetResult().empty()) << "no such layer";
+             EXPECT_TRUE(map.RoadLayerAsync("lowBridges", box, 12, {}).GetResult().empty())
+                 << "no such layer";
              EXPECT_FALSE(map.RoadLayerAsync("bridge", box, 12, {}).GetResult().empty());
          }},
     };

@@ -1,9 +1,12 @@
 #include "demo/Demo.h"
 #include "relay/Field.h"
+#include "relay/accounting/Book.h"
+
+#include "Ziverur/Application/ContactSummary.h"
 
 #include <algorithm>
-#include <cctype>
 #include <array>
+#include <cctype>
 
 namespace Carrowen::Install::Demo {
 
@@ -29,13 +32,16 @@ void AddContacts(Session& session, vt::DateOnly, vt::DateTimeOffset) {
     auto email = [](std::string_view name, std::string_view domain) {
         std::string local;
         for (char c : name) {
-            if (c == ' ') local += '.';
-            else if (static_cast<unsigned char>(c) < 0x80) local += static_cast<char>(std::tolower(c));
+            if (c == ' ')
+                local += '.';
+            else if (static_cast<unsigned char>(c) < 0x80)
+                local += static_cast<char>(std::tolower(c));
         }
         return local + "@" + std::string(domain);
     };
     for (const auto& organization : All<OrganizationSummary>(session, "organization")) {
-        const bool customer = std::ranges::find(organization.Roles, OrganizationRole::Customer) != organization.Roles.end();
+        const bool customer =
+            std::ranges::find(organization.Roles, OrganizationRole::Customer) != organization.Roles.end();
         const bool line = session.Get("line", organization.Id).has_value();
         const bool driver = session.Get("driver", organization.Id).has_value();
         if (!customer && !line && !driver) continue;
@@ -45,13 +51,22 @@ void AddContacts(Session& session, vt::DateOnly, vt::DateTimeOffset) {
             const auto& person = People[static_cast<size_t>(index % static_cast<int>(People.size()))];
             const auto id = "ct-" + std::to_string(100 + index);
             ++index;
-            PartyContact contact{.Id = id,
-                                 .Name = driver ? organization.Name : person.Name,
-                                 .Title = driver ? "Driver" : line ? "Import desk" : person.Title,
-                                 .Phone = "+1 562 555 0" + std::to_string(300 + index),
-                                 .Email = email(driver ? organization.Name : std::string(person.Name),
-                                                driver ? "harbourline.example" : domain)};
-            Keep(session, ContactRecords, ContactKey(organization.Id, id), contact);
+            const std::string title = driver ? "Driver" : line ? "Import desk" : person.Title;
+            const ContactRecord contact{
+                .Contact =
+                    ContactSummary{.Id = id,
+                                   .Name = driver ? organization.Name : person.Name,
+                                   .Email = email(driver ? organization.Name : std::string(person.Name),
+                                                  driver ? "harbourline.example" : domain),
+                                   .Phone = "+1 562 555 0" + std::to_string(300 + index)},
+                .ActsFor = vt::ReadOnlyList<ContactAffiliation>(
+                    {ContactAffiliation{.OrganizationId = organization.Id,
+                                        .OrganizationName = organization.Name,
+                                        .Role = title,
+                                        .IsPrimary = n == 0}})};
+            Keep(session, ContactRecords, id, contact);
+            Accounting::Put(session, Accounting::Kinds::ContactExtra, id,
+                            Accounting::ContactExtras{.Title = title, .Mobile = {}});
             if (driver) {
                 auto record = One<ZiverurDriver>(session, "driver", organization.Id);
                 record->ContactId = id;

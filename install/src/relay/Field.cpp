@@ -1,5 +1,7 @@
 #include "relay/Field.h"
 
+#include "relay/accounting/Book.h"
+
 #include "Ziverur/Application/BookingContainer.h"
 #include "Ziverur/Application/ContactSummary.h"
 #include "Ziverur/Application/DriverRules.h"
@@ -12,21 +14,58 @@ namespace Carrowen::Install::Relay {
 using namespace Vantrel::Ziverur::Application;
 
 std::vector<PartyContact> ContactsOf(const Session& session, std::string_view organizationId) {
-    return AllUnder<PartyContact>(session, ContactRecords, organizationId);
+    std::vector<PartyContact> people;
+    for (const auto& record : All<ContactRecord>(session, ContactRecords))
+        for (const auto& at : record.ActsFor) {
+            if (at.OrganizationId != organizationId) continue;
+            const auto extras = Accounting::Get<Accounting::ContactExtras>(
+                session, Accounting::Kinds::ContactExtra, record.Contact.Id);
+            people.push_back(PartyContact{.Id = record.Contact.Id,
+                                          .Name = record.Contact.Name,
+                                          .Title = !at.Role.empty() ? at.Role
+                                                   : extras         ? extras->Title
+                                                                    : std::string(),
+                                          .Phone = record.Contact.Phone,
+                                          .Email = record.Contact.Email});
+            break;
+        }
+    return people;
 }
-
-namespace {
-
-ContactSummary Summary(const PartyContact& contact) {
-    return ContactSummary{.Id = contact.Id, .Name = contact.Name, .Email = contact.Email, .Phone = contact.Phone};
-}
-
-} // namespace
 
 std::optional<ContactSummary> ContactById(const Session& session, std::string_view contactId) {
-    for (const auto& contact : All<PartyContact>(session, ContactRecords))
-        if (contact.Id == contactId) return Summary(contact);
+    if (auto record = One<ContactRecord>(session, ContactRecords, contactId)) return record->Contact;
     return std::nullopt;
+}
+
+void MovePartyContacts(Session& session) {
+    const auto organizations = ById<OrganizationSummary>(session, "organization");
+    for (const auto& [key, json] : session.List(PartyContactRecords)) {
+        const auto colon = key.find(':');
+        auto person = Readable<PartyContact>(PartyContactRecords, key, json);
+        if (colon == std::string::npos || !person) continue;
+        const auto organizationId = key.substr(0, colon);
+        const auto organization = Find(organizations, organizationId);
+        auto record = One<ContactRecord>(session, ContactRecords, person->Id)
+                          .value_or(ContactRecord{.Contact = ContactSummary{.Id = person->Id,
+                                                                            .Name = person->Name,
+                                                                            .Email = person->Email,
+                                                                            .Phone = person->Phone},
+                                                  .ActsFor = vt::ReadOnlyList<ContactAffiliation>::Empty()});
+        std::vector<ContactAffiliation> actsFor(record.ActsFor.begin(), record.ActsFor.end());
+        if (std::ranges::none_of(
+                actsFor, [&](const ContactAffiliation& at) { return at.OrganizationId == organizationId; }))
+            actsFor.push_back(
+                ContactAffiliation{.OrganizationId = organizationId,
+                                   .OrganizationName = organization ? organization->Name : organizationId,
+                                   .Role = person->Title,
+                                   .IsPrimary = actsFor.empty()});
+        record.ActsFor = vt::ReadOnlyList<ContactAffiliation>(std::move(actsFor));
+        Keep(session, ContactRecords, person->Id, record);
+        if (!Accounting::Get<Accounting::ContactExtras>(session, Accounting::Kinds::ContactExtra, person->Id))
+            Accounting::Put(session, Accounting::Kinds::ContactExtra, person->Id,
+                            Accounting::ContactExtras{.Title = person->Title, .Mobile = {}});
+        session.Remove(PartyContactRecords, key);
+    }
 }
 
 Field::Field(const Session& session, vt::DateOnly day)
@@ -37,8 +76,8 @@ Field::Field(const Session& session, vt::DateOnly day)
       trips(All<Trip>(session, TripRecords)) {
     for (const auto& line : All<BookingContainer>(session, "bookingLine"))
         numberByLine[line.Id()] = line.Number;
-    for (const auto& contact : All<PartyContact>(session, ContactRecords))
-        contacts.emplace(contact.Id, Summary(contact));
+    for (const auto& record : All<ContactRecord>(session, ContactRecords))
+        contacts.emplace(record.Contact.Id, record.Contact);
     std::ranges::stable_sort(trips, [](const Trip& a, const Trip& b) {
         return a.OrderRef != b.OrderRef ? a.OrderRef < b.OrderRef : a.Seq < b.Seq;
     });
@@ -67,7 +106,8 @@ std::optional<Order> Field::OrderOf(std::string_view ref) const {
 
 std::vector<Trip> Field::TripsOf(std::string_view orderRef) const {
     std::vector<Trip> own;
-    std::ranges::copy_if(trips, std::back_inserter(own), [&](const Trip& trip) { return trip.OrderRef == orderRef; });
+    std::ranges::copy_if(trips, std::back_inserter(own),
+                         [&](const Trip& trip) { return trip.OrderRef == orderRef; });
     return own;
 }
 
@@ -108,7 +148,10 @@ std::optional<std::string> Field::DriverName(const std::optional<std::string>& d
 }
 
 TripRow Field::RowOf(const Trip& trip) const {
-    return TripRow{.Trip = trip, .From = EndName(trip.From), .To = EndName(trip.To), .Driver = DriverName(trip.DriverId)};
+    return TripRow{.Trip = trip,
+                   .From = EndName(trip.From),
+                   .To = EndName(trip.To),
+                   .Driver = DriverName(trip.DriverId)};
 }
 
 DriverRow Field::DriverRowOf(const ZiverurDriver& driver) const {
@@ -157,8 +200,8 @@ std::vector<BoardRow> Field::Board() const {
     // Earliest first; undated trips after the dated ones, then by order.
     auto when = [](const BoardRow& row) {
         const auto& trip = row.Current.Trip;
-        return std::tuple(trip.Date ? trip.Date->DayNumber() : INT32_MAX, trip.Start ? trip.Start->Ticks() : INT64_MAX,
-                          row.Order.Ref);
+        return std::tuple(trip.Date ? trip.Date->DayNumber() : INT32_MAX,
+                          trip.Start ? trip.Start->Ticks() : INT64_MAX, row.Order.Ref);
     };
     std::ranges::sort(rows, [&](const BoardRow& a, const BoardRow& b) { return when(a) < when(b); });
     return rows;
@@ -169,8 +212,10 @@ DutyRow Field::DutyOf(const ZiverurDriver& driver) const {
     std::vector<Trip> ofToday;
     for (const auto& trip : row.Trips)
         if (!trip.Date || *trip.Date == today) ofToday.push_back(trip);
-    const auto open = std::ranges::count_if(ofToday, [](const Trip& trip) { return trip.Status == TripStatus::Pending; });
-    return DutyRow{.Driver = std::move(row), .Today = vt::ReadOnlyList<Trip>(std::move(ofToday)),
+    const auto open =
+        std::ranges::count_if(ofToday, [](const Trip& trip) { return trip.Status == TripStatus::Pending; });
+    return DutyRow{.Driver = std::move(row),
+                   .Today = vt::ReadOnlyList<Trip>(std::move(ofToday)),
                    .OpenToday = static_cast<int32_t>(open)};
 }
 

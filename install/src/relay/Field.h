@@ -27,7 +27,11 @@ namespace Z = Vantrel::Ziverur::Application;
 
 // The store's kinds of the field records.
 inline constexpr std::string_view TripRecords = "trip";
-inline constexpr std::string_view ContactRecords = "partyContact";
+// The people of organisations are the book's contacts, kept under "contact" with the organisations
+// they act for. Before the two were one, a store kept the people of each organisation apart under
+// "partyContact"; upgrade 11 moves them (MovePartyContacts).
+inline constexpr std::string_view ContactRecords = "contact";
+inline constexpr std::string_view PartyContactRecords = "partyContact";
 inline constexpr std::string_view YardRecords = "yard";
 inline constexpr std::string_view YardPositionRecords = "yardPosition";
 inline constexpr std::string_view EquipmentRecords = "equipment";
@@ -43,13 +47,12 @@ bool LastFreeDayCounts(Z::ContainerStatus status);
 // Whether a hired unit is a genset (else a chassis).
 bool IsGenset(const Z::EquipmentUnit& unit);
 
-// A contact is kept under its organisation: "<organisation id>:<contact id>".
-inline std::string ContactKey(std::string_view organizationId, std::string_view contactId) {
-    return std::string(organizationId) + ":" + std::string(contactId);
-}
-
-// The contacts of one organisation, in key order.
+// The contacts who act for one organisation, in key order, each titled by their role there or else by
+// the book's title for them.
 std::vector<Z::PartyContact> ContactsOf(const Session& session, std::string_view organizationId);
+// Moves the people a store kept under "partyContact" ("<organisation id>:<contact id>") into the
+// contacts, each acting for that organisation; a person already among the contacts gains the link.
+void MovePartyContacts(Session& session);
 // A contact by its own id, wherever it is kept.
 std::optional<Z::ContactSummary> ContactById(const Session& session, std::string_view contactId);
 

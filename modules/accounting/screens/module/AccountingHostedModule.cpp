@@ -1,9 +1,12 @@
 #include "Accounting/Presentation/AccountingHostedModule.h"
 
 #include "Accounting/Presentation/AccountingContracts.h"
+#include "Accounting/Presentation/ChargeCodeEditorPage.h"
+#include "Accounting/Presentation/ContactEditorPage.h"
 #include "Kernel/Application/Relay/RelayException.h"
 #include "Toolkit/Controls/StubPage.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "vt/datetime.h"
 #include "vt/exception.h"
@@ -28,10 +31,6 @@ const std::vector<Destination>& Stubs() {
         {"Reconcile", "Matching the bank's lines with the book."},
         {"Journal", "Every posted entry, month by month."},
         {"Reports", "Profit and loss, balance sheet and ageing."},
-        {"Organizations", "Customers and suppliers."},
-        {"Contacts", "The people at customers and suppliers."},
-        {"Charge codes", "What the book charges for."},
-        {"Rates", "Tariffs and their versions."},
         {"Settings", "The book's settings and permissions."}};
     return stubs;
 }
@@ -74,6 +73,8 @@ void AccountingHostedModule::Compose() {
     m_contracts = m_useCases->Contracts ? m_useCases->Contracts : AccountingContracts::Carried();
     ComposeInvoices();
     ComposeBills();
+    ComposePricing();
+    ComposeParties();
     for (const auto& stub : Stubs())
         m_pages[stub.Name] = std::make_shared<StubPage>(stub.Name, stub.Sentence);
     ComposeSettlement();
@@ -118,6 +119,134 @@ void AccountingHostedModule::ComposeBills() {
     m_bills->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
     m_bills->FilterChanged.Add([this] { Track(m_bills->RequeryAsync()); });
     m_pages["Bills"] = m_bills;
+}
+
+void AccountingHostedModule::ComposePricing() {
+    if (m_useCases->ChargeCodes) {
+        m_chargeCodes = std::make_shared<ChargeCodesPage>(m_useCases->ChargeCodeQueries,
+                                                          m_useCases->ChargeCodes, m_host, m_contracts);
+        m_chargeCodes->SetFrame(m_dispatcher);
+        m_chargeCodes->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
+        m_chargeCodes->FilterChanged.Add([this] { Track(m_chargeCodes->RequeryAsync()); });
+        m_chargeCodes->CreateRequested.Add([this] { OpenChargeCodeEditor(std::nullopt); });
+        m_chargeCodes->EditRequested.Add([this](const ChargeCode& code) { OpenChargeCodeEditor(code); });
+        m_pages["Charge codes"] = m_chargeCodes;
+    } else {
+        m_pages["Charge codes"] = std::make_shared<StubPage>("Charge codes", "What the book charges for.");
+    }
+    if (m_useCases->Rates) {
+        m_rates = std::make_shared<RatesPage>(m_useCases->RateQueries, m_today);
+        m_rates->SetFrame(m_dispatcher);
+        m_rates->FilterChanged.Add([this] { Track(m_rates->RequeryAsync()); });
+        auto track = [this](vt::Task<> task) { Track(std::move(task)); };
+        m_rates->NewVersionRequested.Add([this, track](const Tariff& tariff) {
+            OpenVersionDialog(TariffVersionDialog::NewVersion(m_useCases->Rates, tariff, m_today, track));
+        });
+        m_rates->EndDateRequested.Add([this, track](const Tariff& tariff) {
+            OpenVersionDialog(TariffVersionDialog::EndDate(m_useCases->Rates, tariff, m_today, track));
+        });
+        m_pages["Rates"] = m_rates;
+    } else {
+        m_pages["Rates"] = std::make_shared<StubPage>("Rates", "Tariffs and their versions.");
+    }
+}
+
+void AccountingHostedModule::ComposeParties() {
+    if (m_useCases->Organizations) {
+        m_organizations = std::make_shared<OrganizationsPage>(m_useCases->OrganizationQueries,
+                                                              m_useCases->Organizations, m_host);
+        m_organizations->SetFrame(m_dispatcher);
+        m_organizations->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
+        m_organizations->FilterChanged.Add([this] { Track(m_organizations->RequeryAsync()); });
+        m_organizationEditor = std::make_shared<OrganizationEditor>(m_useCases->Organizations, m_host);
+        m_organizationEditor->SetFrame(m_dispatcher);
+        m_organizationEditor->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
+        m_organizationEditor->Saved.Add([this](const Organization&) {
+            Returned(m_organizations, true, [this] { return m_organizations->RequeryAsync(); });
+        });
+        m_organizationEditor->Cancelled.Add([this] { Returned(m_organizations, false, nullptr); });
+        m_organizations->EditorRequested.Add([this](const Organization& organization, const bool& isNew) {
+            m_organizationEditor->Edit(organization, isNew);
+            ShowEditor(m_organizationEditor, m_organizations,
+                       [this] { m_organizationEditor->RequestBack(); });
+        });
+        m_pages["Organizations"] = m_organizations;
+    } else {
+        m_pages["Organizations"] = std::make_shared<StubPage>("Organizations", "Customers and suppliers.");
+    }
+    if (m_useCases->Contacts && m_useCases->ContactQueries) {
+        m_contacts = std::make_shared<ContactsPage>(m_useCases->ContactQueries, m_useCases->Contacts, m_host,
+                                                    m_contracts);
+        m_contacts->SetFrame(m_dispatcher);
+        m_contacts->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
+        m_contacts->FilterChanged.Add([this] { Track(m_contacts->RequeryAsync()); });
+        m_contacts->CreateRequested.Add([this] { OpenContactEditor(std::nullopt); });
+        m_contacts->EditRequested.Add([this](const Contact& contact) { OpenContactEditor(contact); });
+        m_pages["Contacts"] = m_contacts;
+    } else {
+        m_pages["Contacts"] =
+            std::make_shared<StubPage>("Contacts", "The people at customers and suppliers.");
+    }
+}
+
+void AccountingHostedModule::ShowEditor(std::shared_ptr<UiElement> editor, std::shared_ptr<UiElement> roster,
+                                        std::function<void()> requestBack) {
+    m_editing = EditorInPlace{editor, std::move(roster), std::move(requestBack)};
+    m_shell->ShowPage(std::move(editor));
+}
+
+void AccountingHostedModule::Returned(const std::shared_ptr<UiElement>& roster, bool saved,
+                                      const std::function<vt::Task<>()>& requery) {
+    m_shell->ShowPage(roster);
+    if (saved && requery) Track(requery());
+    Left();
+}
+
+void AccountingHostedModule::OpenChargeCodeEditor(std::optional<ChargeCode> code) {
+    auto editor = ChargeCodeEditorPage::Create(m_useCases->ChargeCodeQueries, m_useCases->ChargeCodes,
+                                               std::move(code), Contracts());
+    editor->SetFrame(m_dispatcher);
+    editor->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
+    editor->Closed.Add([this](const bool& saved) {
+        Returned(m_chargeCodes, saved, [this] { return m_chargeCodes->RequeryAsync(); });
+    });
+    std::weak_ptr<ChargeCodeEditorPage> weak = editor;
+    ShowEditor(editor, m_chargeCodes, [weak] {
+        if (auto alive = weak.lock()) alive->Form()->Frame()->RequestBack();
+    });
+    Track(editor->LoadAsync());
+}
+
+void AccountingHostedModule::OpenContactEditor(std::optional<Contact> contact) {
+    auto editor = ContactEditorPage::Create(m_useCases->ContactQueries, m_useCases->Contacts, m_host,
+                                            std::move(contact), std::nullopt, Contracts());
+    editor->SetFrame(m_dispatcher);
+    editor->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
+    editor->Closed.Add([this](const bool& saved) {
+        Returned(m_contacts, saved, [this] { return m_contacts->RequeryAsync(); });
+    });
+    std::weak_ptr<ContactEditorPage> weak = editor;
+    ShowEditor(editor, m_contacts, [weak] {
+        if (auto alive = weak.lock()) alive->Form()->Frame()->RequestBack();
+    });
+    Track(editor->LoadAsync());
+}
+
+void AccountingHostedModule::OpenVersionDialog(std::shared_ptr<TariffVersionDialog> dialog) {
+    dialog->SetFrame(m_dispatcher);
+    dialog->Saved.Add([this](const std::optional<Tariff>&) {
+        m_versionDialog.reset();
+        Track(m_rates->RequeryAsync());
+    });
+    m_versionDialog = dialog;
+    if (auto scene = m_shell->Scene())
+        scene->ShowDialog(dialog, [this, weak = std::weak_ptr<TariffVersionDialog>(dialog)] {
+            if (m_versionDialog && m_versionDialog == weak.lock()) m_versionDialog.reset();
+        });
+}
+
+std::shared_ptr<UiElement> AccountingHostedModule::ShownEditor() const {
+    return Editing() ? m_editing->Page : nullptr;
 }
 
 void AccountingHostedModule::WireRail() {
@@ -217,6 +346,10 @@ vt::Task<> AccountingHostedModule::LoadAsync(vt::CancellationToken cancellation)
         co_await m_invoices->RequeryAsync(cancellation);
         if (m_bills) co_await m_bills->RequeryAsync(cancellation);
         co_await LoadLedgerAsync(cancellation);
+        if (m_chargeCodes) co_await m_chargeCodes->RequeryAsync(cancellation);
+        if (m_rates) co_await m_rates->RequeryAsync(cancellation);
+        if (m_organizations) co_await m_organizations->RequeryAsync(cancellation);
+        if (m_contacts) co_await m_contacts->RequeryAsync(cancellation);
     } catch (const Vantrel::Application::Relay::RelayUnreachableException& e) {
         unreachable = e.Fault().Message;
     }
@@ -224,6 +357,10 @@ vt::Task<> AccountingHostedModule::LoadAsync(vt::CancellationToken cancellation)
         co_await FrameSwitchAwaitable(m_dispatcher);
         m_invoices->ShowUnreachable(*unreachable);
         if (m_bills) m_bills->ShowUnreachable(*unreachable);
+        if (m_chargeCodes) m_chargeCodes->ShowUnreachable(*unreachable);
+        if (m_rates) m_rates->ShowUnreachable(*unreachable);
+        if (m_organizations) m_organizations->ShowUnreachable(*unreachable);
+        if (m_contacts) m_contacts->ShowUnreachable(*unreachable);
     }
 }
 
@@ -243,7 +380,13 @@ vt::ServiceCollection& AddAccountingModule(vt::ServiceCollection& services) {
             provider.GetService<Application::IJournalCommands>(),
             provider.GetService<Application::ISettlementQueries>(),
             provider.GetService<Application::ISettlementCommands>(),
-            provider.GetService<Application::ISettlementStoreReads>()});
+            provider.GetService<Application::ISettlementStoreReads>(),
+            provider.GetService<Application::IChargeCodeCommands>(),
+            provider.GetService<Application::IRateQueries>(),
+            provider.GetService<Application::IRateCommands>(),
+            provider.GetService<Application::IOrganizationQueries>(),
+            provider.GetService<Application::IOrganizationCommands>(),
+            provider.GetService<Application::IContactCommands>()});
     });
     services.TryAddEnumerable<Vantrel::Application::IHostedModule, AccountingHostedModule>(
         vt::ServiceLifetime::Singleton, [](P& provider) {

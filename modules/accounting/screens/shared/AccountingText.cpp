@@ -17,4 +17,9 @@ std::string AccountingText::Day(const vt::DateOnly& date, const char* format) {
     return vt::ToString(date, format, vt::CultureInfo::CurrentCulture());
 }
 
+std::string AccountingText::Counted(int64_t n, const std::string& singular, const std::string& plural) {
+    if (n == 1) return "1 " + singular;
+    return vt::ToString(n, "N0", vt::CultureInfo::CurrentCulture()) + " " + plural;
+}
+
 } // namespace Vantrel::Accounting::Presentation

@@ -24,6 +24,12 @@ std::shared_ptr<FootStrip> RosterRows::Foot(const std::shared_ptr<DataGrid>& gri
     return foot;
 }
 
+void RosterRows::Blank(Markup::MainViewFrame& frame) {
+    frame.ShowSections(std::vector<Markup::BladeSection>{});
+    frame.ShowActions(std::vector<Markup::BladeAction>{}, std::nullopt);
+    frame.ShowNotice(std::nullopt, std::nullopt, std::nullopt);
+}
+
 void RosterRows::Layout(Markup::MainViewFrame& frame, float collapseWidth, float width,
                         const std::function<void()>& layoutGrid) {
     frame.PatternFrame()->ApplyBreakpoint(

@@ -4,16 +4,16 @@
 #include "Ziverur/Presentation/BillingPage.h"
 #include "Ziverur/Presentation/BookingsPage.h"
 #include "Ziverur/Presentation/CitiesPage.h"
+#include "Ziverur/Presentation/ContactsPage.h"
 #include "Ziverur/Presentation/ContainersPage.h"
 #include "Ziverur/Presentation/DispatchPage.h"
 #include "Ziverur/Presentation/DriversPage.h"
 #include "Ziverur/Presentation/EquipmentPage.h"
-#include "Ziverur/Presentation/ContactsPage.h"
 #include "Ziverur/Presentation/LanesPage.h"
-#include "Ziverur/Presentation/OrganizationsPage.h"
-#include "Ziverur/Presentation/PartiesBinding.h"
 #include "Ziverur/Presentation/OrdersPage.h"
+#include "Ziverur/Presentation/OrganizationsPage.h"
 #include "Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Presentation/PartiesBinding.h"
 #include "Ziverur/Presentation/PlacesPage.h"
 #include "Ziverur/Presentation/QuotesPage.h"
 #include "Ziverur/Presentation/RatesPage.h"
@@ -189,7 +189,8 @@ void WireParties(const std::shared_ptr<Composition>& state, const std::shared_pt
             co_await shown->RequeryAsync();
             shown->Focus(savedId);
         };
-        Track(s, PartyEditorHost::OpenAsync(host, std::move(opener), list, std::move(refused), std::move(saved)));
+        Track(s, PartyEditorHost::OpenAsync(host, std::move(opener), list, std::move(refused),
+                                            std::move(saved)));
     };
     page->CreateRequested.Add([open] { open(std::nullopt); });
     page->EditRequested.Add([open](const std::string& id) { open(id); });
@@ -203,21 +204,23 @@ std::shared_ptr<StubPage> PageStandIns::For(const std::string& row) {
 
 ZiverurHostedModule::ZiverurHostedModule(std::shared_ptr<Application::ZiverurUseCases> useCases,
                                          std::shared_ptr<FrameDispatcher> dispatcher,
-                                         std::shared_ptr<IRecordEditors> editors, StandInLoads standIns)
+                                         std::shared_ptr<IRecordEditors> editors, StandInLoads standIns,
+                                         std::shared_ptr<IPartyEditors> partyEditors)
     : m_standIns(std::move(standIns)) {
     auto description = ZiverurShellDocument::TryDescribe(m_loadNote);
     m_app =
         Compose(description ? &*description : nullptr, useCases ? *useCases : Application::ZiverurUseCases{},
-                std::move(dispatcher), std::move(editors));
+                std::move(dispatcher), std::move(editors), std::move(partyEditors));
 }
 
 ZiverurHostedModule::ZiverurHostedModule(const ShellDescription* description,
                                          std::shared_ptr<Application::ZiverurUseCases> useCases,
                                          std::shared_ptr<FrameDispatcher> dispatcher,
-                                         std::shared_ptr<IRecordEditors> editors, StandInLoads standIns)
+                                         std::shared_ptr<IRecordEditors> editors, StandInLoads standIns,
+                                         std::shared_ptr<IPartyEditors> partyEditors)
     : m_standIns(std::move(standIns)) {
     m_app = Compose(description, useCases ? *useCases : Application::ZiverurUseCases{}, std::move(dispatcher),
-                    std::move(editors));
+                    std::move(editors), std::move(partyEditors));
 }
 
 std::vector<std::string> ZiverurHostedModule::StartProblems() const {
@@ -232,7 +235,8 @@ IconGlyph ZiverurHostedModule::Glyph() const {
 ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
                                         const Application::ZiverurUseCases& useCases,
                                         std::shared_ptr<FrameDispatcher> dispatcher,
-                                        std::shared_ptr<IRecordEditors> editors) {
+                                        std::shared_ptr<IRecordEditors> editors,
+                                        std::shared_ptr<IPartyEditors> partyEditors) {
     auto state = std::make_shared<Composition>();
     state->Shell = std::make_shared<ZiverurShell>(description);
     state->Work = std::make_shared<Vantrel::Application::PendingWork>();
@@ -321,7 +325,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     app.ShippingLines = std::make_shared<ShippingLinesPage>(useCases.ShippingLines,
                                                             useCases.ShippingLineCommands, *contracts);
     WireListPage(state, app.ShippingLines);
-    auto partyEditors = std::make_shared<NoPartyEditors>();
+    if (!partyEditors) partyEditors = std::make_shared<NoPartyEditors>();
     auto organizations = std::make_shared<OrganizationsPage>(useCases.Parties, *contracts);
     WireParties(state, organizations, partyEditors, true);
     auto contacts = std::make_shared<ContactsPage>(useCases.Parties, *contracts);

@@ -10,26 +10,38 @@
 #include "Accounting/Application/IBillCommands.h"
 #include "Accounting/Application/IBillQueries.h"
 #include "Accounting/Application/IBookReads.h"
+#include "Accounting/Application/IChargeCodeCommands.h"
 #include "Accounting/Application/IChargeCodeQueries.h"
+#include "Accounting/Application/IContactCommands.h"
 #include "Accounting/Application/IContactQueries.h"
 #include "Accounting/Application/IInvoiceCommands.h"
 #include "Accounting/Application/IInvoiceQueries.h"
 #include "Accounting/Application/IJournalCommands.h"
 #include "Accounting/Application/IJournalQueries.h"
+#include "Accounting/Application/IOrganizationCommands.h"
+#include "Accounting/Application/IOrganizationQueries.h"
+#include "Accounting/Application/IRateCommands.h"
+#include "Accounting/Application/IRateQueries.h"
 #include "Accounting/Application/ISettlementCommands.h"
 #include "Accounting/Application/ISettlementQueries.h"
 #include "Accounting/Application/ISettlementStoreReads.h"
 #include "Accounting/Presentation/AccountingShell.h"
 #include "Accounting/Presentation/BillsPage.h"
+#include "Accounting/Presentation/ChargeCodesPage.h"
 #include "Accounting/Presentation/ChartOfAccountsPage.h"
+#include "Accounting/Presentation/ContactsPage.h"
 #include "Accounting/Presentation/EditorInPlace.h"
 #include "Accounting/Presentation/InvoiceEditorPage.h"
 #include "Accounting/Presentation/InvoicesPage.h"
 #include "Accounting/Presentation/JournalPage.h"
 #include "Accounting/Presentation/OffsetComposer.h"
 #include "Accounting/Presentation/OffsetsPage.h"
+#include "Accounting/Presentation/OrganizationEditor.h"
+#include "Accounting/Presentation/OrganizationsPage.h"
+#include "Accounting/Presentation/RatesPage.h"
 #include "Accounting/Presentation/ReceivePaymentsPage.h"
 #include "Accounting/Presentation/SendPaymentsPage.h"
+#include "Accounting/Presentation/TariffVersionDialog.h"
 #include "Kernel/Application/IHostedModule.h"
 #include "Kernel/Application/PendingWork.h"
 #include "Markup/CarriedContracts.h"
@@ -76,6 +88,13 @@ struct AccountingUseCases {
     std::shared_ptr<Application::ISettlementQueries> SettlementQueries;
     std::shared_ptr<Application::ISettlementCommands> Settlement;
     std::shared_ptr<Application::ISettlementStoreReads> SettlementDocuments;
+    // Pricing and parties: a page whose commands are missing stays a stand-in.
+    std::shared_ptr<Application::IChargeCodeCommands> ChargeCodes;
+    std::shared_ptr<Application::IRateQueries> RateQueries;
+    std::shared_ptr<Application::IRateCommands> Rates;
+    std::shared_ptr<Application::IOrganizationQueries> OrganizationQueries;
+    std::shared_ptr<Application::IOrganizationCommands> Organizations;
+    std::shared_ptr<Application::IContactCommands> Contacts;
 };
 
 class AccountingHostedModule final : public Vantrel::Application::IHostedModule {
@@ -98,6 +117,15 @@ public:
     const std::shared_ptr<AccountingShell>& AccountingRoot() const { return m_shell; }
     const std::shared_ptr<InvoicesPage>& Invoices() const { return m_invoices; }
     const std::shared_ptr<BillsPage>& Bills() const { return m_bills; }
+    const std::shared_ptr<ChargeCodesPage>& ChargeCodes() const { return m_chargeCodes; }
+    const std::shared_ptr<RatesPage>& Rates() const { return m_rates; }
+    const std::shared_ptr<OrganizationsPage>& Organizations() const { return m_organizations; }
+    const std::shared_ptr<OrganizationEditor>& OrganizationEditing() const { return m_organizationEditor; }
+    const std::shared_ptr<ContactsPage>& Contacts() const { return m_contacts; }
+    // The tariff version dialog last opened from the rates page, until it is dismissed.
+    const std::shared_ptr<TariffVersionDialog>& VersionDialog() const { return m_versionDialog; }
+    // The editor in place while it is shown, whatever its record; none otherwise.
+    std::shared_ptr<UiElement> ShownEditor() const;
     // The editor shown in place of its roster, while it is the shown page; none otherwise.
     std::shared_ptr<InvoiceEditorPage> InvoiceEditor() const;
     bool Editing() const;
@@ -136,6 +164,16 @@ private:
     // The ledger and settlement pages' reads, shown together once all have arrived, and only by the
     // newest of loads that overlap.
     vt::Task<> LoadLedgerAsync(vt::CancellationToken cancellation);
+    void ComposePricing();
+    void ComposeParties();
+    // Shows an editor in place of its roster; the roster comes back when it closes.
+    void ShowEditor(std::shared_ptr<UiElement> editor, std::shared_ptr<UiElement> roster,
+                    std::function<void()> requestBack);
+    void Returned(const std::shared_ptr<UiElement>& roster, bool saved,
+                  const std::function<vt::Task<>()>& requery);
+    void OpenVersionDialog(std::shared_ptr<TariffVersionDialog> dialog);
+    void OpenChargeCodeEditor(std::optional<ChargeCode> code);
+    void OpenContactEditor(std::optional<Contact> contact);
     void WireRail();
     // After an editor closed: the page chosen on the rail while it was open, if any.
     void Left();
@@ -161,6 +199,12 @@ private:
     std::shared_ptr<ChartOfAccountsPage> m_chart;
     std::set<std::string> m_reversing;
     uint64_t m_ledgerLoads = 0;
+    std::shared_ptr<ChargeCodesPage> m_chargeCodes;
+    std::shared_ptr<RatesPage> m_rates;
+    std::shared_ptr<OrganizationsPage> m_organizations;
+    std::shared_ptr<OrganizationEditor> m_organizationEditor;
+    std::shared_ptr<ContactsPage> m_contacts;
+    std::shared_ptr<TariffVersionDialog> m_versionDialog;
     std::map<std::string, std::shared_ptr<UiElement>> m_pages;
     std::optional<EditorInPlace> m_editing;
     std::shared_ptr<UiElement> m_returnTo;

@@ -6,6 +6,7 @@
 #include "vt/date_only.h"
 #include "vt/decimal.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Vantrel::Accounting::Presentation {
@@ -19,6 +20,8 @@ public:
     static std::string Whole(const vt::Decimal& amount);
     // A day in a format such as "d MMM" or "d MMM yyyy".
     static std::string Day(const vt::DateOnly& date, const char* format);
+    // A roster's count: "1 " and the singular for one row, else the count in "N0" and the plural.
+    static std::string Counted(int64_t n, const std::string& singular, const std::string& plural);
 };
 
 } // namespace Vantrel::Accounting::Presentation

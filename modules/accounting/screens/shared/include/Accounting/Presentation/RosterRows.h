@@ -58,6 +58,8 @@ public:
     // The foot strip under a grid: 34 pixels high, counting its rows; rows are never deleted from it.
     static std::shared_ptr<FootStrip> Foot(const std::shared_ptr<DataGrid>& grid);
 
+    // A blade with nothing selected: no sections, actions or notice.
+    static void Blank(Markup::MainViewFrame& frame);
     // The frame's breakpoint follows the width the shell handed down (the page's own without one);
     // the grid lays out again when the frame's rows changed size.
     static void Layout(Markup::MainViewFrame& frame, float collapseWidth, float width,

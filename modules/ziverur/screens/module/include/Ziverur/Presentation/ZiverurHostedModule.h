@@ -14,6 +14,7 @@
 #include "Ziverur/Presentation/EditorRequest.h"
 #include "Ziverur/Presentation/ListPage.h"
 #include "Ziverur/Presentation/MapContract.h"
+#include "Ziverur/Presentation/PartiesBinding.h"
 #include "Ziverur/Presentation/ZiverurShell.h"
 
 #include "Toolkit/Core/FrameDispatcher.h"
@@ -95,12 +96,14 @@ public:
     explicit ZiverurHostedModule(std::shared_ptr<Application::ZiverurUseCases> useCases = nullptr,
                                  std::shared_ptr<FrameDispatcher> dispatcher = nullptr,
                                  std::shared_ptr<IRecordEditors> editors = nullptr,
-                                 StandInLoads standIns = {});
+                                 StandInLoads standIns = {},
+                                 std::shared_ptr<IPartyEditors> partyEditors = nullptr);
     // Composes over the description (none: the code rail); no load note.
     ZiverurHostedModule(const ShellDescription* description,
                         std::shared_ptr<Application::ZiverurUseCases> useCases,
                         std::shared_ptr<FrameDispatcher> dispatcher = nullptr,
-                        std::shared_ptr<IRecordEditors> editors = nullptr, StandInLoads standIns = {});
+                        std::shared_ptr<IRecordEditors> editors = nullptr, StandInLoads standIns = {},
+                        std::shared_ptr<IPartyEditors> partyEditors = nullptr);
 
     std::string Key() const override { return "ziverur"; }
     std::string Label() const override { return "Ziverur"; }
@@ -116,7 +119,8 @@ public:
     static ZiverurApp Compose(const ShellDescription* description,
                               const Application::ZiverurUseCases& useCases,
                               std::shared_ptr<FrameDispatcher> dispatcher,
-                              std::shared_ptr<IRecordEditors> editors);
+                              std::shared_ptr<IRecordEditors> editors,
+                              std::shared_ptr<IPartyEditors> partyEditors = nullptr);
 
 private:
     ZiverurApp m_app;

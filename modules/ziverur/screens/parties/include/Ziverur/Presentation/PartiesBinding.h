@@ -24,6 +24,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,11 +40,13 @@ public:
     // A null tab or contacts function is an argument error naming "tab" or "contactsFor". Call Wire
     // once the binding is owned by a shared pointer.
     PartiesBinding(std::shared_ptr<Markup::PartiesTab> tab, ContactsFunction contactsFor);
-    static std::shared_ptr<PartiesBinding> Create(std::shared_ptr<Markup::PartiesTab> tab, ContactsFunction contactsFor);
+    static std::shared_ptr<PartiesBinding> Create(std::shared_ptr<Markup::PartiesTab> tab,
+                                                  ContactsFunction contactsFor);
     // The binding over the editor's "Parties" tab, its tasks raised as the editor's Working. A form
     // without that tab fails with "<form file> has no parties tab 'Parties'.".
     static std::shared_ptr<PartiesBinding> OfEditor(const std::shared_ptr<Markup::RecordEditorPage>& editor,
-                                                    const std::string& formFile, ContactsFunction contactsFor);
+                                                    const std::string& formFile,
+                                                    ContactsFunction contactsFor);
 
     const std::shared_ptr<FrameDispatcher>& Frame() const { return m_frame; }
     void SetFrame(std::shared_ptr<FrameDispatcher> frame) { m_frame = std::move(frame); }
@@ -58,8 +61,8 @@ public:
 
 private:
     void Wire();
-    static vt::Task<vt::ReadOnlyList<Application::PartyContact>> Read(ContactsFunction contactsFor, std::string id,
-                                                                      vt::CancellationToken token);
+    static vt::Task<vt::ReadOnlyList<Application::PartyContact>>
+    Read(ContactsFunction contactsFor, std::string id, vt::CancellationToken token);
     static vt::Task<> Picked(std::shared_ptr<PartiesBinding> self, std::string role, std::string id);
     void Store(const std::string& id, vt::ReadOnlyList<Application::PartyContact> contacts);
     std::optional<Application::PartyContact> PickedContact(const std::optional<std::string>& organization,
@@ -87,6 +90,7 @@ public:
 
 class IPartyEditors {
 public:
+    static constexpr std::string_view FullName = "Vantrel.Ziverur.Presentation.IPartyEditors";
     virtual ~IPartyEditors() = default;
     virtual vt::Task<std::shared_ptr<IPartyEditor>> OrganizationAsync(std::optional<std::string> id,
                                                                       vt::CancellationToken token = {}) = 0;
@@ -115,10 +119,11 @@ class PartyEditorHost : public std::enable_shared_from_this<PartyEditorHost> {
 public:
     using Open = std::function<vt::Task<std::shared_ptr<IPartyEditor>>()>;
     // A null show or track is an argument error naming "show" or "track".
-    PartyEditorHost(std::function<void(std::shared_ptr<UiElement>)> show, std::function<void(vt::Task<>)> track,
-                    std::shared_ptr<FrameDispatcher> frame);
+    PartyEditorHost(std::function<void(std::shared_ptr<UiElement>)> show,
+                    std::function<void(vt::Task<>)> track, std::shared_ptr<FrameDispatcher> frame);
 
-    static vt::Task<> OpenAsync(std::shared_ptr<PartyEditorHost> self, Open open, std::shared_ptr<UiElement> back,
+    static vt::Task<> OpenAsync(std::shared_ptr<PartyEditorHost> self, Open open,
+                                std::shared_ptr<UiElement> back,
                                 std::function<void(const std::string&)> refused,
                                 std::function<vt::Task<>(const std::string&)> saved);
     const std::shared_ptr<IPartyEditor>& OpenEditor() const { return m_open; }

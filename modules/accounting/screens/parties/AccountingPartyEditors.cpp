@@ -1,0 +1,118 @@
+#include "Accounting/Presentation/AccountingPartyEditors.h"
+
+#include "Accounting/Presentation/AccountingContracts.h"
+#include "Accounting/Presentation/ContactEditorPage.h"
+#include "Accounting/Presentation/OrganizationEditor.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+
+#include "vt/exception.h"
+
+namespace Vantrel::Accounting::Presentation {
+
+using Application::Parties::ContactDetail;
+using Application::Parties::Organization;
+using Application::Parties::PartyStatus;
+
+AccountingPartyEditors::AccountingPartyEditors(std::shared_ptr<IOrganizationQueries> organizations,
+                                               std::shared_ptr<IOrganizationCommands> organizationCommands,
+                                               std::shared_ptr<IContactQueries> contacts,
+                                               std::shared_ptr<IContactCommands> contactCommands,
+                                               std::shared_ptr<IAccountingHostServices> host,
+                                               std::shared_ptr<FrameDispatcher> dispatcher,
+                                               std::shared_ptr<const Markup::CarriedContracts> contracts)
+    : m_organizations(std::move(organizations)), m_organizationCommands(std::move(organizationCommands)),
+      m_contacts(std::move(contacts)), m_contactCommands(std::move(contactCommands)), m_host(std::move(host)),
+      m_dispatcher(std::move(dispatcher)),
+      m_contracts(contracts ? std::move(contracts) : AccountingContracts::Carried()) {
+    vt::ArgumentException::ThrowIfNull(m_organizations, "organizations");
+    vt::ArgumentException::ThrowIfNull(m_organizationCommands, "organizationCommands");
+    vt::ArgumentException::ThrowIfNull(m_contacts, "contacts");
+    vt::ArgumentException::ThrowIfNull(m_contactCommands, "contactCommands");
+    vt::ArgumentException::ThrowIfNull(m_host, "host");
+}
+
+std::shared_ptr<AccountingPartyEditors>
+AccountingPartyEditors::Resolve(vt::IServiceProvider* services, std::shared_ptr<FrameDispatcher> dispatcher) {
+    if (!services) throw vt::ArgumentNullException("services");
+    return std::make_shared<AccountingPartyEditors>(
+        services->GetRequiredService<IOrganizationQueries>(),
+        services->GetRequiredService<IOrganizationCommands>(),
+        services->GetRequiredService<IContactQueries>(), services->GetRequiredService<IContactCommands>(),
+        services->GetRequiredService<IAccountingHostServices>(), std::move(dispatcher));
+}
+
+vt::Task<std::shared_ptr<PartyEditor>>
+AccountingPartyEditors::OrganizationAsync(std::optional<std::string> organizationId,
+                                          vt::CancellationToken cancellation) {
+    // A new organisation: no id or name yet, active.
+    Organization organization;
+    organization.Status = PartyStatus::Active;
+    if (organizationId) {
+        std::vector<std::string> ids{*organizationId};
+        auto found =
+            co_await m_organizations->ByIdsAsync(vt::ReadOnlyList<std::string>(std::move(ids)), cancellation);
+        if (found.empty())
+            throw vt::KeyNotFoundException(std::string("No organization ") + *organizationId + ".");
+        organization = *found.begin();
+    }
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    auto editor = std::make_shared<OrganizationEditor>(m_organizationCommands, m_host);
+    editor->SetFrame(m_dispatcher);
+    std::weak_ptr<OrganizationEditor> weak = editor;
+    auto handle = std::make_shared<PartyEditor>(
+        [weak] {
+            if (auto alive = weak.lock()) alive->RequestBack();
+        },
+        nullptr, editor);
+    std::weak_ptr<PartyEditor> weakHandle = handle;
+    editor->Working.Add([weakHandle](vt::Task<> task) {
+        if (auto shown = weakHandle.lock()) shown->Working.Raise(std::move(task));
+    });
+    editor->Saved.Add([weakHandle](const Organization& saved) {
+        if (auto shown = weakHandle.lock()) shown->Save(saved.Id);
+    });
+    editor->Cancelled.Add([weakHandle] {
+        if (auto shown = weakHandle.lock()) shown->Closed.Raise();
+    });
+    editor->Edit(std::move(organization), !organizationId.has_value());
+    co_return handle;
+}
+
+vt::Task<std::shared_ptr<PartyEditor>>
+AccountingPartyEditors::ContactAsync(std::optional<std::string> contactId,
+                                     vt::CancellationToken cancellation) {
+    std::optional<Application::Parties::Contact> contact;
+    if (contactId) {
+        ContactDetail detail = co_await m_contacts->OpenAsync(*contactId, cancellation);
+        contact = detail.Contact;
+    }
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    auto editor = ContactEditorPage::Create(m_contacts, m_contactCommands, m_host, std::move(contact),
+                                            std::nullopt, *m_contracts);
+    editor->SetFrame(m_dispatcher);
+    std::weak_ptr<ContactEditorPage> weak = editor;
+    auto handle = std::make_shared<PartyEditor>(
+        [weak] {
+            if (auto alive = weak.lock()) alive->Form()->Frame()->RequestBack();
+        },
+        [weak](vt::CancellationToken token) -> vt::Task<> {
+            auto alive = weak.lock();
+            if (!alive) return vt::CompletedTask();
+            return alive->LoadAsync(std::move(token));
+        },
+        editor);
+    std::weak_ptr<PartyEditor> weakHandle = handle;
+    editor->Working.Add([weakHandle](vt::Task<> task) {
+        if (auto shown = weakHandle.lock()) shown->Working.Raise(std::move(task));
+    });
+    editor->Saved.Add([weakHandle](const Application::Parties::Contact& saved) {
+        if (auto shown = weakHandle.lock()) shown->Save(saved.Id);
+    });
+    // A save has closed the handle already through Save; only leaving without one closes it here.
+    editor->Closed.Add([weakHandle](const bool& saved) {
+        if (auto shown = weakHandle.lock(); shown && !saved) shown->Closed.Raise();
+    });
+    co_return handle;
+}
+
+} // namespace Vantrel::Accounting::Presentation

@@ -1,0 +1,210 @@
+#include "Accounting/Presentation/ContactsPage.h"
+
+#include "Accounting/Presentation/AccountingContracts.h"
+#include "Accounting/Presentation/AccountingText.h"
+#include "Accounting/Presentation/BladeBar.h"
+#include "Accounting/Presentation/BladeEmpty.h"
+#include "Accounting/Presentation/ListEmptyState.h"
+#include "Accounting/Presentation/ListFoot.h"
+#include "Accounting/Presentation/ListHeader.h"
+#include "Accounting/Presentation/RosterColumn.h"
+#include "Accounting/Presentation/RosterRows.h"
+#include "Toolkit/Controls/SearchBox.h"
+#include "Toolkit/Controls/SegmentedControl.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+
+#include "vt/exception.h"
+
+#include <algorithm>
+
+namespace Vantrel::Accounting::Presentation {
+
+using Application::Hosting::AccountingModuleId;
+
+namespace {
+
+std::optional<std::string> Unless(bool archived, const char* why) {
+    return archived ? std::optional<std::string>(why) : std::nullopt;
+}
+
+} // namespace
+
+ContactsPage::ContactsPage(std::shared_ptr<IContactQueries> queries,
+                           std::shared_ptr<IContactCommands> commands,
+                           std::shared_ptr<IAccountingHostServices> host,
+                           std::shared_ptr<const Markup::CarriedContracts> contracts)
+    : m_queries(std::move(queries)), m_commands(std::move(commands)), m_host(std::move(host)),
+      m_contracts(contracts ? std::move(contracts) : AccountingContracts::Carried()) {
+    vt::ArgumentException::ThrowIfNull(m_commands, "commands");
+    m_filter = RosterRows::Strip({"All", "Active", "Archived"}, "Search people\u2026", FilterChanged);
+    using Row = Contact;
+    m_grid = std::make_shared<DataGrid>();
+    m_grid->Columns() = {
+        RosterColumn<Row>("name", "Name", GridLength::Star(), [](const Row& c) { return c.Name; }),
+        RosterColumn<Row>("email", "Email", GridLength::Star(), [](const Row& c) { return c.Email; }),
+        RosterColumn<Row>("phone", "Phone", GridLength::Pixel(130), [](const Row& c) { return c.Phone; }),
+        RosterColumn<Row>("actsFor", "Acts for", GridLength::Pixel(90),
+                          [](const Row& c) { return std::to_string(c.ActsForCount); })};
+    m_grid->SelectionChanged.Add([this](const ViewItem&) { Raise(BindDetailAsync()); });
+
+    m_foot = RosterRows::Foot(m_grid);
+
+    m_frame = BladeBar::Wrapped(Markup::MainViewFrame::Build(m_grid, m_foot, m_filter));
+    ListHeader::Draw(m_frame, Contract(), {});
+    m_frame->PrimaryInvoked.Add([this] { CreateRequested.Raise(); });
+    m_frame->LinkInvoked.Add([this](const std::string& id) {
+        NavigationRequested.Raise(
+            AccountingDestination{AccountingModuleId::Organizations, std::optional<std::string>(id)});
+    });
+    m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
+    SetRows({GridLength::Star()});
+    SetColumns({GridLength::Star()});
+    Add(m_frame->Root(), 0, 0);
+    ShowDetail(std::nullopt);
+}
+
+const std::shared_ptr<const Markup::MainViewContract>& ContactsPage::Contract() const {
+    if (!m_contract) m_contract = AccountingContracts::View(*m_contracts, ViewFile);
+    return m_contract;
+}
+
+std::shared_ptr<ContactsPage> ContactsPage::Self() {
+    return std::static_pointer_cast<ContactsPage>(shared_from_this());
+}
+
+void ContactsPage::Raise(vt::Task<> task) {
+    if (Working.HasHandlers()) Working.Raise(std::move(task));
+}
+
+std::string ContactsPage::Label(const ContactLink& link) {
+    return link.OrganizationName + " \u00b7 " + link.Role + (link.IsPrimary ? " \u00b7 primary" : "");
+}
+
+PartyShown ContactsPage::Shown() const {
+    return static_cast<PartyShown>(std::clamp(m_filter->Segments()->SelectedIndex(), 0, 2));
+}
+
+const Contact* ContactsPage::Selected() const {
+    return RowOf<Contact>(m_grid->SelectedItem());
+}
+
+bool ContactsPage::Select(const std::string& id) {
+    return RosterRows::Select<Contact>(*m_grid, id, [](const Contact& row) { return row.Id; });
+}
+
+void ContactsPage::Show(vt::ReadOnlyList<Contact> rows) {
+    const auto count = static_cast<int64_t>(rows.size());
+    m_countText = AccountingText::Counted(count, "person", "people");
+    m_rows.assign(rows.begin(), rows.end());
+    RosterRows::Refill(*m_grid, m_rows, [](const Contact& row) { return row.Id; });
+    std::optional<std::string> filtered;
+    if (Shown() == PartyShown::Active)
+        filtered = "No active contacts.";
+    else if (Shown() == PartyShown::Archived)
+        filtered = "No archived contacts.";
+    m_grid->SetEmptyMessage(
+        ListEmptyState::Sentence("contacts", m_filter->Search()->Text(), filtered,
+                                 "No contacts yet. New contact adds a person; linking them "
+                                 "to an organization makes them one of its contacts."));
+    m_grid->SetFilteredEmptyMessage(std::string("No contact matches the column filters."));
+    const auto alone = std::ranges::count_if(m_rows, [](const Contact& c) { return c.ActsForCount == 0; });
+    m_foot->SetText(ListFoot::Join({ListFoot::Count(count, "person", "people"),
+                                    std::string("nothing on this page is money"),
+                                    std::to_string(alone) + " act for no organization"}));
+    m_frame->ShowHeader(Contract()->Plural, m_countText);
+    BladeEmpty::Recount(m_frame, m_countText);
+    Layout();
+}
+
+void ContactsPage::ShowUnreachable(const std::string& reason) {
+    Show(vt::ReadOnlyList<Contact>::Empty());
+    m_grid->SetEmptyMessage(reason);
+}
+
+void ContactsPage::ShowDetail(const std::optional<ContactDetail>& detail) {
+    m_actions.clear();
+    m_links.clear();
+    if (!detail) {
+        BladeEmpty::Show(m_frame, Contract(), m_countText);
+        RosterRows::Blank(*m_frame);
+        m_frame->ShowLinks(m_links);
+        return;
+    }
+    const auto& contact = detail->Contact;
+    const bool archived = contact.IsArchived;
+    m_frame->ShowBlade(contact.Name, archived ? std::optional<std::string>("Archived") : std::nullopt,
+                       contact.Email + " \u00b7 " + contact.Phone);
+    Markup::BladeSection facts;
+    facts.Label = "Person";
+    facts.Pairs =
+        vt::ReadOnlyList<Markup::BladePair>({{"Email", contact.Email, false},
+                                             {"Phone", contact.Phone, false},
+                                             {"Acts for", std::to_string(detail->Links.size()), false},
+                                             {"Status", archived ? "Archived" : "Active", false}});
+    m_frame->ShowSections(std::vector<Markup::BladeSection>{facts});
+    for (const auto& link : detail->Links)
+        m_links.push_back({Label(link), link.OrganizationId});
+    m_frame->ShowLinks(m_links);
+    if (archived)
+        m_frame->ShowNotice(std::string("Archived"),
+                            std::string("This person is archived. Their links stay as history."),
+                            InfoBarSeverity::Info);
+    else
+        m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
+    m_actions.push_back({"edit", "Edit", !archived,
+                         Unless(archived, "An archived person is history; it is not edited."),
+                         IconGlyph::Edit});
+    m_actions.push_back({"link", "Link to organization", !archived,
+                         Unless(archived, "An archived person is history; it is not linked."),
+                         IconGlyph::Plus});
+    m_actions.push_back(
+        {"archive", "Archive", !archived, Unless(archived, "Already archived."), IconGlyph::Archive});
+    m_frame->ShowActions(m_actions, std::nullopt);
+}
+
+void ContactsPage::Invoke(const std::string& action) {
+    const auto* selected = Selected();
+    if (!selected) return;
+    const Contact contact = *selected;
+    if (action == "edit")
+        EditRequested.Raise(contact);
+    else if (action == "link")
+        LinkRequested.Raise(contact);
+    else if (action == "archive" && !contact.IsArchived)
+        Raise(ArchiveAsync(contact));
+}
+
+vt::Task<> ContactsPage::RequeryAsync(vt::CancellationToken cancellation) {
+    auto self = Self();
+    auto rows = co_await m_queries->RosterAsync(m_filter->Search()->Text(), Shown(), cancellation);
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    Show(std::move(rows));
+}
+
+vt::Task<> ContactsPage::BindDetailAsync() {
+    auto self = Self();
+    const auto* selected = Selected();
+    if (!selected) {
+        ShowDetail(std::nullopt);
+        co_return;
+    }
+    const auto id = selected->Id;
+    auto detail = co_await m_queries->OpenAsync(id);
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    ShowDetail(detail);
+}
+
+vt::Task<> ContactsPage::ArchiveAsync(Contact contact) {
+    auto self = Self();
+    const bool confirmed = co_await m_host->ConfirmAsync(
+        "Archive this person?", contact.Name + "'s links stay as history.", "Archive");
+    if (!confirmed) co_return;
+    co_await m_commands->ArchiveAsync(contact.Id);
+    m_host->Notify(contact.Name + " archived \u2014 links kept.", 1);
+}
+
+void ContactsPage::Layout() {
+    RosterRows::Layout(*m_frame, m_collapseWidth, Bounds().Width(), [this] { Grid::Layout(); });
+}
+
+} // namespace Vantrel::Accounting::Presentation

@@ -1,0 +1,98 @@
+#pragma once
+
+// The accounting roster of organisations with their customer and vendor roles: status segments and a
+// search box, a grid with each role's balance, a foot that counts customers and vendors, and a blade
+// with the roles, Edit, Archive (refused while a role carries a balance) and Merge.
+
+#include "Accounting/Application/Hosting/Hosting.h"
+#include "Accounting/Application/IOrganizationCommands.h"
+#include "Accounting/Application/IOrganizationQueries.h"
+#include "Accounting/Application/Parties/Organization.h"
+#include "Entity/MainViewFrame.h"
+#include "Toolkit/Controls/ModuleShell.h"
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Views/DataGrid.h"
+#include "Toolkit/Views/FilterStrip.h"
+#include "Toolkit/Views/FootStrip.h"
+
+#include "vt/cancellation.h"
+#include "vt/collections.h"
+#include "vt/event.h"
+#include "vt/task.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Vantrel::Accounting::Presentation {
+
+using Application::IOrganizationCommands;
+using Application::IOrganizationQueries;
+using Application::Hosting::AccountingDestination;
+using Application::Hosting::IAccountingHostServices;
+using Application::Parties::Organization;
+using Application::Parties::PartyShown;
+
+class OrganizationsPage final : public Grid, public ICollapseAware {
+public:
+    static constexpr const char* Title = "Organizations";
+
+    // A missing commands port fails with ArgumentNullException ("commands").
+    OrganizationsPage(std::shared_ptr<IOrganizationQueries> queries,
+                      std::shared_ptr<IOrganizationCommands> commands,
+                      std::shared_ptr<IAccountingHostServices> host);
+
+    vt::Event<> FilterChanged;
+    vt::Event<vt::Task<>> Working;
+    // The organisation to edit, and whether it is a new one.
+    vt::Event<Organization, bool> EditorRequested;
+    vt::Event<AccountingDestination> NavigationRequested;
+
+    float CollapseWidth() const override { return m_collapseWidth; }
+    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
+    void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_dispatcher = std::move(value); }
+
+    // The segment index held to 0..2; the third segment, "Inactive", asks for Archived.
+    PartyShown Shown() const;
+    // The grid's "roles" text: the enabled roles' kinds joined by " · ", "—" without roles.
+    static std::string RolesText(const Organization& organization);
+
+    void Show(vt::ReadOnlyList<Organization> rows);
+    void ShowUnreachable(const std::string& reason);
+    vt::Task<> RequeryAsync(vt::CancellationToken cancellation = {});
+    vt::Task<> ArchiveAsync(Organization organization);
+    void Invoke(const std::string& action);
+    bool Select(const std::string& id);
+
+    const std::shared_ptr<DataGrid>& List() const { return m_grid; }
+    const std::shared_ptr<FootStrip>& Foot() const { return m_foot; }
+    const std::shared_ptr<FilterStrip>& Filter() const { return m_filter; }
+    const std::shared_ptr<Markup::MainViewFrame>& View() const { return m_frame; }
+    const std::string& CountText() const { return m_countText; }
+    const std::optional<std::string>& ArchiveRule() const { return m_archiveRule; }
+    const std::vector<Markup::BladeAction>& Actions() const { return m_actions; }
+    const Organization* Selected() const;
+    void Layout() override;
+
+private:
+    std::shared_ptr<OrganizationsPage> Self();
+    void BindDetail();
+
+    std::shared_ptr<IOrganizationQueries> m_queries;
+    std::shared_ptr<IOrganizationCommands> m_commands;
+    std::shared_ptr<IAccountingHostServices> m_host;
+    std::shared_ptr<FrameDispatcher> m_dispatcher;
+    std::shared_ptr<FilterStrip> m_filter;
+    std::shared_ptr<DataGrid> m_grid;
+    std::shared_ptr<FootStrip> m_foot;
+    std::shared_ptr<Markup::MainViewFrame> m_frame;
+    std::vector<Organization> m_rows;
+    std::vector<Markup::BladeAction> m_actions;
+    std::optional<std::string> m_archiveRule;
+    std::string m_countText = "0 organizations";
+    float m_collapseWidth = 0;
+};
+
+} // namespace Vantrel::Accounting::Presentation

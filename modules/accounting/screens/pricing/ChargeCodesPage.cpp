@@ -1,0 +1,171 @@
+#include "Accounting/Presentation/ChargeCodesPage.h"
+
+#include "Accounting/Presentation/AccountingContracts.h"
+#include "Accounting/Presentation/AccountingText.h"
+#include "Accounting/Presentation/BladeBar.h"
+#include "Accounting/Presentation/BladeEmpty.h"
+#include "Accounting/Presentation/ListEmptyState.h"
+#include "Accounting/Presentation/ListFoot.h"
+#include "Accounting/Presentation/ListHeader.h"
+#include "Accounting/Presentation/RosterColumn.h"
+#include "Accounting/Presentation/RosterRows.h"
+#include "Toolkit/Controls/SearchBox.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+
+#include "vt/exception.h"
+
+#include <algorithm>
+
+namespace Vantrel::Accounting::Presentation {
+
+using Application::Pricing::ChargeCodeRules;
+
+namespace {
+
+std::string StatusOf(const ChargeCode& code) {
+    return code.IsRetired ? "Retired" : "Active";
+}
+
+std::string PostsTo(const ChargeCode& code) {
+    return code.IncomeAccount + " / " + code.ExpenseAccount;
+}
+
+} // namespace
+
+ChargeCodesPage::ChargeCodesPage(std::shared_ptr<IChargeCodeQueries> queries,
+                                 std::shared_ptr<IChargeCodeCommands> commands,
+                                 std::shared_ptr<IAccountingHostServices> host,
+                                 std::shared_ptr<const Markup::CarriedContracts> contracts)
+    : m_queries(std::move(queries)), m_commands(std::move(commands)), m_host(std::move(host)),
+      m_contracts(contracts ? std::move(contracts) : AccountingContracts::Carried()) {
+    vt::ArgumentException::ThrowIfNull(m_commands, "commands");
+    m_filter = RosterRows::Strip({}, "Search codes\u2026", FilterChanged);
+
+    using Row = ChargeCode;
+    m_grid = std::make_shared<DataGrid>();
+    m_grid->Columns() = {
+        RosterColumn<Row>("code", "Code", GridLength::Pixel(110), [](const Row& c) { return c.Code; }),
+        RosterColumn<Row>("name", "Name", GridLength::Star(), [](const Row& c) { return c.Name; }),
+        RosterColumn<Row>("accounts", "Posts to", GridLength::Pixel(200), &PostsTo),
+        RosterColumn<Row>("tariffs", "Tariffs", GridLength::Pixel(80),
+                          [](const Row& c) { return std::to_string(c.TariffCount); }),
+        RosterColumn<Row>("status", "Status", GridLength::Pixel(90), &StatusOf)};
+    m_grid->SelectionChanged.Add([this](const ViewItem&) { BindDetail(); });
+
+    m_foot = RosterRows::Foot(m_grid);
+
+    m_frame = BladeBar::Wrapped(Markup::MainViewFrame::Build(m_grid, m_foot, m_filter));
+    ListHeader::Draw(m_frame, Contract(), {});
+    m_frame->PrimaryInvoked.Add([this] { CreateRequested.Raise(); });
+    m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
+    SetRows({GridLength::Star()});
+    SetColumns({GridLength::Star()});
+    Add(m_frame->Root(), 0, 0);
+    BindDetail();
+}
+
+const std::shared_ptr<const Markup::MainViewContract>& ChargeCodesPage::Contract() const {
+    if (!m_contract) m_contract = AccountingContracts::View(*m_contracts, ViewFile);
+    return m_contract;
+}
+
+std::shared_ptr<ChargeCodesPage> ChargeCodesPage::Self() {
+    return std::static_pointer_cast<ChargeCodesPage>(shared_from_this());
+}
+
+std::string ChargeCodesPage::Plural(int64_t n) {
+    return AccountingText::Counted(n, "code", "codes");
+}
+
+const ChargeCode* ChargeCodesPage::Selected() const {
+    return RowOf<ChargeCode>(m_grid->SelectedItem());
+}
+
+bool ChargeCodesPage::Select(const std::string& id) {
+    return RosterRows::Select<ChargeCode>(*m_grid, id, [](const ChargeCode& row) { return row.Id; });
+}
+
+void ChargeCodesPage::Show(vt::ReadOnlyList<ChargeCode> rows) {
+    const auto count = static_cast<int64_t>(rows.size());
+    m_countText = Plural(count);
+    m_rows.assign(rows.begin(), rows.end());
+    RosterRows::Refill(*m_grid, m_rows, [](const ChargeCode& row) { return row.Id; });
+    m_grid->SetEmptyMessage(ListEmptyState::Sentence(
+        "charge codes", m_filter->Search()->Text(), std::nullopt,
+        "No charge codes yet. New code names a line you charge for and the income account it posts to."));
+    m_grid->SetFilteredEmptyMessage(std::string("No charge code matches the column filters."));
+    const auto oneAccount = std::ranges::count_if(
+        m_rows, [](const ChargeCode& c) { return c.IncomeAccount.empty() || c.ExpenseAccount.empty(); });
+    m_foot->SetText(ListFoot::Join({ListFoot::Count(count, "code", "codes"), std::string("AAA-NNN-SFX"),
+                                    std::to_string(oneAccount) + " codes carry only one account"}));
+    m_frame->ShowHeader(Contract()->Plural, m_countText);
+    BladeEmpty::Recount(m_frame, m_countText);
+    BindDetail();
+    Layout();
+}
+
+void ChargeCodesPage::ShowUnreachable(const std::string& reason) {
+    Show(vt::ReadOnlyList<ChargeCode>::Empty());
+    m_grid->SetEmptyMessage(reason);
+}
+
+void ChargeCodesPage::BindDetail() {
+    const auto* code = Selected();
+    m_actions.clear();
+    if (!code) {
+        m_editNote.clear();
+        BladeEmpty::Show(m_frame, Contract(), m_countText);
+        RosterRows::Blank(*m_frame);
+        return;
+    }
+    m_editNote = ChargeCodeRules::EditNote(*code);
+    m_frame->ShowBlade(code->Code, code->IsRetired ? std::optional<std::string>("Retired") : std::nullopt,
+                       code->Name + " \u00b7 " + PostsTo(*code));
+    Markup::BladeSection facts;
+    facts.Label = "Code";
+    facts.Pairs = vt::ReadOnlyList<Markup::BladePair>({{"Name", code->Name, false},
+                                                       {"Income account", code->IncomeAccount, false},
+                                                       {"Expense account", code->ExpenseAccount, false},
+                                                       {"Tariffs", std::to_string(code->TariffCount), false},
+                                                       {"Status", StatusOf(*code), false}});
+    m_frame->ShowSections(std::vector<Markup::BladeSection>{facts});
+    if (m_editNote.empty())
+        m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
+    else
+        m_frame->ShowNotice(std::string("Editing this code"), m_editNote, InfoBarSeverity::Info);
+    m_actions.push_back({"edit", "Edit", true, std::nullopt, IconGlyph::Edit});
+    m_actions.push_back({"retire", "Retire", !code->IsRetired,
+                         code->IsRetired ? std::optional<std::string>("Already retired.") : std::nullopt,
+                         IconGlyph::Archive});
+    m_frame->ShowActions(m_actions, std::nullopt);
+}
+
+void ChargeCodesPage::Invoke(const std::string& action) {
+    const auto* selected = Selected();
+    if (!selected) return;
+    const ChargeCode code = *selected;
+    if (action == "edit") {
+        EditRequested.Raise(code);
+    } else if (action == "retire" && !code.IsRetired) {
+        if (Working.HasHandlers()) Working.Raise(RetireAsync(code));
+    }
+}
+
+vt::Task<> ChargeCodesPage::RequeryAsync(vt::CancellationToken cancellation) {
+    auto self = Self();
+    auto rows = co_await m_queries->RosterAsync(m_filter->Search()->Text(), cancellation);
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    Show(std::move(rows));
+}
+
+vt::Task<> ChargeCodesPage::RetireAsync(ChargeCode code) {
+    auto self = Self();
+    co_await m_commands->RetireAsync(code.Id);
+    m_host->Notify(code.Code + " retired \u2014 existing lines keep it.", 1);
+}
+
+void ChargeCodesPage::Layout() {
+    RosterRows::Layout(*m_frame, m_collapseWidth, Bounds().Width(), [this] { Grid::Layout(); });
+}
+
+} // namespace Vantrel::Accounting::Presentation

@@ -1,0 +1,164 @@
+#include "Accounting/Presentation/RatesPage.h"
+
+#include "Accounting/Presentation/AccountingText.h"
+#include "Accounting/Presentation/BladeBar.h"
+#include "Accounting/Presentation/BladeEmpty.h"
+#include "Accounting/Presentation/ListEmptyState.h"
+#include "Accounting/Presentation/ListFoot.h"
+#include "Accounting/Presentation/ListHeader.h"
+#include "Accounting/Presentation/RosterColumn.h"
+#include "Accounting/Presentation/RosterRows.h"
+#include "Toolkit/Controls/SearchBox.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+
+#include <algorithm>
+
+namespace Vantrel::Accounting::Presentation {
+
+using Application::Pricing::TariffVersion;
+
+namespace {
+
+constexpr const char* Title = "Rates";
+
+std::string AppliesTo(const Tariff& tariff) {
+    return tariff.OrganizationName.value_or("Standard tariff");
+}
+
+std::string VersionRate(const TariffVersion& version, const char* between) {
+    return AccountingText::Money(version.Rate) + between + version.Unit;
+}
+
+} // namespace
+
+RatesPage::RatesPage(std::shared_ptr<IRateQueries> queries, vt::DateOnly today)
+    : m_queries(std::move(queries)), m_today(today) {
+    m_filter = RosterRows::Strip({}, "Search rates\u2026", FilterChanged);
+    using Row = Tariff;
+    m_grid = std::make_shared<DataGrid>();
+    m_grid->Columns() = {
+        RosterColumn<Row>("code", "Code", GridLength::Pixel(110), [](const Row& t) { return t.Code; }),
+        RosterColumn<Row>("name", "Name", GridLength::Star(), [](const Row& t) { return t.Name; }),
+        RosterColumn<Row>("who", "Applies to", GridLength::Pixel(180),
+                          [](const Row& t) { return t.OrganizationName.value_or("Standard"); }),
+        RosterColumn<Row>("rate", "Rate", GridLength::Pixel(110),
+                          [this](const Row& t) { return RateText(t, m_today); })};
+    m_grid->SelectionChanged.Add([this](const ViewItem&) { BindDetail(); });
+
+    m_foot = RosterRows::Foot(m_grid);
+
+    m_frame = BladeBar::Wrapped(Markup::MainViewFrame::Build(m_grid, m_foot, m_filter));
+    ListHeader::Draw(m_frame, Title, std::string("A rate is copied onto the line, never referenced live."),
+                     "", "add");
+    m_frame->HidePrimary();
+    m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
+    SetRows({GridLength::Star()});
+    SetColumns({GridLength::Star()});
+    Add(m_frame->Root(), 0, 0);
+    BindDetail();
+}
+
+std::shared_ptr<RatesPage> RatesPage::Self() {
+    return std::static_pointer_cast<RatesPage>(shared_from_this());
+}
+
+std::string RatesPage::Plural(int64_t n) {
+    return AccountingText::Counted(n, "tariff", "tariffs");
+}
+
+std::string RatesPage::RateText(const Tariff& tariff, vt::DateOnly on) {
+    const auto version = tariff.On(on);
+    return version ? VersionRate(*version, "/") : std::string("\u2014");
+}
+
+const Tariff* RatesPage::Selected() const {
+    return RowOf<Tariff>(m_grid->SelectedItem());
+}
+
+bool RatesPage::Select(const std::string& code) {
+    return RosterRows::Select<Tariff>(*m_grid, code, [](const Tariff& row) { return row.Code; });
+}
+
+void RatesPage::Show(vt::ReadOnlyList<Tariff> rows) {
+    const auto count = static_cast<int64_t>(rows.size());
+    m_countText = Plural(count);
+    m_rows.assign(rows.begin(), rows.end());
+    RosterRows::Refill(*m_grid, m_rows, [](const Tariff& row) { return row.Code; });
+    m_grid->SetEmptyMessage(ListEmptyState::Sentence("tariffs", m_filter->Search()->Text(), std::nullopt,
+                                                     "No tariffs yet. A tariff prices a charge code; until "
+                                                     "one exists, lines on that code are rated by hand."));
+    m_grid->SetFilteredEmptyMessage(std::string("No tariff matches the column filters."));
+    const auto general = std::ranges::count_if(m_rows, [](const Tariff& t) { return !t.OrganizationId; });
+    m_foot->SetText(
+        ListFoot::Join({ListFoot::Count(count, "tariff", "tariffs"), std::to_string(general) + " general",
+                        std::to_string(count - general) + " for one organization"}));
+    m_frame->ShowHeader(Title, m_countText);
+    BladeEmpty::Recount(m_frame, m_countText);
+    BindDetail();
+    Layout();
+}
+
+void RatesPage::ShowUnreachable(const std::string& reason) {
+    Show(vt::ReadOnlyList<Tariff>::Empty());
+    m_grid->SetEmptyMessage(reason);
+}
+
+void RatesPage::BindDetail() {
+    const auto* tariff = Selected();
+    m_actions.clear();
+    m_sections.clear();
+    if (!tariff) {
+        m_provenance.clear();
+        BladeEmpty::Show(m_frame, Title, "tariff", m_countText);
+        RosterRows::Blank(*m_frame);
+        return;
+    }
+    m_provenance = tariff->Provenance(m_today);
+    const auto now = tariff->On(m_today);
+    m_frame->ShowBlade(tariff->Code, now ? std::nullopt : std::optional<std::string>("No rate"),
+                       tariff->Name + " \u00b7 " + AppliesTo(*tariff));
+    std::vector<Markup::BladePair> pairs = {{"Name", tariff->Name, false},
+                                            {"Applies to", AppliesTo(*tariff), false},
+                                            {"In force", now ? VersionRate(*now, " per ") : "none", false}};
+    std::vector<TariffVersion> versions(tariff->Versions.begin(), tariff->Versions.end());
+    std::ranges::stable_sort(versions, [](const TariffVersion& a, const TariffVersion& b) {
+        return a.EffectiveFrom > b.EffectiveFrom;
+    });
+    for (const auto& version : versions) {
+        auto value = VersionRate(version, "/");
+        if (version.EffectiveTo) value += " to " + AccountingText::Day(*version.EffectiveTo, "d MMM yyyy");
+        pairs.push_back({"From " + AccountingText::Day(version.EffectiveFrom, "d MMM yyyy"), value, false});
+    }
+    Markup::BladeSection facts;
+    facts.Label = "Tariff";
+    facts.Pairs = vt::ReadOnlyList<Markup::BladePair>(std::move(pairs));
+    m_sections.push_back(std::move(facts));
+    m_frame->ShowSections(m_sections);
+    m_frame->ShowNotice(std::string("Why this rate"), m_provenance, InfoBarSeverity::Info);
+    m_actions.push_back({"newVersion", "New version", true, std::nullopt, IconGlyph::Plus});
+    m_actions.push_back({"endDate", "End-date", now.has_value(), std::nullopt, IconGlyph::Calendar});
+    m_frame->ShowActions(m_actions, std::nullopt);
+}
+
+void RatesPage::Invoke(const std::string& action) {
+    const auto* selected = Selected();
+    if (!selected) return;
+    const Tariff tariff = *selected;
+    if (action == "newVersion")
+        NewVersionRequested.Raise(tariff);
+    else if (action == "endDate")
+        EndDateRequested.Raise(tariff);
+}
+
+vt::Task<> RatesPage::RequeryAsync(vt::CancellationToken cancellation) {
+    auto self = Self();
+    auto rows = co_await m_queries->RosterAsync(m_filter->Search()->Text(), cancellation);
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    Show(std::move(rows));
+}
+
+void RatesPage::Layout() {
+    RosterRows::Layout(*m_frame, m_collapseWidth, Bounds().Width(), [this] { Grid::Layout(); });
+}
+
+} // namespace Vantrel::Accounting::Presentation

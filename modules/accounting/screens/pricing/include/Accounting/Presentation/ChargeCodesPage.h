@@ -1,0 +1,102 @@
+#pragma once
+
+// The accounting roster of charge codes: a search box, a grid of codes with the accounts they post
+// to, a foot that counts the codes carrying only one account, and a blade that warns what editing a
+// code means and offers Edit and Retire. Header and empty blade come from "charge-codes.view.json".
+
+#include "Accounting/Application/Hosting/Hosting.h"
+#include "Accounting/Application/IChargeCodeCommands.h"
+#include "Accounting/Application/IChargeCodeQueries.h"
+#include "Accounting/Application/Pricing/Pricing.h"
+#include "Entity/MainViewContract.h"
+#include "Entity/MainViewFrame.h"
+#include "Markup/CarriedContracts.h"
+#include "Toolkit/Controls/ModuleShell.h"
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Views/DataGrid.h"
+#include "Toolkit/Views/FilterStrip.h"
+#include "Toolkit/Views/FootStrip.h"
+
+#include "vt/cancellation.h"
+#include "vt/collections.h"
+#include "vt/event.h"
+#include "vt/task.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Vantrel::Accounting::Presentation {
+
+using Application::IChargeCodeCommands;
+using Application::IChargeCodeQueries;
+using Application::Hosting::AccountingDestination;
+using Application::Hosting::IAccountingHostServices;
+using Application::Pricing::ChargeCode;
+
+class ChargeCodesPage final : public Grid, public ICollapseAware {
+public:
+    static constexpr const char* ViewFile = "charge-codes.view.json";
+
+    // A missing commands port fails with ArgumentNullException ("commands").
+    ChargeCodesPage(std::shared_ptr<IChargeCodeQueries> queries,
+                    std::shared_ptr<IChargeCodeCommands> commands,
+                    std::shared_ptr<IAccountingHostServices> host,
+                    std::shared_ptr<const Markup::CarriedContracts> contracts = nullptr);
+
+    vt::Event<AccountingDestination> NavigationRequested;
+    vt::Event<> CreateRequested;
+    vt::Event<ChargeCode> EditRequested;
+    vt::Event<> FilterChanged;
+    vt::Event<vt::Task<>> Working;
+
+    float CollapseWidth() const override { return m_collapseWidth; }
+    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
+    void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_dispatcher = std::move(value); }
+
+    // "1 code", else the count in "N0" and " codes".
+    static std::string Plural(int64_t n);
+
+    void Show(vt::ReadOnlyList<ChargeCode> rows);
+    void ShowUnreachable(const std::string& reason);
+    void BindDetail();
+    vt::Task<> RequeryAsync(vt::CancellationToken cancellation = {});
+    vt::Task<> RetireAsync(ChargeCode code);
+    // A blade action by name, for the selected code.
+    void Invoke(const std::string& action);
+    bool Select(const std::string& id);
+
+    const std::shared_ptr<DataGrid>& List() const { return m_grid; }
+    const std::shared_ptr<FootStrip>& Foot() const { return m_foot; }
+    const std::shared_ptr<FilterStrip>& Filter() const { return m_filter; }
+    const std::shared_ptr<Markup::MainViewFrame>& View() const { return m_frame; }
+    const std::string& CountText() const { return m_countText; }
+    const std::string& EditNote() const { return m_editNote; }
+    const std::vector<Markup::BladeAction>& Actions() const { return m_actions; }
+    void Layout() override;
+
+private:
+    std::shared_ptr<ChargeCodesPage> Self();
+    const ChargeCode* Selected() const;
+    const std::shared_ptr<const Markup::MainViewContract>& Contract() const;
+
+    std::shared_ptr<IChargeCodeQueries> m_queries;
+    std::shared_ptr<IChargeCodeCommands> m_commands;
+    std::shared_ptr<IAccountingHostServices> m_host;
+    std::shared_ptr<const Markup::CarriedContracts> m_contracts;
+    mutable std::shared_ptr<const Markup::MainViewContract> m_contract;
+    std::shared_ptr<FrameDispatcher> m_dispatcher;
+    std::shared_ptr<FilterStrip> m_filter;
+    std::shared_ptr<DataGrid> m_grid;
+    std::shared_ptr<FootStrip> m_foot;
+    std::shared_ptr<Markup::MainViewFrame> m_frame;
+    std::vector<ChargeCode> m_rows;
+    std::vector<Markup::BladeAction> m_actions;
+    std::string m_editNote;
+    std::string m_countText = "0 codes";
+    float m_collapseWidth = 0;
+};
+
+} // namespace Vantrel::Accounting::Presentation
