@@ -3,6 +3,7 @@
 #include "demo/DemoParts.h"
 #include "demo/Demo.h"
 #include "relay/ModuleRecords.h"
+#include "relay/datafactory/FactoryRecords.h"
 
 #include "Ziverur/Application/Booking.h"
 #include "Ziverur/Application/BookingContainer.h"
@@ -194,6 +195,13 @@ std::vector<InstallStore::Upgrade> DemoCompany::Upgrades() {
              const auto now = vt::DateTimeOffset::UtcNow();
              Demo::AddMessages(session, now);
              Demo::AddFaults(session, now);
+         }},
+        // The data factory's pipelines, triggers, services, datasets, notebooks and run history, dated
+        // around the time of the upgrade; a store that has pipelines of its own keeps them.
+        {12,
+         [](Session& session) {
+             if (!Seeded(session) || session.Count(Relay::Factory::Pipelines) > 0) return;
+             Demo::AddDataFactory(session, vt::DateTimeOffset::UtcNow());
          }},
     };
 }
