@@ -22,8 +22,10 @@ PublishAllDialog::PublishAllDialog(int32_t unpublished) {
     publish->SetVariant(ButtonVariant::Primary);
     m_subscriptions.push_back(cancel->Clicked.Subscribe([this] { Close(); }));
     m_subscriptions.push_back(publish->Clicked.Subscribe([this] {
-        Close();
+        // Closing lets go of the scene's hold on the dialog, so it is kept until the answer is out.
+        auto self = shared_from_this();
         Confirmed.Raise();
+        Close();
     }));
     Buttons().push_back(cancel);
     Buttons().push_back(publish);

@@ -259,13 +259,18 @@ TEST(PipelinesController, PublishAllAsksWithTheCountAndPublishesOnlyWhenConfirme
     EXPECT_TRUE(module.Pipelines.Commands->Calls.empty());
     EXPECT_EQ(PublishAllDialog::Question(2),
               "Publish 2 unpublished pipelines? Each runs its new flow from its next trigger on.");
-    dialog->Confirmed.Raise();
+    // The dialog closes itself as it answers; nothing holds it but the scene.
+    std::weak_ptr<PublishAllDialog> shown = dialog;
+    auto publish = dialog->Buttons().back();
+    dialog.reset();
+    EXPECT_EQ(publish->Text(), "Publish 2");
+    publish->Clicked.Raise();
+    EXPECT_TRUE(shown.expired());
     module.Settle();
     EXPECT_EQ(module.Pipelines.Commands->Calls, std::vector<std::string>{"publish"});
     EXPECT_EQ(module.App().Shell()->Status()->Text(), "all published");
 
     // With nothing unpublished there is nothing to ask.
-    module.Scene->CloseDialog(dialog);
     module.View().PublishAllRequested.Raise();
     module.Settle();
     EXPECT_FALSE(std::dynamic_pointer_cast<PublishAllDialog>(module.TopDialog()));
