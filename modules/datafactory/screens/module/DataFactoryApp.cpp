@@ -23,6 +23,7 @@ DataFactoryApp::DataFactoryApp(Parts parts)
     m_shell = std::make_shared<DataFactoryShell>(m_parts.Description);
     m_pages.emplace("Settings", m_settings);
     if (m_parts.Services.Pipelines) WirePipelines();
+    if (m_parts.Services.LinkedServices) WireLinkedServices();
     m_subscriptions.push_back(
         m_shell->Nav()->SelectionChanged.Subscribe([this](int32_t) { Track(NavigateAsync()); }));
     m_shell->SelectDestination("Home");
@@ -112,6 +113,49 @@ vt::Task<> DataFactoryApp::TriggerNowAsync(std::string id) {
     co_await AfterRunChangedAsync();
 }
 
+void DataFactoryApp::WireLinkedServices() {
+    m_services = std::make_shared<LinkedServices::LinkedServicesPage>(m_parts.Services.LinkedServices,
+                                                                      m_parts.Dispatcher);
+    m_pages.emplace("Linked services", m_services);
+    m_subscriptions.push_back(
+        m_services->SelectionChanged.Subscribe([this] { Track(m_services->BindDetailAsync()); }));
+    m_subscriptions.push_back(m_services->TestAllRequested.Subscribe([this] {
+        TestOnce("", [service = m_parts.Services.LinkedServices]() -> vt::Task<> {
+            co_await service->TestAllAsync();
+        });
+    }));
+    m_subscriptions.push_back(m_services->TestOneRequested.Subscribe([this](const std::string& id) {
+        TestOnce("service:" + id,
+                 [commands = m_parts.Services.LinkedServices->Commands(), id]() -> vt::Task<> {
+                     co_await commands->TestAsync(id, {});
+                 });
+    }));
+}
+
+void DataFactoryApp::TestOnce(std::string key, std::function<vt::Task<>()> test) {
+    {
+        std::scoped_lock lock(m_testGate);
+        if (!m_testing.insert(key).second) return;
+    }
+    Track(TestThenRefreshAsync(std::move(key), std::move(test)));
+}
+
+vt::Task<> DataFactoryApp::TestThenRefreshAsync(std::string key, std::function<vt::Task<>()> test) {
+    std::exception_ptr failure;
+    try {
+        co_await test();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    {
+        std::scoped_lock lock(m_testGate);
+        m_testing.erase(key);
+    }
+    if (failure) std::rethrow_exception(failure);
+    co_await m_services->RefreshAsync();
+    co_await RefreshStatusAsync();
+}
+
 vt::Task<> DataFactoryApp::AfterRunChangedAsync() {
     co_await ServiceHealthAsync();
     co_await m_pipelines->RefreshAsync();
@@ -167,6 +211,7 @@ vt::Task<> DataFactoryApp::RefreshAsync(std::string key) {
     // Every destination reads the services' health first; the built pages refresh from it.
     co_await ServiceHealthAsync();
     if (key == "Pipelines" && m_pipelines) co_await m_pipelines->RefreshAsync();
+    if (key == "Linked services" && m_services) co_await m_services->RefreshAsync();
 }
 
 } // namespace Vantrel::DataFactory::Presentation

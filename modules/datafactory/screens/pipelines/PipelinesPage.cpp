@@ -1,5 +1,8 @@
 #include "DataFactory/Presentation/PipelinesPage.h"
 
+#include "DataFactory/Presentation/RecordColumn.h"
+#include "DataFactory/Presentation/RecordRows.h"
+
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
@@ -26,7 +29,7 @@ constexpr float SinkShownFrom = 1195;
 constexpr float TriggerShownFrom = 1480;
 
 const PipelineSummary* PipelineOf(const ViewItem& item) {
-    return item ? item->TryAs<PipelineSummary>() : nullptr;
+    return Presentation::RecordOf<PipelineSummary>(item);
 }
 
 int Rank(PipelineState state) {
@@ -44,17 +47,8 @@ int Rank(PipelineState state) {
 
 std::shared_ptr<DataGridColumn> Column(std::string id, std::string header, GridLength width, float minWidth,
                                        std::function<std::string(const PipelineSummary&)> cell) {
-    auto column = std::make_shared<DataGridColumn>();
-    column->Id = std::move(id);
-    column->Header = std::move(header);
-    column->Width = width;
-    column->MinWidth = minWidth;
-    column->ValueSelector = [cell = std::move(cell)](const ViewItem& item) -> std::optional<std::string> {
-        const auto* pipeline = PipelineOf(item);
-        if (!pipeline) return std::nullopt;
-        return cell(*pipeline);
-    };
-    return column;
+    return Presentation::RecordColumn<PipelineSummary>(std::move(id), std::move(header), width, minWidth,
+                                                       std::move(cell));
 }
 
 std::string StateName(PipelineState state) {
@@ -168,20 +162,7 @@ vt::Task<> PipelinesPage::RefreshAsync(vt::CancellationToken cancellation) {
     auto result = co_await service->ListAsync(CurrentFilter(), cancellation);
     co_await FrameSwitchAwaitable(m_dispatcher);
     m_rows.assign(result.Rows.begin(), result.Rows.end());
-    std::optional<std::string> selectedId;
-    if (const auto* selected = PipelineOf(m_grid->SelectedItem())) selectedId = selected->Id;
-    m_grid->Items().clear();
-    for (const auto& pipeline : m_rows)
-        m_grid->Items().push_back(MakeViewItem(pipeline));
-    m_grid->Refresh();
-    ViewItem again;
-    if (selectedId)
-        for (const auto& item : m_grid->Items())
-            if (const auto* pipeline = PipelineOf(item); pipeline && pipeline->Id == *selectedId) {
-                again = item;
-                break;
-            }
-    m_grid->SetSelectedItem(again);
+    Presentation::ReplaceRows<PipelineSummary>(*m_grid, m_rows);
     m_grid->SetEmptyMessage(result.EmptyMessage());
     m_grid->SetFilteredEmptyMessage(std::string("No pipeline matches the column filters."));
     m_frame->ShowHeader("Pipelines", CountText(static_cast<int64_t>(m_rows.size())), "Publish all");
@@ -209,13 +190,7 @@ std::optional<PipelineSummary> PipelinesPage::Selected() const {
 }
 
 bool PipelinesPage::SelectById(const std::string& id) {
-    for (const auto& item : m_grid->Items())
-        if (const auto* pipeline = PipelineOf(item); pipeline && pipeline->Id == id) {
-            m_grid->SetSelectedItem(item);
-            m_grid->ScrollIntoView(item);
-            return true;
-        }
-    return false;
+    return Presentation::SelectRowById<PipelineSummary>(*m_grid, id);
 }
 
 void PipelinesPage::TriggerSelected() {
@@ -289,11 +264,7 @@ void PipelinesPage::Layout() {
         if (column->Id == "trigger" || column->Id == "median") column->Visible = width >= TriggerShownFrom;
         if (column->Id == "sink") column->Visible = width >= SinkShownFrom;
     }
-    const auto breakpoint = Markup::MainViewFrame::BreakpointFor(width);
-    if (breakpoint != m_breakpoint) {
-        m_breakpoint = breakpoint;
-        m_frame->ApplyBreakpoint(breakpoint);
-    }
+    Presentation::FollowWidth(*m_frame, width, m_breakpoint);
     Grid::Layout();
 }
 

@@ -3,6 +3,7 @@
 // The store reads a composed data factory starts from, answering at once from lists the test sets, and
 // counting the calls the status line and navigation make.
 
+#include "DataFactory/Application/ILinkedServiceCommands.h"
 #include "DataFactory/Application/ILinkedServiceStoreReads.h"
 #include "DataFactory/Application/IPipelineCommands.h"
 #include "DataFactory/Application/IPipelineStoreReads.h"
@@ -41,6 +42,7 @@ public:
 class FakeServiceReads final : public ILinkedServiceStoreReads {
 public:
     std::vector<LinkedServiceSummary> Services;
+    std::vector<LinkedServiceDetail> Details;
     std::atomic<int> ListCalls = 0;
 
     vt::Task<vt::ReadOnlyList<LinkedServiceSummary>> ListAsync(vt::CancellationToken) override {
@@ -48,8 +50,51 @@ public:
         return vt::Task<vt::ReadOnlyList<LinkedServiceSummary>>::FromResult(
             vt::ReadOnlyList<LinkedServiceSummary>(Services));
     }
-    vt::Task<std::optional<LinkedServiceDetail>> DetailAsync(std::string, vt::CancellationToken) override {
+    vt::Task<std::optional<LinkedServiceDetail>> DetailAsync(std::string id, vt::CancellationToken) override {
+        for (const auto& detail : Details)
+            if (detail.Id == id) return vt::Task<std::optional<LinkedServiceDetail>>::FromResult(detail);
         return vt::Task<std::optional<LinkedServiceDetail>>::FromResult(std::nullopt);
+    }
+};
+
+// Holds every test until the test lets it go.
+class HeldServiceCommands final : public ILinkedServiceCommands {
+public:
+    std::mutex Lock;
+    std::vector<std::string> Calls;
+    std::deque<vt::TaskCompletionSource<void>> Held;
+
+    vt::Task<ServiceHealth> TestAsync(std::string serviceId, vt::CancellationToken) override {
+        return Answer<ServiceHealth>("test " + serviceId, ServiceHealth::Reachable);
+    }
+    vt::Task<LinkedServiceTally> TestAllAsync(vt::CancellationToken) override {
+        return Answer<LinkedServiceTally>("test all", LinkedServiceTally{});
+    }
+    std::vector<std::string> Seen() {
+        std::scoped_lock guard(Lock);
+        return Calls;
+    }
+    void ReleaseAll() {
+        std::deque<vt::TaskCompletionSource<void>> held;
+        {
+            std::scoped_lock guard(Lock);
+            held.swap(Held);
+        }
+        for (auto& source : held)
+            source.SetResult();
+    }
+
+private:
+    template <class T> vt::Task<T> Answer(std::string call, T value) {
+        vt::Task<void> wait;
+        {
+            std::scoped_lock guard(Lock);
+            Calls.push_back(std::move(call));
+            Held.emplace_back();
+            wait = Held.back().Task();
+        }
+        co_await wait;
+        co_return value;
     }
 };
 

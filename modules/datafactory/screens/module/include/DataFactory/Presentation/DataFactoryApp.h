@@ -6,6 +6,7 @@
 
 #include "DataFactory/Presentation/DataFactoryServices.h"
 #include "DataFactory/Presentation/DataFactoryShell.h"
+#include "DataFactory/Presentation/LinkedServicesPage.h"
 #include "DataFactory/Presentation/PipelinesPage.h"
 #include "DataFactory/Presentation/SettingsStubPage.h"
 #include "Kernel/Application/PendingWork.h"
@@ -23,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace Vantrel {
@@ -51,6 +53,9 @@ public:
     const std::shared_ptr<DataFactoryShell>& Shell() const { return m_shell; }
     const std::shared_ptr<SettingsStubPage>& Settings() const { return m_settings; }
     const std::shared_ptr<Pipelines::PipelinesPage>& PipelinesView() const { return m_pipelines; }
+    const std::shared_ptr<LinkedServices::LinkedServicesPage>& LinkedServicesView() const {
+        return m_services;
+    }
     const std::shared_ptr<Vantrel::Application::PendingWork>& PendingWork() const { return m_pending; }
     const std::string& DataDir() const { return m_parts.Options.DataDir; }
     // The page shown for a destination, once it has been visited (or composed with the module).
@@ -84,6 +89,10 @@ private:
     vt::Task<> PublishAsync();
     vt::Task<> TriggerNowAsync(std::string id);
     vt::Task<> AfterRunChangedAsync();
+    void WireLinkedServices();
+    // Runs the test unless one under the same key is still on its way: a second click would test twice.
+    void TestOnce(std::string key, std::function<vt::Task<>()> test);
+    vt::Task<> TestThenRefreshAsync(std::string key, std::function<vt::Task<>()> test);
 
     Parts m_parts;
     std::shared_ptr<Vantrel::Application::PendingWork> m_pending;
@@ -92,6 +101,9 @@ private:
     std::shared_ptr<Pipelines::PipelinesPage> m_pipelines;
     // One start in flight per pipeline: a second "Trigger now" before the first answers gets its answer.
     std::shared_ptr<Application::RunRequests> m_runs;
+    std::shared_ptr<LinkedServices::LinkedServicesPage> m_services;
+    std::mutex m_testGate;
+    std::set<std::string> m_testing;
     std::map<std::string, std::shared_ptr<UiElement>, std::less<>> m_pages;
     std::shared_ptr<UiScene> m_scene;
     std::vector<vt::Subscription> m_subscriptions;
