@@ -3,6 +3,7 @@
 // refusals, credentials that never leave the install, and a run history that moves on with a clock the
 // test turns.
 
+#include "InstallSession.h"
 #include "TempDirectory.h"
 
 #include "Install/DataFactoryRelay.h"
@@ -396,6 +397,17 @@ TEST(InstallFactoryUpgrade, OnlyAStoreTheDemoSeededGainsTheFactoryAndOnlyOnce) {
     InstallStore own{temp.Path() / "own.sqlite"};
     own.RunUpgrades(DemoCompany::Upgrades());
     EXPECT_EQ(count(own), 0);
+}
+
+// The install program answers the module over its relay address, as the administration app calls it.
+TEST(InstallFactoryProgram, AnswersTheModuleOverItsRelay) {
+    vt::testing::TempDirectory temp;
+    vt::testing::install::InstallProcess install{temp.Path() / "install"};
+    auto relay = vt::testing::install::Relay(install, vt::testing::install::SignIn(install).Access);
+    PipelineStoreReadsRelayClient pipelines(relay);
+    EXPECT_EQ(pipelines.ListAsync({}).GetResult().size(), 13u);
+    RunStarterRelayClient starter(relay);
+    EXPECT_THROW(starter.StartAsync("no-such-pipeline", "Manual", {}).GetResult(), PipelineNotFoundException);
 }
 
 } // namespace
