@@ -24,6 +24,7 @@ DataFactoryApp::DataFactoryApp(Parts parts)
     m_pages.emplace("Settings", m_settings);
     if (m_parts.Services.Pipelines) WirePipelines();
     if (m_parts.Services.LinkedServices) WireLinkedServices();
+    if (m_parts.Services.Alerts && m_parts.AlertCommands) WireAlerts();
     m_subscriptions.push_back(
         m_shell->Nav()->SelectionChanged.Subscribe([this](int32_t) { Track(NavigateAsync()); }));
     m_shell->SelectDestination("Home");
@@ -132,6 +133,23 @@ void DataFactoryApp::WireLinkedServices() {
     }));
 }
 
+void DataFactoryApp::WireAlerts() {
+    m_alerts = std::make_shared<Alerts::AlertsPage>(m_parts.Services.Alerts, m_parts.Dispatcher);
+    m_pages.emplace("Alerts", m_alerts);
+    m_subscriptions.push_back(m_alerts->FilterChanged.Subscribe([this] { Track(m_alerts->RefreshAsync()); }));
+    m_subscriptions.push_back(m_alerts->SelectionChanged.Subscribe([this] { m_alerts->ShowSelection(); }));
+    m_subscriptions.push_back(
+        m_alerts->AcknowledgeRequested.Subscribe([this](const Alert& a) { Track(AckAsync(a)); }));
+    m_subscriptions.push_back(m_alerts->OpenTargetRequested.Subscribe(
+        [this](const Alert&) { m_shell->SelectDestination("Pipelines"); }));
+}
+
+// The same request acknowledges a firing alert and takes the acknowledgement back from one.
+vt::Task<> DataFactoryApp::AckAsync(Alert alert) {
+    co_await m_parts.AlertCommands->SetAcknowledgedAsync(alert.Id, !alert.Acknowledged, {});
+    co_await m_alerts->RefreshAsync();
+}
+
 void DataFactoryApp::TestOnce(std::string key, std::function<vt::Task<>()> test) {
     {
         std::scoped_lock lock(m_testGate);
@@ -159,6 +177,7 @@ vt::Task<> DataFactoryApp::TestThenRefreshAsync(std::string key, std::function<v
 vt::Task<> DataFactoryApp::AfterRunChangedAsync() {
     co_await ServiceHealthAsync();
     co_await m_pipelines->RefreshAsync();
+    if (m_alerts) co_await m_alerts->RefreshAsync();
 }
 
 vt::Task<> DataFactoryApp::RefreshStatusAsync(vt::CancellationToken cancellation) {
@@ -212,6 +231,7 @@ vt::Task<> DataFactoryApp::RefreshAsync(std::string key) {
     co_await ServiceHealthAsync();
     if (key == "Pipelines" && m_pipelines) co_await m_pipelines->RefreshAsync();
     if (key == "Linked services" && m_services) co_await m_services->RefreshAsync();
+    if (key == "Alerts" && m_alerts) co_await m_alerts->RefreshAsync();
 }
 
 } // namespace Vantrel::DataFactory::Presentation

@@ -14,17 +14,20 @@ DataFactoryHostedModule::DataFactoryHostedModule(std::shared_ptr<const DataFacto
                                                  std::shared_ptr<ILinkedServiceStoreReads> linkedServices,
                                                  std::shared_ptr<const DataFactoryServices> services,
                                                  std::optional<ShellDescription> description,
-                                                 std::shared_ptr<FrameDispatcher> dispatcher) {
+                                                 std::shared_ptr<FrameDispatcher> dispatcher,
+                                                 std::shared_ptr<IAlertCommands> alertCommands) {
     vt::ArgumentException::ThrowIfNull(options, "options");
     vt::ArgumentException::ThrowIfNull(pipelines, "pipelines");
     vt::ArgumentException::ThrowIfNull(linkedServices, "linkedServices");
     vt::ArgumentException::ThrowIfNull(services, "services");
-    m_app = std::make_shared<DataFactoryApp>(DataFactoryApp::Parts{.Options = *options,
-                                                                   .PipelineReads = std::move(pipelines),
-                                                                   .ServiceReads = std::move(linkedServices),
-                                                                   .Services = *services,
-                                                                   .Description = std::move(description),
-                                                                   .Dispatcher = std::move(dispatcher)});
+    m_app =
+        std::make_shared<DataFactoryApp>(DataFactoryApp::Parts{.Options = *options,
+                                                               .PipelineReads = std::move(pipelines),
+                                                               .ServiceReads = std::move(linkedServices),
+                                                               .Services = *services,
+                                                               .Description = std::move(description),
+                                                               .Dispatcher = std::move(dispatcher),
+                                                               .AlertCommands = std::move(alertCommands)});
 }
 
 vt::Task<> DataFactoryHostedModule::LoadAsync(vt::CancellationToken cancellation) {
@@ -54,7 +57,7 @@ vt::ServiceCollection& AddDataFactoryModule(vt::ServiceCollection& services) {
                 provider.GetRequiredService<IPipelineStoreReads>(),
                 provider.GetRequiredService<ILinkedServiceStoreReads>(),
                 provider.GetRequiredService<DataFactoryServices>(), std::nullopt,
-                provider.GetService<FrameDispatcher>());
+                provider.GetService<FrameDispatcher>(), provider.GetService<IAlertCommands>());
         });
     services.TryAddSingleton<DataFactoryHostedModule>([](P& provider) {
         std::shared_ptr<DataFactoryHostedModule> found;

@@ -3,6 +3,8 @@
 // The store reads a composed data factory starts from, answering at once from lists the test sets, and
 // counting the calls the status line and navigation make.
 
+#include "DataFactory/Application/IAlertCommands.h"
+#include "DataFactory/Application/IAlertStoreReads.h"
 #include "DataFactory/Application/ILinkedServiceCommands.h"
 #include "DataFactory/Application/ILinkedServiceStoreReads.h"
 #include "DataFactory/Application/IPipelineCommands.h"
@@ -156,6 +158,23 @@ public:
         }
         for (auto& source : held)
             source.SetResult(RunSummary{.Id = "run-1", .State = RunState::Running});
+    }
+};
+
+// Alerts from a list, acknowledged in place; records every acknowledgement.
+class FakeAlerts final : public IAlertStoreReads, public IAlertCommands {
+public:
+    std::vector<Alert> Alerts;
+    std::vector<std::string> Calls;
+
+    vt::Task<vt::ReadOnlyList<Alert>> ListAsync(vt::CancellationToken) override {
+        return vt::Task<vt::ReadOnlyList<Alert>>::FromResult(vt::ReadOnlyList<Alert>(Alerts));
+    }
+    vt::Task<> SetAcknowledgedAsync(std::string alertId, bool acknowledged, vt::CancellationToken) override {
+        Calls.push_back(alertId + (acknowledged ? " true" : " false"));
+        for (auto& alert : Alerts)
+            if (alert.Id == alertId) alert.Acknowledged = acknowledged;
+        return vt::Task<>::CompletedTask();
     }
 };
 

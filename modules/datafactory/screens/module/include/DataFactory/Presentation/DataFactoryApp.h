@@ -4,6 +4,7 @@
 // background work, the module's folder, and the status refresh and key handling the host may use.
 // Every destination whose page is not built shows a stub page that says so.
 
+#include "DataFactory/Presentation/AlertsPage.h"
 #include "DataFactory/Presentation/DataFactoryServices.h"
 #include "DataFactory/Presentation/DataFactoryShell.h"
 #include "DataFactory/Presentation/LinkedServicesPage.h"
@@ -13,6 +14,7 @@
 #include "Toolkit/Core/KeyEvent.h"
 #include "Toolkit/Core/UiScene.h"
 
+#include "DataFactory/Application/IAlertCommands.h"
 #include "DataFactory/Application/ILinkedServiceStoreReads.h"
 #include "DataFactory/Application/IPipelineStoreReads.h"
 
@@ -42,6 +44,8 @@ public:
         DataFactoryServices Services;
         std::optional<ShellDescription> Description;
         std::shared_ptr<FrameDispatcher> Dispatcher;
+        // Acknowledges alerts; the alerts page is built only with it.
+        std::shared_ptr<Application::IAlertCommands> AlertCommands;
     };
 
     // Creates the module's folder, the shell and its pages, wires them and shows "Home".
@@ -56,6 +60,7 @@ public:
     const std::shared_ptr<LinkedServices::LinkedServicesPage>& LinkedServicesView() const {
         return m_services;
     }
+    const std::shared_ptr<Alerts::AlertsPage>& AlertsView() const { return m_alerts; }
     const std::shared_ptr<Vantrel::Application::PendingWork>& PendingWork() const { return m_pending; }
     const std::string& DataDir() const { return m_parts.Options.DataDir; }
     // The page shown for a destination, once it has been visited (or composed with the module).
@@ -90,6 +95,8 @@ private:
     vt::Task<> TriggerNowAsync(std::string id);
     vt::Task<> AfterRunChangedAsync();
     void WireLinkedServices();
+    void WireAlerts();
+    vt::Task<> AckAsync(Application::Alert alert);
     // Runs the test unless one under the same key is still on its way: a second click would test twice.
     void TestOnce(std::string key, std::function<vt::Task<>()> test);
     vt::Task<> TestThenRefreshAsync(std::string key, std::function<vt::Task<>()> test);
@@ -102,6 +109,7 @@ private:
     // One start in flight per pipeline: a second "Trigger now" before the first answers gets its answer.
     std::shared_ptr<Application::RunRequests> m_runs;
     std::shared_ptr<LinkedServices::LinkedServicesPage> m_services;
+    std::shared_ptr<Alerts::AlertsPage> m_alerts;
     std::mutex m_testGate;
     std::set<std::string> m_testing;
     std::map<std::string, std::shared_ptr<UiElement>, std::less<>> m_pages;

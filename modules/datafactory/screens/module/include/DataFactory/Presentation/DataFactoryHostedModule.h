@@ -26,7 +26,8 @@ public:
                             std::shared_ptr<Application::ILinkedServiceStoreReads> linkedServices,
                             std::shared_ptr<const DataFactoryServices> services,
                             std::optional<ShellDescription> description = std::nullopt,
-                            std::shared_ptr<FrameDispatcher> dispatcher = nullptr);
+                            std::shared_ptr<FrameDispatcher> dispatcher = nullptr,
+                            std::shared_ptr<Application::IAlertCommands> alertCommands = nullptr);
 
     std::string Key() const override { return "datafactory"; }
     std::string Label() const override { return "Data Factory"; }
