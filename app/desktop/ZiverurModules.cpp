@@ -8,6 +8,7 @@
 #include "Communications/Application/CommunicationsRegistration.h"
 #include "Communications/Presentation/CommunicationsHostedModule.h"
 #include "DataFactory/Application/DataFactoryRegistration.h"
+#include "DataFactory/Presentation/DataFactoryHostedModule.h"
 #include "Desktop/AccountingShellNavigator.h"
 #include "Desktop/HostServiceNames.h"
 #include "Desktop/HostSettingKeys.h"
@@ -170,10 +171,10 @@ void RegisterAdministration(vt::ServiceCollection& services, const CompositionCo
 void RegisterDataFactory(vt::ServiceCollection& services, const CompositionContext& context) {
     DataFactory::Application::DataFactoryRegistration::AddDataFactoryClient(services,
                                                                             ClientRelay(services, context));
-    DataFactory::Application::DataFactoryRegistration::AddDataFactoryViews(services);
-    AddDataFactoryModule(services);
-    services.AddSingleton<DataFactoryAppOptions>(
-        std::make_shared<DataFactoryAppOptions>(DataFactoryAppOptions{.DataDir = context.Options.DataDir}));
+    DataFactory::Presentation::AddDataFactoryModule(services);
+    services.AddSingleton<DataFactory::DataFactoryAppOptions>(
+        std::make_shared<DataFactory::DataFactoryAppOptions>(
+            DataFactory::DataFactoryAppOptions{.DataDir = context.Options.DataDir}));
     AddDataFactoryAgentTools(services);
 }
 

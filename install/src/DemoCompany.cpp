@@ -4,6 +4,7 @@
 #include "demo/DemoParts.h"
 #include "relay/Field.h"
 #include "relay/ModuleRecords.h"
+#include "relay/datafactory/FactoryRecords.h"
 
 #include "Ziverur/Application/Booking.h"
 #include "Ziverur/Application/BookingContainer.h"
@@ -211,6 +212,13 @@ std::vector<InstallStore::Upgrade> DemoCompany::Upgrades() {
         // The people of organisations become the book's contacts, so that the ziverur parties and the
         // accounting contacts are one list; nobody a store kept is lost on the way.
         {11, [](Session& session) { Relay::MovePartyContacts(session); }},
+        // The data factory's pipelines, triggers, services, datasets, notebooks and run history, dated
+        // around the time of the upgrade; a store that has pipelines of its own keeps them.
+        {12,
+         [](Session& session) {
+             if (!Seeded(session) || session.Count(Relay::Factory::Pipelines) > 0) return;
+             Demo::AddDataFactory(session, vt::DateTimeOffset::UtcNow());
+         }},
     };
 }
 

@@ -1,6 +1,7 @@
 #include "Install/InstallServer.h"
 
 #include "Install/AccountingRelay.h"
+#include "Install/DataFactoryRelay.h"
 #include "Install/AerialTiles.h"
 #include "Install/BoundedServer.h"
 #include "Install/DemoCompany.h"
@@ -253,6 +254,7 @@ struct InstallServer::Impl final : Carrowen::Identity::Tokens {
     ZiverurRelay relay;
     RelayDispatch chat;
     AccountingRelay accounting{relay};
+    DataFactoryRelay factory{relay};
     Carrowen::Identity::IdentityService identity;
     PlatformApi platform;
     std::unique_ptr<httplib::Server> bounded = BoundedServer::Make({});
@@ -464,6 +466,10 @@ void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r)
                                        constexpr size_t Slice = size_t(1) << 20;
                                        return sink.write(reply->data() + offset, std::min(length, Slice));
                                    });
+            return;
+        }
+        if (module == "datafactory") {
+            r.set_content(*factory.Reply(port, method, text("contract"), *args), "application/json");
             return;
         }
         if (module == "chat") {

@@ -39,5 +39,8 @@ void AddBookVolume(Session& session, vt::DateOnly today, int postings, int invoi
 void AddMessages(Session& session, vt::DateTimeOffset now);
 // The monitor's fault groups of the last four weeks and its retention.
 void AddFaults(Session& session, vt::DateTimeOffset now);
+// The data factory: pipelines with their graphs, triggers, linked services, datasets, notebooks, two
+// days of runs dated back from now with some still running, and the alerts they raised.
+void AddDataFactory(Session& session, vt::DateTimeOffset now);
 
 } // namespace Carrowen::Install::Demo

@@ -14,11 +14,6 @@
 
 namespace Vantrel::Desktop::ModuleStubs {
 
-struct DataFactoryAppOptions {
-    static constexpr std::string_view FullName = "Vantrel.DataFactory.DataFactoryAppOptions";
-    std::string DataDir;
-};
-
 // A hosted module whose app takes keyboard accelerators while it is mounted.
 class IAcceleratorSource {
 public:
@@ -26,8 +21,5 @@ public:
     // True when the module handled the key.
     virtual bool HandleAccelerator(const KeyEvent& e) = 0;
 };
-
-// The data-factory hosted module, once per implementation.
-vt::ServiceCollection& AddDataFactoryModule(vt::ServiceCollection& services);
 
 } // namespace Vantrel::Desktop::ModuleStubs

@@ -1,0 +1,171 @@
+#include "relay/datafactory/FactoryRecords.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace Carrowen::Install::Relay::Factory {
+
+using namespace Vantrel::DataFactory::Application;
+
+namespace {
+
+constexpr size_t KeptDurations = 10;
+
+std::string RunId(int64_t number) {
+    char id[24];
+    std::snprintf(id, sizeof id, "run-%06lld", static_cast<long long>(number));
+    return id;
+}
+
+int64_t NumberOf(std::string_view runId) {
+    return runId.size() > 4 ? std::strtoll(std::string(runId.substr(4)).c_str(), nullptr, 10) : 0;
+}
+
+// The outcome a run will have, decided by its number so that a history reads the same every time:
+// most succeed, some fail at an activity of their graph, a few are cancelled.
+RunSummary Planned(const RunSummary& started, const PipelineGraph* graph) {
+    const auto n = NumberOf(started.Id);
+    RunSummary plan = started;
+    const auto seconds = 25 + (n * 17) % 50;
+    plan.Ended = started.Started.AddSeconds(static_cast<double>(seconds));
+    if (n % 6 == 0) {
+        plan.State = RunState::Failed;
+        plan.ActivitiesDone = std::max(started.ActivitiesDone, started.ActivitiesTotal / 2);
+        const auto failedAt = graph && !graph->Nodes.empty()
+                                  ? graph
+                                        ->Nodes[static_cast<size_t>(std::min<int64_t>(
+                                            plan.ActivitiesDone, std::ssize(graph->Nodes) - 1))]
+                                        .Title
+                                  : std::string("the first activity");
+        plan.Error = failedAt + " failed: the sink refused the write (login timeout expired).";
+        plan.RowsMoved = (n * 311) % 4000;
+    } else if (n % 13 == 0) {
+        plan.State = RunState::Cancelled;
+        plan.ActivitiesDone = std::max(started.ActivitiesDone, started.ActivitiesTotal / 3);
+        plan.RowsMoved = (n * 211) % 2000;
+    } else {
+        plan.State = RunState::Succeeded;
+        plan.ActivitiesDone = started.ActivitiesTotal;
+        plan.RowsMoved = 1000 + (n * 7919) % 90000;
+    }
+    return plan;
+}
+
+// A finished run's marks on its pipeline, the datasets it wrote and, when it failed, an alert.
+void Finish(Session& session, const RunSummary& run) {
+    if (auto pipeline = Get<PipelineSummary>(session, Pipelines, run.PipelineId)) {
+        // A run that outlived its trigger's stop leaves the pipeline paused, as the stop would have.
+        const auto trigger = Get<TriggerSummary>(session, Triggers, pipeline->Trigger);
+        if (trigger && !trigger->Enabled)
+            pipeline->State = PipelineState::Paused;
+        else if (pipeline->State != PipelineState::Paused)
+            pipeline->State =
+                run.State == RunState::Failed ? PipelineState::Failed : PipelineState::Succeeded;
+        pipeline->LastRunAt = run.Started;
+        std::vector<vt::TimeSpan> durations{*run.Duration()};
+        for (const auto& kept : pipeline->LastTenDurations)
+            if (durations.size() < KeptDurations) durations.push_back(kept);
+        pipeline->LastTenDurations = vt::ReadOnlyList<vt::TimeSpan>(std::move(durations));
+        Put(session, Pipelines, pipeline->Id, *pipeline);
+    }
+    if (run.State == RunState::Succeeded)
+        if (auto graph = Get<PipelineGraph>(session, Graphs, run.PipelineId))
+            for (const auto& node : graph->Nodes)
+                if (node.OutputDataset)
+                    if (auto dataset = Get<DatasetDetail>(session, Datasets, *node.OutputDataset)) {
+                        dataset->LastWrite = run.Ended;
+                        dataset->Rows += run.RowsMoved;
+                        Put(session, Datasets, dataset->Id, *dataset);
+                    }
+    if (run.State == RunState::Failed)
+        Put(session, Alerts, "alert-" + run.Id,
+            Alert{.Id = "alert-" + run.Id,
+                  .Severity = AlertSeverity::Error,
+                  .Title = run.PipelineId + " failed",
+                  .Why = run.Error.value_or("The run failed."),
+                  .Target = run.PipelineId,
+                  .Raised = *run.Ended});
+}
+
+// The pipelines a scheduled run may start: enabled, not running, and not the benchmark's.
+std::vector<std::string> Schedulable(const Session& session) {
+    std::vector<std::string> ids;
+    for (const auto& pipeline : List<PipelineSummary>(session, Pipelines))
+        if (pipeline.State != PipelineState::Paused && pipeline.State != PipelineState::Running &&
+            pipeline.Folder != "benchmarks")
+            ids.push_back(pipeline.Id);
+    return ids;
+}
+
+} // namespace
+
+vt::TimeSpan ScheduledGap() {
+    return vt::TimeSpan::FromSeconds(40);
+}
+
+RunSummary StartRun(Session& session, const std::string& pipelineId, const std::string& startedBy,
+                    vt::DateTimeOffset now, int32_t reused) {
+    const auto graph = Get<PipelineGraph>(session, Graphs, pipelineId);
+    const auto total = graph ? static_cast<int32_t>(std::max<size_t>(graph->Nodes.size(), 1)) : 1;
+    RunSummary run{.Id = RunId(session.Next("df.run")),
+                   .PipelineId = pipelineId,
+                   .State = RunState::Running,
+                   .Started = now,
+                   .ActivitiesDone = std::clamp(reused, 0, total - 1),
+                   .ActivitiesTotal = total,
+                   .StartedBy = startedBy};
+    Put(session, Runs, run.Id, run);
+    Put(session, Plans, run.Id, Planned(run, graph ? &*graph : nullptr));
+    if (auto pipeline = Get<PipelineSummary>(session, Pipelines, pipelineId);
+        pipeline && pipeline->State != PipelineState::Paused) {
+        pipeline->State = PipelineState::Running;
+        Put(session, Pipelines, pipelineId, *pipeline);
+    }
+    return run;
+}
+
+bool Advance(Session& session, vt::DateTimeOffset now, vt::TimeSpan quiet) {
+    bool changed = false;
+    int running = 0;
+    for (const auto& plan : List<RunSummary>(session, Plans)) {
+        auto run = Get<RunSummary>(session, Runs, plan.Id);
+        if (!run || run->State != RunState::Running) {
+            session.Remove(Plans, plan.Id);
+            changed = true;
+            continue;
+        }
+        if (*plan.Ended <= now) {
+            Put(session, Runs, plan.Id, plan);
+            session.Remove(Plans, plan.Id);
+            Finish(session, plan);
+            changed = true;
+            continue;
+        }
+        ++running;
+        const auto whole = (*plan.Ended - plan.Started).Ticks();
+        const auto gone = (now - plan.Started).Ticks();
+        const auto reached = static_cast<int32_t>(plan.ActivitiesDone * gone / std::max<int64_t>(whole, 1));
+        const auto done = std::min(run->ActivitiesTotal - 1, reached);
+        if (done > run->ActivitiesDone) {
+            run->ActivitiesDone = done;
+            run->RowsMoved = plan.RowsMoved * gone / std::max<int64_t>(whole, 1);
+            Put(session, Runs, run->Id, *run);
+            changed = true;
+        }
+    }
+    const auto runs = session.List(Runs);
+    std::optional<vt::DateTimeOffset> latest;
+    if (!runs.empty())
+        if (auto last = Get<RunSummary>(session, Runs, runs.back().first)) latest = last->Started;
+    if (running < 3 && (!latest || now - *latest >= quiet)) {
+        const auto ids = Schedulable(session);
+        if (!ids.empty()) {
+            StartRun(session, ids[static_cast<size_t>(session.Next("df.rotation")) % ids.size()], "Schedule",
+                     now);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+} // namespace Carrowen::Install::Relay::Factory

@@ -1,0 +1,152 @@
+#include "DataFactory/Presentation/AlertsPage.h"
+
+#include "DataFactory/Presentation/RecordColumn.h"
+#include "DataFactory/Presentation/RecordRows.h"
+#include "Toolkit/Controls/SegmentedControl.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+
+#include "vt/culture.h"
+#include "vt/enum.h"
+#include "vt/exception.h"
+#include "vt/format.h"
+
+namespace Vantrel::DataFactory::Alerts {
+
+using namespace Application;
+using Presentation::RecordColumn;
+using Presentation::RecordOf;
+
+namespace {
+
+std::string SeverityName(AlertSeverity severity) {
+    return std::string(vt::EnumName(severity));
+}
+
+std::string Raised(const Alert& alert) {
+    return vt::ToString(alert.Raised, "dd MMM HH:mm");
+}
+
+std::string StateOf(const Alert& alert) {
+    return alert.Acknowledged ? "Acknowledged" : "Firing";
+}
+
+InfoBarSeverity Level(AlertSeverity severity) {
+    switch (severity) {
+    case AlertSeverity::Error:
+        return InfoBarSeverity::Error;
+    case AlertSeverity::Warning:
+        return InfoBarSeverity::Warning;
+    default:
+        return InfoBarSeverity::Info;
+    }
+}
+
+} // namespace
+
+std::string AlertsPage::CountText(int64_t count) {
+    if (count == 1) return "1 alert";
+    return vt::ToString(count, "N0", vt::CultureInfo::CurrentCulture()) + " alerts";
+}
+
+AlertsPage::AlertsPage(std::shared_ptr<AlertService> service, std::shared_ptr<FrameDispatcher> dispatcher)
+    : m_service(std::move(service)), m_dispatcher(std::move(dispatcher)) {
+    vt::ArgumentException::ThrowIfNull(m_service, "service");
+    SetRows({GridLength::Star()});
+    SetColumns({GridLength::Star()});
+    m_filters = std::make_shared<FilterStrip>();
+    m_filters->Segments()->Items() = {"Firing", "Acknowledged", "All"};
+    m_filters->Segments()->SetSelectedIndex(0);
+    m_filters->SetSegmentsOwnWidth(300);
+    m_filters->SetShowSearch(false);
+    m_grid = std::make_shared<DataGrid>();
+    auto& columns = m_grid->Columns();
+    columns.push_back(RecordColumn<Alert>("severity", "", GridLength::Pixel(88), 60,
+                                          [](const Alert& a) { return SeverityName(a.Severity); }));
+    columns.push_back(RecordColumn<Alert>("title", "Alert", GridLength::Star(1.6f), 180,
+                                          [](const Alert& a) { return a.Title; }));
+    columns.push_back(RecordColumn<Alert>("target", "Target", GridLength::Star(1), 130,
+                                          [](const Alert& a) { return a.Target; }));
+    columns.push_back(RecordColumn<Alert>("raised", "Raised", GridLength::Pixel(120), 60, Raised));
+    columns.push_back(RecordColumn<Alert>("ack", "State", GridLength::Pixel(120), 60, StateOf));
+    m_foot = std::make_shared<FootStrip>();
+    m_foot->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, 34));
+    m_foot->SetGrid(m_grid);
+    m_frame = Markup::MainViewFrame::Build(m_grid, m_foot, m_filters);
+    m_frame->ShowHeader("Alerts", CountText(0));
+    m_frame->HidePrimary();
+    Add(m_frame->Root(), 0, 0);
+    m_subscriptions.push_back(
+        m_filters->Segments()->SelectionChanged.Subscribe([this](int32_t) { FilterChanged.Raise(); }));
+    m_subscriptions.push_back(
+        m_grid->SelectionChanged.Subscribe([this](const ViewItem&) { SelectionChanged.Raise(); }));
+    m_subscriptions.push_back(m_frame->ActionInvoked.Subscribe([this](const std::string& name) {
+        const auto* alert = RecordOf<Alert>(m_grid->SelectedItem());
+        if (!alert) return;
+        if (name == "acknowledge")
+            AcknowledgeRequested.Raise(*alert);
+        else if (name == "openTarget")
+            OpenTargetRequested.Raise(*alert);
+    }));
+    ShowSelection();
+}
+
+AlertFilter AlertsPage::CurrentFilter() const {
+    const auto index = m_filters->Segments()->SelectedIndex();
+    return index < 0 ? AlertFilter::Firing : static_cast<AlertFilter>(index);
+}
+
+vt::Task<> AlertsPage::RefreshAsync(vt::CancellationToken cancellation) {
+    auto service = m_service;
+    const auto filter = CurrentFilter();
+    auto list = co_await service->ListAsync(filter, cancellation);
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    m_alerts.assign(list.begin(), list.end());
+    Presentation::ReplaceRows<Alert>(*m_grid, m_alerts);
+    m_grid->SetEmptyMessage(
+        std::string(filter == AlertFilter::Firing ? "Nothing is firing." : "No alerts match this filter."));
+    m_grid->SetFilteredEmptyMessage(std::string("No alert matches the column filters."));
+    m_frame->ShowHeader("Alerts", CountText(static_cast<int64_t>(m_alerts.size())));
+    m_frame->HidePrimary();
+    m_foot->SetSelectedNoun("selected");
+    ShowSelection();
+    Layout();
+}
+
+bool AlertsPage::SelectById(const std::string& id) {
+    return Presentation::SelectRowById<Alert>(*m_grid, id);
+}
+
+void AlertsPage::ShowSelection() {
+    const auto* alert = RecordOf<Alert>(m_grid->SelectedItem());
+    if (!alert) {
+        m_frame->ShowBlade("Nothing selected", std::string(),
+                           std::string("Select an alert to see why it fired."));
+        m_frame->ShowSections(std::vector<std::pair<std::string, std::string>>{});
+        m_frame->ShowActions(std::vector<Markup::MainViewFrame::Command>{});
+        m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
+        return;
+    }
+    m_frame->ShowBlade(alert->Title, SeverityName(alert->Severity),
+                       alert->Target + " \u00b7 " + Raised(*alert));
+    m_frame->ShowSections(
+        std::vector<std::pair<std::string, std::string>>{{"Severity", SeverityName(alert->Severity)},
+                                                         {"Target", alert->Target},
+                                                         {"Raised", Raised(*alert)},
+                                                         {"State", StateOf(*alert)},
+                                                         {"Why", alert->Why}});
+    if (alert->Acknowledged)
+        m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
+    else
+        m_frame->ShowNotice(SeverityName(alert->Severity), alert->Why, Level(alert->Severity));
+    m_frame->ShowActions(std::vector<Markup::MainViewFrame::Command>{
+        {"acknowledge", alert->Acknowledged ? "Un-acknowledge" : "Acknowledge", true},
+        {"openTarget", "Open", true}});
+}
+
+void AlertsPage::Layout() {
+    Presentation::FollowWidth(*m_frame, m_collapseWidth > 0 ? m_collapseWidth : Bounds().Width(),
+                              m_breakpoint);
+    Grid::Layout();
+}
+
+} // namespace Vantrel::DataFactory::Alerts

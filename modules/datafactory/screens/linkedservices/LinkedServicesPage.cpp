@@ -1,0 +1,157 @@
+#include "DataFactory/Presentation/LinkedServicesPage.h"
+
+#include "DataFactory/Presentation/RecordColumn.h"
+#include "DataFactory/Presentation/RecordRows.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+
+#include "vt/culture.h"
+#include "vt/enum.h"
+#include "vt/exception.h"
+#include "vt/format.h"
+
+namespace Vantrel::DataFactory::LinkedServices {
+
+using namespace Application;
+using Presentation::RecordColumn;
+using Presentation::RecordOf;
+
+namespace {
+
+std::string Shown(std::string_view endpoint) {
+    return LinkedServiceRules::ShownEndpoint(endpoint);
+}
+
+std::string HealthName(ServiceHealth health) {
+    return std::string(vt::EnumName(health));
+}
+
+} // namespace
+
+std::string LinkedServicesPage::CountText(int64_t count) {
+    if (count == 1) return "1 service";
+    return vt::ToString(count, "N0", vt::CultureInfo::CurrentCulture()) + " services";
+}
+
+LinkedServicesPage::LinkedServicesPage(std::shared_ptr<LinkedServiceService> service,
+                                       std::shared_ptr<FrameDispatcher> dispatcher)
+    : m_service(std::move(service)), m_dispatcher(std::move(dispatcher)) {
+    vt::ArgumentException::ThrowIfNull(m_service, "service");
+    SetRows({GridLength::Star()});
+    SetColumns({GridLength::Star()});
+    m_filters = std::make_shared<FilterStrip>();
+    m_filters->SetShowSearch(false);
+    m_grid = std::make_shared<DataGrid>();
+    auto& columns = m_grid->Columns();
+    using S = LinkedServiceSummary;
+    columns.push_back(
+        RecordColumn<S>("id", "Service", GridLength::Star(1.2f), 140, [](const S& s) { return s.Id; }));
+    columns.push_back(
+        RecordColumn<S>("kind", "Kind", GridLength::Pixel(110), 60, [](const S& s) { return s.Kind; }));
+    columns.push_back(RecordColumn<S>("endpoint", "Endpoint", GridLength::Star(1.4f), 160,
+                                      [](const S& s) { return Shown(s.Endpoint); }));
+    columns.push_back(
+        RecordColumn<S>("auth", "Auth", GridLength::Pixel(140), 60, [](const S& s) { return s.AuthMethod; }));
+    columns.push_back(RecordColumn<S>("health", "Health", GridLength::Pixel(110), 60,
+                                      [](const S& s) { return HealthName(s.Health); }));
+    m_foot = std::make_shared<FootStrip>();
+    m_foot->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, 34));
+    m_foot->SetGrid(m_grid);
+    m_frame = Markup::MainViewFrame::Build(m_grid, m_foot, m_filters);
+    Add(m_frame->Root(), 0, 0);
+    m_subscriptions.push_back(
+        m_grid->SelectionChanged.Subscribe([this](const ViewItem&) { SelectionChanged.Raise(); }));
+    m_subscriptions.push_back(m_frame->PrimaryInvoked.Subscribe([this] { TestAllRequested.Raise(); }));
+    m_subscriptions.push_back(m_frame->ActionInvoked.Subscribe([this](const std::string& name) {
+        if (name != "test") return;
+        if (auto selected = Selected()) TestOneRequested.Raise(selected->Id);
+    }));
+    ShowHeader();
+    ShowBlade(nullptr, std::nullopt);
+}
+
+void LinkedServicesPage::ShowHeader() {
+    m_frame->ShowHeader("Linked services", CountText(static_cast<int64_t>(m_grid->Items().size())),
+                        "Test all");
+}
+
+vt::Task<> LinkedServicesPage::RefreshAsync(vt::CancellationToken cancellation) {
+    auto service = m_service;
+    auto list = co_await service->ListAsync(cancellation);
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    Presentation::ReplaceRows<LinkedServiceSummary>(*m_grid, list);
+    m_grid->SetEmptyMessage(std::string("No linked services yet"));
+    m_grid->SetFilteredEmptyMessage(std::string("No service matches the column filters."));
+    ShowHeader();
+    m_foot->SetSelectedNoun("selected");
+    co_await BindDetailAsync(cancellation);
+    Layout();
+}
+
+vt::Task<> LinkedServicesPage::BindDetailAsync(vt::CancellationToken cancellation) {
+    const auto selected = Selected();
+    if (!selected) {
+        ShowBlade(nullptr, std::nullopt);
+        co_return;
+    }
+    auto service = m_service;
+    auto detail = co_await service->DetailAsync(selected->Id, cancellation);
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    ShowBlade(&*selected, detail);
+}
+
+std::optional<LinkedServiceSummary> LinkedServicesPage::Selected() const {
+    if (const auto* summary = RecordOf<LinkedServiceSummary>(m_grid->SelectedItem())) return *summary;
+    return std::nullopt;
+}
+
+bool LinkedServicesPage::SelectById(const std::string& id) {
+    return Presentation::SelectRowById<LinkedServiceSummary>(*m_grid, id);
+}
+
+void LinkedServicesPage::ShowBlade(const LinkedServiceSummary* summary,
+                                   const std::optional<LinkedServiceDetail>& detail) {
+    if (!summary) {
+        m_frame->ShowBlade("Nothing selected", std::nullopt,
+                           std::string("Select a service to see its facts."));
+        m_frame->ShowSections(std::vector<std::pair<std::string, std::string>>{});
+        m_frame->ShowActions(std::vector<Markup::MainViewFrame::Command>{});
+        m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
+        return;
+    }
+    const auto kind = detail ? detail->Kind : summary->Kind;
+    const auto endpoint = Shown(detail ? detail->Endpoint : summary->Endpoint);
+    const auto auth = detail ? detail->AuthMethod : summary->AuthMethod;
+    const auto health = detail ? detail->Health : summary->Health;
+    const auto tested = detail ? detail->LastTested : summary->LastTested;
+    std::string usedBy = "nothing";
+    if (detail && !detail->UsedBy.empty()) {
+        usedBy.clear();
+        for (const auto& user : detail->UsedBy)
+            usedBy += (usedBy.empty() ? "" : ", ") + user;
+    }
+    m_frame->ShowBlade(summary->Id, HealthName(health), kind + " \u00b7 " + endpoint);
+    m_frame->ShowSections(std::vector<std::pair<std::string, std::string>>{
+        {"Kind", kind},
+        {"Endpoint", endpoint},
+        {"Auth", auth},
+        {"Health", HealthName(health)},
+        {"Last tested", tested ? vt::ToString(*tested, "dd MMM HH:mm") : std::string("never")},
+        {"Used by", usedBy}});
+    if (health == ServiceHealth::Unreachable)
+        m_frame->ShowNotice(std::string("Unreachable"),
+                            detail && detail->UnreachableReason
+                                ? *detail->UnreachableReason
+                                : std::string("The last connection test did not reach this service."),
+                            InfoBarSeverity::Error);
+    else
+        m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
+    m_frame->ShowActions(std::vector<Markup::MainViewFrame::Command>{{"test", "Test connection", true}});
+}
+
+void LinkedServicesPage::Layout() {
+    const float width = m_collapseWidth > 0 ? m_collapseWidth : Bounds().Width();
+    Presentation::FollowWidth(*m_frame, width, m_breakpoint);
+    Grid::Layout();
+}
+
+} // namespace Vantrel::DataFactory::LinkedServices

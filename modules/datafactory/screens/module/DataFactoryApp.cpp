@@ -1,0 +1,237 @@
+#include "DataFactory/Presentation/DataFactoryApp.h"
+
+#include "DataFactory/Application/StatusStrip.h"
+#include "DataFactory/Presentation/DeletePipelineDialog.h"
+#include "DataFactory/Presentation/NewPipelineDialog.h"
+#include "DataFactory/Presentation/PublishAllDialog.h"
+#include "DataFactory/Presentation/StubPage.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+
+#include "vt/exception.h"
+
+#include <filesystem>
+
+namespace Vantrel::DataFactory::Presentation {
+
+using namespace Application;
+
+DataFactoryApp::DataFactoryApp(Parts parts)
+    : m_parts(std::move(parts)), m_pending(std::make_shared<Vantrel::Application::PendingWork>()) {
+    if (!m_parts.Options.DataDir.empty()) std::filesystem::create_directories(m_parts.Options.DataDir);
+    m_settings = std::make_shared<SettingsStubPage>();
+    if (m_parts.Services.Starter) m_runs = std::make_shared<RunRequests>(m_parts.Services.Starter);
+    m_shell = std::make_shared<DataFactoryShell>(m_parts.Description);
+    m_pages.emplace("Settings", m_settings);
+    if (m_parts.Services.Pipelines) WirePipelines();
+    if (m_parts.Services.LinkedServices) WireLinkedServices();
+    if (m_parts.Services.Alerts && m_parts.AlertCommands) WireAlerts();
+    m_subscriptions.push_back(
+        m_shell->Nav()->SelectionChanged.Subscribe([this](int32_t) { Track(NavigateAsync()); }));
+    m_shell->SelectDestination("Home");
+    // A rail that starts on "Home" raises no change, so the first page is shown here.
+    if (!m_shell->CurrentPage()) Track(NavigateAsync());
+    m_shell->Status()->SetText("");
+}
+
+DataFactoryApp::~DataFactoryApp() = default;
+
+std::shared_ptr<UiElement> DataFactoryApp::PageFor(const std::string& key) const {
+    auto found = m_pages.find(key);
+    return found == m_pages.end() ? nullptr : found->second;
+}
+
+void DataFactoryApp::Track(vt::Task<> task) {
+    (void)m_pending->Track(std::move(task));
+}
+
+vt::Task<> DataFactoryApp::LoadAsync(vt::CancellationToken cancellation) {
+    if (m_pipelines) co_await m_pipelines->RefreshAsync(cancellation);
+    co_await RefreshStatusAsync(cancellation);
+}
+
+void DataFactoryApp::WirePipelines() {
+    m_pipelines = std::make_shared<Pipelines::PipelinesPage>(m_parts.Services.Pipelines, m_parts.Dispatcher);
+    m_pages.emplace("Pipelines", m_pipelines);
+    auto& page = *m_pipelines;
+    m_subscriptions.push_back(page.NewPipelineRequested.Subscribe([this] { OpenNewPipeline(); }));
+    m_subscriptions.push_back(m_shell->NewPipelineInvoked.Subscribe([this] { OpenNewPipeline(); }));
+    m_subscriptions.push_back(page.DeleteRequested.Subscribe([this](const PipelineSummary& pipeline) {
+        auto dialog = std::make_shared<Pipelines::DeletePipelineDialog>(
+            m_parts.Services.Pipelines, m_pending, pipeline, std::nullopt, m_parts.Dispatcher);
+        // The dialog's own events go with it; the app outlives every dialog it opens.
+        dialog->Deleted.Add([this](const PipelineSummary&) { Track(AfterPipelineChangeAsync()); });
+        OpenDialog(dialog);
+    }));
+    m_subscriptions.push_back(page.PublishAllRequested.Subscribe([this] { Track(ConfirmPublishAsync()); }));
+    m_subscriptions.push_back(page.FilterChanged.Subscribe([this] { Track(m_pipelines->RefreshAsync()); }));
+    m_subscriptions.push_back(
+        page.SelectionChanged.Subscribe([this] { Track(m_pipelines->BindDetailAsync()); }));
+    m_subscriptions.push_back(page.TriggerNowRequested.Subscribe(
+        [this](const PipelineSummary& p) { Track(TriggerNowAsync(p.Id)); }));
+    m_subscriptions.push_back(page.BuilderRequested.Subscribe(
+        [this](const PipelineSummary&) { m_shell->SelectDestination("Builder"); }));
+    m_subscriptions.push_back(
+        page.RunsRequested.Subscribe([this] { m_shell->SelectDestination("Monitoring"); }));
+}
+
+void DataFactoryApp::OpenNewPipeline() {
+    auto dialog = std::make_shared<Pipelines::NewPipelineDialog>(m_parts.Services.Pipelines, m_pending,
+                                                                 m_parts.Dispatcher);
+    dialog->Created.Add([this](const PipelineSummary& created) { Track(ShowCreatedAsync(created.Id)); });
+    OpenDialog(dialog);
+}
+
+vt::Task<> DataFactoryApp::ShowCreatedAsync(std::string id) {
+    co_await AfterPipelineChangeAsync();
+    co_await FrameSwitchAwaitable(m_parts.Dispatcher);
+    if (m_pipelines->SelectById(id)) co_await m_pipelines->BindDetailAsync();
+}
+
+vt::Task<> DataFactoryApp::AfterPipelineChangeAsync() {
+    co_await m_pipelines->RefreshAsync();
+    co_await RefreshStatusAsync();
+}
+
+// "Publish all" publishes every unpublished pipeline in one go, so it says how many first; with none
+// there is nothing to ask.
+vt::Task<> DataFactoryApp::ConfirmPublishAsync() {
+    const auto dirty = co_await m_parts.PipelineReads->DirtyAsync({});
+    co_await FrameSwitchAwaitable(m_parts.Dispatcher);
+    if (dirty.empty()) co_return;
+    auto dialog = std::make_shared<Pipelines::PublishAllDialog>(static_cast<int32_t>(dirty.size()));
+    dialog->Confirmed.Add([this] { Track(PublishAsync()); });
+    OpenDialog(dialog);
+}
+
+vt::Task<> DataFactoryApp::PublishAsync() {
+    co_await m_parts.Services.Pipelines->Commands()->PublishAllAsync({});
+    co_await AfterPipelineChangeAsync();
+}
+
+vt::Task<> DataFactoryApp::TriggerNowAsync(std::string id) {
+    if (!m_runs) co_return;
+    co_await m_runs->StartAsync(id, "Manual");
+    co_await AfterRunChangedAsync();
+}
+
+void DataFactoryApp::WireLinkedServices() {
+    m_services = std::make_shared<LinkedServices::LinkedServicesPage>(m_parts.Services.LinkedServices,
+                                                                      m_parts.Dispatcher);
+    m_pages.emplace("Linked services", m_services);
+    m_subscriptions.push_back(
+        m_services->SelectionChanged.Subscribe([this] { Track(m_services->BindDetailAsync()); }));
+    m_subscriptions.push_back(m_services->TestAllRequested.Subscribe([this] {
+        TestOnce("", [service = m_parts.Services.LinkedServices]() -> vt::Task<> {
+            co_await service->TestAllAsync();
+        });
+    }));
+    m_subscriptions.push_back(m_services->TestOneRequested.Subscribe([this](const std::string& id) {
+        TestOnce("service:" + id,
+                 [commands = m_parts.Services.LinkedServices->Commands(), id]() -> vt::Task<> {
+                     co_await commands->TestAsync(id, {});
+                 });
+    }));
+}
+
+void DataFactoryApp::WireAlerts() {
+    m_alerts = std::make_shared<Alerts::AlertsPage>(m_parts.Services.Alerts, m_parts.Dispatcher);
+    m_pages.emplace("Alerts", m_alerts);
+    m_subscriptions.push_back(m_alerts->FilterChanged.Subscribe([this] { Track(m_alerts->RefreshAsync()); }));
+    m_subscriptions.push_back(m_alerts->SelectionChanged.Subscribe([this] { m_alerts->ShowSelection(); }));
+    m_subscriptions.push_back(
+        m_alerts->AcknowledgeRequested.Subscribe([this](const Alert& a) { Track(AckAsync(a)); }));
+    m_subscriptions.push_back(m_alerts->OpenTargetRequested.Subscribe(
+        [this](const Alert&) { m_shell->SelectDestination("Pipelines"); }));
+}
+
+// The same request acknowledges a firing alert and takes the acknowledgement back from one.
+vt::Task<> DataFactoryApp::AckAsync(Alert alert) {
+    co_await m_parts.AlertCommands->SetAcknowledgedAsync(alert.Id, !alert.Acknowledged, {});
+    co_await m_alerts->RefreshAsync();
+}
+
+void DataFactoryApp::TestOnce(std::string key, std::function<vt::Task<>()> test) {
+    {
+        std::scoped_lock lock(m_testGate);
+        if (!m_testing.insert(key).second) return;
+    }
+    Track(TestThenRefreshAsync(std::move(key), std::move(test)));
+}
+
+vt::Task<> DataFactoryApp::TestThenRefreshAsync(std::string key, std::function<vt::Task<>()> test) {
+    std::exception_ptr failure;
+    try {
+        co_await test();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    {
+        std::scoped_lock lock(m_testGate);
+        m_testing.erase(key);
+    }
+    if (failure) std::rethrow_exception(failure);
+    co_await m_services->RefreshAsync();
+    co_await RefreshStatusAsync();
+}
+
+vt::Task<> DataFactoryApp::AfterRunChangedAsync() {
+    co_await ServiceHealthAsync();
+    co_await m_pipelines->RefreshAsync();
+    if (m_alerts) co_await m_alerts->RefreshAsync();
+}
+
+vt::Task<> DataFactoryApp::RefreshStatusAsync(vt::CancellationToken cancellation) {
+    auto text =
+        co_await Shell::StatusStrip::TextAsync(m_parts.PipelineReads, m_parts.ServiceReads, cancellation);
+    co_await FrameSwitchAwaitable(m_parts.Dispatcher);
+    m_shell->Status()->SetText(std::move(text));
+}
+
+bool DataFactoryApp::Accelerators(const KeyEvent& e) {
+    if (e.Key != Key::B) return false;
+    // The shell's own flag only remembers a rail that a narrow window folded; the rail's mode is what shows.
+    m_shell->SetRailExpanded(m_shell->Nav()->DisplayMode() != NavigationDisplayMode::Expanded);
+    return true;
+}
+
+std::shared_ptr<UiScene> DataFactoryApp::FindScene() const {
+    if (auto scene = m_shell->Scene()) return scene;
+    if (m_scene) return m_scene;
+    throw vt::InvalidOperationException(
+        "Data Factory's shell is in no scene: a host renders it in its tree, or "
+        "apps/DataFactory calls DataFactoryApp.Mount(scene).");
+}
+
+void DataFactoryApp::OpenDialog(const std::shared_ptr<UiElement>& dialog) {
+    FindScene()->ShowDialog(dialog);
+}
+
+vt::Task<std::pair<int32_t, int32_t>> DataFactoryApp::ServiceHealthAsync() {
+    const auto services = co_await m_parts.ServiceReads->ListAsync({});
+    int32_t reachable = 0;
+    for (const auto& service : services)
+        if (service.Health == ServiceHealth::Reachable) ++reachable;
+    co_return std::pair{reachable, static_cast<int32_t>(services.size())};
+}
+
+vt::Task<> DataFactoryApp::NavigateAsync() {
+    const auto key = m_shell->SelectedDestination();
+    if (!key) co_return;
+    auto page = PageFor(*key);
+    if (!page) {
+        page = std::make_shared<StubPage>(*key, *key + " has no page wired to it yet.");
+        m_pages.emplace(*key, page);
+    }
+    m_shell->ShowPage(page);
+    co_await RefreshAsync(*key);
+}
+
+vt::Task<> DataFactoryApp::RefreshAsync(std::string key) {
+    // Every destination reads the services' health first; the built pages refresh from it.
+    co_await ServiceHealthAsync();
+    if (key == "Pipelines" && m_pipelines) co_await m_pipelines->RefreshAsync();
+    if (key == "Linked services" && m_services) co_await m_services->RefreshAsync();
+    if (key == "Alerts" && m_alerts) co_await m_alerts->RefreshAsync();
+}
+
+} // namespace Vantrel::DataFactory::Presentation

@@ -1,0 +1,76 @@
+#include "DataFactory/Presentation/DataFactoryHostedModule.h"
+
+#include "DataFactory/Application/DataFactoryRegistration.h"
+#include "Toolkit/Core/FrameDispatcher.h"
+
+#include "vt/exception.h"
+
+namespace Vantrel::DataFactory::Presentation {
+
+using namespace Application;
+
+DataFactoryHostedModule::DataFactoryHostedModule(std::shared_ptr<const DataFactoryAppOptions> options,
+                                                 std::shared_ptr<IPipelineStoreReads> pipelines,
+                                                 std::shared_ptr<ILinkedServiceStoreReads> linkedServices,
+                                                 std::shared_ptr<const DataFactoryServices> services,
+                                                 std::optional<ShellDescription> description,
+                                                 std::shared_ptr<FrameDispatcher> dispatcher,
+                                                 std::shared_ptr<IAlertCommands> alertCommands) {
+    vt::ArgumentException::ThrowIfNull(options, "options");
+    vt::ArgumentException::ThrowIfNull(pipelines, "pipelines");
+    vt::ArgumentException::ThrowIfNull(linkedServices, "linkedServices");
+    vt::ArgumentException::ThrowIfNull(services, "services");
+    m_app =
+        std::make_shared<DataFactoryApp>(DataFactoryApp::Parts{.Options = *options,
+                                                               .PipelineReads = std::move(pipelines),
+                                                               .ServiceReads = std::move(linkedServices),
+                                                               .Services = *services,
+                                                               .Description = std::move(description),
+                                                               .Dispatcher = std::move(dispatcher),
+                                                               .AlertCommands = std::move(alertCommands)});
+}
+
+vt::Task<> DataFactoryHostedModule::LoadAsync(vt::CancellationToken cancellation) {
+    return m_app->LoadAsync(cancellation);
+}
+
+vt::ServiceCollection& AddDataFactoryModule(vt::ServiceCollection& services) {
+    DataFactoryRegistration::AddDataFactoryViews(services);
+    using P = vt::IServiceProvider;
+    services.TryAddSingleton<DataFactoryServices>([](P& provider) {
+        return std::make_shared<DataFactoryServices>(
+            DataFactoryServices{.Pipelines = provider.GetRequiredService<PipelineService>(),
+                                .Graphs = provider.GetRequiredService<PipelineGraphService>(),
+                                .Datasets = provider.GetRequiredService<DatasetService>(),
+                                .LinkedServices = provider.GetRequiredService<LinkedServiceService>(),
+                                .Triggers = provider.GetRequiredService<TriggerService>(),
+                                .Alerts = provider.GetRequiredService<AlertService>(),
+                                .Monitoring = provider.GetRequiredService<MonitoringService>(),
+                                .Home = provider.GetRequiredService<HomeService>(),
+                                .Notebooks = provider.GetRequiredService<NotebookService>(),
+                                .Starter = provider.GetRequiredService<IRunStarter>()});
+    });
+    services.TryAddEnumerable<Vantrel::Application::IHostedModule, DataFactoryHostedModule>(
+        vt::ServiceLifetime::Singleton, [](P& provider) {
+            return std::make_shared<DataFactoryHostedModule>(
+                provider.GetRequiredService<DataFactoryAppOptions>(),
+                provider.GetRequiredService<IPipelineStoreReads>(),
+                provider.GetRequiredService<ILinkedServiceStoreReads>(),
+                provider.GetRequiredService<DataFactoryServices>(), std::nullopt,
+                provider.GetService<FrameDispatcher>(), provider.GetService<IAlertCommands>());
+        });
+    services.TryAddSingleton<DataFactoryHostedModule>([](P& provider) {
+        std::shared_ptr<DataFactoryHostedModule> found;
+        for (const auto& module : provider.GetServices<Vantrel::Application::IHostedModule>()) {
+            auto factory = std::dynamic_pointer_cast<DataFactoryHostedModule>(module);
+            if (!factory) continue;
+            if (found) throw vt::InvalidOperationException("Two data factory modules are registered.");
+            found = factory;
+        }
+        if (!found) throw vt::InvalidOperationException("No data factory module is registered.");
+        return found;
+    });
+    return services;
+}
+
+} // namespace Vantrel::DataFactory::Presentation

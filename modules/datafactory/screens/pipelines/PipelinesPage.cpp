@@ -1,0 +1,271 @@
+#include "DataFactory/Presentation/PipelinesPage.h"
+
+#include "DataFactory/Presentation/RecordColumn.h"
+#include "DataFactory/Presentation/RecordRows.h"
+
+#include "Toolkit/Controls/ComboBox.h"
+#include "Toolkit/Controls/SearchBox.h"
+#include "Toolkit/Controls/SegmentedControl.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Views/ViewItem.h"
+
+#include "vt/culture.h"
+#include "vt/enum.h"
+#include "vt/exception.h"
+#include "vt/format.h"
+#include "vt/text.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace Vantrel::DataFactory::Pipelines {
+
+using namespace Application;
+
+namespace {
+
+constexpr const char* Dash = "\u2014";
+constexpr float SinkShownFrom = 1195;
+constexpr float TriggerShownFrom = 1480;
+
+const PipelineSummary* PipelineOf(const ViewItem& item) {
+    return Presentation::RecordOf<PipelineSummary>(item);
+}
+
+int Rank(PipelineState state) {
+    switch (state) {
+    case PipelineState::Failed:
+        return 0;
+    case PipelineState::Running:
+        return 1;
+    case PipelineState::Paused:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+std::shared_ptr<DataGridColumn> Column(std::string id, std::string header, GridLength width, float minWidth,
+                                       std::function<std::string(const PipelineSummary&)> cell) {
+    return Presentation::RecordColumn<PipelineSummary>(std::move(id), std::move(header), width, minWidth,
+                                                       std::move(cell));
+}
+
+std::string StateName(PipelineState state) {
+    return std::string(vt::EnumName(state));
+}
+
+} // namespace
+
+std::string PipelinesPage::DurationText(const std::optional<vt::TimeSpan>& duration) {
+    if (!duration) return Dash;
+    const auto ticks = duration->Ticks();
+    const auto seconds = static_cast<int>((ticks / vt::TimeSpan::TicksPerSecond) % 60);
+    const auto minutes = ticks / vt::TimeSpan::TicksPerMinute;
+    char text[48];
+    if (minutes >= 1)
+        std::snprintf(text, sizeof text, "%lldm %02ds",
+                      static_cast<long long>(std::min<int64_t>(minutes, 2147483647)), seconds);
+    else
+        std::snprintf(text, sizeof text, "%ds", seconds);
+    return text;
+}
+
+std::string PipelinesPage::CountText(int64_t count) {
+    if (count == 1) return "1 pipeline";
+    return vt::ToString(count, "N0", vt::CultureInfo::CurrentCulture()) + " pipelines";
+}
+
+std::string PipelinesPage::When(const std::optional<vt::DateTimeOffset>& at) {
+    return at ? vt::ToString(*at, "dd MMM HH:mm") : std::string(Dash);
+}
+
+PipelinesPage::PipelinesPage(std::shared_ptr<PipelineService> service,
+                             std::shared_ptr<FrameDispatcher> dispatcher)
+    : m_service(std::move(service)), m_dispatcher(std::move(dispatcher)) {
+    vt::ArgumentException::ThrowIfNull(m_service, "service");
+    SetRows({GridLength::Star()});
+    SetColumns({GridLength::Star()});
+    m_filters = std::make_shared<FilterStrip>();
+    m_filters->Segments()->Items() = {"All", "Enabled", "Failing", "Paused"};
+    m_filters->Segments()->SetSelectedIndex(0);
+    m_filters->List()->Items() = {"Any trigger", "Daily",  "Hourly", "Tumbling",
+                                  "Change feed", "Weekly", "Manual"};
+    m_filters->List()->SetPlaceholder("Any trigger");
+    m_filters->Search()->SetPlaceholder("Search pipelines\u2026");
+
+    m_grid = std::make_shared<DataGrid>();
+    auto& columns = m_grid->Columns();
+    columns.push_back(
+        Column("id", "Pipeline", GridLength::Star(1.3f), 140, [](const auto& p) { return p.Id; }));
+    columns.push_back(
+        Column("source", "Source", GridLength::Pixel(96), 60, [](const auto& p) { return p.Source; }));
+    columns.push_back(
+        Column("sink", "Sink", GridLength::Pixel(84), 60, [](const auto& p) { return p.Sink; }));
+    columns.push_back(
+        Column("trigger", "Trigger", GridLength::Star(0.9f), 110, [](const auto& p) { return p.Trigger; }));
+    columns.push_back(Column("last", "Last run", GridLength::Pixel(100), 60,
+                             [](const auto& p) { return When(p.LastRunAt); }));
+    columns.push_back(Column("median", "Median", GridLength::Pixel(88), 60,
+                             [](const auto& p) { return DurationText(p.Median()); }));
+    auto state = Column("state", "State", GridLength::Pixel(100), 60,
+                        [](const auto& p) { return StateName(p.State); });
+    state->Comparer = [](const ViewItem& a, const ViewItem& b) {
+        const auto* x = PipelineOf(a);
+        const auto* y = PipelineOf(b);
+        const int left = x ? Rank(x->State) : 4;
+        const int right = y ? Rank(y->State) : 4;
+        return left < right ? -1 : left > right ? 1 : 0;
+    };
+    columns.push_back(state);
+
+    m_foot = std::make_shared<FootStrip>();
+    m_foot->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, 34));
+    m_foot->SetGrid(m_grid);
+    m_frame = Markup::MainViewFrame::Build(m_grid, m_foot, m_filters);
+    Add(m_frame->Root(), 0, 0);
+
+    m_subscriptions.push_back(
+        m_filters->Segments()->SelectionChanged.Subscribe([this](int32_t) { FilterChanged.Raise(); }));
+    m_subscriptions.push_back(
+        m_filters->List()->SelectionChanged.Subscribe([this](int32_t) { FilterChanged.Raise(); }));
+    m_subscriptions.push_back(m_filters->Search()->SearchRequested.Subscribe(
+        [this](const std::string&) { FilterChanged.Raise(); }));
+    m_subscriptions.push_back(
+        m_grid->SelectionChanged.Subscribe([this](const ViewItem&) { SelectionChanged.Raise(); }));
+    m_subscriptions.push_back(m_grid->RowActivated.Subscribe([this](const ViewItem& item) {
+        if (const auto* pipeline = PipelineOf(item)) BuilderRequested.Raise(*pipeline);
+    }));
+    m_subscriptions.push_back(
+        m_frame->ActionInvoked.Subscribe([this](const std::string& name) { OnAction(name); }));
+    m_subscriptions.push_back(m_frame->PrimaryInvoked.Subscribe([this] { PublishAllRequested.Raise(); }));
+    m_subscriptions.push_back(m_frame->CommandInvoked.Subscribe([this](const std::string& name) {
+        if (name == "new") NewPipelineRequested.Raise();
+    }));
+    m_frame->ShowHeader("Pipelines", CountText(0), "Publish all");
+    m_frame->ShowCommands({{"new", "New pipeline", true}});
+    ShowBlade(nullptr, std::nullopt);
+}
+
+PipelineFilter PipelinesPage::CurrentFilter() const {
+    PipelineFilter filter;
+    const auto index = m_filters->Segments()->SelectedIndex();
+    filter.State = index < 0 ? PipelineStateFilter::All : static_cast<PipelineStateFilter>(index);
+    if (auto trigger = m_filters->List()->SelectedItem(); trigger && *trigger != "Any trigger")
+        filter.Trigger = trigger;
+    filter.Search = m_filters->Search()->Text();
+    return filter;
+}
+
+vt::Task<> PipelinesPage::RefreshAsync(vt::CancellationToken cancellation) {
+    auto service = m_service;
+    auto result = co_await service->ListAsync(CurrentFilter(), cancellation);
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    m_rows.assign(result.Rows.begin(), result.Rows.end());
+    Presentation::ReplaceRows<PipelineSummary>(*m_grid, m_rows);
+    m_grid->SetEmptyMessage(result.EmptyMessage());
+    m_grid->SetFilteredEmptyMessage(std::string("No pipeline matches the column filters."));
+    m_frame->ShowHeader("Pipelines", CountText(static_cast<int64_t>(m_rows.size())), "Publish all");
+    m_frame->ShowCommands({{"new", "New pipeline", true}});
+    m_foot->SetSelectedNoun("selected");
+    co_await BindDetailAsync(cancellation);
+    Layout();
+}
+
+vt::Task<> PipelinesPage::BindDetailAsync(vt::CancellationToken cancellation) {
+    const auto selected = Selected();
+    if (!selected) {
+        ShowBlade(nullptr, std::nullopt);
+        co_return;
+    }
+    auto reads = m_service->Reads();
+    auto detail = co_await reads->DetailAsync(selected->Id, cancellation);
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    ShowBlade(&*selected, detail);
+}
+
+std::optional<PipelineSummary> PipelinesPage::Selected() const {
+    if (const auto* pipeline = PipelineOf(m_grid->SelectedItem())) return *pipeline;
+    return std::nullopt;
+}
+
+bool PipelinesPage::SelectById(const std::string& id) {
+    return Presentation::SelectRowById<PipelineSummary>(*m_grid, id);
+}
+
+void PipelinesPage::TriggerSelected() {
+    if (auto pipeline = Selected();
+        pipeline && pipeline->State != PipelineState::Paused && pipeline->State != PipelineState::Running)
+        TriggerNowRequested.Raise(*pipeline);
+}
+
+void PipelinesPage::OnAction(const std::string& name) {
+    const auto pipeline = Selected();
+    if (!pipeline) return;
+    if (name == "triggerNow")
+        TriggerSelected();
+    else if (name == "builder")
+        BuilderRequested.Raise(*pipeline);
+    else if (name == "runs")
+        RunsRequested.Raise();
+    else if (name == "delete")
+        DeleteRequested.Raise(*pipeline);
+}
+
+void PipelinesPage::ShowBlade(const PipelineSummary* pipeline, const std::optional<PipelineDetail>& detail) {
+    if (!pipeline) {
+        m_frame->ShowBlade("Nothing selected", std::string(),
+                           std::string("Select a pipeline to see its facts."));
+        m_frame->ShowSections(std::vector<std::pair<std::string, std::string>>{});
+        m_frame->ShowActions(std::vector<Markup::MainViewFrame::Command>{});
+        m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
+        return;
+    }
+    const auto& s = *pipeline;
+    const auto folder = detail && !detail->Folder.empty() ? detail->Folder : s.Folder;
+    const auto trigger = detail && !detail->Trigger.empty() ? detail->Trigger : s.Trigger;
+    const auto description =
+        detail && detail->Description && !vt::text::IsNullOrWhiteSpace(*detail->Description)
+            ? *detail->Description
+            : std::string(Dash);
+    m_frame->ShowBlade(s.Id, StateName(s.State), folder + " \u00b7 " + trigger);
+    m_frame->ShowSections(std::vector<std::pair<std::string, std::string>>{
+        {"Folder", folder},
+        {"Description", description},
+        {"Trigger", trigger},
+        {"Container", detail ? detail->Container : std::string(Dash)},
+        {"Concurrency", detail ? std::to_string(detail->Concurrency) : std::string(Dash)},
+        {"Timeout", detail ? DurationText(detail->Timeout) : std::string(Dash)},
+        {"Owner", detail ? detail->Owner : std::string(Dash)},
+        {"Median", DurationText(s.Median())}});
+    const bool paused = s.State == PipelineState::Paused;
+    if (paused)
+        m_frame->ShowNotice(std::string("Paused"),
+                            std::string("Its trigger is stopped, so it will not run on a schedule."),
+                            InfoBarSeverity::Warning);
+    else
+        m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
+    // A running pipeline is not started again beside its run: the install would refuse, and a second
+    // click before the list moves on would otherwise ask twice.
+    const bool running = s.State == PipelineState::Running;
+    std::optional<std::string> rule;
+    if (paused) rule = "Paused \u2014 start its trigger to run it.";
+    if (running) rule = "Running \u2014 wait for its run to finish.";
+    using Ruled = Markup::MainViewFrame::RuledCommand;
+    m_frame->ShowActions(std::vector<Ruled>{Ruled{"triggerNow", "Trigger now", rule, !paused && !running},
+                                            Ruled{"builder", "Builder", std::nullopt, true},
+                                            Ruled{"runs", "Runs", std::nullopt, true}},
+                         std::vector<Markup::MainViewFrame::Command>{{"delete", "Delete\u2026", true}});
+}
+
+void PipelinesPage::Layout() {
+    const float width = m_collapseWidth > 0 ? m_collapseWidth : Bounds().Width();
+    for (const auto& column : m_grid->Columns()) {
+        if (column->Id == "trigger" || column->Id == "median") column->Visible = width >= TriggerShownFrom;
+        if (column->Id == "sink") column->Visible = width >= SinkShownFrom;
+    }
+    Presentation::FollowWidth(*m_frame, width, m_breakpoint);
+    Grid::Layout();
+}
+
+} // namespace Vantrel::DataFactory::Pipelines

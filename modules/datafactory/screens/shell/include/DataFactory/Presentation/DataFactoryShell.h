@@ -1,0 +1,50 @@
+#pragma once
+
+// The data factory's frame: the rail on the left (with its "New pipeline" action row), the page area
+// and a one-line status bar under it. The rail is the built-in one unless a shell description is given.
+
+#include "Toolkit/Controls/ModuleShell.h"
+#include "Toolkit/Controls/ShellDescription.h"
+#include "Toolkit/Controls/StatusBar.h"
+#include "Toolkit/Core/Panel.h"
+
+#include "vt/event.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Vantrel::DataFactory::Presentation {
+
+class DataFactoryShell final : public ModuleShell {
+public:
+    explicit DataFactoryShell(std::optional<ShellDescription> description = std::nullopt);
+    ~DataFactoryShell() override;
+
+    // "New pipeline", then the destinations, "Settings" pinned at the bottom.
+    static std::shared_ptr<NavigationView> Rail();
+
+    // The "New pipeline" row, or a description's action keyed "newPipeline".
+    vt::Event<> NewPipelineInvoked;
+
+    const std::shared_ptr<StatusBar>& Status() const { return m_status; }
+    const std::shared_ptr<Panel>& PageHost() const { return m_pageHost; }
+    const std::optional<ShellDescription>& Description() const { return m_description; }
+
+    void Layout() override;
+    std::optional<float> RailForcedCompactBelow() const override { return 900.0f; }
+
+protected:
+    void MountPage(const std::shared_ptr<UiElement>& page) override;
+    void UnmountPage(const std::shared_ptr<UiElement>& page) override;
+
+private:
+    std::shared_ptr<StatusBar> m_status;
+    std::shared_ptr<Panel> m_pageHost;
+    std::optional<ShellDescription> m_description;
+    vt::Subscription m_actionRow;
+    vt::Subscription m_railAction;
+};
+
+} // namespace Vantrel::DataFactory::Presentation

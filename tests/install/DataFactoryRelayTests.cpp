@@ -1,0 +1,413 @@
+// The install's data factory as the administration app calls it, through the relay clients generated
+// from the module's ports table, over the demo's factory: what the demo holds, the commands and their
+// refusals, credentials that never leave the install, and a run history that moves on with a clock the
+// test turns.
+
+#include "InstallSession.h"
+#include "TempDirectory.h"
+
+#include "Install/DataFactoryRelay.h"
+#include "Install/DemoCompany.h"
+#include "Install/InstallStore.h"
+#include "Install/ZiverurRelay.h"
+
+#include "DataFactory/Application/AlertCommandsRelayClient.h"
+#include "DataFactory/Application/AlertStoreReadsRelayClient.h"
+#include "DataFactory/Application/DataFactoryExceptions.h"
+#include "DataFactory/Application/DataFactoryRelayJson.h"
+#include "DataFactory/Application/DatasetStoreReadsRelayClient.h"
+#include "DataFactory/Application/LinkedServiceCommandsRelayClient.h"
+#include "DataFactory/Application/LinkedServiceStoreReadsRelayClient.h"
+#include "DataFactory/Application/MonitoringStoreReadsRelayClient.h"
+#include "DataFactory/Application/NotebookStoreRelayClient.h"
+#include "DataFactory/Application/PipelineCommandsRelayClient.h"
+#include "DataFactory/Application/PipelineGraphStoreReadsRelayClient.h"
+#include "DataFactory/Application/PipelineStoreReadsRelayClient.h"
+#include "DataFactory/Application/RunStarterRelayClient.h"
+#include "DataFactory/Application/TriggerCommandsRelayClient.h"
+#include "DataFactory/Application/TriggerStoreReadsRelayClient.h"
+#include "Kernel/Application/Relay/IRelayTransport.h"
+#include "Kernel/Application/Relay/RelayClient.h"
+#include "Kernel/Application/Relay/RelayException.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+#include <set>
+
+namespace {
+
+using namespace Vantrel::DataFactory::Application;
+using Carrowen::Install::DataFactoryRelay;
+using Carrowen::Install::DemoCompany;
+using Carrowen::Install::InstallStore;
+using Carrowen::Install::ZiverurRelay;
+using namespace Vantrel::Application::Relay;
+
+// Carries each call to the install's dispatch in-process and keeps every reply's text.
+class InProcess final : public IRelayTransport {
+public:
+    explicit InProcess(DataFactoryRelay& relay) : m_relay(relay) {}
+
+    vt::Task<RelayReply> SendAsync(RelayCall call, vt::CancellationToken) override {
+        auto envelope = m_relay.Call(call.Port, call.Method, call.Contract.value_or(""), call.Args);
+        {
+            std::scoped_lock lock(m_gate);
+            m_replies.push_back(envelope);
+        }
+        return vt::Task<RelayReply>::FromResult(
+            ReadRelayReply(vt::json::Parse(envelope), DataFactoryRelayJson().Options()));
+    }
+
+    std::vector<std::string> Replies() {
+        std::scoped_lock lock(m_gate);
+        return m_replies;
+    }
+
+private:
+    DataFactoryRelay& m_relay;
+    std::mutex m_gate;
+    std::vector<std::string> m_replies;
+};
+
+class InstallFactory : public ::testing::Test {
+protected:
+    vt::testing::TempDirectory temp;
+    InstallStore store{temp.Path() / "install.sqlite"};
+    vt::DateTimeOffset now = vt::DateTimeOffset::UtcNow();
+    ZiverurRelay::Clock clock = [this] { return now; };
+    ZiverurRelay ziverur{store, clock};
+    DataFactoryRelay factory{ziverur};
+    std::shared_ptr<InProcess> transport = std::make_shared<InProcess>(factory);
+    std::shared_ptr<RelayClient> relay = std::make_shared<RelayClient>(transport, "dev");
+
+    PipelineStoreReadsRelayClient pipelines{relay};
+    PipelineCommandsRelayClient commands{relay};
+    PipelineGraphStoreReadsRelayClient graphs{relay};
+    TriggerStoreReadsRelayClient triggers{relay};
+    TriggerCommandsRelayClient triggerCommands{relay};
+    LinkedServiceStoreReadsRelayClient services{relay};
+    LinkedServiceCommandsRelayClient serviceCommands{relay};
+    DatasetStoreReadsRelayClient datasets{relay};
+    NotebookStoreRelayClient notebooks{relay};
+    MonitoringStoreReadsRelayClient monitoring{relay};
+    RunStarterRelayClient starter{relay};
+    AlertStoreReadsRelayClient alerts{relay};
+    AlertCommandsRelayClient alertCommands{relay};
+
+    void SetUp() override {
+        DemoCompany::FillIfEmpty(store, ziverur.Today());
+        store.RunUpgrades(DemoCompany::Upgrades());
+    }
+
+    PipelineSummary Pipeline(const std::string& id) {
+        for (const auto& pipeline : pipelines.ListAsync({}).GetResult())
+            if (pipeline.Id == id) return pipeline;
+        throw std::runtime_error("no pipeline " + id);
+    }
+
+    std::vector<RunSummary> RunsOf(const std::string& pipelineId) {
+        std::vector<RunSummary> found;
+        for (const auto& run : monitoring.RunsAsync({}).GetResult())
+            if (run.PipelineId == pipelineId) found.push_back(run);
+        return found;
+    }
+
+    // Lets the clock run long enough for every run under way to finish.
+    void Later(double minutes = 5) { now = now.AddMinutes(minutes); }
+};
+
+TEST_F(InstallFactory, TheDemoFactoryHoldsPipelinesOfEverySizeTriggersOfEveryKindAndAMixedHistory) {
+    const auto list = pipelines.ListAsync({}).GetResult();
+    ASSERT_EQ(list.size(), 13u);
+    std::multiset<size_t> sizes;
+    for (const auto& pipeline : list) {
+        const auto graph = graphs.GraphAsync(pipeline.Id, {}).GetResult();
+        ASSERT_TRUE(graph) << pipeline.Id;
+        sizes.insert(graph->Nodes.size());
+        // Every link joins two activities of the graph.
+        for (const auto& edge : graph->Edges) {
+            EXPECT_TRUE(graph->Node(edge.FromId)) << pipeline.Id;
+            EXPECT_TRUE(graph->Node(edge.ToId)) << pipeline.Id;
+        }
+        EXPECT_EQ(pipelines.DetailAsync(pipeline.Id, {}).GetResult()->Activities.size(), graph->Nodes.size());
+    }
+    EXPECT_EQ(*sizes.begin(), 3u);
+    EXPECT_EQ(*sizes.rbegin(), 500u);
+    EXPECT_EQ(*std::prev(sizes.end(), 2), 40u);
+
+    std::set<TriggerKind> kinds;
+    for (const auto& trigger : triggers.ListAsync({}).GetResult()) {
+        kinds.insert(trigger.Kind);
+        // A schedule that runs says when it fires next; one that is stopped does not.
+        if (trigger.Kind == TriggerKind::Schedule)
+            EXPECT_EQ(trigger.NextFire.has_value(), trigger.Enabled) << trigger.Id;
+    }
+    EXPECT_EQ(kinds.size(), 6u);
+    const auto nightly = triggers.DetailAsync("nightly", {}).GetResult();
+    ASSERT_TRUE(nightly);
+    ASSERT_EQ(nightly->NextFires.size(), 5u);
+    EXPECT_EQ(nightly->NextFires[1] - nightly->NextFires[0], vt::TimeSpan::FromHours(24));
+    EXPECT_EQ(nightly->NextFires[0].UtcDateTime().Hour(), 2);
+
+    std::set<RunState> states;
+    for (const auto& run : monitoring.RunsAsync({}).GetResult())
+        states.insert(run.State);
+    EXPECT_EQ(states.size(), 4u);
+
+    std::set<std::string> formats;
+    for (const auto& dataset : datasets.ListAsync({}).GetResult())
+        formats.insert(dataset.Format);
+    EXPECT_GE(formats.size(), 4u);
+    EXPECT_FALSE(datasets.UsedInAsync("orders", {}).GetResult().empty());
+    EXPECT_FALSE(monitoring.FreshnessAsync({}).GetResult().empty());
+    EXPECT_FALSE(notebooks.ListAsync({}).GetResult().empty());
+    EXPECT_FALSE(notebooks.SnippetsAsync({}).GetResult().empty());
+    EXPECT_EQ(notebooks.ConnectionsAsync({}).GetResult().size(), services.ListAsync({}).GetResult().size());
+}
+
+TEST_F(InstallFactory, TheHistoryMovesOnAsTheClockRuns) {
+    const auto firstRuns = monitoring.RunsAsync({}).GetResult();
+    ASSERT_FALSE(firstRuns.empty());
+    const auto running =
+        std::ranges::count_if(firstRuns, [](const RunSummary& r) { return r.State == RunState::Running; });
+    EXPECT_GE(running, 1);
+
+    Later();
+    const auto later = monitoring.RunsAsync({}).GetResult();
+    // The runs that were under way have finished, and a scheduled one has started since.
+    for (const auto& run : firstRuns)
+        if (run.State == RunState::Running) {
+            const auto now = monitoring.RunAsync(run.Id, {}).GetResult();
+            ASSERT_TRUE(now);
+            EXPECT_NE(now->State, RunState::Running) << run.Id;
+            EXPECT_TRUE(now->Ended);
+        }
+    EXPECT_GT(later.size(), firstRuns.size());
+    EXPECT_EQ(later[0].State, RunState::Running);
+    EXPECT_EQ(later[0].StartedBy, "Schedule");
+    // Newest first.
+    EXPECT_TRUE(std::ranges::is_sorted(
+        later, [](const RunSummary& a, const RunSummary& b) { return a.Started > b.Started; }));
+}
+
+TEST_F(InstallFactory, AFinishedRunMarksItsPipelineAndAFailedOneRaisesAnAlert) {
+    // Run numbers decide outcomes, so start runs until one fails; no schedule starts this pipeline.
+    const std::string id = "bench-flow-500";
+    std::optional<RunSummary> failed;
+    for (int attempt = 0; attempt < 24 && !failed; ++attempt) {
+        const auto started = starter.StartAsync(id, "Manual", {}).GetResult();
+        EXPECT_EQ(started.State, RunState::Running);
+        EXPECT_EQ(Pipeline(id).State, PipelineState::Running);
+        Later();
+        const auto finished = *monitoring.RunAsync(started.Id, {}).GetResult();
+        const auto pipeline = Pipeline(id);
+        EXPECT_EQ(pipeline.LastRunAt, finished.Started);
+        EXPECT_EQ(pipeline.LastTenDurations[0], *finished.Duration());
+        EXPECT_LE(pipeline.LastTenDurations.size(), 10u);
+        if (finished.State == RunState::Failed) failed = finished;
+        // Scheduled runs take numbers between these; one more now and then varies which this one gets.
+        if (attempt % 2 == 1) {
+            Later(1);
+            monitoring.RunsAsync({}).GetResult();
+        }
+    }
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(Pipeline(id).State, PipelineState::Failed);
+    const auto raised = alerts.ListAsync({}).GetResult();
+    EXPECT_TRUE(std::ranges::any_of(raised, [&](const Alert& a) {
+        return a.Target == id && a.Severity == AlertSeverity::Error && !a.Acknowledged &&
+               a.Raised == *failed->Ended;
+    }));
+
+    // A re-run starts from the activity that failed; a succeeded run cannot be re-run.
+    const auto rerun = starter.RerunFromFailedAsync(failed->Id, {}).GetResult();
+    EXPECT_EQ(rerun.ActivitiesDone, failed->ActivitiesDone);
+    EXPECT_EQ(rerun.StartedBy, "Re-run");
+    EXPECT_THROW(starter.RerunFromFailedAsync(failed->Id, {}).GetResult(), RelayException);
+    Later();
+    std::string succeeded;
+    for (const auto& run : monitoring.RunsAsync({}).GetResult())
+        if (run.State == RunState::Succeeded) succeeded = run.Id;
+    EXPECT_THROW(starter.RerunFromFailedAsync(succeeded, {}).GetResult(), RunNotRerunnableException);
+    EXPECT_THROW(starter.RerunFromFailedAsync("run-nothing", {}).GetResult(), RunNotRerunnableException);
+}
+
+TEST_F(InstallFactory, StartingRefusesAnUnknownPipelineAndASecondRunBesideTheFirst) {
+    EXPECT_THROW(starter.StartAsync("no-such-pipeline", "Manual", {}).GetResult(), PipelineNotFoundException);
+    starter.StartAsync("yard-snapshot", "Agent", {}).GetResult();
+    try {
+        starter.StartAsync("yard-snapshot", "Manual", {}).GetResult();
+        ADD_FAILURE() << "a second run started beside the first";
+    } catch (const RelayException& refused) {
+        EXPECT_EQ(refused.Fault().Code, "refused");
+        EXPECT_NE(refused.Fault().Message.find("running already"), std::string::npos);
+    }
+    Later();
+    EXPECT_NO_THROW(starter.StartAsync("yard-snapshot", "Manual", {}).GetResult());
+}
+
+TEST_F(InstallFactory, PipelinesAreCreatedSavedPublishedAndDeletedWithTheirRefusals) {
+    EXPECT_EQ(commands.CreateAsync("Bad Name", "", {}).GetResult().Error,
+              "Use lowercase letters, digits and hyphens \u2014 like sales-ledger-daily.");
+    EXPECT_EQ(commands.CreateAsync("orders-hourly", "", {}).GetResult().Error,
+              "A pipeline named orders-hourly already exists.");
+    const auto created = commands.CreateAsync("fuel-surcharge", "Weekly fuel index.", {}).GetResult();
+    ASSERT_TRUE(created.Succeeded()) << created.Error.value_or("");
+    EXPECT_EQ(pipelines.DetailAsync("fuel-surcharge", {}).GetResult()->Description, "Weekly fuel index.");
+
+    PipelineGraph graph{
+        .PipelineId = "fuel-surcharge",
+        .Nodes =
+            vt::ReadOnlyList<ActivityNode>({ActivityNode{.Id = "a1", .Title = "Read index", .Kind = "Copy"},
+                                            ActivityNode{.Id = "a2", .Title = "Load", .Kind = "Load"}}),
+        .Edges = vt::ReadOnlyList<ActivityEdge>({ActivityEdge{.FromId = "a1", .ToId = "a2"}})};
+    commands.SaveGraphAsync(graph, {}).GetResult();
+    EXPECT_EQ(graphs.GraphAsync("fuel-surcharge", {}).GetResult()->Nodes.size(), 2u);
+    EXPECT_TRUE(std::ranges::equal(pipelines.DetailAsync("fuel-surcharge", {}).GetResult()->Activities,
+                                   std::vector<std::string>{"Read index", "Load"}));
+
+    // A graph that links to an activity it lacks, or holds one id twice, or belongs to no pipeline.
+    auto dangling = graph;
+    dangling.Edges = vt::ReadOnlyList<ActivityEdge>({ActivityEdge{.FromId = "a1", .ToId = "a9"}});
+    auto twice = graph;
+    twice.Nodes = vt::ReadOnlyList<ActivityNode>({graph.Nodes[0], graph.Nodes[0]});
+    twice.Edges = {};
+    auto orphan = graph;
+    orphan.PipelineId = "nobody";
+    for (const auto& bad : {dangling, twice, orphan})
+        EXPECT_THROW(commands.SaveGraphAsync(bad, {}).GetResult(), DataFactoryRefusedException);
+    EXPECT_TRUE(std::ranges::equal(graphs.GraphAsync("fuel-surcharge", {}).GetResult()->Edges, graph.Edges));
+
+    const auto dirty = pipelines.DirtyAsync({}).GetResult();
+    EXPECT_NE(std::ranges::find(dirty, "fuel-surcharge"), dirty.end());
+    EXPECT_EQ(commands.PublishAllAsync({}).GetResult(), static_cast<int32_t>(dirty.size()));
+    EXPECT_TRUE(pipelines.DirtyAsync({}).GetResult().empty());
+    EXPECT_EQ(pipelines.DetailAsync("fuel-surcharge", {}).GetResult()->LastPublishedAt, now);
+
+    // Only a paused pipeline is deleted, and its run history goes with it.
+    try {
+        commands.DeleteAsync("orders-hourly", {}).GetResult();
+        ADD_FAILURE() << "a pipeline whose trigger runs was deleted";
+    } catch (const DataFactoryRefusedException& refused) {
+        EXPECT_STREQ(refused.what(), "Pause the hourly trigger before deleting this pipeline.");
+    }
+    ASSERT_FALSE(RunsOf("tariff-archive").empty() && RunsOf("orders-hourly").empty());
+    triggerCommands.SetEnabledAsync("hourly", false, {}).GetResult();
+    Later();
+    EXPECT_EQ(Pipeline("orders-hourly").State, PipelineState::Paused);
+    commands.DeleteAsync("orders-hourly", {}).GetResult();
+    EXPECT_FALSE(pipelines.DetailAsync("orders-hourly", {}).GetResult());
+    EXPECT_TRUE(RunsOf("orders-hourly").empty());
+    const auto hourly = triggers.DetailAsync("hourly", {}).GetResult();
+    EXPECT_EQ(std::ranges::find(hourly->Pipelines, "orders-hourly"), hourly->Pipelines.end());
+    EXPECT_THROW(commands.DeleteAsync("orders-hourly", {}).GetResult(), DataFactoryRefusedException);
+}
+
+TEST_F(InstallFactory, TriggersAreSavedStoppedAndDeletedWithTheirRefusals) {
+    const TriggerSummary valid{.Id = "every-ten",
+                               .Kind = TriggerKind::Schedule,
+                               .Recurrence = "Every 10 minutes",
+                               .Enabled = true,
+                               .Pipelines = vt::ReadOnlyList<std::string>({"yard-snapshot"})};
+    const auto saved = triggerCommands.SaveAsync(valid, {}).GetResult();
+    ASSERT_TRUE(saved.NextFire);
+    EXPECT_EQ(saved.NextFire->UtcTicks() % vt::TimeSpan::FromMinutes(10).Ticks(), 0);
+    EXPECT_GT(*saved.NextFire, now);
+
+    struct Bad {
+        const char* Why;
+        TriggerSummary Trigger;
+    };
+    auto unreadable = valid;
+    unreadable.Recurrence = "whenever it suits";
+    auto unnamed = valid;
+    unnamed.Id = " ";
+    auto blob = valid;
+    blob.Kind = TriggerKind::BlobCreated;
+    blob.Recurrence = "Blob created in X";
+    auto unknownPipeline = valid;
+    unknownPipeline.Pipelines = vt::ReadOnlyList<std::string>({"nobody"});
+    for (const auto& [why, trigger] :
+         {Bad{"an unreadable schedule", unreadable}, Bad{"no name", unnamed},
+          Bad{"a container name out of shape", blob}, Bad{"a pipeline the factory lacks", unknownPipeline}})
+        EXPECT_THROW(triggerCommands.SaveAsync(trigger, {}).GetResult(), DataFactoryRefusedException) << why;
+
+    triggerCommands.SetEnabledAsync("every-ten", false, {}).GetResult();
+    const auto stopped = triggers.DetailAsync("every-ten", {}).GetResult();
+    EXPECT_FALSE(stopped->Enabled);
+    EXPECT_TRUE(stopped->NextFires.empty());
+    triggerCommands.DeleteAsync("every-ten", {}).GetResult();
+    EXPECT_FALSE(triggers.DetailAsync("every-ten", {}).GetResult());
+    EXPECT_THROW(triggerCommands.DeleteAsync("every-ten", {}).GetResult(), DataFactoryRefusedException);
+    EXPECT_THROW(triggerCommands.SetEnabledAsync("every-ten", true, {}).GetResult(),
+                 DataFactoryRefusedException);
+}
+
+TEST_F(InstallFactory, LinkedServicesAreTestedAndTheirCredentialsNeverLeaveTheInstall) {
+    const auto tally = serviceCommands.TestAllAsync({}).GetResult();
+    EXPECT_EQ(tally.Total, 6);
+    EXPECT_EQ(tally.Reachable, 5);
+    EXPECT_EQ(serviceCommands.TestAsync("partner-sftp", {}).GetResult(), ServiceHealth::Unreachable);
+    const auto sftp = services.DetailAsync("partner-sftp", {}).GetResult();
+    EXPECT_EQ(sftp->LastTested, now);
+    EXPECT_TRUE(sftp->UnreachableReason);
+    EXPECT_THROW(serviceCommands.TestAsync("nobody", {}).GetResult(), RelayException);
+    for (const auto& service : services.ListAsync({}).GetResult())
+        services.DetailAsync(service.Id, {}).GetResult();
+    notebooks.ConnectionsAsync({}).GetResult();
+
+    const auto secrets = store.Read([](InstallStore::Session& session) { return session.List("df.secret"); });
+    ASSERT_FALSE(secrets.empty());
+    for (const auto& reply : transport->Replies())
+        for (const auto& [id, secret] : secrets)
+            EXPECT_EQ(reply.find(secret.substr(1, secret.size() - 2)), std::string::npos) << id;
+}
+
+TEST_F(InstallFactory, AlertsAreAcknowledgedAndReleased) {
+    const auto first = alerts.ListAsync({}).GetResult();
+    const auto firing =
+        std::ranges::find_if(first, [](const Alert& a) { return !a.Acknowledged && !a.Cleared; });
+    ASSERT_NE(firing, first.end());
+    alertCommands.SetAcknowledgedAsync(firing->Id, true, {}).GetResult();
+    auto find = [&] {
+        for (const auto& alert : alerts.ListAsync({}).GetResult())
+            if (alert.Id == firing->Id) return alert;
+        throw std::runtime_error("gone");
+    };
+    EXPECT_TRUE(find().Acknowledged);
+    alertCommands.SetAcknowledgedAsync(firing->Id, false, {}).GetResult();
+    EXPECT_FALSE(find().Acknowledged);
+    EXPECT_THROW(alertCommands.SetAcknowledgedAsync("alert-nothing", true, {}).GetResult(), RelayException);
+}
+
+TEST(InstallFactoryUpgrade, OnlyAStoreTheDemoSeededGainsTheFactoryAndOnlyOnce) {
+    vt::testing::TempDirectory temp;
+    InstallStore seeded{temp.Path() / "seeded.sqlite"};
+    DemoCompany::FillIfEmpty(seeded, vt::DateOnly(2026, 3, 1));
+    seeded.RunUpgrades(DemoCompany::Upgrades());
+    const auto count = [](InstallStore& store) {
+        return store.Read([](InstallStore::Session& s) { return s.Count("df.pipeline"); });
+    };
+    EXPECT_EQ(count(seeded), 13);
+    seeded.RunUpgrades(DemoCompany::Upgrades());
+    EXPECT_EQ(count(seeded), 13);
+
+    InstallStore own{temp.Path() / "own.sqlite"};
+    own.RunUpgrades(DemoCompany::Upgrades());
+    EXPECT_EQ(count(own), 0);
+}
+
+// The install program answers the module over its relay address, as the administration app calls it.
+TEST(InstallFactoryProgram, AnswersTheModuleOverItsRelay) {
+    vt::testing::TempDirectory temp;
+    vt::testing::install::InstallProcess install{temp.Path() / "install"};
+    auto relay = vt::testing::install::Relay(install, vt::testing::install::SignIn(install).Access);
+    PipelineStoreReadsRelayClient pipelines(relay);
+    EXPECT_EQ(pipelines.ListAsync({}).GetResult().size(), 13u);
+    RunStarterRelayClient starter(relay);
+    EXPECT_THROW(starter.StartAsync("no-such-pipeline", "Manual", {}).GetResult(), PipelineNotFoundException);
+}
+
+} // namespace
