@@ -2,8 +2,9 @@
 // filled data folder, the orders list and an order save answered by its relay (in the process, without
 // HTTP), and fifty clients listing at once against the real program over HTTP.
 //
-// The fifty clients run for INSTALL_BENCH_SECONDS seconds (3 unless set; 30 for the figures of record)
-// and count every call that fails.
+// The fifty clients run for INSTALL_BENCH_SECONDS seconds (3 unless set; 30 for the figures of record,
+// 600 for the install's memory over time, which is reported after 1, 5 and 10 minutes) and count every
+// call that fails.
 
 #include "InstallProcess.h"
 
@@ -52,13 +53,16 @@ std::filesystem::path Folder(const char* name) {
     return folder;
 }
 
-// The demo company, its bookings at volume, and containers on their own (not yet booked) up to 100,000.
+// The demo company, its bookings at volume, and containers on their own (not yet booked) up to 100,000;
+// or the demo company alone, as the install fills an empty data folder.
 struct Volume {
-    std::filesystem::path folder = Folder("volume");
-    InstallStore store{folder / "install.sqlite"};
+    std::filesystem::path folder;
+    InstallStore store;
     ZiverurRelay relay{store};
-    Volume() {
+    explicit Volume(bool atVolume = true)
+        : folder(Folder(atVolume ? "volume" : "demo")), store(folder / "install.sqlite") {
         DemoCompany::FillIfEmpty(store, relay.Today());
+        if (!atVolume) return;
         DemoCompany::AddVolume(store, relay.Today(), VolumeBookings);
         store.Write([&](InstallStore::Session& session) {
             const auto today = relay.Today();
@@ -88,6 +92,11 @@ struct Volume {
 Volume& Shared() {
     static Volume volume;
     return volume;
+}
+
+Volume& DemoOnly() {
+    static Volume demo(false);
+    return demo;
 }
 
 const vt::json::Value& NoArgs() {
@@ -243,9 +252,10 @@ int BenchSeconds() {
 // Fifty clients, each on its own kept-alive connection, ask for the orders, bookings and containers
 // lists in turn against the real program, while one more saves an order every tenth of a second so
 // that the lists are computed again as they go. Every call that does not answer with a value counts as
-// failed.
+// failed. The second argument is the store: 0 at volume, 1 the demo company alone (as a data folder
+// the install fills itself has it).
 void BM_FiftyClientsListing(benchmark::State& state) {
-    auto& volume = Shared();
+    auto& volume = state.range(1) == 1 ? DemoOnly() : Shared();
     const int clients = static_cast<int>(state.range(0));
     const auto seconds = BenchSeconds();
     vt::testing::InstallProcess install(CARROWEN_INSTALL_PROGRAM, volume.folder);
@@ -254,7 +264,10 @@ void BM_FiftyClientsListing(benchmark::State& state) {
     const std::array<std::string, 3> lists{call("IOrderQueries", "ListAsync", "c0c3bb51abc8c34e"),
                                            call("IBookingQueries", "ListAsync", "91bc2080bc4441b9"),
                                            call("IContainerQueries", "ListAsync", "53920267556fa875")};
-    const auto ref = volume.store.Read([](InstallStore::Session& s) { return s.List("order")[7].first; });
+    const auto ref = volume.store.Read([](InstallStore::Session& s) {
+        const auto orders = s.List("order");
+        return orders[std::min<size_t>(7, orders.size() - 1)].first;
+    });
 
     for (auto _ : state) {
         std::atomic<int64_t> calls{0}, failures{0}, bytes{0}, saves{0}, failedSaves{0};
@@ -306,6 +319,18 @@ void BM_FiftyClientsListing(benchmark::State& state) {
                     }
                 }
             });
+        // The install's memory as the load goes on, once a minute: a figure that still rises at the end
+        // of a long run is a leak, one that levels off is the install's working set.
+        std::vector<double> minutes;
+        threads.emplace_back([&] {
+            // The last minute ends as the load does, give or take the moment the clients took to start.
+            for (auto next = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+                 next <= until + std::chrono::seconds(1); next += std::chrono::minutes(1)) {
+                std::this_thread::sleep_until(next);
+                minutes.push_back(ProcessMiB(install.Pid(), "VmRSS:"));
+                std::fprintf(stderr, "install RSS after %zu min: %.1f MiB\n", minutes.size(), minutes.back());
+            }
+        });
         threads.emplace_back([&] {
             httplib::Client http("127.0.0.1", install.Port());
             http.set_tcp_nodelay(true);
@@ -330,6 +355,9 @@ void BM_FiftyClientsListing(benchmark::State& state) {
         // The install's memory once the load has run: what it holds now and the most it held.
         state.counters["install_rss_MiB"] = ProcessMiB(install.Pid(), "VmRSS:");
         state.counters["install_peak_MiB"] = ProcessMiB(install.Pid(), "VmHWM:");
+        for (size_t minute : {1, 5, 10})
+            if (minutes.size() >= minute)
+                state.counters["rss_" + std::to_string(minute) + "min_MiB"] = minutes[minute - 1];
         for (const auto& reason : reasons)
             std::fprintf(stderr, "failed call: %s\n", reason.c_str());
         state.counters["clients"] = clients;
@@ -351,6 +379,11 @@ void BM_FiftyClientsListing(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_FiftyClientsListing)->Arg(50)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_FiftyClientsListing)
+    ->Args({50, 0})
+    ->Args({50, 1})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 } // namespace

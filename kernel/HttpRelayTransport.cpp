@@ -101,15 +101,22 @@ RelayFault InstallFault(RelayFault fault, const HttpClient& client, const RelayC
     return fault;
 }
 
+// The members of a reply the program reads; anything else an install sends is checked and let go.
+constexpr std::string_view FaultMember[] = {"fault"};
+
 // The body as a reply, or none when it is empty, not well-formed or not a reply object. The reply's
-// value is taken out of the parsed tree, not copied.
-std::optional<RelayReply> TryReadReply(std::string_view body) {
+// value is taken out of the parsed tree, not copied; a list value goes to `elements` element by element
+// as it is read when given. Of the fault only its own texts are kept, and nothing else the reply holds,
+// so that a large reply costs no more than its value.
+std::optional<RelayReply> TryReadReply(std::string_view body, vt::json::ElementSink* elements) {
     if (body.empty()) return std::nullopt;
     const auto& options = RelayEnvelopeJson();
     auto readerOptions = options.ToReaderOptions();
     readerOptions.MaxBytes = MaxReplyBytes;
+    const vt::json::PartialRead partial{
+        .Kept = FaultMember, .KeptDepth = 1, .Streamed = "value", .Sink = elements};
     try {
-        return ReadRelayReply(vt::json::Parse(body, readerOptions), options);
+        return ReadRelayReply(vt::json::Parse(body, readerOptions, partial), options);
     } catch (const vt::JsonException&) {
         return std::nullopt;
     }
@@ -133,13 +140,14 @@ vt::Task<RelayReply> SendCoreAsync(std::shared_ptr<HttpClient> client, std::stri
     std::optional<RelayFault> failure;
     std::optional<RelayReply> reply;
     try {
-        auto sending =
-            readValue ? client->SendOnNetworkThreadAsync(request, vt::http::HttpCompletionOption::ResponseContentRead,
-                                                         cancellation)
-                      : client->SendAsync(request, vt::http::HttpCompletionOption::ResponseContentRead, cancellation);
+        auto sending = readValue.Read
+                           ? client->SendOnNetworkThreadAsync(
+                                 request, vt::http::HttpCompletionOption::ResponseContentRead, cancellation)
+                           : client->SendAsync(request, vt::http::HttpCompletionOption::ResponseContentRead,
+                                               cancellation);
         auto response = co_await sending.ConfigureAwait(false);
-        // The client has read the whole body by now.
-        auto bytes = response->Content()->TryGetBufferedBytes();
+        // The client has read the whole body by now; it is taken out of the response, not copied.
+        auto bytes = response->Content()->TryTakeBufferedBytes();
         if (!bytes) {
             auto read = co_await response->Content()->ReadAsByteArrayAsync(cancellation).ConfigureAwait(false);
             bytes.emplace(read.begin(), read.end());
@@ -156,8 +164,8 @@ vt::Task<RelayReply> SendCoreAsync(std::shared_ptr<HttpClient> client, std::stri
             installVersion = ForeignText::Printable(values->front(), MaxVersion);
         response.reset();
 
-        if (readValue && bytes->size() > MaxBytesReadOnNetworkThread) co_await vt::Yield();
-        reply = TryReadReply(*bytes);
+        if (readValue.Read && bytes->size() > MaxBytesReadOnNetworkThread) co_await vt::Yield();
+        reply = TryReadReply(*bytes, readValue.Elements);
         bytes.reset();
         bool usable = reply && (reply->Fault || (status >= 200 && status <= 299));
         if (!usable && status >= 300 && status <= 399)
@@ -182,8 +190,8 @@ vt::Task<RelayReply> SendCoreAsync(std::shared_ptr<HttpClient> client, std::stri
     }
     if (failure) co_return RelayReply::Failed(std::move(*failure));
     // Outside the handlers above: what the reader throws is the caller's, not a transport failure.
-    if (readValue && !reply->Fault && reply->Value) {
-        readValue(*reply->Value);
+    if (readValue.Read && !reply->Fault && reply->Value) {
+        readValue.Read(*reply->Value);
         reply->Value.reset();
     }
     co_return std::move(*reply);
@@ -201,7 +209,7 @@ HttpRelayTransport::HttpRelayTransport(std::shared_ptr<vt::http::HttpClient> cli
 }
 
 vt::Task<RelayReply> HttpRelayTransport::SendAsync(RelayCall call, vt::CancellationToken cancellation) {
-    return SendCoreAsync(m_client, m_endpoint, std::move(call), std::move(cancellation), nullptr);
+    return SendCoreAsync(m_client, m_endpoint, std::move(call), std::move(cancellation), {});
 }
 
 vt::Task<RelayReply> HttpRelayTransport::SendReadingValueAsync(RelayCall call, vt::CancellationToken cancellation,

@@ -12,7 +12,7 @@ vt::Task<RelayReply> IRelayTransport::SendReadingValueAsync(RelayCall call,
                                                             ValueReader readValue) {
     RelayReply reply = co_await SendAsync(std::move(call), std::move(cancellation)).ConfigureAwait(false);
     if (!reply.Fault && reply.Value) {
-        readValue(*reply.Value);
+        readValue.Read(*reply.Value);
         reply.Value.reset();
     }
     co_return reply;

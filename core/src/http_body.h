@@ -35,6 +35,8 @@ struct HttpBody {
     std::exception_ptr error;
     bool keepAll = false; // the whole body is wanted in memory: never pause, never drop
     bool paused = false;
+    // The body's announced length when it is within the caller's limit (0: not announced).
+    size_t expected = 0;
     std::vector<std::function<void()>> waiters; // readers to wake on the next change
     // Set by the transfer: continue a paused transfer, stop an unfinished one. Both may be empty.
     std::function<void()> resume;

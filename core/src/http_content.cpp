@@ -42,6 +42,9 @@ bool HttpBody::Deliver(const char* bytes, size_t size) {
         paused = true;
         return false;
     }
+    // A body kept whole whose length was announced gets its room at once rather than doubling up to it,
+    // which would hold the old bytes and twice their room at each step.
+    if (keepAll && expected > data.capacity()) data.reserve(expected);
     data.append(bytes, size);
     WakeWaiters(lock);
     return true;
@@ -233,6 +236,15 @@ std::optional<std::string> HttpContent::TryGetBufferedBytes() const {
     std::scoped_lock lock(m_body->mutex);
     if (!m_body->complete || m_body->error || m_body->dropped > 0) return std::nullopt;
     return m_body->data;
+}
+
+std::optional<std::string> HttpContent::TryTakeBufferedBytes() {
+    std::scoped_lock lock(m_body->mutex);
+    if (!m_body->complete || m_body->error || m_body->dropped > 0) return std::nullopt;
+    std::string bytes = std::move(m_body->data);
+    m_body->data.clear();
+    m_body->dropped = std::max<int64_t>(static_cast<int64_t>(bytes.size()), 1);
+    return bytes;
 }
 
 vt::Task<std::string> HttpContent::ReadAllBytesAsync(std::shared_ptr<detail::HttpBody> body,

@@ -593,6 +593,11 @@ private:
                     transfer.bodyRefusal = detail::BodyLimitExceeded(transfer.maxBodyBytes);
                     return 0;
                 }
+                // Within the limit the caller set, the announced length is room the body may take at once.
+                if (error == std::errc() && end == value.data() + value.size() && declared > 0) {
+                    std::scoped_lock lock(transfer.responseBody->mutex);
+                    transfer.responseBody->expected = static_cast<size_t>(declared);
+                }
             }
         }
         DeliverHeaders(transfer);

@@ -4,6 +4,8 @@
 
 #include <boost/json/basic_parser_impl.hpp>
 
+#include <algorithm>
+#include <exception>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -31,6 +33,9 @@ public:
         bool isObject;
         size_t valueStart;
         size_t keyStart;
+        // An array whose elements go to the sink as they are read, and how many have gone.
+        bool streamed = false;
+        int64_t handedOver = 0;
     };
 
     DomBuilder() {
@@ -39,30 +44,43 @@ public:
         m_frames.reserve(16);
     }
 
+    void Keep(const PartialRead& partial) { m_partial = &partial; }
+    // What the sink threw, to be thrown again once the parser has stopped.
+    std::exception_ptr Failure() const { return m_failure; }
+
     bool on_document_begin(error_code&) { return true; }
     bool on_document_end(error_code&) { return true; }
 
-    bool on_array_begin(error_code&) {
-        m_frames.push_back(Frame{false, m_values.size(), m_keys.size()});
+    bool on_array_begin(error_code& error) {
+        if (!Opening(false)) return true;
+        const bool streamed = m_partial && m_partial->Sink && m_frames.size() == 1 && m_frames[0].isObject &&
+                              m_member == Kind::Streamed;
+        m_frames.push_back(Frame{false, m_values.size(), m_keys.size(), streamed});
+        if (streamed && !Handing([&] { m_partial->Sink->Begin(); })) {
+            error = boost::json::error::exception;
+            return false;
+        }
         return true;
     }
 
-    bool on_array_end(std::size_t, error_code&) {
+    bool on_array_end(std::size_t, error_code& error) {
+        if (m_skipping > 0) return Closing(error);
         Frame frame = m_frames.back();
         m_frames.pop_back();
         auto first = m_values.begin() + static_cast<std::ptrdiff_t>(frame.valueStart);
         std::vector<Value> items(std::make_move_iterator(first), std::make_move_iterator(m_values.end()));
         m_values.erase(first, m_values.end());
-        m_values.push_back(Value::FromElements(std::move(items)));
-        return true;
+        return Push(Value::FromElements(std::move(items)), error);
     }
 
     bool on_object_begin(error_code&) {
+        if (!Opening(true)) return true;
         m_frames.push_back(Frame{true, m_values.size(), m_keys.size()});
         return true;
     }
 
-    bool on_object_end(std::size_t count, error_code&) {
+    bool on_object_end(std::size_t count, error_code& error) {
+        if (m_skipping > 0) return Closing(error);
         Frame frame = m_frames.back();
         m_frames.pop_back();
         std::vector<Member> members;
@@ -72,8 +90,7 @@ public:
                 Member{std::move(m_keys[frame.keyStart + i]), std::move(m_values[frame.valueStart + i])});
         m_values.erase(m_values.begin() + static_cast<std::ptrdiff_t>(frame.valueStart), m_values.end());
         m_keys.erase(m_keys.begin() + static_cast<std::ptrdiff_t>(frame.keyStart), m_keys.end());
-        m_values.push_back(Value::FromMembers(std::move(members)));
-        return true;
+        return Push(Value::FromMembers(std::move(members)), error);
     }
 
     bool on_string_part(string_view part, std::size_t, error_code&) {
@@ -81,9 +98,9 @@ public:
         return true;
     }
 
-    bool on_string(string_view last, std::size_t, error_code&) {
-        m_values.push_back(Value::String(TakeText(last)));
-        return true;
+    bool on_string(string_view last, std::size_t, error_code& error) {
+        auto text = TakeText(last);
+        return !Scalar(error) || Push(Value::String(std::move(text)), error);
     }
 
     bool on_key_part(string_view part, std::size_t, error_code&) {
@@ -92,7 +109,15 @@ public:
     }
 
     bool on_key(string_view last, std::size_t, error_code&) {
-        m_keys.push_back(TakeText(last));
+        auto key = TakeText(last);
+        if (m_skipping > 0) return true;
+        if (m_partial && m_frames.size() == 1) {
+            const auto& kept = m_partial->Kept;
+            m_member = key == m_partial->Streamed                               ? Kind::Streamed
+                       : std::find(kept.begin(), kept.end(), key) != kept.end() ? Kind::Kept
+                                                                                : Kind::Dropped;
+        }
+        m_keys.push_back(std::move(key));
         return true;
     }
 
@@ -101,19 +126,13 @@ public:
         return true;
     }
 
-    bool on_int64(int64_t, string_view last, error_code&) { return PushNumber(last); }
-    bool on_uint64(uint64_t, string_view last, error_code&) { return PushNumber(last); }
-    bool on_double(double, string_view last, error_code&) { return PushNumber(last); }
+    bool on_int64(int64_t, string_view last, error_code& error) { return PushNumber(last, error); }
+    bool on_uint64(uint64_t, string_view last, error_code& error) { return PushNumber(last, error); }
+    bool on_double(double, string_view last, error_code& error) { return PushNumber(last, error); }
 
-    bool on_bool(bool value, error_code&) {
-        m_values.push_back(Value::Bool(value));
-        return true;
-    }
+    bool on_bool(bool value, error_code& error) { return !Scalar(error) || Push(Value::Bool(value), error); }
 
-    bool on_null(error_code&) {
-        m_values.push_back(Value::Null());
-        return true;
-    }
+    bool on_null(error_code& error) { return !Scalar(error) || Push(Value::Null(), error); }
 
     bool on_comment_part(string_view, error_code&) { return true; }
     bool on_comment(string_view, error_code&) { return true; }
@@ -132,7 +151,7 @@ public:
             } else {
                 size_t valueEnd = inner ? m_frames[k + 1].valueStart : m_values.size();
                 path += '[';
-                path += std::to_string(valueEnd - frame.valueStart);
+                path += std::to_string(static_cast<int64_t>(valueEnd - frame.valueStart) + frame.handedOver);
                 path += ']';
             }
         }
@@ -158,9 +177,76 @@ private:
         return text;
     }
 
-    bool PushNumber(string_view last) {
-        m_values.push_back(Value::FromCheckedNumberText(TakeText(last)));
+    bool PushNumber(string_view last, error_code& error) {
+        auto text = TakeText(last);
+        return !Scalar(error) || Push(Value::FromCheckedNumberText(std::move(text)), error);
+    }
+
+    enum class Kind { Kept, Streamed, Dropped };
+
+    // Whether a container opening now is kept; one that is not is only counted until it closes.
+    bool Opening(bool isObject) {
+        if (m_skipping > 0) {
+            ++m_skipping;
+            return false;
+        }
+        if (!m_partial) return true;
+        const size_t level = m_frames.size();
+        if (level == 0) {
+            if (isObject) return true;
+            return Skip(Value::Array());
+        }
+        if (m_member == Kind::Dropped && level == 1) return Skip(Value::Null());
+        if (m_member == Kind::Kept && level > static_cast<size_t>(std::max(m_partial->KeptDepth, 0)))
+            return Skip(isObject ? Value::Object() : Value::Array());
         return true;
+    }
+
+    bool Skip(Value placeholder) {
+        m_skipping = 1;
+        m_placeholder = std::move(placeholder);
+        return false;
+    }
+
+    // A container that was not kept closes; the outermost one reads as its placeholder.
+    bool Closing(error_code& error) {
+        if (--m_skipping > 0) return true;
+        return Push(std::move(m_placeholder), error);
+    }
+
+    // Whether a scalar read now is kept as it is (false: it is dropped, or read as null in its place).
+    bool Scalar(error_code& error) {
+        if (m_skipping > 0) return false;
+        if (m_partial && m_frames.size() == 1 && m_frames[0].isObject && m_member == Kind::Dropped) {
+            Push(Value::Null(), error);
+            return false;
+        }
+        return true;
+    }
+
+    // A value read whole goes into its container, or to the sink when its array is streamed.
+    bool Push(Value value, error_code& error) {
+        if (!m_frames.empty() && m_frames.back().streamed) {
+            Frame& frame = m_frames.back();
+            if (!Handing([&] { m_partial->Sink->Element(std::move(value), frame.handedOver); })) {
+                error = boost::json::error::exception;
+                return false;
+            }
+            ++frame.handedOver;
+            return true;
+        }
+        m_values.push_back(std::move(value));
+        return true;
+    }
+
+    template <class Work> bool Handing(Work&& work) {
+        try {
+            work();
+            return true;
+        } catch (...) {
+            m_failure = std::current_exception();
+            return false;
+        }
     }
 
     static void AppendName(std::string& path, const std::string& name) {
@@ -183,6 +269,12 @@ private:
     std::vector<std::string> m_keys;
     std::vector<Frame> m_frames;
     std::string m_text;
+    const PartialRead* m_partial = nullptr;
+    Kind m_member = Kind::Kept;
+    // How many containers deep reading is in one that is not kept, and what that one reads as.
+    int m_skipping = 0;
+    Value m_placeholder;
+    std::exception_ptr m_failure;
 };
 
 struct Position {
@@ -268,7 +360,9 @@ std::string ReasonFor(const error_code& error, std::string_view text, size_t off
 
 } // namespace
 
-Value Parse(std::string_view text, const ReaderOptions& options) {
+namespace {
+
+Value ParseWith(std::string_view text, const ReaderOptions& options, const PartialRead* partial) {
     if (options.MaxDepth < 0 || options.MaxDepth > ReaderOptions::MaxDepthLimit)
         throw ArgumentOutOfRangeException("MaxDepth", std::to_string(options.MaxDepth),
                                           "The maximum depth must be between 0 and " +
@@ -286,8 +380,10 @@ Value Parse(std::string_view text, const ReaderOptions& options) {
     parseOptions.allow_invalid_utf8 = false;
 
     boost::json::basic_parser<DomBuilder> parser(parseOptions);
+    if (partial) parser.handler().Keep(*partial);
     error_code error;
     size_t consumed = parser.write_some(false, text.data(), text.size(), error);
+    if (auto failure = parser.handler().Failure()) std::rethrow_exception(failure);
     // The parser stops after the value; anything it left unread is not white space or a comment.
     if (!error && consumed < text.size()) error = boost::json::error::extra_data;
     if (error) {
@@ -298,6 +394,16 @@ Value Parse(std::string_view text, const ReaderOptions& options) {
                             parser.handler().Path(), position.line, position.byteInLine);
     }
     return parser.handler().TakeResult();
+}
+
+} // namespace
+
+Value Parse(std::string_view text, const ReaderOptions& options) {
+    return ParseWith(text, options, nullptr);
+}
+
+Value Parse(std::string_view text, const ReaderOptions& options, const PartialRead& partial) {
+    return ParseWith(text, options, &partial);
 }
 
 } // namespace vt::json

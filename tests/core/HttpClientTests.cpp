@@ -449,6 +449,28 @@ TEST_F(HttpStreamingTests, ABodyPastTheLimitEndsTheTransferNamingTheLimit) {
     EXPECT_TRUE(clientGone);
 }
 
+// A buffered body whose length is announced within the limit arrives whole into room taken at once,
+// and its last reader takes it out rather than copying it; the body cannot be read a second time.
+TEST_F(HttpStreamingTests, ABufferedBodyIsTakenOutOnceWhole) {
+    const std::string body = [] {
+        std::string text;
+        for (int i = 0; text.size() < 3 * 1024 * 1024; ++i)
+            text += std::to_string(i) + ',';
+        return text;
+    }();
+    m_server.Map("GET", "/big",
+                 [&](const LoopbackRequest&, LoopbackResponse& response) { response.Body = body; });
+    m_server.Start();
+    auto request = std::make_shared<HttpRequestMessage>(HttpMethod::Get(), m_server.BaseAddress() + "big");
+    request->SetMaxResponseContentBufferSize(4 * 1024 * 1024);
+    auto response = m_client.SendAsync(request).GetResult();
+    EXPECT_EQ(response->Content()->TryGetBufferedBytes(), body);
+    EXPECT_EQ(response->Content()->TryTakeBufferedBytes(), body);
+    EXPECT_FALSE(response->Content()->TryTakeBufferedBytes().has_value());
+    EXPECT_FALSE(response->Content()->TryGetBufferedBytes().has_value());
+    EXPECT_THROW((void)response->Content()->ReadAsStringAsync().GetResult(), vt::InvalidOperationException);
+}
+
 TEST_F(HttpStreamingTests, CancelingAReadStopsTheTransfer) {
     vt::ManualResetEvent clientGone;
     std::atomic<bool> writeFailed{false};

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 using vt::json::JsonValueKind;
 using vt::json::Parse;
@@ -158,4 +161,89 @@ TEST(JsonReaderTests, NumbersAreNotConvertedWhileReading) {
     for (const char* text : {"1e400", "-1e400", "1e-400", "123456789012345678901234567890.000", "-0.0"}) {
         EXPECT_EQ(Parse(text).GetRawText(), text);
     }
+}
+
+namespace {
+
+// Keeps the elements handed to it as their compact text, and the starts it was told of.
+struct Collected final : vt::json::ElementSink {
+    std::vector<std::string> elements;
+    int begins = 0;
+    int64_t throwAt = -1;
+    void Begin() override {
+        ++begins;
+        elements.clear();
+    }
+    void Element(vt::json::Value element, int64_t index) override {
+        if (index == throwAt) throw std::runtime_error("no room");
+        EXPECT_EQ(index, static_cast<int64_t>(elements.size()));
+        elements.push_back(vt::json::Serialize(element));
+    }
+};
+
+constexpr std::string_view KeptFault[] = {"fault"};
+
+} // namespace
+
+TEST(JsonReaderTests, APartialReadKeepsOnlyWhatIsAskedFor) {
+    struct Case {
+        const char* text;
+        const char* kept;
+    };
+    const Case cases[] = {
+        // Members not asked for are checked and read as null, whatever they hold.
+        {R"({"fault":{"code":"x"},"extra":[1,[2,{"a":3}]],"n":5})",
+         R"({"fault":{"code":"x"},"extra":null,"n":null})"},
+        // Under a kept member, containers below its first level read empty, of their kind.
+        {R"({"fault":{"code":"x","details":[1,2,3],"inner":{"a":{"b":1}}}})",
+         R"({"fault":{"code":"x","details":[],"inner":{}}})"},
+        // The streamed member is kept whole when it is not an array.
+        {R"({"value":{"lines":[{"a":[1]}]}})", R"({"value":{"lines":[{"a":[1]}]}})"},
+        // A document that is not an object reads empty.
+        {R"([1,2,{"a":3}])", "[]"},
+        {R"("text")", R"("text")"},
+    };
+    for (const auto& c : cases) {
+        Collected sink;
+        const vt::json::PartialRead partial{
+            .Kept = KeptFault, .KeptDepth = 1, .Streamed = "value", .Sink = &sink};
+        EXPECT_EQ(vt::json::Serialize(Parse(c.text, {}, partial)), c.kept) << c.text;
+        EXPECT_EQ(sink.begins, 0) << c.text;
+    }
+}
+
+TEST(JsonReaderTests, AStreamedArrayHandsOverEachElementAsItIsRead) {
+    Collected sink;
+    const vt::json::PartialRead partial{.Kept = KeptFault, .Streamed = "value", .Sink = &sink};
+    auto read = Parse(R"({"value":[1,{"a":[2,{"b":null}]},"t"],"fault":null})", {}, partial);
+    EXPECT_EQ(vt::json::Serialize(read), R"({"value":[],"fault":null})");
+    EXPECT_EQ(sink.elements, (std::vector<std::string>{"1", R"({"a":[2,{"b":null}]})", R"("t")"}));
+    EXPECT_EQ(sink.begins, 1);
+
+    // A repeated member begins the array again: the last one wins, as it does in the tree.
+    Collected again;
+    const vt::json::PartialRead twice{.Streamed = "value", .Sink = &again};
+    Parse(R"({"value":[1,2],"value":[3]})", {}, twice);
+    EXPECT_EQ(again.begins, 2);
+    EXPECT_EQ(again.elements, std::vector<std::string>{"3"});
+}
+
+TEST(JsonReaderTests, APartialReadStillRefusesBadInputAndPassesOnTheSinksFailure) {
+    Collected sink;
+    const vt::json::PartialRead partial{.Kept = KeptFault, .Streamed = "value", .Sink = &sink};
+    // A fault in a streamed array names the element it is in, counting those already handed over.
+    try {
+        Parse(R"({"value":[{"id":1},{"id":x}]})", {}, partial);
+        FAIL();
+    } catch (const vt::JsonException& error) {
+        EXPECT_EQ(error.Path(), "$.value[1].id");
+    }
+    // What is only checked is still checked: bad text, too deep, a trailing comma.
+    for (const std::string& text :
+         std::vector<std::string>{R"({"other":[1,}})", R"({"fault":{"d":[1 2]}})",
+                                  "{\"other\":" + Nested(80) + "}", R"({"value":[1,]})"})
+        EXPECT_THROW(Parse(text, {}, partial), vt::JsonException) << text;
+    // What the sink throws stops the reading and reaches the caller as it was thrown.
+    sink.throwAt = 1;
+    EXPECT_THROW(Parse(R"({"value":[1,2,3]})", {}, partial), std::runtime_error);
 }

@@ -60,6 +60,10 @@ public:
 
     // The body when it is already complete in memory (request contents always are).
     std::optional<std::string> TryGetBufferedBytes() const;
+    // As TryGetBufferedBytes, moving the bytes out rather than copying them, for the reader that makes
+    // the body's last use: a large reply is then never held twice. Reading the body again afterwards
+    // fails as reading a stream already consumed does.
+    std::optional<std::string> TryTakeBufferedBytes();
 
     // A streamed body, filled as a transfer delivers it.
     static std::shared_ptr<HttpContent> FromBody(std::shared_ptr<detail::HttpBody> body);

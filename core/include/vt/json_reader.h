@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace vt::json {
@@ -32,5 +33,34 @@ struct ReaderOptions {
 // Reads one JSON value; a leading UTF-8 byte order mark is skipped, anything after the value other
 // than white space (or comments, when allowed) is an error.
 Value Parse(std::string_view text, const ReaderOptions& options = {});
+
+// Takes the elements of one array of a document as they are read, so that the caller binds each one and
+// lets it go rather than holding the tree of the whole array beside its results.
+class ElementSink {
+public:
+    virtual ~ElementSink() = default;
+    // The array begins (again, when its member is repeated).
+    virtual void Begin() = 0;
+    virtual void Element(Value element, int64_t index) = 0;
+};
+
+// What to keep of a large document of which the caller wants only a part (a reply whose list runs to
+// many megabytes, or whose unwanted parts do): the tree of every value costs some forty bytes a value,
+// many times the text of small ones.
+struct PartialRead {
+    // The top-level object's members to keep; the others are checked and read as null. A top-level
+    // value that is not an object is checked and read empty (of its kind).
+    std::span<const std::string_view> Kept;
+    // Under a kept member other than `Streamed`, arrays and objects more than this many levels below the
+    // member's value (itself at level 1) are checked and read empty (of their kind).
+    int32_t KeptDepth = 1;
+    // A kept member whose value is kept whole; when it is an array and `Sink` is set, its elements go to
+    // the sink one by one as they are read, and it reads as an empty array.
+    std::string_view Streamed;
+    ElementSink* Sink = nullptr;
+};
+
+// As Parse, keeping only what `partial` asks for. What the sink throws stops reading and propagates.
+Value Parse(std::string_view text, const ReaderOptions& options, const PartialRead& partial);
 
 } // namespace vt::json

@@ -199,6 +199,15 @@ TEST(RelayClient, OverHttpReadsTheValueWhereTheReplyWasParsed) {
     answer("NothingAsync", R"({"value":null})");
     answer("BrokenAsync", R"({"value":{"code":"A"}})");
     answer("DeniedAsync", R"({"value":[{"code":"A"}],"fault":{"code":"not_permitted","message":"No."}})");
+    // A list is read element by element as the reply is read: an element that does not fit is named as
+    // a whole read names it, a fault after it still wins, the last of a repeated value counts, and
+    // nothing else the reply carries is needed to read it.
+    answer("BadRowAsync", R"({"value":[{"code":"A"},{"code":"B","count":"many"}]})");
+    answer(
+        "BadRowDeniedAsync",
+        R"({"value":[{"count":"many"}],"fault":{"code":"not_permitted","message":"No.","trace":[[1],{"a":2}]}})");
+    answer("RepeatedAsync", R"({"value":[{"code":"A"}],"value":[{"code":"B"}],"notice":{"rows":[1,2,3]}})");
+    answer("EmptyAsync", R"({"value":[{"code":"A"}],"value":[]})");
     // Past 64 KiB a reply is read on the pool rather than where it arrived.
     std::string many = R"({"value":[)";
     for (int i = 0; i < 4000; ++i)
@@ -228,6 +237,15 @@ TEST(RelayClient, OverHttpReadsTheValueWhereTheReplyWasParsed) {
     } catch (const vt::JsonException&) {
     }
     EXPECT_THROW((void)invoke("DeniedAsync"), RelayNotPermittedException);
+    try {
+        (void)invoke("BadRowAsync");
+        ADD_FAILURE() << "an unreadable element was read";
+    } catch (const vt::JsonException& error) {
+        EXPECT_EQ(error.Path(), "$[1].count");
+    }
+    EXPECT_THROW((void)invoke("BadRowDeniedAsync"), RelayNotPermittedException);
+    EXPECT_EQ(invoke("RepeatedAsync"), (std::vector<Row>{{"B", 0}}));
+    EXPECT_TRUE(invoke("EmptyAsync").empty());
 }
 
 TEST(RelayClient, CancellationStaysACancellation) {

@@ -5,6 +5,7 @@
 // module's own refusal exception) and reads the value into the result type.
 
 #include "Kernel/Application/Relay/IRelayTransport.h"
+#include "Kernel/Application/Relay/RelayElementReader.h"
 #include "Kernel/Application/Relay/RelayException.h"
 #include "Kernel/Application/Relay/RelayJsonTypes.h"
 
@@ -64,14 +65,22 @@ private:
                                           vt::CancellationToken cancellation) {
         co_await vt::AwaitersResumeAsynchronously{};
         std::optional<T> value;
-        RelayReply reply = co_await transport
-                               ->SendReadingValueAsync(std::move(call), std::move(cancellation),
-                                                       // A value that does not fit T fails the call with the
-                                                       // reader's own error, which names where it stopped.
-                                                       [&value, &type](const vt::json::Value& json) {
-                                                           if (!json.IsNull()) value.emplace(type.Read(json));
-                                                       })
-                               .ConfigureAwait(false);
+        // A list is read element by element into its result as the reply is read.
+        RelayElementReader<T> elements(type.Options());
+        // A value that does not fit T fails the call with the reader's own error, which names where it
+        // stopped.
+        IRelayTransport::ValueReader reader{[&value, &type, &elements](const vt::json::Value& json) {
+                                                if (json.IsNull()) return;
+                                                if (auto read = elements.Take(json))
+                                                    value.emplace(std::move(*read));
+                                                else
+                                                    value.emplace(type.Read(json));
+                                            },
+                                            elements.Sink()};
+        RelayReply reply =
+            co_await transport
+                ->SendReadingValueAsync(std::move(call), std::move(cancellation), std::move(reader))
+                .ConfigureAwait(false);
         ThrowIfFault(reply, mapper);
         if (!value) co_return T{};
         co_return std::move(*value);
