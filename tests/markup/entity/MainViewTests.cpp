@@ -189,7 +189,10 @@ TEST_F(MainViewTest, ColumnsDropByWidth) {
         {"key":"customer","width":"100px","from":600},{"key":"amount","width":"100px","from":900}]})");
     view->ApplyColumnWidths(1000);
     EXPECT_EQ(view->VisibleColumns(), (Lines{"id", "customer", "amount"}));
+    // A list narrower than a column's From still shows it while its floor fits: 120 + 100 of 256.
     view->ApplyColumnWidths(300);
+    EXPECT_EQ(view->VisibleColumns(), (Lines{"id", "customer"}));
+    view->ApplyColumnWidths(250);
     EXPECT_EQ(view->VisibleColumns(), (Lines{"id"}));
     view->ApplyColumnWidths(0);
     EXPECT_EQ(view->VisibleColumns(), (Lines{"id"}));
@@ -197,6 +200,18 @@ TEST_F(MainViewTest, ColumnsDropByWidth) {
         {"key":"customer","width":"100px","from":600},{"key":"amount","width":"100px","from":900}]})");
     tight->ApplyColumnWidths(1000);
     EXPECT_EQ(tight->VisibleColumns(), (Lines{"id", "customer"}));
+
+    // The column that appears first has the first claim on the room: a narrower one that appears later
+    // does not take its place, and the row of columns ends at the first that does not fit.
+    auto ranked = Make(R"({"columns":[{"key":"id","width":"100px","keep":true},
+        {"key":"terminal","width":"60px","from":900},{"key":"line","width":"200px","from":500},
+        {"key":"size","width":"50px","from":400}]})");
+    ranked->ApplyColumnWidths(300);
+    EXPECT_EQ(ranked->VisibleColumns(), (Lines{"id", "size"}));
+    ranked->ApplyColumnWidths(400);
+    EXPECT_EQ(ranked->VisibleColumns(), (Lines{"id", "line", "size"}));
+    ranked->ApplyColumnWidths(440);
+    EXPECT_EQ(ranked->VisibleColumns(), (Lines{"id", "terminal", "line", "size"}));
 }
 
 TEST_F(MainViewTest, UnknownCellKeysAreProblemsAndDrawEmpty) {
