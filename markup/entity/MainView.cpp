@@ -351,17 +351,28 @@ void MainView::ApplyColumnWidths(float width) {
     std::stable_sort(candidates.begin(), candidates.end(), [&](size_t a, size_t b) {
         return columns[a].From.value_or(0) < columns[b].From.value_or(0);
     });
+    // A column that misses the room by a little still joins: the shown columns then shrink alike, down
+    // to ShrinkShare of their floors, and their texts end in an ellipsis.
     for (size_t candidate : candidates) {
-        if (need + columns[candidate].Floor > budget) break;
+        if ((need + columns[candidate].Floor) * ShrinkShare > budget) break;
         shown[candidate] = 1;
         need += columns[candidate].Floor;
     }
+    const float scale = need > budget && need > 0 ? budget / need : 1.0f;
     bool changed = false;
     for (size_t i = 0; i < columns.size(); ++i) {
         for (const auto& gridColumn : m_list->Columns()) {
             if (gridColumn->Id != columns[i].Key) continue;
             if (gridColumn->Visible != static_cast<bool>(shown[i])) {
                 gridColumn->Visible = shown[i];
+                changed = true;
+            }
+            auto track = columns[i].Track;
+            if (track.Type == GridUnitType::Pixel) track.Value *= scale;
+            const float floor = columns[i].Floor * scale;
+            if (!(gridColumn->Width == track) || gridColumn->MinWidth != floor) {
+                gridColumn->Width = track;
+                gridColumn->MinWidth = floor;
                 changed = true;
             }
             break;
