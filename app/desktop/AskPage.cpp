@@ -1,5 +1,7 @@
 #include "Desktop/AskPage.h"
 
+#include "Desktop/HomeShell.h"
+
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Core/Label.h"
 #include "Toolkit/Core/TextBlock.h"
@@ -39,16 +41,41 @@ AskPage::AskPage(HomeShell* shell) : m_shell(shell) {
     m_button->SetHorizontalAlignment(Alignment::Start);
     Children().Add(m_button);
 
+    m_note = std::make_shared<TextBlock>("");
+    m_note->SetFontSize(13);
+    m_note->SetIsVisible(false);
+    Children().Add(m_note);
+
     // The page owns both controls, so the handlers may refer to it directly.
     m_input->Submitted.Add([this](const std::string&) { Ask(); });
     m_button->Clicked.Add([this] { Ask(); });
 }
 
+std::string AskPage::NoChatNote(const std::string& formsFolder) {
+    return "Chat, where an agent writes a form from your description, is not in this program yet, so nothing "
+           "was sent. To add a form now, save a file ending in .form.json in " +
+           formsFolder + ": it appears here as a screen as soon as it is saved.";
+}
+
 std::optional<std::string> AskPage::Ask() {
     std::string text = vt::text::Trim(m_input->Text());
-    if (text.empty()) return std::nullopt;
-    if (m_asked) m_asked(text);
+    if (text.empty()) {
+        ShowNote(NeedsDescription);
+        return std::nullopt;
+    }
+    if (m_asked) {
+        ShowNote("");
+        m_asked(text);
+    } else {
+        // The description stays in the box: the person may still want it once a form can be made of it.
+        ShowNote(NoChatNote(m_shell ? m_shell->FormsFolder() : std::string("the profile's forms folder")));
+    }
     return text;
+}
+
+void AskPage::ShowNote(std::string text) {
+    m_note->SetIsVisible(!text.empty());
+    m_note->SetText(std::move(text));
 }
 
 } // namespace Vantrel::Desktop

@@ -1,6 +1,10 @@
 #include "Desktop/ModuleLinks.h"
 
+#include "Desktop/AskPage.h"
+#include "Desktop/HomeHostedModule.h"
+
 #include "Accounting/Presentation/AccountingHostedModule.h"
+#include "Kernel/Application/IChatHost.h"
 #include "Ziverur/Presentation/BillingPage.h"
 #include "Ziverur/Presentation/ZiverurHostedModule.h"
 
@@ -16,13 +20,31 @@ Find(const std::vector<std::shared_ptr<Vantrel::Application::IHostedModule>>& mo
     return nullptr;
 }
 
-} // namespace
+// The home page's Ask opens the chat module with the description as its question. Without a module
+// that takes questions the callback stays unset, and the page says so rather than pretend to send it.
+void ConnectAsk(const std::shared_ptr<ZiverurHostShell>& host,
+                const std::vector<std::shared_ptr<Vantrel::Application::IHostedModule>>& modules) {
+    auto home = Find<HomeHostedModule>(modules);
+    std::shared_ptr<Vantrel::Application::IHostedModule> chat;
+    for (const auto& module : modules)
+        if (std::dynamic_pointer_cast<Vantrel::Application::IChatHost>(module)) chat = module;
+    if (!home || !chat) return;
+    std::weak_ptr<ZiverurHostShell> weakHost = host;
+    std::weak_ptr<Vantrel::Application::IHostedModule> weakChat = chat;
+    home->Home()->AskPage()->SetAsked([weakHost, weakChat](const std::string& question) {
+        auto shell = weakHost.lock();
+        auto module = weakChat.lock();
+        if (!shell || !module || !shell->Show(module->Key())) return;
+        std::dynamic_pointer_cast<Vantrel::Application::IChatHost>(module)->Ask(question);
+    });
+}
 
-void ModuleLinks::Connect(const std::shared_ptr<ZiverurHostShell>& host,
-                          const std::vector<std::shared_ptr<Vantrel::Application::IHostedModule>>& modules) {
+// Ziverur billing's raised invoice opens in accounting.
+void ConnectBilling(const std::shared_ptr<ZiverurHostShell>& host,
+                    const std::vector<std::shared_ptr<Vantrel::Application::IHostedModule>>& modules) {
     auto ziverur = Find<Ziverur::Presentation::ZiverurHostedModule>(modules);
     auto accounting = Find<Accounting::Presentation::AccountingHostedModule>(modules);
-    if (!host || !ziverur || !accounting) return;
+    if (!ziverur || !accounting) return;
     const auto& pages = ziverur->App().Pages;
     const auto billing = pages.find("Billing");
     if (billing == pages.end()) return;
@@ -37,6 +59,15 @@ void ModuleLinks::Connect(const std::shared_ptr<ZiverurHostShell>& host,
         if (!shell || !books || !shell->Show(books->Key())) return;
         (void)books->Work().Track(books->OpenInvoiceAsync(invoice));
     });
+}
+
+} // namespace
+
+void ModuleLinks::Connect(const std::shared_ptr<ZiverurHostShell>& host,
+                          const std::vector<std::shared_ptr<Vantrel::Application::IHostedModule>>& modules) {
+    if (!host) return;
+    ConnectAsk(host, modules);
+    ConnectBilling(host, modules);
 }
 
 } // namespace Vantrel::Desktop

@@ -20,6 +20,8 @@
 #include "vt/json_bind.h"
 
 #include <array>
+#include <string>
+#include <string_view>
 
 namespace Carrowen::Install {
 
@@ -177,6 +179,26 @@ void AddBooking(Session& session, vt::DateOnly today, int n, vt::DateTimeOffset 
     }
 }
 
+// Rewrites every size a record's JSON holds (its own, its lines' and its price scale's steps) from the bare
+// sizes an earlier demo wrote to the container size codes the editors pick from; true when one changed. The
+// text is changed in place, member by member, so the rest of the record keeps its bytes: a quoted member
+// name followed by its quoted value cannot occur inside a string, where every quote is escaped.
+bool RecodeSizes(std::string& json) {
+    static constexpr std::array<std::array<std::string_view, 2>, 3> Codes{
+        {{"20", "20GP"}, {"40", "40GP"}, {"45", "45HC"}}};
+    bool changed = false;
+    for (const std::string_view member : {"size", "equipment"})
+        for (const auto& [bare, code] : Codes) {
+            const auto from = "\"" + std::string(member) + "\":\"" + std::string(bare) + "\"";
+            const auto to = "\"" + std::string(member) + "\":\"" + std::string(code) + "\"";
+            for (size_t at = json.find(from); at != std::string::npos; at = json.find(from, at + to.size())) {
+                json.replace(at, from.size(), to);
+                changed = true;
+            }
+        }
+    return changed;
+}
+
 } // namespace
 
 bool DemoCompany::Seeded(const InstallStore::Session& session) {
@@ -218,6 +240,16 @@ std::vector<InstallStore::Upgrade> DemoCompany::Upgrades() {
          [](Session& session) {
              if (!Seeded(session) || session.Count(Relay::Factory::Pipelines) > 0) return;
              Demo::AddDataFactory(session, vt::DateTimeOffset::UtcNow());
+         }},
+        // The demo once wrote sizes as "20", "40" and "45", which no size picker offers, so its lines opened
+        // with no size and its scale rates found no step; they become the container size codes.
+        {13,
+         [](Session& session) {
+             if (!Seeded(session)) return;
+             for (const std::string_view kind :
+                  {"container", "bookingLine", "quote", "quoteLine", "rate", "tariff"})
+                 for (auto& [key, json] : session.List(kind))
+                     if (RecodeSizes(json)) session.Put(kind, key, json);
          }},
     };
 }

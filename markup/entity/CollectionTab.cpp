@@ -95,10 +95,57 @@ CollectionTab::TableFrame::TableFrame() {
     FlatCard(*this, 1, 6);
 }
 
+std::vector<GridLength> CollectionTab::FitColumns(const std::vector<GridLength>& natural,
+                                                  const std::vector<float>& resolved, float available,
+                                                  float spacing) {
+    if (natural.empty() || resolved.size() != natural.size()) return natural;
+    float total = static_cast<float>(natural.size() - 1) * spacing;
+    for (float size : resolved)
+        total += size;
+    float over = total - available;
+    if (over <= 0.5f) return natural;
+    std::vector<float> sizes = resolved;
+    // Takes the overflow from the columns of one kind, each in proportion to what it can give.
+    const auto give = [&](GridUnitType type, auto floorOf) {
+        float slack = 0;
+        for (size_t i = 0; i < natural.size(); ++i)
+            if (natural[i].Type == type) slack += std::max(0.0f, sizes[i] - floorOf(i));
+        if (slack <= 0 || over <= 0) return;
+        const float share = std::min(1.0f, over / slack);
+        for (size_t i = 0; i < natural.size(); ++i) {
+            if (natural[i].Type != type) continue;
+            const float cut = std::max(0.0f, sizes[i] - floorOf(i)) * share;
+            sizes[i] -= cut;
+            over -= cut;
+        }
+    };
+    give(GridUnitType::Star, [&](size_t i) { return std::min(resolved[i], MinFlexible); });
+    give(GridUnitType::Pixel, [&](size_t i) { return resolved[i] * MinFixedShare; });
+    std::vector<GridLength> fitted = natural;
+    for (size_t i = 0; i < natural.size(); ++i) {
+        if (natural[i].Type == GridUnitType::Star) fitted[i].Min = std::min(natural[i].Min, sizes[i]);
+        if (natural[i].Type == GridUnitType::Pixel) fitted[i] = GridLength::Pixel(sizes[i]);
+    }
+    return fitted;
+}
+
 void CollectionTab::TableFrame::Layout() {
     Card::Layout();
     if (Children().Items().empty()) return;
     const auto& grid = *Children().Items().front();
+    if (auto* table = dynamic_cast<Grid*>(Children().Items().front().get())) {
+        if (m_natural.size() != table->Columns().size()) m_natural = table->Columns();
+        // The room is the card's, inside its border and padding: a table sized to its columns may
+        // already be wider than the card.
+        const float inset = table->Bounds().Left - Bounds().Left;
+        const float available = Bounds().Width() - 2 * inset - 2 * table->SidePad();
+        const auto current = table->Columns();
+        table->SetColumns(m_natural);
+        auto fitted = FitColumns(m_natural, table->ResolvedColumnSizes(), available, table->ColumnSpacing());
+        const bool same = fitted == current;
+        table->SetColumns(std::move(fitted));
+        if (!same) Card::Layout();
+    }
     const auto& b = Bounds();
     float height = 0;
     if (const auto* table = dynamic_cast<const Grid*>(&grid)) {

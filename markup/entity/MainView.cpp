@@ -332,28 +332,47 @@ void MainView::InvalidateLayout() {
 void MainView::ApplyColumnWidths(float width) {
     if (width <= 0) return;
     const auto& columns = m_contract->Columns;
-    float budget = width - 12 - (m_list->CanTick() ? 32 : 0);
+    const float budget = width - 12 - (m_list->CanTick() ? 32 : 0);
+    // The kept columns always show. The others join in the order in which they appear as a list widens
+    // (the lowest From first, contract order among equals) for as long as their floors fit beside the
+    // ones already shown: the From widths rank the columns rather than gate them, so a list narrowed by
+    // an open blade or the wide rail shows every column its width holds, not only its kept ones.
     std::vector<char> shown(columns.size(), 0);
-    for (size_t i = 0; i < columns.size(); ++i)
-        shown[i] = columns[i].ShowsAt(width);
+    float need = 0;
     std::vector<size_t> candidates;
-    for (size_t i = 0; i < columns.size(); ++i)
-        if (shown[i] && !columns[i].Keep) candidates.push_back(i);
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [&](size_t a, size_t b) { return columns[a].From.value_or(0) > columns[b].From.value_or(0); });
-    for (size_t candidate : candidates) {
-        float need = 0;
-        for (size_t i = 0; i < columns.size(); ++i)
-            if (shown[i]) need += columns[i].Floor;
-        if (need <= budget) break;
-        shown[candidate] = 0;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].Keep) {
+            shown[i] = 1;
+            need += columns[i].Floor;
+        } else {
+            candidates.push_back(i);
+        }
     }
+    std::stable_sort(candidates.begin(), candidates.end(), [&](size_t a, size_t b) {
+        return columns[a].From.value_or(0) < columns[b].From.value_or(0);
+    });
+    // A column that misses the room by a little still joins: the shown columns then shrink alike, down
+    // to ShrinkShare of their floors, and their texts end in an ellipsis.
+    for (size_t candidate : candidates) {
+        if ((need + columns[candidate].Floor) * ShrinkShare > budget) break;
+        shown[candidate] = 1;
+        need += columns[candidate].Floor;
+    }
+    const float scale = need > budget && need > 0 ? budget / need : 1.0f;
     bool changed = false;
     for (size_t i = 0; i < columns.size(); ++i) {
         for (const auto& gridColumn : m_list->Columns()) {
             if (gridColumn->Id != columns[i].Key) continue;
             if (gridColumn->Visible != static_cast<bool>(shown[i])) {
                 gridColumn->Visible = shown[i];
+                changed = true;
+            }
+            auto track = columns[i].Track;
+            if (track.Type == GridUnitType::Pixel) track.Value *= scale;
+            const float floor = columns[i].Floor * scale;
+            if (!(gridColumn->Width == track) || gridColumn->MinWidth != floor) {
+                gridColumn->Width = track;
+                gridColumn->MinWidth = floor;
                 changed = true;
             }
             break;

@@ -177,6 +177,67 @@ TEST(StoreUpgrade, AnEarlierDemoStoreGainsTheBookAndKeepsItsRecords) {
     });
 }
 
+// A demo store seeded while the demo wrote bare sizes ("20", "40", "45") opens with the container size codes
+// the editors pick from, on every record that carries a size, and its own codes ("40HC") as they were; a
+// store the demo did not seed keeps the sizes its users wrote.
+TEST(StoreUpgrade, AnEarlierDemoStoreGainsTheContainerSizeCodes) {
+    vt::testing::TempDirectory temp;
+    const auto path = temp.Path() / "install.sqlite";
+    const auto today = vt::DateOnly::FromDateTime(vt::DateTimeOffset::UtcNow().UtcDateTime());
+    std::string seeded;
+    {
+        InstallStore store(path);
+        DemoCompany::FillIfEmpty(store, today);
+        store.RunUpgrades(DemoCompany::Upgrades());
+        seeded = Everything(store);
+    }
+    const std::string sized = "kind IN ('container', 'bookingLine', 'quote', 'quoteLine', 'rate', 'tariff')";
+    MakeStore(path,
+              "UPDATE records SET json = replace(replace(replace(json, '\"40GP\"', '\"40\"'), '\"20GP\"', "
+              "'\"20\"'), '\"45HC\"', '\"45\"') WHERE " +
+                  sized + "; PRAGMA user_version = 12;");
+    const auto bare = [&](InstallStore& store) {
+        return store.Read([&](InstallStore::Session& s) {
+            std::vector<std::string> found;
+            for (const char* kind : {"container", "bookingLine", "quote", "quoteLine", "rate", "tariff"})
+                for (const auto& [key, json] : s.List(kind))
+                    for (const char* size : {"\"20\"", "\"40\"", "\"45\""})
+                        if (json.find(size) != std::string::npos)
+                            found.push_back(std::string(kind) + "/" + key);
+            return found;
+        });
+    };
+    {
+        InstallStore store(path);
+        ASSERT_FALSE(bare(store).empty()) << "the fixture holds no bare size";
+        store.RunUpgrades(DemoCompany::Upgrades());
+        EXPECT_EQ(store.Version(), DemoCompany::Upgrades().back().Version);
+        EXPECT_EQ(bare(store), std::vector<std::string>{});
+        // Every record reads as the demo seeds it today, its other fields and its "40HC" lines untouched.
+        EXPECT_EQ(Everything(store), seeded);
+        // A quote's equipment and a scale rate's steps are sizes too.
+        store.Read([](InstallStore::Session& s) {
+            for (const char* kind : {"quote", "rate"}) {
+                bool coded = false;
+                for (const auto& [key, json] : s.List(kind))
+                    coded = coded || json.find("\"equipment\":\"45HC\"") != std::string::npos;
+                EXPECT_TRUE(coded) << "no " << kind << " carries 45HC";
+            }
+        });
+    }
+
+    // Not the demo's: a size its users wrote is theirs.
+    vt::testing::TempDirectory other;
+    InstallStore own(other.Path() / "install.sqlite");
+    own.Write([](InstallStore::Session& s) {
+        s.Put("container", "OWNU1234567", R"({"num":"OWNU1234567","size":"40"})");
+    });
+    own.RunUpgrades(DemoCompany::Upgrades());
+    own.Read([](InstallStore::Session& s) {
+        EXPECT_EQ(s.Get("container", "OWNU1234567"), R"({"num":"OWNU1234567","size":"40"})");
+    });
+}
+
 TEST(StoreUpgrade, EachStepRunsOnceInOneTransactionWithItsVersion) {
     vt::testing::TempDirectory temp;
     InstallStore store(temp.Path() / "s.sqlite");

@@ -34,6 +34,39 @@ Lines Texts(const CollectionTab& tab, int32_t row) {
     return texts;
 }
 
+// Columns wider than their room give way in a set order: the flexible columns' floors first, then the
+// fixed columns down to a share of their width; the row acts, sized by their content, never shrink.
+TEST(CollectionTab, ColumnsGiveWayFlexibleFirstThenFixedAndNeverTheActs) {
+    using T = GridUnitType;
+    const std::vector<GridLength> natural{GridLength::Pixel(48), GridLength{1, T::Star, 140},
+                                          GridLength{2, T::Star, 200}, GridLength::Pixel(120),
+                                          GridLength::Auto().WithMin(96)};
+    const std::vector<float> resolved{48, 140, 200, 120, 110};
+    const float spacing = 12;
+    const float naturalTotal = 48 + 140 + 200 + 120 + 110 + 4 * spacing; // 666
+    struct Case {
+        const char* name;
+        float available;
+        std::vector<float> widths; // of the fitted columns, as the grid resolves them
+    };
+    const std::vector<Case> cases{
+        {"room enough", naturalTotal, resolved},
+        {"the flexible give their floors", naturalTotal - 100, {48, 102.3f, 137.7f, 120, 110}},
+        {"the flexible at their least, then the fixed", naturalTotal - 300, {32, 48, 48, 80, 110}},
+        {"nothing left to give", 100, {28.8f, 48, 48, 72, 110}},
+    };
+    for (const auto& c : cases) {
+        const auto fitted = CollectionTab::FitColumns(natural, resolved, c.available, spacing);
+        ASSERT_EQ(fitted.size(), natural.size()) << c.name;
+        const std::vector<float> autos{0, 0, 0, 0, 110};
+        const auto widths = Grid::ResolveTracks(fitted, c.available, spacing, autos);
+        for (size_t i = 0; i < widths.size(); ++i)
+            EXPECT_NEAR(widths[i], c.widths[i], 0.2f) << c.name << ", column " << i;
+        EXPECT_EQ(fitted[4], natural[4]) << c.name << ": the acts keep their track";
+        if (c.available >= naturalTotal) EXPECT_EQ(fitted, natural) << c.name;
+    }
+}
+
 TEST(CollectionTab, TheTableFrameHoldsEveryLine) {
     auto tab = std::make_shared<CollectionTab>("Charges", Collection(Columns), true);
     for (size_t lines : {0u, 1u, 5u}) {

@@ -189,14 +189,43 @@ TEST_F(MainViewTest, ColumnsDropByWidth) {
         {"key":"customer","width":"100px","from":600},{"key":"amount","width":"100px","from":900}]})");
     view->ApplyColumnWidths(1000);
     EXPECT_EQ(view->VisibleColumns(), (Lines{"id", "customer", "amount"}));
+    // A list narrower than a column's From still shows it while its floor fits: 120 + 100 of 256.
     view->ApplyColumnWidths(300);
+    EXPECT_EQ(view->VisibleColumns(), (Lines{"id", "customer"}));
+    view->ApplyColumnWidths(230);
     EXPECT_EQ(view->VisibleColumns(), (Lines{"id"}));
     view->ApplyColumnWidths(0);
     EXPECT_EQ(view->VisibleColumns(), (Lines{"id"}));
     auto tight = Make(R"({"ticks":{},"columns":[{"key":"id","width":"800px","keep":true},
         {"key":"customer","width":"100px","from":600},{"key":"amount","width":"100px","from":900}]})");
     tight->ApplyColumnWidths(1000);
-    EXPECT_EQ(tight->VisibleColumns(), (Lines{"id", "customer"}));
+    EXPECT_EQ(tight->VisibleColumns(), (Lines{"id", "customer", "amount"}))
+        << "1000 of floors shrink into 956";
+    tight->ApplyColumnWidths(900);
+    EXPECT_EQ(tight->VisibleColumns(), (Lines{"id", "customer"})) << "1000 of floors do not shrink into 856";
+
+    // The column that appears first has the first claim on the room: a narrower one that appears later
+    // does not take its place, and the row of columns ends at the first that does not fit.
+    auto ranked = Make(R"({"columns":[{"key":"id","width":"100px","keep":true},
+        {"key":"terminal","width":"60px","from":900},{"key":"line","width":"200px","from":500},
+        {"key":"size","width":"50px","from":400}]})");
+    ranked->ApplyColumnWidths(300);
+    EXPECT_EQ(ranked->VisibleColumns(), (Lines{"id", "size"}));
+    ranked->ApplyColumnWidths(380);
+    EXPECT_EQ(ranked->VisibleColumns(), (Lines{"id", "line", "size"}));
+    const auto width = [&](const std::string& key) {
+        for (const auto& column : ranked->List()->Columns())
+            if (column->Id == key) return std::pair(column->Width.Value, column->MinWidth);
+        return std::pair(-1.0f, -1.0f);
+    };
+    EXPECT_EQ(width("id"), std::pair(100.0f, 100.0f)) << "columns that fit keep their widths";
+    // 410 of floors in 388: the terminal still joins, and every shown column gives way alike.
+    ranked->ApplyColumnWidths(400);
+    EXPECT_EQ(ranked->VisibleColumns(), (Lines{"id", "terminal", "line", "size"}));
+    EXPECT_NEAR(width("id").first, 100.0f * 388 / 410, 0.01f);
+    EXPECT_NEAR(width("line").second, 200.0f * 388 / 410, 0.01f);
+    ranked->ApplyColumnWidths(1000);
+    EXPECT_EQ(width("id"), std::pair(100.0f, 100.0f)) << "a wider list gives the widths back";
 }
 
 TEST_F(MainViewTest, UnknownCellKeysAreProblemsAndDrawEmpty) {

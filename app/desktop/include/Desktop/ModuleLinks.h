@@ -1,7 +1,8 @@
 #pragma once
 
 // What one module's screens hand to another's through the host: ziverur billing's raised invoice
-// opens in accounting, which the host shows in its place.
+// opens in accounting, which the host shows in its place; the home page's Ask opens the chat module
+// with the person's description.
 
 #include "Desktop/ZiverurHostShell.h"
 #include "Kernel/Application/IHostedModule.h"

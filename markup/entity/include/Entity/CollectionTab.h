@@ -49,11 +49,27 @@ public:
         return value;
     }
 
+    // The card around the table. It fits the table's columns to its own width, so that a table whose
+    // columns ask for more room than the editor has keeps its last columns (and the row acts) in view.
     class TableFrame : public Card {
     public:
         TableFrame();
         void Layout() override;
+
+    private:
+        // The table's columns as the contract asks for them, before any fitting.
+        std::vector<GridLength> m_natural;
     };
+
+    // Columns that fit the room: when the resolved sizes with their spacing are wider than `available`,
+    // the flexible columns give up their floors first (down to MinFlexible each) and then the fixed ones
+    // shrink (down to MinFixedShare of their width); columns sized by their content (the row acts) keep
+    // theirs. Columns that already fit come back as they are.
+    static constexpr float MinFlexible = 48;
+    static constexpr float MinFixedShare = 0.6f;
+    static std::vector<GridLength> FitColumns(const std::vector<GridLength>& natural,
+                                              const std::vector<float>& resolved, float available,
+                                              float spacing);
 
     // A null contract is an argument error naming "contract".
     CollectionTab(std::string title, std::shared_ptr<const RecordFormCollection> contract, bool parentSaved,

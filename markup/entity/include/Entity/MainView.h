@@ -69,8 +69,10 @@ public:
     void Show(Rows rows);
     void BindBlade();
     void InvalidateLayout();
-    // Shows only the columns that appear at this list width and whose floors fit; the columns that
-    // appeared last go first.
+    // Shows the kept columns and, in the order of their From widths, every other column whose floor
+    // still fits this list width, the shown columns shrinking alike to as little as ShrinkShare of their
+    // floors; the first that does not fit ends the row of columns.
+    static constexpr float ShrinkShare = 0.9f;
     void ApplyColumnWidths(float width);
     static std::string Slug(std::string_view text) { return MainViewContract::Slug(text); }
     static std::string SectionLabel(std::string_view label, int64_t n, const std::function<std::string(const std::string&)>& cell);

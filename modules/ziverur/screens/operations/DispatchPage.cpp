@@ -223,8 +223,9 @@ void DispatchPage::Build() {
     auto headed = HeaderRule::Under(header, rule);
 
     // The chips.
-    auto chipRow = MakeGrid({GridLength::Pixel(16), GridLength::Pixel(880), GridLength::Star()}, {GridLength::Pixel(28)},
-                            0.0f);
+    auto chipRow = MakeGrid({GridLength::Pixel(16), GridLength::Pixel(ChipsWidth), GridLength::Star()},
+                            {GridLength::Pixel(28)}, 0.0f);
+    m_chipRow = chipRow;
     m_chips = std::make_shared<SegmentedControl>();
     m_chips->Items() = {"All", "No driver"};
     for (int32_t type = 0; type <= 3; ++type)
@@ -275,7 +276,9 @@ void DispatchPage::Build() {
     auto driversPane = MakeGrid({GridLength::Star()}, {GridLength::Pixel(28), GridLength::Star()}, std::nullopt, 8.0f, 16);
     auto driversHead = MakeGrid({GridLength::Star(), GridLength::Pixel(90), GridLength::Pixel(200)},
                                 {GridLength::Pixel(28)}, 8.0f);
-    driversHead->Add(Caption("Drivers on duty"), 0, 0);
+    m_driversHead = driversHead;
+    m_driversCaption = Caption("Drivers on duty");
+    driversHead->Add(m_driversCaption, 0, 0);
     m_unassign = std::make_shared<Button>("Unassign");
     m_unassign->SetVariant(ButtonVariant::Secondary);
     m_unassign->SetAutoSize(true);
@@ -298,6 +301,7 @@ void DispatchPage::Build() {
     driversCard->Children().Add(driversPane);
 
     auto body = MakeGrid({GridLength::Star(), GridLength::Pixel(500)}, {GridLength::Star()}, 0.0f);
+    m_body = body;
     body->Add(m_ordersPane, 0, 0);
     body->Add(driversCard, 0, 1);
 
@@ -503,7 +507,8 @@ std::shared_ptr<UiElement> DispatchPage::OrderCard(const BoardRow& row) const {
     auto card = std::make_shared<OrderCardFrame>(&row == Pick());
     card->SetCornerRadius(8);
     card->SetPadding(10);
-    auto grid = MakeGrid({GridLength::Pixel(110), GridLength::Star(), GridLength::Pixel(180)},
+    // The customer takes up to 180 px beside the status, and both give way alike on a narrow card.
+    auto grid = MakeGrid({GridLength::Pixel(110), GridLength::Star(), GridLength::Star().WithMax(180)},
                          {GridLength::Pixel(16), GridLength::Pixel(18), GridLength::Pixel(16)}, 8.0f, 4.0f);
     grid->Add(std::make_shared<ToneLabel>(row.Order.Ref, 11.5f), 0, 0);
     grid->Add(std::make_shared<ToneLabel>(row.Status ? "\u25CF " + Application::Order::Label(*row.Status)
@@ -639,8 +644,26 @@ std::string DispatchPage::Moves(int32_t seq, const std::string& priorDriver) {
     return "Moves trip " + std::to_string(seq) + " from " + priorDriver + ".";
 }
 
+float DispatchPage::DriversWidth(float pageWidth) {
+    return std::clamp(pageWidth * 0.5f, 320.0f, 500.0f);
+}
+
 void DispatchPage::Layout() {
     if (m_root) m_root->SetBounds(Bounds());
+    // On a narrow window the chips keep to the page (they shrink their segments) and the drivers pane
+    // gives the orders their share, instead of both running past the page's right edge.
+    const float width = Bounds().Width();
+    if (width > 0) {
+        m_chipRow->Columns()[1] = GridLength::Pixel(std::clamp(width - 32, 0.0f, ChipsWidth));
+        const float drivers = DriversWidth(width);
+        m_body->Columns()[1] = GridLength::Pixel(drivers);
+        // A narrowed drivers pane keeps its caption on one line and gives the assigning text what is left.
+        if (drivers < 500)
+            m_driversHead->SetColumns({GridLength::Pixel(NarrowCaptionWidth), GridLength::Pixel(90),
+                                       GridLength::Star().WithMax(200)});
+        else
+            m_driversHead->SetColumns({GridLength::Star(), GridLength::Pixel(90), GridLength::Pixel(200)});
+    }
     Panel::Layout();
 }
 

@@ -33,7 +33,7 @@ private:
     std::shared_ptr<Panel> m_host;
 };
 
-class ShellModule final : public Vantrel::Application::IHostedModule {
+class ShellModule : public Vantrel::Application::IHostedModule {
 public:
     ShellModule(std::string key, std::string label, std::shared_ptr<UiElement> shell)
         : m_key(std::move(key)), m_label(std::move(label)), m_shell(std::move(shell)) {}

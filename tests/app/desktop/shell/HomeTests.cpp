@@ -4,12 +4,18 @@
 #include "Desktop/HomeHostedModule.h"
 #include "Desktop/HomeShell.h"
 #include "Desktop/LiveFormPage.h"
-#include "Toolkit/Core/FrameDispatcher.h"
+#include "Desktop/ModuleLinks.h"
+#include "Desktop/ZiverurHostShell.h"
+#include "Kernel/Application/IChatHost.h"
 #include "Markup/AnimationView.h"
 #include "Markup/Form.h"
+#include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/NavigationView.h"
 #include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/TextBlock.h"
 
+#include "DesktopFakes.h"
 #include "FakeTimeProvider.h"
 #include "TempDirectory.h"
 
@@ -109,6 +115,50 @@ TEST_F(HomeTest, EmptyFolderShowsGetStartedAndTheAskPage) {
     shell->AskPage()->Input()->SetText("  A delivery note  ");
     EXPECT_EQ(shell->AskPage()->Ask(), "A delivery note");
     EXPECT_EQ(asked, "A delivery note");
+}
+
+// A chat module as the host holds it: it keeps the questions it is asked.
+class AskingChat final : public testing::ShellModule, public Vantrel::Application::IChatHost {
+public:
+    AskingChat() : ShellModule("chat", "Chat", std::make_shared<Panel>()) {}
+    void Ask(const std::string& question) override { Questions.push_back(question); }
+    std::vector<std::string> Questions;
+};
+
+// Ask never passes in silence: it asks for a description when there is none, opens the chat module with
+// the description when the host has one, and otherwise says that nothing was sent and how a form is added.
+TEST_F(HomeTest, AskOpensChatWithTheDescriptionOrSaysWhyItCannot) {
+    vt::Directory::CreateDirectory(Forms());
+    const auto shown = [](const AskPage& page) {
+        return page.Note()->IsVisible() ? page.Note()->Text() : "";
+    };
+
+    auto home = std::make_shared<HomeShell>(Forms());
+    auto chat = std::make_shared<AskingChat>();
+    auto host = ZiverurHostShell::Create({std::make_shared<HomeHostedModule>(home), chat});
+    ModuleLinks::Connect(host, host->Modules());
+    auto page = home->AskPage();
+    page->AskButton()->Clicked.Raise();
+    EXPECT_EQ(shown(*page), AskPage::NeedsDescription);
+    EXPECT_TRUE(chat->Questions.empty());
+    EXPECT_EQ(host->Mounted()->Key(), "home");
+    page->Input()->SetText("  A delivery note with a signature  ");
+    page->AskButton()->Clicked.Raise();
+    EXPECT_EQ(chat->Questions, std::vector<std::string>{"A delivery note with a signature"});
+    EXPECT_EQ(host->Mounted()->Key(), "chat");
+    EXPECT_EQ(shown(*page), "");
+
+    // No module takes questions: the page says so and keeps what was typed.
+    auto alone = std::make_shared<HomeShell>(Forms());
+    auto plain = ZiverurHostShell::Create(
+        {std::make_shared<HomeHostedModule>(alone), testing::PlainModule("chat", "Chat")});
+    ModuleLinks::Connect(plain, plain->Modules());
+    alone->AskPage()->Input()->SetText("A delivery note");
+    alone->AskPage()->Input()->Submitted.Raise("A delivery note");
+    EXPECT_EQ(shown(*alone->AskPage()), AskPage::NoChatNote(Forms()));
+    EXPECT_NE(shown(*alone->AskPage()).find(Forms()), std::string::npos);
+    EXPECT_EQ(alone->AskPage()->Input()->Text(), "A delivery note");
+    EXPECT_EQ(plain->Mounted()->Key(), "home");
 }
 
 TEST_F(HomeTest, RefreshKeepsTheSelectedFormAndFallsBackToTheFirst) {

@@ -11,6 +11,8 @@
 #include "Toolkit/Core/UiScene.h"
 #include "Gfx/Surface.h"
 
+#include <typeinfo>
+
 #include "vt/task_core.h"
 
 #include <string>
@@ -410,6 +412,44 @@ TEST_F(DispatchPageTest, Golden) {
     for (int i = 0; i < 3; ++i)
         scene->Render(surface->GetCanvas(), 1.0f / 60);
     EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(*surface, "ziverur/dispatch-board"));
+}
+
+// What of an element and its descendants that are shown reaches past a right edge, by kind of element.
+void Overflowing(const Vantrel::UiElement& element, float right, std::vector<std::string>& found) {
+    if (!element.IsVisible()) return;
+    if (element.Bounds().Width() > 0 && element.Bounds().Right > right + 0.5f)
+        found.push_back(typeid(element).name() + std::string(" to ") +
+                        std::to_string(element.Bounds().Right));
+    for (const auto& child : element.Children().Items())
+        Overflowing(*child, right, found);
+}
+
+// On a 1024 px window the page is about 760 px wide: the chips keep to the page, the orders caption to
+// its one line left of "Complete trip", the drivers caption to its one line, and the order and driver
+// cards to their panes, in both themes.
+TEST_F(DispatchPageTest, ANarrowBoardKeepsItsChipsCaptionAndCardsInside) {
+    auto board = Board();
+    board[0].Customer = "Evergreen Foods International Holdings";
+    Answer(board, Duty());
+    for (const bool dark : {false, true}) {
+        auto page = Page();
+        page->RequeryAsync().GetResult();
+        PickRow(*page, 1);
+        auto surface =
+            Drawn(page, 3, 760, 700, dark ? Vantrel::ThemeData::Dark() : Vantrel::ThemeData::Light());
+
+        EXPECT_LE(page->Chips()->Bounds().Right, 760.5f);
+        EXPECT_GE(page->Chips()->Bounds().Width(), page->Chips()->PreferredWidth() - 0.5f) << "a chip is cut";
+        EXPECT_EQ(page->OrdersCaption()->Lines().size(), 1u);
+        EXPECT_EQ(page->DriversCaption()->Lines().size(), 1u);
+        EXPECT_LE(page->OrdersCaption()->Bounds().Right, page->CompleteButton()->Bounds().Left);
+        std::vector<std::string> past;
+        Overflowing(*page->Orders(), page->Orders()->Bounds().Right, past);
+        Overflowing(*page->DriversGrid(), page->DriversGrid()->Bounds().Right, past);
+        EXPECT_EQ(past, std::vector<std::string>{});
+        EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(*surface, dark ? "ziverur/dispatch-board-narrow-dark"
+                                                                        : "ziverur/dispatch-board-narrow"));
+    }
 }
 
 } // namespace

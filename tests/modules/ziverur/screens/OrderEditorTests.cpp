@@ -19,6 +19,8 @@
 
 #include "vt/json_reader.h"
 
+#include <map>
+
 namespace ziverur_tests {
 namespace {
 
@@ -406,6 +408,42 @@ TEST_F(OrderEditorTest, GoldenOrderEditor) {
     for (int i = 0; i < 4; ++i)
         scene->Render(surface->GetCanvas(), 1.0f / 60);
     EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(*surface, "ziverur/order-editor"));
+}
+
+// On the editor's width of a 1024 px window the Trips table keeps every column, its Status and its row acts
+// inside the table, and a long route ends in an ellipsis inside its cell instead of running over Window.
+TEST_F(OrderEditorTest, TheTripsTableFitsANarrowEditorInBothThemes) {
+    auto longTrip = ATrip("TR-2", 2, TripStatus::Pending);
+    longTrip.Trip.From = {TripEndKind::Terminal, "T9"};
+    longTrip.Trip.To = {TripEndKind::Site, "S9"};
+    longTrip.From = "Long Beach Container Terminal, Pier E berth 8";
+    longTrip.To = "Acme Distribution Centre, 4400 Etiwanda Avenue, Ontario";
+    Answer("TripsAsync",
+           ListJson(std::vector<TripRow>{ATrip("TR-1", 1, TripStatus::Completed, "D1"), longTrip}));
+    for (const bool dark : {false, true}) {
+        auto page = Loaded();
+        auto& tabs = *page->Form()->Frame()->Tabs();
+        for (size_t i = 0; i < tabs.Tabs().size(); ++i)
+            if (tabs.Tabs()[i]->Header == "Trips") tabs.SetSelectedIndex(static_cast<int32_t>(i));
+        auto surface =
+            Drawn(page, 4, 760, 700, dark ? Vantrel::ThemeData::Dark() : Vantrel::ThemeData::Light());
+
+        const auto& table = *page->TripsTab()->Table();
+        ASSERT_GT(table.Bounds().Width(), 0) << "the Trips tab is not shown";
+        EXPECT_LE(table.Bounds().Right, 760.5f);
+        const int32_t columns = static_cast<int32_t>(table.Columns().size());
+        std::map<int32_t, Vantrel::Gfx::Rect> cells; // of the long trip's line
+        for (const auto& child : table.Children().Items()) {
+            EXPECT_LE(child->Bounds().Right, table.Bounds().Right - table.SidePad() + 0.5f)
+                << "a cell of column " << child->GridColumn() << " runs past the table";
+            if (child->GridRow() == 2) cells[child->GridColumn()] = child->Bounds();
+        }
+        ASSERT_EQ(static_cast<int32_t>(cells.size()), columns)
+            << "the long trip shows every column and its acts";
+        EXPECT_LE(cells[2].Right, cells[3].Left) << "the route reaches into the Window column";
+        EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(
+            *surface, dark ? "ziverur/order-editor-trips-narrow-dark" : "ziverur/order-editor-trips-narrow"));
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "Ziverur/Application/ContainerRules.h"
 #include "Ziverur/Application/QuoteCommandsRelayClient.h"
 #include "Ziverur/Application/QuoteConversionRelayClient.h"
 #include "Ziverur/Application/QuoteQueriesRelayClient.h"
@@ -149,6 +150,21 @@ TEST_F(QuoteEditorTest, APriceSheetRefusesContainerLinesUntilItIsAQuoteAgain) {
     ASSERT_EQ(page->ContainersTab()->Values().size(), 2u);
     EXPECT_EQ(page->ContainersTab()->Values()[1].at("qty"), "1");
     EXPECT_EQ(page->ContainersTab()->Values()[1].at("size"), "40HC");
+}
+
+// A line's size is picked from the container sizes, as on a booking, and the loaded line shows its own.
+TEST_F(QuoteEditorTest, ALinesSizeIsPickedFromTheContainerSizes) {
+    auto page = Loaded();
+    std::shared_ptr<Vantrel::ComboBox> size;
+    for (const auto& child : page->ContainersTab()->Table()->Children().Items())
+        if (child->GridRow() == 1 && child->GridColumn() == 0)
+            size = std::dynamic_pointer_cast<Vantrel::ComboBox>(child);
+    ASSERT_TRUE(size) << "the size cell is not a choice";
+    const auto& sizes = Vantrel::Ziverur::Application::ContainerRules::Sizes();
+    EXPECT_EQ(size->Items(), std::vector<std::string>(sizes.begin(), sizes.end()));
+    EXPECT_EQ(size->SelectedItem(), "40HC");
+    size->SetSelectedIndex(0);
+    EXPECT_EQ(page->ContainersTab()->Values()[0].at("size"), "20GP");
 }
 
 TEST_F(QuoteEditorTest, AQuantityThatIsNotOneOrMoreIsRefusedNotSavedAsOne) {

@@ -135,11 +135,19 @@ public:
     float InfoRowHeight() const;
     const std::shared_ptr<TextBlock>& Notice() const { return m_notice; }
     const std::shared_ptr<TextBlock>& OrdersCaption() const { return m_ordersCaption; }
+    const std::shared_ptr<TextBlock>& DriversCaption() const { return m_driversCaption; }
     const std::shared_ptr<TextBlock>& AssigningText() const { return m_assigning; }
     const std::shared_ptr<TextBlock>& StatusText() const { return m_status; }
     const std::shared_ptr<Button>& UnassignButton() const { return m_unassign; }
     const std::shared_ptr<Button>& CompleteButton() const { return m_complete; }
     const std::shared_ptr<Grid>& DriversGrid() const { return m_drivers; }
+
+    // The drivers pane's width on a page of this width: its full 500 px on a page of 1000 px or more,
+    // half of a narrower one (never under 320 px), so the order cards keep room for their columns.
+    static float DriversWidth(float pageWidth);
+    static constexpr float ChipsWidth = 880;
+    // Room enough for "DRIVERS ON DUTY" on one line.
+    static constexpr float NarrowCaptionWidth = 120;
 
     void Layout() override;
 
@@ -196,6 +204,10 @@ private:
     std::shared_ptr<Grid> m_boardGrid;
     std::shared_ptr<SearchBox> m_search;
     std::shared_ptr<SegmentedControl> m_chips;
+    std::shared_ptr<Grid> m_chipRow;
+    std::shared_ptr<Grid> m_body;
+    std::shared_ptr<Grid> m_driversHead;
+    std::shared_ptr<TextBlock> m_driversCaption;
     std::shared_ptr<InfoBar> m_info;
     std::shared_ptr<TextBlock> m_ordersCaption;
     std::shared_ptr<Grid> m_ordersPane;
