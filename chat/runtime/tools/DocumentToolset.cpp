@@ -13,7 +13,8 @@ namespace {
 using Documents = std::vector<ProjectDocument>;
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
                auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; };
                return upper(x) == upper(y);
            });
@@ -38,7 +39,7 @@ std::string ReadDocument(const Documents& documents, const std::string& name) {
     // Text is what decodes and encodes back to the very same bytes; anything else is binary.
     if (vt::encoding::IsValidUtf8(text)) return text;
     return "'" + name + "' is a binary document (" + std::to_string(found->Bytes.size()) +
-        " bytes) — it cannot be read as text.";
+           " bytes) — it cannot be read as text.";
 }
 
 } // namespace
@@ -68,7 +69,9 @@ const std::vector<AgentTool>& DocumentToolset::Tools() const {
     return m_tools;
 }
 
-std::string DocumentToolset::ListDocuments() const { return Chat::ListDocuments(*m_documents); }
+std::string DocumentToolset::ListDocuments() const {
+    return Chat::ListDocuments(*m_documents);
+}
 
 std::string DocumentToolset::ReadDocument(const std::string& name) const {
     return Chat::ReadDocument(*m_documents, name);

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,14 +113,14 @@ std::string ListFiles(const RootList& roots, const std::optional<std::string>& p
         entries.push_back(entry);
     if (entries.empty()) return "(empty)";
     auto folded = [](std::string text) {
-        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-            return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-        });
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); });
         return text;
     };
-    std::sort(entries.begin(), entries.end(), [&](const fs::directory_entry& a, const fs::directory_entry& b) {
-        return folded(a.path().string()) < folded(b.path().string());
-    });
+    std::sort(entries.begin(), entries.end(),
+              [&](const fs::directory_entry& a, const fs::directory_entry& b) {
+                  return folded(a.path().string()) < folded(b.path().string());
+              });
     std::string text;
     for (const auto& entry : entries) {
         if (!text.empty()) text += "\n";
@@ -137,8 +137,10 @@ std::string ReadFile(const RootList& roots, const std::string& path) {
     int descriptor = ::open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (descriptor < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return missing;
-        if (errno == ELOOP) throw vt::UnauthorizedAccessException("'" + path + "' is a link; links are not followed.");
-        throw vt::IOException("'" + path + "' could not be opened: " + std::string(std::strerror(errno)) + ".");
+        if (errno == ELOOP)
+            throw vt::UnauthorizedAccessException("'" + path + "' is a link; links are not followed.");
+        throw vt::IOException("'" + path + "' could not be opened: " + std::string(std::strerror(errno)) +
+                              ".");
     }
     struct stat status {};
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -171,7 +173,8 @@ std::string WriteFile(const RootList& roots, const std::string& path, const std:
                                                  vt::Guid::NewGuid().ToString("N") + ".tmp");
     int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (descriptor < 0)
-        throw vt::IOException("'" + path + "' could not be written: " + std::string(std::strerror(errno)) + ".");
+        throw vt::IOException("'" + path + "' could not be written: " + std::string(std::strerror(errno)) +
+                              ".");
     size_t written = 0;
     while (written < content.size()) {
         ssize_t n = ::write(descriptor, content.data() + written, content.size() - written);
@@ -179,7 +182,8 @@ std::string WriteFile(const RootList& roots, const std::string& path, const std:
             int code = errno;
             ::close(descriptor);
             ::unlink(temporary.c_str());
-            throw vt::IOException("'" + path + "' could not be written: " + std::string(std::strerror(code)) + ".");
+            throw vt::IOException("'" + path + "' could not be written: " + std::string(std::strerror(code)) +
+                                  ".");
         }
         written += static_cast<size_t>(n);
     }
@@ -190,7 +194,8 @@ std::string WriteFile(const RootList& roots, const std::string& path, const std:
     if (::rename(temporary.c_str(), full.c_str()) != 0) {
         int code = errno;
         ::unlink(temporary.c_str());
-        throw vt::IOException("'" + path + "' could not be written: " + std::string(std::strerror(code)) + ".");
+        throw vt::IOException("'" + path + "' could not be written: " + std::string(std::strerror(code)) +
+                              ".");
     }
     return "Wrote " + std::to_string(content.size()) + " bytes to " + full;
 }
@@ -218,21 +223,25 @@ const std::vector<AgentTool>& FolderToolset::Tools() const {
                 ". Pass a path inside one of them, or nothing for the roots themselves.",
             std::vector<ToolParameter>{{.Name = "path", .Description = "a folder path", .Required = false}},
             [roots](const vt::json::Value& arguments, vt::CancellationToken) -> vt::Task<ToolOutput> {
-                co_return ToolOutput::FromText(Chat::ListFiles(*roots, ToolArguments::Text(arguments, "path")));
+                co_return ToolOutput::FromText(
+                    Chat::ListFiles(*roots, ToolArguments::Text(arguments, "path")));
             });
         auto read = std::make_shared<ToolFunction>(
-            "read_file", "Reads a text file from a linked folder. Absolute path, or relative to a linked root.",
+            "read_file",
+            "Reads a text file from a linked folder. Absolute path, or relative to a linked root.",
             std::vector<ToolParameter>{{.Name = "path", .Description = "the file's path"}},
             [roots](const vt::json::Value& arguments, vt::CancellationToken) -> vt::Task<ToolOutput> {
-                co_return ToolOutput::FromText(Chat::ReadFile(*roots, ToolArguments::TextOrEmpty(arguments, "path")));
+                co_return ToolOutput::FromText(
+                    Chat::ReadFile(*roots, ToolArguments::TextOrEmpty(arguments, "path")));
             });
         auto write = std::make_shared<ToolFunction>(
             "write_file", "Writes a text file. Only allowed inside linked folders whose Write toggle is on.",
             std::vector<ToolParameter>{{.Name = "path", .Description = "the file's path"},
                                        {.Name = "content", .Description = "the whole new text of the file"}},
             [roots](const vt::json::Value& arguments, vt::CancellationToken) -> vt::Task<ToolOutput> {
-                co_return ToolOutput::FromText(Chat::WriteFile(*roots, ToolArguments::TextOrEmpty(arguments, "path"),
-                                                               ToolArguments::TextOrEmpty(arguments, "content")));
+                co_return ToolOutput::FromText(
+                    Chat::WriteFile(*roots, ToolArguments::TextOrEmpty(arguments, "path"),
+                                    ToolArguments::TextOrEmpty(arguments, "content")));
             });
         m_tools = {AgentTool::FromFunction(list), AgentTool::FromFunction(read),
                    AgentTool::FromFunction(write, "Write to a linked folder — allow write_file?")};
@@ -248,14 +257,17 @@ bool FolderToolset::Inside(const std::string& full, const std::vector<std::strin
     std::string stripped = full;
     while (stripped.size() > 1 && stripped.back() == '/')
         stripped.pop_back();
-    return std::any_of(roots.begin(), roots.end(), [&](const std::string& root) { return Below(stripped, root); });
+    return std::any_of(roots.begin(), roots.end(),
+                       [&](const std::string& root) { return Below(stripped, root); });
 }
 
 std::string FolderToolset::ListFiles(const std::optional<std::string>& path) const {
     return Chat::ListFiles(*m_roots, path);
 }
 
-std::string FolderToolset::ReadFile(const std::string& path) const { return Chat::ReadFile(*m_roots, path); }
+std::string FolderToolset::ReadFile(const std::string& path) const {
+    return Chat::ReadFile(*m_roots, path);
+}
 
 std::string FolderToolset::WriteFile(const std::string& path, const std::string& content) const {
     return Chat::WriteFile(*m_roots, path, content);

@@ -9,11 +9,14 @@ std::optional<std::string> Text(const vt::json::Value& arguments, std::string_vi
     const vt::json::Value* value = arguments.TryGetProperty(name);
     if (!value) return std::nullopt;
     switch (value->ValueKind()) {
-    case JsonValueKind::String: return value->GetString();
+    case JsonValueKind::String:
+        return value->GetString();
     case JsonValueKind::Number:
     case JsonValueKind::True:
-    case JsonValueKind::False: return value->GetRawText();
-    default: return std::nullopt;
+    case JsonValueKind::False:
+        return value->GetRawText();
+    default:
+        return std::nullopt;
     }
 }
 

@@ -80,7 +80,8 @@ TEST_F(FolderToolsetTest, PathsOutsideTheFoldersAreRefused) {
          "'" + (temp.Path() / "secret.txt").string() + "' is outside every linked folder."},
         {(temp.Path() / "workshop/a.txt").string(), false,
          "'" + (temp.Path() / "workshop/a.txt").string() + "' is outside every linked folder."},
-        {(ref / "x.txt").string(), true, "'" + (ref / "x.txt").string() + "' is outside every linked folder with Write enabled."},
+        {(ref / "x.txt").string(), true,
+         "'" + (ref / "x.txt").string() + "' is outside every linked folder with Write enabled."},
         {(work / "../ref/x.txt").string(), true,
          "'" + (work / "../ref/x.txt").string() + "' is outside every linked folder with Write enabled."},
     };
@@ -138,18 +139,22 @@ TEST_F(FolderToolsetTest, ListingAndReadingLimits) {
     Put(work / "big.txt", std::string(300000, 'a'));
     std::string text = folders.ReadFile("big.txt");
     EXPECT_EQ(text, std::string(262144, 'a') + "\n… (truncated at 256 KB of 292 KB)");
-    Put(work / "bad.txt", "a\xff" "b");
-    EXPECT_EQ(folders.ReadFile("bad.txt"), "a\xEF\xBF\xBD" "b");
+    Put(work / "bad.txt", "a\xff"
+                          "b");
+    EXPECT_EQ(folders.ReadFile("bad.txt"), "a\xEF\xBF\xBD"
+                                           "b");
 
     const auto& tools = folders.Tools();
     ASSERT_EQ(tools.size(), 3u);
     EXPECT_EQ(tools[0].Name, "list_files");
-    EXPECT_EQ(tools[0].Description, "Lists files and folders. Linked folders: " + work.string() + " (writable), " +
-                                        ref.string() + " (read-only). Pass a path inside one of them, or nothing "
-                                                       "for the roots themselves.");
+    EXPECT_EQ(tools[0].Description, "Lists files and folders. Linked folders: " + work.string() +
+                                        " (writable), " + ref.string() +
+                                        " (read-only). Pass a path inside one of them, or nothing "
+                                        "for the roots themselves.");
     EXPECT_FALSE(tools[1].ApprovalQuestion);
     EXPECT_EQ(tools[2].ApprovalQuestion, "Write to a linked folder — allow write_file?");
-    auto output = tools[2].Function->InvokeAsync(vt::json::Parse(R"({"path":"t.txt","content":"hi"})"), {}).GetResult();
+    auto output =
+        tools[2].Function->InvokeAsync(vt::json::Parse(R"({"path":"t.txt","content":"hi"})"), {}).GetResult();
     EXPECT_EQ(output.Json.GetString(), "Wrote 2 bytes to " + (work / "t.txt").string());
 }
 
@@ -161,7 +166,8 @@ TEST(DocumentToolsetTest, ListsAndReadsTextButNotBinary) {
     EXPECT_EQ(documents.ReadDocument("spec.md"), text);
     EXPECT_EQ(documents.ReadDocument("logo.png"),
               "'logo.png' is a binary document (6 bytes) — it cannot be read as text.");
-    EXPECT_EQ(documents.ReadDocument("none"), "ERROR: no document named 'none'. Call list_documents to see what exists.");
+    EXPECT_EQ(documents.ReadDocument("none"),
+              "ERROR: no document named 'none'. Call list_documents to see what exists.");
     EXPECT_EQ(DocumentToolset({}).ListDocuments(), "The project has no documents.");
     ASSERT_EQ(documents.Tools().size(), 2u);
     EXPECT_EQ(documents.Tools()[1].Name, "read_document");
