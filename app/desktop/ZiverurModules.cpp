@@ -1,12 +1,15 @@
 #include "Desktop/ZiverurModules.h"
 
+#include "Accounting/Agents/AccountingToolset.h"
 #include "Accounting/Application/AccountingClientRegistration.h"
 #include "Accounting/Presentation/AccountingHostedModule.h"
 #include "Administration/Application/AdministrationServices.h"
 #include "Administration/Platform/PlatformClient.h"
 #include "Administration/Presentation/AdministrationHostedModule.h"
+#include "Communications/Agents/CommunicationsToolset.h"
 #include "Communications/Application/CommunicationsRegistration.h"
 #include "Communications/Presentation/CommunicationsHostedModule.h"
+#include "DataFactory/Agents/DataFactoryToolset.h"
 #include "DataFactory/Application/DataFactoryRegistration.h"
 #include "Desktop/AccountingShellNavigator.h"
 #include "Desktop/HostServiceNames.h"
@@ -15,14 +18,13 @@
 #include "Desktop/InstallSignIn.h"
 #include "Desktop/InstallTileCache.h"
 #include "Desktop/ModuleStubs/AdministrationStub.h"
-#include "Desktop/ModuleStubs/AgentToolsStub.h"
 #include "Desktop/ModuleStubs/ChatStub.h"
 #include "Desktop/ModuleStubs/DataFactoryStub.h"
-#include "Desktop/ModuleStubs/MonitorStub.h"
 #include "Desktop/ZiverurDataApi.h"
 #include "Desktop/ZiverurHostServices.h"
 #include "Desktop/ZiverurRegistrations.h"
 #include "Kernel/Identity/IAccessTokenSource.h"
+#include "Monitor/Agents/MonitorToolset.h"
 #include "Monitor/Application/MonitorClientRegistration.h"
 #include "Monitor/Presentation/MonitorHostedModule.h"
 #include "Ziverur/Application/IShippingLineQueries.h"
@@ -106,7 +108,7 @@ void RegisterAccounting(vt::ServiceCollection& services, const CompositionContex
     Accounting::Application::AccountingClientRegistration::AddAccountingClient(
         services, ClientRelay(services, context));
     Accounting::Presentation::AddAccountingModule(services);
-    AddAccountingAgentTools(services);
+    Accounting::Agents::AddAccountingAgentTools(services);
 }
 
 void RegisterChat(vt::ServiceCollection& services, const CompositionContext& context) {
@@ -174,20 +176,20 @@ void RegisterDataFactory(vt::ServiceCollection& services, const CompositionConte
     AddDataFactoryModule(services);
     services.AddSingleton<DataFactoryAppOptions>(
         std::make_shared<DataFactoryAppOptions>(DataFactoryAppOptions{.DataDir = context.Options.DataDir}));
-    AddDataFactoryAgentTools(services);
+    DataFactory::Agents::AddDataFactoryAgentTools(services);
 }
 
 void RegisterMonitor(vt::ServiceCollection& services, const CompositionContext& context) {
     Monitor::Application::AddMonitorClient(services, ClientRelay(services, context));
     Monitor::AddMonitorModule(services);
-    AddMonitorAgentTools(services);
+    Monitor::Agents::AddMonitorAgentTools(services);
 }
 
 void RegisterCommunications(vt::ServiceCollection& services, const CompositionContext& context) {
     Communications::Application::CommunicationsClientRegistration::AddCommunicationsClient(
         services, ClientRelay(services, context));
     Communications::CommunicationsModuleRegistration::AddCommunicationsModule(services);
-    AddCommunicationsAgentTools(services);
+    Communications::Agents::AddCommunicationsAgentTools(services);
 }
 
 } // namespace

@@ -201,12 +201,12 @@ struct McpClient::Connection {
         if (failure) {
             // The server may still be working on it: tell it the answer is no longer wanted.
             if (withdrawn) {
+                Value withdrawal = Value::Object()
+                                       .Add("jsonrpc", Value::String("2.0"))
+                                       .Add("method", Value::String("notifications/cancelled"))
+                                       .Add("params", Value::Object().Add("requestId", Value::Number(id)));
                 try {
-                    co_await SendAsync(
-                        Value::Object()
-                            .Add("jsonrpc", Value::String("2.0"))
-                            .Add("method", Value::String("notifications/cancelled"))
-                            .Add("params", Value::Object().Add("requestId", Value::Number(id))));
+                    co_await SendAsync(withdrawal);
                 } catch (const vt::Exception&) {
                 }
             }
@@ -296,9 +296,10 @@ vt::Task<std::shared_ptr<McpClient>> McpClient::ConnectAsync(McpServerCommand co
             .Add("clientInfo",
                  Value::Object().Add("name", Value::String("carrowen")).Add("version", Value::String("1.0")));
     co_await connection->RequestAsync("initialize", std::move(hello), cancellation);
-    co_await connection->SendAsync(Value::Object()
-                                       .Add("jsonrpc", Value::String("2.0"))
-                                       .Add("method", Value::String("notifications/initialized")));
+    Value initialized = Value::Object()
+                            .Add("jsonrpc", Value::String("2.0"))
+                            .Add("method", Value::String("notifications/initialized"));
+    co_await connection->SendAsync(initialized);
     co_return client;
 }
 

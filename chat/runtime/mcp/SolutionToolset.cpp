@@ -98,7 +98,8 @@ vt::Task<std::shared_ptr<SolutionToolset>> SolutionToolset::ConnectAsync(std::st
     command.Arguments = {serverProgram, std::string("--solution"), solutionPath};
     auto client = co_await McpClient::ConnectAsync(std::move(command), callTimeout, cancellation);
     std::optional<std::string> refusal;
-    auto described = co_await client->CallToolAsync("describe_solution", Value::Object(), cancellation);
+    Value none = Value::Object();
+    auto described = co_await client->CallToolAsync("describe_solution", std::move(none), cancellation);
     if (described.IsError) {
         std::string text;
         for (const auto& block : described.Content) {
@@ -136,8 +137,8 @@ vt::Task<std::shared_ptr<SolutionToolset>> SolutionToolset::ConnectAsync(std::st
 vt::Task<std::optional<std::vector<uint8_t>>>
 SolutionToolset::RenderFormAsync(std::string formPath, vt::CancellationToken cancellation) {
     auto client = m_client;
-    auto result = co_await client->CallToolAsync(
-        "render_form", Value::Object().Add("path", Value::String(NormalizeFormPath(formPath))), cancellation);
+    Value arguments = Value::Object().Add("path", Value::String(NormalizeFormPath(formPath)));
+    auto result = co_await client->CallToolAsync("render_form", std::move(arguments), cancellation);
     for (const auto& block : result.Content)
         if (block.Type == "image") co_return ImageBytes(block);
     co_return std::nullopt;
