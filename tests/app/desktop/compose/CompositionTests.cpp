@@ -205,6 +205,11 @@ TEST_F(CompositionTest, DesktopServicesComposeInOrderWithTheOfflineRelay) {
     for (const auto& contributor : provider->GetServices<Settings::ISettingsContributor>())
         contributors.push_back(contributor->Module());
     EXPECT_EQ(contributors, (std::vector<std::string>{"host", "ziverur"}));
+    // The composed modules' agent tools resolve over their ports.
+    std::vector<std::string> toolSources;
+    for (const auto& source : provider->GetServices<Chat::IAgentToolSource>())
+        toolSources.push_back(source->ModuleId() + ":" + std::to_string(source->Tools().size()));
+    EXPECT_EQ(toolSources, (std::vector<std::string>{"accounting:8"}));
     provider->Dispose();
 }
 
