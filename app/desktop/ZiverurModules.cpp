@@ -1,12 +1,15 @@
 #include "Desktop/ZiverurModules.h"
 
+#include "Accounting/Agents/AccountingToolset.h"
 #include "Accounting/Application/AccountingClientRegistration.h"
 #include "Accounting/Presentation/AccountingHostedModule.h"
 #include "Administration/Application/AdministrationServices.h"
 #include "Administration/Platform/PlatformClient.h"
 #include "Administration/Presentation/AdministrationHostedModule.h"
+#include "Communications/Agents/CommunicationsToolset.h"
 #include "Communications/Application/CommunicationsRegistration.h"
 #include "Communications/Presentation/CommunicationsHostedModule.h"
+#include "DataFactory/Agents/DataFactoryToolset.h"
 #include "DataFactory/Application/DataFactoryRegistration.h"
 #include "DataFactory/Presentation/DataFactoryHostedModule.h"
 #include "Desktop/AccountingShellNavigator.h"
@@ -16,14 +19,13 @@
 #include "Desktop/InstallSignIn.h"
 #include "Desktop/InstallTileCache.h"
 #include "Desktop/ModuleStubs/AdministrationStub.h"
-#include "Desktop/ModuleStubs/AgentToolsStub.h"
 #include "Desktop/ModuleStubs/ChatStub.h"
 #include "Desktop/ModuleStubs/DataFactoryStub.h"
-#include "Desktop/ModuleStubs/MonitorStub.h"
 #include "Desktop/ZiverurDataApi.h"
 #include "Desktop/ZiverurHostServices.h"
 #include "Desktop/ZiverurRegistrations.h"
 #include "Kernel/Identity/IAccessTokenSource.h"
+#include "Monitor/Agents/MonitorToolset.h"
 #include "Monitor/Application/MonitorClientRegistration.h"
 #include "Monitor/Presentation/MonitorHostedModule.h"
 #include "Ziverur/Application/IShippingLineQueries.h"
@@ -107,7 +109,7 @@ void RegisterAccounting(vt::ServiceCollection& services, const CompositionContex
     Accounting::Application::AccountingClientRegistration::AddAccountingClient(
         services, ClientRelay(services, context));
     Accounting::Presentation::AddAccountingModule(services);
-    AddAccountingAgentTools(services);
+    Accounting::Agents::AddAccountingAgentTools(services);
 }
 
 void RegisterChat(vt::ServiceCollection& services, const CompositionContext& context) {
@@ -175,20 +177,20 @@ void RegisterDataFactory(vt::ServiceCollection& services, const CompositionConte
     services.AddSingleton<DataFactory::DataFactoryAppOptions>(
         std::make_shared<DataFactory::DataFactoryAppOptions>(
             DataFactory::DataFactoryAppOptions{.DataDir = context.Options.DataDir}));
-    AddDataFactoryAgentTools(services);
+    DataFactory::Agents::AddDataFactoryAgentTools(services);
 }
 
 void RegisterMonitor(vt::ServiceCollection& services, const CompositionContext& context) {
     Monitor::Application::AddMonitorClient(services, ClientRelay(services, context));
     Monitor::AddMonitorModule(services);
-    AddMonitorAgentTools(services);
+    Monitor::Agents::AddMonitorAgentTools(services);
 }
 
 void RegisterCommunications(vt::ServiceCollection& services, const CompositionContext& context) {
     Communications::Application::CommunicationsClientRegistration::AddCommunicationsClient(
         services, ClientRelay(services, context));
     Communications::CommunicationsModuleRegistration::AddCommunicationsModule(services);
-    AddCommunicationsAgentTools(services);
+    Communications::Agents::AddCommunicationsAgentTools(services);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "../FrameIdle.h"
 
+#include "Accounting/Agents/AccountingToolset.h"
+#include "Accounting/Application/AccountingClientRegistration.h"
 #include "Accounting/Application/IInvoiceCommands.h"
 #include "Accounting/Application/ISettlementStoreReads.h"
 #include "Accounting/Application/InvoiceCommandsRelayClient.h"
@@ -14,10 +16,8 @@
 #include "Desktop/HostServiceNames.h"
 #include "Desktop/InstallTileCache.h"
 #include "Desktop/ModuleStubs/AdministrationStub.h"
-#include "Desktop/ModuleStubs/AgentToolsStub.h"
 #include "Desktop/ModuleStubs/ChatStub.h"
 #include "Desktop/ModuleStubs/DataFactoryStub.h"
-#include "Desktop/ModuleStubs/MonitorStub.h"
 #include "Desktop/OfflineRelay.h"
 #include "Desktop/ZiverurAppComposition.h"
 #include "Desktop/ZiverurHostServices.h"
@@ -26,6 +26,7 @@
 #include "Kernel/Application/GeometryTilesRelayClient.h"
 #include "Kernel/Application/MapTilesRelayClient.h"
 #include "Markup/ControlRegistry.h"
+#include "Monitor/Agents/MonitorToolset.h"
 #include "Monitor/Application/MonitorClientRegistration.h"
 #include "Monitor/Presentation/MonitorHostedModule.h"
 #include "Monitor/Storage/FaultReporter.h"
@@ -121,9 +122,10 @@ TEST_F(CompositionTest, StubRegistrationsRefuseMissingArgumentsAndRegisterOncePe
     Communications::CommunicationsModuleRegistration::AddCommunicationsModule(services);
     Monitor::AddMonitorModule(services);
     Monitor::AddMonitorModule(services);
-    AddAccountingAgentTools(services);
-    AddAccountingAgentTools(services);
-    AddMonitorAgentTools(services);
+    Accounting::Application::AccountingClientRegistration::AddAccountingClient(services, relay);
+    Accounting::Agents::AddAccountingAgentTools(services);
+    Accounting::Agents::AddAccountingAgentTools(services);
+    Monitor::Agents::AddMonitorAgentTools(services);
     auto provider = services.BuildServiceProvider();
     EXPECT_EQ(KeysOf(provider->GetServices<Vantrel::Application::IHostedModule>()),
               (std::vector<std::string>{"ziverur", "communications", "monitor"}));
@@ -131,7 +133,10 @@ TEST_F(CompositionTest, StubRegistrationsRefuseMissingArgumentsAndRegisterOncePe
     for (const auto& contributor : provider->GetServices<Settings::ISettingsContributor>())
         contributors.push_back(contributor->Module());
     EXPECT_EQ(contributors, (std::vector<std::string>{"ziverur", "communications", "monitor"}));
-    EXPECT_EQ(provider->GetServices<AgentToolset>().size(), 2u);
+    std::vector<std::string> toolSources;
+    for (const auto& source : provider->GetServices<Chat::IAgentToolSource>())
+        toolSources.push_back(source->ModuleId());
+    EXPECT_EQ(toolSources, (std::vector<std::string>{"accounting", "monitor"}));
     EXPECT_FALSE(provider->GetService<ZiverurMapTiles>());
     // The module under its own type is the hosted one, not a second composition.
     auto own = provider->GetService<Ziverur::Presentation::ZiverurHostedModule>();
@@ -200,6 +205,11 @@ TEST_F(CompositionTest, DesktopServicesComposeInOrderWithTheOfflineRelay) {
     for (const auto& contributor : provider->GetServices<Settings::ISettingsContributor>())
         contributors.push_back(contributor->Module());
     EXPECT_EQ(contributors, (std::vector<std::string>{"host", "ziverur"}));
+    // The composed modules' agent tools resolve over their ports.
+    std::vector<std::string> toolSources;
+    for (const auto& source : provider->GetServices<Chat::IAgentToolSource>())
+        toolSources.push_back(source->ModuleId() + ":" + std::to_string(source->Tools().size()));
+    EXPECT_EQ(toolSources, (std::vector<std::string>{"accounting:8"}));
     provider->Dispose();
 }
 
@@ -394,19 +404,22 @@ TEST_F(LoadFailureTest, FailuresAreLoggedUnderCarrowenLoadAndListedFirstLineOnly
 
 TEST_F(LoadFailureTest, StartProblemsAreLoggedAsWarningsAndListedAfterTheFailures) {
     MakeApp(false);
-    m_app->RecordLoadFailure("sign-in", std::make_exception_ptr(vt::InvalidOperationException("No account.")));
+    m_app->RecordLoadFailure("sign-in",
+                             std::make_exception_ptr(vt::InvalidOperationException("No account.")));
     Vantrel::Desktop::testing::FakeModule ziverur("ziverur");
     ziverur.Problems = {"map.view.json has no layer 'ports'.\nDetails.", "layers[]: a layer without an id"};
     m_app->RecordStartProblems(ziverur);
     m_app->RecordStartProblems(Vantrel::Desktop::testing::FakeModule("home"));
 
-    EXPECT_EQ(m_app->Host()->Footer()->Tooltip(),
-              "sign-in did not load: No account.\r\nziverur started with a problem: map.view.json has no layer "
-              "'ports'.\r\nziverur started with a problem: layers[]: a layer without an id");
+    EXPECT_EQ(
+        m_app->Host()->Footer()->Tooltip(),
+        "sign-in did not load: No account.\r\nziverur started with a problem: map.view.json has no layer "
+        "'ports'.\r\nziverur started with a problem: layers[]: a layer without an id");
     auto entries = m_logs->EntriesOf("Carrowen.Load");
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[1].Level, vt::LogLevel::Warning);
-    EXPECT_EQ(entries[1].Message, "ziverur started with a problem: map.view.json has no layer 'ports'.\nDetails.");
+    EXPECT_EQ(entries[1].Message,
+              "ziverur started with a problem: map.view.json has no layer 'ports'.\nDetails.");
     EXPECT_EQ(entries[2].Message, "ziverur started with a problem: layers[]: a layer without an id");
     EXPECT_EQ(m_app->StartProblems().size(), 2u);
     EXPECT_EQ(m_app->LoadFailures().size(), 1u) << "a start problem is no failure";

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Vantrel::Chat {
@@ -24,6 +25,7 @@ struct AgentToolDescriptor {
 
 class IAgentToolSource {
 public:
+    static constexpr std::string_view FullName = "Vantrel.Agents.IAgentToolSource";
     virtual ~IAgentToolSource() = default;
     virtual std::string ModuleId() const = 0;
     // A short phrase of what the tools reach, shown to the user.

@@ -1,0 +1,84 @@
+#pragma once
+
+// A Model Context Protocol client over a child process: JSON-RPC 2.0, one object a line on the
+// child's standard input and output. Calls carry their own ids, so any number may be under way at
+// once over the one process; each has a time limit, and a caller's cancellation withdraws it. What the
+// child writes on its standard error is kept only as the last lines, for the message when it ends.
+// The child never sees the program's keys and tokens: variables that name one are removed from the
+// environment it inherits.
+
+#include "vt/cancellation.h"
+#include "vt/json.h"
+#include "vt/task.h"
+#include "vt/timespan.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Vantrel::Chat {
+
+struct McpServerCommand {
+    // The server's name in messages.
+    std::string Name;
+    std::string FileName;
+    std::vector<std::string> Arguments;
+    std::string WorkingDirectory;
+};
+
+struct McpTool {
+    std::string Name;
+    std::string Description;
+    vt::json::Value InputSchema = vt::json::Value::Object();
+    bool ReadOnlyHint = false;
+    bool DestructiveHint = false;
+};
+
+// One block of a tool's result: text, or an image (or other data) with its media type. Data holds the
+// bytes as the server sent them: a string's own bytes (usually Base64 text), or an array's numbers.
+struct McpContent {
+    std::string Type;
+    std::optional<std::string> Text;
+    std::vector<uint8_t> Data;
+    std::string MimeType;
+};
+
+struct McpToolResult {
+    bool IsError = false;
+    std::vector<McpContent> Content;
+};
+
+class McpClient {
+public:
+    struct Connection;
+
+    // Starts the server and completes the initialisation handshake. A server that cannot start, that
+    // ends or answers with an error during the handshake fails the connection, and the child is ended.
+    static vt::Task<std::shared_ptr<McpClient>>
+    ConnectAsync(McpServerCommand command, vt::TimeSpan callTimeout, vt::CancellationToken cancellation = {});
+    ~McpClient();
+    McpClient(const McpClient&) = delete;
+    McpClient& operator=(const McpClient&) = delete;
+
+    // Every page of the server's tool list.
+    vt::Task<std::vector<McpTool>> ListToolsAsync(vt::CancellationToken cancellation = {});
+    // A JSON-RPC error fails with InvalidOperationException naming the server and its message; a
+    // result marked as an error is returned as such. No answer in time: TimeoutException. The server
+    // gone: IOException.
+    vt::Task<McpToolResult> CallToolAsync(std::string name, vt::json::Value arguments,
+                                          vt::CancellationToken cancellation = {});
+    // Closes the server's input, gives it a moment to leave, then ends it and whatever it started.
+    vt::Task<> DisposeAsync();
+
+    // The variables of this environment that hold keys, tokens or passwords.
+    static std::vector<std::string> SecretVariables();
+
+private:
+    explicit McpClient(std::shared_ptr<Connection> connection);
+
+    std::shared_ptr<Connection> m_connection;
+};
+
+} // namespace Vantrel::Chat

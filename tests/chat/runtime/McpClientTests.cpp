@@ -1,0 +1,197 @@
+// The MCP client and the solution toolset against a small server of the tests' own (a Python script),
+// started through a `dotnet` stand-in put first on PATH.
+
+#include "Chat/Agent/McpClient.h"
+#include "Chat/Agent/SolutionToolset.h"
+
+#include "TempDirectory.h"
+
+#include "vt/encoding.h"
+#include "vt/exception.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace Vantrel::Chat {
+namespace {
+
+namespace fs = std::filesystem;
+using vt::json::Value;
+
+std::vector<uint8_t> Png(const std::string& tail) {
+    std::vector<uint8_t> bytes{0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    return bytes;
+}
+
+std::string TextOf(const McpToolResult& result) {
+    std::string text;
+    for (const auto& block : result.Content)
+        if (block.Text) text += *block.Text;
+    return text;
+}
+
+std::string TextOf(const ToolOutput& output) {
+    std::string text;
+    for (const auto& part : output.Parts.value_or(std::vector<ToolContentPart>{}))
+        if (part.Text) text += *part.Text;
+    return text;
+}
+
+class McpClientTest : public ::testing::Test {
+protected:
+    vt::testing::TempDirectory temp;
+    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+
+    void SetUp() override {
+        fs::path bin = temp.Path() / "bin";
+        fs::create_directories(bin);
+        std::ofstream(bin / "dotnet")
+            << "#!/bin/sh\nexec python3 " << CARROWEN_FAKE_MCP_SERVER << " \"$@\"\n";
+        fs::permissions(bin / "dotnet", fs::perms::owner_all);
+        ::setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+        std::ofstream(temp.Path() / "app.solution.json") << "{}";
+    }
+    void TearDown() override { ::setenv("PATH", oldPath.c_str(), 1); }
+
+    std::shared_ptr<McpClient> Connect(vt::TimeSpan timeout = vt::TimeSpan::FromSeconds(20)) {
+        return McpClient::ConnectAsync({.Name = "fake",
+                                        .FileName = "dotnet",
+                                        .Arguments = {"server.dll", "--solution", "a.solution.json"}},
+                                       timeout)
+            .GetResult();
+    }
+};
+
+TEST_F(McpClientTest, ASolutionToolsetListsTheServersToolsWithTheirApprovals) {
+    auto solution =
+        SolutionToolset::ConnectAsync("vantrel-mcp.dll", (temp.Path() / "app.solution.json").string())
+            .GetResult();
+    struct Expected {
+        std::string name;
+        std::optional<std::string> question;
+        std::string risk;
+    };
+    const std::vector<Expected> expected = {
+        {"describe_solution", std::nullopt, "read-only"},
+        {"render_form", std::nullopt, "read-only"},
+        {"edit_form", "Edit the solution — allow edit_form?", "rw"},
+        {"delete_form", "DESTRUCTIVE edit to the solution — allow delete_form?", "rw"},
+        {"slow", std::nullopt, "read-only"},
+        {"fail_tool", std::nullopt, "read-only"},
+        {"die", std::nullopt, "read-only"},
+        {"environment", std::nullopt, "read-only"},
+    };
+    const auto& tools = solution->Tools();
+    ASSERT_EQ(tools.size(), expected.size());
+    for (size_t i = 0; i < tools.size(); ++i) {
+        EXPECT_EQ(tools[i].Name, expected[i].name);
+        EXPECT_EQ(tools[i].ApprovalQuestion, expected[i].question) << tools[i].Name;
+        EXPECT_EQ(tools[i].Risk, expected[i].risk) << tools[i].Name;
+    }
+    // The server's schema becomes the tool's parameters, so a missing argument is caught before the call.
+    const auto& edit = *tools[2].Function;
+    EXPECT_EQ(
+        TextOf(edit.InvokeAsync(vt::json::Value::Object().Add("path", Value::String("a")), {}).GetResult()),
+        R"(edit_form done: {"path": "a"})");
+    try {
+        edit.InvokeAsync(Value::Object(), {}).GetResult();
+        ADD_FAILURE() << "no refusal";
+    } catch (const vt::ArgumentException& e) {
+        EXPECT_NE(std::string(e.what()).find("required parameter 'path'"), std::string::npos);
+    }
+
+    // Raw PNG bytes pass as they are; Base64 is decoded; a bare name becomes the form's path.
+    EXPECT_EQ(solution->RenderFormAsync("Invoice").GetResult(), Png("Forms/Invoice.form.json"));
+    EXPECT_EQ(solution->RenderFormAsync("b64/x.FORM.JSON").GetResult(), Png("b64/x.FORM.JSON"));
+    solution->DisposeAsync().GetResult();
+    EXPECT_THROW(solution->RenderFormAsync("Invoice").GetResult(), vt::IOException);
+}
+
+TEST_F(McpClientTest, ASolutionServerThatCannotOpenTheSolutionIsRefusedAndEnded) {
+    const std::string folder = temp.Path().string();
+    try {
+        SolutionToolset::ConnectAsync("vantrel-mcp.dll", folder).GetResult();
+        ADD_FAILURE() << "no refusal";
+    } catch (const vt::InvalidOperationException& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "vantrel-mcp did not open '" + folder +
+                      "': No solution file at that path. (pass the .solution.json file, "
+                      "not the folder)");
+    }
+}
+
+TEST_F(McpClientTest, FormPathsAndImageData) {
+    for (const auto& [given, normal] : std::vector<std::pair<std::string, std::string>>{
+             {"Invoice", "Forms/Invoice.form.json"},
+             {"Forms/Invoice.form.json", "Forms/Invoice.form.json"},
+             {"invoice.FORM.JSON", "invoice.FORM.JSON"}})
+        EXPECT_EQ(SolutionToolset::NormalizeFormPath(given), normal);
+    auto png = Png("pixels");
+    std::string base64 = vt::Convert::ToBase64String(std::span<const uint8_t>(png));
+    McpContent raw{.Type = "image", .Data = png};
+    McpContent encoded{.Type = "image", .Data = std::vector<uint8_t>(base64.begin(), base64.end())};
+    EXPECT_EQ(SolutionToolset::ImageBytes(raw), SolutionToolset::ImageBytes(encoded));
+    McpContent junk{.Type = "image", .Data = {'n', 'o', 't', '!'}};
+    EXPECT_THROW(SolutionToolset::ImageBytes(junk), vt::FormatException);
+}
+
+TEST_F(McpClientTest, CallsRunConcurrentlyAndEachHasItsOwnLimit) {
+    auto client = Connect(vt::TimeSpan::FromMilliseconds(1500));
+    auto slow = client->CallToolAsync("slow", Value::Object().Add("seconds", Value::Number(1.0)));
+    auto quick = client->CallToolAsync("edit_form", Value::Object().Add("path", Value::String("q")));
+    // The quick answer overtakes the slow one: answers are matched by id, not by order.
+    EXPECT_EQ(TextOf(quick.GetResult()), R"(edit_form done: {"path": "q"})");
+    EXPECT_FALSE(slow.IsCompleted());
+    EXPECT_EQ(TextOf(slow.GetResult()), "slept");
+
+    EXPECT_THROW(client->CallToolAsync("slow", Value::Object().Add("seconds", Value::Number(4))).GetResult(),
+                 vt::TimeoutException);
+    vt::CancellationTokenSource cancel;
+    auto withdrawn =
+        client->CallToolAsync("slow", Value::Object().Add("seconds", Value::Number(4)), cancel.Token());
+    cancel.Cancel();
+    EXPECT_THROW(withdrawn.GetResult(), vt::OperationCanceledException);
+    // A failing tool fails its call only; the connection goes on.
+    try {
+        client->CallToolAsync("fail_tool", Value::Object()).GetResult();
+        ADD_FAILURE() << "no failure";
+    } catch (const vt::InvalidOperationException& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "The MCP server 'fake' refused the call: the tool broke (code -32000).");
+    }
+    EXPECT_EQ(TextOf(client->CallToolAsync("edit_form", Value::Object()).GetResult()), "edit_form done: {}");
+    client->DisposeAsync().GetResult();
+}
+
+TEST_F(McpClientTest, AServerThatEndsMidCallFailsEveryWaitingCall) {
+    auto client = Connect();
+    auto waiting = client->CallToolAsync("slow", Value::Object().Add("seconds", Value::Number(10)));
+    try {
+        client->CallToolAsync("die", Value::Object()).GetResult();
+        ADD_FAILURE() << "no failure";
+    } catch (const vt::IOException& e) {
+        EXPECT_EQ(std::string(e.what()), "The MCP server 'fake' ended (exit 3): fatal: giving up.");
+    }
+    EXPECT_THROW(waiting.GetResult(), vt::IOException);
+    EXPECT_THROW(client->CallToolAsync("edit_form", Value::Object()).GetResult(), vt::IOException);
+}
+
+TEST_F(McpClientTest, TheServerNeverSeesKeysOrTokens) {
+    ::setenv("OPENAI_API_KEY", "sk-test", 1);
+    ::setenv("CARROWEN_ACCESS_TOKEN", "t", 1);
+    auto client = Connect();
+    std::string names = TextOf(client->CallToolAsync("environment", Value::Object()).GetResult());
+    ::unsetenv("OPENAI_API_KEY");
+    ::unsetenv("CARROWEN_ACCESS_TOKEN");
+    EXPECT_NE(names.find("PATH"), std::string::npos);
+    EXPECT_EQ(names.find("OPENAI_API_KEY"), std::string::npos);
+    EXPECT_EQ(names.find("CARROWEN_ACCESS_TOKEN"), std::string::npos);
+    client->DisposeAsync().GetResult();
+}
+
+} // namespace
+} // namespace Vantrel::Chat
