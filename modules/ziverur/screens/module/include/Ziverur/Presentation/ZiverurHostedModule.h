@@ -14,6 +14,7 @@
 #include "Ziverur/Presentation/EditorRequest.h"
 #include "Ziverur/Presentation/ListPage.h"
 #include "Ziverur/Presentation/MapContract.h"
+#include "Ziverur/Presentation/MapPage.h"
 #include "Ziverur/Presentation/ZiverurShell.h"
 
 #include "Toolkit/Core/FrameDispatcher.h"
@@ -42,6 +43,7 @@ class TerminalsPage;
 class CitiesPage;
 class YardPage;
 class YardsPage;
+class ServiceAreaPage;
 class ZiverurLinks;
 
 // The composed module.
@@ -77,6 +79,9 @@ struct ZiverurApp {
     // The map's wording, read and checked when the module starts: a file it cannot use as written
     // leaves the map its own labels and its problems here.
     std::shared_ptr<const ParsedMapContract> MapContract;
+    // The map page, shown inside the service area page (the rail's map row).
+    std::shared_ptr<MapPage> Map;
+    std::shared_ptr<ServiceAreaPage> ServiceArea;
 };
 
 // The first load a host gives a stand-in page, keyed by its rail row.
@@ -95,12 +100,13 @@ public:
     explicit ZiverurHostedModule(std::shared_ptr<Application::ZiverurUseCases> useCases = nullptr,
                                  std::shared_ptr<FrameDispatcher> dispatcher = nullptr,
                                  std::shared_ptr<IRecordEditors> editors = nullptr,
-                                 StandInLoads standIns = {});
+                                 StandInLoads standIns = {}, MapImagery imagery = {});
     // Composes over the description (none: the code rail); no load note.
     ZiverurHostedModule(const ShellDescription* description,
                         std::shared_ptr<Application::ZiverurUseCases> useCases,
                         std::shared_ptr<FrameDispatcher> dispatcher = nullptr,
-                        std::shared_ptr<IRecordEditors> editors = nullptr, StandInLoads standIns = {});
+                        std::shared_ptr<IRecordEditors> editors = nullptr, StandInLoads standIns = {},
+                        MapImagery imagery = {});
 
     std::string Key() const override { return "ziverur"; }
     std::string Label() const override { return "Ziverur"; }
@@ -116,7 +122,7 @@ public:
     static ZiverurApp Compose(const ShellDescription* description,
                               const Application::ZiverurUseCases& useCases,
                               std::shared_ptr<FrameDispatcher> dispatcher,
-                              std::shared_ptr<IRecordEditors> editors);
+                              std::shared_ptr<IRecordEditors> editors, MapImagery imagery = {});
 
 private:
     ZiverurApp m_app;
