@@ -181,6 +181,8 @@ MapPage::MapPage(std::shared_ptr<Application::IMapQueries> port, const ParsedMap
     m_notice->SetFontSize(12);
     m_notice->SetIsVisible(false);
 
+    SetColumnSpacing(0);
+    SetRowSpacing(0);
     SetRows({GridLength::Star(1), GridLength::Pixel(0), GridLength::Pixel(0)});
     SetColumns({GridLength::Star(1), GridLength::Pixel(MapSidePane::Width)});
     Add(m_map, 0, 0);
@@ -350,7 +352,7 @@ void MapPage::SetNotice(std::string text) {
     m_notice->SetIsVisible(!text.empty());
     m_notice->SetText(std::move(text));
     auto rows = Rows();
-    rows[2] = GridLength::Pixel(m_notice->IsVisible() ? 26 : 0);
+    rows[2] = GridLength::Pixel(m_notice->IsVisible() ? NoticeHeight : 0);
     SetRows(std::move(rows));
 }
 

@@ -37,6 +37,8 @@ ServiceAreaPage::ServiceAreaPage(std::shared_ptr<MapPage> map,
                                                  std::move(placeCommands));
     m_scroll = std::make_shared<ScrollView>();
     m_scroll->SetContent(m_panel);
+    SetColumnSpacing(0);
+    SetRowSpacing(0);
     SetColumns({GridLength::Pixel(340), GridLength::Star(1)});
     SetRows({GridLength::Star(1)});
     Add(m_scroll, 0, 0);

@@ -312,3 +312,20 @@ TEST(SelectionPaneTest, TheActionShowsOnlyWithALabelAndGoesWithTheSelection) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MapPageTest, Golden) {
+    for (const auto& [theme, name] : {std::pair(Vantrel::ThemeData::Light(), "ziverur/map-page"),
+                                      std::pair(Vantrel::ThemeData::Dark(), "ziverur/map-page-dark")}) {
+        auto page = Page(false);
+        page->Show(PinsOf({LongBeach(), {"USLAX", "Los Angeles", 33.74, -118.27, "locode"}}, {Pier400()},
+                          {Carson()}),
+                   std::nullopt);
+        page->Map()->SetSelectedFeature(MapFeatureRef{"USLGB", "port"});
+        auto surface = Drawn(page, 3, PageWidthIn1280Window, PageHeightIn820Window, theme);
+        EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(*surface, name));
+    }
+}
+
+} // namespace

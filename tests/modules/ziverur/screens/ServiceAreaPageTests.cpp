@@ -293,3 +293,27 @@ TEST_F(ServiceAreaTest, ASearchForAKindWithoutResultsAsksNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ServiceAreaTest, Golden) {
+    auto county = MarketRule();
+    county.Kind = ServiceAreaRuleKind::County;
+    county.Key = "06059";
+    county.Label = "Orange";
+    county.AddedBy = "jane";
+    area->ListAnswer.Rules = vt::ReadOnlyList<ServiceAreaRule>({MarketRule(), county});
+    area->ListAnswer.Cities = vt::ReadOnlyList<ServiceAreaMember>(
+        {{City("1", "Carson"), vt::ReadOnlyList<std::string>({MarketRule().Reason()})},
+         {City("2", "Irvine"), vt::ReadOnlyList<std::string>({county.Reason()})}});
+    for (const auto& [theme, name] : {std::pair(Vantrel::ThemeData::Light(), "ziverur/service-area"),
+                                      std::pair(Vantrel::ThemeData::Dark(), "ziverur/service-area-dark")}) {
+        auto page = Page();
+        page->RequeryAsync().GetResult();
+        page->ShowCity({"1", "city"}, City("1", "Carson"));
+        auto surface = Drawn(page, 3, PageWidthIn1280Window, PageHeightIn820Window, theme);
+        EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(*surface, name));
+    }
+}
+
+} // namespace

@@ -71,6 +71,8 @@ public:
     static constexpr const char* CloseStreetText = "Close street view";
     static constexpr int64_t TileCacheBytes = 268435456;
     static constexpr float StreetHeight = 320;
+    // Two lines of the notice: the sentences for a bare install run long.
+    static constexpr float NoticeHeight = 40;
     static constexpr double StreetReloadMetres = 150;
     static constexpr double StreetSettleSeconds = 0.15;
     using Holdings = vt::ReadOnlyMap<std::string, vt::ReadOnlyList<Application::ZoneHolding>>;
