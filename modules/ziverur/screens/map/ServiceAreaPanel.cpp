@@ -293,6 +293,12 @@ std::string ServiceAreaPanel::ResultText(const ViewItem& item) {
     return item->ToString();
 }
 
+std::string ServiceAreaPanel::RemoveQuestion(const RuleRow& row) {
+    if (row.Cities < 0) return "Remove the exclusion of " + row.Rule.Label + "?";
+    return "Remove the " + vt::text::ToLowerInvariant(KindName(row.Rule.Kind)) + " rule and its " +
+           Counted(row.Cities, "city", "cities") + "?";
+}
+
 // ---- showing ----
 
 void ServiceAreaPanel::Show(const ServiceAreaListing& listing, const std::vector<Application::Place>& ports,
@@ -543,6 +549,8 @@ vt::Task<> ServiceAreaPanel::Command(std::shared_ptr<ServiceAreaPanel> self,
         self->Refused(refusal);
         co_return;
     }
+    // The shown preview judged the area before this change; it no longer says what a rule would add.
+    self->m_preview->SetText(std::string());
     self->Changed.Raise();
 }
 
@@ -557,9 +565,7 @@ void ServiceAreaPanel::ConfirmRemove() {
     if (!picked || !m_commands) return;
     RuleRow row = *picked;
     // A market or county rule can bring in hundreds of cities: the question says how many go.
-    std::string title = "Remove \u201c" + row.Rule.What() + "\u201d";
-    if (row.Cities >= 0) title += " and the " + Counted(row.Cities, "city", "cities") + " it brings in";
-    title += "?";
+    std::string title = RemoveQuestion(row);
     std::weak_ptr<ServiceAreaPanel> weak = std::static_pointer_cast<ServiceAreaPanel>(shared_from_this());
     auto dialog = DeleteConfirmation(std::move(title), [weak, row](std::shared_ptr<Dialog> shown) {
         auto panel = weak.lock();

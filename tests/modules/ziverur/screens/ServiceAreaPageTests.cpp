@@ -169,6 +169,8 @@ TEST_F(ServiceAreaTest, OnlyTheLatestPreviewDecidesAndTheCommitAddsWhatItJudged)
     Finish();
     panel.CommitAsync().GetResult();
     EXPECT_EQ(area->Commands, (std::vector<std::string>{"add market:40140"}));
+    // What the preview said is no longer true once the rule is stored.
+    EXPECT_EQ(panel.PreviewText()->Text(), "");
     (void)search;
 }
 

@@ -85,6 +85,8 @@ public:
     const Application::ServiceAreaMember* MemberOf(const Application::ServiceAreaCity& city) const;
     static std::vector<RuleRow> RowsOf(const Application::ServiceAreaListing& listing);
     static std::string ResultText(const ViewItem& item);
+    // "Remove the market rule and its 11 cities?"; an exclusion names its city.
+    static std::string RemoveQuestion(const RuleRow& row);
 
     const Application::ServiceAreaListing& Listing() const { return m_listing; }
     const std::optional<Application::ServiceAreaCity>& SelectedCity() const { return m_selectedCity; }
