@@ -4,6 +4,7 @@
 #include "Accounting/Application/IOrganizationCommands.h"
 #include "Desktop/AccountingPartyEditorsAdapter.h"
 #include "Desktop/HostServiceNames.h"
+#include "Desktop/InstallTileCache.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Ziverur/Presentation/ZiverurHostedModule.h"
 #include "Ziverur/Presentation/ZiverurSettings.h"
@@ -29,10 +30,15 @@ vt::ServiceCollection& AddZiverurModule(vt::ServiceCollection& services) {
                 Ziverur::Presentation::StandInLoads standIns;
                 if (auto check = provider.GetService<ZiverurLoadCheck>())
                     standIns["Shipping lines"] = check->Run;
+                // The map's aerial basemap and its disk tile cache, as the start-up registered them.
+                Ziverur::Presentation::MapImagery imagery;
+                if (auto tiles = provider.GetService<ZiverurMapTiles>())
+                    imagery = {tiles->Aerials, tiles->CacheDirectory};
                 return std::make_shared<Ziverur::Presentation::ZiverurHostedModule>(
                     provider.GetService<Ziverur::Application::ZiverurUseCases>(),
                     provider.GetService<FrameDispatcher>(), nullptr, std::move(standIns),
-                    provider.GetService<Ziverur::Presentation::IPartyEditors>());
+                    provider.GetService<Ziverur::Presentation::IPartyEditors>(),
+                    std::move(imagery));
             });
     // The module under its own type too: the one ziverur module among the hosted modules, so both
     // names give the same instance.

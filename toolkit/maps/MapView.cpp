@@ -820,6 +820,9 @@ void MapView::OnDraw(Gfx::Canvas& canvas) {
     DrawCredit(canvas);
     DrawHoverCard(canvas);
     canvas.Restore();
+    // Tile loads start while drawing, after this frame's update has asked for its frames: without a
+    // frame of their own the host would sleep and the arrived tiles would wait for the next input.
+    if (m_tiles->InFlightCount() > 0 || m_tiles->IsFading()) RequestFrame();
 }
 
 bool MapView::DrawTiles(Gfx::Canvas& canvas) {

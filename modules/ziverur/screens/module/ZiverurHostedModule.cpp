@@ -18,6 +18,7 @@
 #include "Ziverur/Presentation/QuotesPage.h"
 #include "Ziverur/Presentation/RatesPage.h"
 #include "Ziverur/Presentation/RecordEditors.h"
+#include "Ziverur/Presentation/ServiceAreaPage.h"
 #include "Ziverur/Presentation/ShippingLinesPage.h"
 #include "Ziverur/Presentation/TariffsPage.h"
 #include "Ziverur/Presentation/TerminalsPage.h"
@@ -97,6 +98,7 @@ std::optional<vt::Task<>> ReloadOf(const std::shared_ptr<UiElement>& page, vt::C
         return appointments->RequeryAsync(token);
     if (auto dispatch = std::dynamic_pointer_cast<DispatchPage>(page)) return dispatch->RequeryAsync(token);
     if (auto yard = std::dynamic_pointer_cast<YardPage>(page)) return yard->RequeryAsync(token);
+    if (auto area = std::dynamic_pointer_cast<ServiceAreaPage>(page)) return area->RequeryAsync(token);
     return std::nullopt;
 }
 
@@ -205,22 +207,22 @@ std::shared_ptr<StubPage> PageStandIns::For(const std::string& row) {
 ZiverurHostedModule::ZiverurHostedModule(std::shared_ptr<Application::ZiverurUseCases> useCases,
                                          std::shared_ptr<FrameDispatcher> dispatcher,
                                          std::shared_ptr<IRecordEditors> editors, StandInLoads standIns,
-                                         std::shared_ptr<IPartyEditors> partyEditors)
+                                         std::shared_ptr<IPartyEditors> partyEditors, MapImagery imagery)
     : m_standIns(std::move(standIns)) {
     auto description = ZiverurShellDocument::TryDescribe(m_loadNote);
     m_app =
         Compose(description ? &*description : nullptr, useCases ? *useCases : Application::ZiverurUseCases{},
-                std::move(dispatcher), std::move(editors), std::move(partyEditors));
+                std::move(dispatcher), std::move(editors), std::move(partyEditors), std::move(imagery));
 }
 
 ZiverurHostedModule::ZiverurHostedModule(const ShellDescription* description,
                                          std::shared_ptr<Application::ZiverurUseCases> useCases,
                                          std::shared_ptr<FrameDispatcher> dispatcher,
                                          std::shared_ptr<IRecordEditors> editors, StandInLoads standIns,
-                                         std::shared_ptr<IPartyEditors> partyEditors)
+                                         std::shared_ptr<IPartyEditors> partyEditors, MapImagery imagery)
     : m_standIns(std::move(standIns)) {
     m_app = Compose(description, useCases ? *useCases : Application::ZiverurUseCases{}, std::move(dispatcher),
-                    std::move(editors), std::move(partyEditors));
+                    std::move(editors), std::move(partyEditors), std::move(imagery));
 }
 
 std::vector<std::string> ZiverurHostedModule::StartProblems() const {
@@ -236,7 +238,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
                                         const Application::ZiverurUseCases& useCases,
                                         std::shared_ptr<FrameDispatcher> dispatcher,
                                         std::shared_ptr<IRecordEditors> editors,
-                                        std::shared_ptr<IPartyEditors> partyEditors) {
+                                        std::shared_ptr<IPartyEditors> partyEditors, MapImagery imagery) {
     auto state = std::make_shared<Composition>();
     state->Shell = std::make_shared<ZiverurShell>(description);
     state->Work = std::make_shared<Vantrel::Application::PendingWork>();
@@ -396,6 +398,16 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     WireListPage(state, app.Yards);
     WireYardBoard(state, app.Yard, useCases, app.Yards);
     app.Pages["Yard"] = app.Yard;
+    // The rail's map row: the service area's rules beside the map.
+    app.Map = std::make_shared<MapPage>(useCases.Map, *app.MapContract, std::move(imagery));
+    app.ServiceArea = std::make_shared<ServiceAreaPage>(app.Map, useCases.ServiceArea, useCases.Places,
+                                                        useCases.ServiceAreaCommands, useCases.AreaCities,
+                                                        useCases.PlaceCommands);
+    app.ServiceArea->SetUi(dispatcher);
+    app.ServiceArea->Working.Add([weak = std::weak_ptr<Composition>(state)](const vt::Task<>& task) {
+        if (auto s = weak.lock()) Track(s, task);
+    });
+    app.Pages["Service area"] = app.ServiceArea;
 
     // The pages' requests of one another (the rail's new-booking row among them).
     state->Links->Connect(app.Pages);

@@ -15,6 +15,7 @@
 #include "Ziverur/Presentation/ListPage.h"
 #include "Ziverur/Presentation/MapContract.h"
 #include "Ziverur/Presentation/PartiesBinding.h"
+#include "Ziverur/Presentation/MapPage.h"
 #include "Ziverur/Presentation/ZiverurShell.h"
 
 #include "Toolkit/Core/FrameDispatcher.h"
@@ -43,6 +44,7 @@ class TerminalsPage;
 class CitiesPage;
 class YardPage;
 class YardsPage;
+class ServiceAreaPage;
 class ZiverurLinks;
 
 // The composed module.
@@ -78,6 +80,9 @@ struct ZiverurApp {
     // The map's wording, read and checked when the module starts: a file it cannot use as written
     // leaves the map its own labels and its problems here.
     std::shared_ptr<const ParsedMapContract> MapContract;
+    // The map page, shown inside the service area page (the rail's map row).
+    std::shared_ptr<MapPage> Map;
+    std::shared_ptr<ServiceAreaPage> ServiceArea;
 };
 
 // The first load a host gives a stand-in page, keyed by its rail row.
@@ -97,13 +102,13 @@ public:
                                  std::shared_ptr<FrameDispatcher> dispatcher = nullptr,
                                  std::shared_ptr<IRecordEditors> editors = nullptr,
                                  StandInLoads standIns = {},
-                                 std::shared_ptr<IPartyEditors> partyEditors = nullptr);
+                                 std::shared_ptr<IPartyEditors> partyEditors = nullptr, MapImagery imagery = {});
     // Composes over the description (none: the code rail); no load note.
     ZiverurHostedModule(const ShellDescription* description,
                         std::shared_ptr<Application::ZiverurUseCases> useCases,
                         std::shared_ptr<FrameDispatcher> dispatcher = nullptr,
                         std::shared_ptr<IRecordEditors> editors = nullptr, StandInLoads standIns = {},
-                        std::shared_ptr<IPartyEditors> partyEditors = nullptr);
+                        std::shared_ptr<IPartyEditors> partyEditors = nullptr, MapImagery imagery = {});
 
     std::string Key() const override { return "ziverur"; }
     std::string Label() const override { return "Ziverur"; }
@@ -120,7 +125,7 @@ public:
                               const Application::ZiverurUseCases& useCases,
                               std::shared_ptr<FrameDispatcher> dispatcher,
                               std::shared_ptr<IRecordEditors> editors,
-                              std::shared_ptr<IPartyEditors> partyEditors = nullptr);
+                              std::shared_ptr<IPartyEditors> partyEditors = nullptr, MapImagery imagery = {});
 
 private:
     ZiverurApp m_app;

@@ -1,0 +1,173 @@
+#pragma once
+
+// The ziverur map: a Web-Mercator map with the aerial basemap, the census reference layers, zone cells,
+// the switchable transport layers and pins for the company's ports, terminals and cities; a side pane
+// with the layer panel and the selection; a notice line; and a street-level view that opens under the
+// map. Everything is read through the map port; without one the layers stay empty and the notice says
+// why.
+//
+// The street scene follows the eye with one load at a time: each move waits for the camera to settle,
+// supersedes (and cancels) the load before it, and only the load of the latest eye is drawn, so a slow
+// answer for an old position never replaces the scene of the new one.
+
+#include "Ziverur/Application/IMapQueries.h"
+#include "Ziverur/Application/MapPins.h"
+#include "Ziverur/Application/MapReach.h"
+#include "Ziverur/Presentation/MapContract.h"
+#include "Ziverur/Presentation/StreetScene.h"
+
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Maps/GeoBounds.h"
+#include "Toolkit/Maps/ITileSource.h"
+#include "Toolkit/Maps/MapFeature.h"
+#include "Toolkit/Maps/MapLayer.h"
+#include "Toolkit/Maps/StreetView.h"
+
+#include "vt/cancellation.h"
+#include "vt/collections.h"
+#include "vt/event.h"
+#include "vt/task.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Vantrel {
+class Button;
+class TextBlock;
+} // namespace Vantrel
+namespace Vantrel::Maps {
+class LayerPanel;
+class MapView;
+class PointLayer;
+} // namespace Vantrel::Maps
+
+namespace Vantrel::Ziverur::Presentation {
+
+class MapSidePane;
+class ZoneCellFeatures;
+
+// Where the map's aerial basemap comes from and the folder of its disk tile cache; either may be none.
+struct MapImagery {
+    std::shared_ptr<Maps::ITileSource> Aerials;
+    std::optional<std::string> CacheDirectory;
+};
+
+class MapPage final : public Grid {
+public:
+    static constexpr const char* Credits =
+        "Counties and ZCTAs: US Census Bureau TIGER \u00b7 Roads: FHWA, FMCSA, FRA, BTS NTAD, FDOT";
+    static constexpr const char* NoLayers = "No layers: this install composes no reference database, so "
+                                            "counties, zone cells and road layers cannot be read.";
+    static constexpr const char* NoPlaces = "No places to pin: this install composes no places store.";
+    static constexpr const char* NoPorts =
+        "No ports yet. Add a port from the catalogue; the map opens on your ports.";
+    static constexpr const char* OpenStreetText = "Street view";
+    static constexpr const char* CloseStreetText = "Close street view";
+    static constexpr int64_t TileCacheBytes = 268435456;
+    static constexpr float StreetHeight = 320;
+    // Two lines of the notice: the sentences for a bare install run long.
+    static constexpr float NoticeHeight = 40;
+    static constexpr double StreetReloadMetres = 150;
+    static constexpr double StreetSettleSeconds = 0.15;
+    using Holdings = vt::ReadOnlyMap<std::string, vt::ReadOnlyList<Application::ZoneHolding>>;
+    using Fact = std::pair<std::string, std::string>;
+    // Waits for the street camera to settle; cancelled when a newer eye supersedes the wait.
+    using Settle = std::function<vt::Task<>(vt::CancellationToken)>;
+
+    // Made with std::make_shared: the page hands itself to its own background work. A contract that
+    // lacks "counties", "zcta", "places", "terminals" or "ports" fails with its not-found error.
+    MapPage(std::shared_ptr<Application::IMapQueries> port, const ParsedMapContract& contract,
+            MapImagery imagery = {});
+
+    const std::shared_ptr<FrameDispatcher>& Frame() const { return m_frame; }
+    void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_frame = std::move(value); }
+    // The wait before a street load; 150 ms by default.
+    void SetSettle(Settle value) { m_settle = std::move(value); }
+
+    vt::Task<> RequeryAsync(vt::CancellationToken cancellation = {});
+    void Show(const Application::MapPins& pins, std::optional<Holdings> holdings);
+    void View(const Maps::GeoBounds& bounds);
+    vt::Task<> DescribeAsync(Maps::MapFeatureRef reference, vt::CancellationToken cancellation = {});
+    vt::Task<> LoadStreetAsync(Maps::GeoPoint at);
+    void OpenStreet();
+    void CloseStreet();
+    void MoveEye(Maps::GeoPoint at);
+    static std::string KindWord(const std::string& kind);
+
+    // The pin features Show puts on the map.
+    static std::shared_ptr<const Maps::PointFeature> PortFeature(const Application::PortPin& pin);
+    static std::shared_ptr<const Maps::PointFeature> TerminalFeature(const Application::TerminalPin& pin);
+    static std::shared_ptr<const Maps::PointFeature> CityFeature(const Application::CityPin& pin);
+
+    // The service area page's census places, drawn in place of the city pins.
+    void SetCitySource(std::shared_ptr<Maps::IMapFeatures> source);
+    // The bounds the first framing uses before the pins'; invalid bounds are ignored.
+    void SetHomeArea(std::optional<Maps::GeoBounds> area) { m_homeArea = area; }
+    bool IsFramed() const { return m_framed; }
+    bool IsStreetOpen() const { return m_streetOpen; }
+
+    const std::shared_ptr<Maps::MapView>& Map() const { return m_map; }
+    const std::shared_ptr<Maps::LayerPanel>& LayerList() const { return m_layers; }
+    const std::shared_ptr<MapSidePane>& Side() const { return m_side; }
+    const std::shared_ptr<Maps::StreetView>& Street() const { return m_street; }
+    const std::shared_ptr<Button>& StreetButton() const { return m_streetButton; }
+    const std::shared_ptr<TextBlock>& Notice() const { return m_notice; }
+    const std::shared_ptr<Maps::PointLayer>& CityLayer() const { return m_cities; }
+    const std::shared_ptr<Maps::PointLayer>& TerminalLayer() const { return m_terminals; }
+    const std::shared_ptr<Maps::PointLayer>& PortLayer() const { return m_ports; }
+    // The layer with the id, or null.
+    std::shared_ptr<Maps::MapLayer> LayerById(const std::string& id) const;
+    const Application::MapPins& Pins() const { return m_pins; }
+    const StreetScene& Scene() const { return m_scene; }
+
+    vt::Event<vt::Task<>> Working;
+
+    void Layout() override;
+
+private:
+    void AddLayers(const ParsedMapContract& contract);
+    void AddPanel(const ParsedMapContract& contract, const MapImagery& imagery);
+    void SetNotice(std::string text);
+    void OnSelectionChanged(const std::optional<Maps::MapFeatureRef>& reference);
+    void OnStreetViewChanged(const Maps::StreetCamera& camera);
+    void Raise(vt::Task<> task);
+    static vt::Task<> Requery(std::shared_ptr<MapPage> self, vt::CancellationToken cancellation);
+    static vt::Task<> Describe(std::shared_ptr<MapPage> self, Maps::MapFeatureRef reference,
+                               vt::CancellationToken cancellation);
+    static vt::Task<> LoadStreet(std::shared_ptr<MapPage> self, Maps::GeoPoint at, uint64_t generation,
+                                 vt::CancellationToken cancellation);
+
+    std::shared_ptr<Application::IMapQueries> m_port;
+    std::shared_ptr<FrameDispatcher> m_frame;
+    std::shared_ptr<Maps::MapView> m_map;
+    std::shared_ptr<Maps::LayerPanel> m_layers;
+    std::shared_ptr<MapSidePane> m_side;
+    std::shared_ptr<Maps::StreetView> m_street;
+    std::shared_ptr<Button> m_streetButton;
+    std::shared_ptr<TextBlock> m_notice;
+    std::vector<std::shared_ptr<Maps::MapLayer>> m_reference;
+    std::map<std::string, std::shared_ptr<Maps::MapLayer>> m_transport;
+    std::shared_ptr<Maps::PointLayer> m_cities;
+    std::shared_ptr<Maps::PointLayer> m_terminals;
+    std::shared_ptr<Maps::PointLayer> m_ports;
+    std::shared_ptr<ZoneCellFeatures> m_zoneCells;
+    std::shared_ptr<Maps::IMapFeatures> m_citySource;
+    Application::MapPins m_pins = Application::MapPins::Empty();
+    std::optional<Application::MapReach> m_reach;
+    std::optional<Maps::GeoBounds> m_homeArea;
+    StreetScene m_scene = StreetScene::Empty();
+    bool m_framed = false;
+    bool m_streetOpen = false;
+    // The street load of the latest eye: its number and the cancellation of its wait and calls.
+    uint64_t m_streetGeneration = 0;
+    std::shared_ptr<vt::CancellationTokenSource> m_streetLoad;
+    Settle m_settle;
+};
+
+} // namespace Vantrel::Ziverur::Presentation
