@@ -78,6 +78,7 @@ void AccountingHostedModule::Compose() {
         m_pages[stub.Name] = std::make_shared<StubPage>(stub.Name, stub.Sentence);
     ComposeSettlement();
     ComposeLedger();
+    ComposeBooks();
     WireRail();
     m_shell->NewInvoiceInvoked.Add([this] {
         m_shell->SelectDestination("Invoices");
@@ -217,6 +218,7 @@ vt::Task<> AccountingHostedModule::LoadAsync(vt::CancellationToken cancellation)
         co_await m_invoices->RequeryAsync(cancellation);
         if (m_bills) co_await m_bills->RequeryAsync(cancellation);
         co_await LoadLedgerAsync(cancellation);
+        co_await LoadBooksAsync(cancellation);
     } catch (const Vantrel::Application::Relay::RelayUnreachableException& e) {
         unreachable = e.Fault().Message;
     }
@@ -243,7 +245,9 @@ vt::ServiceCollection& AddAccountingModule(vt::ServiceCollection& services) {
             provider.GetService<Application::IJournalCommands>(),
             provider.GetService<Application::ISettlementQueries>(),
             provider.GetService<Application::ISettlementCommands>(),
-            provider.GetService<Application::ISettlementStoreReads>()});
+            provider.GetService<Application::ISettlementStoreReads>(),
+            provider.GetService<Application::IReconcileQueries>(),
+            provider.GetService<Application::IReconcileCommands>()});
     });
     services.TryAddEnumerable<Vantrel::Application::IHostedModule, AccountingHostedModule>(
         vt::ServiceLifetime::Singleton, [](P& provider) {

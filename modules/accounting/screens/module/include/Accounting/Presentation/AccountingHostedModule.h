@@ -16,6 +16,8 @@
 #include "Accounting/Application/IInvoiceQueries.h"
 #include "Accounting/Application/IJournalCommands.h"
 #include "Accounting/Application/IJournalQueries.h"
+#include "Accounting/Application/IReconcileCommands.h"
+#include "Accounting/Application/IReconcileQueries.h"
 #include "Accounting/Application/ISettlementCommands.h"
 #include "Accounting/Application/ISettlementQueries.h"
 #include "Accounting/Application/ISettlementStoreReads.h"
@@ -29,6 +31,7 @@
 #include "Accounting/Presentation/OffsetComposer.h"
 #include "Accounting/Presentation/OffsetsPage.h"
 #include "Accounting/Presentation/ReceivePaymentsPage.h"
+#include "Accounting/Presentation/ReconcilePage.h"
 #include "Accounting/Presentation/SendPaymentsPage.h"
 #include "Kernel/Application/IHostedModule.h"
 #include "Kernel/Application/PendingWork.h"
@@ -76,6 +79,9 @@ struct AccountingUseCases {
     std::shared_ptr<Application::ISettlementQueries> SettlementQueries;
     std::shared_ptr<Application::ISettlementCommands> Settlement;
     std::shared_ptr<Application::ISettlementStoreReads> SettlementDocuments;
+    // The bank reconciliation's ports.
+    std::shared_ptr<Application::IReconcileQueries> ReconcileQueries;
+    std::shared_ptr<Application::IReconcileCommands> Reconcile;
 };
 
 class AccountingHostedModule final : public Vantrel::Application::IHostedModule {
@@ -117,6 +123,7 @@ public:
     const std::shared_ptr<SendPaymentsPage>& Payments() const { return m_payments; }
     const std::shared_ptr<JournalPage>& Journal() const { return m_journal; }
     const std::shared_ptr<ChartOfAccountsPage>& Chart() const { return m_chart; }
+    const std::shared_ptr<ReconcilePage>& Reconcile() const { return m_reconcile; }
     // Posts the composed offset and answers the composer; a posted offset shows the offsets again.
     vt::Task<> PostOffsetAsync(Offset offset);
     // Reverses a receipt or a payment once the user confirms, then reads the lists again.
@@ -136,6 +143,9 @@ private:
     // The ledger and settlement pages' reads, shown together once all have arrived, and only by the
     // newest of loads that overlap.
     vt::Task<> LoadLedgerAsync(vt::CancellationToken cancellation);
+    void ComposeBooks();
+    // The open reconciliation, shown unless the page holds matches the user has not finished.
+    vt::Task<> LoadBooksAsync(vt::CancellationToken cancellation);
     void WireRail();
     // After an editor closed: the page chosen on the rail while it was open, if any.
     void Left();
@@ -159,6 +169,8 @@ private:
     std::shared_ptr<SendPaymentsPage> m_payments;
     std::shared_ptr<JournalPage> m_journal;
     std::shared_ptr<ChartOfAccountsPage> m_chart;
+    std::shared_ptr<ReconcilePage> m_reconcile;
+    uint64_t m_booksLoads = 0;
     std::set<std::string> m_reversing;
     uint64_t m_ledgerLoads = 0;
     std::map<std::string, std::shared_ptr<UiElement>> m_pages;
