@@ -1,6 +1,7 @@
 #include "Accounting/Presentation/ReconcilePage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
+#include "Accounting/Presentation/PageParts.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 
 #include "vt/culture.h"
@@ -18,18 +19,11 @@ using Application::Hosting::AccountingPermissions;
 namespace {
 
 std::shared_ptr<TextBlock> Text(float size, bool bold, std::string text = {}) {
-    auto block = std::make_shared<TextBlock>();
-    block->SetFontSize(size);
-    block->SetBold(bold);
-    block->SetText(std::move(text));
-    return block;
+    return PageParts::Text(size, bold, std::move(text));
 }
 
 std::shared_ptr<Button> MakeButton(std::string label, ButtonVariant variant) {
-    auto button = std::make_shared<Button>();
-    button->SetText(std::move(label));
-    button->SetVariant(variant);
-    return button;
+    return PageParts::Action(std::move(label), variant);
 }
 
 bool SameMatches(const vt::ReadOnlyList<BankLineMatch>& a, const vt::ReadOnlyList<BankLineMatch>& b) {
@@ -173,7 +167,8 @@ void ReconcilePage::Act(size_t row) {
 vt::Task<> ReconcilePage::FinishAsync() {
     if (!m_reconciliation) co_return;
     const auto finishing = *m_reconciliation;
-    const auto refusal = co_await m_commands->FinishAsync(finishing.Id, ReconcileRules::Matches(finishing));
+    auto request = m_commands->FinishAsync(finishing.Id, ReconcileRules::Matches(finishing));
+    const auto refusal = co_await std::move(request);
     if (refusal) {
         m_host->Notify(*refusal, 2);
         co_return;

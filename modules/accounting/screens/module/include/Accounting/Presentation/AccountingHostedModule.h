@@ -12,6 +12,7 @@
 #include "Accounting/Application/IBookReads.h"
 #include "Accounting/Application/IChargeCodeQueries.h"
 #include "Accounting/Application/IContactQueries.h"
+#include "Accounting/Application/IDashboardQueries.h"
 #include "Accounting/Application/IInvoiceCommands.h"
 #include "Accounting/Application/IInvoiceQueries.h"
 #include "Accounting/Application/IJournalCommands.h"
@@ -24,6 +25,7 @@
 #include "Accounting/Presentation/AccountingShell.h"
 #include "Accounting/Presentation/BillsPage.h"
 #include "Accounting/Presentation/ChartOfAccountsPage.h"
+#include "Accounting/Presentation/DashboardPage.h"
 #include "Accounting/Presentation/EditorInPlace.h"
 #include "Accounting/Presentation/InvoiceEditorPage.h"
 #include "Accounting/Presentation/InvoicesPage.h"
@@ -82,6 +84,7 @@ struct AccountingUseCases {
     // The bank reconciliation's ports.
     std::shared_ptr<Application::IReconcileQueries> ReconcileQueries;
     std::shared_ptr<Application::IReconcileCommands> Reconcile;
+    std::shared_ptr<Application::IDashboardQueries> DashboardQueries;
 };
 
 class AccountingHostedModule final : public Vantrel::Application::IHostedModule {
@@ -124,6 +127,9 @@ public:
     const std::shared_ptr<JournalPage>& Journal() const { return m_journal; }
     const std::shared_ptr<ChartOfAccountsPage>& Chart() const { return m_chart; }
     const std::shared_ptr<ReconcilePage>& Reconcile() const { return m_reconcile; }
+    const std::shared_ptr<DashboardPage>& Dashboard() const { return m_dashboard; }
+    // Reads the net income of another period for the dashboard; a failure keeps the figure shown.
+    vt::Task<> RebindAsync(AccountingPeriod period);
     // Posts the composed offset and answers the composer; a posted offset shows the offsets again.
     vt::Task<> PostOffsetAsync(Offset offset);
     // Reverses a receipt or a payment once the user confirms, then reads the lists again.
@@ -170,6 +176,7 @@ private:
     std::shared_ptr<JournalPage> m_journal;
     std::shared_ptr<ChartOfAccountsPage> m_chart;
     std::shared_ptr<ReconcilePage> m_reconcile;
+    std::shared_ptr<DashboardPage> m_dashboard;
     uint64_t m_booksLoads = 0;
     std::set<std::string> m_reversing;
     uint64_t m_ledgerLoads = 0;
