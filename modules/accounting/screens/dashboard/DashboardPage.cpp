@@ -50,6 +50,7 @@ DashboardPage::DashboardPage(std::shared_ptr<IAccountingNavigator> navigator,
       m_unreadableHeading(Text(14, true, "The book could not be read.")), m_unreadableDetail(Text(13, false)),
       m_retry(MakeButton("Try again", ButtonVariant::Secondary)) {
     m_newInvoice->SetText("New invoice");
+    m_newInvoice->Clicked.Add([this] { NewInvoiceRequested.Raise(); });
     m_warning->SetSeverity(InfoBarSeverity::Warning);
     m_warning->SetWrapMessage(true);
     // The warning stands while the entry is out of balance; closing it would hide a fact, not fix it.

@@ -10,6 +10,7 @@ void AccountingHostedModule::ComposeBooks() {
         m_dashboard = std::make_shared<DashboardPage>(m_navigator, m_host);
         m_dashboard->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
         m_dashboard->RetryRequested.Add([this] { Track(LoadAsync()); });
+        m_dashboard->NewInvoiceRequested.Add([this] { m_shell->NewInvoiceInvoked.Raise(); });
         m_dashboard->PeriodChanged.Add(
             [this](const AccountingPeriod& period) { Track(RebindAsync(period)); });
         m_pages["Dashboard"] = m_dashboard;

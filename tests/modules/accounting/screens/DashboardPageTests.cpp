@@ -287,6 +287,14 @@ TEST(DashboardModuleTests, TheLoadShowsTheBookAndAFailedReadShowsWhy) {
     EXPECT_EQ(accounting->Dashboard()->Periods()->Items(), std::vector<std::string>{"Dec 2026"});
     EXPECT_EQ(accounting->Dashboard()->BookLine()->Text(), "Harbour Drayage Co.");
 
+    // The header's "New invoice" opens the editor over the invoices, as the rail's action does.
+    accounting->Dashboard()->NewInvoice()->Clicked.Raise();
+    EXPECT_EQ(accounting->AccountingRoot()->SelectedDestination(), "Invoices");
+    // This module has no charge codes or contacts to give the editor: it says so instead.
+    ASSERT_EQ(notices->Notices.size(), 1u);
+    EXPECT_EQ(notices->Notices[0].second, 2);
+    notices->Notices.clear();
+
     accounting->RebindAsync(AccountingPeriod{"Nov 2026"}).GetResult();
     EXPECT_EQ(accounting->Dashboard()->Tiles()[3]->Value()->Text(), "77.00");
 

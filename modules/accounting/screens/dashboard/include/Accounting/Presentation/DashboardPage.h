@@ -48,6 +48,8 @@ public:
     vt::Event<AccountingPeriod> PeriodChanged;
     // The navigation a click started, for the module to watch.
     vt::Event<vt::Task<>> Working;
+    // "New invoice" in the header: the same as the rail's action.
+    vt::Event<> NewInvoiceRequested;
 
     float CollapseWidth() const { return m_collapseWidth; }
     void SetCollapseWidth(float value) { m_collapseWidth = value; }
@@ -66,6 +68,7 @@ public:
     const std::array<std::shared_ptr<Tile>, 4>& Tiles() const { return m_tiles; }
     const std::shared_ptr<TextBlock>& BookLine() const { return m_bookLine; }
     const std::shared_ptr<ComboBox>& Periods() const { return m_periods; }
+    const std::shared_ptr<SplitButton>& NewInvoice() const { return m_newInvoice; }
     const std::shared_ptr<InfoBar>& Warning() const { return m_warning; }
     const std::shared_ptr<Button>& OpenEntry() const { return m_openEntry; }
     const std::shared_ptr<SegmentedControl>& Filter() const { return m_filter; }
