@@ -34,8 +34,8 @@ public:
     vt::Task<Relay::RelayReply> SendReadingValueAsync(Relay::RelayCall call, vt::CancellationToken,
                                                       ValueReader readValue) override {
         auto reply = Answer(call);
-        if (readValue && !reply.Fault && reply.Value) {
-            readValue(*reply.Value);
+        if (readValue.Read && !reply.Fault && reply.Value) {
+            readValue.Read(*reply.Value);
             reply.Value.reset();
         }
         return vt::Task<Relay::RelayReply>::FromResult(std::move(reply));

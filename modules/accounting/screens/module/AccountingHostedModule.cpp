@@ -79,6 +79,7 @@ void AccountingHostedModule::Compose() {
         m_pages[stub.Name] = std::make_shared<StubPage>(stub.Name, stub.Sentence);
     ComposeSettlement();
     ComposeLedger();
+    ComposeBooks();
     WireRail();
     m_shell->NewInvoiceInvoked.Add([this] {
         m_shell->SelectDestination("Invoices");
@@ -342,6 +343,7 @@ vt::Task<> AccountingHostedModule::LoadAsync(vt::CancellationToken cancellation)
     // An install that cannot be reached is a state of the page, as on every other module's lists,
     // not a failure of the module: the list says so and the next requery tries again.
     std::optional<std::string> unreachable;
+    std::exception_ptr failure;
     try {
         co_await m_invoices->RequeryAsync(cancellation);
         if (m_bills) co_await m_bills->RequeryAsync(cancellation);
@@ -350,11 +352,20 @@ vt::Task<> AccountingHostedModule::LoadAsync(vt::CancellationToken cancellation)
         if (m_rates) co_await m_rates->RequeryAsync(cancellation);
         if (m_organizations) co_await m_organizations->RequeryAsync(cancellation);
         if (m_contacts) co_await m_contacts->RequeryAsync(cancellation);
+        co_await LoadBooksAsync(cancellation);
     } catch (const Vantrel::Application::Relay::RelayUnreachableException& e) {
         unreachable = e.Fault().Message;
+    } catch (const vt::OperationCanceledException&) {
+        throw;
+    } catch (const std::exception& e) {
+        // The dashboard says why the book is not shown; whoever started the load hears of it too.
+        failure = std::current_exception();
+        unreachable = e.what();
     }
     if (unreachable) {
         co_await FrameSwitchAwaitable(m_dispatcher);
+        if (m_dashboard) m_dashboard->ShowUnreadable(*unreachable);
+        if (failure) std::rethrow_exception(failure);
         m_invoices->ShowUnreachable(*unreachable);
         if (m_bills) m_bills->ShowUnreachable(*unreachable);
         if (m_chargeCodes) m_chargeCodes->ShowUnreachable(*unreachable);
@@ -386,7 +397,10 @@ vt::ServiceCollection& AddAccountingModule(vt::ServiceCollection& services) {
             provider.GetService<Application::IRateCommands>(),
             provider.GetService<Application::IOrganizationQueries>(),
             provider.GetService<Application::IOrganizationCommands>(),
-            provider.GetService<Application::IContactCommands>()});
+            provider.GetService<Application::IContactCommands>(),
+            provider.GetService<Application::IReconcileQueries>(),
+            provider.GetService<Application::IReconcileCommands>(),
+            provider.GetService<Application::IDashboardQueries>()});
     });
     services.TryAddEnumerable<Vantrel::Application::IHostedModule, AccountingHostedModule>(
         vt::ServiceLifetime::Singleton, [](P& provider) {

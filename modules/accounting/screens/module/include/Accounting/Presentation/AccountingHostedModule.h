@@ -14,6 +14,7 @@
 #include "Accounting/Application/IChargeCodeQueries.h"
 #include "Accounting/Application/IContactCommands.h"
 #include "Accounting/Application/IContactQueries.h"
+#include "Accounting/Application/IDashboardQueries.h"
 #include "Accounting/Application/IInvoiceCommands.h"
 #include "Accounting/Application/IInvoiceQueries.h"
 #include "Accounting/Application/IJournalCommands.h"
@@ -22,6 +23,8 @@
 #include "Accounting/Application/IOrganizationQueries.h"
 #include "Accounting/Application/IRateCommands.h"
 #include "Accounting/Application/IRateQueries.h"
+#include "Accounting/Application/IReconcileCommands.h"
+#include "Accounting/Application/IReconcileQueries.h"
 #include "Accounting/Application/ISettlementCommands.h"
 #include "Accounting/Application/ISettlementQueries.h"
 #include "Accounting/Application/ISettlementStoreReads.h"
@@ -30,6 +33,7 @@
 #include "Accounting/Presentation/ChargeCodesPage.h"
 #include "Accounting/Presentation/ChartOfAccountsPage.h"
 #include "Accounting/Presentation/ContactsPage.h"
+#include "Accounting/Presentation/DashboardPage.h"
 #include "Accounting/Presentation/EditorInPlace.h"
 #include "Accounting/Presentation/InvoiceEditorPage.h"
 #include "Accounting/Presentation/InvoicesPage.h"
@@ -40,6 +44,7 @@
 #include "Accounting/Presentation/OrganizationsPage.h"
 #include "Accounting/Presentation/RatesPage.h"
 #include "Accounting/Presentation/ReceivePaymentsPage.h"
+#include "Accounting/Presentation/ReconcilePage.h"
 #include "Accounting/Presentation/SendPaymentsPage.h"
 #include "Accounting/Presentation/TariffVersionDialog.h"
 #include "Kernel/Application/IHostedModule.h"
@@ -95,6 +100,10 @@ struct AccountingUseCases {
     std::shared_ptr<Application::IOrganizationQueries> OrganizationQueries;
     std::shared_ptr<Application::IOrganizationCommands> Organizations;
     std::shared_ptr<Application::IContactCommands> Contacts;
+    // The bank reconciliation's ports.
+    std::shared_ptr<Application::IReconcileQueries> ReconcileQueries;
+    std::shared_ptr<Application::IReconcileCommands> Reconcile;
+    std::shared_ptr<Application::IDashboardQueries> DashboardQueries;
 };
 
 class AccountingHostedModule final : public Vantrel::Application::IHostedModule {
@@ -145,6 +154,10 @@ public:
     const std::shared_ptr<SendPaymentsPage>& Payments() const { return m_payments; }
     const std::shared_ptr<JournalPage>& Journal() const { return m_journal; }
     const std::shared_ptr<ChartOfAccountsPage>& Chart() const { return m_chart; }
+    const std::shared_ptr<ReconcilePage>& Reconcile() const { return m_reconcile; }
+    const std::shared_ptr<DashboardPage>& Dashboard() const { return m_dashboard; }
+    // Reads the net income of another period for the dashboard; a failure keeps the figure shown.
+    vt::Task<> RebindAsync(AccountingPeriod period);
     // Posts the composed offset and answers the composer; a posted offset shows the offsets again.
     vt::Task<> PostOffsetAsync(Offset offset);
     // Reverses a receipt or a payment once the user confirms, then reads the lists again.
@@ -174,6 +187,9 @@ private:
     void OpenVersionDialog(std::shared_ptr<TariffVersionDialog> dialog);
     void OpenChargeCodeEditor(std::optional<ChargeCode> code);
     void OpenContactEditor(std::optional<Contact> contact);
+    void ComposeBooks();
+    // The open reconciliation, shown unless the page holds matches the user has not finished.
+    vt::Task<> LoadBooksAsync(vt::CancellationToken cancellation);
     void WireRail();
     // After an editor closed: the page chosen on the rail while it was open, if any.
     void Left();
@@ -197,6 +213,9 @@ private:
     std::shared_ptr<SendPaymentsPage> m_payments;
     std::shared_ptr<JournalPage> m_journal;
     std::shared_ptr<ChartOfAccountsPage> m_chart;
+    std::shared_ptr<ReconcilePage> m_reconcile;
+    std::shared_ptr<DashboardPage> m_dashboard;
+    uint64_t m_booksLoads = 0;
     std::set<std::string> m_reversing;
     uint64_t m_ledgerLoads = 0;
     std::shared_ptr<ChargeCodesPage> m_chargeCodes;

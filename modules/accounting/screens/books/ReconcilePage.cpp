@@ -1,0 +1,231 @@
+#include "Accounting/Presentation/ReconcilePage.h"
+
+#include "Accounting/Presentation/AccountingText.h"
+#include "Accounting/Presentation/PageParts.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+
+#include "vt/culture.h"
+#include "vt/format.h"
+
+#include <algorithm>
+
+namespace Vantrel::Accounting::Presentation {
+
+using Application::Books::BankLineMatch;
+using Application::Books::ReconcileRules;
+using Application::Hosting::AccountingActions;
+using Application::Hosting::AccountingPermissions;
+
+namespace {
+
+std::shared_ptr<TextBlock> Text(float size, bool bold, std::string text = {}) {
+    return PageParts::Text(size, bold, std::move(text));
+}
+
+std::shared_ptr<Button> MakeButton(std::string label, ButtonVariant variant) {
+    return PageParts::Action(std::move(label), variant);
+}
+
+bool SameMatches(const vt::ReadOnlyList<BankLineMatch>& a, const vt::ReadOnlyList<BankLineMatch>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.BankLineId == y.BankLineId && x.EntryId == y.EntryId;
+    });
+}
+
+const MatchProposal* ProposalFor(const vt::ReadOnlyList<MatchProposal>& proposals, const BankLine& line) {
+    for (const auto& proposal : proposals)
+        if (proposal.BankLineId == line.Id) return &proposal;
+    return nullptr;
+}
+
+} // namespace
+
+ReconcilePage::ReconcilePage(std::shared_ptr<IReconcileCommands> commands,
+                             std::shared_ptr<IAccountingHostServices> host)
+    : m_commands(std::move(commands)), m_host(std::move(host)), m_title(Text(18, true, "Reconcile")),
+      m_subtitle(Text(13, false)), m_heading(Text(14, true)), m_explanation(Text(13, false)),
+      m_status(Text(13, false)), m_finish(MakeButton("Finish", ButtonVariant::Primary)),
+      m_abandon(MakeButton("Abandon", ButtonVariant::Subtle)) {
+    m_finish->Clicked.Add([this] { Working.Raise(FinishAsync()); });
+    m_abandon->Clicked.Add([this] { Working.Raise(AbandonAsync()); });
+    for (const auto& child : std::initializer_list<std::shared_ptr<UiElement>>{
+             m_title, m_subtitle, m_heading, m_explanation, m_status, m_finish, m_abandon})
+        Children().Add(child);
+    ShowNothingOpen();
+}
+
+std::string ReconcilePage::Unexplained(const Reconciliation& reconciliation) {
+    const auto left = vt::Decimal::Abs(reconciliation.Difference());
+    auto text = AccountingText::Money(left);
+    // 0.004 out rounds to "0.00", which beside a Finish that cannot run reads as a contradiction.
+    if (!left.IsZero() && vt::Decimal::Round(left, 2, vt::MidpointRounding::AwayFromZero).IsZero())
+        text = vt::ToString(left, "N" + std::to_string(left.Scale()), vt::CultureInfo::CurrentCulture());
+    return text;
+}
+
+std::string ReconcilePage::FinishLabel(const Reconciliation& reconciliation) {
+    if (reconciliation.CanFinish()) return "Finish";
+    return "Finish \u00B7 " + Unexplained(reconciliation) + " out";
+}
+
+void ReconcilePage::ShowNothingOpen() {
+    m_reconciliation.reset();
+    m_committed = {};
+    m_proposals = {};
+    ClearRows();
+    m_subtitle->SetText("");
+    m_heading->SetText("Nothing to reconcile.");
+    m_heading->SetIsVisible(true);
+    m_explanation->SetText(
+        "A reconciliation opens when a bank account has a statement for a period. Its lines "
+        "are matched here, and Finish commits the session.");
+    m_explanation->SetIsVisible(true);
+    m_status->SetText("");
+    m_finish->SetText("Finish");
+    m_finish->SetIsEnabled(false);
+    m_finish->SetTooltip(std::nullopt);
+    m_abandon->SetIsEnabled(false);
+    Layout();
+}
+
+void ReconcilePage::Show(const Reconciliation& reconciliation,
+                         const vt::ReadOnlyList<MatchProposal>& proposals) {
+    m_reconciliation = reconciliation;
+    m_committed = ReconcileRules::Matches(reconciliation);
+    m_proposals = proposals;
+    Rebuild();
+}
+
+bool ReconcilePage::HasUnfinishedMatches() const {
+    return m_reconciliation && !SameMatches(ReconcileRules::Matches(*m_reconciliation), m_committed);
+}
+
+bool ReconcilePage::Allowed() const {
+    return AccountingPermissions::Allows(m_permissions, AccountingActions::FinishReconciliation);
+}
+
+void ReconcilePage::ClearRows() {
+    for (const auto& [label, action] : m_rows) {
+        Children().Remove(label);
+        Children().Remove(action);
+    }
+    m_rows.clear();
+}
+
+void ReconcilePage::Rebuild() {
+    const auto& reconciliation = *m_reconciliation;
+    m_subtitle->SetText(reconciliation.AccountCode + " \u00B7 " + reconciliation.Period);
+    ClearRows();
+    m_heading->SetText("This statement has no bank lines.");
+    m_heading->SetIsVisible(reconciliation.Lines.empty());
+    m_explanation->SetIsVisible(false);
+    m_abandon->SetIsEnabled(true);
+    for (const auto& line : reconciliation.Lines) {
+        auto text = AccountingText::Day(line.Date, "d MMM") + "  " + line.Description + "  " +
+                    AccountingText::Money(line.Amount);
+        std::shared_ptr<Button> action;
+        if (line.MatchedEntryId) {
+            text += "  \u2713 matched";
+            action = MakeButton("Undo", ButtonVariant::Subtle);
+        } else if (const auto* proposal = ProposalFor(m_proposals, line)) {
+            text += "   \u2192 " + proposal->EntryDescription + " (" + proposal->Why + ")";
+            action = MakeButton("Accept", ButtonVariant::Secondary);
+        } else {
+            action = MakeButton("Create entry", ButtonVariant::Secondary);
+        }
+        auto label = MakeButton(std::move(text), ButtonVariant::Subtle);
+        label->SetIsEnabled(false);
+        label->SetContentAlignment(Alignment::Start);
+        const size_t row = m_rows.size();
+        action->Clicked.Add([this, row] { Act(row); });
+        Children().Add(label);
+        Children().Add(action);
+        m_rows.emplace_back(std::move(label), std::move(action));
+    }
+    const bool allowed = Allowed();
+    m_finish->SetText(FinishLabel(reconciliation));
+    m_finish->SetIsEnabled(allowed && reconciliation.CanFinish());
+    m_finish->SetTooltip(allowed ? std::nullopt
+                                 : std::optional<std::string>(AccountingPermissions::Refusal(
+                                       AccountingActions::FinishReconciliation)));
+    m_status->SetText(reconciliation.CanFinish() ? "Everything is explained."
+                                                 : Unexplained(reconciliation) + " still unexplained");
+    Layout();
+}
+
+void ReconcilePage::Act(size_t row) {
+    if (!m_reconciliation || row >= m_reconciliation->Lines.size()) return;
+    const auto& line = m_reconciliation->Lines[row];
+    if (line.MatchedEntryId) {
+        m_reconciliation = ReconcileRules::Undo(*m_reconciliation, line.Id);
+    } else if (const auto* proposal = ProposalFor(m_proposals, line)) {
+        m_reconciliation = ReconcileRules::Accept(*m_reconciliation, *proposal);
+    }
+    Rebuild();
+}
+
+vt::Task<> ReconcilePage::FinishAsync() {
+    if (!m_reconciliation) co_return;
+    const auto finishing = *m_reconciliation;
+    auto request = m_commands->FinishAsync(finishing.Id, ReconcileRules::Matches(finishing));
+    const auto refusal = co_await std::move(request);
+    if (refusal) {
+        m_host->Notify(*refusal, 2);
+        co_return;
+    }
+    m_host->Notify(finishing.AccountCode + " reconciled for " + finishing.Period + ".", 1);
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    // The install now holds these matches: they are no longer the page's alone.
+    if (m_reconciliation && m_reconciliation->Id == finishing.Id)
+        m_committed = ReconcileRules::Matches(finishing);
+    Finished.Raise();
+}
+
+vt::Task<> ReconcilePage::AbandonAsync() {
+    const bool abandon = co_await m_host->ConfirmAsync(
+        "Abandon this reconciliation?",
+        "Nothing has been written \u2014 the matches are only in this session.", "Abandon");
+    if (!abandon) co_return;
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    ShowNothingOpen();
+}
+
+void ReconcilePage::Layout() {
+    const auto b = Bounds();
+    const float w = std::max(0.0f, b.Width() - 32);
+    if (w <= 0 || b.Height() <= 0) {
+        for (const auto& child : Children())
+            child->SetBounds({});
+        Panel::Layout();
+        return;
+    }
+    const float x0 = b.Left + 16;
+    m_title->SetBounds(Gfx::Rect::FromXYWH(x0, b.Top + 16, w, 24));
+    m_subtitle->SetBounds(Gfx::Rect::FromXYWH(x0, b.Top + 42, w, 18));
+    float y = b.Top + 72;
+    const float textWidth = std::min(560.0f, w);
+    if (m_heading->IsVisible()) {
+        m_heading->SetBounds(Gfx::Rect::FromXYWH(x0, y, textWidth, 22));
+        y += 26;
+    } else {
+        m_heading->SetBounds({});
+    }
+    m_explanation->SetBounds(m_explanation->IsVisible() ? Gfx::Rect::FromXYWH(x0, y, textWidth, 40)
+                                                        : Gfx::Rect{});
+    // Rows stop at the first that would reach into the footer; none after it shows.
+    bool fits = true;
+    for (const auto& [label, action] : m_rows) {
+        fits = fits && y + 38 <= b.Bottom - 54;
+        label->SetIsVisible(fits);
+        action->SetIsVisible(fits);
+        label->SetBounds(fits ? Gfx::Rect::FromXYWH(x0, y, std::max(0.0f, w - 128), 38) : Gfx::Rect{});
+        action->SetBounds(fits ? Gfx::Rect::FromXYWH(x0 + w - 120, y + 4, 120, 28) : Gfx::Rect{});
+        y += 44;
+    }
+    m_status->SetBounds(Gfx::Rect::FromXYWH(x0, b.Bottom - 30, std::max(0.0f, w - 220), 20));
+    m_finish->SetBounds(Gfx::Rect::FromXYWH(x0 + w - 150, b.Bottom - 34, 150, 28));
+    m_abandon->SetBounds(Gfx::Rect::FromXYWH(x0 + w - 150 - 8 - 96, b.Bottom - 34, 96, 28));
+    Panel::Layout();
+}
+
+} // namespace Vantrel::Accounting::Presentation

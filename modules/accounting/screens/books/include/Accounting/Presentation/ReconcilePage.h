@@ -1,0 +1,99 @@
+#pragma once
+
+// The open bank reconciliation: one row per statement line, matched, proposed for a match or
+// unexplained. Accepting and undoing change only the page's copy; Finish sends the matches to the
+// install, Abandon drops them. Matches made here and not yet finished are the user's work, so the
+// page says whether it holds any and the module's reload leaves such a page alone.
+
+#include "Accounting/Application/Books/Reconciliation.h"
+#include "Accounting/Application/Hosting/Hosting.h"
+#include "Accounting/Application/IReconcileCommands.h"
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/TextBlock.h"
+
+#include "vt/collections.h"
+#include "vt/event.h"
+#include "vt/task.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Vantrel::Accounting::Presentation {
+
+using Application::IReconcileCommands;
+using Application::Books::BankLine;
+using Application::Books::MatchProposal;
+using Application::Books::Reconciliation;
+using Application::Hosting::IAccountingHostServices;
+using Application::Hosting::IAccountingPermissions;
+
+class ReconcilePage final : public Panel {
+public:
+    ReconcilePage(std::shared_ptr<IReconcileCommands> commands,
+                  std::shared_ptr<IAccountingHostServices> host);
+
+    vt::Event<vt::Task<>> Working;
+    vt::Event<> Finished;
+
+    void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_dispatcher = std::move(value); }
+    void SetPermissions(std::shared_ptr<IAccountingPermissions> value) { m_permissions = std::move(value); }
+
+    // A reconciliation as the install holds it: what the page shows from now on, and what its own
+    // matches are compared with.
+    void Show(const Reconciliation& reconciliation, const vt::ReadOnlyList<MatchProposal>& proposals);
+    void ShowNothingOpen();
+    // True while the matches on the page differ from those the install last gave it.
+    bool HasUnfinishedMatches() const;
+    vt::Task<> FinishAsync();
+    vt::Task<> AbandonAsync();
+    // The row's action: "Undo", "Accept" or "Create entry"; nothing without a reconciliation.
+    void Act(size_t row);
+
+    // The unexplained amount as the page writes it: "N2", except that an amount too small to show in
+    // two decimals is written with all its digits, so that it never reads as nothing left to explain.
+    static std::string Unexplained(const Reconciliation& reconciliation);
+    static std::string FinishLabel(const Reconciliation& reconciliation);
+
+    const std::optional<Reconciliation>& Shown() const { return m_reconciliation; }
+    const std::shared_ptr<TextBlock>& Subtitle() const { return m_subtitle; }
+    const std::shared_ptr<TextBlock>& Heading() const { return m_heading; }
+    const std::shared_ptr<TextBlock>& Explanation() const { return m_explanation; }
+    const std::shared_ptr<TextBlock>& Status() const { return m_status; }
+    const std::shared_ptr<Button>& FinishButton() const { return m_finish; }
+    const std::shared_ptr<Button>& AbandonButton() const { return m_abandon; }
+    // Per bank line: its label and its action button.
+    const std::vector<std::pair<std::shared_ptr<Button>, std::shared_ptr<Button>>>& Rows() const {
+        return m_rows;
+    }
+
+    void Layout() override;
+
+private:
+    void Rebuild();
+    void ClearRows();
+    bool Allowed() const;
+
+    std::shared_ptr<IReconcileCommands> m_commands;
+    std::shared_ptr<IAccountingHostServices> m_host;
+    std::shared_ptr<IAccountingPermissions> m_permissions;
+    std::shared_ptr<FrameDispatcher> m_dispatcher;
+    std::optional<Reconciliation> m_reconciliation;
+    // The install's matches of the reconciliation shown, as it gave them.
+    vt::ReadOnlyList<Application::Books::BankLineMatch> m_committed;
+    vt::ReadOnlyList<MatchProposal> m_proposals;
+    std::shared_ptr<TextBlock> m_title;
+    std::shared_ptr<TextBlock> m_subtitle;
+    std::shared_ptr<TextBlock> m_heading;
+    std::shared_ptr<TextBlock> m_explanation;
+    std::shared_ptr<TextBlock> m_status;
+    std::shared_ptr<Button> m_finish;
+    std::shared_ptr<Button> m_abandon;
+    std::vector<std::pair<std::shared_ptr<Button>, std::shared_ptr<Button>>> m_rows;
+};
+
+} // namespace Vantrel::Accounting::Presentation
