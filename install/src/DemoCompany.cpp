@@ -195,6 +195,13 @@ std::vector<InstallStore::Upgrade> DemoCompany::Upgrades() {
              Demo::AddMessages(session, now);
              Demo::AddFaults(session, now);
          }},
+        // The zones list names the system's floor zone, so a demo store made before it had one gains it.
+        {9,
+         [](Session& session) {
+             if (!Seeded(session)) return;
+             const auto today = vt::DateOnly::FromDateTime(vt::DateTimeOffset::UtcNow().UtcDateTime());
+             Demo::AddFallbackZone(session, today);
+         }},
     };
 }
 
