@@ -123,8 +123,8 @@ vt::Task<> ListPage::Requery(std::shared_ptr<ListPage> self, vt::CancellationTok
         std::rethrow_exception(failure);
     }
     self->m_notice = std::move(notice);
-    self->Show(&rows);
     self->Reloaded.Raise();
+    self->Show(&rows);
 }
 
 void ListPage::Show(const Rows* rows) {

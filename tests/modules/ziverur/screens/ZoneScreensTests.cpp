@@ -13,6 +13,7 @@
 #include "Ziverur/Application/ZoneQueriesRelayClient.h"
 #include "Ziverur/Presentation/BladeMiniMaps.h"
 #include "Ziverur/Presentation/PlacesPage.h"
+#include "Ziverur/Presentation/ZiverurHostedModule.h"
 #include "Ziverur/Presentation/ZoneEditorPage.h"
 #include "Ziverur/Presentation/ZonesPage.h"
 
@@ -605,6 +606,30 @@ TEST_F(BladeMiniMapsTest, RecordsWithoutAPositionOrAPortHaveNoMapAndPinIdsKeepTh
     EXPECT_EQ(ids, (std::vector<std::string>{"port:USMIA", "terminal:USMIA", "city:1245000"}));
     EXPECT_EQ(std::dynamic_pointer_cast<const Vantrel::Maps::PointFeature>(loaded->Neighbours()[2])->Shape,
               Vantrel::Maps::MapPinShape::HollowDot);
+}
+
+TEST_F(BladeMiniMapsTest, TheModulesListsReadThePinsAgainAfterTheyReload) {
+    relay.Transport->Value("IPlaceQueries", "ListAsync",
+                           ListJson(std::vector<Place>{Place{.Locode = "USMIA"}}));
+    auto useCases = Bundle();
+    useCases->Places = std::make_shared<PlaceQueriesRelayClient>(relay.Client);
+    useCases->Map = ports;
+    ZiverurHostedModule module(nullptr, useCases, nullptr, nullptr);
+    ASSERT_EQ(module.App().MiniMaps.size(), 3u);
+    auto places = std::dynamic_pointer_cast<PlacesPage>(module.App().Pages.at("Ports"));
+    ASSERT_TRUE(places);
+    places->RequeryAsync().GetResult();
+    Select(*places, 0);
+    ASSERT_EQ(ports->PinLoads.size(), 1u);
+    ports->PinLoads[0].TrySetResult(Pins());
+    module.App().Work->WhenIdleAsync().GetResult();
+    EXPECT_TRUE(Figure(*places));
+
+    // A save or a catalogue commit reloads the list: the open blade's map reads the pins again.
+    places->RequeryAsync().GetResult();
+    EXPECT_EQ(ports->PinLoads.size(), 2u);
+    ports->PinLoads[1].TrySetResult(Pins());
+    module.App().Work->WhenIdleAsync().GetResult();
 }
 
 TEST_F(BladeMiniMapsTest, GoldenBladeWithItsMiniMap) {

@@ -107,7 +107,7 @@ public:
     vt::Event<vt::Task<>> Working;
     // A record to open in its editor.
     vt::Event<EditorRequest> EditorRequested;
-    // After every reload that showed the rows it read.
+    // After every reload that read its rows, just before they are shown (the blade rebinds then).
     vt::Event<> Reloaded;
 
     // What the grid says while it shows no row: why there are none, or that the search leaves none.
