@@ -231,6 +231,13 @@ std::vector<InstallStore::Upgrade> DemoCompany::Upgrades() {
              Demo::AddMessages(session, now);
              Demo::AddFaults(session, now);
          }},
+        // The zones list names the system's floor zone, so a demo store made before it had one gains it.
+        {9,
+         [](Session& session) {
+             if (!Seeded(session)) return;
+             const auto today = vt::DateOnly::FromDateTime(vt::DateTimeOffset::UtcNow().UtcDateTime());
+             Demo::AddFallbackZone(session, today);
+         }},
         // The people of organisations become the book's contacts, so that the ziverur parties and the
         // accounting contacts are one list; nobody a store kept is lost on the way.
         {11, [](Session& session) { Relay::MovePartyContacts(session); }},

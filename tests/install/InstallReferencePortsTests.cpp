@@ -426,7 +426,11 @@ TEST_F(InstallReferencePorts, ZonesHoldCodesFromADayOn) {
     ZoneQueriesRelayClient queries(relay);
     ZoneCommandsRelayClient commands(relay);
     const auto listing = queries.ListAsync({}).GetResult();
-    ASSERT_EQ(listing.Rows.size(), 3u);
+    // The three demo zones and the system's floor, which is never deleted.
+    ASSERT_EQ(listing.Rows.size(), 4u);
+    EXPECT_EQ(Pick(listing.Rows, [](const ZoneRow& row) { return row.Zone.IsFallback(); }).Zone.Id, "zone-fallback");
+    EXPECT_EQ(commands.DeleteAsync("zone-fallback", {}).GetResult(),
+              "The fallback is the system\u2019s floor. It is never edited or deleted.");
     EXPECT_TRUE(Has(listing.OverlappingCodes, "90220"));
     const auto others = queries
                             .OtherHoldersAsync(std::string("zone-la"),
@@ -477,7 +481,7 @@ TEST_F(InstallReferencePorts, ZonesHoldCodesFromADayOn) {
     ASSERT_TRUE(created.Zone.has_value()) << created.Refusal.value_or("");
     EXPECT_EQ(queries.CodesOnAsync(created.Zone->Id, today, {}).GetResult().size(), 1u);
     EXPECT_EQ(commands.DeleteAsync(created.Zone->Id, {}).GetResult(), std::nullopt);
-    EXPECT_EQ(queries.ListAsync({}).GetResult().Rows.size(), 3u);
+    EXPECT_EQ(queries.ListAsync({}).GetResult().Rows.size(), 4u);
 }
 
 TEST_F(InstallReferencePorts, TheMapPinsPortsTerminalsAndTheServiceArea) {

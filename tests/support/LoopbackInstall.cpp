@@ -183,6 +183,7 @@ LoopbackInstall::LoopbackInstall(int port) : m_impl(std::make_unique<Impl>(*this
         const bool record = (seen.Port == "IOperationsQueries" && seen.Method == "SnapshotAsync") ||
                             (seen.Port == "IOperationsStatus" && seen.Method == "ReadAsync") ||
                             (seen.Port == "ICityQueries" && seen.Method == "ListAsync") ||
+                            (seen.Port == "IZoneQueries" && seen.Method == "ListAsync") ||
                             (seen.Port == "IServiceAreaQueries" && seen.Method == "ReachAsync");
         r.set_content(record ? "{\"value\":{}}" : "{\"value\":[]}", "application/json");
     });

@@ -143,10 +143,21 @@ void AddAreas(InstallStore::Session& session, vt::DateOnly today, vt::DateTimeOf
                      std::string(zone.Id) + ":" + code + ":" + std::to_string(from.DayNumber()),
                      ZoneMembership{.ZoneId = zone.Id, .PostalCode = code, .ValidFrom = from});
     }
+    AddFallbackZone(session, from);
     // Riverside's north code moved to the Inland Empire zone from the North Orange County one last month.
     Keep(session, "zoneMembership", "zone-oc:92509:" + std::to_string(from.DayNumber()),
          ZoneMembership{
              .ZoneId = "zone-oc", .PostalCode = "92509", .ValidFrom = from, .ValidTo = today.AddDays(-30)});
+}
+
+void AddFallbackZone(InstallStore::Session& session, vt::DateOnly created) {
+    if (session.Get("zone", "zone-fallback")) return;
+    Keep(session, "zone", "zone-fallback",
+         Zone{.Id = "zone-fallback",
+              .Name = "Fallback",
+              .Kind = ZoneKind::Fallback,
+              .Created = created,
+              .Basis = "Whatever no zone, city or county covers"});
 }
 
 } // namespace Carrowen::Install::Demo

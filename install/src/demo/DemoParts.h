@@ -17,5 +17,7 @@ void AddPlaces(InstallStore::Session& session, vt::DateOnly today, vt::DateTimeO
 void AddRates(InstallStore::Session& session, vt::DateOnly today, vt::DateTimeOffset made);
 // The postal directory of the company's region, its service area and its zones.
 void AddAreas(InstallStore::Session& session, vt::DateOnly today, vt::DateTimeOffset made);
+// The system's floor zone, which catches whatever no zone, city or county covers; kept once.
+void AddFallbackZone(InstallStore::Session& session, vt::DateOnly created);
 
 } // namespace Carrowen::Install::Demo

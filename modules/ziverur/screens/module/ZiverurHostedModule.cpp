@@ -2,6 +2,7 @@
 
 #include "Ziverur/Presentation/AppointmentsPage.h"
 #include "Ziverur/Presentation/BillingPage.h"
+#include "Ziverur/Presentation/BladeMiniMaps.h"
 #include "Ziverur/Presentation/BookingsPage.h"
 #include "Ziverur/Presentation/CitiesPage.h"
 #include "Ziverur/Presentation/ContactsPage.h"
@@ -26,6 +27,7 @@
 #include "Ziverur/Presentation/YardsPage.h"
 #include "Ziverur/Presentation/ZiverurHomePage.h"
 #include "Ziverur/Presentation/ZiverurLinks.h"
+#include "Ziverur/Presentation/ZonesPage.h"
 
 #include "Toolkit/Controls/IconGlyphNames.h"
 #include "Toolkit/Controls/NavigationView.h"
@@ -88,6 +90,23 @@ void WireDispatch(const std::shared_ptr<Composition>& state, const std::shared_p
     state->Links->Focus.DispatchTrip = [board = std::weak_ptr<DispatchPage>(page)](const std::string& trip) {
         if (auto alive = board.lock()) alive->SetFocusTrip(trip);
     };
+}
+
+// The blade of a ports, terminals or cities list shows a mini map; a reload of the list (after a save,
+// a catalogue commit or a visit) has the pins read again at the next blade that shows one.
+std::shared_ptr<BladeMiniMaps> WireMiniMap(const std::shared_ptr<Composition>& state,
+                                           const std::shared_ptr<Application::IMapQueries>& map,
+                                           const std::shared_ptr<ListPage>& page) {
+    auto maps = BladeMiniMaps::Attach(
+        map, page->View(),
+        [weak = std::weak_ptr<Composition>(state)](vt::Task<> task) {
+            if (auto s = weak.lock()) Track(s, std::move(task));
+        },
+        state->Frame);
+    page->Reloaded.Add([weak = std::weak_ptr<BladeMiniMaps>(maps)] {
+        if (auto alive = weak.lock()) alive->MarkStale();
+    });
+    return maps;
 }
 
 // The reload of a page that has one: the list pages and the boards.
@@ -266,6 +285,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
         own->ShippingLines = {useCases.ShippingLines, useCases.ShippingLineCommands};
         own->Places = {useCases.Places, useCases.PlaceCommands};
         own->Terminals = {useCases.Terminals, useCases.TerminalCommands};
+        own->Zones = {useCases.Zones, useCases.ZoneCommands, useCases.Cities, useCases.Map};
         ownEditors = own;
         editors = std::move(own);
     }
@@ -327,6 +347,10 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     app.ShippingLines = std::make_shared<ShippingLinesPage>(useCases.ShippingLines,
                                                             useCases.ShippingLineCommands, *contracts);
     WireListPage(state, app.ShippingLines);
+    app.MiniMaps = {WireMiniMap(state, useCases.Map, places), WireMiniMap(state, useCases.Map, app.Terminals),
+                    WireMiniMap(state, useCases.Map, app.Cities)};
+    app.Zones = std::make_shared<ZonesPage>(useCases.Zones, useCases.ZoneCommands, *contracts);
+    WireListPage(state, app.Zones);
     if (!partyEditors) partyEditors = std::make_shared<NoPartyEditors>();
     auto organizations = std::make_shared<OrganizationsPage>(useCases.Parties, *contracts);
     WireParties(state, organizations, partyEditors, true);
@@ -359,6 +383,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
             app.Pages[row] = organizations;
         else if (row == "Contacts")
             app.Pages[row] = contacts;
+        else if (row == "Zones")
+            app.Pages[row] = app.Zones;
         else
             app.Pages[row] = PageStandIns::For(row);
     }

@@ -28,7 +28,19 @@ ListPage::ListPage(Texts texts, bool hasQueries, std::shared_ptr<Markup::IMainVi
         Markup::MainViewContract::Parse(std::optional<std::string>(contracts.Read(m_texts.ContractFile)));
     m_view = std::make_shared<Markup::MainView>(contract, std::move(records));
     Add(m_view, 0, 0);
-    if (m_texts.BulkDeletes)
+    if (m_texts.BulkDeletes && m_texts.BulkReloadsOnce)
+        m_bulk = std::make_unique<BulkDelete>(
+            m_view,
+            [this](Row row, vt::CancellationToken token) {
+                if (!row) throw vt::ArgumentNullException("row");
+                return Delete(std::static_pointer_cast<ListPage>(shared_from_this()), std::move(row), nullptr,
+                              std::move(token), false);
+            },
+            [this](vt::Task<> task) {
+                RaiseWorking(
+                    ThenRequery(std::static_pointer_cast<ListPage>(shared_from_this()), std::move(task)));
+            });
+    else if (m_texts.BulkDeletes)
         m_bulk = std::make_unique<BulkDelete>(
             m_view,
             [this](Row row, vt::CancellationToken token) {
@@ -111,6 +123,7 @@ vt::Task<> ListPage::Requery(std::shared_ptr<ListPage> self, vt::CancellationTok
         std::rethrow_exception(failure);
     }
     self->m_notice = std::move(notice);
+    self->Reloaded.Raise();
     self->Show(&rows);
 }
 
@@ -198,11 +211,23 @@ void ListPage::HoldDialog(const std::shared_ptr<Dialog>& dialog) {
 vt::Task<> ListPage::DeleteAsync(Row row, std::shared_ptr<Dialog> dialog, vt::CancellationToken token) {
     if (!row) throw vt::ArgumentNullException("row");
     return Delete(std::static_pointer_cast<ListPage>(shared_from_this()), std::move(row), std::move(dialog),
-                  std::move(token));
+                  std::move(token), true);
+}
+
+// The deletes of one bulk delete, then one reload, whether or not every delete went through.
+vt::Task<> ListPage::ThenRequery(std::shared_ptr<ListPage> self, vt::Task<> deletes) {
+    std::exception_ptr failure;
+    try {
+        co_await deletes;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await self->RequeryAsync();
+    if (failure) std::rethrow_exception(failure);
 }
 
 vt::Task<> ListPage::Delete(std::shared_ptr<ListPage> self, Row row, std::shared_ptr<Dialog> dialog,
-                            vt::CancellationToken token) {
+                            vt::CancellationToken token, bool reload) {
     if (!self->m_hasQueries) co_return;
     std::optional<std::string> refusal;
     std::exception_ptr failure;
@@ -226,7 +251,7 @@ vt::Task<> ListPage::Delete(std::shared_ptr<ListPage> self, Row row, std::shared
         if (failure) std::rethrow_exception(failure);
         co_return;
     }
-    co_await self->RequeryAsync(token);
+    if (reload) co_await self->RequeryAsync(token);
 }
 
 std::string ListPage::NotDeleted(const std::string& reference, const std::string& reason) {

@@ -34,6 +34,7 @@ std::shared_ptr<IRecordEditor> ZiverurRecordEditors::Open(const EditorRequest& r
     if (request.Noun == "shipping line") return OpenShippingLine(request);
     if (request.Noun == "port") return OpenPlace(request);
     if (request.Noun == "terminal") return OpenTerminal(request);
+    if (request.Noun == "zone") return OpenZone(request);
     // The order editor needs its queries, commands and transitions; a host that composes no orders
     // keeps the stand-in.
     if (request.Noun != "order" || !m_orders.Queries || !m_orders.Commands || !m_orders.Transitions)

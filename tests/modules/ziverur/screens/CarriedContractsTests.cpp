@@ -38,6 +38,12 @@ const std::vector<ViewNeeds>& Needs() {
          {"From booking", "Lane", "Last changed", "Charge items", "Value", "Not yet invoiced"},
          {"Containers", "Trips"},
          {"edit", "action-1", "delete"}},
+        {"zones.view.json",
+         {"id", "name", "kind", "codes", "lanes", "basis", "since", "n", "spans", "linked", "created"},
+         {"heldCodes", "overlapping"},
+         {"Kind", "Counties"},
+         {"Postal codes"},
+         {"edit", "action-1", "delete"}},
         {"bookings.view.json",
          {"ref", "statusCell", "customer", "custRefCell", "ctrCell", "laneCell", "valueCell", "ssl", "vessel", "mbl",
           "eta", "changedAt", "invoiceWhen"},
@@ -129,6 +135,7 @@ struct FormNeeds {
 
 const std::vector<FormNeeds>& EditorNeeds() {
     static const std::vector<FormNeeds> needs = {
+        {"zones.form.json", {"name", "basis", "effFrom", "reason", "codes"}, {}, {}, {}},
         {"orders.form.json",
          {"wo", "bookingRef", "customerId", "containerLine1Id", "containerLine2Id", "lane", "chassisUnitId"},
          {},

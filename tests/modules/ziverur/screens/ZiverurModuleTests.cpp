@@ -3,6 +3,7 @@
 
 #include "Ziverur/Application/OrderCommandsRelayClient.h"
 #include "Ziverur/Application/OrderQueriesRelayClient.h"
+#include "Ziverur/Application/ZoneQueriesRelayClient.h"
 #include "Ziverur/Presentation/OrdersPage.h"
 #include "Ziverur/Presentation/ZiverurHostedModule.h"
 
@@ -11,6 +12,7 @@
 
 #include "vt/exception.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -166,17 +168,16 @@ TEST_F(ZiverurModuleTest, AListShownAgainReloadsAndKeepsItsSelectedRecord) {
 TEST_F(ZiverurModuleTest, TheFirstLoadFailsOnlyAfterEveryReloadFinished) {
     relay.Transport->Fault("IOrderQueries", "ListAsync",
                            {.Code = "contract_mismatch", .Message = "Old install."});
-    StandInLoads standIns;
-    bool standInRan = false;
-    standIns["Zones"] = [&](vt::CancellationToken) {
-        standInRan = true;
-        return vt::Task<>::CompletedTask();
-    };
+    relay.Transport->Value("IZoneQueries", "ListAsync", Write(ZoneListing{}));
     auto useCases = Bundle();
     useCases->Orders = std::make_shared<OrderQueriesRelayClient>(relay.Client);
-    ZiverurHostedModule module(nullptr, useCases, nullptr, nullptr, standIns);
+    // The zones list reloads after the orders list in the first load's order.
+    useCases->Zones = std::make_shared<ZoneQueriesRelayClient>(relay.Client);
+    ZiverurHostedModule module(nullptr, useCases, nullptr, nullptr);
     EXPECT_ANY_THROW(module.LoadAsync().GetResult());
-    EXPECT_TRUE(standInRan);
+    const auto calls = relay.Transport->Calls();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
+                            [](const RecordedCall& call) { return call.Port == "IZoneQueries"; }));
 }
 
 } // namespace

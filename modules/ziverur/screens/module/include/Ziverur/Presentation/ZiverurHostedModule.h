@@ -45,6 +45,8 @@ class CitiesPage;
 class YardPage;
 class YardsPage;
 class ServiceAreaPage;
+class ZonesPage;
+class BladeMiniMaps;
 class ZiverurLinks;
 
 // The composed module.
@@ -72,6 +74,9 @@ struct ZiverurApp {
     std::shared_ptr<YardPage> Yard;
     // The yards list (no rail row; opened from the yard board).
     std::shared_ptr<YardsPage> Yards;
+    std::shared_ptr<ZonesPage> Zones;
+    // The mini maps of the ports', terminals' and cities' blades, in that order.
+    std::vector<std::shared_ptr<BladeMiniMaps>> MiniMaps;
     std::shared_ptr<Vantrel::Application::PendingWork> Work;
     // How the pages reach one another (the event-wiring table's answers).
     std::shared_ptr<ZiverurLinks> Links;

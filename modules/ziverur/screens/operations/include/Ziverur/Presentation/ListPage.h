@@ -49,6 +49,8 @@ public:
         bool NoticeBlocksCreate = true;
         // Whether "delete" asks first; pages without the dialog delete the selected row at once.
         bool ConfirmsDelete = true;
+        // Whether a bulk delete reads the list once, after its last delete, rather than after each.
+        bool BulkReloadsOnce = false;
     };
 
     // Where the rows will be while the install is asked for them.
@@ -105,6 +107,8 @@ public:
     vt::Event<vt::Task<>> Working;
     // A record to open in its editor.
     vt::Event<EditorRequest> EditorRequested;
+    // After every reload that read its rows, just before they are shown (the blade rebinds then).
+    vt::Event<> Reloaded;
 
     // What the grid says while it shows no row: why there are none, or that the search leaves none.
     std::string EmptyMessage() const;
@@ -151,7 +155,8 @@ protected:
 private:
     static vt::Task<> Requery(std::shared_ptr<ListPage> self, vt::CancellationToken token);
     static vt::Task<> Delete(std::shared_ptr<ListPage> self, Row row, std::shared_ptr<Dialog> dialog,
-                             vt::CancellationToken token);
+                             vt::CancellationToken token, bool reload);
+    static vt::Task<> ThenRequery(std::shared_ptr<ListPage> self, vt::Task<> deletes);
     void Act(const std::string& action);
     void HoldDialog(const std::shared_ptr<Dialog>& dialog);
 

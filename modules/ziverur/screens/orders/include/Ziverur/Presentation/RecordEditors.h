@@ -9,6 +9,7 @@
 #include "Ziverur/Application/IBookingQueries.h"
 #include "Ziverur/Application/IBookingTransitions.h"
 #include "Ziverur/Application/IChargeRating.h"
+#include "Ziverur/Application/ICityQueries.h"
 #include "Ziverur/Application/IContainerCommands.h"
 #include "Ziverur/Application/IContainerQueries.h"
 #include "Ziverur/Application/IContainerTransitions.h"
@@ -18,6 +19,7 @@
 #include "Ziverur/Application/IEquipmentQueries.h"
 #include "Ziverur/Application/ILaneCommands.h"
 #include "Ziverur/Application/ILaneQueries.h"
+#include "Ziverur/Application/IMapQueries.h"
 #include "Ziverur/Application/IOrderCommands.h"
 #include "Ziverur/Application/IOrderQueries.h"
 #include "Ziverur/Application/IOrderTransitions.h"
@@ -38,6 +40,8 @@
 #include "Ziverur/Application/ITripQueries.h"
 #include "Ziverur/Application/IYardCommands.h"
 #include "Ziverur/Application/IYardQueries.h"
+#include "Ziverur/Application/IZoneCommands.h"
+#include "Ziverur/Application/IZoneQueries.h"
 #include "Ziverur/Application/Terminal.h"
 #include "Ziverur/Presentation/EditorRequest.h"
 
@@ -166,6 +170,15 @@ public:
         std::shared_ptr<Application::ITerminalCommands> Commands;
     };
     TerminalPorts Terminals;
+    // The zone editor's ports; without queries and commands a zone opens the stand-in. Cities (the
+    // picker's rows) and Map (the map section) may be null.
+    struct ZonePorts {
+        std::shared_ptr<Application::IZoneQueries> Queries;
+        std::shared_ptr<Application::IZoneCommands> Commands;
+        std::shared_ptr<Application::ICityQueries> Cities;
+        std::shared_ptr<Application::IMapQueries> Map;
+    };
+    ZonePorts Zones;
 
 private:
     // The request's record: the record of a list row, or a record passed as it is; none for a new one.
@@ -197,6 +210,7 @@ private:
     std::shared_ptr<IRecordEditor> OpenShippingLine(const EditorRequest& request);
     std::shared_ptr<IRecordEditor> OpenPlace(const EditorRequest& request);
     std::shared_ptr<IRecordEditor> OpenTerminal(const EditorRequest& request);
+    std::shared_ptr<IRecordEditor> OpenZone(const EditorRequest& request);
 
     OrderPorts m_orders;
     std::shared_ptr<const Markup::CarriedContracts> m_contracts;
