@@ -7,6 +7,7 @@
 #include "DataFactory/Application/IAlertStoreReads.h"
 #include "DataFactory/Application/ILinkedServiceCommands.h"
 #include "DataFactory/Application/ILinkedServiceStoreReads.h"
+#include "DataFactory/Application/IMonitoringStoreReads.h"
 #include "DataFactory/Application/IPipelineCommands.h"
 #include "DataFactory/Application/IPipelineStoreReads.h"
 #include "DataFactory/Application/IRunStarter.h"
@@ -147,8 +148,28 @@ public:
         Held.emplace_back();
         return Held.back().Task();
     }
+    // Re-runs are held apart from starts, so a test can answer them with a refusal.
+    std::vector<std::string> Reruns;
+    std::deque<vt::TaskCompletionSource<RunSummary>> HeldReruns;
+
     vt::Task<RunSummary> RerunFromFailedAsync(std::string runId, vt::CancellationToken) override {
-        return vt::Task<RunSummary>::FromResult(RunSummary{.Id = runId});
+        std::scoped_lock guard(Lock);
+        Reruns.push_back(runId);
+        HeldReruns.emplace_back();
+        return HeldReruns.back().Task();
+    }
+    // Answers every held re-run with the run, or fails it with the error.
+    void AnswerReruns(const RunSummary& run, std::exception_ptr error = nullptr) {
+        std::deque<vt::TaskCompletionSource<RunSummary>> held;
+        {
+            std::scoped_lock guard(Lock);
+            held.swap(HeldReruns);
+        }
+        for (auto& source : held)
+            if (error)
+                source.SetException(error);
+            else
+                source.SetResult(run);
     }
     void ReleaseAll() {
         std::deque<vt::TaskCompletionSource<RunSummary>> held;
@@ -175,6 +196,35 @@ public:
         for (auto& alert : Alerts)
             if (alert.Id == alertId) alert.Acknowledged = acknowledged;
         return vt::Task<>::CompletedTask();
+    }
+};
+
+// Runs, freshness and the install's clock from lists the test sets; a set failure fails every read.
+class FakeMonitoringReads final : public IMonitoringStoreReads {
+public:
+    vt::DateTimeOffset Now;
+    std::vector<RunSummary> Runs;
+    std::vector<DataFreshness> Freshness;
+    std::exception_ptr Failure;
+
+    vt::Task<vt::DateTimeOffset> ClockAsync(vt::CancellationToken) override { return Answer(Now); }
+    vt::Task<vt::ReadOnlyList<RunSummary>> RunsAsync(vt::CancellationToken) override {
+        return Answer(vt::ReadOnlyList<RunSummary>(Runs));
+    }
+    vt::Task<vt::ReadOnlyList<DataFreshness>> FreshnessAsync(vt::CancellationToken) override {
+        return Answer(vt::ReadOnlyList<DataFreshness>(Freshness));
+    }
+    vt::Task<std::optional<RunSummary>> RunAsync(std::string runId, vt::CancellationToken) override {
+        std::optional<RunSummary> found;
+        for (const auto& run : Runs)
+            if (run.Id == runId) found = run;
+        return Answer(found);
+    }
+
+private:
+    template <class T> vt::Task<T> Answer(T value) {
+        if (Failure) return vt::Task<T>::FromException(Failure);
+        return vt::Task<T>::FromResult(std::move(value));
     }
 };
 
