@@ -3,10 +3,12 @@
 #include "DataFactory/Application/DataFactoryExceptions.h"
 #include "DataFactory/Application/StatusStrip.h"
 #include "DataFactory/Presentation/DeletePipelineDialog.h"
+#include "DataFactory/Presentation/DeleteTriggerDialog.h"
 #include "DataFactory/Presentation/NewPipelineDialog.h"
 #include "DataFactory/Presentation/NotBuiltDialog.h"
 #include "DataFactory/Presentation/PublishAllDialog.h"
 #include "DataFactory/Presentation/StubPage.h"
+#include "DataFactory/Presentation/TriggerEditorDialog.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 
 #include "vt/exception.h"
@@ -28,6 +30,7 @@ DataFactoryApp::DataFactoryApp(Parts parts)
     if (m_parts.Services.LinkedServices) WireLinkedServices();
     if (m_parts.Services.Alerts && m_parts.AlertCommands) WireAlerts();
     if (m_parts.Services.Monitoring) WireMonitoring();
+    if (m_parts.Services.Triggers) WireTriggers();
     m_subscriptions.push_back(
         m_shell->Nav()->SelectionChanged.Subscribe([this](int32_t) { Track(NavigateAsync()); }));
     m_shell->SelectDestination("Home");
@@ -173,6 +176,33 @@ void DataFactoryApp::WireMonitoring() {
     }));
 }
 
+void DataFactoryApp::WireTriggers() {
+    m_triggers = std::make_shared<Triggers::TriggersPage>(m_parts.Services.Triggers, m_parts.Dispatcher);
+    m_pages.emplace("Triggers", m_triggers);
+    m_subscriptions.push_back(
+        m_triggers->SelectionChanged.Subscribe([this] { Track(m_triggers->BindDetailAsync()); }));
+    m_subscriptions.push_back(
+        m_triggers->EditRequested.Subscribe([this](const std::optional<TriggerSummary>& trigger) {
+            auto dialog = std::make_shared<Triggers::TriggerEditorDialog>(
+                m_parts.Services.Triggers, m_pending, trigger, m_parts.Dispatcher);
+            dialog->Saved.Add([this](const TriggerSummary&) { Track(m_triggers->RefreshAsync()); });
+            OpenDialog(dialog);
+        }));
+    m_subscriptions.push_back(m_triggers->ToggleRequested.Subscribe(
+        [this](const TriggerSummary& trigger) { Track(ToggleTriggerAsync(trigger)); }));
+    m_subscriptions.push_back(m_triggers->DeleteRequested.Subscribe([this](const TriggerSummary& trigger) {
+        auto dialog = std::make_shared<Triggers::DeleteTriggerDialog>(m_parts.Services.Triggers, m_pending,
+                                                                      trigger, m_parts.Dispatcher);
+        dialog->Deleted.Add([this](const TriggerSummary&) { Track(m_triggers->RefreshAsync()); });
+        OpenDialog(dialog);
+    }));
+}
+
+vt::Task<> DataFactoryApp::ToggleTriggerAsync(TriggerSummary trigger) {
+    co_await m_parts.Services.Triggers->Commands()->SetEnabledAsync(trigger.Id, !trigger.Enabled, {});
+    co_await m_triggers->RefreshAsync();
+}
+
 void DataFactoryApp::ShowRuns() {
     m_shell->SelectDestination("Monitoring");
     if (m_monitoring) m_monitoring->ShowTab("Runs");
@@ -293,6 +323,7 @@ vt::Task<> DataFactoryApp::RefreshAsync(std::string key) {
     if (key == "Pipelines" && m_pipelines) co_await m_pipelines->RefreshAsync();
     if (key == "Linked services" && m_services) co_await m_services->RefreshAsync();
     if (key == "Alerts" && m_alerts) co_await m_alerts->RefreshAsync();
+    if (key == "Triggers" && m_triggers) co_await m_triggers->RefreshAsync();
     if (key == "Monitoring" && m_monitoring) co_await m_monitoring->RefreshAsync(health.first, health.second);
 }
 

@@ -11,7 +11,10 @@
 #include "DataFactory/Application/IPipelineCommands.h"
 #include "DataFactory/Application/IPipelineStoreReads.h"
 #include "DataFactory/Application/IRunStarter.h"
+#include "DataFactory/Application/ITriggerCommands.h"
+#include "DataFactory/Application/ITriggerStoreReads.h"
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 
@@ -225,6 +228,46 @@ private:
     template <class T> vt::Task<T> Answer(T value) {
         if (Failure) return vt::Task<T>::FromException(Failure);
         return vt::Task<T>::FromResult(std::move(value));
+    }
+};
+
+// Triggers from a list with details by id; saves replace the trigger of the same id or add one, and
+// every command is recorded.
+class FakeTriggers final : public ITriggerStoreReads, public ITriggerCommands {
+public:
+    std::vector<TriggerSummary> Triggers;
+    std::vector<TriggerDetail> Details;
+    std::vector<std::string> Calls;
+
+    vt::Task<vt::ReadOnlyList<TriggerSummary>> ListAsync(vt::CancellationToken) override {
+        return vt::Task<vt::ReadOnlyList<TriggerSummary>>::FromResult(
+            vt::ReadOnlyList<TriggerSummary>(Triggers));
+    }
+    vt::Task<std::optional<TriggerDetail>> DetailAsync(std::string id, vt::CancellationToken) override {
+        for (const auto& detail : Details)
+            if (detail.Id == id) return vt::Task<std::optional<TriggerDetail>>::FromResult(detail);
+        return vt::Task<std::optional<TriggerDetail>>::FromResult(std::nullopt);
+    }
+    vt::Task<TriggerSummary> SaveAsync(TriggerSummary trigger, vt::CancellationToken) override {
+        Calls.push_back("save " + trigger.Id);
+        auto found = std::find_if(Triggers.begin(), Triggers.end(),
+                                  [&](const TriggerSummary& t) { return t.Id == trigger.Id; });
+        if (found == Triggers.end())
+            Triggers.push_back(trigger);
+        else
+            *found = trigger;
+        return vt::Task<TriggerSummary>::FromResult(trigger);
+    }
+    vt::Task<> SetEnabledAsync(std::string triggerId, bool enabled, vt::CancellationToken) override {
+        Calls.push_back("enable " + triggerId + (enabled ? " true" : " false"));
+        for (auto& trigger : Triggers)
+            if (trigger.Id == triggerId) trigger.Enabled = enabled;
+        return vt::Task<>::CompletedTask();
+    }
+    vt::Task<> DeleteAsync(std::string triggerId, vt::CancellationToken) override {
+        Calls.push_back("delete " + triggerId);
+        std::erase_if(Triggers, [&](const TriggerSummary& t) { return t.Id == triggerId; });
+        return vt::Task<>::CompletedTask();
     }
 };
 

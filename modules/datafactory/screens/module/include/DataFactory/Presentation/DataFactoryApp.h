@@ -12,6 +12,7 @@
 #include "DataFactory/Presentation/PipelinesPage.h"
 #include "DataFactory/Presentation/RunDetailPage.h"
 #include "DataFactory/Presentation/SettingsStubPage.h"
+#include "DataFactory/Presentation/TriggersPage.h"
 #include "Kernel/Application/PendingWork.h"
 #include "Toolkit/Core/KeyEvent.h"
 #include "Toolkit/Core/UiScene.h"
@@ -65,6 +66,7 @@ public:
     const std::shared_ptr<Alerts::AlertsPage>& AlertsView() const { return m_alerts; }
     const std::shared_ptr<Monitoring::MonitoringPage>& MonitoringView() const { return m_monitoring; }
     const std::shared_ptr<Monitoring::RunDetailPage>& RunDetailView() const { return m_runDetail; }
+    const std::shared_ptr<Triggers::TriggersPage>& TriggersView() const { return m_triggers; }
     const std::shared_ptr<Vantrel::Application::PendingWork>& PendingWork() const { return m_pending; }
     const std::string& DataDir() const { return m_parts.Options.DataDir; }
     // The page shown for a destination, once it has been visited (or composed with the module).
@@ -101,6 +103,8 @@ private:
     void WireLinkedServices();
     void WireAlerts();
     void WireMonitoring();
+    void WireTriggers();
+    vt::Task<> ToggleTriggerAsync(Application::TriggerSummary trigger);
     void ShowRuns();
     vt::Task<> RerunFromFailedAsync(Application::RunSummary run);
     vt::Task<> AckAsync(Application::Alert alert);
@@ -119,6 +123,7 @@ private:
     std::shared_ptr<Alerts::AlertsPage> m_alerts;
     std::shared_ptr<Monitoring::MonitoringPage> m_monitoring;
     std::shared_ptr<Monitoring::RunDetailPage> m_runDetail;
+    std::shared_ptr<Triggers::TriggersPage> m_triggers;
     std::mutex m_testGate;
     std::set<std::string> m_testing;
     std::map<std::string, std::shared_ptr<UiElement>, std::less<>> m_pages;
