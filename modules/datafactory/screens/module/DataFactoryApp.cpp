@@ -31,6 +31,7 @@ DataFactoryApp::DataFactoryApp(Parts parts)
     if (m_parts.Services.Alerts && m_parts.AlertCommands) WireAlerts();
     if (m_parts.Services.Monitoring) WireMonitoring();
     if (m_parts.Services.Triggers) WireTriggers();
+    if (m_parts.Services.Datasets) WireDatasets();
     m_subscriptions.push_back(
         m_shell->Nav()->SelectionChanged.Subscribe([this](int32_t) { Track(NavigateAsync()); }));
     m_shell->SelectDestination("Home");
@@ -203,6 +204,34 @@ vt::Task<> DataFactoryApp::ToggleTriggerAsync(TriggerSummary trigger) {
     co_await m_triggers->RefreshAsync();
 }
 
+void DataFactoryApp::WireDatasets() {
+    m_datasets = std::make_shared<Datasets::DatasetsPage>(m_parts.Services.Datasets, m_parts.Dispatcher);
+    m_datasetDetail = std::make_shared<Datasets::DatasetDetailPage>();
+    m_pages.emplace("Datasets", m_datasets);
+    m_subscriptions.push_back(
+        m_datasets->FilterChanged.Subscribe([this] { Track(m_datasets->RefreshAsync()); }));
+    m_subscriptions.push_back(
+        m_datasets->SelectionChanged.Subscribe([this] { Track(m_datasets->BindDetailAsync()); }));
+    m_subscriptions.push_back(m_datasets->LinkSourceRequested.Subscribe([this] {
+        OpenDialog(std::make_shared<NotBuiltDialog>(
+            "Link a source",
+            "Linking a source is agent-driven and is not wired yet. Datasets appear here once an "
+            "agent registers one."));
+    }));
+    m_subscriptions.push_back(m_datasets->OpenSchemaRequested.Subscribe(
+        [this](const std::string& id) { Track(OpenSchemaAsync(id)); }));
+    m_subscriptions.push_back(
+        m_datasetDetail->BackRequested.Subscribe([this] { m_shell->ShowPage(m_datasets); }));
+}
+
+vt::Task<> DataFactoryApp::OpenSchemaAsync(std::string datasetId) {
+    auto detail = co_await m_parts.Services.Datasets->Reads()->DetailAsync(datasetId, {});
+    co_await FrameSwitchAwaitable(m_parts.Dispatcher);
+    if (!detail) co_return;
+    m_datasetDetail->Show(*detail);
+    m_shell->ShowPage(m_datasetDetail);
+}
+
 void DataFactoryApp::ShowRuns() {
     m_shell->SelectDestination("Monitoring");
     if (m_monitoring) m_monitoring->ShowTab("Runs");
@@ -323,6 +352,7 @@ vt::Task<> DataFactoryApp::RefreshAsync(std::string key) {
     if (key == "Pipelines" && m_pipelines) co_await m_pipelines->RefreshAsync();
     if (key == "Linked services" && m_services) co_await m_services->RefreshAsync();
     if (key == "Alerts" && m_alerts) co_await m_alerts->RefreshAsync();
+    if (key == "Datasets" && m_datasets) co_await m_datasets->RefreshAsync();
     if (key == "Triggers" && m_triggers) co_await m_triggers->RefreshAsync();
     if (key == "Monitoring" && m_monitoring) co_await m_monitoring->RefreshAsync(health.first, health.second);
 }

@@ -5,6 +5,7 @@
 
 #include "DataFactory/Application/IAlertCommands.h"
 #include "DataFactory/Application/IAlertStoreReads.h"
+#include "DataFactory/Application/IDatasetStoreReads.h"
 #include "DataFactory/Application/ILinkedServiceCommands.h"
 #include "DataFactory/Application/ILinkedServiceStoreReads.h"
 #include "DataFactory/Application/IMonitoringStoreReads.h"
@@ -268,6 +269,33 @@ public:
         Calls.push_back("delete " + triggerId);
         std::erase_if(Triggers, [&](const TriggerSummary& t) { return t.Id == triggerId; });
         return vt::Task<>::CompletedTask();
+    }
+};
+
+// Datasets, their details and users from lists the test sets.
+class FakeDatasets final : public IDatasetStoreReads {
+public:
+    std::vector<DatasetSummary> Datasets;
+    std::vector<DatasetDetail> Details;
+
+    vt::Task<vt::ReadOnlyList<DatasetSummary>> ListAsync(vt::CancellationToken) override {
+        return vt::Task<vt::ReadOnlyList<DatasetSummary>>::FromResult(
+            vt::ReadOnlyList<DatasetSummary>(Datasets));
+    }
+    vt::Task<std::optional<DatasetDetail>> DetailAsync(std::string id, vt::CancellationToken) override {
+        return vt::Task<std::optional<DatasetDetail>>::FromResult(Find(id));
+    }
+    vt::Task<vt::ReadOnlyList<std::string>> UsedInAsync(std::string id, vt::CancellationToken) override {
+        auto detail = Find(id);
+        return vt::Task<vt::ReadOnlyList<std::string>>::FromResult(detail ? detail->UsedIn
+                                                                          : vt::ReadOnlyList<std::string>());
+    }
+
+private:
+    std::optional<DatasetDetail> Find(const std::string& id) const {
+        for (const auto& detail : Details)
+            if (detail.Id == id) return detail;
+        return std::nullopt;
     }
 };
 

@@ -7,6 +7,8 @@
 #include "DataFactory/Presentation/AlertsPage.h"
 #include "DataFactory/Presentation/DataFactoryServices.h"
 #include "DataFactory/Presentation/DataFactoryShell.h"
+#include "DataFactory/Presentation/DatasetDetailPage.h"
+#include "DataFactory/Presentation/DatasetsPage.h"
 #include "DataFactory/Presentation/LinkedServicesPage.h"
 #include "DataFactory/Presentation/MonitoringPage.h"
 #include "DataFactory/Presentation/PipelinesPage.h"
@@ -67,6 +69,8 @@ public:
     const std::shared_ptr<Monitoring::MonitoringPage>& MonitoringView() const { return m_monitoring; }
     const std::shared_ptr<Monitoring::RunDetailPage>& RunDetailView() const { return m_runDetail; }
     const std::shared_ptr<Triggers::TriggersPage>& TriggersView() const { return m_triggers; }
+    const std::shared_ptr<Datasets::DatasetsPage>& DatasetsView() const { return m_datasets; }
+    const std::shared_ptr<Datasets::DatasetDetailPage>& DatasetDetailView() const { return m_datasetDetail; }
     const std::shared_ptr<Vantrel::Application::PendingWork>& PendingWork() const { return m_pending; }
     const std::string& DataDir() const { return m_parts.Options.DataDir; }
     // The page shown for a destination, once it has been visited (or composed with the module).
@@ -104,6 +108,8 @@ private:
     void WireAlerts();
     void WireMonitoring();
     void WireTriggers();
+    void WireDatasets();
+    vt::Task<> OpenSchemaAsync(std::string datasetId);
     vt::Task<> ToggleTriggerAsync(Application::TriggerSummary trigger);
     void ShowRuns();
     vt::Task<> RerunFromFailedAsync(Application::RunSummary run);
@@ -124,6 +130,8 @@ private:
     std::shared_ptr<Monitoring::MonitoringPage> m_monitoring;
     std::shared_ptr<Monitoring::RunDetailPage> m_runDetail;
     std::shared_ptr<Triggers::TriggersPage> m_triggers;
+    std::shared_ptr<Datasets::DatasetsPage> m_datasets;
+    std::shared_ptr<Datasets::DatasetDetailPage> m_datasetDetail;
     std::mutex m_testGate;
     std::set<std::string> m_testing;
     std::map<std::string, std::shared_ptr<UiElement>, std::less<>> m_pages;
