@@ -44,8 +44,7 @@ InfoBarSeverity Level(AlertSeverity severity) {
 } // namespace
 
 std::string AlertsPage::CountText(int64_t count) {
-    if (count == 1) return "1 alert";
-    return vt::ToString(count, "N0", vt::CultureInfo::CurrentCulture()) + " alerts";
+    return Presentation::CountOf(count, "alert", "alerts");
 }
 
 AlertsPage::AlertsPage(std::shared_ptr<AlertService> service, std::shared_ptr<FrameDispatcher> dispatcher)
@@ -119,11 +118,7 @@ bool AlertsPage::SelectById(const std::string& id) {
 void AlertsPage::ShowSelection() {
     const auto* alert = RecordOf<Alert>(m_grid->SelectedItem());
     if (!alert) {
-        m_frame->ShowBlade("Nothing selected", std::string(),
-                           std::string("Select an alert to see why it fired."));
-        m_frame->ShowSections(std::vector<std::pair<std::string, std::string>>{});
-        m_frame->ShowActions(std::vector<Markup::MainViewFrame::Command>{});
-        m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
+        Presentation::ShowEmptyBlade(*m_frame, "Select an alert to see why it fired.");
         return;
     }
     m_frame->ShowBlade(alert->Title, SeverityName(alert->Severity),

@@ -28,8 +28,7 @@ std::string HealthName(ServiceHealth health) {
 } // namespace
 
 std::string LinkedServicesPage::CountText(int64_t count) {
-    if (count == 1) return "1 service";
-    return vt::ToString(count, "N0", vt::CultureInfo::CurrentCulture()) + " services";
+    return Presentation::CountOf(count, "service", "services");
 }
 
 LinkedServicesPage::LinkedServicesPage(std::shared_ptr<LinkedServiceService> service,
@@ -111,11 +110,7 @@ bool LinkedServicesPage::SelectById(const std::string& id) {
 void LinkedServicesPage::ShowBlade(const LinkedServiceSummary* summary,
                                    const std::optional<LinkedServiceDetail>& detail) {
     if (!summary) {
-        m_frame->ShowBlade("Nothing selected", std::nullopt,
-                           std::string("Select a service to see its facts."));
-        m_frame->ShowSections(std::vector<std::pair<std::string, std::string>>{});
-        m_frame->ShowActions(std::vector<Markup::MainViewFrame::Command>{});
-        m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
+        Presentation::ShowEmptyBlade(*m_frame, "Select a service to see its facts.", std::nullopt);
         return;
     }
     const auto kind = detail ? detail->Kind : summary->Kind;

@@ -1,10 +1,14 @@
 #include "DataFactory/Presentation/DataFactoryApp.h"
 
+#include "DataFactory/Application/DataFactoryExceptions.h"
 #include "DataFactory/Application/StatusStrip.h"
 #include "DataFactory/Presentation/DeletePipelineDialog.h"
+#include "DataFactory/Presentation/DeleteTriggerDialog.h"
 #include "DataFactory/Presentation/NewPipelineDialog.h"
+#include "DataFactory/Presentation/NotBuiltDialog.h"
 #include "DataFactory/Presentation/PublishAllDialog.h"
 #include "DataFactory/Presentation/StubPage.h"
+#include "DataFactory/Presentation/TriggerEditorDialog.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 
 #include "vt/exception.h"
@@ -25,6 +29,9 @@ DataFactoryApp::DataFactoryApp(Parts parts)
     if (m_parts.Services.Pipelines) WirePipelines();
     if (m_parts.Services.LinkedServices) WireLinkedServices();
     if (m_parts.Services.Alerts && m_parts.AlertCommands) WireAlerts();
+    if (m_parts.Services.Monitoring) WireMonitoring();
+    if (m_parts.Services.Triggers) WireTriggers();
+    if (m_parts.Services.Datasets) WireDatasets();
     m_subscriptions.push_back(
         m_shell->Nav()->SelectionChanged.Subscribe([this](int32_t) { Track(NavigateAsync()); }));
     m_shell->SelectDestination("Home");
@@ -70,8 +77,7 @@ void DataFactoryApp::WirePipelines() {
         [this](const PipelineSummary& p) { Track(TriggerNowAsync(p.Id)); }));
     m_subscriptions.push_back(page.BuilderRequested.Subscribe(
         [this](const PipelineSummary&) { m_shell->SelectDestination("Builder"); }));
-    m_subscriptions.push_back(
-        page.RunsRequested.Subscribe([this] { m_shell->SelectDestination("Monitoring"); }));
+    m_subscriptions.push_back(page.RunsRequested.Subscribe([this] { ShowRuns(); }));
 }
 
 void DataFactoryApp::OpenNewPipeline() {
@@ -150,6 +156,119 @@ vt::Task<> DataFactoryApp::AckAsync(Alert alert) {
     co_await m_alerts->RefreshAsync();
 }
 
+void DataFactoryApp::WireMonitoring() {
+    m_monitoring =
+        std::make_shared<Monitoring::MonitoringPage>(m_parts.Services.Monitoring, m_parts.Dispatcher);
+    m_runDetail = std::make_shared<Monitoring::RunDetailPage>();
+    m_pages.emplace("Monitoring", m_monitoring);
+    m_subscriptions.push_back(m_monitoring->OpenRunRequested.Subscribe([this](const RunSummary& run) {
+        m_runDetail->Show(run);
+        m_shell->ShowPage(m_runDetail);
+    }));
+    m_subscriptions.push_back(m_runDetail->BackRequested.Subscribe([this] {
+        m_shell->ShowPage(m_monitoring);
+        m_monitoring->ShowTab("Runs");
+    }));
+    m_subscriptions.push_back(m_runDetail->RerunRequested.Subscribe(
+        [this](const RunSummary& run) { Track(RerunFromFailedAsync(run)); }));
+    m_subscriptions.push_back(m_runDetail->LogsRequested.Subscribe([this](const RunSummary&) {
+        OpenDialog(std::make_shared<NotBuiltDialog>(
+            "Logs", "Log streaming is a stub in the design and is not wired yet."));
+    }));
+}
+
+void DataFactoryApp::WireTriggers() {
+    m_triggers = std::make_shared<Triggers::TriggersPage>(m_parts.Services.Triggers, m_parts.Dispatcher);
+    m_pages.emplace("Triggers", m_triggers);
+    m_subscriptions.push_back(
+        m_triggers->SelectionChanged.Subscribe([this] { Track(m_triggers->BindDetailAsync()); }));
+    m_subscriptions.push_back(
+        m_triggers->EditRequested.Subscribe([this](const std::optional<TriggerSummary>& trigger) {
+            auto dialog = std::make_shared<Triggers::TriggerEditorDialog>(
+                m_parts.Services.Triggers, m_pending, trigger, m_parts.Dispatcher);
+            dialog->Saved.Add([this](const TriggerSummary&) { Track(m_triggers->RefreshAsync()); });
+            OpenDialog(dialog);
+        }));
+    m_subscriptions.push_back(m_triggers->ToggleRequested.Subscribe(
+        [this](const TriggerSummary& trigger) { Track(ToggleTriggerAsync(trigger)); }));
+    m_subscriptions.push_back(m_triggers->DeleteRequested.Subscribe([this](const TriggerSummary& trigger) {
+        auto dialog = std::make_shared<Triggers::DeleteTriggerDialog>(m_parts.Services.Triggers, m_pending,
+                                                                      trigger, m_parts.Dispatcher);
+        dialog->Deleted.Add([this](const TriggerSummary&) { Track(m_triggers->RefreshAsync()); });
+        OpenDialog(dialog);
+    }));
+}
+
+vt::Task<> DataFactoryApp::ToggleTriggerAsync(TriggerSummary trigger) {
+    co_await m_parts.Services.Triggers->Commands()->SetEnabledAsync(trigger.Id, !trigger.Enabled, {});
+    co_await m_triggers->RefreshAsync();
+}
+
+void DataFactoryApp::WireDatasets() {
+    m_datasets = std::make_shared<Datasets::DatasetsPage>(m_parts.Services.Datasets, m_parts.Dispatcher);
+    m_datasetDetail = std::make_shared<Datasets::DatasetDetailPage>();
+    m_pages.emplace("Datasets", m_datasets);
+    m_subscriptions.push_back(
+        m_datasets->FilterChanged.Subscribe([this] { Track(m_datasets->RefreshAsync()); }));
+    m_subscriptions.push_back(
+        m_datasets->SelectionChanged.Subscribe([this] { Track(m_datasets->BindDetailAsync()); }));
+    m_subscriptions.push_back(m_datasets->LinkSourceRequested.Subscribe([this] {
+        OpenDialog(std::make_shared<NotBuiltDialog>(
+            "Link a source",
+            "Linking a source is agent-driven and is not wired yet. Datasets appear here once an "
+            "agent registers one."));
+    }));
+    m_subscriptions.push_back(m_datasets->OpenSchemaRequested.Subscribe(
+        [this](const std::string& id) { Track(OpenSchemaAsync(id)); }));
+    m_subscriptions.push_back(
+        m_datasetDetail->BackRequested.Subscribe([this] { m_shell->ShowPage(m_datasets); }));
+}
+
+vt::Task<> DataFactoryApp::OpenSchemaAsync(std::string datasetId) {
+    auto detail = co_await m_parts.Services.Datasets->Reads()->DetailAsync(datasetId, {});
+    co_await FrameSwitchAwaitable(m_parts.Dispatcher);
+    if (!detail) co_return;
+    m_datasetDetail->Show(*detail);
+    m_shell->ShowPage(m_datasetDetail);
+}
+
+void DataFactoryApp::ShowRuns() {
+    m_shell->SelectDestination("Monitoring");
+    if (m_monitoring) m_monitoring->ShowTab("Runs");
+}
+
+// The detail page keeps its "Re-run from failed" disabled from the press until a new run is shown or
+// the request ends without one, so one failure is re-run once.
+vt::Task<> DataFactoryApp::RerunFromFailedAsync(RunSummary run) {
+    std::optional<RunSummary> rerun;
+    std::exception_ptr failure;
+    try {
+        if (m_runs)
+            rerun = co_await m_runs->RerunFromFailedAsync(run.Id);
+        else if (m_parts.Services.Starter)
+            rerun = co_await m_parts.Services.Starter->RerunFromFailedAsync(run.Id, {});
+    } catch (const RunNotRerunnableException& refused) {
+        OpenDialog(std::make_shared<NotBuiltDialog>("Re-run from failed", refused.what()));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    std::optional<RunSummary> shown;
+    if (rerun) {
+        try {
+            co_await AfterRunChangedAsync();
+            shown = co_await m_parts.Services.Monitoring->Reads()->RunAsync(rerun->Id, {});
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    co_await FrameSwitchAwaitable(m_parts.Dispatcher);
+    if (shown)
+        m_runDetail->Show(*shown);
+    else
+        m_runDetail->EndRerun();
+    if (failure) std::rethrow_exception(failure);
+}
+
 void DataFactoryApp::TestOnce(std::string key, std::function<vt::Task<>()> test) {
     {
         std::scoped_lock lock(m_testGate);
@@ -175,8 +294,9 @@ vt::Task<> DataFactoryApp::TestThenRefreshAsync(std::string key, std::function<v
 }
 
 vt::Task<> DataFactoryApp::AfterRunChangedAsync() {
-    co_await ServiceHealthAsync();
-    co_await m_pipelines->RefreshAsync();
+    const auto health = co_await ServiceHealthAsync();
+    if (m_pipelines) co_await m_pipelines->RefreshAsync();
+    if (m_monitoring) co_await m_monitoring->RefreshAsync(health.first, health.second);
     if (m_alerts) co_await m_alerts->RefreshAsync();
 }
 
@@ -228,10 +348,13 @@ vt::Task<> DataFactoryApp::NavigateAsync() {
 
 vt::Task<> DataFactoryApp::RefreshAsync(std::string key) {
     // Every destination reads the services' health first; the built pages refresh from it.
-    co_await ServiceHealthAsync();
+    const auto health = co_await ServiceHealthAsync();
     if (key == "Pipelines" && m_pipelines) co_await m_pipelines->RefreshAsync();
     if (key == "Linked services" && m_services) co_await m_services->RefreshAsync();
     if (key == "Alerts" && m_alerts) co_await m_alerts->RefreshAsync();
+    if (key == "Datasets" && m_datasets) co_await m_datasets->RefreshAsync();
+    if (key == "Triggers" && m_triggers) co_await m_triggers->RefreshAsync();
+    if (key == "Monitoring" && m_monitoring) co_await m_monitoring->RefreshAsync(health.first, health.second);
 }
 
 } // namespace Vantrel::DataFactory::Presentation

@@ -1,57 +1,15 @@
 #include "DataFactory/Presentation/DeletePipelineDialog.h"
 
+#include "DataFactory/Presentation/DialogLines.h"
+
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
-#include "Toolkit/Core/IDialogContent.h"
-#include "Toolkit/Core/Panel.h"
 
 #include "vt/exception.h"
 
 namespace Vantrel::DataFactory::Pipelines {
 
 using namespace Application;
-
-namespace {
-constexpr float LineHeight = 20;
-constexpr float BodyWidthWithoutBounds = 408;
-} // namespace
-
-class DeletePipelineDialog::Body final : public Panel, public IDialogContent {
-public:
-    Body(const std::vector<std::string>& lines, std::shared_ptr<InfoBar> bar) : m_bar(std::move(bar)) {
-        for (const auto& line : lines) {
-            auto block = std::make_shared<TextBlock>(line);
-            block->SetFontSize(12.5f);
-            m_lines.push_back(block);
-            Children().Add(block);
-        }
-        if (m_bar) Children().Add(m_bar);
-    }
-
-    float PreferredHeight() const override {
-        float height = LineHeight * static_cast<float>(m_lines.size());
-        if (m_bar)
-            height +=
-                8 + m_bar->MeasuredHeight(Bounds().Width() > 0 ? Bounds().Width() : BodyWidthWithoutBounds);
-        return height;
-    }
-
-    void Layout() override {
-        const auto b = Bounds();
-        float y = b.Top;
-        for (const auto& line : m_lines) {
-            line->SetBounds(Gfx::Rect::FromXYWH(b.Left, y, b.Width(), LineHeight));
-            y += LineHeight;
-        }
-        if (m_bar)
-            m_bar->SetBounds(Gfx::Rect::FromXYWH(b.Left, y + 8, b.Width(), m_bar->MeasuredHeight(b.Width())));
-        Panel::Layout();
-    }
-
-private:
-    std::vector<std::shared_ptr<TextBlock>> m_lines;
-    std::shared_ptr<InfoBar> m_bar;
-};
 
 std::vector<std::string> DeletePipelineDialog::Lines(const PipelineSummary& pipeline,
                                                      std::optional<int32_t> runCount) {
@@ -89,7 +47,7 @@ DeletePipelineDialog::DeletePipelineDialog(std::shared_ptr<PipelineService> serv
         m_bar->SetIsClosable(false);
         m_bar->SetIsOpen(true);
     }
-    SetContent(std::make_shared<Body>(Lines(m_pipeline, runCount), m_bar));
+    SetContent(std::make_shared<Presentation::DialogLines>(Lines(m_pipeline, runCount), m_bar));
     auto cancel = std::make_shared<Button>("Cancel");
     cancel->SetVariant(ButtonVariant::Secondary);
     m_subscriptions.push_back(cancel->Clicked.Subscribe([this] { Close(); }));

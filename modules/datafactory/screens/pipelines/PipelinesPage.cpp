@@ -72,8 +72,7 @@ std::string PipelinesPage::DurationText(const std::optional<vt::TimeSpan>& durat
 }
 
 std::string PipelinesPage::CountText(int64_t count) {
-    if (count == 1) return "1 pipeline";
-    return vt::ToString(count, "N0", vt::CultureInfo::CurrentCulture()) + " pipelines";
+    return Presentation::CountOf(count, "pipeline", "pipelines");
 }
 
 std::string PipelinesPage::When(const std::optional<vt::DateTimeOffset>& at) {
@@ -214,11 +213,7 @@ void PipelinesPage::OnAction(const std::string& name) {
 
 void PipelinesPage::ShowBlade(const PipelineSummary* pipeline, const std::optional<PipelineDetail>& detail) {
     if (!pipeline) {
-        m_frame->ShowBlade("Nothing selected", std::string(),
-                           std::string("Select a pipeline to see its facts."));
-        m_frame->ShowSections(std::vector<std::pair<std::string, std::string>>{});
-        m_frame->ShowActions(std::vector<Markup::MainViewFrame::Command>{});
-        m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
+        Presentation::ShowEmptyBlade(*m_frame, "Select a pipeline to see its facts.");
         return;
     }
     const auto& s = *pipeline;

@@ -5,12 +5,17 @@
 
 #include "DataFactory/Application/IAlertCommands.h"
 #include "DataFactory/Application/IAlertStoreReads.h"
+#include "DataFactory/Application/IDatasetStoreReads.h"
 #include "DataFactory/Application/ILinkedServiceCommands.h"
 #include "DataFactory/Application/ILinkedServiceStoreReads.h"
+#include "DataFactory/Application/IMonitoringStoreReads.h"
 #include "DataFactory/Application/IPipelineCommands.h"
 #include "DataFactory/Application/IPipelineStoreReads.h"
 #include "DataFactory/Application/IRunStarter.h"
+#include "DataFactory/Application/ITriggerCommands.h"
+#include "DataFactory/Application/ITriggerStoreReads.h"
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 
@@ -147,8 +152,28 @@ public:
         Held.emplace_back();
         return Held.back().Task();
     }
+    // Re-runs are held apart from starts, so a test can answer them with a refusal.
+    std::vector<std::string> Reruns;
+    std::deque<vt::TaskCompletionSource<RunSummary>> HeldReruns;
+
     vt::Task<RunSummary> RerunFromFailedAsync(std::string runId, vt::CancellationToken) override {
-        return vt::Task<RunSummary>::FromResult(RunSummary{.Id = runId});
+        std::scoped_lock guard(Lock);
+        Reruns.push_back(runId);
+        HeldReruns.emplace_back();
+        return HeldReruns.back().Task();
+    }
+    // Answers every held re-run with the run, or fails it with the error.
+    void AnswerReruns(const RunSummary& run, std::exception_ptr error = nullptr) {
+        std::deque<vt::TaskCompletionSource<RunSummary>> held;
+        {
+            std::scoped_lock guard(Lock);
+            held.swap(HeldReruns);
+        }
+        for (auto& source : held)
+            if (error)
+                source.SetException(error);
+            else
+                source.SetResult(run);
     }
     void ReleaseAll() {
         std::deque<vt::TaskCompletionSource<RunSummary>> held;
@@ -175,6 +200,102 @@ public:
         for (auto& alert : Alerts)
             if (alert.Id == alertId) alert.Acknowledged = acknowledged;
         return vt::Task<>::CompletedTask();
+    }
+};
+
+// Runs, freshness and the install's clock from lists the test sets; a set failure fails every read.
+class FakeMonitoringReads final : public IMonitoringStoreReads {
+public:
+    vt::DateTimeOffset Now;
+    std::vector<RunSummary> Runs;
+    std::vector<DataFreshness> Freshness;
+    std::exception_ptr Failure;
+
+    vt::Task<vt::DateTimeOffset> ClockAsync(vt::CancellationToken) override { return Answer(Now); }
+    vt::Task<vt::ReadOnlyList<RunSummary>> RunsAsync(vt::CancellationToken) override {
+        return Answer(vt::ReadOnlyList<RunSummary>(Runs));
+    }
+    vt::Task<vt::ReadOnlyList<DataFreshness>> FreshnessAsync(vt::CancellationToken) override {
+        return Answer(vt::ReadOnlyList<DataFreshness>(Freshness));
+    }
+    vt::Task<std::optional<RunSummary>> RunAsync(std::string runId, vt::CancellationToken) override {
+        std::optional<RunSummary> found;
+        for (const auto& run : Runs)
+            if (run.Id == runId) found = run;
+        return Answer(found);
+    }
+
+private:
+    template <class T> vt::Task<T> Answer(T value) {
+        if (Failure) return vt::Task<T>::FromException(Failure);
+        return vt::Task<T>::FromResult(std::move(value));
+    }
+};
+
+// Triggers from a list with details by id; saves replace the trigger of the same id or add one, and
+// every command is recorded.
+class FakeTriggers final : public ITriggerStoreReads, public ITriggerCommands {
+public:
+    std::vector<TriggerSummary> Triggers;
+    std::vector<TriggerDetail> Details;
+    std::vector<std::string> Calls;
+
+    vt::Task<vt::ReadOnlyList<TriggerSummary>> ListAsync(vt::CancellationToken) override {
+        return vt::Task<vt::ReadOnlyList<TriggerSummary>>::FromResult(
+            vt::ReadOnlyList<TriggerSummary>(Triggers));
+    }
+    vt::Task<std::optional<TriggerDetail>> DetailAsync(std::string id, vt::CancellationToken) override {
+        for (const auto& detail : Details)
+            if (detail.Id == id) return vt::Task<std::optional<TriggerDetail>>::FromResult(detail);
+        return vt::Task<std::optional<TriggerDetail>>::FromResult(std::nullopt);
+    }
+    vt::Task<TriggerSummary> SaveAsync(TriggerSummary trigger, vt::CancellationToken) override {
+        Calls.push_back("save " + trigger.Id);
+        auto found = std::find_if(Triggers.begin(), Triggers.end(),
+                                  [&](const TriggerSummary& t) { return t.Id == trigger.Id; });
+        if (found == Triggers.end())
+            Triggers.push_back(trigger);
+        else
+            *found = trigger;
+        return vt::Task<TriggerSummary>::FromResult(trigger);
+    }
+    vt::Task<> SetEnabledAsync(std::string triggerId, bool enabled, vt::CancellationToken) override {
+        Calls.push_back("enable " + triggerId + (enabled ? " true" : " false"));
+        for (auto& trigger : Triggers)
+            if (trigger.Id == triggerId) trigger.Enabled = enabled;
+        return vt::Task<>::CompletedTask();
+    }
+    vt::Task<> DeleteAsync(std::string triggerId, vt::CancellationToken) override {
+        Calls.push_back("delete " + triggerId);
+        std::erase_if(Triggers, [&](const TriggerSummary& t) { return t.Id == triggerId; });
+        return vt::Task<>::CompletedTask();
+    }
+};
+
+// Datasets, their details and users from lists the test sets.
+class FakeDatasets final : public IDatasetStoreReads {
+public:
+    std::vector<DatasetSummary> Datasets;
+    std::vector<DatasetDetail> Details;
+
+    vt::Task<vt::ReadOnlyList<DatasetSummary>> ListAsync(vt::CancellationToken) override {
+        return vt::Task<vt::ReadOnlyList<DatasetSummary>>::FromResult(
+            vt::ReadOnlyList<DatasetSummary>(Datasets));
+    }
+    vt::Task<std::optional<DatasetDetail>> DetailAsync(std::string id, vt::CancellationToken) override {
+        return vt::Task<std::optional<DatasetDetail>>::FromResult(Find(id));
+    }
+    vt::Task<vt::ReadOnlyList<std::string>> UsedInAsync(std::string id, vt::CancellationToken) override {
+        auto detail = Find(id);
+        return vt::Task<vt::ReadOnlyList<std::string>>::FromResult(detail ? detail->UsedIn
+                                                                          : vt::ReadOnlyList<std::string>());
+    }
+
+private:
+    std::optional<DatasetDetail> Find(const std::string& id) const {
+        for (const auto& detail : Details)
+            if (detail.Id == id) return detail;
+        return std::nullopt;
     }
 };
 

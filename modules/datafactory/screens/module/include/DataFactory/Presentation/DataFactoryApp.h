@@ -7,9 +7,14 @@
 #include "DataFactory/Presentation/AlertsPage.h"
 #include "DataFactory/Presentation/DataFactoryServices.h"
 #include "DataFactory/Presentation/DataFactoryShell.h"
+#include "DataFactory/Presentation/DatasetDetailPage.h"
+#include "DataFactory/Presentation/DatasetsPage.h"
 #include "DataFactory/Presentation/LinkedServicesPage.h"
+#include "DataFactory/Presentation/MonitoringPage.h"
 #include "DataFactory/Presentation/PipelinesPage.h"
+#include "DataFactory/Presentation/RunDetailPage.h"
 #include "DataFactory/Presentation/SettingsStubPage.h"
+#include "DataFactory/Presentation/TriggersPage.h"
 #include "Kernel/Application/PendingWork.h"
 #include "Toolkit/Core/KeyEvent.h"
 #include "Toolkit/Core/UiScene.h"
@@ -61,6 +66,11 @@ public:
         return m_services;
     }
     const std::shared_ptr<Alerts::AlertsPage>& AlertsView() const { return m_alerts; }
+    const std::shared_ptr<Monitoring::MonitoringPage>& MonitoringView() const { return m_monitoring; }
+    const std::shared_ptr<Monitoring::RunDetailPage>& RunDetailView() const { return m_runDetail; }
+    const std::shared_ptr<Triggers::TriggersPage>& TriggersView() const { return m_triggers; }
+    const std::shared_ptr<Datasets::DatasetsPage>& DatasetsView() const { return m_datasets; }
+    const std::shared_ptr<Datasets::DatasetDetailPage>& DatasetDetailView() const { return m_datasetDetail; }
     const std::shared_ptr<Vantrel::Application::PendingWork>& PendingWork() const { return m_pending; }
     const std::string& DataDir() const { return m_parts.Options.DataDir; }
     // The page shown for a destination, once it has been visited (or composed with the module).
@@ -96,6 +106,13 @@ private:
     vt::Task<> AfterRunChangedAsync();
     void WireLinkedServices();
     void WireAlerts();
+    void WireMonitoring();
+    void WireTriggers();
+    void WireDatasets();
+    vt::Task<> OpenSchemaAsync(std::string datasetId);
+    vt::Task<> ToggleTriggerAsync(Application::TriggerSummary trigger);
+    void ShowRuns();
+    vt::Task<> RerunFromFailedAsync(Application::RunSummary run);
     vt::Task<> AckAsync(Application::Alert alert);
     // Runs the test unless one under the same key is still on its way: a second click would test twice.
     void TestOnce(std::string key, std::function<vt::Task<>()> test);
@@ -110,6 +127,11 @@ private:
     std::shared_ptr<Application::RunRequests> m_runs;
     std::shared_ptr<LinkedServices::LinkedServicesPage> m_services;
     std::shared_ptr<Alerts::AlertsPage> m_alerts;
+    std::shared_ptr<Monitoring::MonitoringPage> m_monitoring;
+    std::shared_ptr<Monitoring::RunDetailPage> m_runDetail;
+    std::shared_ptr<Triggers::TriggersPage> m_triggers;
+    std::shared_ptr<Datasets::DatasetsPage> m_datasets;
+    std::shared_ptr<Datasets::DatasetDetailPage> m_datasetDetail;
     std::mutex m_testGate;
     std::set<std::string> m_testing;
     std::map<std::string, std::shared_ptr<UiElement>, std::less<>> m_pages;

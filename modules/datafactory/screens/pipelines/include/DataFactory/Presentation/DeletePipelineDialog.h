@@ -42,7 +42,6 @@ public:
     const std::shared_ptr<InfoBar>& RefusalBar() const { return m_bar; }
 
 private:
-    class Body;
     std::shared_ptr<Application::PipelineService> m_service;
     std::shared_ptr<Vantrel::Application::PendingWork> m_pending;
     std::shared_ptr<FrameDispatcher> m_dispatcher;

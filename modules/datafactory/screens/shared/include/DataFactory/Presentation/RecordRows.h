@@ -7,8 +7,14 @@
 #include "Entity/MainViewFrame.h"
 #include "Toolkit/Views/DataGrid.h"
 
+#include "vt/culture.h"
+#include "vt/format.h"
+
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Vantrel::DataFactory::Presentation {
 
@@ -46,6 +52,21 @@ inline void FollowWidth(Markup::MainViewFrame& frame, float width, std::string& 
     if (breakpoint == applied) return;
     applied = breakpoint;
     frame.ApplyBreakpoint(breakpoint);
+}
+
+// "1 trigger", "0 triggers", "1,204 triggers": the number with the culture's group separators.
+inline std::string CountOf(int64_t count, const std::string& one, const std::string& many) {
+    if (count == 1) return "1 " + one;
+    return vt::ToString(count, "N0", vt::CultureInfo::CurrentCulture()) + " " + many;
+}
+
+// The blade with nothing selected: its title, the sentence saying what selecting shows, nothing else.
+inline void ShowEmptyBlade(Markup::MainViewFrame& frame, const std::string& hint,
+                           const std::optional<std::string>& badge = std::string()) {
+    frame.ShowBlade("Nothing selected", badge, hint);
+    frame.ShowSections(std::vector<std::pair<std::string, std::string>>{});
+    frame.ShowActions(std::vector<Markup::MainViewFrame::Command>{});
+    frame.ShowNotice(std::nullopt, std::nullopt, std::nullopt);
 }
 
 } // namespace Vantrel::DataFactory::Presentation

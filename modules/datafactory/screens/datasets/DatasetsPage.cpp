@@ -1,0 +1,176 @@
+#include "DataFactory/Presentation/DatasetsPage.h"
+
+#include "DataFactory/Application/HomeService.h"
+#include "DataFactory/Presentation/RecordColumn.h"
+#include "DataFactory/Presentation/RecordRows.h"
+
+#include "Toolkit/Controls/SearchBox.h"
+#include "Toolkit/Controls/SegmentedControl.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Views/ViewItem.h"
+
+#include "vt/enum.h"
+#include "vt/exception.h"
+#include "vt/format.h"
+
+namespace Vantrel::DataFactory::Datasets {
+
+using namespace Application;
+
+namespace {
+
+constexpr const char* Dash = "\u2014";
+
+std::string When(const std::optional<vt::DateTimeOffset>& at) {
+    return at ? vt::ToString(*at, "dd MMM HH:mm") : std::string(Dash);
+}
+
+std::string FreshnessName(Freshness freshness) {
+    return std::string(vt::EnumName(freshness));
+}
+
+std::shared_ptr<DataGridColumn> Column(std::string id, std::string header, GridLength width, float minWidth,
+                                       std::function<std::string(const DatasetSummary&)> cell) {
+    return Presentation::RecordColumn<DatasetSummary>(std::move(id), std::move(header), width, minWidth,
+                                                      std::move(cell));
+}
+
+} // namespace
+
+std::string DatasetsPage::Compact(int64_t rows) {
+    return HomeService::Compact(rows);
+}
+
+std::string DatasetsPage::Plural(int64_t count) {
+    return Presentation::CountOf(count, "dataset", "datasets");
+}
+
+DatasetsPage::DatasetsPage(std::shared_ptr<DatasetService> service,
+                           std::shared_ptr<FrameDispatcher> dispatcher)
+    : m_service(std::move(service)), m_dispatcher(std::move(dispatcher)) {
+    vt::ArgumentException::ThrowIfNull(m_service, "service");
+    SetRows({GridLength::Star()});
+    SetColumns({GridLength::Star()});
+    m_grid = std::make_shared<DataGrid>();
+    m_foot = std::make_shared<FootStrip>();
+    m_foot->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, 34));
+    m_filters = std::make_shared<FilterStrip>();
+    m_filters->Segments()->Items() = {"All", "Fresh", "Stale"};
+    m_filters->Segments()->SetSelectedIndex(0);
+    m_filters->Search()->SetPlaceholder("Search datasets\u2026");
+
+    auto& columns = m_grid->Columns();
+    columns.push_back(
+        Column("id", "Dataset", GridLength::Star(1.4f), 150, [](const auto& d) { return d.Id; }));
+    columns.push_back(
+        Column("source", "Source", GridLength::Star(0.9f), 110, [](const auto& d) { return d.Source; }));
+    columns.push_back(
+        Column("format", "Format", GridLength::Pixel(88), 0, [](const auto& d) { return d.Format; }));
+    columns.push_back(
+        Column("rows", "Rows", GridLength::Pixel(96), 0, [](const auto& d) { return Compact(d.Rows); }));
+    columns.push_back(Column("written", "Last write", GridLength::Pixel(110), 0,
+                             [](const auto& d) { return When(d.LastWrite); }));
+    columns.push_back(Column("fresh", "Freshness", GridLength::Pixel(100), 0,
+                             [](const auto& d) { return FreshnessName(d.Freshness); }));
+
+    m_frame = Markup::MainViewFrame::Build(m_grid, m_foot, m_filters);
+    m_foot->SetGrid(m_grid);
+    Add(m_frame->Root(), 0, 0);
+
+    m_subscriptions.push_back(
+        m_filters->Segments()->SelectionChanged.Subscribe([this](int32_t) { FilterChanged.Raise(); }));
+    m_subscriptions.push_back(m_filters->Search()->SearchRequested.Subscribe(
+        [this](const std::string&) { FilterChanged.Raise(); }));
+    m_subscriptions.push_back(
+        m_grid->SelectionChanged.Subscribe([this](const ViewItem&) { SelectionChanged.Raise(); }));
+    m_subscriptions.push_back(m_frame->PrimaryInvoked.Subscribe([this] { LinkSourceRequested.Raise(); }));
+    m_subscriptions.push_back(m_frame->ActionInvoked.Subscribe([this](const std::string& name) {
+        if (name != "openSchema") return;
+        if (auto dataset = Selected()) OpenSchemaRequested.Raise(dataset->Id);
+    }));
+    ShowBlade(nullptr, std::nullopt, {});
+}
+
+int32_t DatasetsPage::CurrentFilter() const {
+    return std::max(0, m_filters->Segments()->SelectedIndex());
+}
+
+vt::Task<> DatasetsPage::RefreshAsync(vt::CancellationToken cancellation) {
+    auto service = m_service;
+    auto rows = co_await service->ListAsync(CurrentFilter(), m_filters->Search()->Text(), cancellation);
+    auto all = co_await service->ListAsync(0, std::nullopt, cancellation);
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    m_rows.assign(rows.begin(), rows.end());
+    m_catalogueHasAny = !all.empty();
+    Presentation::ReplaceRows<DatasetSummary>(*m_grid, m_rows);
+    m_grid->SetEmptyMessage(
+        std::string(m_catalogueHasAny ? "No dataset matches this filter and search." : "No datasets yet"));
+    m_grid->SetFilteredEmptyMessage(std::string("No dataset matches the column filters."));
+    m_frame->ShowHeader("Datasets", Plural(static_cast<int64_t>(m_rows.size())), "Link a source");
+    m_foot->SetText(m_catalogueHasAny ? std::string()
+                                      : std::string("Datasets are created by the agent, not by hand"));
+    m_foot->SetSelectedNoun("selected");
+    co_await BindDetailAsync(cancellation);
+    Layout();
+}
+
+vt::Task<> DatasetsPage::BindDetailAsync(vt::CancellationToken cancellation) {
+    const auto selected = Selected();
+    if (!selected) {
+        ShowBlade(nullptr, std::nullopt, {});
+        co_return;
+    }
+    auto reads = m_service->Reads();
+    auto detail = co_await reads->DetailAsync(selected->Id, cancellation);
+    auto usedIn = co_await reads->UsedInAsync(selected->Id, cancellation);
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    ShowBlade(&*selected, detail, usedIn);
+}
+
+std::optional<DatasetSummary> DatasetsPage::Selected() const {
+    if (const auto* dataset = Presentation::RecordOf<DatasetSummary>(m_grid->SelectedItem())) return *dataset;
+    return std::nullopt;
+}
+
+bool DatasetsPage::SelectById(const std::string& id) {
+    return Presentation::SelectRowById<DatasetSummary>(*m_grid, id);
+}
+
+void DatasetsPage::ShowBlade(const DatasetSummary* summary, const std::optional<DatasetDetail>& detail,
+                             const vt::ReadOnlyList<std::string>& usedIn) {
+    if (!summary) {
+        Presentation::ShowEmptyBlade(*m_frame, "Select a dataset to see its facts.", std::nullopt);
+        return;
+    }
+    const auto& s = *summary;
+    const auto& id = detail ? detail->Id : s.Id;
+    const auto& source = detail ? detail->Source : s.Source;
+    const auto& format = detail ? detail->Format : s.Format;
+    const auto rows = detail ? detail->Rows : s.Rows;
+    const auto written = detail && detail->LastWrite ? detail->LastWrite : s.LastWrite;
+    std::string users;
+    for (const auto& name : usedIn)
+        users += (users.empty() ? "" : ", ") + name;
+    m_frame->ShowBlade(id, FreshnessName(s.Freshness), format + " \u00b7 " + source);
+    m_frame->ShowSections(std::vector<std::pair<std::string, std::string>>{
+        {"Source", source},
+        {"Format", format},
+        {"Path", detail && detail->Path ? *detail->Path : std::string(Dash)},
+        {"Rows", Compact(rows)},
+        {"Last write", When(written)},
+        {"Freshness", FreshnessName(s.Freshness)},
+        {"Used in", users.empty() ? std::string("nothing yet") : users}});
+    if (detail && detail->DriftNote && !detail->DriftNote->empty())
+        m_frame->ShowNotice(std::string("Blocked"), *detail->DriftNote, InfoBarSeverity::Error);
+    else
+        m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
+    m_frame->ShowActions(std::vector<Markup::MainViewFrame::Command>{{"openSchema", "Open schema", true}});
+}
+
+void DatasetsPage::Layout() {
+    Presentation::FollowWidth(*m_frame, m_collapseWidth > 0 ? m_collapseWidth : Bounds().Width(),
+                              m_breakpoint);
+    Grid::Layout();
+}
+
+} // namespace Vantrel::DataFactory::Datasets

@@ -1,0 +1,209 @@
+#include "DataFactory/Presentation/TriggersPage.h"
+
+#include "DataFactory/Presentation/RecordColumn.h"
+#include "DataFactory/Presentation/RecordRows.h"
+
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Views/ViewItem.h"
+
+#include "vt/culture.h"
+#include "vt/exception.h"
+#include "vt/format.h"
+
+namespace Vantrel::DataFactory::Triggers {
+
+using namespace Application;
+
+namespace {
+
+constexpr const char* Dash = "\u2014";
+
+std::string When(const vt::DateTimeOffset& at) {
+    return vt::ToString(at, "dd MMM HH:mm");
+}
+
+std::string StateText(const TriggerSummary& trigger) {
+    return trigger.Enabled ? "Enabled" : "Stopped";
+}
+
+std::shared_ptr<DataGridColumn> Column(std::string id, std::string header, GridLength width, float minWidth,
+                                       std::function<std::string(const TriggerSummary&)> cell) {
+    return Presentation::RecordColumn<TriggerSummary>(std::move(id), std::move(header), width, minWidth,
+                                                      std::move(cell));
+}
+
+std::string NextFires(const std::optional<TriggerDetail>& detail, const std::optional<std::string>& watches) {
+    if (watches) return *watches;
+    if (!detail || detail->NextFires.empty()) return Dash;
+    std::string text;
+    size_t shown = 0;
+    for (const auto& at : detail->NextFires) {
+        if (shown == 3) break;
+        if (shown++ > 0) text += ", ";
+        text += When(at);
+    }
+    return text;
+}
+
+} // namespace
+
+std::string TriggersPage::KindLabel(TriggerKind kind) {
+    switch (kind) {
+    case TriggerKind::Schedule:
+        return "Schedule";
+    case TriggerKind::Tumbling:
+        return "Tumbling";
+    case TriggerKind::ChangeFeed:
+        return "Change feed";
+    case TriggerKind::BlobCreated:
+        return "Blob created";
+    case TriggerKind::FileArrived:
+        return "File arrived";
+    default:
+        return "Manual";
+    }
+}
+
+std::string TriggersPage::StartsText(const vt::ReadOnlyList<std::string>& pipelines) {
+    if (pipelines.empty()) return "nothing";
+    std::string text;
+    for (const auto& id : pipelines) {
+        if (!text.empty()) text += ", ";
+        text += id;
+    }
+    return text;
+}
+
+std::string TriggersPage::WatermarkLabel(TriggerKind kind) {
+    return kind == TriggerKind::Schedule || kind == TriggerKind::Manual ? "Last fire" : "Watermark";
+}
+
+std::string TriggersPage::CountText(int64_t count) {
+    return Presentation::CountOf(count, "trigger", "triggers");
+}
+
+TriggersPage::TriggersPage(std::shared_ptr<TriggerService> service,
+                           std::shared_ptr<FrameDispatcher> dispatcher)
+    : m_service(std::move(service)), m_dispatcher(std::move(dispatcher)) {
+    vt::ArgumentException::ThrowIfNull(m_service, "service");
+    SetRows({GridLength::Star()});
+    SetColumns({GridLength::Star()});
+    m_filters = std::make_shared<FilterStrip>();
+    m_filters->SetShowSearch(false);
+
+    m_grid = std::make_shared<DataGrid>();
+    auto& columns = m_grid->Columns();
+    columns.push_back(
+        Column("id", "Trigger", GridLength::Star(1.3f), 140, [](const auto& t) { return t.Id; }));
+    columns.push_back(
+        Column("kind", "Type", GridLength::Pixel(110), 0, [](const auto& t) { return KindLabel(t.Kind); }));
+    columns.push_back(Column("recurrence", "Recurrence", GridLength::Star(), 130,
+                             [](const auto& t) { return t.Recurrence; }));
+    columns.push_back(Column("pipelines", "Starts", GridLength::Star(), 120,
+                             [](const auto& t) { return StartsText(t.Pipelines); }));
+    columns.push_back(Column("next", "Next fire", GridLength::Pixel(120), 0, [](const auto& t) {
+        return t.NextFire ? When(*t.NextFire) : std::string(Dash);
+    }));
+    columns.push_back(
+        Column("enabled", "State", GridLength::Pixel(100), 0, [](const auto& t) { return StateText(t); }));
+
+    m_foot = std::make_shared<FootStrip>();
+    m_foot->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, 34));
+    m_foot->SetGrid(m_grid);
+    m_frame = Markup::MainViewFrame::Build(m_grid, m_foot, m_filters);
+    Add(m_frame->Root(), 0, 0);
+
+    m_subscriptions.push_back(
+        m_grid->SelectionChanged.Subscribe([this](const ViewItem&) { SelectionChanged.Raise(); }));
+    m_subscriptions.push_back(
+        m_frame->ActionInvoked.Subscribe([this](const std::string& name) { OnAction(name); }));
+    m_subscriptions.push_back(
+        m_frame->PrimaryInvoked.Subscribe([this] { EditRequested.Raise(std::nullopt); }));
+    m_frame->ShowHeader("Triggers", CountText(0), "New trigger");
+    ShowBlade(nullptr, std::nullopt, std::nullopt);
+}
+
+vt::Task<> TriggersPage::RefreshAsync(vt::CancellationToken cancellation) {
+    auto service = m_service;
+    auto triggers = co_await service->Reads()->ListAsync(cancellation);
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    m_rows.assign(triggers.begin(), triggers.end());
+    Presentation::ReplaceRows<TriggerSummary>(*m_grid, m_rows);
+    m_grid->SetEmptyMessage(std::string("No triggers yet"));
+    m_grid->SetFilteredEmptyMessage(std::string("No trigger matches the column filters."));
+    m_frame->ShowHeader("Triggers", CountText(static_cast<int64_t>(m_rows.size())), "New trigger");
+    m_foot->SetSelectedNoun("selected");
+    co_await BindDetailAsync(cancellation);
+    Layout();
+}
+
+vt::Task<> TriggersPage::BindDetailAsync(vt::CancellationToken cancellation) {
+    const auto selected = Selected();
+    if (!selected) {
+        ShowBlade(nullptr, std::nullopt, std::nullopt);
+        co_return;
+    }
+    auto service = m_service;
+    auto detail = co_await service->Reads()->DetailAsync(selected->Id, cancellation);
+    auto watches = co_await service->WatchesAsync(*selected, cancellation);
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    ShowBlade(&*selected, detail, watches);
+}
+
+std::optional<TriggerSummary> TriggersPage::Selected() const {
+    if (const auto* trigger = Presentation::RecordOf<TriggerSummary>(m_grid->SelectedItem())) return *trigger;
+    return std::nullopt;
+}
+
+bool TriggersPage::SelectById(const std::string& id) {
+    return Presentation::SelectRowById<TriggerSummary>(*m_grid, id);
+}
+
+void TriggersPage::OnAction(const std::string& name) {
+    const auto trigger = Selected();
+    if (!trigger) return;
+    if (name == "edit")
+        EditRequested.Raise(*trigger);
+    else if (name == "toggle")
+        ToggleRequested.Raise(*trigger);
+    else if (name == "delete")
+        DeleteRequested.Raise(*trigger);
+}
+
+void TriggersPage::ShowBlade(const TriggerSummary* trigger, const std::optional<TriggerDetail>& detail,
+                             const std::optional<std::string>& watches) {
+    if (!trigger) {
+        Presentation::ShowEmptyBlade(*m_frame, "Select a trigger to see when it fires.");
+        return;
+    }
+    const auto& t = *trigger;
+    const auto kind = KindLabel(t.Kind);
+    const auto starts = StartsText(t.Pipelines);
+    m_frame->ShowBlade(t.Id, StateText(t), kind + " \u00b7 " + t.Recurrence);
+    m_frame->ShowSections(std::vector<std::pair<std::string, std::string>>{
+        {"Type", kind},
+        {"Recurrence", t.Recurrence},
+        {"State", StateText(t)},
+        {"Starts", starts},
+        {"Next fires", NextFires(detail, watches)},
+        {WatermarkLabel(t.Kind),
+         detail && detail->LastFire ? When(*detail->LastFire) : std::string("never")}});
+    if (t.Enabled)
+        m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
+    else
+        m_frame->ShowNotice(std::string("Stopped"),
+                            "This trigger is not firing, so " + starts + " will not start on its schedule.",
+                            InfoBarSeverity::Warning);
+    m_frame->ShowActions(
+        std::vector<Markup::MainViewFrame::Command>{{"toggle", t.Enabled ? "Stop" : "Start", true},
+                                                    {"edit", "Edit", true},
+                                                    {"delete", "Delete\u2026", true}});
+}
+
+void TriggersPage::Layout() {
+    Presentation::FollowWidth(*m_frame, m_collapseWidth > 0 ? m_collapseWidth : Bounds().Width(),
+                              m_breakpoint);
+    Grid::Layout();
+}
+
+} // namespace Vantrel::DataFactory::Triggers

@@ -1,0 +1,78 @@
+#pragma once
+
+// The "Triggers" destination: the grid of every trigger and a blade that says when the selected one
+// fires, what it starts and what it watches. It reads through the trigger service and raises events
+// for everything that changes the install; the module's controller answers them.
+
+#include "DataFactory/Application/TriggerService.h"
+#include "Entity/MainViewFrame.h"
+#include "Toolkit/Controls/ModuleShell.h"
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Views/DataGrid.h"
+#include "Toolkit/Views/FilterStrip.h"
+#include "Toolkit/Views/FootStrip.h"
+
+#include "vt/event.h"
+#include "vt/task.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Vantrel::DataFactory::Triggers {
+
+using Application::TriggerSummary;
+
+class TriggersPage final : public Grid, public ICollapseAware {
+public:
+    explicit TriggersPage(std::shared_ptr<Application::TriggerService> service,
+                          std::shared_ptr<FrameDispatcher> dispatcher = nullptr);
+
+    vt::Event<> SelectionChanged;
+    // None asks for a new trigger.
+    vt::Event<std::optional<TriggerSummary>> EditRequested;
+    vt::Event<TriggerSummary> ToggleRequested;
+    vt::Event<TriggerSummary> DeleteRequested;
+
+    vt::Task<> RefreshAsync(vt::CancellationToken cancellation = {});
+    vt::Task<> BindDetailAsync(vt::CancellationToken cancellation = {});
+    bool SelectById(const std::string& id);
+    std::optional<TriggerSummary> Selected() const;
+
+    // "Schedule", "Change feed", ...; an unknown kind reads "Manual".
+    static std::string KindLabel(Application::TriggerKind kind);
+    // The pipelines it starts joined with ", ", or "nothing".
+    static std::string StartsText(const vt::ReadOnlyList<std::string>& pipelines);
+    // "Watermark" for the window and event kinds, "Last fire" for the rest.
+    static std::string WatermarkLabel(Application::TriggerKind kind);
+    // "1 trigger", "1,204 triggers".
+    static std::string CountText(int64_t count);
+
+    const std::shared_ptr<DataGrid>& GridView() const { return m_grid; }
+    const std::shared_ptr<Markup::MainViewFrame>& Frame() const { return m_frame; }
+    const std::vector<TriggerSummary>& Rows() const { return m_rows; }
+
+    float CollapseWidth() const override { return m_collapseWidth; }
+    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
+    void Layout() override;
+
+private:
+    void ShowBlade(const TriggerSummary* trigger, const std::optional<Application::TriggerDetail>& detail,
+                   const std::optional<std::string>& watches);
+    void OnAction(const std::string& name);
+
+    std::shared_ptr<Application::TriggerService> m_service;
+    std::shared_ptr<FrameDispatcher> m_dispatcher;
+    std::shared_ptr<FilterStrip> m_filters;
+    std::shared_ptr<DataGrid> m_grid;
+    std::shared_ptr<FootStrip> m_foot;
+    std::shared_ptr<Markup::MainViewFrame> m_frame;
+    std::vector<TriggerSummary> m_rows;
+    float m_collapseWidth = 0;
+    std::string m_breakpoint;
+    std::vector<vt::Subscription> m_subscriptions;
+};
+
+} // namespace Vantrel::DataFactory::Triggers
