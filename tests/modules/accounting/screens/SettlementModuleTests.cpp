@@ -147,6 +147,8 @@ TEST(SettlementModuleTests, AJournalReversalIsConfirmedAndASecondOneWaitsForTheF
     // Done: the entry may be asked for again (the install answers for what is already reversed).
     journal->Invoke("reverse");
     EXPECT_EQ(m.JournalWrites->Reversed.size(), 2u);
+    // Answered, so that the module is not left waiting on it when the test ends.
+    m.JournalWrites->Held[1].TrySetResult(Entry("JE-100211", {"-86.40", "86.40"}));
 }
 
 TEST(SettlementModuleTests, OfTwoLoadsThatOverlapOnlyTheNewerShowsWhatItRead) {

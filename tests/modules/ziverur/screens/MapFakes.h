@@ -39,6 +39,12 @@ template <class T> struct Pending {
         Calls.emplace_back();
         return Calls.back().Task();
     }
+    // A page waiting on an answer holds itself through the wait: fixtures cancel what a test left
+    // unanswered so that the page can go.
+    void CancelUnsettled() {
+        for (auto& call : Calls)
+            call.TrySetCanceled();
+    }
 };
 
 class FakeMap final : public Vantrel::Ziverur::Application::IMapQueries {

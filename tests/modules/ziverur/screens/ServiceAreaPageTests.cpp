@@ -76,6 +76,7 @@ protected:
             task.GetResult();
         work.clear();
     }
+    ~ServiceAreaTest() override { area->Previews.CancelUnsettled(); }
 };
 
 TEST(ServiceAreaRuleRowTest, Cells) {

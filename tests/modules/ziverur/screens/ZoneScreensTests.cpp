@@ -580,6 +580,8 @@ TEST_F(BladeMiniMapsTest, AFailedLoadIsTriedAgainAtTheNextBladeAndStalePinsAreRe
     Select(*page, 0);
     EXPECT_EQ(ports->PinLoads.size(), 3u) << "stale pins are read again, once";
     EXPECT_TRUE(Figure(*page)) << "the old pins serve meanwhile";
+    // Answered, so that the mini maps are not left waiting on it when the test ends.
+    ports->PinLoads[2].TrySetResult(Pins());
 }
 
 TEST_F(BladeMiniMapsTest, RecordsWithoutAPositionOrAPortHaveNoMapAndPinIdsKeepTheirKind) {
