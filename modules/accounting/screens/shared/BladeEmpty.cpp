@@ -1,4 +1,5 @@
 #include "Accounting/Presentation/BladeEmpty.h"
+#include "Accounting/Presentation/RosterRows.h"
 
 #include "Toolkit/Core/TextBlock.h"
 
@@ -23,9 +24,7 @@ void BladeEmpty::Show(const std::shared_ptr<Markup::MainViewFrame>& frame, const
 void BladeEmpty::ShowCleared(const std::shared_ptr<Markup::MainViewFrame>& frame, const std::string& title,
                              const std::string& singular, const std::string& subtitle) {
     Show(frame, title, singular, subtitle);
-    frame->ShowSections(std::vector<Markup::BladeSection>{});
-    frame->ShowActions(std::vector<Markup::BladeAction>{}, std::nullopt);
-    frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
+    RosterRows::Blank(*frame);
 }
 
 void BladeEmpty::Recount(const std::shared_ptr<Markup::MainViewFrame>& frame,
