@@ -24,6 +24,9 @@ std::shared_ptr<DataGridColumn> RosterColumn(std::string id, std::string header,
     column->Id = std::move(id);
     column->Header = std::move(header);
     column->Width = width;
+    // The flexible column holds the roster's names: beside an open blade in a narrow window it keeps room
+    // to read them, and the grid scrolls sideways instead.
+    if (width.Type == GridUnitType::Star) column->MinWidth = 160;
     column->ValueSelector = [cell = std::move(cell)](const ViewItem& item) -> std::optional<std::string> {
         const auto* row = RowOf<Row>(item);
         if (!row) return std::nullopt;
