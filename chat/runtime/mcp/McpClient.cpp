@@ -71,6 +71,7 @@ struct McpClient::Connection {
     int64_t nextId = 1;
     std::map<int64_t, std::shared_ptr<vt::TaskCompletionSource<Value>>> pending;
     std::deque<std::string> errorLines;
+    vt::Task<> errorsRead;
     std::optional<std::string> ended;
 
     std::string EndedMessage(std::optional<int32_t> exitCode) {
@@ -225,6 +226,10 @@ vt::Task<> ReadOutputAsync(std::shared_ptr<McpClient::Connection> connection) {
             connection->Dispatch(*line);
         co_await connection->process->WaitForExitAsync();
         exitCode = connection->process->ExitCode();
+        // The server's last words on its error stream say why it ended: let the reader of that stream
+        // catch up before the message is made, but not for long if a child of the server holds it open.
+        auto drained = vt::Delay(vt::TimeSpan::FromMilliseconds(500));
+        co_await vt::WhenAny(connection->errorsRead, drained);
     } catch (...) {
     }
     connection->FailAll(connection->EndedMessage(exitCode));
@@ -286,8 +291,8 @@ vt::Task<std::shared_ptr<McpClient>> McpClient::ConnectAsync(McpServerCommand co
     for (auto& name : SecretVariables())
         start.Environment.emplace_back(std::move(name), std::nullopt);
     connection->process = vt::Process::Start(start);
+    connection->errorsRead = ReadErrorsAsync(connection);
     (void)ReadOutputAsync(connection);
-    (void)ReadErrorsAsync(connection);
     auto client = std::shared_ptr<McpClient>(new McpClient(connection));
     Value hello =
         Value::Object()
