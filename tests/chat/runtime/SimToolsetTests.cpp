@@ -651,6 +651,13 @@ bool Alive(const std::string& pidFile) {
     return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
 }
 
+// SIGKILL takes effect at once, but a loaded machine may take a moment to show it.
+bool Gone(const std::string& pidFile) {
+    for (int i = 0; i < 200 && Alive(pidFile); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    return !Alive(pidFile);
+}
+
 void AwaitFile(const std::string& path) {
     for (int i = 0; i < 200 && !fs::exists(path); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
@@ -662,8 +669,8 @@ TEST_F(SimToolsetTest, AChildPastTheTimeOutIsKilledWithEverythingItStarted) {
     std::string text = sim.RunStateAsync("slow").GetResult();
     EXPECT_EQ(text,
               "The harness produced no new record for 'slow' (exit -1). Output: timed out after 0 minutes");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_FALSE(Alive(root + "/grandchild.pid"));
+    ASSERT_TRUE(fs::exists(root + "/grandchild.pid")) << "the child started one of its own";
+    EXPECT_TRUE(Gone(root + "/grandchild.pid"));
 }
 
 TEST_F(SimToolsetTest, ARunningChildHoldsNoThreadAndACancelledCallEndsIt) {
@@ -678,8 +685,7 @@ TEST_F(SimToolsetTest, ARunningChildHoldsNoThreadAndACancelledCallEndsIt) {
     EXPECT_FALSE(call.IsCompleted());
     stop.Cancel();
     EXPECT_THROW((void)call.GetResult(), vt::OperationCanceledException);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_FALSE(Alive(root + "/grandchild.pid"));
+    EXPECT_TRUE(Gone(root + "/grandchild.pid"));
 }
 
 } // namespace
