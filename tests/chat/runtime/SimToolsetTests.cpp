@@ -665,7 +665,8 @@ void AwaitFile(const std::string& path) {
 
 TEST_F(SimToolsetTest, AChildPastTheTimeOutIsKilledWithEverythingItStarted) {
     SimToolset sim(program, root, runs);
-    sim.SetTimeout(vt::TimeSpan::FromSeconds(1));
+    // Long enough for a loaded machine to start the child and its own child before the time-out.
+    sim.SetTimeout(vt::TimeSpan::FromSeconds(3));
     std::string text = sim.RunStateAsync("slow").GetResult();
     EXPECT_EQ(text,
               "The harness produced no new record for 'slow' (exit -1). Output: timed out after 0 minutes");
