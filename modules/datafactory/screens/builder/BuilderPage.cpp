@@ -474,9 +474,12 @@ void BuilderPage::Layout() {
     float left = b.Left;
     if (wide) {
         m_heading->SetBounds(Gfx::Rect::FromXYWH(b.Left + 12, t, 212, 16));
-        for (size_t i = 0; i < m_rows.size(); ++i)
-            m_rows[i]->SetBounds(
-                Gfx::Rect::FromXYWH(b.Left + 12, t + 22 + 26 * static_cast<float>(i), 212, 26));
+        // Rows that would reach "Ask Chat" are not shown: a long pipeline would draw its list over the
+        // button and past the page.
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            const auto row = Gfx::Rect::FromXYWH(b.Left + 12, t + 22 + 26 * static_cast<float>(i), 212, 26);
+            m_rows[i]->SetBounds(row.Bottom <= b.Bottom - 48 ? row : Gfx::Rect{});
+        }
         m_askChat->SetBounds(Gfx::Rect::FromXYWH(b.Left + 12, b.Bottom - 40, 212, 28));
         left = b.Left + 236;
     } else {

@@ -18,6 +18,8 @@ namespace {
 
 // A press that moves further than this drags the drawing instead of clicking.
 constexpr float DragThreshold = 4;
+// One wheel notch moves the drawing as far as a scroll view scrolls.
+constexpr float WheelStep = 40;
 
 Gfx::Paint Stroke(Gfx::Color color, float width) {
     Gfx::Paint paint(color, true);
@@ -260,7 +262,7 @@ bool PipelineFlow::OnScroll(float dy, float dx, KeyModifiers modifiers) {
     if (!m_graph) return false;
     // Shift turns the wheel sideways, as elsewhere in the toolkit.
     if (vt::HasFlag(modifiers, KeyModifiers::Shift) && dx == 0) std::swap(dx, dy);
-    SetPan({m_pan.X + dx, m_pan.Y + dy});
+    SetPan({m_pan.X + dx * WheelStep, m_pan.Y + dy * WheelStep});
     RequestFrame();
     return true;
 }

@@ -153,6 +153,50 @@ TEST(PipelineFlowLayout, RowsStackUnderThePillAndBranchesShareTheirRowCentred) {
     EXPECT_FLOAT_EQ(flow.TriggerRect().CenterX(), view.CenterX());
 }
 
+TEST(PipelineFlowLayout, TheWheelAndADragOverEmptySpacePanButADragNeverClicks) {
+    Builder builder;
+    auto& flow = builder.Flow();
+    const float top = flow.TriggerRect().Top;
+    flow.OnScroll(-2, 0, KeyModifiers::None);
+    EXPECT_FLOAT_EQ(flow.TriggerRect().Top, top - 80);
+    flow.OnScroll(-1, 0, KeyModifiers::Shift);
+    EXPECT_FLOAT_EQ(flow.Pan().X, -40);
+
+    // Pressed on empty space and moved: the drawing follows, and the release selects nothing.
+    auto scene = std::make_shared<UiScene>();
+    scene->SetRoot(builder.Page);
+    auto surface = Gfx::Surface::MakeRaster(1600, 820, 1);
+    scene->Render(surface->GetCanvas(), 0.1f);
+    builder.Flow().Select("a");
+    const auto b = flow.Bounds();
+    const PointerEvent press{.X = b.Left + 5, .Y = b.Bottom - 5};
+    scene->PointerDown(press);
+    scene->PointerMove({press.X + 30, press.Y - 60});
+    scene->PointerUp({.X = press.X + 30, .Y = press.Y - 60});
+    EXPECT_FLOAT_EQ(flow.Pan().X, -40 + 30);
+    EXPECT_FLOAT_EQ(flow.Pan().Y, -80 - 60);
+    EXPECT_EQ(flow.SelectedId(), "a");
+}
+
+TEST(BuilderPageLayout, ActivityRowsStopAboveAskChat) {
+    Builder builder;
+    auto graph = Fixture();
+    std::vector<ActivityNode> nodes(graph.Nodes.begin(), graph.Nodes.end());
+    for (int i = 0; i < 60; ++i)
+        nodes.push_back(Agent("more-" + std::to_string(i)));
+    graph.Nodes = std::move(nodes);
+    builder.Page->Show(graph, std::nullopt);
+    const auto ask = builder.Page->AskChat()->Bounds();
+    int shown = 0;
+    for (const auto& row : builder.Page->ActivityRows()) {
+        if (row->Bounds().IsEmpty()) continue;
+        ++shown;
+        EXPECT_LE(row->Bounds().Bottom, ask.Top);
+    }
+    EXPECT_GT(shown, 20);
+    EXPECT_LT(shown, 65);
+}
+
 TEST(PipelineFlowLayout, IdsWithoutActivitiesGetEmptyDraftHeightBoxes) {
     Builder builder;
     auto graph = Fixture();
