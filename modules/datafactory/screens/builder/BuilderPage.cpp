@@ -439,6 +439,8 @@ bool BuilderPage::HandleKey(const KeyEvent& e) {
 void BuilderPage::SetNotice(NoticeKind kind, std::string title, std::string message) {
     m_notice = kind;
     m_noticeBar->SetTitle(std::move(title));
+    // The bar has one line; the whole sentence is a hover away.
+    m_noticeBar->SetTooltip(message.empty() ? std::nullopt : std::optional<std::string>(message));
     m_noticeBar->SetMessage(std::move(message));
     m_noticeBar->SetIsOpen(kind != NoticeKind::None);
     if (kind == NoticeKind::None) m_noticePipeline.clear();
@@ -448,7 +450,7 @@ void BuilderPage::SetNotice(NoticeKind kind, std::string title, std::string mess
 void BuilderPage::ShowSaveFailure(const std::string& pipelineId, std::string message) {
     if (!m_editor || m_editor->Graph().PipelineId != pipelineId) return;
     m_noticePipeline = pipelineId;
-    SetNotice(NoticeKind::Save, "Unsaved changes", "The install did not take the last change: " + message);
+    SetNotice(NoticeKind::Save, "Unsaved changes", std::move(message));
 }
 
 void BuilderPage::ShowSaved(const std::string& pipelineId) {

@@ -415,8 +415,12 @@ public:
         auto found = Graphs.find(id);
         co_return found == Graphs.end() ? std::nullopt : std::optional<PipelineGraph>(found->second);
     }
+    // While set, a save waits for the test to complete it.
+    std::optional<vt::TaskCompletionSource<void>> Hold;
+
     vt::Task<> SaveGraphAsync(PipelineGraph graph, vt::CancellationToken) override {
         if (Refuse) throw std::runtime_error("Pipeline orders-hourly is locked for publishing.");
+        if (Hold) co_await Hold->Task();
         Saved.push_back(Ids(graph));
         Graphs[graph.PipelineId] = graph;
         co_return;
@@ -516,16 +520,42 @@ TEST(BuilderController, AFailedReadIsSaidAndRetryReadsAgain) {
     ASSERT_TRUE(page.Graph());
 }
 
-TEST(BuilderController, ReopeningAfterEditsShowsWhatWasSaved) {
+TEST(BuilderController, ReopeningWaitsForTheSavesOnTheirWay) {
     Module module;
     module.Open();
     auto& page = module.Page();
+    module.Ports->Hold.emplace();
     page.Flow()->Select("e");
     page.HandleKey({.Key = Key::Delete});
-    module.Open();
+    module.App().PipelinesView()->BuilderRequested.Raise(module.Reads->Pipelines[0]);
+    // The install has not answered the save: the reopened builder must not show its older copy.
+    module.Ports->Hold->SetResult();
+    module.Settle();
     EXPECT_EQ(Ids(*page.Graph()), (std::vector<std::string>{"a", "b", "c", "d"}));
     // A new editor: the edits before reopening are not undone from here.
     EXPECT_FALSE(page.UndoButton()->IsEnabled());
+}
+
+TEST(BuilderController, TheModuleKeysReachTheBuilderOnlyOutsideTextBoxes) {
+    Module module;
+    module.Open();
+    auto& page = module.Page();
+    auto surface = Gfx::Surface::MakeRaster(1280, 820, 1);
+    module.Scene->Render(surface->GetCanvas(), 0.1f);
+    page.Flow()->Select("e");
+    const KeyEvent undo{.Key = Key::Z, .Modifiers = KeyModifiers::Control};
+    EXPECT_TRUE(module.App().Accelerators({.Key = Key::D, .Modifiers = KeyModifiers::Control}));
+    EXPECT_EQ(page.Graph()->Nodes.size(), 6u);
+
+    // While the rename box has the focus, Ctrl+Z is its own and the duplicate stays.
+    page.HandleKey({.Key = Key::F2});
+    ASSERT_EQ(module.Scene->Focused(), page.Flow()->RenameBox());
+    EXPECT_FALSE(module.App().Accelerators(undo));
+    EXPECT_EQ(page.Graph()->Nodes.size(), 6u);
+    page.Flow()->CancelRename();
+    EXPECT_TRUE(module.App().Accelerators(undo));
+    EXPECT_EQ(page.Graph()->Nodes.size(), 5u);
+    module.Settle();
 }
 
 TEST(DataFactoryGoldenTests, TheBuilderInBothThemes) {
