@@ -349,6 +349,31 @@ TEST(BuilderPageKeys, TheSceneBringsKeysThroughTheFocusedFlowAndLeavesTextBoxesT
     EXPECT_EQ(scene->Focused(), builder.Page->Flow());
 }
 
+TEST(BuilderPageEditing, TheContextMenuActsOnTheSelectionAndAddsAtTheEnd) {
+    Builder builder;
+    const auto& menu = builder.Flow().ContextMenu();
+    ASSERT_EQ(menu.size(), 5u);
+    std::vector<std::string> texts;
+    for (const auto& item : menu)
+        texts.push_back(item->IsSeparator() ? "-" : item->Text() + " " + item->ShortcutText().value_or(""));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Rename F2", "Duplicate Ctrl+D", "Delete Delete", "-",
+                                               "Add activity at the end "}));
+    // Without a selection the first three do nothing.
+    for (int i = 0; i < 3; ++i)
+        menu[i]->Clicked.Raise();
+    EXPECT_TRUE(builder.Edits.empty());
+    EXPECT_FALSE(builder.Flow().RenamingId());
+
+    menu[4]->Clicked.Raise();
+    ASSERT_EQ(builder.Edits.size(), 1u);
+    EXPECT_EQ(builder.Edits.back().Nodes.size(), 6u);
+    EXPECT_EQ(builder.Edits.back().Nodes[5].Title, "New activity");
+    builder.Flow().Select("a");
+    menu[2]->Clicked.Raise();
+    EXPECT_FALSE(builder.Page->Graph()->Node("a"));
+    EXPECT_FALSE(builder.Flow().SelectedId());
+}
+
 TEST(BuilderPageInspector, FactsFollowTheSelectionAndTheDetail) {
     Builder builder;
     auto& page = *builder.Page;
