@@ -1,6 +1,8 @@
 // The builder's graph work: the flow layout of a 500-activity pipeline (computed, and handed out
 // again from the cache on a frame that did not change the graph), one undo step in an editor with
-// 1,000 steps of history, and reading 100,000 runs off the wire.
+// 1,000 steps of history, and reading 100,000 runs off the wire. Then the builder page itself at
+// 1280 x 820 with that pipeline: showing it (the page's and the flow's layout), a frame of panning the
+// flow, and an edit (an activity added at the end) up to the next frame.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +10,9 @@
 #include "DataFactory/Application/FlowLayout.h"
 #include "DataFactory/Application/GraphEditor.h"
 #include "DataFactory/Application/Run.h"
+#include "DataFactory/Presentation/BuilderPage.h"
+
+#include "SceneFrames.h"
 
 #include "vt/json_bind.h"
 
@@ -109,5 +114,53 @@ void ReadRuns(benchmark::State& state) {
     }
 }
 BENCHMARK(ReadRuns)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+struct BuilderScene {
+    std::shared_ptr<Vantrel::DataFactory::Builder::BuilderPage> Page =
+        std::make_shared<Vantrel::DataFactory::Builder::BuilderPage>();
+    std::shared_ptr<Vantrel::UiScene> Scene = std::make_shared<Vantrel::UiScene>();
+    std::unique_ptr<Vantrel::Gfx::Surface> Surface = Vantrel::Gfx::Surface::MakeRaster(1280, 820, 1);
+
+    BuilderScene() {
+        Page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
+        Page->SetCollapseWidth(1280);
+        Scene->SetRoot(Page);
+        Page->Show(LargeGraph(), std::nullopt);
+        for (int i = 0; i < 3; ++i)
+            bench::RenderFrame(*Scene, *Surface, 1);
+    }
+};
+
+void BuilderShowLayout(benchmark::State& state) {
+    BuilderScene builder;
+    const auto graph = LargeGraph();
+    for (auto _ : state) {
+        // A copy of the graph is a new value to the layout cache, so every pass lays the rows out anew.
+        builder.Page->Show(PipelineGraph(graph), std::nullopt);
+        builder.Page->Layout();
+    }
+}
+BENCHMARK(BuilderShowLayout)->Unit(benchmark::kMillisecond);
+
+void BuilderPanFrame(benchmark::State& state) {
+    BuilderScene builder;
+    float y = 0;
+    bench::MeasureFrames(state, [&] {
+        y -= 7;
+        builder.Page->Flow()->SetPan({0, y});
+        bench::RenderFrame(*builder.Scene, *builder.Surface, 1);
+    });
+}
+BENCHMARK(BuilderPanFrame)->Unit(benchmark::kMillisecond);
+
+void BuilderEditToFrame(benchmark::State& state) {
+    BuilderScene builder;
+    builder.Page->Flow()->Select("activity-3");
+    bench::MeasureFrames(state, [&] {
+        builder.Page->HandleKey({.Key = Vantrel::Key::D, .Modifiers = Vantrel::KeyModifiers::Control});
+        bench::RenderFrame(*builder.Scene, *builder.Surface, 1);
+    });
+}
+BENCHMARK(BuilderEditToFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 } // namespace

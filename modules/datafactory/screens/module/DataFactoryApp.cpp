@@ -9,6 +9,7 @@
 #include "DataFactory/Presentation/PublishAllDialog.h"
 #include "DataFactory/Presentation/StubPage.h"
 #include "DataFactory/Presentation/TriggerEditorDialog.h"
+#include "Toolkit/Controls/TextBox.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 
 #include "vt/exception.h"
@@ -27,6 +28,7 @@ DataFactoryApp::DataFactoryApp(Parts parts)
     m_shell = std::make_shared<DataFactoryShell>(m_parts.Description);
     m_pages.emplace("Settings", m_settings);
     if (m_parts.Services.Pipelines) WirePipelines();
+    if (m_parts.Services.Graphs) WireBuilder();
     if (m_parts.Services.LinkedServices) WireLinkedServices();
     if (m_parts.Services.Alerts && m_parts.AlertCommands) WireAlerts();
     if (m_parts.Services.Monitoring) WireMonitoring();
@@ -75,8 +77,8 @@ void DataFactoryApp::WirePipelines() {
         page.SelectionChanged.Subscribe([this] { Track(m_pipelines->BindDetailAsync()); }));
     m_subscriptions.push_back(page.TriggerNowRequested.Subscribe(
         [this](const PipelineSummary& p) { Track(TriggerNowAsync(p.Id)); }));
-    m_subscriptions.push_back(page.BuilderRequested.Subscribe(
-        [this](const PipelineSummary&) { m_shell->SelectDestination("Builder"); }));
+    m_subscriptions.push_back(
+        page.BuilderRequested.Subscribe([this](const PipelineSummary& p) { Track(OpenBuilderAsync(p.Id)); }));
     m_subscriptions.push_back(page.RunsRequested.Subscribe([this] { ShowRuns(); }));
 }
 
@@ -118,6 +120,88 @@ vt::Task<> DataFactoryApp::TriggerNowAsync(std::string id) {
     if (!m_runs) co_return;
     co_await m_runs->StartAsync(id, "Manual");
     co_await AfterRunChangedAsync();
+}
+
+void DataFactoryApp::WireBuilder() {
+    m_builder = std::make_shared<Builder::BuilderPage>(m_parts.Dispatcher);
+    m_pages.emplace("Builder", m_builder);
+    auto& page = *m_builder;
+    m_subscriptions.push_back(
+        page.GraphEdited.Subscribe([this](const PipelineGraph& graph) { Track(SaveGraphAsync(graph)); }));
+    m_subscriptions.push_back(page.SaveRetryRequested.Subscribe(
+        [this](const PipelineGraph& graph) { Track(SaveGraphAsync(graph)); }));
+    m_subscriptions.push_back(
+        page.LoadRetryRequested.Subscribe([this](const std::string& id) { Track(OpenBuilderAsync(id)); }));
+    m_subscriptions.push_back(page.AskChatRequested.Subscribe([this](const std::optional<std::string>& id) {
+        OpenDialog(std::make_shared<NotBuiltDialog>(
+            "Ask Chat", id ? "Publishing context for " + *id + " to Vantrel Chat is not wired yet."
+                           : "Publishing context to Vantrel Chat is not wired yet. Authoring goes through "
+                             "Chat; this screen only publishes context and reviews proposals."));
+    }));
+    m_subscriptions.push_back(page.TriggerRequested.Subscribe([this] {
+        OpenDialog(std::make_shared<NotBuiltDialog>(
+            "Trigger",
+            "Attaching or editing a trigger from the flow is not wired yet. Triggers has the full editor."));
+    }));
+}
+
+vt::Task<> DataFactoryApp::OpenBuilderAsync(std::string id) {
+    co_await LoadGraphAsync(id);
+    co_await FrameSwitchAwaitable(m_parts.Dispatcher);
+    m_shell->SelectDestination("Builder");
+}
+
+// The builder holds no graph yet: it opens the first pipeline of the list.
+vt::Task<> DataFactoryApp::OpenFirstPipelineAsync() {
+    const auto list = co_await m_parts.Services.Pipelines->ListAsync(std::nullopt);
+    if (list.Rows.empty()) co_return;
+    co_await LoadGraphAsync(list.Rows[0].Id);
+}
+
+// The graph read waits for every save asked for before it, so a pipeline opened again shows what the
+// builder last sent, not the install's copy from before it. A failed read is said on the page, which
+// offers to read again; a pipeline without a graph leaves the page as it is.
+vt::Task<> DataFactoryApp::LoadGraphAsync(std::string id) {
+    std::optional<PipelineGraph> graph;
+    std::optional<std::string> failure;
+    try {
+        graph = co_await m_parts.Services.Graphs->GraphAsync(id);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (failure) {
+        co_await FrameSwitchAwaitable(m_parts.Dispatcher);
+        m_builder->ShowLoadFailure(id, *failure);
+        co_return;
+    }
+    if (!graph) co_return;
+    auto detail = co_await m_parts.PipelineReads->DetailAsync(id, {});
+    m_builder->Show(std::move(*graph), std::move(detail));
+}
+
+// Saves are chained by the graph service; each answer is told to the builder when it is the answer to
+// the latest save, so the page marks the graph unsaved exactly while the install lacks the last edit.
+vt::Task<> DataFactoryApp::SaveGraphAsync(PipelineGraph graph) {
+    const auto number = ++m_lastSave;
+    const auto id = graph.PipelineId;
+    std::exception_ptr failure;
+    std::string message;
+    try {
+        co_await m_parts.Services.Graphs->SaveAsync(std::move(graph));
+    } catch (const std::exception& e) {
+        failure = std::current_exception();
+        message = e.what();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await FrameSwitchAwaitable(m_parts.Dispatcher);
+    if (number == m_lastSave) {
+        if (failure)
+            m_builder->ShowSaveFailure(id, message.empty() ? "the save failed." : message);
+        else
+            m_builder->ShowSaved(id);
+    }
+    if (failure) std::rethrow_exception(failure);
 }
 
 void DataFactoryApp::WireLinkedServices() {
@@ -308,6 +392,13 @@ vt::Task<> DataFactoryApp::RefreshStatusAsync(vt::CancellationToken cancellation
 }
 
 bool DataFactoryApp::Accelerators(const KeyEvent& e) {
+    // Keys typed into a text box (a notebook cell, the rename box) are the box's: Ctrl+Z there undoes
+    // typing, not an edit of the graph.
+    if (m_builder && m_shell->CurrentPage() == m_builder) {
+        const auto scene = m_shell->Scene();
+        const bool typing = scene && std::dynamic_pointer_cast<TextBox>(scene->Focused());
+        if (!typing && m_builder->HandleKey(e)) return true;
+    }
     if (e.Key != Key::B) return false;
     // The shell's own flag only remembers a rail that a narrow window folded; the rail's mode is what shows.
     m_shell->SetRailExpanded(m_shell->Nav()->DisplayMode() != NavigationDisplayMode::Expanded);
@@ -355,6 +446,8 @@ vt::Task<> DataFactoryApp::RefreshAsync(std::string key) {
     if (key == "Datasets" && m_datasets) co_await m_datasets->RefreshAsync();
     if (key == "Triggers" && m_triggers) co_await m_triggers->RefreshAsync();
     if (key == "Monitoring" && m_monitoring) co_await m_monitoring->RefreshAsync(health.first, health.second);
+    if (key == "Builder" && m_builder && !m_builder->Graph() && m_pipelines)
+        co_await OpenFirstPipelineAsync();
 }
 
 } // namespace Vantrel::DataFactory::Presentation

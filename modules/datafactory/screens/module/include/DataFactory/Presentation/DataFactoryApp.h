@@ -5,6 +5,7 @@
 // Every destination whose page is not built shows a stub page that says so.
 
 #include "DataFactory/Presentation/AlertsPage.h"
+#include "DataFactory/Presentation/BuilderPage.h"
 #include "DataFactory/Presentation/DataFactoryServices.h"
 #include "DataFactory/Presentation/DataFactoryShell.h"
 #include "DataFactory/Presentation/DatasetDetailPage.h"
@@ -26,6 +27,7 @@
 #include "vt/cancellation.h"
 #include "vt/task.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -66,6 +68,7 @@ public:
         return m_services;
     }
     const std::shared_ptr<Alerts::AlertsPage>& AlertsView() const { return m_alerts; }
+    const std::shared_ptr<Builder::BuilderPage>& BuilderView() const { return m_builder; }
     const std::shared_ptr<Monitoring::MonitoringPage>& MonitoringView() const { return m_monitoring; }
     const std::shared_ptr<Monitoring::RunDetailPage>& RunDetailView() const { return m_runDetail; }
     const std::shared_ptr<Triggers::TriggersPage>& TriggersView() const { return m_triggers; }
@@ -104,6 +107,11 @@ private:
     vt::Task<> PublishAsync();
     vt::Task<> TriggerNowAsync(std::string id);
     vt::Task<> AfterRunChangedAsync();
+    void WireBuilder();
+    vt::Task<> OpenBuilderAsync(std::string id);
+    vt::Task<> OpenFirstPipelineAsync();
+    vt::Task<> LoadGraphAsync(std::string id);
+    vt::Task<> SaveGraphAsync(Application::PipelineGraph graph);
     void WireLinkedServices();
     void WireAlerts();
     void WireMonitoring();
@@ -125,6 +133,10 @@ private:
     std::shared_ptr<Pipelines::PipelinesPage> m_pipelines;
     // One start in flight per pipeline: a second "Trigger now" before the first answers gets its answer.
     std::shared_ptr<Application::RunRequests> m_runs;
+    std::shared_ptr<Builder::BuilderPage> m_builder;
+    // The number of the latest graph save asked for: only its answer says whether the install holds
+    // what the builder shows.
+    std::atomic<uint64_t> m_lastSave{0};
     std::shared_ptr<LinkedServices::LinkedServicesPage> m_services;
     std::shared_ptr<Alerts::AlertsPage> m_alerts;
     std::shared_ptr<Monitoring::MonitoringPage> m_monitoring;
