@@ -32,6 +32,7 @@ DataFactoryApp::DataFactoryApp(Parts parts)
     if (m_parts.Services.Monitoring) WireMonitoring();
     if (m_parts.Services.Triggers) WireTriggers();
     if (m_parts.Services.Datasets) WireDatasets();
+    if (m_parts.Services.Notebooks) WireNotebooks();
     m_subscriptions.push_back(
         m_shell->Nav()->SelectionChanged.Subscribe([this](int32_t) { Track(NavigateAsync()); }));
     m_shell->SelectDestination("Home");
@@ -224,6 +225,17 @@ void DataFactoryApp::WireDatasets() {
         m_datasetDetail->BackRequested.Subscribe([this] { m_shell->ShowPage(m_datasets); }));
 }
 
+void DataFactoryApp::WireNotebooks() {
+    m_notebooks = std::make_shared<Notebooks::NotebooksPage>(m_parts.Services.Notebooks, m_parts.Dispatcher);
+    m_pages.emplace("Notebooks", m_notebooks);
+    m_subscriptions.push_back(
+        m_notebooks->NotBuiltRequested.Subscribe([this](const std::string& title, const std::string& body) {
+            OpenDialog(std::make_shared<NotBuiltDialog>(title, body));
+        }));
+    m_subscriptions.push_back(
+        m_notebooks->SearchRequested.Subscribe([this] { Track(m_notebooks->RefreshAsync()); }));
+}
+
 vt::Task<> DataFactoryApp::OpenSchemaAsync(std::string datasetId) {
     auto detail = co_await m_parts.Services.Datasets->Reads()->DetailAsync(datasetId, {});
     co_await FrameSwitchAwaitable(m_parts.Dispatcher);
@@ -354,6 +366,7 @@ vt::Task<> DataFactoryApp::RefreshAsync(std::string key) {
     if (key == "Alerts" && m_alerts) co_await m_alerts->RefreshAsync();
     if (key == "Datasets" && m_datasets) co_await m_datasets->RefreshAsync();
     if (key == "Triggers" && m_triggers) co_await m_triggers->RefreshAsync();
+    if (key == "Notebooks" && m_notebooks) co_await m_notebooks->RefreshAsync();
     if (key == "Monitoring" && m_monitoring) co_await m_monitoring->RefreshAsync(health.first, health.second);
 }
 

@@ -11,6 +11,7 @@
 #include "DataFactory/Presentation/DatasetsPage.h"
 #include "DataFactory/Presentation/LinkedServicesPage.h"
 #include "DataFactory/Presentation/MonitoringPage.h"
+#include "DataFactory/Presentation/NotebooksPage.h"
 #include "DataFactory/Presentation/PipelinesPage.h"
 #include "DataFactory/Presentation/RunDetailPage.h"
 #include "DataFactory/Presentation/SettingsStubPage.h"
@@ -71,6 +72,7 @@ public:
     const std::shared_ptr<Triggers::TriggersPage>& TriggersView() const { return m_triggers; }
     const std::shared_ptr<Datasets::DatasetsPage>& DatasetsView() const { return m_datasets; }
     const std::shared_ptr<Datasets::DatasetDetailPage>& DatasetDetailView() const { return m_datasetDetail; }
+    const std::shared_ptr<Notebooks::NotebooksPage>& NotebooksView() const { return m_notebooks; }
     const std::shared_ptr<Vantrel::Application::PendingWork>& PendingWork() const { return m_pending; }
     const std::string& DataDir() const { return m_parts.Options.DataDir; }
     // The page shown for a destination, once it has been visited (or composed with the module).
@@ -109,6 +111,7 @@ private:
     void WireMonitoring();
     void WireTriggers();
     void WireDatasets();
+    void WireNotebooks();
     vt::Task<> OpenSchemaAsync(std::string datasetId);
     vt::Task<> ToggleTriggerAsync(Application::TriggerSummary trigger);
     void ShowRuns();
@@ -132,6 +135,7 @@ private:
     std::shared_ptr<Triggers::TriggersPage> m_triggers;
     std::shared_ptr<Datasets::DatasetsPage> m_datasets;
     std::shared_ptr<Datasets::DatasetDetailPage> m_datasetDetail;
+    std::shared_ptr<Notebooks::NotebooksPage> m_notebooks;
     std::mutex m_testGate;
     std::set<std::string> m_testing;
     std::map<std::string, std::shared_ptr<UiElement>, std::less<>> m_pages;
