@@ -33,6 +33,7 @@ DataFactoryApp::DataFactoryApp(Parts parts)
     if (m_parts.Services.Triggers) WireTriggers();
     if (m_parts.Services.Datasets) WireDatasets();
     if (m_parts.Services.Notebooks) WireNotebooks();
+    if (m_parts.Services.Home) WireHome();
     m_subscriptions.push_back(
         m_shell->Nav()->SelectionChanged.Subscribe([this](int32_t) { Track(NavigateAsync()); }));
     m_shell->SelectDestination("Home");
@@ -236,6 +237,16 @@ void DataFactoryApp::WireNotebooks() {
         m_notebooks->SearchRequested.Subscribe([this] { Track(m_notebooks->RefreshAsync()); }));
 }
 
+void DataFactoryApp::WireHome() {
+    m_home = std::make_shared<Home::HomePage>(m_parts.Services.Home, m_parts.Dispatcher);
+    m_pages.emplace("Home", m_home);
+    // A recent run's row leads to the runs list; the run itself is not opened from here.
+    m_subscriptions.push_back(m_home->AllRunsRequested.Subscribe([this] { ShowRuns(); }));
+    m_subscriptions.push_back(m_home->OpenRunRequested.Subscribe([this](const std::string&) { ShowRuns(); }));
+    m_subscriptions.push_back(
+        m_home->AllAlertsRequested.Subscribe([this] { m_shell->SelectDestination("Alerts"); }));
+}
+
 vt::Task<> DataFactoryApp::OpenSchemaAsync(std::string datasetId) {
     auto detail = co_await m_parts.Services.Datasets->Reads()->DetailAsync(datasetId, {});
     co_await FrameSwitchAwaitable(m_parts.Dispatcher);
@@ -361,6 +372,7 @@ vt::Task<> DataFactoryApp::NavigateAsync() {
 vt::Task<> DataFactoryApp::RefreshAsync(std::string key) {
     // Every destination reads the services' health first; the built pages refresh from it.
     const auto health = co_await ServiceHealthAsync();
+    if (key == "Home" && m_home) co_await m_home->RefreshAsync(health.first, health.second);
     if (key == "Pipelines" && m_pipelines) co_await m_pipelines->RefreshAsync();
     if (key == "Linked services" && m_services) co_await m_services->RefreshAsync();
     if (key == "Alerts" && m_alerts) co_await m_alerts->RefreshAsync();

@@ -1,5 +1,7 @@
 #include "DataFactory/Presentation/NotebooksPage.h"
 
+#include "DataFactory/Presentation/PageText.h"
+
 #include "DataFactory/Presentation/InspectorBody.h"
 
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
@@ -17,18 +19,12 @@ using namespace Application;
 
 namespace {
 
+using Presentation::PageText;
+
 constexpr const char* Dash = "\u2014";
 constexpr const char* Blanks = "   ";
 constexpr float LineHeight = 26;
 constexpr float LineTextSize = 12.5f;
-
-std::shared_ptr<TextBlock> Text(std::string text, float size, bool bold = false) {
-    auto block = std::make_shared<TextBlock>();
-    block->SetFontSize(size);
-    block->SetBold(bold);
-    block->SetText(std::move(text));
-    return block;
-}
 
 std::shared_ptr<Button> ToolButton(std::string text, ButtonVariant variant,
                                    IconGlyph glyph = IconGlyph::None) {
@@ -69,8 +65,8 @@ NotebooksPage::NotebooksPage(std::shared_ptr<NotebookService> service,
     vt::ArgumentException::ThrowIfNull(m_service, "service");
     m_search = std::make_shared<SearchBox>();
     m_search->SetPlaceholder("Search notebooks\u2026");
-    m_emptyTree = Text("", LineTextSize);
-    m_snippetsHeading = Text("SNIPPETS", 11, true);
+    m_emptyTree = PageText("", LineTextSize);
+    m_snippetsHeading = PageText("SNIPPETS", 11, true);
     m_editor = std::make_shared<Notebook>(std::make_shared<NotebookQueue>());
     m_runAll = ToolButton("Run all", ButtonVariant::Secondary, IconGlyph::Play);
     m_stop = ToolButton("Stop", ButtonVariant::Subtle, IconGlyph::Pause);
@@ -82,10 +78,10 @@ NotebooksPage::NotebooksPage(std::shared_ptr<NotebookService> service,
 
     m_sessionFacts = Facts();
     m_cellFacts = Facts();
-    m_cellNote = Text("", LineTextSize);
+    m_cellNote = PageText("", LineTextSize);
     m_notebookFacts = Facts();
     m_notebookNote =
-        Text("A notebook run never writes to a sink and never appears in Monitoring.", LineTextSize);
+        PageText("A notebook run never writes to a sink and never appears in Monitoring.", LineTextSize);
     m_inspector = std::make_shared<TabControl>();
     m_inspector->Tabs() = {std::make_shared<TabItem>("Session", Body({m_sessionFacts})),
                            std::make_shared<TabItem>("Cell", Body({m_cellFacts, m_cellNote})),
@@ -234,12 +230,12 @@ void NotebooksPage::ShowTree(const vt::ReadOnlyList<NotebookTreeNode>& all) {
         Children().Remove(line.get());
     m_treeLines.clear();
     for (const auto& node : m_tree) {
-        m_treeLines.push_back(Text(node.Folder, LineTextSize, true));
+        m_treeLines.push_back(PageText(node.Folder, LineTextSize, true));
         for (const auto& notebook : node.Notebooks)
             m_treeLines.push_back(
-                Text(Blanks + notebook.Title +
-                         (notebook.Owner == NotebookOwner::Agent ? std::string(Blanks) + "agent" : ""),
-                     LineTextSize));
+                PageText(Blanks + notebook.Title +
+                             (notebook.Owner == NotebookOwner::Agent ? std::string(Blanks) + "agent" : ""),
+                         LineTextSize));
     }
     for (const auto& line : m_treeLines)
         Children().Add(line);
@@ -250,10 +246,10 @@ void NotebooksPage::ShowTree(const vt::ReadOnlyList<NotebookTreeNode>& all) {
 
 void NotebooksPage::ShowSnippets(const vt::ReadOnlyList<NotebookSnippetGroup>& groups) {
     for (const auto& group : groups) {
-        m_snippetLines.emplace_back(Text(vt::text::ToUpperInvariant(group.Group), 11, true),
+        m_snippetLines.emplace_back(PageText(vt::text::ToUpperInvariant(group.Group), 11, true),
                                     NotebookSnippet{.Group = group.Group});
         for (const auto& snippet : group.Snippets)
-            m_snippetLines.emplace_back(Text(Blanks + snippet.Label, LineTextSize), snippet);
+            m_snippetLines.emplace_back(PageText(Blanks + snippet.Label, LineTextSize), snippet);
     }
     for (const auto& [line, snippet] : m_snippetLines)
         Children().Add(line);

@@ -9,6 +9,7 @@
 #include "DataFactory/Presentation/DataFactoryShell.h"
 #include "DataFactory/Presentation/DatasetDetailPage.h"
 #include "DataFactory/Presentation/DatasetsPage.h"
+#include "DataFactory/Presentation/HomePage.h"
 #include "DataFactory/Presentation/LinkedServicesPage.h"
 #include "DataFactory/Presentation/MonitoringPage.h"
 #include "DataFactory/Presentation/NotebooksPage.h"
@@ -73,6 +74,7 @@ public:
     const std::shared_ptr<Datasets::DatasetsPage>& DatasetsView() const { return m_datasets; }
     const std::shared_ptr<Datasets::DatasetDetailPage>& DatasetDetailView() const { return m_datasetDetail; }
     const std::shared_ptr<Notebooks::NotebooksPage>& NotebooksView() const { return m_notebooks; }
+    const std::shared_ptr<Home::HomePage>& HomeView() const { return m_home; }
     const std::shared_ptr<Vantrel::Application::PendingWork>& PendingWork() const { return m_pending; }
     const std::string& DataDir() const { return m_parts.Options.DataDir; }
     // The page shown for a destination, once it has been visited (or composed with the module).
@@ -112,6 +114,7 @@ private:
     void WireTriggers();
     void WireDatasets();
     void WireNotebooks();
+    void WireHome();
     vt::Task<> OpenSchemaAsync(std::string datasetId);
     vt::Task<> ToggleTriggerAsync(Application::TriggerSummary trigger);
     void ShowRuns();
@@ -136,6 +139,7 @@ private:
     std::shared_ptr<Datasets::DatasetsPage> m_datasets;
     std::shared_ptr<Datasets::DatasetDetailPage> m_datasetDetail;
     std::shared_ptr<Notebooks::NotebooksPage> m_notebooks;
+    std::shared_ptr<Home::HomePage> m_home;
     std::mutex m_testGate;
     std::set<std::string> m_testing;
     std::map<std::string, std::shared_ptr<UiElement>, std::less<>> m_pages;
