@@ -34,6 +34,9 @@ DataFactoryApp::DataFactoryApp(Parts parts)
     if (m_parts.Services.Datasets) WireDatasets();
     if (m_parts.Services.Notebooks) WireNotebooks();
     if (m_parts.Services.Home) WireHome();
+    if (m_parts.Services.Runs)
+        m_subscriptions.push_back(
+            m_parts.Services.Runs->RunChanged().Subscribe([this](const std::string&) { QueueRunRefresh(); }));
     m_subscriptions.push_back(
         m_shell->Nav()->SelectionChanged.Subscribe([this](int32_t) { Track(NavigateAsync()); }));
     m_shell->SelectDestination("Home");
@@ -118,8 +121,12 @@ vt::Task<> DataFactoryApp::PublishAsync() {
 
 vt::Task<> DataFactoryApp::TriggerNowAsync(std::string id) {
     if (!m_runs) co_return;
-    co_await m_runs->StartAsync(id, "Manual");
-    co_await AfterRunChangedAsync();
+    const auto run = co_await m_runs->StartAsync(id, "Manual");
+    // A source of run activity tells of the new run itself, and its refresh joins the others.
+    if (m_parts.Services.Runs)
+        co_await m_parts.Services.Runs->FollowAsync(run.Id);
+    else
+        co_await AfterRunChangedAsync();
 }
 
 void DataFactoryApp::WireLinkedServices() {
@@ -278,6 +285,7 @@ vt::Task<> DataFactoryApp::RerunFromFailedAsync(RunSummary run) {
     std::optional<RunSummary> shown;
     if (rerun) {
         try {
+            if (m_parts.Services.Runs) co_await m_parts.Services.Runs->FollowAsync(rerun->Id);
             co_await AfterRunChangedAsync();
             shown = co_await m_parts.Services.Monitoring->Reads()->RunAsync(rerun->Id, {});
         } catch (...) {
@@ -321,6 +329,41 @@ vt::Task<> DataFactoryApp::AfterRunChangedAsync() {
     if (m_pipelines) co_await m_pipelines->RefreshAsync();
     if (m_monitoring) co_await m_monitoring->RefreshAsync(health.first, health.second);
     if (m_alerts) co_await m_alerts->RefreshAsync();
+}
+
+// Run events come in storms (a busy install moves many runs at each turn) and every refresh reads all
+// of it again, so one refresh runs and at most one more waits; the waiting one sees every change that
+// came in meanwhile. A failed refresh does not stop the one after it; the first failure is kept.
+void DataFactoryApp::QueueRunRefresh() {
+    {
+        std::scoped_lock lock(m_runGate);
+        if (m_runRefreshing) {
+            m_runRefreshPending = true;
+            return;
+        }
+        m_runRefreshing = true;
+    }
+    Track(RunRefreshesAsync());
+}
+
+vt::Task<> DataFactoryApp::RunRefreshesAsync() {
+    std::exception_ptr failure;
+    for (;;) {
+        try {
+            // The events come from the source's thread; the pages read their filters on the frame thread.
+            co_await FrameSwitchAwaitable(m_parts.Dispatcher);
+            co_await AfterRunChangedAsync();
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+        std::scoped_lock lock(m_runGate);
+        if (!m_runRefreshPending) {
+            m_runRefreshing = false;
+            break;
+        }
+        m_runRefreshPending = false;
+    }
+    if (failure) std::rethrow_exception(failure);
 }
 
 vt::Task<> DataFactoryApp::RefreshStatusAsync(vt::CancellationToken cancellation) {

@@ -108,6 +108,8 @@ private:
     vt::Task<> PublishAsync();
     vt::Task<> TriggerNowAsync(std::string id);
     vt::Task<> AfterRunChangedAsync();
+    void QueueRunRefresh();
+    vt::Task<> RunRefreshesAsync();
     void WireLinkedServices();
     void WireAlerts();
     void WireMonitoring();
@@ -140,6 +142,10 @@ private:
     std::shared_ptr<Datasets::DatasetDetailPage> m_datasetDetail;
     std::shared_ptr<Notebooks::NotebooksPage> m_notebooks;
     std::shared_ptr<Home::HomePage> m_home;
+    // One run refresh at a time, and at most one more waiting for it.
+    std::mutex m_runGate;
+    bool m_runRefreshing = false;
+    bool m_runRefreshPending = false;
     std::mutex m_testGate;
     std::set<std::string> m_testing;
     std::map<std::string, std::shared_ptr<UiElement>, std::less<>> m_pages;
