@@ -41,32 +41,44 @@ vt::Task<> RunHistoryActivity::FollowAsync(std::string, vt::CancellationToken ca
 }
 
 vt::Task<bool> RunHistoryActivity::ReadAsync(vt::CancellationToken cancellation) {
-    if (m_reading.exchange(true)) co_return false;
-    auto self = shared_from_this();
-    vt::ReadOnlyList<RunSummary> runs;
-    try {
-        runs = co_await m_reads->RunsAsync(cancellation);
-    } catch (...) {
-        m_reading = false;
+    // A read asked for while one is on its way is owed: that one may have left before the change.
+    if (m_reading.exchange(true)) {
+        m_owed = true;
         co_return false;
     }
-    std::vector<std::string> changed;
-    {
-        std::scoped_lock guard(m_lock);
-        std::map<std::string, std::string> seen;
-        for (const auto& run : runs) {
-            auto mark = Mark(run);
-            auto before = m_seen.find(run.Id);
-            if (m_learned && (before == m_seen.end() || before->second != mark)) changed.push_back(run.Id);
-            seen.emplace(run.Id, std::move(mark));
+    auto self = shared_from_this();
+    bool read = true;
+    for (;;) {
+        m_owed = false;
+        try {
+            const auto runs = co_await m_reads->RunsAsync(cancellation);
+            read = true;
+            for (const auto& id : Learn(runs))
+                m_runChanged.Raise(id);
+        } catch (...) {
+            read = false;
         }
-        m_seen = std::move(seen);
-        m_learned = true;
+        if (m_owed) continue;
+        m_reading = false;
+        // Owed between the look above and the release: read again unless another reader took it.
+        if (!m_owed || m_reading.exchange(true)) break;
     }
-    m_reading = false;
-    for (const auto& id : changed)
-        m_runChanged.Raise(id);
-    co_return true;
+    co_return read;
+}
+
+std::vector<std::string> RunHistoryActivity::Learn(const vt::ReadOnlyList<RunSummary>& runs) {
+    std::vector<std::string> changed;
+    std::scoped_lock guard(m_lock);
+    std::map<std::string, std::string> seen;
+    for (const auto& run : runs) {
+        auto mark = Mark(run);
+        auto before = m_seen.find(run.Id);
+        if (m_learned && (before == m_seen.end() || before->second != mark)) changed.push_back(run.Id);
+        seen.emplace(run.Id, std::move(mark));
+    }
+    m_seen = std::move(seen);
+    m_learned = true;
+    return changed;
 }
 
 } // namespace Vantrel::DataFactory::Application

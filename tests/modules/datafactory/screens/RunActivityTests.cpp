@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -53,6 +54,49 @@ TEST(RunHistoryActivity, TellsOfRunsThatAreNewOrMovedAfterItsFirstRead) {
     reads->Failure = nullptr;
     reads->Runs[0].Ended = At(9, 10);
     EXPECT_TRUE(activity->ReadAsync().GetResult());
+    EXPECT_EQ(told, std::vector<std::string>{"r1"});
+}
+
+// Reads the runs at once, or, when told to hold, takes the list at the call and answers it only when
+// the test lets it go.
+class HeldRunReads final : public IMonitoringStoreReads {
+public:
+    std::vector<RunSummary> Runs;
+    std::atomic<int> Calls = 0;
+    bool Hold = false;
+    vt::TaskCompletionSource<void> Gate;
+
+    vt::Task<vt::DateTimeOffset> ClockAsync(vt::CancellationToken) override { co_return At(9, 0); }
+    vt::Task<vt::ReadOnlyList<RunSummary>> RunsAsync(vt::CancellationToken) override {
+        ++Calls;
+        auto taken = Runs;
+        if (std::exchange(Hold, false)) co_await Gate.Task();
+        co_return vt::ReadOnlyList<RunSummary>(std::move(taken));
+    }
+    vt::Task<vt::ReadOnlyList<DataFreshness>> FreshnessAsync(vt::CancellationToken) override {
+        co_return vt::ReadOnlyList<DataFreshness>();
+    }
+    vt::Task<std::optional<RunSummary>> RunAsync(std::string, vt::CancellationToken) override {
+        co_return std::nullopt;
+    }
+};
+
+TEST(RunHistoryActivity, ARunFollowedWhileAReadIsOnItsWayIsReadRightAfterIt) {
+    auto reads = std::make_shared<HeldRunReads>();
+    auto activity = std::make_shared<RunHistoryActivity>(reads);
+    std::vector<std::string> told;
+    auto subscription = activity->RunChanged().Subscribe([&](const std::string& id) { told.push_back(id); });
+    activity->ReadAsync().GetResult();
+
+    reads->Hold = true;
+    auto turn = activity->ReadAsync();
+    reads->Runs.push_back(
+        RunSummary{.Id = "r1", .PipelineId = "p", .State = RunState::Running, .Started = At(9, 0)});
+    activity->FollowAsync("r1").GetResult();
+    EXPECT_TRUE(told.empty());
+    reads->Gate.SetResult();
+    EXPECT_TRUE(turn.GetResult());
+    EXPECT_EQ(reads->Calls, 3);
     EXPECT_EQ(told, std::vector<std::string>{"r1"});
 }
 

@@ -3,7 +3,8 @@
 // Run activity read from the install's run history: every few seconds it reads the runs and raises
 // RunChanged for each run that is new or whose state, progress or end moved since the last read. The
 // first read only learns what is there. Following a run reads at once. A failed read raises nothing
-// and the next turn reads again; a turn that finds the previous one still reading is skipped.
+// and the next turn reads again; a read asked for while one is on its way makes
+// that one read once more when it is done.
 
 #include "DataFactory/Application/IMonitoringStoreReads.h"
 #include "DataFactory/Application/IRunActivity.h"
@@ -17,6 +18,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Vantrel::DataFactory::Application {
 
@@ -40,12 +42,16 @@ public:
     vt::Task<bool> ReadAsync(vt::CancellationToken cancellation = {});
 
 private:
+    // Remembers the runs' marks and answers the ids of the runs that are new or moved.
+    std::vector<std::string> Learn(const vt::ReadOnlyList<RunSummary>& runs);
+
     std::shared_ptr<IMonitoringStoreReads> m_reads;
     vt::Event<std::string> m_runChanged;
     std::mutex m_lock;
     std::map<std::string, std::string> m_seen;
     bool m_learned = false;
     std::atomic<bool> m_reading = false;
+    std::atomic<bool> m_owed = false;
     std::unique_ptr<vt::ITimer> m_timer;
 };
 
