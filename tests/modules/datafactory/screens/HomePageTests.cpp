@@ -7,6 +7,12 @@
 #include "DataFactory/Presentation/DataFactoryHostedModule.h"
 #include "DataFactory/Presentation/HomePage.h"
 
+#include "Gfx/Surface.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
+
+#include "GoldenImage.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,6 +130,26 @@ TEST(HomePageRuns, ShowsTheSixNewestAndLeadsToTheRunsList) {
     module.Settle();
     EXPECT_EQ(module.App().Shell()->SelectedDestination(), "Monitoring");
     EXPECT_EQ(module.App().MonitoringView()->Tabs()->SelectedIndex(), 1);
+}
+
+TEST(DataFactoryGoldenTests, TheHomePageWithCappedAlertsInBothThemes) {
+    for (bool dark : {true, false}) {
+        const std::string theme = dark ? "dark" : "light";
+        Module module(7);
+        module.Triggers->Triggers = {TriggerSummary{
+            .Id = "hourly", .Recurrence = "Every hour", .Enabled = true, .NextFire = At(13, 0)}};
+        auto scene = std::make_shared<UiScene>();
+        scene->SetTheme(dark ? ThemeData::Dark() : ThemeData::Light());
+        scene->SetRoot(module.Hosted->Shell());
+        module.Hosted->App()->SetScene(scene);
+        module.App().Shell()->SelectDestination("Pipelines");
+        module.App().Shell()->SelectDestination("Home");
+        module.Settle();
+        auto surface = Gfx::Surface::MakeRaster(1280, 820, 1);
+        for (int i = 0; i < 4; ++i)
+            scene->Render(surface->GetCanvas(), 0.5f);
+        EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, "datafactory/home-page-" + theme)) << theme;
+    }
 }
 
 } // namespace
