@@ -326,6 +326,9 @@ vt::Task<> DataFactoryApp::TestThenRefreshAsync(std::string key, std::function<v
 
 vt::Task<> DataFactoryApp::AfterRunChangedAsync() {
     const auto health = co_await ServiceHealthAsync();
+    // The pages read their filters before their first read, and the live feed makes this run often
+    // while the user may be typing in one.
+    co_await FrameSwitchAwaitable(m_parts.Dispatcher);
     if (m_pipelines) co_await m_pipelines->RefreshAsync();
     if (m_monitoring) co_await m_monitoring->RefreshAsync(health.first, health.second);
     if (m_alerts) co_await m_alerts->RefreshAsync();
