@@ -34,6 +34,11 @@ DataFactoryApp::DataFactoryApp(Parts parts)
     if (m_parts.Services.Monitoring) WireMonitoring();
     if (m_parts.Services.Triggers) WireTriggers();
     if (m_parts.Services.Datasets) WireDatasets();
+    if (m_parts.Services.Notebooks) WireNotebooks();
+    if (m_parts.Services.Home) WireHome();
+    if (m_parts.Services.Runs)
+        m_subscriptions.push_back(
+            m_parts.Services.Runs->RunChanged().Subscribe([this](const std::string&) { QueueRunRefresh(); }));
     m_subscriptions.push_back(
         m_shell->Nav()->SelectionChanged.Subscribe([this](int32_t) { Track(NavigateAsync()); }));
     m_shell->SelectDestination("Home");
@@ -118,8 +123,12 @@ vt::Task<> DataFactoryApp::PublishAsync() {
 
 vt::Task<> DataFactoryApp::TriggerNowAsync(std::string id) {
     if (!m_runs) co_return;
-    co_await m_runs->StartAsync(id, "Manual");
-    co_await AfterRunChangedAsync();
+    const auto run = co_await m_runs->StartAsync(id, "Manual");
+    // A source of run activity tells of the new run itself, and its refresh joins the others.
+    if (m_parts.Services.Runs)
+        co_await m_parts.Services.Runs->FollowAsync(run.Id);
+    else
+        co_await AfterRunChangedAsync();
 }
 
 void DataFactoryApp::WireBuilder() {
@@ -308,6 +317,27 @@ void DataFactoryApp::WireDatasets() {
         m_datasetDetail->BackRequested.Subscribe([this] { m_shell->ShowPage(m_datasets); }));
 }
 
+void DataFactoryApp::WireNotebooks() {
+    m_notebooks = std::make_shared<Notebooks::NotebooksPage>(m_parts.Services.Notebooks, m_parts.Dispatcher);
+    m_pages.emplace("Notebooks", m_notebooks);
+    m_subscriptions.push_back(
+        m_notebooks->NotBuiltRequested.Subscribe([this](const std::string& title, const std::string& body) {
+            OpenDialog(std::make_shared<NotBuiltDialog>(title, body));
+        }));
+    m_subscriptions.push_back(
+        m_notebooks->SearchRequested.Subscribe([this] { Track(m_notebooks->RefreshAsync()); }));
+}
+
+void DataFactoryApp::WireHome() {
+    m_home = std::make_shared<Home::HomePage>(m_parts.Services.Home, m_parts.Dispatcher);
+    m_pages.emplace("Home", m_home);
+    // A recent run's row leads to the runs list; the run itself is not opened from here.
+    m_subscriptions.push_back(m_home->AllRunsRequested.Subscribe([this] { ShowRuns(); }));
+    m_subscriptions.push_back(m_home->OpenRunRequested.Subscribe([this](const std::string&) { ShowRuns(); }));
+    m_subscriptions.push_back(
+        m_home->AllAlertsRequested.Subscribe([this] { m_shell->SelectDestination("Alerts"); }));
+}
+
 vt::Task<> DataFactoryApp::OpenSchemaAsync(std::string datasetId) {
     auto detail = co_await m_parts.Services.Datasets->Reads()->DetailAsync(datasetId, {});
     co_await FrameSwitchAwaitable(m_parts.Dispatcher);
@@ -339,6 +369,7 @@ vt::Task<> DataFactoryApp::RerunFromFailedAsync(RunSummary run) {
     std::optional<RunSummary> shown;
     if (rerun) {
         try {
+            if (m_parts.Services.Runs) co_await m_parts.Services.Runs->FollowAsync(rerun->Id);
             co_await AfterRunChangedAsync();
             shown = co_await m_parts.Services.Monitoring->Reads()->RunAsync(rerun->Id, {});
         } catch (...) {
@@ -379,9 +410,47 @@ vt::Task<> DataFactoryApp::TestThenRefreshAsync(std::string key, std::function<v
 
 vt::Task<> DataFactoryApp::AfterRunChangedAsync() {
     const auto health = co_await ServiceHealthAsync();
+    // The pages read their filters before their first read, and the live feed makes this run often
+    // while the user may be typing in one.
+    co_await FrameSwitchAwaitable(m_parts.Dispatcher);
     if (m_pipelines) co_await m_pipelines->RefreshAsync();
     if (m_monitoring) co_await m_monitoring->RefreshAsync(health.first, health.second);
     if (m_alerts) co_await m_alerts->RefreshAsync();
+}
+
+// Run events come in storms (a busy install moves many runs at each turn) and every refresh reads all
+// of it again, so one refresh runs and at most one more waits; the waiting one sees every change that
+// came in meanwhile. A failed refresh does not stop the one after it; the first failure is kept.
+void DataFactoryApp::QueueRunRefresh() {
+    {
+        std::scoped_lock lock(m_runGate);
+        if (m_runRefreshing) {
+            m_runRefreshPending = true;
+            return;
+        }
+        m_runRefreshing = true;
+    }
+    Track(RunRefreshesAsync());
+}
+
+vt::Task<> DataFactoryApp::RunRefreshesAsync() {
+    std::exception_ptr failure;
+    for (;;) {
+        try {
+            // The events come from the source's thread; the pages read their filters on the frame thread.
+            co_await FrameSwitchAwaitable(m_parts.Dispatcher);
+            co_await AfterRunChangedAsync();
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+        std::scoped_lock lock(m_runGate);
+        if (!m_runRefreshPending) {
+            m_runRefreshing = false;
+            break;
+        }
+        m_runRefreshPending = false;
+    }
+    if (failure) std::rethrow_exception(failure);
 }
 
 vt::Task<> DataFactoryApp::RefreshStatusAsync(vt::CancellationToken cancellation) {
@@ -440,11 +509,13 @@ vt::Task<> DataFactoryApp::NavigateAsync() {
 vt::Task<> DataFactoryApp::RefreshAsync(std::string key) {
     // Every destination reads the services' health first; the built pages refresh from it.
     const auto health = co_await ServiceHealthAsync();
+    if (key == "Home" && m_home) co_await m_home->RefreshAsync(health.first, health.second);
     if (key == "Pipelines" && m_pipelines) co_await m_pipelines->RefreshAsync();
     if (key == "Linked services" && m_services) co_await m_services->RefreshAsync();
     if (key == "Alerts" && m_alerts) co_await m_alerts->RefreshAsync();
     if (key == "Datasets" && m_datasets) co_await m_datasets->RefreshAsync();
     if (key == "Triggers" && m_triggers) co_await m_triggers->RefreshAsync();
+    if (key == "Notebooks" && m_notebooks) co_await m_notebooks->RefreshAsync();
     if (key == "Monitoring" && m_monitoring) co_await m_monitoring->RefreshAsync(health.first, health.second);
     if (key == "Builder" && m_builder && !m_builder->Graph() && m_pipelines)
         co_await OpenFirstPipelineAsync();

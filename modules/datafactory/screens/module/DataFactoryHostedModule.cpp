@@ -1,6 +1,7 @@
 #include "DataFactory/Presentation/DataFactoryHostedModule.h"
 
 #include "DataFactory/Application/DataFactoryRegistration.h"
+#include "DataFactory/Application/RunHistoryActivity.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 
 #include "vt/exception.h"
@@ -37,6 +38,15 @@ vt::Task<> DataFactoryHostedModule::LoadAsync(vt::CancellationToken cancellation
 vt::ServiceCollection& AddDataFactoryModule(vt::ServiceCollection& services) {
     DataFactoryRegistration::AddDataFactoryViews(services);
     using P = vt::IServiceProvider;
+    // The install's run history advances as runs go; reading it every few seconds is the live feed.
+    services.TryAddSingleton<IRunActivity>([](P& provider) {
+        auto activity =
+            std::make_shared<RunHistoryActivity>(provider.GetRequiredService<IMonitoringStoreReads>());
+        auto clock = provider.GetService<vt::TimeProvider>();
+        activity->Start(clock ? *clock : vt::TimeProvider::System(),
+                        vt::TimeSpan::FromSeconds(RunHistoryActivity::PeriodSeconds));
+        return std::static_pointer_cast<IRunActivity>(activity);
+    });
     services.TryAddSingleton<DataFactoryServices>([](P& provider) {
         return std::make_shared<DataFactoryServices>(
             DataFactoryServices{.Pipelines = provider.GetRequiredService<PipelineService>(),
@@ -48,7 +58,8 @@ vt::ServiceCollection& AddDataFactoryModule(vt::ServiceCollection& services) {
                                 .Monitoring = provider.GetRequiredService<MonitoringService>(),
                                 .Home = provider.GetRequiredService<HomeService>(),
                                 .Notebooks = provider.GetRequiredService<NotebookService>(),
-                                .Starter = provider.GetRequiredService<IRunStarter>()});
+                                .Starter = provider.GetRequiredService<IRunStarter>(),
+                                .Runs = provider.GetService<IRunActivity>()});
     });
     services.TryAddEnumerable<Vantrel::Application::IHostedModule, DataFactoryHostedModule>(
         vt::ServiceLifetime::Singleton, [](P& provider) {

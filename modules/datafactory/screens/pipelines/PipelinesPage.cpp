@@ -4,6 +4,7 @@
 #include "DataFactory/Presentation/RecordRows.h"
 
 #include "Toolkit/Controls/ComboBox.h"
+#include "Toolkit/Controls/MenuItem.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
@@ -144,6 +145,19 @@ PipelinesPage::PipelinesPage(std::shared_ptr<PipelineService> service,
     m_frame->ShowHeader("Pipelines", CountText(0), "Publish all");
     m_frame->ShowCommands({{"new", "New pipeline", true}});
     ShowBlade(nullptr, std::nullopt);
+    m_grid->SetContextMenu(RowMenu());
+}
+
+// A right click selects the row first, so the entries act on the selection as the blade's actions do.
+vt::ReadOnlyList<std::shared_ptr<MenuItem>> PipelinesPage::RowMenu() {
+    auto entry = [this](std::string text, std::string action) {
+        auto item = std::make_shared<MenuItem>(std::move(text));
+        item->Clicked.Add([this, action = std::move(action)] { OnAction(action); });
+        return item;
+    };
+    return vt::ReadOnlyList<std::shared_ptr<MenuItem>>(
+        {entry("Open in Builder", "builder"), entry("Trigger now", "triggerNow"), entry("Runs", "runs"),
+         MenuItem::MakeSeparator(), entry("Delete\u2026", "delete")});
 }
 
 PipelineFilter PipelinesPage::CurrentFilter() const {

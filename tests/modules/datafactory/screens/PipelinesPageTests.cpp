@@ -156,6 +156,40 @@ TEST(PipelinesPageBlade, APausedOrRunningPipelineIsNotStartedAndThePausedOneSays
     EXPECT_EQ(PipelinesPage::DurationText(page.View->Selected()->Median()), "1m 07s");
 }
 
+TEST(PipelinesPageRowMenu, ActsOnTheSelectedPipelineAsTheBladeDoes) {
+    Page page;
+    page.Refresh();
+    std::vector<std::string> asked;
+    std::vector<vt::Subscription> subscriptions;
+    subscriptions.push_back(page.View->BuilderRequested.Subscribe(
+        [&](const PipelineSummary& p) { asked.push_back("builder " + p.Id); }));
+    subscriptions.push_back(page.View->TriggerNowRequested.Subscribe(
+        [&](const PipelineSummary& p) { asked.push_back("trigger " + p.Id); }));
+    subscriptions.push_back(page.View->RunsRequested.Subscribe([&] { asked.push_back("runs"); }));
+    subscriptions.push_back(page.View->DeleteRequested.Subscribe(
+        [&](const PipelineSummary& p) { asked.push_back("delete " + p.Id); }));
+    const auto& menu = page.View->GridView()->ContextMenu();
+    std::vector<std::string> texts;
+    for (const auto& item : menu)
+        texts.push_back(item->IsSeparator() ? "-" : item->Text());
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"Open in Builder", "Trigger now", "Runs", "-", "Delete\u2026"}));
+    auto chooseAll = [&] {
+        for (const auto& item : menu)
+            item->Clicked.Raise();
+    };
+    chooseAll();
+    EXPECT_TRUE(asked.empty());
+    page.Select("tariff-archive");
+    chooseAll();
+    page.Select("orders-hourly");
+    chooseAll();
+    // A paused pipeline is not triggered from the menu either.
+    EXPECT_EQ(asked, (std::vector<std::string>{"builder tariff-archive", "runs", "delete tariff-archive",
+                                               "builder orders-hourly", "trigger orders-hourly", "runs",
+                                               "delete orders-hourly"}));
+}
+
 TEST(PipelinesDialogs, TheNewPipelineDialogShowsTheNameRuleAndCreatesOnceItPasses) {
     Page page;
     auto pending = std::make_shared<Vantrel::Application::PendingWork>();

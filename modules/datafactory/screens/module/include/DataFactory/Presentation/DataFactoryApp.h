@@ -10,8 +10,10 @@
 #include "DataFactory/Presentation/DataFactoryShell.h"
 #include "DataFactory/Presentation/DatasetDetailPage.h"
 #include "DataFactory/Presentation/DatasetsPage.h"
+#include "DataFactory/Presentation/HomePage.h"
 #include "DataFactory/Presentation/LinkedServicesPage.h"
 #include "DataFactory/Presentation/MonitoringPage.h"
+#include "DataFactory/Presentation/NotebooksPage.h"
 #include "DataFactory/Presentation/PipelinesPage.h"
 #include "DataFactory/Presentation/RunDetailPage.h"
 #include "DataFactory/Presentation/SettingsStubPage.h"
@@ -74,6 +76,8 @@ public:
     const std::shared_ptr<Triggers::TriggersPage>& TriggersView() const { return m_triggers; }
     const std::shared_ptr<Datasets::DatasetsPage>& DatasetsView() const { return m_datasets; }
     const std::shared_ptr<Datasets::DatasetDetailPage>& DatasetDetailView() const { return m_datasetDetail; }
+    const std::shared_ptr<Notebooks::NotebooksPage>& NotebooksView() const { return m_notebooks; }
+    const std::shared_ptr<Home::HomePage>& HomeView() const { return m_home; }
     const std::shared_ptr<Vantrel::Application::PendingWork>& PendingWork() const { return m_pending; }
     const std::string& DataDir() const { return m_parts.Options.DataDir; }
     // The page shown for a destination, once it has been visited (or composed with the module).
@@ -112,11 +116,15 @@ private:
     vt::Task<> OpenFirstPipelineAsync();
     vt::Task<> LoadGraphAsync(std::string id);
     vt::Task<> SaveGraphAsync(Application::PipelineGraph graph);
+    void QueueRunRefresh();
+    vt::Task<> RunRefreshesAsync();
     void WireLinkedServices();
     void WireAlerts();
     void WireMonitoring();
     void WireTriggers();
     void WireDatasets();
+    void WireNotebooks();
+    void WireHome();
     vt::Task<> OpenSchemaAsync(std::string datasetId);
     vt::Task<> ToggleTriggerAsync(Application::TriggerSummary trigger);
     void ShowRuns();
@@ -144,6 +152,12 @@ private:
     std::shared_ptr<Triggers::TriggersPage> m_triggers;
     std::shared_ptr<Datasets::DatasetsPage> m_datasets;
     std::shared_ptr<Datasets::DatasetDetailPage> m_datasetDetail;
+    std::shared_ptr<Notebooks::NotebooksPage> m_notebooks;
+    std::shared_ptr<Home::HomePage> m_home;
+    // One run refresh at a time, and at most one more waiting for it.
+    std::mutex m_runGate;
+    bool m_runRefreshing = false;
+    bool m_runRefreshPending = false;
     std::mutex m_testGate;
     std::set<std::string> m_testing;
     std::map<std::string, std::shared_ptr<UiElement>, std::less<>> m_pages;

@@ -6,6 +6,7 @@
 #include "DataFactory/Application/AlertService.h"
 #include "DataFactory/Application/DatasetService.h"
 #include "DataFactory/Application/HomeService.h"
+#include "DataFactory/Application/IRunActivity.h"
 #include "DataFactory/Application/IRunStarter.h"
 #include "DataFactory/Application/LinkedServiceService.h"
 #include "DataFactory/Application/MonitoringService.h"
@@ -37,6 +38,8 @@ struct DataFactoryServices {
     std::shared_ptr<Application::HomeService> Home;
     std::shared_ptr<Application::NotebookService> Notebooks;
     std::shared_ptr<Application::IRunStarter> Starter;
+    // Optional: without a source, runs are refreshed only after the app's own starts and re-runs.
+    std::shared_ptr<Application::IRunActivity> Runs;
 };
 
 } // namespace Vantrel::DataFactory

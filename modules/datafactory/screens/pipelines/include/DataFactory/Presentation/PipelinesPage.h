@@ -67,6 +67,7 @@ public:
 private:
     void ShowBlade(const PipelineSummary* pipeline, const std::optional<Application::PipelineDetail>& detail);
     void OnAction(const std::string& name);
+    vt::ReadOnlyList<std::shared_ptr<MenuItem>> RowMenu();
 
     std::shared_ptr<Application::PipelineService> m_service;
     std::shared_ptr<FrameDispatcher> m_dispatcher;
