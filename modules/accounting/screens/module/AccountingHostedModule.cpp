@@ -30,7 +30,6 @@ const std::vector<Destination>& Stubs() {
         {"Offsets", "Settlements that offset documents against each other."},
         {"Reconcile", "Matching the bank's lines with the book."},
         {"Journal", "Every posted entry, month by month."},
-        {"Reports", "Profit and loss, balance sheet and ageing."},
         {"Settings", "The book's settings and permissions."}};
     return stubs;
 }
@@ -378,29 +377,32 @@ vt::Task<> AccountingHostedModule::LoadAsync(vt::CancellationToken cancellation)
 vt::ServiceCollection& AddAccountingModule(vt::ServiceCollection& services) {
     using P = vt::IServiceProvider;
     services.TryAddSingleton<AccountingUseCases>([](P& provider) {
-        return std::make_shared<AccountingUseCases>(AccountingUseCases{
-            provider.GetRequiredService<IInvoiceQueries>(), provider.GetRequiredService<IInvoiceCommands>(),
-            provider.GetService<Application::IChargeCodeQueries>(),
-            provider.GetService<Application::IContactQueries>(),
-            provider.GetService<Application::IBillQueries>(),
-            provider.GetService<Application::IBillCommands>(), nullptr,
-            provider.GetService<Application::IBookReads>(),
-            provider.GetService<Application::IAccountQueries>(),
-            provider.GetService<Application::IAccountCommands>(),
-            provider.GetService<Application::IJournalQueries>(),
-            provider.GetService<Application::IJournalCommands>(),
-            provider.GetService<Application::ISettlementQueries>(),
-            provider.GetService<Application::ISettlementCommands>(),
-            provider.GetService<Application::ISettlementStoreReads>(),
-            provider.GetService<Application::IChargeCodeCommands>(),
-            provider.GetService<Application::IRateQueries>(),
-            provider.GetService<Application::IRateCommands>(),
-            provider.GetService<Application::IOrganizationQueries>(),
-            provider.GetService<Application::IOrganizationCommands>(),
-            provider.GetService<Application::IContactCommands>(),
-            provider.GetService<Application::IReconcileQueries>(),
-            provider.GetService<Application::IReconcileCommands>(),
-            provider.GetService<Application::IDashboardQueries>()});
+        return std::make_shared<AccountingUseCases>(
+            AccountingUseCases{provider.GetRequiredService<IInvoiceQueries>(),
+                               provider.GetRequiredService<IInvoiceCommands>(),
+                               provider.GetService<Application::IChargeCodeQueries>(),
+                               provider.GetService<Application::IContactQueries>(),
+                               provider.GetService<Application::IBillQueries>(),
+                               provider.GetService<Application::IBillCommands>(),
+                               nullptr,
+                               provider.GetService<Application::IBookReads>(),
+                               provider.GetService<Application::IAccountQueries>(),
+                               provider.GetService<Application::IAccountCommands>(),
+                               provider.GetService<Application::IJournalQueries>(),
+                               provider.GetService<Application::IJournalCommands>(),
+                               provider.GetService<Application::ISettlementQueries>(),
+                               provider.GetService<Application::ISettlementCommands>(),
+                               provider.GetService<Application::ISettlementStoreReads>(),
+                               provider.GetService<Application::IChargeCodeCommands>(),
+                               provider.GetService<Application::IRateQueries>(),
+                               provider.GetService<Application::IRateCommands>(),
+                               provider.GetService<Application::IOrganizationQueries>(),
+                               provider.GetService<Application::IOrganizationCommands>(),
+                               provider.GetService<Application::IContactCommands>(),
+                               provider.GetService<Application::IReconcileQueries>(),
+                               provider.GetService<Application::IReconcileCommands>(),
+                               provider.GetService<Application::IDashboardQueries>(),
+                               provider.GetService<Application::IReportQueries>()});
     });
     services.TryAddEnumerable<Vantrel::Application::IHostedModule, AccountingHostedModule>(
         vt::ServiceLifetime::Singleton, [](P& provider) {
