@@ -284,6 +284,38 @@ TEST_F(AccountingEndToEnd, TheStatementsAddUpOnEitherBasis) {
               "'Smarch 2026' is not a period of the book; periods read as Aug 2026.");
 }
 
+TEST_F(AccountingEndToEnd, OnTheCashBasisIncomeCountsWhenItIsReceived) {
+    const auto relay = Client();
+    ReportQueriesRelayClient reports(relay);
+    const auto period = BookReadsRelayClient(relay).PeriodsAsync().GetResult()[0];
+    const auto run = [&](ReportStatement statement, ReportBasis basis) {
+        return reports.RunAsync(statement, period.Label, basis, false).GetResult();
+    };
+    const auto amount = [](const Report& report, std::string_view label) {
+        const auto found =
+            std::ranges::find_if(report.Lines, [&](const ReportLine& l) { return l.Label == label; });
+        return found == report.Lines.end() ? vt::Decimal() : found->Amount;
+    };
+    const auto cashBefore = run(ReportStatement::ProfitAndLoss, ReportBasis::Cash);
+    const auto accrualBefore = run(ReportStatement::ProfitAndLoss, ReportBasis::Accrual);
+    const auto sheetBefore = run(ReportStatement::BalanceSheet, ReportBasis::Cash);
+    // The demo book's receipts are income on the cash basis, not nothing.
+    EXPECT_GT(amount(cashBefore, "Total income"), vt::Decimal());
+
+    const auto invoice = SentInvoice("org-cust-mesa", 1, 1000);
+    InvoiceCommandsRelayClient(relay).RecordPaymentAsync(invoice.Summary.Number, Dec("333.33")).GetResult();
+    const auto cash = run(ReportStatement::ProfitAndLoss, ReportBasis::Cash);
+    EXPECT_EQ(amount(cash, "Total income") - amount(cashBefore, "Total income"), Dec("333.33"));
+    EXPECT_EQ(amount(run(ReportStatement::ProfitAndLoss, ReportBasis::Accrual), "Total income") -
+                  amount(accrualBefore, "Total income"),
+              Dec("1000"));
+    // What is still owed is no receivable on the cash basis, and the statement still balances.
+    const auto sheet = run(ReportStatement::BalanceSheet, ReportBasis::Cash);
+    EXPECT_EQ(amount(sheet, "Accounts receivable"), amount(sheetBefore, "Accounts receivable"));
+    EXPECT_EQ(amount(sheet, "Total assets"), amount(sheet, "Total liabilities and equity"));
+    EXPECT_TRUE(amount(run(ReportStatement::TrialBalance, ReportBasis::Cash), "Out of balance").IsZero());
+}
+
 TEST_F(AccountingEndToEnd, ReconcilesLastMonthByItsProposals) {
     const auto relay = Client();
     const auto ids = BookReadsRelayClient(relay).ReconciliationIdsAsync().GetResult();
