@@ -377,32 +377,31 @@ vt::Task<> AccountingHostedModule::LoadAsync(vt::CancellationToken cancellation)
 vt::ServiceCollection& AddAccountingModule(vt::ServiceCollection& services) {
     using P = vt::IServiceProvider;
     services.TryAddSingleton<AccountingUseCases>([](P& provider) {
-        return std::make_shared<AccountingUseCases>(
-            AccountingUseCases{provider.GetRequiredService<IInvoiceQueries>(),
-                               provider.GetRequiredService<IInvoiceCommands>(),
-                               provider.GetService<Application::IChargeCodeQueries>(),
-                               provider.GetService<Application::IContactQueries>(),
-                               provider.GetService<Application::IBillQueries>(),
-                               provider.GetService<Application::IBillCommands>(),
-                               nullptr,
-                               provider.GetService<Application::IBookReads>(),
-                               provider.GetService<Application::IAccountQueries>(),
-                               provider.GetService<Application::IAccountCommands>(),
-                               provider.GetService<Application::IJournalQueries>(),
-                               provider.GetService<Application::IJournalCommands>(),
-                               provider.GetService<Application::ISettlementQueries>(),
-                               provider.GetService<Application::ISettlementCommands>(),
-                               provider.GetService<Application::ISettlementStoreReads>(),
-                               provider.GetService<Application::IChargeCodeCommands>(),
-                               provider.GetService<Application::IRateQueries>(),
-                               provider.GetService<Application::IRateCommands>(),
-                               provider.GetService<Application::IOrganizationQueries>(),
-                               provider.GetService<Application::IOrganizationCommands>(),
-                               provider.GetService<Application::IContactCommands>(),
-                               provider.GetService<Application::IReconcileQueries>(),
-                               provider.GetService<Application::IReconcileCommands>(),
-                               provider.GetService<Application::IDashboardQueries>(),
-                               provider.GetService<Application::IReportQueries>()});
+        auto useCases = std::make_shared<AccountingUseCases>(AccountingUseCases{
+            provider.GetRequiredService<IInvoiceQueries>(), provider.GetRequiredService<IInvoiceCommands>(),
+            provider.GetService<Application::IChargeCodeQueries>(),
+            provider.GetService<Application::IContactQueries>(),
+            provider.GetService<Application::IBillQueries>(),
+            provider.GetService<Application::IBillCommands>(), nullptr,
+            provider.GetService<Application::IBookReads>(),
+            provider.GetService<Application::IAccountQueries>(),
+            provider.GetService<Application::IAccountCommands>(),
+            provider.GetService<Application::IJournalQueries>(),
+            provider.GetService<Application::IJournalCommands>(),
+            provider.GetService<Application::ISettlementQueries>(),
+            provider.GetService<Application::ISettlementCommands>(),
+            provider.GetService<Application::ISettlementStoreReads>(),
+            provider.GetService<Application::IChargeCodeCommands>(),
+            provider.GetService<Application::IRateQueries>(),
+            provider.GetService<Application::IRateCommands>(),
+            provider.GetService<Application::IOrganizationQueries>(),
+            provider.GetService<Application::IOrganizationCommands>(),
+            provider.GetService<Application::IContactCommands>(),
+            provider.GetService<Application::IReconcileQueries>(),
+            provider.GetService<Application::IReconcileCommands>(),
+            provider.GetService<Application::IDashboardQueries>()});
+        useCases->ReportQueries = provider.GetService<Application::IReportQueries>();
+        return useCases;
     });
     services.TryAddEnumerable<Vantrel::Application::IHostedModule, AccountingHostedModule>(
         vt::ServiceLifetime::Singleton, [](P& provider) {
