@@ -240,6 +240,82 @@ TEST_F(AccountingEndToEnd, ReadsTheDemoBookThroughEveryQuery) {
     EXPECT_GE(open.size(), 2u);
 }
 
+TEST_F(AccountingEndToEnd, TheStatementsAddUpOnEitherBasis) {
+    const auto relay = Client();
+    ReportQueriesRelayClient reports(relay);
+    const auto periods = BookReadsRelayClient(relay).PeriodsAsync().GetResult();
+    ASSERT_GE(periods.size(), 2u);
+    const auto total = [](const Report& report, std::string_view label) {
+        const auto found =
+            std::ranges::find_if(report.Lines, [&](const ReportLine& l) { return l.Label == label; });
+        EXPECT_NE(found, report.Lines.end()) << label;
+        return found == report.Lines.end() ? vt::Decimal() : found->Amount;
+    };
+    for (const auto basis : {ReportBasis::Accrual, ReportBasis::Cash}) {
+        const auto& period = periods[0].Label;
+        const auto sheet = reports.RunAsync(ReportStatement::BalanceSheet, period, basis, false).GetResult();
+        EXPECT_EQ(total(sheet, "Total assets"), total(sheet, "Total liabilities and equity")) << period;
+        EXPECT_TRUE(sheet.Comparative.IsNull());
+        const auto trial = reports.RunAsync(ReportStatement::TrialBalance, period, basis, true).GetResult();
+        EXPECT_TRUE(total(trial, "Out of balance").IsZero());
+        // A trial balance is a point in time: asked for a comparison, it still has none.
+        EXPECT_TRUE(trial.Comparative.IsNull());
+
+        const auto profit = reports.RunAsync(ReportStatement::ProfitAndLoss, period, basis, true).GetResult();
+        EXPECT_EQ(total(profit, "Net income"),
+                  total(profit, "Total income") - total(profit, "Total expenses"));
+        EXPECT_EQ(profit.From, vt::DateOnly(profit.To.Year(), profit.To.Month(), 1));
+        // The comparison is the prior period's own statement.
+        const auto prior =
+            reports.RunAsync(ReportStatement::ProfitAndLoss, periods[1].Label, basis, false).GetResult();
+        ASSERT_EQ(profit.Comparative.size(), prior.Lines.size());
+        for (size_t i = 0; i < prior.Lines.size(); ++i) {
+            EXPECT_EQ(profit.Comparative[i].Label, prior.Lines[i].Label);
+            EXPECT_EQ(profit.Comparative[i].Amount, prior.Lines[i].Amount) << prior.Lines[i].Label;
+        }
+        if (basis == ReportBasis::Accrual)
+            EXPECT_EQ(total(profit, "Net income"),
+                      DashboardQueriesRelayClient(relay).RebindPeriodAsync(periods[0]).GetResult().NetIncome);
+    }
+    EXPECT_EQ(Refusal([&] {
+                  reports.RunAsync(ReportStatement::ProfitAndLoss, "Smarch 2026", ReportBasis::Accrual, false)
+                      .GetResult();
+              }),
+              "'Smarch 2026' is not a period of the book; periods read as Aug 2026.");
+}
+
+TEST_F(AccountingEndToEnd, OnTheCashBasisIncomeCountsWhenItIsReceived) {
+    const auto relay = Client();
+    ReportQueriesRelayClient reports(relay);
+    const auto period = BookReadsRelayClient(relay).PeriodsAsync().GetResult()[0];
+    const auto run = [&](ReportStatement statement, ReportBasis basis) {
+        return reports.RunAsync(statement, period.Label, basis, false).GetResult();
+    };
+    const auto amount = [](const Report& report, std::string_view label) {
+        const auto found =
+            std::ranges::find_if(report.Lines, [&](const ReportLine& l) { return l.Label == label; });
+        return found == report.Lines.end() ? vt::Decimal() : found->Amount;
+    };
+    const auto cashBefore = run(ReportStatement::ProfitAndLoss, ReportBasis::Cash);
+    const auto accrualBefore = run(ReportStatement::ProfitAndLoss, ReportBasis::Accrual);
+    const auto sheetBefore = run(ReportStatement::BalanceSheet, ReportBasis::Cash);
+    // The demo book's receipts are income on the cash basis, not nothing.
+    EXPECT_GT(amount(cashBefore, "Total income"), vt::Decimal());
+
+    const auto invoice = SentInvoice("org-cust-mesa", 1, 1000);
+    InvoiceCommandsRelayClient(relay).RecordPaymentAsync(invoice.Summary.Number, Dec("333.33")).GetResult();
+    const auto cash = run(ReportStatement::ProfitAndLoss, ReportBasis::Cash);
+    EXPECT_EQ(amount(cash, "Total income") - amount(cashBefore, "Total income"), Dec("333.33"));
+    EXPECT_EQ(amount(run(ReportStatement::ProfitAndLoss, ReportBasis::Accrual), "Total income") -
+                  amount(accrualBefore, "Total income"),
+              Dec("1000"));
+    // What is still owed is no receivable on the cash basis, and the statement still balances.
+    const auto sheet = run(ReportStatement::BalanceSheet, ReportBasis::Cash);
+    EXPECT_EQ(amount(sheet, "Accounts receivable"), amount(sheetBefore, "Accounts receivable"));
+    EXPECT_EQ(amount(sheet, "Total assets"), amount(sheet, "Total liabilities and equity"));
+    EXPECT_TRUE(amount(run(ReportStatement::TrialBalance, ReportBasis::Cash), "Out of balance").IsZero());
+}
+
 TEST_F(AccountingEndToEnd, ReconcilesLastMonthByItsProposals) {
     const auto relay = Client();
     const auto ids = BookReadsRelayClient(relay).ReconciliationIdsAsync().GetResult();

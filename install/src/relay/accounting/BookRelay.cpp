@@ -38,25 +38,82 @@ std::vector<JournalEntry> EntriesOfMonth(const Session& session, const vt::DateO
     return List<JournalEntry>(session, JournalKind(month));
 }
 
-// The movement of each account over the months from `from` to `to` (first days), both included.
-std::map<std::string, vt::Decimal, std::less<>> Movements(const Session& session, const vt::DateOnly& from,
-                                                          const vt::DateOnly& to, bool cashOnly) {
-    std::map<std::string, vt::Decimal, std::less<>> movement;
-    for (auto month = from; month <= to; month = month.AddMonths(1))
-        for (const auto& entry : EntriesOfMonth(session, month)) {
-            if (cashOnly && std::ranges::none_of(entry.Postings, [](const Posting& p) {
-                    return p.AccountCode.starts_with("1-10");
-                }))
-                continue;
-            for (const auto& posting : entry.Postings)
-                movement[posting.AccountCode] += posting.Amount;
-        }
-    return movement;
-}
-
 vt::DateOnly FirstMonth(const Session& session, const vt::DateOnly& fallback) {
     const auto frame = Get<BookFrame>(session, Kinds::Settings, "frame");
     return frame ? frame->FirstMonth : fallback;
+}
+
+bool MovesCash(const JournalEntry& entry) {
+    return std::ranges::any_of(entry.Postings,
+                               [](const Posting& p) { return p.AccountCode.starts_with("1-10"); });
+}
+
+// The documents' own entries (not their reversals), by document number, from the book's first month.
+std::map<std::string, JournalEntry, std::less<>> DocumentEntries(const Session& session,
+                                                                 const vt::DateOnly& to) {
+    std::map<std::string, JournalEntry, std::less<>> documents;
+    for (auto month = std::min(FirstMonth(session, to), to); month <= to; month = month.AddMonths(1))
+        for (auto& entry : EntriesOfMonth(session, month))
+            if (entry.SourceKey && !entry.ReversalOf) documents.emplace(*entry.SourceKey, std::move(entry));
+    return documents;
+}
+
+vt::ReadOnlyList<Allocation> SettledBy(const Session& session, const JournalEntry& entry) {
+    if (!entry.SourceKey) return vt::ReadOnlyList<Allocation>::Empty();
+    if (const auto receipt = Get<App::Settlement::Receipt>(session, Kinds::Receipt, *entry.SourceKey))
+        return receipt->Allocations;
+    if (const auto payment = Get<App::Settlement::Payment>(session, Kinds::Payment, *entry.SourceKey))
+        return payment->Allocations;
+    return vt::ReadOnlyList<Allocation>::Empty();
+}
+
+// A receipt or payment counts on the cash basis as the lines of the documents it settles, each in the
+// share settled; the settled part leaves the control account it came through, and what is paid on
+// account stays there. A reversal counts the same, the other way.
+void CountSettlement(std::map<std::string, vt::Decimal, std::less<>>& movement, const JournalEntry& entry,
+                     const Allocation& allocation, const JournalEntry& document) {
+    const auto control = std::ranges::find_if(document.Postings, [&](const Posting& p) {
+        return !p.AccountCode.starts_with("1-10") &&
+               std::ranges::any_of(entry.Postings,
+                                   [&](const Posting& q) { return q.AccountCode == p.AccountCode; });
+    });
+    if (control == document.Postings.end() || control->Amount.IsZero()) return;
+    const vt::Decimal sign(entry.ReversalOf ? -1 : 1);
+    const auto share = allocation.Amount / vt::Decimal::Abs(control->Amount);
+    const auto settled = sign * (control->Amount.IsNegative() ? -allocation.Amount : allocation.Amount);
+    movement[control->AccountCode] += settled;
+    vt::Decimal spread;
+    const Posting* largest = nullptr;
+    for (const auto& posting : document.Postings) {
+        if (&posting == &*control) continue;
+        const auto amount =
+            vt::Decimal::Round(sign * posting.Amount * share, 2, vt::MidpointRounding::AwayFromZero);
+        movement[posting.AccountCode] += amount;
+        spread += amount;
+        if (!largest || vt::Decimal::Abs(posting.Amount) > vt::Decimal::Abs(largest->Amount))
+            largest = &posting;
+    }
+    // The cents lost to rounding the shares go to the largest line, so the entry still balances.
+    if (largest) movement[largest->AccountCode] -= settled + spread;
+}
+
+// The movement of each account over the months from `from` to `to` (first days), both included. On the
+// cash basis only entries that move cash count, and a settlement stands for what it settles.
+std::map<std::string, vt::Decimal, std::less<>> Movements(const Session& session, const vt::DateOnly& from,
+                                                          const vt::DateOnly& to, bool cashOnly) {
+    std::map<std::string, vt::Decimal, std::less<>> movement;
+    const auto documents = cashOnly ? DocumentEntries(session, to) : decltype(DocumentEntries(session, to)){};
+    for (auto month = from; month <= to; month = month.AddMonths(1))
+        for (const auto& entry : EntriesOfMonth(session, month)) {
+            if (cashOnly && !MovesCash(entry)) continue;
+            for (const auto& posting : entry.Postings)
+                movement[posting.AccountCode] += posting.Amount;
+            if (!cashOnly) continue;
+            for (const auto& allocation : SettledBy(session, entry))
+                if (const auto found = documents.find(allocation.DocumentId); found != documents.end())
+                    CountSettlement(movement, entry, allocation, found->second);
+        }
+    return movement;
 }
 
 vt::Decimal NetIncome(const Session& session, const vt::DateOnly& month) {

@@ -30,7 +30,6 @@ const std::vector<Destination>& Stubs() {
         {"Offsets", "Settlements that offset documents against each other."},
         {"Reconcile", "Matching the bank's lines with the book."},
         {"Journal", "Every posted entry, month by month."},
-        {"Reports", "Profit and loss, balance sheet and ageing."},
         {"Settings", "The book's settings and permissions."}};
     return stubs;
 }
@@ -378,7 +377,7 @@ vt::Task<> AccountingHostedModule::LoadAsync(vt::CancellationToken cancellation)
 vt::ServiceCollection& AddAccountingModule(vt::ServiceCollection& services) {
     using P = vt::IServiceProvider;
     services.TryAddSingleton<AccountingUseCases>([](P& provider) {
-        return std::make_shared<AccountingUseCases>(AccountingUseCases{
+        auto useCases = std::make_shared<AccountingUseCases>(AccountingUseCases{
             provider.GetRequiredService<IInvoiceQueries>(), provider.GetRequiredService<IInvoiceCommands>(),
             provider.GetService<Application::IChargeCodeQueries>(),
             provider.GetService<Application::IContactQueries>(),
@@ -401,6 +400,8 @@ vt::ServiceCollection& AddAccountingModule(vt::ServiceCollection& services) {
             provider.GetService<Application::IReconcileQueries>(),
             provider.GetService<Application::IReconcileCommands>(),
             provider.GetService<Application::IDashboardQueries>()});
+        useCases->ReportQueries = provider.GetService<Application::IReportQueries>();
+        return useCases;
     });
     services.TryAddEnumerable<Vantrel::Application::IHostedModule, AccountingHostedModule>(
         vt::ServiceLifetime::Singleton, [](P& provider) {

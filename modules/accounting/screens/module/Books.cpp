@@ -1,6 +1,7 @@
 // The module's book pages: how they are composed over their ports and what a load shows on them.
 
 #include "Accounting/Presentation/AccountingHostedModule.h"
+#include "Toolkit/Controls/StubPage.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 
 namespace Vantrel::Accounting::Presentation {
@@ -23,12 +24,23 @@ void AccountingHostedModule::ComposeBooks() {
         m_reconcile->Finished.Add([this] { Track(LoadAsync()); });
         m_pages["Reconcile"] = m_reconcile;
     }
+    if (m_useCases->ReportQueries && m_useCases->BookReads) {
+        m_reports = std::make_shared<ReportsPage>(m_useCases->ReportQueries, m_host);
+        m_reports->SetFrame(m_dispatcher);
+        m_reports->FilterChanged.Add([this] { Track(m_reports->RequeryAsync()); });
+        m_pages["Reports"] = m_reports;
+    } else {
+        m_pages["Reports"] =
+            std::make_shared<StubPage>("Reports", "Profit and loss, balance sheet and trial balance.");
+    }
 }
 
 vt::Task<> AccountingHostedModule::LoadBooksAsync(vt::CancellationToken cancellation) {
-    if (!m_reconcile && !m_dashboard) co_return;
+    if (!m_reconcile && !m_dashboard && !m_reports) co_return;
     const auto load = ++m_booksLoads;
     auto periods = co_await m_useCases->BookReads->PeriodsAsync(cancellation);
+    // The book's own list, not the stand-in month of an empty book, decides whether there is a prior one.
+    const bool hasPriorPeriod = periods.size() > 1;
     if (periods.empty()) periods = vt::ReadOnlyList<AccountingPeriod>({AccountingPeriod::For(m_today)});
     std::optional<DashboardSnapshot> snapshot;
     if (m_dashboard)
@@ -41,6 +53,10 @@ vt::Task<> AccountingHostedModule::LoadBooksAsync(vt::CancellationToken cancella
         reconciliation = co_await m_useCases->ReconcileQueries->OpenAsync(ids[0], cancellation);
         proposals = co_await m_useCases->ReconcileQueries->ProposalsAsync(ids[0], cancellation);
     }
+    std::optional<Report> report;
+    if (m_reports)
+        report = co_await m_useCases->ReportQueries->RunAsync(
+            ReportStatement::ProfitAndLoss, periods[0].Label, ReportBasis::Accrual, false, cancellation);
     co_await FrameSwitchAwaitable(m_dispatcher);
     if (load != m_booksLoads) co_return;
     if (snapshot) {
@@ -50,6 +66,10 @@ vt::Task<> AccountingHostedModule::LoadBooksAsync(vt::CancellationToken cancella
     // A reload must not throw away matches the user made and has not finished; the next load after
     // Finish or Abandon shows the install's reconciliation again.
     if (reconciliation && !m_reconcile->HasUnfinishedMatches()) m_reconcile->Show(*reconciliation, proposals);
+    if (report) {
+        m_reports->SetPeriods(periods);
+        m_reports->Show(*report, hasPriorPeriod);
+    }
 }
 
 vt::Task<> AccountingHostedModule::RebindAsync(AccountingPeriod period) {

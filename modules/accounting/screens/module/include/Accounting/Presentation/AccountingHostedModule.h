@@ -25,6 +25,7 @@
 #include "Accounting/Application/IRateQueries.h"
 #include "Accounting/Application/IReconcileCommands.h"
 #include "Accounting/Application/IReconcileQueries.h"
+#include "Accounting/Application/IReportQueries.h"
 #include "Accounting/Application/ISettlementCommands.h"
 #include "Accounting/Application/ISettlementQueries.h"
 #include "Accounting/Application/ISettlementStoreReads.h"
@@ -45,6 +46,7 @@
 #include "Accounting/Presentation/RatesPage.h"
 #include "Accounting/Presentation/ReceivePaymentsPage.h"
 #include "Accounting/Presentation/ReconcilePage.h"
+#include "Accounting/Presentation/ReportsPage.h"
 #include "Accounting/Presentation/SendPaymentsPage.h"
 #include "Accounting/Presentation/TariffVersionDialog.h"
 #include "Kernel/Application/IHostedModule.h"
@@ -104,6 +106,7 @@ struct AccountingUseCases {
     std::shared_ptr<Application::IReconcileQueries> ReconcileQueries;
     std::shared_ptr<Application::IReconcileCommands> Reconcile;
     std::shared_ptr<Application::IDashboardQueries> DashboardQueries;
+    std::shared_ptr<Application::IReportQueries> ReportQueries;
 };
 
 class AccountingHostedModule final : public Vantrel::Application::IHostedModule {
@@ -156,6 +159,7 @@ public:
     const std::shared_ptr<ChartOfAccountsPage>& Chart() const { return m_chart; }
     const std::shared_ptr<ReconcilePage>& Reconcile() const { return m_reconcile; }
     const std::shared_ptr<DashboardPage>& Dashboard() const { return m_dashboard; }
+    const std::shared_ptr<ReportsPage>& Reports() const { return m_reports; }
     // Reads the net income of another period for the dashboard; a failure keeps the figure shown.
     vt::Task<> RebindAsync(AccountingPeriod period);
     // Posts the composed offset and answers the composer; a posted offset shows the offsets again.
@@ -215,6 +219,7 @@ private:
     std::shared_ptr<ChartOfAccountsPage> m_chart;
     std::shared_ptr<ReconcilePage> m_reconcile;
     std::shared_ptr<DashboardPage> m_dashboard;
+    std::shared_ptr<ReportsPage> m_reports;
     uint64_t m_booksLoads = 0;
     std::set<std::string> m_reversing;
     uint64_t m_ledgerLoads = 0;

@@ -1,0 +1,101 @@
+#pragma once
+
+// One financial statement of the book for one period: profit and loss, balance sheet or trial
+// balance, on the accrual or the cash basis, optionally beside the period before. Every change of
+// choice is an event the module turns into a requery; the page itself only shows what it is given.
+// The choices always describe the report on show, so a reload that shows another report moves them.
+
+#include "Accounting/Application/Books/Report.h"
+#include "Accounting/Application/Dashboard/Dashboard.h"
+#include "Accounting/Application/Hosting/Hosting.h"
+#include "Accounting/Application/IReportQueries.h"
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Controls/ComboBox.h"
+#include "Toolkit/Controls/SegmentedControl.h"
+#include "Toolkit/Controls/TabControl.h"
+#include "Toolkit/Controls/ToggleButton.h"
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/TextBlock.h"
+
+#include "vt/cancellation.h"
+#include "vt/collections.h"
+#include "vt/event.h"
+#include "vt/task.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Vantrel::Accounting::Presentation {
+
+using Application::IReportQueries;
+using Application::Books::Report;
+using Application::Books::ReportBasis;
+using Application::Books::ReportLine;
+using Application::Books::ReportStatement;
+using Application::Dashboard::AccountingPeriod;
+using Application::Hosting::IAccountingHostServices;
+
+class ReportsPage final : public Panel {
+public:
+    ReportsPage(std::shared_ptr<IReportQueries> queries, std::shared_ptr<IAccountingHostServices> host);
+
+    // The statement, the basis, the comparison or the period was changed by the user.
+    vt::Event<> FilterChanged;
+
+    void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_dispatcher = std::move(value); }
+
+    // The periods, newest first; the label chosen now stays chosen while it is still among them.
+    void SetPeriods(const vt::ReadOnlyList<AccountingPeriod>& periods);
+    // Runs the report for the current choices; only the newest of overlapping runs is shown.
+    vt::Task<> RequeryAsync(vt::CancellationToken cancellation = {});
+    void Show(const Report& report, bool hasPriorPeriod);
+    void Drill(const std::string& accountCode);
+    void Export();
+
+    ReportStatement SelectedStatement() const;
+    ReportBasis SelectedBasis() const;
+    bool HasPriorPeriod() const;
+    // A row's text: three spaces a level, the label and the amount "N2"; the prior period's amount
+    // follows when there is one.
+    static std::string RowText(const ReportLine& line, const std::optional<vt::Decimal>& prior);
+
+    const std::optional<Report>& Shown() const { return m_report; }
+    const std::vector<std::string>& PeriodLabels() const { return m_periodLabels; }
+    const std::optional<std::string>& CompareRefusal() const { return m_refusal; }
+    const std::shared_ptr<TabControl>& Statements() const { return m_statements; }
+    const std::shared_ptr<ComboBox>& Periods() const { return m_periods; }
+    const std::shared_ptr<SegmentedControl>& Basis() const { return m_basis; }
+    const std::shared_ptr<ToggleButton>& Compare() const { return m_compare; }
+    const std::shared_ptr<Button>& ExportButton() const { return m_export; }
+    const std::shared_ptr<TextBlock>& BasisLine() const { return m_basisLine; }
+    const std::vector<std::shared_ptr<Button>>& Rows() const { return m_rows; }
+
+    void Layout() override;
+
+private:
+    void Changed();
+    // Sets the choices to those of the report on show without raising a change.
+    void Reflect(const Report& report);
+
+    std::shared_ptr<IReportQueries> m_queries;
+    std::shared_ptr<IAccountingHostServices> m_host;
+    std::shared_ptr<FrameDispatcher> m_dispatcher;
+    std::optional<Report> m_report;
+    std::vector<std::string> m_periodLabels;
+    std::optional<std::string> m_refusal;
+    bool m_suppress = false;
+    uint64_t m_runs = 0;
+    std::shared_ptr<TabControl> m_statements;
+    std::shared_ptr<ComboBox> m_periods;
+    std::shared_ptr<SegmentedControl> m_basis;
+    std::shared_ptr<ToggleButton> m_compare;
+    std::shared_ptr<Button> m_export;
+    std::shared_ptr<TextBlock> m_basisLine;
+    std::vector<std::shared_ptr<Button>> m_rows;
+};
+
+} // namespace Vantrel::Accounting::Presentation
