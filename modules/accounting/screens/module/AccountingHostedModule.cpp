@@ -80,6 +80,7 @@ void AccountingHostedModule::Compose() {
     ComposeSettlement();
     ComposeLedger();
     ComposeBooks();
+    ComposeAdministration();
     WireRail();
     m_shell->NewInvoiceInvoked.Add([this] {
         m_shell->SelectDestination("Invoices");
@@ -353,6 +354,7 @@ vt::Task<> AccountingHostedModule::LoadAsync(vt::CancellationToken cancellation)
         if (m_organizations) co_await m_organizations->RequeryAsync(cancellation);
         if (m_contacts) co_await m_contacts->RequeryAsync(cancellation);
         co_await LoadBooksAsync(cancellation);
+        co_await LoadAdministrationAsync(cancellation);
     } catch (const Vantrel::Application::Relay::RelayUnreachableException& e) {
         unreachable = e.Fault().Message;
     } catch (const vt::OperationCanceledException&) {
@@ -378,29 +380,35 @@ vt::Task<> AccountingHostedModule::LoadAsync(vt::CancellationToken cancellation)
 vt::ServiceCollection& AddAccountingModule(vt::ServiceCollection& services) {
     using P = vt::IServiceProvider;
     services.TryAddSingleton<AccountingUseCases>([](P& provider) {
-        return std::make_shared<AccountingUseCases>(AccountingUseCases{
-            provider.GetRequiredService<IInvoiceQueries>(), provider.GetRequiredService<IInvoiceCommands>(),
-            provider.GetService<Application::IChargeCodeQueries>(),
-            provider.GetService<Application::IContactQueries>(),
-            provider.GetService<Application::IBillQueries>(),
-            provider.GetService<Application::IBillCommands>(), nullptr,
-            provider.GetService<Application::IBookReads>(),
-            provider.GetService<Application::IAccountQueries>(),
-            provider.GetService<Application::IAccountCommands>(),
-            provider.GetService<Application::IJournalQueries>(),
-            provider.GetService<Application::IJournalCommands>(),
-            provider.GetService<Application::ISettlementQueries>(),
-            provider.GetService<Application::ISettlementCommands>(),
-            provider.GetService<Application::ISettlementStoreReads>(),
-            provider.GetService<Application::IChargeCodeCommands>(),
-            provider.GetService<Application::IRateQueries>(),
-            provider.GetService<Application::IRateCommands>(),
-            provider.GetService<Application::IOrganizationQueries>(),
-            provider.GetService<Application::IOrganizationCommands>(),
-            provider.GetService<Application::IContactCommands>(),
-            provider.GetService<Application::IReconcileQueries>(),
-            provider.GetService<Application::IReconcileCommands>(),
-            provider.GetService<Application::IDashboardQueries>()});
+        auto useCases = std::make_shared<AccountingUseCases>(
+            AccountingUseCases{provider.GetRequiredService<IInvoiceQueries>(),
+                               provider.GetRequiredService<IInvoiceCommands>(),
+                               provider.GetService<Application::IChargeCodeQueries>(),
+                               provider.GetService<Application::IContactQueries>(),
+                               provider.GetService<Application::IBillQueries>(),
+                               provider.GetService<Application::IBillCommands>(),
+                               nullptr,
+                               provider.GetService<Application::IBookReads>(),
+                               provider.GetService<Application::IAccountQueries>(),
+                               provider.GetService<Application::IAccountCommands>(),
+                               provider.GetService<Application::IJournalQueries>(),
+                               provider.GetService<Application::IJournalCommands>(),
+                               provider.GetService<Application::ISettlementQueries>(),
+                               provider.GetService<Application::ISettlementCommands>(),
+                               provider.GetService<Application::ISettlementStoreReads>(),
+                               provider.GetService<Application::IChargeCodeCommands>(),
+                               provider.GetService<Application::IRateQueries>(),
+                               provider.GetService<Application::IRateCommands>(),
+                               provider.GetService<Application::IOrganizationQueries>(),
+                               provider.GetService<Application::IOrganizationCommands>(),
+                               provider.GetService<Application::IContactCommands>(),
+                               provider.GetService<Application::IReconcileQueries>(),
+                               provider.GetService<Application::IReconcileCommands>(),
+                               provider.GetService<Application::IDashboardQueries>()});
+        useCases->Settings = provider.GetService<Application::ISettingsQueries>();
+        useCases->SampleLedgers = provider.GetService<Application::ISampleLedgerQueries>();
+        useCases->Administration = provider.GetService<Application::IBookAdministration>();
+        return useCases;
     });
     services.TryAddEnumerable<Vantrel::Application::IHostedModule, AccountingHostedModule>(
         vt::ServiceLifetime::Singleton, [](P& provider) {

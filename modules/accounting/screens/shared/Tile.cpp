@@ -1,5 +1,7 @@
 #include "Accounting/Presentation/Tile.h"
 
+#include "Toolkit/Core/ColorTokens.h"
+
 namespace Vantrel::Accounting::Presentation {
 
 namespace {
@@ -42,6 +44,15 @@ void Tile::Layout() {
         m_caption->SetBounds({});
     }
     Card::Layout();
+}
+
+void Tile::SetSelected(bool value) {
+    m_selected = value;
+    SetBorderWidth(value ? 2.0f : 1.0f);
+    if (value)
+        SetBorderToken(&ColorTokens::Accent);
+    else
+        SetBorderColor(std::nullopt);
 }
 
 void Tile::OnClick() {

@@ -22,6 +22,9 @@ public:
     const std::shared_ptr<TextBlock>& Label() const { return m_label; }
     const std::shared_ptr<TextBlock>& Value() const { return m_value; }
     const std::shared_ptr<TextBlock>& Caption() const { return m_caption; }
+    // A chosen tile wears the accent border, so a choice among several cards can be seen.
+    bool IsSelected() const { return m_selected; }
+    void SetSelected(bool value);
 
     // The tile places its three texts itself.
     ChildLayoutStyle ChildLayout() const override { return ChildLayoutStyle::Free; }
@@ -32,6 +35,7 @@ private:
     std::shared_ptr<TextBlock> m_label;
     std::shared_ptr<TextBlock> m_value;
     std::shared_ptr<TextBlock> m_caption;
+    bool m_selected = false;
 };
 
 } // namespace Vantrel::Accounting::Presentation
