@@ -81,6 +81,7 @@ void AccountingHostedModule::Compose() {
     ComposeLedger();
     ComposeBooks();
     ComposeAdministration();
+    WirePartyNavigation();
     WireRail();
     m_shell->NewInvoiceInvoked.Add([this] {
         m_shell->SelectDestination("Invoices");
@@ -101,11 +102,7 @@ void AccountingHostedModule::ComposeInvoices() {
     m_invoices->CreateRequested.Add([this] { OpenInvoiceEditor(std::nullopt); });
     m_invoices->EditRequested.Add([this](const InvoiceSummary& invoice) { OpenInvoiceEditor(invoice); });
     m_invoices->NavigationRequested.Add([this](Application::Hosting::AccountingDestination destination) {
-        if (m_navigator)
-            Track([](std::shared_ptr<IAccountingNavigator> navigator,
-                     Application::Hosting::AccountingDestination to) -> vt::Task<> {
-                (void)co_await navigator->RequestAsync(std::move(to));
-            }(m_navigator, std::move(destination)));
+        RequestNavigation(std::move(destination));
     });
     m_pages["Invoices"] = m_invoices;
 }

@@ -204,6 +204,9 @@ private:
     // The open reconciliation, shown unless the page holds matches the user has not finished.
     vt::Task<> LoadBooksAsync(vt::CancellationToken cancellation);
     void ComposeAdministration();
+    // Hands a page's request for a destination to the navigator, tracked.
+    void RequestNavigation(Application::Hosting::AccountingDestination destination);
+    void WirePartyNavigation();
     // The settings, permissions and sample ledgers, shown together once all have arrived.
     vt::Task<> LoadAdministrationAsync(vt::CancellationToken cancellation);
     void WireRail();
