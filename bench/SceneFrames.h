@@ -27,15 +27,16 @@ inline void RenderFrame(Vantrel::UiScene& scene, Vantrel::Gfx::Surface& surface,
 // A scene on a raster surface of the given size at 1x, in the light theme, showing one root.
 struct Screen {
     Screen(int width, int height)
-        : Width(width), Height(height), Surface(Vantrel::Gfx::Surface::MakeRaster(width, height, 1)) {}
+        : SurfaceWidth(width), SurfaceHeight(height),
+          Surface(Vantrel::Gfx::Surface::MakeRaster(width, height, 1)) {}
     void Show(const std::shared_ptr<Vantrel::UiElement>& root) {
-        root->SetBounds(
-            Vantrel::Gfx::Rect::FromXYWH(0, 0, static_cast<float>(Width), static_cast<float>(Height)));
+        root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, static_cast<float>(SurfaceWidth),
+                                                     static_cast<float>(SurfaceHeight)));
         Scene->SetTheme(Vantrel::ThemeData::Light());
         Scene->SetRoot(root);
     }
-    int Width;
-    int Height;
+    int SurfaceWidth;
+    int SurfaceHeight;
     std::shared_ptr<Vantrel::UiScene> Scene = std::make_shared<Vantrel::UiScene>();
     std::shared_ptr<Vantrel::Gfx::Surface> Surface;
 };
