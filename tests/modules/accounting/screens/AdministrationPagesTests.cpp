@@ -51,7 +51,11 @@ struct Permissions final : Application::Hosting::IAccountingPermissions {
 
 std::vector<SampleLedger> Ledgers(size_t count) {
     const std::vector<SampleLedger> all = {
-        {"drayage", "Drayage and trucking", "Haulage income, fuel, tolls and chassis rental.", 38},
+        {"drayage", "Drayage and trucking",
+         "Bank, receivables, settlement control, payables and tax; income by charge family; fuel, driver "
+         "pay, "
+         "chassis, terminal fees, tolls and per diem, with every account a drayage company posts to.",
+         38},
         {"general", "General business", "A plain chart for any small company.", 24},
         {"warehouse", "Warehousing", "Storage, handling and demurrage.", 31},
         {"brokerage", "Freight brokerage", "Carrier payables beside customer receivables.", 29}};
@@ -120,7 +124,7 @@ TEST(SampleLedgersPageTests, ACardIsChosenAndTheChosenChartIsCopiedIntoTheBook) 
     Size(page, 1280, 820);
     EXPECT_EQ(page.Cards()[0]->Label()->Text(), "Drayage and trucking");
     EXPECT_EQ(page.Cards()[0]->Value()->Text(), "38 accounts");
-    EXPECT_EQ(page.Cards()[0]->Caption()->Text(), "Haulage income, fuel, tolls and chassis rental.");
+    EXPECT_EQ(page.Cards()[0]->Caption()->Text(), Ledgers(1)[0].Description);
 
     // Without a choice the button is off and creating does nothing.
     EXPECT_FALSE(page.CreateButton()->IsEnabled());

@@ -28,6 +28,9 @@ public:
 
     // The tile places its three texts itself.
     ChildLayoutStyle ChildLayout() const override { return ChildLayoutStyle::Free; }
+    // A caption longer than the card wraps on: only its lines that fit inside the card are drawn.
+    bool ClipsChildren() const override { return true; }
+    void Draw(Gfx::Canvas& canvas) override;
     void Layout() override;
     void OnClick() override;
 
@@ -36,6 +39,7 @@ private:
     std::shared_ptr<TextBlock> m_value;
     std::shared_ptr<TextBlock> m_caption;
     bool m_selected = false;
+    Gfx::Rect m_textClip;
 };
 
 } // namespace Vantrel::Accounting::Presentation
