@@ -95,14 +95,8 @@ Book& TheBook() {
     return book;
 }
 
-struct Screen {
-    std::shared_ptr<Vantrel::UiScene> Scene = std::make_shared<Vantrel::UiScene>();
-    std::shared_ptr<Vantrel::Gfx::Surface> Surface = Vantrel::Gfx::Surface::MakeRaster(Width, Height, 1);
-    void Show(const std::shared_ptr<Vantrel::UiElement>& root) {
-        root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, Width, Height));
-        Scene->SetTheme(Vantrel::ThemeData::Light());
-        Scene->SetRoot(root);
-    }
+struct Screen : bench::Screen {
+    Screen() : bench::Screen(Width, Height) {}
 };
 
 // The module's reads: the roster and the totals, as its load makes them.

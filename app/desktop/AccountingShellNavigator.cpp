@@ -1,5 +1,6 @@
 #include "Desktop/AccountingShellNavigator.h"
 
+#include "Accounting/Presentation/AccountingShell.h"
 #include "Toolkit/Controls/NavigationView.h"
 
 #include "vt/exception.h"
@@ -43,6 +44,9 @@ vt::Task<NavigationOutcome> AccountingShellNavigator::RequestAsync(AccountingDes
     auto shell = m_shell.lock();
     if (shell && (shell->SelectDestination(name) || shell->SelectDestination(Spaced(name))))
         return Done({true, std::nullopt});
+    // A destination without a rail row, such as the sample ledgers, is one of the shell's extra pages.
+    if (auto accounting = std::dynamic_pointer_cast<Accounting::Presentation::AccountingShell>(shell))
+        if (accounting->ShowExtraPage(Spaced(name))) return Done({true, std::nullopt});
     std::string rows;
     if (shell)
         for (const auto& item : shell->Nav()->Items()) {

@@ -116,18 +116,27 @@ std::map<std::string, vt::Decimal, std::less<>> Movements(const Session& session
     return movement;
 }
 
-vt::Decimal NetIncome(const Session& session, const vt::DateOnly& month) {
+// The net income of entries already read: what their postings move on income and expense accounts.
+vt::Decimal NetIncomeOf(const Session& session, const std::vector<JournalEntry>& entries) {
     std::map<std::string, AccountKind, std::less<>> kinds;
     for (const auto& account : List<Account>(session, Kinds::Account))
         kinds.emplace(account.Code, account.Kind);
+    std::map<std::string, vt::Decimal, std::less<>> movement;
+    for (const auto& entry : entries)
+        for (const auto& posting : entry.Postings)
+            movement[posting.AccountCode] += posting.Amount;
     vt::Decimal net;
-    for (const auto& [code, amount] : Movements(session, month, month, false)) {
+    for (const auto& [code, amount] : movement) {
         const auto kind = kinds.find(code);
         if (kind != kinds.end() &&
             (kind->second == AccountKind::Income || kind->second == AccountKind::Expense))
             net -= amount;
     }
     return net;
+}
+
+vt::Decimal NetIncome(const Session& session, const vt::DateOnly& month) {
+    return NetIncomeOf(session, EntriesOfMonth(session, month));
 }
 
 class BookReadsPort final : public App::BookReadsHandler, BookContext {
@@ -166,9 +175,17 @@ public:
                 BookProfile{.Name = settings ? settings->Name : "Book", .HasChart = HasChart(session)};
             // The balances as at the day: every movement up to the end of its month, less what came after it.
             const auto first = FirstMonth(session, month);
+            // Each month is read once, however many of the figures below it feeds: a busy month is
+            // most of what the snapshot costs.
+            std::map<vt::DateOnly, std::vector<JournalEntry>> read;
+            const auto entriesOf = [&](const vt::DateOnly& at) -> const std::vector<JournalEntry>& {
+                auto found = read.find(at);
+                if (found == read.end()) found = read.emplace(at, EntriesOfMonth(session, at)).first;
+                return found->second;
+            };
             vt::Decimal cash, receivable, payable;
             for (auto at = first; at <= vt::DateOnly(asAt.Year(), asAt.Month(), 1); at = at.AddMonths(1))
-                for (const auto& entry : EntriesOfMonth(session, at)) {
+                for (const auto& entry : entriesOf(at)) {
                     if (entry.Date > asAt) continue;
                     for (const auto& posting : entry.Postings) {
                         if (posting.AccountCode.starts_with("1-10")) cash += posting.Amount;
@@ -178,10 +195,11 @@ public:
                 }
             snapshot.Balances =
                 Balances{.CashOnHand = cash, .Receivable = receivable, .Payable = payable, .AsAt = asAt};
-            snapshot.ProfitAndLoss = ProfitAndLoss{.Period = period, .NetIncome = NetIncome(session, month)};
+            const auto& entries = entriesOf(month);
+            snapshot.ProfitAndLoss =
+                ProfitAndLoss{.Period = period, .NetIncome = NetIncomeOf(session, entries)};
             std::vector<UnbalancedEntry> unbalanced;
             std::vector<ActivityEntry> activity;
-            const auto entries = EntriesOfMonth(session, month);
             for (const auto& entry : entries)
                 if (!entry.IsBalanced()) unbalanced.push_back({entry.Id, entry.OutBy()});
             for (auto at = entries.rbegin(); at != entries.rend() && activity.size() < 12; ++at)
@@ -228,7 +246,7 @@ public:
             for (int back = 5; back >= 0; --back) {
                 const auto at = month.AddMonths(-back);
                 CashflowMonth flow{.Label = PeriodLabel(at)};
-                for (const auto& entry : EntriesOfMonth(session, at))
+                for (const auto& entry : entriesOf(at))
                     for (const auto& posting : entry.Postings)
                         if (posting.AccountCode.starts_with("1-10")) {
                             if (posting.Amount > vt::Decimal())

@@ -79,6 +79,8 @@ void AccountingHostedModule::Compose() {
     ComposeSettlement();
     ComposeLedger();
     ComposeBooks();
+    ComposeAdministration();
+    WirePartyNavigation();
     WireRail();
     m_shell->NewInvoiceInvoked.Add([this] {
         m_shell->SelectDestination("Invoices");
@@ -99,11 +101,7 @@ void AccountingHostedModule::ComposeInvoices() {
     m_invoices->CreateRequested.Add([this] { OpenInvoiceEditor(std::nullopt); });
     m_invoices->EditRequested.Add([this](const InvoiceSummary& invoice) { OpenInvoiceEditor(invoice); });
     m_invoices->NavigationRequested.Add([this](Application::Hosting::AccountingDestination destination) {
-        if (m_navigator)
-            Track([](std::shared_ptr<IAccountingNavigator> navigator,
-                     Application::Hosting::AccountingDestination to) -> vt::Task<> {
-                (void)co_await navigator->RequestAsync(std::move(to));
-            }(m_navigator, std::move(destination)));
+        RequestNavigation(std::move(destination));
     });
     m_pages["Invoices"] = m_invoices;
 }
@@ -352,6 +350,7 @@ vt::Task<> AccountingHostedModule::LoadAsync(vt::CancellationToken cancellation)
         if (m_organizations) co_await m_organizations->RequeryAsync(cancellation);
         if (m_contacts) co_await m_contacts->RequeryAsync(cancellation);
         co_await LoadBooksAsync(cancellation);
+        co_await LoadAdministrationAsync(cancellation);
     } catch (const Vantrel::Application::Relay::RelayUnreachableException& e) {
         unreachable = e.Fault().Message;
     } catch (const vt::OperationCanceledException&) {
@@ -377,29 +376,34 @@ vt::Task<> AccountingHostedModule::LoadAsync(vt::CancellationToken cancellation)
 vt::ServiceCollection& AddAccountingModule(vt::ServiceCollection& services) {
     using P = vt::IServiceProvider;
     services.TryAddSingleton<AccountingUseCases>([](P& provider) {
-        auto useCases = std::make_shared<AccountingUseCases>(AccountingUseCases{
-            provider.GetRequiredService<IInvoiceQueries>(), provider.GetRequiredService<IInvoiceCommands>(),
-            provider.GetService<Application::IChargeCodeQueries>(),
-            provider.GetService<Application::IContactQueries>(),
-            provider.GetService<Application::IBillQueries>(),
-            provider.GetService<Application::IBillCommands>(), nullptr,
-            provider.GetService<Application::IBookReads>(),
-            provider.GetService<Application::IAccountQueries>(),
-            provider.GetService<Application::IAccountCommands>(),
-            provider.GetService<Application::IJournalQueries>(),
-            provider.GetService<Application::IJournalCommands>(),
-            provider.GetService<Application::ISettlementQueries>(),
-            provider.GetService<Application::ISettlementCommands>(),
-            provider.GetService<Application::ISettlementStoreReads>(),
-            provider.GetService<Application::IChargeCodeCommands>(),
-            provider.GetService<Application::IRateQueries>(),
-            provider.GetService<Application::IRateCommands>(),
-            provider.GetService<Application::IOrganizationQueries>(),
-            provider.GetService<Application::IOrganizationCommands>(),
-            provider.GetService<Application::IContactCommands>(),
-            provider.GetService<Application::IReconcileQueries>(),
-            provider.GetService<Application::IReconcileCommands>(),
-            provider.GetService<Application::IDashboardQueries>()});
+        auto useCases = std::make_shared<AccountingUseCases>(
+            AccountingUseCases{provider.GetRequiredService<IInvoiceQueries>(),
+                               provider.GetRequiredService<IInvoiceCommands>(),
+                               provider.GetService<Application::IChargeCodeQueries>(),
+                               provider.GetService<Application::IContactQueries>(),
+                               provider.GetService<Application::IBillQueries>(),
+                               provider.GetService<Application::IBillCommands>(),
+                               nullptr,
+                               provider.GetService<Application::IBookReads>(),
+                               provider.GetService<Application::IAccountQueries>(),
+                               provider.GetService<Application::IAccountCommands>(),
+                               provider.GetService<Application::IJournalQueries>(),
+                               provider.GetService<Application::IJournalCommands>(),
+                               provider.GetService<Application::ISettlementQueries>(),
+                               provider.GetService<Application::ISettlementCommands>(),
+                               provider.GetService<Application::ISettlementStoreReads>(),
+                               provider.GetService<Application::IChargeCodeCommands>(),
+                               provider.GetService<Application::IRateQueries>(),
+                               provider.GetService<Application::IRateCommands>(),
+                               provider.GetService<Application::IOrganizationQueries>(),
+                               provider.GetService<Application::IOrganizationCommands>(),
+                               provider.GetService<Application::IContactCommands>(),
+                               provider.GetService<Application::IReconcileQueries>(),
+                               provider.GetService<Application::IReconcileCommands>(),
+                               provider.GetService<Application::IDashboardQueries>()});
+        useCases->Settings = provider.GetService<Application::ISettingsQueries>();
+        useCases->SampleLedgers = provider.GetService<Application::ISampleLedgerQueries>();
+        useCases->Administration = provider.GetService<Application::IBookAdministration>();
         useCases->ReportQueries = provider.GetService<Application::IReportQueries>();
         return useCases;
     });

@@ -68,6 +68,13 @@ AccountingShell::~AccountingShell() {
     RailAction.Remove(m_railActionToken);
 }
 
+bool AccountingShell::ShowExtraPage(const std::string& name) {
+    const auto found = m_extraPages.find(name);
+    if (found == m_extraPages.end() || !found->second) return false;
+    ShowPage(found->second);
+    return true;
+}
+
 void AccountingShell::MountPage(const std::shared_ptr<UiElement>& element) {
     m_pageHost->Children().Add(element);
 }

@@ -102,11 +102,7 @@ void AccountingHostedModule::ComposeLedger() {
             if (m_useCases->Journal) Track(ReverseAsync(entry));
         });
         m_journal->NavigationRequested.Add([this](Application::Hosting::AccountingDestination destination) {
-            if (m_navigator)
-                Track([](std::shared_ptr<IAccountingNavigator> navigator,
-                         Application::Hosting::AccountingDestination to) -> vt::Task<> {
-                    (void)co_await navigator->RequestAsync(std::move(to));
-                }(m_navigator, std::move(destination)));
+            RequestNavigation(std::move(destination));
         });
         m_pages["Journal"] = m_journal;
     }

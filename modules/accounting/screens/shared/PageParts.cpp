@@ -17,4 +17,22 @@ std::shared_ptr<Button> PageParts::Action(std::string label, ButtonVariant varia
     return button;
 }
 
+void PageParts::Hide(UiElement& element) {
+    element.SetIsVisible(false);
+    element.SetBounds({});
+}
+
+void PageParts::Put(UiElement& element, const Gfx::Rect& bounds) {
+    element.SetIsVisible(true);
+    element.SetBounds(bounds);
+}
+
+bool PageParts::HiddenForNoRoom(UiElement& page) {
+    const auto bounds = page.Bounds();
+    if (bounds.Width() > 0 && bounds.Height() > 0) return false;
+    for (const auto& child : page.Children())
+        Hide(*child);
+    return true;
+}
+
 } // namespace Vantrel::Accounting::Presentation

@@ -1,5 +1,12 @@
 #include "Accounting/Presentation/Tile.h"
 
+#include "Toolkit/Core/ColorTokens.h"
+
+#include "Gfx/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace Vantrel::Accounting::Presentation {
 
 namespace {
@@ -42,6 +49,33 @@ void Tile::Layout() {
         m_caption->SetBounds({});
     }
     Card::Layout();
+    m_textClip = b;
+    const auto captionTop = m_caption->Bounds().Top;
+    const float line = m_caption->LineHeight();
+    if (!m_caption->Bounds().IsEmpty() && line > 0) {
+        // Whole lines down to the border, never a line cut through.
+        const float lines = std::max(1.0f, std::floor((b.Bottom - 1 - captionTop) / line));
+        m_textClip = Gfx::Rect{b.Left, b.Top, b.Right, std::min(b.Bottom, captionTop + lines * line)};
+    }
+}
+
+void Tile::Draw(Gfx::Canvas& canvas) {
+    const auto& b = Bounds();
+    if ((b.Width() <= 0 && b.Height() <= 0) || !IsVisible() || IsOutsideVisibleArea(canvas)) return;
+    OnDraw(canvas);
+    const int saved = canvas.Save();
+    canvas.ClipRect(m_textClip);
+    ForEachChild([&canvas](UiElement& child) { child.Draw(canvas); });
+    canvas.RestoreToCount(saved);
+}
+
+void Tile::SetSelected(bool value) {
+    m_selected = value;
+    SetBorderWidth(value ? 2.0f : 1.0f);
+    if (value)
+        SetBorderToken(&ColorTokens::Accent);
+    else
+        SetBorderColor(std::nullopt);
 }
 
 void Tile::OnClick() {

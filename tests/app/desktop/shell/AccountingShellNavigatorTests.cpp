@@ -39,6 +39,16 @@ TEST(AccountingShellNavigatorTests, DestinationsAreFoundByTheirNameOrTheirSpaced
         "accounts, Invoices, Bills, Receive payments, Send payments, Offsets, Reconcile, Journal, Reports, "
         "Organizations, Contacts, Charge codes, Rates, Settings.");
     EXPECT_EQ(shell->SelectedDestination(), "Chart of accounts");
+
+    // Once the composition enters them among the shell's extra pages they are shown by their name.
+    auto ledgers = std::make_shared<Panel>();
+    shell->ExtraPages()["Sample ledgers"] = ledgers;
+    auto shown =
+        navigator.RequestAsync(AccountingDestination{AccountingModuleId::SampleLedgers, std::nullopt})
+            .GetResult();
+    EXPECT_TRUE(shown.Navigated);
+    EXPECT_EQ(shell->CurrentPage(), ledgers);
+    EXPECT_EQ(shell->SelectedDestination(), "Chart of accounts");
 }
 
 } // namespace

@@ -17,8 +17,24 @@
 namespace Vantrel::Accounting::Presentation {
 namespace {
 
+using Application::Hosting::AccountingDestination;
+using Application::Hosting::NavigationOutcome;
+
+// Every destination asked for, each granted; a destination of "fail" fails.
+struct Destinations final : IAccountingNavigator {
+    std::vector<AccountingDestination> Asked;
+    vt::Task<NavigationOutcome> RequestAsync(AccountingDestination to, vt::CancellationToken) override {
+        Asked.push_back(to);
+        if (to.RecordKey == "fail")
+            return vt::Task<NavigationOutcome>::FromException(
+                std::make_exception_ptr(vt::InvalidOperationException("The rail is gone.")));
+        return vt::FromResult(NavigationOutcome{true, std::nullopt});
+    }
+};
+
 // The module over the pricing and party ports besides those the invoices need.
 struct Composed {
+    std::shared_ptr<Destinations> Navigator = std::make_shared<Destinations>();
     std::shared_ptr<Queries> Reads = std::make_shared<Queries>();
     std::shared_ptr<Commands> Writes = std::make_shared<Commands>();
     std::shared_ptr<CodeBook> Codes = std::make_shared<CodeBook>();
@@ -58,7 +74,11 @@ struct Composed {
         useCases.Contacts = People;
         Accounting = std::make_shared<AccountingHostedModule>(
             std::make_shared<AccountingUseCases>(useCases), Notices,
-            std::make_shared<AccountingNavigatorFactory>(), nullptr, Today);
+            std::make_shared<AccountingNavigatorFactory>(
+                AccountingNavigatorFactory{[navigator = Navigator](std::shared_ptr<ModuleShell>) {
+                    return std::static_pointer_cast<IAccountingNavigator>(navigator);
+                }}),
+            nullptr, Today);
         Scene->SetRoot(Accounting->Shell());
         Accounting->LoadAsync().GetResult();
         Settle();
@@ -110,6 +130,25 @@ TEST(PricingPartiesModuleTests, TheRailShowsEachPageAndItsEditorComesInPlaceAndG
     m.Accounting->Contacts()->CreateRequested.Raise();
     m.Settle();
     EXPECT_TRUE(std::dynamic_pointer_cast<ContactEditorPage>(m.Accounting->ShownEditor()));
+}
+
+TEST(PricingPartiesModuleTests, ThePartyAndPricingPagesAskTheNavigatorAndOnlyAFailureIsHeardOf) {
+    Composed m;
+    const AccountingDestination organization{AccountingModuleId::Organizations, std::string("org-1")};
+    const AccountingDestination rates{AccountingModuleId::Rates, std::string("t-1")};
+    const AccountingDestination contact{AccountingModuleId::Contacts, std::string("c-1")};
+    m.Accounting->Contacts()->NavigationRequested.Raise(organization);
+    m.Accounting->ChargeCodes()->NavigationRequested.Raise(rates);
+    m.Accounting->Organizations()->NavigationRequested.Raise(contact);
+    m.Settle();
+    EXPECT_EQ(m.Navigator->Asked, (std::vector<AccountingDestination>{organization, rates, contact}));
+    EXPECT_TRUE(m.Notices->Notices.empty());
+
+    m.Accounting->Contacts()->NavigationRequested.Raise({AccountingModuleId::Organizations, "fail"});
+    EXPECT_THROW(m.Settle(), vt::InvalidOperationException);
+    ASSERT_EQ(m.Notices->Notices.size(), 1u);
+    EXPECT_EQ(m.Notices->Notices[0],
+              std::make_pair(std::string("That did not complete: The rail is gone."), 3));
 }
 
 TEST(PricingPartiesModuleTests, ARefusedVersionStaysInItsDialogAndAStoredOneReadsTheRatesAgain) {

@@ -9,6 +9,7 @@
 #include "Accounting/Application/IAccountQueries.h"
 #include "Accounting/Application/IBillCommands.h"
 #include "Accounting/Application/IBillQueries.h"
+#include "Accounting/Application/IBookAdministration.h"
 #include "Accounting/Application/IBookReads.h"
 #include "Accounting/Application/IChargeCodeCommands.h"
 #include "Accounting/Application/IChargeCodeQueries.h"
@@ -26,6 +27,8 @@
 #include "Accounting/Application/IReconcileCommands.h"
 #include "Accounting/Application/IReconcileQueries.h"
 #include "Accounting/Application/IReportQueries.h"
+#include "Accounting/Application/ISampleLedgerQueries.h"
+#include "Accounting/Application/ISettingsQueries.h"
 #include "Accounting/Application/ISettlementCommands.h"
 #include "Accounting/Application/ISettlementQueries.h"
 #include "Accounting/Application/ISettlementStoreReads.h"
@@ -47,7 +50,9 @@
 #include "Accounting/Presentation/ReceivePaymentsPage.h"
 #include "Accounting/Presentation/ReconcilePage.h"
 #include "Accounting/Presentation/ReportsPage.h"
+#include "Accounting/Presentation/SampleLedgersPage.h"
 #include "Accounting/Presentation/SendPaymentsPage.h"
+#include "Accounting/Presentation/SettingsPage.h"
 #include "Accounting/Presentation/TariffVersionDialog.h"
 #include "Kernel/Application/IHostedModule.h"
 #include "Kernel/Application/PendingWork.h"
@@ -107,6 +112,10 @@ struct AccountingUseCases {
     std::shared_ptr<Application::IReconcileCommands> Reconcile;
     std::shared_ptr<Application::IDashboardQueries> DashboardQueries;
     std::shared_ptr<Application::IReportQueries> ReportQueries;
+    // The book's own settings, its permissions and the sample ledgers an empty book starts from.
+    std::shared_ptr<Application::ISettingsQueries> Settings;
+    std::shared_ptr<Application::ISampleLedgerQueries> SampleLedgers;
+    std::shared_ptr<Application::IBookAdministration> Administration;
 };
 
 class AccountingHostedModule final : public Vantrel::Application::IHostedModule {
@@ -160,6 +169,10 @@ public:
     const std::shared_ptr<ReconcilePage>& Reconcile() const { return m_reconcile; }
     const std::shared_ptr<DashboardPage>& Dashboard() const { return m_dashboard; }
     const std::shared_ptr<ReportsPage>& Reports() const { return m_reports; }
+    const std::shared_ptr<SettingsPage>& Settings() const { return m_settings; }
+    const std::shared_ptr<SampleLedgersPage>& SampleLedgers() const { return m_sampleLedgers; }
+    // Reads the book again and comes back to the dashboard, as after a book was set up.
+    vt::Task<> ReloadToDashboardAsync();
     // Reads the net income of another period for the dashboard; a failure keeps the figure shown.
     vt::Task<> RebindAsync(AccountingPeriod period);
     // Posts the composed offset and answers the composer; a posted offset shows the offsets again.
@@ -194,6 +207,12 @@ private:
     void ComposeBooks();
     // The open reconciliation, shown unless the page holds matches the user has not finished.
     vt::Task<> LoadBooksAsync(vt::CancellationToken cancellation);
+    void ComposeAdministration();
+    // Hands a page's request for a destination to the navigator, tracked.
+    void RequestNavigation(Application::Hosting::AccountingDestination destination);
+    void WirePartyNavigation();
+    // The settings, permissions and sample ledgers, shown together once all have arrived.
+    vt::Task<> LoadAdministrationAsync(vt::CancellationToken cancellation);
     void WireRail();
     // After an editor closed: the page chosen on the rail while it was open, if any.
     void Left();
@@ -220,6 +239,9 @@ private:
     std::shared_ptr<ReconcilePage> m_reconcile;
     std::shared_ptr<DashboardPage> m_dashboard;
     std::shared_ptr<ReportsPage> m_reports;
+    std::shared_ptr<SettingsPage> m_settings;
+    std::shared_ptr<SampleLedgersPage> m_sampleLedgers;
+    uint64_t m_administrationLoads = 0;
     uint64_t m_booksLoads = 0;
     std::set<std::string> m_reversing;
     uint64_t m_ledgerLoads = 0;

@@ -31,6 +31,9 @@ public:
 
     // Pages without a rail row, by destination name.
     std::map<std::string, std::shared_ptr<UiElement>>& ExtraPages() { return m_extraPages; }
+    // Shows the extra page of that name (ordinal); false, and no change, when there is none. The rail
+    // keeps its selection, so choosing that row again leaves the extra page.
+    bool ShowExtraPage(const std::string& name);
     const std::shared_ptr<Panel>& PageHost() const { return m_pageHost; }
     std::optional<float> RailForcedCompactBelow() const override { return 900.0f; }
     void Layout() override;
