@@ -215,27 +215,26 @@ void BuildingsFirstFrame(benchmark::State& state) {
         });
 }
 
-void BuildingsPanFrame(benchmark::State& state) {
+// Frames over the drawn footprints, each after move(view, step).
+template <class Move> void BuildingsFrames(benchmark::State& state, Move move) {
     BuildingsMap map;
     map.View->Layers = {Buildings(*map.View)};
     map.Frame();
     int step = 0;
     bench::MeasureFrames(state, [&] {
-        const float dx = (step++ / 40) % 2 ? -6.0f : 6.0f;
-        map.View->PanBy(dx, 2);
+        move(*map.View, step++);
         map.Frame();
     });
 }
 
+void BuildingsPanFrame(benchmark::State& state) {
+    BuildingsFrames(state, [](MapView& view, int step) { view.PanBy((step / 40) % 2 ? -6.0f : 6.0f, 2); });
+}
+
 // Wheel steps of a quarter level about a point off the centre, eight in and eight out.
 void BuildingsZoomFrame(benchmark::State& state) {
-    BuildingsMap map;
-    map.View->Layers = {Buildings(*map.View)};
-    map.Frame();
-    int step = 0;
-    bench::MeasureFrames(state, [&] {
-        map.View->ZoomAt({480, 400}, (step++ / 8) % 2 ? -0.25 : 0.25);
-        map.Frame();
+    BuildingsFrames(state, [](MapView& view, int step) {
+        view.ZoomAt({480, 400}, (step / 8) % 2 ? -0.25 : 0.25);
     });
 }
 
