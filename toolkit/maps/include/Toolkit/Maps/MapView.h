@@ -13,7 +13,9 @@
 // features are culled by their projected bounds, hatching is clipped to the view before it is stepped,
 // and the vector layers are kept as a raster that is redrawn only when the view, hover, selection,
 // features or theme change. While panning, the raster is offset and redrawn on the thread pool; the
-// frame adopts the new one when it is ready.
+// frame adopts the new one when it is ready. While zooming, the raster of the layers under the pins is
+// scaled about the view and the pins are drawn over it from sprites at their true places; the thread
+// pool draws wide, coarse rasters while the zoom moves and a full one once it settles.
 
 #include "Toolkit/Maps/GeoBounds.h"
 #include "Toolkit/Maps/MapFeature.h"
