@@ -1144,21 +1144,23 @@ void MapView::DrawVectorRaster(Gfx::Canvas& canvas, bool tilesOn) {
         shiftX = r.Bands.empty() ? 0 : r.Centre.X - centre.X;
         shiftY = r.Bands.empty() ? 0 : r.Centre.Y - centre.Y;
     }
-    r.Scaled = scaled;
+    // A coarse raster, scaled or not, shows only the layers under the pins; the pins are drawn sharp.
+    const bool coarse = scaled || (!r.Bands.empty() && !r.Place.Full);
+    r.Scaled = coarse;
     canvas.Save();
     canvas.Translate(float(shiftX), float(shiftY));
     if (scaled) canvas.Scale(float(scale), float(scale));
     for (const auto& band : r.Bands) {
-        const auto& image = scaled ? *band.Under : *band.Image;
+        const auto& image = coarse ? *band.Under : *band.Image;
         const float k = r.Place.Density;
         canvas.DrawImageRect(image,
                              Gfx::Rect::FromXYWH(b.Left + r.Place.Rect.Left,
                                                  b.Top + r.Place.Rect.Top + band.Top,
                                                  float(image.Width()) / k, float(image.Height()) / k),
-                             scaled ? Gfx::SamplingOptions::Linear() : Gfx::SamplingOptions());
+                             coarse ? Gfx::SamplingOptions::Linear() : Gfx::SamplingOptions());
     }
     canvas.Restore();
-    if (scaled) {
+    if (coarse) {
         // Pins and what lies over them are drawn sharp where they now are.
         MapSketch unused;
         std::vector<PendingLabel> labels;

@@ -168,6 +168,10 @@ TEST(MapZoomRaster, WhatTheRasterCannotShowIsDrawnAtOnce) {
         map.Frame();
         const auto fresh = ZoomScene::FreshLike(*map.View);
         EXPECT_GT(FillAgrees(map, *fresh), 1000) << "zoomed out two levels";
+        // The coarse raster drawn for a zoom under way leaves the pin to be drawn sharp over it.
+        const auto p = map.View->Project(ZoomScene::PinAt);
+        for (const auto& [dx, dy] : {std::pair(0.0f, 0.0f), std::pair(3.0f, 0.0f), std::pair(0.0f, -3.0f)})
+            EXPECT_EQ(fresh->Pixel(p.X + dx, p.Y + dy), map.Pixel(p.X + dx, p.Y + dy)) << dx << ", " << dy;
     }
     {
         ZoomScene map;
