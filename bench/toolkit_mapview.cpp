@@ -1,12 +1,12 @@
-// The map view at 1280 × 820 (1x): panning and idle frames over raster tiles with 2,000 polygons,
-// 500 pins and about 200 labels; a pointer move's hit test over 10,000 polygons; and placing 5,000
-// label candidates.
+// The map view at 1280 × 820 (1x): panning, zooming and idle frames over raster tiles with 2,000
+// polygons, 500 pins and about 200 labels; 10,000 building footprints at zoom 15, their first frame,
+// pan and zoom; a pointer move's hit test over 10,000 polygons; and placing 5,000 label candidates.
 
 #include "FrameTimes.h"
 
+#include "Toolkit/Core/Theme.h"
 #include "Toolkit/Maps/MapLabels.h"
 #include "Toolkit/Maps/MapView.h"
-#include "Toolkit/Core/Theme.h"
 
 #include "Gfx/Canvas.h"
 #include "Gfx/Image.h"
@@ -78,12 +78,22 @@ std::vector<std::shared_ptr<const MapFeature>> Polygons(const MapView& view, int
     return items;
 }
 
-struct BenchMap {
+// A map view of the bench's size drawn onto a surface of its own, one frame at a time.
+struct MapOnSurface {
     std::shared_ptr<MapView> View = std::make_shared<MapView>();
     std::unique_ptr<Gfx::Surface> Surface = Gfx::Surface::MakeRaster(Width, Height);
 
+    MapOnSurface() { View->SetBounds(Gfx::Rect::FromXYWH(0, 0, Width, Height)); }
+    void Frame(float dt = 1.0f / 60) {
+        View->Update(dt);
+        auto& canvas = Surface->GetCanvas();
+        canvas.Clear(Gfx::Colors::Transparent);
+        View->Draw(canvas);
+    }
+};
+
+struct BenchMap : MapOnSurface {
     BenchMap() {
-        View->SetBounds(Gfx::Rect::FromXYWH(0, 0, Width, Height));
         // Zoom 13.5 draws zoom-14 tiles at 181 pixels: about 60 of them.
         View->SetZoom(13.5);
         View->SetTileSource(std::make_shared<MemoryTiles>());
@@ -110,12 +120,6 @@ struct BenchMap {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         Frame(1);
-    }
-    void Frame(float dt = 1.0f / 60) {
-        View->Update(dt);
-        auto& canvas = Surface->GetCanvas();
-        canvas.Clear(Gfx::Colors::Transparent);
-        View->Draw(canvas);
     }
 };
 
@@ -158,13 +162,79 @@ void MapHoverFrame(benchmark::State& state) {
     });
 }
 
-// A fractional zoom step every frame (a trackpad pinch): the layers are drawn again at once.
+// A fractional zoom step every frame (a trackpad pinch): the kept raster is shown scaled while the
+// thread pool draws the layers again.
 void MapZoomFrame(benchmark::State& state) {
     BenchMap map;
     int step = 0;
     bench::MeasureFrames(state, [&] {
         map.View->SetZoom(step++ % 2 == 0 ? 13.55 : 13.5);
         map.Frame();
+    });
+}
+
+// Building footprints at zoom 15: 10,000 outlines of 4 to 8 corners, 8 to 40 m across, over the view
+// and a margin around it, with no tiles under them.
+std::shared_ptr<PolygonLayer> Buildings(const MapView& view) {
+    std::mt19937 random(17);
+    std::uniform_real_distribution<float> x(-150, Width + 150), y(-150, Height + 150), size(1, 4), unit(0, 1);
+    std::uniform_int_distribution<int> corners(4, 8);
+    std::vector<std::shared_ptr<const MapFeature>> items;
+    for (int i = 0; i < 10000; ++i) {
+        const float cx = x(random), cy = y(random), radius = size(random), turn = unit(random);
+        const int count = corners(random);
+        GeoRing ring;
+        for (int k = 0; k < count; ++k) {
+            const double a = 2 * std::numbers::pi * (k + turn) / count;
+            ring.push_back(
+                view.Unproject({cx + radius * float(std::cos(a)), cy + radius * float(std::sin(a))}));
+        }
+        items.push_back(std::make_shared<PolygonFeature>("b" + std::to_string(i), "building",
+                                                         std::vector<GeoRing>{ring}));
+    }
+    return std::make_shared<PolygonLayer>("buildings", std::make_shared<MapFeatureList>(std::move(items)));
+}
+
+struct BuildingsMap : MapOnSurface {
+    BuildingsMap() {
+        View->SetCenter({33.77, -118.2});
+        View->SetZoom(15);
+    }
+};
+
+// From the layer's features being handed over to the frame that shows them all (the source answers at
+// once, so the figure is the view's own share).
+void BuildingsFirstFrame(benchmark::State& state) {
+    BuildingsMap map;
+    const auto layer = Buildings(*map.View);
+    bench::MeasurePreparedFrames(
+        state, [&] { map = BuildingsMap(); },
+        [&] {
+            map.View->Layers = {layer};
+            map.Frame();
+        });
+}
+
+// Frames over the drawn footprints, each after move(view, step).
+template <class Move> void BuildingsFrames(benchmark::State& state, Move move) {
+    BuildingsMap map;
+    map.View->Layers = {Buildings(*map.View)};
+    map.Frame();
+    int step = 0;
+    bench::MeasureFrames(state, [&] {
+        move(*map.View, step++);
+        map.Frame();
+    });
+}
+
+void BuildingsPanFrame(benchmark::State& state) {
+    BuildingsFrames(state, [](MapView& view, int step) { view.PanBy((step / 40) % 2 ? -6.0f : 6.0f, 2); });
+}
+
+// Wheel steps of a quarter level about a point off the centre, eight in and eight out.
+void BuildingsZoomFrame(benchmark::State& state) {
+    BuildingsFrames(state, [](MapView& view, int step) {
+        view.ZoomAt({480, 400}, (step / 8) % 2 ? -0.25 : 0.25);
     });
 }
 
@@ -209,5 +279,8 @@ BENCHMARK(MapPanFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(MapIdleFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(MapHoverFrame)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(MapZoomFrame)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BuildingsFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BuildingsPanFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BuildingsZoomFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(MapHitTest)->Unit(benchmark::kMicrosecond)->Iterations(5000);
 BENCHMARK(MapLabelPlacement)->Unit(benchmark::kMillisecond)->Iterations(200);

@@ -23,6 +23,8 @@
 #include <map>
 #include <mutex>
 #include <numbers>
+#include <tuple>
+#include <utility>
 
 namespace Vantrel::Maps {
 
@@ -40,6 +42,14 @@ constexpr float RasterMargin = 160;
 constexpr float CullPad = 12;
 // Bands the layer raster is split into when the frame waits for it.
 constexpr int MaxRasterBands = 16;
+// While the zoom moves, the kept raster is shown scaled up to this factor (two zoom levels); past it,
+// or when the scaled raster no longer covers the view, the layers are drawn again at once.
+constexpr double MaxRasterScale = 4;
+// A raster drawn while the zoom moves covers this much of the view's size again on every side, at this
+// fraction of the density, so that zooming out still finds it covering the view while the next one is
+// drawn.
+constexpr float MotionReach = 0.75f;
+constexpr float MotionDensity = 0.4f;
 
 bool SameDouble(double a, double b) {
     return a == b || (a != a && b != b);
@@ -187,30 +197,48 @@ struct VectorLook {
     RasterTileStyle TileStyle;
     std::vector<LayerLook> Layers;
     uint64_t FeaturesVersion = 0;
-    bool SameButFeatures(const VectorLook& o) const {
-        return Zoom == o.Zoom && Width == o.Width && Height == o.Height && Selected == o.Selected &&
-               Theme == o.Theme && TilesOn == o.TilesOn && TileStyle == o.TileStyle && Layers == o.Layers;
+    // The same picture at another zoom: a raster of it can stand in, scaled, while the zoom moves.
+    bool SameButZoom(const VectorLook& o) const {
+        return Width == o.Width && Height == o.Height && Selected == o.Selected && Theme == o.Theme &&
+               TilesOn == o.TilesOn && TileStyle == o.TileStyle && Layers == o.Layers;
     }
+    bool SameButFeatures(const VectorLook& o) const { return Zoom == o.Zoom && SameButZoom(o); }
 };
 
 struct RasterBand {
     // Offset of the band's top from the raster's top, in logical pixels.
     float Top = 0;
     std::shared_ptr<Gfx::Image> Image;
+    // The band before the first pin layer and those over it were drawn, for a scaled raster to show
+    // while the pins are drawn sharp at their true places; the same image when nothing lies over.
+    std::shared_ptr<Gfx::Image> Under;
 };
 using RasterBands = std::vector<RasterBand>;
+
+// Where a raster lies, in logical pixels from the view's top left at the centre and zoom it was drawn
+// for (so it follows the view when a layout moves it), and at how many device pixels to one; a raster
+// drawn while the zoom moves is wider and coarser than the view.
+struct RasterPlace {
+    Gfx::Rect Rect;
+    float Density = 1;
+    bool Full = true;
+};
 
 struct MapView::VectorRaster {
     // The shown raster: its bands cover the view plus the margin, for the centre it was drawn at.
     RasterBands Bands;
+    RasterPlace Place;
     VectorLook Look;
     WorldPixel Centre;
+    // The zoom of the last frame, to tell a zoom that settled.
+    double LastZoom = 0;
     // The centre of the last frame, to tell a pan that stopped.
     WorldPixel LastCentre;
     std::vector<PendingLabel> Labels;
     std::vector<std::string> Hatched;
     // A redraw running on the thread pool, with what it was made for.
     std::optional<vt::Task<RasterBands>> Job;
+    RasterPlace JobPlace;
     VectorLook JobLook;
     WorldPixel JobCentre;
     std::vector<PendingLabel> JobLabels;
@@ -219,6 +247,8 @@ struct MapView::VectorRaster {
     // Label placement of the shown raster, kept while nothing about the labels changes.
     std::vector<PlacedLabel> Placed;
     bool PlacedValid = false;
+    // The last frame showed the raster scaled: frames go on until a redraw at the zoom replaces it.
+    bool Scaled = false;
     ~VectorRaster() {
         if (Job && Job->IsFaulted()) (void)Job->Exception();
     }
@@ -237,11 +267,19 @@ struct MapView::TileRaster {
     const ThemeData* Theme = nullptr;
 };
 
+// Pins over a scaled raster: one image per look, copied to every pin of that look. Kept for one theme
+// and density.
+struct MapView::PinSprites {
+    const ThemeData* Theme = nullptr;
+    float Density = 0;
+    std::map<std::tuple<int, int, float, bool>, std::shared_ptr<Gfx::Image>> Images;
+};
+
 // ---- construction and viewport ---------------------------------------------------------------
 
 MapView::MapView()
     : m_tiles(std::make_unique<RasterTileLayer>()), m_raster(std::make_unique<VectorRaster>()),
-      m_tileRaster(std::make_unique<TileRaster>()) {}
+      m_tileRaster(std::make_unique<TileRaster>()), m_pinSprites(std::make_unique<PinSprites>()) {}
 
 MapView::~MapView() {
     for (auto& [layer, fetch] : m_fetches) {
@@ -258,6 +296,11 @@ void MapView::SetCenter(GeoPoint value) {
     if (value == m_center) return;
     m_center = value;
     ViewChanged.Raise();
+}
+
+void MapView::Settle() {
+    m_settleNow = true;
+    if (m_raster->Job) m_raster->Job->Wait();
 }
 
 void MapView::SetZoom(double value) {
@@ -470,7 +513,9 @@ void MapView::Update(float dt) {
         else if (f.RetryAt >= 0)
             RequestFrameIn(static_cast<float>(std::max(0.0, f.RetryAt - m_clock)));
     }
-    if (m_tiles->InFlightCount() > 0 || m_tiles->IsFading() || (m_raster && m_raster->Job)) RequestFrame();
+    if (m_tiles->InFlightCount() > 0 || m_tiles->IsFading() ||
+        (m_raster && (m_raster->Job || m_raster->Scaled)))
+        RequestFrame();
     UiElement::Update(dt);
 }
 
@@ -885,7 +930,7 @@ void MapView::DrawVectorRaster(Gfx::Canvas& canvas, bool tilesOn) {
         LayerLook l;
         l.Layer = layer.get();
         l.Visible = layer->Visible;
-        l.Drawn = layer->Visible && !(m_zoom < layer->MinZoom);
+        const bool shown = layer->Visible && !(m_zoom < layer->MinZoom);
         l.FadesOverImagery = layer->FadesOverImagery;
         if (const auto* p = dynamic_cast<const PolygonLayer*>(layer.get())) {
             l.Polygon = p->Style;
@@ -899,11 +944,14 @@ void MapView::DrawVectorRaster(Gfx::Canvas& canvas, bool tilesOn) {
             l.Radius = pins->Radius;
             l.LabelMinZoom = pins->LabelMinZoom;
         }
-        // Drawn layers are asked every frame, so their requests move on while the raster stands.
-        if (l.Drawn) (void)FeaturesOf(*layer);
+        // Shown layers are asked every frame, so their requests move on while the raster stands. One
+        // with nothing to draw changes no picture when the zoom crosses its threshold.
+        l.Drawn = shown && !FeaturesOf(*layer).empty();
         look.Layers.push_back(std::move(l));
     }
     look.FeaturesVersion = m_featuresVersion;
+    const bool settleNow = std::exchange(m_settleNow, false);
+    r.Scaled = false;
     if (!(b.Width() > 0) || !(b.Height() > 0)) {
         m_hatched.clear();
         m_placedLabels.clear();
@@ -914,50 +962,101 @@ void MapView::DrawVectorRaster(Gfx::Canvas& canvas, bool tilesOn) {
     const float density = std::max(0.25f, std::hypot(device.ScaleX, device.SkewY));
     const auto rasterRect = Gfx::Rect::FromLTRB(b.Left - RasterMargin, b.Top - RasterMargin,
                                                 b.Right + RasterMargin, b.Bottom + RasterMargin);
-    const int pw = std::max(1, int(std::ceil(rasterRect.Width() * density)));
-    const int ph = std::max(1, int(std::ceil(rasterRect.Height() * density)));
     const auto centre = WebMercator::Project(m_center, m_zoom);
-    // The raster is drawn in horizontal bands: side by side on the thread pool when the frame waits
-    // for it, one after another when it is drawn in the background. A band replays only the commands
-    // that reach into it; no text is drawn, so the bands take no glyph lock.
-    const int bandCount = std::clamp(ph / 64, 1, MaxRasterBands);
-    const int bandPixels = (ph + bandCount - 1) / bandCount;
-    const auto replayBand = [rasterRect, pw, density](const MapSketch& sketch, int top, int height) {
-        auto surface = Gfx::Surface::MakeRaster(pw, height, density);
-        auto& c = surface->GetCanvas();
-        const float topLogical = float(top) / density;
-        c.Scale(density, density);
-        c.Translate(-rasterRect.Left, -(rasterRect.Top + topLogical));
-        const auto cull = Gfx::Rect::FromLTRB(rasterRect.Left, rasterRect.Top + topLogical, rasterRect.Right,
-                                              rasterRect.Top + float(top + height) / density);
-        sketch.Replay(c, &cull);
-        return RasterBand{topLogical, surface->Snapshot()};
+    // The layers under the pins and those from the first pin layer up.
+    struct Sketches {
+        std::shared_ptr<const MapSketch> Under;
+        std::shared_ptr<const MapSketch> Over;
     };
-    const auto replay = [replayBand, bandPixels, ph](const std::shared_ptr<const MapSketch>& sketch,
-                                                     bool parallel) {
-        RasterBands bands;
-        if (!parallel) {
-            for (int top = 0; top < ph; top += bandPixels)
-                bands.push_back(replayBand(*sketch, top, std::min(bandPixels, ph - top)));
-            return bands;
+    // The raster is drawn in horizontal bands: side by side on the thread pool when the frame waits
+    // for it or the zoom moves, one after another when a pan redraws it in the background. A band
+    // replays only the commands that reach into it; no text is drawn, so the bands take no glyph lock.
+    const Gfx::Point origin{b.Left, b.Top};
+    const auto replayBand = [origin](const Sketches& sketches, const RasterPlace& place, int top,
+                                     int height) {
+        const auto rect = place.Rect.Offset(origin.X, origin.Y);
+        const float k = place.Density;
+        auto surface = Gfx::Surface::MakeRaster(std::max(1, int(std::ceil(rect.Width() * k))), height, k);
+        auto& c = surface->GetCanvas();
+        const float topLogical = float(top) / k;
+        c.Scale(k, k);
+        c.Translate(-rect.Left, -(rect.Top + topLogical));
+        const auto cull = Gfx::Rect::FromLTRB(rect.Left, rect.Top + topLogical, rect.Right,
+                                              rect.Top + float(top + height) / k);
+        sketches.Under->Replay(c, &cull);
+        RasterBand band{topLogical, surface->Snapshot(), nullptr};
+        band.Under = band.Image;
+        if (!sketches.Over->empty()) {
+            sketches.Over->Replay(c, &cull);
+            band.Image = surface->Snapshot();
         }
+        return band;
+    };
+    // Each band's first device row and height.
+    const auto bandsOf = [](const RasterPlace& place) {
+        const int ph = std::max(1, int(std::ceil(place.Rect.Height() * place.Density)));
+        const int count = std::clamp(ph / 64, 1, MaxRasterBands);
+        const int pixels = (ph + count - 1) / count;
+        std::vector<std::pair<int, int>> rows;
+        for (int top = 0; top < ph; top += pixels)
+            rows.emplace_back(top, std::min(pixels, ph - top));
+        return rows;
+    };
+    const auto bandTasks = [replayBand, bandsOf](const Sketches& sketches, const RasterPlace& place) {
         std::vector<vt::Task<RasterBand>> tasks;
-        for (int top = 0; top < ph; top += bandPixels) {
-            const int height = std::min(bandPixels, ph - top);
+        for (const auto& [top, height] : bandsOf(place)) {
+            const int t = top, h = height;
             tasks.push_back(
-                vt::Run([sketch, replayBand, top, height] { return replayBand(*sketch, top, height); }));
+                vt::Run([sketches, place, replayBand, t, h] { return replayBand(sketches, place, t, h); }));
         }
-        for (const auto& task : tasks)
-            bands.push_back(task.GetResult());
+        return tasks;
+    };
+    const auto replayInTurn = [replayBand, bandsOf](const Sketches& sketches, const RasterPlace& place) {
+        RasterBands bands;
+        for (const auto& [top, height] : bandsOf(place))
+            bands.push_back(replayBand(sketches, place, top, height));
         return bands;
     };
 
-    // A finished redraw replaces the shown raster when it still fits what is shown.
+    // While the zoom moves, the raster of another zoom is shown scaled about the view's centre in world
+    // pixels, so that its features stay where they are; it serves while it covers the whole view.
+    struct Fit {
+        double Scale = 1;
+        double ShiftX = 0;
+        double ShiftY = 0;
+        bool Covers = false;
+    };
+    const auto fit = [&](double zoom, const WorldPixel& at, const RasterPlace& place) {
+        Fit f;
+        f.Scale = std::exp2(m_zoom - zoom);
+        f.ShiftX = double(b.CenterX()) + f.Scale * (at.X - double(b.CenterX())) - centre.X;
+        f.ShiftY = double(b.CenterY()) + f.Scale * (at.Y - double(b.CenterY())) - centre.Y;
+        const auto rect = place.Rect.Offset(b.Left, b.Top);
+        f.Covers = f.Scale <= MaxRasterScale && rect.Left * f.Scale + f.ShiftX <= b.Left &&
+                   rect.Top * f.Scale + f.ShiftY <= b.Top && rect.Right * f.Scale + f.ShiftX >= b.Right &&
+                   rect.Bottom * f.Scale + f.ShiftY >= b.Bottom;
+        return f;
+    };
+    // A raster drawn at another density (the window moved to another screen) serves no frame.
+    const auto sameDensity = [density](const RasterPlace& place) {
+        return place.Density == density * (place.Full ? 1 : MotionDensity);
+    };
+    const bool zooming = !r.Bands.empty() && m_zoom != r.LastZoom;
+    // Zooming out faster than the redraws keep up: when the shown raster no longer covers the view
+    // but the one being drawn will, waiting for it costs less than drawing another.
+    if (r.Job && zooming && !settleNow && !r.Job->IsCompleted() && r.JobLook.SameButZoom(look) &&
+        sameDensity(r.JobPlace) && fit(r.JobLook.Zoom, r.JobCentre, r.JobPlace).Covers &&
+        !(sameDensity(r.Place) && r.Look.SameButZoom(look) && fit(r.Look.Zoom, r.Centre, r.Place).Covers))
+        r.Job->Wait();
+
+    // A finished redraw replaces the shown raster when it shows the same picture, at whatever zoom: one
+    // made while the zoom moved is nearer the view than the raster it replaces.
     if (r.Job && r.Job->IsCompleted()) {
         auto job = std::move(*r.Job);
         r.Job.reset();
-        if (job.IsCompletedSuccessfully() && r.JobLook.SameButFeatures(look)) {
+        if (job.IsCompletedSuccessfully() && r.JobLook.SameButZoom(look)) {
             r.Bands = job.GetResult();
+            r.Place = r.JobPlace;
             r.Look = std::move(r.JobLook);
             r.Centre = r.JobCentre;
             r.Labels = std::move(r.JobLabels);
@@ -968,22 +1067,57 @@ void MapView::DrawVectorRaster(Gfx::Canvas& canvas, bool tilesOn) {
         }
     }
 
-    const bool usable = !r.Bands.empty() && r.Look.SameButFeatures(look);
+    const bool usable = !r.Bands.empty() && sameDensity(r.Place) && r.Look.SameButFeatures(look);
     const float dx = usable ? float(r.Centre.X - centre.X) : 0;
     const float dy = usable ? float(r.Centre.Y - centre.Y) : 0;
     const bool moved = dx != 0 || dy != 0;
     const bool stopped = centre.X == r.LastCentre.X && centre.Y == r.LastCentre.Y;
     r.LastCentre = centre;
-    const bool current = usable && !moved && r.Look.FeaturesVersion == look.FeaturesVersion;
+    r.LastZoom = m_zoom;
+    const bool current = usable && !moved && r.Place.Full && r.Look.FeaturesVersion == look.FeaturesVersion;
     const bool covered = std::abs(dx) <= RasterMargin * 4 && std::abs(dy) <= RasterMargin * 4;
-    if (!current && !(usable && moved && covered)) {
-        // Anything but a pan redraws at once, so the frame shows exactly the current state.
-        auto sketch = std::make_shared<MapSketch>();
+    const bool panned = !settleNow && usable && r.Place.Full && moved && covered;
+    Fit shown;
+    if (!current && !panned && !settleNow && !r.Bands.empty() && sameDensity(r.Place) &&
+        r.Look.SameButZoom(look))
+        shown = fit(r.Look.Zoom, r.Centre, r.Place);
+    const bool scaled = shown.Covers;
+    double scale = shown.Scale, shiftX = shown.ShiftX, shiftY = shown.ShiftY;
+    const auto sketch = [&](const Gfx::Rect& rect, std::vector<PendingLabel>& labels,
+                            std::vector<std::string>& hatched) {
+        auto under = std::make_shared<MapSketch>();
+        auto over = std::make_shared<MapSketch>();
+        DrawLayers(under.get(), over.get(), MakeFrame(rect), tilesOn, labels, hatched);
+        PruneShapes();
+        return Sketches{std::move(under), std::move(over)};
+    };
+    const RasterPlace full{rasterRect.Offset(-b.Left, -b.Top), density, true};
+    const float reachX = b.Width() * MotionReach, reachY = b.Height() * MotionReach;
+    const RasterPlace motion{Gfx::Rect::FromLTRB(-reachX, -reachY, b.Width() + reachX, b.Height() + reachY),
+                             density * MotionDensity, false};
+    const auto startJob = [&](const RasterPlace& place, bool sideBySide) {
+        r.JobLabels.clear();
+        r.JobHatched.clear();
+        const auto sketches = sketch(place.Rect.Offset(b.Left, b.Top), r.JobLabels, r.JobHatched);
+        r.JobLook = std::move(look);
+        r.JobCentre = centre;
+        r.JobPlace = place;
+        if (sideBySide)
+            r.Job = vt::WhenAll(bandTasks(sketches, place));
+        else
+            r.Job = vt::Run([sketches, place, replayInTurn] { return replayInTurn(sketches, place); });
+    };
+    if (!current && !panned && !scaled) {
+        // Anything but a pan or a zoom under way redraws at once, so the frame shows exactly the
+        // current state; while the zoom moves, in the wide and coarse raster the next frames can scale.
+        const auto& place = zooming && !settleNow ? motion : full;
         std::vector<PendingLabel> labels;
         std::vector<std::string> hatched;
-        DrawLayers(*sketch, MakeFrame(rasterRect), tilesOn, labels, hatched);
-        PruneShapes();
-        r.Bands = replay(sketch, true);
+        const auto sketches = sketch(place.Rect.Offset(b.Left, b.Top), labels, hatched);
+        r.Bands.clear();
+        for (auto& task : bandTasks(sketches, place))
+            r.Bands.push_back(task.GetResult());
+        r.Place = place;
         r.Look = std::move(look);
         r.Centre = centre;
         r.Labels = std::move(labels);
@@ -993,48 +1127,84 @@ void MapView::DrawVectorRaster(Gfx::Canvas& canvas, bool tilesOn) {
             // Whatever is running now was made for an older state; it is dropped when it ends.
             r.JobLook.Theme = nullptr;
         }
-    } else if (moved && !r.Job &&
+    } else if (scaled && !r.Job && !(zooming && r.Look.Zoom == m_zoom)) {
+        // Zooming: the thread pool draws the view as it is now while the frames show the kept raster
+        // scaled. While the zoom still moves that raster is wide and coarse (one is not drawn again for
+        // the zoom it was drawn at); the zoom it settles on is drawn in full.
+        startJob(zooming ? motion : full, true);
+    } else if (panned && !r.Job &&
                (stopped || std::abs(dx) > RasterMargin / 2 || std::abs(dy) > RasterMargin / 2)) {
         // Panning: the shown raster is offset while the thread pool draws the view as it is now, once
         // the pan has gone half the margin or has stopped.
-        auto sketch = std::make_shared<MapSketch>();
-        r.JobLabels.clear();
-        r.JobHatched.clear();
-        DrawLayers(*sketch, MakeFrame(rasterRect), tilesOn, r.JobLabels, r.JobHatched);
-        PruneShapes();
-        r.JobLook = std::move(look);
-        r.JobCentre = centre;
-        r.Job = vt::Run([sketch, replay] { return replay(sketch, false); });
+        startJob(full, false);
     }
 
-    const float ox = r.Bands.empty() ? 0 : float(r.Centre.X - centre.X);
-    const float oy = r.Bands.empty() ? 0 : float(r.Centre.Y - centre.Y);
-    for (const auto& band : r.Bands)
-        canvas.DrawImageRect(*band.Image,
-                             Gfx::Rect::FromXYWH(rasterRect.Left + ox, rasterRect.Top + band.Top + oy,
-                                                 float(band.Image->Width()) / density,
-                                                 float(band.Image->Height()) / density));
+    if (!scaled) {
+        scale = 1;
+        shiftX = r.Bands.empty() ? 0 : r.Centre.X - centre.X;
+        shiftY = r.Bands.empty() ? 0 : r.Centre.Y - centre.Y;
+    }
+    // A coarse raster, scaled or not, shows only the layers under the pins; the pins are drawn sharp.
+    const bool coarse = scaled || (!r.Bands.empty() && !r.Place.Full);
+    r.Scaled = coarse;
+    canvas.Save();
+    canvas.Translate(float(shiftX), float(shiftY));
+    if (scaled) canvas.Scale(float(scale), float(scale));
+    for (const auto& band : r.Bands) {
+        const auto& image = coarse ? *band.Under : *band.Image;
+        const float k = r.Place.Density;
+        canvas.DrawImageRect(image,
+                             Gfx::Rect::FromXYWH(b.Left + r.Place.Rect.Left,
+                                                 b.Top + r.Place.Rect.Top + band.Top,
+                                                 float(image.Width()) / k, float(image.Height()) / k),
+                             coarse ? Gfx::SamplingOptions::Linear() : Gfx::SamplingOptions());
+    }
+    canvas.Restore();
+    if (coarse) {
+        // Pins and what lies over them are drawn sharp where they now are.
+        MapSketch unused;
+        std::vector<PendingLabel> labels;
+        std::vector<std::string> hatched;
+        DrawLayers(nullptr, &unused, MakeFrame(b), tilesOn, labels, hatched, &canvas);
+    }
     m_hatched = r.Hatched;
     DrawHover(canvas, tilesOn);
-    DrawLabels(canvas, ox, oy);
+    DrawLabels(canvas, float(scale), float(shiftX), float(shiftY));
 }
 
-void MapView::DrawLayers(MapSketch& sketch, const FrameGeometry& frame, bool tilesOn,
-                         std::vector<PendingLabel>& labels, std::vector<std::string>& hatched) {
+void MapView::DrawLayers(MapSketch* under, MapSketch* over, const FrameGeometry& frame, bool tilesOn,
+                         std::vector<PendingLabel>& labels, std::vector<std::string>& hatched,
+                         Gfx::Canvas* live) {
+    bool pinsReached = false;
     for (const auto& layer : DrawOrder()) {
         if (!layer->Visible || m_zoom < layer->MinZoom) continue;
+        pinsReached = pinsReached || dynamic_cast<const PointLayer*>(layer.get()) != nullptr;
+        auto* target = pinsReached ? over : under;
+        if (!target) continue;
         (void)FeaturesOf(*layer);
         const double opacity = tilesOn ? BasemapOpacity(*layer) : 1.0;
         if (opacity <= 0) continue;
         const auto index = int32_t(std::find(Layers.begin(), Layers.end(), layer) - Layers.begin());
-        if (opacity < 1) sketch.SaveLayerAlpha(uint8_t(std::nearbyint(opacity * 255)));
+        // Drawn live, a layer goes straight to the canvas: its pins as sprites, anything else through
+        // a sketch of its own.
+        MapSketch own;
+        auto& sketch = live ? own : *target;
+        const auto alpha = uint8_t(std::nearbyint(opacity * 255));
+        if (opacity < 1 && live)
+            live->SaveLayerAlpha(std::nullopt, alpha);
+        else if (opacity < 1)
+            sketch.SaveLayerAlpha(alpha);
         if (const auto* polygons = dynamic_cast<const PolygonLayer*>(layer.get()))
             DrawPolygons(sketch, frame, *polygons, index, tilesOn, labels, hatched);
         else if (const auto* lines = dynamic_cast<const LineLayer*>(layer.get()))
             DrawLines(sketch, frame, *lines, index, labels);
         else if (const auto* pins = dynamic_cast<const PointLayer*>(layer.get()))
-            DrawPoints(sketch, frame, *pins, index, labels);
-        if (opacity < 1) sketch.Restore();
+            DrawPoints(sketch, frame, *pins, index, labels, live);
+        if (live) own.Replay(*live);
+        if (opacity < 1 && live)
+            live->Restore();
+        else if (opacity < 1)
+            sketch.Restore();
     }
 }
 
@@ -1091,7 +1261,7 @@ void MapView::DrawPolygons(MapSketch& sketch, const FrameGeometry& frame, const 
                            int32_t index, bool tilesOn, std::vector<PendingLabel>& labels,
                            std::vector<std::string>& hatched) {
     const auto& theme = Theme();
-    const bool propose = layer.LabelMinZoom > 0 && m_zoom >= layer.LabelMinZoom;
+    const bool propose = LabelsShown(layer);
     const auto& override = tilesOn ? layer.ImageryStyle : std::optional<PolygonStyle>();
     const auto features = FeaturesOf(layer);
     for (const auto& f : features) {
@@ -1157,7 +1327,7 @@ void MapView::DrawHatch(MapSketch& sketch, const FrameGeometry& frame, const Gfx
 void MapView::DrawLines(MapSketch& sketch, const FrameGeometry& frame, const LineLayer& layer, int32_t index,
                         std::vector<PendingLabel>& labels) {
     const auto& theme = Theme();
-    const bool propose = layer.LabelMinZoom > 0 && m_zoom >= layer.LabelMinZoom;
+    const bool propose = LabelsShown(layer);
     const auto features = FeaturesOf(layer);
     for (const auto& f : features) {
         const auto* line = dynamic_cast<const LineFeature*>(f.get());
@@ -1209,9 +1379,9 @@ void MapView::DrawLines(MapSketch& sketch, const FrameGeometry& frame, const Lin
 }
 
 void MapView::DrawPoints(MapSketch& sketch, const FrameGeometry& frame, const PointLayer& layer,
-                         int32_t index, std::vector<PendingLabel>& labels) {
+                         int32_t index, std::vector<PendingLabel>& labels, Gfx::Canvas* sprites) {
     const auto& theme = Theme();
-    const bool propose = layer.ShowLabels && m_zoom >= layer.LabelMinZoom;
+    const bool propose = LabelsShown(layer);
     const float r = layer.Radius;
     const double size = WebMercator::WorldSize(m_zoom);
     const auto features = FeaturesOf(layer);
@@ -1222,18 +1392,57 @@ void MapView::DrawPoints(MapSketch& sketch, const FrameGeometry& frame, const Po
         const Gfx::Point p{float(w.X + frame.OffsetX), float(w.Y + frame.OffsetY)};
         if (!frame.Visible(Gfx::Rect::FromLTRB(p.X, p.Y, p.X, p.Y), 2 * r + CullPad)) continue;
         const bool selected = IsSelected(*pin);
-        if (selected) {
-            sketch.DrawCircle(p.X, p.Y, 10,
-                              Gfx::Paint(MapTones::Resolve(MapTone::Selection, theme, 1), true));
-            sketch.DrawCircle(p.X, p.Y, 10, Stroke(MapTones::Resolve(MapTone::Accent, theme, 1), 1));
-        }
-        DrawPin(sketch, *pin, p, r, selected);
+        if (sprites)
+            DrawPinSprite(*sprites, *pin, p, r, selected);
+        else
+            DrawMarkedPin(sketch, *pin, p, r, selected);
         if ((propose || selected) && pin->Label && !pin->Label->empty()) {
             const float x = p.X + (pin->Shape == MapPinShape::Diamond ? 2 * r + 3 : r + 4.5f);
             labels.push_back({*pin->Label, x, p.Y + 3.96f, pin->Mono, pin->Shape == MapPinShape::DashedDot,
                               index, selected, false, 0, std::numeric_limits<float>::infinity()});
         }
     }
+}
+
+void MapView::DrawMarkedPin(MapSketch& sketch, const PointFeature& pin, Gfx::Point p, float r,
+                            bool selected) {
+    if (selected) {
+        const auto& theme = Theme();
+        sketch.DrawCircle(p.X, p.Y, 10, Gfx::Paint(MapTones::Resolve(MapTone::Selection, theme, 1), true));
+        sketch.DrawCircle(p.X, p.Y, 10, Stroke(MapTones::Resolve(MapTone::Accent, theme, 1), 1));
+    }
+    DrawPin(sketch, pin, p, r, selected);
+}
+
+void MapView::DrawPinSprite(Gfx::Canvas& canvas, const PointFeature& pin, Gfx::Point p, float r,
+                            bool selected) {
+    auto& cache = *m_pinSprites;
+    const auto device = canvas.TotalMatrix();
+    const float density = std::max(0.25f, std::hypot(device.ScaleX, device.SkewY));
+    if (cache.Theme != &Theme() || cache.Density != density) {
+        cache.Images.clear();
+        cache.Theme = &Theme();
+        cache.Density = density;
+    }
+    // Room for the widest mark: a diamond reaches twice the radius, the selection ring 10 pixels, and
+    // strokes and antialiasing a little beyond.
+    const float half = std::ceil(std::max(2 * r, 10.0f) + 3);
+    auto& image = cache.Images[{int(pin.Shape), int(pin.Tone), r, selected}];
+    if (!image) {
+        const int side = std::max(1, int(std::ceil(2 * half * density)));
+        auto surface = Gfx::Surface::MakeRaster(side, side, density);
+        auto& c = surface->GetCanvas();
+        c.Scale(density, density);
+        MapSketch sketch;
+        DrawMarkedPin(sketch, pin, {half, half}, r, selected);
+        sketch.Replay(c);
+        image = surface->Snapshot();
+    }
+    // Whole device pixels keep the copy as sharp as it was drawn.
+    const float x = std::round((p.X - half) * density) / density;
+    const float y = std::round((p.Y - half) * density) / density;
+    canvas.DrawImageRect(
+        *image, Gfx::Rect::FromXYWH(x, y, float(image->Width()) / density, float(image->Height()) / density));
 }
 
 void MapView::DrawPin(MapSketch& sketch, const PointFeature& pin, Gfx::Point p, float r, bool selected) {
@@ -1280,7 +1489,18 @@ void MapView::DrawPin(MapSketch& sketch, const PointFeature& pin, Gfx::Point p, 
     }
 }
 
-void MapView::DrawLabels(Gfx::Canvas& canvas, float dx, float dy) {
+bool MapView::LabelsShown(const MapLayer& layer) const {
+    if (const auto* pins = dynamic_cast<const PointLayer*>(&layer))
+        return pins->ShowLabels && m_zoom >= pins->LabelMinZoom;
+    double from = 0;
+    if (const auto* polygons = dynamic_cast<const PolygonLayer*>(&layer))
+        from = polygons->LabelMinZoom;
+    else if (const auto* lines = dynamic_cast<const LineLayer*>(&layer))
+        from = lines->LabelMinZoom;
+    return from > 0 && m_zoom >= from;
+}
+
+void MapView::DrawLabels(Gfx::Canvas& canvas, float scale, float dx, float dy) {
     auto& r = *m_raster;
     const auto& theme = Theme();
     if (m_labelFontsOf != &theme) {
@@ -1297,6 +1517,31 @@ void MapView::DrawLabels(Gfx::Canvas& canvas, float dx, float dy) {
         r.PlacedValid = true;
     }
     m_placedLabels.clear();
+    if (scale != 1) {
+        // Over a scaled raster the labels keep their size and move with the places they name; those
+        // of layers whose labels the zoom has left behind are not shown, and those it has reached come
+        // with the raster drawn for it.
+        std::vector<PendingLabel> moved;
+        std::vector<PlacedLabel> placed;
+        moved.reserve(r.Placed.size());
+        for (const auto& p : r.Placed) {
+            const auto& c = *p.Candidate;
+            const bool listed = c.Layer >= 0 && size_t(c.Layer) < Layers.size();
+            if (!c.Selected && (!listed || !LabelsShown(*Layers[size_t(c.Layer)]))) continue;
+            moved.push_back(c);
+            moved.back().X = c.X * scale + dx;
+            moved.back().Y = c.Y * scale + dy;
+            placed.push_back(p);
+            placed.back().TextLeft += moved.back().X - c.X;
+            placed.back().Box = p.Box.Offset(moved.back().X - c.X, moved.back().Y - c.Y);
+        }
+        for (size_t i = 0; i < placed.size(); ++i) {
+            placed[i].Candidate = &moved[i];
+            m_placedLabels.push_back(moved[i].Text);
+        }
+        m_labelSprites.Draw(canvas, theme, placed, regular, mono);
+        return;
+    }
     for (const auto& p : r.Placed)
         m_placedLabels.push_back(p.Candidate->Text);
     if (r.Placed.empty()) return;

@@ -13,7 +13,9 @@
 // features are culled by their projected bounds, hatching is clipped to the view before it is stepped,
 // and the vector layers are kept as a raster that is redrawn only when the view, hover, selection,
 // features or theme change. While panning, the raster is offset and redrawn on the thread pool; the
-// frame adopts the new one when it is ready.
+// frame adopts the new one when it is ready. While zooming, the raster of the layers under the pins is
+// scaled about the view and the pins are drawn over it from sprites at their true places; the thread
+// pool draws wide, coarse rasters while the zoom moves and a full one once it settles.
 
 #include "Toolkit/Maps/GeoBounds.h"
 #include "Toolkit/Maps/MapFeature.h"
@@ -73,6 +75,10 @@ public:
     GeoBounds ViewportBounds() const;
     bool CanZoomIn() const { return m_zoom < MaxZoom - 1e-9; }
     bool CanZoomOut() const { return m_zoom > MinZoom + 1e-9; }
+    // While the zoom moves, frames show the kept raster of the layers scaled, with the pins and labels
+    // sharp over it, and the thread pool draws the layers again; the raster drawn at the zoom the view
+    // settles on replaces it. Settle has the next frame draw the layers for the view as it is at once.
+    void Settle();
 
     // Layers, bottom first; callers add to it directly.
     std::vector<std::shared_ptr<MapLayer>> Layers;
@@ -179,8 +185,12 @@ private:
     const ProjectedShape& ShapeOf(const std::shared_ptr<const MapFeature>& feature);
     FrameGeometry MakeFrame(const Gfx::Rect& view);
     void PruneShapes();
-    void DrawLayers(MapSketch& sketch, const FrameGeometry& frame, bool tilesOn,
-                    std::vector<PendingLabel>& labels, std::vector<std::string>& hatched);
+    // The layers under the first pin layer go to under, that layer and those over it to over; a null
+    // sketch leaves its layers out. With live, the over layers are drawn straight onto it instead,
+    // their pins as sprites.
+    void DrawLayers(MapSketch* under, MapSketch* over, const FrameGeometry& frame, bool tilesOn,
+                    std::vector<PendingLabel>& labels, std::vector<std::string>& hatched,
+                    Gfx::Canvas* live = nullptr);
     void DrawVectorRaster(Gfx::Canvas& canvas, bool tilesOn);
     void DrawHover(Gfx::Canvas& canvas, bool tilesOn);
     static Gfx::Path PathOf(const ProjectedShape& shape, const FrameGeometry& frame, bool closed);
@@ -188,11 +198,18 @@ private:
                       bool tilesOn, std::vector<PendingLabel>& labels, std::vector<std::string>& hatched);
     void DrawLines(MapSketch& canvas, const FrameGeometry& frame, const LineLayer& layer, int32_t index,
                    std::vector<PendingLabel>& labels);
+    // With sprites, the pins are copied onto it from their sprites instead of going into the sketch.
     void DrawPoints(MapSketch& canvas, const FrameGeometry& frame, const PointLayer& layer, int32_t index,
-                    std::vector<PendingLabel>& labels);
+                    std::vector<PendingLabel>& labels, Gfx::Canvas* sprites = nullptr);
     void DrawHatch(MapSketch& canvas, const FrameGeometry& frame, const Gfx::Rect& pathBounds);
     void DrawPin(MapSketch& canvas, const PointFeature& pin, Gfx::Point p, float r, bool selected);
-    void DrawLabels(Gfx::Canvas& canvas, float dx, float dy);
+    // The pin with its selection ring when selected.
+    void DrawMarkedPin(MapSketch& sketch, const PointFeature& pin, Gfx::Point p, float r, bool selected);
+    void DrawPinSprite(Gfx::Canvas& canvas, const PointFeature& pin, Gfx::Point p, float r, bool selected);
+    // Whether the layer proposes labels at the current zoom.
+    bool LabelsShown(const MapLayer& layer) const;
+    // The placed labels with their anchors mapped by scale and then (dx, dy).
+    void DrawLabels(Gfx::Canvas& canvas, float scale, float dx, float dy);
     void DrawZoomButtons(Gfx::Canvas& canvas);
     void DrawScaleBar(Gfx::Canvas& canvas);
     void DrawCredit(Gfx::Canvas& canvas);
@@ -230,8 +247,11 @@ private:
     LabelSpriteCache m_labelSprites;
     const void* m_labelFontsOf = nullptr;
     std::unique_ptr<VectorRaster> m_raster;
+    bool m_settleNow = false;
     struct TileRaster;
     std::unique_ptr<TileRaster> m_tileRaster;
+    struct PinSprites;
+    std::unique_ptr<PinSprites> m_pinSprites;
     bool DrawTiles(Gfx::Canvas& canvas);
 };
 
