@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace Vantrel {
 
@@ -66,6 +67,7 @@ public:
     void ScrollIntoView(const Gfx::Rect& rect);
 
     bool ClipsChildren() const override { return true; }
+    void Update(float dt) override;
     void Layout() override;
     void Draw(Gfx::Canvas& canvas) override;
     std::shared_ptr<UiElement> FindElementAt(Gfx::Point point) override;
@@ -102,6 +104,11 @@ private:
     bool m_draggingHorizontal = false;
     // Pointer y minus the thumb's top at the press (x minus its left for the sideways thumb).
     float m_grab = 0;
+    // The view's bounds and offsets as of its last layout: until the next, the content stands where
+    // that layout put it.
+    std::optional<Gfx::Rect> m_laidOutView;
+    float m_laidOutOffset = 0;
+    float m_laidOutHorizontalOffset = 0;
 };
 
 } // namespace Vantrel
