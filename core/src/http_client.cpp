@@ -3,7 +3,6 @@
 #include "http_body.h"
 
 #include "vt/exception.h"
-#include "vt/task_combinators.h"
 
 #include <fmt/format.h>
 
@@ -21,9 +20,6 @@ std::shared_ptr<HttpRequestMessage> MakeRequest(HttpMethod method, std::string_v
     request->SetContent(std::move(content));
     return request;
 }
-
-// Bodies up to this size are decoded on the engine thread, where they arrive.
-constexpr int64_t MaxBytesDecodedOnNetworkThread = 64 * 1024;
 
 } // namespace
 
@@ -196,22 +192,14 @@ vt::Task<std::shared_ptr<HttpResponseMessage>> HttpClient::DeleteAsync(std::stri
 }
 
 vt::Task<std::string> HttpClient::GetStringAsync(std::string requestUri, vt::CancellationToken cancellation) {
-    // The text is taken where the answer arrives, and only the caller is handed on: one hop from the
-    // engine thread to the caller, not one to the pool and a second from there.
-    return GetStringCoreAsync(SendOnNetworkThreadAsync(MakeRequest(HttpMethod::Get(), requestUri),
-                                                       HttpCompletionOption::ResponseContentRead, cancellation),
-                              cancellation);
+    return GetStringCoreAsync(GetAsync(std::move(requestUri), cancellation), cancellation);
 }
 
 vt::Task<std::string> HttpClient::GetStringCoreAsync(vt::Task<std::shared_ptr<HttpResponseMessage>> sending,
                                                      vt::CancellationToken cancellation) {
-    co_await vt::AwaitersResumeAsynchronously{};
-    auto response = co_await sending.ConfigureAwait(false);
+    auto response = co_await sending;
     response->EnsureSuccessStatusCode();
-    // A large text is decoded on the pool, so that other transfers do not wait for it.
-    const auto length = response->Content()->Headers().ContentLength();
-    if (!length || *length > MaxBytesDecodedOnNetworkThread) co_await vt::Yield();
-    co_return co_await response->Content()->ReadAsStringAsync(cancellation).ConfigureAwait(false);
+    co_return co_await response->Content()->ReadAsStringAsync(cancellation);
 }
 
 } // namespace vt::http

@@ -84,20 +84,6 @@ void ScrollView::ScrollIntoView(const Gfx::Rect& rect) {
     m_scrollOffset = std::clamp(offset, 0.0f, MaxOffset());
 }
 
-void ScrollView::Update(float dt) {
-    // Before this frame's layout the content stands where the last one put it, and an offset changed
-    // since (a wheel step, a drag) moves it by the change: what comes into view with it is updated as
-    // well. A view that moved or was resized since may show anything of its content.
-    if (!m_laidOutView || *m_laidOutView != Bounds()) {
-        Panel::Update(dt);
-        return;
-    }
-    const float across = std::abs(m_horizontalOffset - m_laidOutHorizontalOffset);
-    const float along = std::abs(m_scrollOffset - m_laidOutOffset);
-    const PassClip shown(ClipPass::UpdateAndLayout, Bounds().Inflate(across, along));
-    Panel::Update(dt);
-}
-
 void ScrollView::Layout() {
     if (m_content) {
         // Whole pixels keep text crisp; nearbyint rounds ties to even in the default rounding mode.
@@ -114,11 +100,6 @@ void ScrollView::Layout() {
         m_content->Place(m_content->AlignInSlot(slot));
         m_content->SetIsArranged(true);
     }
-    m_laidOutView = Bounds();
-    m_laidOutOffset = m_scrollOffset;
-    m_laidOutHorizontalOffset = m_horizontalOffset;
-    // The content is as tall as all it holds: only what meets the view is laid out anew.
-    const PassClip shown(ClipPass::UpdateAndLayout, Bounds());
     Panel::Layout();
 }
 

@@ -20,18 +20,10 @@ bool EmptyBothWays(const Gfx::Rect& rect) {
 // The innermost scroll view's visible area on this thread while it draws its content.
 thread_local const void* t_visibleArea = nullptr;
 
-// What the clipping elements around a hit or focus search show, and what the scroll views around an
-// update or layout pass show, in scene coordinates, while one is open on this thread.
-struct OpenClip {
-    bool Open = false;
-    Gfx::Rect Shown;
-};
-thread_local OpenClip t_searchClip;
-thread_local OpenClip t_passClip;
-
-OpenClip& ClipOf(bool search) {
-    return search ? t_searchClip : t_passClip;
-}
+// What the clipping elements around a hit or focus search show, in scene coordinates, while one is
+// open on this thread.
+thread_local bool t_searchClipOpen = false;
+thread_local Gfx::Rect t_searchClip;
 
 } // namespace
 
@@ -181,42 +173,11 @@ void UiElement::RequestFrameIn(float seconds) const {
 
 void UiElement::Update(float dt) {
     m_isArranged = false;
-    ForEachChild([dt](UiElement& child) {
-        if (!child.IsOutsidePassClip(ClipPass::UpdateAndLayout)) child.Update(dt);
-    });
+    ForEachChild([dt](UiElement& child) { child.Update(dt); });
 }
 
 void UiElement::Layout() {
-    ForEachChild([](UiElement& child) { child.LayOutUnlessKept(); });
-}
-
-UiElement::PassClip::PassClip(ClipPass pass, const Gfx::Rect& shown) : m_pass(pass) {
-    auto& clip = ClipOf(pass == ClipPass::Search);
-    m_wasOpen = clip.Open;
-    m_previous = clip.Shown;
-    clip.Shown = m_wasOpen ? m_previous.Intersect(shown) : shown;
-    clip.Open = true;
-}
-
-UiElement::PassClip::~PassClip() {
-    auto& clip = ClipOf(m_pass == ClipPass::Search);
-    clip.Open = m_wasOpen;
-    clip.Shown = m_previous;
-}
-
-bool UiElement::IsOutsidePassClip(ClipPass pass) const {
-    const auto& clip = ClipOf(pass == ClipPass::Search);
-    return clip.Open && !m_bounds.Inflate(DrawReach, DrawReach).Intersects(clip.Shown);
-}
-
-void UiElement::LayOutUnlessKept() {
-    // Out of view, an element whose size and children are as they were at its last layout keeps it.
-    if (m_laidOutSize && *m_laidOutSize == m_bounds.Size() && m_laidOutChildren == m_children.Version() &&
-        IsOutsidePassClip(ClipPass::UpdateAndLayout))
-        return;
-    Layout();
-    m_laidOutSize = m_bounds.Size();
-    m_laidOutChildren = m_children.Version();
+    ForEachChild([](UiElement& child) { child.Layout(); });
 }
 
 UiElement::VisibleArea::VisibleArea(const Gfx::Canvas& canvas)
@@ -259,12 +220,27 @@ bool UiElement::CopyToClipboard(std::string text) const {
 
 void UiElement::OnDescendantPointerDown(const PointerEvent&) {}
 
+UiElement::SearchClip::SearchClip(const UiElement& clipping)
+    : m_wasOpen(t_searchClipOpen), m_previous(t_searchClip) {
+    t_searchClip = m_wasOpen ? m_previous.Intersect(clipping.m_bounds) : clipping.m_bounds;
+    t_searchClipOpen = true;
+}
+
+UiElement::SearchClip::~SearchClip() {
+    t_searchClipOpen = m_wasOpen;
+    t_searchClip = m_previous;
+}
+
+bool UiElement::IsOutsideSearchClip() const {
+    return t_searchClipOpen && !m_bounds.Inflate(DrawReach, DrawReach).Intersects(t_searchClip);
+}
+
 template <class Find> std::shared_ptr<UiElement> UiElement::FindInChildren(Gfx::Point point, Find&& find) {
     const bool clips = ClipsChildren();
     // Nothing it shows lies outside a clipping element's bounds.
     if (clips && !m_bounds.Contains(point.X, point.Y)) return nullptr;
-    std::optional<PassClip> clip;
-    if (clips) clip.emplace(ClipPass::Search, m_bounds);
+    std::optional<SearchClip> clip;
+    if (clips) clip.emplace(*this);
     for (auto i = m_children.size(); i-- > 0;) {
         if (auto found = find(*m_children[i])) return found;
     }
@@ -272,14 +248,14 @@ template <class Find> std::shared_ptr<UiElement> UiElement::FindInChildren(Gfx::
 }
 
 std::shared_ptr<UiElement> UiElement::FindElementAt(Gfx::Point point) {
-    if (!m_isVisible || IsOutsidePassClip(ClipPass::Search)) return nullptr;
+    if (!m_isVisible || IsOutsideSearchClip()) return nullptr;
     if (auto found = FindInChildren(point, [point](UiElement& child) { return child.FindElementAt(point); }))
         return found;
     return HitTest(point) ? shared_from_this() : nullptr;
 }
 
 std::shared_ptr<UiElement> UiElement::FindFocusableAt(Gfx::Point point) {
-    if (!m_isEffectivelyEnabled || IsOutsidePassClip(ClipPass::Search)) return nullptr;
+    if (!m_isEffectivelyEnabled || IsOutsideSearchClip()) return nullptr;
     if (auto found =
             FindInChildren(point, [point](UiElement& child) { return child.FindFocusableAt(point); }))
         return found;

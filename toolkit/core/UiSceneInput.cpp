@@ -192,8 +192,8 @@ bool UiScene::OfferScroll(UiElement& element, Gfx::Point point, float dy, float 
     if (!element.IsEffectivelyEnabled()) return false;
     if (RoutesToChildren(element, point)) {
         // Below a clipping element only what it shows is under the pointer, as its own search found.
-        std::optional<UiElement::PassClip> clip;
-        if (element.ClipsChildren()) clip.emplace(UiElement::ClipPass::Search, element.Bounds());
+        std::optional<UiElement::SearchClip> clip;
+        if (element.ClipsChildren()) clip.emplace(element);
         const auto& children = element.Children();
         for (auto i = children.size(); i-- > 0;) {
             auto child = children[i];

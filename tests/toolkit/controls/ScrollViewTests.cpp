@@ -30,25 +30,6 @@ public:
     }
 };
 
-// A row that counts its update and layout passes and, as a container does, places its children over
-// its whole bounds when it is laid out.
-class CountingRow : public Swatch {
-public:
-    using Swatch::Swatch;
-    int Updates = 0;
-    int Layouts = 0;
-    void Update(float dt) override {
-        ++Updates;
-        Swatch::Update(dt);
-    }
-    void Layout() override {
-        ++Layouts;
-        for (const auto& child : Children())
-            child->Place(Bounds());
-        Swatch::Layout();
-    }
-};
-
 class ScrollViewTest : public Testing::PanelsScene {
 protected:
     // A 300-high view at (50, 0) over content of the given height.
@@ -59,30 +40,7 @@ protected:
         Frame();
         return content;
     }
-    // Twenty 100-high rows in a stack, each holding one swatch, under a 300-high view at (50, 0).
-    std::vector<std::shared_ptr<CountingRow>> SetupRows() {
-        view = Add(std::make_shared<CountingScrollView>(), Gfx::Rect::FromXYWH(50, 0, 200, 300));
-        stack = std::make_shared<StackPanel>();
-        stack->SetSpacing(0);
-        stack->SetAutoSize(true);
-        stack->SetStretchCross(true);
-        std::vector<std::shared_ptr<CountingRow>> rows;
-        for (int i = 0; i < 20; ++i) {
-            rows.push_back(std::make_shared<CountingRow>(0xFF3A5F8A, Gfx::Rect::FromXYWH(0, 0, 200, 100)));
-            rows.back()->Children().Add(std::make_shared<Swatch>(0xFFC00000));
-            stack->Children().Add(rows.back());
-        }
-        view->SetContent(stack);
-        Frame();
-        Frame();
-        return rows;
-    }
-    static void ResetCounts(const std::vector<std::shared_ptr<CountingRow>>& rows) {
-        for (const auto& row : rows)
-            row->Updates = row->Layouts = 0;
-    }
     std::shared_ptr<CountingScrollView> view;
-    std::shared_ptr<StackPanel> stack;
 };
 
 TEST(ScrollBarMathTest, ThumbFollowsTheVisibleShareAndTheOffset) {
@@ -368,69 +326,3 @@ TEST_F(ScrollViewTest, ScrolledViewMatchesGoldenAt1x) {
 }
 
 } // namespace
-
-TEST_F(ScrollViewTest, RowsOutOfViewAreNeitherUpdatedNorLaidOutUntilTheyComeIntoView) {
-    auto rows = SetupRows();
-    ResetCounts(rows);
-    Frame();
-    // Rows 0 to 2 show and row 3 lies within the reach a shadow may have; the rest are passed over.
-    for (int i = 0; i < 20; ++i) {
-        EXPECT_EQ(rows[i]->Updates, i <= 3 ? 1 : 0) << i;
-        EXPECT_EQ(rows[i]->Layouts, i <= 3 ? 1 : 0) << i;
-    }
-    // The stack still places every row.
-    EXPECT_FLOAT_EQ(rows[19]->Bounds().Top, 1900);
-
-    // A wheel step: row 4 comes into reach and is updated in the very frame that shows it.
-    ResetCounts(rows);
-    view->OnScroll(-1, 0);
-    Frame();
-    EXPECT_EQ(rows[4]->Updates, 1);
-    EXPECT_EQ(rows[4]->Layouts, 1);
-    EXPECT_EQ(rows[5]->Layouts, 0);
-
-    // A jump far down: the rows now shown are laid out where they stand, drawn and hit there.
-    view->SetScrollOffset(1500);
-    Frame();
-    for (int i : {15, 16, 17}) {
-        EXPECT_EQ(rows[i]->Children()[0]->Bounds(), rows[i]->Bounds()) << i;
-        EXPECT_GE(rows[i]->Updates, 1) << i;
-    }
-    EXPECT_EQ(view->FindElementAt({100, 150}), rows[16]->Children()[0]);
-    EXPECT_EQ(Pixel(100, 150), Gfx::Color(0xFFC00000));
-}
-
-TEST_F(ScrollViewTest, RowOutOfViewIsLaidOutAgainWhenItsSizeOrChildrenChange) {
-    auto rows = SetupRows();
-    ResetCounts(rows);
-    // A child added to a row far below the view is placed at the next frame all the same.
-    auto added = std::make_shared<Swatch>(0xFF00C000);
-    rows[10]->Children().Add(added);
-    // So is the child of a row made taller there.
-    rows[12]->SetBounds(Gfx::Rect::FromXYWH(0, 0, 200, 150));
-    Frame();
-    EXPECT_EQ(rows[10]->Layouts, 1);
-    EXPECT_EQ(added->Bounds(), rows[10]->Bounds());
-    EXPECT_EQ(rows[12]->Layouts, 1);
-    EXPECT_FLOAT_EQ(rows[12]->Children()[0]->Bounds().Height(), 150);
-    EXPECT_EQ(rows[11]->Layouts, 0);
-}
-
-TEST_F(ScrollViewTest, ContentAddedOutOfViewSizesItselfSoTheViewScrollsToIt) {
-    SetupRows();
-    EXPECT_FLOAT_EQ(view->MaxOffset(), 2000 - 300);
-    // A panel that takes the height of what it holds, added below everything: it is laid out once
-    // although it is out of view, and the content grows by its height.
-    auto tall = std::make_shared<StackPanel>();
-    tall->SetSpacing(0);
-    tall->SetAutoSize(true);
-    for (int i = 0; i < 5; ++i)
-        tall->Children().Add(std::make_shared<Swatch>(0xFF00C000, Gfx::Rect::FromXYWH(0, 0, 200, 100)));
-    stack->Children().Add(tall);
-    Frame();
-    Frame();
-    EXPECT_FLOAT_EQ(view->MaxOffset(), 2500 - 300);
-    view->SetScrollOffset(view->MaxOffset());
-    Frame();
-    EXPECT_EQ(Pixel(100, 250), Gfx::Color(0xFF00C000));
-}

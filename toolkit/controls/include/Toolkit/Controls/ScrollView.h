@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 
 namespace Vantrel {
 
@@ -67,7 +66,6 @@ public:
     void ScrollIntoView(const Gfx::Rect& rect);
 
     bool ClipsChildren() const override { return true; }
-    void Update(float dt) override;
     void Layout() override;
     void Draw(Gfx::Canvas& canvas) override;
     std::shared_ptr<UiElement> FindElementAt(Gfx::Point point) override;
@@ -104,11 +102,6 @@ private:
     bool m_draggingHorizontal = false;
     // Pointer y minus the thumb's top at the press (x minus its left for the sideways thumb).
     float m_grab = 0;
-    // The view's bounds and offsets as of its last layout: until the next, the content stands where
-    // that layout put it.
-    std::optional<Gfx::Rect> m_laidOutView;
-    float m_laidOutOffset = 0;
-    float m_laidOutHorizontalOffset = 0;
 };
 
 } // namespace Vantrel

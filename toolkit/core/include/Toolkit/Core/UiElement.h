@@ -226,26 +226,6 @@ protected:
     // through their own Draw ask this first.
     bool IsOutsideVisibleArea(const Gfx::Canvas& canvas) const;
 
-    // The passes an open clip narrows: the hit and focus searches, or the update and layout passes.
-    enum class ClipPass { Search, UpdateAndLayout };
-    // While open, those passes below a scroll view see only the rectangle (narrowed by every clip of
-    // theirs around it, in scene coordinates) and pass over an element whose bounds, widened by
-    // DrawReach, miss it, as drawing does. A layout is passed over only once the element has been laid
-    // out at the size it has now and with the children it has now; its children then keep where they
-    // were last placed until it comes into view, which is when drawing and hit testing reach them.
-    class PassClip {
-    public:
-        PassClip(ClipPass pass, const Gfx::Rect& shown);
-        ~PassClip();
-        PassClip(const PassClip&) = delete;
-        PassClip& operator=(const PassClip&) = delete;
-
-    private:
-        ClipPass m_pass;
-        bool m_wasOpen;
-        Gfx::Rect m_previous;
-    };
-
     // Calls action on each child in order, failing the pass (InvalidOperationException) when the
     // list changes under it.
     template <class F> void ForEachChild(F&& action) {
@@ -260,10 +240,21 @@ protected:
 
 private:
     friend class UiScene;
-    // True inside an open clip of the pass that the element's bounds, widened by DrawReach, miss.
-    bool IsOutsidePassClip(ClipPass pass) const;
-    // Layout, unless an open clip lets the element keep the layout it has (see PassClip).
-    void LayOutUnlessKept();
+    // While open, the searches below a clipping element see only what it shows (narrowed by every
+    // clipping element around it).
+    class SearchClip {
+    public:
+        explicit SearchClip(const UiElement& clipping);
+        ~SearchClip();
+        SearchClip(const SearchClip&) = delete;
+        SearchClip& operator=(const SearchClip&) = delete;
+
+    private:
+        bool m_wasOpen;
+        Gfx::Rect m_previous;
+    };
+    // True inside an open search clip that the element's bounds, widened by DrawReach, miss.
+    bool IsOutsideSearchClip() const;
     // What find finds in the first child, front to back, that has something at the point; under a
     // clipping element only where the point lies inside it and among what it shows.
     template <class Find> std::shared_ptr<UiElement> FindInChildren(Gfx::Point point, Find&& find);
@@ -281,10 +272,6 @@ private:
     Gfx::Size m_placedSize;
     // The size the element last gave itself in SelfSize; none before the first.
     std::optional<Gfx::Size> m_selfSized;
-    // The size the element had when its layout last ran through the parent's pass, and the version of
-    // its children then; none before the first.
-    std::optional<Gfx::Size> m_laidOutSize;
-    uint64_t m_laidOutChildren = 0;
     Alignment m_horizontalAlignment = Alignment::Stretch;
     Alignment m_verticalAlignment = Alignment::Stretch;
     int32_t m_gridRow = 0;
