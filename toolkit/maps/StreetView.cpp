@@ -1,5 +1,7 @@
 #include "Toolkit/Maps/StreetView.h"
 
+#include "StreetSkyline.h"
+
 #include "Toolkit/Core/GlyphFallback.h"
 #include "Toolkit/Controls/IconRenderer.h"
 #include "Toolkit/Core/Theme.h"
@@ -36,6 +38,72 @@ constexpr float ButtonSize = 26;
 constexpr float DragThreshold = 3;
 constexpr double DegreesPerPixel = 0.25;
 constexpr double KeyTurn = 15;
+
+// A building's faces on the screen, ready to draw.
+struct Prepared {
+    const StreetBuilding* Building = nullptr;
+    // Farthest first.
+    std::vector<std::vector<Gfx::Point>> Walls;
+    // The roof, or a flat building's footprint; empty when it misses the view.
+    std::vector<Gfx::Point> Top;
+    bool Flat = false;
+    // Its faces never overlap one another (a convex footprint seen from outside), so they may be
+    // filled and stroked together.
+    bool Merges = false;
+    // It also lies wholly beyond the near plane, so its faces fill the convex hull of their corners.
+    bool Occludes = false;
+    // Every pixel its fills and strokes may touch, in whole pixels.
+    Gfx::Rect Reach;
+};
+
+// A simple convex ring: its turns all go one way and it runs back and forth across once.
+bool Convex(const std::vector<GeoPoint>& ring) {
+    const size_t n = ring.size();
+    if (n < 3) return false;
+    int turn = 0, flips = 0;
+    double lastDx = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const auto& a = ring[i];
+        const auto& b = ring[(i + 1) % n];
+        const auto& c = ring[(i + 2) % n];
+        const double dx = b.Longitude - a.Longitude, dy = b.Latitude - a.Latitude;
+        const double cross = dx * (c.Latitude - b.Latitude) - dy * (c.Longitude - b.Longitude);
+        const int sign = (cross > 0) - (cross < 0);
+        if (sign != 0 && turn != 0 && sign != turn) return false;
+        if (sign != 0) turn = sign;
+        if (dx != 0) {
+            if (lastDx != 0 && (dx > 0) != (lastDx > 0)) ++flips;
+            lastDx = dx;
+        }
+    }
+    // The closing step from the last edge back to the first counts as well.
+    for (size_t i = 0; i < n; ++i) {
+        const double dx = ring[(i + 1) % n].Longitude - ring[i].Longitude;
+        if (dx == 0) continue;
+        if ((dx > 0) != (lastDx > 0)) ++flips;
+        break;
+    }
+    return turn != 0 && flips <= 2;
+}
+
+void AddOutline(Gfx::Path& path, const std::vector<Gfx::Point>& points) {
+    path.MoveTo(points[0].X, points[0].Y);
+    for (size_t i = 1; i < points.size(); ++i)
+        path.LineTo(points[i].X, points[i].Y);
+    path.Close();
+}
+
+Gfx::Path Outline(const std::vector<Gfx::Point>& points) {
+    Gfx::Path path;
+    AddOutline(path, points);
+    return path;
+}
+
+Gfx::Rect BoundsOf(const std::vector<Gfx::Point>& points, Gfx::Rect into) {
+    for (const auto& p : points)
+        into = into.Union(Gfx::Rect::FromLTRB(p.X, p.Y, p.X, p.Y).Inflate(0.5f, 0.5f));
+    return into;
+}
 
 } // namespace
 
@@ -102,7 +170,8 @@ CameraPoint StreetView::ToCamera(GeoPoint point, double heightMetres) const {
     const double delta = heightMetres - m_camera.EyeMetres;
     const double forward = n * std::cos(theta) + e * std::sin(theta);
     const double right = e * std::cos(theta) - n * std::sin(theta);
-    return {right, forward * std::cos(phi) - delta * std::sin(phi), forward * std::sin(phi) + delta * std::cos(phi)};
+    return {right, forward * std::cos(phi) - delta * std::sin(phi),
+            forward * std::sin(phi) + delta * std::cos(phi)};
 }
 
 double StreetView::HalfWidth() const {
@@ -122,7 +191,8 @@ Gfx::Point StreetView::Project(const CameraPoint& point) const {
 
 float StreetView::HorizonY() const {
     const auto& b = Bounds();
-    return float(b.Top + (double(b.Bottom) - b.Top) * CentreShare - std::tan(Radians(m_camera.Pitch)) * FocalScale());
+    return float(b.Top + (double(b.Bottom) - b.Top) * CentreShare -
+                 std::tan(Radians(m_camera.Pitch)) * FocalScale());
 }
 
 double StreetView::PanMetresPerPixel() const {
@@ -133,8 +203,8 @@ double StreetView::PanMetresPerPixel() const {
 
 Gfx::Rect StreetView::ButtonBounds(int index) const {
     const auto& b = Bounds();
-    return Gfx::Rect::FromXYWH(b.Left + ButtonInset + ButtonStep * float(index), b.Top + ButtonInset, ButtonSize,
-                               ButtonSize);
+    return Gfx::Rect::FromXYWH(b.Left + ButtonInset + ButtonStep * float(index), b.Top + ButtonInset,
+                               ButtonSize, ButtonSize);
 }
 
 // ---- camera operations -----------------------------------------------------------------------------
@@ -151,8 +221,8 @@ void StreetView::Rotate(double degrees) {
         return;
     }
     auto camera = m_camera;
-    const double r = std::clamp(camera.EyeMetres / std::tan(Radians(camera.Pitch)), 1.0,
-                                std::max(1.0, camera.FarMetres));
+    const double r =
+        std::clamp(camera.EyeMetres / std::tan(Radians(camera.Pitch)), 1.0, std::max(1.0, camera.FarMetres));
     const double theta = Radians(camera.Bearing);
     const auto target = Offset(camera.At, r * std::sin(theta), r * std::cos(theta));
     camera.Bearing = Normalised(Normalised(camera.Bearing) + degrees);
@@ -198,9 +268,12 @@ void StreetView::OnPointerDown(const PointerEvent& e) {
     if (e.Button == 2) return;
     const Gfx::Point p{e.X, e.Y};
     if (e.Button == 0) {
-        if (Inside(ButtonBounds(0), p)) m_pressed = PressedButton::Counterclockwise;
-        else if (Inside(ButtonBounds(2), p)) m_pressed = PressedButton::Clockwise;
-        else if (Inside(ButtonBounds(1), p)) m_pressed = PressedButton::North;
+        if (Inside(ButtonBounds(0), p))
+            m_pressed = PressedButton::Counterclockwise;
+        else if (Inside(ButtonBounds(2), p))
+            m_pressed = PressedButton::Clockwise;
+        else if (Inside(ButtonBounds(1), p))
+            m_pressed = PressedButton::North;
         if (m_pressed != PressedButton::None) return;
     }
     m_dragStart = p;
@@ -218,7 +291,8 @@ void StreetView::OnPointerMove(const PointerEvent& e) {
         return;
     }
     if (!m_dragStart) return;
-    if (!m_dragMoved && std::hypot(p.X - m_dragStart->X, p.Y - m_dragStart->Y) >= DragThreshold) m_dragMoved = true;
+    if (!m_dragMoved && std::hypot(p.X - m_dragStart->X, p.Y - m_dragStart->Y) >= DragThreshold)
+        m_dragMoved = true;
     if (!m_dragMoved) return;
     const double dx = p.X - m_dragLast.X, dy = p.Y - m_dragLast.Y;
     if (m_dragTurns) {
@@ -289,8 +363,10 @@ void StreetView::OnKeyUp(Key key) {
 bool StreetView::OnScroll(float dy, float, KeyModifiers modifiers) {
     if (dy == 0) return false;
     const double d = std::clamp(double(dy), -1.0, 1.0);
-    if (vt::HasFlag(modifiers, KeyModifiers::Control)) Walk(d * std::max(6.0, m_camera.EyeMetres * 0.2));
-    else Rise(d * std::max(2.0, m_camera.EyeMetres * 0.1));
+    if (vt::HasFlag(modifiers, KeyModifiers::Control))
+        Walk(d * std::max(6.0, m_camera.EyeMetres * 0.2));
+    else
+        Rise(d * std::max(2.0, m_camera.EyeMetres * 0.1));
     return true;
 }
 
@@ -305,7 +381,7 @@ std::string StreetView::StatusText() const {
     return looking;
 }
 
-void StreetView::FacingWalls(const std::vector<GeoPoint>& ring, std::vector<bool>& facing) const {
+bool StreetView::FacingWalls(const std::vector<GeoPoint>& ring, std::vector<bool>& facing) const {
     const size_t n = ring.size();
     facing.assign(n, true);
     std::vector<std::pair<double, double>> local;
@@ -318,7 +394,7 @@ void StreetView::FacingWalls(const std::vector<GeoPoint>& ring, std::vector<bool
         const auto& b = local[(i + 1) % n];
         area += a.first * b.second - b.first * a.second;
     }
-    if (area == 0) return;
+    if (area == 0) return false;
     bool any = false;
     for (size_t i = 0; i < n; ++i) {
         const auto& a = local[i];
@@ -329,6 +405,7 @@ void StreetView::FacingWalls(const std::vector<GeoPoint>& ring, std::vector<bool
         any = any || facing[i];
     }
     if (!any) facing.assign(n, true);
+    return any;
 }
 
 double StreetView::Distance(const std::vector<GeoPoint>& ring) const {
@@ -343,31 +420,37 @@ double StreetView::Distance(const std::vector<GeoPoint>& ring) const {
     return std::sqrt(c.Depth * c.Depth + c.Right * c.Right);
 }
 
-bool StreetView::DrawPolygon(Gfx::Canvas& canvas, std::span<const CameraPoint> points, const Gfx::Paint* fill,
-                             const Gfx::Paint& stroke) const {
-    std::vector<CameraPoint> clipped;
-    clipped.reserve(points.size() + 2);
+bool StreetView::ProjectPolygon(std::span<const CameraPoint> points,
+                                std::vector<Gfx::Point>& projected) const {
+    projected.clear();
     for (size_t i = 0; i < points.size(); ++i) {
         const auto& a = points[i];
         const auto& b = points[(i + 1) % points.size()];
         const bool aIn = a.Depth >= NearMetres, bIn = b.Depth >= NearMetres;
-        if (aIn) clipped.push_back(a);
+        if (aIn) projected.push_back(Project(a));
         if (aIn != bIn) {
             const double g = (NearMetres - a.Depth) / (b.Depth - a.Depth);
-            clipped.push_back({a.Right + (b.Right - a.Right) * g, NearMetres, a.Up + (b.Up - a.Up) * g});
+            projected.push_back(
+                Project({a.Right + (b.Right - a.Right) * g, NearMetres, a.Up + (b.Up - a.Up) * g}));
         }
     }
-    if (clipped.size() < 3) return false;
-    Gfx::Path path;
-    for (size_t i = 0; i < clipped.size(); ++i) {
-        const auto p = Project(clipped[i]);
-        if (i == 0) path.MoveTo(p.X, p.Y);
-        else path.LineTo(p.X, p.Y);
+    if (projected.size() < 3) return false;
+    float left = projected[0].X, right = left, top = projected[0].Y, bottom = top;
+    for (const auto& p : projected) {
+        left = std::min(left, p.X);
+        right = std::max(right, p.X);
+        top = std::min(top, p.Y);
+        bottom = std::max(bottom, p.Y);
     }
-    path.Close();
-    const auto box = path.Bounds();
     const auto& b = Bounds();
-    if (!(b.Right > box.Left && box.Right > b.Left && b.Bottom > box.Top && b.Top < box.Bottom)) return false;
+    return b.Right > left && right > b.Left && b.Bottom > top && b.Top < bottom;
+}
+
+bool StreetView::DrawPolygon(Gfx::Canvas& canvas, std::span<const CameraPoint> points, const Gfx::Paint* fill,
+                             const Gfx::Paint& stroke) const {
+    std::vector<Gfx::Point> projected;
+    if (!ProjectPolygon(points, projected)) return false;
+    const auto path = Outline(projected);
     if (fill) canvas.DrawPath(path, *fill);
     canvas.DrawPath(path, stroke);
     return true;
@@ -413,8 +496,8 @@ void StreetView::DrawButtons(Gfx::Canvas& canvas, const Gfx::Paint& outline) con
             const float ny = cy + 1;
             auto needle = Gfx::Paint::MakeStroke(colors.Accent, 2);
             needle.StrokeCap = Gfx::StrokeCap::Round;
-            canvas.DrawLine(cx - 5 * std::sin(a), ny + 5 * std::cos(a), cx + 7 * std::sin(a), ny - 7 * std::cos(a),
-                            needle);
+            canvas.DrawLine(cx - 5 * std::sin(a), ny + 5 * std::cos(a), cx + 7 * std::sin(a),
+                            ny - 7 * std::cos(a), needle);
             canvas.DrawCircle(cx, ny, 1.5f, needle);
             const auto font = theme.Typography.Font(8);
             GlyphFallback::Draw(canvas, "N", r.Right - 3 - GlyphFallback::Measure("N", font), r.Top + 9,
@@ -431,6 +514,148 @@ void StreetView::DrawButtons(Gfx::Canvas& canvas, const Gfx::Paint& outline) con
         IconRenderer::Draw(canvas, IconGlyph::Replay, square, colors.Text, 1.6f);
         canvas.Restore();
     }
+}
+
+void StreetView::DrawBuildings(Gfx::Canvas& canvas, const Gfx::Paint& ground, const Gfx::Paint& outline,
+                               const Gfx::Paint& roof, const Gfx::Paint& footprint) {
+    struct Placed {
+        const StreetBuilding* Building;
+        double Distance;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(m_buildings.size());
+    for (const auto& building : m_buildings) {
+        const double d = Distance(building.Ring);
+        if (d > 0 && d <= m_camera.FarMetres) placed.push_back({&building, d});
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& x, const Placed& y) { return x.Distance > y.Distance; });
+
+    // A stroke's miter reaches out at most half its width times the miter limit; one pixel more for
+    // the antialiased edge.
+    const float reach =
+        std::max({outline.StrokeWidth * outline.StrokeMiter, roof.StrokeWidth * roof.StrokeMiter,
+                  footprint.StrokeWidth * footprint.StrokeMiter}) /
+            2 +
+        1;
+    std::vector<std::string> drawn;
+    std::vector<Prepared> prepared;
+    prepared.reserve(placed.size());
+    struct Wall {
+        std::array<CameraPoint, 4> Corners;
+        double Key;
+    };
+    std::vector<Wall> walls;
+    std::vector<CameraPoint> base, top;
+    std::vector<bool> facing;
+    std::vector<Gfx::Point> face;
+    for (const auto& [building, distance] : placed) {
+        const auto& ring = building->Ring;
+        Prepared p;
+        p.Building = building;
+        base.clear();
+        if (building->HeightMetres) {
+            const double h = *building->HeightMetres;
+            walls.clear();
+            top.clear();
+            for (const auto& point : ring) {
+                base.push_back(ToCamera(point, 0));
+                top.push_back(ToCamera(point, h));
+            }
+            // A wall whose outside faces away from the eye lies behind the building's own front walls
+            // and roof, which are filled, so it is left out; from inside the footprint every wall shows.
+            const bool outside = FacingWalls(ring, facing);
+            for (size_t i = 0; i < ring.size(); ++i) {
+                if (!facing[i]) continue;
+                const size_t j = (i + 1) % ring.size();
+                const double key = (base[i].Depth + base[j].Depth + top[j].Depth + top[i].Depth) / 4;
+                walls.push_back({{base[i], base[j], top[j], top[i]}, key});
+            }
+            std::stable_sort(walls.begin(), walls.end(),
+                             [](const Wall& x, const Wall& y) { return x.Key > y.Key; });
+            for (const auto& wall : walls)
+                if (ProjectPolygon(wall.Corners, face)) p.Walls.push_back(face);
+            if (!ProjectPolygon(top, p.Top)) p.Top.clear();
+            p.Merges = outside && Convex(ring);
+            const auto beyond = [](const CameraPoint& c) { return c.Depth >= NearMetres; };
+            p.Occludes = p.Merges && std::all_of(base.begin(), base.end(), beyond) &&
+                         std::all_of(top.begin(), top.end(), beyond);
+        } else {
+            for (const auto& point : ring)
+                base.push_back(ToCamera(point, 0));
+            if (!ProjectPolygon(base, p.Top)) p.Top.clear();
+            p.Flat = true;
+            p.Merges = true;
+        }
+        if (p.Walls.empty() && p.Top.empty()) continue;
+        drawn.push_back(building->Id);
+        Gfx::Rect box = BoundsOf(p.Top, {});
+        for (const auto& wall : p.Walls)
+            box = BoundsOf(wall, box);
+        box = box.Inflate(reach, reach);
+        p.Reach = Gfx::Rect::FromLTRB(std::floor(box.Left), std::floor(box.Top), std::ceil(box.Right),
+                                      std::ceil(box.Bottom));
+        prepared.push_back(std::move(p));
+    }
+    m_drawnBuildings = std::move(drawn);
+
+    // Nearest first: a building that nearer ones paint over entirely is left out. It still counts as
+    // drawn, as its drawing would have been.
+    StreetSkyline skyline;
+    skyline.Reset(Bounds());
+    std::vector<bool> hidden(prepared.size());
+    std::vector<Gfx::Point> corners;
+    for (size_t i = prepared.size(); i-- > 0;) {
+        const auto& p = prepared[i];
+        hidden[i] = skyline.Hides(p.Reach);
+        if (hidden[i] || !p.Occludes) continue;
+        corners.assign(p.Top.begin(), p.Top.end());
+        for (const auto& wall : p.Walls)
+            corners.insert(corners.end(), wall.begin(), wall.end());
+        skyline.Cover(corners);
+    }
+
+    // Farthest first. Buildings that share no pixel are filled and stroked together, a pass for each
+    // paint, so the frame costs a few paths instead of two for every face.
+    Gfx::Path wallPaths, roofPaths, footprintPaths;
+    std::vector<Gfx::Rect> batch;
+    const auto flush = [&] {
+        for (const auto& [path, stroke] : {std::pair{&wallPaths, &outline}, std::pair{&roofPaths, &roof},
+                                           std::pair{&footprintPaths, &footprint}}) {
+            if (path->IsEmpty()) continue;
+            canvas.DrawPath(*path, ground);
+            canvas.DrawPath(*path, *stroke);
+            path->Reset();
+        }
+        batch.clear();
+    };
+    for (size_t i = 0; i < prepared.size(); ++i) {
+        if (hidden[i]) continue;
+        const auto& p = prepared[i];
+        if (!p.Merges) {
+            // Its walls may overlap one another: each is filled and stroked in turn, farthest first.
+            flush();
+            for (const auto& wall : p.Walls) {
+                const auto path = Outline(wall);
+                canvas.DrawPath(path, ground);
+                canvas.DrawPath(path, outline);
+            }
+            if (!p.Top.empty()) {
+                const auto path = Outline(p.Top);
+                canvas.DrawPath(path, ground);
+                canvas.DrawPath(path, roof);
+            }
+            continue;
+        }
+        if (std::any_of(batch.begin(), batch.end(),
+                        [&](const Gfx::Rect& r) { return r.Intersects(p.Reach); }))
+            flush();
+        batch.push_back(p.Reach);
+        for (const auto& wall : p.Walls)
+            AddOutline(wallPaths, wall);
+        if (!p.Top.empty()) AddOutline(p.Flat ? footprintPaths : roofPaths, p.Top);
+    }
+    flush();
 }
 
 void StreetView::OnDraw(Gfx::Canvas& canvas) {
@@ -459,58 +684,7 @@ void StreetView::OnDraw(Gfx::Canvas& canvas) {
     for (const auto& line : m_roads)
         DrawGround(canvas, line, false, road, nullptr);
 
-    struct Placed {
-        const StreetBuilding* Building;
-        double Distance;
-    };
-    std::vector<Placed> placed;
-    placed.reserve(m_buildings.size());
-    for (const auto& building : m_buildings) {
-        const double d = Distance(building.Ring);
-        if (d > 0 && d <= m_camera.FarMetres) placed.push_back({&building, d});
-    }
-    std::stable_sort(placed.begin(), placed.end(),
-                     [](const Placed& x, const Placed& y) { return x.Distance > y.Distance; });
-
-    std::vector<std::string> drawn;
-    struct Wall {
-        std::array<CameraPoint, 4> Corners;
-        double Key;
-    };
-    std::vector<Wall> walls;
-    std::vector<CameraPoint> base, top;
-    std::vector<bool> facing;
-    for (const auto& [building, distance] : placed) {
-        const auto& ring = building->Ring;
-        bool shown = false;
-        if (building->HeightMetres) {
-            const double h = *building->HeightMetres;
-            walls.clear();
-            base.clear();
-            top.clear();
-            for (const auto& p : ring) {
-                base.push_back(ToCamera(p, 0));
-                top.push_back(ToCamera(p, h));
-            }
-            // A wall whose outside faces away from the eye lies behind the building's own front walls
-            // and roof, which are filled, so it is left out; from inside the footprint every wall shows.
-            FacingWalls(ring, facing);
-            for (size_t i = 0; i < ring.size(); ++i) {
-                if (!facing[i]) continue;
-                const size_t j = (i + 1) % ring.size();
-                const double key = (base[i].Depth + base[j].Depth + top[j].Depth + top[i].Depth) / 4;
-                walls.push_back({{base[i], base[j], top[j], top[i]}, key});
-            }
-            std::stable_sort(walls.begin(), walls.end(), [](const Wall& x, const Wall& y) { return x.Key > y.Key; });
-            for (const auto& wall : walls)
-                shown = DrawPolygon(canvas, wall.Corners, &ground, outline) || shown;
-            shown = DrawPolygon(canvas, top, &ground, roof) || shown;
-        } else {
-            shown = DrawGround(canvas, ring, true, footprint, &ground);
-        }
-        if (shown) drawn.push_back(building->Id);
-    }
-    m_drawnBuildings = std::move(drawn);
+    DrawBuildings(canvas, ground, outline, roof, footprint);
 
     DrawButtons(canvas, outline);
 

@@ -386,6 +386,53 @@ TEST(StreetViewTest, HorizonIsDrawnAtStreetLevelAndGoneLookingStraightDown) {
     EXPECT_EQ(ground.Argb, f.Pixel(300, 138).Argb);
 }
 
+TEST(StreetViewTest, ABuildingWhollyBehindANearerOneLeavesNoTraceAndStillCountsAsDrawn) {
+    const auto draw = [](bool withHidden) {
+        StreetFixture f;
+        f.SetCamera(0, 0, 1.7);
+        f.View->Buildings() = {Block(f, "front", 0, 30, 20, 25)};
+        if (withHidden) f.View->Buildings().push_back(Block(f, "hidden", 2, 80, 6, 10));
+        f.Frame();
+        return std::pair{f.View->DrawnBuildings(), f.Surface->EncodePng()};
+    };
+    const auto [alone, aloneImage] = draw(false);
+    const auto [both, bothImage] = draw(true);
+    EXPECT_EQ((std::vector<std::string>{"hidden", "front"}), both);
+    EXPECT_TRUE(aloneImage == bothImage);
+}
+
+TEST(StreetViewTest, ATowerRisingAboveANearerBuildingStillShows) {
+    StreetFixture f;
+    f.SetCamera(0, 0, 1.7);
+    f.View->Buildings() = {Block(f, "front", 0, 30, 20, 3), Block(f, "tower", 0, 80, 5, 120)};
+    f.Frame();
+    const auto ground = f.View->Theme().Colors.AppBackground;
+    // Above the front building's roof the tower's walls stand out from the sky.
+    bool seen = false;
+    for (int x = 150; x < 250 && !seen; ++x)
+        seen = f.Pixel(float(x), 40).Argb != ground.Argb;
+    EXPECT_TRUE(seen);
+}
+
+TEST(StreetViewTest, AnLShapedBuildingHidesTheWallBehindItsNearerWing) {
+    StreetFixture f;
+    const auto at = [](double east, double north) { return StreetView::Offset(Eye, east, north); };
+    f.View->Buildings() = {{"ell",
+                            {at(-30, 40), at(-10, 40), at(-10, 60), at(10, 60), at(10, 80), at(-30, 80)},
+                            12.0,
+                            std::nullopt}};
+    // Looking west from the east: both wings' east walls face the eye, the nearer one in front of the
+    // inner corner where the farther one ends.
+    auto camera = f.View->Camera();
+    camera.At = at(30, 75);
+    camera.Bearing = 270;
+    f.View->SetCamera(camera);
+    f.Frame();
+    const auto corner = f.View->Project(f.View->ToCamera(at(-10, 60), 6));
+    ASSERT_TRUE(f.View->Bounds().Contains(corner.X, corner.Y));
+    EXPECT_EQ(f.View->Theme().Colors.AppBackground.Argb, f.Pixel(corner.X, corner.Y).Argb);
+}
+
 TEST(StreetViewTest, StreetSceneMatchesTheGolden) {
     StreetFixture f(480, 320);
     f.SetCamera(10, 8, 12);

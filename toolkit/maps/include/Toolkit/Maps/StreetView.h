@@ -41,8 +41,8 @@ struct StreetCamera {
     // Degrees down from level, 0 … 90.
     double Pitch = 0;
 };
-VT_RECORD(StreetCamera, "Vantrel.Maps.StreetCamera", (At, Bearing, EyeMetres, FieldOfViewDegrees, FarMetres, Pitch),
-          ())
+VT_RECORD(StreetCamera, "Vantrel.Maps.StreetCamera",
+          (At, Bearing, EyeMetres, FieldOfViewDegrees, FarMetres, Pitch), ())
 
 struct StreetBuilding {
     std::string Id;
@@ -156,10 +156,16 @@ private:
     double Distance(const std::vector<GeoPoint>& ring) const;
     bool DrawGround(Gfx::Canvas& canvas, const std::vector<GeoPoint>& points, bool closed,
                     const Gfx::Paint& stroke, const Gfx::Paint* fill) const;
-    // Which walls of an extruded footprint face the eye (all of them when it stands inside).
-    void FacingWalls(const std::vector<GeoPoint>& ring, std::vector<bool>& facing) const;
+    // Which walls of an extruded footprint face the eye (all of them when it stands inside); false when
+    // the eye stands inside.
+    bool FacingWalls(const std::vector<GeoPoint>& ring, std::vector<bool>& facing) const;
+    // The polygon cut at the near plane and projected; false when nothing of it reaches the view.
+    bool ProjectPolygon(std::span<const CameraPoint> points, std::vector<Gfx::Point>& projected) const;
     bool DrawPolygon(Gfx::Canvas& canvas, std::span<const CameraPoint> points, const Gfx::Paint* fill,
                      const Gfx::Paint& stroke) const;
+    // Farthest first, leaving out what nearer ones hide; sets DrawnBuildings.
+    void DrawBuildings(Gfx::Canvas& canvas, const Gfx::Paint& ground, const Gfx::Paint& outline,
+                       const Gfx::Paint& roof, const Gfx::Paint& footprint);
     void DrawButtons(Gfx::Canvas& canvas, const Gfx::Paint& outline) const;
 
     StreetCamera m_camera;
