@@ -197,7 +197,7 @@ public:
             auto prior = std::ranges::lower_bound(m_last, keyOf(begin), std::less<>(), &Kept::Key);
             for (size_t i = begin; i < end; ++i) {
                 const std::string& key = keyOf(i);
-                auto inputs = inputsOf(i);
+                const auto inputs = PrintOf(inputsOf(i));
                 while (prior != m_last.end() && prior->Key < key)
                     ++prior;
                 auto& row = next[i];
@@ -208,10 +208,10 @@ public:
                     row.Length = prior->Length;
                 } else {
                     fresh[i] = Out(make(i));
-                    row.Length = fresh[i].size();
+                    row.Length = static_cast<uint32_t>(fresh[i].size());
                     row.Fresh = true;
                 }
-                row.Inputs = std::move(inputs);
+                row.Inputs = inputs;
             }
         });
         // Rows stay with the block they were in: a fresh row joins the block before it, a block is cut
@@ -263,14 +263,14 @@ public:
                         }
                         plain.append(prior, row.Offset, row.Length);
                     }
-                    row.Offset = at;
+                    row.Offset = static_cast<uint32_t>(at);
                 }
                 packed[b] = PackedText::Pack(plain);
             }
         });
         for (size_t b = 0; b < blocks; ++b)
             for (size_t i = firsts[b]; i < firsts[b + 1]; ++i) {
-                next[i].Block = b;
+                next[i].Block = static_cast<uint32_t>(b);
                 next[i].Fresh = false;
             }
         m_lastText = std::make_shared<const PackedText>("{\"value\":[", std::move(packed), "]}");
@@ -281,13 +281,33 @@ public:
     }
 
 private:
+    // What a row was made from, folded two ways into 128 bits: a hundred thousand rows keep 16 bytes
+    // each rather than a list of versions, and two different lists fold alike once in 2^128.
+    struct Print {
+        uint64_t A = 0, B = 0;
+        bool operator==(const Print&) const = default;
+    };
+    static uint64_t Mixed(uint64_t value) {
+        value += 0x9e3779b97f4a7c15ull;
+        value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9ull;
+        value = (value ^ (value >> 27)) * 0x94d049bb133111ebull;
+        return value ^ (value >> 31);
+    }
+    static Print PrintOf(const std::vector<uint64_t>& inputs) {
+        Print print{Mixed(inputs.size()), Mixed(~inputs.size())};
+        for (const auto input : inputs) {
+            print.A = Mixed(print.A ^ input);
+            print.B = Mixed(((print.B << 29) | (print.B >> 35)) + input * 0xff51afd7ed558ccdull);
+        }
+        return print;
+    }
     struct Kept {
         std::string Key;
-        std::vector<uint64_t> Inputs;
+        Print Inputs;
         // Where the row stands in the last answer: its block, and where in the block unpacked.
-        size_t Block = 0;
-        size_t Offset = 0;
-        size_t Length = 0;
+        uint32_t Block = 0;
+        uint32_t Offset = 0;
+        uint32_t Length = 0;
         bool Fresh = false;
     };
     std::vector<Kept> m_last;
