@@ -8,6 +8,7 @@
 #include "Install/ReferenceCatalogue.h"
 #include "Install/InstallStore.h"
 #include "Install/MapGeometry.h"
+#include "Install/PackedText.h"
 #include "Install/PlatformApi.h"
 #include "Install/RelayDispatch.h"
 #include "Install/TokenKeys.h"
@@ -458,14 +459,28 @@ void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r)
     try {
         if (module == "ziverur" || module == "accounting" || module == "communications" || module == "monitor") {
             // A kept list answer goes out from the one copy the relay holds, however many ask at once.
-            auto reply = module == "accounting" ? accounting.Reply(port, method, text("contract"), *args)
-                                                : relay.Reply(port, method, text("contract"), *args);
+            auto served = module == "accounting"
+                              ? Envelope(accounting.Reply(port, method, text("contract"), *args))
+                              : relay.Serve(port, method, text("contract"), *args);
+            static constexpr size_t Slice = size_t(1) << 20;
+            if (served.Packed) {
+                // A packed list is unpacked a block at a time as this one caller reads it.
+                const auto size = served.Packed->Size();
+                auto reader = std::make_shared<PackedText::Reader>(std::move(served.Packed));
+                r.set_content_provider(size, "application/json",
+                                       [reader](size_t offset, size_t length, httplib::DataSink& sink) {
+                                           const auto piece = reader->Read(offset, std::min(length, Slice));
+                                           return !piece.empty() && sink.write(piece.data(), piece.size());
+                                       });
+                return;
+            }
+            auto reply = std::move(served.Text);
             const auto size = reply->size();
-            r.set_content_provider(size, "application/json",
-                                   [reply = std::move(reply)](size_t offset, size_t length, httplib::DataSink& sink) {
-                                       constexpr size_t Slice = size_t(1) << 20;
-                                       return sink.write(reply->data() + offset, std::min(length, Slice));
-                                   });
+            r.set_content_provider(
+                size, "application/json",
+                [reply = std::move(reply)](size_t offset, size_t length, httplib::DataSink& sink) {
+                    return sink.write(reply->data() + offset, std::min(length, Slice));
+                });
             return;
         }
         if (module == "datafactory") {

@@ -54,6 +54,11 @@ std::vector<std::array<std::string, 3>> RelayDispatch::Operations() const {
 std::shared_ptr<const std::string> RelayDispatch::Reply(std::string_view port, std::string_view method,
                                                         std::string_view contract,
                                                         const vt::json::Value& args) const {
+    return Serve(port, method, contract, args).Whole();
+}
+
+Envelope RelayDispatch::Serve(std::string_view port, std::string_view method, std::string_view contract,
+                              const vt::json::Value& args) const {
     const auto name = Key(port, method);
     auto found = m_operations.find(name);
     if (found == m_operations.end())

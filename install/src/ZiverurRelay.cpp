@@ -7,7 +7,17 @@
 
 #include <shared_mutex>
 
+#include <malloc.h>
+
 namespace Carrowen::Install {
+
+namespace {
+
+void ReturnFreedMemory() {
+    ::malloc_trim(0);
+}
+
+} // namespace
 
 ZiverurRelay::ZiverurRelay(InstallStore& store, Clock clock)
     : m_store(store), m_clock(std::move(clock)), m_mirror(std::make_unique<Relay::RecordMirror>()) {
@@ -35,6 +45,8 @@ ZiverurRelay::~ZiverurRelay() = default;
 void ZiverurRelay::Warm() {
     m_store.Read(
         [&](InstallStore::Session& session) { Relay::Snapshot snapshot(*m_mirror, m_store, session); });
+    // Decoding every record took the text of each as well, which is no longer needed.
+    ReturnFreedMemory();
 }
 
 vt::DateOnly ZiverurRelay::Today() const {
@@ -49,16 +61,22 @@ std::string ZiverurRelay::Call(std::string_view port, std::string_view method, s
 std::shared_ptr<const std::string> ZiverurRelay::Reply(std::string_view port, std::string_view method,
                                                        std::string_view contract,
                                                        const vt::json::Value& args) {
-    auto reply = m_dispatch.Reply(port, method, contract, args);
+    return Serve(port, method, contract, args).Whole();
+}
+
+Envelope ZiverurRelay::Serve(std::string_view port, std::string_view method, std::string_view contract,
+                             const vt::json::Value& args) {
+    auto served = m_dispatch.Serve(port, method, contract, args);
     // A list that left unreadable records out says so beside its rows.
     constexpr std::string_view ListHead = "{\"value\":[";
-    if (!reply->starts_with(ListHead) || !reply->ends_with('}')) return reply;
+    if (served.Text && (!served.Text->starts_with(ListHead) || !served.Text->ends_with('}'))) return served;
     std::optional<std::string> notice;
     {
         std::shared_lock lock(m_mirror->Gate);
         notice = m_mirror->Notice();
     }
-    if (!notice) return reply;
+    if (!notice) return served;
+    const auto reply = served.Whole();
     vt::json::Writer quoted;
     quoted.WriteString(*notice);
     std::string noted;
@@ -67,26 +85,50 @@ std::shared_ptr<const std::string> ZiverurRelay::Reply(std::string_view port, st
     return std::make_shared<const std::string>(std::move(noted));
 }
 
-std::shared_ptr<const std::string>
-ZiverurRelay::KeptEnvelope(const std::string& name,
-                           const std::function<std::shared_ptr<const std::string>()>& make) {
+template <class Answer>
+std::shared_ptr<const Answer>
+ZiverurRelay::KeptAnswer(const std::string& name, std::shared_ptr<const Answer> Kept::*slot,
+                         const std::function<std::shared_ptr<const Answer>()>& make) {
     Kept* kept = nullptr;
     {
         std::scoped_lock lock(m_keptGate);
-        auto& slot = m_kept[name];
-        if (!slot) slot = std::make_unique<Kept>();
-        kept = slot.get();
+        auto& held = m_kept[name];
+        if (!held) held = std::make_unique<Kept>();
+        kept = held.get();
     }
     // The generation is read before the store is: the answer shows at least this generation, so it may
     // stand for it (and for any earlier one).
     const auto generation = m_store.Generation();
     const auto day = Today().DayNumber();
-    std::scoped_lock computing(kept->Computing);
-    if (kept->Envelope && kept->Generation >= generation && kept->Day == day) return kept->Envelope;
-    kept->Envelope = make();
-    kept->Generation = generation;
-    kept->Day = day;
-    return kept->Envelope;
+    std::shared_ptr<const Answer> made;
+    {
+        std::scoped_lock computing(kept->Computing);
+        auto& answer = (*kept).*slot;
+        if (answer && kept->Generation >= generation && kept->Day == day) return answer;
+        // The answer before is let go before the next is made: both at once would double what a large
+        // list holds.
+        answer.reset();
+        answer = make();
+        kept->Generation = generation;
+        kept->Day = day;
+        made = answer;
+    }
+    // Making a large list frees as much again in small blocks spread over the allocator's arenas,
+    // which it keeps unless asked: they go back to the system here, not at the next list's peak.
+    ReturnFreedMemory();
+    return made;
+}
+
+std::shared_ptr<const std::string>
+ZiverurRelay::KeptEnvelope(const std::string& name,
+                           const std::function<std::shared_ptr<const std::string>()>& make) {
+    return KeptAnswer(name, &Kept::Envelope, make);
+}
+
+std::shared_ptr<const PackedText>
+ZiverurRelay::KeptPacked(const std::string& name,
+                         const std::function<std::shared_ptr<const PackedText>()>& make) {
+    return KeptAnswer(name, &Kept::Packed, make);
 }
 
 } // namespace Carrowen::Install

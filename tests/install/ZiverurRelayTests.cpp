@@ -202,6 +202,69 @@ TEST_F(KeptLists, FollowEveryKindOfChange) {
     ExpectAsAfresh("a new day");
 }
 
+// Lists long enough to be kept in many blocks of rows: a row changed in one block, a run of rows
+// taken out across blocks and many rows added inside one are each answered as a fresh relay answers.
+TEST(KeptListsInBlocks, FollowChangesAcrossBlocks) {
+    vt::testing::TempDirectory temp;
+    InstallStore store(temp.Path() / "install.sqlite");
+    ZiverurRelay relay(store);
+    DemoCompany::FillIfEmpty(store, relay.Today());
+    const auto number = [](int n) {
+        const auto digits = std::to_string(10000000 + n);
+        return "BNCU" + digits.substr(digits.size() - 7);
+    };
+    const auto put = [&](const std::vector<std::string>& numbers, ContainerStatus status) {
+        store.Write([&](InstallStore::Session& session) {
+            for (const auto& num : numbers)
+                session.Put(
+                    "container", num,
+                    Out(Container{.Num = num, .Size = "40HC", .TerminalId = "term-apm", .Status = status}));
+        });
+    };
+    const auto numbers = [&](int from, int to) {
+        std::vector<std::string> all;
+        for (int n = from; n < to; ++n)
+            all.push_back(number(n));
+        return all;
+    };
+    const auto& containers = Lists[2];
+    const auto expectAsAfresh = [&](const std::string& after) {
+        ZiverurRelay fresh(store);
+        EXPECT_EQ(relay.Call(containers.Port, "ListAsync", containers.Contract, vt::json::Parse("{}")),
+                  fresh.Call(containers.Port, "ListAsync", containers.Contract, vt::json::Parse("{}")))
+            << after;
+    };
+    put(numbers(0, 1000), ContainerStatus::OnVessel);
+    const auto served = relay.Serve(containers.Port, "ListAsync", containers.Contract, vt::json::Parse("{}"));
+    ASSERT_TRUE(served.Packed);
+    EXPECT_GT(served.Packed->Blocks().size(), 4u);
+    expectAsAfresh("at first");
+
+    put({number(500)}, ContainerStatus::Available);
+    const auto after = relay.Serve(containers.Port, "ListAsync", containers.Contract, vt::json::Parse("{}"));
+    // Only the changed row's block was packed again; the rest are the blocks of the answer before.
+    size_t shared = 0;
+    for (const auto& block : after.Packed->Blocks())
+        shared += std::ranges::count(served.Packed->Blocks(), block);
+    EXPECT_EQ(shared, after.Packed->Blocks().size() - 1);
+    expectAsAfresh("a row changed");
+
+    store.Write([&](InstallStore::Session& session) {
+        for (const auto& num : numbers(200, 450))
+            session.Remove("container", num);
+    });
+    expectAsAfresh("rows taken out across blocks");
+
+    std::vector<std::string> inside;
+    for (int i = 0; i < 600; ++i)
+        inside.push_back(number(700) + "-" + std::to_string(1000 + i));
+    put(inside, ContainerStatus::Available);
+    expectAsAfresh("rows added inside one block");
+
+    put(numbers(0, 1000), ContainerStatus::Available);
+    expectAsAfresh("every row changed");
+}
+
 // Appointment requests and moves judged at noon (UTC, the install's clock) of the demo's day.
 class AppointmentRequests : public ::testing::Test {
 protected:

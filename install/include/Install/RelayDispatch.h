@@ -10,6 +10,8 @@
 // fault the reply carries ("refused" with the sentence and, where the port maps it to an exception of
 // its module, that exception's full type name; "bad_request" for arguments that cannot be read).
 
+#include "Install/PackedText.h"
+
 #include "Kernel/Application/Relay/RelayException.h"
 #include "Kernel/Application/Relay/RelayFault.h"
 
@@ -49,15 +51,26 @@ public:
         return answer;
     }
 
+    // A reply envelope kept packed (a large kept list), unpacked as it goes out.
+    static RelayAnswer Packed(std::shared_ptr<const PackedText> envelope) {
+        RelayAnswer answer;
+        answer.m_answer = std::move(envelope);
+        return answer;
+    }
+
     const T* Value() const { return std::get_if<T>(&m_answer); }
     std::shared_ptr<const std::string> Envelope() const {
         const auto* written = std::get_if<std::shared_ptr<const std::string>>(&m_answer);
         return written ? *written : nullptr;
     }
+    std::shared_ptr<const PackedText> PackedEnvelope() const {
+        const auto* packed = std::get_if<std::shared_ptr<const PackedText>>(&m_answer);
+        return packed ? *packed : nullptr;
+    }
 
 private:
     RelayAnswer() = default;
-    std::variant<T, std::shared_ptr<const std::string>> m_answer;
+    std::variant<T, std::shared_ptr<const std::string>, std::shared_ptr<const PackedText>> m_answer;
 };
 
 // A "refused" fault with the sentence the user reads, and the full type name of the module's exception
@@ -67,10 +80,22 @@ Vantrel::Application::Relay::RelayException Refused(std::string sentence,
 // A "bad_request" fault: the call's arguments cannot be read.
 Vantrel::Application::Relay::RelayException BadRequest(std::string sentence);
 
+// A reply envelope as an entry gives it: its text, or a kept answer packed.
+struct Envelope {
+    Envelope(std::shared_ptr<const std::string> text) : Text(std::move(text)) {}
+    Envelope(std::shared_ptr<const PackedText> packed) : Packed(std::move(packed)) {}
+    std::shared_ptr<const std::string> Text;
+    std::shared_ptr<const PackedText> Packed;
+    // The text, unpacked where it was kept packed.
+    std::shared_ptr<const std::string> Whole() const {
+        return Text ? Text : std::make_shared<const std::string>(Packed->Whole());
+    }
+};
+
 class RelayDispatch {
 public:
     // Answers one call's arguments with the whole reply envelope.
-    using Entry = std::function<std::shared_ptr<const std::string>(const vt::json::Value& args)>;
+    using Entry = std::function<Envelope(const vt::json::Value& args)>;
 
     // Adds an operation; a second entry under the same port and operation is refused with
     // InvalidOperationException (two handlers for one operation is a fault of the install).
@@ -81,6 +106,9 @@ public:
     // the fault its handler threw.
     std::shared_ptr<const std::string> Reply(std::string_view port, std::string_view method,
                                              std::string_view contract, const vt::json::Value& args) const;
+    // The same as the entry gives it: a kept list stays packed, to be unpacked as it is sent.
+    Envelope Serve(std::string_view port, std::string_view method, std::string_view contract,
+                   const vt::json::Value& args) const;
 
     // Whether an entry serves the operation.
     bool Serves(std::string_view port, std::string_view method) const;
@@ -109,9 +137,9 @@ public:
 
     // The reply envelope of a handler's answer.
     template <class T>
-    static std::shared_ptr<const std::string> Answer(const RelayAnswer<T>& answer,
-                                                     const vt::json::SerializerOptions& wire) {
+    static Envelope Answer(const RelayAnswer<T>& answer, const vt::json::SerializerOptions& wire) {
         if (auto envelope = answer.Envelope()) return envelope;
+        if (auto packed = answer.PackedEnvelope()) return packed;
         return Enveloped(vt::json::Serialize(*answer.Value(), wire));
     }
 

@@ -41,6 +41,9 @@ public:
     // The same, shared: a kept list answer is handed out without copying it.
     std::shared_ptr<const std::string> Reply(std::string_view port, std::string_view method,
                                              std::string_view contract, const vt::json::Value& args);
+    // The same as it goes out: a kept list stays packed and is unpacked as it is sent.
+    Envelope Serve(std::string_view port, std::string_view method, std::string_view contract,
+                   const vt::json::Value& args);
 
     // Every operation the module serves, as port, method and contract id.
     std::vector<std::array<std::string, 3>> Operations() const { return m_dispatch.Operations(); }
@@ -62,6 +65,10 @@ public:
     std::shared_ptr<const std::string>
     KeptEnvelope(const std::string& name, const std::function<std::shared_ptr<const std::string>()>& make);
 
+    // The same for a kept list answer kept packed.
+    std::shared_ptr<const PackedText>
+    KeptPacked(const std::string& name, const std::function<std::shared_ptr<const PackedText>()>& make);
+
 private:
     InstallStore& m_store;
     Clock m_clock;
@@ -70,9 +77,15 @@ private:
         std::mutex Computing;
         uint64_t Generation = 0;
         int32_t Day = 0;
-        // The reply envelope.
+        // The reply envelope, as text or packed.
         std::shared_ptr<const std::string> Envelope;
+        std::shared_ptr<const PackedText> Packed;
     };
+    // The kept answer under the name, its gate held while it is looked at or made.
+    template <class Answer>
+    std::shared_ptr<const Answer> KeptAnswer(const std::string& name,
+                                             std::shared_ptr<const Answer> Kept::*slot,
+                                             const std::function<std::shared_ptr<const Answer>()>& make);
     std::mutex m_keptGate;
     std::map<std::string, std::unique_ptr<Kept>, std::less<>> m_kept;
     // The records the lists read, decoded once and kept in step with the store's changes.

@@ -32,8 +32,8 @@ public:
 
     RelayAnswer<vt::ReadOnlyList<BookingRow>> ListAsync() override {
         using Result = vt::ReadOnlyList<BookingRow>;
-        return RelayAnswer<Result>::Written(
-            m_relay.KeptEnvelope("IBookingQueries.ListAsync", [&]() -> std::shared_ptr<const std::string> {
+        return RelayAnswer<Result>::Packed(
+            m_relay.KeptPacked("IBookingQueries.ListAsync", [&]() -> std::shared_ptr<const PackedText> {
                 return m_store.Read([&](Session& session) {
                     Snapshot snapshot(*m_mirror, m_store, session);
                     auto reads = snapshot->Reads(

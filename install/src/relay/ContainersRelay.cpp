@@ -45,8 +45,8 @@ public:
 
     RelayAnswer<vt::ReadOnlyList<ContainerRow>> ListAsync() override {
         using Result = vt::ReadOnlyList<ContainerRow>;
-        return RelayAnswer<Result>::Written(
-            m_relay.KeptEnvelope("IContainerQueries.ListAsync", [&]() -> std::shared_ptr<const std::string> {
+        return RelayAnswer<Result>::Packed(
+            m_relay.KeptPacked("IContainerQueries.ListAsync", [&]() -> std::shared_ptr<const PackedText> {
                 const auto today = Today();
                 return m_store.Read([&](Session& session) {
                     Snapshot snapshot(*m_mirror, m_store, session);

@@ -7,6 +7,8 @@
 
 #include "relay/RelayKit.h"
 
+#include "Install/PackedText.h"
+
 #include "Ziverur/Application/Booking.h"
 #include "Ziverur/Application/BookingContainer.h"
 #include "Ziverur/Application/Charge.h"
@@ -169,12 +171,16 @@ private:
 // The rows of one kept list as serialised last time, each with the inputs it was made from (the
 // versions of the records it shows, and whatever else it counts): a row is serialised again only when
 // one of them differs, and the whole answer is handed out again when nothing the list reads has changed.
-// Rows come in key order; the list's owner builds it one caller at a time.
+// The answer is kept packed in blocks of rows; a block none of whose rows changed goes into the next
+// answer as it stands. Rows come in key order; the list's owner builds it one caller at a time.
 class RowTexts {
 public:
+    // Rows a block holds when it is first packed; a block that grows to twice as many is cut.
+    static constexpr size_t RowsPerBlock = 128;
+
     // The last answer, when it was made from what `reads` still names (the generations at which the kinds
     // the list reads last changed, the day, ...).
-    std::shared_ptr<const std::string> Unchanged(const std::vector<uint64_t>& reads) const {
+    std::shared_ptr<const PackedText> Unchanged(const std::vector<uint64_t>& reads) const {
         return m_lastText && reads == m_lastReads ? m_lastText : nullptr;
     }
 
@@ -182,8 +188,8 @@ public:
     // make(i) the row itself, asked for only when its inputs differ from last time. The three are called
     // from several threads at once and only read.
     template <class KeyOf, class InputsOf, class Make>
-    std::shared_ptr<const std::string> Build(std::vector<uint64_t> reads, size_t count, KeyOf&& keyOf,
-                                             InputsOf&& inputsOf, Make&& make) {
+    std::shared_ptr<const PackedText> Build(std::vector<uint64_t> reads, size_t count, KeyOf&& keyOf,
+                                            InputsOf&& inputsOf, Make&& make) {
         std::vector<Kept> next(count);
         std::vector<std::string> fresh(count);
         InSlices(count, [&](size_t begin, size_t end) {
@@ -191,68 +197,123 @@ public:
             auto prior = std::ranges::lower_bound(m_last, keyOf(begin), std::less<>(), &Kept::Key);
             for (size_t i = begin; i < end; ++i) {
                 const std::string& key = keyOf(i);
-                auto inputs = inputsOf(i);
+                const auto inputs = PrintOf(inputsOf(i));
                 while (prior != m_last.end() && prior->Key < key)
                     ++prior;
                 auto& row = next[i];
                 row.Key = key;
                 if (prior != m_last.end() && prior->Key == key && prior->Inputs == inputs) {
+                    row.Block = prior->Block;
                     row.Offset = prior->Offset;
                     row.Length = prior->Length;
                 } else {
                     fresh[i] = Out(make(i));
-                    row.Length = fresh[i].size();
+                    row.Length = static_cast<uint32_t>(fresh[i].size());
                     row.Fresh = true;
                 }
-                row.Inputs = std::move(inputs);
+                row.Inputs = inputs;
             }
         });
-        // Laid out one after another, then copied in side by side.
-        constexpr std::string_view Head = "{\"value\":[", Tail = "]}";
-        size_t size = Head.size();
-        std::vector<size_t> at(count);
+        // Rows stay with the block they were in: a fresh row joins the block before it, a block is cut
+        // where its rows came from another one and when it has grown to twice its size.
+        std::vector<size_t> firsts;
+        constexpr size_t None = static_cast<size_t>(-1);
+        size_t current = None;
         for (size_t i = 0; i < count; ++i) {
-            if (i > 0) ++size;
-            at[i] = size;
-            size += next[i].Length;
+            const size_t rows = firsts.empty() ? 0 : i - firsts.back();
+            if (firsts.empty() || rows >= 2 * RowsPerBlock || (m_last.empty() && rows >= RowsPerBlock) ||
+                (!next[i].Fresh && current != None && next[i].Block != current)) {
+                firsts.push_back(i);
+                current = None;
+            }
+            if (!next[i].Fresh) current = next[i].Block;
         }
-        size += Tail.size();
-        // The answer before last is written over when nobody holds it any more: its pages are already
-        // the process's, where a fresh answer of this size would fault in each of them again.
-        std::string text;
-        if (m_spare && m_spare.use_count() == 1) text = std::move(*m_spare);
-        m_spare.reset();
-        text.assign(size, ',');
-        text.replace(0, Head.size(), Head);
-        text.replace(size - Tail.size(), Tail.size(), Tail);
-        InSlices(count, [&](size_t begin, size_t end) {
-            for (size_t i = begin; i < end; ++i) {
-                const char* from = next[i].Fresh ? fresh[i].data() : m_lastText->data() + next[i].Offset;
-                std::memcpy(text.data() + at[i], from, next[i].Length);
+        firsts.push_back(count);
+        const size_t blocks = firsts.size() - 1;
+        std::vector<std::shared_ptr<const PackedText::Block>> packed(blocks);
+        std::vector<size_t> rowsOf(blocks);
+        InSlices(blocks, [&](size_t begin, size_t end) {
+            size_t unpacked = static_cast<size_t>(-1);
+            std::string prior, plain;
+            for (size_t b = begin; b < end; ++b) {
+                const size_t first = firsts[b], last = firsts[b + 1];
+                rowsOf[b] = last - first;
+                const size_t from = next[first].Block;
+                const bool same =
+                    m_lastText &&
+                    std::all_of(next.begin() + first, next.begin() + last,
+                                [&](const Kept& row) { return !row.Fresh && row.Block == from; }) &&
+                    m_blockRows[from] == last - first;
+                if (same) {
+                    packed[b] = m_lastText->Blocks()[from];
+                    continue;
+                }
+                plain.clear();
+                for (size_t i = first; i < last; ++i) {
+                    auto& row = next[i];
+                    if (i > first) plain.push_back(',');
+                    const size_t at = plain.size();
+                    if (row.Fresh) {
+                        plain.append(fresh[i]);
+                        std::string().swap(fresh[i]);
+                    } else {
+                        if (unpacked != row.Block) {
+                            PackedText::UnpackInto(*m_lastText->Blocks()[row.Block], prior);
+                            unpacked = row.Block;
+                        }
+                        plain.append(prior, row.Offset, row.Length);
+                    }
+                    row.Offset = static_cast<uint32_t>(at);
+                }
+                packed[b] = PackedText::Pack(plain);
             }
         });
-        for (size_t i = 0; i < count; ++i) {
-            next[i].Offset = at[i];
-            next[i].Fresh = false;
-        }
-        m_spare = std::move(m_lastText);
-        m_lastText = std::make_shared<std::string>(std::move(text));
+        for (size_t b = 0; b < blocks; ++b)
+            for (size_t i = firsts[b]; i < firsts[b + 1]; ++i) {
+                next[i].Block = static_cast<uint32_t>(b);
+                next[i].Fresh = false;
+            }
+        m_lastText = std::make_shared<const PackedText>("{\"value\":[", std::move(packed), "]}");
+        m_blockRows = std::move(rowsOf);
         m_last = std::move(next);
         m_lastReads = std::move(reads);
         return m_lastText;
     }
 
 private:
+    // What a row was made from, folded two ways into 128 bits: a hundred thousand rows keep 16 bytes
+    // each rather than a list of versions, and two different lists fold alike once in 2^128.
+    struct Print {
+        uint64_t A = 0, B = 0;
+        bool operator==(const Print&) const = default;
+    };
+    static uint64_t Mixed(uint64_t value) {
+        value += 0x9e3779b97f4a7c15ull;
+        value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9ull;
+        value = (value ^ (value >> 27)) * 0x94d049bb133111ebull;
+        return value ^ (value >> 31);
+    }
+    static Print PrintOf(const std::vector<uint64_t>& inputs) {
+        Print print{Mixed(inputs.size()), Mixed(~inputs.size())};
+        for (const auto input : inputs) {
+            print.A = Mixed(print.A ^ input);
+            print.B = Mixed(((print.B << 29) | (print.B >> 35)) + input * 0xff51afd7ed558ccdull);
+        }
+        return print;
+    }
     struct Kept {
         std::string Key;
-        std::vector<uint64_t> Inputs;
-        // Where the row stands in the last answer (or, while building, in the prior one).
-        size_t Offset = 0;
-        size_t Length = 0;
+        Print Inputs;
+        // Where the row stands in the last answer: its block, and where in the block unpacked.
+        uint32_t Block = 0;
+        uint32_t Offset = 0;
+        uint32_t Length = 0;
         bool Fresh = false;
     };
     std::vector<Kept> m_last;
-    std::shared_ptr<std::string> m_lastText, m_spare;
+    std::shared_ptr<const PackedText> m_lastText;
+    // The rows of each block of the last answer.
+    std::vector<size_t> m_blockRows;
     std::vector<uint64_t> m_lastReads;
 };
 

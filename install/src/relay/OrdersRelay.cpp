@@ -171,8 +171,8 @@ public:
 
     RelayAnswer<vt::ReadOnlyList<OrderRow>> ListAsync() override {
         using Result = vt::ReadOnlyList<OrderRow>;
-        return RelayAnswer<Result>::Written(
-            m_relay.KeptEnvelope("IOrderQueries.ListAsync", [&]() -> std::shared_ptr<const std::string> {
+        return RelayAnswer<Result>::Packed(
+            m_relay.KeptPacked("IOrderQueries.ListAsync", [&]() -> std::shared_ptr<const PackedText> {
                 return m_store.Read([&](Session& session) {
                     Snapshot snapshot(*m_mirror, m_store, session);
                     auto reads = snapshot->Reads({"order", "organization", "lane", "bookingLine", "container",
