@@ -7,16 +7,24 @@
 
 #include "Gfx/Surface.h"
 
+#include "vt/cancellation.h"
 #include "vt/task_core.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
 using namespace Vantrel;
 using namespace Vantrel::Maps;
 
-// Tiles that never arrive: every load stays in flight.
+// Tiles that never arrive: every load stays in flight until it is withdrawn.
 class PendingTiles final : public ITileSource {
 public:
     std::string Id() const override { return "pending"; }
@@ -24,10 +32,28 @@ public:
     int32_t MinZoom() const override { return 0; }
     int32_t MaxZoom() const override { return 19; }
     int32_t MaxConcurrentFetches() const override { return 2; }
-    vt::Task<TileBytes> FetchAsync(TileCoord, vt::CancellationToken) override { return m_never.Task(); }
+    // A load ends only when it is withdrawn.
+    vt::Task<TileBytes> FetchAsync(TileCoord, vt::CancellationToken token) override {
+        auto waiting = std::make_shared<vt::TaskCompletionSource<TileBytes>>();
+        auto withdrawn = token.Register([waiting] { waiting->TrySetCanceled(); });
+        std::lock_guard lock(m_mutex);
+        m_waiting.push_back(Waiting{waiting, std::move(withdrawn)});
+        return waiting->Task();
+    }
+
+    bool AllEnded() {
+        std::lock_guard lock(m_mutex);
+        return std::all_of(m_waiting.begin(), m_waiting.end(),
+                           [](const Waiting& load) { return load.Load->Task().IsCompleted(); });
+    }
 
 private:
-    vt::TaskCompletionSource<TileBytes> m_never;
+    struct Waiting {
+        std::shared_ptr<vt::TaskCompletionSource<TileBytes>> Load;
+        vt::CancellationTokenRegistration Withdrawn;
+    };
+    std::mutex m_mutex;
+    std::vector<Waiting> m_waiting;
 };
 
 TEST(MapTileFrames, TheFrameThatStartsTileLoadsAsksForTheNext) {
@@ -47,10 +73,17 @@ TEST(MapTileFrames, TheFrameThatStartsTileLoadsAsksForTheNext) {
     scene->Render(surface->GetCanvas(), 1.0f / 60);
     ASSERT_FALSE(scene->TakeFrameRequest()) << "the map is idle before its basemap is switched on";
 
-    view->SetTileSource(std::make_shared<PendingTiles>());
+    auto tiles = std::make_shared<PendingTiles>();
+    view->SetTileSource(tiles);
     scene->Render(surface->GetCanvas(), 1.0f / 60);
-    ASSERT_GT(view->Tiles().InFlightCount(), 0);
+    EXPECT_GT(view->Tiles().InFlightCount(), 0);
     EXPECT_TRUE(scene->TakeFrameRequest());
+
+    // Switching the basemap off withdraws the loads, so that none is left waiting when the test ends.
+    view->SetTileSource(nullptr);
+    for (int i = 0; i < 400 && !tiles->AllEnded(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(tiles->AllEnded());
 }
 
 } // namespace
