@@ -27,8 +27,8 @@ constexpr const char* Dash = "\u2014";
 constexpr const char* Blanks = "   ";
 constexpr float LineHeight = 26;
 constexpr float LineTextSize = 12.5f;
-// The strip above the editor that says why a notebook did not open.
-constexpr float FailureHeight = 28;
+// Between the sentence that says why a notebook did not open and the editor below it.
+constexpr float FailureGap = 8;
 
 std::shared_ptr<Button> ToolButton(std::string text, ButtonVariant variant,
                                    IconGlyph glyph = IconGlyph::None) {
@@ -384,7 +384,9 @@ void NotebooksPage::Layout() {
     m_openFailure->SetIsVisible(failure);
     m_openFailure->Place(failure ? Gfx::Rect::FromXYWH(x0 + 10, b.Top + 46, std::max(0.0f, e - 20), 20)
                                  : Gfx::Rect{});
-    const float editorTop = b.Top + 46 + (failure ? FailureHeight : 0);
+    // A narrow editor wraps the sentence; the editor starts below however many lines it takes.
+    if (failure) m_openFailure->Layout();
+    const float editorTop = failure ? m_openFailure->Bounds().Bottom + FailureGap : b.Top + 46;
     m_editor->Place(Gfx::Rect::FromLTRB(x0, editorTop, x0 + e, std::max(editorTop, b.Bottom)));
     m_editor->Layout();
 

@@ -358,13 +358,12 @@ TEST(NotebooksPageOpen, FillsTheEditorMakesTheNotebookCurrentAndResetsTheQueue) 
     EXPECT_EQ(page.Queued(), "0");
     EXPECT_EQ(page.View->Editor()->SelectedCell(), nullptr);
     // The document's summary is the one made current: it names the connection the list did not.
-    EXPECT_EQ(page.View->NotebookFacts()->Facts(),
-              (std::vector<FactsGrid::Fact>{{"Folder", "finance"},
-                                            {"Owner", "agent"},
-                                            {"Connection", "lake-blob"},
-                                            {"Cells", "3"},
-                                            {"Last run", "Not run yet."},
-                                            {"Committed", "never"}}));
+    EXPECT_EQ(page.View->NotebookFacts()->Facts(), (std::vector<FactsGrid::Fact>{{"Folder", "finance"},
+                                                                                 {"Owner", "agent"},
+                                                                                 {"Connection", "lake-blob"},
+                                                                                 {"Cells", "3"},
+                                                                                 {"Last run", "Not run yet."},
+                                                                                 {"Committed", "never"}}));
     EXPECT_EQ(Fact(*page.View->SessionFacts(), "Connection"), "lake-blob");
     page.View->ConnectionBox()->SetSelectedIndex(0);
     EXPECT_EQ(Fact(*page.View->SessionFacts(), "Connection"), "warehouse-sql");
@@ -382,15 +381,18 @@ TEST(NotebooksPageOpen, AFailedReadSaysSoAboveTheEditorAndKeepsTheNotebookShownB
         bool Fail;
         std::string Id;
         const char* Sentence;
+        // Narrow enough that the sentence wraps, or not.
+        float Width;
     };
     const std::vector<Case> cases{
         {"relay down", true, "n1",
-         "\u201cLedger drift\u201d could not be read, so the notebook shown before stays open."},
+         "\u201cLedger drift\u201d could not be read, so the notebook shown before stays open.", 1280},
         {"gone", false, "n2",
          "\u201cCarrier scorecard\u201d is no longer in the install, so the notebook shown before stays "
-         "open."}};
+         "open.",
+         1000}};
     for (const auto& c : cases) {
-        Page page;
+        Page page(c.Width);
         page.Refresh();
         page.View->OpenAsync(page.Store->Notebooks[2]).GetResult();
         page.View->Layout();
@@ -401,7 +403,8 @@ TEST(NotebooksPageOpen, AFailedReadSaysSoAboveTheEditorAndKeepsTheNotebookShownB
         EXPECT_NO_THROW(page.View->OpenAsync(notebook).GetResult()) << c.Name;
         EXPECT_EQ(page.View->OpenFailureText()->Text(), c.Sentence) << c.Name;
         EXPECT_TRUE(page.View->OpenFailureText()->IsVisible()) << c.Name;
-        // The sentence takes the editor's top; the editor moves down to make room.
+        EXPECT_EQ(page.View->OpenFailureText()->Lines().size() > 1, c.Width < 1280) << c.Name;
+        // The sentence takes the editor's top; the editor moves down below all its lines.
         EXPECT_EQ(page.View->OpenFailureText()->Bounds().Top, editorTop) << c.Name;
         EXPECT_GT(page.View->Editor()->Bounds().Top, page.View->OpenFailureText()->Bounds().Bottom) << c.Name;
         EXPECT_EQ(page.View->CurrentNotebook()->Id, "n3") << c.Name;
