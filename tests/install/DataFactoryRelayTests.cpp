@@ -167,6 +167,16 @@ TEST_F(InstallFactory, TheDemoFactoryHoldsPipelinesOfEverySizeTriggersOfEveryKin
     EXPECT_EQ(notebooks.ConnectionsAsync({}).GetResult().size(), services.ListAsync({}).GetResult().size());
 }
 
+TEST_F(InstallFactory, ANotebookOpensWithItsCellsAndAnUnknownOneAnswersNone) {
+    const auto document = notebooks.DocumentAsync("nb-invoice-aging", {}).GetResult();
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->Summary.Title, "Invoice ageing");
+    ASSERT_GE(document->Cells.size(), 2u);
+    EXPECT_TRUE(document->Cells[0].IsMarkdown);
+    EXPECT_FALSE(document->Cells[1].IsMarkdown);
+    EXPECT_FALSE(notebooks.DocumentAsync("nb-none", {}).GetResult());
+}
+
 TEST_F(InstallFactory, TheHistoryMovesOnAsTheClockRuns) {
     const auto firstRuns = monitoring.RunsAsync({}).GetResult();
     ASSERT_FALSE(firstRuns.empty());

@@ -296,6 +296,27 @@ void AddNotebooks(Session& session, vt::DateTimeOffset now) {
                             .Updated = now.AddHours(-n),
                             .Committed = n % 2 == 0 ? std::optional(now.AddDays(-n)) : std::nullopt});
     }
+    // Each notebook opens on a heading that says what it is for and the code that does it.
+    for (const auto& seed : Seeds) {
+        const std::string title = seed.Title;
+        std::vector<NotebookCellSeed> cells{
+            {.IsMarkdown = true,
+             .Source = "# " + title + "\nFiled under " + (*seed.Folder ? seed.Folder : "no folder") +
+                       ", tagged " + seed.Tag + "."},
+            {.Source = "var rows = Read(\"" + std::string(seed.Id).substr(3) + "\");", .TimeoutSeconds = 120},
+            {.Source = "Show(rows.Take(20));", .TimeoutSeconds = 120}};
+        if (std::string_view(seed.Id) == "nb-invoice-aging")
+            cells = {
+                {.IsMarkdown = true,
+                 .Source = "# Invoice ageing\nOpen invoices by customer, in buckets of 30 days past due."},
+                {.Source = "var open = Read(\"invoices\").Where(i => i.Paid == null);",
+                 .TimeoutSeconds = 120},
+                {.Source = "var buckets = open.GroupBy(i => Math.Min(3, (Today - i.Due).Days / 30));",
+                 .TimeoutSeconds = 120},
+                {.IsMarkdown = true, .Source = "Bucket 3 is 90 days and more; chase those first."},
+                {.Source = "Show(buckets.OrderByDescending(b => b.Key));", .TimeoutSeconds = 120}};
+        Put(session, NotebookCells, seed.Id, vt::ReadOnlyList<NotebookCellSeed>(std::move(cells)));
+    }
     struct Snippet {
         const char* Group;
         const char* Label;

@@ -488,6 +488,16 @@ public:
         return m_state->Store().Read(
             [](Session& s) { return vt::ReadOnlyList(List<NotebookSummary>(s, Notebooks)); });
     }
+    RelayAnswer<std::optional<NotebookDocument>> DocumentAsync(std::string id) override {
+        return m_state->Store().Read([&id](Session& s) -> std::optional<NotebookDocument> {
+            auto summary = Get<NotebookSummary>(s, Notebooks, id);
+            if (!summary) return std::nullopt;
+            auto cells = Get<vt::ReadOnlyList<NotebookCellSeed>>(s, NotebookCells, id);
+            return NotebookDocument{.Summary = std::move(*summary),
+                                    .Cells =
+                                        cells ? std::move(*cells) : vt::ReadOnlyList<NotebookCellSeed>()};
+        });
+    }
     RelayAnswer<vt::ReadOnlyList<NotebookSnippet>> SnippetsAsync() override {
         return m_state->Store().Read(
             [](Session& s) { return vt::ReadOnlyList(List<NotebookSnippet>(s, Snippets)); });

@@ -44,6 +44,8 @@ inline constexpr std::string_view Datasets = "df.dataset";
 // How often a dataset is expected to be written, as a time span, under the dataset's id.
 inline constexpr std::string_view Cadences = "df.cadence";
 inline constexpr std::string_view Notebooks = "df.notebook";
+// A notebook's cells, in order, as one list under the notebook's id; a notebook without one has none.
+inline constexpr std::string_view NotebookCells = "df.notebook-cells";
 inline constexpr std::string_view Snippets = "df.snippet";
 // Runs under their id ("run-" and a zero-padded number, so they list in the order they started).
 inline constexpr std::string_view Runs = "df.run";

@@ -326,6 +326,8 @@ void DataFactoryApp::WireNotebooks() {
         }));
     m_subscriptions.push_back(
         m_notebooks->SearchRequested.Subscribe([this] { Track(m_notebooks->RefreshAsync()); }));
+    m_subscriptions.push_back(m_notebooks->OpenRequested.Subscribe(
+        [this](const NotebookSummary& notebook) { Track(m_notebooks->OpenAsync(notebook)); }));
 }
 
 void DataFactoryApp::WireHome() {

@@ -3,6 +3,7 @@
 #include "DataFactory/Presentation/PageText.h"
 
 #include "DataFactory/Presentation/InspectorBody.h"
+#include "DataFactory/Presentation/NotebookTreeLine.h"
 
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Core/UiScene.h"
@@ -12,6 +13,7 @@
 #include "vt/text.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Vantrel::DataFactory::Notebooks {
 
@@ -25,6 +27,8 @@ constexpr const char* Dash = "\u2014";
 constexpr const char* Blanks = "   ";
 constexpr float LineHeight = 26;
 constexpr float LineTextSize = 12.5f;
+// Between the sentence that says why a notebook did not open and the editor below it.
+constexpr float FailureGap = 8;
 
 std::shared_ptr<Button> ToolButton(std::string text, ButtonVariant variant,
                                    IconGlyph glyph = IconGlyph::None) {
@@ -87,6 +91,7 @@ NotebooksPage::NotebooksPage(std::shared_ptr<NotebookService> service,
                            std::make_shared<TabItem>("Cell", Body({m_cellFacts, m_cellNote})),
                            std::make_shared<TabItem>("Notebook", Body({m_notebookFacts, m_notebookNote}))};
     m_inspector->SetSelectedIndex(0);
+    m_openFailure = PageText("", LineTextSize);
 
     const auto queue = m_editor->Queue();
     m_subscriptions.push_back(m_runAll->Clicked.Subscribe([this] { Queue(m_editor->Cells()); }));
@@ -118,7 +123,7 @@ NotebooksPage::NotebooksPage(std::shared_ptr<NotebookService> service,
 
     for (const std::shared_ptr<UiElement>& child : std::initializer_list<std::shared_ptr<UiElement>>{
              m_search, m_emptyTree, m_snippetsHeading, m_editor, m_runAll, m_stop, m_overflow, m_connection,
-             m_resume, m_cancelQueued, m_inspector})
+             m_resume, m_cancelQueued, m_inspector, m_openFailure})
         Children().Add(child);
     Rebind();
 }
@@ -225,17 +230,66 @@ vt::Task<> NotebooksPage::RefreshAsync(vt::CancellationToken cancellation) {
     Rebind();
 }
 
+vt::Task<> NotebooksPage::OpenAsync(NotebookSummary notebook, vt::CancellationToken cancellation) {
+    const auto open = ++m_opens;
+    auto service = m_service;
+    std::optional<NotebookDocument> document;
+    bool failed = false;
+    try {
+        document = co_await service->Store()->DocumentAsync(notebook.Id, cancellation);
+    } catch (const vt::OperationCanceledException&) {
+        throw;
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    co_await FrameSwitchAwaitable(m_dispatcher);
+    // A later click wins: a slow answer to an earlier one must not replace what the user asked for last.
+    if (open != m_opens) co_return;
+    if (document) {
+        ShowDocument(*document);
+        co_return;
+    }
+    const auto named = "\u201c" + notebook.Title + "\u201d";
+    m_openFailure->SetText(failed ? named + " could not be read, so the notebook shown before stays open."
+                                  : named + " is no longer in the install, so the notebook shown before "
+                                            "stays open.");
+    Rebind();
+}
+
+void NotebooksPage::ShowDocument(const NotebookDocument& document) {
+    m_openFailure->SetText("");
+    m_editor->Queue()->Reset();
+    m_editor->SetEditingCell(nullptr);
+    // Back to the top while the old cells still set how far it can scroll: the new notebook starts at
+    // its first cell.
+    m_editor->OnScroll(std::numeric_limits<float>::max(), 0);
+    m_editor->Select(nullptr);
+    auto& cells = m_editor->Cells();
+    cells.clear();
+    for (const auto& seed : document.Cells)
+        cells.push_back(std::make_shared<NotebookCell>(
+            seed.IsMarkdown ? NotebookCellKind::Markdown : NotebookCellKind::Code, seed.Source));
+    m_current = document.Summary;
+    // The run labels belong to the notebook they were recorded for.
+    m_runLabels.clear();
+    Rebind();
+}
+
 void NotebooksPage::ShowTree(const vt::ReadOnlyList<NotebookTreeNode>& all) {
     for (const auto& line : m_treeLines)
         Children().Remove(line.get());
     m_treeLines.clear();
     for (const auto& node : m_tree) {
         m_treeLines.push_back(PageText(node.Folder, LineTextSize, true));
-        for (const auto& notebook : node.Notebooks)
-            m_treeLines.push_back(
-                PageText(Blanks + notebook.Title +
-                             (notebook.Owner == NotebookOwner::Agent ? std::string(Blanks) + "agent" : ""),
-                         LineTextSize));
+        for (const auto& notebook : node.Notebooks) {
+            auto line = std::make_shared<NotebookTreeLine>(
+                Blanks + notebook.Title +
+                (notebook.Owner == NotebookOwner::Agent ? std::string(Blanks) + "agent" : ""));
+            line->SetFontSize(LineTextSize);
+            // The line lives only in this page, which outlives it.
+            line->Clicked.Add([this, notebook] { OpenRequested.Raise(notebook); });
+            m_treeLines.push_back(std::move(line));
+        }
     }
     for (const auto& line : m_treeLines)
         Children().Add(line);
@@ -326,7 +380,14 @@ void NotebooksPage::Layout() {
     const bool roomForConnection = e >= ConnectionShownFrom;
     m_connection->SetIsVisible(roomForConnection);
     m_connection->Place(roomForConnection ? Gfx::Rect::FromXYWH(x0 + 242, y, 180, 28) : Gfx::Rect{});
-    m_editor->Place(Gfx::Rect::FromLTRB(x0, b.Top + 46, x0 + e, std::max(b.Top + 46, b.Bottom)));
+    const bool failure = !m_openFailure->Text().empty();
+    m_openFailure->SetIsVisible(failure);
+    m_openFailure->Place(failure ? Gfx::Rect::FromXYWH(x0 + 10, b.Top + 46, std::max(0.0f, e - 20), 20)
+                                 : Gfx::Rect{});
+    // A narrow editor wraps the sentence; the editor starts below however many lines it takes.
+    if (failure) m_openFailure->Layout();
+    const float editorTop = failure ? m_openFailure->Bounds().Bottom + FailureGap : b.Top + 46;
+    m_editor->Place(Gfx::Rect::FromLTRB(x0, editorTop, x0 + e, std::max(editorTop, b.Bottom)));
     m_editor->Layout();
 
     const auto& queue = *m_editor->Queue();

@@ -132,6 +132,8 @@ TEST_F(DataFactoryPorts, EveryOperationIsOneCallWithItsContractAndArgumentKeys) 
          [](Clients& c) { EXPECT_EQ(c.PipelineReads.DirtyAsync().GetResult().size(), 1u); }},
         {"INotebookStore", "ListAsync", "fc2cb4fcb0442f43", "{}", "[]",
          [](Clients& c) { c.Notebooks.ListAsync().GetResult(); }},
+        {"INotebookStore", "DocumentAsync", "7e3a05c9d1b46f28", R"({"id":"nb-1"})", "null",
+         [](Clients& c) { EXPECT_FALSE(c.Notebooks.DocumentAsync("nb-1").GetResult()); }},
         {"INotebookStore", "SnippetsAsync", "1bdb792d8aeb9beb", "{}", "[]",
          [](Clients& c) { c.Notebooks.SnippetsAsync().GetResult(); }},
         {"INotebookStore", "ConnectionsAsync", "559fb78e7439bc38", "{}", R"(["warehouse"])",
@@ -177,7 +179,7 @@ TEST_F(DataFactoryPorts, EveryOperationIsOneCallWithItsContractAndArgumentKeys) 
         {"IAlertStoreReads", "ListAsync", "83403deb15487076", "{}", "[]",
          [](Clients& c) { c.Alerts.ListAsync().GetResult(); }},
     };
-    EXPECT_EQ(operations.size(), 31u);
+    EXPECT_EQ(operations.size(), 32u);
     for (const auto& operation : operations) {
         SCOPED_TRACE(std::string(operation.Port) + "." + operation.Name);
         relay.Transport->Value(operation.Port, operation.Name, operation.Reply);

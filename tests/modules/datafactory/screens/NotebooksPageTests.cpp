@@ -6,6 +6,7 @@
 
 #include "DataFactory/Presentation/DataFactoryHostedModule.h"
 #include "DataFactory/Presentation/NotBuiltDialog.h"
+#include "DataFactory/Presentation/NotebookTreeLine.h"
 #include "DataFactory/Presentation/NotebooksPage.h"
 
 #include "Gfx/Surface.h"
@@ -18,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 using namespace Vantrel;
@@ -26,7 +29,8 @@ using namespace Vantrel::DataFactory::Notebooks;
 using namespace Vantrel::DataFactory::Presentation;
 using namespace datafactory_screen_tests;
 
-// Notebooks, snippets and connections from lists; a read set to fail fails.
+// Notebooks, snippets and connections from lists, documents by id; a read set to fail fails, and a
+// document held by hand answers when the test says.
 class FakeNotebooks final : public INotebookStore {
 public:
     std::vector<NotebookSummary> Notebooks;
@@ -34,10 +38,20 @@ public:
     std::vector<std::string> Connections;
     bool FailSnippets = false;
     bool FailConnections = false;
+    std::map<std::string, NotebookDocument> Documents;
+    bool FailDocuments = false;
+    std::map<std::string, vt::TaskCompletionSource<std::optional<NotebookDocument>>> Held;
 
     vt::Task<vt::ReadOnlyList<NotebookSummary>> ListAsync(vt::CancellationToken) override {
         return vt::Task<vt::ReadOnlyList<NotebookSummary>>::FromResult(
             vt::ReadOnlyList<NotebookSummary>(Notebooks));
+    }
+    vt::Task<std::optional<NotebookDocument>> DocumentAsync(std::string id, vt::CancellationToken) override {
+        if (auto held = Held.find(id); held != Held.end()) return held->second.Task();
+        if (FailDocuments) return Failed<std::optional<NotebookDocument>>();
+        auto found = Documents.find(id);
+        return vt::Task<std::optional<NotebookDocument>>::FromResult(
+            found == Documents.end() ? std::nullopt : std::optional(found->second));
     }
     vt::Task<vt::ReadOnlyList<NotebookSnippet>> SnippetsAsync(vt::CancellationToken) override {
         if (FailSnippets) return Failed<vt::ReadOnlyList<NotebookSnippet>>();
@@ -76,6 +90,23 @@ void Fill(FakeNotebooks& store) {
                       {"Datasets", "Read parquet", "Read(\"x\")"},
                       {"Shaping", "Melt", "df.melt()"}};
     store.Connections = {"warehouse-sql", "lake-blob"};
+    auto ledger = store.Notebooks[0];
+    ledger.Connection = "lake-blob";
+    store.Documents["n1"] = {.Summary = ledger,
+                             .Cells = vt::ReadOnlyList<NotebookCellSeed>(
+                                 {{.IsMarkdown = true, .Source = "# Ledger drift"},
+                                  {.Source = "var rows = Read(\"ledger\");", .TimeoutSeconds = 120},
+                                  {.Source = "Show(rows);", .TimeoutSeconds = 60, .Cache = true}})};
+    store.Documents["n3"] = {.Summary = store.Notebooks[2],
+                             .Cells = vt::ReadOnlyList<NotebookCellSeed>({{.Source = "Accrue();"}})};
+}
+
+// The editor's cells as "md:" or "code:" and their source.
+std::vector<std::string> CellTexts(const Notebook& editor) {
+    std::vector<std::string> texts;
+    for (const auto& cell : editor.Cells())
+        texts.push_back((cell->Kind() == NotebookCellKind::Markdown ? "md:" : "code:") + cell->Source());
+    return texts;
 }
 
 std::vector<std::string> Texts(const std::vector<std::shared_ptr<TextBlock>>& lines) {
@@ -292,6 +323,124 @@ TEST(NotebooksPageInspector, FollowsTheSelectedCellAndTheConnectionBox) {
                                               "Snippets can be inserted meanwhile."});
 }
 
+TEST(NotebooksPageOpen, OnlyANotebooksLineAsksToOpenIt) {
+    Page page;
+    page.Refresh();
+    std::vector<std::string> asked;
+    auto subscription =
+        page.View->OpenRequested.Subscribe([&](const NotebookSummary& n) { asked.push_back(n.Id); });
+    // Lines: finance, Accruals, Ledger drift, ops, Carrier scorecard.
+    const std::vector<std::pair<size_t, const char*>> cases{
+        {0, nullptr}, {1, "n3"}, {2, "n1"}, {3, nullptr}, {4, "n2"}};
+    for (const auto& [index, id] : cases) {
+        asked.clear();
+        const auto& line = page.View->TreeLines()[index];
+        auto command = std::dynamic_pointer_cast<NotebookTreeLine>(line);
+        EXPECT_EQ(command != nullptr, id != nullptr) << line->Text();
+        EXPECT_EQ(line->Cursor(), id ? CursorType::Hand : CursorType::Arrow) << line->Text();
+        line->OnClick();
+        EXPECT_EQ(asked, id ? std::vector<std::string>{id} : std::vector<std::string>{}) << line->Text();
+    }
+}
+
+TEST(NotebooksPageOpen, FillsTheEditorMakesTheNotebookCurrentAndResetsTheQueue) {
+    Page page;
+    page.Refresh();
+    page.AddCells();
+    page.View->RunAllButton()->Clicked.Raise();
+    ASSERT_EQ(page.State(), "busy");
+
+    page.View->OpenAsync(page.Store->Notebooks[0]).GetResult();
+    EXPECT_EQ(CellTexts(*page.View->Editor()),
+              (std::vector<std::string>{"md:# Ledger drift", "code:var rows = Read(\"ledger\");",
+                                        "code:Show(rows);"}));
+    EXPECT_EQ(page.State(), "idle");
+    EXPECT_EQ(page.Queued(), "0");
+    EXPECT_EQ(page.View->Editor()->SelectedCell(), nullptr);
+    // The document's summary is the one made current: it names the connection the list did not.
+    EXPECT_EQ(page.View->NotebookFacts()->Facts(), (std::vector<FactsGrid::Fact>{{"Folder", "finance"},
+                                                                                 {"Owner", "agent"},
+                                                                                 {"Connection", "lake-blob"},
+                                                                                 {"Cells", "3"},
+                                                                                 {"Last run", "Not run yet."},
+                                                                                 {"Committed", "never"}}));
+    EXPECT_EQ(Fact(*page.View->SessionFacts(), "Connection"), "lake-blob");
+    page.View->ConnectionBox()->SetSelectedIndex(0);
+    EXPECT_EQ(Fact(*page.View->SessionFacts(), "Connection"), "warehouse-sql");
+
+    // The opened cells queue and run like any others.
+    page.View->RunAllButton()->Clicked.Raise();
+    EXPECT_EQ(page.State(), "busy");
+    EXPECT_EQ(page.Queued(), "1");
+    EXPECT_FALSE(page.View->OpenFailureText()->IsVisible());
+}
+
+TEST(NotebooksPageOpen, AFailedReadSaysSoAboveTheEditorAndKeepsTheNotebookShownBefore) {
+    struct Case {
+        const char* Name;
+        bool Fail;
+        std::string Id;
+        const char* Sentence;
+        // Narrow enough that the sentence wraps, or not.
+        float Width;
+    };
+    const std::vector<Case> cases{
+        {"relay down", true, "n1",
+         "\u201cLedger drift\u201d could not be read, so the notebook shown before stays open.", 1280},
+        {"gone", false, "n2",
+         "\u201cCarrier scorecard\u201d is no longer in the install, so the notebook shown before stays "
+         "open.",
+         1000}};
+    for (const auto& c : cases) {
+        Page page(c.Width);
+        page.Refresh();
+        page.View->OpenAsync(page.Store->Notebooks[2]).GetResult();
+        page.View->Layout();
+        const auto editorTop = page.View->Editor()->Bounds().Top;
+        page.Store->FailDocuments = c.Fail;
+        const auto notebook = *std::find_if(page.Store->Notebooks.begin(), page.Store->Notebooks.end(),
+                                            [&](const NotebookSummary& n) { return n.Id == c.Id; });
+        EXPECT_NO_THROW(page.View->OpenAsync(notebook).GetResult()) << c.Name;
+        EXPECT_EQ(page.View->OpenFailureText()->Text(), c.Sentence) << c.Name;
+        EXPECT_TRUE(page.View->OpenFailureText()->IsVisible()) << c.Name;
+        EXPECT_EQ(page.View->OpenFailureText()->Lines().size() > 1, c.Width < 1280) << c.Name;
+        // The sentence takes the editor's top; the editor moves down below all its lines.
+        EXPECT_EQ(page.View->OpenFailureText()->Bounds().Top, editorTop) << c.Name;
+        EXPECT_GT(page.View->Editor()->Bounds().Top, page.View->OpenFailureText()->Bounds().Bottom) << c.Name;
+        EXPECT_EQ(page.View->CurrentNotebook()->Id, "n3") << c.Name;
+        EXPECT_EQ(CellTexts(*page.View->Editor()), std::vector<std::string>{"code:Accrue();"}) << c.Name;
+
+        page.Store->FailDocuments = false;
+        page.View->OpenAsync(page.Store->Notebooks[0]).GetResult();
+        EXPECT_FALSE(page.View->OpenFailureText()->IsVisible()) << c.Name;
+        EXPECT_EQ(page.View->Editor()->Bounds().Top, editorTop) << c.Name;
+        EXPECT_EQ(page.View->CurrentNotebook()->Id, "n1") << c.Name;
+    }
+}
+
+TEST(NotebooksPageOpen, OnlyTheNewestOfOverlappingOpensApplies) {
+    for (const bool earlierFails : {false, true}) {
+        Page page;
+        page.Refresh();
+        page.Store->Held["n1"];
+        page.Store->Held["n3"];
+        auto first = page.View->OpenAsync(page.Store->Notebooks[0]);
+        auto second = page.View->OpenAsync(page.Store->Notebooks[2]);
+        page.Store->Held["n3"].TrySetResult(std::optional(page.Store->Documents["n3"]));
+        second.GetResult();
+        if (earlierFails)
+            page.Store->Held["n1"].TrySetException(
+                std::make_exception_ptr(vt::InvalidOperationException("relay down")));
+        else
+            page.Store->Held["n1"].TrySetResult(std::optional(page.Store->Documents["n1"]));
+        first.GetResult();
+        EXPECT_EQ(page.View->CurrentNotebook()->Id, "n3") << earlierFails;
+        EXPECT_EQ(CellTexts(*page.View->Editor()), std::vector<std::string>{"code:Accrue();"})
+            << earlierFails;
+        EXPECT_EQ(page.View->OpenFailureText()->Text(), "") << earlierFails;
+    }
+}
+
 struct Module {
     vt::testing::TempDirectory Temp;
     std::shared_ptr<FakeNotebooks> Store = std::make_shared<FakeNotebooks>();
@@ -333,6 +482,14 @@ TEST(NotebooksController, ShowsThePageRefreshedAndAnswersItsRequests) {
     auto dialog = std::dynamic_pointer_cast<NotBuiltDialog>(module.Scene->Dialogs().back().Element);
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->Title(), "Save as snippet");
+}
+
+TEST(NotebooksController, OpensTheNotebookWhoseLineIsClicked) {
+    Module module;
+    module.View().TreeLines()[2]->OnClick();
+    module.Settle();
+    EXPECT_EQ(module.View().CurrentNotebook()->Id, "n1");
+    EXPECT_EQ(module.View().Editor()->Cells().size(), 3u);
 }
 
 TEST(DataFactoryGoldenTests, TheNotebooksPageInBothThemes) {

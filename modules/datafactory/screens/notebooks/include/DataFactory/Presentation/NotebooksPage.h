@@ -3,8 +3,10 @@
 // The "Notebooks" destination: the notebooks' folder tree with its search and the snippet library on
 // the left, a notebook editor with its run toolbar in the middle and an inspector of the session, the
 // selected cell and the notebook on the right. The page stages and queues cells but runs none: the
-// editor's queue has no runner, so a started cell runs until it is stopped, cancelled or reset. Its
-// cells live only here; a refresh reloads the tree, the snippets and the connections, step by step.
+// editor's queue has no runner, so a started cell runs until it is stopped, cancelled or reset. A
+// notebook's line in the tree opens it: its cells fill the editor and it becomes the current notebook.
+// The cells are never saved back; a refresh reloads the tree, the snippets and the connections, step
+// by step, and leaves the editor as it is.
 
 #include "DataFactory/Application/NotebookService.h"
 #include "Toolkit/Controls/Button.h"
@@ -23,6 +25,7 @@
 #include "vt/event.h"
 #include "vt/task.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,10 +49,17 @@ public:
     vt::Event<std::string, std::string> NotBuiltRequested;
     // The search box asked to search; the controller refreshes the page.
     vt::Event<> SearchRequested;
+    // A notebook's line was clicked; the controller opens it with OpenAsync.
+    vt::Event<Application::NotebookSummary> OpenRequested;
 
     // Reloads the tree, then the snippets, then the connections; a failed read leaves what the steps
     // before it applied.
     vt::Task<> RefreshAsync(vt::CancellationToken cancellation = {});
+
+    // Reads the notebook's document and, unless a later open started meanwhile, makes it current, fills
+    // the editor with its cells and resets the run queue. A failed read says so above the editor and
+    // keeps the notebook shown before; it does not fail the task.
+    vt::Task<> OpenAsync(Application::NotebookSummary notebook, vt::CancellationToken cancellation = {});
 
     // The overflow menu's items, in order.
     std::vector<std::shared_ptr<MenuItem>> MenuItems();
@@ -70,6 +80,9 @@ public:
     const std::shared_ptr<FactsGrid>& CellFacts() const { return m_cellFacts; }
     const std::shared_ptr<TextBlock>& CellNote() const { return m_cellNote; }
     const std::shared_ptr<FactsGrid>& NotebookFacts() const { return m_notebookFacts; }
+    // Why the last open failed; empty and hidden when it did not.
+    const std::shared_ptr<TextBlock>& OpenFailureText() const { return m_openFailure; }
+    const std::optional<Application::NotebookSummary>& CurrentNotebook() const { return m_current; }
     const vt::ReadOnlyList<Application::NotebookTreeNode>& Tree() const { return m_tree; }
     const std::vector<std::shared_ptr<TextBlock>>& TreeLines() const { return m_treeLines; }
     const std::vector<std::pair<std::shared_ptr<TextBlock>, Application::NotebookSnippet>>&
@@ -91,6 +104,7 @@ private:
     // The selected cell's place in the editor; none without a selection or when it is not there.
     std::optional<size_t> SelectedIndex() const;
     void ShowTree(const vt::ReadOnlyList<Application::NotebookTreeNode>& all);
+    void ShowDocument(const Application::NotebookDocument& document);
     void ShowSnippets(const vt::ReadOnlyList<Application::NotebookSnippetGroup>& groups);
 
     std::shared_ptr<Application::NotebookService> m_service;
@@ -111,11 +125,13 @@ private:
     std::shared_ptr<TextBlock> m_cellNote;
     std::shared_ptr<FactsGrid> m_notebookFacts;
     std::shared_ptr<TextBlock> m_notebookNote;
+    std::shared_ptr<TextBlock> m_openFailure;
     vt::ReadOnlyList<Application::NotebookTreeNode> m_tree;
     std::vector<std::shared_ptr<TextBlock>> m_treeLines;
     std::vector<std::pair<std::shared_ptr<TextBlock>, Application::NotebookSnippet>> m_snippetLines;
-    // Nothing makes a notebook current yet: the tree's lines are text, not commands.
     std::optional<Application::NotebookSummary> m_current;
+    // Counts the opens started, so that only the newest one applies its answer.
+    uint64_t m_opens = 0;
     std::vector<std::string> m_runLabels;
     bool m_refreshDue = false;
     float m_editorWidth = 0;
