@@ -258,6 +258,13 @@ std::vector<InstallStore::Upgrade> DemoCompany::Upgrades() {
                  for (auto& [key, json] : session.List(kind))
                      if (RecodeSizes(json)) session.Put(kind, key, json);
          }},
+        // The demo notebooks gained their cells after upgrade 12 had seeded them: they open on the same
+        // cells as a new demo's, and a notebook that has cells of its own keeps them.
+        {14,
+         [](Session& session) {
+             if (!Seeded(session)) return;
+             Demo::AddNotebookCells(session);
+         }},
     };
 }
 

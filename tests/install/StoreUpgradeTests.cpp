@@ -238,6 +238,31 @@ TEST(StoreUpgrade, AnEarlierDemoStoreGainsTheContainerSizeCodes) {
     });
 }
 
+TEST(StoreUpgrade, AnEarlierDemoStoreGainsItsNotebooksCellsAndKeepsCellsOfItsOwn) {
+    vt::testing::TempDirectory temp;
+    const auto path = temp.Path() / "install.sqlite";
+    const auto today = vt::DateOnly::FromDateTime(vt::DateTimeOffset::UtcNow().UtcDateTime());
+    {
+        InstallStore store(path);
+        DemoCompany::FillIfEmpty(store, today);
+        store.RunUpgrades(DemoCompany::Upgrades());
+    }
+    // A store seeded before the notebooks had cells, one of which its user has written since.
+    MakeStore(path, "DELETE FROM records WHERE kind = 'df.notebook-cells' AND key <> 'nb-scratch'; "
+                    "UPDATE records SET json = '[{\"source\":\"mine\"}]' WHERE kind = 'df.notebook-cells'; "
+                    "PRAGMA user_version = 13;");
+    InstallStore store(path);
+    store.RunUpgrades(DemoCompany::Upgrades());
+    EXPECT_EQ(store.Version(), DemoCompany::Upgrades().back().Version);
+    store.Read([](InstallStore::Session& s) {
+        EXPECT_EQ(s.List("df.notebook-cells").size(), 7u);
+        EXPECT_EQ(s.Get("df.notebook-cells", "nb-scratch"), R"([{"source":"mine"}])");
+        const auto aging = s.Get("df.notebook-cells", "nb-invoice-aging");
+        ASSERT_TRUE(aging);
+        EXPECT_NE(aging->find("Invoice ageing"), std::string::npos);
+    });
+}
+
 TEST(StoreUpgrade, EachStepRunsOnceInOneTransactionWithItsVersion) {
     vt::testing::TempDirectory temp;
     InstallStore store(temp.Path() / "s.sqlite");

@@ -42,5 +42,7 @@ void AddFaults(Session& session, vt::DateTimeOffset now);
 // The data factory: pipelines with their graphs, triggers, linked services, datasets, notebooks, two
 // days of runs dated back from now with some still running, and the alerts they raised.
 void AddDataFactory(Session& session, vt::DateTimeOffset now);
+// The demo notebooks' cells, for those of its notebooks that have none.
+void AddNotebookCells(Session& session);
 
 } // namespace Carrowen::Install::Demo

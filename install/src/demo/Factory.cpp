@@ -261,43 +261,32 @@ void AddDatasets(Session& session, vt::DateTimeOffset now) {
     }
 }
 
-void AddNotebooks(Session& session, vt::DateTimeOffset now) {
-    struct Seed {
-        const char* Id;
-        const char* Title;
-        const char* Folder;
-        NotebookOwner Owner;
-        const char* Connection;
-        const char* Tag;
-    };
-    constexpr std::array<Seed, 7> Seeds{
-        {{"nb-ledger-checks", "Ledger checks", "finance", NotebookOwner::Agent, "warehouse-sql", "checks"},
-         {"nb-invoice-aging", "Invoice ageing", "finance", NotebookOwner::Mine, "warehouse-sql", "report"},
-         {"nb-gate-dwell", "Gate dwell times", "operations/terminals", NotebookOwner::Agent, "lake-storage",
-          "analysis"},
-         {"nb-edi-parse", "EDI 315 parsing", "operations/terminals", NotebookOwner::Mine, "lake-storage",
-          "parsing"},
-         {"nb-driver-hours", "Driver hours", "operations", NotebookOwner::Mine, "warehouse-sql", "report"},
-         {"nb-rate-drift", "Rate drift", "commercial", NotebookOwner::Agent, "erp-api", "analysis"},
-         {"nb-scratch", "Scratch", "", NotebookOwner::Mine, "", "scratch"}}};
-    int n = 0;
-    for (const auto& seed : Seeds) {
-        ++n;
-        const bool connected = *seed.Connection != '\0';
-        Put(session, Notebooks, seed.Id,
-            NotebookSummary{.Id = seed.Id,
-                            .Title = seed.Title,
-                            .Folder = seed.Folder,
-                            .Owner = seed.Owner,
-                            .Tags = vt::ReadOnlyList<std::string>({std::string(seed.Tag)}),
-                            .Connection =
-                                connected ? std::optional<std::string>(seed.Connection) : std::nullopt,
-                            .LastRun = n % 3 == 0 ? std::nullopt : std::optional(now.AddHours(-2 * n)),
-                            .Updated = now.AddHours(-n),
-                            .Committed = n % 2 == 0 ? std::optional(now.AddDays(-n)) : std::nullopt});
-    }
-    // Each notebook opens on a heading that says what it is for and the code that does it.
-    for (const auto& seed : Seeds) {
+struct NotebookSeed {
+    const char* Id;
+    const char* Title;
+    const char* Folder;
+    NotebookOwner Owner;
+    const char* Connection;
+    const char* Tag;
+};
+constexpr std::array<NotebookSeed, 7> NotebookSeeds{
+    {{"nb-ledger-checks", "Ledger checks", "finance", NotebookOwner::Agent, "warehouse-sql", "checks"},
+     {"nb-invoice-aging", "Invoice ageing", "finance", NotebookOwner::Mine, "warehouse-sql", "report"},
+     {"nb-gate-dwell", "Gate dwell times", "operations/terminals", NotebookOwner::Agent, "lake-storage",
+      "analysis"},
+     {"nb-edi-parse", "EDI 315 parsing", "operations/terminals", NotebookOwner::Mine, "lake-storage",
+      "parsing"},
+     {"nb-driver-hours", "Driver hours", "operations", NotebookOwner::Mine, "warehouse-sql", "report"},
+     {"nb-rate-drift", "Rate drift", "commercial", NotebookOwner::Agent, "erp-api", "analysis"},
+     {"nb-scratch", "Scratch", "", NotebookOwner::Mine, "", "scratch"}}};
+
+} // namespace
+
+// Each demo notebook opens on a heading that says what it is for and the code that does it; a notebook
+// that has cells already, or is no longer there, is left as it is.
+void AddNotebookCells(Session& session) {
+    for (const auto& seed : NotebookSeeds) {
+        if (!session.Get(Notebooks, seed.Id) || session.Get(NotebookCells, seed.Id)) continue;
         const std::string title = seed.Title;
         std::vector<NotebookCellSeed> cells{
             {.IsMarkdown = true,
@@ -317,6 +306,28 @@ void AddNotebooks(Session& session, vt::DateTimeOffset now) {
                 {.Source = "Show(buckets.OrderByDescending(b => b.Key));", .TimeoutSeconds = 120}};
         Put(session, NotebookCells, seed.Id, vt::ReadOnlyList<NotebookCellSeed>(std::move(cells)));
     }
+}
+
+namespace {
+
+void AddNotebooks(Session& session, vt::DateTimeOffset now) {
+    int n = 0;
+    for (const auto& seed : NotebookSeeds) {
+        ++n;
+        const bool connected = *seed.Connection != '\0';
+        Put(session, Notebooks, seed.Id,
+            NotebookSummary{.Id = seed.Id,
+                            .Title = seed.Title,
+                            .Folder = seed.Folder,
+                            .Owner = seed.Owner,
+                            .Tags = vt::ReadOnlyList<std::string>({std::string(seed.Tag)}),
+                            .Connection =
+                                connected ? std::optional<std::string>(seed.Connection) : std::nullopt,
+                            .LastRun = n % 3 == 0 ? std::nullopt : std::optional(now.AddHours(-2 * n)),
+                            .Updated = now.AddHours(-n),
+                            .Committed = n % 2 == 0 ? std::optional(now.AddDays(-n)) : std::nullopt});
+    }
+    AddNotebookCells(session);
     struct Snippet {
         const char* Group;
         const char* Label;
