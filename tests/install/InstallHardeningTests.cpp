@@ -266,6 +266,25 @@ TEST_F(InstallHardening, BadCallsAreRefusedWithASentenceAndQuoteNothingLong) {
     }
 }
 
+// A save that leaves out its lists, or its quote, is the caller's fault and told so in a sentence.
+TEST_F(InstallHardening, ASaveWithoutItsLinesIsRefusedWithASentence) {
+    InstallProcess install(Data());
+    const auto tokens = SignIn(install);
+    httplib::Client http("127.0.0.1", install.Port());
+    const httplib::Headers bearer{{"Authorization", "Bearer " + tokens.Access}};
+    const std::string call = R"({"environment":"dev","module":"ziverur","port":"IQuoteCommands",)"
+                             R"("method":"SaveAsync","contract":"b4a52bf5bea05b65","args":{"save":)";
+    for (const std::string save :
+         {R"({"quote":{"ref":"Q-LINELESS","customerRef":"","kind":0,"status":0},"create":true})",
+          R"({"create":true})", R"(null)"}) {
+        auto answer = http.Post("/data/relay/call", bearer, call + save + "}}", "application/json");
+        ASSERT_TRUE(answer);
+        EXPECT_LT(answer->status, 500) << save << ": " << answer->body.substr(0, 300);
+        EXPECT_NE(answer->body.find(R"("code":"bad_request")"), std::string::npos)
+            << save << ": " << answer->body;
+    }
+}
+
 TEST_F(InstallHardening, AStoreDamagedOnDiskIsRefusedAtStartWithASentence) {
     {
         InstallProcess install(Data());

@@ -159,6 +159,11 @@ public:
 
     RelayAnswer<QuoteSaved> SaveAsync(QuoteSave save) override {
         using Result = QuoteSaved;
+        // A save without its lists cannot say which lines the quote keeps: the caller is told, and
+        // nothing is stored.
+        if (save.Containers.IsNull() || save.Charges.IsNull())
+            throw BadRequest("A quote is saved with its container lines and its charge lines (either may be "
+                             "empty); this save leaves them out.");
         if (auto refusal = QuoteRules::ContainersRefusal(save.Quote.Kind, save.Containers))
             return QuoteSaved{.Refusal = refusal};
         if (auto refusal = ChargeRules::Refusal(save.Charges)) return QuoteSaved{.Refusal = refusal};
