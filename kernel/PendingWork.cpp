@@ -14,7 +14,13 @@ namespace Vantrel::Application {
 struct PendingWork::State {
     FaultCallback onFault;
     std::mutex lock;
-    std::vector<vt::Task<>> running;
+    // Each tracked task with the continuation that finishes its tracking: a task leaves this list only
+    // once its failure has been reported, so that a waiter never sees it idle before the report.
+    struct Running {
+        vt::Task<> task;
+        vt::Task<> finished;
+    };
+    std::vector<Running> running;
     std::vector<std::exception_ptr> failures;
 };
 
@@ -70,35 +76,37 @@ PendingWork::PendingWork(FaultCallback onFault) : m_state(std::make_shared<State
 
 vt::Task<> PendingWork::Track(vt::Task<> task) {
     if (!task) throw vt::ArgumentNullException("task");
+    vt::TaskCompletionSource<> finished;
     {
         std::lock_guard guard(m_state->lock);
-        m_state->running.push_back(task);
+        m_state->running.push_back({task, finished.Task()});
     }
-    vt::TaskCompletionSource<> finished;
     auto state = m_state;
     task.GetState()->AddCallback([state, task, finished]() mutable {
         // Never on the completing thread, which may be the frame thread.
         vt::ThreadPool::QueueUserWorkItem([state, task, finished]() mutable {
-            std::exception_ptr failure;
-            {
-                std::lock_guard guard(state->lock);
-                if (task.IsFaulted()) {
-                    failure = RootFailure(task);
-                    state->failures.push_back(failure);
-                }
-                auto found = std::find(state->running.begin(), state->running.end(), task);
-                if (found != state->running.end()) state->running.erase(found);
-            }
+            const std::exception_ptr failure = task.IsFaulted() ? RootFailure(task) : nullptr;
+            std::exception_ptr callbackFailure;
             if (failure && state->onFault) {
                 // A callback that throws ends this continuation with its failure, as nobody catches it here.
                 try {
                     state->onFault(failure);
                 } catch (...) {
-                    finished.TrySetException(std::current_exception());
-                    return;
+                    callbackFailure = std::current_exception();
                 }
             }
-            finished.TrySetResult();
+            {
+                std::lock_guard guard(state->lock);
+                if (failure) state->failures.push_back(failure);
+                auto found =
+                    std::find_if(state->running.begin(), state->running.end(),
+                                 [&task](const State::Running& entry) { return entry.task == task; });
+                if (found != state->running.end()) state->running.erase(found);
+            }
+            if (callbackFailure)
+                finished.TrySetException(callbackFailure);
+            else
+                finished.TrySetResult();
         });
     });
     return finished.Task();
@@ -119,7 +127,8 @@ vt::Task<> PendingWork::WhenIdleCoreAsync(std::shared_ptr<State> state) {
                 idle = true;
                 failures.swap(state->failures);
             } else {
-                snapshot = state->running;
+                for (const auto& entry : state->running)
+                    snapshot.push_back(entry.finished);
             }
         }
         if (idle) {
@@ -127,8 +136,9 @@ vt::Task<> PendingWork::WhenIdleCoreAsync(std::shared_ptr<State> state) {
             if (failures.size() == 1) std::rethrow_exception(failures.front());
             throw vt::AggregateException(std::move(failures));
         }
+        // The trackings end once their tasks have left the list; the next look is resumed on the pool
+        // all the same, never on a completing thread.
         co_await AllFinished(snapshot).ConfigureAwait(false);
-        // Let the finished tasks' continuations take them off the running list.
         co_await ResumeOnPool{};
     }
 }

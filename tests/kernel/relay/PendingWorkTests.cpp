@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -108,6 +111,28 @@ TEST(PendingWork, WaitsForTasksTrackedWhileWaiting) {
     EXPECT_THROW(idle.GetResult(), vt::InvalidOperationException);
     trackingFirst.Wait();
     trackingLater.Wait();
+}
+
+TEST(PendingWork, AWaiterSeesAFailureOnlyAfterItWasReported) {
+    // A slow report (a notice shown, say) must be over before the tracker calls itself idle: the caller
+    // that waited looks for what the report did.
+    std::atomic<bool> reported = false;
+    PendingWork work([&reported](std::exception_ptr) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        reported = true;
+    });
+    vt::TaskCompletionSource<> failing;
+    auto tracking = work.Track(failing.Task());
+    auto idle = work.WhenIdleAsync();
+    failing.SetException(std::make_exception_ptr(vt::InvalidOperationException("slow")));
+    EXPECT_THROW(idle.GetResult(), vt::InvalidOperationException);
+    EXPECT_TRUE(reported);
+    // Tracked and failed before anybody waits: the same holds.
+    reported = false;
+    work.Track(Failed("again"));
+    EXPECT_THROW(work.WhenIdleAsync().GetResult(), vt::InvalidOperationException);
+    EXPECT_TRUE(reported);
+    tracking.Wait();
 }
 
 TEST(PendingWork, RefusesATaskWithoutState) {

@@ -57,6 +57,11 @@ protected:
     std::shared_ptr<FakeMap> port = std::make_shared<FakeMap>();
     std::vector<vt::Task<>> work;
 
+    ~MapPageTest() override {
+        port->Buildings.CancelUnsettled();
+        port->Describes.CancelUnsettled();
+    }
+
     std::shared_ptr<MapPage> Page(bool withPort = true) {
         auto page = std::make_shared<MapPage>(withPort ? port : nullptr, Contract());
         // The settle wait is the test's to decide: none here, so loads start at once.
