@@ -4,11 +4,12 @@
 #include <cmath>
 #include <limits>
 
-#include "Toolkit/Controls/ComboBox.h"
 #include "Gfx/Canvas.h"
+#include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/NumericUpDown.h"
-#include "Toolkit/Core/Theme.h"
 #include "Toolkit/Controls/ToggleSwitch.h"
+#include "Toolkit/Core/TextOf.h"
+#include "Toolkit/Core/Theme.h"
 #include "Toolkit/Views/ViewItem.h"
 #include "vt/exception.h"
 #include "vt/text.h"
@@ -31,8 +32,7 @@ bool IsEditableValue(const SettingDefinition& definition) {
 }
 
 std::shared_ptr<TextBlock> Text(std::string text, float size) {
-    auto block = std::make_shared<TextBlock>(std::move(text));
-    block->SetFontSize(size);
+    auto block = TextOf(std::move(text), size);
     block->SetIsHitTestVisible(false);
     return block;
 }

@@ -4,6 +4,7 @@
 #include "Accounting/Presentation/AccountingText.h"
 #include "Entity/RecordFormGrid.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Core/TextOf.h"
 
 #include "vt/date_only.h"
 #include "vt/datetime.h"
@@ -20,13 +21,6 @@ using Application::Settlement::SettlementKind;
 using Application::Settlement::Spread;
 
 namespace {
-
-std::shared_ptr<TextBlock> Text(float size, bool bold) {
-    auto text = std::make_shared<TextBlock>();
-    text->SetFontSize(size);
-    text->SetBold(bold);
-    return text;
-}
 
 std::shared_ptr<Button> MakeButton(const char* label, ButtonVariant variant) {
     auto button = std::make_shared<Button>();
@@ -53,8 +47,9 @@ vt::Decimal Sum(const std::vector<OffsetLine>& lines) {
 } // namespace
 
 OffsetComposer::OffsetComposer(std::shared_ptr<IAccountingHostServices> host)
-    : m_host(std::move(host)), m_picker(std::make_shared<ComboBox>()), m_receivableHeading(Text(11, true)),
-      m_costHeading(Text(11, true)), m_summary(Text(12.5f, false)), m_note(Text(11.5f, false)),
+    : m_host(std::move(host)), m_picker(std::make_shared<ComboBox>()),
+      m_receivableHeading(TextOf({}, 11, true)), m_costHeading(TextOf({}, 11, true)),
+      m_summary(TextOf({}, 12.5f, false)), m_note(TextOf({}, 11.5f, false)),
       m_fundAll(MakeButton("Fund every line", ButtonVariant::Subtle)),
       m_applyAll(MakeButton("Apply down the lines", ButtonVariant::Subtle)),
       m_post(MakeButton("Post offset", ButtonVariant::Primary)),

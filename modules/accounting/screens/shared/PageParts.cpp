@@ -1,13 +1,11 @@
 #include "Accounting/Presentation/PageParts.h"
 
+#include "Toolkit/Core/TextOf.h"
+
 namespace Vantrel::Accounting::Presentation {
 
 std::shared_ptr<TextBlock> PageParts::Text(float size, bool bold, std::string text) {
-    auto block = std::make_shared<TextBlock>();
-    block->SetFontSize(size);
-    block->SetBold(bold);
-    block->SetText(std::move(text));
-    return block;
+    return TextOf(std::move(text), size, bold);
 }
 
 std::shared_ptr<Button> PageParts::Action(std::string label, ButtonVariant variant) {

@@ -1,6 +1,7 @@
 #include "Accounting/Presentation/Tile.h"
 
 #include "Toolkit/Core/ColorTokens.h"
+#include "Toolkit/Core/TextOf.h"
 
 #include "Gfx/Canvas.h"
 
@@ -12,9 +13,7 @@ namespace Vantrel::Accounting::Presentation {
 namespace {
 
 std::shared_ptr<TextBlock> Text(float size, bool bold) {
-    auto text = std::make_shared<TextBlock>();
-    text->SetFontSize(size);
-    text->SetBold(bold);
+    auto text = TextOf({}, size, bold);
     // A click anywhere on the tile is the tile's.
     text->SetIsHitTestVisible(false);
     return text;

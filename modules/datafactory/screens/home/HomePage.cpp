@@ -1,8 +1,7 @@
 #include "DataFactory/Presentation/HomePage.h"
 
-#include "DataFactory/Presentation/PageText.h"
-
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Core/TextOf.h"
 
 #include "vt/enum.h"
 #include "vt/exception.h"
@@ -16,8 +15,6 @@ namespace Vantrel::DataFactory::Home {
 using namespace Application;
 
 namespace {
-
-using Presentation::PageText;
 
 constexpr const char* Dash = "\u2014";
 constexpr const char* Blanks = "   ";
@@ -48,14 +45,14 @@ HomePage::HomePage(std::shared_ptr<HomeService> service, std::shared_ptr<FrameDi
     : m_service(std::move(service)), m_dispatcher(std::move(dispatcher)) {
     vt::ArgumentException::ThrowIfNull(m_service, "service");
     for (auto& card : m_cards) {
-        card = CardSlot{PageText("", 11, true), PageText("", 20), PageText("", 12)};
+        card = CardSlot{TextOf("", 11, true), TextOf("", 20), TextOf("", 12)};
         Children().Add(card.Label);
         Children().Add(card.Value);
         Children().Add(card.Note);
     }
-    m_attentionHeading = PageText("NEEDS ATTENTION", 11, true);
-    m_recentHeading = PageText("RECENT RUNS", 11, true);
-    m_upcomingHeading = PageText("NEXT TO FIRE", 11, true);
+    m_attentionHeading = TextOf("NEEDS ATTENTION", 11, true);
+    m_recentHeading = TextOf("RECENT RUNS", 11, true);
+    m_upcomingHeading = TextOf("NEXT TO FIRE", 11, true);
     m_allRuns = SubtleButton("All runs");
     m_moreAlerts = std::make_shared<HyperlinkButton>("");
     m_moreAlerts->SetIsVisible(false);
@@ -98,7 +95,7 @@ void HomePage::Show(const HomeSnapshot& snapshot) {
         Children().Remove(line.get());
     m_upcomingLines.clear();
     for (const auto& trigger : snapshot.Upcoming) {
-        auto line = PageText(
+        auto line = TextOf(
             trigger.Id + Blanks +
                 (trigger.NextFire ? vt::ToString(*trigger.NextFire, "dd MMM HH:mm") : std::string(Dash)) +
                 Blanks + trigger.Recurrence,

@@ -1,11 +1,10 @@
 #include "DataFactory/Presentation/NotebooksPage.h"
 
-#include "DataFactory/Presentation/PageText.h"
-
 #include "DataFactory/Presentation/InspectorBody.h"
 #include "DataFactory/Presentation/NotebookTreeLine.h"
 
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Core/TextOf.h"
 #include "Toolkit/Core/UiScene.h"
 
 #include "vt/exception.h"
@@ -20,8 +19,6 @@ namespace Vantrel::DataFactory::Notebooks {
 using namespace Application;
 
 namespace {
-
-using Presentation::PageText;
 
 constexpr const char* Dash = "\u2014";
 constexpr const char* Blanks = "   ";
@@ -69,8 +66,8 @@ NotebooksPage::NotebooksPage(std::shared_ptr<NotebookService> service,
     vt::ArgumentException::ThrowIfNull(m_service, "service");
     m_search = std::make_shared<SearchBox>();
     m_search->SetPlaceholder("Search notebooks\u2026");
-    m_emptyTree = PageText("", LineTextSize);
-    m_snippetsHeading = PageText("SNIPPETS", 11, true);
+    m_emptyTree = TextOf("", LineTextSize);
+    m_snippetsHeading = TextOf("SNIPPETS", 11, true);
     m_editor = std::make_shared<Notebook>(std::make_shared<NotebookQueue>());
     m_runAll = ToolButton("Run all", ButtonVariant::Secondary, IconGlyph::Play);
     m_stop = ToolButton("Stop", ButtonVariant::Subtle, IconGlyph::Pause);
@@ -82,16 +79,16 @@ NotebooksPage::NotebooksPage(std::shared_ptr<NotebookService> service,
 
     m_sessionFacts = Facts();
     m_cellFacts = Facts();
-    m_cellNote = PageText("", LineTextSize);
+    m_cellNote = TextOf("", LineTextSize);
     m_notebookFacts = Facts();
     m_notebookNote =
-        PageText("A notebook run never writes to a sink and never appears in Monitoring.", LineTextSize);
+        TextOf("A notebook run never writes to a sink and never appears in Monitoring.", LineTextSize);
     m_inspector = std::make_shared<TabControl>();
     m_inspector->Tabs() = {std::make_shared<TabItem>("Session", Body({m_sessionFacts})),
                            std::make_shared<TabItem>("Cell", Body({m_cellFacts, m_cellNote})),
                            std::make_shared<TabItem>("Notebook", Body({m_notebookFacts, m_notebookNote}))};
     m_inspector->SetSelectedIndex(0);
-    m_openFailure = PageText("", LineTextSize);
+    m_openFailure = TextOf("", LineTextSize);
 
     const auto queue = m_editor->Queue();
     m_subscriptions.push_back(m_runAll->Clicked.Subscribe([this] { Queue(m_editor->Cells()); }));
@@ -280,7 +277,7 @@ void NotebooksPage::ShowTree(const vt::ReadOnlyList<NotebookTreeNode>& all) {
         Children().Remove(line.get());
     m_treeLines.clear();
     for (const auto& node : m_tree) {
-        m_treeLines.push_back(PageText(node.Folder, LineTextSize, true));
+        m_treeLines.push_back(TextOf(node.Folder, LineTextSize, true));
         for (const auto& notebook : node.Notebooks) {
             auto line = std::make_shared<NotebookTreeLine>(
                 Blanks + notebook.Title +
@@ -300,10 +297,10 @@ void NotebooksPage::ShowTree(const vt::ReadOnlyList<NotebookTreeNode>& all) {
 
 void NotebooksPage::ShowSnippets(const vt::ReadOnlyList<NotebookSnippetGroup>& groups) {
     for (const auto& group : groups) {
-        m_snippetLines.emplace_back(PageText(vt::text::ToUpperInvariant(group.Group), 11, true),
+        m_snippetLines.emplace_back(TextOf(vt::text::ToUpperInvariant(group.Group), 11, true),
                                     NotebookSnippet{.Group = group.Group});
         for (const auto& snippet : group.Snippets)
-            m_snippetLines.emplace_back(PageText(Blanks + snippet.Label, LineTextSize), snippet);
+            m_snippetLines.emplace_back(TextOf(Blanks + snippet.Label, LineTextSize), snippet);
     }
     for (const auto& [line, snippet] : m_snippetLines)
         Children().Add(line);

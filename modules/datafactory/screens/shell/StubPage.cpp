@@ -1,5 +1,7 @@
 #include "DataFactory/Presentation/StubPage.h"
 
+#include "Toolkit/Core/TextOf.h"
+
 #include <algorithm>
 
 namespace Vantrel::DataFactory::Presentation {
@@ -8,17 +10,11 @@ namespace {
 
 constexpr float Margin = 24;
 
-std::shared_ptr<TextBlock> Block(std::string text, float size) {
-    auto block = std::make_shared<TextBlock>(std::move(text));
-    block->SetFontSize(size);
-    return block;
-}
-
 } // namespace
 
 StubPage::StubPage(std::string title, std::string body, std::optional<std::string> note)
-    : m_title(Block(title, 17)), m_line(Block(title + " is not built yet.", 12.5f)),
-      m_body(Block(note ? body + "  " + *note : body, 12.5f)) {
+    : m_title(TextOf(title, 17)), m_line(TextOf(title + " is not built yet.", 12.5f)),
+      m_body(TextOf(note ? body + "  " + *note : body, 12.5f)) {
     Children().Add(m_title);
     Children().Add(m_line);
     Children().Add(m_body);

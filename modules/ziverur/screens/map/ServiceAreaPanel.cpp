@@ -12,6 +12,7 @@
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Core/TextOf.h"
 #include "Toolkit/Core/UiScene.h"
 #include "Toolkit/Views/DataGrid.h"
 #include "Toolkit/Views/DataGridColumn.h"
@@ -35,13 +36,6 @@ using Application::ServiceAreaRuleKind;
 namespace {
 
 constexpr const char* Kinds[] = {"Market", "County", "Radius", "City"};
-
-std::shared_ptr<TextBlock> Text(std::string text, float size, bool bold = false) {
-    auto block = std::make_shared<TextBlock>(std::move(text));
-    block->SetFontSize(size);
-    if (bold) block->SetBold(true);
-    return block;
-}
 
 std::shared_ptr<Button> MakeButton(std::string text, ButtonVariant variant) {
     auto button = std::make_shared<Button>();
@@ -133,9 +127,9 @@ ServiceAreaPanel::ServiceAreaPanel(std::shared_ptr<Application::IServiceAreaQuer
     m_reach.CanStore = m_commands != nullptr;
     m_reach.CanResolve = false;
 
-    m_title = Text("Service area", 15, true);
-    m_footer = Text(std::string(), 11.5f);
-    m_portsHeading = Text("Ports", 12, true);
+    m_title = TextOf("Service area", 15, true);
+    m_footer = TextOf(std::string(), 11.5f);
+    m_portsHeading = TextOf("Ports", 12, true);
     m_portsGrid = MakeGrid(26);
     m_portsGrid->Columns().push_back(Column(
         "locode", "LOCODE", GridLength::Pixel(70),
@@ -151,7 +145,7 @@ ServiceAreaPanel::ServiceAreaPanel(std::shared_ptr<Application::IServiceAreaQuer
         }));
     m_portsGrid->SetEmptyMessage("No ports yet. Add a port from the catalogue.");
     m_catalogue = MakeButton("Add from catalogue", ButtonVariant::Secondary);
-    m_rulesHeading = Text("Cities \u00b7 rules", 12, true);
+    m_rulesHeading = TextOf("Cities \u00b7 rules", 12, true);
     m_rulesGrid = MakeGrid(26);
     auto row = [](const ViewItem& item) { return item ? item->TryAs<RuleRow>() : nullptr; };
     m_rulesGrid->Columns().push_back(Column("kind", "Kind", GridLength::Pixel(62),
@@ -206,10 +200,10 @@ ServiceAreaPanel::ServiceAreaPanel(std::shared_ptr<Application::IServiceAreaQuer
     m_results->Columns().push_back(
         Column("pick", std::string(), GridLength::Star(1),
                [](const ViewItem& item) -> std::optional<std::string> { return ResultText(item); }));
-    m_preview = Text(std::string(), 11.5f);
+    m_preview = TextOf(std::string(), 11.5f);
     m_add = MakeButton("Add rule", ButtonVariant::Primary);
     m_add->SetIsEnabled(false);
-    m_note = Text(std::string(), 11.5f);
+    m_note = TextOf(std::string(), 11.5f);
     m_note->SetIsVisible(false);
 
     for (const std::shared_ptr<UiElement>& child : std::initializer_list<std::shared_ptr<UiElement>>{

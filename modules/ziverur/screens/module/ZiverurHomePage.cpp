@@ -11,6 +11,7 @@
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Core/StackPanel.h"
 #include "Toolkit/Core/TextElide.h"
+#include "Toolkit/Core/TextOf.h"
 #include "Toolkit/Core/Theme.h"
 
 #include "vt/culture.h"
@@ -49,12 +50,6 @@ std::shared_ptr<Label> MakeLabel(float size, bool bold = false) {
     label->SetFontSize(size);
     label->SetBold(bold);
     return label;
-}
-
-std::shared_ptr<TextBlock> MakeText(float size) {
-    auto text = std::make_shared<TextBlock>();
-    text->SetFontSize(size);
-    return text;
 }
 
 std::shared_ptr<Label> Caption(const std::string& text) {
@@ -127,7 +122,7 @@ ZiverurHomePage::ExceptionCard::ExceptionCard(std::string title) : m_title(std::
     }
     grid->Add(figureRow, 1, 0, 1, 2);
 
-    m_note = MakeText(NoteSize);
+    m_note = TextOf({}, NoteSize);
     m_note->SetLineSpacing(NoteLineSpacing);
     grid->Add(m_note, 2, 0, 1, 2);
     Children().Add(grid);
@@ -263,15 +258,15 @@ std::shared_ptr<UiElement> ZiverurHomePage::BuildTripList() {
     list->SetRows(std::vector<GridLength>(ShownTrips, GridLength::Pixel(TripRowHeight)));
     for (int32_t i = 0; i < ShownTrips; ++i) {
         auto& row = m_trips[static_cast<size_t>(i)];
-        row.Order = MakeText(12);
-        row.Route = MakeText(11.5f);
-        row.Window = MakeText(12);
+        row.Order = TextOf({}, 12);
+        row.Route = TextOf({}, 11.5f);
+        row.Window = TextOf({}, 12);
         row.Window->SetTextAlignment(Alignment::End);
         list->Add(row.Order, i, 0);
         list->Add(row.Route, i, 1);
         list->Add(row.Window, i, 2);
     }
-    m_tripsEmpty = MakeText(12);
+    m_tripsEmpty = TextOf({}, 12);
     list->Add(m_tripsEmpty, 0, 0, 1, 3);
     card->Children().Add(list);
     return card;

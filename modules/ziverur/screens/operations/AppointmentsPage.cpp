@@ -6,11 +6,12 @@
 #include "Ziverur/Application/Order.h"
 #include "Ziverur/Presentation/PageHelpers.h"
 
-#include "Toolkit/Core/FrameSwitchAwaitable.h"
-#include "Toolkit/Controls/PageHost.h"
-#include "Toolkit/Core/Separator.h"
-#include "Toolkit/Core/Theme.h"
 #include "Gfx/Canvas.h"
+#include "Toolkit/Controls/PageHost.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Core/Separator.h"
+#include "Toolkit/Core/TextOf.h"
+#include "Toolkit/Core/Theme.h"
 
 #include "vt/culture.h"
 #include "vt/exception.h"
@@ -32,13 +33,6 @@ std::shared_ptr<Label> MakeLabel(std::string text, float size, bool bold = false
     label->SetFontSize(size);
     label->SetBold(bold);
     return label;
-}
-
-std::shared_ptr<TextBlock> MakeText(std::string text, float size) {
-    auto block = std::make_shared<TextBlock>();
-    block->SetText(std::move(text));
-    block->SetFontSize(size);
-    return block;
 }
 
 std::shared_ptr<Button> SubtleButton(std::string text, float size) {
@@ -114,10 +108,10 @@ void AppointmentsPage::BuildBoard() {
     header->SetRowSpacing(4);
     header->SetColumns({GridLength::Star()});
     header->SetRows({GridLength::Pixel(22), GridLength::Pixel(18)});
-    auto title = MakeText("Appointments", 15);
+    auto title = TextOf("Appointments", 15);
     title->SetBold(true);
     header->Add(title, 0);
-    m_intro = MakeText("", 12);
+    m_intro = TextOf("", 12);
     header->Add(m_intro, 1);
     std::shared_ptr<Separator> rule;
     m_boardGrid->Add(HeaderRule::Under(header, rule), 0);
@@ -171,14 +165,14 @@ void AppointmentsPage::BuildBoard() {
     needsGrid->SetRowSpacing(6);
     needsGrid->SetColumns({GridLength::Star()});
     needsGrid->SetRows({GridLength::Pixel(16), GridLength::Pixel(16), GridLength::Star()});
-    auto caption = MakeText("NEEDS AN APPOINTMENT", 11);
+    auto caption = TextOf("NEEDS AN APPOINTMENT", 11);
     caption->SetBold(true);
     caption->SetTracking(0.6f);
     needsGrid->Add(caption, 0);
-    needsGrid->Add(MakeText("Pick one, then pick an open window.", 11.5f), 1);
+    needsGrid->Add(TextOf("Pick one, then pick an open window.", 11.5f), 1);
     m_needs = std::make_shared<ListView>();
     needsGrid->Add(m_needs, 2);
-    m_notice = MakeText("", 12);
+    m_notice = TextOf("", 12);
     m_notice->SetIsHitTestVisible(false);
     needsGrid->Add(m_notice, 2);
     needsCard->Children().Add(needsGrid);
@@ -189,7 +183,7 @@ void AppointmentsPage::BuildBoard() {
     status->SetPadding(4);
     status->SetColumns({GridLength::Pixel(12), GridLength::Star()});
     status->SetRows({GridLength::Star()});
-    m_status = MakeText("", 11.5f);
+    m_status = TextOf("", 11.5f);
     status->Add(m_status, 0, 1);
     m_boardGrid->Add(status, 3);
 }
@@ -267,7 +261,7 @@ void AppointmentsPage::DrawMatrix() {
     m_matrix->SetColumns(columns);
 
     for (size_t k = 0; k < windows.size(); ++k) {
-        auto label = MakeText(Appointments::WindowLabel(windows[k]), 11.5f);
+        auto label = TextOf(Appointments::WindowLabel(windows[k]), 11.5f);
         label->SetBold(true);
         label->SetTextAlignment(Alignment::Center);
         m_matrix->Add(label, 0, static_cast<int32_t>(k + 1));

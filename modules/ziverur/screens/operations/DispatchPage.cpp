@@ -11,11 +11,12 @@
 
 #include "vt/exception.h"
 
-#include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Controls/IconGlyphNames.h"
-#include "Toolkit/Core/Label.h"
 #include "Toolkit/Controls/PageHost.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Core/Label.h"
 #include "Toolkit/Core/Separator.h"
+#include "Toolkit/Core/TextOf.h"
 
 #include "vt/text.h"
 
@@ -90,13 +91,6 @@ public:
 private:
     bool m_picked;
 };
-
-std::shared_ptr<TextBlock> Text(std::string text, float size, bool bold = false) {
-    auto block = std::make_shared<TextBlock>(std::move(text));
-    block->SetFontSize(size);
-    block->SetBold(bold);
-    return block;
-}
 
 std::shared_ptr<Grid> MakeGrid(std::vector<GridLength> columns, std::vector<GridLength> rows,
                                std::optional<float> columnSpacing = std::nullopt,
@@ -211,11 +205,12 @@ void DispatchPage::Build() {
     // Header: the title, the page's one sentence and the search, over the module's rule.
     auto header = MakeGrid({GridLength::Star(), GridLength::Pixel(240)}, {GridLength::Pixel(22), GridLength::Pixel(18)},
                            12.0f, 4.0f, 16);
-    header->Add(Text("Dispatch", 15, true), 0, 0);
-    header->Add(Text("One row per order, showing its first pending trip. Trips are only ever pending or completed; "
-                     "the driver is picked on the trip, not on the order.",
-                     12),
-                1, 0);
+    header->Add(TextOf("Dispatch", 15, true), 0, 0);
+    header->Add(
+        TextOf("One row per order, showing its first pending trip. Trips are only ever pending or completed; "
+               "the driver is picked on the trip, not on the order.",
+               12),
+        1, 0);
     m_search = std::make_shared<SearchBox>();
     m_search->SetPlaceholder("Search orders\u2026");
     header->Add(m_search, 0, 1);
@@ -263,7 +258,7 @@ void DispatchPage::Build() {
     }));
     m_ordersPane->Add(m_list, 1, 0, 1, 2);
     // Until the board is first read it says so, rather than that no order matches.
-    m_notice = Text(m_boardPort ? LoadingNotice : "", 12);
+    m_notice = TextOf(m_boardPort ? LoadingNotice : "", 12);
     m_notice->SetIsHitTestVisible(false);
     m_ordersPane->Add(m_notice, 1, 0, 1, 2);
 
@@ -308,7 +303,7 @@ void DispatchPage::Build() {
     // The status line.
     auto statusRow = MakeGrid({GridLength::Pixel(12), GridLength::Star()}, {GridLength::Star()}, std::nullopt,
                               std::nullopt, 4);
-    m_status = Text("", 11.5f);
+    m_status = TextOf("", 11.5f);
     statusRow->Add(m_status, 0, 1);
 
     m_boardGrid = MakeGrid({GridLength::Star()},
@@ -485,7 +480,7 @@ void DispatchPage::DrawDrivers(const BoardRow* pick) {
     m_cards.clear();
     if (m_duty.empty()) {
         m_drivers->Rows().push_back(GridLength::Pixel(20));
-        m_drivers->Add(Text(m_boardPort ? "No active driver. Add one on Drivers." : "", 12), 0);
+        m_drivers->Add(TextOf(m_boardPort ? "No active driver. Add one on Drivers." : "", 12), 0);
         return;
     }
     m_cards.reserve(m_duty.size());
@@ -540,7 +535,7 @@ std::shared_ptr<UiElement> DispatchPage::OrderCard(const BoardRow& row) const {
 }
 
 std::shared_ptr<TextBlock> DispatchPage::Caption(const std::string& text) {
-    auto caption = Text(vt::text::ToUpperInvariant(text), 11, true);
+    auto caption = TextOf(vt::text::ToUpperInvariant(text), 11, true);
     caption->SetTracking(0.6f);
     return caption;
 }
