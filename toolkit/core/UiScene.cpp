@@ -100,10 +100,10 @@ bool UiScene::IsInSubtree(const UiElement* root, const UiElement* element) {
     return false;
 }
 
-void UiScene::Attach(UiElement& root) {
+void UiScene::Attach(UiElement& root, bool enabled, bool shown) {
     const auto& theme = m_theme;
     m_attachStack.clear();
-    m_attachStack.push_back({&root, true, true});
+    m_attachStack.push_back({&root, enabled, shown});
     while (!m_attachStack.empty()) {
         auto [element, parentEnabled, parentShown] = m_attachStack.back();
         m_attachStack.pop_back();
@@ -124,6 +124,11 @@ void UiScene::Attach(UiElement& root) {
                                      element->m_isEffectivelyShown && element->ShowsChild(*child)});
         }
     }
+}
+
+void UiScene::AttachJoined(const UiElement& parent, UiElement& child) {
+    if (!IsAttachedThisFrame(parent)) return;
+    Attach(child, parent.m_isEffectivelyEnabled, parent.m_isEffectivelyShown && parent.ShowsChild(child));
 }
 
 bool UiScene::IsAttachedThisFrame(const UiElement& element) const {

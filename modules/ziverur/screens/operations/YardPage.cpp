@@ -8,9 +8,9 @@
 
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Controls/IconGlyphNames.h"
+#include "Toolkit/Controls/VirtualWrapPanel.h"
 #include "Toolkit/Core/Label.h"
 #include "Toolkit/Core/Theme.h"
-#include "Toolkit/Core/WrapPanel.h"
 
 #include "vt/culture.h"
 #include "vt/datetime.h"
@@ -91,9 +91,9 @@ YardPage::YardPage(std::shared_ptr<Application::IYardQueries> yard) : m_yard(std
     m_blocks->SetStretchCross(true);
     // The scroll view scrolls by its content's height: the stack takes the height of its blocks.
     m_blocks->SetAutoSize(true);
-    auto scroll = std::make_shared<ScrollView>();
-    scroll->SetContent(m_blocks);
-    board->Add(scroll, 1, 0);
+    m_scroll = std::make_shared<ScrollView>();
+    m_scroll->SetContent(m_blocks);
+    board->Add(m_scroll, 1, 0);
 
     m_details = std::make_shared<Grid>();
     m_details->SetPadding(16);
@@ -230,15 +230,35 @@ void YardPage::DrawBlocks() {
     m_blocks->Children().Clear();
     m_positions.clear();
     if (!m_board || !m_board->Yard) return;
+    std::weak_ptr<YardPage> weak = std::static_pointer_cast<YardPage>(shared_from_this());
     for (const auto& block : m_board->Blocks) {
         auto caption = Text(Caption(block), 11, true);
         caption->SetTracking(0.6f);
         m_blocks->Children().Add(caption);
-        auto wrap = std::make_shared<WrapPanel>();
+        for (const auto& tile : block.Tiles)
+            m_positions[tile.Position] = Position{tile, nullptr, nullptr};
+        // A yard runs to thousands of positions: only the tiles near the view are elements, made as
+        // they come into it; the positions map keeps every tile.
+        auto wrap = std::make_shared<VirtualWrapPanel>();
         wrap->SetItemSpacing(8);
         wrap->SetRowSpacing(8);
-        for (const auto& tile : block.Tiles)
-            wrap->Children().Add(MakeTile(tile));
+        wrap->SetItemSize({TileWidth, TileHeight});
+        wrap->SetViewport(m_scroll);
+        const auto tiles = block.Tiles;
+        wrap->ItemReleased.Add([weak, tiles](const int32_t& index) {
+            auto page = weak.lock();
+            if (!page) return;
+            if (auto found = page->m_positions.find(tiles[static_cast<size_t>(index)].Position);
+                found != page->m_positions.end()) {
+                found->second.TileCard = nullptr;
+                found->second.TileButton = nullptr;
+            }
+        });
+        wrap->SetItems(tiles.Count(), [weak, tiles](int32_t index) -> std::shared_ptr<UiElement> {
+            auto page = weak.lock();
+            if (!page) return std::make_shared<Panel>();
+            return page->MakeTile(tiles[static_cast<size_t>(index)]);
+        });
         m_blocks->Children().Add(wrap);
     }
 }
@@ -293,18 +313,20 @@ std::shared_ptr<UiElement> YardPage::MakeTile(const YardTile& tile) {
     button->Clicked.Add([weak, id] {
         if (auto page = weak.lock()) page->Pick(id);
     });
+    // A tile made again after scrolling away keeps the mark of the picked position.
+    if (m_picked && m_picked->Position == id) card->SetBorderToken(&ColorTokens::Accent);
     m_positions[id] = Position{tile, card, button};
     return cell;
 }
 
 void YardPage::Pick(std::optional<std::string> positionId) {
     for (auto& [id, position] : m_positions)
-        position.TileCard->SetBorderColor(std::nullopt);
+        if (position.TileCard) position.TileCard->SetBorderColor(std::nullopt);
     m_picked.reset();
     if (positionId)
         if (auto found = m_positions.find(*positionId); found != m_positions.end()) {
             m_picked = found->second.Tile;
-            found->second.TileCard->SetBorderToken(&ColorTokens::Accent);
+            if (found->second.TileCard) found->second.TileCard->SetBorderToken(&ColorTokens::Accent);
         }
 
     m_details->Children().Clear();

@@ -10,12 +10,14 @@
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
-#include "Toolkit/Core/WrapPanel.h"
+#include "Toolkit/Controls/VirtualWrapPanel.h"
 #include "Gfx/Surface.h"
 
 #include "vt/culture.h"
 
 #include <deque>
+#include <functional>
+#include <map>
 
 namespace ziverur_tests {
 namespace {
@@ -97,7 +99,7 @@ TEST_F(YardPageTest, ShowsTheBlocksOfOneYardWithoutAPicker) {
     EXPECT_EQ(Captions(*page),
               (std::vector<std::string>{"BLOCK A \u2014 IMPORT LOADED   6 positions \u00B7 2 occupied",
                                         "BLOCK B \u2014 STORAGE   6 positions \u00B7 2 occupied \u00B7 storage accruing"}));
-    auto wrap = std::dynamic_pointer_cast<Vantrel::WrapPanel>(page->BlocksStack()->Children()[1]);
+    auto wrap = std::dynamic_pointer_cast<Vantrel::VirtualWrapPanel>(page->BlocksStack()->Children()[1]);
     ASSERT_TRUE(wrap);
     ASSERT_EQ(wrap->Children().Count(), 6);
     EXPECT_EQ(wrap->Children()[0]->Bounds().Width(), YardPage::TileWidth);
@@ -310,6 +312,90 @@ TEST_F(YardPageTest, TheWheelScrollsTheBlocksSoTheLastPositionCanBePicked) {
         scene->PointerScroll(over, 1, 0, Vantrel::KeyModifiers::None);
     render();
     EXPECT_FLOAT_EQ(firstCaption->Bounds().Top, captionTop);
+}
+
+// The label texts of a tile, in order.
+std::vector<std::string> TileTexts(const Vantrel::UiElement& card) {
+    std::vector<std::string> texts;
+    std::function<void(const Vantrel::UiElement&)> walk = [&](const Vantrel::UiElement& element) {
+        if (auto* label = dynamic_cast<const Vantrel::Label*>(&element)) texts.push_back(label->Text());
+        for (const auto& child : element.Children())
+            walk(*child);
+    };
+    walk(card);
+    return texts;
+}
+
+TEST_F(YardPageTest, TilesFarOutOfViewAreNotMadeAndComeBackTheSameWithThePick) {
+    auto page = Loaded(MakeBoard(Harbour, {Harbour}, 300));
+    page->Pick("A-02");
+    auto shown = Show(page, 3);
+    auto& scene = *shown.Scene;
+    auto blockA = std::dynamic_pointer_cast<Vantrel::VirtualWrapPanel>(page->BlocksStack()->Children()[1]);
+    auto blockB = std::dynamic_pointer_cast<Vantrel::VirtualWrapPanel>(page->BlocksStack()->Children()[3]);
+    ASSERT_TRUE(blockA && blockB);
+    // Five tiles a row at 1280 px: 60 rows of 300 positions.
+    EXPECT_EQ(blockA->Columns(), 5);
+    EXPECT_EQ(blockA->Bounds().Height(), 60 * YardPage::TileHeight + 59 * 8);
+    EXPECT_FALSE(page->TileCard("B-300"));
+    std::map<std::string, std::vector<std::string>> before;
+    for (const char* id : {"A-01", "A-02", "A-06", "A-07", "A-12"}) {
+        ASSERT_TRUE(page->TileCard(id)) << id;
+        before[id] = TileTexts(*page->TileCard(id));
+    }
+    EXPECT_EQ(before["A-01"],
+              (std::vector<std::string>{"A-01", "\u25CF", "MSKU1000037", "40HC \u00B7 Maersk"}));
+    EXPECT_EQ(before["A-02"], (std::vector<std::string>{"A-02", "\u25CF", "open", ""}));
+
+    // Down to the end: block A's first tiles are gone, block B's last ones made where the rows put them.
+    page->BlocksView()->SetScrollOffset(1e6f);
+    shown.Render(2);
+    EXPECT_FALSE(page->TileCard("A-02"));
+    EXPECT_LT(blockA->Children().Count(), 300);
+    const auto place = blockB->ItemBounds(289);
+    const Vantrel::Gfx::Point centre{place.CenterX(), place.CenterY()};
+    ASSERT_TRUE(page->BlocksView()->Bounds().Contains(centre.X, centre.Y));
+    ASSERT_TRUE(page->TileButton("B-290"));
+    EXPECT_EQ(scene.FindHit(centre), page->TileButton("B-290"));
+    EXPECT_EQ(TileTexts(*page->TileCard("B-290"))[0], "B-290");
+    // The pane keeps the picked position while its tile is not made.
+    EXPECT_EQ(page->DetailTitle(), "A-02 \u00B7 open");
+
+    // Back to the top: the same tiles, the same texts, and the pick's mark.
+    page->BlocksView()->SetScrollOffset(0);
+    shown.Render(2);
+    for (const auto& [id, texts] : before) {
+        ASSERT_TRUE(page->TileCard(id)) << id;
+        EXPECT_EQ(TileTexts(*page->TileCard(id)), texts) << id;
+    }
+    EXPECT_EQ(page->TileCard("A-02")->BorderColor(), page->Theme().Colors.Accent);
+    EXPECT_FALSE(page->TileCard("A-01")->BorderColor().has_value());
+}
+
+TEST_F(YardPageTest, TabWalksEveryTileIntoViewAndEnterPicksIt) {
+    auto page = Loaded(MakeBoard(Harbour, {Harbour}, 300));
+    auto shown = Show(page, 3);
+    auto& scene = *shown.Scene;
+    const auto view = page->BlocksView()->Bounds();
+    scene.SetFocusVisibly(page->TileButton("A-01"));
+    // Through block A and on into block B, far past the tiles made at first.
+    for (int32_t n = 2; n <= 303; ++n) {
+        scene.KeyDown({Vantrel::Key::Tab});
+        shown.Render(1);
+        const auto id =
+            n <= 300 ? Yards::PositionId(YardBlock::A, n) : Yards::PositionId(YardBlock::B, n - 300);
+        const auto button = page->TileButton(id);
+        ASSERT_TRUE(button) << id;
+        ASSERT_EQ(scene.Focused(), button) << id;
+        // The view scrolls by whole pixels.
+        ASSERT_GE(button->Bounds().Top, view.Top - 0.5f) << id;
+        ASSERT_LE(button->Bounds().Bottom, view.Bottom + 0.5f) << id;
+    }
+    scene.KeyDown({Vantrel::Key::Enter});
+    ASSERT_TRUE(page->Picked());
+    EXPECT_EQ(page->Picked()->Position, "B-03");
+    shown.Render(1);
+    EXPECT_EQ(page->TileCard("B-03")->BorderColor(), page->Theme().Colors.Accent);
 }
 
 TEST_F(YardPageTest, Golden) {

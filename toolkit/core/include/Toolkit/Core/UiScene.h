@@ -168,6 +168,10 @@ public:
     std::shared_ptr<UiElement> InteractiveRoot() const;
     std::shared_ptr<UiElement> FindHit(Gfx::Point point) const;
     static bool IsInSubtree(const UiElement* root, const UiElement* element);
+    // Attaches an element that joins a parent during this frame's update or layout (a panel making its
+    // items as they come into view), so that it draws with the scene's theme in the frame it joins.
+    // Nothing happens when this frame has not reached the parent.
+    void AttachJoined(const UiElement& parent, UiElement& child);
 
     // --- popups and dialogs ------------------------------------------------------------------------
     // Off the frame thread (once the scene has rendered with a dispatcher) these post themselves to
@@ -187,7 +191,7 @@ public:
 
 private:
     // Sets Scene and effective enablement down a tree.
-    void Attach(UiElement& root);
+    void Attach(UiElement& root, bool enabled = true, bool shown = true);
     void UpdateHover(Gfx::Point point);
     void AdvanceKeyRepeat(float dt);
     // The frames the scene's own timing needs: key repeat, the tooltip's delay and fade, entrances.

@@ -72,9 +72,12 @@ public:
     const std::shared_ptr<TextBlock>& HeaderText() const { return m_headerText; }
     const std::shared_ptr<TextBlock>& StatusText() const { return m_statusText; }
     const std::shared_ptr<StackPanel>& BlocksStack() const { return m_blocks; }
+    // The view the blocks scroll in.
+    const std::shared_ptr<ScrollView>& BlocksView() const { return m_scroll; }
     const std::shared_ptr<Grid>& Details() const { return m_details; }
     const std::shared_ptr<InfoBar>& GeographicNote() const { return m_geographic; }
-    // The tile of a position on the board: its card and its button; none when it is not drawn.
+    // The tile of a position on the board: its card and its button; none while it is not made (only
+    // the tiles in or near the view are).
     std::shared_ptr<Card> TileCard(const std::string& positionId) const;
     std::shared_ptr<Button> TileButton(const std::string& positionId) const;
     // The detail pane's lines as (label, value), after its title.
@@ -90,6 +93,7 @@ public:
     void Layout() override;
 
 private:
+    // Every position of the board; the card and button only while its tile is made.
     struct Position {
         Application::YardTile Tile;
         std::shared_ptr<Card> TileCard;
@@ -117,6 +121,7 @@ private:
     std::shared_ptr<Button> m_yardsButton;
     std::shared_ptr<ComboBox> m_picker;
     std::shared_ptr<InfoBar> m_geographic;
+    std::shared_ptr<ScrollView> m_scroll;
     std::shared_ptr<StackPanel> m_blocks;
     std::shared_ptr<Grid> m_details;
     std::shared_ptr<TextBlock> m_statusText;
