@@ -109,4 +109,21 @@ void BM_FrameTwoHundredLayers(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameTwoHundredLayers)->Unit(benchmark::kMillisecond);
 
+// The same frame as the window draws it: the surface records the frame and draws it in as many bands as
+// the window host uses, the frame ending when its pixels are taken.
+void BM_FrameTwoHundredLayersInTheWindowsBands(benchmark::State& state) {
+    const auto view = View();
+    auto surface = Gfx::Surface::MakeRaster(800, 600);
+    surface->DrawInBands();
+    auto& canvas = surface->GetCanvas();
+    bench::MeasureFrames(state, [&] {
+        view->Update(1.0f / 60);
+        canvas.Clear(Gfx::Color(0xFF1E1F22u));
+        view->Draw(canvas);
+        surface->Flush();
+    });
+    state.counters["bands"] = surface->BandCount();
+}
+BENCHMARK(BM_FrameTwoHundredLayersInTheWindowsBands)->Unit(benchmark::kMillisecond);
+
 } // namespace
