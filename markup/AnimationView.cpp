@@ -347,8 +347,16 @@ void AnimationView::OnDraw(Gfx::Canvas& canvas) {
     canvas.Translate(b.Left + b.Width() * 0.5f - m_document->Width * s * 0.5f,
                      b.Top + b.Height() * 0.5f - m_document->Height * s * 0.5f);
     canvas.Scale(s, s);
+    // Every track is evaluated and every element laid out here; only the rasterising is split into
+    // bands, each drawing the layers whose bounds reach into its rows.
+    bool any = false;
     for (const auto& layer : m_layers)
-        DrawLayer(canvas, layer);
+        any = Prepare(layer, m_time).has_value() || any;
+    if (any)
+        canvas.DrawInBands([this](Gfx::Canvas& c) {
+            for (const auto& layer : m_layers)
+                Paint(c, layer);
+        });
     canvas.Restore();
 }
 

@@ -482,6 +482,16 @@ void CopyMatrixAndClip(const Canvas& from, Canvas& to) {
     cairo_set_matrix(cr, &m);
 }
 
+void SetClipAndMatrix(Canvas& canvas, const std::vector<Rect>& clip, const cairo_matrix_t& matrix) {
+    cairo_t* cr = canvas.GetImpl().cr;
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    for (const Rect& r : clip)
+        cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
+    cairo_clip(cr);
+    cairo_set_matrix(cr, &matrix);
+}
+
 Canvas::Canvas(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 
 Canvas::Canvas(Surface& surface) : m_impl(std::make_unique<Impl>()) {
@@ -533,6 +543,64 @@ void Canvas::Restore() {
 void Canvas::RestoreToCount(int count) {
     while (m_saveCount > std::max(1, count))
         Restore();
+}
+
+int Canvas::DrawInBands(const std::function<void(Canvas&)>& draw, int bands) {
+    Impl& impl = *m_impl;
+    const auto direct = [&] {
+        draw(*this);
+        return 1;
+    };
+    // A surface's bands already split this drawing; a layer's group is not the surface's pixels.
+    if (impl.recording || impl.band || !impl.layers.empty() ||
+        cairo_get_group_target(impl.cr) != impl.target || bands == 1)
+        return direct();
+    // The clip as whole device pixels, which a band's canvas can take exactly; an antialiased or curved
+    // clip is drawn directly.
+    std::vector<Rect> clip;
+    cairo_save(impl.cr);
+    cairo_identity_matrix(impl.cr);
+    cairo_new_path(impl.cr);
+    cairo_rectangle(impl.cr, impl.surfaceBounds.Left, impl.surfaceBounds.Top, impl.surfaceBounds.Width(),
+                    impl.surfaceBounds.Height());
+    cairo_clip(impl.cr);
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(impl.cr);
+    const bool whole = list->status == CAIRO_STATUS_SUCCESS;
+    if (whole)
+        for (int i = 0; i < list->num_rectangles; ++i) {
+            const auto& r = list->rectangles[i];
+            clip.push_back(Rect::FromXYWH(float(r.x), float(r.y), float(r.width), float(r.height)));
+        }
+    cairo_rectangle_list_destroy(list);
+    cairo_restore(impl.cr);
+    if (!whole || clip.empty()) return direct();
+    Rect rows = clip.front();
+    for (const Rect& r : clip)
+        rows = rows.Union(r);
+    const int top = int(std::floor(rows.Top)), bottom = int(std::ceil(rows.Bottom));
+    if (bands <= 0) bands = ChooseBandCount(bottom - top, MinBandRows);
+    bands = std::clamp(bands, 1, std::max(1, bottom - top));
+    if (bands == 1) return direct();
+
+    Recording recording;
+    const int before = m_saveCount;
+    impl.recording = &recording;
+    try {
+        draw(*this);
+    } catch (...) {
+        impl.recording = nullptr;
+        RestoreToCount(before);
+        throw;
+    }
+    impl.recording = nullptr;
+    if (m_saveCount != before) {
+        RestoreToCount(before);
+        throw vt::InvalidOperationException("What is drawn in bands must restore everything it saved.");
+    }
+    cairo_matrix_t matrix;
+    cairo_get_matrix(impl.cr, &matrix);
+    ReplayInBands(recording, impl.target, clip, matrix, top, bottom, bands);
+    return bands;
 }
 
 void Canvas::Translate(float dx, float dy) {

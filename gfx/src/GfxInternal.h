@@ -111,6 +111,16 @@ bool DrawBandGlyphs(cairo_t* cr, cairo_surface_t* band, const GlyphRun& run, flo
 // Gives a fresh canvas the transform and the clip (as its device bounds) of another.
 void CopyMatrixAndClip(const Canvas& from, Canvas& to);
 
+// Gives a fresh canvas a clip of whole device pixels (the union of the rectangles) and a transform.
+void SetClipAndMatrix(Canvas& canvas, const std::vector<Rect>& clip, const cairo_matrix_t& matrix);
+
+// Draws a recording once onto the rows top..bottom of an image surface, in count horizontal bands side by
+// side on the thread pool: the calling thread draws the first band and every band no worker has begun
+// by then, so it never waits on a busy pool. Each band starts with the clip (whole-pixel rectangles in
+// device pixels) and the transform given. Rethrows a band's failure once all have ended.
+void ReplayInBands(const Recording& recording, cairo_surface_t* target, const std::vector<Rect>& clip,
+                   const cairo_matrix_t& matrix, int top, int bottom, int count);
+
 // Draws recordings on a surface in horizontal bands, one thread per band (the calling thread draws the
 // first). Each band keeps its canvas from one recording to the next, so state carries on.
 class BandPainter {
@@ -140,6 +150,9 @@ private:
     std::exception_ptr m_failure;
     bool m_stopping = false;
 };
+
+// Bands thinner than this cost more in per-band work than they gain.
+constexpr int MinBandRows = 64;
 
 // The number of bands worth drawing a surface of this height in (1 = draw directly): from the cores,
 // at most 8, bands of at least minRows rows; CARROWEN_BANDS in the environment sets the number ("0" or

@@ -14,8 +14,6 @@ namespace Vantrel::Gfx {
 
 namespace {
 
-// Bands thinner than this cost more in per-band work than they gain.
-constexpr int MinBandRows = 64;
 // CARROWEN_BANDS_ALL=1 draws every raster surface in bands of at least this many rows, so whole test
 // suites (their golden images included) can run through the banded path.
 constexpr int MinCheckedBandRows = 16;

@@ -1,6 +1,8 @@
 // Drawing in bands: every scene drawn across band edges must come out as when drawn directly, and the
 // canvas must answer its queries the same while it records.
 
+#include "GoldenImage.h"
+
 #include "Gfx/Canvas.h"
 #include "Gfx/Font.h"
 #include "Gfx/Shader.h"
@@ -255,6 +257,99 @@ TEST(BandTest, ImagesOutliveTheirOwnersUntilTheBandsHaveDrawn) {
                                            SamplingOptions::Linear());
     }
     EXPECT_EQ(banded->EncodePng(), direct->EncodePng());
+}
+
+// Every pixel within the golden images' channel tolerance: a filtered image sampled from a band's first
+// row can come out a few levels apart, while a band drawn wrongly or a seam is far off.
+constexpr Testing::GoldenTolerance WithinEveryPixel{8, 0};
+
+// Part of a frame drawn in bands on a canvas that draws directly: under a translation, a scale and a
+// whole-pixel clip the pixels are those of drawing it directly, and the canvas is left as it was.
+TEST(BandTest, APartDrawnInBandsOnADirectCanvasDrawsAsDirectly) {
+    const auto prepare = [](Canvas& c) {
+        c.Clear(0xFFF3F3F3u);
+        c.Save();
+        c.ClipRect(Rect::FromLTRB(4, 6, 150, 113));
+        c.Translate(3.5f, -2.25f);
+        c.Scale(0.95f, 1.05f);
+    };
+    for (const Scene& scene : Scenes()) {
+        SCOPED_TRACE(scene.name);
+        auto direct = Surface::MakeRaster(Width, Height, 1);
+        direct->DrawInBands(1);
+        auto banded = Surface::MakeRaster(Width, Height, 1);
+        banded->DrawInBands(1);
+        Canvas& a = direct->GetCanvas();
+        Canvas& b = banded->GetCanvas();
+        prepare(a);
+        prepare(b);
+        scene.draw(a);
+        const Matrix matrix = b.TotalMatrix();
+        EXPECT_EQ(b.DrawInBands(scene.draw, Bands), Bands);
+        EXPECT_EQ(b.SaveCount(), 2);
+        EXPECT_EQ(b.TotalMatrix(), matrix);
+        // Drawing after the bands carries on from the same state.
+        for (Canvas* c : {&a, &b}) {
+            c->DrawRect(Rect::FromLTRB(60, 40, 70, 50), Paint(0x80102030u));
+            c->Restore();
+        }
+        EXPECT_TRUE(Testing::MatchesSurface(*banded, *direct, WithinEveryPixel));
+    }
+}
+
+// Where bands cannot reproduce the canvas's state exactly, the part is drawn directly, and bad drawing
+// leaves the canvas as it found it.
+TEST(BandTest, APartDrawsDirectlyWhereBandsCannotTakeTheCanvasState) {
+    const auto square = [](Canvas& c) { c.DrawRect(Rect::FromLTRB(10, 10, 150, 110), Paint(0xFF2B6CB0u)); };
+    const std::vector<std::pair<const char*, std::function<void(Canvas&)>>> states = {
+        {"an antialiased clip",
+         [](Canvas& c) { c.ClipRect(Rect::FromLTRB(5.5f, 5.5f, 120.3f, 100.7f), true); }},
+        {"a round clip", [](Canvas& c) { c.ClipRoundRect(RoundRect(Rect::FromLTRB(5, 5, 120, 100), 9, 9)); }},
+        {"inside a layer", [](Canvas& c) { c.SaveLayerAlpha(Rect::FromLTRB(0, 0, 100, 100), 128); }},
+        {"a clip with nothing in it", [](Canvas& c) { c.ClipRect(Rect::FromLTRB(5, 5, 5, 5)); }},
+    };
+    for (const auto& [name, state] : states) {
+        SCOPED_TRACE(name);
+        auto direct = Surface::MakeRaster(Width, Height, 1);
+        direct->DrawInBands(1);
+        auto banded = Surface::MakeRaster(Width, Height, 1);
+        banded->DrawInBands(1);
+        for (Surface* surface : {direct.get(), banded.get()}) {
+            surface->GetCanvas().Save();
+            state(surface->GetCanvas());
+        }
+        square(direct->GetCanvas());
+        EXPECT_EQ(banded->GetCanvas().DrawInBands(square, Bands), 1);
+        direct->GetCanvas().RestoreToCount(1);
+        banded->GetCanvas().RestoreToCount(1);
+        EXPECT_EQ(banded->EncodePng(), direct->EncodePng());
+    }
+    // A surface that records for its own bands already splits the part.
+    auto recording = Surface::MakeRaster(Width, Height, 1);
+    recording->DrawInBands(Bands);
+    EXPECT_EQ(recording->GetCanvas().DrawInBands(square, Bands), 1);
+
+    auto surface = Surface::MakeRaster(Width, Height, 1);
+    surface->DrawInBands(1);
+    Canvas& canvas = surface->GetCanvas();
+    EXPECT_THROW(canvas.DrawInBands([](Canvas& c) { c.Save(), c.Translate(5, 5); }, Bands),
+                 vt::InvalidOperationException);
+    EXPECT_EQ(canvas.SaveCount(), 1);
+    EXPECT_EQ(canvas.TotalMatrix(), Matrix::Identity());
+    Paint modulate(0xFF000000u);
+    modulate.BlendMode = BlendMode::Modulate;
+    EXPECT_THROW(canvas.DrawInBands(
+                     [&](Canvas& c) {
+                         c.SaveLayerAlpha(std::nullopt, 100);
+                         c.DrawRect(Rect::FromLTRB(0, 0, 10, 10), modulate);
+                     },
+                     Bands),
+                 vt::NotSupportedException);
+    EXPECT_EQ(canvas.SaveCount(), 1);
+    // Nothing of a failed part was drawn, and the canvas draws as before.
+    EXPECT_EQ(surface->PixelAt(5, 5).Alpha(), 0);
+    EXPECT_EQ(canvas.DrawInBands(square, Bands), Bands);
+    EXPECT_EQ(surface->PixelAt(80, 60), Color(0xFF2B6CB0u));
 }
 
 } // namespace

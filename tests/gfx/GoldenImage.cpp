@@ -36,6 +36,38 @@ std::string EvidencePath(const std::string& name, const char* suffix) {
     return path.string();
 }
 
+// How many pixels of two equal-sized pictures differ by more than the tolerance in some channel, the
+// largest difference, and the picture of where (differing pixels in opaque red, the rest a faint grey).
+struct Differences {
+    std::size_t Differing = 0;
+    int Worst = 0;
+    std::vector<std::uint8_t> Diff;
+};
+
+Differences Compare(Image& actual, Image& expected, const GoldenTolerance& tolerance) {
+    int w = actual.Width(), h = actual.Height();
+    std::vector<std::uint8_t> a(std::size_t(w) * std::size_t(h) * 4), g(a.size());
+    Differences result;
+    result.Diff.resize(a.size());
+    auto& diff = result.Diff;
+    actual.ReadPixels(a, std::size_t(w) * 4);
+    expected.ReadPixels(g, std::size_t(w) * 4);
+    for (std::size_t i = 0; i < a.size(); i += 4) {
+        int d = 0;
+        for (int c = 0; c < 4; ++c)
+            d = std::max(d, std::abs(int(a[i + std::size_t(c)]) - int(g[i + std::size_t(c)])));
+        result.Worst = std::max(result.Worst, d);
+        bool bad = d > tolerance.MaxChannelDifference;
+        result.Differing += bad ? 1 : 0;
+        std::uint8_t grey = std::uint8_t(g[i + 1] / 4 + 160);
+        diff[i + 0] = bad ? 0 : grey;
+        diff[i + 1] = bad ? 0 : grey;
+        diff[i + 2] = bad ? 255 : grey;
+        diff[i + 3] = 255;
+    }
+    return result;
+}
+
 bool UpdateRequested() {
     const char* value = std::getenv("CARROWEN_UPDATE_GOLDENS");
     return value && std::strcmp(value, "1") == 0;
@@ -74,25 +106,7 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
                << fmt::format("The surface is {} × {} but the golden image {} is {} × {}.", actual->Width(),
                               actual->Height(), name, golden->Width(), golden->Height());
     int w = actual->Width(), h = actual->Height();
-    std::vector<std::uint8_t> a(std::size_t(w) * std::size_t(h) * 4), g(a.size()), diff(a.size());
-    actual->ReadPixels(a, std::size_t(w) * 4);
-    golden->ReadPixels(g, std::size_t(w) * 4);
-    std::size_t differing = 0;
-    int worst = 0;
-    for (std::size_t i = 0; i < a.size(); i += 4) {
-        int d = 0;
-        for (int c = 0; c < 4; ++c)
-            d = std::max(d, std::abs(int(a[i + std::size_t(c)]) - int(g[i + std::size_t(c)])));
-        worst = std::max(worst, d);
-        bool bad = d > tolerance.MaxChannelDifference;
-        differing += bad ? 1 : 0;
-        // Differing pixels in opaque red, matching ones as a faint grey of the golden.
-        std::uint8_t grey = std::uint8_t(g[i + 1] / 4 + 160);
-        diff[i + 0] = bad ? 0 : grey;
-        diff[i + 1] = bad ? 0 : grey;
-        diff[i + 2] = bad ? 255 : grey;
-        diff[i + 3] = 255;
-    }
+    auto [differing, worst, diff] = Compare(*actual, *golden, tolerance);
     double share = double(differing) / double(std::size_t(w) * std::size_t(h));
     if (share <= tolerance.MaxDifferingShare) return ::testing::AssertionSuccess();
     auto actualPath = EvidencePath(name, ".actual.png");
@@ -104,6 +118,22 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
                "difference {}); see {} and {}. Set CARROWEN_UPDATE_GOLDENS=1 to accept the new drawing.",
                differing, std::size_t(w) * std::size_t(h), share * 100, name, tolerance.MaxChannelDifference,
                worst, actualPath, diffPath);
+}
+
+::testing::AssertionResult MatchesSurface(Surface& actual, Surface& expected, GoldenTolerance tolerance) {
+    if (actual.Width() != expected.Width() || actual.Height() != expected.Height())
+        return ::testing::AssertionFailure()
+               << fmt::format("The surfaces are {} × {} and {} × {}.", actual.Width(), actual.Height(),
+                              expected.Width(), expected.Height());
+    auto a = actual.Snapshot();
+    auto e = expected.Snapshot();
+    const auto found = Compare(*a, *e, tolerance);
+    const std::size_t pixels = std::size_t(a->Width()) * std::size_t(a->Height());
+    if (double(found.Differing) / double(pixels) <= tolerance.MaxDifferingShare)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << fmt::format("{} of {} pixels differ by more than {} (largest difference {}).", found.Differing,
+                          pixels, tolerance.MaxChannelDifference, found.Worst);
 }
 
 } // namespace Vantrel::Gfx::Testing

@@ -25,6 +25,10 @@ struct GoldenTolerance {
 ::testing::AssertionResult MatchesGolden(Surface& surface, const std::string& name,
                                          GoldenTolerance tolerance = {});
 
+// The same comparison of a surface with another drawn the same picture some other way (in bands, say);
+// on failure the largest difference is told.
+::testing::AssertionResult MatchesSurface(Surface& actual, Surface& expected, GoldenTolerance tolerance = {});
+
 // Reads a file of tests/golden/gfx (or any path) into bytes; empty when missing.
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
 

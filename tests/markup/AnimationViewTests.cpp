@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -352,6 +353,66 @@ TEST(AnimationView, TheFormCarriesItsIsland) {
     EXPECT_EQ(wave->Speed(), 2);
     EXPECT_EQ(wave->Registry(), &ControlRegistry::Default())
         << "layers are built with the form's own registry";
+}
+
+// Forty layers over a 512-row view drawn in eight bands of 64 rows: shapes that straddle the band
+// edges, turned, grown and faded, a parent that turns and fades a child, all at a fitted scale, come out
+// as when each layer is drawn directly in turn.
+TEST(AnimationView, AFrameDrawnInBandsIsTheFrameDrawnLayerByLayer) {
+    std::string layers;
+    for (int i = 0; i < 40; ++i) {
+        const auto n = std::to_string(i);
+        // Tops a few rows above each multiple of 64, so every shape crosses a band edge.
+        const auto y = std::to_string((i % 8) * 64 - 10 + i % 5);
+        const auto x = std::to_string((i * 47) % 360);
+        const std::string element =
+            i % 3 == 0
+                ? R"({"type":"RegularPolygon","properties":{"bounds":"0,0,30,30","sides":5,"fill":"#FF40C040","strokeWidth":0}})"
+                : R"({"type":"Rectangle","properties":{"bounds":"0,0,26,22","cornerRadius":4,"fill":"#FF3080E0","stroke":"#FFE0303A"}})";
+        if (!layers.empty()) layers += ",";
+        layers += R"({"name":"s)" + n + R"(","element":)" + element + R"(,"tracks":[)" +
+                  R"({"channel":"x","keys":[{"value":)" + x + "}]}," + R"({"channel":"y","keys":[{"value":)" +
+                  y + "}]}," + R"({"channel":"rotation","keys":[{"value":)" + std::to_string(i * 17 % 90) +
+                  "}]}," + R"({"channel":"scale","keys":[{"value":)" + (i % 4 == 0 ? "1.6" : "1") + "}]}," +
+                  R"({"channel":"opacity","keys":[{"value":)" + (i % 2 == 0 ? "0.45" : "1") + "}]}]}";
+    }
+    layers +=
+        R"(,{"name":"arm","tracks":[{"channel":"x","keys":[{"value":200}]},{"channel":"y","keys":[{"value":250}]},
+        {"channel":"rotation","keys":[{"value":33}]},{"channel":"opacity","keys":[{"value":0.6}]}],
+        "layers":[{"element":{"type":"Rectangle","properties":{"bounds":"-10,-140,10,140","fill":"#FFE0C030"}}}]})";
+    AnimationView view;
+    view.SetDocument(Parse(R"({"duration":1,"width":400,"height":512,"layers":[)" + layers + "]}"));
+    const Gfx::Rect bounds{0, 0, 380, 512};
+    view.Place(bounds);
+
+    // The bands are asked for by number, so the frame is banded on a machine of any size.
+    const char* before = std::getenv("CARROWEN_BANDS");
+    const std::string kept = before ? before : "";
+    ::setenv("CARROWEN_BANDS", "8", 1);
+    auto banded = Gfx::Surface::MakeRaster(380, 512);
+    banded->GetCanvas().Clear(Background);
+    view.Draw(banded->GetCanvas());
+    if (before)
+        ::setenv("CARROWEN_BANDS", kept.c_str(), 1);
+    else
+        ::unsetenv("CARROWEN_BANDS");
+
+    auto direct = Gfx::Surface::MakeRaster(380, 512);
+    auto& canvas = direct->GetCanvas();
+    canvas.Clear(Background);
+    const float s = std::min(bounds.Width() / 400, bounds.Height() / 512);
+    canvas.Save();
+    canvas.ClipRect(bounds, false);
+    canvas.Translate(bounds.Left + bounds.Width() * 0.5f - 400 * s * 0.5f,
+                     bounds.Top + bounds.Height() * 0.5f - 512 * s * 0.5f);
+    canvas.Scale(s, s);
+    for (const auto& layer : view.Layers())
+        view.DrawLayer(canvas, layer);
+    canvas.Restore();
+
+    EXPECT_TRUE(Gfx::Testing::MatchesSurface(*banded, *direct, {8, 0}));
+    // The frame is not empty: the faded, turned shapes are there.
+    EXPECT_NE(direct->PixelAt(210, 250), Background);
 }
 
 } // namespace

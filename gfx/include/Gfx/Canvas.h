@@ -15,6 +15,7 @@
 #include "Gfx/RoundRect.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -112,6 +113,15 @@ public:
     // One line of simple text with the font; x is the start, middle or end by align.
     void DrawSimpleText(std::string_view utf8, float x, float y, const Font& font, const Paint& paint,
                         TextAlign align = TextAlign::Left);
+
+    // Calls draw(*this) and rasterises what it draws in horizontal bands of the clip's rows side by side
+    // on the thread pool: the calls are recorded on this thread, then each band replays those that reach
+    // into it, so the pixels are the same as drawing directly. On a canvas that already draws in bands
+    // (its surface's), inside a layer, or under a clip that is not whole-pixel rectangles, draw() simply
+    // draws. bands = 0 picks the number from the cores and the clip's height (as Surface::DrawInBands);
+    // 1 draws directly. draw() must restore everything it saves (else a vt::InvalidOperationException,
+    // the canvas restored). Returns the number of bands drawn in.
+    int DrawInBands(const std::function<void(Canvas&)>& draw, int bands = 0);
 
     struct Impl;
     // A canvas over a target the drawing layer made itself (a band of a surface).
