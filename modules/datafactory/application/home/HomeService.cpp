@@ -48,7 +48,9 @@ vt::Task<HomeSnapshot> HomeService::LoadAsync(int32_t servicesReachable, int32_t
     int32_t unreachable = strip.ServicesTotal - strip.ServicesReachable;
     cards.push_back(
         {"Services", std::to_string(strip.ServicesReachable) + "/" + std::to_string(strip.ServicesTotal),
-         unreachable != 0 ? std::optional(std::to_string(unreachable) + " not reachable") : std::nullopt});
+         unreachable == 0   ? std::nullopt
+         : unreachable == 1 ? std::optional<std::string>("one unreachable")
+                            : std::optional(std::to_string(unreachable) + " unreachable")});
     if (upcoming.empty()) {
         cards.push_back({"Next trigger", "\u2014", std::nullopt});
     } else {

@@ -163,7 +163,10 @@ TEST_F(ComposedServices, TheHomeSnapshotReadsFourListsAndMakesFourCards) {
     for (const auto& card : snapshot.Cards)
         cards.push_back(card.Label + "=" + card.Value + "/" + card.Note.value_or(""));
     EXPECT_EQ(cards, (std::vector<std::string>{"Runs today=10/3 failed", "Rows moved=12.6k/",
-                                               "Services=2/3/1 not reachable", "Next trigger=soon/Hourly"}));
+                                               "Services=2/3/one unreachable", "Next trigger=soon/Hourly"}));
+    // One service down reads as a word; more than one gives the count.
+    EXPECT_EQ(Get<HomeService>()->LoadAsync(1, 3).GetResult().Cards[2].Note, "2 unreachable");
+    EXPECT_EQ(Get<HomeService>()->LoadAsync(3, 3).GetResult().Cards[2].Note, std::nullopt);
     ASSERT_EQ(snapshot.RecentRuns.size(), 6u);
     EXPECT_EQ(snapshot.RecentRuns[0].Id, "r9");
     ASSERT_EQ(snapshot.Upcoming.size(), 2u);
