@@ -34,133 +34,93 @@ bool IsValidValue(std::string_view value) {
     return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
+// Every status code with a name or a standard phrase: the name HttpStatusCode gives it (the current
+// one where .NET keeps an older alias), and its reason phrase; sorted by code.
+struct StatusCodeText {
+    int32_t Code;
+    std::string_view Name;
+    std::string_view Phrase;
+};
+constexpr StatusCodeText StatusCodeTexts[] = {
+    {100, "Continue", "Continue"},
+    {101, "SwitchingProtocols", "Switching Protocols"},
+    {102, "Processing", "Processing"},
+    {103, "EarlyHints", "Early Hints"},
+    {200, "OK", "OK"},
+    {201, "Created", "Created"},
+    {202, "Accepted", "Accepted"},
+    {203, "NonAuthoritativeInformation", "Non-Authoritative Information"},
+    {204, "NoContent", "No Content"},
+    {205, "ResetContent", "Reset Content"},
+    {206, "PartialContent", "Partial Content"},
+    {207, "MultiStatus", "Multi-Status"},
+    {208, "AlreadyReported", "Already Reported"},
+    {226, "IMUsed", "IM Used"},
+    {300, "MultipleChoices", "Multiple Choices"},
+    {301, "MovedPermanently", "Moved Permanently"},
+    {302, "Found", "Found"},
+    {303, "SeeOther", "See Other"},
+    {304, "NotModified", "Not Modified"},
+    {305, "UseProxy", "Use Proxy"},
+    {306, "Unused", ""},
+    {307, "TemporaryRedirect", "Temporary Redirect"},
+    {308, "PermanentRedirect", "Permanent Redirect"},
+    {400, "BadRequest", "Bad Request"},
+    {401, "Unauthorized", "Unauthorized"},
+    {402, "PaymentRequired", "Payment Required"},
+    {403, "Forbidden", "Forbidden"},
+    {404, "NotFound", "Not Found"},
+    {405, "MethodNotAllowed", "Method Not Allowed"},
+    {406, "NotAcceptable", "Not Acceptable"},
+    {407, "ProxyAuthenticationRequired", "Proxy Authentication Required"},
+    {408, "RequestTimeout", "Request Timeout"},
+    {409, "Conflict", "Conflict"},
+    {410, "Gone", "Gone"},
+    {411, "LengthRequired", "Length Required"},
+    {412, "PreconditionFailed", "Precondition Failed"},
+    {413, "RequestEntityTooLarge", "Request Entity Too Large"},
+    {414, "RequestUriTooLong", "Request-URI Too Long"},
+    {415, "UnsupportedMediaType", "Unsupported Media Type"},
+    {416, "RequestedRangeNotSatisfiable", "Requested Range Not Satisfiable"},
+    {417, "ExpectationFailed", "Expectation Failed"},
+    {421, "MisdirectedRequest", "Misdirected Request"},
+    {422, "UnprocessableEntity", "Unprocessable Entity"},
+    {423, "Locked", "Locked"},
+    {424, "FailedDependency", "Failed Dependency"},
+    {426, "UpgradeRequired", "Upgrade Required"},
+    {428, "PreconditionRequired", "Precondition Required"},
+    {429, "TooManyRequests", "Too Many Requests"},
+    {431, "RequestHeaderFieldsTooLarge", "Request Header Fields Too Large"},
+    {451, "UnavailableForLegalReasons", "Unavailable For Legal Reasons"},
+    {500, "InternalServerError", "Internal Server Error"},
+    {501, "NotImplemented", "Not Implemented"},
+    {502, "BadGateway", "Bad Gateway"},
+    {503, "ServiceUnavailable", "Service Unavailable"},
+    {504, "GatewayTimeout", "Gateway Timeout"},
+    {505, "HttpVersionNotSupported", "HTTP Version Not Supported"},
+    {506, "VariantAlsoNegotiates", "Variant Also Negotiates"},
+    {507, "InsufficientStorage", "Insufficient Storage"},
+    {508, "LoopDetected", "Loop Detected"},
+    {510, "NotExtended", "Not Extended"},
+    {511, "NetworkAuthenticationRequired", "Network Authentication Required"},
+};
+
+const StatusCodeText* FindStatusCode(int32_t statusCode) noexcept {
+    auto found = std::lower_bound(std::begin(StatusCodeTexts), std::end(StatusCodeTexts), statusCode,
+                                  [](const StatusCodeText& row, int32_t code) { return row.Code < code; });
+    return found != std::end(StatusCodeTexts) && found->Code == statusCode ? found : nullptr;
+}
+
 } // namespace
 
+std::string_view StatusCodeName(int32_t statusCode) noexcept {
+    const auto* row = FindStatusCode(statusCode);
+    return row ? row->Name : std::string_view();
+}
+
 std::string_view ReasonPhraseFor(int32_t statusCode) noexcept {
-    switch (statusCode) {
-    case 100:
-        return "Continue";
-    case 101:
-        return "Switching Protocols";
-    case 102:
-        return "Processing";
-    case 103:
-        return "Early Hints";
-    case 200:
-        return "OK";
-    case 201:
-        return "Created";
-    case 202:
-        return "Accepted";
-    case 203:
-        return "Non-Authoritative Information";
-    case 204:
-        return "No Content";
-    case 205:
-        return "Reset Content";
-    case 206:
-        return "Partial Content";
-    case 207:
-        return "Multi-Status";
-    case 208:
-        return "Already Reported";
-    case 226:
-        return "IM Used";
-    case 300:
-        return "Multiple Choices";
-    case 301:
-        return "Moved Permanently";
-    case 302:
-        return "Found";
-    case 303:
-        return "See Other";
-    case 304:
-        return "Not Modified";
-    case 305:
-        return "Use Proxy";
-    case 307:
-        return "Temporary Redirect";
-    case 308:
-        return "Permanent Redirect";
-    case 400:
-        return "Bad Request";
-    case 401:
-        return "Unauthorized";
-    case 402:
-        return "Payment Required";
-    case 403:
-        return "Forbidden";
-    case 404:
-        return "Not Found";
-    case 405:
-        return "Method Not Allowed";
-    case 406:
-        return "Not Acceptable";
-    case 407:
-        return "Proxy Authentication Required";
-    case 408:
-        return "Request Timeout";
-    case 409:
-        return "Conflict";
-    case 410:
-        return "Gone";
-    case 411:
-        return "Length Required";
-    case 412:
-        return "Precondition Failed";
-    case 413:
-        return "Request Entity Too Large";
-    case 414:
-        return "Request-URI Too Long";
-    case 415:
-        return "Unsupported Media Type";
-    case 416:
-        return "Requested Range Not Satisfiable";
-    case 417:
-        return "Expectation Failed";
-    case 421:
-        return "Misdirected Request";
-    case 422:
-        return "Unprocessable Entity";
-    case 423:
-        return "Locked";
-    case 424:
-        return "Failed Dependency";
-    case 426:
-        return "Upgrade Required";
-    case 428:
-        return "Precondition Required";
-    case 429:
-        return "Too Many Requests";
-    case 431:
-        return "Request Header Fields Too Large";
-    case 451:
-        return "Unavailable For Legal Reasons";
-    case 500:
-        return "Internal Server Error";
-    case 501:
-        return "Not Implemented";
-    case 502:
-        return "Bad Gateway";
-    case 503:
-        return "Service Unavailable";
-    case 504:
-        return "Gateway Timeout";
-    case 505:
-        return "HTTP Version Not Supported";
-    case 506:
-        return "Variant Also Negotiates";
-    case 507:
-        return "Insufficient Storage";
-    case 508:
-        return "Loop Detected";
-    case 510:
-        return "Not Extended";
-    case 511:
-        return "Network Authentication Required";
-    default:
-        return {};
-    }
+    const auto* row = FindStatusCode(statusCode);
+    return row ? row->Phrase : std::string_view();
 }
 
 MediaTypeHeaderValue MediaTypeHeaderValue::Parse(std::string_view text) {

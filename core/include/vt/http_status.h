@@ -80,4 +80,8 @@ enum class HttpStatusCode : int32_t {
 // The standard reason phrase ("Not Found"), empty for codes without one.
 std::string_view ReasonPhraseFor(int32_t statusCode) noexcept;
 
+// The code's name as HttpStatusCode spells it ("NotFound", "OK"), the current name where .NET keeps an
+// older alias beside it; empty for codes without one.
+std::string_view StatusCodeName(int32_t statusCode) noexcept;
+
 } // namespace vt::http

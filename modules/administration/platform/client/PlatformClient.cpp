@@ -43,6 +43,17 @@ const vt::json::SerializerOptions& PlatformClientJson() {
     return vt::json::Profiles::Web();
 }
 
+namespace detail {
+bool IsPlatformRecordName(std::string_view fullName) {
+    return fullName.starts_with("Vantrel.Platform.Client.");
+}
+void ThrowNotDeclared(std::string_view fullName) {
+    throw vt::NotSupportedException(std::string(fullName) +
+                                    " is not declared in PlatformClientJson; add a [JsonSerializable] for it "
+                                    "(AB#3713).");
+}
+} // namespace detail
+
 std::optional<std::string> PlatformHttp::Refusal(std::string_view address) {
     std::string trimmed = vt::text::Trim(address);
     if (auto refusal = Application::AddressRules::Refusal(trimmed)) return refusal;
@@ -106,7 +117,7 @@ SecurityAdminClient::ListEnvironmentsAsync(vt::CancellationToken cancellation) {
 vt::Task<void> SecurityAdminClient::SetEnforcementAsync(bool enforcement,
                                                         vt::CancellationToken cancellation) {
     auto http = m_http;
-    auto body = vt::json::Serialize(EnforcementBody{.Enforcement = enforcement}, PlatformClientJson());
+    auto body = vt::json::Serialize(EnforcementBody{.Enforcement = enforcement}, PlatformClientJsonInfo<EnforcementBody>());
     auto content = std::make_shared<vt::http::StringContent>(std::move(body), "application/json");
     auto response = co_await http->PutAsync("security/config", std::move(content), cancellation);
     response->EnsureSuccessStatusCode();

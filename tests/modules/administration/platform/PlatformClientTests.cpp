@@ -3,6 +3,7 @@
 
 #include "LoopbackHttpServer.h"
 
+#include "Administration/Platform/PlatformCatalogueRecords.h"
 #include "Administration/Platform/PlatformClient.h"
 
 #include "vt/exception.h"
@@ -94,4 +95,34 @@ TEST(PlatformClientTests, EnvironmentsAndEnforcement) {
         EXPECT_EQ(std::string(e.Message()),
                   "Response status code does not indicate success: 500 (Internal Server Error).");
     }
+}
+
+TEST(PlatformClientTests, APrintedResponseNamesItsStatusAndItsValue) {
+    EXPECT_EQ(ToString(PlatformResponse<EmptyBody>{.Status = 200, .Value = EmptyBody{}}),
+              "PlatformResponse { Status = OK, Error = , IsSuccess = True, IsRefused = False, "
+              "Value = EmptyBody { } }");
+    EXPECT_EQ(ToString(PlatformResponse<EmptyBody>{.Status = 404, .Error = "gone"}),
+              "PlatformResponse { Status = NotFound, Error = gone, IsSuccess = False, IsRefused = False, "
+              "Value =  }");
+    // A code without a name prints as its number; 500 and 403 by their names.
+    EXPECT_EQ(ToString(PlatformResponse<EmptyBody>{.Status = 599}).substr(0, 34),
+              "PlatformResponse { Status = 599, E");
+    EXPECT_NE(ToString(PlatformResponse<EmptyBody>{.Status = 500}).find("InternalServerError"),
+              std::string::npos);
+    EXPECT_NE(ToString(PlatformResponse<EmptyBody>{.Status = 403}).find("IsRefused = True"), std::string::npos);
+}
+
+TEST(PlatformClientTests, OnlyTypesTheJsonSetDeclaresAreRead) {
+    // The library's records and their lists read; a type the set does not declare fails by its name.
+    EXPECT_TRUE(PlatformAnswers::Parse<EmptyBody>("{}").has_value());
+    EXPECT_EQ(PlatformAnswers::Parse<vt::ReadOnlyList<EnvironmentSummary>>("[]")->size(), 0u);
+    EXPECT_EQ(PlatformAnswers::Parse<vt::ReadOnlyList<std::string>>(R"(["a"])")->size(), 1u);
+    try {
+        PlatformAnswers::Parse<vt::ReadOnlyList<int32_t>>("[1]");
+        FAIL() << "an undeclared list was read";
+    } catch (const vt::NotSupportedException& e) {
+        EXPECT_EQ(e.Message(), "System.Collections.Generic.List`1[System.Int32] is not declared in "
+                               "PlatformClientJson; add a [JsonSerializable] for it (AB#3713).");
+    }
+    EXPECT_THROW(PlatformAnswers::Parse<int32_t>("1"), vt::NotSupportedException);
 }

@@ -12,12 +12,18 @@
 #include "vt/collections.h"
 #include "vt/http_client.h"
 #include "vt/http_message.h"
+#include "vt/http_status.h"
 #include "vt/json_options.h"
 #include "vt/task.h"
 #include "vt/timespan.h"
+#include "vt/type_name.h"
 #include "vt/uri.h"
 
 #include <memory>
+#include <ostream>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,11 +43,75 @@ template <class T> struct PlatformResponse {
     friend bool operator==(const PlatformResponse& a, const PlatformResponse& b) {
         return a.Status == b.Status && a.Error == b.Error && a.Value == b.Value;
     }
+    // "PlatformResponse { Status = OK, Error = , IsSuccess = True, IsRefused = False, Value = ... }":
+    // the status by its name (its number when it has none), an absent error or value as nothing.
+    friend std::string ToString(const PlatformResponse& response) {
+        std::string text = "PlatformResponse { Status = ";
+        auto name = vt::http::StatusCodeName(response.Status);
+        text += name.empty() ? std::to_string(response.Status) : std::string(name);
+        text += ", Error = " + response.Error.value_or("");
+        text += std::string(", IsSuccess = ") + (response.IsSuccess() ? "True" : "False");
+        text += std::string(", IsRefused = ") + (response.IsRefused() ? "True" : "False");
+        text += ", Value = ";
+        if (response.Value) text += ToString(*response.Value);
+        return text + " }";
+    }
+    friend std::ostream& operator<<(std::ostream& out, const PlatformResponse& response) {
+        return out << ToString(response);
+    }
 };
 
 // The JSON options of the platform API: web defaults (camel case, names matched ignoring case,
 // numbers also from strings, nulls written, compact).
 const vt::json::SerializerOptions& PlatformClientJson();
+
+namespace detail {
+template <class T> struct PlatformListOf {
+    using Element = void;
+};
+template <class T> struct PlatformListOf<vt::ReadOnlyList<T>> {
+    using Element = T;
+};
+template <class T, class A> struct PlatformListOf<std::vector<T, A>> {
+    using Element = T;
+};
+// Whether a .NET full name is one of this library's records ("Vantrel.Platform.Client.…").
+bool IsPlatformRecordName(std::string_view fullName);
+[[noreturn]] void ThrowNotDeclared(std::string_view fullName);
+
+// The JSON set declares the library's records, the lists of them that answers carry as top-level
+// arrays, and lists and maps of strings; nothing else is read or written through it.
+template <class T> bool DeclaredInPlatformClientJson() {
+    using Element = typename PlatformListOf<T>::Element;
+    if constexpr (std::is_same_v<T, vt::ReadOnlyList<std::string>> ||
+                  std::is_same_v<T, std::vector<std::string>> ||
+                  std::is_same_v<T, vt::ReadOnlyMap<std::string, std::string>> ||
+                  std::is_same_v<T, vt::OrderedMap<std::string, std::string>>) {
+        return true;
+    } else if constexpr (!std::is_void_v<Element>) {
+        if constexpr (vt::HasTypeName<Element>) return IsPlatformRecordName(vt::TypeName<Element>());
+        return false;
+    } else if constexpr (vt::HasTypeName<T>) {
+        return IsPlatformRecordName(vt::TypeName<T>());
+    } else {
+        return false;
+    }
+}
+} // namespace detail
+
+// The JSON options with which T is read and written, once T is declared in the set; any other type
+// fails with NotSupportedException naming it, so a record added without its declaration is found on
+// its first use rather than read with guessed rules.
+template <class T> const vt::json::SerializerOptions& PlatformClientJsonInfo() {
+    if (!detail::DeclaredInPlatformClientJson<T>()) {
+        if constexpr (vt::HasTypeName<T>) {
+            detail::ThrowNotDeclared(vt::TypeName<T>());
+        } else {
+            detail::ThrowNotDeclared(typeid(T).name());
+        }
+    }
+    return PlatformClientJson();
+}
 
 class PlatformHttp final {
 public:
@@ -101,7 +171,7 @@ private:
 namespace Vantrel::Platform::Client {
 
 template <class T> std::optional<T> PlatformAnswers::Parse(const std::string& body) {
-    return vt::json::Deserialize<std::optional<T>>(body, PlatformClientJson());
+    return vt::json::Deserialize<std::optional<T>>(body, PlatformClientJsonInfo<T>());
 }
 
 template <class T>
