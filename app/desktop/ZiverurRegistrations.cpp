@@ -62,11 +62,9 @@ vt::ServiceCollection& AddZiverurModule(vt::ServiceCollection& services) {
 vt::ServiceCollection& AddZiverurAccountingEditors(vt::ServiceCollection& services) {
     services.RemoveAll<Ziverur::Presentation::IPartyEditors>();
     services.AddSingleton<Ziverur::Presentation::IPartyEditors>([](vt::IServiceProvider& provider) {
-        // A host that composes ziverur without accounting keeps the refusing default rather than
-        // failing to build the module.
-        if (!provider.GetService<Accounting::Application::IOrganizationCommands>())
-            return std::static_pointer_cast<Ziverur::Presentation::IPartyEditors>(
-                std::make_shared<Ziverur::Presentation::NoPartyEditors>());
+        // Asking for the accounting editors is the promise that accounting is composed: its services
+        // missing fail here, when the ziverur module is built, with the container's sentence. A host
+        // without accounting does not call this and keeps the refusing default.
         return std::static_pointer_cast<Ziverur::Presentation::IPartyEditors>(
             std::make_shared<AccountingPartyEditorsAdapter>(
                 Accounting::Presentation::AccountingPartyEditors::Resolve(

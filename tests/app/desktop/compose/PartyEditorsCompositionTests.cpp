@@ -7,6 +7,7 @@
 #include "Toolkit/Controls/TextBox.h"
 #include "Ziverur/Presentation/PartiesBinding.h"
 
+#include "vt/exception.h"
 #include "vt/task_core.h"
 
 #include <gtest/gtest.h>
@@ -114,9 +115,17 @@ TEST(PartyEditorsComposition, AccountingsEditorsReplaceTheDefaultOnceAndSaveThro
 TEST(PartyEditorsComposition, WithoutAccountingTheModuleKeepsRefusingToOpenEditors) {
     vt::ServiceCollection services;
     Vantrel::Desktop::AddZiverurModule(services);
-    Vantrel::Desktop::AddZiverurAccountingEditors(services);
     auto provider = services.BuildServiceProvider();
     EXPECT_TRUE(std::dynamic_pointer_cast<NoPartyEditors>(provider->GetRequiredService<IPartyEditors>()));
+    provider->Dispose();
+}
+
+TEST(PartyEditorsComposition, AskingForAccountingsEditorsWithoutAccountingFailsWhenTheyAreMade) {
+    vt::ServiceCollection services;
+    Vantrel::Desktop::AddZiverurModule(services);
+    Vantrel::Desktop::AddZiverurAccountingEditors(services);
+    auto provider = services.BuildServiceProvider();
+    EXPECT_THROW(provider->GetRequiredService<IPartyEditors>(), vt::InvalidOperationException);
     provider->Dispose();
 }
 
