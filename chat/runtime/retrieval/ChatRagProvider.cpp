@@ -2,11 +2,11 @@
 
 namespace Vantrel::Chat {
 
-vt::Task<std::vector<DocHit>> ChatRagProvider::SafelyAsync(RetrievalSearch search, std::string question,
+vt::Task<std::vector<RagHit>> ChatRagProvider::SafelyAsync(RetrievalSearch search, std::string question,
                                                            vt::CancellationToken cancellation) {
     if (!search || question.find_first_not_of(" \t\r\n") == std::string::npos)
-        co_return std::vector<DocHit>();
-    std::vector<DocHit> hits;
+        co_return std::vector<RagHit>();
+    std::vector<RagHit> hits;
     try {
         hits = co_await search(std::move(question), cancellation);
     } catch (...) {
@@ -15,11 +15,11 @@ vt::Task<std::vector<DocHit>> ChatRagProvider::SafelyAsync(RetrievalSearch searc
     co_return hits;
 }
 
-std::string ChatRagProvider::ContextText(const std::vector<DocHit>& hits) {
+std::string ChatRagProvider::ContextText(const std::vector<RagHit>& hits) {
     if (hits.empty()) return std::string();
     std::string text = "Documentation that may help with this conversation:";
     for (const auto& hit : hits)
-        text += "\n--- " + hit.Name + " [" + hit.Link + "] ---\n" + hit.Text;
+        text += "\n--- " + hit.SourceName + " [" + hit.SourceLink + "] ---\n" + hit.Text;
     return text;
 }
 

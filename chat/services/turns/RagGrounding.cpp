@@ -64,7 +64,7 @@ std::string RagGrounding::BuildContext(const std::vector<RagHit>& hits) {
     std::string text(Header);
     text += "\r\n";
     for (const auto& hit : hits) {
-        text += "--- " + hit.Name + " [" + hit.Link + "] ---\r\n";
+        text += "--- " + hit.SourceName + " [" + hit.SourceLink + "] ---\r\n";
         text += hit.Text + "\r\n";
     }
     return vt::text::Trim(text);

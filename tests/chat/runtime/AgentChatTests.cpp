@@ -366,10 +366,10 @@ TEST(AgentChatRetrievalTest, HitsGoInBeforeTheNewestMessageAndAFailingSearchGive
         auto questions = std::make_shared<std::vector<std::string>>();
         RetrievalSearch search = [questions,
                                   failing](std::string question,
-                                           vt::CancellationToken) -> vt::Task<std::vector<DocHit>> {
+                                           vt::CancellationToken) -> vt::Task<std::vector<RagHit>> {
             questions->push_back(question);
             if (failing) throw vt::IOException("index gone");
-            co_return std::vector<DocHit>{{"Grid", "docs/grid.md", "Rows and columns."}};
+            co_return std::vector<RagHit>{{"Grid", "docs/grid.md", "Rows and columns."}};
         };
         auto agent =
             AgentChat::Create(ModelEndpoint{server.BaseUrl()}, "m", {}, "", {}, std::nullopt, search);

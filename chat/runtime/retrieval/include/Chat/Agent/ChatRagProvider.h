@@ -14,14 +14,15 @@
 
 namespace Vantrel::Chat {
 
-struct DocHit {
-    std::string Name;
-    std::string Link;
+// One documentation hit: the name of the document or section, where it comes from, and the passage.
+struct RagHit {
+    std::string SourceName;
+    std::string SourceLink;
     std::string Text;
 };
 
 using RetrievalSearch =
-    std::function<vt::Task<std::vector<DocHit>>(std::string question, vt::CancellationToken)>;
+    std::function<vt::Task<std::vector<RagHit>>(std::string question, vt::CancellationToken)>;
 
 class ChatRagProvider {
 public:
@@ -29,10 +30,10 @@ public:
     static constexpr size_t RecentMessages = 4;
 
     // No hits for a blank question, and none when the search fails (cancellation included).
-    static vt::Task<std::vector<DocHit>> SafelyAsync(RetrievalSearch search, std::string question,
+    static vt::Task<std::vector<RagHit>> SafelyAsync(RetrievalSearch search, std::string question,
                                                      vt::CancellationToken cancellation);
     // The context text for the hits; empty without hits.
-    static std::string ContextText(const std::vector<DocHit>& hits);
+    static std::string ContextText(const std::vector<RagHit>& hits);
 };
 
 } // namespace Vantrel::Chat

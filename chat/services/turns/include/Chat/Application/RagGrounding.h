@@ -13,8 +13,7 @@
 
 namespace Vantrel::Chat::Application {
 
-// One documentation hit: a name, where it comes from, and the passage.
-using RagHit = Vantrel::Chat::DocHit;
+using RagHit = Vantrel::Chat::RagHit;
 using RagSearch = Vantrel::Chat::RetrievalSearch;
 
 class RagGrounding final {
