@@ -6,6 +6,7 @@ function(carrowen_carry_contracts target module destination)
   add_custom_target(${target}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${destination}/contracts/${module}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${files} ${destination}/contracts/${module}
+    COMMENT "Copying the ${module} module's carried contracts"
     VERBATIM)
   foreach(dependent IN LISTS ARGN)
     add_dependencies(${dependent} ${target})
