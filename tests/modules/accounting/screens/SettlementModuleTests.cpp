@@ -196,5 +196,34 @@ TEST(AccountingGoldenTests, TheOffsetComposerTheJournalAndTheChartInBothThemes) 
     }
 }
 
+TEST(AccountingGoldenTests, ReceivePaymentsSendPaymentsAndOffsetsInBothThemes) {
+    for (bool dark : {true, false}) {
+        Settling receipts;
+        receipts.Settled->Receipts.push_back(ReceiptOf("RCT-1002", "86.40", {}, true));
+        receipts.Accounting->LoadAsync().GetResult();
+        receipts.Shell().SelectDestination("Receive payments");
+        receipts.Accounting->Receipts()->Select("RCT-1001");
+        Render(receipts.Accounting->Shell(), dark, "receive-payments");
+
+        Settling payments;
+        Payment payment{"PMT-2001",
+                        "org-1",
+                        Money("140"),
+                        "1-1100",
+                        vt::DateOnly(2026, 12, 9),
+                        vt::ReadOnlyList<Allocation>({AllocationTo("BILL-7", "c", "80")})};
+        payments.Settled->Payments = {payment};
+        payments.Accounting->LoadAsync().GetResult();
+        payments.Shell().SelectDestination("Send payments");
+        payments.Accounting->Payments()->Select("PMT-2001");
+        Render(payments.Accounting->Shell(), dark, "send-payments");
+
+        Settling offsets;
+        offsets.Shell().SelectDestination("Offsets");
+        offsets.Accounting->Offsets()->Select("org-1");
+        Render(offsets.Accounting->Shell(), dark, "offsets");
+    }
+}
+
 } // namespace
 } // namespace Vantrel::Accounting::Presentation
