@@ -1,7 +1,7 @@
 #include "Ziverur/Presentation/ServiceAreaPanel.h"
 
+#include "Entity/BulkDelete.h"
 #include "Ziverur/Application/ServiceAreaRules.h"
-#include "Ziverur/Presentation/BulkDelete.h"
 #include "Ziverur/Presentation/PageHelpers.h"
 #include "Ziverur/Presentation/PlaceCatalogueDialog.h"
 
@@ -561,7 +561,7 @@ void ServiceAreaPanel::ConfirmRemove() {
     // A market or county rule can bring in hundreds of cities: the question says how many go.
     std::string title = RemoveQuestion(row);
     std::weak_ptr<ServiceAreaPanel> weak = std::static_pointer_cast<ServiceAreaPanel>(shared_from_this());
-    auto dialog = DeleteConfirmation(std::move(title), [weak, row](std::shared_ptr<Dialog> shown) {
+    auto dialog = Markup::DeleteConfirmation(std::move(title), [weak, row](std::shared_ptr<Dialog> shown) {
         auto panel = weak.lock();
         if (!panel) return;
         shown->Close();

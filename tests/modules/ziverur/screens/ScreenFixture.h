@@ -7,8 +7,8 @@
 #include "../relay/RecordingTransport.h"
 
 #include "Ziverur/Application/ZiverurUseCases.h"
-#include "Ziverur/Presentation/ListPage.h"
 #include "Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Presentation/RecordListPage.h"
 
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/UiScene.h"

@@ -12,10 +12,10 @@
 #include "Kernel/Application/PendingWork.h"
 #include "Ziverur/Application/ZiverurUseCases.h"
 #include "Ziverur/Presentation/EditorRequest.h"
-#include "Ziverur/Presentation/ListPage.h"
 #include "Ziverur/Presentation/MapContract.h"
-#include "Ziverur/Presentation/PartiesBinding.h"
 #include "Ziverur/Presentation/MapPage.h"
+#include "Ziverur/Presentation/PartiesBinding.h"
+#include "Ziverur/Presentation/RecordListPage.h"
 #include "Ziverur/Presentation/ZiverurShell.h"
 
 #include "Toolkit/Core/FrameDispatcher.h"

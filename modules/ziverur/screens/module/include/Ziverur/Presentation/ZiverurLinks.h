@@ -28,10 +28,15 @@
 #include <string>
 #include <vector>
 
+namespace Vantrel::Markup {
+class ListPage;
+} // namespace Vantrel::Markup
+
 namespace Vantrel::Ziverur::Presentation {
 
+using Markup::ListPage;
+
 class BookingsPage;
-class ListPage;
 class OrdersPage;
 class QuotesPage;
 class ZiverurLinks;

@@ -14,7 +14,7 @@
 //   };
 
 #include "Ziverur/Application/IPartyViews.h"
-#include "Ziverur/Presentation/ListPage.h"
+#include "Ziverur/Presentation/RecordListPage.h"
 
 #include "vt/event.h"
 #include "vt/exception.h"
@@ -56,13 +56,13 @@ protected:
     // A null port is Accounting not composed.
     PartyListPage(std::shared_ptr<Application::IPartyViews> parties,
                   const Markup::CarriedContracts& contracts)
-        : ListPage(Texts{.ContractFile = Page::ContractFile,
-                         .NoDatabase = Page::AccountingMissing,
-                         .NoneYet = Page::NoneYet,
-                         .AccountingMissing = std::string(Page::AccountingMissing),
-                         .NoticeBar = true,
-                         .Creates = true,
-                         .NoticeBlocksCreate = false},
+        : ListPage(WithRelayFaults(Texts{.ContractFile = Page::ContractFile,
+                                         .NoDatabase = Page::AccountingMissing,
+                                         .NoneYet = Page::NoneYet,
+                                         .AccountingMissing = std::string(Page::AccountingMissing),
+                                         .NoticeBar = true,
+                                         .Creates = true,
+                                         .NoticeBlocksCreate = false}),
                    parties != nullptr, std::make_shared<typename Page::Records>(), contracts),
           m_parties(std::move(parties)) {}
 

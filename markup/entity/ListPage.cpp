@@ -1,8 +1,4 @@
-#include "Ziverur/Presentation/ListPage.h"
-
-#include "Kernel/Application/Relay/RelayException.h"
-#include "Ziverur/Application/ZiverurExceptions.h"
-#include "Ziverur/Presentation/PageHelpers.h"
+#include "Entity/ListPage.h"
 
 #include "Toolkit/Controls/InfoBar.h"
 #include "Toolkit/Controls/SearchBox.h"
@@ -13,20 +9,23 @@
 #include "vt/exception.h"
 #include "vt/text.h"
 
-namespace Vantrel::Ziverur::Presentation {
+namespace Vantrel::Markup {
 
-using Vantrel::Application::Relay::RelayException;
-using Vantrel::Application::Relay::RelayUnreachableException;
-using Vantrel::Ziverur::Application::AccountingNotComposedException;
+namespace {
 
-ListPage::ListPage(Texts texts, bool hasQueries, std::shared_ptr<Markup::IMainViewRecords> records,
-                   const Markup::CarriedContracts& contracts)
+ListFault Read(const ListFaults::Reader& reader, const std::exception_ptr& fault) {
+    return reader ? reader(fault) : ListFault{};
+}
+
+} // namespace
+
+ListPage::ListPage(Texts texts, bool hasQueries, std::shared_ptr<IMainViewRecords> records,
+                   const CarriedContracts& contracts)
     : m_texts(std::move(texts)), m_hasQueries(hasQueries) {
     SetRows({GridLength::Star(1)});
     SetColumns({GridLength::Star(1)});
-    auto contract =
-        Markup::MainViewContract::Parse(std::optional<std::string>(contracts.Read(m_texts.ContractFile)));
-    m_view = std::make_shared<Markup::MainView>(contract, std::move(records));
+    auto contract = MainViewContract::Parse(std::optional<std::string>(contracts.Read(m_texts.ContractFile)));
+    m_view = std::make_shared<MainView>(contract, std::move(records));
     Add(m_view, 0, 0);
     if (m_texts.BulkDeletes && m_texts.BulkReloadsOnce)
         m_bulk = std::make_unique<BulkDelete>(
@@ -97,28 +96,37 @@ vt::Task<> ListPage::Requery(std::shared_ptr<ListPage> self, vt::CancellationTok
     Rows rows;
     std::optional<std::string> notice;
     std::exception_ptr failure;
+    std::string failureSentence;
     if (self->m_hasQueries) {
         // While the install is asked, an empty list says so rather than that there is nothing.
         if (self->m_view->List()->Items().empty())
             self->m_view->List()->SetEmptyMessage(std::string(Loading));
         try {
             rows = co_await self->ListRowsAsync(token);
-        } catch (const AccountingNotComposedException&) {
-            if (!self->m_texts.AccountingMissing) throw;
-            notice = self->m_texts.AccountingMissing;
-        } catch (const RelayUnreachableException& unreachable) {
-            notice = unreachable.Fault().Message;
-        } catch (const RelayException&) {
-            failure = std::current_exception();
-        } catch (const vt::JsonException&) {
-            failure = std::current_exception();
+        } catch (...) {
+            ListFault fault = Read(self->m_texts.Faults.Reading, std::current_exception());
+            switch (fault.What) {
+            case ListFault::Meaning::Missing:
+                if (!self->m_texts.AccountingMissing) throw;
+                notice = self->m_texts.AccountingMissing;
+                break;
+            case ListFault::Meaning::Unreachable:
+                notice = std::move(fault.Sentence);
+                break;
+            case ListFault::Meaning::Failed:
+                failure = std::current_exception();
+                failureSentence = std::move(fault.Sentence);
+                break;
+            default:
+                throw;
+            }
         }
     }
     co_await FrameSwitchAwaitable(self->m_frame);
     if (failure) {
         // The rows shown stay and the reload fails with its exception, but an empty list says what
         // went wrong where its rows would be, never that there are none.
-        self->m_view->List()->SetEmptyMessage(Unreachable::Sentence(failure));
+        self->m_view->List()->SetEmptyMessage(failureSentence);
         self->RequestFrame();
         std::rethrow_exception(failure);
     }
@@ -233,15 +241,17 @@ vt::Task<> ListPage::Delete(std::shared_ptr<ListPage> self, Row row, std::shared
     std::exception_ptr failure;
     try {
         refusal = co_await self->DeleteRowAsync(row, token);
-    } catch (const RelayException& fault) {
-        // Some installs refuse a delete with a "refused" fault rather than a returned sentence; it is
-        // the same refusal to the user. Any other fault still fails the task, but the list says so too.
-        if (fault.Fault().Code == "refused") {
-            refusal =
-                fault.Fault().Message.empty() ? std::string(RefusedWithoutReason) : fault.Fault().Message;
-        } else {
-            refusal = NotDeleted(self->ReferenceOf(row), fault.Fault().Message);
+    } catch (...) {
+        // Some installs refuse a delete with a fault rather than a returned sentence; it is the same
+        // refusal to the user. A failure still fails the task, but the list says so too.
+        ListFault fault = Read(self->m_texts.Faults.Deleting, std::current_exception());
+        if (fault.What == ListFault::Meaning::Refused) {
+            refusal = fault.Sentence.empty() ? std::string(RefusedWithoutReason) : std::move(fault.Sentence);
+        } else if (fault.What == ListFault::Meaning::Failed) {
+            refusal = NotDeleted(self->ReferenceOf(row), fault.Sentence);
             failure = std::current_exception();
+        } else {
+            throw;
         }
     }
     co_await FrameSwitchAwaitable(self->m_frame);
@@ -264,4 +274,4 @@ void ListPage::Layout() {
     Grid::Layout();
 }
 
-} // namespace Vantrel::Ziverur::Presentation
+} // namespace Vantrel::Markup

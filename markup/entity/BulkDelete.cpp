@@ -1,4 +1,4 @@
-#include "Ziverur/Presentation/BulkDelete.h"
+#include "Entity/BulkDelete.h"
 
 #include "Toolkit/Core/UiScene.h"
 
@@ -7,9 +7,10 @@
 #include "vt/format.h"
 #include "vt/text.h"
 
-namespace Vantrel::Ziverur::Presentation {
+namespace Vantrel::Markup {
 
-std::shared_ptr<Dialog> DeleteConfirmation(std::string title, std::function<void(std::shared_ptr<Dialog>)> onDelete) {
+std::shared_ptr<Dialog> DeleteConfirmation(std::string title,
+                                           std::function<void(std::shared_ptr<Dialog>)> onDelete) {
     auto dialog = std::make_shared<Dialog>();
     dialog->SetTitle(std::move(title));
     dialog->SetTitleGlyph(IconGlyph::Trash);
@@ -32,7 +33,7 @@ std::shared_ptr<Dialog> DeleteConfirmation(std::string title, std::function<void
     return dialog;
 }
 
-BulkDelete::BulkDelete(std::shared_ptr<Markup::MainView> view, DeleteOne deleteOne, WorkingSink working)
+BulkDelete::BulkDelete(std::shared_ptr<MainView> view, DeleteOne deleteOne, WorkingSink working)
     : m_view(std::move(view)), m_deleteOne(std::move(deleteOne)), m_working(std::move(working)) {
     if (!m_view) throw vt::ArgumentNullException("view");
     if (!m_deleteOne) throw vt::ArgumentNullException("deleteOne");
@@ -42,24 +43,30 @@ BulkDelete::BulkDelete(std::shared_ptr<Markup::MainView> view, DeleteOne deleteO
     });
 }
 
-BulkDelete::~BulkDelete() { m_view->BulkInvoked.Remove(m_subscription); }
+BulkDelete::~BulkDelete() {
+    m_view->BulkInvoked.Remove(m_subscription);
+}
 
-const Markup::MainViewAction& BulkDelete::Action() {
-    static const Markup::MainViewAction action{
-        .Name = "delete", .Label = "Delete", .Glyph = std::nullopt, .Variant = "Subtle", .First = false,
-        .Last = true, .Enabled = true};
+const MainViewAction& BulkDelete::Action() {
+    static const MainViewAction action{.Name = "delete",
+                                       .Label = "Delete",
+                                       .Glyph = std::nullopt,
+                                       .Variant = "Subtle",
+                                       .First = false,
+                                       .Last = true,
+                                       .Enabled = true};
     return action;
 }
 
-bool BulkDelete::Allows(Markup::IMainViewRecords& records, const Row& row, const std::string& action) {
+bool BulkDelete::Allows(IMainViewRecords& records, const Row& row, const std::string& action) {
     if (action != "delete") return true;
     return !records.Refusal(row, Action()).has_value();
 }
 
 std::string BulkDelete::Title(size_t count) const {
     std::string text = m_view->Contract().Ticks.DeleteConfirm.value_or("Delete {count} records?");
-    return vt::text::Replace(text, "{count}",
-                             vt::ToString(static_cast<int64_t>(count), "D", vt::CultureInfo::InvariantCulture()));
+    return vt::text::Replace(
+        text, "{count}", vt::ToString(static_cast<int64_t>(count), "D", vt::CultureInfo::InvariantCulture()));
 }
 
 void BulkDelete::Confirm(const Rows* rows) {
@@ -75,12 +82,13 @@ void BulkDelete::Confirm(const Rows* rows) {
         });
 }
 
-vt::Task<> BulkDelete::DeleteAsync(const Rows* rows, std::shared_ptr<Dialog> dialog, vt::CancellationToken token) {
+vt::Task<> BulkDelete::DeleteAsync(const Rows* rows, std::shared_ptr<Dialog> dialog,
+                                   vt::CancellationToken token) {
     if (!rows) throw vt::ArgumentNullException("rows");
     return Run(m_view, m_deleteOne, *rows, std::move(dialog), std::move(token));
 }
 
-vt::Task<> BulkDelete::Run(std::shared_ptr<Markup::MainView> view, DeleteOne deleteOne, Rows rows,
+vt::Task<> BulkDelete::Run(std::shared_ptr<MainView> view, DeleteOne deleteOne, Rows rows,
                            std::shared_ptr<Dialog> dialog, vt::CancellationToken token) {
     if (dialog) dialog->Close();
     for (const auto& row : rows)
@@ -88,4 +96,4 @@ vt::Task<> BulkDelete::Run(std::shared_ptr<Markup::MainView> view, DeleteOne del
     view->List()->ClearTicks();
 }
 
-} // namespace Vantrel::Ziverur::Presentation
+} // namespace Vantrel::Markup

@@ -15,45 +15,47 @@
 #include <string>
 #include <vector>
 
-namespace Vantrel::Ziverur::Presentation {
+namespace Vantrel::Markup {
 
 class BulkDelete final {
 public:
-    using Row = Markup::MainView::Row;
-    using Rows = Markup::MainView::Rows;
+    using Row = MainView::Row;
+    using Rows = MainView::Rows;
     using DeleteOne = std::function<vt::Task<>(Row, vt::CancellationToken)>;
     using WorkingSink = std::function<void(vt::Task<>)>;
 
-    BulkDelete(std::shared_ptr<Markup::MainView> view, DeleteOne deleteOne, WorkingSink working);
+    BulkDelete(std::shared_ptr<MainView> view, DeleteOne deleteOne, WorkingSink working);
     ~BulkDelete();
     BulkDelete(const BulkDelete&) = delete;
     BulkDelete& operator=(const BulkDelete&) = delete;
 
     // The action a records adapter is asked about for the bulk delete.
-    static const Markup::MainViewAction& Action();
+    static const MainViewAction& Action();
     // True for any other action; for "delete" only when the adapter refuses nothing for the row.
-    static bool Allows(Markup::IMainViewRecords& records, const Row& row, const std::string& action);
+    static bool Allows(IMainViewRecords& records, const Row& row, const std::string& action);
 
     std::string Title(size_t count) const;
     void Confirm(const Rows* rows);
     void Confirm(const Rows& rows) { Confirm(&rows); }
-    vt::Task<> DeleteAsync(const Rows* rows, std::shared_ptr<Dialog> dialog, vt::CancellationToken token = {});
+    vt::Task<> DeleteAsync(const Rows* rows, std::shared_ptr<Dialog> dialog,
+                           vt::CancellationToken token = {});
 
     const std::shared_ptr<Dialog>& OpenDialog() const { return m_dialog; }
 
 private:
-    static vt::Task<> Run(std::shared_ptr<Markup::MainView> view, DeleteOne deleteOne, Rows rows,
+    static vt::Task<> Run(std::shared_ptr<MainView> view, DeleteOne deleteOne, Rows rows,
                           std::shared_ptr<Dialog> dialog, vt::CancellationToken token);
 
-    std::shared_ptr<Markup::MainView> m_view;
+    std::shared_ptr<MainView> m_view;
     DeleteOne m_deleteOne;
     WorkingSink m_working;
     std::shared_ptr<Dialog> m_dialog;
     vt::EventToken m_subscription;
 };
 
-// The confirmation dialog every ziverur delete asks with: the title, the "delete" glyph, 420 wide,
+// The confirmation dialog every list delete asks with: the title, the "delete" glyph, 420 wide,
 // "Cancel" then "Delete"; onDelete runs when Delete is clicked.
-std::shared_ptr<Dialog> DeleteConfirmation(std::string title, std::function<void(std::shared_ptr<Dialog>)> onDelete);
+std::shared_ptr<Dialog> DeleteConfirmation(std::string title,
+                                           std::function<void(std::shared_ptr<Dialog>)> onDelete);
 
-} // namespace Vantrel::Ziverur::Presentation
+} // namespace Vantrel::Markup

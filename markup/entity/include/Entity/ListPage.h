@@ -1,15 +1,15 @@
 #pragma once
 
-// What every ziverur list page shares: a one-cell grid holding the page's MainView over its carried
-// view contract (read from the contract source the page is given), the reload road (ports → frame thread →
-// Show) with the unreachable and accounting notices, the single-row delete with its confirmation, refusal
-// note and reload, and the events by which the module composition hears of the page's work and of a record to
-// open.
+// What every contract-driven list page shares: a one-cell grid holding the page's MainView over its
+// carried view contract (read from the contract source the page is given), the reload road (ports → frame
+// thread → Show) with the unreachable and accounting notices, the single-row delete with its confirmation,
+// refusal note and reload, and the events by which the module composition hears of the page's work and of
+// a record to open. The kit knows no relay: a module says how its ports' faults read (ListFaults).
 
+#include "Entity/BulkDelete.h"
+#include "Entity/EditorRequest.h"
 #include "Entity/MainView.h"
 #include "Markup/CarriedContracts.h"
-#include "Ziverur/Presentation/BulkDelete.h"
-#include "Ziverur/Presentation/EditorRequest.h"
 
 #include "Toolkit/Controls/Dialog.h"
 #include "Toolkit/Controls/ModuleShell.h"
@@ -19,18 +19,48 @@
 #include "vt/event.h"
 #include "vt/task.h"
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace Vantrel::Ziverur::Presentation {
+namespace Vantrel::Markup {
+
+// What a fault a port threw means to a list page.
+struct ListFault {
+    enum class Meaning {
+        // Not the page's to answer: the reload or delete fails with it at once.
+        Other,
+        // A part of the system the page reads through is not composed: the page's AccountingMissing
+        // notice, on pages that have one (on others the reload fails with it).
+        Missing,
+        // The install could not be reached: the sentence is the notice, and the list is emptied.
+        Unreachable,
+        // The install answered with a failure: the rows stay, an empty list says the sentence, and the
+        // work fails with the fault.
+        Failed,
+        // A delete the install refused: the sentence is the rule note (empty: no reason was given).
+        Refused,
+    };
+    Meaning What = Meaning::Other;
+    std::string Sentence;
+};
+
+// How a module reads its ports' faults: one reader for a failed reload, one for a failed delete. A
+// reader that is not set reads every fault as Other.
+struct ListFaults {
+    using Reader = std::function<ListFault(const std::exception_ptr&)>;
+    Reader Reading;
+    Reader Deleting;
+};
 
 class ListPage : public Grid, public ICollapseAware {
 public:
-    using Row = Markup::MainView::Row;
-    using Rows = Markup::MainView::Rows;
+    using Row = MainView::Row;
+    using Rows = MainView::Rows;
 
     // What differs from page to page: its contract file and its sentences.
     struct Texts {
@@ -51,6 +81,8 @@ public:
         bool ConfirmsDelete = true;
         // Whether a bulk delete reads the list once, after its last delete, rather than after each.
         bool BulkReloadsOnce = false;
+        // How the module's faults read.
+        ListFaults Faults;
     };
 
     // Where the rows will be while the install is asked for them.
@@ -72,7 +104,7 @@ public:
     float CollapseWidth() const override { return m_view->CollapseWidth(); }
     void SetCollapseWidth(float value) override { m_view->SetCollapseWidth(value); }
 
-    const std::shared_ptr<Markup::MainView>& View() const { return m_view; }
+    const std::shared_ptr<MainView>& View() const { return m_view; }
     const std::optional<std::string>& Notice() const { return m_notice; }
     const std::shared_ptr<Dialog>& OpenDialog() const { return m_deleteDialog; }
     // The catalogue dialog the page has open, while it is shown.
@@ -118,8 +150,8 @@ public:
 
 protected:
     // The view contract is read from the module's contract source once, here.
-    ListPage(Texts texts, bool hasQueries, std::shared_ptr<Markup::IMainViewRecords> records,
-             const Markup::CarriedContracts& contracts);
+    ListPage(Texts texts, bool hasQueries, std::shared_ptr<IMainViewRecords> records,
+             const CarriedContracts& contracts);
 
     // The page's list operation (called only with a queries port).
     virtual vt::Task<Rows> ListRowsAsync(vt::CancellationToken token) = 0;
@@ -162,7 +194,7 @@ private:
 
     Texts m_texts;
     bool m_hasQueries;
-    std::shared_ptr<Markup::MainView> m_view;
+    std::shared_ptr<MainView> m_view;
     std::unique_ptr<BulkDelete> m_bulk;
     std::shared_ptr<FrameDispatcher> m_frame;
     std::optional<std::string> m_notice;
@@ -179,4 +211,4 @@ private:
     std::optional<float> m_searchDue;
 };
 
-} // namespace Vantrel::Ziverur::Presentation
+} // namespace Vantrel::Markup

@@ -1,0 +1,214 @@
+// The list kit on its own: a record list page over ports of the test's own, whose faults read as the
+// test's reader says, so that each meaning of a fault is seen on the page without any relay.
+
+#include "Entity/RecordListPage.h"
+#include "TempDirectory.h"
+
+#include "Toolkit/Core/TextBlock.h"
+
+#include "vt/exception.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+using Vantrel::Markup::CarriedContracts;
+using Vantrel::Markup::ListFault;
+using Vantrel::Markup::ListFaults;
+using Vantrel::Markup::ListPage;
+using Vantrel::Markup::PageRecords;
+using Vantrel::Markup::RecordListPage;
+
+struct Box {
+    static constexpr std::string_view FullName = "Tests.Box";
+    std::string Code;
+    friend bool operator==(const Box&, const Box&) = default;
+};
+
+// What the ports do next: throw what `fault` makes, else answer.
+struct Ports {
+    std::function<void()> fault;
+    std::vector<Box> boxes;
+    std::optional<std::string> refusal;
+};
+
+class BoxQueries {
+public:
+    explicit BoxQueries(Ports& ports) : m_ports(ports) {}
+    vt::Task<std::vector<Box>> ListAsync(vt::CancellationToken) {
+        if (m_ports.fault) m_ports.fault();
+        co_return m_ports.boxes;
+    }
+
+private:
+    Ports& m_ports;
+};
+
+class BoxCommands {
+public:
+    explicit BoxCommands(Ports& ports) : m_ports(ports) {}
+    vt::Task<std::optional<std::string>> DeleteAsync(std::string, vt::CancellationToken) {
+        if (m_ports.fault) m_ports.fault();
+        co_return m_ports.refusal;
+    }
+
+private:
+    Ports& m_ports;
+};
+
+// The test's faults: a runtime_error's text names its meaning.
+ListFault ReadTestFault(const std::exception_ptr& fault) {
+    try {
+        std::rethrow_exception(fault);
+    } catch (const std::runtime_error& error) {
+        const std::string what = error.what();
+        if (what == "missing") return {ListFault::Meaning::Missing, {}};
+        if (what == "unreachable") return {ListFault::Meaning::Unreachable, "The install is away."};
+        if (what == "failed") return {ListFault::Meaning::Failed, "The install broke."};
+        if (what == "refused") return {ListFault::Meaning::Refused, "Boxes in use stay."};
+        if (what == "refused quietly") return {ListFault::Meaning::Refused, {}};
+        return {};
+    }
+}
+
+class BoxesPage final : public RecordListPage<BoxesPage, Box, BoxQueries, BoxCommands> {
+public:
+    static constexpr const char* ContractFile = "boxes.view.json";
+    static constexpr const char* NoDatabase = "No database.";
+    static constexpr const char* NoneYet = "No boxes yet.";
+
+    class BoxRecords final : public PageRecords<BoxRecords, Box> {
+    public:
+        static constexpr const char* RowName = "a box row";
+        static constexpr const char* Noun = "box";
+        static std::string KeyOf(const Box& box) { return box.Code; }
+        static const std::vector<std::string>& Keys() {
+            static const std::vector<std::string> keys = {"code"};
+            return keys;
+        }
+        static std::string CellOf(const Box& box, const std::string&) { return box.Code; }
+        bool Matches(const Row&, const std::string&) override { return true; }
+        std::string Derived(const std::string&, const Rows&) override { return {}; }
+        std::string Summary(const Row&) override { return {}; }
+        std::string Status(const Row&) override { return {}; }
+    };
+    using Records = BoxRecords;
+
+    BoxesPage(Ports& ports, const CarriedContracts& contracts, bool accountingNotice, bool reads)
+        : RecordListPage(TextsOf(accountingNotice, reads), std::make_shared<BoxQueries>(ports),
+                         std::make_shared<BoxCommands>(ports), contracts) {}
+
+private:
+    static Texts TextsOf(bool accountingNotice, bool reads) {
+        auto texts = WithSentences({});
+        if (accountingNotice) texts.AccountingMissing = "Accounting is not here.";
+        if (reads) texts.Faults = ListFaults{.Reading = ReadTestFault, .Deleting = ReadTestFault};
+        return texts;
+    }
+    void OnAction(const std::string&, const Row&) override {}
+};
+
+class ListKit : public ::testing::Test {
+protected:
+    ListKit() {
+        std::filesystem::create_directories(m_dir / "contracts" / "kit");
+        std::ofstream(m_dir / "contracts" / "kit" / "boxes.view.json", std::ios::binary)
+            << R"({"entity":"box","plural":"Boxes","blade":{"title":"Box {code}"}})";
+    }
+    std::shared_ptr<BoxesPage> Page(bool accountingNotice = true, bool reads = true) {
+        CarriedContracts contracts("kit", std::vector<std::string>{"boxes.view.json"}, m_dir.Path().string());
+        return std::make_shared<BoxesPage>(ports, contracts, accountingNotice, reads);
+    }
+    static std::function<void()> Throws(std::string what) {
+        return [what] { throw std::runtime_error(what); };
+    }
+    static std::string Empty(const BoxesPage& page) {
+        return page.View()->List()->EmptyMessage().value_or("(none)");
+    }
+
+    vt::testing::TempDirectory m_dir;
+    Ports ports;
+};
+
+TEST_F(ListKit, AFailedReloadReadsAsTheModulesReaderSays) {
+    ports.boxes = {{"B-1"}, {"B-2"}};
+    auto page = Page();
+    page->RequeryAsync().GetResult();
+    ASSERT_EQ(page->View()->List()->Items().size(), 2u);
+
+    // A failure keeps the rows, says what went wrong where rows would be, and fails the reload.
+    ports.fault = Throws("failed");
+    EXPECT_THROW(page->RequeryAsync().GetResult(), std::runtime_error);
+    EXPECT_EQ(page->View()->List()->Items().size(), 2u);
+    EXPECT_EQ(Empty(*page), "The install broke.");
+    EXPECT_EQ(page->Notice(), std::nullopt);
+
+    // An unreachable install empties the list under its notice; the reload itself succeeds.
+    ports.fault = Throws("unreachable");
+    EXPECT_NO_THROW(page->RequeryAsync().GetResult());
+    EXPECT_TRUE(page->View()->List()->Items().empty());
+    EXPECT_EQ(page->Notice(), "The install is away.");
+    EXPECT_EQ(Empty(*page), "The install is away.");
+
+    ports.fault = Throws("missing");
+    EXPECT_NO_THROW(page->RequeryAsync().GetResult());
+    EXPECT_EQ(page->Notice(), "Accounting is not here.");
+
+    // What the reader does not know is not the page's to answer.
+    ports.fault = Throws("something else");
+    EXPECT_THROW(page->RequeryAsync().GetResult(), std::runtime_error);
+    EXPECT_EQ(page->Notice(), "Accounting is not here.") << "a fault passed on changes nothing shown";
+}
+
+TEST_F(ListKit, WithoutANoticeOrAReaderAFaultFailsTheReload) {
+    ports.fault = Throws("missing");
+    EXPECT_THROW(Page(false)->RequeryAsync().GetResult(), std::runtime_error)
+        << "a page without an accounting notice does not catch a missing part";
+    for (std::string what : {"unreachable", "failed"}) {
+        ports.fault = Throws(what);
+        auto page = Page(true, false);
+        EXPECT_THROW(page->RequeryAsync().GetResult(), std::runtime_error) << what;
+        EXPECT_EQ(page->Notice(), std::nullopt) << what;
+    }
+}
+
+TEST_F(ListKit, AFailedDeleteReadsAsARefusalOrAFailureOnTheRuleNote) {
+    ports.boxes = {{"B-1"}};
+    struct Case {
+        std::string fault;
+        std::string note;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"refused", "Boxes in use stay.", false},
+        {"refused quietly", std::string(ListPage::RefusedWithoutReason), false},
+        {"failed", "B-1 was not deleted: The install broke.", true},
+    };
+    for (const auto& c : cases) {
+        ports.fault = nullptr;
+        auto page = Page();
+        page->RequeryAsync().GetResult();
+        auto row = page->View()->List()->Items().front();
+        ports.fault = Throws(c.fault);
+        if (c.fails)
+            EXPECT_THROW(page->DeleteAsync(row, nullptr).GetResult(), std::runtime_error) << c.fault;
+        else
+            EXPECT_NO_THROW(page->DeleteAsync(row, nullptr).GetResult()) << c.fault;
+        ASSERT_NE(page->View()->Frame()->RuleNote(), nullptr);
+        EXPECT_EQ(page->View()->Frame()->RuleNote()->Text(), c.note) << c.fault;
+    }
+
+    ports.fault = nullptr;
+    auto page = Page();
+    page->RequeryAsync().GetResult();
+    auto row = page->View()->List()->Items().front();
+    ports.fault = Throws("something else");
+    EXPECT_THROW(page->DeleteAsync(row, nullptr).GetResult(), std::runtime_error);
+}
+
+} // namespace
