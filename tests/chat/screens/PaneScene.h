@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <source_location>
 #include <deque>
 #include <mutex>
 #include <functional>
@@ -86,11 +87,12 @@ protected:
             task.Wait();
     }
     // Draws frames until the condition holds (the worker runs on the pool); fails after two seconds.
-    bool FrameUntil(const std::function<bool()>& done) {
+    bool FrameUntil(const std::function<bool()>& done,
+                    std::source_location where = std::source_location::current()) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "the pane never got there";
+                ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << "the pane never got there";
                 return false;
             }
             Frame();
@@ -100,11 +102,23 @@ protected:
         return true;
     }
     // Ends the turn and waits until the pane has ended the reply.
-    void Finish(std::exception_ptr error = {}) {
+    void Finish(std::exception_ptr error = {}, std::source_location where = std::source_location::current()) {
         streamer.End(error);
-        FrameUntil([this] { return !pane->IsStreaming(); });
+        FrameUntil([this] { return !pane->IsStreaming(); }, where);
     }
     void UseStreamer() { pane->SetStreamer(streamer.Streamer()); }
+    Gfx::Color Pixel(float x, float y) { return surface->PixelAt(static_cast<int>(x), static_cast<int>(y)); }
+    // Pixels within the colour's reach (8 a channel) in the rectangle.
+    int CountOfColor(Gfx::Rect area, Gfx::Color color) {
+        int count = 0;
+        for (int y = static_cast<int>(area.Top); y < static_cast<int>(area.Bottom); ++y)
+            for (int x = static_cast<int>(area.Left); x < static_cast<int>(area.Right); ++x) {
+                const auto c = surface->PixelAt(x, y);
+                auto near = [](int a, int b) { return std::abs(a - b) <= 8; };
+                count += near(c.Red(), color.Red()) && near(c.Green(), color.Green()) && near(c.Blue(), color.Blue());
+            }
+        return count;
+    }
 
     std::shared_ptr<Presentation::ChatPanel> pane;
     ChannelStreamer streamer;

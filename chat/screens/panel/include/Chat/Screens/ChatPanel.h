@@ -144,6 +144,8 @@ public:
     const std::shared_ptr<FindBar>& Find() const { return m_findBar; }
     const std::shared_ptr<Lightbox>& LightboxView() const { return m_lightbox; }
     const std::shared_ptr<BubbleRow>& StreamingRow() const { return m_streamingRow; }
+    // The worker handed something over that the next frame takes (benchmarks pace a stream with it).
+    bool HasStreamNews() const { return m_buffers && m_buffers->dirty.load(); }
 
     void Update(float dt) override;
     void Layout() override;
