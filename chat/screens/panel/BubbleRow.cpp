@@ -306,11 +306,10 @@ void BubbleRow::Layout() {
             m_thumbnailsBottom = top + scale * rowHeight;
         }
     } else {
-        Show(*m_segments, Gfx::Rect::FromXYWH(x, y, content, 0));
+        // The stack sizes its own height to its segments in one layout.
+        Show(*m_segments, Gfx::Rect::FromXYWH(x, y, content, m_segments->Bounds().Height()));
         m_segments->Layout();
         const float height = std::max(10.0f, m_segments->Bounds().Height());
-        m_segments->Place(Gfx::Rect::FromXYWH(x, y, content, height));
-        m_segments->Layout();
         y += height + 4;
         if (m_progress) {
             if (m_showingProgress) {

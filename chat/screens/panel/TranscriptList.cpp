@@ -108,6 +108,12 @@ void TranscriptList::Attach(size_t first, size_t end) {
     for (size_t i = first; same && i < end; ++i)
         same = Children()[i - first].get() == static_cast<UiElement*>(m_entries[i].row.get());
     if (same) return;
+    // Rows that leave the view are let go (their heights stay), except those streamed into, which
+    // hold what their message alone cannot make again, and the one find marks.
+    for (size_t i = m_first; i < m_end && i < m_entries.size(); ++i) {
+        auto& entry = m_entries[i];
+        if ((i < first || i >= end) && entry.row && !entry.live && !entry.row->Highlighted()) entry.row.reset();
+    }
     std::vector<UiElement*> joined;
     Children().Clear();
     for (size_t i = first; i < end; ++i) {
@@ -126,6 +132,7 @@ void TranscriptList::Attach(size_t first, size_t end) {
 bool TranscriptList::PlaceShown(float top) {
     const auto& b = Bounds();
     bool changed = false;
+    // Each row goes below the one before as it has just measured, so one pass places them all.
     for (size_t i = m_first; i < m_end; ++i) {
         auto& entry = m_entries[i];
         auto& row = *entry.row;
@@ -134,16 +141,31 @@ bool TranscriptList::PlaceShown(float top) {
         row.SetIsArranged(true);
         row.Layout();
         const float height = row.SizeRequest().Height;
-        if (!entry.measured || std::fabs(height - entry.height) >= 0.5f) {
-            entry.measured = true;
-            if (std::fabs(height - entry.height) >= 0.5f) {
-                entry.height = height;
-                MarkFrom(i + 1);
-                changed = true;
-            }
+        entry.measured = true;
+        if (std::fabs(height - entry.height) >= 0.5f) {
+            entry.height = height;
+            changed = true;
         }
+        m_tops[i + 1] = m_tops[i] + entry.height + m_spacing;
     }
+    if (changed) MarkFrom(m_end + 1);
     return changed;
+}
+
+void TranscriptList::Window(const Gfx::Rect& b, size_t& first, size_t& end) const {
+    first = 0;
+    end = m_entries.size();
+    const auto view = m_viewport.lock();
+    if (!view || view->Bounds().Height() <= 0) return;
+    const auto& seen = view->Bounds();
+    const float top = seen.Top - m_overscan - b.Top;
+    const float bottom = seen.Bottom + m_overscan - b.Top;
+    // The first row whose successor starts below the window's top, and the first row that starts
+    // below its bottom.
+    first = static_cast<size_t>(std::upper_bound(m_tops.begin() + 1, m_tops.end(), top) - (m_tops.begin() + 1));
+    first = std::min(first, m_entries.size());
+    end = static_cast<size_t>(std::upper_bound(m_tops.begin(), m_tops.end() - 1, bottom) - m_tops.begin());
+    end = std::max(first, std::min(end, m_entries.size()));
 }
 
 void TranscriptList::Layout() {
@@ -157,29 +179,14 @@ void TranscriptList::Layout() {
         MarkFrom(0);
     }
     auto view = m_viewport.lock();
-    bool settled = false;
-    for (int pass = 0; pass < 3 && !settled; ++pass) {
+    for (int pass = 0; pass < 4; ++pass) {
         ComputeTops();
         size_t first = 0;
-        size_t end = m_entries.size();
-        float anchorTop = 0;
-        if (view && view->Bounds().Height() > 0) {
-            const auto& seen = view->Bounds();
-            const float top = seen.Top - m_overscan - b.Top;
-            const float bottom = seen.Bottom + m_overscan - b.Top;
-            // The first row that ends below the window's top, and the first that starts below its bottom.
-            first = static_cast<size_t>(
-                std::upper_bound(m_tops.begin() + 1, m_tops.end(), top,
-                                 [](float limit, float next) { return limit < next; }) -
-                (m_tops.begin() + 1));
-            first = std::min(first, m_entries.size());
-            end = static_cast<size_t>(std::upper_bound(m_tops.begin(), m_tops.end() - 1, bottom) - m_tops.begin());
-            end = std::max(first, std::min(end, m_entries.size()));
-            if (first < end) anchorTop = m_tops[first];
-        }
+        size_t end = 0;
+        Window(b, first, end);
         Attach(first, end);
-        settled = !PlaceShown(b.Top);
-        if (settled) break;
+        const float anchorTop = first < end ? m_tops[first] : 0;
+        PlaceShown(b.Top);
         ComputeTops();
         // Rows measured above what shows moved it: keep the first shown row where the user saw it.
         if (view && first < end && std::fabs(m_tops[first] - anchorTop) >= 0.5f) {
@@ -187,10 +194,13 @@ void TranscriptList::Layout() {
             view->SetScrollOffset(view->ScrollOffset() + shift);
             b = Gfx::Rect::FromLTRB(b.Left, b.Top - shift, b.Right, b.Bottom - shift);
             Place(b);
+            continue;
         }
+        size_t nextFirst = 0;
+        size_t nextEnd = 0;
+        Window(b, nextFirst, nextEnd);
+        if (nextFirst == first && nextEnd == end) break;
     }
-    if (!settled) PlaceShown(b.Top);
-    ComputeTops();
     SelfSize(Gfx::Rect::FromLTRB(b.Left, b.Top, b.Right, b.Top + ContentHeight()));
 }
 

@@ -2,8 +2,8 @@
 
 // The rows of a transcript as a vertical list of which only the rows in or near what the scroll view
 // shows are children (attached to the scene): every message keeps its height once measured at the
-// list's width, messages not measured yet take an estimate from their length, and a row is made only
-// when it first comes near the view. A frame therefore lays out and draws the few rows that can be
+// list's width, messages not measured yet take an estimate from their length, a row is made only
+// when it comes near the view and let go when it leaves it (unless it was streamed into). A frame therefore lays out and draws the few rows that can be
 // seen, however long the conversation. Frame thread only.
 
 #include "Chat/ChatMessage.h"
@@ -79,8 +79,10 @@ private:
     float Estimate(const Entry& entry) const;
     void MarkFrom(size_t index) { m_topsFrom = std::min(m_topsFrom, index); }
     void ComputeTops();
-    // Places and lays out the rows in [first, end) from the list's top; true when one changed height.
+    // Places and lays out the shown rows from the list's top; true when one changed height.
     bool PlaceShown(float top);
+    // The rows in or near what the view shows, for the list at b.
+    void Window(const Gfx::Rect& b, size_t& first, size_t& end) const;
     void Attach(size_t first, size_t end);
 
     RowFactory m_factory;
