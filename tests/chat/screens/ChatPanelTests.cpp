@@ -361,3 +361,50 @@ TEST_F(ChatPanelTest, ALongTranscriptMakesOnlyTheRowsNearTheView) {
 
 } // namespace
 } // namespace Vantrel::Chat::Testing
+
+namespace Vantrel::Chat::Testing {
+namespace {
+
+std::vector<uint8_t> Png(int width, int height) {
+    auto picture = Gfx::Surface::MakeRaster(width, height);
+    picture->GetCanvas().Clear(Gfx::Color(0xFF3366CC));
+    return picture->EncodePng();
+}
+
+class ChatPanelImagesTest : public PaneScene {
+protected:
+    ChatPanelImagesTest() : PaneScene(200, 400) {}
+};
+
+TEST_F(ChatPanelImagesTest, ImagesShrinkTogetherToFitANarrowRowAndOpenInTheLightbox) {
+    const auto wide = vt::ReadOnlyList<uint8_t>(Png(160, 90));
+    pane->AddPendingImage({.Data = wide, .MimeType = "image/png"});
+    pane->AddPendingImage({.Data = wide, .MimeType = "image/png"});
+    pane->AddPendingImage({.Data = vt::ReadOnlyList<uint8_t>({1, 2, 3}), .MimeType = "image/png"});
+    pane->Send("three");
+    Frame();
+    Frame();
+    auto row = pane->Transcript()->RowAt(0);
+    ASSERT_EQ(row->Thumbnails().size(), 3u);
+    // The one that does not decode keeps its place, without a picture and at 4/3.
+    EXPECT_EQ(row->Thumbnails()[2]->Bitmap(), nullptr);
+    EXPECT_FLOAT_EQ(row->Thumbnails()[2]->AspectRatio(), 4.0f / 3.0f);
+    const float content = 0.86f * row->Bounds().Width() - 20;
+    const auto first = row->Thumbnails()[0]->Bounds();
+    const auto last = row->Thumbnails()[2]->Bounds();
+    EXPECT_NEAR(last.Right - first.Left, content, 0.5f);
+    // One factor for all: the same height, below the user text.
+    EXPECT_FLOAT_EQ(first.Height(), last.Height());
+    EXPECT_LT(first.Height(), 92);
+    EXPECT_GE(row->Bounds().Bottom, last.Bottom);
+    row->Thumbnails()[0]->OnClick();
+    Frame();
+    EXPECT_TRUE(pane->LightboxView()->IsOpen());
+    EXPECT_EQ(pane->LightboxView()->Bounds(), pane->Bounds());
+    Click(100, 200);
+    Frame();
+    EXPECT_FALSE(pane->LightboxView()->IsOpen());
+}
+
+} // namespace
+} // namespace Vantrel::Chat::Testing
