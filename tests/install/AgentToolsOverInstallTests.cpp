@@ -112,16 +112,18 @@ TEST_F(AgentToolsOverInstall, EachModuleListsItsToolsWithTheirRisksAndQuestions)
             EXPECT_FALSE(grant.DefaultEnabled) << grant.Name;
         }
     }
-    // The irreversible and the outward tool say so, so auto mode leaves them to the user; a run that
-    // nobody watches refuses every tool that writes.
+    // The irreversible and the outward tools are declared destructive, so auto mode leaves them to the
+    // user; a run that nobody watches refuses every tool that writes.
     using Vantrel::Chat::ApprovalPolicy;
     using Vantrel::Chat::ApprovalSettlement;
     using Vantrel::Chat::ChatInteractionMode;
     for (const auto& tool : Tools()) {
         if (!tool.ApprovalQuestion) continue;
         Vantrel::Chat::ChatApproval asked(*tool.ApprovalQuestion + " (" + tool.Name + " number: x)",
-                                          tool.Name, tool.Risk);
-        bool destructive = tool.Name == "void_invoice" || tool.Name == "send_message";
+                                          tool.Name, tool.Risk, tool.Destructive);
+        bool destructive = tool.Name == "void_invoice" || tool.Name == "send_message" ||
+                           tool.Name == "approve_bill" || tool.Name == "trigger_pipeline";
+        EXPECT_EQ(tool.Destructive, destructive) << tool.Name;
         EXPECT_EQ(ApprovalPolicy::Settle(asked, ChatInteractionMode::Auto, false),
                   destructive ? ApprovalSettlement::Ask : ApprovalSettlement::Approve)
             << tool.Name;

@@ -199,6 +199,16 @@ std::string AgentChat::Summarize(const Value& arguments) {
     return Trim(summary, 60);
 }
 
+std::string AgentChat::FullArguments(const Value& arguments) {
+    std::string text;
+    if (arguments.ValueKind() == JsonValueKind::Object)
+        for (const auto& member : arguments.EnumerateObject()) {
+            if (!text.empty()) text += "\n";
+            text += member.Name + ": " + Printed(member.Value);
+        }
+    return text;
+}
+
 std::string AgentChat::Trim(std::string_view text, size_t max) {
     std::string flat(text);
     std::replace(flat.begin(), flat.end(), '\n', ' ');
@@ -362,8 +372,9 @@ vt::Task<std::string> AgentChat::NarratedAsync(std::shared_ptr<Turn> turn, const
     if (tool.ApprovalQuestion) {
         // Nobody reads the turn any more, so nobody can be asked: the call is not made.
         if (!turn->reading.load()) co_return std::string(DeniedText);
-        auto approval = std::make_shared<ChatApproval>(
-            *tool.ApprovalQuestion + " (" + tool.Name + " " + summary + ")", tool.Name, tool.Risk);
+        auto approval = std::make_shared<ChatApproval>(*tool.ApprovalQuestion + " (" + tool.Name + " " + summary + ")",
+                                                       tool.Name, tool.Risk, tool.Destructive,
+                                                       FullArguments(arguments));
         ChatDelta asking;
         asking.Approval = approval;
         turn->Write(std::move(asking));

@@ -129,6 +129,7 @@ vt::Task<std::shared_ptr<SolutionToolset>> SolutionToolset::ConnectAsync(std::st
         AgentTool tool = AgentTool::FromFunction(
             function, ApprovalFor(listed.Name, listed.ReadOnlyHint, listed.DestructiveHint));
         tool.Risk = listed.ReadOnlyHint ? "read-only" : "rw";
+        tool.Destructive = !listed.ReadOnlyHint && listed.DestructiveHint;
         tools.push_back(std::move(tool));
     }
     co_return std::shared_ptr<SolutionToolset>(new SolutionToolset(client, std::move(tools), solutionPath));

@@ -548,6 +548,8 @@ std::vector<AgentTool> BuildTools(const StatePtr& state) {
                                   return RunDotnetTestsAsync(state, TextOrEmpty(arguments, "project"), token);
                               }),
                          Ask("Build and run a test suite", "run_dotnet_tests")));
+    // A build runs the project's own code, outside the harness.
+    tools.back().Destructive = true;
     return tools;
 }
 

@@ -45,7 +45,7 @@ std::vector<AgentTool> AgentToolAssembly::Assemble(const Storage::ChatAgentData*
         if (!listed) continue;
         for (const auto& descriptor : source->Tools())
             moduleTools.push_back({descriptor.Name, descriptor.Description, descriptor.Implementation,
-                                   descriptor.ApprovalQuestion, descriptor.Risk});
+                                   descriptor.ApprovalQuestion, descriptor.Risk, descriptor.Destructive});
     }
     Names mounted = Storage::AgentScope::MountedGrants(agent, enabledGrants, m_grants);
     std::vector<AgentTool> tools;

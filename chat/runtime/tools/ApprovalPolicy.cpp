@@ -3,22 +3,12 @@
 namespace Vantrel::Chat {
 
 ApprovalSettlement ApprovalPolicy::Settle(const ChatApproval& approval, ChatInteractionMode mode,
-                                          bool unattended) {
+                                          bool unattended, bool autoApproveReadOnly) {
     if (mode == ChatInteractionMode::Plan) return ApprovalSettlement::Deny;
-    // Decided on the tool's declared risk, never on the question's text, which holds the model's
-    // arguments and so could be made to look harmless.
     if (unattended) return approval.IsReadOnlyTool() ? ApprovalSettlement::Approve : ApprovalSettlement::Deny;
-    if (mode == ChatInteractionMode::Auto) {
-        if (approval.IsReadOnlyTool()) return ApprovalSettlement::Approve;
-        const std::string& question = approval.Question();
-        const std::string& name = approval.ToolName();
-        // Only the tool's own part of the question counts: what precedes " (" + name.
-        size_t own = name.empty() ? std::string::npos : question.rfind(" (" + name + " ");
-        std::string_view asked =
-            own == std::string::npos ? std::string_view(question) : std::string_view(question).substr(0, own);
-        return asked.find("DESTRUCTIVE") == std::string_view::npos ? ApprovalSettlement::Approve
-                                                                   : ApprovalSettlement::Ask;
-    }
+    if (mode == ChatInteractionMode::Auto)
+        return approval.IsDestructive() ? ApprovalSettlement::Ask : ApprovalSettlement::Approve;
+    if (autoApproveReadOnly && approval.IsReadOnlyTool()) return ApprovalSettlement::Approve;
     return ApprovalSettlement::Ask;
 }
 

@@ -20,7 +20,8 @@ AgentToolDescriptor Descriptor(ToolSpec spec, TextBody body) {
                                .Risk = std::move(spec.Risk),
                                .Implementation = std::move(function),
                                .ApprovalQuestion = std::move(spec.ApprovalQuestion),
-                               .DefaultEnabled = spec.DefaultEnabled};
+                               .DefaultEnabled = spec.DefaultEnabled,
+                               .Destructive = spec.Destructive};
 }
 
 void AddSystemClock(vt::ServiceCollection& services) {

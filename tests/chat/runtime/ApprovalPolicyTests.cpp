@@ -7,37 +7,55 @@
 namespace Vantrel::Chat {
 namespace {
 
-TEST(ApprovalPolicyTest, SettlesByModeAndTheToolsDeclaredRisk) {
+TEST(ApprovalPolicyTest, SettlesByModeAndWhatTheToolDeclares) {
     using enum ApprovalSettlement;
     struct Case {
         std::string question;
         std::string risk;
+        bool destructive;
         ChatInteractionMode mode;
         bool unattended;
+        bool autoApproveReadOnly;
         ApprovalSettlement settled;
     };
     const std::string edit = "Edit it — allow edit? (edit path: a)";
-    const std::string destroy = "DESTRUCTIVE: void an invoice — allow void_invoice? (void_invoice number: 1)";
-    // The model's arguments cannot make a question look harmless or dangerous.
+    const std::string destroy = "Void an invoice — allow void_invoice? (void_invoice number: 1)";
+    // The model's arguments cannot make a question look harmless, dangerous or read-only.
     const std::string smuggled = "Edit it — allow edit? (edit note: DESTRUCTIVE)";
+    const std::string readOnlyName = "Write a file — allow write_file? (write_file path: read-only.md)";
     const std::vector<Case> cases = {
-        {edit, "rw", ChatInteractionMode::Manual, false, Ask},
-        {edit, "rw", ChatInteractionMode::Plan, false, Deny},
-        {edit, "read-only", ChatInteractionMode::Plan, false, Deny},
-        {edit, "rw", ChatInteractionMode::Auto, false, Approve},
-        {destroy, "rw", ChatInteractionMode::Auto, false, Ask},
-        {smuggled, "rw", ChatInteractionMode::Auto, false, Approve},
-        {edit, "rw", ChatInteractionMode::Auto, true, Deny},
-        {edit, "network", ChatInteractionMode::Manual, true, Deny},
-        {edit, "read-only", ChatInteractionMode::Manual, true, Approve},
+        {edit, "rw", false, ChatInteractionMode::Manual, false, true, Ask},
+        {edit, "rw", false, ChatInteractionMode::Plan, false, true, Deny},
+        {edit, "read-only", false, ChatInteractionMode::Plan, false, true, Deny},
+        {edit, "rw", false, ChatInteractionMode::Auto, false, false, Approve},
+        {destroy, "rw", true, ChatInteractionMode::Auto, false, false, Ask},
+        {smuggled, "rw", false, ChatInteractionMode::Auto, false, false, Approve},
+        {"DESTRUCTIVE in lower case: destructive", "rw", false, ChatInteractionMode::Auto, false, false, Approve},
+        {readOnlyName, "rw", false, ChatInteractionMode::Manual, false, true, Ask},
+        {edit, "read-only", false, ChatInteractionMode::Manual, false, true, Approve},
+        {edit, "read-only", false, ChatInteractionMode::Manual, false, false, Ask},
+        {edit, "rw", false, ChatInteractionMode::Auto, true, false, Deny},
+        {edit, "network", false, ChatInteractionMode::Manual, true, false, Deny},
+        {edit, "read-only", false, ChatInteractionMode::Manual, true, false, Approve},
     };
     for (const auto& c : cases) {
-        std::string tool = c.question.substr(c.question.rfind(" (") + 2);
-        tool = tool.substr(0, tool.find(' '));
-        ChatApproval approval(c.question, tool, c.risk);
-        EXPECT_EQ(ApprovalPolicy::Settle(approval, c.mode, c.unattended), c.settled)
+        ChatApproval approval(c.question, "tool", c.risk, c.destructive);
+        EXPECT_EQ(ApprovalPolicy::Settle(approval, c.mode, c.unattended, c.autoApproveReadOnly), c.settled)
             << c.question << " / " << c.risk << " / " << static_cast<int>(c.mode) << " / " << c.unattended;
     }
+    // A question that is no tool's (a workflow step) is nothing destructive: auto mode approves it.
+    EXPECT_EQ(ApprovalPolicy::Settle(ChatApproval("DESTRUCTIVE step?"), ChatInteractionMode::Auto, false), Approve);
+}
+
+TEST(ApprovalPolicyTest, ALateDenialLeavesAnAnsweredQuestionAlone) {
+    ChatApproval approval("q", "t", "rw");
+    approval.Approve();
+    EXPECT_FALSE(approval.TryDeny());
+    EXPECT_TRUE(approval.IsApproved());
+    ChatApproval waiting("q", "t", "rw");
+    EXPECT_TRUE(waiting.TryDeny());
+    EXPECT_TRUE(waiting.IsAnswered());
+    EXPECT_FALSE(waiting.Decision().GetResult());
 }
 
 TEST(ApprovalPolicyTest, AnUnattendedRunNeverCallsAToolThatWrites) {

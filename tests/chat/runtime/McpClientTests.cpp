@@ -91,6 +91,7 @@ TEST_F(McpClientTest, ASolutionToolsetListsTheServersToolsWithTheirApprovals) {
         EXPECT_EQ(tools[i].Name, expected[i].name);
         EXPECT_EQ(tools[i].ApprovalQuestion, expected[i].question) << tools[i].Name;
         EXPECT_EQ(tools[i].Risk, expected[i].risk) << tools[i].Name;
+        EXPECT_EQ(tools[i].Destructive, expected[i].name == "delete_form") << tools[i].Name;
     }
     // The server's schema becomes the tool's parameters, so a missing argument is caught before the call.
     const auto& edit = *tools[2].Function;

@@ -230,7 +230,8 @@ const std::vector<Chat::AgentToolDescriptor>& AccountingToolset::Tools() const {
                         "rw",
                         false,
                         "DESTRUCTIVE: void an invoice (irreversible) — allow void_invoice?",
-                        {Required("number")}},
+                        {Required("number")},
+                        true},
                        [ports](const Value& a, vt::CancellationToken c) {
                            return VoidInvoice(ports, TextOrEmpty(a, "number"), c);
                        }),
@@ -241,7 +242,8 @@ const std::vector<Chat::AgentToolDescriptor>& AccountingToolset::Tools() const {
                  "rw",
                  false,
                  "Approve a bill for payment — allow approve_bill?",
-                 {Required("number")}},
+                 {Required("number")},
+                 true},
                 [ports](const Value& a, vt::CancellationToken c) {
                     return ApproveBill(ports, TextOrEmpty(a, "number"), c);
                 }),

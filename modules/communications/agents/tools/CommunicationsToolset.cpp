@@ -116,7 +116,8 @@ const std::vector<Chat::AgentToolDescriptor>& CommunicationsToolset::Tools() con
                         false,
                         "Send a message to a real recipient (DESTRUCTIVE: it cannot be called back) — allow "
                         "send_message?",
-                        {Required("to"), Required("subject"), Required("body")}},
+                        {Required("to"), Required("subject"), Required("body")},
+                        true},
                        [ports](const Value& a, vt::CancellationToken c) {
                            return SendMessage(ports, TextOrEmpty(a, "to"), TextOrEmpty(a, "subject"),
                                               TextOrEmpty(a, "body"), c);

@@ -151,7 +151,8 @@ const std::vector<Chat::AgentToolDescriptor>& DataFactoryToolset::Tools() const 
                         "rw",
                         false,
                         "Trigger a pipeline run — allow trigger_pipeline?",
-                        {Required("pipelineId")}},
+                        {Required("pipelineId")},
+                        true},
                        [ports](const Value& a, vt::CancellationToken c) {
                            return TriggerPipeline(ports, TextOrEmpty(a, "pipelineId"), c);
                        }),
@@ -162,7 +163,8 @@ const std::vector<Chat::AgentToolDescriptor>& DataFactoryToolset::Tools() const 
                  "network",
                  false,
                  std::nullopt,
-                 {Required("id")}},
+                 {Required("id")},
+                 true},
                 [ports](const Value& a, vt::CancellationToken c) {
                     return TestLinkedService(ports, TextOrEmpty(a, "id"), c);
                 }),

@@ -13,16 +13,21 @@ namespace Vantrel::Chat {
 class ChatApproval {
 public:
     explicit ChatApproval(std::string question);
-    // A tool call's question, with the tool's name and declared risk, so that whoever settles it
-    // automatically decides on what the tool is, not on the question's text (which holds the model's
-    // arguments).
-    ChatApproval(std::string question, std::string toolName, std::string risk);
+    // A tool call's question, with the tool's name, declared risk and destructive flag, so that whoever
+    // settles it automatically decides on what the tool is, not on the question's text (which holds the
+    // model's arguments); and the call's full arguments, one "name: value" a line, for the person asked.
+    ChatApproval(std::string question, std::string toolName, std::string risk, bool destructive = false,
+                 std::string arguments = {});
 
     const std::string& Question() const { return m_question; }
     // Empty when the question is not a tool call's.
     const std::string& ToolName() const { return m_toolName; }
     const std::string& Risk() const { return m_risk; }
     bool IsReadOnlyTool() const { return m_risk == "read-only"; }
+    // The tool declares that a call cannot be undone or reaches outside.
+    bool IsDestructive() const { return m_destructive; }
+    // The call's whole arguments (the question carries only a trimmed summary); empty when not a tool's.
+    const std::string& Arguments() const { return m_arguments; }
     // Completes with the answer: true for approve. Continuations never run inline on the answering thread.
     vt::Task<bool> Decision() const { return m_decision.Task(); }
     bool IsAnswered() const { return m_answered.load(); }
@@ -31,13 +36,18 @@ public:
     // Throws InvalidOperationException when the question was answered before.
     void Approve();
     void Deny();
+    // Denies the question unless it was answered before; false when it was.
+    bool TryDeny();
 
 private:
     void Answer(bool approved);
+    bool TryAnswer(bool approved);
 
     std::string m_question;
     std::string m_toolName;
     std::string m_risk;
+    bool m_destructive = false;
+    std::string m_arguments;
     vt::TaskCompletionSource<bool> m_decision;
     std::atomic<bool> m_answered{false};
     std::atomic<bool> m_approved{false};

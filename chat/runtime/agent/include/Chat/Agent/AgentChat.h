@@ -62,6 +62,8 @@ public:
     static std::optional<std::string> MissingParameter(std::string_view message);
     // "name: value, ..." cut to 60 characters.
     static std::string Summarize(const vt::json::Value& arguments);
+    // Every argument whole, one "name: value" a line: what an approval card opens before the user decides.
+    static std::string FullArguments(const vt::json::Value& arguments);
     // Line feeds become spaces; past max characters the text is cut and "…" appended.
     static std::string Trim(std::string_view text, size_t max);
     // Throws FormatException for an image whose data is not Base64.

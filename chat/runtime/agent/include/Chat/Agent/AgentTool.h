@@ -1,8 +1,9 @@
 #pragma once
 
 // A tool as the agent runtime receives it, from a built-in toolset or a module. Whether a call asks the
-// user first is decided by the approval question alone; the risk label travels with the question so
-// whoever answers can decide on the tool's declared risk, never on the arguments the model chose.
+// user first is decided by the approval question alone; the risk label and the destructive flag travel
+// with the question so whoever answers can decide on what the tool declares, never on the arguments
+// the model chose.
 
 #include "Chat/Agent/ToolFunction.h"
 
@@ -19,6 +20,9 @@ struct AgentTool {
     std::optional<std::string> ApprovalQuestion;
     // The grant's risk label; "read-only" marks a tool that changes nothing.
     std::string Risk;
+    // A call cannot be undone or reaches outside (a message sent, an invoice voided): no automatic
+    // approval lets it through.
+    bool Destructive = false;
 
     static AgentTool FromFunction(std::shared_ptr<const ToolFunction> function,
                                   std::optional<std::string> approvalQuestion = std::nullopt);

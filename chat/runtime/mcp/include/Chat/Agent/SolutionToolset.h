@@ -2,8 +2,8 @@
 
 // The solution tool server: a separate program that opens one solution and offers tools over it
 // (describe it, render a form, edit). It runs as a child process spoken to over MCP; its tools become
-// agent tools that ask first unless the server marks them read-only, and ask with the word
-// DESTRUCTIVE when it marks them destructive, so no automatic approval lets such an edit through.
+// agent tools that ask first unless the server marks them read-only, and are declared destructive
+// when it marks them destructive, so no automatic approval lets such an edit through.
 
 #include "Chat/Agent/AgentTool.h"
 #include "Chat/Agent/McpClient.h"

@@ -21,6 +21,8 @@ struct AgentToolDescriptor {
     std::shared_ptr<const ToolFunction> Implementation;
     std::optional<std::string> ApprovalQuestion;
     bool DefaultEnabled = false;
+    // A call cannot be undone or reaches outside; see AgentTool::Destructive.
+    bool Destructive = false;
 };
 
 class IAgentToolSource {

@@ -29,6 +29,8 @@ struct ToolSpec {
     bool DefaultEnabled = false;
     std::optional<std::string> ApprovalQuestion;
     std::vector<ToolParameter> Parameters;
+    // A call cannot be undone or reaches outside.
+    bool Destructive = false;
 };
 
 AgentToolDescriptor Descriptor(ToolSpec spec, TextBody body);

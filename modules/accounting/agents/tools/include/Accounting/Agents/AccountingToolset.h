@@ -1,8 +1,8 @@
 #pragma once
 
 // The accounting module's tools for chat agents: readings of invoices and the books, a statement
-// runner, and the three commands that change the books. Voiding is irreversible, so its question says
-// DESTRUCTIVE and no automatic approval lets it through.
+// runner, and the three commands that change the books. Voiding is irreversible and an approved bill
+// sends money out, so both are declared destructive and no automatic approval lets them through.
 
 #include "Accounting/Application/IBillCommands.h"
 #include "Accounting/Application/IBillQueries.h"

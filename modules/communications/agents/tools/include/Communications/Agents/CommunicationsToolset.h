@@ -1,8 +1,8 @@
 #pragma once
 
 // The communications module's tools for chat agents: the message log, a period's overview, and
-// sending one message. A sent message reaches a real person and cannot be called back, so its
-// question says DESTRUCTIVE and no automatic approval sends mail unasked.
+// sending one message. A sent message reaches a real person and cannot be called back, so the tool is
+// declared destructive and no automatic approval sends mail unasked.
 
 #include "Chat/Agent/IAgentToolSource.h"
 #include "Communications/Application/Dashboard/OverviewService.h"
