@@ -245,6 +245,8 @@ const std::vector<AgentTool>& FolderToolset::Tools() const {
             });
         m_tools = {AgentTool::FromFunction(list), AgentTool::FromFunction(read),
                    AgentTool::FromFunction(write, "Write to a linked folder — allow write_file?")};
+        // A write replaces the file's whole text: what it held cannot be had back.
+        m_tools.back().Destructive = true;
     });
     return m_tools;
 }

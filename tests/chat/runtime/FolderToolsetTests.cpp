@@ -153,6 +153,9 @@ TEST_F(FolderToolsetTest, ListingAndReadingLimits) {
                                         "for the roots themselves.");
     EXPECT_FALSE(tools[1].ApprovalQuestion);
     EXPECT_EQ(tools[2].ApprovalQuestion, "Write to a linked folder — allow write_file?");
+    // Only the write replaces what was there, so only it is declared destructive.
+    EXPECT_FALSE(tools[0].Destructive || tools[1].Destructive);
+    EXPECT_TRUE(tools[2].Destructive);
     auto output =
         tools[2].Function->InvokeAsync(vt::json::Parse(R"({"path":"t.txt","content":"hi"})"), {}).GetResult();
     EXPECT_EQ(output.Json.GetString(), "Wrote 2 bytes to " + (work / "t.txt").string());
