@@ -161,11 +161,13 @@ std::optional<std::string> OversizedArgument(const vt::json::Value& args, bool b
 }
 
 // A relay fault as the reply envelope carries it.
-void Fault(httplib::Response& r, int status, std::string code, std::string message) {
+void Fault(httplib::Response& r, int status, Vantrel::Application::Relay::RelayFault fault) {
     r.status = status;
-    r.set_content(*RelayDispatch::Failed(Vantrel::Application::Relay::RelayFault{
-                      .Code = std::move(code), .Message = std::move(message)}),
-                  "application/json");
+    r.set_content(*RelayDispatch::Failed(std::move(fault)), "application/json");
+}
+
+void Fault(httplib::Response& r, int status, std::string code, std::string message) {
+    Fault(r, status, Vantrel::Application::Relay::RelayFault{.Code = std::move(code), .Message = std::move(message)});
 }
 
 std::string Hash(std::string_view text) {
@@ -453,15 +455,28 @@ void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r)
     const auto method = text("method");
     static const vt::json::Value empty = vt::json::Parse("{}");
     const auto* args = call.TryGetProperty("args");
-    if (!args || args->ValueKind() != vt::json::JsonValueKind::Object) args = &empty;
+    if (!args) args = &empty;
+    if (args->ValueKind() != vt::json::JsonValueKind::Object)
+        return fault(400, "bad_request", "The call's arguments are not a JSON object of named arguments.");
+    // Who calls, as the token names them; the roles count while the install enforces them.
+    std::string why;
+    vt::json::Value claims;
+    if (!Admitted(q, &why, &claims)) {
+        r.set_header("WWW-Authenticate", "Bearer error=\"invalid_token\"");
+        return fault(401, "unauthorized", why);
+    }
+    const auto who = PlatformApi::CallerOf(claims);
+    const RelayCaller caller{
+        .Subject = who.Oid, .Username = who.Username, .Roles = who.Roles, .Enforced = platform.Enforced()};
     if (auto refusal = OversizedArgument(*args, module == "carrowen" && port == "ITileStore"))
         return fault(400, "bad_request", *refusal);
     try {
         if (module == "ziverur" || module == "accounting" || module == "communications" || module == "monitor") {
             // A kept list answer goes out from the one copy the relay holds, however many ask at once.
             auto served = module == "accounting"
-                              ? Envelope(accounting.Reply(port, method, text("contract"), *args))
-                              : relay.Serve(port, method, text("contract"), *args);
+                              ? accounting.Serve(port, method, text("contract"), *args, caller)
+                              : relay.Serve(port, method, text("contract"), *args, caller);
+            r.status = served.Status;
             static constexpr size_t Slice = size_t(1) << 20;
             if (served.Packed) {
                 // A packed list is unpacked a block at a time as this one caller reads it.
@@ -483,15 +498,16 @@ void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r)
                 });
             return;
         }
-        if (module == "datafactory") {
-            r.set_content(*factory.Reply(port, method, text("contract"), *args), "application/json");
-            return;
-        }
-        if (module == "chat") {
-            r.set_content(*chat.Reply(port, method, text("contract"), *args), "application/json");
+        if (module == "datafactory" || module == "chat") {
+            const auto served = module == "chat" ? chat.Serve(port, method, text("contract"), *args, caller)
+                                                 : factory.Serve(port, method, text("contract"), *args, caller);
+            r.status = served.Status;
+            r.set_content(*served.Whole(), "application/json");
             return;
         }
         if (module == "carrowen" && port == "ITileStore") {
+            if (!caller.Passes(InstallRole::User))
+                return Fault(r, 403, RelayDispatch::NotPermitted(InstallRole::User));
             const auto* key = args->TryGetProperty("key");
             const auto name = key && key->ValueKind() == vt::json::JsonValueKind::String ? key->GetString() : std::string();
             if (method == "GetAsync") {
