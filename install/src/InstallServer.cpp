@@ -547,6 +547,9 @@ InstallServer::InstallServer(InstallOptions options) : m_impl(std::make_unique<I
     auto upgrades = DemoCompany::Upgrades();
     upgrades.push_back(ReferenceCatalogue::Upgrade());
     upgrades.push_back(MapGeometry::Upgrade());
+    // Chat records were once the install's, not a user's: they become the first account's.
+    upgrades.push_back(Relay::ChatRecordsOwnedBy(
+        impl->options.Accounts.empty() ? std::string("local-user-1") : impl->options.Accounts.front().Oid));
     // The demo's and the catalogue's steps share one numbering; they run in its order.
     std::ranges::sort(upgrades, {}, &InstallStore::Upgrade::Version);
     impl->store.RunUpgrades(upgrades);
