@@ -40,10 +40,7 @@ template <class T> T Read(const std::string& json) {
 }
 
 template <class T> std::vector<T> Every(const Session& session, std::string_view kind) {
-    std::vector<T> records;
-    for (const auto& [key, json] : session.List(kind))
-        records.push_back(Read<T>(json));
-    return records;
+    return AllReadable<T>(session, kind, CommunicationsRelayJson().Options());
 }
 
 template <class T>

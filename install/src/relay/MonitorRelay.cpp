@@ -74,7 +74,9 @@ int Rank(FaultLevel level) {
 std::vector<FaultGroup> Groups(const Session& session) {
     std::map<std::string, FaultGroup, std::less<>> groups;
     for (const auto& [key, json] : session.List(Occurrences)) {
-        const auto fault = Read<Fault>(json);
+        const auto read = Readable<Fault>(Occurrences, key, json, MonitorWire());
+        if (!read) continue;
+        const auto& fault = *read;
         auto fingerprint = FingerprintOf(key);
         auto [at, fresh] = groups.try_emplace(fingerprint);
         auto& group = at->second;
@@ -94,12 +96,12 @@ std::vector<FaultGroup> Groups(const Session& session) {
     for (const auto& [fingerprint, json] : session.List(Acknowledgements))
         if (auto found = groups.find(fingerprint); found != groups.end()) {
             found->second.Acknowledged = true;
-            found->second.Acknowledgement = Read<FaultStamp>(json);
+            found->second.Acknowledgement = Readable<FaultStamp>(Acknowledgements, fingerprint, json, MonitorWire());
         }
     for (const auto& [fingerprint, json] : session.List(Resolutions))
         if (auto found = groups.find(fingerprint); found != groups.end()) {
             found->second.Resolved = true;
-            found->second.Resolution = Read<FaultStamp>(json);
+            found->second.Resolution = Readable<FaultStamp>(Resolutions, fingerprint, json, MonitorWire());
         }
     std::vector<FaultGroup> list;
     for (auto& [fingerprint, group] : groups)
