@@ -330,7 +330,11 @@ public:
             auto invoice = RequireInvoice(session, number);
             const auto state = InvoiceRules::RecordPaymentState(InvoiceSummaryOf(invoice, ""));
             if (!state.Allowed) Refuse(*state.Why);
-            amount = Cents(amount);
+            // The book keeps whole cents: an amount finer than that is the caller's to settle, never
+            // rounded here without a word.
+            if (Cents(amount) != amount)
+                Refuse("A payment of " + amount.ToString() +
+                       " has more than the 2 decimals of the book's currency (USD); enter it in whole cents.");
             if (amount <= vt::Decimal()) Refuse("A payment must be more than nothing.");
             const auto outstanding = invoice.Outstanding();
             if (amount > outstanding)
