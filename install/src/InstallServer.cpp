@@ -542,7 +542,6 @@ void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r)
 
 InstallServer::InstallServer(InstallOptions options) : m_impl(std::make_unique<Impl>(std::move(options))) {
     auto* impl = m_impl.get();
-    if (impl->options.DemoData) DemoCompany::FillIfEmpty(impl->store, impl->relay.Today());
     // A store an older build made is brought up to this build's before anything reads it.
     auto upgrades = DemoCompany::Upgrades();
     upgrades.push_back(ReferenceCatalogue::Upgrade());
@@ -552,6 +551,14 @@ InstallServer::InstallServer(InstallOptions options) : m_impl(std::make_unique<I
         impl->options.Accounts.empty() ? std::string("local-user-1") : impl->options.Accounts.front().Oid));
     // The demo's and the catalogue's steps share one numbering; they run in its order.
     std::ranges::sort(upgrades, {}, &InstallStore::Upgrade::Version);
+    // One a newer build made may hold records this build would misread or write over: it is left as
+    // it is.
+    if (const auto version = impl->store.Version(); version > upgrades.back().Version)
+        throw std::runtime_error("The store at " + (impl->options.DataFolder / "install.sqlite").string() +
+                                 " was made by a newer build of the install (store version " + std::to_string(version) +
+                                 "; this build knows up to " + std::to_string(upgrades.back().Version) +
+                                 "); run that build, or start this one on another data folder.");
+    if (impl->options.DemoData) DemoCompany::FillIfEmpty(impl->store, impl->relay.Today());
     impl->store.RunUpgrades(upgrades);
     if (impl->options.BookVolume) DemoCompany::AddBookVolumeOnce(impl->store, impl->relay.Today());
     // The catalogue files are demo data: an install started without the demo holds none of it.

@@ -93,7 +93,7 @@ protected:
 TEST(SignInRedirect, OnlyAnAddressOnThisMachineIsSentTheCode) {
     for (const char* uri :
          {"http://127.0.0.1:53123/", "http://127.0.0.1/cb", "http://localhost:8400/signed-in",
-          "HTTP://LOCALHOST:1/x?y=1", "http://[::1]:6000/cb", "http://127.0.0.1:1"})
+          "HTTP://LOCALHOST:1/x?y=1", "http://[::1]:6000/cb", "http://127.0.0.1:1", "http://127.0.0.1:65535/"})
         EXPECT_TRUE(IdentityService::SendsBackToThisMachine(uri)) << uri;
     for (const char* uri :
          {"http://127.0.0.1:@evil.example/cb", "http://localhost:@evil.example/",
@@ -101,7 +101,8 @@ TEST(SignInRedirect, OnlyAnAddressOnThisMachineIsSentTheCode) {
           "http://127.0.0.1.evil.example/", "http://localhost.evil.example:80/", "http://127.0.0.1:80x/",
           "http://127.0.0.1:/", "http://[::1/", "https://127.0.0.1:1/", "http://evil.example/",
           "http://127.0.0.1:1/\r\nX-Evil: 1", "http://127.0.0.1:1/a b", "http://127.0.0.1\\@evil.example/",
-          "http://127.0.0.1:123456/", "", "http:/127.0.0.1/", "//127.0.0.1:1/"})
+          "http://127.0.0.1:123456/", "http://127.0.0.1:99999/", "http://localhost:65536/cb",
+          "http://[::1]:0/", "http://127.0.0.1:00000/", "", "http:/127.0.0.1/", "//127.0.0.1:1/"})
         EXPECT_FALSE(IdentityService::SendsBackToThisMachine(uri)) << uri;
 }
 

@@ -40,6 +40,12 @@ vt::TimeSpan ShortestRetention() {
     return vt::TimeSpan::FromTicks(vt::TimeSpan::TicksPerDay);
 }
 
+// Nor kept longer than ten years: a retention past it is a typing slip, not a policy.
+constexpr int64_t LongestRetentionDays = 3650;
+vt::TimeSpan LongestRetention() {
+    return vt::TimeSpan::FromTicks(LongestRetentionDays * vt::TimeSpan::TicksPerDay);
+}
+
 vt::TimeSpan SweepInterval() {
     return vt::TimeSpan::FromTicks(vt::TimeSpan::TicksPerHour);
 }
@@ -328,6 +334,9 @@ public:
     void SetRetentionAsync(vt::TimeSpan retention) override {
         if (retention < ShortestRetention())
             throw Refused("Faults are kept for at least one day.", RefusedType);
+        if (retention > LongestRetention())
+            throw Refused("Faults are kept for at most " + std::to_string(LongestRetentionDays) + " days (ten years).",
+                          RefusedType);
         m_state->Store().Write([&](Session& session) { MonitorRecords::KeepRetention(session, retention); });
         m_state->Postpone();
     }
