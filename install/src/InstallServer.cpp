@@ -535,6 +535,9 @@ void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r)
             return;
         }
         fault(200, "unknown_method", "This install has no " + module + " " + port + "." + method + ".");
+    } catch (const InstallStore::NoRoom& full) {
+        // Not the install's fault but its disk's: 507 Insufficient Storage, with the same sentence.
+        fault(507, "failed", std::string("The install could not answer: ") + full.what());
     } catch (const std::exception& error) {
         fault(500, "failed", std::string("The install could not answer: ") + error.what());
     }
