@@ -82,6 +82,9 @@ int main(int argc, char** argv) {
         }
     }
     if (options.DataFolder.empty()) return Refuse("--data <folder> is needed: the install keeps its store and key there.");
+    // A file-size limit reached mid-save fails that save (it is refused with a sentence and nothing of
+    // it is kept) instead of ending the install.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The stop signals are blocked before any server thread starts (threads inherit the mask) and taken
     // with sigwait: a flag checked before pause() would lose a signal that came between the two, and the
     // install would go on serving after it was told to stop.

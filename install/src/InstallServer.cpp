@@ -161,11 +161,13 @@ std::optional<std::string> OversizedArgument(const vt::json::Value& args, bool b
 }
 
 // A relay fault as the reply envelope carries it.
-void Fault(httplib::Response& r, int status, std::string code, std::string message) {
+void Fault(httplib::Response& r, int status, Vantrel::Application::Relay::RelayFault fault) {
     r.status = status;
-    r.set_content(*RelayDispatch::Failed(Vantrel::Application::Relay::RelayFault{
-                      .Code = std::move(code), .Message = std::move(message)}),
-                  "application/json");
+    r.set_content(*RelayDispatch::Failed(std::move(fault)), "application/json");
+}
+
+void Fault(httplib::Response& r, int status, std::string code, std::string message) {
+    Fault(r, status, Vantrel::Application::Relay::RelayFault{.Code = std::move(code), .Message = std::move(message)});
 }
 
 std::string Hash(std::string_view text) {
@@ -453,15 +455,28 @@ void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r)
     const auto method = text("method");
     static const vt::json::Value empty = vt::json::Parse("{}");
     const auto* args = call.TryGetProperty("args");
-    if (!args || args->ValueKind() != vt::json::JsonValueKind::Object) args = &empty;
+    if (!args) args = &empty;
+    if (args->ValueKind() != vt::json::JsonValueKind::Object)
+        return fault(400, "bad_request", "The call's arguments are not a JSON object of named arguments.");
+    // Who calls, as the token names them; the roles count while the install enforces them.
+    std::string why;
+    vt::json::Value claims;
+    if (!Admitted(q, &why, &claims)) {
+        r.set_header("WWW-Authenticate", "Bearer error=\"invalid_token\"");
+        return fault(401, "unauthorized", why);
+    }
+    const auto who = PlatformApi::CallerOf(claims);
+    const RelayCaller caller{
+        .Subject = who.Oid, .Username = who.Username, .Roles = who.Roles, .Enforced = platform.Enforced()};
     if (auto refusal = OversizedArgument(*args, module == "carrowen" && port == "ITileStore"))
         return fault(400, "bad_request", *refusal);
     try {
         if (module == "ziverur" || module == "accounting" || module == "communications" || module == "monitor") {
             // A kept list answer goes out from the one copy the relay holds, however many ask at once.
             auto served = module == "accounting"
-                              ? Envelope(accounting.Reply(port, method, text("contract"), *args))
-                              : relay.Serve(port, method, text("contract"), *args);
+                              ? accounting.Serve(port, method, text("contract"), *args, caller)
+                              : relay.Serve(port, method, text("contract"), *args, caller);
+            r.status = served.Status;
             static constexpr size_t Slice = size_t(1) << 20;
             if (served.Packed) {
                 // A packed list is unpacked a block at a time as this one caller reads it.
@@ -483,15 +498,16 @@ void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r)
                 });
             return;
         }
-        if (module == "datafactory") {
-            r.set_content(*factory.Reply(port, method, text("contract"), *args), "application/json");
-            return;
-        }
-        if (module == "chat") {
-            r.set_content(*chat.Reply(port, method, text("contract"), *args), "application/json");
+        if (module == "datafactory" || module == "chat") {
+            const auto served = module == "chat" ? chat.Serve(port, method, text("contract"), *args, caller)
+                                                 : factory.Serve(port, method, text("contract"), *args, caller);
+            r.status = served.Status;
+            r.set_content(*served.Whole(), "application/json");
             return;
         }
         if (module == "carrowen" && port == "ITileStore") {
+            if (!caller.Passes(InstallRole::User))
+                return Fault(r, 403, RelayDispatch::NotPermitted(InstallRole::User));
             const auto* key = args->TryGetProperty("key");
             const auto name = key && key->ValueKind() == vt::json::JsonValueKind::String ? key->GetString() : std::string();
             if (method == "GetAsync") {
@@ -519,6 +535,9 @@ void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r)
             return;
         }
         fault(200, "unknown_method", "This install has no " + module + " " + port + "." + method + ".");
+    } catch (const InstallStore::NoRoom& full) {
+        // Not the install's fault but its disk's: 507 Insufficient Storage, with the same sentence.
+        fault(507, "failed", std::string("The install could not answer: ") + full.what());
     } catch (const std::exception& error) {
         fault(500, "failed", std::string("The install could not answer: ") + error.what());
     }
@@ -526,13 +545,23 @@ void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r)
 
 InstallServer::InstallServer(InstallOptions options) : m_impl(std::make_unique<Impl>(std::move(options))) {
     auto* impl = m_impl.get();
-    if (impl->options.DemoData) DemoCompany::FillIfEmpty(impl->store, impl->relay.Today());
     // A store an older build made is brought up to this build's before anything reads it.
     auto upgrades = DemoCompany::Upgrades();
     upgrades.push_back(ReferenceCatalogue::Upgrade());
     upgrades.push_back(MapGeometry::Upgrade());
+    // Chat records were once the install's, not a user's: they become the first account's.
+    upgrades.push_back(Relay::ChatRecordsOwnedBy(
+        impl->options.Accounts.empty() ? std::string("local-user-1") : impl->options.Accounts.front().Oid));
     // The demo's and the catalogue's steps share one numbering; they run in its order.
     std::ranges::sort(upgrades, {}, &InstallStore::Upgrade::Version);
+    // One a newer build made may hold records this build would misread or write over: it is left as
+    // it is.
+    if (const auto version = impl->store.Version(); version > upgrades.back().Version)
+        throw std::runtime_error("The store at " + (impl->options.DataFolder / "install.sqlite").string() +
+                                 " was made by a newer build of the install (store version " + std::to_string(version) +
+                                 "; this build knows up to " + std::to_string(upgrades.back().Version) +
+                                 "); run that build, or start this one on another data folder.");
+    if (impl->options.DemoData) DemoCompany::FillIfEmpty(impl->store, impl->relay.Today());
     impl->store.RunUpgrades(upgrades);
     if (impl->options.BookVolume) DemoCompany::AddBookVolumeOnce(impl->store, impl->relay.Today());
     // The catalogue files are demo data: an install started without the demo holds none of it.

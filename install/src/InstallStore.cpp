@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <map>
 #include <memory>
@@ -13,8 +14,19 @@ namespace Carrowen::Install {
 namespace {
 
 [[noreturn]] void Fail(sqlite3* db, std::string_view what) {
-    throw std::runtime_error(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no database") + ".");
+    auto sentence = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no database");
+    if (db && sqlite3_errcode(db) == SQLITE_FULL) throw InstallStore::NoRoom(sentence + ".");
+    // Past the size limit a process may write (or on a disk that takes no more), a write fails as an
+    // I/O error of its own.
+    if (db && sqlite3_extended_errcode(db) == SQLITE_IOERR_WRITE)
+        throw InstallStore::NoRoom(sentence + (sqlite3_system_errno(db) == EFBIG
+                                                   ? " (the file is as large as this install may write)."
+                                                   : " (the disk took no more)."));
+    throw std::runtime_error(sentence + ".");
 }
+
+// What SQLite's own quick check finds wrong with the file; none when it is sound.
+std::optional<std::string> Damage(sqlite3* db);
 
 // One prepared statement, reset after each use.
 class Statement {
@@ -100,6 +112,19 @@ void RunScript(sqlite3* db, const std::string& sql) {
         sqlite3_free(error);
         throw std::runtime_error("The store could not run '" + sql + "': " + message + ".");
     }
+}
+
+std::optional<std::string> Damage(sqlite3* db) {
+    std::string verdict;
+    try {
+        Statement check(db, "PRAGMA quick_check(1)");
+        Statement::Use use(check, {});
+        verdict = use.Step() ? use.Text(0) : std::string("no answer");
+    } catch (const std::runtime_error& error) {
+        verdict = error.what();
+    }
+    if (verdict == "ok") return std::nullopt;
+    return verdict;
 }
 
 int32_t UserVersion(sqlite3* db) {
@@ -199,6 +224,11 @@ std::unique_ptr<InstallStore::Connection> InstallStore::Open(bool writer) const 
     }
     sqlite3_busy_timeout(connection->db, 5000);
     if (writer) {
+        // A store damaged on disk is met here with a sentence, before any other statement trips over
+        // the damage and says something less useful.
+        if (const auto damage = Damage(connection->db))
+            throw std::runtime_error("The store at " + m_file.string() + " is damaged (" + *damage +
+                                     "); restore it from a copy, or move it away to start with an empty store.");
         // Written ahead through the log, and synced at each commit: a process killed mid-write loses at
         // most the transaction it was in, which was never acknowledged.
         RunScript(connection->db, "PRAGMA journal_mode = WAL");
@@ -217,18 +247,6 @@ std::unique_ptr<InstallStore::Connection> InstallStore::Open(bool writer) const 
 
 InstallStore::InstallStore(const std::filesystem::path& file) : m_file(file) {
     m_writer = Open(true);
-    // A store damaged on disk is met here with a sentence, not by a later call that cannot answer.
-    std::string verdict;
-    try {
-        Statement check(m_writer->db, "PRAGMA quick_check(1)");
-        Statement::Use use(check, {});
-        verdict = use.Step() ? use.Text(0) : std::string("no answer");
-    } catch (const std::runtime_error& error) {
-        verdict = error.what();
-    }
-    if (verdict != "ok")
-        throw std::runtime_error("The store at " + m_file.string() + " is damaged (" + verdict +
-                                 "); restore it from a copy, or move it away to start with an empty store.");
     Statement::Use use(m_writer->statements->generation, {});
     const uint64_t generation = use.Step() ? static_cast<uint64_t>(use.Integer(0)) : 0;
     m_generation.store(generation);

@@ -48,7 +48,14 @@ struct Security {
 Security Read(const std::optional<std::string>& stored) {
     Security security;
     if (!stored) return security;
-    const auto json = vt::json::Parse(*stored);
+    vt::json::Value json;
+    try {
+        json = vt::json::Parse(*stored);
+    } catch (const std::exception&) {
+        // An unreadable configuration enforces roles, as a missing one does.
+        return security;
+    }
+    if (json.ValueKind() != vt::json::JsonValueKind::Object) return security;
     if (const auto* on = json.TryGetProperty("enforcement");
         on && (on->ValueKind() == vt::json::JsonValueKind::True ||
                on->ValueKind() == vt::json::JsonValueKind::False))
@@ -77,7 +84,10 @@ std::string TypeOf(const std::string& name) {
 
 PlatformApi::PlatformApi(InstallStore& store, const InstallOptions& options,
                          std::function<vt::DateOnly()> today)
-    : m_store(store), m_options(options), m_today(std::move(today)) {}
+    : m_store(store), m_options(options), m_today(std::move(today)) {
+    m_enforced = Read(m_store.Read([](InstallStore::Session& session) { return session.Get(Kind, SecurityKey); }))
+                     .Enforcement;
+}
 
 PlatformApi::Caller PlatformApi::CallerOf(const vt::json::Value& claims) {
     Caller caller{.Oid = Text(claims, "oid"),
@@ -153,6 +163,7 @@ PlatformApi::Answer PlatformApi::SetSecurityConfig(const Caller& caller, std::st
         ++security.Version;
         session.Put(Kind, SecurityKey, Write(security));
     });
+    m_enforced = enforcement;
     return {200, ConfigView()};
 }
 

@@ -5,6 +5,8 @@
 
 #include "vt/exception.h"
 
+#include <algorithm>
+
 namespace Carrowen::Install {
 
 using Vantrel::Application::Relay::RelayEnvelopeJson;
@@ -20,6 +22,31 @@ std::string Key(std::string_view port, std::string_view method) {
 
 } // namespace
 
+bool RelayCaller::Holds(std::string_view role) const {
+    return std::ranges::find(Roles, role) != Roles.end();
+}
+
+bool RelayCaller::Passes(InstallRole role) const {
+    if (!Enforced || role == InstallRole::None || Holds("Admin")) return true;
+    return role == InstallRole::User && Holds("User");
+}
+
+const RelayCaller& RelayCaller::Install() {
+    static const RelayCaller install{.Subject = {}, .Username = {}, .Roles = {"User", "Admin"}, .Enforced = true};
+    return install;
+}
+
+RelayFault RelayDispatch::NotPermitted(InstallRole role) {
+    return RelayFault{.Code = "not_permitted",
+                      .Message = role == InstallRole::Admin
+                                     ? "Only an administrator of this install may do this; ask your IT admin to "
+                                       "add you to CarrowenAdmin."
+                                     : "Your account may not use this install; ask your IT admin to add you to "
+                                       "CarrowenUser.",
+                      .Type = std::nullopt,
+                      .Required = role};
+}
+
 RelayException Refused(std::string sentence, std::optional<std::string_view> type) {
     return RelayException(
         RelayFault{.Code = "refused",
@@ -32,10 +59,16 @@ RelayException BadRequest(std::string sentence) {
 }
 
 void RelayDispatch::Add(std::string_view port, std::string_view method, std::string_view contract,
-                        Entry entry) {
-    auto [at, added] =
-        m_operations.emplace(Key(port, method), Operation{std::string(contract), std::move(entry)});
+                        InstallRole required, Entry entry) {
+    auto [at, added] = m_operations.emplace(Key(port, method),
+                                            Operation{std::string(contract), required, std::move(entry)});
     if (!added) throw vt::InvalidOperationException("Two handlers serve " + at->first + ".");
+}
+
+void RelayDispatch::Screen(std::string_view port, std::string_view method, Check check) {
+    auto found = m_operations.find(Key(port, method));
+    if (found == m_operations.end()) throw vt::InvalidOperationException("No handler serves " + Key(port, method) + ".");
+    found->second.Screening = std::move(check);
 }
 
 bool RelayDispatch::Serves(std::string_view port, std::string_view method) const {
@@ -53,12 +86,19 @@ std::vector<std::array<std::string, 3>> RelayDispatch::Operations() const {
 
 std::shared_ptr<const std::string> RelayDispatch::Reply(std::string_view port, std::string_view method,
                                                         std::string_view contract,
-                                                        const vt::json::Value& args) const {
-    return Serve(port, method, contract, args).Whole();
+                                                        const vt::json::Value& args,
+                                                        const RelayCaller& caller) const {
+    return Serve(port, method, contract, args, caller).Whole();
+}
+
+std::optional<InstallRole> RelayDispatch::Required(std::string_view port, std::string_view method) const {
+    auto found = m_operations.find(Key(port, method));
+    if (found == m_operations.end()) return std::nullopt;
+    return found->second.Required;
 }
 
 Envelope RelayDispatch::Serve(std::string_view port, std::string_view method, std::string_view contract,
-                              const vt::json::Value& args) const {
+                              const vt::json::Value& args, const RelayCaller& caller) const {
     const auto name = Key(port, method);
     auto found = m_operations.find(name);
     if (found == m_operations.end())
@@ -67,8 +107,10 @@ Envelope RelayDispatch::Serve(std::string_view port, std::string_view method, st
         return Failed(RelayFault{.Code = "contract_mismatch",
                                  .Message = "This install answers " + name +
                                             " in another form; update the program or the install."});
+    if (!caller.Passes(found->second.Required)) return Envelope(Failed(NotPermitted(found->second.Required)), 403);
     try {
-        return found->second.Answer(args);
+        if (found->second.Screening) found->second.Screening(args);
+        return found->second.Answer(caller, args);
     } catch (const RelayException& refused) {
         return Failed(refused.Fault());
     }

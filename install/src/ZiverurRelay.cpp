@@ -65,8 +65,8 @@ std::shared_ptr<const std::string> ZiverurRelay::Reply(std::string_view port, st
 }
 
 Envelope ZiverurRelay::Serve(std::string_view port, std::string_view method, std::string_view contract,
-                             const vt::json::Value& args) {
-    auto served = m_dispatch.Serve(port, method, contract, args);
+                             const vt::json::Value& args, const RelayCaller& caller) {
+    auto served = m_dispatch.Serve(port, method, contract, args, caller);
     // A list that left unreadable records out says so beside its rows.
     constexpr std::string_view ListHead = "{\"value\":[";
     if (served.Text && (!served.Text->starts_with(ListHead) || !served.Text->ends_with('}'))) return served;

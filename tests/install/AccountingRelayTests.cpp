@@ -201,4 +201,50 @@ TEST(AccountingRelay, CustomerChoicesFollowEveryWriteToTheBook) {
     EXPECT_EQ(choices(book.accounting), fromTheWholeBook());
 }
 
+// A payment finer than the currency's cents is refused with a sentence and changes nothing; one in
+// whole cents (written with trailing zeros or not) is taken as it stands.
+TEST(AccountingRelay, APaymentWithMoreDecimalsThanTheCurrencyIsRefused) {
+    Book book;
+    book.store.RunUpgrades(DemoCompany::Upgrades());
+    auto call = [&](const char* port, const char* method, const char* contract, const std::string& args) {
+        return Answer(book.accounting.Call(port, method, contract, vt::json::Parse(args)));
+    };
+    const auto line = vt::json::Serialize(Settlement::DocumentLine{.Id = "L1",
+                                                                   .Description = "Drayage",
+                                                                   .Quantity = 1,
+                                                                   .UnitPrice = 500,
+                                                                   .AccountCode = std::string("4-4100")},
+                                          AccountingRelayJson().Options());
+    const auto created = call("IInvoiceCommands", "CreateDraftAsync", "38a4b0aa8a126d0c",
+                              "{\"customerId\":\"org-cust-mesa\",\"issued\":" +
+                                  vt::json::Serialize(book.today, AccountingRelayJson().Options()) +
+                                  ",\"lines\":[" + line + "],\"due\":null}");
+    const auto number =
+        vt::json::Parse(created).GetProperty("created").GetProperty("summary").GetProperty("number").GetString();
+    call("IInvoiceCommands", "SendAsync", "dbbcb75643bd41b5", "{\"number\":\"" + number + "\",\"toAddress\":\"\"}");
+    auto outstanding = [&] {
+        return vt::json::Parse(call("IInvoiceQueries", "OpenAsync", "b855451e3fbe86cb", "{\"number\":\"" + number + "\"}"))
+            .GetProperty("summary")
+            .GetProperty("outstanding")
+            .GetRawText();
+    };
+    const auto before = outstanding();
+    const auto totals = call("IInvoiceQueries", "TotalsAsync", "c06d3c9bb37e98aa", "{}");
+    for (const auto* amount : {"0.123456789", "1.005", "0.001"}) {
+        const auto answer = call("IInvoiceCommands", "RecordPaymentAsync", "7376e00ad79dff89",
+                                 "{\"number\":\"" + number + "\",\"amount\":" + amount + "}");
+        EXPECT_EQ(answer, std::string("refused: A payment of ") + amount +
+                              " has more than the 2 decimals of the book's currency (USD); enter it in whole "
+                              "cents. (" + std::string(AccountingRelay::RefusedType) + ")");
+        EXPECT_EQ(outstanding(), before) << amount;
+    }
+    EXPECT_EQ(call("IInvoiceQueries", "TotalsAsync", "c06d3c9bb37e98aa", "{}"), totals);
+    for (const auto* amount : {"1.50", "2.500", "3"}) {
+        const auto answer = call("IInvoiceCommands", "RecordPaymentAsync", "7376e00ad79dff89",
+                                 "{\"number\":\"" + number + "\",\"amount\":" + amount + "}");
+        EXPECT_EQ(answer.substr(0, 1), "{") << amount << ": " << answer;
+    }
+    EXPECT_EQ(vt::Decimal::ParseInvariant(outstanding()), vt::Decimal(493));
+}
+
 } // namespace

@@ -31,8 +31,17 @@ protected:
     RelayDispatch dispatch;
     ChatStoreRelayTest() { Carrowen::Install::Relay::ServeChatStorePort(store, dispatch); }
 
+    const Carrowen::Install::RelayCaller dana{.Subject = "local-user-1", .Username = "dispatch@harbourline.example",
+                                              .Roles = {"User", "Admin"}, .Enforced = true};
+    const Carrowen::Install::RelayCaller priya{.Subject = "local-user-2", .Username = "billing@harbourline.example",
+                                               .Roles = {"User"}, .Enforced = true};
+
     std::string Call(const char* method, const char* contract, const std::string& args = "{}") {
-        return *dispatch.Reply("IChatStore", method, contract, vt::json::Parse(args));
+        return CallAs(dana, method, contract, args);
+    }
+    std::string CallAs(const Carrowen::Install::RelayCaller& caller, const char* method, const char* contract,
+                       const std::string& args = "{}") {
+        return *dispatch.Reply("IChatStore", method, contract, vt::json::Parse(args), caller);
     }
     vt::ReadOnlyList<ChatTombstone> Tombstones() {
         const auto reply = vt::json::Parse(Call("ListTombstonesAsync", "6e2fbfd590ad4bc5"));
@@ -85,6 +94,56 @@ TEST_F(ChatStoreRelayTest, CallsItCannotReadAreBadRequests) {
             << method << " " << args << ": " << reply;
     }
     EXPECT_TRUE(Tombstones().empty());
+}
+
+// Priya neither lists, loads, overwrites nor deletes what Dana saved, and each keeps settings and
+// tombstones of their own; a call that names no user keeps nothing.
+TEST_F(ChatStoreRelayTest, EachUserKeepsTheirOwnChatRecords) {
+    const std::string session =
+        R"({"session":{"id":"s1","title":"Dana session","model":"m","createdUtc":"2026-03-01T00:00:00Z","updatedUtc":"2026-03-01T00:00:00Z","messages":[]}})";
+    Call("SaveSessionAsync", "65b37cbcd1d4dedc", session);
+    Call("SaveAgentAsync", "8f345071a7d1f072", R"({"agent":{"id":"a1","name":"Dana agent"}})");
+    Call("SaveSettingsAsync", "ab1ed98d3bc6ee69", R"({"settings":{"defaultModel":"dana-model"}})");
+
+    EXPECT_EQ(CallAs(priya, "ListSessionsAsync", "68c6751340dc0a10"), R"({"value":[]})");
+    EXPECT_EQ(CallAs(priya, "LoadSessionAsync", "6bb49c3b74614c72", R"({"id":"s1"})"), R"({"value":null})");
+    EXPECT_EQ(CallAs(priya, "ListAgentsAsync", "2f9c840ccf090a41"), R"({"value":[]})");
+    CallAs(priya, "DeleteSessionAsync", "b333688805c5a63c", R"({"id":"s1"})");
+    CallAs(priya, "DeleteAgentAsync", "29d8fc7194c154cf", R"({"id":"a1"})");
+    CallAs(priya, "SaveSessionAsync", "65b37cbcd1d4dedc",
+           R"({"session":{"id":"s1","title":"Priya session","model":"m","createdUtc":"2026-03-02T00:00:00Z","updatedUtc":"2026-03-02T00:00:00Z","messages":[]}})");
+
+    EXPECT_NE(Call("LoadSessionAsync", "6bb49c3b74614c72", R"({"id":"s1"})").find("Dana session"), std::string::npos);
+    EXPECT_NE(Call("ListAgentsAsync", "2f9c840ccf090a41").find("Dana agent"), std::string::npos);
+    EXPECT_NE(CallAs(priya, "LoadSessionAsync", "6bb49c3b74614c72", R"({"id":"s1"})").find("Priya session"),
+              std::string::npos);
+    EXPECT_TRUE(Tombstones().empty()) << "Priya's deletions leave tombstones of her own only";
+    EXPECT_EQ(CallAs(priya, "LoadSettingsAsync", "d791111667650400"), R"({"value":null})");
+
+    const auto nobody = *dispatch.Reply("IChatStore", "ListSessionsAsync", "68c6751340dc0a10", vt::json::Parse("{}"));
+    EXPECT_NE(nobody.find(R"("code":"bad_request")"), std::string::npos) << nobody;
+}
+
+// A store made while chat records were the install's gives every one of them to the first account.
+TEST_F(ChatStoreRelayTest, RecordsOfAStoreMadeBeforeUsersGoToTheFirstAccount) {
+    const std::string session =
+        R"({"id":"s0","title":"Before","model":"m","createdUtc":"2026-03-01T00:00:00Z","updatedUtc":"2026-03-01T00:00:00Z","messages":[]})";
+    store.Write([&](InstallStore::Session& s) {
+        s.Put("chat.session", "s0", session);
+        s.Put("chat.sessionHeader", "s0", R"({"id":"s0","title":"Before","model":"m"})");
+        s.Put("chat.settings", "settings", R"({"defaultModel":"old"})");
+        s.Put("chat.tombstone", "agent:a9", R"({"kind":"agent","id":"a9","deletedUtc":"2026-03-01T00:00:00Z"})");
+    });
+    store.RunUpgrades({Carrowen::Install::Relay::ChatRecordsOwnedBy("local-user-1")});
+    EXPECT_NE(Call("LoadSessionAsync", "6bb49c3b74614c72", R"({"id":"s0"})").find("Before"), std::string::npos);
+    EXPECT_NE(Call("ListSessionsAsync", "68c6751340dc0a10").find("Before"), std::string::npos);
+    EXPECT_NE(Call("LoadSettingsAsync", "d791111667650400").find("old"), std::string::npos);
+    EXPECT_EQ(Tombstones().size(), 1u);
+    EXPECT_EQ(CallAs(priya, "ListSessionsAsync", "68c6751340dc0a10"), R"({"value":[]})");
+    store.Read([](InstallStore::Session& s) {
+        for (const auto* kind : {"chat.session", "chat.sessionHeader", "chat.settings", "chat.tombstone"})
+            EXPECT_EQ(s.Count(kind), 0) << kind;
+    });
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "TempDirectory.h"
 
+#include "Install/AccountingRelay.h"
 #include "Install/DemoCompany.h"
 #include "Install/InstallStore.h"
 #include "Install/ZiverurRelay.h"
@@ -130,6 +131,29 @@ TEST_F(BadRecords, ASaveWithAStatusOutOfRangeOrAMoveItsLifecycleForbidsStoresNot
     ASSERT_TRUE(saved.Refusal);
     EXPECT_NE(saved.Refusal->find("cannot move from"), std::string::npos) << *saved.Refusal;
     EXPECT_EQ(stored(), was);
+}
+
+// Text that is not JSON at all under one record of each kind the administration and accounting reads
+// list: each read still answers, without that record.
+TEST_F(BadRecords, TextThatIsNotJsonUnderARecordLeavesTheReadsAnswering) {
+    Carrowen::Install::AccountingRelay accounting{relay};
+    store.Write([&](InstallStore::Session& session) {
+        for (const auto* kind : {"acc.invoice", "acc.bill", "acc.permission", "acc.party", "channel", "fault"})
+            session.Put(kind, "zz-damaged", "not json at all");
+    });
+    for (const auto& [module, port, method, contract] :
+         {std::tuple{"accounting", "IInvoiceQueries", "TotalsAsync", "c06d3c9bb37e98aa"},
+          std::tuple{"accounting", "IInvoiceQueries", "CustomerChoicesAsync", "06e950318b68f53c"},
+          std::tuple{"accounting", "ISettingsQueries", "PermissionsAsync", "e392f72f61e9f364"},
+          std::tuple{"communications", "IChannelStore", "ListAsync", "ae99646543fa3e61"},
+          std::tuple{"monitor", "IFaultStoreReads", "AppsAsync", "c52e75368b25eecd"}}) {
+        const auto text = std::string_view(module) == "accounting"
+                              ? accounting.Call(port, method, contract, vt::json::Parse("{}"))
+                              : relay.Call(port, method, contract, vt::json::Parse("{}"));
+        const auto reply = vt::json::Parse(text);
+        EXPECT_TRUE(reply.TryGetProperty("value")) << method << ": " << text.substr(0, 300);
+        EXPECT_FALSE(reply.TryGetProperty("fault")) << method << ": " << text.substr(0, 300);
+    }
 }
 
 } // namespace

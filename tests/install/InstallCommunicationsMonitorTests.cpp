@@ -8,6 +8,8 @@
 #include "Install/InstallStore.h"
 #include "Install/ZiverurRelay.h"
 
+#include "Communications/Application/CommunicationsRelayJson.h"
+
 #include "Communications/Application/ChannelCommandsRelayClient.h"
 #include "Communications/Application/ChannelStoreRelayClient.h"
 #include "Communications/Application/MessageCommandsRelayClient.h"
@@ -311,6 +313,46 @@ TEST(InstallFaultRetention, AShortenedWindowDeletesOnlyInALaterSweepAndNeverBelo
          "{\"retention\":\"1.00:00:00\"}");
     now = now.AddTicks(2 * vt::TimeSpan::TicksPerHour);
     EXPECT_EQ(count(), 1u);
+}
+
+// What the wire form alone would take is refused: a settings save that leaves its settings out (read
+// as their defaults, it would reset every one), and a retention past ten years.
+TEST(InstallModuleSettings, ASaveWithoutItsSettingsAndARetentionPastTenYearsAreRefused) {
+    vt::testing::TempDirectory temp;
+    Carrowen::Install::InstallStore store(temp.Path() / "install.sqlite");
+    Carrowen::Install::ZiverurRelay relay(store);
+    const auto call = [&](std::string_view port, std::string_view method, std::string_view contract,
+                          const std::string& args) {
+        return vt::json::Parse(relay.Call(port, method, contract, vt::json::Parse(args)));
+    };
+    const auto code = [](const vt::json::Value& reply) {
+        const auto* fault = reply.TryGetProperty("fault");
+        return fault ? fault->GetProperty("code").GetString() : std::string("none");
+    };
+    auto settings = [&] { return call("ISettingsStore", "GetAsync", "2b2b2e767927e493", "{}").GetRawText(); };
+    CommunicationsSettings changed;
+    changed.MaxAttempts = 7;
+    changed.Sandbox = true;
+    const auto saved = call("ISettingsCommands", "SaveAsync", "e51ee4363fc65cb9",
+                            "{\"settings\":" + vt::json::Serialize(changed, CommunicationsRelayJson().Options()) + "}");
+    ASSERT_EQ(code(saved), "none") << saved.GetRawText();
+    const auto before = settings();
+    for (const std::string args : {R"({"settings":{}})", R"({"settings":{"maxAttempts":3}})", R"({"settings":null})"}) {
+        const auto refused = call("ISettingsCommands", "SaveAsync", "e51ee4363fc65cb9", args);
+        EXPECT_EQ(code(refused), "bad_request") << args << ": " << refused.GetRawText();
+        EXPECT_EQ(settings(), before) << args;
+    }
+    const auto named = call("ISettingsCommands", "SaveAsync", "e51ee4363fc65cb9", R"({"settings":{}})");
+    EXPECT_NE(named.GetProperty("fault").GetProperty("message").GetString().find("maxAttempts"), std::string::npos);
+
+    for (const auto& [retention, expected] : {std::pair{"10675199.00:00:00", "refused"}, std::pair{"3651.00:00:00", "refused"},
+                                              std::pair{"3650.00:00:00", "none"}}) {
+        const auto answer = call("IMonitorSettingsCommands", "SetRetentionAsync", "2f00191a5ecbf0f6",
+                                 std::string("{\"retention\":\"") + retention + "\"}");
+        EXPECT_EQ(code(answer), expected) << retention << ": " << answer.GetRawText();
+    }
+    EXPECT_EQ(call("IMonitorSettingsCommands", "GetRetentionAsync", "578608783ace2a1a", "{}").GetProperty("value").GetString(),
+              "3650.00:00:00");
 }
 
 } // namespace

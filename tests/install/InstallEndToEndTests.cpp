@@ -119,7 +119,10 @@ TEST_F(InstallEndToEnd, RefusesCallsWithoutAGoodTokenOrEnvironment) {
     // Expired: a token this install signed, past its time.
     Carrowen::Install::TokenKeys ownKey(Data());
     EXPECT_EQ(FaultCode(listWith(ownKey.Sign(R"({"aud":"api://carrowen-local","exp":1000})"))), "unauthorized");
-    EXPECT_EQ(FaultCode(listWith(ownKey.Sign(R"({"aud":"api://carrowen-local","exp":9999999999})"))), "none");
+    EXPECT_EQ(FaultCode(listWith(ownKey.Sign(R"({"aud":"api://carrowen-local","exp":9999999999,"roles":["User"]})"))),
+              "none");
+    // A good token that carries no role of this install may not use it while roles are enforced.
+    EXPECT_EQ(FaultCode(listWith(ownKey.Sign(R"({"aud":"api://carrowen-local","exp":9999999999})"))), "not_permitted");
     // The id token is signed by the same key but is no access token.
     EXPECT_EQ(FaultCode(listWith(ownKey.Sign(R"({"aud":"carrowen-desktop","exp":9999999999})"))), "unauthorized");
     EXPECT_NE(FaultCode(listWith(tokens.Access, "prod")), "none");

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sqlite3.h>
 
 #include <array>
 #include <chrono>
@@ -21,6 +22,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,7 +95,7 @@ protected:
 TEST(SignInRedirect, OnlyAnAddressOnThisMachineIsSentTheCode) {
     for (const char* uri :
          {"http://127.0.0.1:53123/", "http://127.0.0.1/cb", "http://localhost:8400/signed-in",
-          "HTTP://LOCALHOST:1/x?y=1", "http://[::1]:6000/cb", "http://127.0.0.1:1"})
+          "HTTP://LOCALHOST:1/x?y=1", "http://[::1]:6000/cb", "http://127.0.0.1:1", "http://127.0.0.1:65535/"})
         EXPECT_TRUE(IdentityService::SendsBackToThisMachine(uri)) << uri;
     for (const char* uri :
          {"http://127.0.0.1:@evil.example/cb", "http://localhost:@evil.example/",
@@ -101,7 +103,8 @@ TEST(SignInRedirect, OnlyAnAddressOnThisMachineIsSentTheCode) {
           "http://127.0.0.1.evil.example/", "http://localhost.evil.example:80/", "http://127.0.0.1:80x/",
           "http://127.0.0.1:/", "http://[::1/", "https://127.0.0.1:1/", "http://evil.example/",
           "http://127.0.0.1:1/\r\nX-Evil: 1", "http://127.0.0.1:1/a b", "http://127.0.0.1\\@evil.example/",
-          "http://127.0.0.1:123456/", "", "http:/127.0.0.1/", "//127.0.0.1:1/"})
+          "http://127.0.0.1:123456/", "http://127.0.0.1:99999/", "http://localhost:65536/cb",
+          "http://[::1]:0/", "http://127.0.0.1:00000/", "", "http:/127.0.0.1/", "//127.0.0.1:1/"})
         EXPECT_FALSE(IdentityService::SendsBackToThisMachine(uri)) << uri;
 }
 
@@ -305,6 +308,102 @@ TEST_F(InstallHardening, AStoreDamagedOnDiskIsRefusedAtStartWithASentence) {
     const auto [status, output] = RunInstall("--data " + Data().string());
     EXPECT_EQ(status, 2) << output;
     EXPECT_NE(output.find("is damaged"), std::string::npos) << output;
+}
+
+// The damage is in the first page, which every statement reads first: the check still comes first and
+// says the store is damaged, rather than the statement that tripped over it.
+TEST_F(InstallHardening, AStoreDamagedInItsFirstPageIsReportedAsDamaged) {
+    {
+        InstallProcess install(Data());
+        SignIn(install);
+    }
+    const auto store = Data() / "install.sqlite";
+    {
+        std::FILE* file = std::fopen(store.c_str(), "r+b");
+        ASSERT_TRUE(file);
+        std::fseek(file, 100, SEEK_SET);
+        const std::string noise(4000, '\x5a');
+        std::fwrite(noise.data(), 1, noise.size(), file);
+        std::fclose(file);
+    }
+    const auto [status, output] = RunInstall("--data " + Data().string());
+    EXPECT_EQ(status, 2) << output;
+    EXPECT_NE(output.find("is damaged"), std::string::npos) << output;
+    EXPECT_NE(output.find("restore it from a copy"), std::string::npos) << output;
+    EXPECT_EQ(output.find("could not run 'PRAGMA"), std::string::npos) << output;
+}
+
+TEST_F(InstallHardening, AStoreMadeByANewerBuildIsLeftAsItIs) {
+    {
+        InstallProcess install(Data());
+        SignIn(install);
+    }
+    const auto store = Data() / "install.sqlite";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 999", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const auto [status, output] = RunInstall("--data " + Data().string());
+    EXPECT_EQ(status, 2) << output;
+    EXPECT_NE(output.find("made by a newer build"), std::string::npos) << output;
+    db = nullptr;
+    ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* version = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(version, 0), 999);
+    sqlite3_finalize(version);
+    sqlite3_close(db);
+}
+
+// Under a file-size limit the save that would pass it is refused with a sentence and HTTP 507, and the
+// install goes on answering: it neither dies of the signal nor keeps part of the save.
+TEST_F(InstallHardening, ASavePastTheFileSizeLimitIsRefusedAndTheInstallGoesOn) {
+    {
+        InstallProcess install(Data());
+        SignIn(install);
+    }
+    // The store was left whole at the stop, so the install starts without writing past its first
+    // megabyte; the saves' log then grows past it.
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit limited = before;
+    limited.rlim_cur = static_cast<rlim_t>(1 << 20);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    std::unique_ptr<InstallProcess> install;
+    try {
+        install = std::make_unique<InstallProcess>(Data());
+    } catch (...) {
+    }
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+    ASSERT_TRUE(install);
+    const auto tokens = SignIn(*install);
+    httplib::Client http("127.0.0.1", install->Port());
+    const httplib::Headers bearer{{"Authorization", "Bearer " + tokens.Access}};
+    auto tile = [&](const std::string& method, const std::string& key, const std::string& bytes) {
+        return http.Post("/data/relay/call", bearer,
+                         R"({"environment":"dev","module":"carrowen","port":"ITileStore","method":")" + method +
+                             R"(","args":{"key":")" + key + R"(","bytes":")" + bytes + R"("}})",
+                         "application/json");
+    };
+    const std::string bytes(512 << 10, 'A');
+    int refusedAt = -1;
+    for (int i = 0; i < 40 && refusedAt < 0; ++i) {
+        const auto answer = tile("PutAsync", "t" + std::to_string(i), bytes);
+        ASSERT_TRUE(answer) << "the install ended at save " << i;
+        if (answer->status == 200) continue;
+        EXPECT_EQ(answer->status, 507) << answer->body.substr(0, 300);
+        EXPECT_NE(answer->body.find("could not answer"), std::string::npos) << answer->body.substr(0, 300);
+        refusedAt = i;
+    }
+    ASSERT_GT(refusedAt, 0);
+    const auto kept = tile("GetAsync", "t0", "");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->status, 200);
+    EXPECT_NE(kept->body.find(bytes.substr(0, 1000)), std::string::npos);
+    const auto refused = tile("GetAsync", "t" + std::to_string(refusedAt), "");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->body, "{}") << "nothing of the refused save is kept";
 }
 
 } // namespace

@@ -28,6 +28,9 @@ class InstallProcess : public vt::testing::InstallProcess {
 public:
     explicit InstallProcess(const std::filesystem::path& data)
         : vt::testing::InstallProcess(CARROWEN_INSTALL_PROGRAM, data) {}
+    // With other arguments in place of the approval as the first account.
+    InstallProcess(const std::filesystem::path& data, std::vector<std::string> arguments)
+        : vt::testing::InstallProcess(CARROWEN_INSTALL_PROGRAM, data, std::move(arguments)) {}
 };
 
 struct Tokens {

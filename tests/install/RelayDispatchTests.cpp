@@ -71,12 +71,13 @@ TEST(RelayDispatch, FaultsOfTheCallItselfComeInTheRelaysCodes) {
 TEST(RelayDispatch, ARefusalNamingAModuleExceptionBecomesThatExceptionAtTheClient) {
     using Vantrel::Ziverur::Application::AccountingNotComposedException;
     RelayDispatch dispatch;
-    dispatch.Add("IPort", "ReadAsync", "00000000000000aa",
-                 [](const vt::json::Value&) -> std::shared_ptr<const std::string> {
+    dispatch.Add("IPort", "ReadAsync", "00000000000000aa", Carrowen::Install::InstallRole::User,
+                 [](const Carrowen::Install::RelayCaller&, const vt::json::Value&) -> std::shared_ptr<const std::string> {
                      throw Carrowen::Install::Refused("Accounting is not composed here.",
                                                       AccountingNotComposedException::FullName);
                  });
-    EXPECT_THROW(dispatch.Add("IPort", "ReadAsync", "00000000000000aa", {}), vt::InvalidOperationException);
+    EXPECT_THROW(dispatch.Add("IPort", "ReadAsync", "00000000000000aa", Carrowen::Install::InstallRole::User, {}),
+                 vt::InvalidOperationException);
     const auto fault =
         FaultOf(*dispatch.Reply("IPort", "ReadAsync", "00000000000000aa", vt::json::Parse("{}")));
     EXPECT_EQ(fault.Code, "refused");

@@ -46,7 +46,7 @@ INSTANCE = re.compile(r"^%s<\s*%s(\s*,\s*%s)*\s*>$" % (TEMPLATE_ARGUMENT, TEMPLA
 CONTRACT = re.compile(r"^[0-9a-f]{16}$")
 OPERATION = re.compile(r"^(\S+)\s+(\S+)\s*\((.*)\)\s*->\s*(.+)$")
 # Parameter names that would clash with the generated code or C++ itself.
-RESERVED = {"cancellation", "args", "types", "relay", "this", "class", "new", "delete", "default",
+RESERVED = {"cancellation", "args", "types", "relay", "caller", "this", "class", "new", "delete", "default",
             "namespace", "template", "operator", "return", "void", "int", "bool", "double", "long",
             "auto", "const", "enum", "struct", "union", "register", "case", "switch", "for", "while",
             "do", "if", "else", "break", "continue", "goto", "try", "catch", "throw", "public",
@@ -174,9 +174,15 @@ class Operation:
         self.name, self.contract, self.params, self.result, self.line = name, contract, params, result, line
 
 
+# The install roles an operation may need, as the install names them.
+ROLES = ("User", "Admin")
+
+
 class Port:
-    def __init__(self, name, maps, line):
+    def __init__(self, name, maps, line, requires=None):
         self.name, self.maps, self.line = name, maps, line
+        # The role the install demands of a caller; None: the table's.
+        self.requires = requires
         self.operations = []
 
     @property
@@ -205,6 +211,8 @@ class Table:
         self.options = None  # (qualified function, header)
         self.registration = None  # (class, function)
         self.order = "ordinal"  # registration order: "ordinal" (port names) or "table" (as listed)
+        self.requires = "User"  # the role every port needs unless its own line names another
+        self.caller = False  # whether the install's handlers are given the caller
         self.exceptions = {}
         self.types = {}
         self.wire = []
@@ -212,6 +220,9 @@ class Table:
 
     def where(self, line):
         return "%s:%d" % (self.path, line)
+
+    def required(self, port):
+        return port.requires or self.requires
 
 
 def parse(path, text):
@@ -237,6 +248,16 @@ def parse(path, text):
             if len(words) != 2 or words[1] not in ("ordinal", "table"):
                 raise TableError("%s: 'order' is 'ordinal' or 'table'." % where)
             table.order = words[1]
+            continue
+        if keyword in ("requires", "caller"):
+            if port is not None:
+                raise TableError("%s: '%s' belongs before the first port." % (where, keyword))
+            if keyword == "caller":
+                if len(words) != 1:
+                    raise TableError("%s: 'caller' takes no value." % where)
+                table.caller = True
+            else:
+                table.requires = parse_role(words[1:], where)
             continue
         if keyword in ("module", "namespace", "headers", "registry", "options", "registration"):
             if port is not None:
@@ -319,16 +340,26 @@ def parse_port(words, table, where, number):
             raise TableError("%s: the port '%s' is listed twice (first on line %d)." % (where, name, other.line))
     maps = []
     rest = words[2:]
+    requires = None
+    if rest and rest[0] == "requires":
+        requires = parse_role(rest[1:2], where)
+        rest = rest[2:]
     if rest:
         if rest[0] != "maps" or len(rest) < 2:
-            raise TableError("%s: after the port's name only 'maps' and exception names may follow." % where)
+            raise TableError("%s: after the port's name only 'requires' and a role, then 'maps' and exception names may follow." % where)
         for exception in " ".join(rest[1:]).replace(",", " ").split():
             if exception not in table.exceptions:
                 raise TableError("%s: the exception '%s' is not declared with 'exception'." % (where, exception))
             if exception in maps:
                 raise TableError("%s: the exception '%s' is mapped twice." % (where, exception))
             maps.append(exception)
-    return Port(name, maps, number)
+    return Port(name, maps, number, requires)
+
+
+def parse_role(words, where):
+    if len(words) != 1 or words[0] not in ROLES:
+        raise TableError("%s: 'requires' names one role: %s." % (where, " or ".join(ROLES)))
+    return words[0]
 
 
 def parse_operation(text, table, port, where, number):
@@ -739,9 +770,11 @@ def answer_type(table, op):
 
 
 def handler_signature(head, table, op, tail, indent):
-    """A handler method: the operation's parameters by value (the handler may keep or change them), no
-    cancellation (the install answers each call to its end)."""
-    params = ["%s %s" % (t.cpp(table), n) for n, t in op.params]
+    """A handler method: the caller first where the table gives it, then the operation's parameters by
+    value (the handler may keep or change them), no cancellation (the install answers each call to its
+    end)."""
+    params = (["const %s::RelayCaller& caller" % SERVING_NAMESPACE] if table.caller else []) + \
+        ["%s %s" % (t.cpp(table), n) for n, t in op.params]
     line = "%s%s(%s)%s" % (indent, head, ", ".join(params), tail)
     if len(line) <= 110 or not params:
         return [line]
@@ -769,6 +802,8 @@ def write_handler_header(table, port):
     out += ["", "namespace %s {" % table.namespace, ""]
     out.append("// The install's side of %s: one method per operation, taking its arguments and giving its" % port.name)
     out.append("// result as the ports table types them. A refusal or fault is thrown as a relay exception.")
+    out.append("// Only callers with the role %s reach it%s." % (
+        table.required(port), "; each method is given its caller" if table.caller else ""))
     out.append("class %s {" % handler_name(port))
     out.append("public:")
     out.append('    static constexpr std::string_view Port = "%s";' % port.name)
@@ -777,9 +812,9 @@ def write_handler_header(table, port):
     for op in port.operations:
         out += handler_signature("virtual %s %s" % (answer_type(table, op), op.name), table, op, " = 0;", "    ")
     out += ["};", ""]
-    out.append("// Adds one entry per operation of %s to the dispatch, under its contract id: the entry reads" % port.name)
-    out.append("// the call's arguments by name, calls the handler and writes its answer. A missing handler throws")
-    out.append("// ArgumentNullException (\"handler\").")
+    out.append("// Adds one entry per operation of %s to the dispatch, under its contract id and the role it" % port.name)
+    out.append("// needs: the entry reads the call's arguments by name, calls the handler and writes its answer.")
+    out.append("// A missing handler throws ArgumentNullException (\"handler\").")
     out.append("void %s(%s::RelayDispatch& dispatch, std::shared_ptr<%s> handler);"
                % (serve_function(port), SERVING_NAMESPACE, handler_name(port)))
     out += ["", "} // namespace %s" % table.namespace, ""]
@@ -815,11 +850,15 @@ def write_handler_source(table, port):
     for op in port.operations:
         captures = "handler, &wire" if op.params or op.result is not None else "handler"
         arg = " args" if op.params else ""
-        out.append('    dispatch.Add("%s", "%s", "%s", [%s](const vt::json::Value&%s) {'
-                   % (port.name, op.name, op.contract, captures, arg))
+        caller = " caller" if table.caller else ""
+        out.append('    dispatch.Add("%s", "%s", "%s", %s::InstallRole::%s,'
+                   % (port.name, op.name, op.contract, SERVING_NAMESPACE, table.required(port)))
+        out.append('                 [%s](const %s::RelayCaller&%s, const vt::json::Value&%s) {'
+                   % (captures, SERVING_NAMESPACE, caller, arg))
         for name, t in op.params:
             out.append('        auto %s = RelayDispatch::Arg<%s>(args, "%s", wire);' % (name, t.cpp(table), name))
-        call = "handler->%s(%s)" % (op.name, ", ".join("std::move(%s)" % n for n, _ in op.params))
+        given = (["caller"] if table.caller else []) + ["std::move(%s)" % n for n, _ in op.params]
+        call = "handler->%s(%s)" % (op.name, ", ".join(given))
         if op.result is None:
             out.append("        %s;" % call)
             out.append("        return RelayDispatch::Done();")

@@ -82,6 +82,12 @@ port IBookingQueries maps AccountingNotComposedException
             ("type Outcome Outcome<A x.h\n", "'Outcome<A' is not a C++ name."),
             ("order alphabetical\n", "'order' is 'ordinal' or 'table'."),
             ("port IBooking\norder table\n", "'order' belongs before the first port."),
+            ("requires Owner\n", "'requires' names one role: User or Admin."),
+            ("port IBooking requires\n", "'requires' names one role: User or Admin."),
+            ("port IBooking maps AccountingNotComposedException requires Admin\n", "is not declared with 'exception'."),
+            ("port IBooking\nrequires Admin\n", "'requires' belongs before the first port."),
+            ("caller yes\n", "'caller' takes no value."),
+            ("port IBooking\n    ListAsync 91bc2080bc4441b9 (caller: text) -> text\n", "the parameter name 'caller' of ListAsync is reserved"),
         ]
         for body, expected in cases:
             with self.subTest(body=body):
@@ -226,7 +232,9 @@ port IBookingQueries maps AccountingNotComposedException
         self.assertIn("void ServeBookingQueries(Carrowen::Install::RelayDispatch& dispatch, "
                       "std::shared_ptr<BookingQueriesHandler> handler);", header)
         source = relaygen.write_handler_source(table, port)
-        self.assertIn('dispatch.Add("IBookingQueries", "ListAsync", "91bc2080bc4441b9", [handler, &wire]('
+        self.assertIn('dispatch.Add("IBookingQueries", "ListAsync", "91bc2080bc4441b9", '
+                      'Carrowen::Install::InstallRole::User,\n'
+                      '                 [handler, &wire](const Carrowen::Install::RelayCaller&, '
                       'const vt::json::Value&) {\n'
                       '        return RelayDispatch::Answer(handler->ListAsync(), wire);', source)
         self.assertIn('        auto reference = RelayDispatch::Arg<std::string>(args, "reference", wire);\n'
@@ -235,6 +243,38 @@ port IBookingQueries maps AccountingNotComposedException
                       '        handler->MoveAsync(std::move(reference), std::move(target), std::move(at));\n'
                       '        return RelayDispatch::Done();', source)
         self.assertIn("const vt::json::SerializerOptions& wire = ZiverurRelayJson().Options();", source)
+
+    def test_roles_and_the_caller_reach_the_entries_and_handlers(self):
+        table = parse("""
+requires Admin
+caller
+port IBookingQueries
+    ListAsync 91bc2080bc4441b9 () -> list<Booking>
+port IBookingCommands requires User maps AccountingNotComposedException
+    MoveAsync 0f865bfa969ccb59 (reference: text) -> void
+""")
+        queries, commands = table.ports
+        self.assertEqual(commands.maps, ["AccountingNotComposedException"])
+        self.assertEqual([table.required(p) for p in table.ports], ["Admin", "User"])
+        self.assertIn("    virtual Carrowen::Install::RelayAnswer<vt::ReadOnlyList<Booking>> ListAsync(\n"
+                      "            const Carrowen::Install::RelayCaller& caller) = 0;",
+                      relaygen.write_handler_header(table, queries))
+        source = relaygen.write_handler_source(table, queries)
+        self.assertIn('"91bc2080bc4441b9", Carrowen::Install::InstallRole::Admin,\n'
+                      '                 [handler, &wire](const Carrowen::Install::RelayCaller& caller, '
+                      'const vt::json::Value&) {\n'
+                      '        return RelayDispatch::Answer(handler->ListAsync(caller), wire);', source)
+        source = relaygen.write_handler_source(table, commands)
+        self.assertIn("Carrowen::Install::InstallRole::User,", source)
+        self.assertIn("handler->MoveAsync(caller, std::move(reference));", source)
+        # The clients are the same whatever the install demands.
+        plain = parse("""
+port IBookingQueries
+    ListAsync 91bc2080bc4441b9 () -> list<Booking>
+""")
+        for path, write in relaygen.outputs(plain, "out").items():
+            if "BookingQueries" in path:
+                self.assertEqual(write(), relaygen.outputs(table, "out")[path]())
 
     def test_serving_files_are_listed_and_written_for_ports_with_operations(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -106,7 +106,13 @@ bool IdentityService::SendsBackToThisMachine(std::string_view uri) {
         port = host.substr(colon);
         host = host.substr(0, colon);
     }
-    if (!port.empty() && !(port.starts_with(':') && Digits(port.substr(1)))) return false;
+    if (!port.empty()) {
+        // A port is a number from 1 to 65535; any other a browser would refuse or read another way.
+        const auto digits = port.substr(1);
+        if (!port.starts_with(':') || !Digits(digits)) return false;
+        const auto number = std::stoi(std::string(digits));
+        if (number < 1 || number > 65535) return false;
+    }
     return host == "127.0.0.1" || host == "[::1]" || Lower(host, "localhost");
 }
 

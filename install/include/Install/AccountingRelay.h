@@ -37,6 +37,14 @@ public:
                      const vt::json::Value& args);
     std::shared_ptr<const std::string> Reply(std::string_view port, std::string_view method,
                                              std::string_view contract, const vt::json::Value& args);
+    // The same for a caller, who must hold the operation's role.
+    Envelope Serve(std::string_view port, std::string_view method, std::string_view contract,
+                   const vt::json::Value& args, const RelayCaller& caller) const {
+        return m_dispatch.Serve(port, method, contract, args, caller);
+    }
+
+    // Every operation the module serves, as port, method and contract id.
+    std::vector<std::array<std::string, 3>> Operations() const { return m_dispatch.Operations(); }
 
     // For the handlers.
     InstallStore& Store() { return m_ziverur.Store(); }

@@ -24,6 +24,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -37,6 +38,13 @@ namespace Carrowen::Install {
 
 class InstallStore {
 public:
+    // A write the disk had no room for (it is full, or the file is as large as the process may write):
+    // nothing of the command was kept.
+    class NoRoom : public std::runtime_error {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
     // The version of the layout this build opens a store at; the records' own steps count on from it.
     static constexpr int32_t LayoutVersion = 1;
 

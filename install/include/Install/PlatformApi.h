@@ -10,6 +10,7 @@
 #include "vt/date_only.h"
 #include "vt/json.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -46,12 +47,18 @@ public:
     Answer SetSecurityConfig(const Caller& caller, std::string_view body);
     Answer GraphStatus(const Caller& caller) const;
 
+    // Whether roles are enforced, as the security configuration last stored says (on until turned off).
+    bool Enforced() const { return m_enforced.load(std::memory_order_acquire); }
+
 private:
     std::string ConfigView() const;
 
     InstallStore& m_store;
     const InstallOptions& m_options;
     std::function<vt::DateOnly()> m_today;
+    // Kept beside the stored configuration, which only this object changes, so that no relay call
+    // reads the store for it.
+    std::atomic<bool> m_enforced{true};
 };
 
 } // namespace Carrowen::Install

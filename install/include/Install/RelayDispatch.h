@@ -9,6 +9,10 @@
 // Refusals and faults travel in the relay's own vocabulary: a handler throws a RelayException whose
 // fault the reply carries ("refused" with the sentence and, where the port maps it to an exception of
 // its module, that exception's full type name; "bad_request" for arguments that cannot be read).
+//
+// Every call carries its caller. An operation needs an install role (the ports table says which; "User"
+// where it says none), and a caller without it is refused with "not_permitted" naming the role, before
+// any argument is read. While the install does not enforce roles, every signed-in caller passes.
 
 #include "Install/PackedText.h"
 
@@ -32,6 +36,26 @@
 #include <vector>
 
 namespace Carrowen::Install {
+
+using Vantrel::Application::Relay::InstallRole;
+
+// Who makes a call: the subject, user name and roles of the caller's access token, and whether the
+// install enforces roles.
+struct RelayCaller {
+    std::string Subject;
+    std::string Username;
+    std::vector<std::string> Roles;
+    bool Enforced = true;
+
+    // Whether the token carries the role (names compare exactly).
+    bool Holds(std::string_view role) const;
+    // Whether the caller may call an operation that needs the role: "Admin" includes "User", and with
+    // enforcement off everyone passes.
+    bool Passes(InstallRole role) const;
+
+    // The install itself, for its own tools and tests: every role, no subject.
+    static const RelayCaller& Install();
+};
 
 // The result of one handler call: the value the port gives, or the whole reply envelope already
 // written (a kept list handed out again without writing it afresh).
@@ -82,10 +106,12 @@ Vantrel::Application::Relay::RelayException BadRequest(std::string sentence);
 
 // A reply envelope as an entry gives it: its text, or a kept answer packed.
 struct Envelope {
-    Envelope(std::shared_ptr<const std::string> text) : Text(std::move(text)) {}
+    Envelope(std::shared_ptr<const std::string> text, int status = 200) : Text(std::move(text)), Status(status) {}
     Envelope(std::shared_ptr<const PackedText> packed) : Packed(std::move(packed)) {}
     std::shared_ptr<const std::string> Text;
     std::shared_ptr<const PackedText> Packed;
+    // The HTTP status the envelope goes out with (403 for a caller without the operation's role).
+    int Status = 200;
     // The text, unpacked where it was kept packed.
     std::shared_ptr<const std::string> Whole() const {
         return Text ? Text : std::make_shared<const std::string>(Packed->Whole());
@@ -95,20 +121,36 @@ struct Envelope {
 class RelayDispatch {
 public:
     // Answers one call's arguments with the whole reply envelope.
-    using Entry = std::function<Envelope(const vt::json::Value& args)>;
+    using Entry = std::function<Envelope(const RelayCaller& caller, const vt::json::Value& args)>;
 
-    // Adds an operation; a second entry under the same port and operation is refused with
-    // InvalidOperationException (two handlers for one operation is a fault of the install).
-    void Add(std::string_view port, std::string_view method, std::string_view contract, Entry entry);
+    // Adds an operation that callers with the role may call; a second entry under the same port and
+    // operation is refused with InvalidOperationException (two handlers for one operation is a fault
+    // of the install).
+    void Add(std::string_view port, std::string_view method, std::string_view contract, InstallRole required,
+             Entry entry);
 
     // The reply envelope for one call: "unknown_method" where no entry serves the operation,
-    // "contract_mismatch" where the call's contract id is not the entry's, else the entry's answer or
-    // the fault its handler threw.
+    // "contract_mismatch" where the call's contract id is not the entry's, "not_permitted" (HTTP 403)
+    // where the caller lacks the operation's role, else the entry's answer or the fault its handler
+    // threw.
     std::shared_ptr<const std::string> Reply(std::string_view port, std::string_view method,
-                                             std::string_view contract, const vt::json::Value& args) const;
+                                             std::string_view contract, const vt::json::Value& args,
+                                             const RelayCaller& caller = RelayCaller::Install()) const;
     // The same as the entry gives it: a kept list stays packed, to be unpacked as it is sent.
     Envelope Serve(std::string_view port, std::string_view method, std::string_view contract,
-                   const vt::json::Value& args) const;
+                   const vt::json::Value& args, const RelayCaller& caller = RelayCaller::Install()) const;
+
+    // The role an operation needs; none where no entry serves it.
+    std::optional<InstallRole> Required(std::string_view port, std::string_view method) const;
+    // The "not_permitted" fault of a caller without the role.
+    static Vantrel::Application::Relay::RelayFault NotPermitted(InstallRole role);
+
+    // A check of one operation's arguments, run (for a caller with its role) before its entry reads
+    // them: it throws BadRequest for what the wire form alone would take (a record without its
+    // members, read as its defaults). An operation no entry serves is refused with
+    // InvalidOperationException.
+    using Check = std::function<void(const vt::json::Value& args)>;
+    void Screen(std::string_view port, std::string_view method, Check check);
 
     // Whether an entry serves the operation.
     bool Serves(std::string_view port, std::string_view method) const;
@@ -152,7 +194,9 @@ public:
 private:
     struct Operation {
         std::string Contract;
+        InstallRole Required;
         Entry Answer;
+        Check Screening = {};
     };
     std::map<std::string, Operation, std::less<>> m_operations;
 };

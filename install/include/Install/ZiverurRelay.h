@@ -41,9 +41,10 @@ public:
     // The same, shared: a kept list answer is handed out without copying it.
     std::shared_ptr<const std::string> Reply(std::string_view port, std::string_view method,
                                              std::string_view contract, const vt::json::Value& args);
-    // The same as it goes out: a kept list stays packed and is unpacked as it is sent.
+    // The same as it goes out: a kept list stays packed and is unpacked as it is sent. The caller
+    // must hold the operation's role (the install itself by default).
     Envelope Serve(std::string_view port, std::string_view method, std::string_view contract,
-                   const vt::json::Value& args);
+                   const vt::json::Value& args, const RelayCaller& caller = RelayCaller::Install());
 
     // Every operation the module serves, as port, method and contract id.
     std::vector<std::array<std::string, 3>> Operations() const { return m_dispatch.Operations(); }

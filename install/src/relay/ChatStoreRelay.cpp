@@ -6,6 +6,7 @@
 
 #include "vt/json_bind.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -41,72 +42,88 @@ void RequireId(const std::string& id, std::string_view what) {
     if (id.empty()) throw BadRequest("The " + std::string(what) + " has no id.");
 }
 
+// Every kind of chat record, each kept per user.
+constexpr std::array Kinds{SessionKind, HeaderKind, SettingsKind, ProjectKind, AgentKind, RunnerKind,
+                           ScheduleKind, WorkflowKind, RunKind, TombstoneKind};
+
+// The caller's own records of a kind.
+std::string Of(const RelayCaller& caller, std::string_view kind) {
+    if (caller.Subject.empty()) throw BadRequest("The call names no user, and chat records are kept per user.");
+    return UserKind(kind, caller.Subject);
+}
+
 class ChatStoreRelay final : public ChatStoreHandler {
 public:
     explicit ChatStoreRelay(InstallStore& store) : m_store(store) {}
 
-    RelayAnswer<vt::ReadOnlyList<ChatSessionHeader>> ListSessionsAsync() override {
-        return List<ChatSessionHeader>(HeaderKind);
+    RelayAnswer<vt::ReadOnlyList<ChatSessionHeader>> ListSessionsAsync(const RelayCaller& caller) override {
+        return List<ChatSessionHeader>(Of(caller, HeaderKind));
     }
-    RelayAnswer<std::optional<ChatSessionData>> LoadSessionAsync(std::string id) override {
-        return Load<ChatSessionData>(SessionKind, id);
+    RelayAnswer<std::optional<ChatSessionData>> LoadSessionAsync(const RelayCaller& caller, std::string id) override {
+        return Load<ChatSessionData>(Of(caller, SessionKind), id);
     }
-    void SaveSessionAsync(ChatSessionData session) override {
+    void SaveSessionAsync(const RelayCaller& caller, ChatSessionData session) override {
         RequireId(session.Id, "session");
         const auto header = HeaderOf(session);
+        const auto sessions = Of(caller, SessionKind);
+        const auto headers = Of(caller, HeaderKind);
         m_store.Write([&](Session& s) {
-            s.Put(SessionKind, session.Id, Wire(session));
-            s.Put(HeaderKind, session.Id, Wire(header));
+            s.Put(sessions, session.Id, Wire(session));
+            s.Put(headers, session.Id, Wire(header));
         });
     }
-    void DeleteSessionAsync(std::string id) override { Delete({SessionKind, HeaderKind}, "session", id); }
-    RelayAnswer<std::optional<ChatSettingsData>> LoadSettingsAsync() override {
-        return Load<ChatSettingsData>(SettingsKind, SettingsKey);
+    void DeleteSessionAsync(const RelayCaller& caller, std::string id) override {
+        Delete(caller, {SessionKind, HeaderKind}, "session", id);
     }
-    void SaveSettingsAsync(ChatSettingsData settings) override {
-        m_store.Write([&](Session& s) { s.Put(SettingsKind, SettingsKey, Wire(settings)); });
+    RelayAnswer<std::optional<ChatSettingsData>> LoadSettingsAsync(const RelayCaller& caller) override {
+        return Load<ChatSettingsData>(Of(caller, SettingsKind), SettingsKey);
     }
-    RelayAnswer<vt::ReadOnlyList<ChatProjectData>> ListProjectsAsync() override {
-        return List<ChatProjectData>(ProjectKind);
+    void SaveSettingsAsync(const RelayCaller& caller, ChatSettingsData settings) override {
+        const auto kind = Of(caller, SettingsKind);
+        m_store.Write([&](Session& s) { s.Put(kind, SettingsKey, Wire(settings)); });
     }
-    void SaveProjectAsync(ChatProjectData project) override { Save(ProjectKind, "project", project); }
-    void DeleteProjectAsync(std::string id) override { Delete({ProjectKind}, "project", id); }
-    RelayAnswer<vt::ReadOnlyList<ChatAgentData>> ListAgentsAsync() override {
-        return List<ChatAgentData>(AgentKind);
+    RelayAnswer<vt::ReadOnlyList<ChatProjectData>> ListProjectsAsync(const RelayCaller& caller) override {
+        return List<ChatProjectData>(Of(caller, ProjectKind));
     }
-    void SaveAgentAsync(ChatAgentData agent) override { Save(AgentKind, "agent", agent); }
-    void DeleteAgentAsync(std::string id) override { Delete({AgentKind}, "agent", id); }
-    RelayAnswer<vt::ReadOnlyList<RunnerData>> ListRunnersAsync() override {
-        return List<RunnerData>(RunnerKind);
+    void SaveProjectAsync(const RelayCaller& caller, ChatProjectData project) override { Save(Of(caller, ProjectKind), "project", project); }
+    void DeleteProjectAsync(const RelayCaller& caller, std::string id) override { Delete(caller, {ProjectKind}, "project", id); }
+    RelayAnswer<vt::ReadOnlyList<ChatAgentData>> ListAgentsAsync(const RelayCaller& caller) override {
+        return List<ChatAgentData>(Of(caller, AgentKind));
     }
-    void SaveRunnerAsync(RunnerData runner) override { Save(RunnerKind, "runner", runner); }
-    void DeleteRunnerAsync(std::string id) override { Delete({RunnerKind}, "runner", id); }
-    RelayAnswer<vt::ReadOnlyList<ChatScheduleData>> ListSchedulesAsync() override {
-        return List<ChatScheduleData>(ScheduleKind);
+    void SaveAgentAsync(const RelayCaller& caller, ChatAgentData agent) override { Save(Of(caller, AgentKind), "agent", agent); }
+    void DeleteAgentAsync(const RelayCaller& caller, std::string id) override { Delete(caller, {AgentKind}, "agent", id); }
+    RelayAnswer<vt::ReadOnlyList<RunnerData>> ListRunnersAsync(const RelayCaller& caller) override {
+        return List<RunnerData>(Of(caller, RunnerKind));
     }
-    void SaveScheduleAsync(ChatScheduleData schedule) override { Save(ScheduleKind, "schedule", schedule); }
-    RelayAnswer<vt::ReadOnlyList<WorkflowData>> ListWorkflowsAsync() override {
-        return List<WorkflowData>(WorkflowKind);
+    void SaveRunnerAsync(const RelayCaller& caller, RunnerData runner) override { Save(Of(caller, RunnerKind), "runner", runner); }
+    void DeleteRunnerAsync(const RelayCaller& caller, std::string id) override { Delete(caller, {RunnerKind}, "runner", id); }
+    RelayAnswer<vt::ReadOnlyList<ChatScheduleData>> ListSchedulesAsync(const RelayCaller& caller) override {
+        return List<ChatScheduleData>(Of(caller, ScheduleKind));
     }
-    void SaveWorkflowAsync(WorkflowData workflow) override { Save(WorkflowKind, "workflow", workflow); }
-    void DeleteWorkflowAsync(std::string id) override { Delete({WorkflowKind}, "workflow", id); }
-    RelayAnswer<vt::ReadOnlyList<AgentRunData>> ListRunsAsync() override {
-        return List<AgentRunData>(RunKind);
+    void SaveScheduleAsync(const RelayCaller& caller, ChatScheduleData schedule) override { Save(Of(caller, ScheduleKind), "schedule", schedule); }
+    RelayAnswer<vt::ReadOnlyList<WorkflowData>> ListWorkflowsAsync(const RelayCaller& caller) override {
+        return List<WorkflowData>(Of(caller, WorkflowKind));
     }
-    void SaveRunAsync(AgentRunData run) override { Save(RunKind, "run", run); }
-    RelayAnswer<vt::ReadOnlyList<ChatTombstone>> ListTombstonesAsync() override {
-        return List<ChatTombstone>(TombstoneKind);
+    void SaveWorkflowAsync(const RelayCaller& caller, WorkflowData workflow) override { Save(Of(caller, WorkflowKind), "workflow", workflow); }
+    void DeleteWorkflowAsync(const RelayCaller& caller, std::string id) override { Delete(caller, {WorkflowKind}, "workflow", id); }
+    RelayAnswer<vt::ReadOnlyList<AgentRunData>> ListRunsAsync(const RelayCaller& caller) override {
+        return List<AgentRunData>(Of(caller, RunKind));
     }
-    void SaveTombstoneAsync(ChatTombstone tombstone) override {
+    void SaveRunAsync(const RelayCaller& caller, AgentRunData run) override { Save(Of(caller, RunKind), "run", run); }
+    RelayAnswer<vt::ReadOnlyList<ChatTombstone>> ListTombstonesAsync(const RelayCaller& caller) override {
+        return List<ChatTombstone>(Of(caller, TombstoneKind));
+    }
+    void SaveTombstoneAsync(const RelayCaller& caller, ChatTombstone tombstone) override {
         if (tombstone.Kind.empty() || tombstone.Id.empty())
             throw BadRequest("The tombstone names no kind or no id.");
-        m_store.Write([&](Session& s) { KeepNewer(s, tombstone); });
+        const auto kind = Of(caller, TombstoneKind);
+        m_store.Write([&](Session& s) { KeepNewer(s, kind, tombstone); });
     }
-    void PurgeTombstonesAsync(vt::DateTime olderThanUtc) override {
+    void PurgeTombstonesAsync(const RelayCaller& caller, vt::DateTime olderThanUtc) override {
+        const auto kind = Of(caller, TombstoneKind);
         m_store.Write([&](Session& s) {
-            for (const auto& [key, json] : s.List(TombstoneKind))
-                if (FromWire<ChatTombstone>(json).DeletedUtc.Ticks() < olderThanUtc.Ticks())
-                    s.Remove(TombstoneKind, key);
+            for (const auto& [key, json] : s.List(kind))
+                if (FromWire<ChatTombstone>(json).DeletedUtc.Ticks() < olderThanUtc.Ticks()) s.Remove(kind, key);
         });
     }
 
@@ -129,35 +146,49 @@ private:
         return RelayAnswer<std::optional<T>>::Written(RelayDispatch::Enveloped(*json));
     }
 
-    template <class T> void Save(std::string_view kind, std::string_view what, const T& record) {
+    template <class T> void Save(const std::string& kind, std::string_view what, const T& record) {
         RequireId(record.Id, what);
         m_store.Write([&](Session& s) { s.Put(kind, record.Id, Wire(record)); });
     }
 
     // A deletion leaves a tombstone here too, so a client that never saw the record learns of it.
-    void Delete(std::initializer_list<std::string_view> kinds, std::string_view tombstoneKind,
-                const std::string& id) {
+    void Delete(const RelayCaller& caller, std::initializer_list<std::string_view> kinds,
+                std::string_view tombstoneKind, const std::string& id) {
         RequireId(id, std::string(tombstoneKind));
+        const auto tombstones = Of(caller, TombstoneKind);
         m_store.Write([&](Session& s) {
             for (auto kind : kinds)
-                s.Remove(kind, id);
-            KeepNewer(s, ChatTombstone{.Kind = std::string(tombstoneKind),
-                                       .Id = id,
-                                       .DeletedUtc = vt::DateTime::UtcNow()});
+                s.Remove(Of(caller, kind), id);
+            KeepNewer(s, tombstones,
+                      ChatTombstone{.Kind = std::string(tombstoneKind), .Id = id, .DeletedUtc = vt::DateTime::UtcNow()});
         });
     }
 
-    static void KeepNewer(Session& s, const ChatTombstone& tombstone) {
+    static void KeepNewer(Session& s, std::string_view kind, const ChatTombstone& tombstone) {
         const auto key = tombstone.Key();
-        if (const auto stored = s.Get(TombstoneKind, key))
+        if (const auto stored = s.Get(kind, key))
             if (FromWire<ChatTombstone>(*stored).DeletedUtc.Ticks() >= tombstone.DeletedUtc.Ticks()) return;
-        s.Put(TombstoneKind, key, Wire(tombstone));
+        s.Put(kind, key, Wire(tombstone));
     }
 
     InstallStore& m_store;
 };
 
 } // namespace
+
+std::string UserKind(std::string_view kind, std::string_view subject) {
+    return std::string(kind) + "@" + std::string(subject);
+}
+
+InstallStore::Upgrade ChatRecordsOwnedBy(std::string owner) {
+    return {ChatOwnersVersion, [owner = std::move(owner)](Session& session) {
+                for (const auto kind : Kinds)
+                    for (const auto& [key, json] : session.List(kind)) {
+                        session.Put(UserKind(kind, owner), key, json);
+                        session.Remove(kind, key);
+                    }
+            }};
+}
 
 void ServeChatStorePort(InstallStore& store, RelayDispatch& dispatch) {
     ServeChatStore(dispatch, std::make_shared<ChatStoreRelay>(store));

@@ -40,10 +40,7 @@ template <class T> T Read(const std::string& json) {
 }
 
 template <class T> std::vector<T> Every(const Session& session, std::string_view kind) {
-    std::vector<T> records;
-    for (const auto& [key, json] : session.List(kind))
-        records.push_back(Read<T>(json));
-    return records;
+    return AllReadable<T>(session, kind, CommunicationsRelayJson().Options());
 }
 
 template <class T>
@@ -292,11 +289,37 @@ std::string CommunicationsRecords::MessageId(int64_t number) {
     return "msg-" + std::string(digits.size() < 6 ? 6 - digits.size() : 0, '0') + digits;
 }
 
+namespace {
+
+// A settings save names every setting: one left out would be saved as its default, so "{}" would put
+// every setting back without the user having asked for it. The members are the record's own wire
+// names, those a new record writes with a value.
+void RequireEverySetting(const vt::json::Value& args) {
+    static const std::vector<std::string> members = [] {
+        std::vector<std::string> names;
+        const auto written = vt::json::Parse(vt::json::Serialize(CommunicationsSettings{}, CommunicationsRelayJson().Options()));
+        for (const auto& member : written.EnumerateObject())
+            if (member.Value.ValueKind() != vt::json::JsonValueKind::Null) names.push_back(member.Name);
+        return names;
+    }();
+    const auto* settings = args.TryGetProperty("settings");
+    if (!settings || settings->ValueKind() != vt::json::JsonValueKind::Object)
+        throw BadRequest("The call has no settings record to save.");
+    std::string missing;
+    for (const auto& name : members)
+        if (!settings->TryGetProperty(name)) missing += (missing.empty() ? "" : ", ") + name;
+    if (!missing.empty())
+        throw BadRequest("The settings record leaves out " + missing + "; a save names every setting.");
+}
+
+} // namespace
+
 void ServeCommunicationsPorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
     ServeChannelStore(dispatch, std::make_shared<ChannelStorePort>(relay));
     ServeChannelCommands(dispatch, std::make_shared<ChannelCommandsPort>(relay));
     ServeMessageCommands(dispatch, std::make_shared<MessageCommandsPort>(relay));
     ServeSettingsCommands(dispatch, std::make_shared<SettingsCommandsPort>(relay));
+    dispatch.Screen(SettingsCommandsHandler::Port, "SaveAsync", RequireEverySetting);
     ServeMessageStore(dispatch, std::make_shared<MessageStorePort>(relay));
     ServeSettingsStore(dispatch, std::make_shared<SettingsStorePort>(relay));
 }

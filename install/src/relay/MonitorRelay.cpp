@@ -40,6 +40,12 @@ vt::TimeSpan ShortestRetention() {
     return vt::TimeSpan::FromTicks(vt::TimeSpan::TicksPerDay);
 }
 
+// Nor kept longer than ten years: a retention past it is a typing slip, not a policy.
+constexpr int64_t LongestRetentionDays = 3650;
+vt::TimeSpan LongestRetention() {
+    return vt::TimeSpan::FromTicks(LongestRetentionDays * vt::TimeSpan::TicksPerDay);
+}
+
 vt::TimeSpan SweepInterval() {
     return vt::TimeSpan::FromTicks(vt::TimeSpan::TicksPerHour);
 }
@@ -74,7 +80,9 @@ int Rank(FaultLevel level) {
 std::vector<FaultGroup> Groups(const Session& session) {
     std::map<std::string, FaultGroup, std::less<>> groups;
     for (const auto& [key, json] : session.List(Occurrences)) {
-        const auto fault = Read<Fault>(json);
+        const auto read = Readable<Fault>(Occurrences, key, json, MonitorWire());
+        if (!read) continue;
+        const auto& fault = *read;
         auto fingerprint = FingerprintOf(key);
         auto [at, fresh] = groups.try_emplace(fingerprint);
         auto& group = at->second;
@@ -94,12 +102,12 @@ std::vector<FaultGroup> Groups(const Session& session) {
     for (const auto& [fingerprint, json] : session.List(Acknowledgements))
         if (auto found = groups.find(fingerprint); found != groups.end()) {
             found->second.Acknowledged = true;
-            found->second.Acknowledgement = Read<FaultStamp>(json);
+            found->second.Acknowledgement = Readable<FaultStamp>(Acknowledgements, fingerprint, json, MonitorWire());
         }
     for (const auto& [fingerprint, json] : session.List(Resolutions))
         if (auto found = groups.find(fingerprint); found != groups.end()) {
             found->second.Resolved = true;
-            found->second.Resolution = Read<FaultStamp>(json);
+            found->second.Resolution = Readable<FaultStamp>(Resolutions, fingerprint, json, MonitorWire());
         }
     std::vector<FaultGroup> list;
     for (auto& [fingerprint, group] : groups)
@@ -326,6 +334,9 @@ public:
     void SetRetentionAsync(vt::TimeSpan retention) override {
         if (retention < ShortestRetention())
             throw Refused("Faults are kept for at least one day.", RefusedType);
+        if (retention > LongestRetention())
+            throw Refused("Faults are kept for at most " + std::to_string(LongestRetentionDays) + " days (ten years).",
+                          RefusedType);
         m_state->Store().Write([&](Session& session) { MonitorRecords::KeepRetention(session, retention); });
         m_state->Postpone();
     }

@@ -34,19 +34,36 @@ template <class T> std::string Out(const T& value) {
     return vt::json::Serialize(value, Wire());
 }
 
-// A stored record decoded, or none when it cannot be (damaged, or written by another program): a list
-// leaves it out rather than failing whole, and the log names it with why.
+// A stored record decoded in a module's wire form, or none when it cannot be (damaged, not JSON at
+// all, or written by another program): a list leaves it out rather than failing whole, and the log
+// names it with why.
 template <class T>
 std::optional<T> Readable(std::string_view kind, std::string_view key, const std::string& json,
-                          std::string* why = nullptr) {
+                          const vt::json::SerializerOptions& wire, std::string* why = nullptr) {
     try {
-        return vt::json::Deserialize<T>(json, Wire());
+        return vt::json::Deserialize<T>(json, wire);
     } catch (const vt::JsonException& error) {
         std::cerr << "[carrowen-install] The stored " << kind << " '" << key.substr(0, 200)
                   << "' could not be read and is left out: " << error.what() << "\n";
         if (why) *why = error.what();
         return std::nullopt;
     }
+}
+
+// The same in the ziverur wire form.
+template <class T>
+std::optional<T> Readable(std::string_view kind, std::string_view key, const std::string& json,
+                          std::string* why = nullptr) {
+    return Readable<T>(kind, key, json, Wire(), why);
+}
+
+// Every readable record of a kind in a module's wire form; the unreadable ones are left out and logged.
+template <class T>
+std::vector<T> AllReadable(const Session& session, std::string_view kind, const vt::json::SerializerOptions& wire) {
+    std::vector<T> records;
+    for (const auto& [key, json] : session.List(kind))
+        if (auto record = Readable<T>(kind, key, json, wire)) records.push_back(std::move(*record));
+    return records;
 }
 
 template <class T> std::vector<T> All(const Session& session, std::string_view kind) {

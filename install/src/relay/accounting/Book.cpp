@@ -279,9 +279,9 @@ std::optional<vt::Decimal> OpenOn(const BookDocument& document, bool bill) {
 
 OpenAmountsById OpenByOrganisation(const Session& session) {
     OpenAmountsById open;
-    for (const auto& invoice : List<BookDocument>(session, Kinds::Invoice))
+    for (const auto& invoice : Readable<BookDocument>(session, Kinds::Invoice))
         if (const auto amount = OpenOn(invoice, false)) open[invoice.OrganizationId].Receivable += *amount;
-    for (const auto& bill : List<BookDocument>(session, Kinds::Bill))
+    for (const auto& bill : Readable<BookDocument>(session, Kinds::Bill))
         if (const auto amount = OpenOn(bill, true)) open[bill.OrganizationId].Payable += *amount;
     return open;
 }
@@ -302,7 +302,7 @@ std::vector<Organization> Organisations(const Session& session) {
 std::vector<Organization> Organisations(const Session& session, const OpenAmountsById& open) {
     std::map<std::string, PartyExtras, std::less<>> extras;
     for (const auto& [key, json] : session.List(Kinds::Party))
-        extras.emplace(key, vt::json::Deserialize<PartyExtras>(json, Wire()));
+        if (auto read = Relay::Readable<PartyExtras>(Kinds::Party, key, json, Wire())) extras.emplace(key, std::move(*read));
     std::vector<Organization> organisations;
     for (const auto& [key, json] : session.List("organization")) {
         const auto shared = Shared<Zv::OrganizationSummary>(json);

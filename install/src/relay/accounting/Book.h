@@ -10,6 +10,7 @@
 
 #include "Install/AccountingRelay.h"
 #include "Install/InstallStore.h"
+#include "relay/RelayKit.h"
 
 #include "Accounting/Application/AccountingRelayJson.h"
 #include "Accounting/Application/Documents/Bills.h"
@@ -92,6 +93,11 @@ template <class T> std::vector<T> List(const Session& session, std::string_view 
     for (const auto& [key, json] : session.List(kind))
         records.push_back(vt::json::Deserialize<T>(json, Wire()));
     return records;
+}
+// The same for a read: a record that cannot be read is left out (and logged) rather than failing the
+// whole answer. Commands keep List, which stops at such a record rather than act on part of the book.
+template <class T> std::vector<T> Readable(const Session& session, std::string_view kind) {
+    return AllReadable<T>(session, kind, Wire());
 }
 template <class T> void Put(Session& session, std::string_view kind, std::string_view key, const T& record) {
     session.Put(kind, key, Out(record));

@@ -474,7 +474,7 @@ public:
 
     RelayAnswer<vt::ReadOnlyList<PermissionRow>> PermissionsAsync() override {
         return m_store.Read([&](Session& session) {
-            return vt::ReadOnlyList<PermissionRow>(List<PermissionRow>(session, Kinds::Permission));
+            return vt::ReadOnlyList<PermissionRow>(Readable<PermissionRow>(session, Kinds::Permission));
         });
     }
 };

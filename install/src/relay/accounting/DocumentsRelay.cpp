@@ -119,15 +119,19 @@ private:
             m_invoices.clear();
             m_bills.clear();
             for (const auto& [number, json] : session.List(Kinds::Invoice))
-                Set(m_invoices, number, vt::json::Deserialize<BookDocument>(json, Wire()), false);
+                if (const auto document = Relay::Readable<BookDocument>(Kinds::Invoice, number, json, Wire()))
+                    Set(m_invoices, number, *document, false);
             for (const auto& [number, json] : session.List(Kinds::Bill))
-                Set(m_bills, number, vt::json::Deserialize<BookDocument>(json, Wire()), true);
+                if (const auto document = Relay::Readable<BookDocument>(Kinds::Bill, number, json, Wire()))
+                    Set(m_bills, number, *document, true);
         } else {
             for (const auto& [kind, number] : std::set(changes->begin(), changes->end())) {
                 const bool bill = kind == Kinds::Bill;
                 if (!bill && kind != Kinds::Invoice) continue;
                 auto& documents = bill ? m_bills : m_invoices;
-                if (const auto document = Get<BookDocument>(session, kind, number))
+                const auto json = session.Get(kind, number);
+                if (const auto document =
+                        json ? Relay::Readable<BookDocument>(kind, number, *json, Wire()) : std::nullopt)
                     Set(documents, number, *document, bill);
                 else
                     documents.erase(number);
@@ -217,7 +221,7 @@ public:
         const auto today = Today();
         return m_store.Read([&](Session& session) {
             InvoiceTotals totals;
-            for (const auto& invoice : List<BookDocument>(session, Kinds::Invoice)) {
+            for (const auto& invoice : Readable<BookDocument>(session, Kinds::Invoice)) {
                 if (static_cast<InvoiceStatus>(invoice.Status) != InvoiceStatus::Sent) continue;
                 const auto open = invoice.Outstanding();
                 totals.Outstanding += open;
@@ -326,7 +330,11 @@ public:
             auto invoice = RequireInvoice(session, number);
             const auto state = InvoiceRules::RecordPaymentState(InvoiceSummaryOf(invoice, ""));
             if (!state.Allowed) Refuse(*state.Why);
-            amount = Cents(amount);
+            // The book keeps whole cents: an amount finer than that is the caller's to settle, never
+            // rounded here without a word.
+            if (Cents(amount) != amount)
+                Refuse("A payment of " + amount.ToString() +
+                       " has more than the 2 decimals of the book's currency (USD); enter it in whole cents.");
             if (amount <= vt::Decimal()) Refuse("A payment must be more than nothing.");
             const auto outstanding = invoice.Outstanding();
             if (amount > outstanding)
