@@ -100,6 +100,10 @@ struct Transfer {
     std::optional<std::string> peerRefusal;
     bool useProxy = true;
     bool allowAutoRedirect = true;
+    // A request that may go out again when its connection closes before any byte of the answer came
+    // (the peer let a kept connection go as the request left): it does, once, on a new connection.
+    bool idempotent = false;
+    bool sentAgain = false;
 
     // The response being read.
     int32_t statusCode = 0;
@@ -108,6 +112,8 @@ struct Transfer {
     std::optional<Uri> redirectTarget;
     int32_t redirectStatus = 0;
     bool headersDelivered = false;
+    // Some byte of the answer (a status line, a header, the body) arrived on this hop.
+    bool answerStarted = false;
     // The most body bytes taken (0: no limit), what arrived so far, and the failure once past it.
     int64_t maxBodyBytes = 0;
     // Redirects are followed only within the request's own origin.
@@ -254,12 +260,27 @@ private:
             Add(transfer);
             return;
         }
+        if (MaySendAgain(*transfer, result)) {
+            transfer->sentAgain = true;
+            Add(transfer);
+            return;
+        }
         if (result == CURLE_OK) {
             if (!transfer->headersDelivered) DeliverHeaders(*transfer);
             Finish(*transfer, nullptr);
         } else {
             Finish(*transfer, Failure(*transfer, result));
         }
+    }
+
+    // A connection closed before any byte of the answer came: the peer let it go (a kept connection
+    // past its idle time, closed as the request left) or never read the request. A request that does
+    // no more when sent twice than once goes out again, once, on a new connection.
+    static bool MaySendAgain(const Transfer& transfer, CURLcode result) {
+        if (result != CURLE_SEND_ERROR && result != CURLE_RECV_ERROR && result != CURLE_GOT_NOTHING)
+            return false;
+        return transfer.idempotent && !transfer.sentAgain && !transfer.answerStarted && !transfer.finished &&
+               !transfer.bodyRefusal && !transfer.peerRefusal && !transfer.certificateRefusal;
     }
 
     // Ends the transfer: before its headers arrived the request fails, after them the body does.
@@ -367,6 +388,7 @@ private:
         transfer.statusCode = 0;
         transfer.reasonPhrase.clear();
         transfer.responseHeaders.clear();
+        transfer.answerStarted = false;
         transfer.certificateRefusal.reset();
         transfer.peerRefusal.reset();
     }
@@ -386,6 +408,7 @@ private:
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
         curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        if (transfer.sentAgain) curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
         if (transfer.timeLimit) {
             // What is left of the time-out for this hop; at least a millisecond, as 0 would mean none.
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -555,6 +578,7 @@ private:
         auto& transfer = *static_cast<Transfer*>(data);
         size_t total = size * count;
         std::string_view line(buffer, total);
+        transfer.answerStarted = true;
         if (transfer.headersDelivered) return total; // trailers
         if (line.starts_with("HTTP/")) {
             transfer.responseHeaders.clear();
@@ -636,6 +660,7 @@ private:
     static size_t OnBody(char* buffer, size_t size, size_t count, void* data) {
         auto& transfer = *static_cast<Transfer*>(data);
         size_t total = size * count;
+        transfer.answerStarted = true;
         // The body of a redirect being followed is not wanted; stopping here ends that hop at once.
         if (transfer.redirectTarget) return 0;
         // Past the limit the transfer ends here, before the bytes are kept; returning less than was
@@ -732,6 +757,7 @@ CurlHandler::SendAsync(std::shared_ptr<HttpRequestMessage> request, vt::Cancella
     transfer->peerValidation = m_peerValidation;
     transfer->useProxy = m_useProxy;
     transfer->allowAutoRedirect = m_allowAutoRedirect;
+    transfer->idempotent = request->IsIdempotent();
     transfer->maxBodyBytes = request->MaxResponseContentBufferSize().value_or(0);
     transfer->sameOriginOnly = !request->FollowsRedirectsElsewhere();
     transfer->timeLimit = request->TransferTimeLimit();

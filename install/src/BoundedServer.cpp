@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -43,15 +44,19 @@ public:
     void CloseAfterAnswer() { m_closeAfter = true; }
     bool ClosesAfterAnswer() const { return m_closeAfter; }
 
-    // Waits up to `idle` for the next request to begin; false when none comes or the server stops.
-    bool AwaitRequest(std::chrono::milliseconds idle, const std::atomic<socket_t>& listening) {
+    // Waits up to `idle` for the next request to begin, or up to `crowdedIdle` while `crowded` says
+    // so; false when none comes or the server stops.
+    template <class Crowded>
+    bool AwaitRequest(std::chrono::milliseconds idle, std::chrono::milliseconds crowdedIdle,
+                      const Crowded& crowded, const std::atomic<socket_t>& listening) {
         if (m_start < m_end) return true;
-        const auto until = Clock::now() + idle;
+        const auto started = Clock::now();
         do {
             if (listening == INVALID_SOCKET) return false;
             const auto ready = Wait(POLLIN, std::chrono::milliseconds(100));
             if (ready != 0) return ready > 0;
-        } while (Clock::now() < until);
+            if (Clock::now() - started >= crowdedIdle && crowded()) return false;
+        } while (Clock::now() - started < idle);
         return false;
     }
 
@@ -147,20 +152,31 @@ std::chrono::milliseconds Milliseconds(time_t seconds, time_t microseconds) {
     return std::chrono::milliseconds(seconds * 1000 + microseconds / 1000);
 }
 
+// How long a kept connection waits for its next request while every worker holds a connection.
+constexpr std::chrono::seconds CrowdedIdle{1};
+
 // The library's server with its connections read through a BoundedStream. The keep-alive count and
 // time and the read and write time-outs stay the library's settings.
 class Bounded final : public httplib::Server {
 public:
     explicit Bounded(RequestLimits limits) : m_limits(limits) {}
 
+    void ServeWith(size_t workers) {
+        m_workers = workers;
+        new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+    }
+
 private:
     bool process_and_close_socket(socket_t sock) override {
         BoundedStream stream(sock, Milliseconds(read_timeout_sec_, read_timeout_usec_),
                              Milliseconds(write_timeout_sec_, write_timeout_usec_));
         t_current = &stream;
+        ++m_serving;
+        const auto crowded = [this] { return m_workers > 0 && m_serving >= m_workers; };
         auto left = keep_alive_max_count_;
         bool answered = false;
-        while (left > 0 && stream.AwaitRequest(std::chrono::seconds(keep_alive_timeout_sec_), svr_sock_)) {
+        while (left > 0 && stream.AwaitRequest(std::chrono::seconds(keep_alive_timeout_sec_), CrowdedIdle,
+                                               crowded, svr_sock_)) {
             stream.Begin(m_limits);
             bool closed = false;
             answered = process_request(stream, left == 1, closed, nullptr);
@@ -168,12 +184,16 @@ private:
             --left;
         }
         t_current = nullptr;
+        --m_serving;
         ::shutdown(sock, SHUT_RDWR);
         ::close(sock);
         return answered;
     }
 
     RequestLimits m_limits;
+    // The workers set by ServeWith (0: not known), and how many connections they hold now.
+    size_t m_workers = 0;
+    std::atomic<size_t> m_serving{0};
 };
 
 } // namespace
@@ -188,6 +208,10 @@ void BoundedServer::AllowBody(size_t bytes) {
 
 void BoundedServer::CloseAfterAnswer() {
     if (t_current) t_current->CloseAfterAnswer();
+}
+
+void BoundedServer::ServeWith(httplib::Server& server, size_t workers) {
+    if (auto* bounded = dynamic_cast<Bounded*>(&server)) bounded->ServeWith(workers);
 }
 
 } // namespace Carrowen::Install

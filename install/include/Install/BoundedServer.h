@@ -38,6 +38,12 @@ public:
     // From a pre-routing handler: the connection is closed once the answer is written, so nothing
     // the caller sent after its headers is read.
     static void CloseAfterAnswer();
+
+    // Serves the connections of a server Make made on `workers` threads, one connection each. A kept
+    // connection waits for its next request for the server's keep-alive time while a worker is free;
+    // while every worker holds a connection, one that has waited a second lets its worker go, so that
+    // a caller whose connection waits for a worker is not kept waiting for the whole keep-alive time.
+    static void ServeWith(httplib::Server& server, size_t workers);
 };
 
 } // namespace Carrowen::Install
