@@ -152,8 +152,32 @@ std::chrono::milliseconds Milliseconds(time_t seconds, time_t microseconds) {
     return std::chrono::milliseconds(seconds * 1000 + microseconds / 1000);
 }
 
-// How long a kept connection waits for its next request while every worker holds a connection.
-constexpr std::chrono::seconds CrowdedIdle{1};
+// While a connection waits for a worker, how long a kept connection waits for its next request, and
+// how long one holds its worker before its next answer says it closes: the waiting caller then takes
+// the worker, and the one that let go joins the queue behind it with a new connection. Without this a
+// client that keeps asking holds its worker for good, and one more client than there are workers
+// waits until another stops.
+constexpr std::chrono::milliseconds CrowdedIdle{200};
+constexpr std::chrono::milliseconds CrowdedHold{200};
+
+// The library's pool of workers, counting the connections that wait for one.
+class CountingPool final : public httplib::TaskQueue {
+public:
+    CountingPool(size_t workers, std::atomic<size_t>& waiting) : m_pool(workers), m_waiting(waiting) {}
+
+    void enqueue(std::function<void()> work) override {
+        ++m_waiting;
+        m_pool.enqueue([this, work = std::move(work)] {
+            --m_waiting;
+            work();
+        });
+    }
+    void shutdown() override { m_pool.shutdown(); }
+
+private:
+    httplib::ThreadPool m_pool;
+    std::atomic<size_t>& m_waiting;
+};
 
 // The library's server with its connections read through a BoundedStream. The keep-alive count and
 // time and the read and write time-outs stay the library's settings.
@@ -162,8 +186,7 @@ public:
     explicit Bounded(RequestLimits limits) : m_limits(limits) {}
 
     void ServeWith(size_t workers) {
-        m_workers = workers;
-        new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+        new_task_queue = [this, workers] { return new CountingPool(workers, m_waiting); };
     }
 
 private:
@@ -171,29 +194,30 @@ private:
         BoundedStream stream(sock, Milliseconds(read_timeout_sec_, read_timeout_usec_),
                              Milliseconds(write_timeout_sec_, write_timeout_usec_));
         t_current = &stream;
-        ++m_serving;
-        const auto crowded = [this] { return m_workers > 0 && m_serving >= m_workers; };
+        const auto crowded = [this] { return m_waiting > 0; };
+        const auto held = std::chrono::steady_clock::now();
         auto left = keep_alive_max_count_;
         bool answered = false;
         while (left > 0 && stream.AwaitRequest(std::chrono::seconds(keep_alive_timeout_sec_), CrowdedIdle,
                                                crowded, svr_sock_)) {
             stream.Begin(m_limits);
             bool closed = false;
-            answered = process_request(stream, left == 1, closed, nullptr);
+            // The answer says the connection closes, so the client opens another for its next call
+            // rather than sending it on one about to go.
+            const bool last = left == 1 || (crowded() && std::chrono::steady_clock::now() - held >= CrowdedHold);
+            answered = process_request(stream, last, closed, nullptr);
             if (!answered || closed || stream.ClosesAfterAnswer()) break;
             --left;
         }
         t_current = nullptr;
-        --m_serving;
         ::shutdown(sock, SHUT_RDWR);
         ::close(sock);
         return answered;
     }
 
     RequestLimits m_limits;
-    // The workers set by ServeWith (0: not known), and how many connections they hold now.
-    size_t m_workers = 0;
-    std::atomic<size_t> m_serving{0};
+    // Connections accepted and waiting for a worker of the pool ServeWith set.
+    std::atomic<size_t> m_waiting{0};
 };
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <httplib.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -324,7 +325,7 @@ TEST_F(InstallHardening, TheInstallKeepsAConnectionAcrossAPauseOfSeconds) {
     EXPECT_FALSE(closed);
 }
 
-TEST(BoundedServerWorkers, AnIdleConnectionLetsItsWorkerGoWhenAnotherCallerWaits) {
+TEST(BoundedServerWorkers, AKeptConnectionLetsItsWorkerGoToACallerThatWaits) {
     auto server = Carrowen::Install::BoundedServer::Make({});
     server->set_keep_alive_timeout(60);
     Carrowen::Install::BoundedServer::ServeWith(*server, 1);
@@ -343,6 +344,31 @@ TEST(BoundedServerWorkers, AnIdleConnectionLetsItsWorkerGoWhenAnotherCallerWaits
     auto answer = second.Get("/hello");
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->body, "hello");
+
+    // A client that keeps asking on its kept connection is told, with an answer, that it closes, and
+    // asks again on a new one behind the caller that waited; neither sees a call fail.
+    std::atomic<bool> stop{false};
+    std::atomic<int> failed{0}, asked{0};
+    std::thread busy([&] {
+        httplib::Client http("127.0.0.1", port);
+        http.set_keep_alive(true);
+        http.set_read_timeout(20, 0);
+        while (!stop) {
+            auto got = http.Get("/hello");
+            ++asked;
+            if (!got || got->body != "hello") ++failed;
+        }
+    });
+    while (asked < 5)
+        std::this_thread::yield();
+    httplib::Client waiting("127.0.0.1", port);
+    waiting.set_read_timeout(2, 0);
+    auto served = waiting.Get("/hello");
+    stop = true;
+    busy.join();
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->body, "hello");
+    EXPECT_EQ(failed, 0);
 
     server->stop();
     serving.join();

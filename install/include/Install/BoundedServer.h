@@ -40,9 +40,10 @@ public:
     static void CloseAfterAnswer();
 
     // Serves the connections of a server Make made on `workers` threads, one connection each. A kept
-    // connection waits for its next request for the server's keep-alive time while a worker is free;
-    // while every worker holds a connection, one that has waited a second lets its worker go, so that
-    // a caller whose connection waits for a worker is not kept waiting for the whole keep-alive time.
+    // connection waits for its next request for the server's keep-alive time; while another connection
+    // waits for a worker, one idle for a moment lets its worker go, and one that has held its worker
+    // for a moment closes with its next answer, so that a waiting caller is served within moments
+    // rather than after the keep-alive time or when another client stops.
     static void ServeWith(httplib::Server& server, size_t workers);
 };
 
