@@ -1,7 +1,11 @@
 // Loopback round trips: the HTTP client through a chain of delegating handlers, next to a bare curl
 // easy handle asking the same server the same thing. Both reuse their connection, so the difference is
-// the client's own cost (handler chain, engine thread, task completions).
+// the client's own cost (handler chain, engine thread, task completions). The one-at-a-time pair runs
+// on a quiet machine and with 24 threads of other work beside it (the argument "busy"); scripts/run-bench
+// repeats them interleaved and prints the client's ratio to bare curl with its spread.
 
+#include "BusyThreads.h"
+#include "CallTimes.h"
 #include "LoopbackServer.h"
 
 #include "vt/clock.h"
@@ -10,6 +14,8 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +35,7 @@ public:
 
 void BareCurlEasy(benchmark::State& state) {
     std::string url = Url();
+    bench::BusyThreads busy(state.range(0));
     CURL* easy = curl_easy_init();
     std::string body;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
@@ -36,27 +43,28 @@ void BareCurlEasy(benchmark::State& state) {
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &bench::AppendToString);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-    for (auto _ : state) {
+    bench::MeasureCalls(state, [&] {
         body.clear();
         if (curl_easy_perform(easy) != CURLE_OK || body != "hello") state.SkipWithError("request failed");
         benchmark::DoNotOptimize(body);
-    }
+    });
     curl_easy_cleanup(easy);
 }
-BENCHMARK(BareCurlEasy)->UseRealTime();
+BENCHMARK(BareCurlEasy)->ArgName("busy")->Arg(0)->Arg(24)->UseRealTime();
 
 void HttpClientThroughTwoDelegatingHandlers(benchmark::State& state) {
     std::string url = Url();
+    bench::BusyThreads busy(state.range(0));
     auto chain = std::make_shared<PassThrough>(
         std::make_shared<PassThrough>(std::make_shared<vt::http::CurlHandler>()));
     vt::http::HttpClient client(chain);
-    for (auto _ : state) {
+    bench::MeasureCalls(state, [&] {
         std::string body = client.GetStringAsync(url).GetResult();
         if (body != "hello") state.SkipWithError("request failed");
         benchmark::DoNotOptimize(body);
-    }
+    });
 }
-BENCHMARK(HttpClientThroughTwoDelegatingHandlers)->UseRealTime();
+BENCHMARK(HttpClientThroughTwoDelegatingHandlers)->ArgName("busy")->Arg(0)->Arg(24)->UseRealTime();
 
 constexpr int AtOnce = 100;
 

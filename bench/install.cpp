@@ -1,10 +1,11 @@
 // The local install at volume, with 100,000 containers and 50,000 orders in its store: its start on the
 // filled data folder, the orders list and an order save answered by its relay (in the process, without
-// HTTP), and fifty clients listing at once against the real program over HTTP.
+// HTTP), fifty (and two hundred) clients listing at once against the real program over HTTP, and fifty
+// clients saving at once over HTTP beside fifty writers making the same upsert in SQLite directly.
 //
-// The fifty clients run for INSTALL_BENCH_SECONDS seconds (3 unless set; 30 for the figures of record,
-// 600 for the install's memory over time, which is reported after 1, 5 and 10 minutes) and count every
-// call that fails.
+// The many clients run for INSTALL_BENCH_SECONDS seconds (3 unless set; 30 for the figures of record,
+// 600 for the install's memory over time, which is reported after 1, 5 and 10 minutes), count every
+// call that fails and report the median, 99th-percentile and slowest call.
 
 #include "InstallProcess.h"
 
@@ -23,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
@@ -171,6 +173,18 @@ void ReportMedian(benchmark::State& state, std::vector<double>& micros) {
     state.counters["p50_ms"] = micros[micros.size() / 2] / 1000.0;
 }
 
+// Reports the median, 99th-percentile and slowest of the calls each thread timed, in milliseconds.
+void ReportSpread(benchmark::State& state, const std::vector<std::vector<double>>& perThread) {
+    std::vector<double> micros;
+    for (const auto& times : perThread)
+        micros.insert(micros.end(), times.begin(), times.end());
+    if (micros.empty()) return;
+    std::sort(micros.begin(), micros.end());
+    state.counters["p50_ms"] = micros[micros.size() / 2] / 1000.0;
+    state.counters["p99_ms"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)] / 1000.0;
+    state.counters["max_ms"] = micros.back() / 1000.0;
+}
+
 template <class Call> double Micros(Call&& call) {
     const auto started = std::chrono::steady_clock::now();
     call();
@@ -274,6 +288,7 @@ void BM_FiftyClientsListing(benchmark::State& state) {
         std::atomic<int64_t> slowestMicros{0};
         std::mutex reasonsGate;
         std::vector<std::string> reasons;
+        std::vector<std::vector<double>> callMicros(static_cast<size_t>(clients));
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         std::vector<std::thread> threads;
         for (int c = 0; c < clients; ++c)
@@ -306,6 +321,7 @@ void BM_FiftyClientsListing(benchmark::State& state) {
                     const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
                                             std::chrono::steady_clock::now() - started)
                                             .count();
+                    callMicros[static_cast<size_t>(c)].push_back(static_cast<double>(micros));
                     int64_t slowest = slowestMicros.load();
                     while (micros > slowest && !slowestMicros.compare_exchange_weak(slowest, micros)) {
                     }
@@ -366,6 +382,7 @@ void BM_FiftyClientsListing(benchmark::State& state) {
         state.counters["failed"] = static_cast<double>(failures.load());
         state.counters["calls_per_s"] = static_cast<double>(calls.load()) / seconds;
         state.counters["slowest_ms"] = static_cast<double>(slowestMicros.load()) / 1000.0;
+        ReportSpread(state, callMicros);
         state.counters["MB_per_s"] = static_cast<double>(bytes.load()) / 1e6 / seconds;
         state.counters["saves"] = static_cast<double>(saves.load());
         state.counters["failed_saves"] = static_cast<double>(failedSaves.load());
@@ -382,8 +399,131 @@ void BM_FiftyClientsListing(benchmark::State& state) {
 BENCHMARK(BM_FiftyClientsListing)
     ->Args({50, 0})
     ->Args({50, 1})
+    ->Args({200, 1})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
+
+// Runs `clients` threads for the benchmark's seconds, each calling `call(thread)` again and again; a
+// call answers false when it failed. Reports the calls, the failed ones and the spread of their times.
+template <class Call> void ManyAtOnce(benchmark::State& state, int clients, Call&& call) {
+    const auto seconds = BenchSeconds();
+    std::atomic<int64_t> calls{0}, failures{0};
+    std::vector<std::vector<double>> micros(static_cast<size_t>(clients));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c)
+        threads.emplace_back([&, c] {
+            while (std::chrono::steady_clock::now() < until) {
+                bool answered = false;
+                micros[static_cast<size_t>(c)].push_back(Micros([&] { answered = call(c); }));
+                ++calls;
+                if (!answered) ++failures;
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    state.counters["clients"] = clients;
+    state.counters["calls"] = static_cast<double>(calls.load());
+    state.counters["failed"] = static_cast<double>(failures.load());
+    state.counters["calls_per_s"] = static_cast<double>(calls.load()) / seconds;
+    ReportSpread(state, micros);
+    if (failures.load() > 0)
+        state.SkipWithError((std::to_string(failures.load()) + " of " + std::to_string(calls.load()) +
+                             " calls failed").c_str());
+}
+
+// Orders of the demo company as they are stored, one a client and no two clients the same one (a save
+// of an order another client changed meanwhile is refused, as the editor's would be); as many clients
+// as there are orders when there are fewer.
+std::vector<std::pair<std::string, std::string>> OrdersToSave(Volume& volume, int clients) {
+    return volume.store.Read([&](InstallStore::Session& s) {
+        auto orders = s.List("order");
+        orders.resize(std::min(orders.size(), static_cast<size_t>(clients)));
+        return orders;
+    });
+}
+
+// Fifty clients, each on its own kept connection, saving an order of their own again and again
+// against the real program over HTTP: each save is the install's upsert and commit with the relay's
+// checks and the HTTP around them. Its anchor is the next benchmark.
+void BM_FiftyClientsSaving(benchmark::State& state) {
+    auto& volume = DemoOnly();
+    const auto orders = OrdersToSave(volume, static_cast<int>(state.range(0)));
+    const int clients = static_cast<int>(orders.size());
+    vt::testing::InstallProcess install(CARROWEN_INSTALL_PROGRAM, volume.folder);
+    const auto headers = Bearer(volume.folder);
+    std::vector<std::unique_ptr<httplib::Client>> connections;
+    for (int c = 0; c < clients; ++c) {
+        auto& http = *connections.emplace_back(std::make_unique<httplib::Client>("127.0.0.1", install.Port()));
+        http.set_keep_alive(true);
+        http.set_tcp_nodelay(true);
+        http.set_read_timeout(30, 0);
+    }
+    // Each save sends the order as the last one stored it, as an editor saving after each change would.
+    std::vector<std::string> current;
+    for (const auto& order : orders)
+        current.push_back(order.second);
+    for (auto _ : state)
+        ManyAtOnce(state, clients, [&](int c) {
+            auto& order = current[static_cast<size_t>(c)];
+            const auto body = RelayCall("IOrderCommands", "SaveAsync", "fde92ef2fba67d22",
+                                        "{\"save\":{\"order\":" + order + "}}");
+            auto result = connections[static_cast<size_t>(c)]->Post("/data/relay/call", headers, body,
+                                                                     "application/json");
+            if (!result || result->status != 200 || !Saved(result->body)) return false;
+            const auto envelope = vt::json::Parse(result->body);
+            order = vt::json::Serialize(*envelope.TryGetProperty("value")->TryGetProperty("order"));
+            return true;
+        });
+}
+BENCHMARK(BM_FiftyClientsSaving)->Arg(50)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// The anchor: fifty writers making the same upsert of the same order texts in SQLite directly, each
+// on a connection of its own to a store of the install's layout (WAL, synced at each commit), one
+// transaction a save, as the install's writer makes it.
+void BM_FiftyWritersUpsertingInSqlite(benchmark::State& state) {
+    auto& volume = DemoOnly();
+    const auto orders = OrdersToSave(volume, static_cast<int>(state.range(0)));
+    const int clients = static_cast<int>(orders.size());
+    const auto folder = Folder("sqlite");
+    const auto file = (folder / "anchor.sqlite").string();
+    std::vector<sqlite3*> connections(static_cast<size_t>(clients));
+    std::vector<sqlite3_stmt*> upserts(static_cast<size_t>(clients));
+    for (int c = 0; c < clients; ++c) {
+        auto*& db = connections[static_cast<size_t>(c)];
+        if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) std::abort();
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", nullptr, nullptr, nullptr);
+        if (c == 0)
+            sqlite3_exec(db,
+                         "CREATE TABLE IF NOT EXISTS records(kind TEXT NOT NULL, key TEXT NOT NULL, json TEXT "
+                         "NOT NULL, PRIMARY KEY(kind, key)) WITHOUT ROWID;",
+                         nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO records(kind, key, json) VALUES('order', ?1, ?2) "
+                           "ON CONFLICT(kind, key) DO UPDATE SET json = excluded.json",
+                           -1, &upserts[static_cast<size_t>(c)], nullptr);
+    }
+    for (auto _ : state)
+        ManyAtOnce(state, clients, [&](int c) {
+            auto* db = connections[static_cast<size_t>(c)];
+            auto* upsert = upserts[static_cast<size_t>(c)];
+            const auto& [ref, json] = orders[static_cast<size_t>(c)];
+            if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+            sqlite3_bind_text(upsert, 1, ref.c_str(), static_cast<int>(ref.size()), SQLITE_STATIC);
+            sqlite3_bind_text(upsert, 2, json.c_str(), static_cast<int>(json.size()), SQLITE_STATIC);
+            const bool stored = sqlite3_step(upsert) == SQLITE_DONE;
+            sqlite3_reset(upsert);
+            return sqlite3_exec(db, stored ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                   stored;
+        });
+    for (int c = 0; c < clients; ++c) {
+        sqlite3_finalize(upserts[static_cast<size_t>(c)]);
+        sqlite3_close(connections[static_cast<size_t>(c)]);
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_FiftyWritersUpsertingInSqlite)->Arg(50)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 } // namespace

@@ -1,7 +1,11 @@
 // One relay call through the whole client (arguments built, envelope posted to a fake install on
 // 127.0.0.1, reply parsed and bound) next to a bare curl easy handle posting the same bytes to the same
-// server. Both reuse their connection, so the difference is the relay client's own cost.
+// server. Both reuse their connection, so the difference is the relay client's own cost. The
+// one-at-a-time calls run on a quiet machine and with 24 threads of other work beside them (the
+// argument "busy").
 
+#include "BusyThreads.h"
+#include "CallTimes.h"
 #include "LoopbackServer.h"
 
 #include "Kernel/Application/Relay/HttpRelayTransport.h"
@@ -68,29 +72,15 @@ std::string EnvelopeBody() {
     return vt::json::Serialize(call, RelayEnvelopeJson());
 }
 
-// Runs call() once per iteration and reports the median and 99th-percentile call in microseconds.
-template <class Call> void MeasureCalls(benchmark::State& state, Call&& call) {
-    std::vector<double> micros;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        call();
-        micros.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    if (micros.empty()) return;
-    std::sort(micros.begin(), micros.end());
-    state.counters["p50_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-}
-
 void BM_RelayClientCall(benchmark::State& state) {
+    bench::BusyThreads busy(state.range(0));
     auto http = std::make_shared<vt::http::HttpClient>();
     http->SetBaseAddress(vt::Uri(BaseAddress() + "data/"));
     RelayClient client(std::make_shared<HttpRelayTransport>(http, "relay/"), "bench");
     auto rowsType = RelayJsonTypes::Require<std::vector<OrderRow>>(BenchJson());
     auto textType = RelayJsonTypes::Require<std::string>(BenchJson());
     auto numberType = RelayJsonTypes::Require<int32_t>(BenchJson());
-    MeasureCalls(state, [&] {
+    bench::MeasureCalls(state, [&] {
         RelayArgs args;
         args.Add("terminalId", std::string("T4"), textType).Add("page", 1, numberType);
         auto rows = client
@@ -100,14 +90,15 @@ void BM_RelayClientCall(benchmark::State& state) {
         benchmark::DoNotOptimize(rows);
     });
 }
-BENCHMARK(BM_RelayClientCall)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_RelayClientCall)->ArgName("busy")->Arg(0)->Arg(24)->UseRealTime()->MinTime(1.0);
 
 // The same bytes through the HTTP client alone: separates the relay layer's cost from the HTTP stack's.
 void BM_HttpClientPost(benchmark::State& state) {
     const std::string body = EnvelopeBody();
+    bench::BusyThreads busy(state.range(0));
     vt::http::HttpClient http;
     http.SetBaseAddress(vt::Uri(BaseAddress() + "data/"));
-    MeasureCalls(state, [&] {
+    bench::MeasureCalls(state, [&] {
         auto content = std::make_shared<vt::http::ByteArrayContent>(body);
         content->Headers().SetContentType(vt::http::MediaTypeHeaderValue{"application/json", std::nullopt});
         auto response = http.PostAsync("relay/call", content).GetResult();
@@ -115,11 +106,12 @@ void BM_HttpClientPost(benchmark::State& state) {
         benchmark::DoNotOptimize(bytes);
     });
 }
-BENCHMARK(BM_HttpClientPost)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_HttpClientPost)->ArgName("busy")->Arg(0)->Arg(24)->UseRealTime()->MinTime(1.0);
 
 void BM_BareCurlPost(benchmark::State& state) {
     const std::string body = EnvelopeBody();
     const std::string url = BaseAddress() + "data/relay/call";
+    bench::BusyThreads busy(state.range(0));
     CURL* curl = curl_easy_init();
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
     std::string response;
@@ -132,7 +124,7 @@ void BM_BareCurlPost(benchmark::State& state) {
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-    MeasureCalls(state, [&] {
+    bench::MeasureCalls(state, [&] {
         response.clear();
         if (curl_easy_perform(curl) != CURLE_OK) state.SkipWithError("curl failed");
         benchmark::DoNotOptimize(response);
@@ -140,7 +132,7 @@ void BM_BareCurlPost(benchmark::State& state) {
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
 }
-BENCHMARK(BM_BareCurlPost)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_BareCurlPost)->ArgName("busy")->Arg(0)->Arg(24)->UseRealTime()->MinTime(1.0);
 
 constexpr int AtOnce = 100;
 

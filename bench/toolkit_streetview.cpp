@@ -51,13 +51,16 @@ void Populate(StreetView& view, int buildings, int roads) {
     }
 }
 
-void StreetFrame(benchmark::State& state, double pitch, double eye) {
+// bands: 1 draws on this thread; 0 as the window draws, in the window host's bands, the frame ending
+// when its pixels are drawn.
+void StreetFrame(benchmark::State& state, double pitch, double eye, int bands = 1) {
     auto view = std::make_shared<StreetView>();
     view->SetBounds(Gfx::Rect::FromXYWH(0, 0, Width, Height));
     Populate(*view, 2000, 500);
     view->SetPitch(pitch);
     view->SetEyeMetres(eye);
     auto surface = Gfx::Surface::MakeRaster(Width, Height);
+    surface->DrawInBands(bands);
     auto& canvas = surface->GetCanvas();
     double bearing = 0;
     bench::MeasureFrames(state, [&] {
@@ -65,8 +68,10 @@ void StreetFrame(benchmark::State& state, double pitch, double eye) {
         view->Update(1.0f / 60);
         view->Layout();
         view->Draw(canvas);
+        surface->Flush();
     });
     state.counters["drawn"] = double(view->DrawnBuildings().size());
+    state.counters["bands"] = surface->BandCount();
 }
 
 void StreetViewFrameStreet(benchmark::State& state) {
@@ -75,6 +80,10 @@ void StreetViewFrameStreet(benchmark::State& state) {
 
 void StreetViewFrameDrone(benchmark::State& state) {
     StreetFrame(state, 35, 120);
+}
+
+void StreetViewFrameDroneInTheWindowsBands(benchmark::State& state) {
+    StreetFrame(state, 35, 120, 0);
 }
 
 void LayerPanelFrame(benchmark::State& state) {
@@ -123,4 +132,5 @@ void LayerPanelFrame(benchmark::State& state) {
 
 BENCHMARK(StreetViewFrameStreet)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(StreetViewFrameDrone)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(StreetViewFrameDroneInTheWindowsBands)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(LayerPanelFrame)->Unit(benchmark::kMillisecond)->Iterations(1000);

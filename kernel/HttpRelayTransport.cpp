@@ -122,6 +122,13 @@ std::optional<RelayReply> TryReadReply(std::string_view body, vt::json::ElementS
     }
 }
 
+// Whether the call only reads, so that sending it twice does no more than sending it once: the
+// operations of a port named for reading (its name ends in "Queries" or "Reads") change nothing.
+bool IsRead(const RelayCall& call) {
+    const std::string_view port = call.Port;
+    return port.ends_with("Queries") || port.ends_with("Reads");
+}
+
 // Sends the call and reads the answer; with `readValue`, the value of a reply without a fault goes to it
 // instead of into the reply, and a small reply is read where it arrived, on the network's thread.
 vt::Task<RelayReply> SendCoreAsync(std::shared_ptr<HttpClient> client, std::string endpoint, RelayCall call,
@@ -136,6 +143,8 @@ vt::Task<RelayReply> SendCoreAsync(std::shared_ptr<HttpClient> client, std::stri
     request->SetMaxResponseContentBufferSize(static_cast<int64_t>(MaxReplyBytes));
     // The call and its token go only to the install's own address.
     request->SetFollowsRedirectsElsewhere(false);
+    // A read goes out again when the install let its connection go as the call left.
+    request->SetIdempotent(IsRead(call));
 
     std::optional<RelayFault> failure;
     std::optional<RelayReply> reply;

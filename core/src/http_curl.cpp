@@ -24,6 +24,15 @@ namespace {
 
 constexpr std::string_view SslFailure = "The SSL connection could not be established, see inner exception.";
 
+// How long a caller performing its own request waits on it before the engine thread takes it over,
+// and the largest request body it sends itself.
+constexpr auto PerformHereWait = std::chrono::milliseconds(2);
+constexpr size_t PerformHereBodyBytes = 64 * 1024;
+
+// Set on a thread while it drives the multi handle: the engine thread, or a caller performing its own
+// request (and whatever completions that runs). Such a thread never tries to drive it again.
+thread_local bool t_driving = false;
+
 std::string_view TrimLine(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);
@@ -100,6 +109,10 @@ struct Transfer {
     std::optional<std::string> peerRefusal;
     bool useProxy = true;
     bool allowAutoRedirect = true;
+    // A request that may go out again when its connection closes before any byte of the answer came
+    // (the peer let a kept connection go as the request left): it does, once, on a new connection.
+    bool idempotent = false;
+    bool sentAgain = false;
 
     // The response being read.
     int32_t statusCode = 0;
@@ -108,6 +121,8 @@ struct Transfer {
     std::optional<Uri> redirectTarget;
     int32_t redirectStatus = 0;
     bool headersDelivered = false;
+    // Some byte of the answer (a status line, a header, the body) arrived on this hop.
+    bool answerStarted = false;
     // The most body bytes taken (0: no limit), what arrived so far, and the failure once past it.
     int64_t maxBodyBytes = 0;
     // Redirects are followed only within the request's own origin.
@@ -134,8 +149,10 @@ struct Transfer {
 class CurlEngine;
 CurlEngine& Engine();
 
-// Drives every transfer of the process on one thread over one curl multi handle, so connections are
-// shared and no pool thread ever blocks on the network.
+// Every transfer of the process goes over one curl multi handle, so connections are shared. The engine
+// thread drives it whenever a transfer is in flight; a caller whose request finds nothing else in
+// flight performs it itself on the same handle (see PerformHere), and leaves it to the engine thread
+// when the answer is slow. Whoever drives the handle holds m_drive.
 class CurlEngine {
 public:
     CurlEngine() {
@@ -149,6 +166,7 @@ public:
             std::scoped_lock lock(m_mutex);
             m_stopping = true;
         }
+        m_idle.notify_all();
         curl_multi_wakeup(m_multi);
         m_thread.join();
         for (auto& [easy, transfer] : m_active)
@@ -159,17 +177,19 @@ public:
 
     // Runs the command on the engine thread, soon.
     void Post(std::function<void()> command) {
-        bool parked;
+        Parked parked;
         {
             std::scoped_lock lock(m_mutex);
             m_commands.push_back(std::move(command));
             parked = m_parked;
         }
         // A busy engine takes the command on its next pass without being woken.
-        if (parked) curl_multi_wakeup(m_multi);
+        if (parked == Parked::Polling) curl_multi_wakeup(m_multi);
+        else if (parked == Parked::Idle) m_idle.notify_one();
     }
 
     void Start(const std::shared_ptr<Transfer>& transfer) {
+        if (PerformHere(transfer)) return;
         Post([this, transfer] { Add(transfer); });
     }
 
@@ -183,9 +203,15 @@ public:
     }
 
 private:
+    // Where the engine thread waits: in curl_multi_poll while transfers are in flight (curl_multi_wakeup
+    // wakes it), on m_idle while none is and the handle is free for a caller to drive.
+    enum class Parked { No, Polling, Idle };
+
     void Run() {
+        t_driving = true;
         // Swapped with the queue each pass, so both keep their capacity and an idle pass allocates nothing.
         std::vector<std::function<void()>> commands;
+        std::unique_lock drive(m_drive);
         while (true) {
             {
                 std::scoped_lock lock(m_mutex);
@@ -195,30 +221,79 @@ private:
             for (auto& command : commands)
                 command();
             commands.clear();
-            int running = 0;
-            curl_multi_perform(m_multi, &running);
-            int queued = 0;
-            while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
-                if (message->msg != CURLMSG_DONE) continue;
-                auto found = m_active.find(message->easy_handle);
-                if (found == m_active.end()) continue;
-                auto transfer = found->second;
-                Done(transfer, message->data.result);
+            Pass();
+            std::unique_lock lock(m_mutex);
+            if (!m_commands.empty() || m_stopping) continue;
+            if (m_active.empty()) {
+                m_parked = Parked::Idle;
+                drive.unlock();
+                m_idle.wait(lock, [this] { return !m_commands.empty() || m_stopping; });
+                m_parked = Parked::No;
+                lock.unlock();
+                // A caller performing its own request holds the handle until it is done with it.
+                drive.lock();
+                continue;
             }
-            // Swapped first: completions may start transfers of their own, which defer again.
-            m_running.swap(m_deferred);
-            for (auto& work : m_running)
-                work();
-            m_running.clear();
-            {
-                std::scoped_lock lock(m_mutex);
-                if (!m_commands.empty() || m_stopping) continue;
-                m_parked = true;
-            }
+            m_parked = Parked::Polling;
+            lock.unlock();
             curl_multi_poll(m_multi, nullptr, 0, 1000, nullptr);
-            std::scoped_lock lock(m_mutex);
-            m_parked = false;
+            lock.lock();
+            m_parked = Parked::No;
         }
+    }
+
+    // One pass over the transfers: moves them on, ends the finished ones and runs what their ends
+    // deferred. Only with m_drive held.
+    void Pass() {
+        int running = 0;
+        curl_multi_perform(m_multi, &running);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            auto found = m_active.find(message->easy_handle);
+            if (found == m_active.end()) continue;
+            auto transfer = found->second;
+            Done(transfer, message->data.result);
+        }
+        // Swapped first: completions may start transfers of their own, which defer again.
+        m_running.swap(m_deferred);
+        for (auto& work : m_running)
+            work();
+        m_running.clear();
+    }
+
+    // A small request that finds no other transfer in flight is performed on the calling thread: it
+    // waits on its own socket as a plain blocking request would, rather than waking the engine thread to
+    // send it and being woken by it again with the answer (on a busy machine each wake-up is a trip
+    // through the scheduler, often to another core). An answer that has not come within PerformHereWait
+    // is left to the engine thread, which carries on with the same transfer on the same handle. False
+    // when the request must go to the engine thread instead.
+    bool PerformHere(const std::shared_ptr<Transfer>& transfer) {
+        if (t_driving) return false;
+        if (transfer->body && transfer->body->size() > PerformHereBodyBytes) return false;
+        std::unique_lock drive(m_drive, std::try_to_lock);
+        if (!drive.owns_lock()) return false;
+        {
+            std::scoped_lock lock(m_mutex);
+            if (m_stopping || !m_commands.empty()) return false;
+        }
+        if (!m_active.empty()) return false;
+        t_driving = true;
+        Add(transfer);
+        const auto until = std::chrono::steady_clock::now() + PerformHereWait;
+        while (true) {
+            Pass();
+            if (transfer->finished) break;
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (left.count() <= 0) break;
+            curl_multi_wait(m_multi, nullptr, 0, static_cast<int>(left.count()), nullptr);
+        }
+        t_driving = false;
+        const bool inFlight = !m_active.empty();
+        drive.unlock();
+        // The engine thread carries on with what is still in flight.
+        if (inFlight) Post([] {});
+        return true;
     }
 
     void Add(const std::shared_ptr<Transfer>& transfer) {
@@ -254,12 +329,27 @@ private:
             Add(transfer);
             return;
         }
+        if (MaySendAgain(*transfer, result)) {
+            transfer->sentAgain = true;
+            Add(transfer);
+            return;
+        }
         if (result == CURLE_OK) {
             if (!transfer->headersDelivered) DeliverHeaders(*transfer);
             Finish(*transfer, nullptr);
         } else {
             Finish(*transfer, Failure(*transfer, result));
         }
+    }
+
+    // A connection closed before any byte of the answer came: the peer let it go (a kept connection
+    // past its idle time, closed as the request left) or never read the request. A request that does
+    // no more when sent twice than once goes out again, once, on a new connection.
+    static bool MaySendAgain(const Transfer& transfer, CURLcode result) {
+        if (result != CURLE_SEND_ERROR && result != CURLE_RECV_ERROR && result != CURLE_GOT_NOTHING)
+            return false;
+        return transfer.idempotent && !transfer.sentAgain && !transfer.answerStarted && !transfer.finished &&
+               !transfer.bodyRefusal && !transfer.peerRefusal && !transfer.certificateRefusal;
     }
 
     // Ends the transfer: before its headers arrived the request fails, after them the body does.
@@ -367,6 +457,7 @@ private:
         transfer.statusCode = 0;
         transfer.reasonPhrase.clear();
         transfer.responseHeaders.clear();
+        transfer.answerStarted = false;
         transfer.certificateRefusal.reset();
         transfer.peerRefusal.reset();
     }
@@ -386,6 +477,7 @@ private:
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
         curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        if (transfer.sentAgain) curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
         if (transfer.timeLimit) {
             // What is left of the time-out for this hop; at least a millisecond, as 0 would mean none.
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -555,6 +647,7 @@ private:
         auto& transfer = *static_cast<Transfer*>(data);
         size_t total = size * count;
         std::string_view line(buffer, total);
+        transfer.answerStarted = true;
         if (transfer.headersDelivered) return total; // trailers
         if (line.starts_with("HTTP/")) {
             transfer.responseHeaders.clear();
@@ -636,6 +729,7 @@ private:
     static size_t OnBody(char* buffer, size_t size, size_t count, void* data) {
         auto& transfer = *static_cast<Transfer*>(data);
         size_t total = size * count;
+        transfer.answerStarted = true;
         // The body of a redirect being followed is not wanted; stopping here ends that hop at once.
         if (transfer.redirectTarget) return 0;
         // Past the limit the transfer ends here, before the bytes are kept; returning less than was
@@ -653,11 +747,14 @@ private:
 
     CURLM* m_multi = nullptr;
     std::thread m_thread;
+    // Held by the thread that drives the multi handle; everything below m_idle is touched only by it.
+    std::mutex m_drive;
     std::mutex m_mutex;
     std::vector<std::function<void()>> m_commands;
     bool m_stopping = false;
-    // The engine thread waits in curl_multi_poll (or is about to): only then does a post wake it.
-    bool m_parked = false;
+    // Where the engine thread waits (or is about to): only then does a post wake it.
+    Parked m_parked = Parked::No;
+    std::condition_variable m_idle;
     std::unordered_map<CURL*, std::shared_ptr<Transfer>> m_active;
     std::vector<std::function<void()>> m_deferred;
     std::vector<std::function<void()>> m_running;
@@ -732,6 +829,7 @@ CurlHandler::SendAsync(std::shared_ptr<HttpRequestMessage> request, vt::Cancella
     transfer->peerValidation = m_peerValidation;
     transfer->useProxy = m_useProxy;
     transfer->allowAutoRedirect = m_allowAutoRedirect;
+    transfer->idempotent = request->IsIdempotent();
     transfer->maxBodyBytes = request->MaxResponseContentBufferSize().value_or(0);
     transfer->sameOriginOnly = !request->FollowsRedirectsElsewhere();
     transfer->timeLimit = request->TransferTimeLimit();
@@ -756,8 +854,8 @@ CurlHandler::SendAsync(std::shared_ptr<HttpRequestMessage> request, vt::Cancella
         Engine().Cancel(transfer, std::make_exception_ptr(vt::TaskCanceledException(
                                       "The operation was canceled.", cancellation)));
     });
-    // Continues on the engine thread: whoever awaits this is the client's own chain, which hands the
-    // answer on to its caller.
+    // Continues where the answer arrived (the engine thread, or the caller's own when it performed the
+    // request itself): whoever awaits this is the client's own chain, which hands the answer on.
     co_return co_await headers.Task().ConfigureAwait(false);
 }
 

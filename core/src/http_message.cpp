@@ -14,6 +14,13 @@ void HttpRequestMessage::SetMaxResponseContentBufferSize(std::optional<int64_t> 
     m_maxResponseContentBufferSize = value;
 }
 
+bool HttpRequestMessage::IsIdempotent() const {
+    if (m_idempotent) return *m_idempotent;
+    const auto& method = m_method.Method();
+    return method == "GET" || method == "HEAD" || method == "OPTIONS" || method == "TRACE" || method == "PUT" ||
+           method == "DELETE";
+}
+
 HttpResponseMessage::HttpResponseMessage(HttpStatusCode statusCode)
     : m_statusCode(statusCode), m_content(std::make_shared<ByteArrayContent>(std::string())) {
     // An empty body announces no length of its own.

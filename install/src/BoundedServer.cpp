@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -43,15 +44,19 @@ public:
     void CloseAfterAnswer() { m_closeAfter = true; }
     bool ClosesAfterAnswer() const { return m_closeAfter; }
 
-    // Waits up to `idle` for the next request to begin; false when none comes or the server stops.
-    bool AwaitRequest(std::chrono::milliseconds idle, const std::atomic<socket_t>& listening) {
+    // Waits up to `idle` for the next request to begin, or up to `crowdedIdle` while `crowded` says
+    // so; false when none comes or the server stops.
+    template <class Crowded>
+    bool AwaitRequest(std::chrono::milliseconds idle, std::chrono::milliseconds crowdedIdle,
+                      const Crowded& crowded, const std::atomic<socket_t>& listening) {
         if (m_start < m_end) return true;
-        const auto until = Clock::now() + idle;
+        const auto started = Clock::now();
         do {
             if (listening == INVALID_SOCKET) return false;
             const auto ready = Wait(POLLIN, std::chrono::milliseconds(100));
             if (ready != 0) return ready > 0;
-        } while (Clock::now() < until);
+            if (Clock::now() - started >= crowdedIdle && crowded()) return false;
+        } while (Clock::now() - started < idle);
         return false;
     }
 
@@ -147,23 +152,60 @@ std::chrono::milliseconds Milliseconds(time_t seconds, time_t microseconds) {
     return std::chrono::milliseconds(seconds * 1000 + microseconds / 1000);
 }
 
+// While a connection waits for a worker, how long a kept connection waits for its next request, and
+// how long one holds its worker before its next answer says it closes: the waiting caller then takes
+// the worker, and the one that let go joins the queue behind it with a new connection. Without this a
+// client that keeps asking holds its worker for good, and one more client than there are workers
+// waits until another stops.
+constexpr std::chrono::milliseconds CrowdedIdle{200};
+constexpr std::chrono::milliseconds CrowdedHold{200};
+
+// The library's pool of workers, counting the connections that wait for one.
+class CountingPool final : public httplib::TaskQueue {
+public:
+    CountingPool(size_t workers, std::atomic<size_t>& waiting) : m_pool(workers), m_waiting(waiting) {}
+
+    void enqueue(std::function<void()> work) override {
+        ++m_waiting;
+        m_pool.enqueue([this, work = std::move(work)] {
+            --m_waiting;
+            work();
+        });
+    }
+    void shutdown() override { m_pool.shutdown(); }
+
+private:
+    httplib::ThreadPool m_pool;
+    std::atomic<size_t>& m_waiting;
+};
+
 // The library's server with its connections read through a BoundedStream. The keep-alive count and
 // time and the read and write time-outs stay the library's settings.
 class Bounded final : public httplib::Server {
 public:
     explicit Bounded(RequestLimits limits) : m_limits(limits) {}
 
+    void ServeWith(size_t workers) {
+        new_task_queue = [this, workers] { return new CountingPool(workers, m_waiting); };
+    }
+
 private:
     bool process_and_close_socket(socket_t sock) override {
         BoundedStream stream(sock, Milliseconds(read_timeout_sec_, read_timeout_usec_),
                              Milliseconds(write_timeout_sec_, write_timeout_usec_));
         t_current = &stream;
+        const auto crowded = [this] { return m_waiting > 0; };
+        const auto held = std::chrono::steady_clock::now();
         auto left = keep_alive_max_count_;
         bool answered = false;
-        while (left > 0 && stream.AwaitRequest(std::chrono::seconds(keep_alive_timeout_sec_), svr_sock_)) {
+        while (left > 0 && stream.AwaitRequest(std::chrono::seconds(keep_alive_timeout_sec_), CrowdedIdle,
+                                               crowded, svr_sock_)) {
             stream.Begin(m_limits);
             bool closed = false;
-            answered = process_request(stream, left == 1, closed, nullptr);
+            // The answer says the connection closes, so the client opens another for its next call
+            // rather than sending it on one about to go.
+            const bool last = left == 1 || (crowded() && std::chrono::steady_clock::now() - held >= CrowdedHold);
+            answered = process_request(stream, last, closed, nullptr);
             if (!answered || closed || stream.ClosesAfterAnswer()) break;
             --left;
         }
@@ -174,6 +216,8 @@ private:
     }
 
     RequestLimits m_limits;
+    // Connections accepted and waiting for a worker of the pool ServeWith set.
+    std::atomic<size_t> m_waiting{0};
 };
 
 } // namespace
@@ -188,6 +232,10 @@ void BoundedServer::AllowBody(size_t bytes) {
 
 void BoundedServer::CloseAfterAnswer() {
     if (t_current) t_current->CloseAfterAnswer();
+}
+
+void BoundedServer::ServeWith(httplib::Server& server, size_t workers) {
+    if (auto* bounded = dynamic_cast<Bounded*>(&server)) bounded->ServeWith(workers);
 }
 
 } // namespace Carrowen::Install

@@ -73,12 +73,14 @@ constexpr int ListenQueue = SOMAXCONN;
 
 // The connection settings of the install's server: every reply leaves at once rather than waiting
 // on loopback for a delayed acknowledgement (Nagle's delay off), and a client keeps its connection
-// for as long as it goes on asking instead of reconnecting every hundred requests.
+// for as long as it goes on asking instead of reconnecting every hundred requests, and across a pause
+// of up to a minute, so that the first call after one does not open a new connection; while a caller
+// waits for a worker, a kept connection soon lets its worker go (BoundedServer::ServeWith).
 void KeepConnections(httplib::Server& server) {
     server.set_tcp_nodelay(true);
     server.set_keep_alive_max_count(std::numeric_limits<size_t>::max());
-    server.set_keep_alive_timeout(1);
-    server.new_task_queue = [] { return new httplib::ThreadPool(ConnectionWorkers); };
+    server.set_keep_alive_timeout(60);
+    BoundedServer::ServeWith(server, ConnectionWorkers);
 }
 
 // The packaged server listens with a queue of five; a listening socket takes a deeper queue by

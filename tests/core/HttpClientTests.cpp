@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -268,6 +270,31 @@ TEST_F(HttpClientTests, CallersContinueOffTheNetworkThread) {
     ASSERT_TRUE(done.Wait(Patience));
     caller.Wait();
     EXPECT_EQ(bodies, "hellohello");
+}
+
+// Callers on many threads at once, some answered at once and some after a pause longer than a caller
+// waits on its own request: whoever drives the transfers, each caller gets its own answer.
+TEST_F(HttpClientTests, CallersOnManyThreadsEachGetTheirOwnAnswer) {
+    m_server.Stop();
+    LoopbackHttpServer server;
+    server.Map("GET", "/echo", [](const LoopbackRequest& request, LoopbackResponse& response) {
+        if (request.Target.ends_with("slow")) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        response.Body = request.Target;
+    });
+    server.Start();
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> callers;
+    for (int t = 0; t < 8; ++t)
+        callers.emplace_back([&, t] {
+            for (int i = 0; i < 25; ++i) {
+                const auto target = "/echo?n=" + std::to_string(t * 100 + i) + (i % 5 == 0 ? "slow" : "");
+                if (m_client.GetStringAsync(server.BaseAddress() + target.substr(1)).GetResult() != target)
+                    ++wrong;
+            }
+        });
+    for (auto& caller : callers)
+        caller.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(HttpClientTests, DefaultTimeOutIsOneHundredSeconds) {

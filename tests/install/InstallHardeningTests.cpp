@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -404,6 +405,72 @@ TEST_F(InstallHardening, ASavePastTheFileSizeLimitIsRefusedAndTheInstallGoesOn) 
     const auto refused = tile("GetAsync", "t" + std::to_string(refusedAt), "");
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->body, "{}") << "nothing of the refused save is kept";
+}
+
+// The install keeps a client's connection across a pause of seconds, so the first call after one does
+// not open a new connection; and while every worker holds a connection, an idle one lets its worker go
+// to a caller that waits, well before the keep-alive time is over.
+TEST_F(InstallHardening, TheInstallKeepsAConnectionAcrossAPauseOfSeconds) {
+    InstallProcess install(Data());
+    const std::string request = "GET /install.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    RawCaller caller(install.Port());
+    ASSERT_TRUE(caller.Send(request));
+    EXPECT_TRUE(caller.Receive(std::chrono::milliseconds(500)).starts_with("HTTP/1.1 200"));
+    // Longer than the second connections were once kept for.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    ASSERT_TRUE(caller.Send(request));
+    bool closed = false;
+    EXPECT_TRUE(caller.Receive(std::chrono::milliseconds(500), &closed).starts_with("HTTP/1.1 200"));
+    EXPECT_FALSE(closed);
+}
+
+TEST(BoundedServerWorkers, AKeptConnectionLetsItsWorkerGoToACallerThatWaits) {
+    auto server = Carrowen::Install::BoundedServer::Make({});
+    server->set_keep_alive_timeout(60);
+    Carrowen::Install::BoundedServer::ServeWith(*server, 1);
+    server->Get("/hello", [](const httplib::Request&, httplib::Response& r) { r.set_content("hello", "text/plain"); });
+    const int port = server->bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server->listen_after_bind(); });
+    while (!server->is_running())
+        std::this_thread::yield();
+
+    RawCaller first(port);
+    ASSERT_TRUE(first.Send("GET /hello HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    EXPECT_TRUE(first.Receive(std::chrono::milliseconds(500)).starts_with("HTTP/1.1 200"));
+    // The one worker holds the first connection, idle now; the second caller is answered once it lets go.
+    httplib::Client second("127.0.0.1", port);
+    second.set_read_timeout(20, 0);
+    auto answer = second.Get("/hello");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->body, "hello");
+
+    // A client that keeps asking on its kept connection is told, with an answer, that it closes, and
+    // asks again on a new one behind the caller that waited; neither sees a call fail.
+    std::atomic<bool> stop{false};
+    std::atomic<int> failed{0}, asked{0};
+    std::thread busy([&] {
+        httplib::Client http("127.0.0.1", port);
+        http.set_keep_alive(true);
+        http.set_read_timeout(20, 0);
+        while (!stop) {
+            auto got = http.Get("/hello");
+            ++asked;
+            if (!got || got->body != "hello") ++failed;
+        }
+    });
+    while (asked < 5)
+        std::this_thread::yield();
+    httplib::Client waiting("127.0.0.1", port);
+    waiting.set_read_timeout(2, 0);
+    auto served = waiting.Get("/hello");
+    stop = true;
+    busy.join();
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->body, "hello");
+    EXPECT_EQ(failed, 0);
+
+    server->stop();
+    serving.join();
 }
 
 } // namespace

@@ -68,6 +68,11 @@ public:
     // relay's, whose body would otherwise go to whoever the redirect names) turns it off.
     bool FollowsRedirectsElsewhere() const { return m_followsRedirectsElsewhere; }
     void SetFollowsRedirectsElsewhere(bool value) { m_followsRedirectsElsewhere = value; }
+    // Whether sending the request twice does no more than sending it once, so that it may go out again
+    // when its connection closes before any byte of the answer came: GET, HEAD, OPTIONS, TRACE, PUT and
+    // DELETE are unless set otherwise; any other method only when its sender says so (a read posted).
+    bool IsIdempotent() const;
+    void SetIdempotent(bool value) { m_idempotent = value; }
 
     // How long the whole transfer may take, response body included: set by HttpClient when its chain
     // ends in the network handler, which enforces it itself (no timer of the client's). Past the
@@ -86,6 +91,7 @@ private:
     std::shared_ptr<HttpContent> m_content;
     std::optional<int64_t> m_maxResponseContentBufferSize;
     bool m_followsRedirectsElsewhere = true;
+    std::optional<bool> m_idempotent;
     std::optional<TimeLimit> m_transferTimeLimit;
 };
 

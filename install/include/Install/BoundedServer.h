@@ -38,6 +38,13 @@ public:
     // From a pre-routing handler: the connection is closed once the answer is written, so nothing
     // the caller sent after its headers is read.
     static void CloseAfterAnswer();
+
+    // Serves the connections of a server Make made on `workers` threads, one connection each. A kept
+    // connection waits for its next request for the server's keep-alive time; while another connection
+    // waits for a worker, one idle for a moment lets its worker go, and one that has held its worker
+    // for a moment closes with its next answer, so that a waiting caller is served within moments
+    // rather than after the keep-alive time or when another client stops.
+    static void ServeWith(httplib::Server& server, size_t workers);
 };
 
 } // namespace Carrowen::Install

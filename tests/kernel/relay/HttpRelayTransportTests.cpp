@@ -314,6 +314,42 @@ TEST(HttpRelayTransportLoopback, RefusedAndDroppedConnectionsAreUnreachable) {
     }
 }
 
+// An install that lets a connection go as a call leaves on it: a read goes out once more, on a new
+// connection; a command, or a call some of whose answer had come, is not sent again.
+TEST(HttpRelayTransportLoopback, AReadWhoseConnectionClosedBeforeAnyAnswerGoesOutOnceMore) {
+    struct Case {
+        const char* port;
+        const char* method;
+        bool partial;
+        int dropped;
+        bool served;
+        int requests;
+    };
+    const Case cases[] = {
+        {"IOrderQueries", "ListAsync", false, 1, true, 2},
+        {"IBookingReads", "GetAsync", false, 1, true, 2},
+        {"IOrderQueries", "ListAsync", false, 2, false, 2}, // once more, not again and again
+        {"IOrderQueries", "ListAsync", true, 1, false, 1},  // part of the answer came
+        {"IOrderCommands", "SaveAsync", false, 1, false, 1},
+        {"IChatStore", "SaveSessionAsync", false, 1, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.port) + "." + c.method + " dropped " + std::to_string(c.dropped));
+        DroppingServer install(c.partial, c.dropped);
+        auto client = std::make_shared<vt::http::HttpClient>();
+        client->SetBaseAddress(vt::Uri(install.BaseAddress()));
+        HttpRelayTransport transport(client, "relay/");
+        auto call = Call(c.method);
+        call.Port = c.port;
+        auto reply = transport.SendAsync(call, {}).GetResult();
+        EXPECT_EQ(!reply.Fault.has_value(), c.served) << (reply.Fault ? reply.Fault->Message : "");
+        if (c.served) {
+            EXPECT_EQ(reply.Value->GetString(), "served");
+        }
+        EXPECT_EQ(install.Requests(), c.requests);
+    }
+}
+
 TEST(HttpRelayTransportLoopback, ARedirectToAnotherAddressIsNotFollowedAndSaysSo) {
     FakeInstall elsewhere;
     elsewhere.On("ListAsync", [](const RelayCall& call, vt::testing::LoopbackResponse& out) {

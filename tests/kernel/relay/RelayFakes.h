@@ -19,6 +19,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -208,7 +209,10 @@ private:
 // starting a response whose body never arrives in full.
 class DroppingServer {
 public:
-    explicit DroppingServer(bool sendPartialResponse) : m_partial(sendPartialResponse) {
+    // Drops the first `dropped` connections (all of them unless given) once their request has come, and
+    // answers the later ones' requests with `{"value":"served"}` on a connection it then closes.
+    explicit DroppingServer(bool sendPartialResponse, int dropped = std::numeric_limits<int>::max())
+        : m_partial(sendPartialResponse), m_dropped(dropped) {
         m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -228,6 +232,8 @@ public:
         m_thread.join();
     }
     std::string BaseAddress() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/data/"; }
+    // Connections whose request has come so far.
+    int Requests() const { return m_requests; }
 
 private:
     void Serve() {
@@ -242,7 +248,12 @@ private:
                 if (got <= 0) break;
                 request.append(buffer, static_cast<size_t>(got));
             }
-            if (m_partial) {
+            if (m_requests++ >= m_dropped) {
+                const std::string body = R"({"value":"served"})";
+                const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                                          std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+                ::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+            } else if (m_partial) {
                 std::string head =
                     "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 500\r\n\r\n{\"va";
                 ::send(connection, head.data(), head.size(), MSG_NOSIGNAL);
@@ -253,6 +264,8 @@ private:
     }
 
     bool m_partial;
+    int m_dropped;
+    std::atomic<int> m_requests{0};
     int m_socket = -1;
     int m_port = 0;
     std::atomic<bool> m_stopping{false};

@@ -1,7 +1,8 @@
 #pragma once
 
 // The relay over HTTP: each call is one POST of the envelope to <prefix>call under the client's base
-// address, sent once, with no retry at any level.
+// address, sent once, with no retry at any level, except that a read (a call of a port whose name ends in "Queries" or "Reads") goes out once more when
+// its connection closes before any byte of the answer came.
 
 #include "Kernel/Application/Relay/IRelayTransport.h"
 
