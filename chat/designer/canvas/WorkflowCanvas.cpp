@@ -57,6 +57,11 @@ constexpr float DetailBaseline = 44;
 constexpr float TextRoom = WorkflowNodeMetrics::Width - 18;
 constexpr float ArrowLength = 7;
 constexpr float ArrowHalfWidth = 0.42f;
+// How far a condition label may reach beyond its connection's curve (half a long label's width).
+constexpr float ConditionReach = 160;
+// A finding of the validator shows as a dot in the step's top-right corner.
+constexpr float IssueMarkInset = 10;
+constexpr float IssueMarkRadius = 4;
 
 std::string ShortId(char prefix) {
     return prefix + vt::Guid::NewGuid().ToString("N").substr(0, 8);
@@ -178,6 +183,23 @@ Gfx::Rect WorkflowCanvas::ContentBounds() const {
     return m_graph->ContentBounds();
 }
 
+// --- findings ----------------------------------------------------------------------------------------
+
+void WorkflowCanvas::SetIssues(const std::vector<WorkflowIssue>& issues) {
+    m_issues.clear();
+    for (const auto& issue : issues) {
+        if (!issue.NodeId) continue;
+        auto [at, added] = m_issues.emplace(*issue.NodeId, issue.Severity);
+        if (!added && issue.Severity == WorkflowIssueSeverity::Error) at->second = WorkflowIssueSeverity::Error;
+    }
+}
+
+std::optional<WorkflowIssueSeverity> WorkflowCanvas::IssueOf(const std::string& stepId) const {
+    const auto at = m_issues.find(stepId);
+    if (at == m_issues.end()) return std::nullopt;
+    return at->second;
+}
+
 // --- run states --------------------------------------------------------------------------------------
 
 void WorkflowCanvas::PostRunState(const std::string& stepId, WorkflowRunState state) {
@@ -248,15 +270,37 @@ const WorkflowGraphEdge* WorkflowCanvas::EdgeAt(Gfx::Point point) {
 }
 
 const std::vector<Gfx::Point>& WorkflowCanvas::Polyline(const WorkflowGraphEdge& edge) {
+    return Curve(edge).Points;
+}
+
+const WorkflowCanvas::CachedCurve& WorkflowCanvas::Curve(const WorkflowGraphEdge& edge) {
     const Gfx::Point a = m_graph->PortCentre(edge.From);
     const Gfx::Point b = m_graph->PortCentre(edge.To);
-    std::string key = edge.Id + "|" + PointText(a) + "|" + PointText(b);
     auto& cached = m_curves[edge.Id];
+    // Unmoved ends keep the curve: the key's text is only made again when an end point moved.
+    if (!cached.Points.empty() && cached.From == a && cached.To == b) return cached;
+    std::string key = edge.Id + "|" + PointText(a) + "|" + PointText(b);
     if (cached.Key != key || cached.Points.empty()) {
         cached.Points = WorkflowNodeMetrics::EdgePolyline(a, b, CurveSegments);
         cached.Key = std::move(key);
+        Gfx::Rect bounds{a.X, a.Y, a.X, a.Y};
+        for (const auto& p : cached.Points)
+            bounds = {std::min(bounds.Left, p.X), std::min(bounds.Top, p.Y), std::max(bounds.Right, p.X),
+                      std::max(bounds.Bottom, p.Y)};
+        cached.Bounds = bounds;
     }
-    return cached.Points;
+    cached.From = a;
+    cached.To = b;
+    return cached;
+}
+
+Gfx::Rect WorkflowCanvas::VisibleContent() const {
+    const auto viewport = Viewport();
+    const auto tl = ToContent({viewport.Left, viewport.Top});
+    const auto br = ToContent({viewport.Right, viewport.Bottom});
+    // Room for outlines and port circles beyond a step's rectangle, in content units at any zoom.
+    const float margin = 4 / std::max(0.01f, Zoom()) + PortRadius;
+    return {tl.X - margin, tl.Y - margin, br.X + margin, br.Y + margin};
 }
 
 // --- pointer -----------------------------------------------------------------------------------------
@@ -517,14 +561,22 @@ bool WorkflowCanvas::OnKeyDown(const KeyEvent& e) {
 // --- drawing -----------------------------------------------------------------------------------------
 
 void WorkflowCanvas::DrawContent(Gfx::Canvas& canvas) {
-    for (const auto& edge : m_graph->Edges) DrawEdge(canvas, edge);
-    for (const auto& node : m_graph->Nodes) DrawNode(canvas, node);
+    // Every frame draws the whole graph that can show; what lies outside the view is left out.
+    const Gfx::Rect visible = VisibleContent();
+    for (const auto& edge : m_graph->Edges) DrawEdge(canvas, edge, visible);
+    for (const auto& node : m_graph->Nodes) DrawNode(canvas, node, visible);
     if (m_gesture == Gesture::Connecting) DrawConnectionPreview(canvas);
 }
 
-void WorkflowCanvas::DrawEdge(Gfx::Canvas& canvas, const WorkflowGraphEdge& edge) {
-    const auto& points = Polyline(edge);
+void WorkflowCanvas::DrawEdge(Gfx::Canvas& canvas, const WorkflowGraphEdge& edge, const Gfx::Rect& visible) {
+    const auto& curve = Curve(edge);
+    const auto& points = curve.Points;
     if (points.size() < 2) return;
+    // A connection reaches beyond its sampled points by its arrowhead and its condition label.
+    const float reach = edge.Condition.empty() ? ArrowLength / Zoom() : ConditionReach;
+    if (curve.Bounds.Right + reach < visible.Left || curve.Bounds.Left - reach > visible.Right ||
+        curve.Bounds.Bottom + reach < visible.Top || curve.Bounds.Top - reach > visible.Bottom)
+        return;
     const auto& colors = Theme().Colors;
     const float zoom = Zoom();
     const bool selected = IsEdgeSelected(edge.Id);
@@ -555,10 +607,11 @@ void WorkflowCanvas::DrawEdge(Gfx::Canvas& canvas, const WorkflowGraphEdge& edge
     }
 }
 
-void WorkflowCanvas::DrawNode(Gfx::Canvas& canvas, const WorkflowGraphNode& node) {
+void WorkflowCanvas::DrawNode(Gfx::Canvas& canvas, const WorkflowGraphNode& node, const Gfx::Rect& visible) {
+    const Gfx::Rect rect = WorkflowGraph::RectOf(node);
+    if (!rect.Intersects(visible)) return;
     const auto& colors = Theme().Colors;
     const float zoom = Zoom();
-    const Gfx::Rect rect = WorkflowGraph::RectOf(node);
     const bool selected = IsNodeSelected(node.Id);
     canvas.DrawRoundRect(rect, StepCornerRadius, StepCornerRadius, Gfx::Paint(colors.Surface));
     Gfx::Color border = colors.Border;
@@ -588,11 +641,19 @@ void WorkflowCanvas::DrawNode(Gfx::Canvas& canvas, const WorkflowGraphNode& node
         }
     }
 
+    if (const auto issue = IssueOf(node.Id)) {
+        const Gfx::Color mark = *issue == WorkflowIssueSeverity::Error ? colors.StatusFail : colors.StatusNew;
+        canvas.DrawCircle(rect.Right - IssueMarkInset, rect.Top + IssueMarkInset, IssueMarkRadius, Gfx::Paint(mark));
+    }
+
+    // A port is a dot with a ring of the background around it, 1 screen pixel wide on its edge: drawn
+    // as two fills, which rasterise faster than a fill and a stroke.
     const Gfx::Paint fill(colors.TextMuted);
-    const auto ring = Gfx::Paint::MakeStroke(colors.AppBackground, 1 / zoom);
+    const Gfx::Paint ring(colors.AppBackground);
+    const float half = 0.5f / zoom;
     const auto port = [&](Gfx::Point c) {
-        canvas.DrawCircle(c.X, c.Y, PortRadius, fill);
-        canvas.DrawCircle(c.X, c.Y, PortRadius, ring);
+        canvas.DrawCircle(c.X, c.Y, PortRadius + half, ring);
+        canvas.DrawCircle(c.X, c.Y, std::max(0.0f, PortRadius - half), fill);
     };
     for (int32_t i = 0; i < node.OutPortCount; ++i)
         port(WorkflowNodeMetrics::PortCentre(rect, WorkflowPortSide::Out, i, node.OutPortCount));

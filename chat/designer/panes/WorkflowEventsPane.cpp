@@ -105,6 +105,9 @@ void WorkflowEventsPane::OnDraw(Gfx::Canvas& canvas) {
     const auto font = Theme().Typography.MonoFont(11);
     const auto metrics = font.Metrics();
     const float baselineInBand = (RowHeight - (metrics.Descent - metrics.Ascent)) / 2 - metrics.Ascent;
+    // Rows are not shortened; a long one is cut at the pane's edge rather than drawn over its neighbour.
+    const int saved = canvas.Save();
+    canvas.ClipRect(b);
     float y = b.Top + RowsTop;
     for (const auto& row : m_rows) {
         canvas.DrawSimpleText(fmt::format("{:5.2f}s", row.Seconds), b.Left + Inset, y + baselineInBand, font,
@@ -116,6 +119,7 @@ void WorkflowEventsPane::OnDraw(Gfx::Canvas& canvas) {
     if (m_streaming)
         canvas.DrawSimpleText("\u00b7 streaming \u2026", b.Left + Inset, y + baselineInBand, font,
                               Gfx::Paint(colors.TextMuted));
+    canvas.RestoreToCount(saved);
 }
 
 } // namespace Vantrel::Workflows::Ui

@@ -67,6 +67,11 @@ public:
     void CenterOn(const std::string& stepId);
     bool LabelsVisible() const { return Zoom() >= LabelZoom; }
 
+    // The validator's findings as marks on the steps they name: an error mark wins over a warning.
+    void SetIssues(const std::vector<WorkflowIssue>& issues);
+    // The mark a step carries; none when it has no finding.
+    std::optional<WorkflowIssueSeverity> IssueOf(const std::string& stepId) const;
+
     // Any thread: taken over at the next layout pass.
     void PostRunState(const std::string& stepId, WorkflowRunState state);
     void PostRunReset();
@@ -118,7 +123,11 @@ private:
     };
     struct CachedCurve {
         std::string Key;
+        Gfx::Point From;
+        Gfx::Point To;
         std::vector<Gfx::Point> Points;
+        // The sampled points' bounds, for leaving out connections that lie outside the view.
+        Gfx::Rect Bounds;
     };
     // The step as it was when cut or copied; while a step with its id is still in the graph, that
     // step's values at the time of pasting win (a rename after copying shows in the paste).
@@ -134,8 +143,11 @@ private:
     void Toggle(std::vector<std::string>& list, std::vector<std::string>& other, const std::string& id,
                 bool additive, bool nodeList);
     void DrainRunStates();
-    void DrawEdge(Gfx::Canvas& canvas, const WorkflowGraphEdge& edge);
-    void DrawNode(Gfx::Canvas& canvas, const WorkflowGraphNode& node);
+    const CachedCurve& Curve(const WorkflowGraphEdge& edge);
+    // The content area the viewport shows, widened so that strokes and labels at its edges still draw.
+    Gfx::Rect VisibleContent() const;
+    void DrawEdge(Gfx::Canvas& canvas, const WorkflowGraphEdge& edge, const Gfx::Rect& visible);
+    void DrawNode(Gfx::Canvas& canvas, const WorkflowGraphNode& node, const Gfx::Rect& visible);
     void DrawConnectionPreview(Gfx::Canvas& canvas);
     // A new step of the kind at the point; with looks, their title, detail and output port count.
     std::string AddStep(WorkflowStepKind kind, Gfx::Point point, const WorkflowGraphNode* looks);
@@ -154,6 +166,7 @@ private:
     WorkflowPort m_connectionSource;
     Gfx::Point m_connectionPointer;
     std::unordered_map<std::string, CachedCurve> m_curves;
+    std::unordered_map<std::string, WorkflowIssueSeverity> m_issues;
 
     std::mutex m_runStateLock;
     std::vector<RunStateEntry> m_runStates;
