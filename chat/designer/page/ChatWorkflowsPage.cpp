@@ -1,5 +1,7 @@
 #include "Chat/Designer/ChatWorkflowsPage.h"
 
+#include "Chat/Designer/WorkflowGraphSnapshot.h"
+
 #include "Toolkit/Core/Theme.h"
 
 #include "Gfx/Canvas.h"
@@ -154,6 +156,22 @@ void ChatWorkflowsPage::RefreshSummary() {
 void ChatWorkflowsPage::ShowRunTab() {
     m_tabs->SetSelectedIndex(RunTab);
     Layout();
+}
+
+void ChatWorkflowsPage::RestoreSnapshot(const std::string& snapshot) {
+    m_canvas->SetGraph(std::make_shared<WorkflowGraph>(WorkflowGraphSnapshot::Read(snapshot)));
+    m_canvas->ClearSelection();
+    m_inspector->Show(m_canvas->Graph(), WorkflowSelection::Empty());
+    RefreshSummary();
+}
+
+bool ChatWorkflowsPage::HandleAccelerator(const KeyEvent& e) {
+    if (e.Key != Key::Z || !e.IsShortcut()) return false;
+    if (e.Shift())
+        RedoRequested.Raise();
+    else
+        UndoRequested.Raise();
+    return true;
 }
 
 void ChatWorkflowsPage::ShowUnreadable(const std::string& workflowId, const std::string& readerSentence) {

@@ -21,7 +21,10 @@ const char* Triage = R"({"version": 1, "name": "Triage", "start": "a",
             {"id": "e3", "from": "c", "to": "p"}]})";
 
 template <int W, int H> class PageScene : public Testing::DesignerScene<W, H> {
-protected:
+public:  // the golden helper below drives the fixtures through plain references
+    using Testing::DesignerScene<W, H>::UseTheme;
+    using Testing::DesignerScene<W, H>::Settle;
+    using Testing::DesignerScene<W, H>::surface;
     void SetUp() override {
         Testing::DesignerScene<W, H>::SetUp();
         page = this->Add(std::make_shared<ChatWorkflowsPage>(), Gfx::Rect::FromXYWH(0, 0, W, H));
@@ -43,6 +46,7 @@ protected:
 class PageTest : public PageScene<1000, 700> {};
 class NarrowPageTest : public PageScene<759, 600> {};
 class FullPageTest : public PageScene<1920, 1080> {};
+class SmallWindowPageTest : public PageScene<1024, 700> {};
 
 TEST_F(PageTest, DefaultWidthsAndDraggedSplitters) {
     EXPECT_EQ(page->Library()->Bounds().Width(), 180);
@@ -146,12 +150,22 @@ TEST_F(PageTest, EditsRevalidateAndUndoLikeTheComposition) {
     page->Canvas()->DeleteSelection();
     EXPECT_GT(page->Footer()->ErrorCount(), 0);
     EXPECT_FALSE(page->Footer()->RunButton()->IsEnabled());
-    const auto snapshot = history.Undo();
-    ASSERT_TRUE(snapshot);
-    page->Canvas()->SetGraph(std::make_shared<WorkflowGraph>(WorkflowGraphSnapshot::Read(*snapshot)));
-    page->Canvas()->ClearSelection();
-    revalidate();
+    page->UndoRequested.Add([&] {
+        if (auto snapshot = history.Undo()) page->RestoreSnapshot(*snapshot);
+        revalidate();
+    });
+    page->RedoRequested.Add([&] {
+        if (auto snapshot = history.Redo()) page->RestoreSnapshot(*snapshot);
+        revalidate();
+    });
+    scene->SetAcceleratorHandler([this](const KeyEvent& e) { return page->HandleAccelerator(e); });
+    scene->KeyDown({Key::Z, KeyModifiers::Control});
+    EXPECT_TRUE(page->Canvas()->Selection().IsEmpty());
     EXPECT_EQ(page->Footer()->ErrorCount(), 0);
+    EXPECT_EQ(page->Inspector()->Summary().StepCount, 4);
+    scene->KeyDown({Key::Z, KeyModifiers::Control | KeyModifiers::Shift});
+    EXPECT_EQ(page->Canvas()->Graph()->Nodes.size(), 3u);
+    scene->KeyDown({Key::Z, KeyModifiers::Super});
     EXPECT_EQ(page->Canvas()->Graph()->Nodes.size(), 4u);
 }
 
@@ -187,13 +201,27 @@ TEST_F(PageTest, GoldenPageInBothThemes) {
     }
 }
 
+// The two window sizes the designer is drawn at, in both themes, with a step selected and a warning.
+template <class Test> void GoldenAtWindowSize(Test& test, const char* name) {
+    test.page->Library()->SetSelectedId("t");
+    test.page->Library()->SetRows({{"t", "Triage", 4, 0}, {"i", "Intake", 2, 1}});
+    test.Open();
+    test.page->SetValidation({{"WF030", WorkflowIssueSeverity::Warning, "The step 'Park' is never reached by a condition.",
+                               std::string("p"), {}}});
+    test.page->Canvas()->SetSelection({vt::ReadOnlyList<std::string>({"c"}), {}});
+    for (const bool dark : {false, true}) {
+        test.UseTheme(dark);
+        test.Settle();
+        EXPECT_TRUE(Gfx::Testing::MatchesGolden(*test.surface, std::string(name) + (dark ? "-dark" : ""), {8, 0.004}));
+    }
+}
+
 TEST_F(FullPageTest, GoldenFullHdPage) {
-    page->Library()->SetRows({{"t", "Triage", 4, 0}});
-    Open();
-    page->Canvas()->SetSelection({vt::ReadOnlyList<std::string>({"c"}), {}});
-    UseTheme(true);
-    Settle();
-    EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, "chat/designer/page-1920-dark", {8, 0.004}));
+    GoldenAtWindowSize(*this, "chat/designer/page-1920");
+}
+
+TEST_F(SmallWindowPageTest, GoldenSmallWindowPage) {
+    GoldenAtWindowSize(*this, "chat/designer/page-1024");
 }
 
 } // namespace

@@ -55,6 +55,9 @@ public:
     vt::Event<> RunStopRequested;
     vt::Event<WorkflowEdit> Edited;
     vt::Event<WorkflowSummary> WorkflowEdited;
+    // Z with Control or Super while the page is shown (with Shift as well: redo); see HandleAccelerator.
+    vt::Event<> UndoRequested;
+    vt::Event<> RedoRequested;
 
     // --- what the page is told ------------------------------------------------------------------------
     void SetGraph(std::shared_ptr<WorkflowGraph> graph, const std::string& name);
@@ -63,6 +66,12 @@ public:
     void SetNothingOpen(bool value);
     void RefreshSummary();
     void ShowRunTab();
+    // An undo or redo reached this snapshot: the canvas shows the graph read from it with nothing
+    // selected, and the inspector follows. The caller revalidates.
+    void RestoreSnapshot(const std::string& snapshot);
+    // For the scene's accelerator handler while the page is shown: raises UndoRequested or
+    // RedoRequested for Z with Control or Super and answers whether it did.
+    bool HandleAccelerator(const KeyEvent& e);
     // A workflow whose document did not read: the status says so with the reader's own sentence, the
     // library keeps the row listed as unreadable, and the graph shown stays as it was.
     void ShowUnreadable(const std::string& workflowId, const std::string& readerSentence);
