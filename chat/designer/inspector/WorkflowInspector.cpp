@@ -231,6 +231,7 @@ void WorkflowInspector::FillPicker(WorkflowStepKind kind, const std::string& val
 void WorkflowInspector::UpdatePickerLook() {
     const int32_t index = m_picker->SelectedIndex();
     m_pickerMuted = index < 0 || index == m_missingIndex;
+    m_picker->SetIsMuted(m_pickerMuted);
 }
 
 WorkflowGraphNode* WorkflowInspector::SelectedStep() {

@@ -98,11 +98,13 @@ TEST_F(InspectorTest, AgentPickerKeepsAnUnknownAgentVisible) {
     EXPECT_EQ(inspector->MissingOptionIndex(), 2);
     EXPECT_EQ(inspector->Picker()->SelectedIndex(), 2);
     EXPECT_TRUE(inspector->PickerMuted());
+    EXPECT_TRUE(picker.IsMuted());
     EXPECT_FALSE(picker.Bounds().IsEmpty());
     EXPECT_TRUE(inspector->DetailBox()->Bounds().IsEmpty());
     inspector->Picker()->SetSelectedIndex(1);
     EXPECT_EQ(graph->Nodes[0].Detail, "w2");
     EXPECT_FALSE(inspector->PickerMuted());
+    EXPECT_FALSE(inspector->Picker()->IsMuted());
     EXPECT_EQ(edits.back().CoalesceKey, std::optional<std::string>("detail:a"));
 
     graph->Nodes[0].Detail = "";
