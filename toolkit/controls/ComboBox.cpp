@@ -93,7 +93,9 @@ void ComboBox::OnDraw(Gfx::Canvas& canvas) {
     const auto text = DisplayedText();
     const auto font = theme.Typography.Font(m_fontSize);
     const auto metrics = font.Metrics();
-    const Gfx::Color textColor = !enabled ? colors.TextDisabled : hasValue ? colors.Text : colors.TextMuted;
+    const Gfx::Color textColor = !enabled               ? colors.TextDisabled
+                                 : hasValue && !m_isMuted ? colors.Text
+                                                          : colors.TextMuted;
     // A text wider than its lane is cut with "…" as every control cuts one line, never mid-glyph.
     const float lane = b.Right - ChevronLane - (b.Left + TextInset);
     if (const auto shown = TextElide::Fit(text, font, lane)) {

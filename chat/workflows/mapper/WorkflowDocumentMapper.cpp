@@ -27,20 +27,6 @@ constexpr KindRow Kinds[] = {
 
 } // namespace
 
-const WorkflowGraphNode* WorkflowGraph::Node(const std::optional<std::string>& id) const {
-    if (!id) return nullptr;
-    for (const auto& node : Nodes)
-        if (node.Id == *id) return &node;
-    return nullptr;
-}
-
-const WorkflowGraphEdge* WorkflowGraph::Edge(const std::optional<std::string>& id) const {
-    if (!id) return nullptr;
-    for (const auto& edge : Edges)
-        if (edge.Id == *id) return &edge;
-    return nullptr;
-}
-
 WorkflowStepKind WorkflowDocumentMapper::StepOf(std::string_view kind) {
     for (const auto& row : Kinds)
         if (row.name == kind) return row.kind;

@@ -360,3 +360,38 @@ TEST_F(ComboBoxTest, OpenDropdownMatchesGoldenAt1x) {
 }
 
 } // namespace
+
+namespace {
+
+// The darkest ink in the box's text lane: the text's own colour at its strongest coverage.
+Gfx::Color DarkestInk(Gfx::Surface& surface, const Gfx::Rect& lane) {
+    Gfx::Color darkest = Gfx::Colors::White;
+    int best = 255 * 3 + 1;
+    for (int y = static_cast<int>(lane.Top); y < static_cast<int>(lane.Bottom); ++y)
+        for (int x = static_cast<int>(lane.Left); x < static_cast<int>(lane.Right); ++x) {
+            const Gfx::Color c = surface.PixelAt(x, y);
+            const int sum = c.Red() + c.Green() + c.Blue();
+            if (sum < best) {
+                best = sum;
+                darkest = c;
+            }
+        }
+    return darkest;
+}
+
+TEST_F(ComboBoxTest, AMutedBoxDrawsItsChoiceInTheMutedColour) {
+    scene->SetTheme(ThemeData::Light());
+    auto box = AddBox({"Writer"});
+    box->SetSelectedIndex(0);
+    Frame();
+    const Gfx::Rect lane{box->Bounds().Left + 8, box->Bounds().Top + 4, box->Bounds().Left + 80, box->Bounds().Bottom - 4};
+    const Gfx::Color normal = DarkestInk(*surface, lane);
+    box->SetIsMuted(true);
+    Frame();
+    const Gfx::Color muted = DarkestInk(*surface, lane);
+    const auto& colors = scene->Theme().Colors;
+    EXPECT_LT(normal.Red() + normal.Green() + normal.Blue(), muted.Red() + muted.Green() + muted.Blue());
+    EXPECT_NEAR(muted.Red(), colors.TextMuted.Red(), 24);
+}
+
+} // namespace

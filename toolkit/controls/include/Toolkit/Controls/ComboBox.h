@@ -56,6 +56,10 @@ public:
     // Draws the border in the failure colour (a required selection missing or gone stale).
     bool IsError() const { return m_isError; }
     void SetIsError(bool value) { m_isError = value; }
+    // Draws even a chosen item in the muted text colour, as a placeholder is drawn: for a choice the
+    // owner knows to be stale or missing.
+    bool IsMuted() const { return m_isMuted; }
+    void SetIsMuted(bool value) { m_isMuted = value; }
     bool ShowAdd() const { return m_showAdd; }
     void SetShowAdd(bool value) { m_showAdd = value; }
     bool ShowRefresh() const { return m_showRefresh; }
@@ -106,6 +110,7 @@ private:
     float m_rowHeight = 28;
     float m_maxDropdownHeight = 240;
     bool m_isError = false;
+    bool m_isMuted = false;
     bool m_showAdd = false;
     bool m_showRefresh = false;
     std::string m_addText = "Add";

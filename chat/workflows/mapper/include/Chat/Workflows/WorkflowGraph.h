@@ -4,6 +4,9 @@
 // and their port counts, and connections from one step's output port to another's input port. This is
 // the data the document mapper fills and reads; the canvas's geometry is built on it.
 
+#include "Gfx/Point.h"
+#include "Gfx/Rect.h"
+
 #include "vt/collections.h"
 #include "vt/enum.h"
 #include "vt/record.h"
@@ -73,13 +76,26 @@ public:
     WorkflowPort To;
 };
 
+// List order of the nodes is drawing order: the last is drawn on top and hit first.
 class WorkflowGraph {
 public:
     std::vector<WorkflowGraphNode> Nodes;
     std::vector<WorkflowGraphEdge> Edges;
 
+    // The first with that id (ordinal); null for an absent id or no match.
     const WorkflowGraphNode* Node(const std::optional<std::string>& id) const;
+    WorkflowGraphNode* Node(const std::optional<std::string>& id);
     const WorkflowGraphEdge* Edge(const std::optional<std::string>& id) const;
+    WorkflowGraphEdge* Edge(const std::optional<std::string>& id);
+
+    // The geometry below is the designer's (chat/designer/graph).
+    static Gfx::Rect RectOf(const WorkflowGraphNode& node);
+    // (0, 0) for a port on a missing step; a side without ports counts as one.
+    Gfx::Point PortCentre(const WorkflowPort& port) const;
+    // The union of every step's rectangle; (0, 0, 0, 0) without steps.
+    Gfx::Rect ContentBounds() const;
+    // Whether a connection from `from` to `to` may be drawn; when not, the sentence that says why.
+    bool CanConnect(const WorkflowPort& from, const WorkflowPort& to, std::string* refusal = nullptr) const;
 };
 
 enum class WorkflowInputKind : int32_t { Text = 0, Number = 1, Boolean = 2, Choice = 3, Json = 4 };

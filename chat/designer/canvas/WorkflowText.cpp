@@ -1,0 +1,42 @@
+#include "Chat/Designer/WorkflowText.h"
+
+#include <vector>
+
+namespace Vantrel::Workflows::Ui {
+namespace {
+
+constexpr std::string_view Ellipsis = "\u2026";
+
+// Byte offsets where each code point starts, and the text's length at the end.
+std::vector<size_t> CodePointStarts(std::string_view text) {
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+    starts.push_back(text.size());
+    return starts;
+}
+
+} // namespace
+
+std::string WorkflowText::Ellipsize(std::string_view text, float width, const Gfx::Font& font) {
+    if (text.empty() || width <= 0 || font.MeasureText(text) <= width) return std::string(text);
+    const auto starts = CodePointStarts(text);
+    const auto fits = [&](size_t count) {
+        std::string candidate(text.substr(0, starts[count]));
+        candidate += Ellipsis;
+        return font.MeasureText(candidate) <= width;
+    };
+    size_t lo = 0, hi = starts.size() - 1;
+    while (lo < hi) {
+        const size_t mid = (lo + hi + 1) / 2;
+        if (fits(mid))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    std::string result(text.substr(0, starts[lo]));
+    result += Ellipsis;
+    return result;
+}
+
+} // namespace Vantrel::Workflows::Ui

@@ -1,0 +1,125 @@
+#include "Chat/Designer/WorkflowEventsPane.h"
+
+#include "Toolkit/Core/Theme.h"
+
+#include "Gfx/Canvas.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace Vantrel::Workflows::Ui {
+namespace {
+
+constexpr float Inset = 14;
+constexpr float RowsTop = 44;
+constexpr float TextLeft = 58;
+
+Gfx::Color ToneColor(const ColorTokens& colors, WorkflowEventTone tone) {
+    switch (tone) {
+    case WorkflowEventTone::Routing: return colors.AccentText;
+    case WorkflowEventTone::Approval: return colors.StatusNew;
+    case WorkflowEventTone::Completion: return colors.StatusPass;
+    case WorkflowEventTone::Step: break;
+    }
+    return colors.TextDisabled;
+}
+
+} // namespace
+
+WorkflowEventsPane::WorkflowEventsPane() {
+    m_header = std::make_shared<Label>("Events");
+    m_header->SetFontSize(13);
+    m_header->SetBold(true);
+    m_count = std::make_shared<Label>();
+    m_count->SetFontSize(10.5f);
+    m_count->SetColorToken(&ColorTokens::TextMuted);
+    m_copy = std::make_shared<Button>();
+    m_copy->SetVariant(ButtonVariant::Subtle);
+    m_copy->SetGlyph(IconGlyph::Copy);
+    m_copy->SetGlyphSize(14);
+    m_copy->SetTooltip("Copy events");
+    m_note = std::make_shared<TextBlock>(std::string(NoteText));
+    m_note->SetFontSize(10.5f);
+    Children().Add(m_header);
+    Children().Add(m_count);
+    Children().Add(m_copy);
+    Children().Add(m_note);
+    m_copy->Clicked.Add([this] { CopyNow(); });
+}
+
+void WorkflowEventsPane::Post(WorkflowEventRow row) {
+    std::lock_guard lock(m_lock);
+    m_pending.push_back(std::move(row));
+}
+
+void WorkflowEventsPane::Clear() {
+    std::lock_guard lock(m_lock);
+    m_pending.clear();
+    m_clearDue = true;
+}
+
+void WorkflowEventsPane::Drain() {
+    std::vector<WorkflowEventRow> taken;
+    bool clear = false;
+    {
+        std::lock_guard lock(m_lock);
+        taken.swap(m_pending);
+        clear = m_clearDue;
+        m_clearDue = false;
+    }
+    if (clear) m_rows.clear();
+    for (auto& row : taken) m_rows.push_back(std::move(row));
+}
+
+std::string WorkflowEventsPane::AsText() const {
+    std::string text;
+    for (const auto& row : m_rows) {
+        if (!text.empty()) text += '\n';
+        text += fmt::format("{:6.2f}s  {}", row.Seconds, row.Text);
+    }
+    return text;
+}
+
+void WorkflowEventsPane::CopyNow() {
+    CopyRequested.Raise(AsText());
+}
+
+void WorkflowEventsPane::Layout() {
+    Drain();
+    const auto& b = Bounds();
+    const float w = std::max(0.0f, b.Width() - 2 * Inset);
+    m_count->SetText(m_rows.empty() ? std::string() : fmt::format("{} \u00b7 newest last", m_rows.size()));
+    m_header->Place(Gfx::Rect::FromXYWH(b.Left + Inset, b.Top + Inset, 70, 20));
+    m_count->Place(Gfx::Rect::FromXYWH(b.Left + 88, b.Top + 16, std::max(0.0f, w - 100), 16));
+    m_copy->Place(Gfx::Rect::FromXYWH(b.Right - Inset - 22, b.Top + 12, 22, 22));
+    const float rowsEnd = b.Top + 58 + RowHeight * static_cast<float>(m_rows.size()) + (m_streaming ? RowHeight : 0);
+    m_note->Place(Gfx::Rect::FromXYWH(b.Left + Inset, std::max(b.Bottom - 70, rowsEnd), w, 56));
+    Panel::Layout();
+}
+
+void WorkflowEventsPane::OnDraw(Gfx::Canvas& canvas) {
+    Panel::OnDraw(canvas);
+    const auto& b = Bounds();
+    const auto& colors = Theme().Colors;
+    const auto font = Theme().Typography.MonoFont(11);
+    const auto metrics = font.Metrics();
+    const float baselineInBand = (RowHeight - (metrics.Descent - metrics.Ascent)) / 2 - metrics.Ascent;
+    // Rows are not shortened; a long one is cut at the pane's edge rather than drawn over its neighbour.
+    const int saved = canvas.Save();
+    canvas.ClipRect(b);
+    float y = b.Top + RowsTop;
+    for (const auto& row : m_rows) {
+        canvas.DrawSimpleText(fmt::format("{:5.2f}s", row.Seconds), b.Left + Inset, y + baselineInBand, font,
+                              Gfx::Paint(colors.TextMuted));
+        canvas.DrawSimpleText(row.Text, b.Left + TextLeft, y + baselineInBand, font,
+                              Gfx::Paint(ToneColor(colors, row.Tone)));
+        y += RowHeight;
+    }
+    if (m_streaming)
+        canvas.DrawSimpleText("\u00b7 streaming \u2026", b.Left + Inset, y + baselineInBand, font,
+                              Gfx::Paint(colors.TextMuted));
+    canvas.RestoreToCount(saved);
+}
+
+} // namespace Vantrel::Workflows::Ui

@@ -1,0 +1,228 @@
+#include "DesignerScene.h"
+
+#include "Chat/Designer/ChatWorkflowsPage.h"
+#include "Chat/Designer/WorkflowGraphSnapshot.h"
+#include "Chat/Workflows/WorkflowDocumentMapper.h"
+#include "Chat/Workflows/WorkflowHistory.h"
+#include "Chat/Workflows/WorkflowJson.h"
+#include "Chat/Workflows/WorkflowValidator.h"
+
+#include <gtest/gtest.h>
+
+namespace Vantrel::Workflows::Ui {
+namespace {
+
+const char* Triage = R"({"version": 1, "name": "Triage", "start": "a",
+  "nodes": [{"id": "a", "kind": "agent", "title": "Draft", "properties": {"agentId": "writer", "prompt": "Go"}, "x": 0, "y": 0},
+            {"id": "c", "kind": "condition", "title": "Route", "x": 240, "y": 0},
+            {"id": "o", "kind": "output", "title": "Done", "x": 480, "y": -60},
+            {"id": "p", "kind": "output", "title": "Park", "x": 480, "y": 80}],
+  "edges": [{"id": "e1", "from": "a", "to": "c"}, {"id": "e2", "from": "c", "to": "o", "when": "=1 = 1"},
+            {"id": "e3", "from": "c", "to": "p"}]})";
+
+template <int W, int H> class PageScene : public Testing::DesignerScene<W, H> {
+public:  // the golden helper below drives the fixtures through plain references
+    using Testing::DesignerScene<W, H>::UseTheme;
+    using Testing::DesignerScene<W, H>::Settle;
+    using Testing::DesignerScene<W, H>::surface;
+    void SetUp() override {
+        Testing::DesignerScene<W, H>::SetUp();
+        page = this->Add(std::make_shared<ChatWorkflowsPage>(), Gfx::Rect::FromXYWH(0, 0, W, H));
+        page->Edited.Add([this](const WorkflowEdit& e) { edits.push_back(e); });
+        this->Frame();
+    }
+    void Open() {
+        document = WorkflowJson::Deserialize(Triage);
+        page->SetNothingOpen(false);
+        page->SetFilePath("Workflows/Triage.workflow.json");
+        page->SetGraph(std::make_shared<WorkflowGraph>(WorkflowDocumentMapper::ToGraph(document)), "Triage");
+        this->Settle();
+    }
+    std::shared_ptr<ChatWorkflowsPage> page;
+    WorkflowDocument document;
+    std::vector<WorkflowEdit> edits;
+};
+
+class PageTest : public PageScene<1000, 700> {};
+class NarrowPageTest : public PageScene<759, 600> {};
+class FullPageTest : public PageScene<1920, 1080> {};
+class SmallWindowPageTest : public PageScene<1024, 700> {};
+
+TEST_F(PageTest, DefaultWidthsAndDraggedSplitters) {
+    EXPECT_EQ(page->Library()->Bounds().Width(), 180);
+    EXPECT_EQ(page->Tabs()->Bounds().Width(), 260);
+    EXPECT_EQ(page->Canvas()->Bounds().Left, 180);
+    EXPECT_EQ(page->Canvas()->Bounds().Right, 740);
+    EXPECT_EQ(page->Footer()->Bounds().Bottom, 700);
+    EXPECT_EQ(page->Footer()->Bounds().Height(), 56);
+    EXPECT_EQ(page->TitleLabel()->Text(), "Workflows");
+    // Dragging the left splitter close to the page's edge stops at 160.
+    const auto left = page->LeftSplitter()->Bounds();
+    Drag({left.CenterX(), left.CenterY()}, {60, left.CenterY()});
+    EXPECT_EQ(page->Library()->Bounds().Width(), 160);
+    const auto right = page->RightSplitter()->Bounds();
+    Drag({right.CenterX(), right.CenterY()}, {620, right.CenterY()});
+    EXPECT_EQ(page->Tabs()->Bounds().Width(), 380);
+}
+
+TEST_F(NarrowPageTest, BelowSevenHundredSixtyOnlyTheCanvasAndTitleRemain) {
+    Open();
+    EXPECT_TRUE(page->Library()->Bounds().IsEmpty());
+    EXPECT_TRUE(page->Tabs()->Bounds().IsEmpty());
+    EXPECT_TRUE(page->NameLabel()->Bounds().IsEmpty());
+    EXPECT_TRUE(page->StatusLabel()->Bounds().IsEmpty());
+    EXPECT_EQ(page->TitleLabel()->Text(), "Workflows \u203a Triage");
+    page->SetBounds(Gfx::Rect::FromXYWH(0, 0, 760, 600));
+    Frame();
+    EXPECT_FALSE(page->Library()->Bounds().IsEmpty());
+    EXPECT_FALSE(page->NameLabel()->Bounds().IsEmpty());
+    EXPECT_EQ(page->TitleLabel()->Text(), "Workflows");
+}
+
+TEST_F(PageTest, SettingAGraphFitsItAndShowsItsSummary) {
+    Open();
+    EXPECT_EQ(page->NameLabel()->Text(), "Triage");
+    EXPECT_EQ(page->Inspector()->Summary(),
+              (WorkflowSummary{"Triage", "", "Workflows/Triage.workflow.json", 4, 3, 0}));
+    EXPECT_EQ(page->ZoomLabel()->Text(), fmt::format("{:.0f}%", page->Canvas()->Zoom() * 100));
+    const auto bounds = page->Canvas()->ContentBounds();
+    const auto tl = page->Canvas()->ToScreen({bounds.Left, bounds.Top});
+    const auto br = page->Canvas()->ToScreen({bounds.Right, bounds.Bottom});
+    EXPECT_TRUE(page->Canvas()->Bounds().Contains(Gfx::Rect::FromLTRB(tl.X, tl.Y, br.X, br.Y)));
+}
+
+TEST_F(PageTest, TwoWarningsLeaveRunOnAndShowInTheSummary) {
+    Open();
+    page->SetValidation({{"WF020", WorkflowIssueSeverity::Warning, "w1", std::string("a"), {}},
+                         {"WF021", WorkflowIssueSeverity::Warning, "w2", {}, {}}});
+    EXPECT_EQ(page->Inspector()->Summary().WarningCount, 2);
+    EXPECT_TRUE(page->Footer()->RunButton()->IsEnabled());
+    EXPECT_EQ(page->Canvas()->IssueOf("a"), std::optional<WorkflowIssueSeverity>(WorkflowIssueSeverity::Warning));
+}
+
+TEST_F(PageTest, PickingAFindingSelectsItsStepOrItsConnection) {
+    Open();
+    page->SetValidation({{"WF001", WorkflowIssueSeverity::Error, "bad step", std::string("p"), {}},
+                         {"WF002", WorkflowIssueSeverity::Error, "bad edge", {}, std::string("e2")}});
+    const auto pan = page->Canvas()->Pan();
+    page->Footer()->IssueSelected.Raise(page->Footer()->Issues()[1]);
+    EXPECT_EQ(page->Canvas()->SelectedEdgeIds(), std::vector<std::string>{"e2"});
+    EXPECT_EQ(page->Canvas()->Pan(), pan) << "a connection is selected without moving the view";
+    EXPECT_EQ(page->Inspector()->KindTitleLabel()->Text(), "Connection");
+    page->Footer()->IssueSelected.Raise(page->Footer()->Issues()[0]);
+    EXPECT_EQ(page->Canvas()->SelectedNodeIds(), std::vector<std::string>{"p"});
+    EXPECT_NE(page->Canvas()->Pan(), pan);
+    EXPECT_EQ(page->Inspector()->KindTitleLabel()->Text(), "Output");
+}
+
+TEST_F(PageTest, RunSwitchesToTheRunTabAndTheRunPaneMakesTheFooterBusy) {
+    Open();
+    int runs = 0;
+    page->RunRequested.Add([&] { ++runs; });
+    const auto run = page->Footer()->RunButton()->Bounds();
+    Click(run.CenterX(), run.CenterY());
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(page->Tabs()->SelectedIndex(), 1);
+    page->RunPane()->BeginRun("Triage");
+    EXPECT_TRUE(page->Footer()->Busy());
+    page->RunPane()->EndRun(true, false, std::nullopt);
+    EXPECT_FALSE(page->Footer()->Busy());
+}
+
+// The designer as its composition drives it: the page's edits recorded as snapshots, revalidated
+// without store references after each, and undone from the history.
+TEST_F(PageTest, EditsRevalidateAndUndoLikeTheComposition) {
+    Open();
+    Chat::Application::WorkflowHistory history;
+    history.Record(WorkflowGraphSnapshot::Write(*page->Canvas()->Graph()));
+    const auto revalidate = [&] {
+        const WorkflowDocument current = WorkflowDocumentMapper::ToDocument(*page->Canvas()->Graph(), "Triage", &document);
+        page->SetValidation(WorkflowDocumentMapper::ToIssues(WorkflowValidator::Validate(current)));
+    };
+    page->Edited.Add([&](const WorkflowEdit& edit) {
+        history.Record(WorkflowGraphSnapshot::Write(*page->Canvas()->Graph()), edit.CoalesceKey.value_or(""));
+        revalidate();
+    });
+    revalidate();
+    EXPECT_EQ(page->Footer()->ErrorCount(), 0) << page->Footer()->FirstMessageText();
+    // Deleting the start step leaves a workflow without a start: an error the footer names.
+    page->Canvas()->SetSelection({vt::ReadOnlyList<std::string>({"a"}), {}});
+    page->Canvas()->DeleteSelection();
+    EXPECT_GT(page->Footer()->ErrorCount(), 0);
+    EXPECT_FALSE(page->Footer()->RunButton()->IsEnabled());
+    page->UndoRequested.Add([&] {
+        if (auto snapshot = history.Undo()) page->RestoreSnapshot(*snapshot);
+        revalidate();
+    });
+    page->RedoRequested.Add([&] {
+        if (auto snapshot = history.Redo()) page->RestoreSnapshot(*snapshot);
+        revalidate();
+    });
+    scene->SetAcceleratorHandler([this](const KeyEvent& e) { return page->HandleAccelerator(e); });
+    scene->KeyDown({Key::Z, KeyModifiers::Control});
+    EXPECT_TRUE(page->Canvas()->Selection().IsEmpty());
+    EXPECT_EQ(page->Footer()->ErrorCount(), 0);
+    EXPECT_EQ(page->Inspector()->Summary().StepCount, 4);
+    scene->KeyDown({Key::Z, KeyModifiers::Control | KeyModifiers::Shift});
+    EXPECT_EQ(page->Canvas()->Graph()->Nodes.size(), 3u);
+    scene->KeyDown({Key::Z, KeyModifiers::Super});
+    EXPECT_EQ(page->Canvas()->Graph()->Nodes.size(), 4u);
+}
+
+TEST_F(PageTest, AnUnreadableDocumentIsRefusedWithTheReadersSentenceAndStaysListed) {
+    page->Library()->SetRows({{"t", "Triage", 4, 0}, {"x", "Broken", 3, 0}});
+    Open();
+    std::string sentence;
+    try {
+        WorkflowJson::Deserialize(R"({"nodes": [{"id": 5}]})");
+        FAIL() << "the damaged document was read";
+    } catch (const std::exception& e) {
+        sentence = e.what();
+    }
+    ASSERT_FALSE(sentence.empty());
+    page->ShowUnreadable("x", sentence);
+    EXPECT_EQ(page->StatusLabel()->Text(), std::string(ChatWorkflowsPage::UnreadableStatus) + " " + sentence);
+    const auto& rows = page->Library()->RowViews();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].second->ErrorText, "unreadable");
+    EXPECT_EQ(rows[0].second->MetaText, "4 steps");
+    EXPECT_EQ(page->Canvas()->Graph()->Nodes.size(), 4u) << "the open workflow stays shown";
+}
+
+TEST_F(PageTest, GoldenPageInBothThemes) {
+    page->Library()->SetSelectedId("t");
+    page->Library()->SetRows({{"t", "Triage", 4, 0}, {"i", "Intake", 2, 1}});
+    Open();
+    page->SetValidation({{"WF030", WorkflowIssueSeverity::Warning, "The step 'Park' is never reached by a condition.", std::string("p"), {}}});
+    for (const bool dark : {false, true}) {
+        UseTheme(dark);
+        Settle();
+        EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, dark ? "chat/designer/page-dark" : "chat/designer/page", {8, 0.004}));
+    }
+}
+
+// The two window sizes the designer is drawn at, in both themes, with a step selected and a warning.
+template <class Test> void GoldenAtWindowSize(Test& test, const char* name) {
+    test.page->Library()->SetSelectedId("t");
+    test.page->Library()->SetRows({{"t", "Triage", 4, 0}, {"i", "Intake", 2, 1}});
+    test.Open();
+    test.page->SetValidation({{"WF030", WorkflowIssueSeverity::Warning, "The step 'Park' is never reached by a condition.",
+                               std::string("p"), {}}});
+    test.page->Canvas()->SetSelection({vt::ReadOnlyList<std::string>({"c"}), {}});
+    for (const bool dark : {false, true}) {
+        test.UseTheme(dark);
+        test.Settle();
+        EXPECT_TRUE(Gfx::Testing::MatchesGolden(*test.surface, std::string(name) + (dark ? "-dark" : ""), {8, 0.004}));
+    }
+}
+
+TEST_F(FullPageTest, GoldenFullHdPage) {
+    GoldenAtWindowSize(*this, "chat/designer/page-1920");
+}
+
+TEST_F(SmallWindowPageTest, GoldenSmallWindowPage) {
+    GoldenAtWindowSize(*this, "chat/designer/page-1024");
+}
+
+} // namespace
+} // namespace Vantrel::Workflows::Ui

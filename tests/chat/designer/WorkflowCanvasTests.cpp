@@ -1,0 +1,343 @@
+#include "DesignerScene.h"
+
+#include "Chat/Designer/WorkflowCanvas.h"
+
+#include "Toolkit/Controls/TextBox.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace Vantrel::Workflows::Ui {
+namespace {
+
+WorkflowGraphNode Step(std::string id, float x, float y, int32_t outPorts = 1) {
+    WorkflowGraphNode node;
+    node.Id = std::move(id);
+    node.Title = "Step " + node.Id;
+    node.X = x;
+    node.Y = y;
+    node.OutPortCount = outPorts;
+    return node;
+}
+
+WorkflowGraphEdge Link(std::string id, std::string from, int32_t index, std::string to, std::string when = {}) {
+    return {std::move(id), std::move(when), {std::move(from), WorkflowPortSide::Out, index}, {std::move(to), WorkflowPortSide::In, 0}};
+}
+
+// Three steps; the canvas at the scene's origin with zoom 1 and no pan, so screen and content agree.
+class WorkflowCanvasTest : public Testing::DesignerScene<640, 400> {
+protected:
+    void SetUp() override {
+        DesignerScene::SetUp();
+        canvas = Add(std::make_shared<WorkflowCanvas>(), Gfx::Rect::FromXYWH(0, 0, Width, Height));
+        canvas->SelectionChanged.Add([this](const WorkflowSelection& s) { selections.push_back(s); });
+        canvas->Edited.Add([this](const WorkflowEdit& e) { edits.push_back(e); });
+        Reset();
+        Frame();
+    }
+    void Reset() {
+        auto graph = std::make_shared<WorkflowGraph>();
+        graph->Nodes = {Step("a", 40, 40, 2), Step("b", 300, 40), Step("c", 300, 220)};
+        graph->Nodes[0].IsStart = true;
+        graph->Nodes[0].Detail = "writer";
+        graph->Edges = {Link("e1", "a", 0, "b"), Link("e2", "a", 1, "c", "x > 1")};
+        canvas->SetGraph(graph);
+        canvas->ClearSelection();
+        edits.clear();
+    }
+    WorkflowGraph& Graph() { return *canvas->Graph(); }
+    std::vector<std::string> Nodes() { return canvas->SelectedNodeIds(); }
+    void Select(std::vector<std::string> nodes, std::vector<std::string> edges = {}) {
+        canvas->SetSelection({vt::ReadOnlyList<std::string>(std::move(nodes)), vt::ReadOnlyList<std::string>(std::move(edges))});
+    }
+
+    std::shared_ptr<WorkflowCanvas> canvas;
+    std::vector<WorkflowSelection> selections;
+    std::vector<WorkflowEdit> edits;
+};
+
+using Ids = std::vector<std::string>;
+
+TEST_F(WorkflowCanvasTest, PressOnAnInputPortInsideDragsButAnOutputPortJustOutsideConnects) {
+    // b's input port sits on its left edge at (300, 67); the press is just inside.
+    Drag({303, 67}, {343, 67});
+    EXPECT_EQ(Nodes(), Ids{"b"});
+    EXPECT_EQ(Graph().Nodes[1].X, 340);
+    ASSERT_EQ(edits.size(), 1u);
+    EXPECT_EQ(edits[0], (WorkflowEdit{WorkflowEditKind::MoveNodes, std::string("move"), "Move 1 step"}));
+
+    // c's output port at (440, 247): a press 5 outside the step's edge draws from it, here to a's input.
+    Drag({445, 247}, {40, 73});
+    ASSERT_EQ(Graph().Edges.size(), 3u);
+    const auto& drawn = Graph().Edges.back();
+    EXPECT_EQ(drawn.From, (WorkflowPort{"c", WorkflowPortSide::Out, 0}));
+    EXPECT_EQ(drawn.To, (WorkflowPort{"a", WorkflowPortSide::In, 0}));
+    EXPECT_EQ(drawn.Id.size(), 9u);
+    EXPECT_EQ(drawn.Id[0], 'e');
+    EXPECT_EQ(canvas->SelectedEdgeIds(), Ids{drawn.Id});
+    ASSERT_EQ(edits.size(), 2u);
+    EXPECT_EQ(edits[1], (WorkflowEdit{WorkflowEditKind::Connect, drawn.Id, "Connect two steps"}));
+}
+
+TEST_F(WorkflowCanvasTest, PointlessDropsAddNothing) {
+    const struct {
+        const char* name;
+        Gfx::Point drop;
+    } drops[] = {{"empty space", {600, 380}}, {"its own input", {300, 247}}, {"the connected pair", {300, 67}}};
+    // From a's first output port (180, 62) to b is already drawn; from c's output everything else.
+    for (const auto& d : drops) {
+        const Gfx::Point from = std::string(d.name) == "the connected pair" ? Gfx::Point{180, 62} : Gfx::Point{440, 247};
+        Drag(from, d.drop);
+        EXPECT_EQ(Graph().Edges.size(), 2u) << d.name;
+        EXPECT_FALSE(canvas->IsConnecting());
+    }
+    EXPECT_TRUE(edits.empty());
+}
+
+TEST_F(WorkflowCanvasTest, WhileConnectingValidInputsAreMarkedEvenOnTheStartStep) {
+    Frame();
+    const Gfx::Point startInput{40, 73};
+    EXPECT_NE(Pixel(startInput.X - 4, startInput.Y), Colors().Accent) << "a start step shows no input port";
+    scene->PointerMove({440, 247});
+    scene->PointerDown({440, 247, 0});
+    scene->PointerMove({500, 300});
+    Frame();
+    EXPECT_TRUE(canvas->IsConnecting());
+    EXPECT_EQ(Pixel(startInput.X - 4, startInput.Y), Colors().Accent);
+    // b's input is marked too; c's own is not.
+    EXPECT_EQ(Pixel(296, 67), Colors().Accent);
+    EXPECT_NE(Pixel(296, 247), Colors().Accent);
+    scene->PointerUp({500, 300, 0});
+}
+
+TEST_F(WorkflowCanvasTest, MultiSelectionCollapsesOnAStillClickAndDragsTogether) {
+    Select({"a", "b"});
+    Click(350, 60);
+    EXPECT_EQ(Nodes(), Ids{"b"});
+
+    Select({"a", "b"});
+    Drag({350, 60}, {350, 100});
+    EXPECT_EQ(Nodes(), (Ids{"a", "b"}));
+    EXPECT_EQ(Graph().Nodes[0].Y, 80);
+    EXPECT_EQ(Graph().Nodes[1].Y, 80);
+    EXPECT_EQ(edits.back().Summary, "Move 2 steps");
+}
+
+TEST_F(WorkflowCanvasTest, ShiftPressOnASelectedStepDropsItAndDragsTheRest) {
+    Select({"a", "b", "c"});
+    Drag({350, 60}, {380, 60}, KeyModifiers::Shift);
+    EXPECT_EQ(Nodes(), (Ids{"a", "c"}));
+    EXPECT_EQ(Graph().Nodes[0].X, 70);
+    EXPECT_EQ(Graph().Nodes[1].X, 300) << "b left the selection and stays";
+    EXPECT_EQ(Graph().Nodes[2].X, 330);
+}
+
+TEST_F(WorkflowCanvasTest, DeletionSummaries) {
+    struct Case {
+        Ids nodes, edges;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {{"a"}, {}, "Delete 1 step and 2 connections"},
+        {{}, {"e1"}, "Delete 1 connection"},
+        {{}, {"e1", "e2"}, "Delete 2 connections"},
+        {{"b"}, {}, "Delete 1 step and 1 connection"},
+        {{"b", "c"}, {}, "Delete 2 steps and 2 connections"},
+        {{"a", "b", "c"}, {"e1"}, "Delete 3 steps and 2 connections"},
+    };
+    for (const auto& c : cases) {
+        Reset();
+        Select(c.nodes, c.edges);
+        canvas->DeleteSelection();
+        ASSERT_FALSE(edits.empty());
+        EXPECT_EQ(edits.back(), (WorkflowEdit{WorkflowEditKind::Delete, std::string("delete"), c.summary}));
+        EXPECT_TRUE(canvas->Selection().IsEmpty());
+    }
+    // Nothing selected, or ids that name nothing, change nothing and raise nothing.
+    Reset();
+    canvas->DeleteSelection();
+    Select({"ghost"});
+    canvas->DeleteSelection();
+    EXPECT_TRUE(edits.empty());
+}
+
+TEST_F(WorkflowCanvasTest, KeysDeleteAndMoveOnlyWhileTheCanvasHasFocus) {
+    auto box = Add(std::make_shared<TextBox>(), Gfx::Rect::FromXYWH(500, 360, 120, 28));
+    Click(350, 60);
+    EXPECT_EQ(Nodes(), Ids{"b"});
+    scene->SetFocus(box);
+    scene->KeyDown({Key::Delete});
+    scene->KeyDown({Key::Right});
+    EXPECT_EQ(Graph().Nodes.size(), 3u);
+    EXPECT_EQ(Graph().Nodes[1].X, 300);
+    scene->SetFocus(canvas);
+    scene->KeyDown({Key::Right, KeyModifiers::Shift});
+    EXPECT_EQ(Graph().Nodes[1].X, 350);
+    scene->KeyDown({Key::Backspace});
+    EXPECT_EQ(Graph().Nodes.size(), 2u);
+    EXPECT_EQ(edits.back().Summary, "Delete 1 step and 1 connection");
+}
+
+TEST_F(WorkflowCanvasTest, ClipboardPasteTakesTheStepAsItIsWhenPasting) {
+    canvas->Copy("b");
+    Graph().Nodes[1].Title = "Renamed";
+    canvas->Paste({503, 317});
+    EXPECT_EQ(Graph().Nodes.back().Title, "Renamed");
+    EXPECT_EQ(Graph().Nodes.back().X, 500);
+    EXPECT_EQ(Graph().Nodes.back().Y, 320);
+    EXPECT_EQ(edits.back().Kind, WorkflowEditKind::AddNode);
+    EXPECT_EQ(edits.back().Summary, "Add Agent");
+
+    Select({"c"});
+    canvas->Cut("c");
+    EXPECT_EQ(Graph().Node(std::string("c")), nullptr);
+    canvas->Paste({0, 300});
+    canvas->Paste({200, 300});
+    const auto& n = Graph().Nodes;
+    EXPECT_EQ(n[n.size() - 1].Title, "Step c");
+    EXPECT_EQ(n[n.size() - 2].Title, "Step c");
+    EXPECT_NE(n[n.size() - 1].Id, n[n.size() - 2].Id);
+}
+
+TEST_F(WorkflowCanvasTest, AddedAndDuplicatedSteps) {
+    const std::string approval = canvas->AddNode(WorkflowStepKind::Approval, {14, 306});
+    const auto* added = Graph().Node(approval);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(approval[0], 'n');
+    EXPECT_EQ(added->Title, "Approval");
+    EXPECT_EQ(added->OutPortCount, 2);
+    EXPECT_EQ(added->X, 10);
+    EXPECT_EQ(added->Y, 310);
+    EXPECT_EQ(edits.back(), (WorkflowEdit{WorkflowEditKind::AddNode, approval, "Add Approval"}));
+    EXPECT_EQ(Nodes(), Ids{approval});
+    EXPECT_EQ(Graph().Node(canvas->AddNode(WorkflowStepKind::Output, {0, 0}))->OutPortCount, 0);
+
+    Graph().Nodes[1].X = 100;
+    Graph().Nodes[1].Y = 100;
+    Graph().Nodes[1].Detail = "tool";
+    canvas->Duplicate("b");
+    const auto& copy = Graph().Nodes.back();
+    EXPECT_EQ(copy.X, 120);
+    EXPECT_EQ(copy.Y, 120);
+    EXPECT_EQ(copy.Title, "Step b");
+    EXPECT_EQ(copy.Detail, "tool");
+}
+
+TEST_F(WorkflowCanvasTest, MenusOfStepsAndOfTheCanvas) {
+    const auto step = canvas->StepMenu("a");
+    ASSERT_EQ(step.size(), 5u);
+    EXPECT_EQ(step[0]->Text(), "Cut");
+    EXPECT_EQ(step[2]->Text(), "Duplicate");
+    EXPECT_TRUE(step[3]->IsSeparator());
+    EXPECT_EQ(step[4]->Text(), "Delete node");
+    EXPECT_EQ(step[4]->ShortcutText(), std::optional<std::string>("removes 2 connections"));
+    EXPECT_EQ(step[4]->TextColor(), std::optional<Gfx::Color>(Colors().StatusFail));
+    EXPECT_EQ(canvas->StepMenu("b")[4]->ShortcutText(), std::optional<std::string>("removes 1 connection"));
+
+    auto menu = canvas->CanvasMenu({500, 330});
+    ASSERT_EQ(menu.size(), 4u);
+    EXPECT_EQ(menu[0]->Items().size(), 9u);
+    EXPECT_EQ(menu[0]->Items()[4]->Text(), "Fan-out");
+    EXPECT_FALSE(menu[1]->IsEnabled()) << "nothing to paste yet";
+    EXPECT_EQ(menu[3]->Text(), "Zoom to fit");
+    menu[0]->Items()[8]->Clicked.Raise();
+    EXPECT_EQ(Graph().Nodes.back().Kind, WorkflowStepKind::Output);
+    EXPECT_EQ(Graph().Nodes.back().X, 500);
+
+    // A right click on a step outside the selection selects it alone and opens its menu.
+    Select({"a", "c"});
+    Click(350, 60, 1);
+    EXPECT_EQ(Nodes(), Ids{"b"});
+    ASSERT_FALSE(scene->Popups().empty());
+}
+
+TEST_F(WorkflowCanvasTest, MarqueeReplacesTheSelectionWithWhatItTouches) {
+    Select({"c"});
+    // From empty space left of a, with Shift, across a and the first part of both connections.
+    Drag({20, 20}, {200, 100}, KeyModifiers::Shift);
+    EXPECT_EQ(Nodes(), Ids{"a"});
+    EXPECT_EQ(canvas->SelectedEdgeIds(), (Ids{"e1", "e2"}));
+    // A tiny marquee is a click on empty space.
+    Drag({600, 380}, {601, 381}, KeyModifiers::Shift);
+    EXPECT_TRUE(canvas->Selection().IsEmpty());
+    // A still click on empty space clears as well, and a repeated selection raises nothing.
+    Select({"b"});
+    const size_t raised = selections.size();
+    Select({"b", "b"});
+    EXPECT_EQ(selections.size(), raised);
+    Click(600, 20);
+    EXPECT_TRUE(canvas->Selection().IsEmpty());
+}
+
+TEST_F(WorkflowCanvasTest, ConnectionsAreHitAlongTheirCurve) {
+    // e1 runs level from (180, 62) to b's input at (300, 67).
+    const auto* edge = canvas->EdgeAt({240, 65});
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(edge->Id, "e1");
+    EXPECT_EQ(canvas->EdgeAt({240, 90}), nullptr);
+    Click(240, 65);
+    EXPECT_EQ(canvas->SelectedEdgeIds(), Ids{"e1"});
+}
+
+TEST_F(WorkflowCanvasTest, WheelZoomsAboutThePointerAndDragOnEmptySpacePans) {
+    const Gfx::Point under = canvas->ToContent({320, 200});
+    scene->PointerMove({320, 200});
+    scene->PointerScroll({320, 200}, 2, 0, KeyModifiers::None);
+    EXPECT_FLOAT_EQ(canvas->Zoom(), 1.2f);
+    const Gfx::Point after = canvas->ToContent({320, 200});
+    EXPECT_NEAR(after.X, under.X, 0.01);
+    EXPECT_NEAR(after.Y, under.Y, 0.01);
+    const Gfx::Point pan = canvas->Pan();
+    Drag({600, 380}, {560, 380});
+    EXPECT_NEAR(canvas->Pan().X, pan.X + 40 / 1.2f, 0.01);
+    EXPECT_TRUE(canvas->Selection().IsEmpty());
+}
+
+TEST_F(WorkflowCanvasTest, BelowHalfZoomNoTextIsDrawn) {
+    const auto inkInside = [this] {
+        Frame();
+        const auto tl = canvas->ToScreen({300, 40});
+        const auto br = canvas->ToScreen({440, 94});
+        return Ink(Gfx::Rect::FromLTRB(tl.X + 3, tl.Y + 3, br.X - 6, br.Y - 3));
+    };
+    EXPECT_GT(inkInside(), 20);
+    canvas->SetZoom(0.5f);
+    EXPECT_FALSE(canvas->LabelsVisible());
+    EXPECT_EQ(inkInside(), 0);
+}
+
+TEST_F(WorkflowCanvasTest, RunStatesPostedFromAnyThreadColourTheBordersAtTheNextFrame) {
+    std::thread worker([this] {
+        canvas->PostRunState("b", WorkflowRunState::Failed);
+        canvas->PostRunState("ghost", WorkflowRunState::Running);
+    });
+    worker.join();
+    // The graph is replaced before the frame: the states find the new steps by id.
+    auto next = std::make_shared<WorkflowGraph>(*canvas->Graph());
+    canvas->SetGraph(next);
+    EXPECT_EQ(Graph().Nodes[1].RunState, WorkflowRunState::Idle);
+    Frame();
+    EXPECT_EQ(Graph().Nodes[1].RunState, WorkflowRunState::Failed);
+    // The border straddles the step's top edge: the row under it is mostly the failure red.
+    const Gfx::Color border = Pixel(370, 40);
+    EXPECT_GT(border.Red(), border.Green() + 40) << std::hex << border.Argb;
+    canvas->PostRunState("a", WorkflowRunState::Running);
+    canvas->PostRunReset();
+    Frame();
+    for (const auto& node : Graph().Nodes) EXPECT_EQ(node.RunState, WorkflowRunState::Idle);
+}
+
+TEST_F(WorkflowCanvasTest, GoldenCanvasInBothThemes) {
+    Graph().Nodes[2].RunState = WorkflowRunState::Waiting;
+    Graph().Nodes[1].Detail = "a detail far too long to fit inside the step's box";
+    Select({"b"}, {"e2"});
+    for (const bool dark : {false, true}) {
+        UseTheme(dark);
+        Frame();
+        EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, dark ? "chat/designer/canvas-dark" : "chat/designer/canvas"));
+    }
+}
+
+} // namespace
+} // namespace Vantrel::Workflows::Ui
