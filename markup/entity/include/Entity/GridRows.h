@@ -24,15 +24,16 @@ template <class T> const T* RecordOf(const ViewItem& item) {
 }
 
 // A grid column whose cell is the text the function gives for the record; rows of any other kind draw
-// empty.
+// empty. Without a minimum width the column keeps the grid's default one.
 template <class T>
 std::shared_ptr<DataGridColumn> RecordColumn(std::string id, std::string header, GridLength width,
-                                             float minWidth, std::function<std::string(const T&)> cell) {
+                                             std::optional<float> minWidth,
+                                             std::function<std::string(const T&)> cell) {
     auto column = std::make_shared<DataGridColumn>();
     column->Id = std::move(id);
     column->Header = std::move(header);
     column->Width = width;
-    column->MinWidth = minWidth;
+    if (minWidth) column->MinWidth = *minWidth;
     column->ValueSelector = [cell = std::move(cell)](const ViewItem& item) -> std::optional<std::string> {
         const auto* record = RecordOf<T>(item);
         if (!record) return std::nullopt;
@@ -60,15 +61,21 @@ template <class T, class Rows> void ReplaceRows(DataGrid& grid, const Rows& rows
     grid.SetSelectedItem(again);
 }
 
-// Selects the first row whose record has the id and scrolls it into view; false when there is none.
-template <class T> bool SelectRowById(DataGrid& grid, const std::string& id) {
+// Selects the first row whose record's key is the wanted one; false when there is none.
+template <class T, class Key> bool SelectRow(DataGrid& grid, const std::string& wanted, Key key) {
     for (const auto& item : grid.Items())
-        if (const auto* record = RecordOf<T>(item); record && record->Id == id) {
+        if (const auto* record = RecordOf<T>(item); record && key(*record) == wanted) {
             grid.SetSelectedItem(item);
-            grid.ScrollIntoView(item);
             return true;
         }
     return false;
+}
+
+// Selects the first row whose record has the id and scrolls it into view; false when there is none.
+template <class T> bool SelectRowById(DataGrid& grid, const std::string& id) {
+    if (!SelectRow<T>(grid, id, [](const T& record) { return record.Id; })) return false;
+    grid.ScrollIntoView(grid.SelectedItem());
+    return true;
 }
 
 // Applies the frame's breakpoint for the width when it differs from the one applied last.
