@@ -24,11 +24,11 @@ void ShowEmptyBlade(MainViewFrame& frame, const std::string& hint, const std::op
     frame.ShowNotice(std::nullopt, std::nullopt, std::nullopt);
 }
 
-GridListPage::GridListPage(std::shared_ptr<FrameDispatcher> dispatcher)
+GridListPage::GridListPage(std::shared_ptr<FrameDispatcher> dispatcher, bool filterStrip)
     : m_dispatcher(std::move(dispatcher)) {
     SetRows({GridLength::Star()});
     SetColumns({GridLength::Star()});
-    m_filters = std::make_shared<FilterStrip>();
+    if (filterStrip) m_filters = std::make_shared<FilterStrip>();
     m_grid = std::make_shared<DataGrid>();
     m_foot = std::make_shared<FootStrip>();
     m_foot->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, 34));
@@ -36,7 +36,11 @@ GridListPage::GridListPage(std::shared_ptr<FrameDispatcher> dispatcher)
 }
 
 void GridListPage::BuildFrame() {
-    m_frame = MainViewFrame::Build(m_grid, m_foot, m_filters);
+    BuildFrame(m_grid, m_filters);
+}
+
+void GridListPage::BuildFrame(std::shared_ptr<UiElement> list, std::shared_ptr<UiElement> filter) {
+    m_frame = MainViewFrame::Build(std::move(list), m_foot, std::move(filter));
     Add(m_frame->Root(), 0, 0);
 }
 

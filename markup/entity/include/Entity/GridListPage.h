@@ -4,7 +4,8 @@
 // grid and its foot, beside a blade, in a main view frame filling the page's one cell; the frame
 // follows the page's width (the module shell's collapse width when it gives one). The page gives the
 // grid its columns and the strip its segments, then frames them (BuildFrame); its reads answer on the
-// page's frame dispatcher.
+// page's frame dispatcher. A page with a filter row of its own makes no strip and frames its own list
+// element (the grid inside it) under that row.
 
 #include "Entity/GridRows.h"
 #include "Entity/MainViewFrame.h"
@@ -27,6 +28,7 @@ namespace Vantrel::Markup {
 class GridListPage : public Grid, public ICollapseAware {
 public:
     const std::shared_ptr<DataGrid>& GridView() const { return m_grid; }
+    // None on a page with a filter row of its own.
     const std::shared_ptr<FilterStrip>& Filters() const { return m_filters; }
     const std::shared_ptr<FootStrip>& Foot() const { return m_foot; }
     const std::shared_ptr<MainViewFrame>& Frame() const { return m_frame; }
@@ -36,10 +38,12 @@ public:
     void Layout() override;
 
 protected:
-    explicit GridListPage(std::shared_ptr<FrameDispatcher> dispatcher);
+    explicit GridListPage(std::shared_ptr<FrameDispatcher> dispatcher, bool filterStrip = true);
 
     // Frames the grid, its foot and the strip, and puts the frame in the page's cell.
     void BuildFrame();
+    // The same with the page's own list element and filter row.
+    void BuildFrame(std::shared_ptr<UiElement> list, std::shared_ptr<UiElement> filter);
     // Before the frame follows the width: what the page shows only from some width.
     virtual void FitWidth(float) {}
     const std::shared_ptr<FrameDispatcher>& Dispatcher() const { return m_dispatcher; }
