@@ -31,9 +31,9 @@ namespace {
 
 constexpr std::string_view ForeignOwnerMessage =
     "The scene's FrameDispatcher is owned by another thread, but this thread would render it. The thread "
-    "that builds the scene and registers the dispatcher must be the one that opens the window: start the "
-    "host with VantrelHost.Run(async () => { \u2026; return scene; }, options), and never await between "
-    "building the scene and VantrelHost.Run (AB#3246).";
+    "that builds the scene and registers the dispatcher must be the one that opens the window: build the "
+    "scene and call VantrelHost::Run(scene, options) on the same thread, without handing the scene to "
+    "another thread in between (AB#3246).";
 
 // The description of the window system's last error, for the sentences below.
 std::string& LastGlfwError() {

@@ -56,8 +56,9 @@ InvoicesPage::InvoicesPage(std::shared_ptr<IInvoiceQueries> queries,
                            std::shared_ptr<IAccountingHostServices> host, vt::DateOnly today,
                            std::shared_ptr<const Markup::CarriedContracts> contracts)
     : m_queries(std::move(queries)), m_commands(std::move(commands)), m_host(std::move(host)), m_today(today),
-      m_contracts(contracts ? std::move(contracts) : AccountingContracts::Carried()) {
+      m_contracts(std::move(contracts)) {
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
+    vt::ArgumentException::ThrowIfNull(m_contracts, "contracts");
     m_filter = RosterRows::Strip(Segments(), "Search invoices\u2026", FilterChanged);
 
     m_grid = std::make_shared<DataGrid>();

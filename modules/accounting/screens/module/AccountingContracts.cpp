@@ -16,11 +16,6 @@ AccountingContracts::Over(std::optional<std::string> baseDirectory) {
                                                             std::move(baseDirectory));
 }
 
-const std::shared_ptr<const Markup::CarriedContracts>& AccountingContracts::Carried() {
-    static const auto carried = Over();
-    return carried;
-}
-
 std::shared_ptr<const Markup::MainViewContract>
 AccountingContracts::View(const Markup::CarriedContracts& contracts, const std::string& name) {
     return Markup::MainViewContract::Parse(std::optional<std::string>(contracts.Read(name)));

@@ -55,6 +55,7 @@ AccountingHostedModule::AccountingHostedModule(std::shared_ptr<AccountingUseCase
     vt::ArgumentException::ThrowIfNull(m_useCases, "useCases");
     vt::ArgumentException::ThrowIfNull(m_host, "host");
     vt::ArgumentException::ThrowIfNull(navigatorFor, "navigatorFor");
+    vt::ArgumentException::ThrowIfNull(m_useCases->Contracts, "useCases.Contracts");
     m_shell = std::make_shared<AccountingShell>();
     if (navigatorFor->Make) m_navigator = navigatorFor->Make(m_shell);
     Compose();
@@ -69,7 +70,7 @@ const Markup::CarriedContracts& AccountingHostedModule::Contracts() const {
 }
 
 void AccountingHostedModule::Compose() {
-    m_contracts = m_useCases->Contracts ? m_useCases->Contracts : AccountingContracts::Carried();
+    m_contracts = m_useCases->Contracts;
     ComposeInvoices();
     ComposeBills();
     ComposePricing();
@@ -383,7 +384,7 @@ vt::ServiceCollection& AddAccountingModule(vt::ServiceCollection& services) {
                                provider.GetService<Application::IContactQueries>(),
                                provider.GetService<Application::IBillQueries>(),
                                provider.GetService<Application::IBillCommands>(),
-                               nullptr,
+                               AccountingContracts::Over(),
                                provider.GetService<Application::IBookReads>(),
                                provider.GetService<Application::IAccountQueries>(),
                                provider.GetService<Application::IAccountCommands>(),

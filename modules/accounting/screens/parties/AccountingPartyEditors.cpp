@@ -1,6 +1,7 @@
 #include "Accounting/Presentation/AccountingPartyEditors.h"
 
 #include "Accounting/Presentation/AccountingContracts.h"
+#include "Accounting/Presentation/AccountingHostedModule.h"
 #include "Accounting/Presentation/ContactEditorPage.h"
 #include "Accounting/Presentation/OrganizationEditor.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
@@ -22,23 +23,26 @@ AccountingPartyEditors::AccountingPartyEditors(std::shared_ptr<IOrganizationQuer
                                                std::shared_ptr<const Markup::CarriedContracts> contracts)
     : m_organizations(std::move(organizations)), m_organizationCommands(std::move(organizationCommands)),
       m_contacts(std::move(contacts)), m_contactCommands(std::move(contactCommands)), m_host(std::move(host)),
-      m_dispatcher(std::move(dispatcher)),
-      m_contracts(contracts ? std::move(contracts) : AccountingContracts::Carried()) {
+      m_dispatcher(std::move(dispatcher)), m_contracts(std::move(contracts)) {
     vt::ArgumentException::ThrowIfNull(m_organizations, "organizations");
     vt::ArgumentException::ThrowIfNull(m_organizationCommands, "organizationCommands");
     vt::ArgumentException::ThrowIfNull(m_contacts, "contacts");
     vt::ArgumentException::ThrowIfNull(m_contactCommands, "contactCommands");
     vt::ArgumentException::ThrowIfNull(m_host, "host");
+    vt::ArgumentException::ThrowIfNull(m_contracts, "contracts");
 }
 
 std::shared_ptr<AccountingPartyEditors>
 AccountingPartyEditors::Resolve(vt::IServiceProvider* services, std::shared_ptr<FrameDispatcher> dispatcher) {
     if (!services) throw vt::ArgumentNullException("services");
+    // The module's own reader when the accounting module is composed, else one over the program's folder.
+    auto useCases = services->GetService<AccountingUseCases>();
+    auto contracts = useCases && useCases->Contracts ? useCases->Contracts : AccountingContracts::Over();
     return std::make_shared<AccountingPartyEditors>(
         services->GetRequiredService<IOrganizationQueries>(),
         services->GetRequiredService<IOrganizationCommands>(),
         services->GetRequiredService<IContactQueries>(), services->GetRequiredService<IContactCommands>(),
-        services->GetRequiredService<IAccountingHostServices>(), std::move(dispatcher));
+        services->GetRequiredService<IAccountingHostServices>(), std::move(dispatcher), std::move(contracts));
 }
 
 vt::Task<std::shared_ptr<PartyEditor>>

@@ -37,8 +37,9 @@ ChargeCodesPage::ChargeCodesPage(std::shared_ptr<IChargeCodeQueries> queries,
                                  std::shared_ptr<IAccountingHostServices> host,
                                  std::shared_ptr<const Markup::CarriedContracts> contracts)
     : m_queries(std::move(queries)), m_commands(std::move(commands)), m_host(std::move(host)),
-      m_contracts(contracts ? std::move(contracts) : AccountingContracts::Carried()) {
+      m_contracts(std::move(contracts)) {
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
+    vt::ArgumentException::ThrowIfNull(m_contracts, "contracts");
     m_filter = RosterRows::Strip({}, "Search codes\u2026", FilterChanged);
 
     using Row = ChargeCode;

@@ -39,7 +39,7 @@ std::string Milliseconds(vt::TimeSpan span) {
 
 } // namespace
 
-MessageLogPage::MessageLogPage() {
+MessageLogPage::MessageLogPage() : GridListPage(nullptr, false) {
     m_search = std::make_shared<SearchBox>();
     m_filter = std::make_shared<SegmentedControl>();
     m_filter->Items() = FilterNames;
@@ -51,7 +51,6 @@ MessageLogPage::MessageLogPage() {
     toolbar->Add(m_search, 0, 0);
     toolbar->Add(m_filter, 0, 2);
 
-    m_grid = std::make_shared<DataGrid>();
     auto& columns = m_grid->Columns();
     columns.push_back(Shared::ListColumns::Text<Message>(
         "time", "Time", GridLength::Pixel(84), [](const Message& m) { return TimeText(m.AcceptedAt); }));
@@ -77,9 +76,6 @@ MessageLogPage::MessageLogPage() {
     columns.push_back(Shared::ListColumns::Text<Message>("subject", "Subject", GridLength::Star(),
                                                          [](const Message& m) { return m.Subject; }));
 
-    m_foot = std::make_shared<FootStrip>();
-    m_foot->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, 34));
-    m_foot->SetGrid(m_grid);
     m_foot->SetSelectedNoun("selected");
 
     auto list = std::make_shared<Grid>();
@@ -88,10 +84,9 @@ MessageLogPage::MessageLogPage() {
     list->Add(m_grid, 0, 0);
     list->Add(m_empty, 0, 0);
 
-    m_frame = Markup::MainViewFrame::Build(list, m_foot, toolbar);
+    BuildFrame(list, toolbar);
     m_frame->ShowCommands({{"export", "Export", true}});
     m_frame->HidePrimary();
-    Add(m_frame->Root(), 0, 0);
 
     m_filter->SelectionChanged.Add([this](int32_t) {
         if (!m_clearing) FilterChanged.Raise(FilterState());
@@ -227,12 +222,6 @@ std::string MessageLogPage::LatencyText(const Message& message) {
 
 std::string MessageLogPage::TimeText(const vt::DateTimeOffset& at) {
     return vt::ToString(at.ToLocalTime(), "HH:mm:ss", vt::CultureInfo::CurrentCulture());
-}
-
-void MessageLogPage::Layout() {
-    const float width = m_collapseWidth > 0 ? m_collapseWidth : Bounds().Width();
-    m_frame->ApplyBreakpoint(Markup::MainViewFrame::BreakpointFor(width));
-    Grid::Layout();
 }
 
 } // namespace Vantrel::Communications::MessageLog

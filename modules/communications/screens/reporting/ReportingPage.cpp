@@ -58,7 +58,7 @@ std::shared_ptr<TextBlock> Note(std::string text) {
 
 } // namespace
 
-ReportingPage::ReportingPage() {
+ReportingPage::ReportingPage() : GridListPage(nullptr, false) {
     m_period = std::make_shared<SegmentedControl>();
     for (const auto period : vt::EnumValues<ReportPeriod>())
         m_period->Items().push_back(Report::Label(period));
@@ -74,7 +74,6 @@ ReportingPage::ReportingPage() {
     m_chart->SetBarRadius(2);
     m_chart->SetShowLegend(true);
 
-    m_grid = std::make_shared<DataGrid>();
     auto& columns = m_grid->Columns();
     const auto left = Gfx::TextAlign::Left;
     const auto right = Gfx::TextAlign::Right;
@@ -93,10 +92,6 @@ ReportingPage::ReportingPage() {
         Shared::ListColumns::Text<ModuleReport>("rate", "Bounce rate", GridLength::Star(), RateText, right));
     columns.push_back(Shared::ListColumns::Text<ModuleReport>("median", "Median latency", GridLength::Star(),
                                                               MedianText, right));
-
-    m_foot = std::make_shared<FootStrip>();
-    m_foot->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, 34));
-    m_foot->SetGrid(m_grid);
 
     m_empty = Note("");
     m_empty->SetIsVisible(false);
@@ -122,10 +117,9 @@ ReportingPage::ReportingPage() {
              "a bad address twice appears twice."),
         3, 0);
 
-    m_frame = Markup::MainViewFrame::Build(body, m_foot, toolbar);
+    BuildFrame(body, toolbar);
     m_frame->HidePrimary();
     m_frame->PatternFrame()->CollapseUnfilled();
-    Add(m_frame->Root(), 0, 0);
 
     m_period->SelectionChanged.Add([this](int32_t index) { PeriodChanged.Raise(index); });
     Show(Report{.Period = static_cast<ReportPeriod>(std::max(0, m_period->SelectedIndex())), .Modules = {}});
@@ -169,12 +163,6 @@ std::string ReportingPage::MedianText(const ModuleReport& row) {
 
 std::string ReportingPage::FootText(int64_t modules) {
     return Grouped(modules) + (modules == 1 ? " module" : " modules") + " sent in this period";
-}
-
-void ReportingPage::Layout() {
-    const float width = m_collapseWidth > 0 ? m_collapseWidth : Bounds().Width();
-    m_frame->ApplyBreakpoint(Markup::MainViewFrame::BreakpointFor(width));
-    Grid::Layout();
 }
 
 } // namespace Vantrel::Communications::Reporting

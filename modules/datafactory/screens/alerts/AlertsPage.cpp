@@ -1,7 +1,5 @@
 #include "DataFactory/Presentation/AlertsPage.h"
 
-#include "DataFactory/Presentation/RecordColumn.h"
-#include "DataFactory/Presentation/RecordRows.h"
 #include "Toolkit/Controls/SegmentedControl.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 
@@ -13,8 +11,8 @@
 namespace Vantrel::DataFactory::Alerts {
 
 using namespace Application;
-using Presentation::RecordColumn;
-using Presentation::RecordOf;
+using Markup::RecordColumn;
+using Markup::RecordOf;
 
 namespace {
 
@@ -44,20 +42,16 @@ InfoBarSeverity Level(AlertSeverity severity) {
 } // namespace
 
 std::string AlertsPage::CountText(int64_t count) {
-    return Presentation::CountOf(count, "alert", "alerts");
+    return Markup::CountOf(count, "alert", "alerts");
 }
 
 AlertsPage::AlertsPage(std::shared_ptr<AlertService> service, std::shared_ptr<FrameDispatcher> dispatcher)
-    : m_service(std::move(service)), m_dispatcher(std::move(dispatcher)) {
+    : GridListPage(std::move(dispatcher)), m_service(std::move(service)) {
     vt::ArgumentException::ThrowIfNull(m_service, "service");
-    SetRows({GridLength::Star()});
-    SetColumns({GridLength::Star()});
-    m_filters = std::make_shared<FilterStrip>();
     m_filters->Segments()->Items() = {"Firing", "Acknowledged", "All"};
     m_filters->Segments()->SetSelectedIndex(0);
     m_filters->SetSegmentsOwnWidth(300);
     m_filters->SetShowSearch(false);
-    m_grid = std::make_shared<DataGrid>();
     auto& columns = m_grid->Columns();
     columns.push_back(RecordColumn<Alert>("severity", "", GridLength::Pixel(88), 60,
                                           [](const Alert& a) { return SeverityName(a.Severity); }));
@@ -67,18 +61,12 @@ AlertsPage::AlertsPage(std::shared_ptr<AlertService> service, std::shared_ptr<Fr
                                           [](const Alert& a) { return a.Target; }));
     columns.push_back(RecordColumn<Alert>("raised", "Raised", GridLength::Pixel(120), 60, Raised));
     columns.push_back(RecordColumn<Alert>("ack", "State", GridLength::Pixel(120), 60, StateOf));
-    m_foot = std::make_shared<FootStrip>();
-    m_foot->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, 34));
-    m_foot->SetGrid(m_grid);
-    m_frame = Markup::MainViewFrame::Build(m_grid, m_foot, m_filters);
+    BuildFrame();
     m_frame->ShowHeader("Alerts", CountText(0));
     m_frame->HidePrimary();
-    Add(m_frame->Root(), 0, 0);
-    m_subscriptions.push_back(
-        m_filters->Segments()->SelectionChanged.Subscribe([this](int32_t) { FilterChanged.Raise(); }));
-    m_subscriptions.push_back(
-        m_grid->SelectionChanged.Subscribe([this](const ViewItem&) { SelectionChanged.Raise(); }));
-    m_subscriptions.push_back(m_frame->ActionInvoked.Subscribe([this](const std::string& name) {
+    Keep(m_filters->Segments()->SelectionChanged.Subscribe([this](int32_t) { FilterChanged.Raise(); }));
+    Keep(m_grid->SelectionChanged.Subscribe([this](const ViewItem&) { SelectionChanged.Raise(); }));
+    Keep(m_frame->ActionInvoked.Subscribe([this](const std::string& name) {
         const auto* alert = RecordOf<Alert>(m_grid->SelectedItem());
         if (!alert) return;
         if (name == "acknowledge")
@@ -98,9 +86,9 @@ vt::Task<> AlertsPage::RefreshAsync(vt::CancellationToken cancellation) {
     auto service = m_service;
     const auto filter = CurrentFilter();
     auto list = co_await service->ListAsync(filter, cancellation);
-    co_await FrameSwitchAwaitable(m_dispatcher);
+    co_await FrameSwitchAwaitable(Dispatcher());
     m_alerts.assign(list.begin(), list.end());
-    Presentation::ReplaceRows<Alert>(*m_grid, m_alerts);
+    Markup::ReplaceRows<Alert>(*m_grid, m_alerts);
     m_grid->SetEmptyMessage(
         std::string(filter == AlertFilter::Firing ? "Nothing is firing." : "No alerts match this filter."));
     m_grid->SetFilteredEmptyMessage(std::string("No alert matches the column filters."));
@@ -112,13 +100,13 @@ vt::Task<> AlertsPage::RefreshAsync(vt::CancellationToken cancellation) {
 }
 
 bool AlertsPage::SelectById(const std::string& id) {
-    return Presentation::SelectRowById<Alert>(*m_grid, id);
+    return Markup::SelectRowById<Alert>(*m_grid, id);
 }
 
 void AlertsPage::ShowSelection() {
     const auto* alert = RecordOf<Alert>(m_grid->SelectedItem());
     if (!alert) {
-        Presentation::ShowEmptyBlade(*m_frame, "Select an alert to see why it fired.");
+        Markup::ShowEmptyBlade(*m_frame, "Select an alert to see why it fired.");
         return;
     }
     m_frame->ShowBlade(alert->Title, SeverityName(alert->Severity),
@@ -136,12 +124,6 @@ void AlertsPage::ShowSelection() {
     m_frame->ShowActions(std::vector<Markup::MainViewFrame::Command>{
         {"acknowledge", alert->Acknowledged ? "Un-acknowledge" : "Acknowledge", true},
         {"openTarget", "Open", true}});
-}
-
-void AlertsPage::Layout() {
-    Presentation::FollowWidth(*m_frame, m_collapseWidth > 0 ? m_collapseWidth : Bounds().Width(),
-                              m_breakpoint);
-    Grid::Layout();
 }
 
 } // namespace Vantrel::DataFactory::Alerts

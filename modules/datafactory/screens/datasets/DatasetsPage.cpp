@@ -1,8 +1,6 @@
 #include "DataFactory/Presentation/DatasetsPage.h"
 
 #include "DataFactory/Application/HomeService.h"
-#include "DataFactory/Presentation/RecordColumn.h"
-#include "DataFactory/Presentation/RecordRows.h"
 
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
@@ -31,8 +29,8 @@ std::string FreshnessName(Freshness freshness) {
 
 std::shared_ptr<DataGridColumn> Column(std::string id, std::string header, GridLength width, float minWidth,
                                        std::function<std::string(const DatasetSummary&)> cell) {
-    return Presentation::RecordColumn<DatasetSummary>(std::move(id), std::move(header), width, minWidth,
-                                                      std::move(cell));
+    return Markup::RecordColumn<DatasetSummary>(std::move(id), std::move(header), width, minWidth,
+                                                std::move(cell));
 }
 
 } // namespace
@@ -42,19 +40,13 @@ std::string DatasetsPage::Compact(int64_t rows) {
 }
 
 std::string DatasetsPage::Plural(int64_t count) {
-    return Presentation::CountOf(count, "dataset", "datasets");
+    return Markup::CountOf(count, "dataset", "datasets");
 }
 
 DatasetsPage::DatasetsPage(std::shared_ptr<DatasetService> service,
                            std::shared_ptr<FrameDispatcher> dispatcher)
-    : m_service(std::move(service)), m_dispatcher(std::move(dispatcher)) {
+    : GridListPage(std::move(dispatcher)), m_service(std::move(service)) {
     vt::ArgumentException::ThrowIfNull(m_service, "service");
-    SetRows({GridLength::Star()});
-    SetColumns({GridLength::Star()});
-    m_grid = std::make_shared<DataGrid>();
-    m_foot = std::make_shared<FootStrip>();
-    m_foot->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, 34));
-    m_filters = std::make_shared<FilterStrip>();
     m_filters->Segments()->Items() = {"All", "Fresh", "Stale"};
     m_filters->Segments()->SetSelectedIndex(0);
     m_filters->Search()->SetPlaceholder("Search datasets\u2026");
@@ -73,18 +65,14 @@ DatasetsPage::DatasetsPage(std::shared_ptr<DatasetService> service,
     columns.push_back(Column("fresh", "Freshness", GridLength::Pixel(100), 0,
                              [](const auto& d) { return FreshnessName(d.Freshness); }));
 
-    m_frame = Markup::MainViewFrame::Build(m_grid, m_foot, m_filters);
-    m_foot->SetGrid(m_grid);
-    Add(m_frame->Root(), 0, 0);
+    BuildFrame();
 
-    m_subscriptions.push_back(
-        m_filters->Segments()->SelectionChanged.Subscribe([this](int32_t) { FilterChanged.Raise(); }));
-    m_subscriptions.push_back(m_filters->Search()->SearchRequested.Subscribe(
+    Keep(m_filters->Segments()->SelectionChanged.Subscribe([this](int32_t) { FilterChanged.Raise(); }));
+    Keep(m_filters->Search()->SearchRequested.Subscribe(
         [this](const std::string&) { FilterChanged.Raise(); }));
-    m_subscriptions.push_back(
-        m_grid->SelectionChanged.Subscribe([this](const ViewItem&) { SelectionChanged.Raise(); }));
-    m_subscriptions.push_back(m_frame->PrimaryInvoked.Subscribe([this] { LinkSourceRequested.Raise(); }));
-    m_subscriptions.push_back(m_frame->ActionInvoked.Subscribe([this](const std::string& name) {
+    Keep(m_grid->SelectionChanged.Subscribe([this](const ViewItem&) { SelectionChanged.Raise(); }));
+    Keep(m_frame->PrimaryInvoked.Subscribe([this] { LinkSourceRequested.Raise(); }));
+    Keep(m_frame->ActionInvoked.Subscribe([this](const std::string& name) {
         if (name != "openSchema") return;
         if (auto dataset = Selected()) OpenSchemaRequested.Raise(dataset->Id);
     }));
@@ -99,10 +87,10 @@ vt::Task<> DatasetsPage::RefreshAsync(vt::CancellationToken cancellation) {
     auto service = m_service;
     auto rows = co_await service->ListAsync(CurrentFilter(), m_filters->Search()->Text(), cancellation);
     auto all = co_await service->ListAsync(0, std::nullopt, cancellation);
-    co_await FrameSwitchAwaitable(m_dispatcher);
+    co_await FrameSwitchAwaitable(Dispatcher());
     m_rows.assign(rows.begin(), rows.end());
     m_catalogueHasAny = !all.empty();
-    Presentation::ReplaceRows<DatasetSummary>(*m_grid, m_rows);
+    Markup::ReplaceRows<DatasetSummary>(*m_grid, m_rows);
     m_grid->SetEmptyMessage(
         std::string(m_catalogueHasAny ? "No dataset matches this filter and search." : "No datasets yet"));
     m_grid->SetFilteredEmptyMessage(std::string("No dataset matches the column filters."));
@@ -123,23 +111,23 @@ vt::Task<> DatasetsPage::BindDetailAsync(vt::CancellationToken cancellation) {
     auto reads = m_service->Reads();
     auto detail = co_await reads->DetailAsync(selected->Id, cancellation);
     auto usedIn = co_await reads->UsedInAsync(selected->Id, cancellation);
-    co_await FrameSwitchAwaitable(m_dispatcher);
+    co_await FrameSwitchAwaitable(Dispatcher());
     ShowBlade(&*selected, detail, usedIn);
 }
 
 std::optional<DatasetSummary> DatasetsPage::Selected() const {
-    if (const auto* dataset = Presentation::RecordOf<DatasetSummary>(m_grid->SelectedItem())) return *dataset;
+    if (const auto* dataset = Markup::RecordOf<DatasetSummary>(m_grid->SelectedItem())) return *dataset;
     return std::nullopt;
 }
 
 bool DatasetsPage::SelectById(const std::string& id) {
-    return Presentation::SelectRowById<DatasetSummary>(*m_grid, id);
+    return Markup::SelectRowById<DatasetSummary>(*m_grid, id);
 }
 
 void DatasetsPage::ShowBlade(const DatasetSummary* summary, const std::optional<DatasetDetail>& detail,
                              const vt::ReadOnlyList<std::string>& usedIn) {
     if (!summary) {
-        Presentation::ShowEmptyBlade(*m_frame, "Select a dataset to see its facts.", std::nullopt);
+        Markup::ShowEmptyBlade(*m_frame, "Select a dataset to see its facts.", std::nullopt);
         return;
     }
     const auto& s = *summary;
@@ -165,12 +153,6 @@ void DatasetsPage::ShowBlade(const DatasetSummary* summary, const std::optional<
     else
         m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
     m_frame->ShowActions(std::vector<Markup::MainViewFrame::Command>{{"openSchema", "Open schema", true}});
-}
-
-void DatasetsPage::Layout() {
-    Presentation::FollowWidth(*m_frame, m_collapseWidth > 0 ? m_collapseWidth : Bounds().Width(),
-                              m_breakpoint);
-    Grid::Layout();
 }
 
 } // namespace Vantrel::DataFactory::Datasets

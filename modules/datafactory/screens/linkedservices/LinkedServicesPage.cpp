@@ -1,7 +1,5 @@
 #include "DataFactory/Presentation/LinkedServicesPage.h"
 
-#include "DataFactory/Presentation/RecordColumn.h"
-#include "DataFactory/Presentation/RecordRows.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 
 #include "vt/culture.h"
@@ -12,8 +10,8 @@
 namespace Vantrel::DataFactory::LinkedServices {
 
 using namespace Application;
-using Presentation::RecordColumn;
-using Presentation::RecordOf;
+using Markup::RecordColumn;
+using Markup::RecordOf;
 
 namespace {
 
@@ -28,18 +26,14 @@ std::string HealthName(ServiceHealth health) {
 } // namespace
 
 std::string LinkedServicesPage::CountText(int64_t count) {
-    return Presentation::CountOf(count, "service", "services");
+    return Markup::CountOf(count, "service", "services");
 }
 
 LinkedServicesPage::LinkedServicesPage(std::shared_ptr<LinkedServiceService> service,
                                        std::shared_ptr<FrameDispatcher> dispatcher)
-    : m_service(std::move(service)), m_dispatcher(std::move(dispatcher)) {
+    : GridListPage(std::move(dispatcher)), m_service(std::move(service)) {
     vt::ArgumentException::ThrowIfNull(m_service, "service");
-    SetRows({GridLength::Star()});
-    SetColumns({GridLength::Star()});
-    m_filters = std::make_shared<FilterStrip>();
     m_filters->SetShowSearch(false);
-    m_grid = std::make_shared<DataGrid>();
     auto& columns = m_grid->Columns();
     using S = LinkedServiceSummary;
     columns.push_back(
@@ -52,15 +46,10 @@ LinkedServicesPage::LinkedServicesPage(std::shared_ptr<LinkedServiceService> ser
         RecordColumn<S>("auth", "Auth", GridLength::Pixel(140), 60, [](const S& s) { return s.AuthMethod; }));
     columns.push_back(RecordColumn<S>("health", "Health", GridLength::Pixel(110), 60,
                                       [](const S& s) { return HealthName(s.Health); }));
-    m_foot = std::make_shared<FootStrip>();
-    m_foot->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, 34));
-    m_foot->SetGrid(m_grid);
-    m_frame = Markup::MainViewFrame::Build(m_grid, m_foot, m_filters);
-    Add(m_frame->Root(), 0, 0);
-    m_subscriptions.push_back(
-        m_grid->SelectionChanged.Subscribe([this](const ViewItem&) { SelectionChanged.Raise(); }));
-    m_subscriptions.push_back(m_frame->PrimaryInvoked.Subscribe([this] { TestAllRequested.Raise(); }));
-    m_subscriptions.push_back(m_frame->ActionInvoked.Subscribe([this](const std::string& name) {
+    BuildFrame();
+    Keep(m_grid->SelectionChanged.Subscribe([this](const ViewItem&) { SelectionChanged.Raise(); }));
+    Keep(m_frame->PrimaryInvoked.Subscribe([this] { TestAllRequested.Raise(); }));
+    Keep(m_frame->ActionInvoked.Subscribe([this](const std::string& name) {
         if (name != "test") return;
         if (auto selected = Selected()) TestOneRequested.Raise(selected->Id);
     }));
@@ -76,8 +65,8 @@ void LinkedServicesPage::ShowHeader() {
 vt::Task<> LinkedServicesPage::RefreshAsync(vt::CancellationToken cancellation) {
     auto service = m_service;
     auto list = co_await service->ListAsync(cancellation);
-    co_await FrameSwitchAwaitable(m_dispatcher);
-    Presentation::ReplaceRows<LinkedServiceSummary>(*m_grid, list);
+    co_await FrameSwitchAwaitable(Dispatcher());
+    Markup::ReplaceRows<LinkedServiceSummary>(*m_grid, list);
     m_grid->SetEmptyMessage(std::string("No linked services yet"));
     m_grid->SetFilteredEmptyMessage(std::string("No service matches the column filters."));
     ShowHeader();
@@ -94,7 +83,7 @@ vt::Task<> LinkedServicesPage::BindDetailAsync(vt::CancellationToken cancellatio
     }
     auto service = m_service;
     auto detail = co_await service->DetailAsync(selected->Id, cancellation);
-    co_await FrameSwitchAwaitable(m_dispatcher);
+    co_await FrameSwitchAwaitable(Dispatcher());
     ShowBlade(&*selected, detail);
 }
 
@@ -104,13 +93,13 @@ std::optional<LinkedServiceSummary> LinkedServicesPage::Selected() const {
 }
 
 bool LinkedServicesPage::SelectById(const std::string& id) {
-    return Presentation::SelectRowById<LinkedServiceSummary>(*m_grid, id);
+    return Markup::SelectRowById<LinkedServiceSummary>(*m_grid, id);
 }
 
 void LinkedServicesPage::ShowBlade(const LinkedServiceSummary* summary,
                                    const std::optional<LinkedServiceDetail>& detail) {
     if (!summary) {
-        Presentation::ShowEmptyBlade(*m_frame, "Select a service to see its facts.", std::nullopt);
+        Markup::ShowEmptyBlade(*m_frame, "Select a service to see its facts.", std::nullopt);
         return;
     }
     const auto kind = detail ? detail->Kind : summary->Kind;
@@ -141,12 +130,6 @@ void LinkedServicesPage::ShowBlade(const LinkedServiceSummary* summary,
     else
         m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
     m_frame->ShowActions(std::vector<Markup::MainViewFrame::Command>{{"test", "Test connection", true}});
-}
-
-void LinkedServicesPage::Layout() {
-    const float width = m_collapseWidth > 0 ? m_collapseWidth : Bounds().Width();
-    Presentation::FollowWidth(*m_frame, width, m_breakpoint);
-    Grid::Layout();
 }
 
 } // namespace Vantrel::DataFactory::LinkedServices

@@ -1,6 +1,6 @@
 #include "DataFactory/Presentation/MonitoringPage.h"
 
-#include "DataFactory/Presentation/RecordColumn.h"
+#include "Entity/GridRows.h"
 
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Views/ViewItem.h"
@@ -46,7 +46,7 @@ std::shared_ptr<Panel> Holding(const std::shared_ptr<UiElement>& child) {
 template <class T>
 std::shared_ptr<DataGridColumn> Column(std::string id, std::string header, GridLength width, float minWidth,
                                        std::function<std::string(const T&)> cell) {
-    return Presentation::RecordColumn<T>(std::move(id), std::move(header), width, minWidth, std::move(cell));
+    return Markup::RecordColumn<T>(std::move(id), std::move(header), width, minWidth, std::move(cell));
 }
 
 std::shared_ptr<DataGrid> PlainGrid() {
@@ -131,7 +131,7 @@ MonitoringPage::MonitoringPage(std::shared_ptr<MonitoringService> service,
 
     m_subscriptions.push_back(m_tabs->SelectionChanged.Subscribe([this](int32_t) { Layout(); }));
     m_subscriptions.push_back(m_runs->RowActivated.Subscribe([this](const ViewItem& item) {
-        if (const auto* run = Presentation::RecordOf<RunSummary>(item)) OpenRunRequested.Raise(*run);
+        if (const auto* run = Markup::RecordOf<RunSummary>(item)) OpenRunRequested.Raise(*run);
     }));
 }
 

@@ -1,8 +1,5 @@
 #include "DataFactory/Presentation/PipelinesPage.h"
 
-#include "DataFactory/Presentation/RecordColumn.h"
-#include "DataFactory/Presentation/RecordRows.h"
-
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/MenuItem.h"
 #include "Toolkit/Controls/SearchBox.h"
@@ -30,7 +27,7 @@ constexpr float SinkShownFrom = 1195;
 constexpr float TriggerShownFrom = 1480;
 
 const PipelineSummary* PipelineOf(const ViewItem& item) {
-    return Presentation::RecordOf<PipelineSummary>(item);
+    return Markup::RecordOf<PipelineSummary>(item);
 }
 
 int Rank(PipelineState state) {
@@ -48,8 +45,8 @@ int Rank(PipelineState state) {
 
 std::shared_ptr<DataGridColumn> Column(std::string id, std::string header, GridLength width, float minWidth,
                                        std::function<std::string(const PipelineSummary&)> cell) {
-    return Presentation::RecordColumn<PipelineSummary>(std::move(id), std::move(header), width, minWidth,
-                                                       std::move(cell));
+    return Markup::RecordColumn<PipelineSummary>(std::move(id), std::move(header), width, minWidth,
+                                                 std::move(cell));
 }
 
 std::string StateName(PipelineState state) {
@@ -73,7 +70,7 @@ std::string PipelinesPage::DurationText(const std::optional<vt::TimeSpan>& durat
 }
 
 std::string PipelinesPage::CountText(int64_t count) {
-    return Presentation::CountOf(count, "pipeline", "pipelines");
+    return Markup::CountOf(count, "pipeline", "pipelines");
 }
 
 std::string PipelinesPage::When(const std::optional<vt::DateTimeOffset>& at) {
@@ -82,11 +79,8 @@ std::string PipelinesPage::When(const std::optional<vt::DateTimeOffset>& at) {
 
 PipelinesPage::PipelinesPage(std::shared_ptr<PipelineService> service,
                              std::shared_ptr<FrameDispatcher> dispatcher)
-    : m_service(std::move(service)), m_dispatcher(std::move(dispatcher)) {
+    : GridListPage(std::move(dispatcher)), m_service(std::move(service)) {
     vt::ArgumentException::ThrowIfNull(m_service, "service");
-    SetRows({GridLength::Star()});
-    SetColumns({GridLength::Star()});
-    m_filters = std::make_shared<FilterStrip>();
     m_filters->Segments()->Items() = {"All", "Enabled", "Failing", "Paused"};
     m_filters->Segments()->SetSelectedIndex(0);
     m_filters->List()->Items() = {"Any trigger", "Daily",  "Hourly", "Tumbling",
@@ -94,7 +88,6 @@ PipelinesPage::PipelinesPage(std::shared_ptr<PipelineService> service,
     m_filters->List()->SetPlaceholder("Any trigger");
     m_filters->Search()->SetPlaceholder("Search pipelines\u2026");
 
-    m_grid = std::make_shared<DataGrid>();
     auto& columns = m_grid->Columns();
     columns.push_back(
         Column("id", "Pipeline", GridLength::Star(1.3f), 140, [](const auto& p) { return p.Id; }));
@@ -119,27 +112,19 @@ PipelinesPage::PipelinesPage(std::shared_ptr<PipelineService> service,
     };
     columns.push_back(state);
 
-    m_foot = std::make_shared<FootStrip>();
-    m_foot->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, 34));
-    m_foot->SetGrid(m_grid);
-    m_frame = Markup::MainViewFrame::Build(m_grid, m_foot, m_filters);
-    Add(m_frame->Root(), 0, 0);
+    BuildFrame();
 
-    m_subscriptions.push_back(
-        m_filters->Segments()->SelectionChanged.Subscribe([this](int32_t) { FilterChanged.Raise(); }));
-    m_subscriptions.push_back(
-        m_filters->List()->SelectionChanged.Subscribe([this](int32_t) { FilterChanged.Raise(); }));
-    m_subscriptions.push_back(m_filters->Search()->SearchRequested.Subscribe(
+    Keep(m_filters->Segments()->SelectionChanged.Subscribe([this](int32_t) { FilterChanged.Raise(); }));
+    Keep(m_filters->List()->SelectionChanged.Subscribe([this](int32_t) { FilterChanged.Raise(); }));
+    Keep(m_filters->Search()->SearchRequested.Subscribe(
         [this](const std::string&) { FilterChanged.Raise(); }));
-    m_subscriptions.push_back(
-        m_grid->SelectionChanged.Subscribe([this](const ViewItem&) { SelectionChanged.Raise(); }));
-    m_subscriptions.push_back(m_grid->RowActivated.Subscribe([this](const ViewItem& item) {
+    Keep(m_grid->SelectionChanged.Subscribe([this](const ViewItem&) { SelectionChanged.Raise(); }));
+    Keep(m_grid->RowActivated.Subscribe([this](const ViewItem& item) {
         if (const auto* pipeline = PipelineOf(item)) BuilderRequested.Raise(*pipeline);
     }));
-    m_subscriptions.push_back(
-        m_frame->ActionInvoked.Subscribe([this](const std::string& name) { OnAction(name); }));
-    m_subscriptions.push_back(m_frame->PrimaryInvoked.Subscribe([this] { PublishAllRequested.Raise(); }));
-    m_subscriptions.push_back(m_frame->CommandInvoked.Subscribe([this](const std::string& name) {
+    Keep(m_frame->ActionInvoked.Subscribe([this](const std::string& name) { OnAction(name); }));
+    Keep(m_frame->PrimaryInvoked.Subscribe([this] { PublishAllRequested.Raise(); }));
+    Keep(m_frame->CommandInvoked.Subscribe([this](const std::string& name) {
         if (name == "new") NewPipelineRequested.Raise();
     }));
     m_frame->ShowHeader("Pipelines", CountText(0), "Publish all");
@@ -173,9 +158,9 @@ PipelineFilter PipelinesPage::CurrentFilter() const {
 vt::Task<> PipelinesPage::RefreshAsync(vt::CancellationToken cancellation) {
     auto service = m_service;
     auto result = co_await service->ListAsync(CurrentFilter(), cancellation);
-    co_await FrameSwitchAwaitable(m_dispatcher);
+    co_await FrameSwitchAwaitable(Dispatcher());
     m_rows.assign(result.Rows.begin(), result.Rows.end());
-    Presentation::ReplaceRows<PipelineSummary>(*m_grid, m_rows);
+    Markup::ReplaceRows<PipelineSummary>(*m_grid, m_rows);
     m_grid->SetEmptyMessage(result.EmptyMessage());
     m_grid->SetFilteredEmptyMessage(std::string("No pipeline matches the column filters."));
     m_frame->ShowHeader("Pipelines", CountText(static_cast<int64_t>(m_rows.size())), "Publish all");
@@ -193,7 +178,7 @@ vt::Task<> PipelinesPage::BindDetailAsync(vt::CancellationToken cancellation) {
     }
     auto reads = m_service->Reads();
     auto detail = co_await reads->DetailAsync(selected->Id, cancellation);
-    co_await FrameSwitchAwaitable(m_dispatcher);
+    co_await FrameSwitchAwaitable(Dispatcher());
     ShowBlade(&*selected, detail);
 }
 
@@ -203,7 +188,7 @@ std::optional<PipelineSummary> PipelinesPage::Selected() const {
 }
 
 bool PipelinesPage::SelectById(const std::string& id) {
-    return Presentation::SelectRowById<PipelineSummary>(*m_grid, id);
+    return Markup::SelectRowById<PipelineSummary>(*m_grid, id);
 }
 
 void PipelinesPage::TriggerSelected() {
@@ -227,7 +212,7 @@ void PipelinesPage::OnAction(const std::string& name) {
 
 void PipelinesPage::ShowBlade(const PipelineSummary* pipeline, const std::optional<PipelineDetail>& detail) {
     if (!pipeline) {
-        Presentation::ShowEmptyBlade(*m_frame, "Select a pipeline to see its facts.");
+        Markup::ShowEmptyBlade(*m_frame, "Select a pipeline to see its facts.");
         return;
     }
     const auto& s = *pipeline;
@@ -267,14 +252,11 @@ void PipelinesPage::ShowBlade(const PipelineSummary* pipeline, const std::option
                          std::vector<Markup::MainViewFrame::Command>{{"delete", "Delete\u2026", true}});
 }
 
-void PipelinesPage::Layout() {
-    const float width = m_collapseWidth > 0 ? m_collapseWidth : Bounds().Width();
+void PipelinesPage::FitWidth(float width) {
     for (const auto& column : m_grid->Columns()) {
         if (column->Id == "trigger" || column->Id == "median") column->Visible = width >= TriggerShownFrom;
         if (column->Id == "sink") column->Visible = width >= SinkShownFrom;
     }
-    Presentation::FollowWidth(*m_frame, width, m_breakpoint);
-    Grid::Layout();
 }
 
 } // namespace Vantrel::DataFactory::Pipelines

@@ -1,8 +1,5 @@
 #include "DataFactory/Presentation/TriggersPage.h"
 
-#include "DataFactory/Presentation/RecordColumn.h"
-#include "DataFactory/Presentation/RecordRows.h"
-
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Views/ViewItem.h"
 
@@ -28,8 +25,8 @@ std::string StateText(const TriggerSummary& trigger) {
 
 std::shared_ptr<DataGridColumn> Column(std::string id, std::string header, GridLength width, float minWidth,
                                        std::function<std::string(const TriggerSummary&)> cell) {
-    return Presentation::RecordColumn<TriggerSummary>(std::move(id), std::move(header), width, minWidth,
-                                                      std::move(cell));
+    return Markup::RecordColumn<TriggerSummary>(std::move(id), std::move(header), width, minWidth,
+                                                std::move(cell));
 }
 
 std::string NextFires(const std::optional<TriggerDetail>& detail, const std::optional<std::string>& watches) {
@@ -79,19 +76,15 @@ std::string TriggersPage::WatermarkLabel(TriggerKind kind) {
 }
 
 std::string TriggersPage::CountText(int64_t count) {
-    return Presentation::CountOf(count, "trigger", "triggers");
+    return Markup::CountOf(count, "trigger", "triggers");
 }
 
 TriggersPage::TriggersPage(std::shared_ptr<TriggerService> service,
                            std::shared_ptr<FrameDispatcher> dispatcher)
-    : m_service(std::move(service)), m_dispatcher(std::move(dispatcher)) {
+    : GridListPage(std::move(dispatcher)), m_service(std::move(service)) {
     vt::ArgumentException::ThrowIfNull(m_service, "service");
-    SetRows({GridLength::Star()});
-    SetColumns({GridLength::Star()});
-    m_filters = std::make_shared<FilterStrip>();
     m_filters->SetShowSearch(false);
 
-    m_grid = std::make_shared<DataGrid>();
     auto& columns = m_grid->Columns();
     columns.push_back(
         Column("id", "Trigger", GridLength::Star(1.3f), 140, [](const auto& t) { return t.Id; }));
@@ -107,18 +100,11 @@ TriggersPage::TriggersPage(std::shared_ptr<TriggerService> service,
     columns.push_back(
         Column("enabled", "State", GridLength::Pixel(100), 0, [](const auto& t) { return StateText(t); }));
 
-    m_foot = std::make_shared<FootStrip>();
-    m_foot->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, 34));
-    m_foot->SetGrid(m_grid);
-    m_frame = Markup::MainViewFrame::Build(m_grid, m_foot, m_filters);
-    Add(m_frame->Root(), 0, 0);
+    BuildFrame();
 
-    m_subscriptions.push_back(
-        m_grid->SelectionChanged.Subscribe([this](const ViewItem&) { SelectionChanged.Raise(); }));
-    m_subscriptions.push_back(
-        m_frame->ActionInvoked.Subscribe([this](const std::string& name) { OnAction(name); }));
-    m_subscriptions.push_back(
-        m_frame->PrimaryInvoked.Subscribe([this] { EditRequested.Raise(std::nullopt); }));
+    Keep(m_grid->SelectionChanged.Subscribe([this](const ViewItem&) { SelectionChanged.Raise(); }));
+    Keep(m_frame->ActionInvoked.Subscribe([this](const std::string& name) { OnAction(name); }));
+    Keep(m_frame->PrimaryInvoked.Subscribe([this] { EditRequested.Raise(std::nullopt); }));
     m_frame->ShowHeader("Triggers", CountText(0), "New trigger");
     ShowBlade(nullptr, std::nullopt, std::nullopt);
 }
@@ -126,9 +112,9 @@ TriggersPage::TriggersPage(std::shared_ptr<TriggerService> service,
 vt::Task<> TriggersPage::RefreshAsync(vt::CancellationToken cancellation) {
     auto service = m_service;
     auto triggers = co_await service->Reads()->ListAsync(cancellation);
-    co_await FrameSwitchAwaitable(m_dispatcher);
+    co_await FrameSwitchAwaitable(Dispatcher());
     m_rows.assign(triggers.begin(), triggers.end());
-    Presentation::ReplaceRows<TriggerSummary>(*m_grid, m_rows);
+    Markup::ReplaceRows<TriggerSummary>(*m_grid, m_rows);
     m_grid->SetEmptyMessage(std::string("No triggers yet"));
     m_grid->SetFilteredEmptyMessage(std::string("No trigger matches the column filters."));
     m_frame->ShowHeader("Triggers", CountText(static_cast<int64_t>(m_rows.size())), "New trigger");
@@ -146,17 +132,17 @@ vt::Task<> TriggersPage::BindDetailAsync(vt::CancellationToken cancellation) {
     auto service = m_service;
     auto detail = co_await service->Reads()->DetailAsync(selected->Id, cancellation);
     auto watches = co_await service->WatchesAsync(*selected, cancellation);
-    co_await FrameSwitchAwaitable(m_dispatcher);
+    co_await FrameSwitchAwaitable(Dispatcher());
     ShowBlade(&*selected, detail, watches);
 }
 
 std::optional<TriggerSummary> TriggersPage::Selected() const {
-    if (const auto* trigger = Presentation::RecordOf<TriggerSummary>(m_grid->SelectedItem())) return *trigger;
+    if (const auto* trigger = Markup::RecordOf<TriggerSummary>(m_grid->SelectedItem())) return *trigger;
     return std::nullopt;
 }
 
 bool TriggersPage::SelectById(const std::string& id) {
-    return Presentation::SelectRowById<TriggerSummary>(*m_grid, id);
+    return Markup::SelectRowById<TriggerSummary>(*m_grid, id);
 }
 
 void TriggersPage::OnAction(const std::string& name) {
@@ -173,7 +159,7 @@ void TriggersPage::OnAction(const std::string& name) {
 void TriggersPage::ShowBlade(const TriggerSummary* trigger, const std::optional<TriggerDetail>& detail,
                              const std::optional<std::string>& watches) {
     if (!trigger) {
-        Presentation::ShowEmptyBlade(*m_frame, "Select a trigger to see when it fires.");
+        Markup::ShowEmptyBlade(*m_frame, "Select a trigger to see when it fires.");
         return;
     }
     const auto& t = *trigger;
@@ -198,12 +184,6 @@ void TriggersPage::ShowBlade(const TriggerSummary* trigger, const std::optional<
         std::vector<Markup::MainViewFrame::Command>{{"toggle", t.Enabled ? "Stop" : "Start", true},
                                                     {"edit", "Edit", true},
                                                     {"delete", "Delete\u2026", true}});
-}
-
-void TriggersPage::Layout() {
-    Presentation::FollowWidth(*m_frame, m_collapseWidth > 0 ? m_collapseWidth : Bounds().Width(),
-                              m_breakpoint);
-    Grid::Layout();
 }
 
 } // namespace Vantrel::DataFactory::Triggers

@@ -68,7 +68,7 @@ std::vector<Markup::BladeSection> BladeSections(const std::vector<std::pair<std:
 
 } // namespace
 
-FaultsPage::FaultsPage() {
+FaultsPage::FaultsPage() : GridListPage(nullptr, false) {
     m_states = std::make_shared<SegmentedControl>();
     m_states->Items() = StateNames;
     m_states->SetSelectedIndex(0);
@@ -92,7 +92,6 @@ FaultsPage::FaultsPage() {
     filter->Add(m_levels, 0, 2);
     filter->Add(m_search, 0, 4);
 
-    m_grid = std::make_shared<DataGrid>();
     auto& columns = m_grid->Columns();
     auto level = Column("level", "Level", GridLength::Pixel(96),
                         [](const FaultGroup& g) { return std::string(vt::EnumName(g.Level)); });
@@ -115,9 +114,6 @@ FaultsPage::FaultsPage() {
     columns.push_back(Column("count", "Count", GridLength::Pixel(72),
                              [](const FaultGroup& g) { return Grouped(g.Count); }));
 
-    m_foot = std::make_shared<FootStrip>();
-    m_foot->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, 34));
-    m_foot->SetGrid(m_grid);
     m_foot->SetSelectedNoun("selected");
 
     // The empty sentence takes the list's place.
@@ -127,9 +123,8 @@ FaultsPage::FaultsPage() {
     list->Add(m_grid, 0, 0);
     list->Add(m_empty, 0, 0);
 
-    m_frame = Markup::MainViewFrame::Build(list, m_foot, filter);
+    BuildFrame(list, filter);
     m_frame->HidePrimary();
-    Add(m_frame->Root(), 0, 0);
 
     m_grid->SelectionChanged.Add([this](const ViewItem& item) {
         if (m_refreshing) return;
@@ -345,12 +340,6 @@ std::string FaultsPage::Fact(bool flag, const std::optional<Application::FaultSt
 
 std::string FaultsPage::When(const vt::DateTimeOffset& at) {
     return vt::ToString(at.ToLocalTime(), "d MMM HH:mm", vt::CultureInfo::CurrentCulture());
-}
-
-void FaultsPage::Layout() {
-    const float width = m_collapseWidth > 0 ? m_collapseWidth : Bounds().Width();
-    m_frame->ApplyBreakpoint(Markup::MainViewFrame::BreakpointFor(width));
-    Grid::Layout();
 }
 
 } // namespace Vantrel::Monitor::Faults

@@ -2,16 +2,6 @@
 
 namespace Vantrel::Monitor {
 
-namespace {
-
-std::shared_ptr<NavigationView> RailOf(const std::optional<ShellDescription>& description) {
-    if (description)
-        return ModuleShell::RailFromDocument(&*description, NavigationDisplayMode::Compact, true);
-    return MonitorShell::Rail();
-}
-
-} // namespace
-
 std::shared_ptr<NavigationView> MonitorShell::Rail() {
     auto nav = std::make_shared<NavigationView>();
     nav->AddItem({"Overview", "", IconGlyph::Dashboard, std::nullopt});
@@ -22,6 +12,6 @@ std::shared_ptr<NavigationView> MonitorShell::Rail() {
 }
 
 MonitorShell::MonitorShell(std::optional<ShellDescription> description)
-    : PageHostShell(RailOf(description)) {}
+    : PageHostShell(RailOr(description, &MonitorShell::Rail)) {}
 
 } // namespace Vantrel::Monitor

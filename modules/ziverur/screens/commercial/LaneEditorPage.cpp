@@ -1,9 +1,11 @@
 #include "Ziverur/Presentation/LaneEditorPage.h"
 
+#include "Ziverur/Application/Lane.h"
 #include "Ziverur/Application/LaneRules.h"
 #include "Ziverur/Presentation/ChargesTab.h"
 #include "Ziverur/Presentation/LanesPage.h"
 #include "Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Presentation/RecordEditors.h"
 
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/LookupBox.h"
@@ -209,6 +211,16 @@ vt::Task<> LaneEditorPage::SaveAsync(vt::CancellationToken token) {
         SaveStored();
     else
         SaveRefused(saved.Refusal);
+}
+
+// The registry's opening of this editor.
+std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenLane(const EditorRequest& request) {
+    if (!Lanes.Queries || !Lanes.Commands) return m_fallback->Open(request);
+    int32_t activeRates = 0;
+    if (request.Record)
+        if (const auto* row = request.Record->TryAs<Application::LaneRow>()) activeRates = row->ActiveRates;
+    return Opened(LaneEditorPage::Create(Lanes.Queries, RecordOf(request, &Application::LaneRow::Lane),
+                                         Lanes.Commands, *m_contracts, activeRates));
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -1,8 +1,10 @@
 #include "Ziverur/Presentation/QuoteEditorPage.h"
 
 #include "Ziverur/Application/ChargeRules.h"
+#include "Ziverur/Application/QuoteRow.h"
 #include "Ziverur/Application/QuoteRules.h"
 #include "Ziverur/Application/ZiverurExceptions.h"
+#include "Ziverur/Presentation/RecordEditors.h"
 #include "Ziverur/Presentation/RecordTexts.h"
 
 #include "Toolkit/Controls/ComboBox.h"
@@ -334,6 +336,17 @@ vt::Task<> QuoteEditorPage::MoveAsync(std::string label, vt::CancellationToken t
     Form()->RefreshSave();
     ShowStatus();
     if (note) ShowRefusal(note);
+}
+
+// The registry's opening of this editor.
+std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenQuote(const EditorRequest& request) {
+    const auto& ports = Quotes;
+    if (!ports.Queries || !ports.Commands || !ports.Transitions) return m_fallback->Open(request);
+    auto page = QuoteEditorPage::Create(ports.Queries, RecordOf(request, &Application::QuoteRow::Quote),
+                                        ports.Conversion, ports.Transitions, ports.Commands, *m_contracts);
+    page->SetRating(ports.Rating);
+    page->SetInitialTab(request.Tab);
+    return Opened(page);
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -2,6 +2,7 @@
 
 #include "Ziverur/Presentation/ChargesTab.h"
 #include "Ziverur/Presentation/NewOrganization.h"
+#include "Ziverur/Presentation/RecordEditors.h"
 #include "Ziverur/Presentation/ScopedFlag.h"
 #include "Ziverur/Presentation/ShippingLinesPage.h"
 
@@ -331,6 +332,16 @@ vt::Task<> ShippingLineEditorPage::SaveAsync(vt::CancellationToken token) {
         m_newOrganization.reset();
     }
     SaveRefused(saved.Refusal);
+}
+
+// The registry's opening of this editor.
+std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenShippingLine(const EditorRequest& request) {
+    if (!ShippingLines.Queries || !ShippingLines.Commands) return m_fallback->Open(request);
+    std::optional<Application::ShippingLineRow> row;
+    if (request.Record)
+        if (const auto* line = request.Record->TryAs<Application::ShippingLineRow>()) row = *line;
+    return Opened(ShippingLineEditorPage::Create(ShippingLines.Queries, std::move(row),
+                                                 ShippingLines.Commands, *m_contracts));
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -1,8 +1,10 @@
 #include "Ziverur/Presentation/TariffEditorPage.h"
 
+#include "Ziverur/Application/Tariffs.h"
 #include "Ziverur/Presentation/ChargesTab.h"
 #include "Ziverur/Presentation/PageHelpers.h"
 #include "Ziverur/Presentation/RatesPage.h"
+#include "Ziverur/Presentation/RecordEditors.h"
 #include "Ziverur/Presentation/RecordTexts.h"
 
 #include "Entity/CollectionTab.h"
@@ -201,6 +203,26 @@ vt::Task<> TariffEditorPage::MoveAsync(std::string label, vt::CancellationToken 
     m_tariff->Status = moved.Tariff->Status;
     m_tariff->ChangedAt = moved.Tariff->ChangedAt;
     ShowStatus();
+}
+
+// The registry's opening of this editor.
+std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenTariff(const EditorRequest& request) {
+    if (!Tariffs.Queries || !Tariffs.Commands) return m_fallback->Open(request);
+    auto page = TariffEditorPage::Create(Tariffs.Queries, RecordOf(request, &Application::TariffRow::Tariff),
+                                         Tariffs.Commands, *m_contracts);
+    // A new rate under the tariff opens in the tariff editor's place and comes back to it.
+    std::weak_ptr<TariffEditorPage> weak = page;
+    page->NewRateRequested.Add([this, weak](const Application::Tariff& tariff) {
+        auto back = weak.lock();
+        if (!back || !Show) return;
+        auto rate = Open(EditorRequest{"rate", nullptr, tariff.Id, std::nullopt});
+        if (!rate) return;
+        rate->Closed().Add([this, weak](const bool&) {
+            if (auto back = weak.lock(); back && Show) Show(back);
+        });
+        Show(rate->Element());
+    });
+    return Opened(page);
 }
 
 } // namespace Vantrel::Ziverur::Presentation

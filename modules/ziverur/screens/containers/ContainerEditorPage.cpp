@@ -1,6 +1,7 @@
 #include "Ziverur/Presentation/ContainerEditorPage.h"
 #include "Ziverur/Presentation/EditorRequest.h"
 
+#include "Ziverur/Application/ContainerRow.h"
 #include "Ziverur/Application/ContainerRules.h"
 #include "Ziverur/Application/Lifecycle.h"
 #include "Ziverur/Application/Order.h"
@@ -8,6 +9,7 @@
 #include "Ziverur/Presentation/ChargesTab.h"
 #include "Ziverur/Presentation/ContainerStatusBadge.h"
 #include "Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Presentation/RecordEditors.h"
 #include "Ziverur/Presentation/RecordTexts.h"
 
 #include "Toolkit/Controls/DatePicker.h"
@@ -271,6 +273,15 @@ vt::Task<> ContainerEditorPage::MoveAsync(std::string label, vt::CancellationTok
     m_prior = result.Container->PriorStatus;
     m_moved = result.Container;
     ShowStatus();
+}
+
+// The registry's opening of this editor.
+std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenContainer(const EditorRequest& request) {
+    if (!Containers.Queries || !Containers.Commands || !Containers.Transitions)
+        return m_fallback->Open(request);
+    return Opened(ContainerEditorPage::Create(Containers.Queries,
+                                              RecordOf(request, &Application::ContainerRow::Container),
+                                              Containers.Transitions, Containers.Commands, *m_contracts));
 }
 
 } // namespace Vantrel::Ziverur::Presentation

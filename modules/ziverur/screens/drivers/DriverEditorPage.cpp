@@ -5,6 +5,7 @@
 #include "Ziverur/Presentation/ChargesTab.h"
 #include "Ziverur/Presentation/NewOrganization.h"
 #include "Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Presentation/RecordEditors.h"
 #include "Ziverur/Presentation/ScopedFlag.h"
 
 #include "Toolkit/Controls/ComboBox.h"
@@ -309,6 +310,16 @@ vt::Task<> DriverEditorPage::SaveAsync(vt::CancellationToken token) {
         m_newOrganization.reset();
     }
     SaveRefused(saved.Refusal);
+}
+
+// The registry's opening of this editor.
+std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenDriver(const EditorRequest& request) {
+    if (!Drivers.Queries || !Drivers.Commands) return m_fallback->Open(request);
+    std::optional<Application::DriverRow> row;
+    if (request.Record)
+        if (const auto* driver = request.Record->TryAs<Application::DriverRow>()) row = *driver;
+    return Opened(DriverEditorPage::Create(Drivers.Queries, std::move(row), request.Subcontractor,
+                                           Drivers.Commands, *m_contracts));
 }
 
 } // namespace Vantrel::Ziverur::Presentation

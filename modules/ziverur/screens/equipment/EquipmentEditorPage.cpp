@@ -1,7 +1,9 @@
 #include "Ziverur/Presentation/EquipmentEditorPage.h"
 #include "Ziverur/Presentation/EditorRequest.h"
 
+#include "Ziverur/Application/EquipmentUnit.h"
 #include "Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Presentation/RecordEditors.h"
 
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/DatePicker.h"
@@ -169,6 +171,14 @@ vt::Task<> EquipmentEditorPage::MoveAsync(std::string label, vt::CancellationTok
     m_status = to;
     m_moved = result.Unit;
     ShowStatus();
+}
+
+// The registry's opening of this editor.
+std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenEquipment(const EditorRequest& request) {
+    if (!Equipment.Queries || !Equipment.Commands) return m_fallback->Open(request);
+    return Opened(EquipmentEditorPage::Create(Equipment.Queries,
+                                              RecordOf(request, &Application::EquipmentRow::Unit),
+                                              Equipment.Commands, *m_contracts));
 }
 
 } // namespace Vantrel::Ziverur::Presentation

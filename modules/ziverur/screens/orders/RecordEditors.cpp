@@ -21,24 +21,36 @@ ZiverurRecordEditors::ZiverurRecordEditors(OrderPorts orders,
     if (!m_track) throw vt::ArgumentNullException("track");
 }
 
+const std::map<std::string, ZiverurRecordEditors::Opener, std::less<>>& ZiverurRecordEditors::Registry() {
+    static const std::map<std::string, Opener, std::less<>> editors = {
+        {"order", &ZiverurRecordEditors::OpenOrder},
+        {"booking", &ZiverurRecordEditors::OpenBooking},
+        {"container", &ZiverurRecordEditors::OpenContainer},
+        {"unit", &ZiverurRecordEditors::OpenEquipment},
+        {"driver", &ZiverurRecordEditors::OpenDriver},
+        {"yard", &ZiverurRecordEditors::OpenYard},
+        {"quote", &ZiverurRecordEditors::OpenQuote},
+        {"rate", &ZiverurRecordEditors::OpenRate},
+        {"tariff", &ZiverurRecordEditors::OpenTariff},
+        {"lane", &ZiverurRecordEditors::OpenLane},
+        {"shipping line", &ZiverurRecordEditors::OpenShippingLine},
+        {"port", &ZiverurRecordEditors::OpenPlace},
+        {"terminal", &ZiverurRecordEditors::OpenTerminal},
+        {"zone", &ZiverurRecordEditors::OpenZone}};
+    return editors;
+}
+
 std::shared_ptr<IRecordEditor> ZiverurRecordEditors::Open(const EditorRequest& request) {
-    if (request.Noun == "booking") return OpenBooking(request);
-    if (request.Noun == "container") return OpenContainer(request);
-    if (request.Noun == "unit") return OpenEquipment(request);
-    if (request.Noun == "driver") return OpenDriver(request);
-    if (request.Noun == "yard") return OpenYard(request);
-    if (request.Noun == "quote") return OpenQuote(request);
-    if (request.Noun == "rate") return OpenRate(request);
-    if (request.Noun == "tariff") return OpenTariff(request);
-    if (request.Noun == "lane") return OpenLane(request);
-    if (request.Noun == "shipping line") return OpenShippingLine(request);
-    if (request.Noun == "port") return OpenPlace(request);
-    if (request.Noun == "terminal") return OpenTerminal(request);
-    if (request.Noun == "zone") return OpenZone(request);
+    const auto& editors = Registry();
+    const auto found = editors.find(request.Noun);
+    if (found == editors.end()) return m_fallback->Open(request);
+    return (this->*found->second)(request);
+}
+
+std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenOrder(const EditorRequest& request) {
     // The order editor needs its queries, commands and transitions; a host that composes no orders
     // keeps the stand-in.
-    if (request.Noun != "order" || !m_orders.Queries || !m_orders.Commands || !m_orders.Transitions)
-        return m_fallback->Open(request);
+    if (!m_orders.Queries || !m_orders.Commands || !m_orders.Transitions) return m_fallback->Open(request);
     auto order = RecordOf(request, &Application::OrderRow::Order);
     // A new order is raised from the booking the request names.
     std::optional<std::string> bookingRef;

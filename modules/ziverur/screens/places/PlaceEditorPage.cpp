@@ -2,9 +2,11 @@
 
 #include "Kernel/Application/Relay/RelayException.h"
 #include "Ziverur/Application/PlaceFacts.h"
+#include "Ziverur/Application/TerminalFacts.h"
 #include "Ziverur/Application/ZiverurExceptions.h"
 #include "Ziverur/Presentation/ChargesTab.h"
 #include "Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Presentation/RecordEditors.h"
 
 #include "Toolkit/Controls/TextBox.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
@@ -140,6 +142,23 @@ vt::Task<> PlaceEditorPage::SaveAsync(vt::CancellationToken token) {
         SaveStored();
     else
         SaveRefused(saved.Refusal.value_or(""));
+}
+
+// The registry's opening of this editor.
+std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenPlace(const EditorRequest& request) {
+    if (!Places.Queries || !Places.Commands) return m_fallback->Open(request);
+    std::optional<Application::Place> place;
+    if (request.Record)
+        if (const auto* listed = request.Record->TryAs<Application::Place>()) place = *listed;
+    // The editor's Terminals tab: the terminals the module knows at the place, one line each.
+    std::vector<std::string> lines;
+    if (place && PlaceTerminals)
+        for (const auto& row : PlaceTerminals())
+            if (Application::Place::NormaliseLocode(row.Terminal.PortLocode) == place->Locode)
+                lines.push_back(row.Terminal.Name + " \u00b7 " +
+                                Application::TerminalFacts::KindLabel(row.Terminal.Kind));
+    return Opened(PlaceEditorPage::Create(Places.Queries, std::move(place), std::move(lines), Places.Commands,
+                                          *m_contracts));
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -3,6 +3,7 @@
 #include "Ziverur/Application/TerminalFacts.h"
 #include "Ziverur/Presentation/ChargesTab.h"
 #include "Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Presentation/RecordEditors.h"
 
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/LookupBox.h"
@@ -250,6 +251,20 @@ vt::Task<> TerminalEditorPage::SaveAsync(vt::CancellationToken token) {
         SaveStored();
     else
         SaveRefused(saved.Refusal.value_or(""));
+}
+
+// The registry's opening of this editor.
+std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenTerminal(const EditorRequest& request) {
+    if (!Terminals.Queries || !Terminals.Commands) return m_fallback->Open(request);
+    std::optional<Application::Terminal> terminal;
+    if (request.Record) {
+        if (const auto* listed = request.Record->TryAs<Application::TerminalRow>())
+            terminal = listed->Terminal;
+        else if (const auto* plain = request.Record->TryAs<Application::Terminal>())
+            terminal = *plain;
+    }
+    return Opened(
+        TerminalEditorPage::Create(Terminals.Queries, std::move(terminal), Terminals.Commands, *m_contracts));
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -1,9 +1,11 @@
 #include "Ziverur/Presentation/YardEditorPage.h"
 #include "Ziverur/Presentation/EditorRequest.h"
 
+#include "Ziverur/Application/YardBoard.h"
 #include "Ziverur/Application/Yards.h"
 #include "Ziverur/Presentation/ChargesTab.h"
 #include "Ziverur/Presentation/PageHelpers.h"
+#include "Ziverur/Presentation/RecordEditors.h"
 
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 #include "Toolkit/Controls/LookupBox.h"
@@ -150,6 +152,15 @@ vt::Task<> YardEditorPage::SaveAsync(vt::CancellationToken token) {
         SaveStored();
     else
         SaveRefused(saved.Refusal);
+}
+
+// The registry's opening of this editor.
+std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenYard(const EditorRequest& request) {
+    if (!Yards.Queries || !Yards.Commands) return m_fallback->Open(request);
+    std::optional<Application::YardRow> row;
+    if (request.Record)
+        if (const auto* listed = request.Record->TryAs<Application::YardRow>()) row = *listed;
+    return Opened(YardEditorPage::Create(Yards.Queries, std::move(row), Yards.Commands, *m_contracts));
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -2,8 +2,10 @@
 
 #include "Kernel/Application/Relay/RelayException.h"
 #include "Ziverur/Application/ZiverurExceptions.h"
+#include "Ziverur/Application/ZoneListing.h"
 #include "Ziverur/Application/ZoneRules.h"
 #include "Ziverur/Presentation/CountyFeatures.h"
+#include "Ziverur/Presentation/RecordEditors.h"
 
 #include "Toolkit/Controls/DatePicker.h"
 #include "Toolkit/Controls/ScrollView.h"
@@ -398,6 +400,13 @@ vt::Task<> ZoneEditorPage::Save(std::shared_ptr<ZoneEditorPage> self, vt::Cancel
         co_return;
     }
     self->SaveStored();
+}
+
+// The registry's opening of this editor.
+std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenZone(const EditorRequest& request) {
+    if (!Zones.Queries || !Zones.Commands) return m_fallback->Open(request);
+    return Opened(ZoneEditorPage::Create(Zones.Queries, RecordOf(request, &Application::ZoneRow::Zone),
+                                         Zones.Cities, Zones.Map, Zones.Commands, *m_contracts));
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -48,10 +48,17 @@ struct Fixture {
     }
 };
 
-TEST(InvoicesPageTests, AMissingCommandsPortIsRefused) {
+TEST(InvoicesPageTests, AMissingCommandsPortOrContractReaderIsRefused) {
     EXPECT_THROW(
         InvoicesPage(std::make_shared<Queries>(), nullptr, std::make_shared<Host>(), Today, Carried()),
         vt::ArgumentNullException);
+    try {
+        InvoicesPage(std::make_shared<Queries>(), std::make_shared<Commands>(), std::make_shared<Host>(),
+                     Today, nullptr);
+        ADD_FAILURE() << "a page without its contracts is refused";
+    } catch (const vt::ArgumentNullException& refused) {
+        EXPECT_EQ(refused.ParamName(), "contracts");
+    }
 }
 
 TEST(InvoicesPageTests, CountsCellsAndTheBandFollowTheRowsAndTheTicks) {
@@ -175,6 +182,18 @@ struct Module {
             std::make_shared<AccountingHostedModule>(useCases, Ports.Notices, factory, nullptr, Today);
     }
 };
+
+TEST(AccountingModuleTests, AUseCaseBundleWithoutItsContractReaderIsRefused) {
+    Fixture ports;
+    auto useCases = std::make_shared<AccountingUseCases>(AccountingUseCases{ports.Reads, ports.Writes});
+    try {
+        AccountingHostedModule(useCases, ports.Notices, std::make_shared<AccountingNavigatorFactory>(),
+                               nullptr, Today);
+        ADD_FAILURE() << "the module reads its contracts through the bundle's reader";
+    } catch (const vt::ArgumentNullException& refused) {
+        EXPECT_EQ(refused.ParamName(), "useCases.Contracts");
+    }
+}
 
 TEST(AccountingModuleTests, TheRailOpensThePagesAndItsActionRowIsNoPage) {
     Module m;

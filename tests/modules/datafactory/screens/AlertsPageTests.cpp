@@ -6,7 +6,7 @@
 
 #include "DataFactory/Presentation/AlertsPage.h"
 #include "DataFactory/Presentation/DataFactoryHostedModule.h"
-#include "DataFactory/Presentation/RecordColumn.h"
+#include "Entity/GridRows.h"
 
 #include "Gfx/Surface.h"
 #include "Toolkit/Controls/SegmentedControl.h"
@@ -23,6 +23,7 @@ using namespace Vantrel;
 using namespace Vantrel::DataFactory;
 using namespace Vantrel::DataFactory::Alerts;
 using namespace Vantrel::DataFactory::Presentation;
+using Vantrel::Markup::RecordOf;
 using namespace datafactory_screen_tests;
 
 vt::DateTimeOffset At(int hour) {

@@ -1,6 +1,7 @@
 // The builder page and its flow view over a small graph, and the controller's saving and opening of
 // graphs over ports the test answers or refuses.
 
+#include "ModuleFixture.h"
 #include "ScreenFakes.h"
 #include "TempDirectory.h"
 
@@ -457,13 +458,10 @@ public:
     vt::Task<> DeleteAsync(std::string, vt::CancellationToken) override { co_return; }
 };
 
-struct Module {
-    vt::testing::TempDirectory Temp;
+struct Module : ComposedModule {
     std::shared_ptr<FakePipelineReads> Reads = std::make_shared<FakePipelineReads>();
     std::shared_ptr<FakePipelineCommands> Commands = std::make_shared<FakePipelineCommands>(Reads);
     std::shared_ptr<GraphPorts> Ports = std::make_shared<GraphPorts>();
-    std::shared_ptr<UiScene> Scene = std::make_shared<UiScene>();
-    std::shared_ptr<DataFactoryHostedModule> Hosted;
 
     Module() {
         Reads->Pipelines = {
@@ -472,16 +470,8 @@ struct Module {
         auto services = std::make_shared<DataFactoryServices>();
         services->Pipelines = std::make_shared<PipelineService>(Reads, Commands);
         services->Graphs = std::make_shared<PipelineGraphService>(Ports, Ports);
-        Hosted = std::make_shared<DataFactoryHostedModule>(
-            std::make_shared<DataFactoryAppOptions>(
-                DataFactoryAppOptions{.DataDir = (Temp.Path() / "df").string()}),
-            Reads, std::make_shared<FakeServiceReads>(), services);
-        Hosted->Shell()->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1280, 820));
-        Scene->SetRoot(Hosted->Shell());
-        Hosted->App()->SetScene(Scene);
-        Hosted->LoadAsync().GetResult();
+        Compose(Reads, std::make_shared<FakeServiceReads>(), services);
     }
-    DataFactoryApp& App() { return *Hosted->App(); }
     BuilderPage& Page() { return *App().BuilderView(); }
     void Settle() {
         try {

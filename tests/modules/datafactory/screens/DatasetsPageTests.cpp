@@ -1,6 +1,7 @@
 // The datasets and dataset detail pages and the controller's answers to them, over a catalogue the
 // test sets.
 
+#include "ModuleFixture.h"
 #include "ScreenFakes.h"
 #include "TempDirectory.h"
 
@@ -202,31 +203,17 @@ TEST(DatasetDetailPageShow, IndentsNestedFieldsAndReplacesThemOnTheNextDataset) 
     EXPECT_EQ(page.Record()->Json()->Text(), DatasetDetailPage::SampleRecord());
 }
 
-struct Module {
-    vt::testing::TempDirectory Temp;
+struct Module : ComposedModule {
     Page Datasets;
     std::shared_ptr<FakePipelineReads> Pipelines = std::make_shared<FakePipelineReads>();
     std::shared_ptr<FakeServiceReads> Services = std::make_shared<FakeServiceReads>();
-    std::shared_ptr<UiScene> Scene = std::make_shared<UiScene>();
-    std::shared_ptr<DataFactoryHostedModule> Hosted;
 
     Module() {
         auto services = std::make_shared<DataFactoryServices>();
         services->Datasets = Datasets.Service;
-        Hosted = std::make_shared<DataFactoryHostedModule>(
-            std::make_shared<DataFactoryAppOptions>(
-                DataFactoryAppOptions{.DataDir = (Temp.Path() / "df").string()}),
-            Pipelines, Services, services);
-        Hosted->Shell()->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1280, 820));
-        Scene->SetRoot(Hosted->Shell());
-        Hosted->App()->SetScene(Scene);
-        Hosted->LoadAsync().GetResult();
-        Hosted->App()->Shell()->SelectDestination("Datasets");
-        Settle();
+        Compose(Pipelines, Services, services, "Datasets");
     }
-    DataFactoryApp& App() { return *Hosted->App(); }
     DatasetsPage& View() { return *App().DatasetsView(); }
-    void Settle() { App().PendingWork()->WhenIdleAsync().GetResult(); }
 };
 
 TEST(DatasetsController, OpensTheSchemaOfAKnownDatasetAndGoesBack) {

@@ -1,6 +1,7 @@
 // The monitoring and run detail pages and the controller's answers to them, over ports that answer
 // from lists the test sets.
 
+#include "ModuleFixture.h"
 #include "ScreenFakes.h"
 #include "TempDirectory.h"
 
@@ -237,14 +238,11 @@ TEST(RunDetailPageShow, CommandsBeforeAnyRunDoNothing) {
     EXPECT_EQ(raised, 0);
 }
 
-struct Module {
-    vt::testing::TempDirectory Temp;
+struct Module : ComposedModule {
     Monitor Monitoring;
     std::shared_ptr<FakePipelineReads> Pipelines = std::make_shared<FakePipelineReads>();
     std::shared_ptr<FakeServiceReads> Services = std::make_shared<FakeServiceReads>();
     std::shared_ptr<HeldStarter> Starter = std::make_shared<HeldStarter>();
-    std::shared_ptr<UiScene> Scene = std::make_shared<UiScene>();
-    std::shared_ptr<DataFactoryHostedModule> Hosted;
 
     Module() {
         Services->Services = {Service("warehouse-sql", ServiceHealth::Reachable),
@@ -252,19 +250,10 @@ struct Module {
         auto services = std::make_shared<DataFactoryServices>();
         services->Monitoring = Monitoring.Service;
         services->Starter = Starter;
-        Hosted = std::make_shared<DataFactoryHostedModule>(
-            std::make_shared<DataFactoryAppOptions>(
-                DataFactoryAppOptions{.DataDir = (Temp.Path() / "df").string()}),
-            Pipelines, Services, services);
-        Hosted->Shell()->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1280, 820));
-        Scene->SetRoot(Hosted->Shell());
-        Hosted->App()->SetScene(Scene);
-        Hosted->LoadAsync().GetResult();
+        Compose(Pipelines, Services, services);
     }
-    DataFactoryApp& App() { return *Hosted->App(); }
     MonitoringPage& View() { return *App().MonitoringView(); }
     RunDetailPage& Detail() { return *App().RunDetailView(); }
-    void Settle() { App().PendingWork()->WhenIdleAsync().GetResult(); }
     void OpenMonitoring() {
         App().Shell()->SelectDestination("Monitoring");
         Settle();

@@ -1,6 +1,7 @@
 // The notebooks page: its tree, snippets and connections read step by step, the editor's run queue as
 // the toolbar, the menu and the inspector show it, and the controller's answers to it.
 
+#include "ModuleFixture.h"
 #include "ScreenFakes.h"
 #include "TempDirectory.h"
 
@@ -441,30 +442,17 @@ TEST(NotebooksPageOpen, OnlyTheNewestOfOverlappingOpensApplies) {
     }
 }
 
-struct Module {
-    vt::testing::TempDirectory Temp;
+struct Module : ComposedModule {
     std::shared_ptr<FakeNotebooks> Store = std::make_shared<FakeNotebooks>();
-    std::shared_ptr<UiScene> Scene = std::make_shared<UiScene>();
-    std::shared_ptr<DataFactoryHostedModule> Hosted;
 
     Module() {
         Fill(*Store);
         auto services = std::make_shared<DataFactoryServices>();
         services->Notebooks = std::make_shared<NotebookService>(Store);
-        Hosted = std::make_shared<DataFactoryHostedModule>(
-            std::make_shared<DataFactoryAppOptions>(
-                DataFactoryAppOptions{.DataDir = (Temp.Path() / "df").string()}),
-            std::make_shared<FakePipelineReads>(), std::make_shared<FakeServiceReads>(), services);
-        Hosted->Shell()->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1280, 820));
-        Scene->SetRoot(Hosted->Shell());
-        Hosted->App()->SetScene(Scene);
-        Hosted->LoadAsync().GetResult();
-        Hosted->App()->Shell()->SelectDestination("Notebooks");
-        Settle();
+        Compose(std::make_shared<FakePipelineReads>(), std::make_shared<FakeServiceReads>(), services,
+                "Notebooks");
     }
-    DataFactoryApp& App() { return *Hosted->App(); }
     NotebooksPage& View() { return *App().NotebooksView(); }
-    void Settle() { App().PendingWork()->WhenIdleAsync().GetResult(); }
 };
 
 TEST(NotebooksController, ShowsThePageRefreshedAndAnswersItsRequests) {

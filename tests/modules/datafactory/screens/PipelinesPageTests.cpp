@@ -1,6 +1,7 @@
 // The pipelines page, its dialogs and the controller's answers to them, over ports that answer from
 // lists the test sets.
 
+#include "ModuleFixture.h"
 #include "ScreenFakes.h"
 #include "TempDirectory.h"
 
@@ -254,33 +255,18 @@ TEST(PipelinesDialogs, TheDeleteDialogSaysWhatGoesAndRefusesWhileTheTriggerRuns)
     EXPECT_EQ(page.Commands->Calls, std::vector<std::string>{"delete ops-hourly"});
 }
 
-struct Module {
-    vt::testing::TempDirectory Temp;
+struct Module : ComposedModule {
     Page Pipelines;
     std::shared_ptr<FakeServiceReads> Services = std::make_shared<FakeServiceReads>();
     std::shared_ptr<HeldStarter> Starter = std::make_shared<HeldStarter>();
-    std::shared_ptr<UiScene> Scene = std::make_shared<UiScene>();
-    std::shared_ptr<DataFactoryHostedModule> Hosted;
 
     Module() {
         auto services = std::make_shared<DataFactoryServices>();
         services->Pipelines = Pipelines.Service;
         services->Starter = Starter;
-        Hosted = std::make_shared<DataFactoryHostedModule>(
-            std::make_shared<DataFactoryAppOptions>(
-                DataFactoryAppOptions{.DataDir = (Temp.Path() / "df").string()}),
-            Pipelines.Reads, Services, services);
-        Hosted->Shell()->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1280, 820));
-        Scene->SetRoot(Hosted->Shell());
-        Hosted->App()->SetScene(Scene);
-        Hosted->LoadAsync().GetResult();
+        Compose(Pipelines.Reads, Services, services);
     }
-    DataFactoryApp& App() { return *Hosted->App(); }
     PipelinesPage& View() { return *App().PipelinesView(); }
-    void Settle() { App().PendingWork()->WhenIdleAsync().GetResult(); }
-    std::shared_ptr<UiElement> TopDialog() {
-        return Scene->Dialogs().empty() ? nullptr : Scene->Dialogs().back().Element;
-    }
 };
 
 TEST(PipelinesController, PublishAllAsksWithTheCountAndPublishesOnlyWhenConfirmed) {

@@ -1,6 +1,7 @@
 // The triggers page, its dialogs and the controller's answers to them, over ports that answer from
 // lists the test sets.
 
+#include "ModuleFixture.h"
 #include "ScreenFakes.h"
 #include "TempDirectory.h"
 
@@ -213,34 +214,17 @@ TEST(DeleteTrigger, SaysWhatStopsAndDeletes) {
     EXPECT_TRUE(scene->Dialogs().empty());
 }
 
-struct Module {
-    vt::testing::TempDirectory Temp;
+struct Module : ComposedModule {
     Page Triggers;
     std::shared_ptr<FakePipelineReads> Pipelines = std::make_shared<FakePipelineReads>();
     std::shared_ptr<FakeServiceReads> Services = std::make_shared<FakeServiceReads>();
-    std::shared_ptr<UiScene> Scene = std::make_shared<UiScene>();
-    std::shared_ptr<DataFactoryHostedModule> Hosted;
 
     Module() {
         auto services = std::make_shared<DataFactoryServices>();
         services->Triggers = Triggers.Service;
-        Hosted = std::make_shared<DataFactoryHostedModule>(
-            std::make_shared<DataFactoryAppOptions>(
-                DataFactoryAppOptions{.DataDir = (Temp.Path() / "df").string()}),
-            Pipelines, Services, services);
-        Hosted->Shell()->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1280, 820));
-        Scene->SetRoot(Hosted->Shell());
-        Hosted->App()->SetScene(Scene);
-        Hosted->LoadAsync().GetResult();
-        Hosted->App()->Shell()->SelectDestination("Triggers");
-        Settle();
+        Compose(Pipelines, Services, services, "Triggers");
     }
-    DataFactoryApp& App() { return *Hosted->App(); }
     TriggersPage& View() { return *App().TriggersView(); }
-    void Settle() { App().PendingWork()->WhenIdleAsync().GetResult(); }
-    std::shared_ptr<UiElement> TopDialog() {
-        return Scene->Dialogs().empty() ? nullptr : Scene->Dialogs().back().Element;
-    }
 };
 
 TEST(TriggersController, TogglesEditsAndDeletesThenShowsTheInstallsList) {

@@ -44,11 +44,11 @@ using Application::Hosting::IAccountingHostServices;
 
 class InvoicesPage final : public Grid, public ICollapseAware {
 public:
-    // A missing commands port fails with ArgumentNullException ("commands"). The header and the empty
-    // blade come from "invoices.view.json" of the contracts (those beside the program when none).
+    // A missing commands port or contract reader fails with ArgumentNullException ("commands",
+    // "contracts"). The header and the empty blade come from "invoices.view.json" of the contracts.
     InvoicesPage(std::shared_ptr<IInvoiceQueries> queries, std::shared_ptr<IInvoiceCommands> commands,
                  std::shared_ptr<IAccountingHostServices> host, vt::DateOnly today,
-                 std::shared_ptr<const Markup::CarriedContracts> contracts = nullptr);
+                 std::shared_ptr<const Markup::CarriedContracts> contracts);
 
     vt::Event<> CreateRequested;
     vt::Event<InvoiceSummary> EditRequested;

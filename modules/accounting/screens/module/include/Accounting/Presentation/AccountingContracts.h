@@ -22,8 +22,6 @@ public:
     // The reader over the folder under that base (the executable's directory when none).
     static std::shared_ptr<const Markup::CarriedContracts>
     Over(std::optional<std::string> baseDirectory = std::nullopt);
-    // The reader beside the executable, made once.
-    static const std::shared_ptr<const Markup::CarriedContracts>& Carried();
     // A view contract of the reader, parsed.
     static std::shared_ptr<const Markup::MainViewContract> View(const Markup::CarriedContracts& contracts,
                                                                 const std::string& name);

@@ -122,7 +122,8 @@ class AccountingHostedModule final : public Vantrel::Application::IHostedModule 
 public:
     static constexpr std::string_view FullName = "Vantrel.Accounting.AccountingHostedModule";
 
-    // A missing use case bundle, host or navigator factory is refused (ArgumentNullException naming it).
+    // A missing use case bundle, host, navigator factory or contract reader (useCases.Contracts) is refused
+    // (ArgumentNullException naming it).
     AccountingHostedModule(std::shared_ptr<AccountingUseCases> useCases,
                            std::shared_ptr<IAccountingHostServices> host,
                            std::shared_ptr<AccountingNavigatorFactory> navigatorFor,

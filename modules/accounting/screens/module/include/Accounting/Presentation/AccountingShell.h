@@ -4,8 +4,8 @@
 // beside the page host that shows one page at a time. The rail's first row, "New invoice", is an
 // action, not a destination; it raises NewInvoiceInvoked, as does a document action keyed "newInvoice".
 
-#include "Toolkit/Controls/ModuleShell.h"
 #include "Toolkit/Controls/NavigationView.h"
+#include "Toolkit/Controls/PageHostShell.h"
 #include "Toolkit/Controls/ShellDescription.h"
 #include "Toolkit/Core/Panel.h"
 
@@ -19,7 +19,7 @@
 
 namespace Vantrel::Accounting::Presentation {
 
-class AccountingShell final : public ModuleShell {
+class AccountingShell final : public PageHostShell {
 public:
     explicit AccountingShell(std::optional<ShellDescription> description = std::nullopt);
     ~AccountingShell() override;
@@ -34,16 +34,10 @@ public:
     // Shows the extra page of that name (ordinal); false, and no change, when there is none. The rail
     // keeps its selection, so choosing that row again leaves the extra page.
     bool ShowExtraPage(const std::string& name);
-    const std::shared_ptr<Panel>& PageHost() const { return m_pageHost; }
+    const std::shared_ptr<Panel>& PageHost() const { return ContentHost(); }
     std::optional<float> RailForcedCompactBelow() const override { return 900.0f; }
-    void Layout() override;
-
-protected:
-    void MountPage(const std::shared_ptr<UiElement>& element) override;
-    void UnmountPage(const std::shared_ptr<UiElement>& element) override;
 
 private:
-    std::shared_ptr<Panel> m_pageHost;
     std::map<std::string, std::shared_ptr<UiElement>> m_extraPages;
     std::optional<ShellDescription> m_description;
     vt::EventToken m_actionToken;

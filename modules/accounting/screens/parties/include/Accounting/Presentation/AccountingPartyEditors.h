@@ -36,10 +36,11 @@ public:
                            std::shared_ptr<IContactQueries> contacts,
                            std::shared_ptr<IContactCommands> contactCommands,
                            std::shared_ptr<IAccountingHostServices> host,
-                           std::shared_ptr<FrameDispatcher> dispatcher = nullptr,
-                           std::shared_ptr<const Markup::CarriedContracts> contracts = nullptr);
+                           std::shared_ptr<FrameDispatcher> dispatcher,
+                           std::shared_ptr<const Markup::CarriedContracts> contracts);
 
-    // The four ports and the host services of the provider, each required.
+    // The four ports and the host services of the provider, each required, and the accounting module's
+    // contract reader.
     static std::shared_ptr<AccountingPartyEditors> Resolve(vt::IServiceProvider* services,
                                                            std::shared_ptr<FrameDispatcher> dispatcher);
 

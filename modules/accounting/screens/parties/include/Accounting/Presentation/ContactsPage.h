@@ -47,7 +47,7 @@ public:
     // A missing commands port fails with ArgumentNullException ("commands").
     ContactsPage(std::shared_ptr<IContactQueries> queries, std::shared_ptr<IContactCommands> commands,
                  std::shared_ptr<IAccountingHostServices> host,
-                 std::shared_ptr<const Markup::CarriedContracts> contracts = nullptr);
+                 std::shared_ptr<const Markup::CarriedContracts> contracts);
 
     vt::Event<> CreateRequested;
     vt::Event<Contact> EditRequested;

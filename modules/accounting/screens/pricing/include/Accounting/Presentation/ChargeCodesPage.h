@@ -44,7 +44,7 @@ public:
     ChargeCodesPage(std::shared_ptr<IChargeCodeQueries> queries,
                     std::shared_ptr<IChargeCodeCommands> commands,
                     std::shared_ptr<IAccountingHostServices> host,
-                    std::shared_ptr<const Markup::CarriedContracts> contracts = nullptr);
+                    std::shared_ptr<const Markup::CarriedContracts> contracts);
 
     vt::Event<AccountingDestination> NavigationRequested;
     vt::Event<> CreateRequested;

@@ -42,12 +42,7 @@ public:
 
     // Selects the listed row with that key; false when it is not listed.
     template <class Row, class Key> static bool Select(DataGrid& grid, const std::string& wanted, Key key) {
-        for (const auto& item : grid.Items())
-            if (const auto* row = RowOf<Row>(item); row && key(*row) == wanted) {
-                grid.SetSelectedItem(item);
-                return true;
-            }
-        return false;
+        return Markup::SelectRow<Row>(grid, wanted, std::move(key));
     }
 
     // The segments (the first chosen) and the search box with its placeholder; choosing a segment or

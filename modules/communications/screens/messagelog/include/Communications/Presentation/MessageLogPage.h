@@ -7,14 +7,11 @@
 
 #include "Communications/Application/Messages/Message.h"
 #include "Communications/Application/Messages/MessageDetail.h"
+#include "Entity/GridListPage.h"
 
-#include "Toolkit/Controls/ModuleShell.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
-#include "Toolkit/Core/Grid.h"
 #include "Toolkit/Core/TextBlock.h"
-#include "Toolkit/Views/DataGrid.h"
-#include "Toolkit/Views/FootStrip.h"
 
 #include "vt/event.h"
 
@@ -23,13 +20,9 @@
 #include <string>
 #include <vector>
 
-namespace Vantrel::Markup {
-class MainViewFrame;
-}
-
 namespace Vantrel::Communications::MessageLog {
 
-class MessageLogPage final : public Grid, public ICollapseAware {
+class MessageLogPage final : public Markup::GridListPage {
 public:
     using Message = Application::Messages::Message;
     using MessageDetail = Application::Messages::MessageDetail;
@@ -67,28 +60,18 @@ public:
     const std::shared_ptr<SegmentedControl>& Filter() const { return m_filter; }
     const std::shared_ptr<SearchBox>& Search() const { return m_search; }
     const std::shared_ptr<DataGrid>& List() const { return m_grid; }
-    const std::shared_ptr<FootStrip>& Foot() const { return m_foot; }
     const std::shared_ptr<TextBlock>& EmptyText() const { return m_empty; }
-    const std::shared_ptr<Markup::MainViewFrame>& Frame() const { return m_frame; }
-
-    float CollapseWidth() const override { return m_collapseWidth; }
-    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
-    void Layout() override;
 
 private:
     std::shared_ptr<SegmentedControl> m_filter;
     std::shared_ptr<SearchBox> m_search;
-    std::shared_ptr<DataGrid> m_grid;
-    std::shared_ptr<FootStrip> m_foot;
     std::shared_ptr<TextBlock> m_empty;
-    std::shared_ptr<Markup::MainViewFrame> m_frame;
     std::vector<Message> m_rows;
     int64_t m_total = 0;
     std::optional<MessageDetail> m_detail;
     std::string m_lastNotice;
     std::string m_lastToast;
     bool m_clearing = false;
-    float m_collapseWidth = 0;
 };
 
 } // namespace Vantrel::Communications::MessageLog

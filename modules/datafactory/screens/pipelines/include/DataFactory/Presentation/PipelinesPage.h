@@ -5,13 +5,7 @@
 // raises events for everything that changes the install; the module's controller answers them.
 
 #include "DataFactory/Application/PipelineService.h"
-#include "Entity/MainViewFrame.h"
-#include "Toolkit/Controls/ModuleShell.h"
-#include "Toolkit/Core/FrameDispatcher.h"
-#include "Toolkit/Core/Grid.h"
-#include "Toolkit/Views/DataGrid.h"
-#include "Toolkit/Views/FilterStrip.h"
-#include "Toolkit/Views/FootStrip.h"
+#include "Entity/GridListPage.h"
 
 #include "vt/event.h"
 #include "vt/task.h"
@@ -25,7 +19,7 @@ namespace Vantrel::DataFactory::Pipelines {
 
 using Application::PipelineSummary;
 
-class PipelinesPage final : public Grid, public ICollapseAware {
+class PipelinesPage final : public Markup::GridListPage {
 public:
     explicit PipelinesPage(std::shared_ptr<Application::PipelineService> service,
                            std::shared_ptr<FrameDispatcher> dispatcher = nullptr);
@@ -48,9 +42,6 @@ public:
     // Asks for a run of the selected pipeline; a paused one is not started.
     void TriggerSelected();
 
-    const std::shared_ptr<DataGrid>& GridView() const { return m_grid; }
-    const std::shared_ptr<FilterStrip>& Filters() const { return m_filters; }
-    const std::shared_ptr<Markup::MainViewFrame>& Frame() const { return m_frame; }
     const std::vector<PipelineSummary>& Rows() const { return m_rows; }
 
     // "—", "45s", or "3m 07s".
@@ -60,25 +51,14 @@ public:
     // "dd MMM HH:mm" in the offset the value carries, "—" when absent.
     static std::string When(const std::optional<vt::DateTimeOffset>& at);
 
-    float CollapseWidth() const override { return m_collapseWidth; }
-    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
-    void Layout() override;
-
 private:
+    void FitWidth(float width) override;
     void ShowBlade(const PipelineSummary* pipeline, const std::optional<Application::PipelineDetail>& detail);
     void OnAction(const std::string& name);
     vt::ReadOnlyList<std::shared_ptr<MenuItem>> RowMenu();
 
     std::shared_ptr<Application::PipelineService> m_service;
-    std::shared_ptr<FrameDispatcher> m_dispatcher;
-    std::shared_ptr<FilterStrip> m_filters;
-    std::shared_ptr<DataGrid> m_grid;
-    std::shared_ptr<FootStrip> m_foot;
-    std::shared_ptr<Markup::MainViewFrame> m_frame;
     std::vector<PipelineSummary> m_rows;
-    float m_collapseWidth = 0;
-    std::string m_breakpoint;
-    std::vector<vt::Subscription> m_subscriptions;
 };
 
 } // namespace Vantrel::DataFactory::Pipelines

@@ -3,7 +3,7 @@
 // The data factory's frame: the rail on the left (with its "New pipeline" action row), the page area
 // and a one-line status bar under it. The rail is the built-in one unless a shell description is given.
 
-#include "Toolkit/Controls/ModuleShell.h"
+#include "Toolkit/Controls/PageHostShell.h"
 #include "Toolkit/Controls/ShellDescription.h"
 #include "Toolkit/Controls/StatusBar.h"
 #include "Toolkit/Core/Panel.h"
@@ -17,7 +17,7 @@
 
 namespace Vantrel::DataFactory::Presentation {
 
-class DataFactoryShell final : public ModuleShell {
+class DataFactoryShell final : public PageHostShell {
 public:
     explicit DataFactoryShell(std::optional<ShellDescription> description = std::nullopt);
     ~DataFactoryShell() override;
@@ -29,19 +29,15 @@ public:
     vt::Event<> NewPipelineInvoked;
 
     const std::shared_ptr<StatusBar>& Status() const { return m_status; }
-    const std::shared_ptr<Panel>& PageHost() const { return m_pageHost; }
+    const std::shared_ptr<Panel>& PageHost() const { return ContentHost(); }
     const std::optional<ShellDescription>& Description() const { return m_description; }
 
-    void Layout() override;
     std::optional<float> RailForcedCompactBelow() const override { return 900.0f; }
 
-protected:
-    void MountPage(const std::shared_ptr<UiElement>& page) override;
-    void UnmountPage(const std::shared_ptr<UiElement>& page) override;
-
 private:
+    DataFactoryShell(std::shared_ptr<StatusBar> status, std::optional<ShellDescription> description);
+
     std::shared_ptr<StatusBar> m_status;
-    std::shared_ptr<Panel> m_pageHost;
     std::optional<ShellDescription> m_description;
     vt::Subscription m_actionRow;
     vt::Subscription m_railAction;

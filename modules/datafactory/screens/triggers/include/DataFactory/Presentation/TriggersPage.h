@@ -5,13 +5,7 @@
 // for everything that changes the install; the module's controller answers them.
 
 #include "DataFactory/Application/TriggerService.h"
-#include "Entity/MainViewFrame.h"
-#include "Toolkit/Controls/ModuleShell.h"
-#include "Toolkit/Core/FrameDispatcher.h"
-#include "Toolkit/Core/Grid.h"
-#include "Toolkit/Views/DataGrid.h"
-#include "Toolkit/Views/FilterStrip.h"
-#include "Toolkit/Views/FootStrip.h"
+#include "Entity/GridListPage.h"
 
 #include "vt/event.h"
 #include "vt/task.h"
@@ -25,7 +19,7 @@ namespace Vantrel::DataFactory::Triggers {
 
 using Application::TriggerSummary;
 
-class TriggersPage final : public Grid, public ICollapseAware {
+class TriggersPage final : public Markup::GridListPage {
 public:
     explicit TriggersPage(std::shared_ptr<Application::TriggerService> service,
                           std::shared_ptr<FrameDispatcher> dispatcher = nullptr);
@@ -50,13 +44,7 @@ public:
     // "1 trigger", "1,204 triggers".
     static std::string CountText(int64_t count);
 
-    const std::shared_ptr<DataGrid>& GridView() const { return m_grid; }
-    const std::shared_ptr<Markup::MainViewFrame>& Frame() const { return m_frame; }
     const std::vector<TriggerSummary>& Rows() const { return m_rows; }
-
-    float CollapseWidth() const override { return m_collapseWidth; }
-    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
-    void Layout() override;
 
 private:
     void ShowBlade(const TriggerSummary* trigger, const std::optional<Application::TriggerDetail>& detail,
@@ -64,15 +52,7 @@ private:
     void OnAction(const std::string& name);
 
     std::shared_ptr<Application::TriggerService> m_service;
-    std::shared_ptr<FrameDispatcher> m_dispatcher;
-    std::shared_ptr<FilterStrip> m_filters;
-    std::shared_ptr<DataGrid> m_grid;
-    std::shared_ptr<FootStrip> m_foot;
-    std::shared_ptr<Markup::MainViewFrame> m_frame;
     std::vector<TriggerSummary> m_rows;
-    float m_collapseWidth = 0;
-    std::string m_breakpoint;
-    std::vector<vt::Subscription> m_subscriptions;
 };
 
 } // namespace Vantrel::DataFactory::Triggers

@@ -8,14 +8,12 @@
 #include "Monitor/Application/Fault.h"
 #include "Monitor/Application/FaultReadModels.h"
 
+#include "Entity/GridListPage.h"
+
 #include "Toolkit/Controls/ComboBox.h"
-#include "Toolkit/Controls/ModuleShell.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
-#include "Toolkit/Core/Grid.h"
 #include "Toolkit/Core/TextBlock.h"
-#include "Toolkit/Views/DataGrid.h"
-#include "Toolkit/Views/FootStrip.h"
 
 #include "vt/event.h"
 
@@ -24,13 +22,9 @@
 #include <string>
 #include <vector>
 
-namespace Vantrel::Markup {
-class MainViewFrame;
-}
-
 namespace Vantrel::Monitor::Faults {
 
-class FaultsPage final : public Grid, public ICollapseAware {
+class FaultsPage final : public Markup::GridListPage {
 public:
     using FaultGroup = Application::FaultGroup;
 
@@ -74,13 +68,7 @@ public:
     const std::shared_ptr<ComboBox>& Levels() const { return m_levels; }
     const std::shared_ptr<SearchBox>& SearchField() const { return m_search; }
     const std::shared_ptr<DataGrid>& List() const { return m_grid; }
-    const std::shared_ptr<FootStrip>& Foot() const { return m_foot; }
     const std::shared_ptr<TextBlock>& EmptyText() const { return m_empty; }
-    const std::shared_ptr<Markup::MainViewFrame>& Frame() const { return m_frame; }
-
-    float CollapseWidth() const override { return m_collapseWidth; }
-    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
-    void Layout() override;
 
 private:
     bool Matches(const FaultGroup& group) const;
@@ -90,17 +78,13 @@ private:
     std::shared_ptr<ComboBox> m_apps;
     std::shared_ptr<ComboBox> m_levels;
     std::shared_ptr<SearchBox> m_search;
-    std::shared_ptr<DataGrid> m_grid;
-    std::shared_ptr<FootStrip> m_foot;
     std::shared_ptr<TextBlock> m_empty;
-    std::shared_ptr<Markup::MainViewFrame> m_frame;
     std::vector<FaultGroup> m_groups;
     std::vector<Application::Fault> m_occurrences;
     std::string m_searchText;
     std::optional<std::string> m_copied;
     bool m_refilling = false;
     bool m_refreshing = false;
-    float m_collapseWidth = 0;
 };
 
 } // namespace Vantrel::Monitor::Faults

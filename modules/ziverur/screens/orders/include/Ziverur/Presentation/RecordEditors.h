@@ -51,11 +51,20 @@
 #include "vt/task.h"
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace Vantrel::Ziverur::Presentation {
 
 class OrderEditorPage;
+
+// The ports of an editor that reads its record through one port and writes it through another; without
+// both the record opens the stand-in.
+template <class Q, class C> struct RecordPorts {
+    std::shared_ptr<Q> Queries;
+    std::shared_ptr<C> Commands;
+};
 
 class ZiverurRecordEditors final : public IRecordEditors {
 public:
@@ -73,6 +82,8 @@ public:
                          std::shared_ptr<FrameDispatcher> frame, std::function<void(vt::Task<>)> track,
                          std::shared_ptr<IRecordEditors> fallback = nullptr);
 
+    // The editor registered under the request's noun; a noun without one, or an editor whose ports are
+    // not composed, opens the fallback.
     std::shared_ptr<IRecordEditor> Open(const EditorRequest& request) override;
 
     // The booking editor's ports; without its queries, transitions and commands a booking opens the
@@ -104,22 +115,13 @@ public:
     ContainerPorts Containers;
 
     // The equipment editor's ports; without both a unit opens the stand-in.
-    struct EquipmentPorts {
-        std::shared_ptr<Application::IEquipmentQueries> Queries;
-        std::shared_ptr<Application::IEquipmentCommands> Commands;
-    };
+    using EquipmentPorts = RecordPorts<Application::IEquipmentQueries, Application::IEquipmentCommands>;
     EquipmentPorts Equipment;
     // The driver editor's ports; without both a driver opens the stand-in.
-    struct DriverPorts {
-        std::shared_ptr<Application::IDriverQueries> Queries;
-        std::shared_ptr<Application::IDriverCommands> Commands;
-    };
+    using DriverPorts = RecordPorts<Application::IDriverQueries, Application::IDriverCommands>;
     DriverPorts Drivers;
     // The yard editor's ports; without both a yard opens the stand-in.
-    struct YardPorts {
-        std::shared_ptr<Application::IYardQueries> Queries;
-        std::shared_ptr<Application::IYardCommands> Commands;
-    };
+    using YardPorts = RecordPorts<Application::IYardQueries, Application::IYardCommands>;
     YardPorts Yards;
     // The quote editor's ports; without its queries, transitions and commands a quote opens the
     // stand-in. Without the conversion port a quote is not booked from its editor.
@@ -132,43 +134,26 @@ public:
     };
     QuotePorts Quotes;
     // The rate editor's ports; without both a rate opens the stand-in.
-    struct RatePorts {
-        std::shared_ptr<Application::IRateQueries> Queries;
-        std::shared_ptr<Application::IRateCommands> Commands;
-    };
+    using RatePorts = RecordPorts<Application::IRateQueries, Application::IRateCommands>;
     RatePorts Rates;
     // The tariff editor's ports; without both a tariff opens the stand-in. A new rate asked for
     // there opens through Show.
-    struct TariffPorts {
-        std::shared_ptr<Application::ITariffQueries> Queries;
-        std::shared_ptr<Application::ITariffCommands> Commands;
-    };
+    using TariffPorts = RecordPorts<Application::ITariffQueries, Application::ITariffCommands>;
     TariffPorts Tariffs;
     // The lane editor's ports; without both a lane opens the stand-in.
-    struct LanePorts {
-        std::shared_ptr<Application::ILaneQueries> Queries;
-        std::shared_ptr<Application::ILaneCommands> Commands;
-    };
+    using LanePorts = RecordPorts<Application::ILaneQueries, Application::ILaneCommands>;
     LanePorts Lanes;
     // The shipping line editor's ports; without both a line opens the stand-in.
-    struct ShippingLinePorts {
-        std::shared_ptr<Application::IShippingLineQueries> Queries;
-        std::shared_ptr<Application::IShippingLineCommands> Commands;
-    };
+    using ShippingLinePorts =
+        RecordPorts<Application::IShippingLineQueries, Application::IShippingLineCommands>;
     ShippingLinePorts ShippingLines;
     // The place editor's ports; without both a place opens the stand-in. PlaceTerminals gives the
     // terminals the module knows, for the editor's Terminals tab.
-    struct PlacePorts {
-        std::shared_ptr<Application::IPlaceQueries> Queries;
-        std::shared_ptr<Application::IPlaceCommands> Commands;
-    };
+    using PlacePorts = RecordPorts<Application::IPlaceQueries, Application::IPlaceCommands>;
     PlacePorts Places;
     std::function<std::vector<Application::TerminalRow>()> PlaceTerminals;
     // The terminal editor's ports; without both a terminal opens the stand-in.
-    struct TerminalPorts {
-        std::shared_ptr<Application::ITerminalQueries> Queries;
-        std::shared_ptr<Application::ITerminalCommands> Commands;
-    };
+    using TerminalPorts = RecordPorts<Application::ITerminalQueries, Application::ITerminalCommands>;
     TerminalPorts Terminals;
     // The zone editor's ports; without queries and commands a zone opens the stand-in. Cities (the
     // picker's rows) and Map (the map section) may be null.
@@ -198,6 +183,11 @@ private:
         return std::make_shared<PageRecordEditor<Page>>(page);
     }
 
+    using Opener = std::shared_ptr<IRecordEditor> (ZiverurRecordEditors::*)(const EditorRequest&);
+    // The editors by record noun.
+    static const std::map<std::string, Opener, std::less<>>& Registry();
+
+    std::shared_ptr<IRecordEditor> OpenOrder(const EditorRequest& request);
     std::shared_ptr<IRecordEditor> OpenBooking(const EditorRequest& request);
     std::shared_ptr<IRecordEditor> OpenContainer(const EditorRequest& request);
     std::shared_ptr<IRecordEditor> OpenEquipment(const EditorRequest& request);

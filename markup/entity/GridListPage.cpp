@@ -1,0 +1,54 @@
+#include "Entity/GridListPage.h"
+
+#include "vt/culture.h"
+#include "vt/format.h"
+
+namespace Vantrel::Markup {
+
+void FollowWidth(MainViewFrame& frame, float width, std::string& applied) {
+    const auto breakpoint = MainViewFrame::BreakpointFor(width);
+    if (breakpoint == applied) return;
+    applied = breakpoint;
+    frame.ApplyBreakpoint(breakpoint);
+}
+
+std::string CountOf(int64_t count, const std::string& one, const std::string& many) {
+    if (count == 1) return "1 " + one;
+    return vt::ToString(count, "N0", vt::CultureInfo::CurrentCulture()) + " " + many;
+}
+
+void ShowEmptyBlade(MainViewFrame& frame, const std::string& hint, const std::optional<std::string>& badge) {
+    frame.ShowBlade("Nothing selected", badge, hint);
+    frame.ShowSections(std::vector<std::pair<std::string, std::string>>{});
+    frame.ShowActions(std::vector<MainViewFrame::Command>{});
+    frame.ShowNotice(std::nullopt, std::nullopt, std::nullopt);
+}
+
+GridListPage::GridListPage(std::shared_ptr<FrameDispatcher> dispatcher, bool filterStrip)
+    : m_dispatcher(std::move(dispatcher)) {
+    SetRows({GridLength::Star()});
+    SetColumns({GridLength::Star()});
+    if (filterStrip) m_filters = std::make_shared<FilterStrip>();
+    m_grid = std::make_shared<DataGrid>();
+    m_foot = std::make_shared<FootStrip>();
+    m_foot->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, 34));
+    m_foot->SetGrid(m_grid);
+}
+
+void GridListPage::BuildFrame() {
+    BuildFrame(m_grid, m_filters);
+}
+
+void GridListPage::BuildFrame(std::shared_ptr<UiElement> list, std::shared_ptr<UiElement> filter) {
+    m_frame = MainViewFrame::Build(std::move(list), m_foot, std::move(filter));
+    Add(m_frame->Root(), 0, 0);
+}
+
+void GridListPage::Layout() {
+    const float width = m_collapseWidth > 0 ? m_collapseWidth : Bounds().Width();
+    FitWidth(width);
+    FollowWidth(*m_frame, width, m_breakpoint);
+    Grid::Layout();
+}
+
+} // namespace Vantrel::Markup

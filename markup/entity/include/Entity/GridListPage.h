@@ -1,0 +1,65 @@
+#pragma once
+
+// A list page that draws its own columns rather than a view contract's: a filter strip over a data
+// grid and its foot, beside a blade, in a main view frame filling the page's one cell; the frame
+// follows the page's width (the module shell's collapse width when it gives one). The page gives the
+// grid its columns and the strip its segments, then frames them (BuildFrame); its reads answer on the
+// page's frame dispatcher. A page with a filter row of its own makes no strip and frames its own list
+// element (the grid inside it) under that row.
+
+#include "Entity/GridRows.h"
+#include "Entity/MainViewFrame.h"
+
+#include "Toolkit/Controls/ModuleShell.h"
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Views/DataGrid.h"
+#include "Toolkit/Views/FilterStrip.h"
+#include "Toolkit/Views/FootStrip.h"
+
+#include "vt/event.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Vantrel::Markup {
+
+class GridListPage : public Grid, public ICollapseAware {
+public:
+    const std::shared_ptr<DataGrid>& GridView() const { return m_grid; }
+    // None on a page with a filter row of its own.
+    const std::shared_ptr<FilterStrip>& Filters() const { return m_filters; }
+    const std::shared_ptr<FootStrip>& Foot() const { return m_foot; }
+    const std::shared_ptr<MainViewFrame>& Frame() const { return m_frame; }
+
+    float CollapseWidth() const override { return m_collapseWidth; }
+    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
+    void Layout() override;
+
+protected:
+    explicit GridListPage(std::shared_ptr<FrameDispatcher> dispatcher, bool filterStrip = true);
+
+    // Frames the grid, its foot and the strip, and puts the frame in the page's cell.
+    void BuildFrame();
+    // The same with the page's own list element and filter row.
+    void BuildFrame(std::shared_ptr<UiElement> list, std::shared_ptr<UiElement> filter);
+    // Before the frame follows the width: what the page shows only from some width.
+    virtual void FitWidth(float) {}
+    const std::shared_ptr<FrameDispatcher>& Dispatcher() const { return m_dispatcher; }
+    // Held as long as the page.
+    void Keep(vt::Subscription subscription) { m_subscriptions.push_back(std::move(subscription)); }
+
+    std::shared_ptr<FilterStrip> m_filters;
+    std::shared_ptr<DataGrid> m_grid;
+    std::shared_ptr<FootStrip> m_foot;
+    std::shared_ptr<MainViewFrame> m_frame;
+
+private:
+    std::shared_ptr<FrameDispatcher> m_dispatcher;
+    float m_collapseWidth = 0;
+    std::string m_breakpoint;
+    std::vector<vt::Subscription> m_subscriptions;
+};
+
+} // namespace Vantrel::Markup

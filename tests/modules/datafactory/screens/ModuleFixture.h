@@ -1,0 +1,50 @@
+#pragma once
+
+// A data factory composed for a test: over the store reads its status line and navigation start from
+// and the services the test fills, on a 1280 × 820 scene, loaded.
+
+#include "ScreenFakes.h"
+#include "TempDirectory.h"
+
+#include "DataFactory/Presentation/DataFactoryHostedModule.h"
+
+#include "Toolkit/Core/UiScene.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace datafactory_screen_tests {
+
+struct ComposedModule {
+    vt::testing::TempDirectory Temp;
+    std::shared_ptr<Vantrel::UiScene> Scene = std::make_shared<Vantrel::UiScene>();
+    std::shared_ptr<Vantrel::DataFactory::Presentation::DataFactoryHostedModule> Hosted;
+
+    // Composes and loads the module; with a destination, opens it and lets its reads settle.
+    void Compose(std::shared_ptr<IPipelineStoreReads> pipelines,
+                 std::shared_ptr<ILinkedServiceStoreReads> services,
+                 std::shared_ptr<Vantrel::DataFactory::DataFactoryServices> ports,
+                 const std::optional<std::string>& destination = std::nullopt) {
+        using namespace Vantrel::DataFactory;
+        using namespace Vantrel::DataFactory::Presentation;
+        Hosted = std::make_shared<DataFactoryHostedModule>(
+            std::make_shared<DataFactoryAppOptions>(
+                DataFactoryAppOptions{.DataDir = (Temp.Path() / "df").string()}),
+            std::move(pipelines), std::move(services), std::move(ports));
+        Hosted->Shell()->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
+        Scene->SetRoot(Hosted->Shell());
+        Hosted->App()->SetScene(Scene);
+        Hosted->LoadAsync().GetResult();
+        if (!destination) return;
+        Hosted->App()->Shell()->SelectDestination(*destination);
+        Settle();
+    }
+    Vantrel::DataFactory::Presentation::DataFactoryApp& App() { return *Hosted->App(); }
+    void Settle() { App().PendingWork()->WhenIdleAsync().GetResult(); }
+    std::shared_ptr<Vantrel::UiElement> TopDialog() {
+        return Scene->Dialogs().empty() ? nullptr : Scene->Dialogs().back().Element;
+    }
+};
+
+} // namespace datafactory_screen_tests
