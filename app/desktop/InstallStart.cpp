@@ -467,7 +467,9 @@ vt::Task<> InstallStart::CheckRoleAsync(std::shared_ptr<InstallStart> self,
 
 vt::Task<> InstallStart::EnvironmentAsync(std::shared_ptr<InstallStart> self, std::string token) {
     auto connection = self->Connection();
-    if (self->m_adminApp || !connection || ChosenEnvironment(self->m_options)) {
+    // The administration app settles its environment as the desktop does: its modules' relay works in
+    // one, and a new user's first start has none stored yet.
+    if (!connection || ChosenEnvironment(self->m_options)) {
         self->Show(InstallStep::Opening);
         co_return;
     }

@@ -1,6 +1,8 @@
 // ---- The profile's memory of the administration module's environment ----
 #include "Desktop/ModuleStubs/AdministrationStub.h"
 
+#include "Desktop/HostSettingKeys.h"
+
 #include "vt/exception.h"
 #include "vt/text.h"
 
@@ -13,8 +15,11 @@ ProfileEnvironmentMemory::ProfileEnvironmentMemory(std::shared_ptr<IHostSettings
 
 std::optional<std::string> ProfileEnvironmentMemory::Recall() const {
     auto name = m_settings->Get(SettingKey);
-    if (!name || vt::text::IsNullOrWhiteSpace(*name)) return std::nullopt;
-    return name;
+    if (name && !vt::text::IsNullOrWhiteSpace(*name)) return name;
+    // Nothing chosen here yet: the environment the app was started in, by its name.
+    auto started = m_settings->Get(HostSettingKeys::Environment);
+    if (!started || vt::text::IsNullOrWhiteSpace(*started)) return std::nullopt;
+    return vt::text::Trim(*started);
 }
 
 void ProfileEnvironmentMemory::Remember(std::string_view name) {

@@ -261,6 +261,11 @@ CollectionTab::CollectionTab(std::string title, std::shared_ptr<const RecordForm
     auto frame = std::make_shared<TableFrame>();
     frame->Children().Add(m_table);
     Children().Add(frame);
+    m_totalText = Block("", 12.5f);
+    m_totalText->SetBold(true);
+    m_totalText->SetTextAlignment(Alignment::End);
+    m_totalText->SetIsVisible(false);
+    Children().Add(m_totalText);
     m_emptyText = Block(m_parentSaved ? c.EmptyState.value_or("")
                                       : "Nothing here yet. A line cannot exist without the record it belongs to.",
                         12.5f);
@@ -498,7 +503,14 @@ void CollectionTab::Refresh() {
         m_views.push_back(std::move(view));
     }
     m_emptyText->SetIsVisible(m_rows.empty());
+    ShowTotal();
     RefreshHeaderActs();
+}
+
+void CollectionTab::ShowTotal() {
+    std::optional<std::string> total = Total && !m_rows.empty() ? Total(m_rows) : std::nullopt;
+    if (total && !total->empty()) m_totalText->SetText(*total);
+    m_totalText->SetIsVisible(total && !total->empty());
 }
 
 void CollectionTab::Show(const std::vector<Row>& rows) {
@@ -516,6 +528,7 @@ void CollectionTab::Edited(int32_t index) {
         const auto& predicate = *m_contract->Columns[j].Visibility;
         cell->SetIsVisible(predicate.Holds(ValueIn(row, predicate.Driver)));
     }
+    ShowTotal();
     RefreshHeaderActs();
     Changed.Raise();
 }

@@ -152,6 +152,14 @@ TEST_F(AccountingEndToEnd, ReadsTheDemoBookThroughEveryQuery) {
         all, [&](const InvoiceSummary& i) { return i.Status == InvoiceStatus::Sent && i.Due == today; }));
     const auto totals = invoiceQueries.TotalsAsync().GetResult();
     EXPECT_EQ(totals.OverdueCount, 20);
+    // The dashboard hears of every overdue invoice, and its activity runs newest first.
+    EXPECT_EQ(std::ranges::count_if(snapshot.Attention,
+                                    [](const AttentionItem& i) { return i.Kind == AttentionKind::Invoices; }),
+              20);
+    ASSERT_GE(snapshot.Activity.size(), 2u);
+    for (size_t i = 1; i < snapshot.Activity.size(); ++i)
+        EXPECT_GE(std::stoi(snapshot.Activity[i - 1].When), std::stoi(snapshot.Activity[i].When))
+            << snapshot.Activity[i - 1].When << " before " << snapshot.Activity[i].When;
     EXPECT_GT(totals.Outstanding, totals.OverdueValue);
     const auto opened = invoiceQueries.OpenAsync(all[all.size() - 1].Number).GetResult();
     EXPECT_EQ(opened.Summary.Number, all[all.size() - 1].Number);

@@ -101,25 +101,15 @@ touch "$work/notafolder"
 run INSTALL_PORT="$port" INSTALL_DATA="$work/notafolder"
 [[ $? -eq 1 ]] || fail "an install that stops at start fails the run"
 
-# 6. The administration app: its own program and profile, which names the install's environment; an
-# environment the profile already names is kept, and the desktop's profile is left alone.
+# 6. The administration app: its own program and profile; the script leaves the environment to the
+# program's start flow, so a new user's first start is the one the script gives.
 port=$(free_port)
 rm -f "$work"/record.*
 run INSTALL_PORT="$port" CARROWEN_APP=admin || fail "the administration app runs"
 mapfile -t args <"$work/record.args"
 [[ "${args[*]}" == "--data-dir $work/data/admin-profile --connect --extra" ]] || fail "admin arguments: ${args[*]}"
-python3 - "$work/data/admin-profile/host-settings.json" <<'PY' || fail "the admin profile names the environment"
-import json, sys
-assert json.load(open(sys.argv[1]))["host.environment"] == "dev"
-PY
-[[ -f "$work/data/profile/host-settings.json" ]] && fail "the desktop's profile gets no environment from the admin road"
-echo '{"host.environment": "stg", "other": "kept"}' >"$work/data/admin-profile/host-settings.json"
-run INSTALL_PORT="$port" CARROWEN_APP=admin || fail "the administration app runs again"
-python3 - "$work/data/admin-profile/host-settings.json" <<'PY' || fail "a chosen environment is kept"
-import json, sys
-settings = json.load(open(sys.argv[1]))
-assert settings == {"host.environment": "stg", "other": "kept"}, settings
-PY
+[[ -f "$work/data/admin-profile/host-settings.json" ]] && fail "the script names no environment for the program"
+[[ -f "$work/data/profile/host-settings.json" ]] && fail "the desktop's profile is left alone by the admin road"
 run INSTALL_PORT="$port" CARROWEN_APP=other
 [[ $? -eq 2 ]] || fail "an unknown app is refused"
 

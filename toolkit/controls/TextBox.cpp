@@ -175,6 +175,9 @@ void TextBox::OnPointerMove(const PointerEvent& e) {
 
 void TextBox::OnFocusGained() {
     m_core.FocusGained();
+    // Arriving by Tab selects the text, so what is typed replaces the old value instead of going in
+    // front of it; a click keeps the caret where it lands.
+    if (auto scene = Scene(); scene && scene->IsFocusVisible()) m_core.SelectAll();
 }
 
 void TextBox::OnFocusLost() {

@@ -275,11 +275,20 @@ void UiScene::CycleFocus(bool backwards) {
         index = index <= 0 ? count - 1 : index - 1;
     else
         index = (index + 1) % count;
-    SetFocus(focusables[static_cast<size_t>(index)]);
-    m_focusVisible = m_focused != nullptr;
+    SetFocusVisibly(focusables[static_cast<size_t>(index)]);
 }
 
+namespace {
+// Set while focus moves by the keyboard, so the element that gains it already sees IsFocusVisible.
+thread_local bool t_focusingVisibly = false;
+} // namespace
+
 void UiScene::SetFocusVisibly(std::shared_ptr<UiElement> element) {
+    struct Visibly {
+        bool Was = t_focusingVisibly;
+        ~Visibly() { t_focusingVisibly = Was; }
+    } visibly;
+    t_focusingVisibly = true;
     SetFocus(std::move(element));
     m_focusVisible = m_focused != nullptr;
 }
@@ -313,6 +322,7 @@ void UiScene::SetFocus(std::shared_ptr<UiElement> element) {
     if (m_focused) {
         auto focused = m_focused;
         focused->m_isFocused = true;
+        m_focusVisible = t_focusingVisibly;
         focused->OnFocusGained();
     }
 }

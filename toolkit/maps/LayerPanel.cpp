@@ -398,7 +398,12 @@ void LayerPanel::SetBasemap(MapBasemap value) {
 std::string LayerPanel::CountLine(const MapLayer& layer) const {
     if (!layer.Visible) return "Off";
     if (!m_map) return "";
-    const auto n = m_map->FeaturesOf(layer).size();
+    // The map may hold more of a layer than it shows (a source that answers whole sets): the line counts
+    // what meets the viewport, so it follows the zoom and the pan.
+    const auto view = m_map->ViewportBounds();
+    size_t n = 0;
+    for (const auto& feature : m_map->FeaturesOf(layer))
+        if (feature && feature->Bounds().Intersects(view)) ++n;
     return vt::ToString(int64_t(n)) + " " + (n == 1 ? layer.One : layer.Many) + " in view";
 }
 

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <numbers>
@@ -1510,6 +1511,7 @@ void MapView::DrawLabels(Gfx::Canvas& canvas, float scale, float dx, float dy) {
     }
     const auto regular = theme.Typography.Font(MapLabelPlacer::FontSize);
     const auto mono = theme.Typography.MonoFont(MapLabelPlacer::FontSize);
+    const auto furniture = ScaleBarBounds();
     if (!r.PlacedValid) {
         r.Placed = MapLabelPlacer::Place(r.Labels, [&](const std::string& text, bool isMono) {
             return m_labelWidths.Width(isMono ? mono : regular, text, isMono);
@@ -1535,23 +1537,42 @@ void MapView::DrawLabels(Gfx::Canvas& canvas, float scale, float dx, float dy) {
             placed.back().TextLeft += moved.back().X - c.X;
             placed.back().Box = p.Box.Offset(moved.back().X - c.X, moved.back().Y - c.Y);
         }
-        for (size_t i = 0; i < placed.size(); ++i) {
+        for (size_t i = 0; i < placed.size(); ++i)
             placed[i].Candidate = &moved[i];
-            m_placedLabels.push_back(moved[i].Text);
-        }
+        std::erase_if(placed, [&](const PlacedLabel& p) { return p.Box.Intersects(furniture); });
+        for (size_t i = 0; i < placed.size(); ++i)
+            m_placedLabels.push_back(placed[i].Candidate->Text);
         m_labelSprites.Draw(canvas, theme, placed, regular, mono);
         return;
     }
-    for (const auto& p : r.Placed)
+    // A label that would run under the scale bar is left out for as long as it would.
+    const auto clear = [&](const PlacedLabel& p) { return !p.Box.Offset(dx, dy).Intersects(furniture); };
+    std::vector<PlacedLabel> kept;
+    const bool covered = std::ranges::any_of(r.Placed, [&](const PlacedLabel& p) { return !clear(p); });
+    if (covered)
+        std::ranges::copy_if(r.Placed, std::back_inserter(kept), clear);
+    const auto& shown = covered ? kept : r.Placed;
+    for (const auto& p : shown)
         m_placedLabels.push_back(p.Candidate->Text);
-    if (r.Placed.empty()) return;
+    if (shown.empty()) return;
     const bool shifted = dx != 0 || dy != 0;
     if (shifted) {
         canvas.Save();
         canvas.Translate(dx, dy);
     }
-    m_labelSprites.Draw(canvas, theme, r.Placed, regular, mono);
+    m_labelSprites.Draw(canvas, theme, shown, regular, mono);
     if (shifted) canvas.Restore();
+}
+
+Gfx::Rect MapView::ScaleBarBounds() const {
+    const auto& b = Bounds();
+    if (!ShowScaleBar || b.Height() < 60) return {};
+    const auto bar = ScaleBar();
+    const float text = Theme().Typography.MonoFont(10.5f).MeasureText(bar.Text);
+    const float x = b.Left + 12;
+    const float base = b.Bottom - 10;
+    // The bar's ticks and line, and its text above them (baseline 7 px over the line, 10.5 px font).
+    return Gfx::Rect::FromLTRB(x - 2, base - 7 - 12, x + std::max(bar.Length, text) + 2, base + 1);
 }
 
 // ---- furniture --------------------------------------------------------------------------------

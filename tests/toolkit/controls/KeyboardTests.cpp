@@ -14,6 +14,9 @@
 #include "Toolkit/Core/StackPanel.h"
 #include "Toolkit/Core/UiScene.h"
 
+#include <cstdlib>
+#include <vector>
+
 using namespace Vantrel;
 
 namespace {
@@ -151,6 +154,25 @@ TEST_F(KeyboardTest, EnterRunsTheDialogsPrimaryButtonAndSpaceTheFocusedOne) {
     scene->SetFocus(nullptr);
     Press(Key::Enter);
     EXPECT_EQ(pressed.size(), 4u);
+}
+
+TEST_F(KeyboardTest, TabbingIntoATextBoxSelectsItsTextSoTypingReplacesIt) {
+    auto quantity = Add(std::make_shared<TextBox>(), Gfx::Rect::FromXYWH(10, 10, 180, 28));
+    auto price = Add(std::make_shared<TextBox>(), Gfx::Rect::FromXYWH(10, 50, 180, 28));
+    quantity->SetText("2");
+    price->SetText("513");
+    Settle();
+    Press(Key::Tab);
+    Press(Key::Tab);
+    ASSERT_EQ(scene->Focused(), price);
+    EXPECT_EQ(price->SelectionLength(), 3);
+    Type("600");
+    EXPECT_EQ(price->Text(), "600") << "the old value is replaced, not pushed along";
+
+    // A click puts the caret where it lands and selects nothing.
+    Click(20, 24);
+    EXPECT_EQ(scene->Focused(), quantity);
+    EXPECT_EQ(quantity->SelectionLength(), 0);
 }
 
 TEST_F(KeyboardTest, TheRingShowsWhereTabPutTheFocusAndMatchesGolden) {

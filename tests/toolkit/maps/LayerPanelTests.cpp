@@ -198,6 +198,18 @@ TEST(LayerPanelTest, LayerRowsCountFeaturesInViewAndHideTheLegendWhenOff) {
     f.Settle();
     EXPECT_EQ("1 zone in view", f.Panel->CountLine(*zones));
     EXPECT_EQ("2 features in view", f.Panel->CountLine(*pins));
+    // A layer that holds a feature far away does not count it, and the count follows the view.
+    auto far = std::make_shared<PointLayer>("far", ListOf({Pin("p1", Here), Pin("p9", {34.05, -118.25})}));
+    f.Map.View->Layers = {zones, pins, far};
+    f.Settle();
+    EXPECT_EQ("1 feature in view", f.Panel->CountLine(*far));
+    f.Map.View->SetCenter({34.05, -118.25});
+    f.Settle();
+    EXPECT_EQ("1 feature in view", f.Panel->CountLine(*far));
+    EXPECT_EQ("0 zones in view", f.Panel->CountLine(*zones));
+    f.Map.View->SetCenter(Here);
+    f.Map.View->Layers = {zones, pins};
+    f.Settle();
 
     const auto& list = f.Panel->Sections()[0]->Content();
     const auto& first = list->Children()[0];

@@ -90,8 +90,10 @@ TEST(MapDrawingTest, LayersPinsAndLabelsMatchTheGolden) {
     map.Frame();
     EXPECT_EQ(std::vector<std::string>{"z2"}, map.View->HatchedFeatures());
     const auto& placed = map.View->PlacedLabels();
-    for (const auto* text : {"Zone 1", "Contested", "Main Street", "P0", "P4"})
+    for (const auto* text : {"Zone 1", "Contested", "Main Street", "P4"})
         EXPECT_NE(placed.end(), std::find(placed.begin(), placed.end(), text)) << text;
+    // P0 would run under the scale bar in the bottom-left corner.
+    EXPECT_EQ(placed.end(), std::find(placed.begin(), placed.end(), "P0"));
     EXPECT_TRUE(Gfx::Testing::MatchesGolden(*map.Surface, "toolkit/maps/layers"));
 }
 
@@ -131,6 +133,26 @@ TEST(MapDrawingTest, HatchingFollowsOwnersAndTheFeaturesOwnStyle) {
     map.View->SetCenter(inside);
     map.Frame();
     EXPECT_EQ(std::vector<std::string>{"owned"}, map.View->HatchedFeatures());
+}
+
+TEST(MapDrawingTest, NoLabelIsDrawnUnderTheScaleBar) {
+    Scene map;
+    auto under = map.Box("u", 14, 262, 84, 292);
+    under->Label = "California";
+    auto clear = map.Box("c", 200, 100, 300, 200);
+    clear->Label = "Nevada";
+    auto layer = std::make_shared<PolygonLayer>("states", ListOf({under, clear}));
+    layer->LabelMinZoom = 12;
+    map.View->Layers = {layer};
+    map.Frame();
+    const auto bar = map.View->ScaleBarBounds();
+    ASSERT_FALSE(bar.IsEmpty());
+    EXPECT_EQ(std::vector<std::string>{"Nevada"}, map.View->PlacedLabels());
+    // Without the bar the label has its place back.
+    map.View->ShowScaleBar = false;
+    map.Frame();
+    EXPECT_TRUE(map.View->ScaleBarBounds().IsEmpty());
+    EXPECT_EQ((std::vector<std::string>{"California", "Nevada"}), map.View->PlacedLabels());
 }
 
 TEST(MapDrawingTest, SelectionFillAndLabelRules) {

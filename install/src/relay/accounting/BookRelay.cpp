@@ -202,16 +202,23 @@ public:
             std::vector<ActivityEntry> activity;
             for (const auto& entry : entries)
                 if (!entry.IsBalanced()) unbalanced.push_back({entry.Id, entry.OutBy()});
-            for (auto at = entries.rbegin(); at != entries.rend() && activity.size() < 12; ++at)
-                activity.push_back(ActivityEntry{.Key = at->Id,
-                                                 .When = DayText(at->Date),
-                                                 .Description = at->Description,
-                                                 .Source = {"Journal", at->Id}});
+            // The newest first, by the entry's date (the store keeps them in the order they were made).
+            std::vector<const JournalEntry*> newest;
+            for (const auto& entry : entries)
+                newest.push_back(&entry);
+            std::ranges::stable_sort(newest, [](const JournalEntry* a, const JournalEntry* b) {
+                return b->Date < a->Date;
+            });
+            for (auto at = newest.begin(); at != newest.end() && activity.size() < 12; ++at)
+                activity.push_back(ActivityEntry{.Key = (*at)->Id,
+                                                 .When = DayText((*at)->Date),
+                                                 .Description = (*at)->Description,
+                                                 .Source = {"Journal", (*at)->Id}});
             std::vector<AttentionItem> attention;
             const auto names = OrganisationNames(session);
             for (const auto& invoice : List<BookDocument>(session, Kinds::Invoice))
-                if (static_cast<InvoiceStatus>(invoice.Status) == InvoiceStatus::Sent && invoice.Due < asAt &&
-                    attention.size() < 10) {
+                // Every overdue invoice: the dashboard says how many it has no room for.
+                if (static_cast<InvoiceStatus>(invoice.Status) == InvoiceStatus::Sent && invoice.Due < asAt) {
                     const auto name = names.find(invoice.OrganizationId);
                     attention.push_back(AttentionItem{
                         .Key = invoice.Number,
@@ -222,7 +229,7 @@ public:
                         .Target = {"Invoices", invoice.Number}});
                 }
             for (const auto& bill : List<BookDocument>(session, Kinds::Bill))
-                if (static_cast<BillStatus>(bill.Status) == BillStatus::ToApprove && attention.size() < 20)
+                if (static_cast<BillStatus>(bill.Status) == BillStatus::ToApprove)
                     attention.push_back(
                         AttentionItem{.Key = bill.Number,
                                       .Title = bill.Number + " waits for approval",

@@ -90,6 +90,9 @@ public:
     std::function<std::optional<std::string>(const std::string&)> DialogToken;
     std::function<std::optional<std::vector<LookupRow>>(const RecordFormPicker&)> PickerRows;
     std::function<bool(const LookupRow&)> PickerFilter;
+    // The line under the table that sums the rows ("Total 1,240.00"); none hides it. Asked on every
+    // refresh and after every edit of a cell.
+    std::function<std::optional<std::string>(const std::vector<Row>&)> Total;
 
     const RecordFormCollection& Contract() const { return *m_contract; }
     const std::vector<Row>& Values() const { return m_rows; }
@@ -113,6 +116,7 @@ public:
     const std::shared_ptr<Button>& AddButton() const { return m_addButton; }
     const std::shared_ptr<Grid>& Table() const { return m_table; }
     const std::shared_ptr<TextBlock>& EmptyText() const { return m_emptyText; }
+    const std::shared_ptr<TextBlock>& TotalText() const { return m_totalText; }
     bool CanAdd() const { return m_addButton && m_addButton->IsEnabled(); }
     bool IsPicking() const { return m_picker && m_picker->IsVisible(); }
     const std::vector<std::string>& HostOwned() const { return m_contract->HostOwned; }
@@ -166,6 +170,7 @@ private:
     bool HasActColumn() const { return RemoveAction() || EditAction(); }
     Row EmptyRow() const;
     void ForgetDialog();
+    void ShowTotal();
 
     std::string m_title;
     std::shared_ptr<const RecordFormCollection> m_contract;
@@ -182,6 +187,7 @@ private:
     std::shared_ptr<Button> m_addButton;
     std::shared_ptr<TextBlock> m_addRefusalText;
     std::shared_ptr<TextBlock> m_emptyText;
+    std::shared_ptr<TextBlock> m_totalText;
     std::shared_ptr<TextBlock> m_ruleText;
     std::shared_ptr<LookupBox> m_picker;
     struct HeaderActEntry {

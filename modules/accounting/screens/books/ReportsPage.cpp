@@ -17,6 +17,8 @@ namespace {
 
 // The install's depth indents a row; an absurd one is held to a deep but bounded indent.
 constexpr int32_t MaxDepth = 256;
+// The width of an amount column.
+constexpr float AmountWidth = 120;
 
 // The prior period's amount of a line: the same account, or for headings and totals the same label.
 std::optional<vt::Decimal> PriorOf(const Report& report, const ReportLine& line) {
@@ -111,11 +113,13 @@ void ReportsPage::Reflect(const Report& report) {
     m_suppress = false;
 }
 
-std::string ReportsPage::RowText(const ReportLine& line, const std::optional<vt::Decimal>& prior) {
-    auto text = std::string(3 * static_cast<size_t>(std::clamp(line.Depth, 0, MaxDepth)), ' ') + line.Label +
-                "  " + AccountingText::Money(line.Amount);
-    if (prior) text += "  " + AccountingText::Money(*prior);
-    return text;
+std::string ReportsPage::RowText(const ReportLine& line) {
+    return std::string(3 * static_cast<size_t>(std::clamp(line.Depth, 0, MaxDepth)), ' ') + line.Label;
+}
+
+std::string ReportsPage::AmountText(const ReportLine& line, const vt::Decimal& amount) {
+    if (!line.AccountCode && !line.IsTotal) return {};
+    return AccountingText::Money(amount);
 }
 
 void ReportsPage::Show(const Report& report, bool hasPriorPeriod) {
@@ -128,14 +132,30 @@ void ReportsPage::Show(const Report& report, bool hasPriorPeriod) {
     m_refusal = offer.Available ? std::nullopt : offer.Reason;
     for (const auto& row : m_rows)
         Children().Remove(row);
+    for (const auto& amounts : {&m_amounts, &m_priors})
+        for (const auto& amount : *amounts)
+            Children().Remove(amount);
     m_rows.clear();
+    m_amounts.clear();
+    m_priors.clear();
+    auto amountBlock = [this](std::string text, bool bold) {
+        auto block = PageParts::Text(12.5f, bold, std::move(text));
+        block->SetTextAlignment(Alignment::End);
+        // A click on the figure is a click on its row.
+        block->SetIsHitTestVisible(false);
+        Children().Add(block);
+        return block;
+    };
     for (const auto& line : report.Lines) {
-        auto row = PageParts::Action(RowText(line, PriorOf(report, line)), ButtonVariant::Subtle);
+        auto row = PageParts::Action(RowText(line), ButtonVariant::Subtle);
         row->SetContentAlignment(Alignment::Start);
         row->SetIsEnabled(line.IsDrillable());
         if (line.IsDrillable()) row->Clicked.Add([this, code = *line.AccountCode] { Drill(code); });
         Children().Add(row);
         m_rows.push_back(std::move(row));
+        m_amounts.push_back(amountBlock(AmountText(line, line.Amount), line.IsTotal));
+        const auto prior = PriorOf(report, line);
+        m_priors.push_back(amountBlock(prior ? AmountText(line, *prior) : std::string(), line.IsTotal));
     }
     Layout();
 }
@@ -175,10 +195,21 @@ void ReportsPage::Layout() {
     // Rows stop at the first that would reach the bottom margin; none after it shows.
     bool fits = true;
     float y = b.Top + 112;
-    for (const auto& button : m_rows) {
+    // The amount column at the rows' right edge, the prior period's to its right when there is one.
+    const bool comparing = m_report && !m_report->Comparative.IsNull();
+    const float right = b.Left + 16 + width - 12;
+    const float amountRight = comparing ? right - AmountWidth - 12 : right;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const auto& button = m_rows[i];
         fits = fits && y + 26 <= b.Bottom - 16;
         button->SetIsVisible(fits);
         button->SetBounds(fits ? Gfx::Rect::FromXYWH(b.Left + 16, y, width, 26) : Gfx::Rect{});
+        m_amounts[i]->SetIsVisible(fits);
+        m_amounts[i]->SetBounds(fits ? Gfx::Rect::FromXYWH(amountRight - AmountWidth, y + 5, AmountWidth, 16)
+                                     : Gfx::Rect{});
+        m_priors[i]->SetIsVisible(fits && comparing);
+        m_priors[i]->SetBounds(fits && comparing ? Gfx::Rect::FromXYWH(right - AmountWidth, y + 5, AmountWidth, 16)
+                                                 : Gfx::Rect{});
         y += 26;
     }
     Panel::Layout();

@@ -48,7 +48,20 @@ DashboardPage::DashboardPage(std::shared_ptr<IAccountingNavigator> navigator,
       m_range(Text(11, false)), m_activity(std::make_shared<DataGrid>()),
       m_sample(MakeButton("Choose a sample ledger", ButtonVariant::Primary)),
       m_unreadableHeading(Text(14, true, "The book could not be read.")), m_unreadableDetail(Text(13, false)),
-      m_retry(MakeButton("Try again", ButtonVariant::Secondary)) {
+      m_retry(MakeButton("Try again", ButtonVariant::Secondary)),
+      m_more(MakeButton("", ButtonVariant::Subtle)) {
+    m_more->SetContentAlignment(Alignment::Start);
+    m_more->SetIsVisible(false);
+    m_more->Clicked.Add([this] {
+        // To the list the hidden rows come from: the filter's own, or under "All" the first hidden one's.
+        static constexpr std::array<const char*, 5> lists = {"", "Invoices", "Bills", "Reconcile", "Journal"};
+        const auto kind = KindOf(m_filter->SelectedIndex());
+        if (kind != AttentionKind::All) {
+            NavigateTo(lists[static_cast<size_t>(kind)], std::string());
+        } else if (m_firstHidden < m_filtered.size()) {
+            NavigateTo(m_filtered[m_firstHidden].Target.Module, std::string());
+        }
+    });
     m_newInvoice->SetText("New invoice");
     m_newInvoice->Clicked.Add([this] { NewInvoiceRequested.Raise(); });
     m_warning->SetSeverity(InfoBarSeverity::Warning);
@@ -85,7 +98,7 @@ DashboardPage::DashboardPage(std::shared_ptr<IAccountingNavigator> navigator,
     for (const auto& child : std::initializer_list<std::shared_ptr<UiElement>>{
              m_title, m_bookLine, m_tiles[0], m_tiles[1], m_tiles[2], m_tiles[3], m_periods, m_newInvoice,
              m_warning, m_openEntry, m_filter, m_trend, m_range, m_activity, m_sample, m_unreadableHeading,
-             m_unreadableDetail, m_retry})
+             m_unreadableDetail, m_retry, m_more})
         Children().Add(child);
 }
 
@@ -114,7 +127,7 @@ void DashboardPage::Show(const DashboardSnapshot& snapshot) {
     BindTile(*m_tiles[1], "Receivable", snapshot.Balances.Receivable, asAt);
     BindTile(*m_tiles[2], "Payable", snapshot.Balances.Payable, asAt);
     BindTile(*m_tiles[3], "Net income", snapshot.ProfitAndLoss.NetIncome,
-             snapshot.ProfitAndLoss.Period.Label);
+             snapshot.ProfitAndLoss.Period.Label + NetIncomeBasis);
     m_warning->SetMessage(snapshot.Unbalanced.empty()
                               ? std::string()
                               : snapshot.Unbalanced[0].Key + " is out of balance by " +
@@ -127,7 +140,8 @@ void DashboardPage::Show(const DashboardSnapshot& snapshot) {
     m_trend->Series().push_back(std::make_shared<Charts::ChartSeries>("Net", std::move(points)));
     m_range->SetText(snapshot.Cashflow.empty() ? std::string()
                                                : snapshot.Cashflow[0].Label + " \u2014 " +
-                                                     snapshot.Cashflow[snapshot.Cashflow.size() - 1].Label);
+                                                     snapshot.Cashflow[snapshot.Cashflow.size() - 1].Label +
+                                                     TrendBasis);
     m_activity->Columns() = {
         RosterColumn<ActivityEntry>("when", "When", GridLength::Pixel(110),
                                     [](const ActivityEntry& a) { return a.When; }),
@@ -160,7 +174,7 @@ void DashboardPage::SetPeriods(const vt::ReadOnlyList<AccountingPeriod>& periods
 void DashboardPage::ShowNetIncome(const ProfitAndLoss& profitAndLoss) {
     if (!m_snapshot) return;
     m_snapshot->ProfitAndLoss = profitAndLoss;
-    BindTile(*m_tiles[3], "Net income", profitAndLoss.NetIncome, profitAndLoss.Period.Label);
+    BindTile(*m_tiles[3], "Net income", profitAndLoss.NetIncome, profitAndLoss.Period.Label + NetIncomeBasis);
     Layout();
 }
 
@@ -224,11 +238,24 @@ float DashboardPage::LayoutAttention(float x, float y, float width, float height
     m_filter->SetBounds(At(x, y, std::min(320.0f, width), 28));
     const float limit = y + 40 + std::max(0.0f, height - 40);
     float rowY = y + 40;
-    for (const auto& row : m_attentionRows) {
-        const bool fits = rowY + 30 <= limit;
-        row->SetIsVisible(fits);
-        row->SetBounds(fits ? At(x, rowY, width, 30) : Gfx::Rect{});
-        rowY += 34;
+    size_t fitting = 0;
+    while (fitting < m_attentionRows.size() && rowY + 34 * static_cast<float>(fitting) + 30 <= limit)
+        ++fitting;
+    // When some do not fit, the last place says how many more there are.
+    const bool more = fitting < m_attentionRows.size() && fitting > 0;
+    const size_t shown = more ? fitting - 1 : fitting;
+    for (size_t i = 0; i < m_attentionRows.size(); ++i) {
+        const bool fits = i < shown;
+        m_attentionRows[i]->SetIsVisible(fits);
+        m_attentionRows[i]->SetBounds(fits ? At(x, rowY + 34 * static_cast<float>(i), width, 30) : Gfx::Rect{});
+    }
+    m_firstHidden = shown;
+    m_more->SetIsVisible(more);
+    if (more) {
+        m_more->SetText("and " + std::to_string(m_attentionRows.size() - shown) + " more");
+        m_more->SetBounds(At(x, rowY + 34 * static_cast<float>(shown), width, 30));
+    } else {
+        m_more->SetBounds({});
     }
     return limit + 12;
 }

@@ -139,6 +139,14 @@ void InvoiceEditorPage::Wired() {
         if (!self || column.Key != "amount") return std::nullopt;
         return InvoiceLineRows::Amount(Plain(row), self->Culture());
     };
+    m_lines->Total = [weak](const std::vector<CollectionTab::Row>& rows) -> std::optional<std::string> {
+        auto self = weak.lock();
+        if (!self) return std::nullopt;
+        std::vector<InvoiceLineRows::Row> plain;
+        for (const auto& row : rows)
+            plain.push_back(Plain(row));
+        return InvoiceLineRows::Total(plain, self->Culture());
+    };
     m_lines->OptionRows =
         [weak](const Markup::RecordFormCollectionColumn& column) -> std::optional<std::vector<LookupRow>> {
         auto self = weak.lock();

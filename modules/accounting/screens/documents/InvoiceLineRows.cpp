@@ -104,4 +104,14 @@ std::string InvoiceLineRows::Amount(const Row& row, const vt::CultureInfo& cultu
     return vt::ToString(*quantity * *price, "N2", culture);
 }
 
+std::string InvoiceLineRows::Total(const std::vector<Row>& rows, const vt::CultureInfo& culture) {
+    vt::Decimal sum;
+    for (const auto& row : rows) {
+        const auto quantity = Number(Field(row, "quantity"), culture);
+        const auto price = Number(Field(row, "unitPrice"), culture);
+        if (quantity && price) sum = sum + *quantity * *price;
+    }
+    return "Total " + vt::ToString(sum, "N2", culture);
+}
+
 } // namespace Vantrel::Accounting::Presentation

@@ -142,8 +142,19 @@ void EnvironmentContext::Offer(vt::ReadOnlyList<AdminEnvironment> environments) 
         }
         return;
     }
+    // What the memory recalls may be a listed id, or the name of the environment the app works in
+    // (a profile that has not yet remembered a choice names its start environment by name).
     if (auto remembered = m_memory->Recall()) {
-        if (auto found = listed(*remembered)) Set(found);
+        if (auto found = listed(*remembered)) {
+            Set(found);
+            return;
+        }
+        for (const auto& environment : m_environments) {
+            if (environment.Name == *remembered) {
+                Set(environment);
+                return;
+            }
+        }
     }
 }
 

@@ -86,11 +86,23 @@ std::vector<AttentionItem> OverviewService::Attention(const std::vector<Message>
     return items;
 }
 
-std::vector<double> OverviewService::Buckets(const std::vector<Message>& messages, vt::DateTimeOffset since) {
+namespace {
+
+// The start of bucket i of `count` equal buckets from `since` to `until`.
+vt::DateTimeOffset BucketStart(vt::DateTimeOffset since, vt::DateTimeOffset until, int i, int count) {
+    const int64_t span = until.Subtract(since).Ticks();
+    return since + vt::TimeSpan::FromTicks(span / count * i + span % count * i / count);
+}
+
+} // namespace
+
+std::vector<double> OverviewService::Buckets(const std::vector<Message>& messages, vt::DateTimeOffset since,
+                                             std::optional<vt::DateTimeOffset> until) {
+    const auto end = until.value_or(since + vt::TimeSpan::FromHours(BucketHours * BucketCount));
     std::vector<double> counts(BucketCount, 0.0);
     for (int i = 0; i < BucketCount; ++i) {
-        const auto from = since + vt::TimeSpan::FromHours(BucketHours * i);
-        const auto to = since + vt::TimeSpan::FromHours(BucketHours * (i + 1));
+        const auto from = BucketStart(since, end, i, BucketCount);
+        const auto to = BucketStart(since, end, i + 1, BucketCount);
         counts[i] = static_cast<double>(std::ranges::count_if(
             messages, [&](const Message& m) { return !(m.AcceptedAt < from) && m.AcceptedAt < to; }));
     }
@@ -98,11 +110,15 @@ std::vector<double> OverviewService::Buckets(const std::vector<Message>& message
 }
 
 std::vector<AcceptedBucket> OverviewService::AcceptedByChannel(const std::vector<Message>& messages,
-                                                               vt::DateTimeOffset since) {
+                                                               vt::DateTimeOffset since,
+                                                               std::optional<vt::DateTimeOffset> until) {
+    const auto end = until.value_or(since + vt::TimeSpan::FromHours(ChannelBucketHours * ChannelBucketCount));
+    // Buckets of a day are told by their hour; longer ones by their day.
+    const bool hours = end.Subtract(since) <= vt::TimeSpan::FromDays(1);
     std::vector<AcceptedBucket> buckets;
     for (int i = 0; i < ChannelBucketCount; ++i) {
-        const auto from = since + vt::TimeSpan::FromHours(ChannelBucketHours * i);
-        const auto to = since + vt::TimeSpan::FromHours(ChannelBucketHours * (i + 1));
+        const auto from = BucketStart(since, end, i, ChannelBucketCount);
+        const auto to = BucketStart(since, end, i + 1, ChannelBucketCount);
         std::vector<ChannelCount> byChannel;
         for (const auto& message : messages) {
             if (message.AcceptedAt < from || !(message.AcceptedAt < to)) continue;
@@ -113,7 +129,7 @@ std::vector<AcceptedBucket> OverviewService::AcceptedByChannel(const std::vector
             else
                 ++found->Count;
         }
-        buckets.push_back({vt::ToString(from, "HH:mm", vt::CultureInfo::InvariantCulture()),
+        buckets.push_back({vt::ToString(from, hours ? "HH:mm" : "d MMM", vt::CultureInfo::InvariantCulture()),
                            vt::ReadOnlyList<ChannelCount>(std::move(byChannel))});
     }
     return buckets;
@@ -132,7 +148,7 @@ Overview OverviewService::Build(const vt::ReadOnlyList<Message>& fetched, Period
     std::vector<Counter> counters{
         // When every fetched message lies in the period and the list is full, the period may hold more.
         {"Accepted", count == fetched.Count() ? Messages::CountText(count, OverviewService::Take) : N0(count),
-         vt::ReadOnlyList<double>(Buckets(inPeriod, since))},
+         vt::ReadOnlyList<double>(Buckets(inPeriod, since, now))},
         {"Queued", N0(CountIn(inPeriod, MessageState::Queued)), vt::ReadOnlyList<double>::Empty()},
         {"Bounce rate",
          count == 0
@@ -167,7 +183,7 @@ Overview OverviewService::Build(const vt::ReadOnlyList<Message>& fetched, Period
         modules, [](const ModuleUsage& a, const ModuleUsage& b) { return a.Accepted > b.Accepted; });
 
     return Overview{.Counters = vt::ReadOnlyList<Counter>(std::move(counters)),
-                    .Accepted = vt::ReadOnlyList<AcceptedBucket>(AcceptedByChannel(inPeriod, since)),
+                    .Accepted = vt::ReadOnlyList<AcceptedBucket>(AcceptedByChannel(inPeriod, since, now)),
                     .Latest = vt::ReadOnlyList<Message>(std::move(latest)),
                     .Attention = vt::ReadOnlyList<AttentionItem>(Attention(inPeriod)),
                     .Modules = vt::ReadOnlyList<ModuleUsage>(std::move(modules)),

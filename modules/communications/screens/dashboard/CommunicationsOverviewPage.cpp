@@ -113,6 +113,32 @@ OverviewPage::OverviewPage() : m_overview(Overview::Empty()) {
     });
 }
 
+std::vector<std::shared_ptr<Charts::ChartSeries>> OverviewPage::ChartSeriesOf(const Overview& overview) {
+    std::vector<std::string> channels;
+    for (const auto& bucket : overview.Accepted)
+        for (const auto& count : bucket.ByChannel)
+            if (std::ranges::find(channels, count.ChannelId) == channels.end()) channels.push_back(count.ChannelId);
+    std::vector<std::shared_ptr<Charts::ChartSeries>> series;
+    if (channels.empty()) {
+        std::vector<Charts::ChartPoint> points;
+        for (const auto& bucket : overview.Accepted)
+            points.push_back({0, 0.0, bucket.Label});
+        series.push_back(std::make_shared<Charts::ChartSeries>("Accepted", std::move(points)));
+        return series;
+    }
+    for (const auto& channel : channels) {
+        std::vector<Charts::ChartPoint> points;
+        for (const auto& bucket : overview.Accepted) {
+            int32_t count = 0;
+            for (const auto& entry : bucket.ByChannel)
+                if (entry.ChannelId == channel) count += entry.Count;
+            points.push_back({0, static_cast<double>(count), bucket.Label});
+        }
+        series.push_back(std::make_shared<Charts::ChartSeries>(channel, std::move(points)));
+    }
+    return series;
+}
+
 std::string OverviewPage::Subhead(const Overview& overview) {
     std::string figure = "0";
     for (const auto& counter : overview.Counters)
@@ -164,10 +190,7 @@ void OverviewPage::Show(const Overview& overview) {
         m_paused->SetMessage("");
     }
 
-    std::vector<Charts::ChartPoint> points;
-    for (const auto& bucket : overview.Accepted)
-        points.push_back({0, static_cast<double>(bucket.Total()), bucket.Label});
-    m_chart->Series() = {std::make_shared<Charts::ChartSeries>("Accepted", std::move(points))};
+    m_chart->Series() = ChartSeriesOf(overview);
 
     m_latest->Items().clear();
     for (const auto& message : overview.Latest)

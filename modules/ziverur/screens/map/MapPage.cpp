@@ -552,10 +552,29 @@ void MapPage::OpenStreet() {
     auto rows = Rows();
     rows[1] = GridLength::Pixel(StreetHeight);
     SetRows(std::move(rows));
+    const auto start = StreetStart();
+    if (!m_map->ViewportBounds().Intersects(Maps::GeoBounds::At(start))) m_map->SetCenter(start);
     auto camera = m_street->Camera();
-    camera.At = m_map->Center();
+    camera.At = start;
     m_street->SetCamera(camera);
-    MoveEye(m_map->Center());
+    MoveEye(start);
+}
+
+GeoPoint MapPage::StreetStart() {
+    if (const auto& selected = m_map->SelectedFeature())
+        if (auto feature = m_map->FindFeature(selected->Id)) return Maps::MapView::CentreOf(*feature);
+    const auto centre = m_map->Center();
+    std::optional<GeoPoint> nearest;
+    double best = 0;
+    for (const auto& terminal : m_pins.Terminals) {
+        const double miles = Application::ServiceAreaRules::MilesBetween(centre.Latitude, centre.Longitude,
+                                                                         terminal.Latitude, terminal.Longitude);
+        if (!nearest || miles < best) {
+            nearest = GeoPoint{terminal.Latitude, terminal.Longitude};
+            best = miles;
+        }
+    }
+    return nearest.value_or(centre);
 }
 
 void MapPage::CloseStreet() {
@@ -620,7 +639,8 @@ vt::Task<> MapPage::LoadStreet(std::shared_ptr<MapPage> self, GeoPoint at, uint6
     street.SetLabel(
         std::to_string(scene->Buildings.size()) + " buildings \u00b7 " + std::to_string(scene->Roads.size()) +
         " road segments within " +
-        vt::ToString(StreetSceneSource::HalfSideMetres, "0", vt::CultureInfo::InvariantCulture()) + " m");
+        vt::ToString(StreetSceneSource::HalfSideMetres, "0", vt::CultureInfo::InvariantCulture()) + " m" +
+        (scene->Buildings.empty() && !self->m_pins.Terminals.empty() ? StreetEmptyHint : ""));
 }
 
 void MapPage::Layout() {

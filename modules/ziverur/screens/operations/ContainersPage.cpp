@@ -176,4 +176,13 @@ std::optional<std::string> ContainersPage::ContainerRecords::Refusal(const Row& 
     return std::nullopt;
 }
 
+// A box whose free time is over stands out in its last-free-day cell: red once per diem runs, amber on
+// the day itself, so the rows the foot counts as at or past are the rows that look it.
+std::optional<StatusTone> ContainersPage::ContainerRecords::Tone(const Row& row, const std::string& key) {
+    if (key != "lfdCell" && key != "lfd") return std::nullopt;
+    const auto& days = Of(row).LfdDays;
+    if (!days || *days > 0) return std::nullopt;
+    return *days < 0 ? StatusTone::Fail : StatusTone::Warn;
+}
+
 } // namespace Vantrel::Ziverur::Presentation

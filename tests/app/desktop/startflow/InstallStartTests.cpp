@@ -364,18 +364,18 @@ TEST_F(StartFlow, TokenProblemsComeBackToTheSignIn) {
     EXPECT_TRUE(flow->Message() && !flow->Message()->empty());
 }
 
-TEST_F(StartFlow, TheAdminAppNeverAsksForAnEnvironment) {
+TEST_F(StartFlow, TheAdminAppSettlesItsEnvironmentAsTheDesktopDoes) {
     world.Save("a.example.com", "Alpha");
     auto session = world.SessionOf("a.example.com");
     session->Cached = true;
     session->Token = AdminToken();
-    world.web->Environments("a.example.com", R"([{"name":"prod"},{"name":"test"}])");
+    world.web->Environments("a.example.com", R"([{"name":"dev"}])");
     auto flow = world.Flow(false, true);
     Watch watch(flow);
     flow->BeginAsync().Wait();
     EXPECT_EQ(watch.Last(), (Seen{InstallStep::Opening, std::nullopt}));
-    EXPECT_EQ(world.web->CountAsked("https://a.example.com/api/environments"), 0);
-    EXPECT_FALSE(StoredEnvironment(world.options));
+    EXPECT_EQ(StoredEnvironment(world.options), std::optional<std::string>("dev"))
+        << "a new user's only environment is taken, so the relay has one to work in";
 }
 
 TEST_F(StartFlow, SeveralEnvironmentsAreOfferedAndTheChoiceIsStored) {

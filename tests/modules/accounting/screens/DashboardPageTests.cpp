@@ -109,7 +109,8 @@ TEST(DashboardPageTests, ASnapshotFillsTilesWarningTrendAndActivity) {
     EXPECT_EQ(d.Page->Tiles()[0]->Value()->Text(), "48,210.50");
     EXPECT_EQ(d.Page->Tiles()[0]->Caption()->Text(), "as at 18 Dec");
     EXPECT_EQ(d.Page->Tiles()[2]->Value()->Text(), "-3,100.00");
-    EXPECT_EQ(d.Page->Tiles()[3]->Caption()->Text(), "Dec 2026");
+    EXPECT_EQ(d.Page->Tiles()[3]->Caption()->Text(), "Dec 2026 \u00b7 accrual basis")
+        << "the tile says what it counts, so it is not read as the chart's cash figure";
     EXPECT_EQ(d.Page->Warning()->Message(),
               "JE-1042 is out of balance by 12.50. Every figure below is provisional.");
     EXPECT_TRUE(d.Page->OpenEntry()->IsVisible());
@@ -118,13 +119,13 @@ TEST(DashboardPageTests, ASnapshotFillsTilesWarningTrendAndActivity) {
     EXPECT_EQ(d.Page->Trend()->Series()[0]->Name(), "Net");
     ASSERT_EQ(d.Page->Trend()->Series()[0]->Points().size(), 24u);
     EXPECT_EQ(d.Page->Trend()->Series()[0]->Points()[0].Y, 1000);
-    EXPECT_EQ(d.Page->Range()->Text(), "Jan 2025 \u2014 Dec 2026");
+    EXPECT_EQ(d.Page->Range()->Text(), "Jan 2025 \u2014 Dec 2026 \u00b7 cash in less cash out");
     EXPECT_EQ(d.Page->Activity()->Items().size(), 2u);
     ASSERT_EQ(d.Page->Activity()->Columns().size(), 2u);
     EXPECT_EQ(d.Page->Activity()->Columns()[0]->Header, "When");
 
     d.Page->Show(Snapshot(true, 1));
-    EXPECT_EQ(d.Page->Range()->Text(), "Jan 2025 \u2014 Jan 2025");
+    EXPECT_EQ(d.Page->Range()->Text(), "Jan 2025 \u2014 Jan 2025 \u00b7 cash in less cash out");
     d.Page->Show(Snapshot(false, 0));
     d.Page->Layout();
     EXPECT_FALSE(d.Page->Warning()->IsVisible());
@@ -193,7 +194,7 @@ TEST(DashboardPageTests, PeriodsAreReplacedQuietlyAndOnlyTheUsersPickRebinds) {
     d.Page->Show(Snapshot());
     d.Page->ShowNetIncome({AccountingPeriod{"Nov 2026"}, Money("-250")});
     EXPECT_EQ(d.Page->Tiles()[3]->Value()->Text(), "-250.00");
-    EXPECT_EQ(d.Page->Tiles()[3]->Caption()->Text(), "Nov 2026");
+    EXPECT_EQ(d.Page->Tiles()[3]->Caption()->Text(), "Nov 2026 \u00b7 accrual basis");
     EXPECT_EQ(d.Page->Tiles()[0]->Value()->Text(), "48,210.50");
 }
 
@@ -208,13 +209,23 @@ TEST(DashboardPageTests, TheAttentionFilterSurvivesAReloadAndRowsThatDoNotFitHid
 
     d.Page->Filter()->SetSelectedIndex(0);
     EXPECT_EQ(d.Page->AttentionRows()[0]->Text(), "INV-1302 is overdue  \u00B7  12 days");
-    // 1 tile across at 800 x 700: the attention block gets a third of what is left below the tiles.
-    d.Size(800, 700);
-    const float height = (700 - 16 - (60 + 432)) / 3.0f;
+    // 1 tile across at 800 x 900: the attention block gets a third of what is left below the tiles.
+    d.Size(800, 900);
+    const float height = (900 - 16 - (60 + 432)) / 3.0f;
     const auto top = d.Page->Filter()->Bounds().Top;
+    size_t fit = 0;
+    while (top + 40 + 34 * fit + 30 <= top + height)
+        ++fit;
+    ASSERT_LT(fit, d.Page->AttentionRows().size());
+    // The last place that fits says how many rows are left, so none goes unmentioned.
     for (size_t i = 0; i < d.Page->AttentionRows().size(); ++i)
-        EXPECT_EQ(d.Page->AttentionRows()[i]->IsVisible(), top + 40 + 34 * i + 30 <= top + height) << i;
-    EXPECT_FALSE(d.Page->AttentionRows()[3]->IsVisible());
+        EXPECT_EQ(d.Page->AttentionRows()[i]->IsVisible(), i + 1 < fit) << i;
+    ASSERT_TRUE(d.Page->MoreAttention()->IsVisible());
+    EXPECT_EQ(d.Page->MoreAttention()->Text(),
+              "and " + std::to_string(d.Page->AttentionRows().size() - (fit - 1)) + " more");
+    EXPECT_EQ(d.Page->MoreAttention()->Bounds().Top, top + 40 + 34 * (fit - 1));
+    d.Size(1280, 1400);
+    EXPECT_FALSE(d.Page->MoreAttention()->IsVisible()) << "with room for every row there is nothing more";
 }
 
 TEST(DashboardPageTests, ClicksNavigateARefusalIsAWarningAndAFailureIsSilent) {

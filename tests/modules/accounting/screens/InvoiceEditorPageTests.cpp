@@ -203,6 +203,22 @@ TEST(InvoiceEditorPageTests, AnUnreadableLineHoldsSaveAndNamesTheLine) {
     EXPECT_EQ(e.Closed, std::vector<bool>{true});
 }
 
+TEST(InvoiceEditorPageTests, TheLinesTabTotalsItsLinesAndFollowsEachEdit) {
+    Editor e;
+    auto& page = e.Open(std::nullopt);
+    const auto& total = page.Lines()->TotalText();
+    ASSERT_TRUE(total);
+    EXPECT_FALSE(total->IsVisible()) << "no lines, no total";
+    page.Lines()->Show({{{"quantity", std::string("2")}, {"unitPrice", std::string("1,250.50")}},
+                        {{"quantity", std::string("1")}, {"unitPrice", std::string("513")}}});
+    EXPECT_TRUE(total->IsVisible());
+    EXPECT_EQ(total->Text(), "Total 3,014.00");
+    e.Type(1, "unitPrice", "x513");
+    EXPECT_EQ(total->Text(), "Total 2,501.00") << "a line that does not read adds nothing";
+    e.Type(1, "unitPrice", "13");
+    EXPECT_EQ(total->Text(), "Total 2,514.00");
+}
+
 TEST(InvoiceEditorPageTests, ARefusedSaveStaysOpenWithTheInstallsSentence) {
     Editor e;
     e.Writes->DraftRefusal = "Pick the customer to invoice.";

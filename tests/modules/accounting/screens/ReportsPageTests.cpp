@@ -91,7 +91,13 @@ struct Reporting {
         Page->FilterChanged.Add([this] { ++Changes; });
         Page->SetPeriods(Periods({"Dec 2026", "Nov 2026", "Oct 2026"}));
     }
-    std::string Row(size_t i) const { return Page->Rows()[i]->Text(); }
+    // A row as it reads across: its label, then its amount and prior amount where they show.
+    std::string Row(size_t i) const {
+        std::string text = Page->Rows()[i]->Text();
+        for (const auto* column : {&Page->Amounts(), &Page->PriorAmounts()})
+            if (!(*column)[i]->Text().empty()) text += "  " + (*column)[i]->Text();
+        return text;
+    }
 };
 
 TEST(ReportsPageTests, CompareIsOfferedOnlyForAPeriodStatementWithAPeriodBeforeIt) {
@@ -171,13 +177,20 @@ TEST(ReportsPageTests, RowsIndentByDepthShowExactAmountsAndOnlyAccountLinesOpen)
          ReportLine{.Label = "Odd depth", .Amount = Money("1"), .AccountCode = "4-1500", .Depth = -4}});
     r.Page->Show(report, true);
     ASSERT_EQ(r.Page->Rows().size(), 7u);
-    EXPECT_EQ(r.Row(0), "Income  0.00");
+    EXPECT_EQ(r.Row(0), "Income") << "a group's heading carries no figure; its total line does";
     EXPECT_EQ(r.Row(1), "      Yard storage  1,234.50");
     EXPECT_EQ(r.Row(2), "   Half a cent up  0.01");
     EXPECT_EQ(r.Row(3), "   Half a cent down  -0.01");
     EXPECT_EQ(r.Row(4), "   Just under  0.00");
     EXPECT_EQ(r.Row(5), "Total income  1,234.51");
     EXPECT_EQ(r.Row(6), "Odd depth  1.00");
+    // The figures stand in one right-aligned column, whatever the label's length or depth.
+    r.Page->Layout();
+    for (size_t i = 1; i < 7; ++i) {
+        EXPECT_EQ(r.Page->Amounts()[i]->Bounds().Right, r.Page->Amounts()[0]->Bounds().Right) << i;
+        EXPECT_GT(r.Page->Amounts()[i]->Bounds().Left, r.Page->Rows()[i]->Bounds().Left + 400) << i;
+        EXPECT_FALSE(r.Page->Amounts()[i]->IsHitTestVisible());
+    }
     for (size_t i = 0; i < 7; ++i)
         EXPECT_EQ(r.Page->Rows()[i]->IsEnabled(), i != 0 && i != 5) << i;
 

@@ -148,6 +148,15 @@ TEST(EnvironmentTests, OrderedChosenAndRemembered) {
     EXPECT_FALSE(context.Current().has_value());
     EXPECT_EQ(changes, 3);
     EXPECT_THROW(context.Offer(nullptr), vt::ArgumentNullException);
+
+    // A memory that names the start environment by its name finds it by name.
+    auto named = std::make_shared<MemoryOf>();
+    named->Id = "dev";
+    EnvironmentContext started(named);
+    started.Offer(vt::ReadOnlyList<AdminEnvironment>{AdminEnvironment{.Id = "env-prod", .Name = "prod"},
+                                                     AdminEnvironment{.Id = "env-dev", .Name = "dev"}});
+    ASSERT_TRUE(started.Current());
+    EXPECT_EQ(started.Current()->Id, "env-dev");
 }
 
 TEST(SecurityServiceTests, AWriteIsFollowedByAFreshRead) {

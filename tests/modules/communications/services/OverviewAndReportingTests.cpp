@@ -2,6 +2,7 @@
 
 #include "Communications/Application/Dashboard/OverviewService.h"
 #include "Communications/Application/Reporting/ReportingService.h"
+#include "Communications/Presentation/CommunicationsOverviewPage.h"
 
 #include "FakeTimeProvider.h"
 
@@ -108,6 +109,41 @@ TEST(OverviewServiceTest, CountsBucketsAttentionAndModulesOfThePeriod) {
     EXPECT_EQ(OverviewService::Build(vt::ReadOnlyList<Message>(full), Period::Day, now).Counters[0].Value,
               "999");
     EXPECT_EQ(OverviewService::Since(Period::Week, Utc(2025, 3, 31)), Utc(2025, 3, 24));
+}
+
+TEST(OverviewServiceTest, AWeeksBarsCoverTheWholeWeekAndAddUpToItsCountOneSeriesPerChannel) {
+    const auto now = Utc(2025, 3, 31, 12, 0);
+    std::vector<Message> messages;
+    // One message a day on each of the last seven days, the odd days by sms: the chart must hold all.
+    for (int day = 0; day < 7; ++day)
+        messages.push_back(MessageAt("m" + std::to_string(day), now - vt::TimeSpan::FromHours(24.0 * day + 1),
+                                     MessageState::Delivered, "ziverur", day % 2 ? "sms" : "mail"));
+    const auto overview = OverviewService::Build(vt::ReadOnlyList<Message>(messages), Period::Week, now);
+    ASSERT_EQ(overview.Accepted.size(), 6u);
+    int32_t bars = 0;
+    for (const auto& bucket : overview.Accepted)
+        bars += bucket.Total();
+    EXPECT_EQ(bars, 7) << "the bars count every message of the window the subhead counts";
+    double sparkline = 0;
+    for (double value : overview.Counters[0].Series)
+        sparkline += value;
+    EXPECT_EQ(sparkline, 7.0);
+    EXPECT_EQ(overview.Accepted[0].Label, "24 Mar") << "a week's buckets are told by their day";
+    EXPECT_EQ(OverviewService::Build(vt::ReadOnlyList<Message>(messages), Period::Day, now).Accepted[0].Label,
+              "12:00");
+
+    const auto series = Communications::Dashboard::OverviewPage::ChartSeriesOf(overview);
+    ASSERT_EQ(series.size(), 2u) << "the chart is by channel, as its caption says";
+    EXPECT_EQ(series[0]->Name(), "mail");
+    EXPECT_EQ(series[1]->Name(), "sms");
+    double drawn = 0;
+    for (const auto& one : series) {
+        ASSERT_EQ(one->Points().size(), 6u);
+        for (const auto& point : one->Points())
+            drawn += point.Y;
+    }
+    EXPECT_EQ(drawn, 7.0);
+    EXPECT_EQ(series[1]->Points()[0].Label, std::optional<std::string>("24 Mar"));
 }
 
 TEST(OverviewServiceTest, AStoreWithoutAListFailsTheLoad) {

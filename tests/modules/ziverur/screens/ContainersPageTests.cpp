@@ -8,6 +8,7 @@
 
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Controls/SearchBox.h"
+#include "Toolkit/Controls/StatusBadge.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 #include "Gfx/Surface.h"
@@ -15,6 +16,7 @@
 #include "vt/exception.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace ziverur_tests {
 namespace {
@@ -151,6 +153,36 @@ TEST_F(ContainersPageTest, TheFiguresCountTheLastFreeDayAndSumThePerDiemOfLateBo
     EXPECT_EQ(records.Derived("atOrPastLfd", all), "3");
     EXPECT_EQ(records.Derived("exposure", all), "175.50") << "a box whose last free day is today costs nothing yet";
     EXPECT_EQ(records.Derived("elsewhere", all), "\u2014");
+}
+
+TEST_F(ContainersPageTest, TheRowsTheFootCountsAsAtOrPastAreMarkedInTheirLastFreeDay) {
+    using Vantrel::StatusTone;
+    struct Case {
+        std::optional<int32_t> Days;
+        std::optional<StatusTone> Tone;
+    } cases[] = {{-2, StatusTone::Fail}, {0, StatusTone::Warn}, {3, std::nullopt}, {std::nullopt, std::nullopt}};
+    for (const auto& c : cases) {
+        auto row = Box(MakeContainer("MSCU1221732", c.Days, "150"));
+        EXPECT_EQ(records.Tone(row, "lfdCell"), c.Tone) << (c.Days ? *c.Days : 99);
+        EXPECT_FALSE(records.Tone(row, "num")) << "only the free-time cell carries the mark";
+    }
+
+    // Drawn: a late box puts the failure colour on the page where one with free days left does not.
+    const auto fail = Vantrel::StatusBadge::ToneColors(*Vantrel::ThemeData::Light(), StatusTone::Fail).first;
+    auto failurePixels = [&](std::optional<int32_t> days) {
+        auto surface = Drawn(Loaded({MakeContainer("MSCU1221732", days, "150")}), 3, 1280, 820,
+                             Vantrel::ThemeData::Light());
+        int near = 0;
+        for (int y = 0; y < 820; ++y)
+            for (int x = 0; x < 1280; ++x) {
+                const auto p = surface->PixelAt(x, y);
+                if (std::abs(int(p.Red()) - int(fail.Red())) + std::abs(int(p.Green()) - int(fail.Green())) +
+                        std::abs(int(p.Blue()) - int(fail.Blue())) < 40)
+                    ++near;
+            }
+        return near;
+    };
+    EXPECT_GT(failurePixels(-1), failurePixels(4) + 20) << "the late box's last free day is drawn in red";
 }
 
 TEST_F(ContainersPageTest, SearchNormalisesTheNumberAndTakesTheBillAndConsigneeAsTyped) {

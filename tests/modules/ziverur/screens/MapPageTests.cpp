@@ -232,6 +232,22 @@ TEST_F(MapPageTest, OnlyTheSceneOfTheLatestEyeIsDrawn) {
     EXPECT_NEAR(page->Scene().At.Latitude, 33.80, 1e-9);
 }
 
+TEST_F(MapPageTest, TheStreetViewOpensAtTheNearestTerminalAndSaysWhereToGoWhenNothingStands) {
+    auto page = Page();
+    TerminalPin far{"T-2", "Far Dock", "USOAK", "FAR", 37.80, -122.30};
+    page->Show(PinsOf({LongBeach()}, {far, Pier400()}), std::nullopt);
+    page->Map()->SetCenter({33.80, -118.20});
+    page->OpenStreet();
+    EXPECT_NEAR(page->Street()->Camera().At.Latitude, 33.737, 1e-9) << "the terminal nearest the centre";
+    EXPECT_NEAR(page->Street()->Camera().At.Longitude, -118.257, 1e-9);
+    ASSERT_FALSE(port->Buildings.Calls.empty());
+    port->Buildings.Calls.back().TrySetResult(GeoList());
+    for (auto& task : work)
+        task.GetResult();
+    EXPECT_EQ(page->Street()->Label(),
+              std::string("0 buildings \u00b7 0 road segments within 400 m") + MapPage::StreetEmptyHint);
+}
+
 TEST_F(MapPageTest, ClosingTheStreetViewDropsTheSceneOnItsWay) {
     auto page = Page();
     page->OpenStreet();

@@ -109,6 +109,8 @@ public:
     Gfx::Rect ZoomInButtonBounds() const;
     Gfx::Rect ZoomOutButtonBounds() const;
     MapScaleBar ScaleBar() const;
+    // Where the scale bar draws, its text included; empty when it is not shown. Labels keep out of it.
+    Gfx::Rect ScaleBarBounds() const;
     std::string Credit() const;
     std::vector<MapField> HoverCardRows() const;
     const Gfx::Rect& HoverCardBounds() const { return m_hoverCardBounds; }

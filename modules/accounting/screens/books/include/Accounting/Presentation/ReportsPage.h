@@ -59,9 +59,12 @@ public:
     ReportStatement SelectedStatement() const;
     ReportBasis SelectedBasis() const;
     bool HasPriorPeriod() const;
-    // A row's text: three spaces a level, the label and the amount "N2"; the prior period's amount
-    // follows when there is one.
-    static std::string RowText(const ReportLine& line, const std::optional<vt::Decimal>& prior);
+    // A row's text: three spaces a level and the label. Its amounts stand apart, right-aligned in a
+    // column of their own (the prior period's in a second one).
+    static std::string RowText(const ReportLine& line);
+    // A line's amount as "N2"; empty for a group's heading (no account, not a total), whose figure is
+    // its total line's.
+    static std::string AmountText(const ReportLine& line, const vt::Decimal& amount);
 
     const std::optional<Report>& Shown() const { return m_report; }
     const std::vector<std::string>& PeriodLabels() const { return m_periodLabels; }
@@ -73,6 +76,9 @@ public:
     const std::shared_ptr<Button>& ExportButton() const { return m_export; }
     const std::shared_ptr<TextBlock>& BasisLine() const { return m_basisLine; }
     const std::vector<std::shared_ptr<Button>>& Rows() const { return m_rows; }
+    // Row i's amount and prior amount (the latter empty without a comparison).
+    const std::vector<std::shared_ptr<TextBlock>>& Amounts() const { return m_amounts; }
+    const std::vector<std::shared_ptr<TextBlock>>& PriorAmounts() const { return m_priors; }
 
     void Layout() override;
 
@@ -96,6 +102,8 @@ private:
     std::shared_ptr<Button> m_export;
     std::shared_ptr<TextBlock> m_basisLine;
     std::vector<std::shared_ptr<Button>> m_rows;
+    std::vector<std::shared_ptr<TextBlock>> m_amounts;
+    std::vector<std::shared_ptr<TextBlock>> m_priors;
 };
 
 } // namespace Vantrel::Accounting::Presentation

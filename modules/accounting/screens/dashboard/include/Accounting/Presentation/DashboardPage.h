@@ -79,6 +79,12 @@ public:
     const std::shared_ptr<TextBlock>& UnreadableDetail() const { return m_unreadableDetail; }
     const std::shared_ptr<Button>& Retry() const { return m_retry; }
     const std::vector<std::shared_ptr<Button>>& AttentionRows() const { return m_attentionRows; }
+    // Takes the last row's place when not every attention row fits: "and N more", to the list behind them.
+    const std::shared_ptr<Button>& MoreAttention() const { return m_more; }
+    // What each figure counts, said beside it: the net-income tile is earned less incurred, the trend's
+    // bars cash in less cash out, so the two need not agree.
+    static constexpr const char* NetIncomeBasis = " \u00b7 accrual basis";
+    static constexpr const char* TrendBasis = " \u00b7 cash in less cash out";
 
     void Layout() override;
 
@@ -114,6 +120,8 @@ private:
     std::shared_ptr<TextBlock> m_unreadableDetail;
     std::shared_ptr<Button> m_retry;
     std::vector<std::shared_ptr<Button>> m_attentionRows;
+    std::shared_ptr<Button> m_more;
+    size_t m_firstHidden = 0;
 };
 
 } // namespace Vantrel::Accounting::Presentation

@@ -43,6 +43,8 @@ public:
     static Reading Read(const std::vector<Row>& rows, const vt::CultureInfo& culture);
     // Quantity × unit price as "N2", or empty when either does not read.
     static std::string Amount(const Row& row, const vt::CultureInfo& culture);
+    // "Total " and the sum of the amounts of the rows that read, as "N2".
+    static std::string Total(const std::vector<Row>& rows, const vt::CultureInfo& culture);
 };
 
 } // namespace Vantrel::Accounting::Presentation

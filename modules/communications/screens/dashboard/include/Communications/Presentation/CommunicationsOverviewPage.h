@@ -39,6 +39,10 @@ public:
 
     void Show(const Overview& overview);
     static std::string Subhead(const Overview& overview);
+    // The chart's bars: one series per channel, in order of the channel's first message, with a point
+    // per bucket (zero where the channel sent nothing); with no messages one empty-valued series keeps
+    // the buckets' labels under the slots.
+    static std::vector<std::shared_ptr<Charts::ChartSeries>> ChartSeriesOf(const Overview& overview);
 
     vt::Event<> ComposeRequested;
     vt::Event<std::string> NavigateRequested;

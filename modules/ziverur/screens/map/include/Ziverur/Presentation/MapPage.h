@@ -69,6 +69,8 @@ public:
         "No ports yet. Add a port from the catalogue; the map opens on your ports.";
     static constexpr const char* OpenStreetText = "Street view";
     static constexpr const char* CloseStreetText = "Close street view";
+    // Added to the street view's caption when nothing stands around the eye.
+    static constexpr const char* StreetEmptyHint = " \u00b7 buildings stand around the terminals: click near one";
     static constexpr int64_t TileCacheBytes = 268435456;
     static constexpr float StreetHeight = 320;
     // Two lines of the notice: the sentences for a bare install run long.
@@ -98,6 +100,9 @@ public:
     void OpenStreet();
     void CloseStreet();
     void MoveEye(Maps::GeoPoint at);
+    // Where the street view opens: the selected feature, else the terminal nearest the map's centre
+    // (the install keeps its buildings around its terminals), else the centre itself.
+    Maps::GeoPoint StreetStart();
     static std::string KindWord(const std::string& kind);
 
     // The pin features Show puts on the map.

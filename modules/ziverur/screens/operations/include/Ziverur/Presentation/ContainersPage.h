@@ -56,6 +56,7 @@ public:
         std::string Status(const Row& row) override;
         std::vector<std::vector<std::string>> SectionRows(const Row& row, const Markup::MainViewSection& section) override;
         std::optional<std::string> Refusal(const Row& row, const Markup::MainViewAction& action) override;
+        std::optional<StatusTone> Tone(const Row& row, const std::string& key) override;
     };
     using Records = ContainerRecords;
 

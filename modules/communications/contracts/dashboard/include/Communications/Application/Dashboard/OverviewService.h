@@ -13,6 +13,7 @@
 #include "vt/task.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ VT_RECORD(ChannelCount, "Vantrel.Communications.Application.Dashboard.ChannelCou
 
 // The messages accepted in one time bucket, by channel.
 struct AcceptedBucket {
-    // The bucket's start time, "HH:mm".
+    // The bucket's start: its time ("HH:mm") in a day's window, its day ("d MMM") in a longer one.
     std::string Label;
     vt::ReadOnlyList<ChannelCount> ByChannel;
 
@@ -103,12 +104,16 @@ public:
     static vt::DateTimeOffset Since(Period period, vt::DateTimeOffset now);
     // Up to two items: the failed messages, then the bounced ones.
     static std::vector<AttentionItem> Attention(const std::vector<Messages::Message>& messages);
-    // Twelve counts of two hours each, from `since`.
+    // Twelve equal counts from `since` to `until` (the whole period, so the bars add up to the period's
+    // count); without `until` they span the 24 hours from `since`.
     static std::vector<double> Buckets(const std::vector<Messages::Message>& messages,
-                                       vt::DateTimeOffset since);
-    // Six buckets of four hours each, from `since`, by channel in order of first message.
+                                       vt::DateTimeOffset since,
+                                       std::optional<vt::DateTimeOffset> until = std::nullopt);
+    // Six equal buckets from `since` to `until` (24 hours without it), by channel in order of first
+    // message; labelled "HH:mm" when they span a day at most, else by their first day ("d MMM").
     static std::vector<AcceptedBucket> AcceptedByChannel(const std::vector<Messages::Message>& messages,
-                                                         vt::DateTimeOffset since);
+                                                         vt::DateTimeOffset since,
+                                                         std::optional<vt::DateTimeOffset> until = std::nullopt);
     // The overview of messages fetched at `now` for the period. When the fetched list is full and lies
     // wholly in the period, the accepted count reads "1,000+".
     static Overview Build(const vt::ReadOnlyList<Messages::Message>& fetched, Period period,
