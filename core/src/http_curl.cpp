@@ -1,3 +1,4 @@
+#include "vt/http_engine.h"
 #include "vt/http_handler.h"
 
 #include "http_body.h"
@@ -32,6 +33,8 @@ constexpr size_t PerformHereBodyBytes = 64 * 1024;
 // Set on a thread while it drives the multi handle: the engine thread, or a caller performing its own
 // request (and whatever completions that runs). Such a thread never tries to drive it again.
 thread_local bool t_driving = false;
+// Whether requests started on this thread may be performed on it (SetPerformsRequestsOnThisThread).
+thread_local bool t_performsHere = true;
 
 std::string_view TrimLine(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
@@ -267,9 +270,10 @@ private:
     // send it and being woken by it again with the answer (on a busy machine each wake-up is a trip
     // through the scheduler, often to another core). An answer that has not come within PerformHereWait
     // is left to the engine thread, which carries on with the same transfer on the same handle. False
-    // when the request must go to the engine thread instead.
+    // when the request must go to the engine thread instead, as it always does from a thread that turned
+    // this off (the frame thread).
     bool PerformHere(const std::shared_ptr<Transfer>& transfer) {
-        if (t_driving) return false;
+        if (t_driving || !t_performsHere) return false;
         if (transfer->body && transfer->body->size() > PerformHereBodyBytes) return false;
         std::unique_lock drive(m_drive, std::try_to_lock);
         if (!drive.owns_lock()) return false;
@@ -790,6 +794,14 @@ std::shared_ptr<HttpResponseMessage> BuildResponse(Transfer& transfer) {
 }
 
 } // namespace
+
+void SetPerformsRequestsOnThisThread(bool value) noexcept {
+    t_performsHere = value;
+}
+
+bool PerformsRequestsOnThisThread() noexcept {
+    return t_performsHere;
+}
 
 vt::Task<std::shared_ptr<HttpResponseMessage>>
 CurlHandler::SendAsync(std::shared_ptr<HttpRequestMessage> request, vt::CancellationToken cancellation) {

@@ -10,6 +10,7 @@
 #include "Gfx/Surface.h"
 
 #include "vt/exception.h"
+#include "vt/http_engine.h"
 
 #include <epoxy/gl.h>
 // GLFW must not pull in its own GL header: epoxy provides the entry points.
@@ -563,6 +564,13 @@ VantrelHost::PrepareWindow(std::shared_ptr<const VantrelHostOptions> options) {
 void VantrelHost::Run(std::shared_ptr<UiScene> scene, std::shared_ptr<const VantrelHostOptions> options,
                       std::unique_ptr<PreparedWindow> window) {
     EnsureDispatcherOwnedByThisThread(scene);
+    // A frame never waits on the network: requests started on the frame thread go to the network's
+    // own thread while the window runs.
+    struct NetworkOffTheFrame {
+        bool Before = vt::http::PerformsRequestsOnThisThread();
+        NetworkOffTheFrame() { vt::http::SetPerformsRequestsOnThisThread(false); }
+        ~NetworkOffTheFrame() { vt::http::SetPerformsRequestsOnThisThread(Before); }
+    } networkOffTheFrame;
     HostState state;
     state.Scene = std::move(scene);
     state.Options = options ? *options : VantrelHostOptions{};
