@@ -83,6 +83,12 @@ void StartScreen::AddAction(std::string label, IconGlyph glyph, ButtonVariant va
     m_column->Children().Add(button);
 }
 
+// What went wrong with the typed address stands right under its box, where the eye is.
+void StartScreen::AddAddressFailure() {
+    const auto& message = m_start->Message();
+    if (message && !message->empty()) AddText(*message, Theme().Colors.StatusFail);
+}
+
 void StartScreen::Show() {
     m_column->Children().Clear();
     const auto step = m_start->Step();
@@ -109,12 +115,14 @@ void StartScreen::Show() {
                           [host = company.Host](InstallStart& flow) { return flow.PickAsync(host); });
             AddText("Or add another company by its Carrowen address.");
             m_column->Children().Add(m_addressBox);
+            AddAddressFailure();
             AddAction("Add a company", IconGlyph::Link, ButtonVariant::Subtle,
                       [box = m_addressBox](InstallStart& flow) { return flow.ConnectAsync(box->Text()); });
         } else {
             AddTitle("Connect to Carrowen");
             AddText("Enter your company's Carrowen address. Your IT admin has it.");
             m_column->Children().Add(m_addressBox);
+            AddAddressFailure();
             AddAction("Connect", IconGlyph::Link, ButtonVariant::Primary,
                       [box = m_addressBox](InstallStart& flow) { return flow.ConnectAsync(box->Text()); });
         }
@@ -175,7 +183,7 @@ void StartScreen::Show() {
             flow.CancelSignIn();
             return vt::Task<>::CompletedTask();
         });
-    } else if (message && !message->empty()) {
+    } else if (message && !message->empty() && step != InstallStep::ChooseInstall) {
         const auto& colors = Theme().Colors;
         AddText(*message, ShowsFailure(step) ? colors.StatusFail : colors.TextMuted);
     }

@@ -1,8 +1,11 @@
 #include "Desktop/ZiverurStartup.h"
 
 #include "Desktop/AppBarWiring.h"
+#include "Desktop/HostSettingKeys.h"
+#include "Desktop/ProfileHostSettings.h"
 #include "Desktop/StartScreen.h"
 #include "Desktop/ZiverurAppComposition.h"
+#include "Toolkit/Controls/AppBar.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/UiScene.h"
 
@@ -107,6 +110,13 @@ void ZiverurStartup::AttachStart(std::shared_ptr<InstallStart> start) {
     vt::ArgumentException::ThrowIfNull(start, "start");
     m_start = std::move(start);
     m_startScreen = std::make_shared<Desktop::StartScreen>(m_manifest->Title, m_start);
+    // The start screen wears the theme the app will: the profile's light or dark, tinted for the
+    // environment the profile names, so its primary buttons are the app's accent.
+    const bool light =
+        ProfileHostSettings::For(m_options)->Get(HostSettingKeys::Theme) == std::optional<std::string>("light");
+    const auto environment = InstallStart::ChosenEnvironment(m_options);
+    m_scene->SetTheme(
+        AppBar::ThemeFor(light, environment ? AppBarWiring::KindOf(*environment) : EnvironmentKind::Production));
     m_scene->SetRoot(m_startScreen);
     std::weak_ptr<ZiverurStartup> weak = weak_from_this();
     m_ready = m_start->Ready.Subscribe([weak] {

@@ -83,7 +83,7 @@ void ComboBox::OnDraw(Gfx::Canvas& canvas) {
     } else if (m_isError) {
         border = colors.StatusFail;
     } else if (hovered) {
-        border = colors.AccentHover;
+        border = colors.TextDisabled;
     }
     canvas.DrawRoundRect(b, radius, radius, Gfx::Paint::MakeStroke(border, StrokeWidth));
 

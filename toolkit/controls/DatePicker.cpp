@@ -138,7 +138,7 @@ void DatePicker::OnDraw(Gfx::Canvas& canvas) {
     FocusRing::Draw(canvas, *this, b, r);
     const Gfx::Color border = !enabled   ? c.BorderDisabled
                               : m_isOpen ? c.Accent
-                              : hovered  ? c.AccentHover
+                              : hovered  ? c.TextDisabled
                                          : c.Border;
     canvas.DrawRoundRect(b, r, r, Gfx::Paint::MakeStroke(border, BorderStroke));
 
@@ -202,10 +202,14 @@ void DatePicker::TakeTyped() {
     if (m_typed.empty()) return;
     const auto date = ParseTyped(m_typed, vt::DateOnly::FromDateTime(vt::DateTime::Now()));
     m_typed.clear();
-    if (date && date != m_selectedDate) {
+    if (!date) return;
+    if (date != m_selectedDate) {
         m_selectedDate = date;
         SelectedDateChanged.Raise(*date);
     }
+    // A typed date is a pick: the calendar that was open for it has done its work.
+    if (auto popup = m_popup)
+        if (auto scene = Scene()) scene->ClosePopup(popup);
 }
 
 bool DatePicker::OnKeyDown(const KeyEvent& e) {
@@ -233,6 +237,11 @@ bool DatePicker::OnKeyDown(const KeyEvent& e) {
     case Key::Down:
         if (m_selectedDate && m_typed.empty()) {
             m_selectedDate = m_selectedDate->AddDays(e.Key == Key::Down ? 1 : -1);
+            // An open calendar follows, so the day it marks is the day the box holds.
+            if (m_popup) {
+                m_popup->Cal()->SetSelectedDate(m_selectedDate);
+                m_popup->Cal()->SetDisplayMonth(*m_selectedDate);
+            }
             SelectedDateChanged.Raise(*m_selectedDate);
         }
         return true;

@@ -4,12 +4,14 @@
 #include "Toolkit/Core/GlyphFallback.h"
 #include "Toolkit/Core/IDialogContent.h"
 #include "Toolkit/Controls/IconRenderer.h"
+#include "Toolkit/Controls/TextBox.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
 #include "Gfx/Canvas.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Vantrel {
 
@@ -69,6 +71,70 @@ bool Dialog::OnKeyDown(const KeyEvent& e) {
             return true;
         }
     return UiElement::OnKeyDown(e);
+}
+
+namespace {
+
+// The first element of the subtree that takes focus and is enabled and shown, in tree order: the
+// first one that takes typing when there is one (a search box before the filters above it).
+std::shared_ptr<UiElement> FirstFocusable(UiElement& root) {
+    std::shared_ptr<UiElement> first;
+    std::vector<UiElement*> stack{&root};
+    while (!stack.empty()) {
+        UiElement* element = stack.back();
+        stack.pop_back();
+        if (!element->IsEffectivelyEnabled() || !element->IsEffectivelyShown()) continue;
+        if (element->IsFocusable()) {
+            if (dynamic_cast<TextBox*>(element)) return element->shared_from_this();
+            if (!first) first = element->shared_from_this();
+            continue;
+        }
+        const auto& children = element->Children();
+        for (auto i = children.size(); i-- > 0;)
+            stack.push_back(children[i].get());
+    }
+    return first;
+}
+
+bool Holds(const UiElement& root, const UiElement* element) {
+    std::vector<const UiElement*> stack{&root};
+    while (!stack.empty()) {
+        const UiElement* current = stack.back();
+        stack.pop_back();
+        if (current == element) return true;
+        for (const auto& child : current->Children())
+            stack.push_back(child.get());
+    }
+    return false;
+}
+
+} // namespace
+
+std::shared_ptr<UiElement> Dialog::InitialFocus() const {
+    if (m_content)
+        if (auto field = FirstFocusable(*m_content)) return field;
+    auto usable = [](const std::shared_ptr<Button>& button) {
+        return button && button->IsFocusable() && button->IsEffectivelyEnabled() && button->IsEffectivelyShown();
+    };
+    for (const auto& button : m_buttons)
+        if (usable(button) && button->Variant() == ButtonVariant::Primary) return button;
+    for (auto it = m_buttons.rbegin(); it != m_buttons.rend(); ++it)
+        if (usable(*it)) return *it;
+    return nullptr;
+}
+
+void Dialog::Update(float dt) {
+    UiElement::Update(dt);
+    auto scene = Scene();
+    if (!scene) return;
+    // A dialog's first frame open is the one its scene entry has not yet advanced.
+    for (const auto& entry : scene->Dialogs())
+        if (entry.Element.get() == this && entry.Progress == 0) m_focusOnOpen = true;
+    // Children a layout has just made join the scene at the next frame's start: wait for them.
+    if (!m_focusOnOpen || Children().Count() != ExpectedChildCount()) return;
+    m_focusOnOpen = false;
+    if (const auto& focused = scene->Focused(); focused && Holds(*this, focused.get())) return;
+    if (auto target = InitialFocus()) scene->SetFocusVisibly(std::move(target));
 }
 
 void Dialog::Close() {

@@ -159,7 +159,7 @@ void TextArea::OnDraw(Gfx::Canvas& canvas) {
     }
     const auto border = dim           ? colors.BorderDisabled
                         : focused     ? colors.Accent
-                        : IsHovered() ? colors.AccentHover
+                        : IsHovered() ? colors.TextDisabled
                                       : colors.Border;
     canvas.DrawRoundRect(b, radius, radius, Gfx::Paint::MakeStroke(border, focused ? 2.0f : 1.5f, true));
 

@@ -215,7 +215,7 @@ void TextBox::OnDraw(Gfx::Canvas& canvas) {
         canvas.DrawRoundRect(b, radius, radius, Gfx::Paint(fill, false));
         const auto border = !enabled      ? colors.BorderDisabled
                             : focused     ? colors.Accent
-                            : IsHovered() ? colors.AccentHover
+                            : IsHovered() ? colors.TextDisabled
                                           : colors.Border;
         canvas.DrawRoundRect(b, radius, radius, Gfx::Paint::MakeStroke(border, focused ? 2.0f : 1.5f, true));
     }

@@ -163,7 +163,7 @@ void TimePicker::OnDraw(Gfx::Canvas& canvas) {
     canvas.DrawRoundRect(b, FieldRadius, FieldRadius, Gfx::Paint(fill, true));
     const auto outline = !enabled      ? c.BorderDisabled
                          : m_popupOpen ? c.Accent
-                         : IsHovered() ? c.AccentHover
+                         : IsHovered() ? c.TextDisabled
                                        : c.Border;
     canvas.DrawRoundRect(b, FieldRadius, FieldRadius, Gfx::Paint::MakeStroke(outline, FieldOutline));
 

@@ -199,7 +199,7 @@ void TokenBox::OnDraw(Gfx::Canvas& canvas) {
     canvas.DrawRoundRect(b, radius, radius, Gfx::Paint(enabled ? c.AppBackground : c.ControlDisabled, true));
     const auto outline = !enabled      ? c.BorderDisabled
                          : focused     ? c.Accent
-                         : IsHovered() ? c.AccentHover
+                         : IsHovered() ? c.TextDisabled
                                        : c.Border;
     canvas.DrawRoundRect(b, radius, radius,
                          Gfx::Paint::MakeStroke(outline, focused ? FocusedOutline : RestingOutline));

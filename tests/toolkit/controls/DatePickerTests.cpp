@@ -76,6 +76,29 @@ TEST_F(DatePickerTest, PickingInThePopupSetsTheDateAndCloses) {
     EXPECT_EQ(picked.size(), 1u);
 }
 
+TEST_F(DatePickerTest, ATypedDateClosesTheCalendarWhichThenOpensOnIt) {
+    root->SetBounds(Gfx::Rect::FromXYWH(0, 0, Width, 600));
+    auto picker = AddPicker();
+    ClickRect(picker->Bounds());
+    ASSERT_TRUE(picker->IsOpen());
+    Frame();
+    for (char c : std::string("24 Dec 2026"))
+        picker->OnTextInput(static_cast<char16_t>(c));
+    scene->KeyDown({Key::Enter, KeyModifiers::None});
+    EXPECT_EQ(picker->SelectedDate(), (vt::DateOnly{2026, 12, 24}));
+    EXPECT_FALSE(picker->IsOpen()) << "the typed date was the pick";
+    EXPECT_TRUE(scene->Popups().empty());
+
+    ClickRect(picker->Bounds());
+    Frame();
+    auto cal = picker->PopupCalendar();
+    EXPECT_EQ(cal->SelectedDate(), (vt::DateOnly{2026, 12, 24}));
+    EXPECT_EQ(cal->DisplayMonth(), (vt::DateOnly{2026, 12, 1}));
+    // The arrows move the day, and the open calendar marks the day the box holds.
+    scene->KeyDown({Key::Down, KeyModifiers::None});
+    EXPECT_EQ(cal->SelectedDate(), (vt::DateOnly{2026, 12, 25}));
+}
+
 TEST_F(DatePickerTest, PopupOpensAboveWhenThereIsNoRoomBelow) {
     auto picker = AddPicker({20, 200, 240, 228});
     ClickRect(picker->Bounds());

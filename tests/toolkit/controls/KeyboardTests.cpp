@@ -175,6 +175,66 @@ TEST_F(KeyboardTest, TabbingIntoATextBoxSelectsItsTextSoTypingReplacesIt) {
     EXPECT_EQ(quantity->SelectionLength(), 0);
 }
 
+TEST_F(KeyboardTest, OnlyTheFocusedFieldWearsTheAccentAHoveredOneDoesNot) {
+    auto focused = Add(std::make_shared<TextBox>(), Gfx::Rect::FromXYWH(10, 10, 180, 28));
+    auto hovered = Add(std::make_shared<TextBox>(), Gfx::Rect::FromXYWH(10, 60, 180, 28));
+    auto combo = Add(std::make_shared<ComboBox>(), Gfx::Rect::FromXYWH(10, 110, 180, 28));
+    Settle();
+    Press(Key::Tab);
+    ASSERT_EQ(scene->Focused(), focused);
+    auto accentOnEdge = [&](const std::shared_ptr<UiElement>& field) {
+        // Pixels of the field's left edge near the accent (or its hover shade).
+        const auto& b = field->Bounds();
+        int near = 0;
+        for (int y = int(b.Top) + 6; y < int(b.Bottom) - 6; ++y)
+            for (int x = int(b.Left) - 1; x <= int(b.Left) + 2; ++x) {
+                const auto p = surface->PixelAt(x, y);
+                for (const auto tone : {Colors().Accent, Colors().AccentHover})
+                    if (std::abs(int(p.Red()) - int(tone.Red())) + std::abs(int(p.Green()) - int(tone.Green())) +
+                            std::abs(int(p.Blue()) - int(tone.Blue())) < 60)
+                        ++near;
+            }
+        return near;
+    };
+    for (const auto& field : std::vector<std::shared_ptr<UiElement>>{hovered, combo}) {
+        const auto& b = field->Bounds();
+        scene->PointerMove({b.CenterX(), b.CenterY()});
+        Settle();
+        EXPECT_GT(accentOnEdge(focused), 10) << "the focused field shows it";
+        EXPECT_EQ(accentOnEdge(field), 0) << "a field under the pointer must not look focused too";
+    }
+}
+
+TEST_F(KeyboardTest, ADialogPutsTheKeyboardOnItsFirstFieldElseOnItsDefaultButton) {
+    struct Case {
+        const char* Name;
+        bool WithField;
+    };
+    for (const auto& c : {Case{"a field", true}, Case{"no field", false}}) {
+        auto dialog = std::make_shared<Dialog>();
+        dialog->SetTitle("Rename");
+        auto field = std::make_shared<TextBox>();
+        field->SetText("WO-7");
+        if (c.WithField) dialog->SetContent(field);
+        auto cancel = std::make_shared<Button>("Cancel");
+        cancel->SetVariant(ButtonVariant::Secondary);
+        auto save = std::make_shared<Button>("Save");
+        dialog->Buttons() = {cancel, save};
+        dialog->SyncChildren();
+        scene->ShowDialog(dialog);
+        Frame();
+        if (c.WithField) {
+            EXPECT_EQ(scene->Focused(), field) << c.Name;
+            EXPECT_EQ(field->SelectionLength(), 4) << c.Name;
+        } else {
+            EXPECT_EQ(scene->Focused(), save) << c.Name << ": the default button, never the close cross";
+        }
+        EXPECT_TRUE(scene->IsFocusVisible()) << c.Name;
+        dialog->Close();
+        Frame();
+    }
+}
+
 TEST_F(KeyboardTest, TheRingShowsWhereTabPutTheFocusAndMatchesGolden) {
     auto first = Add(std::make_shared<Button>("Sign in"), Gfx::Rect::FromXYWH(40, 40, 140, 32));
     auto second = Add(std::make_shared<Button>("Use another company"), Gfx::Rect::FromXYWH(40, 100, 200, 32));

@@ -49,6 +49,7 @@ private:
     void AddTitle(std::string text);
     void AddText(std::string text, std::optional<Gfx::Color> color = std::nullopt);
     void AddAction(std::string label, IconGlyph glyph, ButtonVariant variant, Operation operation);
+    void AddAddressFailure();
     void Run(const Operation& operation);
     void FocusFirstAction();
 

@@ -298,6 +298,15 @@ void InvoiceEditorPage::Fill(const std::optional<InvoiceDetail>& detail) {
     Issued()->SetSelectedDate(summary ? summary->Issued : m_today);
     Terms()->SetSelectedIndex(TermsIndex(customer));
     Due()->SetSelectedDate(summary ? std::optional<vt::DateOnly>(summary->Due) : std::nullopt);
+    // A stored invoice whose customer names no terms the form offers shows the terms its dates follow.
+    if (summary && Terms()->SelectedIndex() < 0) {
+        const auto& items = Terms()->Items();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (InvoiceRules::DueOn(items[i], summary->Issued) == std::optional<vt::DateOnly>(summary->Due)) {
+                Terms()->SetSelectedIndex(static_cast<int32_t>(i));
+                break;
+            }
+    }
     std::vector<CollectionTab::Row> lines;
     if (detail)
         for (const auto& line : detail->Lines) {

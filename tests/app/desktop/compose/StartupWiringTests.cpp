@@ -9,6 +9,7 @@
 
 #include "Desktop/HostSettingKeys.h"
 #include "Desktop/IHostSettingsStore.h"
+#include "Desktop/ProfileHostSettings.h"
 #include "Desktop/StartScreen.h"
 #include "Desktop/ZiverurAppComposition.h"
 #include "Desktop/ZiverurHostShell.h"
@@ -126,6 +127,17 @@ TEST_F(StartupWiringTest, TheWindowOpensOnTheStartScreenOfTheFlow) {
     startup.reset();
     EXPECT_TRUE(scene.expired());
     EXPECT_TRUE(flow.expired());
+}
+
+TEST_F(StartupWiringTest, TheStartScreenWearsTheProfilesThemeAndItsEnvironmentsAccent) {
+    ProfileHostSettings::For(m_world.options)->Set(HostSettingKeys::Environment, "dev");
+    ProfileHostSettings::For(m_world.options)->Set(HostSettingKeys::Theme, "light");
+    auto startup = Begin();
+    const auto expected = Vantrel::AppBar::ThemeFor(true, Vantrel::EnvironmentKind::Development);
+    EXPECT_EQ(startup->Scene()->Theme().Colors.Accent, expected->Colors.Accent)
+        << "the primary buttons are the app's accent before the app opens";
+    EXPECT_EQ(startup->Scene()->Theme().Colors.AppBackground, expected->Colors.AppBackground);
+    startup->BeginTask().Wait();
 }
 
 TEST_F(StartupWiringTest, TheAdministrationManifestMakesAnAdminFlow) {

@@ -153,7 +153,9 @@ TEST(StartScreen, TypedAddressSurvivesAFailedConnection) {
     auto lines = Describe(screen);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[2], "box");
-    EXPECT_TRUE(lines[4].ends_with(" [fail]")) << lines[4];
+    // The failure stands right under the box it is about, above the button.
+    EXPECT_TRUE(lines[3].ends_with(" [fail]")) << lines[3];
+    EXPECT_EQ(lines[4], "action: Connect (Primary, Link)");
 
     // Enter in the box connects too.
     world.web->Install("c.example.com", "Contoso");

@@ -203,6 +203,18 @@ TEST(InvoiceEditorPageTests, AnUnreadableLineHoldsSaveAndNamesTheLine) {
     EXPECT_EQ(e.Closed, std::vector<bool>{true});
 }
 
+TEST(InvoiceEditorPageTests, AStoredInvoiceShowsTheTermsItsDatesFollowWhenItsCustomerNamesNone) {
+    Editor e;
+    auto invoice = Invoice("INV-8", "100", "100", InvoiceStatus::Draft, vt::DateOnly(2026, 12, 16));
+    invoice.Customer = "org-3"; // "Net 99": not one the form offers
+    e.Reads->Rows = {invoice};
+    auto& page = e.Open(invoice);
+    EXPECT_EQ(page.Terms()->SelectedItem(), std::optional<std::string>("Net 15"))
+        << "issued 1 Dec and due 16 Dec reads as Net 15, not as no terms";
+    EXPECT_EQ(page.Due()->SelectedDate(), std::optional<vt::DateOnly>(vt::DateOnly(2026, 12, 16)));
+    EXPECT_FALSE(page.Form()->Frame()->IsDirty());
+}
+
 TEST(InvoiceEditorPageTests, TheLinesTabTotalsItsLinesAndFollowsEachEdit) {
     Editor e;
     auto& page = e.Open(std::nullopt);

@@ -63,6 +63,12 @@ public:
     void Close();
 
     void Layout() override;
+    // Where the keyboard goes when the dialog opens: the first field of the body, else the default
+    // (first enabled Primary) button, else the last button; never the title bar's close button.
+    std::shared_ptr<UiElement> InitialFocus() const;
+    // Puts the keyboard there on the first frame the dialog is open with its children in the scene,
+    // unless focus is already inside it.
+    void Update(float dt) override;
     // Enter that nothing focused took presses the first enabled Primary footer button.
     bool OnKeyDown(const KeyEvent& e) override;
     void OnDraw(Gfx::Canvas& canvas) override;
@@ -73,6 +79,7 @@ private:
 
     std::string m_title;
     IconGlyph m_titleGlyph = IconGlyph::None;
+    bool m_focusOnOpen = false;
     bool m_showClose = true;
     float m_width = 420;
     std::optional<float> m_titleHeight;
