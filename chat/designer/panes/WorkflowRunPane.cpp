@@ -38,7 +38,15 @@ WorkflowRunPane::WorkflowRunPane() {
     m_inputs->SetSpacing(StackSpacing);
     m_scroll = std::make_shared<ScrollView>();
     m_scroll->SetContent(m_inputs);
-    m_activity = std::make_shared<WorkflowActivityBlock>();
+    m_activity = std::make_shared<ChatActivityBlock>();
+    // A run's steps are what the pane is for: their lines show while it runs, and its chevron opens
+    // them again once it ended.
+    m_activity->SetExpandWhileRunning(true);
+    m_activity->SetShowTaskCount(true);
+    m_activity->ToggleRequested.Add([this] {
+        m_activity->SetExpanded(!m_activity->Expanded());
+        Layout();
+    });
     m_card = std::make_shared<WorkflowApprovalCard>();
     Children().Add(m_header);
     Children().Add(m_status);
@@ -225,11 +233,11 @@ void WorkflowRunPane::Drain() {
             break;
         }
         case WorkflowTraceKind::Note:
-            m_activity->SetNote(event.Detail);
+            m_activity->SetLiveLine(event.Detail);
             break;
         }
     }
-    m_activity->SetTasks(m_tasks);
+    m_activity->SetTasks(vt::ReadOnlyList<ChatActivityTask>(m_tasks));
 }
 
 float WorkflowRunPane::FormHeight() const {

@@ -215,7 +215,7 @@ TEST_F(RunPaneTest, StartRefusals) {
 TEST_F(RunPaneTest, ProgressRowsFromTraceEventsAndTheEndLabel) {
     pane->BeginRun("Triage");
     EXPECT_EQ(states, std::vector<bool>{true});
-    EXPECT_EQ(pane->Activity()->Title(), "Running Triage");
+    EXPECT_EQ(pane->Activity()->Verb(), "Running Triage");
     std::thread worker([this] {
         pane->PostEvent({WorkflowTraceKind::StepStarted, "Draft", ""});
         pane->PostEvent({WorkflowTraceKind::StepStarted, "Draft", ""});
@@ -230,7 +230,7 @@ TEST_F(RunPaneTest, ProgressRowsFromTraceEventsAndTheEndLabel) {
     EXPECT_FALSE(tasks[0].Done) << "the last open row of a name is finished first";
     EXPECT_TRUE(tasks[1].Done);
     EXPECT_EQ(tasks[2], (ChatActivityTask{"Lookup", 0, 0, true, false}));
-    EXPECT_EQ(pane->Activity()->Note(), "waiting on you");
+    EXPECT_EQ(pane->Activity()->LiveLine(), "waiting on you");
 
     const struct {
         bool succeeded, stopped;
@@ -242,8 +242,8 @@ TEST_F(RunPaneTest, ProgressRowsFromTraceEventsAndTheEndLabel) {
                 {false, true, std::nullopt, "Stopped", false}};
     for (const auto& e : ends) {
         pane->EndRun(e.succeeded, e.stopped, e.summary);
-        EXPECT_EQ(pane->Activity()->EndLabel(), e.label);
-        EXPECT_EQ(pane->Activity()->EndedFailed(), e.failed);
+        EXPECT_EQ(pane->Activity()->Verb(), e.label);
+        EXPECT_EQ(pane->Activity()->Failed(), e.failed);
     }
     EXPECT_EQ(states.back(), false);
 }

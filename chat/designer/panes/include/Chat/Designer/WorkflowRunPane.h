@@ -5,8 +5,9 @@
 // step, and one approval question at a time. Progress is posted from the run's thread and taken over
 // at the next layout pass.
 
-#include "Chat/Designer/WorkflowActivityBlock.h"
 #include "Chat/Designer/WorkflowApprovalCard.h"
+#include "Chat/Screens/ChatActivityBlock.h"
+#include "Chat/Screens/JsonValidation.h"
 #include "Chat/Workflows/WorkflowGraph.h"
 
 #include "Toolkit/Controls/ComboBox.h"
@@ -39,12 +40,11 @@ struct WorkflowTraceEvent {
 };
 VT_RECORD(WorkflowTraceEvent, "Vantrel.Workflows.Ui.WorkflowTraceEvent", (Kind, Step, Detail), ())
 
-// The answer of the run form's JSON check.
-struct JsonValidation {
-    bool CanSave = false;
-    int32_t ErrorCount = 0;
-};
-VT_RECORD(JsonValidation, "Vantrel.Workflows.Ui.JsonValidation", (CanSave, ErrorCount), ())
+// The run's progress shows in the chat's activity block, and JSON inputs are judged as the chat's JSON
+// views judge them.
+using Chat::Presentation::ChatActivityBlock;
+using Chat::Presentation::ChatActivityTask;
+using Chat::Presentation::JsonValidation;
 
 class WorkflowRunPane : public Panel {
 public:
@@ -66,7 +66,7 @@ public:
     void SetJsonCheck(JsonCheck check) { m_jsonCheck = std::move(check); }
     // Where the composition writes a start refusal; BeginRun empties it.
     const std::shared_ptr<Label>& Status() const { return m_status; }
-    const std::shared_ptr<WorkflowActivityBlock>& Activity() const { return m_activity; }
+    const std::shared_ptr<ChatActivityBlock>& Activity() const { return m_activity; }
     const std::shared_ptr<WorkflowApprovalCard>& ApprovalCard() const { return m_card; }
     const std::shared_ptr<ScrollView>& Form() const { return m_scroll; }
     const std::vector<std::pair<WorkflowInputField, std::shared_ptr<UiElement>>>& FieldPairs() const { return m_fields; }
@@ -96,7 +96,7 @@ private:
     std::shared_ptr<Label> m_status;
     std::shared_ptr<StackPanel> m_inputs;
     std::shared_ptr<ScrollView> m_scroll;
-    std::shared_ptr<WorkflowActivityBlock> m_activity;
+    std::shared_ptr<ChatActivityBlock> m_activity;
     std::shared_ptr<WorkflowApprovalCard> m_card;
     std::vector<std::pair<WorkflowInputField, std::shared_ptr<UiElement>>> m_fields;
     std::vector<ChatActivityTask> m_tasks;
