@@ -7,14 +7,11 @@
 // Input: byte 0 picks the module, byte 1 the operation within it (in name order), the rest is the
 // arguments' JSON text.
 
-#include "FuzzSupport.h"
+#include "InstallFuzz.h"
 
 #include "Install/AccountingRelay.h"
 #include "Install/DataFactoryRelay.h"
-#include "Install/DemoCompany.h"
-#include "Install/InstallStore.h"
 #include "Install/RelayDispatch.h"
-#include "Install/ZiverurRelay.h"
 #include "../../install/src/relay/ChatStoreRelay.h"
 
 #include "vt/json_reader.h"
@@ -41,12 +38,9 @@ const std::set<std::string, std::less<>> ModulePorts{
 
 using Operations = std::vector<std::array<std::string, 3>>;
 
-// One store with the demo company (and its book and data factory) for the whole run, removed at exit.
-struct Install {
+// The demo install with its book and data factory, and the relays of the modules over its store.
+struct Install : fuzz::DemoInstall {
     Install() {
-        Store = std::make_unique<Carrowen::Install::InstallStore>(Folder / "install.sqlite");
-        Relay = std::make_unique<Carrowen::Install::ZiverurRelay>(*Store);
-        Carrowen::Install::DemoCompany::FillIfEmpty(*Store, Relay->Today());
         Store->RunUpgrades(Carrowen::Install::DemoCompany::Upgrades());
         Accounting = std::make_unique<Carrowen::Install::AccountingRelay>(*Relay);
         Factory = std::make_unique<Carrowen::Install::DataFactoryRelay>(*Relay);
@@ -60,13 +54,7 @@ struct Install {
     ~Install() {
         Factory.reset();
         Accounting.reset();
-        Relay.reset();
-        Store.reset();
     }
-    fuzz::Folder Here;
-    const std::filesystem::path& Folder = Here.Path();
-    std::unique_ptr<Carrowen::Install::InstallStore> Store;
-    std::unique_ptr<Carrowen::Install::ZiverurRelay> Relay;
     std::unique_ptr<Carrowen::Install::AccountingRelay> Accounting;
     std::unique_ptr<Carrowen::Install::DataFactoryRelay> Factory;
     Carrowen::Install::RelayDispatch Chat;

@@ -5,11 +5,7 @@
 //
 // Input: byte 0 picks the operation (in name order), the rest is the arguments' JSON text.
 
-#include "FuzzSupport.h"
-
-#include "Install/DemoCompany.h"
-#include "Install/InstallStore.h"
-#include "Install/ZiverurRelay.h"
+#include "InstallFuzz.h"
 
 #include "vt/json_reader.h"
 
@@ -24,22 +20,9 @@
 
 namespace {
 
-// One store with the demo company for the whole run, removed at exit.
-struct Install {
-    Install() {
-        Store = std::make_unique<Carrowen::Install::InstallStore>(Folder / "install.sqlite");
-        Relay = std::make_unique<Carrowen::Install::ZiverurRelay>(*Store);
-        Carrowen::Install::DemoCompany::FillIfEmpty(*Store, Relay->Today());
-        Operations = Relay->Operations();
-    }
-    ~Install() {
-        Relay.reset();
-        Store.reset();
-    }
-    fuzz::Folder Here;
-    const std::filesystem::path& Folder = Here.Path();
-    std::unique_ptr<Carrowen::Install::InstallStore> Store;
-    std::unique_ptr<Carrowen::Install::ZiverurRelay> Relay;
+// The demo install, and every operation its relay serves.
+struct Install : fuzz::DemoInstall {
+    Install() { Operations = Relay->Operations(); }
     std::vector<std::array<std::string, 3>> Operations;
 };
 
