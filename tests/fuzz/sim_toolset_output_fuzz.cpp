@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         switch (data[1] % 5) {
         case 0:
             answer = sim.RunDotnetTestsAsync("Tests/Tests.csproj").GetResult();
-            if (answer.find(" passed.") != std::string::npos)
+            // A counted run names the project and its figures; any other answer says why it is not one.
+            if (answer.starts_with("Tests/Tests.csproj: "))
                 fuzz::Check(printed.Output.find("Total:") != std::string::npos, "a run counted without a summary");
             break;
         case 1:
