@@ -4,6 +4,7 @@
 // request with the status, headers and body the fuzzer made, and a folder holds their files for the run.
 
 #include "vt/http.h"
+#include "vt/json_reader.h"
 
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,6 +25,45 @@ inline void Check(bool condition, const char* what) {
     if (condition) return;
     std::fprintf(stderr, "broken: %s\n", what);
     std::abort();
+}
+
+// A relay reply envelope as the install writes it: an object with a value, or a fault with a code and a
+// sentence.
+inline void CheckReplyEnvelope(const std::string& reply) {
+    const auto envelope = vt::json::Parse(reply);
+    Check(envelope.ValueKind() == vt::json::JsonValueKind::Object, "a reply that is no object");
+    const auto* fault = envelope.TryGetProperty("fault");
+    Check(fault || envelope.TryGetProperty("value"), "a reply with neither value nor fault");
+    if (!fault) return;
+    const auto* code = fault->TryGetProperty("code");
+    const auto* message = fault->TryGetProperty("message");
+    Check(code && code->ValueKind() == vt::json::JsonValueKind::String && !code->GetString().empty(),
+          "a fault without a code");
+    Check(message && message->ValueKind() == vt::json::JsonValueKind::String && !message->GetString().empty(),
+          "a fault without a sentence");
+}
+
+// A call's arguments as the install reads them: a JSON object, or none for any other text.
+inline std::optional<vt::json::Value> CallArguments(std::string_view text) {
+    try {
+        auto args = vt::json::Parse(text);
+        if (args.ValueKind() == vt::json::JsonValueKind::Object) return args;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+// Serves one call and checks what comes of it: a reply envelope, or a failure past the dispatch that
+// says what it is (the install answers it with a sentence of its own).
+template <class Serve> void CheckServed(Serve&& serve) {
+    std::string reply;
+    try {
+        reply = serve();
+    } catch (const std::exception& failure) {
+        Check(failure.what() && *failure.what(), "a handler failed without a word");
+        return;
+    }
+    CheckReplyEnvelope(reply);
 }
 
 class AnsweringHandler final : public vt::http::HttpMessageHandler {

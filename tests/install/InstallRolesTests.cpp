@@ -36,13 +36,16 @@ struct Operation {
     std::string Module, Port, Method, Contract;
 };
 
-// Every operation of the three administration modules, as the install serves them.
+// Every operation of the three administration modules, as the install serves them, and the book's
+// administration.
 std::vector<Operation> AdministrationOperations() {
     vt::testing::TempDirectory temp;
     Carrowen::Install::InstallStore store(temp.Path() / "install.sqlite");
     Carrowen::Install::ZiverurRelay ziverur(store);
     Carrowen::Install::DataFactoryRelay factory(ziverur);
-    std::vector<Operation> operations;
+    std::vector<Operation> operations{
+        {"accounting", "IBookAdministration", "SetPermissionAsync", "acd4ad5846559773"},
+        {"accounting", "IBookAdministration", "CreateBooksAsync", "f8375382ec4d21d0"}};
     for (const auto& [port, method, contract] : factory.Operations())
         operations.push_back({"datafactory", port, method, contract});
     for (const auto& [port, method, contract] : ziverur.Operations()) {
@@ -110,8 +113,8 @@ TEST(RelayCallerRoles, ARefusedCallerIsToldTheRoleBeforeItsArgumentsAreRead) {
 }
 
 // The billing account (roles ["User"]) is refused every read and command of data factory, monitor and
-// communications, the retention change among them, while its own data and its fault reports pass; the
-// administrator reads the same operations.
+// communications, the retention change among them, and the book's administration, while its own data
+// and its fault reports pass; the administrator reads the same operations.
 TEST_F(InstallRoles, AUserIsRefusedEveryAdministrationOperation) {
     const auto operations = AdministrationOperations();
     ASSERT_GT(operations.size(), 40u);
