@@ -48,7 +48,9 @@ void ChatPanel::LayoutStrip(const Gfx::Rect& b, float& logHeight) {
     // With nothing to list models from, the strip says so instead of offering an empty picker.
     if (!m_modelSource && m_picker->Items().empty()) {
         Hide(*m_picker);
-        if (rightLimit - (b.Left + 10) >= 64)
+        // One line in the picker's place, or nothing where it would not fit on one.
+        const float width = rightLimit - (b.Left + 10);
+        if (width >= 64 && Placement::Flow(*m_noModels, b.Left + 10, b.Top + 12, width, 0) <= m_noModels->LineHeight() + 0.5f)
             Show(*m_noModels, Gfx::Rect::FromLTRB(b.Left + 10, b.Top + 12, rightLimit, b.Top + 33));
         else
             Hide(*m_noModels);

@@ -58,7 +58,7 @@ protected:
 TEST_F(ChatPanelStripTest, WithoutAModelSourceTheStripSaysSoInsteadOfShowingAnEmptyPicker) {
     EXPECT_FALSE(pane->ModelPicker()->IsVisible());
     ASSERT_TRUE(pane->NoModelsNote()->IsVisible());
-    EXPECT_EQ(pane->NoModelsNote()->Text(), "No model source is connected, so there are no models to pick.");
+    EXPECT_EQ(pane->NoModelsNote()->Text(), "No model source connected \u2014 no models to pick.");
     pane->RefreshModels();
     Frame();
     EXPECT_EQ(pane->StatusLink()->Text(), "probe");

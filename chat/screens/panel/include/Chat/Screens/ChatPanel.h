@@ -86,7 +86,7 @@ public:
     static constexpr std::string_view DefaultPlaceholder = "Ask anything\u2026";
     static constexpr std::string_view EmptyHint =
         "Ask anything \u2014 replies render as markdown. Attach an image to ask about it.";
-    static constexpr std::string_view NoModelsText = "No model source is connected, so there are no models to pick.";
+    static constexpr std::string_view NoModelsText = "No model source connected \u2014 no models to pick.";
     static constexpr float StripHeight = 40;
     static constexpr float SideInset = 22;
     static constexpr float RowPadding = 24;
