@@ -101,6 +101,7 @@ bool ChatPanel::ComposerKey(const KeyEvent& e) {
 }
 
 void ChatPanel::ComposerTextChanged(const std::string& text) {
+    if (!text.empty()) m_stagedProblem.clear();
     if (text.starts_with("/"))
         m_commandDrawer->Open(MatchingCommands(text));
     else if (m_commandDrawer->IsOpen())
@@ -127,7 +128,10 @@ void ChatPanel::CycleMode() {
 void ChatPanel::SetStagedPrompts(std::shared_ptr<IStagedPromptStore> store) {
     m_stagedStore = std::move(store);
     m_staged.clear();
-    if (m_stagedStore) m_staged = m_stagedStore->Load();
+    m_stagedProblem.clear();
+    if (!m_stagedStore) return;
+    m_staged = m_stagedStore->Load();
+    m_stagedProblem = m_stagedStore->LoadProblem();
 }
 
 void ChatPanel::SaveStaged() {
@@ -288,6 +292,8 @@ void ChatPanel::RefreshComposerControls() {
         placeholder = "Transcribing\u2026";
     else if (m_dictationNotice)
         placeholder = *m_dictationNotice;
+    else if (!m_stagedProblem.empty())
+        placeholder = m_stagedProblem;
     m_composer->SetPlaceholder(std::move(placeholder));
 
     auto look = [&](Button& button, bool enabled, std::string tooltip) {

@@ -246,6 +246,21 @@ TEST_F(ChatComposerTest, StagedDraftsParkSwapAndPersistThroughTheStore) {
     EXPECT_EQ(pane->Composer()->Text(), "kept");
 }
 
+TEST_F(ChatComposerTest, ADamagedStagedFileIsShownInTheComposerUntilTheNextEdit) {
+    vt::testing::TempDirectory folder;
+    const auto path = (folder / "staged-prompts.json").string();
+    vt::File::WriteAllText(path, "[\"cut");
+    pane->SetStagedPrompts(std::make_shared<Presentation::FileStagedPromptStore>(path));
+    Frame();
+    EXPECT_TRUE(pane->Staged().empty());
+    EXPECT_NE(pane->Composer()->Placeholder().find("could not be read"), std::string::npos);
+    Type(u"a");
+    Frame();
+    EXPECT_EQ(pane->Composer()->Placeholder(), "Ask anything\u2026");
+    pane->StageDraft();
+    EXPECT_EQ(vt::File::ReadAllText(path), "[\n  \"a\"\n]");
+}
+
 TEST_F(ChatComposerTest, DictationJoinsWithOneSpaceAndCanSend) {
     struct Case {
         std::string before;

@@ -164,6 +164,8 @@ public:
     // Replaces the staged list with what the store holds; none keeps staging in memory.
     void SetStagedPrompts(std::shared_ptr<IStagedPromptStore> store);
     const std::vector<std::string>& Staged() const { return m_staged; }
+    // Why the staged prompts could not be loaded; shown in the empty composer until the next edit.
+    const std::string& StagedProblem() const { return m_stagedProblem; }
     std::vector<DrawerItem> MatchingCommands(const std::string& text);
     void ShowModelsCommand();
     void AttachFromDialog();
@@ -404,6 +406,7 @@ private:
     std::string m_folderKey;
     std::vector<std::string> m_staged;
     std::shared_ptr<IStagedPromptStore> m_stagedStore;
+    std::string m_stagedProblem;
     int32_t m_dictationState = 0;
     std::optional<std::string> m_dictationNotice;
 

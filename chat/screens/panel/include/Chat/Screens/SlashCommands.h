@@ -37,6 +37,8 @@ public:
     virtual ~IStagedPromptStore() = default;
     virtual std::vector<std::string> Load() = 0;
     virtual void Save(const std::vector<std::string>& prompts) = 0;
+    // What went wrong at the last load, as a sentence for the user; empty when nothing did.
+    virtual std::string LoadProblem() const { return {}; }
 };
 
 // The staged prompts as one indented JSON array of strings in one file. A file that cannot be read as
@@ -56,6 +58,7 @@ public:
     std::vector<std::string> Load() override;
     // Replaces the file with the prompts; a failure to write leaves the old file as it was.
     void Save(const std::vector<std::string>& prompts) override;
+    std::string LoadProblem() const override { return m_problem; }
 
     // The text a save writes for the prompts.
     static std::string Serialize(const std::vector<std::string>& prompts);
