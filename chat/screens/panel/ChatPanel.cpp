@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 namespace Vantrel::Chat::Presentation {
@@ -79,9 +80,16 @@ ChatPanel::ChatPanel() : m_remembered(std::make_shared<RememberedApprovals>()), 
     m_findBar->Previous.Add([this] { StepFind(-1); });
     m_findBar->Closed.Add([this] { ClearHighlights(); });
     m_lightbox = std::make_shared<Lightbox>();
-    Children().Add(m_scroll);
-    Children().Add(m_findBar);
-    Children().Add(m_lightbox);
+    BuildComposer();
+    BuildStrip();
+    // Tab follows this order: the strip, the transcript, the composer and its buttons, the status
+    // line, then the overlays.
+    for (const std::shared_ptr<UiElement>& child : std::initializer_list<std::shared_ptr<UiElement>>{
+             m_picker, m_noModels, m_startButton, m_logText, m_scroll, m_fades, m_hint, m_stageButton, m_addButton,
+             m_linkButton, m_dictateButton, m_badges, m_composer, m_sendButton, m_statusLink, m_stagedLink,
+             m_settingsLink, m_modeLink, m_findLink, m_statistics, m_stagedDrawer, m_findBar, m_commandDrawer,
+             m_lightbox})
+        Children().Add(child);
 }
 
 ChatPanel::~ChatPanel() {
@@ -200,7 +208,11 @@ void ChatPanel::Update(float dt) {
     }
     TakeFindResult();
     Flush();
+    FlushComposer();
+    FlushStrip();
+    SyncFolderBadges();
     std::erase_if(m_remembering, [](const vt::Task<>& task) { return task.IsCompleted(); });
+    std::erase_if(m_background, [](const vt::Task<>& task) { return task.IsCompleted(); });
     Panel::Update(dt);
 }
 
@@ -421,39 +433,6 @@ void ChatPanel::FocusMatch() {
     if (position < 0) return;
     const auto bounds = m_transcript->ItemBounds(static_cast<size_t>(position));
     if (bounds.Height() > 0) m_scroll->ScrollIntoView(bounds);
-}
-
-// --- layout ----------------------------------------------------------------------------------------
-
-void ChatPanel::Layout() {
-    const auto b = Bounds();
-    float top = b.Top;
-    if (m_findBar->IsOpen()) {
-        m_findBar->SetIsVisible(true);
-        m_findBar->Place(Gfx::Rect::FromLTRB(b.Left + 8, b.Top + 8, b.Right - 8, b.Top + 44));
-        m_findBar->SetIsArranged(true);
-        m_findBar->Layout();
-        top = b.Top + 52;
-    } else {
-        m_findBar->SetIsVisible(false);
-        m_findBar->Place(Gfx::Rect());
-    }
-    m_scroll->Place(Gfx::Rect::FromLTRB(b.Left, top, b.Right, b.Bottom));
-    m_scroll->SetIsArranged(true);
-    if (m_stickToBottom) m_scroll->SetScrollOffset(std::numeric_limits<float>::max() / 4);
-    m_scroll->Layout();
-    // The content learns its height only while it lays out: one more pass lands at its new end.
-    if (m_stickToBottom && m_scroll->ScrollOffset() < m_scroll->MaxOffset()) {
-        m_scroll->SetScrollOffset(std::numeric_limits<float>::max() / 4);
-        m_scroll->Layout();
-    }
-    if (m_lightbox->IsOpen()) {
-        m_lightbox->SetIsVisible(true);
-        m_lightbox->Place(b);
-    } else {
-        m_lightbox->SetIsVisible(false);
-        m_lightbox->Place(Gfx::Rect());
-    }
 }
 
 Gfx::Color ChatPanel::ResolveBackground(const ColorTokens& colors) const {

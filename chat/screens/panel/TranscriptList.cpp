@@ -99,8 +99,9 @@ float TranscriptList::ContentHeight() {
 Gfx::Rect TranscriptList::ItemBounds(size_t index) {
     ComputeTops();
     const auto& b = Bounds();
-    const float top = b.Top + m_tops[index];
-    return Gfx::Rect::FromLTRB(b.Left, top, b.Right, top + m_entries[index].height);
+    const float top = b.Top + m_paddingTop + m_tops[index];
+    return Gfx::Rect::FromLTRB(b.Left + m_paddingHorizontal, top, b.Right - m_paddingHorizontal,
+                               top + m_entries[index].height);
 }
 
 void TranscriptList::Attach(size_t first, size_t end) {
@@ -137,7 +138,9 @@ bool TranscriptList::PlaceShown(float top) {
         auto& entry = m_entries[i];
         auto& row = *entry.row;
         const float y = top + m_tops[i];
-        row.Place(Gfx::Rect::FromLTRB(b.Left, y, b.Right, y + entry.height));
+        row.Place(Gfx::Rect::FromLTRB(b.Left + m_paddingHorizontal, y, std::max(b.Left + m_paddingHorizontal,
+                                                                          b.Right - m_paddingHorizontal),
+                                      y + entry.height));
         row.SetIsArranged(true);
         row.Layout();
         const float height = row.SizeRequest().Height;
@@ -170,8 +173,9 @@ void TranscriptList::Window(const Gfx::Rect& b, size_t& first, size_t& end) cons
 
 void TranscriptList::Layout() {
     auto b = Bounds();
-    if (std::fabs(b.Width() - m_width) >= 0.5f) {
-        m_width = b.Width();
+    const float width = std::max(0.0f, b.Width() - 2 * m_paddingHorizontal);
+    if (std::fabs(width - m_width) >= 0.5f) {
+        m_width = width;
         for (auto& entry : m_entries) {
             entry.measured = false;
             if (!entry.row) entry.height = Estimate(entry);
@@ -183,10 +187,10 @@ void TranscriptList::Layout() {
         ComputeTops();
         size_t first = 0;
         size_t end = 0;
-        Window(b, first, end);
+        Window(Inner(b), first, end);
         Attach(first, end);
         const float anchorTop = first < end ? m_tops[first] : 0;
-        PlaceShown(b.Top);
+        PlaceShown(b.Top + m_paddingTop);
         ComputeTops();
         // Rows measured above what shows moved it: keep the first shown row where the user saw it.
         if (view && first < end && std::fabs(m_tops[first] - anchorTop) >= 0.5f) {
@@ -198,10 +202,20 @@ void TranscriptList::Layout() {
         }
         size_t nextFirst = 0;
         size_t nextEnd = 0;
-        Window(b, nextFirst, nextEnd);
+        Window(Inner(b), nextFirst, nextEnd);
         if (nextFirst == first && nextEnd == end) break;
     }
-    SelfSize(Gfx::Rect::FromLTRB(b.Left, b.Top, b.Right, b.Top + ContentHeight()));
+    SelfSize(Gfx::Rect::FromLTRB(b.Left, b.Top, b.Right, b.Top + m_paddingTop + ContentHeight() + m_paddingBottom));
+}
+
+Gfx::Rect TranscriptList::Inner(const Gfx::Rect& b) const {
+    return Gfx::Rect::FromLTRB(b.Left, b.Top + m_paddingTop, b.Right, b.Bottom);
+}
+
+void TranscriptList::SetPadding(float top, float bottom, float horizontal) {
+    m_paddingTop = top;
+    m_paddingBottom = bottom;
+    m_paddingHorizontal = horizontal;
 }
 
 Gfx::Color TranscriptList::ResolveBackground(const ColorTokens&) const {

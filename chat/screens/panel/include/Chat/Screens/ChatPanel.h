@@ -15,11 +15,19 @@
 #include "Chat/ChatDensity.h"
 #include "Chat/ChatMessage.h"
 #include "Chat/Screens/BubbleRow.h"
+#include "Chat/Screens/ComposerDrawers.h"
 #include "Chat/Screens/FindBar.h"
+#include "Chat/Screens/HoldButton.h"
+#include "Chat/Screens/SlashCommands.h"
 #include "Chat/Screens/Lightbox.h"
 #include "Chat/Screens/TranscriptList.h"
 
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Controls/ComboBox.h"
+#include "Toolkit/Controls/HyperlinkButton.h"
 #include "Toolkit/Controls/ScrollView.h"
+#include "Toolkit/Controls/TextArea.h"
+#include "Toolkit/Core/TextBlock.h"
 #include "Toolkit/Core/Panel.h"
 
 #include "vt/cancellation.h"
@@ -42,7 +50,18 @@
 
 namespace Vantrel::Chat::Presentation {
 
-class ChatPanel : public Panel {
+// What dictation reports back to the surface it was started from.
+class IDictationSurface {
+public:
+    virtual ~IDictationSurface() = default;
+    virtual void ShowDictationNotice(const std::string& text) = 0;
+    virtual void AcceptDictation(const std::string& text, bool sendNow) = 0;
+};
+
+// The model server as the pane last saw it.
+enum class ServerState : int32_t { Unknown = 0, Offline = 1, Starting = 2, Online = 3 };
+
+class ChatPanel : public Panel, public IDictationSurface {
 public:
     static constexpr std::string_view NoModelReply = "*No model connected \u2014 wire `Streamer` to talk to a server.*";
 
@@ -56,6 +75,25 @@ public:
             if (UserScrolled) UserScrolled();
         }
     };
+
+    // Lists the names of the models the server offers.
+    using ModelSourceFunction = std::function<vt::Task<std::vector<std::string>>(vt::CancellationToken)>;
+    // Starts the local model server for a model, reporting its output lines; ends with its exit code.
+    using ServerActionFunction =
+        std::function<vt::Task<int32_t>(std::string, std::function<void(std::string)>, vt::CancellationToken)>;
+    using LinkedFoldersFunction = std::function<std::vector<std::pair<std::string, bool>>()>;
+
+    static constexpr std::string_view DefaultPlaceholder = "Ask anything\u2026";
+    static constexpr std::string_view EmptyHint =
+        "Ask anything \u2014 replies render as markdown. Attach an image to ask about it.";
+    static constexpr std::string_view NoModelsText = "No model source connected \u2014 no models to pick.";
+    static constexpr float StripHeight = 40;
+    static constexpr float SideInset = 22;
+    static constexpr float RowPadding = 24;
+    static constexpr float FadeHeight = 24;
+    static constexpr float ComposerReserve = 134;
+    static constexpr float MinimumColumn = 280;
+    static constexpr int32_t LogLines = 6;
 
     ChatPanel();
     ~ChatPanel() override;
@@ -81,12 +119,71 @@ public:
     const std::shared_ptr<const vt::TimeProvider>& TimeSource() const { return m_time; }
     void SetTimeSource(std::shared_ptr<const vt::TimeProvider> value);
 
+    const ModelSourceFunction& ModelSource() const { return m_modelSource; }
+    void SetModelSource(ModelSourceFunction value) { m_modelSource = std::move(value); }
+    const ServerActionFunction& ServerAction() const { return m_serverAction; }
+    void SetServerAction(ServerActionFunction value) { m_serverAction = std::move(value); }
+    const std::string& ServerLabel() const { return m_serverLabel; }
+    void SetServerLabel(std::string value) { m_serverLabel = std::move(value); }
+    const std::optional<float>& ReadingWidth() const { return m_readingWidth; }
+    void SetReadingWidth(std::optional<float> value) { m_readingWidth = value; }
+    const std::string& Placeholder() const { return m_placeholder; }
+    void SetPlaceholder(std::string value) { m_placeholder = std::move(value); }
+    bool AcceptsImages() const { return m_acceptsImages; }
+    void SetAcceptsImages(bool value) { m_acceptsImages = value; }
+    const std::string& AttachRefusal() const { return m_attachRefusal; }
+    void SetAttachRefusal(std::string value) { m_attachRefusal = std::move(value); }
+    bool HasSavedChat() const { return m_hasSavedChat; }
+    void SetHasSavedChat(bool value) { m_hasSavedChat = value; }
+    bool ShowDictateButton() const { return m_showDictateButton; }
+    void SetShowDictateButton(bool value) { m_showDictateButton = value; }
+    const LinkedFoldersFunction& LinkedFolders() const { return m_linkedFolders; }
+    void SetLinkedFolders(LinkedFoldersFunction value) { m_linkedFolders = std::move(value); }
+
     // --- events (frame thread) --------------------------------------------------------------------
     // A background operation started (a reply streaming), so the host can track its task.
     vt::Event<vt::Task<>> Working;
     // A streamed reply ended, in any way, after its message joined the transcript.
     vt::Event<ChatMessage> MessageCompleted;
     vt::Event<std::string> LinkActivated;
+    vt::Event<> SettingsRequested;
+    vt::Event<> DictationPressed;
+    vt::Event<> DictationReleased;
+    vt::Event<std::string> UnlinkFolderRequested;
+
+    // --- the composer -----------------------------------------------------------------------------
+    // Sends the composer's text and empties it; an empty composer sends nothing.
+    void SendFromComposer();
+    // Manual, then Auto, then Plan, then Manual again.
+    void CycleMode();
+    void StageDraft();
+    void RestoreStaged(int32_t index);
+    void RemoveStaged(int32_t index);
+    // Opens the staged drawer when there is something staged (the status line's staged link).
+    void OpenStaged();
+    // Replaces the staged list with what the store holds; none keeps staging in memory.
+    void SetStagedPrompts(std::shared_ptr<IStagedPromptStore> store);
+    const std::vector<std::string>& Staged() const { return m_staged; }
+    // Why the staged prompts could not be loaded; shown in the empty composer until the next edit.
+    const std::string& StagedProblem() const { return m_stagedProblem; }
+    std::vector<DrawerItem> MatchingCommands(const std::string& text);
+    void ShowModelsCommand();
+    void AttachFromDialog();
+    void LinkFolders();
+    void SyncFolderBadges();
+    int32_t DictationState() const { return m_dictationState; }
+    void SetDictationState(int32_t value) { m_dictationState = value; }
+    const std::optional<std::string>& DictationNotice() const { return m_dictationNotice; }
+    void ShowDictationNotice(const std::string& text) override;
+    void AcceptDictation(const std::string& text, bool sendNow) override;
+
+    // --- the model strip and the status line ----------------------------------------------------
+    void RefreshModels();
+    void SyncModelPicker();
+    vt::Task<> RunServerActionAsync(std::string model);
+    ServerState CurrentServerState() const { return static_cast<ServerState>(m_handover->serverState.load()); }
+    std::vector<std::string> ServerLog() const;
+    std::string StatisticsText() const;
 
     // --- the conversation -------------------------------------------------------------------------
     const std::vector<ChatMessage>& Messages() const { return m_messages; }
@@ -144,14 +241,65 @@ public:
     const std::shared_ptr<FindBar>& Find() const { return m_findBar; }
     const std::shared_ptr<Lightbox>& LightboxView() const { return m_lightbox; }
     const std::shared_ptr<BubbleRow>& StreamingRow() const { return m_streamingRow; }
+    const std::shared_ptr<TextArea>& Composer() const { return m_composer; }
+    const std::shared_ptr<Button>& SendButton() const { return m_sendButton; }
+    const std::shared_ptr<Button>& StageButton() const { return m_stageButton; }
+    const std::shared_ptr<Button>& AddButton() const { return m_addButton; }
+    const std::shared_ptr<Button>& LinkButton() const { return m_linkButton; }
+    const std::shared_ptr<HoldButton>& DictateButton() const { return m_dictateButton; }
+    const std::shared_ptr<StagedDrawer>& StagedView() const { return m_stagedDrawer; }
+    const std::shared_ptr<CommandDrawer>& CommandView() const { return m_commandDrawer; }
+    const std::shared_ptr<Panel>& FolderBadges() const { return m_badges; }
+    const std::shared_ptr<ComboBox>& ModelPicker() const { return m_picker; }
+    const std::shared_ptr<TextBlock>& NoModelsNote() const { return m_noModels; }
+    const std::shared_ptr<Button>& StartButton() const { return m_startButton; }
+    const std::shared_ptr<TextBlock>& LogText() const { return m_logText; }
+    const std::shared_ptr<KeyLink>& StatusLink() const { return m_statusLink; }
+    const std::shared_ptr<KeyLink>& StagedLink() const { return m_stagedLink; }
+    const std::shared_ptr<KeyLink>& SettingsLink() const { return m_settingsLink; }
+    const std::shared_ptr<KeyLink>& ModeLink() const { return m_modeLink; }
+    const std::shared_ptr<KeyLink>& FindLink() const { return m_findLink; }
+    const std::shared_ptr<TextBlock>& Statistics() const { return m_statistics; }
+    const std::shared_ptr<TextBlock>& Hint() const { return m_hint; }
+    Gfx::Point StatusDotCentre() const { return m_dotCentre; }
+    float EffectiveColumnWidth(float available) const;
+    bool RowsMisstacked() const;
     // The worker handed something over that the next frame takes (benchmarks pace a stream with it).
     bool HasStreamNews() const { return m_buffers && m_buffers->dirty.load(); }
 
     void Update(float dt) override;
     void Layout() override;
+    void Draw(Gfx::Canvas& canvas) override;
+    void OnDraw(Gfx::Canvas& canvas) override;
     Gfx::Color ResolveBackground(const ColorTokens& colors) const override;
 
 private:
+    // What the pool workers of the strip and of the models command hand to the frame thread; shared
+    // with them, since a pane may close while one still runs.
+    struct Handover {
+        // A models listing for the drawer: the names, or a failure.
+        struct DrawerModels {
+            std::vector<std::string> Names;
+            bool Failed = false;
+        };
+        // Each slot is replaced whole under the lock and taken whole by the frame thread.
+        std::mutex slotLock;
+        std::shared_ptr<std::vector<std::string>> models;
+        std::shared_ptr<DrawerModels> drawerModels;
+        template <class T> static void Put(Handover& h, std::shared_ptr<T> Handover::*slot, std::shared_ptr<T> value) {
+            std::scoped_lock lock(h.slotLock);
+            h.*slot = std::move(value);
+        }
+        template <class T> static std::shared_ptr<T> Take(Handover& h, std::shared_ptr<T> Handover::*slot) {
+            std::scoped_lock lock(h.slotLock);
+            return std::exchange(h.*slot, nullptr);
+        }
+        std::atomic<int32_t> serverState{0};
+        std::atomic<bool> dirty{false};
+        mutable std::mutex logLock;
+        std::vector<std::string> log;
+        bool logChanged = false;
+    };
     using PendingEvent = std::variant<ChatToolEvent, std::shared_ptr<ChatApproval>>;
     // What the worker of one reply writes and the frame thread reads, under the lock.
     struct StreamBuffers {
@@ -179,6 +327,23 @@ private:
     void TakeFindResult();
     void ClearHighlights();
     std::shared_ptr<BubbleRow> MakeRow(const ChatMessage& message, bool streaming);
+    void BuildComposer();
+    void BuildStrip();
+    bool ComposerKey(const KeyEvent& e);
+    void ComposerTextChanged(const std::string& text);
+    void SaveStaged();
+    void FlushComposer();
+    void FlushStrip();
+    void RefreshComposerControls();
+    void RefreshStatusTexts();
+    void ChooseModel(const std::string& name);
+    void LayoutStrip(const Gfx::Rect& b, float& logHeight);
+    void LayoutComposerRow(const Gfx::Rect& b, float g, float columnLeft, float columnRight);
+    void LayoutStatusLine(float top, float columnLeft, float columnRight, float right);
+    void PlaceOverlays(const Gfx::Rect& b, float g);
+    void PlaceHint(const Gfx::Rect& b, float y0, float m, float g);
+    static void AppendLog(Handover& handover, std::string line);
+    static vt::Task<> ListModels(std::shared_ptr<Handover> handover, ModelSourceFunction source, bool forDrawer);
 
     Application::ChatStreamer m_streamer;
     std::string m_model;
@@ -217,6 +382,51 @@ private:
     std::shared_ptr<TranscriptList> m_transcript;
     std::shared_ptr<FindBar> m_findBar;
     std::shared_ptr<Lightbox> m_lightbox;
+
+    // The composer.
+    ModelSourceFunction m_modelSource;
+    ServerActionFunction m_serverAction;
+    std::string m_serverLabel;
+    std::optional<float> m_readingWidth;
+    std::string m_placeholder{DefaultPlaceholder};
+    bool m_acceptsImages = true;
+    std::string m_attachRefusal;
+    bool m_hasSavedChat = false;
+    bool m_showDictateButton = true;
+    LinkedFoldersFunction m_linkedFolders;
+    std::shared_ptr<TextArea> m_composer;
+    std::shared_ptr<Button> m_sendButton;
+    std::shared_ptr<Button> m_stageButton;
+    std::shared_ptr<Button> m_addButton;
+    std::shared_ptr<Button> m_linkButton;
+    std::shared_ptr<HoldButton> m_dictateButton;
+    std::shared_ptr<StagedDrawer> m_stagedDrawer;
+    std::shared_ptr<CommandDrawer> m_commandDrawer;
+    std::shared_ptr<Panel> m_badges;
+    std::string m_folderKey;
+    std::vector<std::string> m_staged;
+    std::shared_ptr<IStagedPromptStore> m_stagedStore;
+    std::string m_stagedProblem;
+    int32_t m_dictationState = 0;
+    std::optional<std::string> m_dictationNotice;
+
+    // The model strip and the status line.
+    std::shared_ptr<ComboBox> m_picker;
+    std::shared_ptr<TextBlock> m_noModels;
+    std::shared_ptr<Button> m_startButton;
+    std::shared_ptr<TextBlock> m_logText;
+    std::shared_ptr<KeyLink> m_statusLink;
+    std::shared_ptr<KeyLink> m_stagedLink;
+    std::shared_ptr<KeyLink> m_settingsLink;
+    std::shared_ptr<KeyLink> m_modeLink;
+    std::shared_ptr<KeyLink> m_findLink;
+    std::shared_ptr<TextBlock> m_statistics;
+    std::shared_ptr<TextBlock> m_hint;
+    std::shared_ptr<TranscriptFades> m_fades = std::make_shared<TranscriptFades>();
+    std::shared_ptr<Handover> m_handover = std::make_shared<Handover>();
+    std::vector<vt::Task<>> m_background;
+    Gfx::Point m_dotCentre{0, 0};
+    float m_gutter = 0;
 
     std::vector<int32_t> m_matches;
     int32_t m_matchIndex = -1;

@@ -55,7 +55,12 @@ public:
 
     // Where the row lies as the list is laid out now (scene coordinates), shown or not.
     Gfx::Rect ItemBounds(size_t index);
+    // The rows' heights and the spaces between them, without the padding.
     float ContentHeight();
+    // Room above, below and on both sides of the rows (the pane anchors and centres its column so).
+    void SetPadding(float top, float bottom, float horizontal);
+    float PaddingTop() const { return m_paddingTop; }
+    float PaddingHorizontal() const { return m_paddingHorizontal; }
     // The range of rows that are children now.
     size_t FirstShown() const { return m_first; }
     size_t EndShown() const { return m_end; }
@@ -84,12 +89,16 @@ private:
     // The rows in or near what the view shows, for the list at b.
     void Window(const Gfx::Rect& b, size_t& first, size_t& end) const;
     void Attach(size_t first, size_t end);
+    Gfx::Rect Inner(const Gfx::Rect& b) const;
 
     RowFactory m_factory;
     std::vector<Entry> m_entries;
     // m_tops[i] is the top of entry i below the list's top; one more for the end.
     std::vector<float> m_tops{0};
     size_t m_topsFrom = 0;
+    float m_paddingTop = 0;
+    float m_paddingBottom = 0;
+    float m_paddingHorizontal = 0;
     float m_spacing = 18;
     float m_width = -1;
     float m_overscan = 240;
