@@ -1,0 +1,275 @@
+#pragma once
+
+// The chat workspace's settings: a searchable tree of seven categories at the left, the breadcrumb and
+// the selected category's section at the right, and for Advanced a read-only JSON view of the settings
+// document. The page keeps no settings of its own: its host fills the controls, listens to the events
+// and saves. Every element is built once and only mounted, unmounted and placed afterwards. Frame thread
+// only.
+
+#include "Chat/ChatDensity.h"
+#include "Chat/Screens/ChatPreview.h"
+#include "Chat/Screens/ChatSkillsSection.h"
+#include "Chat/Screens/HostEvent.h"
+#include "Chat/Screens/JsonValidation.h"
+
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Controls/Card.h"
+#include "Toolkit/Controls/ScrollView.h"
+#include "Toolkit/Controls/SearchBox.h"
+#include "Toolkit/Controls/SegmentedControl.h"
+#include "Toolkit/Controls/Slider.h"
+#include "Toolkit/Controls/ToggleSwitch.h"
+#include "Toolkit/Core/Grid.h"
+#include "Toolkit/Core/Label.h"
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/Separator.h"
+#include "Toolkit/Core/StackPanel.h"
+#include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Views/EditorStatusStrip.h"
+#include "Toolkit/Views/JsonView.h"
+#include "Toolkit/Views/Minimap.h"
+#include "Toolkit/Views/TreeView.h"
+
+#include "vt/enum.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Vantrel::Chat::Presentation {
+
+enum class ChatSettingsCategory : int32_t {
+    Accounts = 0,
+    Appearance = 1,
+    Composer = 2,
+    AgentsTools = 3,
+    Skills = 4,
+    DataSync = 5,
+    Advanced = 6
+};
+VT_ENUM(ChatSettingsCategory, "Vantrel.Chat.Presentation.ChatSettingsCategory",
+        (Accounts, Appearance, Composer, AgentsTools, Skills, DataSync, Advanced))
+
+struct ChatSettingsCategoryInfo {
+    ChatSettingsCategory Category;
+    const char* Label;
+    IconGlyph Glyph;
+};
+
+// A card of the settings sections: radius 10, padding 18, no shadow, the accent border when
+// highlighted. With a layout callback it hands the callback its padded rectangle; without one it stacks
+// its children inside the padding, each at least 18 high, 12 apart.
+class SurfaceCard : public Card {
+public:
+    SurfaceCard();
+    bool Highlighted() const { return m_highlighted; }
+    void SetHighlighted(bool value) { m_highlighted = value; }
+    void SetLayoutCallback(std::function<void(const Gfx::Rect&)> value) { m_layout = std::move(value); }
+    // What a child draws past the card's edge (a preview taller than its card) is cut at the edge.
+    bool ClipsChildren() const override { return true; }
+    void Draw(Gfx::Canvas& canvas) override;
+    void Layout() override;
+
+private:
+    bool m_highlighted = false;
+    std::function<void(const Gfx::Rect&)> m_layout;
+};
+
+// A surface card filled a tone darker than Surface, whose children the page places itself.
+class ContentCard : public SurfaceCard {
+public:
+    ContentCard();
+    Gfx::Color ResolveBackground(const ColorTokens& colors) const override { return colors.ControlDisabled; }
+};
+
+// One labelled density slider: label, slider and value, 26 high.
+class DensitySliderRow : public Panel {
+public:
+    DensitySliderRow(std::string label, std::shared_ptr<Slider> slider, std::shared_ptr<Label> value);
+    const std::shared_ptr<Slider>& SliderControl() const { return m_slider; }
+    void Layout() override;
+
+private:
+    std::shared_ptr<Label> m_label;
+    std::shared_ptr<Slider> m_slider;
+    std::shared_ptr<Label> m_value;
+};
+
+class ChatSettingsPage : public Grid {
+public:
+    static const std::vector<ChatSettingsCategoryInfo>& Categories();
+    static const ChatSettingsCategoryInfo& InfoOf(ChatSettingsCategory category);
+
+    ChatSettingsPage();
+
+    // --- host events -----------------------------------------------------------------------------
+    HostEvent<> AddAccountRequested;
+    HostEvent<std::string> RemoveAccountRequested;
+    HostEvent<std::string> AccountSelected;
+    HostEvent<std::string> ProviderPicked;
+    HostEvent<> TestConnectionRequested;
+    HostEvent<> SaveRequested;
+    HostEvent<> CancelRequested;
+    HostEvent<> AppearanceChanged;
+    HostEvent<> ComposerChanged;
+    HostEvent<> AgentDefaultsChanged;
+    HostEvent<> DataSyncChanged;
+    HostEvent<> TestStorageConnectionRequested;
+    HostEvent<> ClearCacheRequested;
+    HostEvent<> ExportSessionsRequested;
+    HostEvent<> AdvancedChanged;
+    HostEvent<> OpenLogFolderRequested;
+    HostEvent<> CopyDiagnosticsRequested;
+    HostEvent<> ResetRequested;
+    HostEvent<> JsonRequested;
+    HostEvent<std::string> JsonAccepted;
+    // Empties the subscriber lists of all twenty events; the page's own reactions stay.
+    void ClearHostHandlers();
+
+    // --- the frame -------------------------------------------------------------------------------
+    ChatSettingsCategory SelectedCategory() const { return m_selected; }
+    void SetSelectedCategory(ChatSettingsCategory category);
+    void FilterCategories(const std::string& search);
+    bool JsonMode() const { return m_jsonMode; }
+    void EnterJson();
+    void MountCategory();
+    void Layout() override;
+
+    const std::shared_ptr<Panel>& NavigationPanel() const { return m_nav; }
+    const std::shared_ptr<Panel>& ContentPanel() const { return m_content; }
+    const std::shared_ptr<SearchBox>& Search() const { return m_search; }
+    const std::shared_ptr<TreeView>& Tree() const { return m_tree; }
+    const std::shared_ptr<Label>& CategoryCrumb() const { return m_crumbCategory; }
+    // The width of the navigation column at the last layout; the content is gone when it is the whole.
+    float NavigationWidth() const { return m_navWidth; }
+    bool ContentShown() const { return m_contentShown; }
+    bool IsMounted(const UiElement& element) const;
+
+    // --- skills ----------------------------------------------------------------------------------
+    const std::shared_ptr<ChatSkillsSection>& Skills() const { return m_skills; }
+
+    // --- appearance ------------------------------------------------------------------------------
+    const std::shared_ptr<SegmentedControl>& ThemeChoice() const { return m_theme; }
+    const std::shared_ptr<Slider>& FontScaleSlider() const { return m_fontScale; }
+    const std::shared_ptr<SegmentedControl>& ReadingWidthChoice() const { return m_readingWidth; }
+    const std::shared_ptr<SegmentedControl>& DensityChoice() const { return m_density; }
+    const std::shared_ptr<Slider>& LineHeightSlider() const { return m_lineHeight; }
+    const std::shared_ptr<Slider>& ParagraphSpacingSlider() const { return m_paragraph; }
+    const std::shared_ptr<Slider>& ListItemSpacingSlider() const { return m_listItem; }
+    const std::shared_ptr<Slider>& MessageSpacingSlider() const { return m_message; }
+    const std::shared_ptr<SegmentedControl>& ActivityChoice() const { return m_activity; }
+    const std::shared_ptr<ToggleSwitch>& ReduceMotionToggle() const { return m_reduceMotion; }
+    const std::shared_ptr<ChatPreview>& Preview() const { return m_preview; }
+    const std::shared_ptr<SurfaceCard>& PreviewCard() const { return m_previewCard; }
+    const std::shared_ptr<ScrollView>& AppearanceScroll() const { return m_appearanceScroll; }
+    const std::shared_ptr<Label>& FontValue() const { return m_fontValue; }
+    const std::vector<std::shared_ptr<Label>>& DensityValues() const { return m_densityValues; }
+    const std::vector<std::shared_ptr<UiElement>>& BehaviourElements() const { return m_behaviour; }
+    std::optional<int32_t> ReadingWidth() const;
+    void SetReadingWidth(std::optional<int32_t> width);
+    ChatDensity CurrentDensity() const;
+    void ApplyDensity(const ChatDensity& density);
+    void RefreshAppearance(bool fromChip);
+    const std::optional<ChatDensity>& CustomDensity() const { return m_customDensity; }
+    float FoldedBehaviourHeight() const;
+    // "1.08× · 14px body".
+    static std::string FontScaleText(float scale);
+
+    // --- JSON view -------------------------------------------------------------------------------
+    const std::function<std::optional<JsonValidation>(const std::string&)>& JsonValidator() const {
+        return m_validator;
+    }
+    void SetJsonValidator(std::function<std::optional<JsonValidation>(const std::string&)> value) {
+        m_validator = std::move(value);
+    }
+    void SetJsonFormatter(std::function<std::optional<std::string>(const std::string&)> value) {
+        m_formatter = std::move(value);
+    }
+    const std::string& JsonText() const { return m_jsonView->Text(); }
+    void SetJsonText(const std::optional<std::string>& text);
+    void RefreshJsonProblems();
+    const JsonValidation& CurrentValidation() const { return m_validation; }
+    const std::shared_ptr<Button>& FormatButton() const { return m_format; }
+    const std::shared_ptr<Button>& EditAsFormButton() const { return m_editAsForm; }
+    const std::shared_ptr<JsonView>& JsonViewer() const { return m_jsonView; }
+    const std::shared_ptr<EditorStatusStrip>& JsonStatus() const { return m_jsonStatus; }
+    const std::shared_ptr<Label>& JsonCrumb() const { return m_crumbJson; }
+    void FormatJson();
+    void AcceptJson();
+
+    // Places a caption at the width, lets it wrap, at least 16 high; returns its bottom.
+    static float ArrangeCaption(TextBlock& caption, float x, float top, float width);
+
+private:
+    void BuildAppearanceRows();
+    void OnDensityChip(int32_t index);
+    void LayoutAppearance(float x, float t, float w, float b);
+    void LayoutBehaviour(float x, float y, float width, float bottom);
+    void LayoutJson(float cx, float t, float cw, float b);
+    std::vector<std::shared_ptr<UiElement>> ElementsOf(ChatSettingsCategory category) const;
+    std::vector<std::shared_ptr<UiElement>> AllSectionElements() const;
+
+    ChatSettingsCategory m_selected = ChatSettingsCategory::Accounts;
+    bool m_jsonMode = false;
+    bool m_suppressAppearance = false;
+    bool m_selecting = false;
+    std::optional<ChatDensity> m_customDensity;
+    float m_navWidth = 0;
+    bool m_contentShown = true;
+
+    std::shared_ptr<Panel> m_nav;
+    std::shared_ptr<SearchBox> m_search;
+    std::shared_ptr<TreeView> m_tree;
+    std::shared_ptr<Panel> m_content;
+    std::shared_ptr<Label> m_crumbRoot;
+    std::shared_ptr<Label> m_crumbCategory;
+
+    std::shared_ptr<ChatSkillsSection> m_skills;
+
+    std::shared_ptr<StackPanel> m_appearanceStack;
+    std::shared_ptr<ScrollView> m_appearanceScroll;
+    std::shared_ptr<SegmentedControl> m_theme;
+    std::shared_ptr<Slider> m_fontScale;
+    std::shared_ptr<Label> m_fontValue;
+    std::shared_ptr<SegmentedControl> m_readingWidth;
+    std::shared_ptr<SegmentedControl> m_density;
+    std::shared_ptr<Slider> m_lineHeight;
+    std::shared_ptr<Slider> m_paragraph;
+    std::shared_ptr<Slider> m_listItem;
+    std::shared_ptr<Slider> m_message;
+    std::vector<std::shared_ptr<Label>> m_densityValues;
+    std::shared_ptr<SegmentedControl> m_activity;
+    std::shared_ptr<ToggleSwitch> m_reduceMotion;
+    std::shared_ptr<Label> m_previewHeading;
+    std::shared_ptr<ChatPreview> m_preview;
+    std::shared_ptr<SurfaceCard> m_previewCard;
+    std::shared_ptr<TextBlock> m_activityHint;
+    std::shared_ptr<TextBlock> m_motionHint;
+    std::vector<std::shared_ptr<UiElement>> m_behaviour;
+    std::vector<std::shared_ptr<Label>> m_appearanceHeadings;
+    std::vector<std::shared_ptr<TextBlock>> m_appearanceHints;
+
+    std::function<std::optional<JsonValidation>(const std::string&)> m_validator;
+    std::function<std::optional<std::string>(const std::string&)> m_formatter;
+    JsonValidation m_validation;
+    std::shared_ptr<Label> m_crumbJson;
+    std::shared_ptr<ContentCard> m_jsonCard;
+    std::shared_ptr<JsonView> m_jsonView;
+    std::shared_ptr<Minimap> m_minimap;
+    std::shared_ptr<Button> m_format;
+    std::shared_ptr<Button> m_editAsForm;
+    std::shared_ptr<Label> m_fileLabel;
+    std::shared_ptr<Label> m_scopeLabel;
+    std::shared_ptr<Label> m_accessLabel;
+    std::shared_ptr<EditorStatusStrip> m_jsonStatus;
+    std::shared_ptr<TextBlock> m_jsonCaption;
+    std::vector<std::shared_ptr<UiElement>> m_jsonElements;
+    // The advanced form's own element that enters the JSON view.
+    std::shared_ptr<Button> m_editAsJson;
+    std::vector<std::shared_ptr<UiElement>> m_advancedElements;
+};
+
+} // namespace Vantrel::Chat::Presentation
