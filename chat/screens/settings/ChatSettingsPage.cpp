@@ -1,6 +1,7 @@
 #include "Chat/Screens/ChatSettingsPage.h"
 
 #include "Chat/Screens/ElementPlacement.h"
+#include "Chat/Screens/SecretMask.h"
 
 #include "Gfx/Canvas.h"
 #include "Toolkit/Core/Theme.h"
@@ -643,14 +644,15 @@ void ChatSettingsPage::LayoutBehaviour(float x, float y, float width, float bott
 // --- JSON view ------------------------------------------------------------------------------------------
 
 void ChatSettingsPage::SetJsonText(const std::optional<std::string>& text) {
-    m_jsonView->SetText(text.value_or(""));
+    m_jsonSource = text.value_or("");
+    m_jsonView->SetText(SecretMask::Json(m_jsonSource));
     m_minimap->SetText(m_jsonView->Text());
     RefreshJsonProblems();
 }
 
 void ChatSettingsPage::RefreshJsonProblems() {
     std::optional<JsonValidation> verdict;
-    if (m_validator) verdict = m_validator(m_jsonView->Text());
+    if (m_validator) verdict = m_validator(m_jsonSource);
     m_validation = verdict.value_or(JsonValidation{});
     m_jsonStatus->SetProblemCount(m_validation.ErrorCount);
     m_editAsForm->SetIsEnabled(m_validation.CanSave);
@@ -660,7 +662,7 @@ void ChatSettingsPage::RefreshJsonProblems() {
 
 void ChatSettingsPage::FormatJson() {
     if (!m_formatter) return;
-    if (auto formatted = m_formatter(m_jsonView->Text())) SetJsonText(*formatted);
+    if (auto formatted = m_formatter(m_jsonSource)) SetJsonText(*formatted);
 }
 
 void ChatSettingsPage::AcceptJson() {
@@ -670,7 +672,7 @@ void ChatSettingsPage::AcceptJson() {
         MountCategory();
         Layout();
     }
-    JsonAccepted.Raise(m_jsonView->Text());
+    JsonAccepted.Raise(m_jsonSource);
 }
 
 void ChatSettingsPage::LayoutJson(float cx, float t, float cw, float b) {

@@ -140,6 +140,21 @@ TEST_F(ChatSettingsPageTest, TheJsonViewAcceptsOnlyWhatTheValidatorPasses) {
     EXPECT_FALSE(page->JsonMode());
 }
 
+TEST_F(ChatSettingsPageTest, TheJsonViewNeverShowsASecretButAcceptsTheDocumentWhole) {
+    const std::string document = R"({"ApiKey": "sk-live-42", "BaseUrl": "https://ana:pw@zozir/v1"})";
+    page->SetJsonValidator([](const std::string& text) -> std::optional<JsonValidation> {
+        return JsonValidation{text.find("sk-live-42") != std::string::npos, 0};
+    });
+    page->SetSelectedCategory(ChatSettingsCategory::Advanced);
+    page->EnterJson();
+    page->SetJsonText(document);
+    EXPECT_EQ(page->ShownJsonText().find("sk-live-42"), std::string::npos);
+    EXPECT_EQ(page->ShownJsonText().find(":pw@"), std::string::npos);
+    EXPECT_TRUE(page->CurrentValidation().CanSave);
+    page->AcceptJson();
+    EXPECT_EQ(accepted, std::vector<std::string>{document});
+}
+
 TEST_F(ChatSettingsPageTest, AfterClearingHostHandlersTheControlsRaiseNothingOutsideThePage) {
     page->SetSelectedCategory(ChatSettingsCategory::Appearance);
     page->ClearHostHandlers();

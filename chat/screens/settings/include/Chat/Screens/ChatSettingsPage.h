@@ -188,7 +188,10 @@ public:
     void SetJsonFormatter(std::function<std::optional<std::string>(const std::string&)> value) {
         m_formatter = std::move(value);
     }
-    const std::string& JsonText() const { return m_jsonView->Text(); }
+    // The settings document as the host gave it (or its formatter made it); the viewer shows it with its
+    // secrets dotted out (SecretMask::Json), and validation and acceptance read this text.
+    const std::string& JsonText() const { return m_jsonSource; }
+    const std::string& ShownJsonText() const { return m_jsonView->Text(); }
     void SetJsonText(const std::optional<std::string>& text);
     void RefreshJsonProblems();
     const JsonValidation& CurrentValidation() const { return m_validation; }
@@ -255,6 +258,7 @@ private:
     std::function<std::optional<JsonValidation>(const std::string&)> m_validator;
     std::function<std::optional<std::string>(const std::string&)> m_formatter;
     JsonValidation m_validation;
+    std::string m_jsonSource;
     std::shared_ptr<Label> m_crumbJson;
     std::shared_ptr<ContentCard> m_jsonCard;
     std::shared_ptr<JsonView> m_jsonView;
