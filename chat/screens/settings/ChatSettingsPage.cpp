@@ -240,9 +240,11 @@ ChatSettingsPage::ChatSettingsPage() {
     m_editAsJson->Clicked.Add([this] { EnterJson(); });
     m_advancedElements = {m_editAsJson};
 
+    BuildAccounts();
     FilterCategories("");
     BuildAppearanceRows();
     RefreshJsonProblems();
+    ApplyMode();
     MountCategory();
 }
 
@@ -313,6 +315,8 @@ void ChatSettingsPage::EnterJson() {
 
 std::vector<std::shared_ptr<UiElement>> ChatSettingsPage::ElementsOf(ChatSettingsCategory category) const {
     switch (category) {
+    case ChatSettingsCategory::Accounts:
+        return {m_accountsHeading, m_addAccount, m_accountScroll, m_accountNote, m_editorCard};
     case ChatSettingsCategory::Appearance: {
         std::vector<std::shared_ptr<UiElement>> elements = {m_appearanceScroll, m_previewHeading, m_previewCard};
         elements.insert(elements.end(), m_behaviour.begin(), m_behaviour.end());
@@ -328,7 +332,10 @@ std::vector<std::shared_ptr<UiElement>> ChatSettingsPage::ElementsOf(ChatSetting
 }
 
 std::vector<std::shared_ptr<UiElement>> ChatSettingsPage::AllSectionElements() const {
-    std::vector<std::shared_ptr<UiElement>> all = {m_skills, m_appearanceScroll, m_previewHeading, m_previewCard};
+    std::vector<std::shared_ptr<UiElement>> all = {m_skills,       m_appearanceScroll, m_previewHeading,
+                                                   m_previewCard,  m_accountsHeading,  m_addAccount,
+                                                   m_accountScroll, m_accountNote,     m_editorCard,
+                                                   m_crumbNewAccount};
     all.insert(all.end(), m_behaviour.begin(), m_behaviour.end());
     all.insert(all.end(), m_jsonElements.begin(), m_jsonElements.end());
     all.insert(all.end(), m_advancedElements.begin(), m_advancedElements.end());
@@ -340,6 +347,8 @@ void ChatSettingsPage::MountCategory() {
         m_content->Children().Remove(element);
     for (const auto& element : ElementsOf(m_selected))
         m_content->Children().Add(element);
+    if (m_selected == ChatSettingsCategory::Accounts && m_mode == AccountEditorMode::Create)
+        m_content->Children().Add(m_crumbNewAccount);
 }
 
 bool ChatSettingsPage::IsMounted(const UiElement& element) const {
@@ -357,6 +366,7 @@ void ChatSettingsPage::Layout() {
     m_crumbRoot->SetColor(colors.TextMuted);
     m_crumbCategory->SetColor(colors.Text);
     m_crumbJson->SetColor(colors.AccentText);
+    m_crumbNewAccount->SetColor(colors.AccentText);
     m_tree->SetSelectionBackground(colors.SurfaceHover);
     m_tree->SetSelectionTextColor(colors.Text);
     for (const auto& label : {m_fileLabel, m_accessLabel})
@@ -397,7 +407,14 @@ void ChatSettingsPage::Layout() {
         Put(*m_crumbRoot, Rect::FromXYWH(cx, y + 20, 70, 20));
         Put(*m_crumbCategory, Rect::FromXYWH(cx + 76, y + 20, 92, 20));
         const float t = y + 60;
+        if (m_selected == ChatSettingsCategory::Accounts && m_mode == AccountEditorMode::Create)
+            Put(*m_crumbNewAccount, Rect::FromLTRB(cx + 172, y + 20, std::max(cx + 172, cx + cw), y + 40));
+        else
+            Placement::Hide(*m_crumbNewAccount);
         switch (m_selected) {
+        case ChatSettingsCategory::Accounts:
+            LayoutAccounts(cx, t, cw, b);
+            break;
         case ChatSettingsCategory::Appearance:
             LayoutAppearance(cx, t, cw, b);
             break;

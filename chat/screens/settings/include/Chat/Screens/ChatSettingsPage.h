@@ -11,9 +11,14 @@
 #include "Chat/Screens/ChatSkillsSection.h"
 #include "Chat/Screens/HostEvent.h"
 #include "Chat/Screens/JsonValidation.h"
+#include "Chat/Screens/SettingsAccounts.h"
 
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/Card.h"
+#include "Toolkit/Controls/CheckBox.h"
+#include "Toolkit/Controls/ComboBox.h"
+#include "Toolkit/Controls/PasswordBox.h"
+#include "Toolkit/Controls/TextBox.h"
 #include "Toolkit/Controls/ScrollView.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
@@ -148,6 +153,44 @@ public:
     bool ContentShown() const { return m_contentShown; }
     bool IsMounted(const UiElement& element) const;
 
+    // --- accounts --------------------------------------------------------------------------------
+    void SetAccounts(const std::vector<ChatAccountRow>& rows);
+    const std::vector<std::shared_ptr<AccountCard>>& AccountCards() const { return m_accountCards; }
+    const std::optional<std::string>& SelectedAccountId() const { return m_selectedAccountId; }
+    void SetSelectedAccountId(std::optional<std::string> id) { m_selectedAccountId = std::move(id); }
+    void ApplySelection();
+    void SetProviderPresets(const std::vector<ChatProviderPreset>& presets);
+    const std::vector<std::shared_ptr<ProviderTile>>& ProviderTiles() const { return m_tiles; }
+    const std::optional<std::string>& SelectedProviderId() const { return m_selectedProviderId; }
+    void SetSelectedProviderId(std::optional<std::string> id);
+    AccountEditorMode Mode() const { return m_mode; }
+    void SetMode(AccountEditorMode mode);
+    bool TestResultPassed() const { return m_testPassed; }
+    void SetTestResultPassed(bool value) { m_testPassed = value; }
+    const std::shared_ptr<Label>& TestResultLabel() const { return m_testResult; }
+    const std::shared_ptr<Label>& EditorTitle() const { return m_editorTitle; }
+    const std::shared_ptr<SurfaceCard>& EditorCard() const { return m_editorCard; }
+    const std::shared_ptr<ComboBox>& ProviderPicker() const { return m_providerPicker; }
+    const std::shared_ptr<TextBox>& AccountNameBox() const { return m_accountName; }
+    const std::shared_ptr<TextBox>& BaseUrlBox() const { return m_baseUrl; }
+    const std::shared_ptr<PasswordBox>& ApiKeyBox() const { return m_apiKey; }
+    const std::shared_ptr<CheckBox>& AgentModeCheck() const { return m_agentMode; }
+    const std::shared_ptr<CheckBox>& ToolsCheck() const { return m_tools; }
+    const std::shared_ptr<CheckBox>& InlineImagesCheck() const { return m_inlineImages; }
+    const std::shared_ptr<CheckBox>& ImageAttachCheck() const { return m_imageAttach; }
+    const std::shared_ptr<ComboBox>& ModelPicker() const { return m_modelPicker; }
+    const std::shared_ptr<TextBox>& SystemPromptBox() const { return m_systemPrompt; }
+    const std::shared_ptr<ToggleSwitch>& MakeActiveToggle() const { return m_makeActive; }
+    const std::shared_ptr<Button>& AccountSaveButton() const { return m_accountSave; }
+    const std::shared_ptr<Button>& AccountCancelButton() const { return m_accountCancel; }
+    const std::shared_ptr<Button>& TestConnectionButton() const { return m_testConnection; }
+    const std::shared_ptr<Button>& AddAccountButton() const { return m_addAccount; }
+    const std::shared_ptr<Label>& NewAccountCrumb() const { return m_crumbNewAccount; }
+    // Balanced rows of at most four: six give two rows of three.
+    static int32_t TilesPerRow(int32_t tiles);
+    float TileRowsHeight() const;
+    float EditorHeight(float width) const;
+
     // --- skills ----------------------------------------------------------------------------------
     const std::shared_ptr<ChatSkillsSection>& Skills() const { return m_skills; }
 
@@ -207,6 +250,11 @@ public:
     static float ArrangeCaption(TextBlock& caption, float x, float top, float width);
 
 private:
+    void BuildAccounts();
+    void ApplyMode();
+    void ApplyProviderSelection();
+    void LayoutAccounts(float x, float t, float w, float b);
+    void LayoutEditorFields(float a, float top, float r);
     void BuildAppearanceRows();
     void OnDensityChip(int32_t index);
     void LayoutAppearance(float x, float t, float w, float b);
@@ -231,6 +279,45 @@ private:
     std::shared_ptr<Label> m_crumbCategory;
 
     std::shared_ptr<ChatSkillsSection> m_skills;
+
+    AccountEditorMode m_mode = AccountEditorMode::Edit;
+    std::optional<std::string> m_selectedAccountId;
+    std::optional<std::string> m_selectedProviderId;
+    bool m_testPassed = false;
+    std::vector<std::shared_ptr<AccountCard>> m_accountCards;
+    std::vector<std::shared_ptr<ProviderTile>> m_tiles;
+    std::shared_ptr<Label> m_crumbNewAccount;
+    std::shared_ptr<Label> m_accountsHeading;
+    std::shared_ptr<Button> m_addAccount;
+    std::shared_ptr<StackPanel> m_accountStack;
+    std::shared_ptr<ScrollView> m_accountScroll;
+    std::shared_ptr<TextBlock> m_accountNote;
+    std::shared_ptr<SurfaceCard> m_editorCard;
+    std::shared_ptr<Label> m_editorTitle;
+    std::shared_ptr<Label> m_providerLabel;
+    std::shared_ptr<Label> m_createProviderLabel;
+    std::shared_ptr<Label> m_nameLabel;
+    std::shared_ptr<Label> m_baseUrlLabel;
+    std::shared_ptr<Label> m_apiKeyLabel;
+    std::shared_ptr<Label> m_modelLabel;
+    std::shared_ptr<Label> m_promptLabel;
+    std::shared_ptr<ComboBox> m_providerPicker;
+    std::shared_ptr<TextBox> m_accountName;
+    std::shared_ptr<TextBox> m_baseUrl;
+    std::shared_ptr<PasswordBox> m_apiKey;
+    std::shared_ptr<CheckBox> m_agentMode;
+    std::shared_ptr<CheckBox> m_tools;
+    std::shared_ptr<CheckBox> m_inlineImages;
+    std::shared_ptr<CheckBox> m_imageAttach;
+    std::shared_ptr<Separator> m_accountSeparator;
+    std::shared_ptr<ComboBox> m_modelPicker;
+    std::shared_ptr<TextBox> m_systemPrompt;
+    std::shared_ptr<ToggleSwitch> m_makeActive;
+    std::shared_ptr<Label> m_testResult;
+    std::shared_ptr<TextBlock> m_keyNote;
+    std::shared_ptr<Button> m_testConnection;
+    std::shared_ptr<Button> m_accountSave;
+    std::shared_ptr<Button> m_accountCancel;
 
     std::shared_ptr<StackPanel> m_appearanceStack;
     std::shared_ptr<ScrollView> m_appearanceScroll;
