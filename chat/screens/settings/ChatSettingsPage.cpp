@@ -232,13 +232,7 @@ ChatSettingsPage::ChatSettingsPage() {
                             "parses.");
     m_jsonElements = {m_crumbJson, m_jsonCard, m_format, m_editAsForm, m_jsonCaption};
 
-    m_editAsJson = std::make_shared<Button>();
-    m_editAsJson->SetText("Edit as JSON");
-    m_editAsJson->SetVariant(ButtonVariant::Secondary);
-    m_editAsJson->SetGlyph(IconGlyph::Document);
-    m_editAsJson->SetFontSize(12);
-    m_editAsJson->Clicked.Add([this] { EnterJson(); });
-    m_advancedElements = {m_editAsJson};
+    BuildAdvanced();
 
     BuildAccounts();
     FilterCategories("");
@@ -425,7 +419,7 @@ void ChatSettingsPage::Layout() {
             if (m_jsonMode)
                 LayoutJson(cx, t, cw, b);
             else
-                Put(*m_editAsJson, Rect::FromXYWH(cx, t, 140, 34));
+                LayoutAdvanced(cx, t, cw);
             break;
         default:
             break;

@@ -253,3 +253,70 @@ TEST_F(ChatSettingsPageTest, TheAppearanceAndSkillsSectionsInBothThemes) {
 
 } // namespace
 } // namespace Vantrel::Chat::Testing
+
+namespace Vantrel::Chat::Testing {
+namespace {
+
+TEST_F(ChatSettingsPageTest, TheAdvancedSectionRaisesItsEventsAndMovesItsRightColumnAtSevenHundred) {
+    int advanced = 0;
+    int agentDefaults = 0;
+    int resets = 0;
+    page->AdvancedChanged.Add([&] { ++advanced; });
+    page->AgentDefaultsChanged.Add([&] { ++agentDefaults; });
+    page->ResetRequested.Add([&] { ++resets; });
+    page->SetSelectedCategory(ChatSettingsCategory::Advanced);
+    EXPECT_EQ(page->ExperimentFor("splitView"), page->ExperimentsCard()->Children()[0]);
+    EXPECT_TRUE(page->ExperimentFor("splitView")->IsOn());
+    EXPECT_FALSE(page->ExperimentFor("voiceInput")->IsOn());
+    EXPECT_EQ(page->ExperimentFor("SplitView"), nullptr);
+    page->LogLevelBox()->SetText("Debug");
+    EXPECT_EQ(std::pair(advanced, agentDefaults), std::pair(1, 1));
+    // Set from code, a toggle raises nothing.
+    page->RawLoggingToggle()->SetIsOn(true);
+    EXPECT_EQ(advanced, 1);
+    page->ResetButton()->Clicked.Raise();
+    EXPECT_EQ(resets, 1);
+    page->EditAsJsonButton()->Clicked.Raise();
+    EXPECT_TRUE(page->JsonMode());
+    page->SetSelectedCategory(ChatSettingsCategory::Accounts);
+    page->SetSelectedCategory(ChatSettingsCategory::Advanced);
+    for (const float content : {699.0f, 700.0f}) {
+        page->SetBounds(Gfx::Rect::FromXYWH(0, 0, content + 216 + 56, 1000));
+        page->Layout();
+        const auto card = page->ExperimentsCard()->Bounds();
+        const auto trust = page->TrustCertificateToggle()->Bounds();
+        if (content >= 700) {
+            EXPECT_EQ(card.Width(), 360) << content;
+            EXPECT_LT(card.Top, trust.Top) << content;
+        } else {
+            EXPECT_EQ(card.Width(), 699) << content;
+            EXPECT_EQ(card.Top, trust.Bottom + 20 + 22) << content;
+        }
+    }
+}
+
+TEST(ChatSettingsVersionTest, EachVersionStopsBeforeItsBuildMetadata) {
+    struct Case {
+        std::string Chat;
+        std::string Library;
+        std::string Line;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"1.4.0+9f3c2a1", "1.4.0", "Vantrel Chat 1.4.0 \u00b7 Vantrel.Library 1.4.0 \u00b7 GCC13.2"},
+             {"2.0.0-beta.1", "", "Vantrel Chat 2.0.0-beta.1 \u00b7 Vantrel.Library ? \u00b7 GCC13.2"}})
+        EXPECT_EQ(ChatSettingsPage::VersionLineText(c.Chat, c.Library, "GCC13.2"), c.Line);
+}
+
+TEST_F(ChatSettingsPageTest, TheAdvancedSectionInBothThemes) {
+    page->SetSelectedCategory(ChatSettingsCategory::Advanced);
+    page->VersionLine()->SetText(ChatSettingsPage::VersionLineText("0.1.0", "0.1.0", "GCC13.2"));
+    for (const bool light : {false, true}) {
+        if (light) scene->SetTheme(ThemeData::Light());
+        Frame();
+        Frame();
+        EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, std::string("chat/settings-advanced-") + (light ? "light" : "dark")));
+    }
+}
+
+} // namespace
+} // namespace Vantrel::Chat::Testing

@@ -42,6 +42,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Vantrel::Chat::Presentation {
@@ -221,6 +223,30 @@ public:
     // "1.08× · 14px body".
     static std::string FontScaleText(float scale);
 
+    // --- advanced --------------------------------------------------------------------------------
+    const std::shared_ptr<Button>& EditAsJsonButton() const { return m_editAsJson; }
+    const std::shared_ptr<ToggleSwitch>& RawLoggingToggle() const { return m_rawLogging; }
+    const std::shared_ptr<ToggleSwitch>& StreamTimingsToggle() const { return m_streamTimings; }
+    const std::shared_ptr<TextBox>& LogLevelBox() const { return m_logLevel; }
+    const std::shared_ptr<TextBox>& KeepLogsBox() const { return m_keepLogs; }
+    const std::shared_ptr<TextBox>& RequestTimeoutBox() const { return m_requestTimeout; }
+    const std::shared_ptr<TextBox>& ProbeIntervalBox() const { return m_probeInterval; }
+    const std::shared_ptr<ToggleSwitch>& TrustCertificateToggle() const { return m_trustCertificate; }
+    const std::shared_ptr<Button>& OpenLogFolderButton() const { return m_openLogs; }
+    const std::shared_ptr<Button>& CopyDiagnosticsButton() const { return m_copyDiagnostics; }
+    const std::shared_ptr<Button>& ResetButton() const { return m_reset; }
+    const std::shared_ptr<ContentCard>& ExperimentsCard() const { return m_experimentsCard; }
+    const std::shared_ptr<ContentCard>& ResetCard() const { return m_resetCard; }
+    const std::shared_ptr<TextBlock>& VersionLine() const { return m_versionLine; }
+    // The experiment toggle of exactly that key ("splitView"…); null for none.
+    std::shared_ptr<ToggleSwitch> ExperimentFor(std::string_view key) const;
+    // The experiments in their order: key and label.
+    static const std::vector<std::pair<std::string, std::string>>& Experiments();
+    static constexpr const char* ResetCaption = "Accounts, sessions and staged prompts are kept. Confirmation dialog first.";
+    // "Vantrel Chat 1.4.0 · Vantrel.Library 1.4.0 · <runtime>": each version up to its first "+".
+    static std::string VersionLineText(std::string_view chatVersion, std::string_view libraryVersion,
+                                       std::string_view runtime);
+
     // --- JSON view -------------------------------------------------------------------------------
     const std::function<std::optional<JsonValidation>(const std::string&)>& JsonValidator() const {
         return m_validator;
@@ -251,6 +277,8 @@ public:
 
 private:
     void BuildAccounts();
+    void BuildAdvanced();
+    void LayoutAdvanced(float x, float t, float w);
     void ApplyMode();
     void ApplyProviderSelection();
     void LayoutAccounts(float x, float t, float w, float b);
@@ -361,6 +389,31 @@ private:
     // The advanced form's own element that enters the JSON view.
     std::shared_ptr<Button> m_editAsJson;
     std::vector<std::shared_ptr<UiElement>> m_advancedElements;
+    std::shared_ptr<Label> m_diagnosticsHeading;
+    std::shared_ptr<ToggleSwitch> m_rawLogging;
+    std::shared_ptr<ToggleSwitch> m_streamTimings;
+    std::shared_ptr<Label> m_logLevelLabel;
+    std::shared_ptr<Label> m_keepLogsLabel;
+    std::shared_ptr<TextBox> m_logLevel;
+    std::shared_ptr<TextBox> m_keepLogs;
+    std::shared_ptr<Button> m_openLogs;
+    std::shared_ptr<Button> m_copyDiagnostics;
+    std::shared_ptr<TextBlock> m_rawCaption;
+    std::shared_ptr<Label> m_networkHeading;
+    std::shared_ptr<Label> m_timeoutLabel;
+    std::shared_ptr<Label> m_probeLabel;
+    std::shared_ptr<TextBox> m_requestTimeout;
+    std::shared_ptr<TextBox> m_probeInterval;
+    std::shared_ptr<ToggleSwitch> m_trustCertificate;
+    std::shared_ptr<Label> m_experimentsHeading;
+    std::shared_ptr<ContentCard> m_experimentsCard;
+    std::vector<std::shared_ptr<ToggleSwitch>> m_experimentToggles;
+    std::shared_ptr<TextBlock> m_experimentsCaption;
+    std::shared_ptr<Label> m_resetHeading;
+    std::shared_ptr<ContentCard> m_resetCard;
+    std::shared_ptr<Button> m_reset;
+    std::shared_ptr<TextBlock> m_resetCaption;
+    std::shared_ptr<TextBlock> m_versionLine;
 };
 
 } // namespace Vantrel::Chat::Presentation
