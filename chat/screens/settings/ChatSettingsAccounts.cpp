@@ -3,7 +3,7 @@
 
 #include "Chat/Screens/ChatSettingsPage.h"
 
-#include "Chat/Screens/ElementPlacement.h"
+#include "Chat/Screens/SettingsBlocks.h"
 
 #include "Toolkit/Core/Theme.h"
 
@@ -15,14 +15,7 @@ namespace Vantrel::Chat::Presentation {
 namespace {
 
 using Gfx::Rect;
-
-void Put(UiElement& element, const Rect& rect) { Placement::Show(element, rect); }
-
-std::shared_ptr<Label> Field(std::string text) {
-    auto label = std::make_shared<Label>(std::move(text));
-    label->SetFontSize(11.5f);
-    return label;
-}
+using namespace SettingsBlocks;
 
 std::shared_ptr<CheckBox> Capability(std::string text) {
     auto check = std::make_shared<CheckBox>();
@@ -47,8 +40,7 @@ float CheckBoxWidth(const CheckBox& check, const ThemeData& theme) {
 void ChatSettingsPage::BuildAccounts() {
     m_crumbNewAccount = std::make_shared<Label>("\u203a New account");
     m_crumbNewAccount->SetFontSize(14);
-    m_accountsHeading = std::make_shared<Label>("PROVIDER ACCOUNTS");
-    m_accountsHeading->SetFontSize(11);
+    m_accountsHeading = SectionLabel("PROVIDER ACCOUNTS");
     m_addAccount = MakeButton("Add account", ButtonVariant::Primary);
     m_addAccount->SetGlyph(IconGlyph::Plus);
     m_addAccount->Clicked.Add([this] { AddAccountRequested.Raise(); });
@@ -59,20 +51,18 @@ void ChatSettingsPage::BuildAccounts() {
     m_accountStack->SetAutoSize(true);
     m_accountScroll = std::make_shared<ScrollView>();
     m_accountScroll->SetContent(m_accountStack);
-    m_accountNote = std::make_shared<TextBlock>();
-    m_accountNote->SetFontSize(11.5f);
-    m_accountNote->SetLineSpacing(1.5f);
+    m_accountNote = Hint("");
     m_editorCard = std::make_shared<SurfaceCard>();
     m_editorTitle = std::make_shared<Label>("Account");
     m_editorTitle->SetFontSize(15);
     m_editorTitle->SetBold(true);
-    m_providerLabel = Field("Provider");
-    m_createProviderLabel = Field("Provider \u2014 seeds the URL, the auth style and the capability defaults");
-    m_nameLabel = Field("Display name");
-    m_baseUrlLabel = Field("Base URL");
-    m_apiKeyLabel = Field("API key \u2014 stored in the macOS keychain, never synced");
-    m_modelLabel = Field("Default model");
-    m_promptLabel = Field("System prompt");
+    m_providerLabel = FieldLabel("Provider");
+    m_createProviderLabel = FieldLabel("Provider \u2014 seeds the URL, the auth style and the capability defaults");
+    m_nameLabel = FieldLabel("Display name");
+    m_baseUrlLabel = FieldLabel("Base URL");
+    m_apiKeyLabel = FieldLabel("API key \u2014 stored in the macOS keychain, never synced");
+    m_modelLabel = FieldLabel("Default model");
+    m_promptLabel = FieldLabel("System prompt");
     m_providerPicker = std::make_shared<ComboBox>();
     m_accountName = std::make_shared<TextBox>();
     m_accountName->SetPlaceholder("Name this account");
@@ -88,8 +78,7 @@ void ChatSettingsPage::BuildAccounts() {
     m_modelPicker = std::make_shared<ComboBox>();
     m_systemPrompt = std::make_shared<TextBox>();
     m_systemPrompt->SetPlaceholder("inherit app default");
-    m_makeActive = std::make_shared<ToggleSwitch>();
-    m_makeActive->SetText("Make this the active account");
+    m_makeActive = Toggle("Make this the active account", false);
     m_testResult = std::make_shared<Label>();
     m_testResult->SetFontSize(11.5f);
     m_keyNote = std::make_shared<TextBlock>("Keys never leave this machine \u00b7 nothing is written until you press "

@@ -3,7 +3,7 @@
 
 #include "Chat/Screens/ChatSettingsPage.h"
 
-#include "Chat/Screens/ElementPlacement.h"
+#include "Chat/Screens/SettingsBlocks.h"
 
 #include "Toolkit/Core/Theme.h"
 
@@ -14,23 +14,7 @@ namespace Vantrel::Chat::Presentation {
 namespace {
 
 using Gfx::Rect;
-
-void Put(UiElement& element, const Rect& rect) { Placement::Show(element, rect); }
-
-std::shared_ptr<ToggleSwitch> Toggle(std::string text, bool on) {
-    auto toggle = std::make_shared<ToggleSwitch>();
-    toggle->SetText(std::move(text));
-    toggle->SetFontSize(13);
-    toggle->SetIsOn(on);
-    return toggle;
-}
-
-std::shared_ptr<TextBox> LimitBox(std::string text) {
-    auto box = std::make_shared<TextBox>();
-    box->SetFontSize(12);
-    box->SetText(text);
-    return box;
-}
+using namespace SettingsBlocks;
 
 std::shared_ptr<Button> Action(std::string text) {
     auto button = std::make_shared<Button>();
@@ -38,25 +22,6 @@ std::shared_ptr<Button> Action(std::string text) {
     button->SetVariant(ButtonVariant::Secondary);
     button->SetFontSize(12);
     return button;
-}
-
-std::shared_ptr<Label> Heading(std::string text) {
-    auto label = std::make_shared<Label>(std::move(text));
-    label->SetFontSize(11);
-    return label;
-}
-
-std::shared_ptr<Label> Field(std::string text) {
-    auto label = std::make_shared<Label>(std::move(text));
-    label->SetFontSize(11.5f);
-    return label;
-}
-
-std::shared_ptr<TextBlock> Caption(std::string text) {
-    auto caption = std::make_shared<TextBlock>(std::move(text));
-    caption->SetFontSize(10.5f);
-    caption->SetLineSpacing(1.5f);
-    return caption;
 }
 
 std::string_view BeforePlus(std::string_view version) {
@@ -108,11 +73,11 @@ void ChatSettingsPage::BuildAdvanced() {
     m_editAsJson->SetGlyph(IconGlyph::Variable);
     m_editAsJson->SetTooltip("Arrives in AB#2886");
     m_editAsJson->Clicked.Add([this] { EnterJson(); });
-    m_diagnosticsHeading = Heading("DIAGNOSTICS");
+    m_diagnosticsHeading = SectionLabel("DIAGNOSTICS");
     m_rawLogging = Toggle("Log raw requests and responses", false);
     m_streamTimings = Toggle("Keep stream timings in the meta line", true);
-    m_logLevelLabel = Field("Log level");
-    m_keepLogsLabel = Field("Keep logs for");
+    m_logLevelLabel = FieldLabel("Log level");
+    m_keepLogsLabel = FieldLabel("Keep logs for");
     m_logLevel = LimitBox("Information");
     m_keepLogs = LimitBox("7 days");
     m_openLogs = Action("Open log folder");
@@ -121,13 +86,13 @@ void ChatSettingsPage::BuildAdvanced() {
     m_copyDiagnostics->Clicked.Add([this] { CopyDiagnosticsRequested.Raise(); });
     m_rawCaption = Caption("Raw logging writes prompts verbatim to disk \u2014 off by default, and it never records "
                            "API keys.");
-    m_networkHeading = Heading("NETWORK");
-    m_timeoutLabel = Field("Request timeout (s)");
-    m_probeLabel = Field("Server probe interval (s)");
+    m_networkHeading = SectionLabel("NETWORK");
+    m_timeoutLabel = FieldLabel("Request timeout (s)");
+    m_probeLabel = FieldLabel("Server probe interval (s)");
     m_requestTimeout = LimitBox("300");
     m_probeInterval = LimitBox("30");
     m_trustCertificate = Toggle("Trust the pinned Zozir certificate", true);
-    m_experimentsHeading = Heading("EXPERIMENTS");
+    m_experimentsHeading = SectionLabel("EXPERIMENTS");
     m_experimentsCard = std::make_shared<ContentCard>();
     for (const auto& [key, label] : Experiments()) {
         auto toggle = Toggle(label, key == "splitView");
@@ -136,7 +101,7 @@ void ChatSettingsPage::BuildAdvanced() {
     }
     m_experimentsCaption = Caption("Experiments can change or disappear between builds.");
     m_experimentsCard->Children().Add(m_experimentsCaption);
-    m_resetHeading = Heading("RESET");
+    m_resetHeading = SectionLabel("RESET");
     m_resetCard = std::make_shared<ContentCard>();
     m_reset = Action("Reset settings to defaults");
     m_reset->Clicked.Add([this] { ResetRequested.Raise(); });

@@ -1,6 +1,6 @@
 #include "Chat/Screens/ChatSettingsPage.h"
 
-#include "Chat/Screens/ElementPlacement.h"
+#include "Chat/Screens/SettingsBlocks.h"
 #include "Chat/Screens/SecretMask.h"
 
 #include "Gfx/Canvas.h"
@@ -17,37 +17,12 @@ namespace Vantrel::Chat::Presentation {
 namespace {
 
 using Gfx::Rect;
+using namespace SettingsBlocks;
 
 constexpr float NavWide = 216;
 constexpr float NavNarrow = 160;
 constexpr float ContentMargin = 56;
 constexpr float ContentMinimum = 320;
-
-std::shared_ptr<Label> FieldLabel(std::string text) {
-    auto label = std::make_shared<Label>(std::move(text));
-    label->SetFontSize(11.5f);
-    return label;
-}
-
-std::shared_ptr<Label> SectionLabel(std::string text) {
-    auto label = std::make_shared<Label>(std::move(text));
-    label->SetFontSize(11);
-    return label;
-}
-
-std::shared_ptr<TextBlock> Hint(std::string text) {
-    auto hint = std::make_shared<TextBlock>(std::move(text));
-    hint->SetFontSize(11.5f);
-    hint->SetLineSpacing(1.5f);
-    return hint;
-}
-
-std::shared_ptr<TextBlock> Caption(std::string text) {
-    auto caption = std::make_shared<TextBlock>(std::move(text));
-    caption->SetFontSize(10.5f);
-    caption->SetLineSpacing(1.5f);
-    return caption;
-}
 
 std::shared_ptr<SegmentedControl> Segments(std::vector<std::string> items, int32_t selected) {
     auto control = std::make_shared<SegmentedControl>();
@@ -79,8 +54,6 @@ std::string Fixed(float value, int decimals) {
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
     return buffer;
 }
-
-void Put(UiElement& element, const Rect& rect) { Placement::Show(element, rect); }
 
 } // namespace
 
@@ -452,9 +425,7 @@ void ChatSettingsPage::BuildAppearanceRows() {
     for (int i = 0; i < 4; ++i)
         m_densityValues.push_back(ValueLabel(false));
     m_activity = Segments({"Expanded while running", "Always collapsed"}, 0);
-    m_reduceMotion = std::make_shared<ToggleSwitch>();
-    m_reduceMotion->SetText("Reduce motion");
-    m_reduceMotion->SetFontSize(13);
+    m_reduceMotion = Toggle("Reduce motion", false);
     m_preview = std::make_shared<ChatPreview>();
     m_previewHeading = SectionLabel("PREVIEW \u2014 LIVE, USES YOUR SETTINGS");
     m_previewCard = std::make_shared<SurfaceCard>();
