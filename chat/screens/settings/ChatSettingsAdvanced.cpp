@@ -16,14 +16,6 @@ namespace {
 using Gfx::Rect;
 using namespace SettingsBlocks;
 
-std::shared_ptr<Button> Action(std::string text) {
-    auto button = std::make_shared<Button>();
-    button->SetText(std::move(text));
-    button->SetVariant(ButtonVariant::Secondary);
-    button->SetFontSize(12);
-    return button;
-}
-
 std::string_view BeforePlus(std::string_view version) {
     if (version.empty()) return "?";
     return version.substr(0, version.find('+'));
@@ -37,12 +29,6 @@ std::string RuntimeTag() {
 #else
     return "C++" + std::to_string(__cplusplus / 100 % 100) + ".0";
 #endif
-}
-
-float MeasuredWidth(const Button& button, const ThemeData& theme) {
-    float width = theme.Typography.Font(button.FontSize()).MeasureText(button.Text()) + 32;
-    if (button.Glyph() != IconGlyph::None) width += Button::DefaultGlyphSize + Button::DefaultGlyphGap;
-    return width;
 }
 
 } // namespace
@@ -137,7 +123,7 @@ void ChatSettingsPage::LayoutAdvanced(float x, float t, float w) {
         caption->SetColor(colors.TextDisabled);
     const bool wide = w >= 700;
     const float d = wide ? std::max(0.0f, w - 384) : w;
-    const float jsonWidth = MeasuredWidth(*m_editAsJson, theme);
+    const float jsonWidth = ButtonWidth(*m_editAsJson, theme);
     Put(*m_editAsJson, Rect::FromXYWH(x + w - jsonWidth, t - 46, jsonWidth, 34));
     const float column = std::min(220.0f, std::max(0.0f, (d - 10) / 2));
     const float second = x + column + 10;
@@ -148,9 +134,9 @@ void ChatSettingsPage::LayoutAdvanced(float x, float t, float w) {
     Put(*m_keepLogsLabel, Rect::FromXYWH(second, t + 88, column, 14));
     Put(*m_logLevel, Rect::FromXYWH(x, t + 106, column, 34));
     Put(*m_keepLogs, Rect::FromXYWH(second, t + 106, column, 34));
-    const float openWidth = MeasuredWidth(*m_openLogs, theme);
+    const float openWidth = ButtonWidth(*m_openLogs, theme);
     Put(*m_openLogs, Rect::FromXYWH(x, t + 150, openWidth, 34));
-    Put(*m_copyDiagnostics, Rect::FromXYWH(x + openWidth + 10, t + 150, MeasuredWidth(*m_copyDiagnostics, theme), 34));
+    Put(*m_copyDiagnostics, Rect::FromXYWH(x + openWidth + 10, t + 150, ButtonWidth(*m_copyDiagnostics, theme), 34));
     const float e = ArrangeCaption(*m_rawCaption, x, t + 194, d);
     Put(*m_networkHeading, Rect::FromXYWH(x, e + 16, d, 16));
     Put(*m_timeoutLabel, Rect::FromXYWH(x, e + 38, column, 14));
@@ -176,7 +162,7 @@ void ChatSettingsPage::LayoutAdvanced(float x, float t, float w) {
     y = cardTop + cardHeight + 18;
     Put(*m_resetHeading, Rect::FromXYWH(bx, y, bw, 16));
     const float resetTop = y + 22;
-    Put(*m_reset, Rect::FromXYWH(bx + 6, resetTop + 6, std::min(MeasuredWidth(*m_reset, theme), p), 34));
+    Put(*m_reset, Rect::FromXYWH(bx + 6, resetTop + 6, std::min(ButtonWidth(*m_reset, theme), p), 34));
     const float resetCaptionBottom = ArrangeCaption(*m_resetCaption, bx + 6, resetTop + 50, p);
     const float resetCaptionHeight = std::max(16.0f, resetCaptionBottom - (resetTop + 50));
     const float versionBottom = ArrangeCaption(*m_versionLine, bx + 6, resetTop + 50 + resetCaptionHeight + 12, p);

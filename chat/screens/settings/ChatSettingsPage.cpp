@@ -206,6 +206,7 @@ ChatSettingsPage::ChatSettingsPage() {
     m_jsonElements = {m_crumbJson, m_jsonCard, m_format, m_editAsForm, m_jsonCaption};
 
     BuildAdvanced();
+    BuildDataSync();
 
     BuildAccounts();
     FilterCategories("");
@@ -291,6 +292,8 @@ std::vector<std::shared_ptr<UiElement>> ChatSettingsPage::ElementsOf(ChatSetting
     }
     case ChatSettingsCategory::Skills:
         return {m_skills};
+    case ChatSettingsCategory::DataSync:
+        return m_dataSyncElements;
     case ChatSettingsCategory::Advanced:
         return m_jsonMode ? m_jsonElements : m_advancedElements;
     default:
@@ -306,6 +309,7 @@ std::vector<std::shared_ptr<UiElement>> ChatSettingsPage::AllSectionElements() c
     all.insert(all.end(), m_behaviour.begin(), m_behaviour.end());
     all.insert(all.end(), m_jsonElements.begin(), m_jsonElements.end());
     all.insert(all.end(), m_advancedElements.begin(), m_advancedElements.end());
+    all.insert(all.end(), m_dataSyncElements.begin(), m_dataSyncElements.end());
     return all;
 }
 
@@ -384,6 +388,9 @@ void ChatSettingsPage::Layout() {
             break;
         case ChatSettingsCategory::Appearance:
             LayoutAppearance(cx, t, cw, b);
+            break;
+        case ChatSettingsCategory::DataSync:
+            LayoutDataSync(cx, t, cw);
             break;
         case ChatSettingsCategory::Skills:
             Put(*m_skills, Rect::FromLTRB(cx, t, cx + cw, std::max(t, b - 28)));

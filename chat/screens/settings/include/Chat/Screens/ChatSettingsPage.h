@@ -9,8 +9,10 @@
 #include "Chat/ChatDensity.h"
 #include "Chat/Screens/ChatPreview.h"
 #include "Chat/Screens/ChatSkillsSection.h"
+#include "Chat/Screens/DataSyncPolicy.h"
 #include "Chat/Screens/HostEvent.h"
 #include "Chat/Screens/JsonValidation.h"
+#include "Chat/Screens/StatusLine.h"
 #include "Chat/Screens/SettingsAccounts.h"
 
 #include "Toolkit/Controls/Button.h"
@@ -223,6 +225,24 @@ public:
     // "1.08× · 14px body".
     static std::string FontScaleText(float scale);
 
+    // --- data and sync ---------------------------------------------------------------------------
+    void ShowConnection(const std::optional<std::string>& connection);
+    void ShowStorageStatus(const std::string& detail, bool ok);
+    void ShowRetention(int32_t keepDays, int32_t cacheMb);
+    void ShowCorpora(const std::vector<GroundingCorpus>& corpora);
+    const std::shared_ptr<TextBox>& ConnectionBox() const { return m_connection; }
+    const std::shared_ptr<StatusLine>& StorageStatus() const { return m_storageStatus; }
+    const std::shared_ptr<TextBox>& DataFolderBox() const { return m_dataFolder; }
+    const std::shared_ptr<TextBox>& KeepSessionsBox() const { return m_keepSessions; }
+    const std::shared_ptr<TextBox>& CacheLimitBox() const { return m_cacheLimit; }
+    const std::shared_ptr<ToggleSwitch>& GroundingToggle() const { return m_grounding; }
+    const std::shared_ptr<ToggleSwitch>& SyncToZozirToggle() const { return m_sync; }
+    const std::shared_ptr<ContentCard>& GroundingCard() const { return m_groundingCard; }
+    const std::shared_ptr<Button>& RebuildIndexButton() const { return m_rebuildIndex; }
+    const std::shared_ptr<Button>& ClearCacheButton() const { return m_clearCache; }
+    const std::shared_ptr<Button>& ExportSessionsButton() const { return m_exportSessions; }
+    const std::shared_ptr<Button>& TestStorageButton() const { return m_testStorage; }
+
     // --- advanced --------------------------------------------------------------------------------
     const std::shared_ptr<Button>& EditAsJsonButton() const { return m_editAsJson; }
     const std::shared_ptr<ToggleSwitch>& RawLoggingToggle() const { return m_rawLogging; }
@@ -278,6 +298,8 @@ public:
 private:
     void BuildAccounts();
     void BuildAdvanced();
+    void BuildDataSync();
+    void LayoutDataSync(float x, float t, float w);
     void LayoutAdvanced(float x, float t, float w);
     void ApplyMode();
     void ApplyProviderSelection();
@@ -389,6 +411,31 @@ private:
     // The advanced form's own element that enters the JSON view.
     std::shared_ptr<Button> m_editAsJson;
     std::vector<std::shared_ptr<UiElement>> m_advancedElements;
+    std::vector<std::shared_ptr<UiElement>> m_dataSyncElements;
+    std::shared_ptr<Label> m_storageHeading;
+    std::shared_ptr<Label> m_connectionLabel;
+    std::shared_ptr<TextBox> m_connection;
+    std::shared_ptr<StatusLine> m_storageStatus;
+    std::shared_ptr<Button> m_testStorage;
+    std::shared_ptr<Label> m_dataFolderLabel;
+    std::shared_ptr<TextBox> m_dataFolder;
+    std::shared_ptr<TextBlock> m_dataFolderCaption;
+    std::shared_ptr<Label> m_retentionHeading;
+    std::shared_ptr<Label> m_keepSessionsLabel;
+    std::shared_ptr<Label> m_cacheLimitLabel;
+    std::shared_ptr<TextBox> m_keepSessions;
+    std::shared_ptr<TextBox> m_cacheLimit;
+    std::shared_ptr<Button> m_clearCache;
+    std::shared_ptr<Button> m_exportSessions;
+    std::shared_ptr<Label> m_groundingHeading;
+    std::shared_ptr<ContentCard> m_groundingCard;
+    std::shared_ptr<ToggleSwitch> m_grounding;
+    std::vector<std::shared_ptr<GroundingCorpusRow>> m_corpusRows;
+    std::shared_ptr<StatusLine> m_indexStatus;
+    std::shared_ptr<Button> m_rebuildIndex;
+    std::shared_ptr<Label> m_syncHeading;
+    std::shared_ptr<ToggleSwitch> m_sync;
+    std::shared_ptr<TextBlock> m_syncCaption;
     std::shared_ptr<Label> m_diagnosticsHeading;
     std::shared_ptr<ToggleSwitch> m_rawLogging;
     std::shared_ptr<ToggleSwitch> m_streamTimings;

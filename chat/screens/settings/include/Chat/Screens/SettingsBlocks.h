@@ -5,10 +5,12 @@
 
 #include "Chat/Screens/ElementPlacement.h"
 
+#include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/TextBox.h"
 #include "Toolkit/Controls/ToggleSwitch.h"
 #include "Toolkit/Core/Label.h"
 #include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Core/Theme.h"
 
 #include <memory>
 #include <string>
@@ -53,6 +55,22 @@ inline std::shared_ptr<TextBox> LimitBox(std::string text) {
     box->SetFontSize(12);
     box->SetText(text);
     return box;
+}
+
+// A Secondary action button, text 12.
+inline std::shared_ptr<Button> Action(std::string text) {
+    auto button = std::make_shared<Button>();
+    button->SetText(std::move(text));
+    button->SetVariant(ButtonVariant::Secondary);
+    button->SetFontSize(12);
+    return button;
+}
+
+// The width a button asks for its text and glyph.
+inline float ButtonWidth(const Button& button, const ThemeData& theme) {
+    float width = theme.Typography.Font(button.FontSize()).MeasureText(button.Text()) + 32;
+    if (button.Glyph() != IconGlyph::None) width += Button::DefaultGlyphSize + Button::DefaultGlyphGap;
+    return width;
 }
 
 } // namespace Vantrel::Chat::Presentation::SettingsBlocks
