@@ -207,6 +207,7 @@ ChatSettingsPage::ChatSettingsPage() {
 
     BuildAdvanced();
     BuildDataSync();
+    BuildAgentsTools();
 
     BuildAccounts();
     FilterCategories("");
@@ -294,6 +295,8 @@ std::vector<std::shared_ptr<UiElement>> ChatSettingsPage::ElementsOf(ChatSetting
         return {m_skills};
     case ChatSettingsCategory::DataSync:
         return m_dataSyncElements;
+    case ChatSettingsCategory::AgentsTools:
+        return m_agentsElements;
     case ChatSettingsCategory::Advanced:
         return m_jsonMode ? m_jsonElements : m_advancedElements;
     default:
@@ -310,6 +313,7 @@ std::vector<std::shared_ptr<UiElement>> ChatSettingsPage::AllSectionElements() c
     all.insert(all.end(), m_jsonElements.begin(), m_jsonElements.end());
     all.insert(all.end(), m_advancedElements.begin(), m_advancedElements.end());
     all.insert(all.end(), m_dataSyncElements.begin(), m_dataSyncElements.end());
+    all.insert(all.end(), m_agentsElements.begin(), m_agentsElements.end());
     return all;
 }
 
@@ -376,7 +380,10 @@ void ChatSettingsPage::Layout() {
         const float cx = x + n + 28;
         const float cw = std::max(0.0f, c - 56);
         Put(*m_crumbRoot, Rect::FromXYWH(cx, y + 20, 70, 20));
-        Put(*m_crumbCategory, Rect::FromXYWH(cx + 76, y + 20, 92, 20));
+        // 92 wide, or as wide as a longer label needs so that it is never cut.
+        const float crumbWidth =
+            std::max(92.0f, Theme().Typography.BoldFont(14).MeasureText(m_crumbCategory->Text()) + 2);
+        Put(*m_crumbCategory, Rect::FromXYWH(cx + 76, y + 20, crumbWidth, 20));
         const float t = y + 60;
         if (m_selected == ChatSettingsCategory::Accounts && m_mode == AccountEditorMode::Create)
             Put(*m_crumbNewAccount, Rect::FromLTRB(cx + 172, y + 20, std::max(cx + 172, cx + cw), y + 40));
@@ -391,6 +398,9 @@ void ChatSettingsPage::Layout() {
             break;
         case ChatSettingsCategory::DataSync:
             LayoutDataSync(cx, t, cw);
+            break;
+        case ChatSettingsCategory::AgentsTools:
+            LayoutAgentsTools(cx, t, cw);
             break;
         case ChatSettingsCategory::Skills:
             Put(*m_skills, Rect::FromLTRB(cx, t, cx + cw, std::max(t, b - 28)));

@@ -19,7 +19,7 @@ void Put(UiElement& element, const Rect& rect) { Placement::Show(element, rect);
 } // namespace
 
 float OutlineChip::MeasuredWidth() const {
-    return m_text.empty() ? 0 : Theme().Typography.Font(11).MeasureText(m_text) + 16;
+    return m_text.empty() ? 0 : Theme().Typography.Font(m_fontSize).MeasureText(m_text) + 16;
 }
 
 void OutlineChip::OnDraw(Gfx::Canvas& canvas) {
@@ -27,8 +27,8 @@ void OutlineChip::OnDraw(Gfx::Canvas& canvas) {
     const auto b = Bounds();
     canvas.DrawRoundRect(b.Inflate(-0.5f, -0.5f), b.Height() / 2, b.Height() / 2,
                          Gfx::Paint::MakeStroke(m_color.WithAlpha(51), 1));
-    const auto font = Theme().Typography.Font(11);
-    canvas.DrawSimpleText(m_text, b.Left + 8, b.CenterY() + 0.35f * 11, font, Gfx::Paint(m_color));
+    const auto font = Theme().Typography.Font(m_fontSize);
+    canvas.DrawSimpleText(m_text, b.Left + 8, b.CenterY() + 0.35f * m_fontSize, font, Gfx::Paint(m_color));
 }
 
 // --- account cards ----------------------------------------------------------------------------------------

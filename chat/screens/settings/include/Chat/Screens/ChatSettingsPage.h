@@ -7,6 +7,8 @@
 // only.
 
 #include "Chat/ChatDensity.h"
+#include "Chat/ChatMessage.h"
+#include "Chat/ChatToolPolicy.h"
 #include "Chat/Screens/ChatPreview.h"
 #include "Chat/Screens/ChatSkillsSection.h"
 #include "Chat/Screens/DataSyncPolicy.h"
@@ -105,6 +107,29 @@ private:
     std::shared_ptr<Label> m_label;
     std::shared_ptr<Slider> m_slider;
     std::shared_ptr<Label> m_value;
+};
+
+// One tool grant of the default toolset: a check box, the tool's name and its access tag.
+class GrantRow : public Panel {
+public:
+    explicit GrantRow(ChatToolGrant grant);
+    const ChatToolGrant& Grant() const { return m_grant; }
+    const std::shared_ptr<CheckBox>& Check() const { return m_check; }
+    // "read-only", then " · asks first" when the grant asks before each call.
+    std::string TagText() const;
+    vt::Event<bool> CheckedChanged;
+    void OnDraw(Gfx::Canvas& canvas) override;
+    void Layout() override;
+
+private:
+    ChatToolGrant m_grant;
+    std::shared_ptr<CheckBox> m_check;
+};
+
+// A grants card: its children stacked from 6 below its top, 6 in from each side, 30 high each.
+class GrantsCard : public SurfaceCard {
+public:
+    GrantsCard();
 };
 
 class ChatSettingsPage : public Grid {
@@ -225,6 +250,22 @@ public:
     // "1.08× · 14px body".
     static std::string FontScaleText(float scale);
 
+    // --- agents and tools ------------------------------------------------------------------------
+    ChatInteractionMode DefaultMode() const { return m_defaultMode; }
+    void SetDefaultMode(ChatInteractionMode mode);
+    vt::ReadOnlyList<std::string> OfferedGrants() const;
+    vt::ReadOnlyList<std::string> EnabledGrants() const;
+    void SetEnabledGrants(const vt::ReadOnlyList<std::string>& names);
+    void SetContributedGrants(const std::vector<ChatToolGrant>& grants);
+    const std::vector<std::shared_ptr<GrantRow>>& GrantRows() const { return m_grantRows; }
+    const std::vector<std::shared_ptr<Button>>& ModeChips() const { return m_modeChips; }
+    const std::shared_ptr<ToggleSwitch>& AutoApproveToggle() const { return m_autoApprove; }
+    const std::shared_ptr<ToggleSwitch>& RememberApprovalsToggle() const { return m_rememberApprovals; }
+    const std::shared_ptr<ToggleSwitch>& NarrationToggle() const { return m_narration; }
+    const std::shared_ptr<TextBox>& MaxToolCallsBox() const { return m_maxToolCalls; }
+    const std::shared_ptr<TextBox>& ToolTimeoutBox() const { return m_toolTimeout; }
+    const std::shared_ptr<GrantsCard>& GrantsPanel() const { return m_grantsCard; }
+
     // --- data and sync ---------------------------------------------------------------------------
     void ShowConnection(const std::optional<std::string>& connection);
     void ShowStorageStatus(const std::string& detail, bool ok);
@@ -299,6 +340,9 @@ private:
     void BuildAccounts();
     void BuildAdvanced();
     void BuildDataSync();
+    void BuildAgentsTools();
+    void LayoutAgentsTools(float x, float t, float w);
+    std::shared_ptr<GrantRow> AddGrantRow(const ChatToolGrant& grant);
     void LayoutDataSync(float x, float t, float w);
     void LayoutAdvanced(float x, float t, float w);
     void ApplyMode();
@@ -412,6 +456,27 @@ private:
     std::shared_ptr<Button> m_editAsJson;
     std::vector<std::shared_ptr<UiElement>> m_advancedElements;
     std::vector<std::shared_ptr<UiElement>> m_dataSyncElements;
+    std::vector<std::shared_ptr<UiElement>> m_agentsElements;
+    ChatInteractionMode m_defaultMode = ChatInteractionMode::Manual;
+    std::shared_ptr<Label> m_modeHeading;
+    std::vector<std::shared_ptr<Button>> m_modeChips;
+    std::shared_ptr<TextBlock> m_modeCaption;
+    std::shared_ptr<Label> m_approvalsHeading;
+    std::shared_ptr<ToggleSwitch> m_autoApprove;
+    std::shared_ptr<ToggleSwitch> m_rememberApprovals;
+    std::shared_ptr<ToggleSwitch> m_narration;
+    std::shared_ptr<OutlineChip> m_alwaysOn;
+    std::shared_ptr<TextBlock> m_narrationCaption;
+    std::shared_ptr<Label> m_limitsHeading;
+    std::shared_ptr<Label> m_maxToolCallsLabel;
+    std::shared_ptr<Label> m_toolTimeoutLabel;
+    std::shared_ptr<TextBox> m_maxToolCalls;
+    std::shared_ptr<TextBox> m_toolTimeout;
+    std::shared_ptr<Label> m_grantsHeading;
+    std::shared_ptr<GrantsCard> m_grantsCard;
+    std::vector<std::shared_ptr<GrantRow>> m_grantRows;
+    size_t m_catalogueRows = 0;
+    std::shared_ptr<TextBlock> m_grantsCaption;
     std::shared_ptr<Label> m_storageHeading;
     std::shared_ptr<Label> m_connectionLabel;
     std::shared_ptr<TextBox> m_connection;

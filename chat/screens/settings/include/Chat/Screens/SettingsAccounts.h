@@ -48,12 +48,15 @@ public:
     const std::string& Text() const { return m_text; }
     void SetText(std::string value) { m_text = std::move(value); }
     void SetColor(Gfx::Color value) { m_color = value; }
+    float FontSize() const { return m_fontSize; }
+    void SetFontSize(float value) { m_fontSize = value; }
     float MeasuredWidth() const;
     void OnDraw(Gfx::Canvas& canvas) override;
 
 private:
     std::string m_text;
     Gfx::Color m_color;
+    float m_fontSize = 11;
 };
 
 class AccountCard : public Card {
