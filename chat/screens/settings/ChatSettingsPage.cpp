@@ -208,6 +208,7 @@ ChatSettingsPage::ChatSettingsPage() {
     BuildAdvanced();
     BuildDataSync();
     BuildAgentsTools();
+    BuildComposer();
 
     BuildAccounts();
     FilterCategories("");
@@ -297,6 +298,8 @@ std::vector<std::shared_ptr<UiElement>> ChatSettingsPage::ElementsOf(ChatSetting
         return m_dataSyncElements;
     case ChatSettingsCategory::AgentsTools:
         return m_agentsElements;
+    case ChatSettingsCategory::Composer:
+        return m_composerElements;
     case ChatSettingsCategory::Advanced:
         return m_jsonMode ? m_jsonElements : m_advancedElements;
     default:
@@ -314,6 +317,7 @@ std::vector<std::shared_ptr<UiElement>> ChatSettingsPage::AllSectionElements() c
     all.insert(all.end(), m_advancedElements.begin(), m_advancedElements.end());
     all.insert(all.end(), m_dataSyncElements.begin(), m_dataSyncElements.end());
     all.insert(all.end(), m_agentsElements.begin(), m_agentsElements.end());
+    all.insert(all.end(), m_composerElements.begin(), m_composerElements.end());
     return all;
 }
 
@@ -401,6 +405,9 @@ void ChatSettingsPage::Layout() {
             break;
         case ChatSettingsCategory::AgentsTools:
             LayoutAgentsTools(cx, t, cw);
+            break;
+        case ChatSettingsCategory::Composer:
+            LayoutComposer(cx, t, cw);
             break;
         case ChatSettingsCategory::Skills:
             Put(*m_skills, Rect::FromLTRB(cx, t, cx + cw, std::max(t, b - 28)));

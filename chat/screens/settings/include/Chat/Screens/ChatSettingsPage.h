@@ -132,6 +132,13 @@ public:
     GrantsCard();
 };
 
+// A slash command as the composer section lists it: its name and whether the drawer shows it by default.
+struct ComposerSlashCommand {
+    std::string Name;
+    bool DefaultVisible = true;
+};
+VT_RECORD(ComposerSlashCommand, "Vantrel.Chat.Presentation.ComposerSlashCommand", (Name, DefaultVisible), ())
+
 class ChatSettingsPage : public Grid {
 public:
     static const std::vector<ChatSettingsCategoryInfo>& Categories();
@@ -250,6 +257,27 @@ public:
     // "1.08× · 14px body".
     static std::string FontScaleText(float scale);
 
+    // --- composer --------------------------------------------------------------------------------
+    const std::string& SendKey() const { return m_sendKey; }
+    // "cmdEnter" exactly picks Cmd+Enter; anything else is "enter".
+    void SetSendKey(const std::string& key);
+    // One row per command, checked as its default says; the rows the section had are dropped.
+    void SetSlashCommandCatalogue(const std::vector<ComposerSlashCommand>& commands);
+    // Checks exactly the named rows; nothing means each command's default. Raises nothing.
+    void SetVisibleSlashCommands(const std::optional<vt::ReadOnlyList<std::string>>& names);
+    // The names of the checked rows, in row order; empty, never nothing, when none is checked.
+    vt::ReadOnlyList<std::string> AllowList() const;
+    const std::vector<std::shared_ptr<Button>>& SendKeyChips() const { return m_sendKeyChips; }
+    const std::shared_ptr<TextBox>& MaxLinesBox() const { return m_maxLines; }
+    const std::shared_ptr<TextBox>& PlaceholderBox() const { return m_placeholder; }
+    const std::shared_ptr<ToggleSwitch>& RestoreDraftToggle() const { return m_restoreDraft; }
+    const std::shared_ptr<ToggleSwitch>& ParkDraftToggle() const { return m_parkDraft; }
+    const std::vector<std::shared_ptr<CheckBox>>& RibbonChecks() const { return m_ribbonChecks; }
+    const std::shared_ptr<ToggleSwitch>& SendDictationToggle() const { return m_sendDictation; }
+    const std::shared_ptr<ToggleSwitch>& OpenDrawerToggle() const { return m_openDrawer; }
+    const std::vector<std::shared_ptr<CheckBox>>& SlashCommandRows() const { return m_slashRows; }
+    const std::shared_ptr<GrantsCard>& SlashCommandCard() const { return m_slashCard; }
+
     // --- agents and tools ------------------------------------------------------------------------
     ChatInteractionMode DefaultMode() const { return m_defaultMode; }
     void SetDefaultMode(ChatInteractionMode mode);
@@ -341,6 +369,8 @@ private:
     void BuildAdvanced();
     void BuildDataSync();
     void BuildAgentsTools();
+    void BuildComposer();
+    void LayoutComposer(float x, float t, float w);
     void LayoutAgentsTools(float x, float t, float w);
     std::shared_ptr<GrantRow> AddGrantRow(const ChatToolGrant& grant);
     void LayoutDataSync(float x, float t, float w);
@@ -457,6 +487,31 @@ private:
     std::vector<std::shared_ptr<UiElement>> m_advancedElements;
     std::vector<std::shared_ptr<UiElement>> m_dataSyncElements;
     std::vector<std::shared_ptr<UiElement>> m_agentsElements;
+    std::vector<std::shared_ptr<UiElement>> m_composerElements;
+    std::string m_sendKey = "enter";
+    std::shared_ptr<Label> m_sendKeyHeading;
+    std::vector<std::shared_ptr<Button>> m_sendKeyChips;
+    std::shared_ptr<TextBlock> m_sendKeyCaption;
+    std::shared_ptr<Label> m_entryHeading;
+    std::shared_ptr<Label> m_maxLinesLabel;
+    std::shared_ptr<Label> m_placeholderLabel;
+    std::shared_ptr<TextBox> m_maxLines;
+    std::shared_ptr<TextBox> m_placeholder;
+    std::shared_ptr<ToggleSwitch> m_restoreDraft;
+    std::shared_ptr<ToggleSwitch> m_parkDraft;
+    std::shared_ptr<TextBlock> m_parkCaption;
+    std::shared_ptr<Label> m_ribbonHeading;
+    std::vector<std::shared_ptr<CheckBox>> m_ribbonChecks;
+    std::shared_ptr<TextBlock> m_ribbonCaption;
+    std::shared_ptr<Label> m_dictationHeading;
+    std::shared_ptr<ToggleSwitch> m_sendDictation;
+    std::shared_ptr<TextBlock> m_dictationCaption;
+    std::shared_ptr<Label> m_slashHeading;
+    std::shared_ptr<GrantsCard> m_slashCard;
+    std::vector<std::shared_ptr<CheckBox>> m_slashRows;
+    std::vector<ComposerSlashCommand> m_slashCommands;
+    std::shared_ptr<ToggleSwitch> m_openDrawer;
+    std::shared_ptr<TextBlock> m_slashCaption;
     ChatInteractionMode m_defaultMode = ChatInteractionMode::Manual;
     std::shared_ptr<Label> m_modeHeading;
     std::vector<std::shared_ptr<Button>> m_modeChips;
