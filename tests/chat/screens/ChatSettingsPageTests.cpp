@@ -320,3 +320,29 @@ TEST_F(ChatSettingsPageTest, TheAdvancedSectionInBothThemes) {
 
 } // namespace
 } // namespace Vantrel::Chat::Testing
+
+namespace Vantrel::Chat::Testing {
+namespace {
+
+class ChatSettingsPageFullHdTest : public Vantrel::Testing::RootPanelScene {
+protected:
+    ChatSettingsPageFullHdTest() : RootPanelScene(1920, 1080) {}
+};
+
+TEST_F(ChatSettingsPageFullHdTest, TheAppearanceSectionWithItsBehaviourBlockInBothThemes) {
+    auto page = std::make_shared<ChatSettingsPage>();
+    page->SetBounds(root->Bounds());
+    root->Children().Add(page);
+    page->SetSelectedCategory(ChatSettingsCategory::Appearance);
+    for (const bool light : {false, true}) {
+        if (light) scene->SetTheme(ThemeData::Light());
+        Frame();
+        Frame();
+        EXPECT_TRUE(page->BehaviourElements()[3]->IsVisible());
+        EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, std::string("chat/settings-appearance-1080-") +
+                                                              (light ? "light" : "dark")));
+    }
+}
+
+} // namespace
+} // namespace Vantrel::Chat::Testing
