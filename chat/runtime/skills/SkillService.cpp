@@ -5,9 +5,35 @@
 #include "Chat/Agent/SkillCatalog.h"
 #include "Chat/Agent/SkillFiles.h"
 
+#include "vt/exception.h"
 #include "vt/io.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace Vantrel::Chat {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The folder of a skill that is written or moved must lie below the skills root where it really leads:
+// links in the existing part of both paths are resolved before the comparison, so a link in the
+// library cannot send a save or a removal elsewhere.
+void RequireInLibrary(const std::string& root, const std::string& folder) {
+    std::error_code error;
+    fs::path realRoot = fs::weakly_canonical(fs::path(root), error);
+    if (error) realRoot = fs::absolute(fs::path(root)).lexically_normal();
+    fs::path realFolder = fs::weakly_canonical(fs::absolute(fs::path(folder)), error);
+    if (!error) {
+        const fs::path relative = realFolder.lexically_relative(realRoot);
+        if (!relative.empty() && *relative.begin() != ".." && relative != ".") return;
+    }
+    throw vt::UnauthorizedAccessException("The skill folder '" + folder + "' is not inside the skills library " +
+                                          root + ".");
+}
+
+} // namespace
 
 SkillScanResult SkillService::Library() const {
     std::vector<SkillEntry> builtIns;
@@ -29,12 +55,14 @@ SkillDraft SkillService::Open(const SkillEntry& entry) const {
 
 bool SkillService::Save(const SkillEntry& entry, const SkillDraft& draft) const {
     if (entry.Source == SkillSource::BuiltIn || !entry.FolderPath) return false;
+    RequireInLibrary(m_root, *entry.FolderPath);
     SkillFiles::Save(*entry.FolderPath, draft);
     return true;
 }
 
 bool SkillService::Remove(const SkillEntry& entry) const {
     if (entry.Source == SkillSource::BuiltIn || !entry.FolderPath) return false;
+    RequireInLibrary(m_root, *entry.FolderPath);
     SkillFiles::Retire(*entry.FolderPath);
     return true;
 }

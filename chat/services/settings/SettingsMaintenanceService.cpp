@@ -54,6 +54,22 @@ ChatSettingsData SettingsMaintenanceService::Reset(const ChatSettingsData& setti
     return reset;
 }
 
+std::optional<std::string> SettingsMaintenanceService::KeepSettingsCopy(const std::string& dataFolder,
+                                                                        vt::DateTime now) {
+    const auto cache = vt::Path::Combine(dataFolder, "cache");
+    const auto settings = vt::Path::Combine(cache, "settings.json");
+    if (!vt::File::Exists(settings)) return std::nullopt;
+    const std::string stem = "settings.before-reset-" + vt::ToString(now, "yyyyMMddHHmmss");
+    std::string copy = vt::Path::Combine(cache, stem + ".json");
+    for (int n = 2; vt::File::Exists(copy) || vt::Directory::Exists(copy); ++n)
+        copy = vt::Path::Combine(cache, stem + "-" + std::to_string(n) + ".json");
+    std::error_code error;
+    std::filesystem::copy_file(settings, copy, std::filesystem::copy_options::none, error);
+    if (error)
+        throw vt::IOException("Cannot keep a copy of '" + settings + "' before the reset: " + error.message() + ".");
+    return copy;
+}
+
 int64_t SettingsMaintenanceService::ClearAttachmentCache(const std::string& dataFolder) {
     const auto folder = vt::Path::Combine(dataFolder, "attachments");
     if (!vt::Directory::Exists(folder)) return 0;

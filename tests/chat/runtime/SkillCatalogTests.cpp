@@ -233,6 +233,33 @@ TEST(SkillServiceTest, TheLibraryListsBuiltInsFirstAndWritesOnlyFolderSkills) {
     EXPECT_EQ(std::distance(fs::directory_iterator(temp / "skills" / ".trash"), fs::directory_iterator()), 1);
 }
 
+TEST(SkillServiceTest, SavesAndRemovalsStayInsideTheLibraryWhereItsLinksReallyLead) {
+    vt::testing::TempDirectory temp;
+    SkillService service((temp / "skills").string());
+    ASSERT_TRUE(service.Create("rates", "Prices lanes.").Created());
+    Skill(temp / "elsewhere" / "outside", "outside");
+    fs::create_directory_symlink(temp / "elsewhere" / "outside", temp / "skills" / "linked");
+    const std::string before = Read(temp / "elsewhere" / "outside" / "SKILL.md");
+    const SkillDraft draft{"outside", "Rewritten.", std::nullopt, std::nullopt, "Overwritten."};
+    struct Case {
+        std::string Folder;
+    };
+    for (const Case& c : {Case{(temp / "skills" / "linked").string()},
+                          Case{(temp / "skills" / ".." / "elsewhere" / "outside").string()},
+                          Case{(temp / "elsewhere" / "outside").string()}, Case{(temp / "skills").string()}}) {
+        SkillEntry entry{"outside", "d", SkillSource::Folder, c.Folder, {}, {}, false};
+        EXPECT_THROW(service.Save(entry, draft), vt::UnauthorizedAccessException) << c.Folder;
+        EXPECT_THROW(service.Remove(entry), vt::UnauthorizedAccessException) << c.Folder;
+    }
+    EXPECT_EQ(Read(temp / "elsewhere" / "outside" / "SKILL.md"), before);
+    EXPECT_TRUE(fs::exists(temp / "skills" / "linked"));
+    // A folder that is really inside, spelled with a trailing separator, is written; no temporary is left.
+    SkillEntry rates{"rates", "d", SkillSource::Folder, (temp / "skills" / "rates").string() + "/", {}, {}, false};
+    EXPECT_TRUE(service.Save(rates, {"rates", "Prices lanes.", std::nullopt, std::nullopt, "By lane."}));
+    EXPECT_EQ(service.Open(rates).Body, "By lane.");
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp / "skills" / "rates"), fs::directory_iterator()), 1);
+}
+
 TEST(BuiltInSkillsTest, TheControlsSkillAppliesOnlyWithTheSolutionServersTools) {
     const InlineSkill& controls = BuiltInSkills::Controls();
     EXPECT_EQ(controls.Frontmatter.Name, "vantrel-controls");

@@ -116,6 +116,23 @@ TEST_F(MaintenanceTest, ResetKeepsTheAccountsOnly) {
     EXPECT_EQ(reset.UpdatedUtc, Now());
 }
 
+TEST_F(MaintenanceTest, AResetKeepsACopyOfTheOldSettingsFileAndNeverWritesOverAnEarlierOne) {
+    const auto data = (temp / "keep").string();
+    EXPECT_EQ(SettingsMaintenanceService::KeepSettingsCopy(data, Now()), std::nullopt);
+    vt::Directory::CreateDirectory(vt::Path::Combine(data, "cache"));
+    vt::File::WriteAllText(vt::Path::Combine(data, "cache/settings.json"), "{\"FontScale\": 2}");
+    const auto first = SettingsMaintenanceService::KeepSettingsCopy(data, Now());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(vt::Path::GetFileName(*first), "settings.before-reset-" + vt::ToString(Now(), "yyyyMMddHHmmss") + ".json");
+    vt::File::WriteAllText(vt::Path::Combine(data, "cache/settings.json"), "{\"FontScale\": 3}");
+    const auto second = SettingsMaintenanceService::KeepSettingsCopy(data, Now());
+    ASSERT_TRUE(second);
+    EXPECT_NE(*second, *first);
+    EXPECT_EQ(vt::File::ReadAllText(*first), "{\"FontScale\": 2}");
+    EXPECT_EQ(vt::File::ReadAllText(*second), "{\"FontScale\": 3}");
+    EXPECT_EQ(vt::File::ReadAllText(vt::Path::Combine(data, "cache/settings.json")), "{\"FontScale\": 3}");
+}
+
 TEST_F(MaintenanceTest, ClearingTheAttachmentCacheDeletesFilesAndKeepsFolders) {
     const auto data = (temp / "data").string();
     EXPECT_EQ(SettingsMaintenanceService::ClearAttachmentCache(data), 0);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Vantrel::Chat::Application {
@@ -38,6 +39,11 @@ public:
     // Defaults everywhere except the accounts and the active account; not stored here.
     static Vantrel::Chat::Storage::ChatSettingsData
     Reset(const Vantrel::Chat::Storage::ChatSettingsData& settings, vt::DateTime now);
+    // Before a reset: a copy of the data folder's "cache/settings.json" beside it, named
+    // "settings.before-reset-<yyyyMMddHHmmss of now>.json" (then "-2", "-3"… rather than over an earlier
+    // copy). Nothing, and no copy, when there is no settings file yet; IOException when the copy fails,
+    // so the reset can be left undone.
+    static std::optional<std::string> KeepSettingsCopy(const std::string& dataFolder, vt::DateTime now);
     // Bytes freed from "attachments" inside the data folder; folders stay.
     static int64_t ClearAttachmentCache(const std::string& dataFolder);
     vt::Task<int32_t> ExportSessionsAsync(std::string path, vt::CancellationToken cancellation = {});

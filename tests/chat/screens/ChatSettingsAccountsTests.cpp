@@ -1,0 +1,174 @@
+#include "../../gfx/GoldenImage.h"
+#include "../../toolkit/controls/RootPanelScene.h"
+
+#include "Chat/Screens/ChatSettingsPage.h"
+#include "Chat/Screens/SecretMask.h"
+
+#include "Toolkit/Core/Theme.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace Vantrel::Chat::Testing {
+namespace {
+
+using Presentation::AccountEditorMode;
+using Presentation::ChatAccountRow;
+using Presentation::ChatProviderPreset;
+using Presentation::ChatSettingsCategory;
+using Presentation::ChatSettingsPage;
+using Presentation::ProviderTile;
+
+std::vector<ChatProviderPreset> Presets(int count) {
+    static const std::vector<ChatProviderPreset> all = {
+        {"zozir", "Zozir", "built in", IconGlyph::Cottage},
+        {"local", "Local server", "on this machine", IconGlyph::Database},
+        {"openai", "OpenAI-compatible", "any /v1 endpoint", IconGlyph::Key},
+        {"anthropic", "Anthropic", "messages API", IconGlyph::Chat},
+        {"azure", "Azure OpenAI", "deployment URL", IconGlyph::Key},
+        {"ollama", "Ollama", "localhost:11434", IconGlyph::Agent}};
+    return {all.begin(), all.begin() + count};
+}
+
+std::vector<ChatAccountRow> Rows() {
+    return {{"zozir", "Zozir", "https://zozir.example \u00b7 built in", IconGlyph::Cottage, true, false},
+            {"lab", "Lab server", "http://127.0.0.1:8080/v1 \u00b7 qwen3-coder", IconGlyph::Database, false, true}};
+}
+
+class ChatSettingsAccountsTest : public Vantrel::Testing::RootPanelScene {
+protected:
+    ChatSettingsAccountsTest() : RootPanelScene(1280, 800) {}
+
+    void SetUp() override {
+        RootPanelScene::SetUp();
+        page = std::make_shared<ChatSettingsPage>();
+        page->SetBounds(root->Bounds());
+        root->Children().Add(page);
+        page->ProviderPicked.Add([this](const std::string& id) { picked.push_back(id); });
+        page->AccountSelected.Add([this](const std::string& id) { selected.push_back(id); });
+        page->RemoveAccountRequested.Add([this](const std::string& id) { removed.push_back(id); });
+        page->SetAccounts(Rows());
+        page->SetProviderPresets(Presets(6));
+        Frame();
+    }
+
+    std::shared_ptr<ChatSettingsPage> page;
+    std::vector<std::string> picked;
+    std::vector<std::string> selected;
+    std::vector<std::string> removed;
+};
+
+TEST(ChatSettingsAccountsLayoutTest, TilesComeInBalancedRowsOfAtMostFourAndLongHyphenatedNamesBreak) {
+    struct Case {
+        int32_t Tiles;
+        int32_t PerRow;
+    };
+    for (const auto& c : std::vector<Case>{{0, 0}, {1, 1}, {4, 4}, {5, 3}, {6, 3}, {8, 4}, {9, 3}})
+        EXPECT_EQ(ChatSettingsPage::TilesPerRow(c.Tiles), c.PerRow) << c.Tiles;
+    EXPECT_EQ(ProviderTile::TitleText("OpenAI-compatible"), "OpenAI-\ncompatible");
+    EXPECT_EQ(ProviderTile::TitleText("OpenAI-azure"), "OpenAI-azure");
+    EXPECT_EQ(ProviderTile::TitleText("Local llama.cpp server"), "Local llama.cpp server");
+}
+
+TEST_F(ChatSettingsAccountsTest, CardsSelectByIdAndOnlyRemovableAccountsCanBeRemoved) {
+    const auto& cards = page->AccountCards();
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_EQ(cards[0]->ChipText(), "active");
+    EXPECT_EQ(cards[1]->ChipText(), "");
+    EXPECT_FALSE(cards[0]->RemoveButton()->IsEnabled());
+    EXPECT_EQ(cards[0]->RemoveButton()->Tooltip(), "Built in \u00b7 cannot be removed");
+    EXPECT_EQ(cards[1]->RemoveButton()->Tooltip(), "Remove account");
+    page->SetSelectedAccountId("lab");
+    page->ApplySelection();
+    EXPECT_EQ(cards[1]->ChipText(), "editing");
+    EXPECT_TRUE(cards[1]->Selected());
+    Frame();
+    const auto card = cards[1]->Bounds();
+    Click(card.Left + 80, card.CenterY());
+    Click(cards[1]->RemoveButton()->Bounds().CenterX(), cards[1]->RemoveButton()->Bounds().CenterY());
+    Click(cards[0]->RemoveButton()->Bounds().CenterX(), cards[0]->RemoveButton()->Bounds().CenterY());
+    EXPECT_EQ(selected, std::vector<std::string>{"lab"});
+    EXPECT_EQ(removed, std::vector<std::string>{"lab"});
+}
+
+TEST_F(ChatSettingsAccountsTest, PickingAPresetRaisesOnlyForANewIdAndFollowsThePicker) {
+    page->SetMode(AccountEditorMode::Create);
+    Frame();
+    const auto& tiles = page->ProviderTiles();
+    ASSERT_EQ(tiles.size(), 6u);
+    // Six presets: two rows of three.
+    EXPECT_EQ(tiles[3]->Bounds().Left, tiles[0]->Bounds().Left);
+    EXPECT_EQ(tiles[3]->Bounds().Top, tiles[0]->Bounds().Top + 102);
+    Click(tiles[2]->Bounds().CenterX(), tiles[2]->Bounds().CenterY());
+    EXPECT_EQ(picked, std::vector<std::string>{"openai"});
+    EXPECT_EQ(page->ProviderPicker()->SelectedIndex(), 2);
+    EXPECT_TRUE(tiles[2]->Selected());
+    page->SetSelectedProviderId("openai");
+    EXPECT_EQ(picked.size(), 1u);
+    page->SetSelectedProviderId(std::nullopt);
+    EXPECT_EQ(picked.size(), 1u);
+    for (const auto& tile : tiles)
+        EXPECT_FALSE(tile->Selected());
+}
+
+TEST_F(ChatSettingsAccountsTest, TheModesSwapTheirElementsAndAResultLineAddsTwentyFourPixels) {
+    auto mounted = [&](const std::shared_ptr<UiElement>& element) {
+        for (const auto& child : page->EditorCard()->Children())
+            if (child == element) return true;
+        return false;
+    };
+    EXPECT_EQ(page->AccountSaveButton()->Text(), "Save");
+    EXPECT_TRUE(mounted(page->ProviderPicker()));
+    EXPECT_FALSE(mounted(page->MakeActiveToggle()));
+    EXPECT_FALSE(page->IsMounted(*page->NewAccountCrumb()));
+    page->SetMode(AccountEditorMode::Create);
+    EXPECT_EQ(page->AccountSaveButton()->Text(), "Create");
+    EXPECT_FALSE(mounted(page->ProviderPicker()));
+    EXPECT_TRUE(mounted(page->MakeActiveToggle()));
+    EXPECT_TRUE(mounted(page->AccountCancelButton()));
+    EXPECT_TRUE(page->EditorCard()->Highlighted());
+    EXPECT_TRUE(page->IsMounted(*page->NewAccountCrumb()));
+    const float without = page->EditorHeight(500);
+    page->TestResultLabel()->SetText("Connected \u00b7 3 models");
+    EXPECT_EQ(page->EditorHeight(500), without + 24);
+    page->SetMode(AccountEditorMode::Edit);
+    EXPECT_FALSE(page->EditorCard()->Highlighted());
+    EXPECT_FALSE(page->IsMounted(*page->NewAccountCrumb()));
+}
+
+TEST_F(ChatSettingsAccountsTest, TheApiKeyBoxShowsADotPerCharacterAndNeverTheKey) {
+    page->SetAccounts({{"lab", "Lab", "https://ana:s3cret@lab.example/v1 \u00b7 qwen3", IconGlyph::Key, false, true}});
+    EXPECT_EQ(page->AccountCards()[0]->DetailLabel()->Text(),
+              "https://ana:" + std::string(Presentation::SecretMask::Dots) + "@lab.example/v1 \u00b7 qwen3");
+    page->ApiKeyBox()->SetText("sk-live-42");
+    EXPECT_EQ(page->ApiKeyBox()->DisplayText(), std::u16string(10, u'\u25cf'));
+    EXPECT_EQ(page->ApiKeyBox()->Text(), "sk-live-42");
+}
+
+TEST_F(ChatSettingsAccountsTest, TheAccountsSectionInBothModesAndThemes) {
+    page->SetSelectedAccountId("lab");
+    page->ApplySelection();
+    page->AccountNameBox()->SetText("Lab server");
+    page->BaseUrlBox()->SetText("http://127.0.0.1:8080/v1");
+    page->ApiKeyBox()->SetText("sk-live-42");
+    page->TestResultLabel()->SetText("Connected \u00b7 3 models");
+    page->SetTestResultPassed(true);
+    for (const bool light : {false, true}) {
+        if (light) scene->SetTheme(ThemeData::Light());
+        const std::string theme = light ? "light" : "dark";
+        page->SetMode(AccountEditorMode::Edit);
+        Frame();
+        Frame();
+        EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, "chat/settings-accounts-edit-" + theme));
+        page->SetMode(AccountEditorMode::Create);
+        page->SetSelectedProviderId("openai");
+        Frame();
+        Frame();
+        EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, "chat/settings-accounts-create-" + theme));
+    }
+}
+
+} // namespace
+} // namespace Vantrel::Chat::Testing
