@@ -20,7 +20,53 @@ std::string Key(std::string_view port, std::string_view method) {
     return std::string(port) + "." + std::string(method);
 }
 
+// A reader's type name as the kind of value it wanted.
+std::string KindOf(std::string_view type) {
+    constexpr std::string_view nullable = "System.Nullable`1[";
+    if (type.starts_with(nullable) && type.ends_with(']'))
+        return KindOf(type.substr(nullable.size(), type.size() - nullable.size() - 1));
+    struct Word {
+        std::string_view Type;
+        std::string_view Kind;
+    };
+    static constexpr Word words[] = {
+        {"System.String", "text"},          {"System.Char", "one character"},
+        {"System.Boolean", "true or false"}, {"System.Int16", "a whole number"},
+        {"System.Int32", "a whole number"},  {"System.Int64", "a whole number"},
+        {"System.UInt16", "a whole number"}, {"System.UInt32", "a whole number"},
+        {"System.UInt64", "a whole number"}, {"System.Byte", "a whole number"},
+        {"System.SByte", "a whole number"},  {"System.Decimal", "a number"},
+        {"System.Double", "a number"},       {"System.Single", "a number"},
+        {"System.DateTime", "a date and time"}, {"System.DateTimeOffset", "a date and time"},
+        {"System.DateOnly", "a date"},       {"System.TimeOnly", "a time of day"},
+        {"System.TimeSpan", "a length of time"}, {"System.Guid", "an id"}};
+    for (const auto& word : words)
+        if (type == word.Type) return std::string(word.Kind);
+    if (type.starts_with("System.Collections.Generic.List`1") || type.ends_with("[]")) return "a list";
+    if (type.starts_with("System.Collections.Generic.Dictionary`2")) return "an object";
+    // The system's own records and choices, by their short name.
+    const auto last = type.find_last_of(".+");
+    return "a valid " + std::string(last == std::string_view::npos ? type : type.substr(last + 1));
+}
+
 } // namespace
+
+std::string RelayDispatch::Unreadable(std::string_view name, const std::exception& error) {
+    const auto* json = dynamic_cast<const vt::JsonException*>(&error);
+    if (!json) return error.what();
+    constexpr std::string_view converted = "The JSON value could not be converted to ";
+    const std::string_view message = json->Message();
+    if (!message.starts_with(converted)) return error.what();
+    auto type = message.substr(converted.size());
+    type = type.substr(0, type.find(". Path:"));
+    if (type.ends_with('.')) type.remove_suffix(1);
+    // "$" is the argument itself; "$.messages[0].role" a member inside it.
+    std::string_view path = json->Path();
+    std::string where(name);
+    if (path.starts_with("$.")) where = std::string(path.substr(2));
+    else if (path.starts_with("$") && path.size() > 1) where += std::string(path.substr(1));
+    return where + " must be " + KindOf(type) + ".";
+}
 
 bool RelayCaller::Holds(std::string_view role) const {
     return std::ranges::find(Roles, role) != Roles.end();

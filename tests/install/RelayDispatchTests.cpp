@@ -66,6 +66,38 @@ TEST(RelayDispatch, FaultsOfTheCallItselfComeInTheRelaysCodes) {
     EXPECT_EQ(refused.Message, "There is no driver nobody.");
 }
 
+// An argument of the wrong kind is refused by saying which part of it is wrong and what it must be, in
+// this install's words rather than the reader's type names.
+TEST(RelayDispatch, AnUnreadableArgumentSaysWhatItMustBe) {
+    const auto wire = vt::json::SerializerOptions{};
+    const auto refusal = [&](auto read) -> std::string {
+        try {
+            read();
+        } catch (const Vantrel::Application::Relay::RelayException& refused) {
+            EXPECT_EQ(refused.Fault().Code, "bad_request");
+            return refused.Fault().Message;
+        }
+        return "read";
+    };
+    const auto args = vt::json::Parse(R"({"code":7,"tags":["a",2],"count":"x","on":1,"when":true})");
+    EXPECT_EQ(refusal([&] { RelayDispatch::Arg<std::string>(args, "code", wire); }),
+              "The argument 'code' could not be read: code must be text.");
+    EXPECT_EQ(refusal([&] { RelayDispatch::Arg<std::vector<std::string>>(args, "tags", wire); }),
+              "The argument 'tags' could not be read: tags[1] must be text.");
+    EXPECT_EQ(refusal([&] { RelayDispatch::Arg<int32_t>(args, "count", wire); }),
+              "The argument 'count' could not be read: count must be a whole number.");
+    EXPECT_EQ(refusal([&] { RelayDispatch::Arg<bool>(args, "on", wire); }),
+              "The argument 'on' could not be read: on must be true or false.");
+    EXPECT_EQ(refusal([&] { RelayDispatch::Arg<std::optional<std::string>>(args, "when", wire); }),
+              "The argument 'when' could not be read: when must be text.");
+    // A member inside a record is named by its place in the argument.
+    EXPECT_EQ(refusal([&] {
+                  RelayDispatch::Arg<std::vector<Vantrel::Application::Relay::RelayFault>>(
+                      vt::json::Parse(R"({"faults":[{"code":"x","message":3}]})"), "faults", RelayEnvelopeJson());
+              }),
+              "The argument 'faults' could not be read: faults[0].message must be text.");
+}
+
 // A refusal that names one of the module's exceptions travels with its full type name, which the
 // port's client maps back to that exception.
 TEST(RelayDispatch, ARefusalNamingAModuleExceptionBecomesThatExceptionAtTheClient) {

@@ -173,9 +173,13 @@ public:
             defined.DefinedEnumsOnly = true;
             return vt::json::Read<T>(*member, defined);
         } catch (const std::exception& error) {
-            throw BadRequest("The argument '" + std::string(name) + "' could not be read: " + error.what());
+            throw BadRequest("The argument '" + std::string(name) + "' could not be read: " + Unreadable(name, error));
         }
     }
+
+    // What is wrong with an argument, in this install's words ("messages[0].role must be text") where the
+    // reader's own sentence names its platform types; any other failure keeps its sentence.
+    static std::string Unreadable(std::string_view name, const std::exception& error);
 
     // The reply envelope of a handler's answer.
     template <class T>
