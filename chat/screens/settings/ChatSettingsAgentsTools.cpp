@@ -181,12 +181,7 @@ void ChatSettingsPage::LayoutAgentsTools(float x, float t, float w) {
     const bool wide = w >= 700;
     const float d = wide ? std::max(0.0f, w - 424) : w;
     Put(*m_modeHeading, Rect::FromXYWH(x, t, d, 16));
-    float cx = x;
-    for (const auto& chip : m_modeChips) {
-        const float width = ButtonWidth(*chip, theme);
-        Put(*chip, Rect::FromXYWH(cx, t + 22, width, 26));
-        cx += width + 6;
-    }
+    PutInRow(m_modeChips, x, t + 22, 26, 6, theme);
     const float g = ArrangeCaption(*m_modeCaption, x, t + 54, d);
     Put(*m_approvalsHeading, Rect::FromXYWH(x, g + 14, d, 16));
     Put(*m_autoApprove, Rect::FromXYWH(x, g + 36, d, 26));

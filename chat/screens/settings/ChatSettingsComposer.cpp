@@ -139,12 +139,7 @@ void ChatSettingsPage::LayoutComposer(float x, float t, float w) {
     const bool wide = w >= 700;
     const float d = wide ? std::max(0.0f, w - 384) : w;
     Put(*m_sendKeyHeading, Rect::FromXYWH(x, t, d, 16));
-    float cx = x;
-    for (const auto& chip : m_sendKeyChips) {
-        const float width = ButtonWidth(*chip, theme);
-        Put(*chip, Rect::FromXYWH(cx, t + 22, width, 30));
-        cx += width + 8;
-    }
+    PutInRow(m_sendKeyChips, x, t + 22, 30, 8, theme);
     const float g = ArrangeCaption(*m_sendKeyCaption, x, t + 58, d);
     Put(*m_entryHeading, Rect::FromXYWH(x, g + 14, d, 16));
     const float column = std::min(220.0f, std::max(0.0f, (d - 10) / 2));
@@ -158,7 +153,7 @@ void ChatSettingsPage::LayoutComposer(float x, float t, float w) {
     const float park = ArrangeCaption(*m_parkCaption, x, boxes + 72 + 32, d);
     Put(*m_ribbonHeading, Rect::FromXYWH(x, park + 14, d, 16));
     float line = park + 14 + 22;
-    cx = x;
+    float cx = x;
     bool first = true;
     for (const auto& check : m_ribbonChecks) {
         const float width = CheckWidth(*check, theme);

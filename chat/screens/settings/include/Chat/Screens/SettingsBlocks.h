@@ -73,4 +73,14 @@ inline float ButtonWidth(const Button& button, const ThemeData& theme) {
     return width;
 }
 
+// Buttons side by side from x on one line at y, each as wide as its text asks, gap apart.
+template <class Buttons>
+inline void PutInRow(const Buttons& buttons, float x, float y, float height, float gap, const ThemeData& theme) {
+    for (const auto& button : buttons) {
+        const float width = ButtonWidth(*button, theme);
+        Put(*button, Gfx::Rect::FromXYWH(x, y, width, height));
+        x += width + gap;
+    }
+}
+
 } // namespace Vantrel::Chat::Presentation::SettingsBlocks
