@@ -230,9 +230,9 @@ void ChatPanel::SyncFolderBadges() {
     if (key == m_folderKey) return;
     m_folderKey = std::move(key);
     m_badges->Children().Clear();
-    for (const auto& [path, write] : folders) {
-        auto badge = std::make_shared<FolderBadge>(path, write);
-        badge->Unlink.Add([this, path] { UnlinkFolderRequested.Raise(path); });
+    for (const auto& folder : folders) {
+        auto badge = std::make_shared<FolderBadge>(folder.first, folder.second);
+        badge->Unlink.Add([this, path = folder.first] { UnlinkFolderRequested.Raise(path); });
         m_badges->Children().Add(badge);
     }
 }
