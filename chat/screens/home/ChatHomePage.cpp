@@ -690,14 +690,19 @@ void ChatHomePage::Layout() {
 
 void ChatHomePage::OnDraw(Gfx::Canvas& canvas) {
     Panel::OnDraw(canvas);
+    // A hidden link may still size itself to its text: only what is shown has a dot.
+    auto shown = [this](const UiElement& element) {
+        return IsOnPage(element) && element.IsVisible() && element.Bounds().Width() > 0;
+    };
+    if (!shown(*m_runnerLabel)) return;
     const auto& colors = Theme().Colors;
     const auto& runner = m_runnerLabel->Bounds();
-    if (runner.Width() <= 0 || !IsOnPage(*m_runnerLabel)) return;
     canvas.DrawCircle(runner.Left - 8, runner.CenterY(), 3,
                       Gfx::Paint(RunnerOnline ? colors.StatusPassText : colors.TextDisabled));
-    const auto& probe = m_probeLink->Bounds();
-    if (probe.Width() > 0 && IsOnPage(*m_probeLink))
+    if (shown(*m_probeLink)) {
+        const auto& probe = m_probeLink->Bounds();
         canvas.DrawCircle(probe.Left - 8, probe.CenterY(), 3, Gfx::Paint(colors.AccentText));
+    }
 }
 
 } // namespace Vantrel::Chat::Presentation

@@ -282,6 +282,40 @@ TEST_F(ChatHomePageTest, ScopesAttachmentsAndTheRunnerLine) {
               scene->Theme().Colors.TextDisabled);
 }
 
+// The runner line sits at the right of the title's line, goes under the title when the two would
+// meet, and there drops the runner's name when even that line is too narrow for both.
+TEST_F(ChatHomePageTest, TheRunnerLineMovesUnderTheTitleAndThenDropsTheName) {
+    const auto font = scene->Theme().Typography.Font(11.5f);
+    const float runW = font.MeasureText("No runner") + 6;
+    const float linkW = font.MeasureText("Set one up") + 8;
+    const float titleEnd = 28 + scene->Theme().Typography.BoldFont(20).MeasureText("Home") + 12;
+    const float under = titleEnd + 8 + runW + linkW + 28 - 1;  // one short of fitting beside the title
+    const float room = 28 + runW + 8 + linkW + 28;               // exactly room under the title
+    const struct {
+        float Width;
+        float Top;
+        float RunnerLeft;  // negative: the name is dropped
+        float LinkLeft;
+    } cases[] = {{1024, 26, 1024 - 28 - linkW - runW, 1024 - 28 - linkW},
+                 {under, 50, 36, 36 + runW},
+                 {room, 50, 36, 36 + runW},
+                 {room - 1, 50, -1, 28}};
+    for (const auto& c : cases) {
+        page->Place(Gfx::Rect::FromXYWH(0, 0, c.Width, 700));
+        page->Layout();
+        const auto label = page->RunnerLabel();
+        if (c.RunnerLeft < 0) {
+            EXPECT_FALSE(Shown(*label)) << c.Width;
+        } else {
+            EXPECT_TRUE(Shown(*label)) << c.Width;
+            EXPECT_NEAR(label->Bounds().Left, c.RunnerLeft, 0.01) << c.Width;
+            EXPECT_FLOAT_EQ(label->Bounds().Top, c.Top) << c.Width;
+        }
+        EXPECT_NEAR(page->SetUpLink()->Bounds().Left, c.LinkLeft, 0.01) << c.Width;
+        EXPECT_FLOAT_EQ(page->SetUpLink()->Bounds().Top, c.Top) << c.Width;
+    }
+}
+
 TEST_F(ChatHomePageTest, RowsLinksAndChipsRaiseTheirEvents) {
     Fill();
     ASSERT_TRUE(page->HasContent());
