@@ -299,6 +299,11 @@ size_t RunList::MadeCount() const {
         std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.element != nullptr; }));
 }
 
+bool RunList::HoldsFocus(const UiElement& element) const {
+    const auto scene = Scene();
+    return scene && scene->Focused() && UiScene::IsInSubtree(&element, scene->Focused().get());
+}
+
 void RunList::Layout() {
     const auto b = Bounds();
     float viewTop = b.Top;
@@ -321,6 +326,10 @@ void RunList::Layout() {
             entry.element->Layout();
             const float height = entry.element->Bounds().Height();
             if (height > 1) entry.height = height;
+        } else if (entry.element && entry.run && !HoldsFocus(*entry.element)) {
+            // A row far from the view is let go; it is made again, from its run, when it comes back.
+            Children().Remove(entry.element);
+            entry.element.reset();
         } else if (entry.element && entry.element->IsVisible()) {
             Placement::Hide(*entry.element);
         }

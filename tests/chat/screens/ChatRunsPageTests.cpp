@@ -344,6 +344,30 @@ TEST_F(ChatRunsPageTest, ANarrowPageHidesTheLaterFilterButtonsAndACrowdedHeaderT
     EXPECT_EQ(strip.Height(), 18);
 }
 
+TEST_F(ChatRunsPageTest, TabReachesTheFiltersAndEveryRowButtonAndEnterPressesThem) {
+    auto retry = RunOf("f1", "A", ChatRunOutcome::Failed);
+    retry.Retryable = true;
+    page->SetRuns(Runs({RunOf("r1", "A", ChatRunOutcome::Running), retry}), "2 runs");
+    Settle();
+    scene->SetFocus(page->FilterButton("Agent"));
+    std::vector<UiElement*> visited;
+    for (int i = 0; i < 12 && visited.size() < 5; ++i) {
+        auto* focused = scene->Focused().get();
+        if (visited.empty() || visited.back() != focused) visited.push_back(focused);
+        scene->KeyDown({Key::Tab});
+    }
+    EXPECT_EQ(visited, (std::vector<UiElement*>{page->FilterButton("Agent").get(), page->FilterButton("Project").get(),
+                                                page->FilterButton("Runner").get(), RowOf("r1").StopButton().get(),
+                                                RowOf("f1").RetryButton().get()}));
+    scene->SetFocus(RowOf("r1").StopButton());
+    scene->KeyDown({Key::Enter});
+    scene->SetFocus(RowOf("f1").RetryButton());
+    scene->KeyDown({Key::Enter});
+    scene->SetFocus(page->Frame()->PrimaryButton());
+    scene->KeyDown({Key::Enter});
+    EXPECT_EQ(events, (std::vector<std::string>{"stop r1", "retry f1", "schedule"}));
+}
+
 TEST_F(ChatRunsPageTest, TenThousandRunsMakeOnlyTheRowsInViewAndScrollToTheLast) {
     std::vector<ChatRunRow> rows;
     for (int i = 0; i < 10000; ++i)

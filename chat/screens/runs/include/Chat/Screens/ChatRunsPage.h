@@ -166,9 +166,10 @@ private:
 };
 
 // The list of the runs page: section labels, the empty card and one row per run, in a vertical list
-// inside a scroll view. Only the rows in or near the view are made and laid out; a row keeps the height
-// it was measured at, and rows not made yet count as a collapsed block. A frame therefore costs the
-// same with ten thousand runs as with ten.
+// inside a scroll view. Only the rows in or near the view are made and laid out, and a row that leaves
+// it is let go (unless it holds the focus); every place keeps the height its row was measured at, and
+// places never shown count as a collapsed block. A frame therefore costs the same with ten thousand runs
+// as with ten.
 class RunList : public Panel {
 public:
     static constexpr float Spacing = 10;
@@ -203,6 +204,7 @@ private:
         float height = 0;
     };
     void Make(Entry& entry);
+    bool HoldsFocus(const UiElement& element) const;
 
     RowFactory m_factory;
     std::weak_ptr<ScrollView> m_view;
