@@ -1,6 +1,6 @@
 #include "../../gfx/GoldenImage.h"
 #include "../../toolkit/controls/RootPanelScene.h"
-#include "../services/ServiceFixture.h"
+#include "AgentServiceScene.h"
 
 #include "Chat/Application/AgentService.h"
 #include "Chat/Screens/ChatAgentsPage.h"
@@ -346,20 +346,14 @@ TEST_F(ChatAgentsPageTest, ThePageInBothThemes) {
 
 // --- the page over the chat services -----------------------------------------------------------------
 
-class ChatAgentsPageServicesTest : public chat_tests::ServiceTest {
+class ChatAgentsPageServicesTest : public chat_tests::AgentServiceScene {
 protected:
     void SetUp() override {
-        scene = std::make_shared<UiScene>();
-        root = std::make_shared<Panel>();
-        root->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1024, 700));
-        scene->SetRoot(root);
-        surface = Gfx::Surface::MakeRaster(1024, 700);
+        AgentServiceScene::SetUp();
         page = std::make_shared<ChatAgentsPage>();
         page->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1024, 700));
         root->Children().Add(page);
     }
-
-    void Frame() { scene->Render(surface->GetCanvas(), 0.016f); }
 
     // What the host does: rows from the store, the selected agent's ticks from its projects.
     void Refresh() {
@@ -393,10 +387,6 @@ protected:
         cache->SaveAgentAsync(agent).GetResult();
     }
 
-    Application::AgentService agents{store, mirror, clock};
-    std::shared_ptr<UiScene> scene;
-    std::shared_ptr<Panel> root;
-    std::unique_ptr<Gfx::Surface> surface;
     std::shared_ptr<ChatAgentsPage> page;
 };
 
@@ -417,8 +407,7 @@ TEST_F(ChatAgentsPageServicesTest, TurningAnAgentOffThroughItsMenuShowsItsOffChi
     EXPECT_FALSE(Agent("a1")->Enabled);
     // The off chip turns it on again.
     const auto off = page->Cards()[0]->OffChip()->Bounds();
-    scene->PointerDown({off.CenterX(), off.CenterY(), 0});
-    scene->PointerUp({off.CenterX(), off.CenterY(), 0});
+    Click(off.CenterX(), off.CenterY());
     EXPECT_TRUE(Agent("a1")->Enabled);
     EXPECT_FALSE(page->Cards()[0]->OffChip());
 }
@@ -446,8 +435,7 @@ TEST_F(ChatAgentsPageServicesTest, UntickingTheLastProjectNamesTheRevokedGrantsB
     // Ticking a second project asks nothing; unticking one of two loses nothing.
     auto press = [&](size_t row) {
         const auto box = page->TickRows()[row]->Box()->Bounds();
-        scene->PointerDown({box.Left + 5, box.CenterY(), 0});
-        scene->PointerUp({box.Left + 5, box.CenterY(), 0});
+        Click(box.Left + 5, box.CenterY());
     };
     press(1);
     EXPECT_EQ(Agent("a1")->ProjectIds.Vector(), (std::vector<std::string>{"p1", "p2"}));
