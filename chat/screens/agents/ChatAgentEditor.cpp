@@ -3,7 +3,9 @@
 #include "Chat/Screens/ElementPlacement.h"
 
 #include "Gfx/Canvas.h"
+#include "Toolkit/Controls/FocusRing.h"
 #include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "vt/text.h"
 
@@ -38,8 +40,28 @@ std::shared_ptr<TextBlock> Caption(std::string text) {
     return block;
 }
 
+// A toggle or a link that Tab reaches and a key presses as a click does (the toolkit's own take no keys).
+template <class Control> class Keyed final : public Control {
+public:
+    explicit Keyed(std::initializer_list<Key> keys) : m_keys(keys) { this->SetIsFocusable(true); }
+    bool OnKeyDown(const KeyEvent& e) override {
+        if (!e.IsShortcut() && std::find(m_keys.begin(), m_keys.end(), e.Key) != m_keys.end()) {
+            this->OnClick();
+            return true;
+        }
+        return Control::OnKeyDown(e);
+    }
+    void OnDraw(Gfx::Canvas& canvas) override {
+        Control::OnDraw(canvas);
+        FocusRing::Draw(canvas, *this, this->Bounds(), 4);
+    }
+
+private:
+    std::vector<Key> m_keys;
+};
+
 std::shared_ptr<ToggleSwitch> Toggle(std::string text) {
-    auto toggle = std::make_shared<ToggleSwitch>();
+    auto toggle = std::make_shared<Keyed<ToggleSwitch>>(std::initializer_list<Key>{Key::Space});
     toggle->SetText(std::move(text));
     toggle->SetFontSize(11.5f);
     return toggle;
@@ -118,7 +140,7 @@ AgentGrantRow::AgentGrantRow(ChatToolGrant grant) : m_grant(std::move(grant)) {
     m_box->CheckedChanged.Add([this](bool) { CheckedChanged.Raise(); });
     m_detail = std::make_shared<Label>(m_grant.Risk);
     m_detail->SetFontSize(10.5f);
-    m_link = std::make_shared<HyperlinkButton>();
+    m_link = std::make_shared<Keyed<HyperlinkButton>>(std::initializer_list<Key>{Key::Enter, Key::Space});
     m_link->SetText("Enable app-wide");
     m_link->SetFontSize(10.5f);
     m_link->Clicked.Add([this] { EnableAppWideRequested.Raise(); });
@@ -401,6 +423,8 @@ void ChatAgentEditor::ShowNameError(const std::string& message) {
         ApplyTabColors();
     }
     Layout();
+    // The keyboard goes to the box the refusal is about, so that the name typed there saves with Enter.
+    if (const auto scene = Scene()) scene->SetFocus(m_nameBox);
 }
 
 void ChatAgentEditor::SetSelectedTab(int32_t tab) {

@@ -234,6 +234,46 @@ TEST_F(ChatAgentEditorTest, TheTwoTabsLayOutByTheirOffsets) {
     EXPECT_EQ(editor->GrantsCard()->Bounds().Height(), 8 * 25 + 16);
 }
 
+TEST_F(ChatAgentEditorTest, TabReachesEveryControlOfTheAccessTabThatCanBeUsed) {
+    editor->SetProjects({{"p1", "Harbour", 0, true}});
+    editor->SetSkills({{"vantrel-controls", "Knows the controls.", true, false}, {"rates", "Prices lanes.", false, true}});
+    editor->SetRunners({{"local", "This machine", std::nullopt, std::nullopt}}, std::nullopt);
+    editor->SetSelectedTab(1);
+    Frame();
+    scene->SetFocus(editor->AccessTab());
+    std::vector<const UiElement*> reached;
+    for (int i = 0; i < 20 && (reached.empty() || reached.back() != editor->IdentityTab().get()); ++i) {
+        scene->KeyDown({Key::Tab});
+        Frame();
+        reached.push_back(scene->Focused().get());
+    }
+    auto reaches = [&](const UiElement* element) {
+        return std::find(reached.begin(), reached.end(), element) != reached.end();
+    };
+    const std::vector<std::pair<std::string, const UiElement*>> expected{
+        {"runner", editor->RunnerBox().get()},
+        {"project", editor->ProjectBoxes()[0].get()},
+        {"default agent", editor->DefaultAgentToggle().get()},
+        {"solution", editor->SolutionToolsToggle().get()},
+        {"folders", editor->FolderToolsToggle().get()},
+        {"write_file", RowOf("write_file").Box().get()},
+        {"app-wide", RowOf("run_shell").AppWideLink().get()},
+        {"skill", editor->SkillEntries()[1].get()},
+        {"identity", editor->IdentityTab().get()}};
+    for (const auto& [name, element] : expected)
+        EXPECT_TRUE(reaches(element)) << name << " among " << reached.size();
+    // Space turns a toggle, Enter follows the link.
+    scene->SetFocus(editor->SolutionToolsToggle());
+    scene->KeyDown({Key::Space});
+    EXPECT_TRUE(editor->SolutionToolsToggle()->IsOn());
+    scene->SetFocus(RowOf("run_shell").AppWideLink());
+    scene->KeyDown({Key::Enter});
+    EXPECT_EQ(events, (std::vector<std::string>{"app-wide run_shell"}));
+    // Gated rows and hidden Identity fields are passed over.
+    EXPECT_FALSE(reaches(RowOf("run_shell").Box().get()));
+    EXPECT_FALSE(reaches(editor->NameBox().get()));
+}
+
 TEST_F(ChatAgentEditorTest, ANameErrorBringsTheIdentityTabBackInTheErrorStyle) {
     editor->SetSelectedTab(1);
     Frame();
@@ -344,8 +384,8 @@ TEST_F(ChatAgentEditorDialogTest, EnterInTheNameSavesARefusalStaysUnderTheNameAn
     EXPECT_EQ(editor->NameError()->Text(), "Give the agent a name before saving.");
     EXPECT_TRUE(cache->ListAgentsAsync().GetResult().empty());
 
-    // Tab goes from the name to the model to the instructions.
-    scene->SetFocus(editor->NameBox());
+    // The refusal hands the keyboard to the name box; Tab goes on to the model and the instructions.
+    EXPECT_EQ(scene->Focused(), editor->NameBox());
     Type("Scout");
     scene->KeyDown({Key::Tab});
     EXPECT_EQ(scene->Focused(), editor->ModelBox());
