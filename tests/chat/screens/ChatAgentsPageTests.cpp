@@ -162,8 +162,8 @@ TEST_F(ChatAgentsPageTest, TheSelectionFollowsTheRowsAndTheScopePanelFollowsTheS
 
 TEST_F(ChatAgentsPageTest, TheScopePanelStandsRightFromNineHundredPixelsAndFoldsUnderTheCardsBelow) {
     page->SetRows({Row("a1", "Scout"), Row("a2", "Yard planner", false, "")});
-    for (const float width : {899.0f, 900.0f, 1920.0f}) {
-        Resize(width, 700);
+    for (const auto& [width, height] : std::vector<std::pair<float, float>>{{899, 700}, {900, 700}, {1024, 700}, {1920, 1080}}) {
+        Resize(width, height);
         const float x0 = 28, x1 = width - 28, W = x1 - x0;
         const bool folded = width < 900;
         EXPECT_EQ(page->ScopeFolded(), folded) << width;
@@ -179,7 +179,7 @@ TEST_F(ChatAgentsPageTest, TheScopePanelStandsRightFromNineHundredPixelsAndFolds
             EXPECT_EQ(header.Width(), 340);
         } else {
             EXPECT_EQ(scroll.Width(), W - 360) << width;
-            EXPECT_EQ(scroll.Bottom, 680);
+            EXPECT_EQ(scroll.Bottom, height - 20);
             EXPECT_EQ(header.Left, x1 - 340) << width;
             EXPECT_EQ(header.Top, 60);
             EXPECT_EQ(header.Width(), 340);
