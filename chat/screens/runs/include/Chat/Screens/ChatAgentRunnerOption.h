@@ -13,7 +13,8 @@ namespace Vantrel::Chat::Presentation {
 struct ChatAgentRunnerOption {
     std::string Id;
     std::string Name;
-    std::string ReachNote;
+    std::optional<std::string> ReachNote;
+    // A non-empty refusal shows a warning bar.
     std::optional<std::string> Refusal;
 };
 VT_RECORD(ChatAgentRunnerOption, "Vantrel.Chat.Presentation.ChatAgentRunnerOption", (Id, Name, ReachNote, Refusal),
