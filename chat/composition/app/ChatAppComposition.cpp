@@ -1,4 +1,5 @@
 #include "Chat/Composition/ChatAppComposition.h"
+#include "Chat/Composition/ConversationPaneChain.h"
 
 #include "Chat/Agent/AgentToolAssembly.h"
 #include "Chat/Agent/SkillService.h"
@@ -68,6 +69,55 @@ template <class T> std::shared_ptr<T> Required(vt::IServiceProvider& services) {
 std::shared_ptr<UiElement> NewHomePage() { return nullptr; }
 std::shared_ptr<UiElement> NewAgentsPage() { return nullptr; }
 std::shared_ptr<UiElement> NewRunsPage() { return nullptr; }
+
+// The chat remote's retrieval as documentation hits.
+vt::Task<std::vector<RagHit>> RetrieveAsync(std::shared_ptr<Application::IChatRemote> remote, std::string question,
+                                            vt::CancellationToken cancellation) {
+    auto passages = co_await remote->RetrieveAsync(std::move(question), cancellation);
+    std::vector<RagHit> hits;
+    for (const auto& passage : passages)
+        hits.push_back(RagHit{"", "", passage});
+    co_return hits;
+}
+
+std::shared_ptr<ConversationPaneChain> ChainFor(const std::shared_ptr<ChatAppState>& state,
+                                                vt::IServiceProvider& services) {
+    std::weak_ptr<ChatAppState> weak = state;
+    PaneChainInputs in;
+    in.Settings = [weak] {
+        auto current = weak.lock();
+        return current ? current->Settings : ChatSettingsData::Create("", "");
+    };
+    in.Store = state->Store;
+    in.ModelProbe = state->Probe;
+    in.ToolAssembly = state->Tools;
+    in.Workbench = state->Workbench;
+    in.Work = state->Work;
+    in.Dispatcher = state->Dispatcher;
+    in.Sessions = state->Sessions;
+    in.Workflows = state->Workflows;
+    in.ModelClients = state->ModelFactory;
+    in.ApiKeys = state->ApiKeys;
+    if (auto remote = state->Remote)
+        in.Retrieval = [remote](std::string question, vt::CancellationToken cancellation) {
+            return RetrieveAsync(remote, std::move(question), std::move(cancellation));
+        };
+    in.ChatFolder = state->ChatDir;
+    in.SkillsFolder = state->SkillsDir;
+    in.ZozirBaseUrl = state->ZozirBaseUrl;
+    in.AgentEndpoint = state->Options.AgentEndpoint;
+    in.AgentChatClients = services.GetService<IAgentChatClientFactory>();
+    in.WorkflowAgents = services.GetService<Agents::IWorkflowAgentFactory>();
+    in.SelectedAgent = [weak]() -> std::optional<Storage::ChatAgentData> {
+        auto current = weak.lock();
+        return current ? current->SelectedAgent : std::nullopt;
+    };
+    in.ApplyPaneMotion = [weak](ChatPanel& pane) {
+        if (auto current = weak.lock()) current->ApplyPaneMotion(pane);
+    };
+    in.ParseMode = [](const std::string& text) { return ChatAppComposition::ParseMode(text); };
+    return ConversationPaneChain::Create(std::move(in));
+}
 
 vt::Task<> Discard(vt::Task<int32_t> task) { (void)co_await task; }
 
@@ -176,7 +226,6 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
 
     // 12-14: the shell and its pages.
     state->SelectedAgent.reset();
-    state->AgentMode = false;
     auto description = Presentation::ChatShellDocument::TryDescribe(Presentation::ChatShellDocument::DefaultPath(),
                                                                     &WriteLine);
     auto workbench = std::make_shared<ChatWorkbench>();
@@ -229,13 +278,19 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
         current->SettingsPage->Skills()->MountView();
     });
 
-    // 20: every pane the workbench opens is saved like the main one.
+    // 20-21: every pane is dressed and saved like the main one; the active account drives the main pane.
+    state->Chain = ChainFor(state, services);
+    (void)state->Chain->DressPane(state->MainPane);
     workbench->PaneFactory = [weak]() -> std::shared_ptr<ChatPanel> {
         auto pane = std::make_shared<ChatPanel>();
-        if (auto current = weak.lock()) current->WirePersistence(pane);
+        if (auto current = weak.lock()) {
+            (void)current->Chain->DressPane(pane);
+            current->WirePersistence(pane);
+        }
         pane->RefreshModels();
         return pane;
     };
+    state->Chain->ApplyActiveAccount();
 
     // 23-24: persistence of the main pane and the workbench's store callbacks.
     state->WirePersistence(state->MainPane);
@@ -334,6 +389,11 @@ void ChatAppState::ReplaceSettings(ChatSettingsData edited) {
 }
 
 bool ChatAppState::ReduceMotion() const { return Settings.ReduceMotion.value_or(false); }
+
+void ChatAppState::ApplyPaneMotion(ChatPanel& pane) const {
+    pane.SetExpandActivityWhileRunning(Settings.ExpandActivityWhileRunning);
+    pane.SetReduceMotion(ReduceMotion());
+}
 
 void ChatAppState::ApplyTheme() {
     auto theme = ChatAppComposition::ResolveTheme(Settings.Theme, Appearance);

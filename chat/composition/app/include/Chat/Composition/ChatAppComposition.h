@@ -69,6 +69,8 @@ class ChatWorkflowsPage;
 
 namespace Vantrel::Chat::Composition {
 
+class ConversationPaneChain;
+
 // The build's state for the app's whole life; every wiring function reads and replaces its members on
 // the frame thread.
 class ChatAppState : public std::enable_shared_from_this<ChatAppState> {
@@ -116,9 +118,9 @@ public:
     std::shared_ptr<Presentation::ChatSettingsPage> SettingsPage;
     std::shared_ptr<Workflows::Ui::ChatWorkflowsPage> WorkflowsPage;
     std::shared_ptr<SkillService> Skills;
-    std::shared_ptr<IModelClient> MainClient;
+    // Dresses every pane and builds its model chain; keeps the main model client.
+    std::shared_ptr<ConversationPaneChain> Chain;
     std::optional<Storage::ChatAgentData> SelectedAgent;
-    bool AgentMode = false;
     std::map<const Presentation::ChatPanel*, std::shared_ptr<Storage::ChatSessionRecorder>> Recorders;
     std::shared_ptr<UiScene> Scene;
     std::vector<vt::Subscription> Wiring;
@@ -140,6 +142,8 @@ public:
     // Starts a conversation on the Chats page with the question as its first message.
     void Ask(const std::string& question);
     bool ReduceMotion() const;
+    // The motion settings on one pane.
+    void ApplyPaneMotion(Presentation::ChatPanel& pane) const;
 };
 
 class ChatAppComposition final {
