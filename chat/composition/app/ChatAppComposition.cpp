@@ -124,12 +124,16 @@ vt::Task<> Discard(vt::Task<int32_t> task) { (void)co_await task; }
 vt::Task<> SyncOnceAsync(std::shared_ptr<Application::ChatRemoteSync> sync) { (void)co_await sync->SyncAsync(); }
 
 // The save after a completed reply, on the pool, over the copy taken on the frame thread.
-vt::Task<> SaveReplyAsync(std::shared_ptr<ChatSessionRecorder> recorder, std::optional<std::string> agentId,
+vt::Task<> SaveReplyAsync(std::shared_ptr<ChatSessionRecorder> recorder, std::shared_ptr<Storage::IChatStore> store,
+                          std::optional<std::string> agentId,
                           std::string model, vt::ReadOnlyList<ChatMessage> transcript,
                           std::weak_ptr<ChatWorkbench> workbench, std::shared_ptr<FrameDispatcher> dispatcher,
                           std::shared_ptr<Application::ChatRemoteSync> sync) {
     recorder->AgentId = std::move(agentId);
     co_await recorder->RecordAsync(std::move(model), std::move(transcript));
+    // The store's list of chats takes the saved one in here, so the workbench's reload on the frame
+    // thread finds its header read already instead of reading the whole conversation again.
+    (void)co_await store->ListSessionsAsync();
     // The workbench reloads its chat list on its next frame.
     dispatcher->Post([workbench] {
         if (auto shown = workbench.lock()) shown->RequestRefresh();
@@ -164,6 +168,10 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
     state->SkillsDir = vt::Path::Combine(state->ChatDir, "skills");
     if (options.Args.IsNull()) throw vt::ArgumentNullException("Args");
     state->Args = options.Args;
+
+    // The last conversation is read on the pool while the app is built; step 25 takes it.
+    auto storeForLatest = state->Store;
+    auto latestRead = vt::Run([storeForLatest] { return ChatSessionRecorder::LoadLatestAsync(*storeForLatest); });
 
     // 3: the settings, or fresh ones.
     auto loaded = co_await state->Store->LoadSettingsAsync();
@@ -297,7 +305,7 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
     state->InstallWorkbenchSources();
 
     // 25: the last conversation comes back.
-    if (auto latest = co_await ChatSessionRecorder::LoadLatestAsync(*state->Store)) {
+    if (auto latest = co_await latestRead) {
         auto transcript = latest->ToTranscript();
         state->Recorders[state->MainPane.get()]->Current = *latest;
         state->MainPane->LoadTranscript(std::vector<ChatMessage>(transcript.begin(), transcript.end()));
@@ -418,8 +426,9 @@ void ChatAppState::WirePersistence(const std::shared_ptr<ChatPanel>& pane) {
         std::weak_ptr<ChatWorkbench> workbench = current->Workbench;
         auto dispatcher = current->Dispatcher;
         auto sync = current->Sync;
-        (void)current->Work->Track(vt::Run([recorder, agentId, model, transcript, workbench, dispatcher, sync] {
-            return SaveReplyAsync(recorder, agentId, model, transcript, workbench, dispatcher, sync);
+        auto store = current->Store;
+        (void)current->Work->Track(vt::Run([recorder, store, agentId, model, transcript, workbench, dispatcher, sync] {
+            return SaveReplyAsync(recorder, store, agentId, model, transcript, workbench, dispatcher, sync);
         }));
     });
 }
