@@ -1,7 +1,7 @@
 #pragma once
 
 // The chat workspace's composition root: loads the chat settings, creates the chat services and the
-// shell with its pages, wires the build's own steps, restores the last conversation, starts the
+// shell with its pages, wires what the build itself decides, restores the last conversation, starts the
 // background start-up work and returns the chat app. It runs once, on the frame thread, inside the
 // single-threaded pump; everything it wires afterwards runs on the frame thread too.
 
