@@ -49,12 +49,7 @@ using Storage::ChatSettingsData;
 
 namespace {
 
-void WriteLine(const std::string& line) {
-    std::string single = line;
-    std::replace(single.begin(), single.end(), '\n', ' ');
-    std::replace(single.begin(), single.end(), '\r', ' ');
-    std::cout << single << std::endl;
-}
+void WriteLine(const std::string& line) { ChatAppComposition::WriteDiagnostic(line); }
 
 std::string FaultText(const std::exception_ptr& fault) {
     return vt::TypeFullNameOf(fault) + ": " + vt::MessageOf(fault);
@@ -625,6 +620,25 @@ std::shared_ptr<Button> ChatAppComposition::Dismiss(const std::shared_ptr<Dialog
     });
     return button;
 }
+
+std::string ChatAppComposition::DiagnosticLine(std::string_view text) {
+    std::string line;
+    line.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i++];
+        line += (c == '\n' || c == '\r') ? ' ' : c;
+        if (c != '/' || line.size() < 3 || line.compare(line.size() - 3, 3, "://") != 0) continue;
+        // "scheme://user:secret@host": what stands before the "@" of the authority is left out.
+        size_t end = i;
+        while (end < text.size() && text[end] != '/' && text[end] != '@' && text[end] != ' ' && text[end] != ')' &&
+               text[end] != '\n' && text[end] != '\r')
+            ++end;
+        if (end < text.size() && text[end] == '@') i = end + 1;
+    }
+    return line;
+}
+
+void ChatAppComposition::WriteDiagnostic(std::string_view text) { std::cout << DiagnosticLine(text) << std::endl; }
 
 int32_t ChatAppComposition::RailIndex(const NavigationView& rail, std::string_view label) {
     const auto& items = rail.Items();

@@ -177,6 +177,11 @@ public:
     // A one-button "OK" notice, not yet shown.
     static std::shared_ptr<Dialog> Notice(const std::string& title, const std::string& text);
     static std::shared_ptr<Button> Dismiss(const std::shared_ptr<Dialog>& dialog, std::shared_ptr<Button> button);
+    // A diagnostic as the chat module writes it: one line (breaks become spaces), with the user info of
+    // any address left out.
+    static std::string DiagnosticLine(std::string_view text);
+    // Writes the diagnostic line to the standard output.
+    static void WriteDiagnostic(std::string_view text);
     // The first rail entry whose label is exactly the text; -1 when none is.
     static int32_t RailIndex(const NavigationView& rail, std::string_view label);
 };
