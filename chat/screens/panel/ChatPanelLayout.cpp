@@ -40,11 +40,13 @@ void ChatPanel::LayoutStrip(const Gfx::Rect& b, float& logHeight) {
     } else {
         Hide(*m_logText);
     }
-    if (w >= 98)
+    // A pane with no model server to start offers no Start button that would do nothing.
+    const bool startShown = w >= 98 && m_serverAction;
+    if (startShown)
         Show(*m_startButton, Gfx::Rect::FromLTRB(b.Right - 88, b.Top + 7, b.Right - 10, b.Top + 33));
     else
         Hide(*m_startButton);
-    const float rightLimit = w < 98 ? b.Right - 10 : b.Right - 88 - 8;
+    const float rightLimit = startShown ? b.Right - 88 - 8 : b.Right - 10;
     // With nothing to list models from, the strip says so instead of offering an empty picker.
     if (!m_modelSource && m_picker->Items().empty()) {
         Hide(*m_picker);

@@ -63,6 +63,10 @@ TEST_F(ChatPanelStripTest, WithoutAModelSourceTheStripSaysSoInsteadOfShowingAnEm
     Frame();
     EXPECT_EQ(pane->StatusLink()->Text(), "probe");
     EXPECT_EQ(pane->CurrentServerState(), ServerState::Unknown);
+    // Nor is there a Start button when no model server can be started.
+    EXPECT_FALSE(pane->StartButton()->IsVisible());
+    Serve([](std::function<void(std::string)>) { return vt::Task<int32_t>::FromResult(0); });
+    Frame();
     EXPECT_TRUE(pane->StartButton()->IsVisible());
 }
 
@@ -185,6 +189,7 @@ TEST_F(ChatPanelStripTest, WhileStreamingTheStatusIsStreamingWithAnAccentDotAndA
 
 TEST_F(ChatPanelStripTest, ANarrowPaneHidesTheStartButtonAndAPickerBelow64) {
     ListModels({"a:1b"});
+    Serve([](std::function<void(std::string)>) { return vt::Task<int32_t>::FromResult(0); });
     Frame();
     EXPECT_EQ(pane->StartButton()->Bounds(), Gfx::Rect::FromLTRB(480 - 88, 7, 480 - 10, 33));
     EXPECT_EQ(pane->ModelPicker()->Bounds(), Gfx::Rect::FromLTRB(10, 7, 10 + 0.4f * 480, 33));
