@@ -120,17 +120,6 @@ std::string Joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-CompletionMessage ToCompletionMessage(const ChatMessage& message) {
-    CompletionMessage converted;
-    converted.Role = message.Role == ChatRole::System      ? "system"
-                     : message.Role == ChatRole::Assistant ? "assistant"
-                                                           : "user";
-    converted.Text = message.Text;
-    for (const auto& image : message.Images)
-        converted.Images.push_back(image);
-    return converted;
-}
-
 } // namespace
 
 AgentChat::AgentChat(std::string model, std::vector<AgentTool> tools, std::string instructions,

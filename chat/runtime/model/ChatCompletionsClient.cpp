@@ -572,4 +572,15 @@ ChatCompletionsClient::ListModelsAsync(vt::CancellationToken cancellation) {
     co_return ids;
 }
 
+CompletionMessage ToCompletionMessage(const ChatMessage& message) {
+    CompletionMessage converted;
+    converted.Role = message.Role == ChatRole::System      ? "system"
+                     : message.Role == ChatRole::Assistant ? "assistant"
+                                                           : "user";
+    converted.Text = message.Text;
+    for (const auto& image : message.Images)
+        converted.Images.push_back(image);
+    return converted;
+}
+
 } // namespace Vantrel::Chat

@@ -70,11 +70,10 @@ vt::AsyncGenerator<ChatDelta> WorkflowRouting::Route(std::string rest, Lister li
             (!picked || choice.Name.size() > picked->Name.size()))
             picked = &choice;
     if (!picked) {
+        // Every choice, a nameless one too (as an empty entry between its separators).
         std::string names;
-        for (const auto& choice : choices) {
-            if (!names.empty()) names += ", ";
-            names += choice.Name;
-        }
+        for (size_t i = 0; i < choices.size(); ++i)
+            names += (i > 0 ? ", " : "") + choices[i].Name;
         ChatDelta only =
             Answer("No workflow matches that. Try one of: " + names + ". Usage: `/workflow <name> <input>`.");
         co_yield std::move(only);

@@ -25,6 +25,7 @@ vt::Task<> WorkflowRunRecorder::StartAsync(std::string sessionId, std::string wo
                             Vantrel::Chat::Storage::AgentRunTrigger::Manual);
     run.WorkflowId = m_workflowId;
     if (!sessionId.empty()) run.SessionId = sessionId;
+    run.ProjectId = ProjectId;
     m_run = run;
     co_await m_store->SaveRunAsync(std::move(run), cancellation);
 }

@@ -71,9 +71,9 @@ TEST(WorkflowEndToEndTest, SlashWorkflowRunsASavedWorkflowAgainstTheModelAndReco
     });
     AgentTool lookup = AgentTool::FromFunction(Function("lookup", "input", "facts about "));
     auto runs = std::make_shared<WorkflowChatRuns>(store, service, [&] {
-        return WorkflowBuildContext{agents, {lookup}, "qwen3:8b", {}};
+        return vt::Task<WorkflowRunMoment>::FromResult(WorkflowRunMoment{
+            WorkflowBuildContext{agents, {lookup}, "qwen3:8b", {}}, "session1", std::string("p1"), {}});
     });
-    runs->SessionId = "session1";
     auto inner = [](ChatRequest, vt::CancellationToken) -> vt::AsyncGenerator<ChatDelta> {
         ChatDelta answer;
         answer.TextDelta = "from the agent";
@@ -131,6 +131,7 @@ TEST(WorkflowEndToEndTest, SlashWorkflowRunsASavedWorkflowAgainstTheModelAndReco
     EXPECT_EQ(recorded[0].Verb, "Ran · Publish");
     EXPECT_EQ(recorded[0].WorkflowId, std::optional<std::string>(saved.Saved->Id));
     EXPECT_EQ(recorded[0].SessionId, std::optional<std::string>("session1"));
+    EXPECT_EQ(recorded[0].ProjectId, std::optional<std::string>("p1"));
     std::vector<std::string> tasks;
     for (const auto& task : recorded[0].Tasks) {
         tasks.push_back(task.Name);

@@ -35,6 +35,7 @@
 #include "Chat/Screens/ChatPanel.h"
 #include "Chat/Screens/ChatWorkbench.h"
 #include "Chat/Storage/ChatAgentData.h"
+#include "Chat/Storage/ChatProjectData.h"
 #include "Chat/Storage/ChatSettingsData.h"
 #include "Chat/Storage/IChatStore.h"
 #include "Chat/Storage/ProviderAccount.h"
@@ -132,9 +133,9 @@ public:
     static constexpr std::string_view DefaultAgentInstructions =
         "You are working on a Vantrel solution through tools. Use them. Be brief.";
     static constexpr std::string_view AttachRefusalSuffix = " does not accept image attachments";
-    static constexpr std::string_view WorkflowNotOpened =
-        "That workflow could not be opened \u2014 its document is missing or unreadable.";
     static constexpr std::string_view DocumentationToolName = "search_toolkit_docs";
+    static constexpr std::string_view DocumentationToolDescription =
+        "Searches the Vantrel toolkit documentation (controls, properties, examples, conventions). Read-only.";
     static constexpr int32_t IterateRounds = 3;
     static constexpr size_t CheckerNoteLimit = 300;
 
@@ -194,7 +195,24 @@ public:
     struct PaneState;
 
 private:
+    // The main model client and the main pane's model, read on the frame thread.
+    struct MainTurn {
+        std::shared_ptr<Vantrel::Chat::IModelClient> Client;
+        std::string Model;
+    };
+
     explicit ConversationPaneChain(PaneChainInputs inputs);
+
+    std::shared_ptr<Vantrel::Chat::Agents::IWorkflowAgentFactory> ChooseWorkflowAgents();
+    std::shared_ptr<PaneState> StateOf(const std::shared_ptr<ChatPanel>& pane);
+    static vt::Task<> UnlinkAsync(std::weak_ptr<ConversationPaneChain> weak, std::weak_ptr<ChatPanel> pane,
+                                  std::string session, std::string path);
+    std::optional<Vantrel::Chat::Storage::ChatProjectData> ProjectById(const std::optional<std::string>& id);
+    static Vantrel::Chat::AgentTool DocumentationTool(Vantrel::Chat::RetrievalSearch retrieval);
+    void BuildAgent(const std::shared_ptr<ChatPanel>& pane, const Vantrel::Chat::Storage::ChatSettingsData& settings,
+                    const std::optional<Vantrel::Chat::Storage::ChatAgentData>& selected,
+                    const std::shared_ptr<Vantrel::Chat::SolutionToolset>& solution);
+    vt::Task<MainTurn> MainTurnAsync();
 
     PaneChainInputs m_in;
     std::map<const ChatPanel*, PaneFolders> m_paneFolders;

@@ -50,6 +50,9 @@ struct CompletionUpdate {
     std::optional<std::string> FinishReason;
 };
 
+// A message of a chat turn in that form: its role by name, its text and its images.
+CompletionMessage ToCompletionMessage(const ChatMessage& message);
+
 class IChatClient {
 public:
     virtual ~IChatClient() = default;

@@ -5,7 +5,8 @@
 // is saved after every change, so the history shows a running workflow as it goes.
 //
 // The run is filed under the workflow it runs (given here) and the chat session it belongs to (given
-// when it starts), each kept in its own member of the run record.
+// when it starts), each kept in its own member of the run record, and under the project given in
+// ProjectId (none: the run belongs to no project).
 
 #include "Chat/Storage/AgentRunData.h"
 #include "Chat/Storage/IChatStore.h"
@@ -26,6 +27,8 @@ public:
     WorkflowRunRecorder(std::shared_ptr<Vantrel::Chat::Storage::IChatStore> store,
                         std::optional<std::string> workflowId,
                         const vt::TimeProvider& clock = vt::TimeProvider::System());
+
+    std::optional<std::string> ProjectId;
 
     vt::Task<> StartAsync(std::string sessionId, std::string workflowName,
                           vt::CancellationToken cancellation) override;
