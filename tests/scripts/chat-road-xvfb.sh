@@ -93,6 +93,9 @@ start() {
     { say "no window came"; tail -n 20 "$work/run-$1.log" >&2; exit 1; }
   window=$(xdotool search --onlyvisible --name Carrowen | head -n 1)
   xdotool windowsize "$window" 1600 1000 windowmove "$window" 0 0
+  # The window has drawn itself at its new size.
+  until_true "[[ \$(xdotool getwindowgeometry \"$window\" | grep -c 1600x1000) -eq 1 ]]" 100
+  until_true "snapshot_changed" 50
 }
 stop() {
   xdotool key --window "$window" ctrl+q 2>/dev/null
