@@ -19,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 namespace Carrowen::Install {
@@ -135,6 +136,15 @@ FeatureMaker MakerOf(std::string_view kind) {
     return nullptr;
 }
 
+// The box index refuses a box turned inside out with a message of its own; say which feature it is.
+void RefuseInsideOutBoxes(const Session& session) {
+    const auto inverted = session.Query("SELECT fid FROM map_feature WHERE id NOT IN (SELECT id FROM map_box) AND "
+                                        "(west > east OR south > north) ORDER BY id LIMIT 1");
+    if (!inverted.empty())
+        throw std::runtime_error("The catalogue file features.tsv has the feature '" + Text(inverted[0][0]) +
+                                 "' whose box has its west past its east or its south past its north.");
+}
+
 } // namespace
 
 InstallStore::Upgrade MapGeometry::Upgrade() {
@@ -164,6 +174,7 @@ bool MapGeometry::Refresh(InstallStore& store, const std::filesystem::path& fold
         using enum CatalogueFile::CellKind;
         features.Load(session, PutFeature,
                       {Text, Text, Text, Text, Whole, Whole, Real, Real, Real, Real, Text, Text, Whole});
+        RefuseInsideOutBoxes(session);
         session.Execute(
             "INSERT INTO map_box(id, west, east, south, north) SELECT id, west, east, south, north "
             "FROM map_feature WHERE id NOT IN (SELECT id FROM map_box)");
