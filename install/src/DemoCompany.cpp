@@ -2,6 +2,7 @@
 
 #include "demo/Demo.h"
 #include "demo/DemoParts.h"
+#include "relay/ChatStoreRelay.h"
 #include "relay/Field.h"
 #include "relay/ModuleRecords.h"
 #include "relay/datafactory/FactoryRecords.h"
@@ -266,6 +267,15 @@ std::vector<InstallStore::Upgrade> DemoCompany::Upgrades() {
              Demo::AddNotebookCells(session);
          }},
     };
+}
+
+// The workspaces are kept per user, so they come after the step that made chat records each user's.
+static_assert(DemoCompany::ChatsVersion > Relay::ChatOwnersVersion);
+
+InstallStore::Upgrade DemoCompany::Chats(std::vector<std::string> subjects) {
+    return {ChatsVersion, [subjects = std::move(subjects)](Session& session) {
+                if (Seeded(session)) Demo::AddChats(session, subjects, vt::DateTimeOffset::UtcNow());
+            }};
 }
 
 void DemoCompany::FillIfEmpty(InstallStore& store, vt::DateOnly today) {

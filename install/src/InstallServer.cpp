@@ -554,6 +554,11 @@ InstallServer::InstallServer(InstallOptions options) : m_impl(std::make_unique<I
     // Chat records were once the install's, not a user's: they become the first account's.
     upgrades.push_back(Relay::ChatRecordsOwnedBy(
         impl->options.Accounts.empty() ? std::string("local-user-1") : impl->options.Accounts.front().Oid));
+    // The demo's users gain chat workspaces of their own, written from the demo's records.
+    std::vector<std::string> subjects;
+    for (const auto& account : impl->options.Accounts)
+        subjects.push_back(account.Oid);
+    upgrades.push_back(DemoCompany::Chats(std::move(subjects)));
     // The demo's and the catalogue's steps share one numbering; they run in its order.
     std::ranges::sort(upgrades, {}, &InstallStore::Upgrade::Version);
     // One a newer build made may hold records this build would misread or write over: it is left as

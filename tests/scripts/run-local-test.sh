@@ -53,7 +53,13 @@ status=$?
 answers "$port" && fail "the install this script started is stopped when the program exits"
 [[ "$(cat "$work/record.instance")" == "http://127.0.0.1:$port/" ]] || fail "sign-in goes to the install"
 mapfile -t args <"$work/record.args"
-[[ "${args[*]}" == "--data-dir $work/data/profile --connect --extra" ]] || fail "program arguments: ${args[*]}"
+[[ "${args[*]}" == "--data-dir $work/data/profile --allow-remote --connect --extra" ]] || fail "program arguments: ${args[*]}"
+# The demo's skills are in the profile's skill library, each whole.
+for skill in "$root"/install/skills/*/; do
+  cmp -s "$skill/SKILL.md" "$work/data/profile/skills/$(basename "$skill")/SKILL.md" ||
+    fail "the demo skill $(basename "$skill") is in the profile"
+done
+ls "$work/data/profile/skills" | grep -q '^\.' && fail "no half-copied skill is left"
 python3 - "$work/data/profile/install.json" "$port" <<'PY' || fail "the profile's chosen install"
 import json, sys
 saved = json.load(open(sys.argv[1]))
@@ -70,7 +76,10 @@ port=$(free_port)
 running=$!
 for _ in $(seq 100); do answers "$port" && break; sleep 0.1; done
 rm -f "$work"/record.*
+echo "my own steps" >"$work/data/profile/skills/pickup-plan/SKILL.md"
 run INSTALL_PORT="$port" || fail "using a running install"
+[[ "$(cat "$work/data/profile/skills/pickup-plan/SKILL.md")" == "my own steps" ]] ||
+  fail "a skill the profile has is left as it is"
 answers "$port" || fail "an install that was already running is left running"
 grep -q "\"127.0.0.1:$port\"" "$work/data/profile/install.json" || fail "the profile follows the port"
 grep -q "already running" "$work/stderr" || fail "says it uses the running install"
@@ -107,7 +116,7 @@ port=$(free_port)
 rm -f "$work"/record.*
 run INSTALL_PORT="$port" CARROWEN_APP=admin || fail "the administration app runs"
 mapfile -t args <"$work/record.args"
-[[ "${args[*]}" == "--data-dir $work/data/admin-profile --connect --extra" ]] || fail "admin arguments: ${args[*]}"
+[[ "${args[*]}" == "--data-dir $work/data/admin-profile --allow-remote --connect --extra" ]] || fail "admin arguments: ${args[*]}"
 [[ -f "$work/data/admin-profile/host-settings.json" ]] && fail "the script names no environment for the program"
 [[ -f "$work/data/profile/host-settings.json" ]] && fail "the desktop's profile is left alone by the admin road"
 run INSTALL_PORT="$port" CARROWEN_APP=other

@@ -7,6 +7,7 @@
 
 #include "vt/date_only.h"
 
+#include <string>
 #include <vector>
 
 namespace Carrowen::Install {
@@ -23,6 +24,11 @@ public:
     // FillIfEmpty: each adds what the demo gained since a store was seeded to a store the demo seeded,
     // and leaves every other store's records as they are.
     static std::vector<InstallStore::Upgrade> Upgrades();
+    // The store step at which a store the demo seeded gains its users' chat workspaces.
+    static constexpr int32_t ChatsVersion = 16;
+    // That step, for the install's accounts by their subjects in order (the dispatcher first, then the
+    // billing clerk); it runs after the step that made chat records each user's.
+    static InstallStore::Upgrade Chats(std::vector<std::string> subjects);
     // Whether the demo seeded the store.
     static bool Seeded(const InstallStore::Session& session);
 

@@ -9,6 +9,9 @@
 #include "vt/date_only.h"
 #include "vt/datetime.h"
 
+#include <string>
+#include <vector>
+
 namespace Carrowen::Install::Demo {
 
 using Session = InstallStore::Session;
@@ -44,5 +47,11 @@ void AddFaults(Session& session, vt::DateTimeOffset now);
 void AddDataFactory(Session& session, vt::DateTimeOffset now);
 // The demo notebooks' cells, for those of its notebooks that have none.
 void AddNotebookCells(Session& session);
+// The chat workspaces of the demo's users, written from the records the store holds, so that what the
+// conversations say matches the appointments, containers and book: the first subject's is the
+// dispatcher's (imports and the rate review), the second's the billing clerk's (collections and the
+// month-end close). Projects, agents with their tool grants, conversations with their tool lines,
+// workflows, runners, schedules and runs; a record of an id the user already has is kept as it is.
+void AddChats(Session& session, const std::vector<std::string>& subjects, vt::DateTimeOffset now);
 
 } // namespace Carrowen::Install::Demo

@@ -17,22 +17,17 @@ namespace {
 using namespace Vantrel::Chat::Storage;
 using Session = InstallStore::Session;
 
-constexpr std::string_view SessionKind = "chat.session";
-// A session's list entry is kept beside it, so a list never reads whole transcripts.
-constexpr std::string_view HeaderKind = "chat.sessionHeader";
-constexpr std::string_view SettingsKind = "chat.settings";
+constexpr std::string_view SessionKind = ChatKinds::Session;
+constexpr std::string_view HeaderKind = ChatKinds::Header;
+constexpr std::string_view SettingsKind = ChatKinds::Settings;
 constexpr std::string_view SettingsKey = "settings";
-constexpr std::string_view ProjectKind = "chat.project";
-constexpr std::string_view AgentKind = "chat.agent";
-constexpr std::string_view RunnerKind = "chat.runner";
-constexpr std::string_view ScheduleKind = "chat.schedule";
-constexpr std::string_view WorkflowKind = "chat.workflow";
-constexpr std::string_view RunKind = "chat.run";
-constexpr std::string_view TombstoneKind = "chat.tombstone";
-
-template <class T> std::string Wire(const T& value) {
-    return vt::json::Serialize(value, ChatRelayJsonOptions());
-}
+constexpr std::string_view ProjectKind = ChatKinds::Project;
+constexpr std::string_view AgentKind = ChatKinds::Agent;
+constexpr std::string_view RunnerKind = ChatKinds::Runner;
+constexpr std::string_view ScheduleKind = ChatKinds::Schedule;
+constexpr std::string_view WorkflowKind = ChatKinds::Workflow;
+constexpr std::string_view RunKind = ChatKinds::Run;
+constexpr std::string_view TombstoneKind = ChatKinds::Tombstone;
 
 template <class T> T FromWire(const std::string& json) {
     return vt::json::Deserialize<T>(json, ChatRelayJsonOptions());
@@ -68,8 +63,8 @@ public:
         const auto sessions = Of(caller, SessionKind);
         const auto headers = Of(caller, HeaderKind);
         m_store.Write([&](Session& s) {
-            s.Put(sessions, session.Id, Wire(session));
-            s.Put(headers, session.Id, Wire(header));
+            s.Put(sessions, session.Id, ChatWire(session));
+            s.Put(headers, session.Id, ChatWire(header));
         });
     }
     void DeleteSessionAsync(const RelayCaller& caller, std::string id) override {
@@ -80,7 +75,7 @@ public:
     }
     void SaveSettingsAsync(const RelayCaller& caller, ChatSettingsData settings) override {
         const auto kind = Of(caller, SettingsKind);
-        m_store.Write([&](Session& s) { s.Put(kind, SettingsKey, Wire(settings)); });
+        m_store.Write([&](Session& s) { s.Put(kind, SettingsKey, ChatWire(settings)); });
     }
     RelayAnswer<vt::ReadOnlyList<ChatProjectData>> ListProjectsAsync(const RelayCaller& caller) override {
         return List<ChatProjectData>(Of(caller, ProjectKind));
@@ -148,7 +143,7 @@ private:
 
     template <class T> void Save(const std::string& kind, std::string_view what, const T& record) {
         RequireId(record.Id, what);
-        m_store.Write([&](Session& s) { s.Put(kind, record.Id, Wire(record)); });
+        m_store.Write([&](Session& s) { s.Put(kind, record.Id, ChatWire(record)); });
     }
 
     // A deletion leaves a tombstone here too, so a client that never saw the record learns of it.
@@ -168,7 +163,7 @@ private:
         const auto key = tombstone.Key();
         if (const auto stored = s.Get(kind, key))
             if (FromWire<ChatTombstone>(*stored).DeletedUtc.Ticks() >= tombstone.DeletedUtc.Ticks()) return;
-        s.Put(kind, key, Wire(tombstone));
+        s.Put(kind, key, ChatWire(tombstone));
     }
 
     InstallStore& m_store;
