@@ -6,12 +6,17 @@
 #include "Desktop/ZiverurApp.h"
 #include "Toolkit/Controls/ModuleShell.h"
 #include "Toolkit/Controls/ShellTrailStrip.h"
+#include "Ziverur/Presentation/ZiverurHostedModule.h"
 
 #include "TempDirectory.h"
 
 #include "vt/environment.h"
 
 #include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <malloc.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,26 +58,93 @@ void StartScreenFirstFrame(benchmark::State& state) {
     }
 }
 
+// One sign-in through the start screen leaves a saved install, the chosen environment and a cached
+// token in the profile.
+void SignIn(Bench& bench, const ZiverurAppOptions& options) {
+    auto first = install_road::Begin(options, bench.browser);
+    install_road::Pump(
+        first, [&] { return install_road::IsAt(first, InstallStep::ChooseInstall); }, "address");
+    (void)first->Start()->ConnectAsync(bench.install.Host());
+    install_road::Pump(
+        first, [&] { return install_road::IsAt(first, InstallStep::SignInRequired); }, "sign-in");
+    (void)first->Start()->SignInAsync();
+    install_road::Pump(
+        first, [&] { return install_road::IsAt(first, InstallStep::ChooseEnvironment); }, "env");
+    (void)first->Start()->ChooseEnvironmentAsync("dev");
+    install_road::Pump(
+        first, [&] { return first->App() != nullptr; }, "app");
+    Dispose(first);
+}
+
+// The process's resident memory in MiB.
+double ResidentMiB() {
+    long pages = 0;
+    long resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The memory of a signed-in app as its user opens two hundred pages, going round the rail's
+// destinations and drawing each page once its loads are done: resident memory after composing, after
+// the first fifty pages and after all of them. Past the first fifty every page has been built before,
+// so what grows after that is kept that should not be.
+void MemoryOverTwoHundredPages(benchmark::State& state) {
+    Bench bench;
+    const auto options = bench.Profile("pages");
+    SignIn(bench, options);
+    for (auto _ : state) {
+        auto startup = install_road::Begin(options, bench.browser);
+        install_road::Pump(
+            startup, [&] { return startup->App() != nullptr; }, "the app after a restart");
+        auto app = startup->App();
+        install_road::Pump(
+            startup, [&] { return app->Pending()->WhenIdleAsync().IsCompleted(); }, "the first loads");
+        install_road::Frame(startup, *bench.surface);
+        std::shared_ptr<Vantrel::Ziverur::Presentation::ZiverurHostedModule> module;
+        for (const auto& hosted : app->Services()->GetServices<Vantrel::Application::IHostedModule>())
+            if (auto ziverur = std::dynamic_pointer_cast<Vantrel::Ziverur::Presentation::ZiverurHostedModule>(hosted))
+                module = ziverur;
+        if (!module) {
+            state.SkipWithError("the composed app has no Ziverur module");
+            break;
+        }
+        const auto& composed = module->App();
+        std::vector<std::string> destinations;
+        const auto& items = composed.Shell->Nav()->Items();
+        for (size_t index = static_cast<size_t>(composed.Shell->LeadActionCount()); index < items.size(); ++index)
+            if (items[index] && static_cast<int32_t>(index) != composed.Shell->ActionRowIndex())
+                destinations.push_back(items[index]->Text);
+        const double atStart = ResidentMiB();
+        double afterFifty = atStart;
+        double afterHundred = atStart;
+        for (int page = 0; page < 200; ++page) {
+            composed.Shell->SelectDestination(destinations[static_cast<size_t>(page) % destinations.size()]);
+            install_road::Pump(
+                startup, [&] { return composed.Work->WhenIdleAsync().IsCompleted(); }, "a page's loads");
+            install_road::Frame(startup, *bench.surface);
+            if (page == 49) afterFifty = ResidentMiB();
+            if (page == 99) afterHundred = ResidentMiB();
+        }
+        const double atEnd = ResidentMiB();
+        // What the allocator keeps but no longer uses, told apart from what is still held.
+        malloc_trim(0);
+        state.counters["after200_trimmed_MiB"] = ResidentMiB();
+        state.counters["after100_MiB"] = afterHundred;
+        state.counters["destinations"] = static_cast<double>(destinations.size());
+        state.counters["start_MiB"] = atStart;
+        state.counters["after50_MiB"] = afterFifty;
+        state.counters["after200_MiB"] = atEnd;
+        state.counters["growth_after50_MiB"] = atEnd - afterFifty;
+        state.PauseTiming();
+        Dispose(startup);
+        state.ResumeTiming();
+    }
+}
+
 void ComposedAppFirstFrame(benchmark::State& state) {
     Bench bench;
-    // One sign-in through the start screen leaves a saved install, the chosen environment and a
-    // cached token in the profile.
     const auto options = bench.Profile("signed-in");
-    {
-        auto first = install_road::Begin(options, bench.browser);
-        install_road::Pump(
-            first, [&] { return install_road::IsAt(first, InstallStep::ChooseInstall); }, "address");
-        (void)first->Start()->ConnectAsync(bench.install.Host());
-        install_road::Pump(
-            first, [&] { return install_road::IsAt(first, InstallStep::SignInRequired); }, "sign-in");
-        (void)first->Start()->SignInAsync();
-        install_road::Pump(
-            first, [&] { return install_road::IsAt(first, InstallStep::ChooseEnvironment); }, "env");
-        (void)first->Start()->ChooseEnvironmentAsync("dev");
-        install_road::Pump(
-            first, [&] { return first->App() != nullptr; }, "app");
-        Dispose(first);
-    }
+    SignIn(bench, options);
     for (auto _ : state) {
         auto startup = install_road::Begin(options, bench.browser);
         install_road::Frame(startup, *bench.surface);
@@ -92,6 +164,7 @@ BENCHMARK(StartScreenFirstFrame)
     ->Iterations(1)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);
+BENCHMARK(MemoryOverTwoHundredPages)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ComposedAppFirstFrame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

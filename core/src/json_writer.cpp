@@ -6,6 +6,7 @@
 #include "vt/format.h"
 #include "vt/json_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -39,47 +40,238 @@ constexpr std::array<uint8_t, 256> MakeClassTable(bool relaxed) {
 constexpr auto DefaultTable = MakeClassTable(false);
 constexpr auto RelaxedTable = MakeClassTable(true);
 
-void AppendUnicodeEscape(std::string& out, uint32_t unit) {
-    char escape[6] = {'\\',
-                      'u',
-                      HexDigits[(unit >> 12) & 0xF],
-                      HexDigits[(unit >> 8) & 0xF],
-                      HexDigits[(unit >> 4) & 0xF],
-                      HexDigits[unit & 0xF]};
-    out.append(escape, 6);
+// A window of writable bytes at the end of a string: room is reserved up front, bytes are written
+// through a plain pointer, and the string is cut back to what was written when the window closes (also
+// when writing throws). One bounds check covers a whole piece instead of one per byte.
+class OutputWindow {
+public:
+    // `generous` lets the window grow into the string's whole capacity and double it, for long runs of
+    // writes; otherwise each reservation adds exactly what it asks for.
+    OutputWindow(std::string& output, bool generous) noexcept
+        : m_output(output), m_generous(generous), m_cursor(output.data() + output.size()), m_end(m_cursor) {}
+    OutputWindow(const OutputWindow&) = delete;
+    OutputWindow& operator=(const OutputWindow&) = delete;
+    ~OutputWindow() { m_output.resize(static_cast<size_t>(m_cursor - m_output.data())); }
+
+    // A pointer with room for `count` bytes; hand it back through Advance.
+    [[gnu::always_inline]] char* Reserve(size_t count) {
+        if (static_cast<size_t>(m_end - m_cursor) < count) Grow(count);
+        return m_cursor;
+    }
+    void Advance(char* to) noexcept { m_cursor = to; }
+
+    [[gnu::always_inline]] void Put(char c) {
+        *Reserve(1) = c;
+        ++m_cursor;
+    }
+    [[gnu::always_inline]] void Put(const char* text, size_t size) {
+        std::memcpy(Reserve(size), text, size);
+        m_cursor += size;
+    }
+    [[gnu::always_inline]] void Put(std::string_view text) { Put(text.data(), text.size()); }
+
+private:
+    void Grow(size_t count) {
+        const size_t used = static_cast<size_t>(m_cursor - m_output.data());
+        size_t size = used + count;
+        if (m_generous) size = std::max({size, m_output.capacity(), 2 * m_output.size(), size_t{256}});
+        m_output.resize(size);
+        m_cursor = m_output.data() + used;
+        m_end = m_output.data() + m_output.size();
+    }
+
+    std::string& m_output;
+    bool m_generous;
+    char* m_cursor;
+    char* m_end;
+};
+
+char* PutUnicodeEscape(char* out, uint32_t unit) noexcept {
+    out[0] = '\\';
+    out[1] = 'u';
+    out[2] = HexDigits[(unit >> 12) & 0xF];
+    out[3] = HexDigits[(unit >> 8) & 0xF];
+    out[4] = HexDigits[(unit >> 4) & 0xF];
+    out[5] = HexDigits[unit & 0xF];
+    return out + 6;
 }
 
-void AppendAsciiEscape(std::string& out, unsigned char c, bool relaxed) {
+char* PutAsciiEscape(char* out, unsigned char c, bool relaxed) noexcept {
+    char shortForm = 0;
     switch (c) {
     case '\\':
-        out.append("\\\\", 2);
-        return;
+        shortForm = '\\';
+        break;
     case '\b':
-        out.append("\\b", 2);
-        return;
+        shortForm = 'b';
+        break;
     case '\f':
-        out.append("\\f", 2);
-        return;
+        shortForm = 'f';
+        break;
     case '\n':
-        out.append("\\n", 2);
-        return;
+        shortForm = 'n';
+        break;
     case '\r':
-        out.append("\\r", 2);
-        return;
+        shortForm = 'r';
+        break;
     case '\t':
-        out.append("\\t", 2);
-        return;
+        shortForm = 't';
+        break;
     case '"':
-        if (relaxed) {
-            out.append("\\\"", 2);
-            return;
-        }
+        if (relaxed) shortForm = '"';
         break;
     default:
         break;
     }
-    AppendUnicodeEscape(out, c);
+    if (shortForm == 0) return PutUnicodeEscape(out, c);
+    out[0] = '\\';
+    out[1] = shortForm;
+    return out + 2;
 }
+
+// Input is escaped in pieces of this many bytes, each with room reserved for its worst case: six bytes
+// out per byte in, and twelve more for a four-byte sequence that starts at the piece's last byte.
+constexpr size_t EscapePiece = 4096;
+
+void PutEscaped(OutputWindow& out, std::string_view text, bool relaxed) {
+    const auto& table = relaxed ? RelaxedTable : DefaultTable;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    size_t i = 0;
+    while (i < size) {
+        const size_t stop = std::min(size, i + EscapePiece);
+        char* cursor = out.Reserve((stop - i) * 6 + 12);
+        while (i < stop) {
+            const size_t runStart = i;
+            while (i + 4 <= stop && (table[bytes[i]] | table[bytes[i + 1]] | table[bytes[i + 2]] |
+                                     table[bytes[i + 3]]) == 0)
+                i += 4;
+            while (i < stop && table[bytes[i]] == 0)
+                ++i;
+            std::memcpy(cursor, bytes + runStart, i - runStart);
+            cursor += i - runStart;
+            if (i == stop) break;
+            if (table[bytes[i]] == 1) {
+                cursor = PutAsciiEscape(cursor, bytes[i], relaxed);
+                ++i;
+                continue;
+            }
+            size_t next = i;
+            const char32_t codePoint = encoding::DecodeUtf8(text, next);
+            // A malformed sequence decodes as U+FFFD without being the three bytes that spell it.
+            if (codePoint == ReplacementCharacter && text.substr(i, next - i) != "\xEF\xBF\xBD")
+                throw ArgumentException("Cannot write invalid UTF-8 text.");
+            if (relaxed && codePoint >= 0xA0) {
+                // The relaxed encoder keeps non-ASCII text except the C1 controls.
+                std::memcpy(cursor, bytes + i, next - i);
+                cursor += next - i;
+            } else if (codePoint >= 0x10000) {
+                const uint32_t offset = codePoint - 0x10000;
+                cursor = PutUnicodeEscape(cursor, 0xD800 + (offset >> 10));
+                cursor = PutUnicodeEscape(cursor, 0xDC00 + (offset & 0x3FF));
+            } else {
+                cursor = PutUnicodeEscape(cursor, codePoint);
+            }
+            i = next;
+        }
+        out.Advance(cursor);
+    }
+}
+
+constexpr std::string_view UndefinedMessage = "An Undefined JSON value cannot be written; it holds no value.";
+
+std::string DepthMessage(size_t depth, int32_t maxDepth) {
+    return "CurrentDepth (" + std::to_string(depth) + ") is equal to or larger than the maximum allowed depth of " +
+           std::to_string(maxDepth) + ". Cannot write the next JSON object or array.";
+}
+
+// Writes a whole DOM value in one pass. A DOM is well formed by construction, so none of the streaming
+// writer's per-token checks are needed, only the depth limit and the refusal of Undefined; the bytes
+// are the ones the streaming writer produces token by token.
+class DomWriter {
+public:
+    DomWriter(std::string& output, const WriterOptions& options)
+        : m_out(output, true), m_options(options), m_relaxed(options.Encoder == JsonEncoder::Relaxed) {}
+
+    // `depth` is the number of containers open around the value.
+    void Write(const Value& value, size_t depth) {
+        switch (value.ValueKind()) {
+        case JsonValueKind::Object: {
+            Open(depth);
+            m_out.Put('{');
+            const auto members = value.EnumerateObject();
+            for (size_t index = 0; index < members.size(); ++index) {
+                // Most of the time goes on waiting for each member's first read; ask for the next ones early.
+                if (index + 2 < members.size()) {
+                    __builtin_prefetch(&members[index + 2]);
+                    __builtin_prefetch(reinterpret_cast<const char*>(&members[index + 2]) + 64);
+                }
+                if (index > 0) m_out.Put(',');
+                if (m_options.Indented) NewLine(depth + 1);
+                m_out.Put('"');
+                PutEscaped(m_out, members[index].Name, m_relaxed);
+                if (m_options.Indented)
+                    m_out.Put("\": ", 3);
+                else
+                    m_out.Put("\":", 2);
+                Write(members[index].Value, depth + 1);
+            }
+            if (!members.empty() && m_options.Indented) NewLine(depth);
+            m_out.Put('}');
+            break;
+        }
+        case JsonValueKind::Array: {
+            Open(depth);
+            m_out.Put('[');
+            const auto items = value.EnumerateArray();
+            for (size_t index = 0; index < items.size(); ++index) {
+                if (index > 0) m_out.Put(',');
+                if (m_options.Indented) NewLine(depth + 1);
+                Write(items[index], depth + 1);
+            }
+            if (!items.empty() && m_options.Indented) NewLine(depth);
+            m_out.Put(']');
+            break;
+        }
+        case JsonValueKind::String:
+            m_out.Put('"');
+            PutEscaped(m_out, value.GetString(), m_relaxed);
+            m_out.Put('"');
+            break;
+        case JsonValueKind::Number:
+            // The DOM only ever holds checked number text.
+            m_out.Put(value.GetNumberText());
+            break;
+        case JsonValueKind::True:
+            m_out.Put("true", 4);
+            break;
+        case JsonValueKind::False:
+            m_out.Put("false", 5);
+            break;
+        case JsonValueKind::Null:
+            m_out.Put("null", 4);
+            break;
+        default:
+            throw InvalidOperationException(std::string(UndefinedMessage));
+        }
+    }
+
+private:
+    void Open(size_t depth) const {
+        if (static_cast<int64_t>(depth) >= m_options.MaxDepth)
+            throw InvalidOperationException(DepthMessage(depth, m_options.MaxDepth));
+    }
+    void NewLine(size_t depth) {
+        m_out.Put(m_options.NewLine);
+        char* spaces = m_out.Reserve(depth * 2);
+        std::memset(spaces, ' ', depth * 2);
+        m_out.Advance(spaces + depth * 2);
+    }
+
+    OutputWindow m_out;
+    const WriterOptions& m_options;
+    bool m_relaxed;
+};
 
 } // namespace
 
@@ -137,9 +329,7 @@ void Writer::BeforeValue() {
 
 void Writer::BeforeStart() {
     if (static_cast<int64_t>(m_containers.size()) >= m_options.MaxDepth)
-        ThrowInvalid("CurrentDepth (" + std::to_string(m_containers.size()) +
-                     ") is equal to or larger than the maximum allowed depth of " +
-                     std::to_string(m_options.MaxDepth) + ". Cannot write the next JSON object or array.");
+        ThrowInvalid(DepthMessage(m_containers.size(), m_options.MaxDepth));
     BeforeValue();
 }
 
@@ -206,47 +396,8 @@ void Writer::WritePropertyName(std::string_view name) {
 }
 
 void Writer::AppendEscaped(std::string_view text) {
-    bool relaxed = m_options.Encoder == JsonEncoder::Relaxed;
-    const auto& table = relaxed ? RelaxedTable : DefaultTable;
-    size_t runStart = 0;
-    size_t i = 0;
-    size_t size = text.size();
-    while (i < size) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        uint8_t cls = table[byte];
-        if (cls == 0) {
-            ++i;
-            continue;
-        }
-        if (cls == 2) {
-            size_t next = i;
-            const char32_t codePoint = encoding::DecodeUtf8(text, next);
-            // A malformed sequence decodes as U+FFFD without being the three bytes that spell it.
-            if (codePoint == ReplacementCharacter && text.substr(i, next - i) != "\xEF\xBF\xBD")
-                throw ArgumentException("Cannot write invalid UTF-8 text.");
-            // The relaxed encoder keeps non-ASCII text except the C1 controls.
-            if (relaxed && codePoint >= 0xA0) {
-                i = next;
-                continue;
-            }
-            m_output.append(text.data() + runStart, i - runStart);
-            if (codePoint >= 0x10000) {
-                uint32_t offset = codePoint - 0x10000;
-                AppendUnicodeEscape(m_output, 0xD800 + (offset >> 10));
-                AppendUnicodeEscape(m_output, 0xDC00 + (offset & 0x3FF));
-            } else {
-                AppendUnicodeEscape(m_output, codePoint);
-            }
-            i = next;
-            runStart = i;
-            continue;
-        }
-        m_output.append(text.data() + runStart, i - runStart);
-        AppendAsciiEscape(m_output, byte, relaxed);
-        ++i;
-        runStart = i;
-    }
-    m_output.append(text.data() + runStart, size - runStart);
+    OutputWindow out(m_output, false);
+    PutEscaped(out, text, m_options.Encoder == JsonEncoder::Relaxed);
 }
 
 void Writer::WriteString(std::string_view value) {
@@ -336,45 +487,24 @@ void Writer::WriteRawValue(std::string_view json, bool skipInputValidation) {
 }
 
 void Writer::WriteValue(const Value& value) {
-    if (value.ValueKind() == JsonValueKind::Undefined)
-        ThrowInvalid("An Undefined JSON value cannot be written; it holds no value.");
+    if (value.ValueKind() == JsonValueKind::Undefined) ThrowInvalid(std::string(UndefinedMessage));
     WriteDomValue(value);
 }
 
 void Writer::WriteDomValue(const Value& value) {
-    switch (value.ValueKind()) {
-    case JsonValueKind::Object:
-        WriteStartObject();
-        for (const Member& member : value.EnumerateObject()) {
-            WritePropertyName(member.Name);
-            WriteValue(member.Value);
-        }
-        WriteEndObject();
-        break;
-    case JsonValueKind::Array:
-        WriteStartArray();
-        for (const Value& item : value.EnumerateArray())
-            WriteValue(item);
-        WriteEndArray();
-        break;
-    case JsonValueKind::String:
-        WriteString(value.GetString());
-        break;
-    case JsonValueKind::Number:
-        // The DOM only ever holds checked number text.
+    const JsonValueKind kind = value.ValueKind();
+    if (kind == JsonValueKind::Object || kind == JsonValueKind::Array)
+        BeforeStart();
+    else
         BeforeValue();
-        m_output += value.GetNumberText();
-        m_hasItems = true;
-        m_lastToken = Token::Value;
-        break;
-    case JsonValueKind::True:
-    case JsonValueKind::False:
-        WriteBoolean(value.ValueKind() == JsonValueKind::True);
-        break;
-    default:
-        WriteNull();
-        break;
+    {
+        DomWriter dom(m_output, m_options);
+        dom.Write(value, m_containers.size());
     }
+    m_hasItems = true;
+    m_lastToken = kind == JsonValueKind::Object  ? Token::EndObject
+                  : kind == JsonValueKind::Array ? Token::EndArray
+                                                 : Token::Value;
 }
 
 std::string Serialize(const Value& value, const WriterOptions& options) {

@@ -206,3 +206,106 @@ TEST(JsonWriterTests, TextRoundTripsThroughBothEncoders) {
     for (JsonEncoder encoder : {JsonEncoder::Default, JsonEncoder::Relaxed})
         EXPECT_EQ(Parse(Serialize(value, WithEncoder(encoder))), value);
 }
+
+namespace {
+
+// Writes a DOM value one token at a time, as a caller of the streaming writer would.
+void WriteTokens(Writer& writer, const Value& value) {
+    switch (value.ValueKind()) {
+    case vt::json::JsonValueKind::Object:
+        writer.WriteStartObject();
+        for (const vt::json::Member& member : value.EnumerateObject()) {
+            writer.WritePropertyName(member.Name);
+            WriteTokens(writer, member.Value);
+        }
+        writer.WriteEndObject();
+        break;
+    case vt::json::JsonValueKind::Array:
+        writer.WriteStartArray();
+        for (const Value& item : value.EnumerateArray())
+            WriteTokens(writer, item);
+        writer.WriteEndArray();
+        break;
+    case vt::json::JsonValueKind::String:
+        writer.WriteString(value.GetString());
+        break;
+    case vt::json::JsonValueKind::Number:
+        writer.WriteNumber(std::string_view(value.GetNumberText()));
+        break;
+    case vt::json::JsonValueKind::Null:
+        writer.WriteNull();
+        break;
+    default:
+        writer.WriteBoolean(value.GetBoolean());
+        break;
+    }
+}
+
+} // namespace
+
+TEST(JsonWriterTests, WholeValuesAreWrittenAsTheirTokensWouldBe) {
+    const Value value = Parse(R"({"a\u00e9<":[1.50,-0,1e2,{"":null},[],{},[[true,false]]],"s":"x\"\\\n\u0001\u007f)" +
+                              std::string(5000, 'y') + "é😀" + R"(","o":{"k":{"l":[{}]}},"e":"","n":null})");
+    WriterOptions compact;
+    WriterOptions relaxed = WithEncoder(JsonEncoder::Relaxed);
+    WriterOptions indented = IndentedWith("\n");
+    WriterOptions indentedRelaxed = IndentedWith("\r\n");
+    indentedRelaxed.Encoder = JsonEncoder::Relaxed;
+    for (const WriterOptions& options : {compact, relaxed, indented, indentedRelaxed}) {
+        Writer tokens(options);
+        WriteTokens(tokens, value);
+        EXPECT_EQ(Serialize(value, options), tokens.Output());
+
+        // Inside open containers the value takes its place, indentation and separators included, and
+        // the writer carries on after it.
+        Writer nestedTokens(options);
+        Writer nestedWhole(options);
+        for (Writer* writer : {&nestedTokens, &nestedWhole}) {
+            writer->WriteStartArray();
+            writer->WriteNumber(1);
+            writer->WriteStartObject();
+            writer->WritePropertyName("v");
+        }
+        WriteTokens(nestedTokens, value);
+        nestedWhole.WriteValue(value);
+        for (Writer* writer : {&nestedTokens, &nestedWhole}) {
+            writer->WriteString("after", "x");
+            writer->WriteEndObject();
+            writer->WriteValue(Value::String("last"));
+            writer->WriteEndArray();
+        }
+        EXPECT_EQ(nestedWhole.Output(), nestedTokens.Output());
+        EXPECT_THROW(nestedWhole.WriteValue(Value::Null()), vt::InvalidOperationException);
+    }
+}
+
+TEST(JsonWriterTests, LongTextIsEscapedWholeAcrossItsPieces) {
+    // Long text is escaped a few thousand bytes at a time; a sequence or an escape that falls on a
+    // boundary is written whole.
+    for (size_t length : {4092u, 4093u, 4094u, 4095u, 4096u, 4097u, 12290u}) {
+        const std::string plain(length, 'a');
+        const std::string text = plain + "😀é\x01" + plain + "<";
+        EXPECT_EQ(Written(text, JsonEncoder::Default),
+                  "\"" + plain + "\\uD83D\\uDE00\\u00E9\\u0001" + plain + "\\u003C\"")
+            << length;
+        EXPECT_EQ(Written(text, JsonEncoder::Relaxed), "\"" + plain + "😀é\\u0001" + plain + "<\"") << length;
+        EXPECT_EQ(Serialize(Value::Array().Push(Value::String(text))),
+                  "[" + Written(text, JsonEncoder::Default) + "]");
+        EXPECT_THROW(Written(plain + "\xF0\x9F\x98", JsonEncoder::Relaxed), vt::ArgumentException) << length;
+    }
+}
+
+TEST(JsonWriterTests, WholeValuesKeepTheDepthLimitAndRefuseUndefined) {
+    WriterOptions options;
+    options.MaxDepth = 3;
+    try {
+        Serialize(Parse("[[[[]]]]"), options);
+        ADD_FAILURE() << "accepted";
+    } catch (const vt::InvalidOperationException& error) {
+        EXPECT_EQ(error.Message(), "CurrentDepth (3) is equal to or larger than the maximum allowed depth of 3. "
+                                   "Cannot write the next JSON object or array.");
+    }
+    EXPECT_EQ(Serialize(Parse("[[[]]]"), options), "[[[]]]");
+    EXPECT_THROW(Serialize(Value::Array().Push(Value::Number(1)).Push(Value())), vt::InvalidOperationException);
+    EXPECT_THROW(Serialize(Value::Object().Add("a", Value())), vt::InvalidOperationException);
+}

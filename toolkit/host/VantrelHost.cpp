@@ -9,6 +9,7 @@
 #include "Gfx/Canvas.h"
 #include "Gfx/Surface.h"
 
+#include "vt/environment.h"
 #include "vt/exception.h"
 #include "vt/http_engine.h"
 
@@ -19,9 +20,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -428,6 +432,34 @@ private:
 
 // Sleeps until the wake time, an input or window event, or work posted to the frame dispatcher (which
 // wakes the loop from its thread); with work already waiting, only until the next allowed frame.
+// Opt-in for measuring a start from outside: when CARROWEN_FRAME_MARK_FILE names a file, the first
+// swapped frame, and the first after the scene takes another dispatcher (the app composed after the
+// start screen), each append the steady clock's reading in nanoseconds as a line. Off unless asked.
+class FrameMark {
+public:
+    FrameMark() {
+        if (auto path = vt::Environment::GetEnvironmentVariable("CARROWEN_FRAME_MARK_FILE"); path && !path->empty())
+            m_file.reset(std::fopen(path->c_str(), "a"));
+    }
+    void Swapped(const void* dispatcher) {
+        if (!m_file || (m_marked && dispatcher == m_dispatcher)) return;
+        m_marked = true;
+        m_dispatcher = dispatcher;
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        std::fprintf(m_file.get(), "%lld\n",
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        std::fflush(m_file.get());
+    }
+
+private:
+    struct Close {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<std::FILE, Close> m_file;
+    bool m_marked = false;
+    const void* m_dispatcher = nullptr;
+};
+
 void WaitForWork(HostState& state, const FrameClock& clock, double wakeAt) {
     const double now = glfwGetTime();
     const auto& dispatcher = state.Scene->Dispatcher();
@@ -616,6 +648,7 @@ void VantrelHost::Run(std::shared_ptr<UiScene> scene, std::shared_ptr<const Vant
     if (state.Options.OnLoad) state.Options.OnLoad(HostWindow(&state));
 
     FrameClock clock(glfwGetTime());
+    FrameMark frameMark;
     while (!glfwWindowShouldClose(state.Window)) {
         wakeUp.Follow(dispatcher);
         const bool queued = dispatcher && dispatcher->PendingCount() > 0;
@@ -631,6 +664,7 @@ void VantrelHost::Run(std::shared_ptr<UiScene> scene, std::shared_ptr<const Vant
         Update(state, dt);
         Render(state, dt);
         glfwSwapBuffers(state.Window);
+        frameMark.Swapped(dispatcher.get());
         const auto request = state.Scene->TakeFrameRequest();
         state.FrameDue = request ? std::optional<double>(now + *request) : std::nullopt;
     }
