@@ -3,6 +3,8 @@
 #include "Accounting/Agents/AccountingToolset.h"
 #include "Accounting/Application/AccountingClientRegistration.h"
 #include "Accounting/Presentation/AccountingHostedModule.h"
+#include "Chat/Application/ChatClientRegistration.h"
+#include "Chat/Composition/ChatModuleRegistration.h"
 #include "Administration/Application/AdministrationServices.h"
 #include "Administration/Platform/PlatformClient.h"
 #include "Administration/Presentation/AdministrationHostedModule.h"
@@ -19,7 +21,6 @@
 #include "Desktop/InstallSignIn.h"
 #include "Desktop/InstallTileCache.h"
 #include "Desktop/ModuleStubs/AdministrationStub.h"
-#include "Desktop/ModuleStubs/ChatStub.h"
 #include "Desktop/ModuleStubs/DataFactoryStub.h"
 #include "Desktop/ZiverurDataApi.h"
 #include "Desktop/ZiverurHostServices.h"
@@ -113,15 +114,21 @@ void RegisterAccounting(vt::ServiceCollection& services, const CompositionContex
 }
 
 void RegisterChat(vt::ServiceCollection& services, const CompositionContext& context) {
-    AddChatModule(services, std::make_shared<const ChatAppOptions>(
-                                ChatAppOptions{.Args = vt::ReadOnlyList<std::string>::Empty(),
-                                               .DataDir = context.Options.DataDir,
-                                               .AllowRemote = context.Options.AllowRemote,
-                                               .ZozirBaseUrl = std::nullopt,
-                                               .AgentEndpoint = std::nullopt}));
+    using Chat::Composition::ChatAppOptions;
+    // The chat folder is the data folder named at launch; a shared profile keeps its chats in the
+    // per-user chat folder. Synchronisation with the install runs only with --allow-remote.
+    Chat::Composition::ChatModuleRegistration::AddChatModule(
+        services, std::make_shared<const ChatAppOptions>(ChatAppOptions{
+                      .Args = vt::ReadOnlyList<std::string>::Empty(),
+                      .DataDir = context.Options.Isolated ? std::optional<std::string>(context.Options.DataDir)
+                                                          : std::nullopt,
+                      .AllowRemote = context.Options.AllowRemote,
+                      .ZozirBaseUrl = std::nullopt,
+                      .AgentEndpoint = std::nullopt}));
     // The chat store keeps working from its local cache without a relay; it is never handed the
     // offline one.
-    if (auto relay = ZiverurDataApi::RelayFor(services, context)) AddChatClient(services, relay);
+    if (auto relay = ZiverurDataApi::RelayFor(services, context))
+        Chat::Application::ChatClientRegistration::AddChatClient(services, relay);
 }
 
 void RegisterAdministration(vt::ServiceCollection& services, const CompositionContext& context) {

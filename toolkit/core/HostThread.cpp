@@ -45,7 +45,7 @@ void HostThread::PumpContext::Drain() {
     }
 }
 
-std::shared_ptr<HostThread::PumpContext> HostThread::BeginRun(bool hasStartup) {
+void HostThread::CheckRun(bool hasStartup) {
     if (!hasStartup) throw vt::ArgumentNullException("startup");
     if (vt::ThreadPool::IsThreadPoolThread())
         throw vt::InvalidOperationException(
@@ -55,6 +55,9 @@ std::shared_ptr<HostThread::PumpContext> HostThread::BeginRun(bool hasStartup) {
             "tree "
             "inline. Call it from Program's main thread, or use HostThread.RunOnDedicatedThread from a test "
             "(AB#3246).");
+}
+
+std::shared_ptr<HostThread::PumpContext> HostThread::BeginPump() {
     auto pump = std::make_shared<PumpContext>(vt::SynchronizationContext::Current());
     Retire(pump);
     vt::SynchronizationContext::SetSynchronizationContext(pump.get());

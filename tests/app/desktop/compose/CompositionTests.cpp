@@ -12,11 +12,14 @@
 #include "Communications/Application/Dashboard/OverviewService.h"
 #include "Communications/Application/Messages/MessageLogService.h"
 #include "Communications/Presentation/CommunicationsHostedModule.h"
+#include "Chat/Application/ChatClientRegistration.h"
+#include "Chat/Application/IChatRemote.h"
+#include "Chat/Composition/ChatModuleRegistration.h"
+#include "Chat/Screens/ChatWorkbench.h"
 #include "DataFactory/Application/DataFactoryRegistration.h"
 #include "Desktop/HostServiceNames.h"
 #include "Desktop/InstallTileCache.h"
 #include "Desktop/ModuleStubs/AdministrationStub.h"
-#include "Desktop/ModuleStubs/ChatStub.h"
 #include "Desktop/ModuleStubs/DataFactoryStub.h"
 #include "Desktop/OfflineRelay.h"
 #include "Desktop/ZiverurAppComposition.h"
@@ -86,7 +89,7 @@ TEST_F(CompositionTest, StubRegistrationsRefuseMissingArgumentsAndRegisterOncePe
             Vantrel::DataFactory::Application::DataFactoryRegistration::AddDataFactoryClient(services,
                                                                                              nullptr);
         },
-        [&] { AddChatClient(services, nullptr); },
+        [&] { Chat::Application::ChatClientRegistration::AddChatClient(services, nullptr); },
     };
     for (const auto& call : nullRelay) {
         try {
@@ -97,7 +100,7 @@ TEST_F(CompositionTest, StubRegistrationsRefuseMissingArgumentsAndRegisterOncePe
         }
     }
     try {
-        AddChatModule(services, nullptr);
+        Chat::Composition::ChatModuleRegistration::AddChatModule(services, nullptr);
         ADD_FAILURE() << "no refusal";
     } catch (const vt::ArgumentNullException& e) {
         EXPECT_EQ(e.ParamName(), "options");
@@ -181,9 +184,13 @@ TEST_F(CompositionTest, DesktopServicesComposeInOrderWithTheOfflineRelay) {
     EXPECT_EQ(offline->Reason, "this is an isolated profile (--data-dir without --allow-remote)");
     EXPECT_EQ(offline->Relay->Environment(), "offline");
     // The chat module alone gets no relay without a chosen one.
-    EXPECT_FALSE(provider->GetService<ChatRelayStore>());
+    EXPECT_FALSE(provider->GetService<Chat::Application::IChatRemote>());
     EXPECT_FALSE(provider->GetService<RelayClient>());
-    EXPECT_EQ(provider->GetRequiredService<ChatAppOptions>()->DataDir, m_options.DataDir);
+    // The isolated profile's folder is the chat folder; synchronisation waits for --allow-remote.
+    const auto chatOptions = provider->GetRequiredService<Chat::Composition::ChatAppOptions>();
+    EXPECT_EQ(chatOptions->DataDir, std::optional<std::string>(m_options.DataDir));
+    EXPECT_EQ(chatOptions->AllowRemote, std::optional<bool>(false));
+    EXPECT_TRUE(chatOptions->Args.empty() && !chatOptions->Args.IsNull());
     // The desktop reports its faults: its logger factory is the monitor's capture pipeline.
     EXPECT_TRUE(std::dynamic_pointer_cast<Monitor::Storage::MonitorLoggerFactory>(
         provider->GetRequiredService<vt::ILoggerFactory>()));
@@ -250,7 +257,30 @@ TEST_F(CompositionTest, GivenRelayIsRegisteredAndSharedWithChat) {
     auto provider = services.BuildServiceProvider();
     EXPECT_EQ(provider->GetService<RelayClient>(), someRelay);
     EXPECT_FALSE(provider->GetService<OfflineRelay>());
-    EXPECT_EQ(provider->GetRequiredService<ChatRelayStore>()->Relay, someRelay);
+    EXPECT_TRUE(provider->GetRequiredService<Chat::Application::IChatRemote>()->OpenStore());
+}
+
+TEST_F(CompositionTest, BothAppsComposeTheChatAppBehindTheirChatEntry) {
+    for (const auto* manifest : {&ZiverurApps::Desktop(), &ZiverurApps::Admin()}) {
+        vt::testing::TempDirectory temp;
+        ZiverurAppOptions options{.DataDir = (temp / "profile").string(), .AllowRemote = false, .Isolated = true};
+        auto app = ZiverurAppComposition::BuildAsync(*manifest, options).GetResult();
+        std::shared_ptr<Chat::Composition::ChatHostedModule> chat;
+        for (const auto& module : app->Modules())
+            if (auto found = std::dynamic_pointer_cast<Chat::Composition::ChatHostedModule>(module)) chat = found;
+        ASSERT_TRUE(chat) << manifest->Title;
+        EXPECT_EQ(chat->App().DataDir, options.DataDir);
+        ASSERT_TRUE(app->Host()->Show("chat"));
+        EXPECT_EQ(app->Host()->Mounted()->Key(), "chat");
+        // A question handed over from the home page opens a new chat that starts with it.
+        chat->Ask("Where is container MSKU 123?");
+        EXPECT_EQ(chat->App().Shell->CurrentPage(), chat->App().Shell->Workbench());
+        auto workbench = std::dynamic_pointer_cast<Chat::Presentation::ChatWorkbench>(chat->App().Shell->Workbench());
+        ASSERT_TRUE(workbench);
+        ASSERT_FALSE(workbench->ActivePane()->Messages().empty());
+        EXPECT_EQ(workbench->ActivePane()->Messages().front().Text, "Where is container MSKU 123?");
+        app->Pending()->WhenIdleAsync().GetResult();
+    }
 }
 
 TEST_F(CompositionTest, DesktopComposesFullyWithoutAWindow) {

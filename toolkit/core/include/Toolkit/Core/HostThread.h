@@ -42,10 +42,19 @@ public:
     // Runs startup on the calling thread with its continuations pumped here, and returns its result
     // (or raises its fault). Refused on a pool thread, before startup is called.
     template <class T> static T Run(const std::function<vt::Task<T>()>& startup) {
-        auto pump = BeginRun(startup != nullptr);
+        CheckRun(startup != nullptr);
+        return Pump<T>(startup);
+    }
+
+    // The pump itself, on whatever thread calls it: runs the function with its continuations queued to
+    // this thread until its task has completed, then puts the previous context back and returns the
+    // result (or raises the task's own fault, or that of a queued callback). A null function is the
+    // caller's to refuse.
+    template <class T> static T Pump(const std::function<vt::Task<T>()>& function) {
+        auto pump = BeginPump();
         vt::Task<T> task;
         try {
-            task = startup();
+            task = function();
             auto completion = CompleteWhenDone(task, pump);
             pump->Drain();
         } catch (...) {
@@ -73,7 +82,8 @@ public:
     }
 
 private:
-    static std::shared_ptr<PumpContext> BeginRun(bool hasStartup);
+    static void CheckRun(bool hasStartup);
+    static std::shared_ptr<PumpContext> BeginPump();
     static void EndRun(PumpContext& pump);
     static vt::Task<> CompleteWhenDone(vt::Task<> task, std::shared_ptr<PumpContext> pump);
 };

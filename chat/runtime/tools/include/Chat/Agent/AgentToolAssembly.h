@@ -16,6 +16,8 @@ namespace Vantrel::Chat {
 
 class AgentToolAssembly : public IAgentToolCatalog {
 public:
+    static constexpr std::string_view FullName = "Vantrel.Chat.AgentToolAssembly";
+
     // Throws InvalidOperationException when two tools share a name or a module tool takes a built-in
     // grant's name.
     explicit AgentToolAssembly(std::vector<std::shared_ptr<IAgentToolSource>> sources);

@@ -5,10 +5,14 @@
 
 #include "Chat/ChatToolPolicy.h"
 
+#include <string_view>
+
 namespace Vantrel::Chat {
 
 class IAgentToolCatalog {
 public:
+    static constexpr std::string_view FullName = "Vantrel.Chat.IAgentToolCatalog";
+
     virtual ~IAgentToolCatalog() = default;
 
     virtual const Grants& ContributedGrants() const = 0;

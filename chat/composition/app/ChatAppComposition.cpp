@@ -1,0 +1,636 @@
+#include "Chat/Composition/ChatAppComposition.h"
+#include "Chat/Composition/ConversationPaneChain.h"
+
+#include "Chat/Agent/AgentToolAssembly.h"
+#include "Chat/Agent/SkillService.h"
+#include "Chat/Application/AgentService.h"
+#include "Chat/Application/ChatRemoteSync.h"
+#include "Chat/Application/ConnectionProbeService.h"
+#include "Chat/Application/HomeService.h"
+#include "Chat/Application/IChatRemote.h"
+#include "Chat/Application/ProbeSeams.h"
+#include "Chat/Application/ProjectService.h"
+#include "Chat/Application/RunService.h"
+#include "Chat/Application/RunnerRegistry.h"
+#include "Chat/Application/ScheduleService.h"
+#include "Chat/Application/SessionService.h"
+#include "Chat/Application/SettingsMaintenanceService.h"
+#include "Chat/Application/SettingsService.h"
+#include "Chat/Designer/ChatWorkflowsPage.h"
+#include "Chat/Screens/ChatPanel.h"
+#include "Chat/Screens/ChatSettingsPage.h"
+#include "Chat/Screens/ChatWorkbench.h"
+#include "Chat/Storage/ChatSearch.h"
+#include "Chat/Storage/ChatSessionRecorder.h"
+#include "Chat/Storage/IChatStore.h"
+#include "Chat/Storage/RunnerData.h"
+#include "Chat/Workflows/WorkflowDocumentMapper.h"
+#include "Chat/Workflows/WorkflowJson.h"
+#include "Chat/Workflows/WorkflowService.h"
+
+#include "Toolkit/Controls/MessageBox.h"
+#include "Toolkit/Core/TextBlock.h"
+
+#include "vt/exception.h"
+#include "vt/io.h"
+#include "vt/json_reader.h"
+#include "vt/text.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace Vantrel::Chat::Composition {
+
+using Presentation::ChatPanel;
+using Presentation::ChatSessionSummary;
+using Presentation::ChatWorkbench;
+using Storage::ChatSessionRecorder;
+using Storage::ChatSettingsData;
+
+namespace {
+
+void WriteLine(const std::string& line) {
+    std::string single = line;
+    std::replace(single.begin(), single.end(), '\n', ' ');
+    std::replace(single.begin(), single.end(), '\r', ' ');
+    std::cout << single << std::endl;
+}
+
+std::string FaultText(const std::exception_ptr& fault) {
+    return vt::TypeFullNameOf(fault) + ": " + vt::MessageOf(fault);
+}
+
+template <class T> std::shared_ptr<T> Required(vt::IServiceProvider& services) {
+    return services.GetRequiredService<T>();
+}
+
+// The pages other parts of the workspace make; until they are composed here the shell shows its
+// placeholder page in their place.
+std::shared_ptr<UiElement> NewHomePage() { return nullptr; }
+std::shared_ptr<UiElement> NewAgentsPage() { return nullptr; }
+std::shared_ptr<UiElement> NewRunsPage() { return nullptr; }
+
+// The chat remote's retrieval as documentation hits.
+vt::Task<std::vector<RagHit>> RetrieveAsync(std::shared_ptr<Application::IChatRemote> remote, std::string question,
+                                            vt::CancellationToken cancellation) {
+    auto passages = co_await remote->RetrieveAsync(std::move(question), cancellation);
+    std::vector<RagHit> hits;
+    for (const auto& passage : passages)
+        hits.push_back(RagHit{"", "", passage});
+    co_return hits;
+}
+
+std::shared_ptr<ConversationPaneChain> ChainFor(const std::shared_ptr<ChatAppState>& state,
+                                                vt::IServiceProvider& services) {
+    std::weak_ptr<ChatAppState> weak = state;
+    PaneChainInputs in;
+    in.Settings = [weak] {
+        auto current = weak.lock();
+        return current ? current->Settings : ChatSettingsData::Create("", "");
+    };
+    in.Store = state->Store;
+    in.ModelProbe = state->Probe;
+    in.ToolAssembly = state->Tools;
+    in.Workbench = state->Workbench;
+    in.Work = state->Work;
+    in.Dispatcher = state->Dispatcher;
+    in.Sessions = state->Sessions;
+    in.Workflows = state->Workflows;
+    in.ModelClients = state->ModelFactory;
+    in.ApiKeys = state->ApiKeys;
+    if (auto remote = state->Remote)
+        in.Retrieval = [remote](std::string question, vt::CancellationToken cancellation) {
+            return RetrieveAsync(remote, std::move(question), std::move(cancellation));
+        };
+    in.ChatFolder = state->ChatDir;
+    in.SkillsFolder = state->SkillsDir;
+    in.ZozirBaseUrl = state->ZozirBaseUrl;
+    in.AgentEndpoint = state->Options.AgentEndpoint;
+    in.AgentChatClients = services.GetService<IAgentChatClientFactory>();
+    in.WorkflowAgents = services.GetService<Agents::IWorkflowAgentFactory>();
+    in.SelectedAgent = [weak]() -> std::optional<Storage::ChatAgentData> {
+        auto current = weak.lock();
+        return current ? current->SelectedAgent : std::nullopt;
+    };
+    in.ApplyPaneMotion = [weak](ChatPanel& pane) {
+        if (auto current = weak.lock()) current->ApplyPaneMotion(pane);
+    };
+    in.ParseMode = [](const std::string& text) { return ChatAppComposition::ParseMode(text); };
+    return ConversationPaneChain::Create(std::move(in));
+}
+
+vt::Task<> Discard(vt::Task<int32_t> task) { (void)co_await task; }
+
+vt::Task<> SyncOnceAsync(std::shared_ptr<Application::ChatRemoteSync> sync) { (void)co_await sync->SyncAsync(); }
+
+// The save after a completed reply, on the pool, over the copy taken on the frame thread.
+vt::Task<> SaveReplyAsync(std::shared_ptr<ChatSessionRecorder> recorder, std::shared_ptr<Storage::IChatStore> store,
+                          std::optional<std::string> agentId,
+                          std::string model, vt::ReadOnlyList<ChatMessage> transcript,
+                          std::weak_ptr<ChatWorkbench> workbench, std::shared_ptr<FrameDispatcher> dispatcher,
+                          std::shared_ptr<Application::ChatRemoteSync> sync) {
+    recorder->AgentId = std::move(agentId);
+    co_await recorder->RecordAsync(std::move(model), std::move(transcript));
+    // The store's list of chats takes the saved one in here, so the workbench's reload on the frame
+    // thread finds its header read already instead of reading the whole conversation again.
+    (void)co_await store->ListSessionsAsync();
+    // The workbench reloads its chat list on its next frame.
+    dispatcher->Post([workbench] {
+        if (auto shown = workbench.lock()) shown->RequestRefresh();
+    });
+    (void)co_await sync->SyncAsync();
+}
+
+ChatSessionSummary SummaryOf(const Storage::ChatSessionHeader& header) {
+    return ChatSessionSummary{header.Id, header.Title, header.ProjectId};
+}
+
+Workflows::Ui::JsonValidation CheckJson(const std::string& text) {
+    try {
+        (void)vt::json::Parse(text);
+        return {true, 0};
+    } catch (const std::exception&) {
+        return {false, 1};
+    }
+}
+
+vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, vt::IServiceProvider* provider,
+                                                       ProgramRunner appearance) {
+    auto& services = *provider;
+    // 1-2: the state, the chat folder and the store.
+    auto state = std::make_shared<ChatAppState>();
+    state->Services = provider;
+    state->Options = options;
+    state->Appearance = std::move(appearance);
+    state->Theme = ThemeData::Dark();
+    state->ChatDir = ChatAppOptions::ChatDirFor(options.DataDir);
+    state->Store = Required<Storage::IChatStore>(services);
+    state->SkillsDir = vt::Path::Combine(state->ChatDir, "skills");
+    if (options.Args.IsNull()) throw vt::ArgumentNullException("Args");
+    state->Args = options.Args;
+
+    // The last conversation is read on the pool while the app is built; step 25 takes it.
+    auto storeForLatest = state->Store;
+    auto latestRead = vt::Run([storeForLatest] { return ChatSessionRecorder::LoadLatestAsync(*storeForLatest); });
+
+    // 3: the settings, or fresh ones.
+    auto loaded = co_await state->Store->LoadSettingsAsync();
+    state->Settings = loaded ? std::move(*loaded) : ChatSettingsData::Create("", "");
+
+    // 4-5: the frame thread's dispatcher and the optional services.
+    state->Dispatcher = services.GetService<FrameDispatcher>();
+    if (!state->Dispatcher) throw ChatAppBuildException(std::string(ChatAppComposition::NoDispatcherMessage));
+    state->Remote = services.GetService<Application::IChatRemote>();
+    state->Probe = Required<Application::IModelProbe>(services);
+    state->ModelFactory = services.GetService<Application::IModelClientFactory>();
+    state->Launcher = services.GetService<Application::IExternalLauncher>();
+
+    // 6: this start is stamped; the moment before it is what "since you were away" counts from.
+    state->LastOpenedBefore = state->Settings.LastOpenedAt;
+    {
+        ChatSettingsData stamped = state->Settings;
+        stamped.LastOpenedAt = vt::DateTime::UtcNow();
+        state->Settings = stamped;
+        co_await state->Store->SaveSettingsAsync(std::move(stamped));
+    }
+
+    // 7: the theme.
+    state->ApplyTheme();
+
+    // 8-9: keys, probes and the chat services.
+    state->ApiKeys = services.GetService<Application::IApiKeyStore>();
+    if (!state->ApiKeys) state->ApiKeys = std::shared_ptr<Application::IApiKeyStore>(Application::NoApiKeys::Shared());
+    state->ConnectionProbe = Required<Application::ConnectionProbeService>(services);
+    state->ZozirBaseUrl = options.ZozirBaseUrl.value_or("");
+    state->Sync = Required<Application::ChatRemoteSync>(services);
+    state->Agents = Required<Application::AgentService>(services);
+    state->Maintenance = Required<Application::SettingsMaintenanceService>(services);
+    state->SettingsEdits = Required<Application::SettingsService>(services);
+    state->Sessions = Required<Application::SessionService>(services);
+    state->Projects = Required<Application::ProjectService>(services);
+    state->Runs = Required<Application::RunService>(services);
+    state->Home = Required<Application::HomeService>(services);
+    state->Runners = Required<Application::RunnerRegistry>(services);
+    state->Schedules = Required<Application::ScheduleService>(services);
+    state->Workflows = Required<Application::WorkflowService>(services);
+
+    // 10: the background work tracker.
+    state->Work = std::make_shared<Vantrel::Application::PendingWork>([](std::exception_ptr fault) {
+        WriteLine("vantrel-chat: background work failed (" + FaultText(fault) + ")");
+    });
+
+    // 11: the local runner, once; the runner health and abandoned runs in the background.
+    {
+        auto runners = co_await state->Store->ListRunnersAsync();
+        const bool hasLocal = std::any_of(runners.begin(), runners.end(), [](const Storage::RunnerData& runner) {
+            return runner.Id == Storage::RunnerData::LocalId;
+        });
+        if (!hasLocal)
+            (void)state->Work->Track(state->Store->SaveRunnerAsync(Storage::RunnerData::Local(
+                std::string(ChatAppComposition::LocalRunnerAddress), vt::DateTime::UtcNow())));
+        (void)state->Work->Track(state->Runners->RefreshAsync());
+        (void)state->Work->Track(Discard(state->Runs->CloseAbandonedAsync()));
+    }
+
+    // 12-14: the shell and its pages.
+    state->SelectedAgent.reset();
+    auto description = Presentation::ChatShellDocument::TryDescribe(Presentation::ChatShellDocument::DefaultPath(),
+                                                                    &WriteLine);
+    auto workbench = std::make_shared<ChatWorkbench>();
+    auto settingsPage = std::make_shared<Presentation::ChatSettingsPage>();
+    auto workflowsPage = std::make_shared<Workflows::Ui::ChatWorkflowsPage>();
+    Presentation::ChatShellPages pages;
+    pages.Workbench = workbench;
+    pages.Home = NewHomePage();
+    pages.Agents = NewAgentsPage();
+    pages.Runs = NewRunsPage();
+    pages.Workflows = workflowsPage;
+    pages.Settings = settingsPage;
+    state->Shell = std::make_shared<Presentation::ChatAppShell>(std::move(description), std::move(pages));
+    state->Workbench = workbench;
+    state->MainPane = workbench->FirstPane();
+    state->SettingsPage = settingsPage;
+    state->WorkflowsPage = workflowsPage;
+    state->Tools = Required<AgentToolAssembly>(services);
+
+    std::weak_ptr<ChatAppState> weak = state;
+
+    // 16: the rail's width is a setting.
+    state->Rail = state->Shell->Nav();
+    state->Rail->SetDisplayMode(state->Settings.RailExpanded ? NavigationDisplayMode::Expanded
+                                                             : NavigationDisplayMode::Compact);
+    state->Rail->DisplayModeChanged.Add([weak](NavigationDisplayMode mode) {
+        auto current = weak.lock();
+        if (!current) return;
+        ChatSettingsData edited = current->Settings;
+        edited.RailExpanded = mode == NavigationDisplayMode::Expanded;
+        current->ReplaceSettings(std::move(edited));
+    });
+
+    // 17-18: contributed grants and the skills section.
+    if (!state->Tools->ContributedGrants().empty())
+        settingsPage->SetContributedGrants(
+            std::vector<ChatToolGrant>(state->Tools->ContributedGrants().begin(), state->Tools->ContributedGrants().end()));
+    state->Skills = std::make_shared<SkillService>(state->SkillsDir);
+    auto skills = settingsPage->Skills();
+    skills->OpenRequested.Add([weak](const SkillEntry& entry) {
+        auto current = weak.lock();
+        if (!current) return;
+        current->SettingsPage->Skills()->ShowEditor(entry, current->Skills->Open(entry));
+    });
+    skills->SaveRequested.Add([weak](const SkillEntry& entry, const SkillDraft& draft) {
+        auto current = weak.lock();
+        if (!current || !current->Skills->Save(entry, draft)) return;
+        current->RefreshSkills();
+        current->SettingsPage->Skills()->ShowLibrary();
+        current->SettingsPage->Skills()->MountView();
+    });
+
+    // 20-21: every pane is dressed and saved like the main one; the active account drives the main pane.
+    state->Chain = ChainFor(state, services);
+    (void)state->Chain->DressPane(state->MainPane);
+    workbench->PaneFactory = [weak]() -> std::shared_ptr<ChatPanel> {
+        auto pane = std::make_shared<ChatPanel>();
+        if (auto current = weak.lock()) {
+            (void)current->Chain->DressPane(pane);
+            current->WirePersistence(pane);
+        }
+        pane->RefreshModels();
+        return pane;
+    };
+    state->Chain->ApplyActiveAccount();
+
+    // 23-24: persistence of the main pane and the workbench's store callbacks.
+    state->WirePersistence(state->MainPane);
+    state->InstallWorkbenchSources();
+
+    // 25: the last conversation comes back.
+    if (auto latest = co_await latestRead) {
+        auto transcript = latest->ToTranscript();
+        state->Recorders[state->MainPane.get()]->Current = *latest;
+        state->MainPane->LoadTranscript(std::vector<ChatMessage>(transcript.begin(), transcript.end()));
+    }
+
+    // 26: one synchronisation in the background.
+    {
+        auto sync = state->Sync;
+        (void)state->Work->Track(vt::Run([sync] { return SyncOnceAsync(sync); }));
+    }
+
+    // 27: the main pane's links and settings button.
+    state->MainPane->SettingsRequested.Add([weak] {
+        auto current = weak.lock();
+        if (!current) return;
+        const int32_t index = ChatAppComposition::RailIndex(*current->Rail, "Settings");
+        if (index >= 0) current->Rail->SetSelectedIndex(index);
+        else current->Shell->ShowPage(current->Shell->SettingsHost());
+    });
+    state->MainPane->LinkActivated.Add([weak](const std::string& target) {
+        auto current = weak.lock();
+        if (!current || target.size() <= 3 || vt::text::ToLowerInvariant(target.substr(0, 4)) != "http") return;
+        current->OpenExternal(target);
+    });
+    state->MainPane->RefreshModels();
+    state->Rail->SetSelectedIndex(ChatAppComposition::RailIndex(*state->Rail, "Chats"));
+
+    // 30: the most recent workflow, or the empty page.
+    {
+        auto workflows = co_await state->Store->ListWorkflowsAsync();
+        std::optional<Storage::WorkflowData> latest;
+        for (const auto& workflow : workflows)
+            if (!latest || workflow.UpdatedUtc > latest->UpdatedUtc) latest = workflow;
+        std::optional<Workflows::WorkflowDocument> opened;
+        if (latest) {
+            try {
+                opened = co_await state->Workflows->OpenAsync(latest->Id);
+            } catch (const std::exception&) {
+                opened.reset();
+            }
+        }
+        if (opened) {
+            workflowsPage->SetGraph(
+                std::make_shared<Workflows::Ui::WorkflowGraph>(Workflows::Ui::WorkflowDocumentMapper::ToGraph(*opened)),
+                latest->Name);
+            workflowsPage->SetNothingOpen(false);
+            workflowsPage->SetValidation({});
+        } else {
+            workflowsPage->SetGraph(std::make_shared<Workflows::Ui::WorkflowGraph>(),
+                                    std::string(ChatAppComposition::NoWorkflowCaption));
+            workflowsPage->SetNothingOpen(true);
+            Workflows::Ui::WorkflowIssue issue;
+            issue.Code = "WF001";
+            issue.Severity = Workflows::Ui::WorkflowIssueSeverity::Error;
+            issue.Message = std::string(ChatAppComposition::NoWorkflowsMessage);
+            workflowsPage->SetValidation({issue});
+        }
+        workflowsPage->RunPane()->SetJsonCheck(&CheckJson);
+    }
+
+    // 31: the rail navigates.
+    state->Rail->SelectionChanged.Add([weak](int32_t index) {
+        if (auto current = weak.lock()) current->Navigate(index);
+    });
+
+    // 32: the app's scene.
+    state->Scene = std::make_shared<UiScene>();
+    state->Scene->SetRoot(state->Shell);
+    state->Scene->SetDispatcher(state->Dispatcher);
+    state->Scene->SetTheme(state->Theme);
+    state->Scene->SetOnDispatchError([](std::exception_ptr fault) {
+        WriteLine("vantrel-chat: a queued continuation failed (" + FaultText(fault) + ")");
+    });
+
+    // 35: the app opens on Home.
+    state->Shell->ShowPage(state->Shell->HomeHost());
+    state->Rail->SetSelectedIndex(ChatAppComposition::RailIndex(*state->Rail, "Home"));
+    co_return state;
+}
+
+} // namespace
+
+// --- the state's own operations -------------------------------------------------------------------------
+
+void ChatAppState::ReplaceSettings(ChatSettingsData edited) {
+    edited.UpdatedUtc = vt::DateTime::UtcNow();
+    Settings = edited;
+    (void)Work->Track(SettingsEdits->SaveAsync(std::move(edited)));
+}
+
+bool ChatAppState::ReduceMotion() const { return Settings.ReduceMotion.value_or(false); }
+
+void ChatAppState::ApplyPaneMotion(ChatPanel& pane) const {
+    pane.SetExpandActivityWhileRunning(Settings.ExpandActivityWhileRunning);
+    pane.SetReduceMotion(ReduceMotion());
+}
+
+void ChatAppState::ApplyTheme() {
+    auto theme = ChatAppComposition::ResolveTheme(Settings.Theme, Appearance);
+    if (ReduceMotion()) theme->Motion = MotionTokens::None();
+    Theme = theme;
+    if (Scene) Scene->SetTheme(Theme);
+}
+
+void ChatAppState::WirePersistence(const std::shared_ptr<ChatPanel>& pane) {
+    Recorders[pane.get()] = std::make_shared<ChatSessionRecorder>(Store);
+    std::weak_ptr<ChatAppState> weak = shared_from_this();
+    std::weak_ptr<ChatPanel> weakPane = pane;
+    pane->MessageCompleted.Add([weak, weakPane](const ChatMessage&) {
+        auto current = weak.lock();
+        auto shown = weakPane.lock();
+        if (!current || !shown) return;
+        auto recorder = current->Recorders[shown.get()];
+        std::optional<std::string> agentId;
+        if (current->SelectedAgent) agentId = current->SelectedAgent->Id;
+        vt::ReadOnlyList<ChatMessage> transcript(std::vector<ChatMessage>(shown->Messages()));
+        std::string model = shown->Model();
+        std::weak_ptr<ChatWorkbench> workbench = current->Workbench;
+        auto dispatcher = current->Dispatcher;
+        auto sync = current->Sync;
+        auto store = current->Store;
+        (void)current->Work->Track(vt::Run([recorder, store, agentId, model, transcript, workbench, dispatcher, sync] {
+            return SaveReplyAsync(recorder, store, agentId, model, transcript, workbench, dispatcher, sync);
+        }));
+    });
+}
+
+void ChatAppState::InstallWorkbenchSources() {
+    auto store = Store;
+    Workbench->SessionSource = [store] {
+        std::vector<ChatSessionSummary> rows;
+        for (const auto& header : store->ListSessionsAsync().GetResult())
+            rows.push_back(SummaryOf(header));
+        return rows;
+    };
+    Workbench->SearchSource = [store](const std::string& text) {
+        std::vector<ChatSessionSummary> rows;
+        for (const auto& header : Storage::ChatSearch::SearchSessionsAsync(*store, text).GetResult())
+            rows.push_back(SummaryOf(header));
+        return rows;
+    };
+    Workbench->ProjectSource = [store] {
+        std::vector<ChatWorkbench::Project> rows;
+        for (const auto& project : store->ListProjectsAsync().GetResult())
+            rows.emplace_back(project.Id, project.Name);
+        return rows;
+    };
+    // A chat opened in a pane shows its transcript and is recorded into from then on; a new chat
+    // gets a recorder of its own, so it never writes over the chat the pane showed before.
+    Workbench->TranscriptSource = [store](const std::string& id) -> std::optional<std::vector<ChatMessage>> {
+        auto session = store->LoadSessionAsync(id).GetResult();
+        if (!session) return std::vector<ChatMessage>{};
+        auto transcript = session->ToTranscript();
+        return std::vector<ChatMessage>(transcript.begin(), transcript.end());
+    };
+    std::weak_ptr<ChatAppState> weak = shared_from_this();
+    Workbench->PaneSessionChanged.Add([weak](const std::shared_ptr<ChatPanel>& pane, const std::optional<std::string>& id) {
+        auto current = weak.lock();
+        if (!current || !pane) return;
+        auto recorder = std::make_shared<ChatSessionRecorder>(current->Store);
+        recorder->ProjectId = current->Workbench->SelectedProjectId();
+        if (id) {
+            if (auto session = current->Store->LoadSessionAsync(*id).GetResult()) {
+                if (!session->Model.empty() && session->Model != pane->Model()) {
+                    pane->SetModel(session->Model);
+                    pane->SyncModelPicker();
+                }
+                recorder->Current = std::move(*session);
+            }
+        }
+        current->Recorders[pane.get()] = std::move(recorder);
+    });
+}
+
+void ChatAppState::Navigate(int32_t index) {
+    const auto& items = Rail->Items();
+    if (index < 0 || index >= static_cast<int32_t>(items.size())) return;
+    const std::string label = items[static_cast<size_t>(index)]->Text;
+    if (label == "Home") {
+        Shell->ShowPage(Shell->HomeHost());
+    } else if (label == "Chats") {
+        Shell->ShowPage(Workbench);
+    } else if (label == "New Chat") {
+        Workbench->NewChat();
+        Shell->ShowPage(Workbench);
+        Rail->SetSelectedIndex(ChatAppComposition::RailIndex(*Rail, "Chats"));
+    } else if (label == "Projects") {
+        Shell->ShowPage(Shell->ProjectsHost());
+    } else if (label == "Agents") {
+        Shell->ShowPage(Shell->AgentsHost());
+    } else if (label == "Workflows") {
+        Shell->ShowPage(Shell->WorkflowsHost());
+    } else if (label == "Runs") {
+        Shell->ShowPage(Shell->RunsHost());
+    } else if (label == "Settings") {
+        Shell->ShowPage(Shell->SettingsHost());
+    }
+}
+
+void ChatAppState::RefreshSkills() {
+    SettingsPage->Skills()->SetSkills(Skills->Library().Skills, Skills->Root());
+}
+
+void ChatAppState::OpenExternal(const std::string& target) {
+    if (!Launcher) return;
+    try {
+        Launcher->Open(target);
+    } catch (const std::exception&) {
+        if (auto scene = Shell->Scene())
+            MessageBox::Show(scene, "Couldn't open it", target + "\n\n" + vt::MessageOf(std::current_exception()), {},
+                             {"OK"});
+    }
+}
+
+void ChatAppState::Ask(const std::string& question) {
+    const int32_t chats = ChatAppComposition::RailIndex(*Rail, "New Chat");
+    if (chats >= 0) Rail->SetSelectedIndex(chats);
+    else {
+        Workbench->NewChat();
+        Shell->ShowPage(Workbench);
+    }
+    if (auto pane = Workbench->ActivePane()) pane->Send(question);
+}
+
+// --- the build ---------------------------------------------------------------------------------------------
+
+vt::Task<std::shared_ptr<ChatAppState>> ChatAppComposition::BuildStateAsync(ChatAppOptions options,
+                                                                           vt::IServiceProvider& services,
+                                                                           ProgramRunner appearance) {
+    return BuildCoreAsync(std::move(options), &services, std::move(appearance));
+}
+
+ChatApp ChatAppComposition::AppOf(const std::shared_ptr<ChatAppState>& state) {
+    ChatApp app;
+    app.Scene = state->Scene;
+    app.Shell = state->Shell;
+    app.Work = state->Work;
+    app.DataDir = state->ChatDir;
+    app.Dispatcher = state->Dispatcher;
+    app.Title = "Chat";
+    std::weak_ptr<ChatAppState> weak = state;
+    // The app keeps its state alive; the state's own callbacks hold it weakly.
+    app.Reload = [state] { (void)state; };
+    app.Ask = [weak](const std::string& question) {
+        if (auto current = weak.lock()) current->Ask(question);
+    };
+    return app;
+}
+
+namespace {
+vt::Task<ChatApp> BuildAppAsync(ChatAppOptions options, vt::IServiceProvider* services) {
+    auto state = co_await BuildCoreAsync(std::move(options), services, {});
+    co_return ChatAppComposition::AppOf(state);
+}
+} // namespace
+
+vt::Task<ChatApp> ChatAppComposition::BuildAsync(ChatAppOptions options, vt::IServiceProvider& services) {
+    return BuildAppAsync(std::move(options), &services);
+}
+
+// --- shared functions --------------------------------------------------------------------------------------
+
+std::shared_ptr<ThemeData> ChatAppComposition::ResolveTheme(const std::optional<std::string>& theme,
+                                                            const ProgramRunner& run) {
+    if (theme && *theme == "light") return ThemeData::Light();
+    if (!theme || *theme != "system") return ThemeData::Dark();
+    return SystemAppearance::PrefersDark(run) ? ThemeData::Dark() : ThemeData::Light();
+}
+
+ChatInteractionMode ChatAppComposition::ParseMode(const std::optional<std::string>& text) {
+    if (text && *text == "auto") return ChatInteractionMode::Auto;
+    if (text && *text == "plan") return ChatInteractionMode::Plan;
+    return ChatInteractionMode::Manual;
+}
+
+IconGlyph ChatAppComposition::GlyphFor(const Storage::ProviderAccount& account) {
+    if (account.Id == "zozir") return IconGlyph::Bolt;
+    const std::string& url = account.BaseUrl;
+    if (url.find("127.0.0.1") != std::string::npos || url.find("localhost") != std::string::npos)
+        return IconGlyph::Computer;
+    return IconGlyph::Cloud;
+}
+
+int32_t ChatAppComposition::StepCount(const Storage::WorkflowData& workflow) {
+    try {
+        return static_cast<int32_t>(Workflows::WorkflowJson::Deserialize(workflow.Document).Nodes.size());
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+std::string ChatAppComposition::FirstText(const std::vector<std::pair<std::string, std::string>>& values) {
+    for (const auto& [name, text] : values)
+        if (!text.empty()) return text;
+    return {};
+}
+
+std::shared_ptr<Dialog> ChatAppComposition::Notice(const std::string& title, const std::string& text) {
+    auto dialog = std::make_shared<Dialog>();
+    dialog->SetTitle(title);
+    dialog->SetWidth(420);
+    auto body = std::make_shared<TextBlock>();
+    body->SetText(text);
+    body->SetFontSize(12.5f);
+    body->SetLineSpacing(1.5f);
+    dialog->SetContent(body);
+    dialog->Buttons().push_back(Dismiss(dialog, std::make_shared<Button>("OK")));
+    dialog->SyncChildren();
+    return dialog;
+}
+
+std::shared_ptr<Button> ChatAppComposition::Dismiss(const std::shared_ptr<Dialog>& dialog,
+                                                    std::shared_ptr<Button> button) {
+    std::weak_ptr<Dialog> weak = dialog;
+    button->Clicked.Add([weak] {
+        if (auto shown = weak.lock()) shown->Close();
+    });
+    return button;
+}
+
+int32_t ChatAppComposition::RailIndex(const NavigationView& rail, std::string_view label) {
+    const auto& items = rail.Items();
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i]->Text == label) return static_cast<int32_t>(i);
+    return -1;
+}
+
+} // namespace Vantrel::Chat::Composition

@@ -1,0 +1,121 @@
+#include "Chat/Composition/ChatModuleRegistration.h"
+
+#include "Chat/Application/ChatRemoteSync.h"
+#include "Chat/Application/ChatServiceRegistration.h"
+#include "Chat/Application/ClientModelProbe.h"
+#include "Chat/Application/IChatRemote.h"
+#include "Chat/Application/ZozirSync.h"
+#include "Chat/Agent/AgentToolAssembly.h"
+#include "Chat/Composition/ChatAppComposition.h"
+#include "Chat/Composition/SingleThreadedPump.h"
+#include "Chat/Storage/LocalChatCache.h"
+
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+
+#include "vt/environment.h"
+#include "vt/io.h"
+
+#include <iostream>
+
+namespace Vantrel::Chat::Composition {
+
+using Vantrel::Application::IHostedModule;
+using Vantrel::Chat::Application::ChatRemoteSync;
+using Vantrel::Chat::Storage::IChatStore;
+
+std::string ChatAppOptions::ChatDirFor(const std::optional<std::string>& dataDir) {
+    if (dataDir) return *dataDir;
+    const auto home = vt::Environment::GetFolderPath(vt::Environment::SpecialFolder::UserProfile);
+    return vt::Path::Combine(vt::Path::Combine(home, ".vantrel"), "chat");
+}
+
+vt::ServiceCollection& ChatModuleRegistration::AddChatModule(vt::ServiceCollection& services,
+                                                             std::shared_ptr<const ChatAppOptions> options) {
+    vt::ArgumentException::ThrowIfNull(options, "options");
+    services.TryAddSingleton<ChatAppOptions>(std::const_pointer_cast<ChatAppOptions>(std::move(options)));
+    AddChatCore(services);
+    services.TryAddEnumerable<IHostedModule, ChatHostedModule>(
+        vt::ServiceLifetime::Singleton, [](vt::IServiceProvider& provider) {
+            return std::make_shared<ChatHostedModule>(provider, provider.GetRequiredService<ChatAppOptions>());
+        });
+    // Resolved as itself it is the one among the hosted modules.
+    services.TryAddSingleton<ChatHostedModule>([](vt::IServiceProvider& provider) {
+        std::shared_ptr<ChatHostedModule> found;
+        int count = 0;
+        for (const auto& module : provider.GetServices<IHostedModule>()) {
+            if (auto chat = std::dynamic_pointer_cast<ChatHostedModule>(module)) {
+                found = chat;
+                ++count;
+            }
+        }
+        if (count != 1)
+            throw vt::InvalidOperationException(
+                count == 0 ? "No chat hosted module is registered among the hosted modules."
+                           : "More than one chat hosted module is registered among the hosted modules.");
+        return found;
+    });
+    return services;
+}
+
+vt::ServiceCollection& ChatModuleRegistration::AddChatCore(vt::ServiceCollection& services) {
+    using P = vt::IServiceProvider;
+    services.TryAddSingleton<IChatStore>([](P& provider) -> std::shared_ptr<IChatStore> {
+        const auto options = provider.GetRequiredService<ChatAppOptions>();
+        return std::make_shared<Storage::LocalChatCache>(
+            vt::Path::Combine(ChatAppOptions::ChatDirFor(options->DataDir), "cache"));
+    });
+    services.TryAddSingleton<ChatRemoteSync>([](P& provider) {
+        const auto options = provider.GetRequiredService<ChatAppOptions>();
+        auto store = provider.GetRequiredService<IChatStore>();
+        ChatRemoteSync::Opener opener;
+        if (auto remote = provider.GetService<Application::IChatRemote>())
+            opener = [remote] { return remote->OpenStore(); };
+        auto marker = std::dynamic_pointer_cast<Storage::IChatSyncMarker>(store);
+        return std::make_shared<ChatRemoteSync>(
+            store, std::move(opener), [](const std::string& line) { std::cout << line << std::endl; },
+            options->RemoteEnabled(), std::move(marker));
+    });
+    services.TryAddSingleton<Application::IZozirSync>([](P& provider) -> std::shared_ptr<Application::IZozirSync> {
+        return std::make_shared<Application::ZozirSync>(provider.GetRequiredService<ChatRemoteSync>());
+    });
+    services.TryAddSingleton<AgentToolAssembly>([](P& provider) {
+        return std::make_shared<AgentToolAssembly>(provider.GetServices<IAgentToolSource>());
+    });
+    services.TryAddSingleton<IAgentToolCatalog>([](P& provider) -> std::shared_ptr<IAgentToolCatalog> {
+        return provider.GetRequiredService<AgentToolAssembly>();
+    });
+    services.TryAddSingleton<Application::IModelProbe>([](P& provider) -> std::shared_ptr<Application::IModelProbe> {
+        return std::make_shared<Application::ClientModelProbe>(
+            provider.GetService<Application::IModelClientFactory>());
+    });
+    Application::ChatServiceRegistration::AddChatServices(services);
+    return services;
+}
+
+// --- the hosted module ---------------------------------------------------------------------------------
+
+ChatHostedModule::ChatHostedModule(vt::IServiceProvider& services, std::shared_ptr<const ChatAppOptions> options)
+    : m_options(std::move(options)) {
+    vt::ArgumentException::ThrowIfNull(m_options, "options");
+    m_app = Compose(m_options, services);
+}
+
+ChatApp ChatHostedModule::Compose(std::shared_ptr<const ChatAppOptions> options, vt::IServiceProvider& services) {
+    vt::ArgumentException::ThrowIfNull(options, "options");
+    auto* provider = &services;
+    return SingleThreadedPump::Run<ChatApp>(
+        [options, provider] { return ChatAppComposition::BuildAsync(*options, *provider); });
+}
+
+vt::Task<> ChatHostedModule::LoadAsync(vt::CancellationToken cancellation) {
+    auto dispatcher = m_app.Dispatcher;
+    if (dispatcher && !dispatcher->IsOwnerThread()) co_await FrameSwitchAwaitable(dispatcher);
+    cancellation.ThrowIfCancellationRequested();
+    if (m_app.Reload) m_app.Reload();
+}
+
+void ChatHostedModule::Ask(const std::string& question) {
+    if (m_app.Ask) m_app.Ask(question);
+}
+
+} // namespace Vantrel::Chat::Composition

@@ -1,0 +1,184 @@
+#pragma once
+
+// The chat workspace's composition root: loads the chat settings, creates the chat services and the
+// shell with its pages, wires the build's own steps, restores the last conversation, starts the
+// background start-up work and returns the chat app. It runs once, on the frame thread, inside the
+// single-threaded pump; everything it wires afterwards runs on the frame thread too.
+
+#include "Chat/Composition/ChatAppOptions.h"
+#include "Chat/Composition/SystemAppearance.h"
+
+#include "Chat/ChatMessage.h"
+
+#include "Chat/Storage/ChatAgentData.h"
+#include "Chat/Storage/ChatSettingsData.h"
+#include "Chat/Storage/ProviderAccount.h"
+#include "Chat/Storage/WorkflowData.h"
+
+#include "Toolkit/Controls/Button.h"
+#include "Toolkit/Controls/Dialog.h"
+#include "Toolkit/Controls/NavigationView.h"
+#include "Toolkit/Core/Theme.h"
+
+#include "vt/services.h"
+#include "vt/task.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Vantrel::Chat {
+class AgentToolAssembly;
+class SkillService;
+class IModelClient;
+} // namespace Vantrel::Chat
+namespace Vantrel::Chat::Storage {
+class IChatStore;
+class ChatSessionRecorder;
+} // namespace Vantrel::Chat::Storage
+namespace Vantrel::Chat::Application {
+class AgentService;
+class ChatRemoteSync;
+class ConnectionProbeService;
+class HomeService;
+class IApiKeyStore;
+class IChatRemote;
+class IExternalLauncher;
+class IModelClientFactory;
+class IModelProbe;
+class ProjectService;
+class RunService;
+class RunnerRegistry;
+class ScheduleService;
+class SessionService;
+class SettingsMaintenanceService;
+class SettingsService;
+class WorkflowService;
+} // namespace Vantrel::Chat::Application
+namespace Vantrel::Chat::Presentation {
+class ChatPanel;
+class ChatWorkbench;
+class ChatSettingsPage;
+} // namespace Vantrel::Chat::Presentation
+namespace Vantrel::Workflows::Ui {
+class ChatWorkflowsPage;
+}
+
+namespace Vantrel::Chat::Composition {
+
+class ConversationPaneChain;
+
+// The build's state for the app's whole life; every wiring function reads and replaces its members on
+// the frame thread.
+class ChatAppState : public std::enable_shared_from_this<ChatAppState> {
+public:
+    vt::IServiceProvider* Services = nullptr;
+    ChatAppOptions Options;
+    vt::ReadOnlyList<std::string> Args;
+    // Always the latest saved copy.
+    Storage::ChatSettingsData Settings;
+    std::optional<vt::DateTime> LastOpenedBefore;
+
+    std::shared_ptr<Application::IChatRemote> Remote;
+    std::shared_ptr<Storage::IChatStore> Store;
+    std::shared_ptr<Application::SettingsService> SettingsEdits;
+    std::shared_ptr<Application::SessionService> Sessions;
+    std::shared_ptr<Application::ProjectService> Projects;
+    std::shared_ptr<Application::RunService> Runs;
+    std::shared_ptr<Application::AgentService> Agents;
+    std::shared_ptr<Application::SettingsMaintenanceService> Maintenance;
+    std::shared_ptr<Application::ScheduleService> Schedules;
+    std::shared_ptr<Application::WorkflowService> Workflows;
+    std::shared_ptr<Application::HomeService> Home;
+    std::shared_ptr<Application::RunnerRegistry> Runners;
+    std::shared_ptr<Application::ConnectionProbeService> ConnectionProbe;
+    std::shared_ptr<Application::ChatRemoteSync> Sync;
+    std::shared_ptr<Vantrel::Application::PendingWork> Work;
+    std::shared_ptr<Application::IExternalLauncher> Launcher;
+    std::shared_ptr<Application::IApiKeyStore> ApiKeys;
+    std::shared_ptr<Application::IModelClientFactory> ModelFactory;
+    std::shared_ptr<Application::IModelProbe> Probe;
+    std::shared_ptr<FrameDispatcher> Dispatcher;
+    std::shared_ptr<AgentToolAssembly> Tools;
+
+    std::string ChatDir;
+    std::string SkillsDir;
+    std::string ZozirBaseUrl;
+    // Reads the desktop's light or dark choice for the "system" theme.
+    ProgramRunner Appearance;
+    std::shared_ptr<const ThemeData> Theme;
+
+    std::shared_ptr<Presentation::ChatAppShell> Shell;
+    std::shared_ptr<Presentation::ChatWorkbench> Workbench;
+    std::shared_ptr<Presentation::ChatPanel> MainPane;
+    std::shared_ptr<NavigationView> Rail;
+    std::shared_ptr<Presentation::ChatSettingsPage> SettingsPage;
+    std::shared_ptr<Workflows::Ui::ChatWorkflowsPage> WorkflowsPage;
+    std::shared_ptr<SkillService> Skills;
+    // Dresses every pane and builds its model chain; keeps the main model client.
+    std::shared_ptr<ConversationPaneChain> Chain;
+    std::optional<Storage::ChatAgentData> SelectedAgent;
+    std::map<const Presentation::ChatPanel*, std::shared_ptr<Storage::ChatSessionRecorder>> Recorders;
+    std::shared_ptr<UiScene> Scene;
+    std::vector<vt::Subscription> Wiring;
+
+    // The current settings replaced by an edited copy stamped now, saved in the background.
+    void ReplaceSettings(Storage::ChatSettingsData edited);
+    // The theme of the settings' choice, with the reduced-motion rule, on the app's scene.
+    void ApplyTheme();
+    // Gives a pane its session recorder and saves the conversation after every completed reply.
+    void WirePersistence(const std::shared_ptr<Presentation::ChatPanel>& pane);
+    // Installs the workbench's session list, search and project list over the store.
+    void InstallWorkbenchSources();
+    // The rail's choice: refreshes the page of the chosen entry and shows it.
+    void Navigate(int32_t index);
+    // Shows the skill library in the settings page's skills section.
+    void RefreshSkills();
+    // Opens a link outside the app through the host's launcher; a failure is shown on the shell's scene.
+    void OpenExternal(const std::string& target);
+    // Starts a conversation on the Chats page with the question as its first message.
+    void Ask(const std::string& question);
+    bool ReduceMotion() const;
+    // The motion settings on one pane.
+    void ApplyPaneMotion(Presentation::ChatPanel& pane) const;
+};
+
+class ChatAppComposition final {
+public:
+    ChatAppComposition() = delete;
+
+    static constexpr std::string_view LocalRunnerAddress = "http://127.0.0.1:8710";
+    static constexpr std::string_view NoDispatcherMessage =
+        "Chat needs the host's FrameDispatcher. Register it with services.AddFrameDispatcher() "
+        "(Vantrel.Hosting) on the thread that renders, before AddChatModule is resolved (AB#3246).";
+    static constexpr std::string_view NoWorkflowCaption = "No workflow open";
+    static constexpr std::string_view NoWorkflowsMessage =
+        "No workflows in this solution yet \u2014 New workflow creates the first.";
+
+    // Builds the app on the calling thread's context (the pump's); the services must outlive the app.
+    static vt::Task<ChatApp> BuildAsync(ChatAppOptions options, vt::IServiceProvider& services);
+    // The same, handing back the state the wiring works on (tests, benchmarks).
+    static vt::Task<std::shared_ptr<ChatAppState>> BuildStateAsync(ChatAppOptions options,
+                                                                  vt::IServiceProvider& services,
+                                                                  ProgramRunner appearance = {});
+    static ChatApp AppOf(const std::shared_ptr<ChatAppState>& state);
+
+    // "light" is the light theme, "system" asks the desktop, anything else is the dark theme.
+    static std::shared_ptr<ThemeData> ResolveTheme(const std::optional<std::string>& theme,
+                                                   const ProgramRunner& run = {});
+    static ChatInteractionMode ParseMode(const std::optional<std::string>& text);
+    static IconGlyph GlyphFor(const Storage::ProviderAccount& account);
+    // The nodes of the record's workflow document; 0 when it does not read.
+    static int32_t StepCount(const Storage::WorkflowData& workflow);
+    static std::string FirstText(const std::vector<std::pair<std::string, std::string>>& values);
+    // A one-button "OK" notice, not yet shown.
+    static std::shared_ptr<Dialog> Notice(const std::string& title, const std::string& text);
+    static std::shared_ptr<Button> Dismiss(const std::shared_ptr<Dialog>& dialog, std::shared_ptr<Button> button);
+    // The first rail entry whose label is exactly the text; -1 when none is.
+    static int32_t RailIndex(const NavigationView& rail, std::string_view label);
+};
+
+} // namespace Vantrel::Chat::Composition

@@ -1,0 +1,247 @@
+#include "Chat/Composition/ChatAppComposition.h"
+#include "Chat/Composition/ChatModuleRegistration.h"
+#include "Chat/Composition/SingleThreadedPump.h"
+
+#include "Chat/Designer/ChatWorkflowsPage.h"
+#include "Chat/Screens/ChatPanel.h"
+#include "Chat/Screens/ChatWorkbench.h"
+#include "Chat/Storage/ChatSessionRecorder.h"
+#include "Chat/Storage/IChatStore.h"
+
+#include "TempDirectory.h"
+
+#include "Toolkit/Core/FrameDispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace Vantrel::Chat::Composition {
+namespace {
+
+using Storage::IChatStore;
+
+class ChatAppCompositionTest : public ::testing::Test {
+protected:
+    vt::testing::TempDirectory m_temp;
+
+    ChatAppOptions Options() const {
+        return ChatAppOptions{.Args = vt::ReadOnlyList<std::string>::Empty(),
+                              .DataDir = m_temp.Path().string(),
+                              .AllowRemote = false};
+    }
+
+    std::shared_ptr<vt::ServiceProvider> Provider(bool dispatcher = true) {
+        vt::ServiceCollection services;
+        if (dispatcher) FrameDispatcherRegistration::AddFrameDispatcher(services);
+        ChatModuleRegistration::AddChatModule(services, std::make_shared<const ChatAppOptions>(Options()));
+        return services.BuildServiceProvider();
+    }
+
+    std::shared_ptr<ChatAppState> Build(const std::shared_ptr<vt::ServiceProvider>& provider,
+                                        ProgramRunner appearance = {}) {
+        auto options = Options();
+        vt::IServiceProvider* services = provider.get();
+        auto state = SingleThreadedPump::Run<std::shared_ptr<ChatAppState>>(
+            [&] { return ChatAppComposition::BuildStateAsync(options, *services, appearance); });
+        state->Work->WhenIdleAsync().GetResult();
+        return state;
+    }
+
+    static std::string Selected(const ChatAppState& state) {
+        const auto index = state.Rail->SelectedIndex();
+        return index < 0 ? "" : state.Rail->Items()[static_cast<size_t>(index)]->Text;
+    }
+};
+
+} // namespace
+
+TEST_F(ChatAppCompositionTest, AFreshFolderBuildsStampsItsSettingsSavesTheLocalRunnerOnceAndOpensOnHome) {
+    auto provider = Provider();
+    auto state = Build(provider);
+    auto store = provider->GetRequiredService<IChatStore>();
+    auto settings = store->LoadSettingsAsync().GetResult();
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(settings->LastOpenedAt.has_value());
+    EXPECT_EQ(settings->DefaultModel, "");
+    EXPECT_EQ(settings->SystemPrompt, "");
+    EXPECT_FALSE(state->LastOpenedBefore.has_value());
+    auto runners = store->ListRunnersAsync().GetResult();
+    ASSERT_EQ(runners.size(), 1u);
+    EXPECT_EQ(runners[0].Id, "local");
+    EXPECT_EQ(runners[0].BaseUrl, "http://127.0.0.1:8710");
+
+    EXPECT_EQ(Selected(*state), "Home");
+    EXPECT_EQ(state->Shell->CurrentPage(), state->Shell->HomeHost());
+    EXPECT_TRUE(state->WorkflowsPage->NothingOpen());
+    EXPECT_EQ(state->WorkflowsPage->NameLabel()->Text(), "No workflow open");
+    const auto& issues = state->WorkflowsPage->Footer()->Issues();
+    ASSERT_EQ(issues.size(), 1u);
+    EXPECT_EQ(issues[0].Code, "WF001");
+    EXPECT_EQ(issues[0].Message, "No workflows in this solution yet \u2014 New workflow creates the first.");
+    EXPECT_EQ(state->Scene->Root(), state->Shell);
+
+    // A second start remembers the first one's moment and adds no second local runner.
+    const auto first = settings->LastOpenedAt;
+    auto again = Build(Provider());
+    EXPECT_EQ(again->LastOpenedBefore, first);
+    EXPECT_EQ(store->ListRunnersAsync().GetResult().size(), 1u);
+}
+
+TEST_F(ChatAppCompositionTest, WithoutAFrameDispatcherTheBuildFailsSayingWhatToDo) {
+    auto provider = Provider(false);
+    try {
+        (void)provider->GetRequiredService<ChatHostedModule>();
+        ADD_FAILURE() << "built without a dispatcher";
+    } catch (const ChatAppBuildException& e) {
+        EXPECT_EQ(e.Message(), std::string(ChatAppComposition::NoDispatcherMessage));
+    }
+}
+
+TEST_F(ChatAppCompositionTest, TheRailWidthIsASettingAndTheRailNavigatesByExactLabel) {
+    {
+        auto provider = Provider();
+        auto store = provider->GetRequiredService<IChatStore>();
+        auto settings = Storage::ChatSettingsData::Create("", "");
+        settings.RailExpanded = true;
+        store->SaveSettingsAsync(settings).GetResult();
+        auto state = Build(provider);
+        EXPECT_EQ(state->Rail->DisplayMode(), NavigationDisplayMode::Expanded);
+        state->Rail->SetDisplayMode(NavigationDisplayMode::Compact);
+        state->Work->WhenIdleAsync().GetResult();
+        EXPECT_FALSE(store->LoadSettingsAsync().GetResult()->RailExpanded);
+        EXPECT_FALSE(state->Settings.RailExpanded);
+    }
+    auto state = Build(Provider());
+    const std::map<std::string, std::shared_ptr<UiElement>> shown = {
+        {"Projects", state->Shell->ProjectsHost()}, {"Agents", state->Shell->AgentsHost()},
+        {"Workflows", state->Shell->WorkflowsHost()}, {"Runs", state->Shell->RunsHost()},
+        {"Settings", state->Shell->SettingsHost()},  {"Chats", state->Workbench},
+        {"Home", state->Shell->HomeHost()}};
+    for (const auto& [label, page] : shown) {
+        state->Rail->SetSelectedIndex(ChatAppComposition::RailIndex(*state->Rail, label));
+        EXPECT_EQ(state->Shell->CurrentPage(), page) << label;
+    }
+    // New Chat empties the active pane and leaves Chats selected.
+    state->MainPane->LoadTranscript({{.Role = ChatRole::User, .Text = "before"}});
+    state->Rail->SetSelectedIndex(ChatAppComposition::RailIndex(*state->Rail, "New Chat"));
+    EXPECT_EQ(Selected(*state), "Chats");
+    EXPECT_EQ(state->Shell->CurrentPage(), state->Workbench);
+    EXPECT_TRUE(state->Workbench->ActivePane()->Messages().empty());
+    // A label that differs only in case is no destination.
+    EXPECT_EQ(ChatAppComposition::RailIndex(*state->Rail, "chats"), -1);
+    state->Rail->SetSelectedIndex(ChatAppComposition::RailIndex(*state->Rail, "Home"));
+    state->Navigate(ChatAppComposition::RailIndex(*state->Rail, "Workflows"));
+    state->Navigate(-1);
+    state->Navigate(99);
+    EXPECT_EQ(state->Shell->CurrentPage(), state->Shell->WorkflowsHost());
+}
+
+TEST_F(ChatAppCompositionTest, RepliesUpdateOneSessionAndTheNextStartRestoresIt) {
+    auto provider = Provider();
+    auto state = Build(provider);
+    auto store = provider->GetRequiredService<IChatStore>();
+    auto pane = state->MainPane;
+    std::vector<ChatMessage> talk = {{.Role = ChatRole::User, .Text = "hi"},
+                                     {.Role = ChatRole::Assistant, .Text = "hello"}};
+    pane->LoadTranscript(talk);
+    pane->MessageCompleted.Raise(talk.back());
+    state->Work->WhenIdleAsync().GetResult();
+    talk.push_back({.Role = ChatRole::User, .Text = "again"});
+    talk.push_back({.Role = ChatRole::Assistant, .Text = "still here"});
+    pane->LoadTranscript(talk);
+    pane->MessageCompleted.Raise(talk.back());
+    state->Work->WhenIdleAsync().GetResult();
+    auto sessions = store->ListSessionsAsync().GetResult();
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(store->LoadSessionAsync(sessions[0].Id).GetResult()->Messages.size(), 4u);
+    // The workbench is asked to reload its list on the frame thread.
+    EXPECT_GE(state->Dispatcher->Drain(), 1);
+
+    // A new chat in the pane records a session of its own instead of writing over the first.
+    state->Workbench->NewChat();
+    std::vector<ChatMessage> other = {{.Role = ChatRole::User, .Text = "new topic"},
+                                      {.Role = ChatRole::Assistant, .Text = "sure"}};
+    pane->LoadTranscript(other);
+    pane->MessageCompleted.Raise(other.back());
+    state->Work->WhenIdleAsync().GetResult();
+    EXPECT_EQ(store->ListSessionsAsync().GetResult().size(), 2u);
+    EXPECT_EQ(store->LoadSessionAsync(sessions[0].Id).GetResult()->Messages.size(), 4u);
+
+    auto restarted = Build(Provider());
+    ASSERT_EQ(restarted->MainPane->Messages().size(), 2u);
+    EXPECT_EQ(restarted->MainPane->Messages()[0].Text, "new topic");
+    // The workbench lists and searches what the store holds.
+    EXPECT_EQ(restarted->Workbench->SessionSource().size(), 2u);
+    EXPECT_EQ(restarted->Workbench->SearchSource("topic").size(), 1u);
+}
+
+TEST(ChatAppAppearanceTests, ResolveThemeReadsTheDesktopOnlyForSystem) {
+    std::vector<std::string> asked;
+    auto answering = [&asked](std::map<std::string, std::string> answers) {
+        return ProgramRunner([&asked, answers](const std::string& program, const std::vector<std::string>& args)
+                                 -> std::optional<std::string> {
+            const std::string key = program + " " + args.back();
+            asked.push_back(key);
+            auto found = answers.find(key);
+            if (found == answers.end()) return std::nullopt;
+            return found->second;
+        });
+    };
+    struct Case {
+        std::optional<std::string> theme;
+        std::map<std::string, std::string> answers;
+        bool light;
+    };
+    const std::vector<Case> cases = {
+        {"light", {}, true},
+        {"Light", {}, false},
+        {std::nullopt, {}, false},
+        {"dark", {}, false},
+        {"system", {}, false},
+        {"system", {{"gdbus color-scheme", "(<<uint32 2>>,)\n"}}, true},
+        {"system", {{"gdbus color-scheme", "(<<uint32 1>>,)\n"}, {"gsettings color-scheme", "'prefer-light'"}}, false},
+        {"system", {{"gdbus color-scheme", "(<<uint32 0>>,)\n"}, {"gsettings color-scheme", "'prefer-light'\n"}}, true},
+        {"system", {{"gsettings color-scheme", "'default'\n"}, {"gsettings gtk-theme", "'Adwaita'\n"}}, true},
+        {"system", {{"gsettings color-scheme", "'default'\n"}, {"gsettings gtk-theme", "'Adwaita-dark'\n"}}, false},
+    };
+    for (const auto& c : cases) {
+        asked.clear();
+        auto theme = ChatAppComposition::ResolveTheme(c.theme, answering(c.answers));
+        EXPECT_EQ(theme->IsLight, c.light) << c.theme.value_or("(none)") << " " << c.answers.size();
+        if (c.theme != "system") EXPECT_TRUE(asked.empty());
+    }
+    // Where none of the programs exists the theme is dark.
+    EXPECT_FALSE(ChatAppComposition::ResolveTheme("system", [](const std::string&, const std::vector<std::string>&) {
+                     return std::optional<std::string>();
+                 })->IsLight);
+    EXPECT_EQ(SystemAppearance::RunProgram("vantrel-no-such-program", {}), std::nullopt);
+    EXPECT_EQ(SystemAppearance::RunProgram("echo", {"Dark"}), std::optional<std::string>("Dark\n"));
+}
+
+TEST(ChatAppAppearanceTests, SmallSharedFunctions) {
+    EXPECT_EQ(ChatAppComposition::ParseMode("auto"), ChatInteractionMode::Auto);
+    EXPECT_EQ(ChatAppComposition::ParseMode("plan"), ChatInteractionMode::Plan);
+    EXPECT_EQ(ChatAppComposition::ParseMode("Plan"), ChatInteractionMode::Manual);
+    EXPECT_EQ(ChatAppComposition::ParseMode(std::nullopt), ChatInteractionMode::Manual);
+    Storage::ProviderAccount account;
+    account.Id = "zozir";
+    account.BaseUrl = "https://far.example";
+    EXPECT_EQ(ChatAppComposition::GlyphFor(account), IconGlyph::Bolt);
+    account.Id = "mine";
+    account.BaseUrl = "http://localhost:1234";
+    EXPECT_EQ(ChatAppComposition::GlyphFor(account), IconGlyph::Computer);
+    account.BaseUrl = "http://LOCALHOST:1234";
+    EXPECT_EQ(ChatAppComposition::GlyphFor(account), IconGlyph::Cloud);
+    Storage::WorkflowData workflow;
+    workflow.Document = "{ not json";
+    EXPECT_EQ(ChatAppComposition::StepCount(workflow), 0);
+    EXPECT_EQ(ChatAppComposition::FirstText({{"a", ""}, {"b", "second"}, {"c", "third"}}), "second");
+    EXPECT_EQ(ChatAppComposition::FirstText({{"a", ""}}), "");
+    auto notice = ChatAppComposition::Notice("Retry", "Refused.");
+    EXPECT_EQ(notice->Title(), "Retry");
+    ASSERT_EQ(notice->Buttons().size(), 1u);
+    EXPECT_EQ(notice->Buttons()[0]->Text(), "OK");
+}
+
+} // namespace Vantrel::Chat::Composition
