@@ -1,5 +1,8 @@
 #include "Chat/Composition/ChatAppComposition.h"
 #include "Chat/Composition/ConversationPaneChain.h"
+#include "Chat/Composition/DictationWiring.h"
+#include "Chat/Composition/ProjectsWiring.h"
+#include "Chat/Composition/SettingsPageWiring.h"
 
 #include "Chat/Agent/AgentToolAssembly.h"
 #include "Chat/Agent/SkillService.h"
@@ -116,6 +119,14 @@ std::shared_ptr<ConversationPaneChain> ChainFor(const std::shared_ptr<ChatAppSta
         if (auto current = weak.lock()) current->ApplyPaneMotion(pane);
     };
     in.ParseMode = [](const std::string& text) { return ChatAppComposition::ParseMode(text); };
+    // Dictation on every pane, and the pane's "folders" command.
+    in.AttachDictation = [weak](const std::shared_ptr<ChatPanel>& pane) {
+        if (auto current = weak.lock()) DictationWiring::AttachPane(*current, pane);
+    };
+    in.OpenSessionFolders = [weak](const std::shared_ptr<ChatPanel>& pane) {
+        auto current = weak.lock();
+        if (current && current->ProjectWiring) current->ProjectWiring->OpenSessionFolders(pane);
+    };
     return ConversationPaneChain::Create(std::move(in));
 }
 
@@ -286,6 +297,9 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
         current->SettingsPage->Skills()->MountView();
     });
 
+    // 19: dictation.
+    DictationWiring::Install(*state);
+
     // 20-21: every pane is dressed and saved like the main one; the active account drives the main pane.
     state->Chain = ChainFor(state, services);
     (void)state->Chain->DressPane(state->MainPane);
@@ -303,6 +317,9 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
     // 23-24: persistence of the main pane and the workbench's store callbacks.
     state->WirePersistence(state->MainPane);
     state->InstallWorkbenchSources();
+
+    // 24: the workbench's project and chat hooks.
+    ProjectsWiring::Install(state);
 
     // 25: the last conversation comes back.
     if (auto latest = co_await latestRead) {
@@ -332,6 +349,9 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
     });
     state->MainPane->RefreshModels();
     state->Rail->SetSelectedIndex(ChatAppComposition::RailIndex(*state->Rail, "Chats"));
+
+    // 27: the settings page.
+    SettingsPageWiring::Install(state);
 
     // 30: the most recent workflow, or the empty page.
     {
