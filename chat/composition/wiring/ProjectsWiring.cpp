@@ -16,6 +16,7 @@
 #include "Toolkit/Controls/MessageBox.h"
 #include "Toolkit/Controls/TextArea.h"
 #include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/IDialogContent.h"
 #include "Toolkit/Core/IFileDialogService.h"
 #include "Toolkit/Core/Label.h"
 #include "Toolkit/Core/StackPanel.h"
@@ -40,8 +41,10 @@ namespace {
 
 using Gfx::Rect;
 
+// A fixed width keeps its size in a stack that would otherwise stretch it across.
 template <class T> std::shared_ptr<T> Sized(std::shared_ptr<T> element, float width, float height) {
     element->SetBounds(Rect::FromXYWH(0, 0, width, height));
+    if (width > 0) element->SetHorizontalAlignment(Alignment::Start);
     return element;
 }
 
@@ -59,16 +62,41 @@ std::shared_ptr<Button> MakeButton(std::string text, ButtonVariant variant, floa
 }
 
 std::shared_ptr<Label> FieldLabel(std::string text) {
-    auto label = std::make_shared<Label>(std::move(text));
+    auto label = Sized(std::make_shared<Label>(std::move(text)), 0, 18);
     label->SetFontSize(11.5f);
     label->SetColorToken(&ColorTokens::TextMuted);
     return label;
+}
+
+// The height a stacked element asks for: a vertical stack's is its children's and their gaps.
+float StackedHeight(const UiElement& element) {
+    auto stack = dynamic_cast<const StackPanel*>(&element);
+    if (!stack || stack->Orientation() != Orientation::Vertical) return element.SizeRequest().Height;
+    float height = 0;
+    for (const auto& child : stack->Children()) height += StackedHeight(*child);
+    if (stack->Children().size() > 1) height += stack->Spacing() * static_cast<float>(stack->Children().size() - 1);
+    return height;
+}
+
+// A dialog body of stacked fields, as tall as what it holds, so the dialog grows as folders are linked.
+class DialogBody final : public StackPanel, public IDialogContent {
+public:
+    float PreferredHeight() const override { return StackedHeight(*this); }
+};
+
+std::shared_ptr<StackPanel> Body() {
+    auto body = std::make_shared<DialogBody>();
+    body->SetOrientation(Orientation::Vertical);
+    body->SetSpacing(6);
+    body->SetStretchCross(true);
+    return body;
 }
 
 std::shared_ptr<StackPanel> Stack(Orientation orientation, float spacing) {
     auto stack = std::make_shared<StackPanel>();
     stack->SetOrientation(orientation);
     stack->SetSpacing(spacing);
+    stack->SetStretchCross(orientation == Orientation::Vertical);
     return stack;
 }
 
@@ -214,6 +242,9 @@ void ProjectsWiring::FillFolderRows(const std::shared_ptr<StackPanel>& host, con
         row->Children().Add(remove);
         host->Children().Add(row);
     }
+    // The host asks for the rows' height, so what follows it in a dialog moves down as folders come.
+    const float rows = static_cast<float>(folders->size());
+    host->SetBounds(Rect::FromXYWH(0, 0, 0, rows > 0 ? rows * 26 + (rows - 1) * host->Spacing() : 0));
 }
 
 void ProjectsWiring::Refuse(const std::string& title, const std::string& text) const {
@@ -322,7 +353,7 @@ void ProjectsWiring::OpenProjectDialog(const std::optional<std::string>& project
     FillFolderRows(rows, folders);
     auto link = MakeButton("Link folder\u2026", ButtonVariant::Secondary, 130, 30);
 
-    auto body = Stack(Orientation::Vertical, 6);
+    auto body = Body();
     body->Children().Add(FieldLabel("Name"));
     body->Children().Add(name);
     body->Children().Add(FieldLabel("Project memory"));
@@ -440,7 +471,7 @@ void ProjectsWiring::OpenSessionFolders(const std::shared_ptr<ChatPanel>& pane) 
     auto rows = Stack(Orientation::Vertical, 4);
     FillFolderRows(rows, folders);
     auto link = MakeButton("Link folder\u2026", ButtonVariant::Secondary, 130, 32);
-    auto body = Stack(Orientation::Vertical, 6);
+    auto body = Body();
     body->Children().Add(Text("Folders linked to this chat \u2014 read is automatic, Write is opt-in per folder", 11.5f, 0, 20));
     body->Children().Add(rows);
     body->Children().Add(link);

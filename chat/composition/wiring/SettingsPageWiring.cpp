@@ -560,6 +560,7 @@ void SettingsPageWiring::OnExport() {
     dialog->SetWidth(520);
     auto box = std::make_shared<TextBox>();
     box->SetText(vt::Path::Combine(state->ChatDir, suggested));
+    box->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, 34));
     dialog->SetContent(box);
     dialog->Buttons().push_back(ChatAppComposition::Dismiss(dialog, SecondaryButton("Cancel")));
     auto exportButton = std::make_shared<Button>("Export");
