@@ -389,7 +389,7 @@ void ProjectsWiring::OpenProjectDialog(const std::optional<std::string>& project
             auto scene = current->Shell->Scene();
             if (!scene) return;
             MessageBox::Show(
-                scene, "Delete " + title + "?", "The project is removed; its chats stay and lose the project.",
+                scene, "Delete " + title + "?", "The project, its memory and its documents are removed; linked folders on disk are not touched.",
                 [weakState, id](int32_t answer) {
                     auto owner = weakState.lock();
                     if (!owner || answer != 1) return;

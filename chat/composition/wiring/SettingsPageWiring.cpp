@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 
 namespace Vantrel::Chat::Composition {
@@ -170,6 +171,7 @@ void SettingsPageWiring::RefreshSettingsPage() {
     // 1-3: the skills, the handlers dropped, a fresh accounts context.
     state->RefreshSkills();
     page.ClearHostHandlers();
+    m_removed.clear();
     std::weak_ptr<ChatAppState> weakState = state;
     m_accounts = std::make_shared<AccountsEditor>(
         [weakState] {
@@ -217,8 +219,8 @@ void SettingsPageWiring::RefreshSettingsPage() {
         if (!owner) return;
         const int outcome = current->m_accounts->Remove(id);
         if (outcome == 0) return;
-        // A removed account's key is forgotten with it.
-        if (outcome == 2) owner->ApiKeys->Save(id, "");
+        // A removed account's key goes when the removal is saved, so a cancelled removal keeps it.
+        if (outcome == 2) current->m_removed.push_back(id);
         current->RefreshRegister(current->m_accounts->SelectedId());
     };
 
@@ -705,6 +707,11 @@ void SettingsPageWiring::ApplySettings() {
     // 1-3: the card's accounts, the key handed to the key store only, the chat folder, the sync's memory.
     auto saved = m_accounts->Save(Collect(), page.ApiKeyBox()->Text(), page.MakeActiveToggle()->IsOn());
     if (saved.KeyToSave) state->ApiKeys->Save(saved.KeyToSave->first, saved.KeyToSave->second);
+    for (const auto& id : m_removed)
+        if (std::none_of(saved.Accounts.begin(), saved.Accounts.end(),
+                         [&id](const ProviderAccount& account) { return account.Id == id; }))
+            state->ApiKeys->Save(id, "");
+    m_removed.clear();
     page.ApiKeyBox()->SetText("");
     std::error_code error;
     std::filesystem::create_directories(state->ChatDir, error);

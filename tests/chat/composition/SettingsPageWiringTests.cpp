@@ -235,11 +235,17 @@ TEST_F(SettingsPageWiringTest, AnAddedAccountKeepsItsKeyInTheKeyStoreOnlyAndARem
     Page().ProviderPicked.Raise("anthropic");
     EXPECT_EQ(Page().BaseUrlBox()->Text(), url);
 
+    // A removal that is cancelled keeps the account and its key; a saved one forgets both.
     Page().RemoveAccountRequested.Raise(id);
-    EXPECT_EQ(keys->Keys.count(id), 0u);
+    Page().CancelRequested.Raise();
+    m_state->SettingsWiring->RefreshSettingsPage();
+    EXPECT_EQ(keys->Keys[id], "sk-very-secret");
+    Page().RemoveAccountRequested.Raise(id);
+    EXPECT_EQ(keys->Keys.count(id), 1u);
     Page().SaveRequested.Raise();
     Settle();
     EXPECT_TRUE(m_state->Settings.Accounts.empty());
+    EXPECT_EQ(keys->Keys.count(id), 0u);
 
     // The built-in account stays, its fields locked.
     Page().AccountSelected.Raise("zozir");

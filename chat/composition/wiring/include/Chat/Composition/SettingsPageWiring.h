@@ -76,6 +76,8 @@ private:
 
     std::weak_ptr<ChatAppState> m_state;
     std::shared_ptr<Application::AccountsEditor> m_accounts;
+    // Saved accounts removed on the card since the last refresh; their keys go with the next save.
+    std::vector<std::string> m_removed;
     // The five slots the page's forwarders reach; a refresh replaces what they hold.
     std::function<void(const std::string&)> m_accountSelected;
     std::function<void()> m_addAccount;
