@@ -1,5 +1,8 @@
 #include "Chat/Composition/ChatAppComposition.h"
 #include "Chat/Composition/ConversationPaneChain.h"
+#include "Chat/Composition/DictationWiring.h"
+#include "Chat/Composition/ProjectsWiring.h"
+#include "Chat/Composition/SettingsPageWiring.h"
 
 #include "Chat/Agent/AgentToolAssembly.h"
 #include "Chat/Agent/SkillService.h"
@@ -111,6 +114,14 @@ std::shared_ptr<ConversationPaneChain> ChainFor(const std::shared_ptr<ChatAppSta
         if (auto current = weak.lock()) current->ApplyPaneMotion(pane);
     };
     in.ParseMode = [](const std::string& text) { return ChatAppComposition::ParseMode(text); };
+    // Dictation on every pane, and the pane's "folders" command.
+    in.AttachDictation = [weak](const std::shared_ptr<ChatPanel>& pane) {
+        if (auto current = weak.lock()) DictationWiring::AttachPane(*current, pane);
+    };
+    in.OpenSessionFolders = [weak](const std::shared_ptr<ChatPanel>& pane) {
+        auto current = weak.lock();
+        if (current && current->ProjectWiring) current->ProjectWiring->OpenSessionFolders(pane);
+    };
     return ConversationPaneChain::Create(std::move(in));
 }
 
@@ -281,6 +292,9 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
         current->SettingsPage->Skills()->MountView();
     });
 
+    // Dictation, before the panes are dressed.
+    DictationWiring::Install(*state);
+
     // Every pane is dressed and saved like the main one; the active account drives the main pane.
     state->Chain = ChainFor(state, services);
     (void)state->Chain->DressPane(state->MainPane);
@@ -298,6 +312,9 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
     // Persistence of the main pane and the workbench's store callbacks.
     state->WirePersistence(state->MainPane);
     state->InstallWorkbenchSources();
+
+    // The workbench's project and chat hooks.
+    ProjectsWiring::Install(state);
 
     // The last conversation comes back.
     if (auto latest = co_await latestRead) {
@@ -327,6 +344,9 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
     });
     state->MainPane->RefreshModels();
     state->Rail->SetSelectedIndex(ChatAppComposition::RailIndex(*state->Rail, "Chats"));
+
+    // The settings page.
+    SettingsPageWiring::Install(state);
 
     // The most recent workflow, or the empty page.
     {

@@ -151,6 +151,14 @@ void ChatWorkbench::DeleteSession(const std::string& id) {
     RebuildRows();
 }
 
+void ChatWorkbench::RequestDelete(const std::string& id) {
+    if (!ConfirmDelete) {
+        DeleteSession(id);
+        return;
+    }
+    ConfirmDelete(id, [this, id] { DeleteSession(id); });
+}
+
 void ChatWorkbench::BeginRename(const std::string& id) {
     m_editing = id;
     RebuildRows();
@@ -256,7 +264,7 @@ void ChatWorkbench::RebuildRows() {
         const std::string id = summary.Id;
         row->Title()->Clicked.Add([this, id] { OpenSession(id); });
         row->Rename()->Clicked.Add([this, id] { BeginRename(id); });
-        row->Delete()->Clicked.Add([this, id] { DeleteSession(id); });
+        row->Delete()->Clicked.Add([this, id] { RequestDelete(id); });
         m_rows->Children().Add(row);
     }
 }

@@ -42,6 +42,7 @@ class ChatSessionRecorder;
 namespace Vantrel::Chat::Application {
 class AgentService;
 class ChatRemoteSync;
+class DictationService;
 class ConnectionProbeService;
 class HomeService;
 class IApiKeyStore;
@@ -62,6 +63,7 @@ namespace Vantrel::Chat::Presentation {
 class ChatPanel;
 class ChatWorkbench;
 class ChatSettingsPage;
+class ChatHomePage;
 } // namespace Vantrel::Chat::Presentation
 namespace Vantrel::Workflows::Ui {
 class ChatWorkflowsPage;
@@ -70,6 +72,8 @@ class ChatWorkflowsPage;
 namespace Vantrel::Chat::Composition {
 
 class ConversationPaneChain;
+class SettingsPageWiring;
+class ProjectsWiring;
 
 // The build's state for the app's whole life; every wiring function reads and replaces its members on
 // the frame thread.
@@ -124,6 +128,13 @@ public:
     std::map<const Presentation::ChatPanel*, std::shared_ptr<Storage::ChatSessionRecorder>> Recorders;
     std::shared_ptr<UiScene> Scene;
     std::vector<vt::Subscription> Wiring;
+    // The settings page's handlers and account card; the projects page, project and chat-folder dialogs.
+    std::shared_ptr<SettingsPageWiring> SettingsWiring;
+    std::shared_ptr<ProjectsWiring> ProjectWiring;
+    // Hold-to-talk dictation; off (no button anywhere) unless the host gives a recorder and a transcriber.
+    std::shared_ptr<Application::DictationService> Dictation;
+    bool DictationAvailable = false;
+    std::shared_ptr<Presentation::ChatHomePage> HomePage;
 
     // The current settings replaced by an edited copy stamped now, saved in the background.
     void ReplaceSettings(Storage::ChatSettingsData edited);

@@ -76,6 +76,8 @@ public:
     std::function<std::vector<ChatSessionSummary>(const std::string&)> SearchSource;
     std::function<void(const std::string&, const std::string&)> RenameHandler;
     std::function<void(const std::string&)> DeleteHandler;
+    // Asked before a chat is deleted from its row; the chat goes only when it calls proceed. Unset: at once.
+    std::function<void(const std::string&, std::function<void()> proceed)> ConfirmDelete;
     std::function<std::shared_ptr<ChatPanel>()> PaneFactory;
 
     vt::Event<std::shared_ptr<ChatPanel>, std::optional<std::string>> PaneSessionChanged;
@@ -93,6 +95,8 @@ public:
     void NewChat();
     void OpenSession(const std::string& id);
     void DeleteSession(const std::string& id);
+    // The row's delete: through ConfirmDelete when there is one.
+    void RequestDelete(const std::string& id);
     void RenameSession(const std::string& id, const std::string& text);
     void BeginRename(const std::string& id);
     void SetPaneSession(const std::shared_ptr<ChatPanel>& pane, std::optional<std::string> id);

@@ -1,0 +1,295 @@
+#include "AppStateFixture.h"
+
+#include "Chat/Application/ProbeSeams.h"
+#include "Chat/Composition/SettingsPageWiring.h"
+#include "Chat/Screens/ChatPanel.h"
+#include "Chat/Screens/ChatSettingsPage.h"
+#include "Chat/Screens/ChatWorkbench.h"
+#include "Chat/Storage/ChatSessionData.h"
+#include "Chat/Storage/IChatStore.h"
+#include "Chat/Storage/SettingsDocument.h"
+
+#include "Toolkit/Core/Theme.h"
+
+#include <unistd.h>
+
+#include "vt/io.h"
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+namespace Vantrel::Chat::Testing {
+namespace {
+
+using Composition::SettingsPageWiring;
+using Presentation::ChatSettingsPage;
+namespace fs = std::filesystem;
+
+// Keys kept in memory; the test reads what was handed over.
+class MemoryKeys final : public Application::IApiKeyStore {
+public:
+    std::map<std::string, std::string> Keys;
+    std::optional<std::string> KeyFor(std::string_view id) override {
+        auto found = Keys.find(std::string(id));
+        return found == Keys.end() ? std::nullopt : std::optional<std::string>(found->second);
+    }
+    void Save(std::string_view id, std::string_view key) override {
+        if (key.empty()) Keys.erase(std::string(id));
+        else Keys[std::string(id)] = std::string(key);
+    }
+};
+
+class SettingsPageWiringTest : public AppStateTest {
+protected:
+    ChatSettingsPage& Page() const { return *m_state->SettingsPage; }
+    std::optional<Storage::ChatSettingsData> Saved() const { return Store().LoadSettingsAsync().GetResult(); }
+    std::string SettingsFileText() const {
+        return vt::File::ReadAllText((m_temp.Path() / "cache" / "settings.json").string());
+    }
+};
+
+TEST_F(SettingsPageWiringTest, OpeningTheSettingsFillsEverySectionFromTheSavedSettingsAndWiresEachEventOnce) {
+    Build();
+    auto edited = m_state->Settings;
+    edited.Theme = "light";
+    edited.ComposerMaxLines = 5;
+    edited.KeepLogsDays = 3;
+    edited.SystemPrompt = "Be terse.";
+    edited.LineHeight = 1.9f;  // matches no density preset
+    m_state->Settings = edited;
+
+    Show("Settings");
+    Show("Home");
+    Show("Settings");
+    EXPECT_EQ(Page().ThemeChoice()->SelectedIndex(), 1);
+    EXPECT_EQ(Page().MaxLinesBox()->Text(), "5 lines");
+    EXPECT_EQ(Page().KeepLogsBox()->Text(), "3 days");
+    EXPECT_EQ(Page().SystemPromptBox()->Text(), "Be terse.");
+    EXPECT_EQ(Page().DataFolderBox()->Text(), m_state->ChatDir);
+    EXPECT_EQ(Page().StorageStatus()->Lead(), "not connected");
+    EXPECT_EQ(Page().DensityChoice()->SelectedIndex(), 3);
+    ASSERT_EQ(Page().ProviderTiles().size(), 6u);
+    EXPECT_EQ(Page().ProviderTiles()[1]->Preset().Name, "LM Studio");
+    for (size_t count : {Page().AppearanceChanged.HandlerCount(), Page().ComposerChanged.HandlerCount(),
+                         Page().SaveRequested.HandlerCount(), Page().AddAccountRequested.HandlerCount(),
+                         Page().ResetRequested.HandlerCount(), Page().JsonAccepted.HandlerCount()})
+        EXPECT_EQ(count, 1u);
+}
+
+TEST_F(SettingsPageWiringTest, SectionEditsAreTakenByThePanesAtOnceAndSaved) {
+    Build();
+    Show("Settings");
+    auto pane = m_state->MainPane;
+
+    Page().FontScaleSlider()->SetValue(1.3f);
+    Page().ThemeChoice()->SetSelectedIndex(1);
+    Page().AppearanceChanged.Raise();
+    EXPECT_FLOAT_EQ(pane->FontScale(), 1.3f);
+    EXPECT_TRUE(m_state->Theme->IsLight);
+
+    Page().PlaceholderBox()->SetText("Type here");
+    Page().ComposerChanged.Raise();
+    EXPECT_EQ(pane->Composer()->Placeholder(), "Type here");
+    // No recorder in this program: the Dictate button stays away whatever the composer settings say.
+    EXPECT_FALSE(pane->ShowDictateButton());
+
+    Page().LogLevelBox()->SetText("Debug");
+    Page().AdvancedChanged.Raise();
+    Page().MaxToolCallsBox()->SetText("7");
+    Page().AgentDefaultsChanged.Raise();
+    Settle();
+
+    auto saved = Saved();
+    ASSERT_TRUE(saved);
+    EXPECT_FLOAT_EQ(saved->FontScale, 1.3f);
+    EXPECT_EQ(saved->Theme, "light");
+    EXPECT_EQ(saved->ComposerPlaceholder, "Type here");
+    EXPECT_EQ(saved->LogLevel, "Debug");
+    EXPECT_EQ(saved->MaxToolCalls, 7);
+}
+
+TEST_F(SettingsPageWiringTest, ResetAsksFirstKeepsACopyOfTheSettingsAndKeepsTheAccounts) {
+    Build();
+    auto edited = m_state->Settings;
+    edited.FontScale = 1.4f;
+    Storage::ProviderAccount box;
+    box.Id = "box";
+    box.DisplayName = "Box";
+    box.BaseUrl = "http://127.0.0.1:11434/v1";
+    edited.Accounts = vt::ReadOnlyList<Storage::ProviderAccount>(std::vector{box});
+    edited.ActiveAccountId = "box";
+    m_state->ReplaceSettings(edited);
+    Settle();
+    Show("Settings");
+
+    Page().ResetRequested.Raise();
+    ASSERT_TRUE(TopDialog());
+    EXPECT_EQ(TopDialog()->Title(), "Reset settings?");
+    Press("Cancel");
+    EXPECT_FLOAT_EQ(m_state->Settings.FontScale, 1.4f);
+
+    Page().ResetRequested.Raise();
+    Press("Reset");
+    Settle();
+    EXPECT_FLOAT_EQ(m_state->Settings.FontScale, Storage::ChatSettingsData{}.FontScale);
+    ASSERT_EQ(m_state->Settings.Accounts.size(), 1u);
+    EXPECT_EQ(m_state->Settings.ActiveAccountId, "box");
+    bool copied = false;
+    for (const auto& entry : fs::directory_iterator(m_temp.Path() / "cache"))
+        if (entry.path().filename().string().starts_with("settings.before-reset-")) {
+            copied = true;
+            EXPECT_NE(vt::File::ReadAllText(entry.path().string()).find("1.4"), std::string::npos);
+        }
+    EXPECT_TRUE(copied);
+    EXPECT_FLOAT_EQ(Saved()->FontScale, Storage::ChatSettingsData{}.FontScale);
+}
+
+TEST_F(SettingsPageWiringTest, MaintenanceLinesSayWhatHappened) {
+    for (const auto& [bytes, shown] : std::vector<std::pair<int64_t, std::string>>{
+             {1572864, "1.5"}, {0, "0"}, {1048576, "1"}, {1100000, "1"}})
+        EXPECT_EQ(SettingsPageWiring::Megabytes(bytes), shown) << bytes;
+
+    Build();
+    Show("Settings");
+    fs::create_directories(m_temp.Path() / "attachments");
+    vt::File::WriteAllBytes((m_temp.Path() / "attachments" / "a.png").string(), std::vector<uint8_t>(1572864, 1));
+    Page().ClearCacheRequested.Raise();
+    EXPECT_EQ(Page().StorageStatus()->Detail(), "\u00B7 cleared 1.5 MB of cached attachments");
+    EXPECT_TRUE(Page().StorageStatus()->IsOk());
+
+    Page().TestStorageConnectionRequested.Raise();
+    EXPECT_EQ(Page().StorageStatus()->Detail(), "\u00B7 isolated data directory \u2014 remote disabled");
+    EXPECT_FALSE(Page().StorageStatus()->IsOk());
+}
+
+TEST_F(SettingsPageWiringTest, SessionsAreExportedToTheChosenFileAndAFolderThatCannotTakeItIsRefused) {
+    Build();
+    auto session = Storage::ChatSessionData::Create(
+        "s1", "m", vt::ReadOnlyList<ChatMessage>(std::vector{ChatMessage{ChatRole::User, "hello there", {}}}),
+        vt::DateTime::UtcNow());
+    session.Title = "First chat";
+    Store().SaveSessionAsync(session).GetResult();
+    Show("Settings");
+
+    const auto target = m_temp.Path() / "exports" / "all.json";
+    fs::create_directories(target.parent_path());
+    m_dialogs->Answer = target.string();
+    Page().ExportSessionsRequested.Raise();
+    Settle();
+    ASSERT_EQ(m_dialogs->Titles.size(), 1u);
+    EXPECT_EQ(m_dialogs->Titles[0], "Export all sessions");
+    EXPECT_EQ(m_dialogs->Suggested[0], "vantrel-sessions.json");
+    ASSERT_TRUE(fs::exists(target));
+    EXPECT_NE(vt::File::ReadAllText(target.string()).find("First chat"), std::string::npos);
+    // Nothing is left beside the file.
+    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);
+
+    for (const std::string& refused : {(m_temp.Path() / "nowhere" / "all.json").string(), target.parent_path().string()}) {
+        m_dialogs->Answer = refused;
+        Page().ExportSessionsRequested.Raise();
+        Settle();
+        ASSERT_TRUE(TopDialog()) << refused;
+        EXPECT_EQ(TopDialog()->Title(), "Sessions not exported");
+        Press("OK");
+    }
+    EXPECT_TRUE(SettingsPageWiring::ExportRefusal((m_temp.Path() / "nowhere" / "x.json").string())->find("does not exist") !=
+                std::string::npos);
+    if (::geteuid() != 0) {
+        const auto locked = m_temp.Path() / "locked";
+        fs::create_directories(locked);
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+        auto refusal = SettingsPageWiring::ExportRefusal((locked / "x.json").string());
+        ASSERT_TRUE(refusal);
+        EXPECT_NE(refusal->find("cannot be written"), std::string::npos);
+        fs::permissions(locked, fs::perms::owner_all);
+    }
+}
+
+TEST_F(SettingsPageWiringTest, AnAddedAccountKeepsItsKeyInTheKeyStoreOnlyAndARemovedOneForgetsIt) {
+    auto keys = std::make_shared<MemoryKeys>();
+    Build([&](vt::ServiceCollection& services) { services.AddSingleton<Application::IApiKeyStore>(keys); });
+    Show("Settings");
+
+    Page().AddAccountRequested.Raise();
+    EXPECT_EQ(Page().Mode(), Presentation::AccountEditorMode::Create);
+    Page().ProviderPicked.Raise("ollama");
+    EXPECT_NE(Page().BaseUrlBox()->Text().find("11434"), std::string::npos);
+    Page().AccountNameBox()->SetText("Box");
+    Page().ApiKeyBox()->SetText("sk-very-secret");
+    Page().MakeActiveToggle()->SetIsOn(true);
+    Page().SaveRequested.Raise();
+    Settle();
+
+    ASSERT_EQ(m_state->Settings.Accounts.size(), 1u);
+    const auto id = m_state->Settings.Accounts[0].Id;
+    EXPECT_EQ(m_state->Settings.ActiveAccountId, id);
+    EXPECT_EQ(keys->Keys[id], "sk-very-secret");
+    EXPECT_EQ(SettingsFileText().find("sk-very-secret"), std::string::npos);
+    EXPECT_EQ(Page().ApiKeyBox()->Text(), "");
+
+    // Editing an existing account: picking a provider seeds nothing.
+    m_state->SettingsWiring->RefreshSettingsPage();
+    Page().AccountSelected.Raise(id);
+    const auto url = Page().BaseUrlBox()->Text();
+    Page().ProviderPicked.Raise("anthropic");
+    EXPECT_EQ(Page().BaseUrlBox()->Text(), url);
+
+    // A removal that is cancelled keeps the account and its key; a saved one forgets both.
+    Page().RemoveAccountRequested.Raise(id);
+    Page().CancelRequested.Raise();
+    m_state->SettingsWiring->RefreshSettingsPage();
+    EXPECT_EQ(keys->Keys[id], "sk-very-secret");
+    Page().RemoveAccountRequested.Raise(id);
+    EXPECT_EQ(keys->Keys.count(id), 1u);
+    Page().SaveRequested.Raise();
+    Settle();
+    EXPECT_TRUE(m_state->Settings.Accounts.empty());
+    EXPECT_EQ(keys->Keys.count(id), 0u);
+
+    // The built-in account stays, its fields locked.
+    Page().AccountSelected.Raise("zozir");
+    Page().RemoveAccountRequested.Raise("zozir");
+    EXPECT_FALSE(Page().AccountNameBox()->IsEnabled());
+    EXPECT_FALSE(Page().ApiKeyBox()->IsEnabled());
+}
+
+TEST_F(SettingsPageWiringTest, TheConnectionTestSaysThatThisProgramListsNoModelsAndKeepsTheChoices) {
+    Build();
+    m_state->Settings.DefaultModel = "qwen";
+    Show("Settings");
+    Page().TestConnectionRequested.Raise();
+    Settle();
+    EXPECT_EQ(Page().TestResultLabel()->Text(), std::string(SettingsPageWiring::NoModelsLine));
+    EXPECT_FALSE(Page().TestResultPassed());
+    ASSERT_EQ(Page().ModelPicker()->Items().size(), 1u);
+    EXPECT_EQ(Page().ModelPicker()->Items()[0], "qwen");
+    // Saving with that one choice keeps the model.
+    Page().SaveRequested.Raise();
+    Settle();
+    EXPECT_EQ(Saved()->DefaultModel, "qwen");
+}
+
+TEST_F(SettingsPageWiringTest, TheJsonViewShowsValidatesAndAcceptsTheSettings) {
+    Build();
+    Show("Settings");
+    Page().JsonRequested.Raise();
+    EXPECT_EQ(Page().JsonText(), Storage::SettingsDocument::ToJson(m_state->Settings));
+    auto bad = Page().JsonValidator()("{ nope");
+    ASSERT_TRUE(bad);
+    EXPECT_FALSE(bad->CanSave);
+    EXPECT_GE(bad->ErrorCount, 1);
+
+    auto changed = m_state->Settings;
+    changed.ComposerPlaceholder = "From JSON";
+    Page().JsonAccepted.Raise(Storage::SettingsDocument::ToJson(changed));
+    Settle();
+    EXPECT_EQ(m_state->Settings.ComposerPlaceholder, "From JSON");
+    EXPECT_EQ(Saved()->ComposerPlaceholder, "From JSON");
+    // Text that is not settings changes nothing.
+    Page().JsonAccepted.Raise("[]");
+    EXPECT_EQ(m_state->Settings.ComposerPlaceholder, "From JSON");
+}
+
+} // namespace
+} // namespace Vantrel::Chat::Testing
