@@ -30,7 +30,8 @@ using Vantrel::Chat::ChatRole;
 namespace install = vt::testing::install;
 
 TEST_F(ServiceTest, TheServicesWorkOverTheInstallsChatStore) {
-    install::InstallProcess program(temp / "install");
+    // Without the demo the signed-in user's chat workspace starts empty, so every record counted is this test's.
+    install::InstallProcess program(temp / "install", {"--approve-sign-in", "--no-demo"});
     const auto tokens = install::SignIn(program);
     auto relay = std::make_shared<ChatStoreRelayClient>(install::Relay(program, tokens.Access));
 

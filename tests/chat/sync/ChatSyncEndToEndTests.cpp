@@ -47,7 +47,8 @@ struct Profile {
 
 TEST(ChatSyncEndToEnd, TwoProfilesMeetThroughTheInstall) {
     vt::testing::TempDirectory temp;
-    install::InstallProcess program(temp / "install");
+    // Without the demo the signed-in user's chat workspace starts empty, so every record counted is this test's.
+    install::InstallProcess program(temp / "install", {"--approve-sign-in", "--no-demo"});
     const auto tokens = install::SignIn(program);
     auto remote = std::make_shared<ChatStoreRelayClient>(install::Relay(program, tokens.Access));
     Profile a(temp / "a", remote);
