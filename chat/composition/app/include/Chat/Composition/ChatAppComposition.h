@@ -62,6 +62,10 @@ namespace Vantrel::Chat::Presentation {
 class ChatPanel;
 class ChatWorkbench;
 class ChatSettingsPage;
+class ChatHomePage;
+class ChatAgentsPage;
+class ChatRunsPage;
+class ChatRunsFeed;
 } // namespace Vantrel::Chat::Presentation
 namespace Vantrel::Workflows::Ui {
 class ChatWorkflowsPage;
@@ -70,6 +74,7 @@ class ChatWorkflowsPage;
 namespace Vantrel::Chat::Composition {
 
 class ConversationPaneChain;
+class HomeWiring;
 
 // The build's state for the app's whole life; every wiring function reads and replaces its members on
 // the frame thread.
@@ -118,6 +123,12 @@ public:
     std::shared_ptr<Presentation::ChatSettingsPage> SettingsPage;
     std::shared_ptr<Workflows::Ui::ChatWorkflowsPage> WorkflowsPage;
     std::shared_ptr<SkillService> Skills;
+    // The home, agents and runs pages and what fills them (chat/composition/wiring).
+    std::shared_ptr<Presentation::ChatHomePage> HomePage;
+    std::shared_ptr<Presentation::ChatAgentsPage> AgentsPage;
+    std::shared_ptr<Presentation::ChatRunsPage> RunsPage;
+    std::shared_ptr<Presentation::ChatRunsFeed> RunsFeed;
+    std::shared_ptr<HomeWiring> HomeWire;
     // Dresses every pane and builds its model chain; keeps the main model client.
     std::shared_ptr<ConversationPaneChain> Chain;
     std::optional<Storage::ChatAgentData> SelectedAgent;
