@@ -58,12 +58,7 @@ using Storage::ChatSettingsData;
 
 namespace {
 
-void WriteLine(const std::string& line) {
-    std::string single = line;
-    std::replace(single.begin(), single.end(), '\n', ' ');
-    std::replace(single.begin(), single.end(), '\r', ' ');
-    std::cout << single << std::endl;
-}
+void WriteLine(const std::string& line) { ChatAppComposition::WriteDiagnostic(line); }
 
 std::string FaultText(const std::exception_ptr& fault) {
     return vt::TypeFullNameOf(fault) + ": " + vt::MessageOf(fault);
@@ -169,7 +164,8 @@ Workflows::Ui::JsonValidation CheckJson(const std::string& text) {
 vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, vt::IServiceProvider* provider,
                                                        ProgramRunner appearance) {
     auto& services = *provider;
-    // 1-2: the state, the chat folder and the store.
+    // The state, the chat folder and the store.
+    if (options.Args.IsNull()) throw vt::ArgumentNullException("Args");
     auto state = std::make_shared<ChatAppState>();
     state->Services = provider;
     state->Options = options;
@@ -178,18 +174,17 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
     state->ChatDir = ChatAppOptions::ChatDirFor(options.DataDir);
     state->Store = Required<Storage::IChatStore>(services);
     state->SkillsDir = vt::Path::Combine(state->ChatDir, "skills");
-    if (options.Args.IsNull()) throw vt::ArgumentNullException("Args");
     state->Args = options.Args;
 
-    // The last conversation is read on the pool while the app is built; step 25 takes it.
+    // The last conversation is read on the pool while the app is built; the main pane takes it below.
     auto storeForLatest = state->Store;
     auto latestRead = vt::Run([storeForLatest] { return ChatSessionRecorder::LoadLatestAsync(*storeForLatest); });
 
-    // 3: the settings, or fresh ones.
+    // The settings, or fresh ones.
     auto loaded = co_await state->Store->LoadSettingsAsync();
     state->Settings = loaded ? std::move(*loaded) : ChatSettingsData::Create("", "");
 
-    // 4-5: the frame thread's dispatcher and the optional services.
+    // The frame thread's dispatcher and the optional services.
     state->Dispatcher = services.GetService<FrameDispatcher>();
     if (!state->Dispatcher) throw ChatAppBuildException(std::string(ChatAppComposition::NoDispatcherMessage));
     state->Remote = services.GetService<Application::IChatRemote>();
@@ -197,7 +192,7 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
     state->ModelFactory = services.GetService<Application::IModelClientFactory>();
     state->Launcher = services.GetService<Application::IExternalLauncher>();
 
-    // 6: this start is stamped; the moment before it is what "since you were away" counts from.
+    // This start is stamped; the moment before it is what "since you were away" counts from.
     state->LastOpenedBefore = state->Settings.LastOpenedAt;
     {
         ChatSettingsData stamped = state->Settings;
@@ -206,10 +201,10 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
         co_await state->Store->SaveSettingsAsync(std::move(stamped));
     }
 
-    // 7: the theme.
+    // The theme.
     state->ApplyTheme();
 
-    // 8-9: keys, probes and the chat services.
+    // Keys, probes and the chat services.
     state->ApiKeys = services.GetService<Application::IApiKeyStore>();
     if (!state->ApiKeys) state->ApiKeys = std::shared_ptr<Application::IApiKeyStore>(Application::NoApiKeys::Shared());
     state->ConnectionProbe = Required<Application::ConnectionProbeService>(services);
@@ -226,12 +221,12 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
     state->Schedules = Required<Application::ScheduleService>(services);
     state->Workflows = Required<Application::WorkflowService>(services);
 
-    // 10: the background work tracker.
+    // The background work tracker.
     state->Work = std::make_shared<Vantrel::Application::PendingWork>([](std::exception_ptr fault) {
         WriteLine("vantrel-chat: background work failed (" + FaultText(fault) + ")");
     });
 
-    // 11: the local runner, once; the runner health and abandoned runs in the background.
+    // The local runner, once; the runner health and abandoned runs in the background.
     {
         auto runners = co_await state->Store->ListRunnersAsync();
         const bool hasLocal = std::any_of(runners.begin(), runners.end(), [](const Storage::RunnerData& runner) {
@@ -244,7 +239,7 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
         (void)state->Work->Track(Discard(state->Runs->CloseAbandonedAsync()));
     }
 
-    // 12-14: the shell and its pages.
+    // The shell and its pages.
     state->SelectedAgent.reset();
     auto description = Presentation::ChatShellDocument::TryDescribe(Presentation::ChatShellDocument::DefaultPath(),
                                                                     &WriteLine);
@@ -274,7 +269,7 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
 
     std::weak_ptr<ChatAppState> weak = state;
 
-    // 16: the rail's width is a setting.
+    // The rail's width is a setting.
     state->Rail = state->Shell->Nav();
     state->Rail->SetDisplayMode(state->Settings.RailExpanded ? NavigationDisplayMode::Expanded
                                                              : NavigationDisplayMode::Compact);
@@ -286,7 +281,7 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
         current->ReplaceSettings(std::move(edited));
     });
 
-    // 17-18: contributed grants and the skills section.
+    // Contributed grants and the skills section.
     if (!state->Tools->ContributedGrants().empty())
         settingsPage->SetContributedGrants(
             std::vector<ChatToolGrant>(state->Tools->ContributedGrants().begin(), state->Tools->ContributedGrants().end()));
@@ -305,7 +300,7 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
         current->SettingsPage->Skills()->MountView();
     });
 
-    // 20-21: every pane is dressed and saved like the main one; the active account drives the main pane.
+    // Every pane is dressed and saved like the main one; the active account drives the main pane.
     state->Chain = ChainFor(state, services);
     (void)state->Chain->DressPane(state->MainPane);
     workbench->PaneFactory = [weak]() -> std::shared_ptr<ChatPanel> {
@@ -319,24 +314,24 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
     };
     state->Chain->ApplyActiveAccount();
 
-    // 23-24: persistence of the main pane and the workbench's store callbacks.
+    // Persistence of the main pane and the workbench's store callbacks.
     state->WirePersistence(state->MainPane);
     state->InstallWorkbenchSources();
 
-    // 25: the last conversation comes back.
+    // The last conversation comes back.
     if (auto latest = co_await latestRead) {
         auto transcript = latest->ToTranscript();
         state->Recorders[state->MainPane.get()]->Current = *latest;
         state->MainPane->LoadTranscript(std::vector<ChatMessage>(transcript.begin(), transcript.end()));
     }
 
-    // 26: one synchronisation in the background.
+    // One synchronisation in the background.
     {
         auto sync = state->Sync;
         (void)state->Work->Track(vt::Run([sync] { return SyncOnceAsync(sync); }));
     }
 
-    // 27: the main pane's links and settings button.
+    // The main pane's links and settings button.
     state->MainPane->SettingsRequested.Add([weak] {
         auto current = weak.lock();
         if (!current) return;
@@ -352,16 +347,16 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
     state->MainPane->RefreshModels();
     state->Rail->SetSelectedIndex(ChatAppComposition::RailIndex(*state->Rail, "Chats"));
 
-    // 28: the home page (no dictate button without a recorder to listen with).
+    // The home page (no dictate button without a recorder to listen with).
     state->HomePage->SetDictateVisible(state->Settings.ShowDictateButton &&
                                        services.GetService<Application::IAudioRecorder>() != nullptr);
     state->HomeWire = HomeWiring::Attach(state);
-    // 29: the runs and agents pages, and their refresh whenever the rail shows them.
+    // The runs and agents pages, and their refresh whenever the rail shows them.
     RunsWiring::Attach(state);
     AgentsWiring::Attach(state);
     ChatRoutes::AttachRefreshes(*state);
 
-    // 30: the most recent workflow, or the empty page.
+    // The most recent workflow, or the empty page.
     {
         auto workflows = co_await state->Store->ListWorkflowsAsync();
         std::optional<Storage::WorkflowData> latest;
@@ -394,12 +389,12 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
         workflowsPage->RunPane()->SetJsonCheck(&CheckJson);
     }
 
-    // 31: the rail navigates.
+    // The rail navigates.
     state->Rail->SelectionChanged.Add([weak](int32_t index) {
         if (auto current = weak.lock()) current->Navigate(index);
     });
 
-    // 32: the app's scene.
+    // The app's scene.
     state->Scene = std::make_shared<UiScene>();
     state->Scene->SetRoot(state->Shell);
     state->Scene->SetDispatcher(state->Dispatcher);
@@ -408,11 +403,11 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
         WriteLine("vantrel-chat: a queued continuation failed (" + FaultText(fault) + ")");
     });
 
-    // 33: scheduling and retry on the runs page; the skills section's dialogs.
+    // Scheduling and retry on the runs page; the skills section's dialogs.
     RunsWiring::AttachScheduleAndRetry(state);
     SkillDialogs::Attach(state);
 
-    // 35: the app opens on Home.
+    // The app opens on Home.
     state->Shell->ShowPage(state->Shell->HomeHost());
     state->Rail->SetSelectedIndex(ChatAppComposition::RailIndex(*state->Rail, "Home"));
     co_return state;
@@ -660,6 +655,25 @@ std::shared_ptr<Button> ChatAppComposition::Dismiss(const std::shared_ptr<Dialog
     });
     return button;
 }
+
+std::string ChatAppComposition::DiagnosticLine(std::string_view text) {
+    std::string line;
+    line.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i++];
+        line += (c == '\n' || c == '\r') ? ' ' : c;
+        if (c != '/' || line.size() < 3 || line.compare(line.size() - 3, 3, "://") != 0) continue;
+        // "scheme://user:secret@host": what stands before the "@" of the authority is left out.
+        size_t end = i;
+        while (end < text.size() && text[end] != '/' && text[end] != '@' && text[end] != ' ' && text[end] != ')' &&
+               text[end] != '\n' && text[end] != '\r')
+            ++end;
+        if (end < text.size() && text[end] == '@') i = end + 1;
+    }
+    return line;
+}
+
+void ChatAppComposition::WriteDiagnostic(std::string_view text) { std::cout << DiagnosticLine(text) << std::endl; }
 
 int32_t ChatAppComposition::RailIndex(const NavigationView& rail, std::string_view label) {
     const auto& items = rail.Items();

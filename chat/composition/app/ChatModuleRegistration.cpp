@@ -15,7 +15,6 @@
 #include "vt/environment.h"
 #include "vt/io.h"
 
-#include <iostream>
 
 namespace Vantrel::Chat::Composition {
 
@@ -72,7 +71,7 @@ vt::ServiceCollection& ChatModuleRegistration::AddChatCore(vt::ServiceCollection
             opener = [remote] { return remote->OpenStore(); };
         auto marker = std::dynamic_pointer_cast<Storage::IChatSyncMarker>(store);
         return std::make_shared<ChatRemoteSync>(
-            store, std::move(opener), [](const std::string& line) { std::cout << line << std::endl; },
+            store, std::move(opener), [](const std::string& line) { ChatAppComposition::WriteDiagnostic(line); },
             options->RemoteEnabled(), std::move(marker));
     });
     services.TryAddSingleton<Application::IZozirSync>([](P& provider) -> std::shared_ptr<Application::IZozirSync> {

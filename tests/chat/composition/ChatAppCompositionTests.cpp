@@ -242,6 +242,11 @@ TEST(ChatAppAppearanceTests, SmallSharedFunctions) {
     EXPECT_EQ(ChatAppComposition::StepCount(workflow), 0);
     EXPECT_EQ(ChatAppComposition::FirstText({{"a", ""}, {"b", "second"}, {"c", "third"}}), "second");
     EXPECT_EQ(ChatAppComposition::FirstText({{"a", ""}}), "");
+    EXPECT_EQ(ChatAppComposition::DiagnosticLine("vantrel-chat: background work failed (HttpRequestException: "
+                                                 "https://dana:s3cret@install.example/relay refused\nagain)"),
+              "vantrel-chat: background work failed (HttpRequestException: https://install.example/relay refused again)");
+    EXPECT_EQ(ChatAppComposition::DiagnosticLine("[chat] see http://127.0.0.1:5180/a@b and mail x@y"),
+              "[chat] see http://127.0.0.1:5180/a@b and mail x@y");
     auto notice = ChatAppComposition::Notice("Retry", "Refused.");
     EXPECT_EQ(notice->Title(), "Retry");
     ASSERT_EQ(notice->Buttons().size(), 1u);

@@ -22,6 +22,8 @@
 #include "Desktop/ModuleStubs/AdministrationStub.h"
 #include "Desktop/ModuleStubs/DataFactoryStub.h"
 #include "Desktop/OfflineRelay.h"
+#include "Gfx/Surface.h"
+#include "Toolkit/Controls/AppBar.h"
 #include "Desktop/ZiverurAppComposition.h"
 #include "Desktop/ZiverurHostServices.h"
 #include "Desktop/ZiverurRegistrations.h"
@@ -279,6 +281,14 @@ TEST_F(CompositionTest, BothAppsComposeTheChatAppBehindTheirChatEntry) {
         ASSERT_TRUE(workbench);
         ASSERT_FALSE(workbench->ActivePane()->Messages().empty());
         EXPECT_EQ(workbench->ActivePane()->Messages().front().Text, "Where is container MSKU 123?");
+        // The chat app draws with the program's own theme and follows the app bar's switch.
+        auto surface = Gfx::Surface::MakeRaster(1280, 800);
+        app->Scene()->Render(surface->GetCanvas(), 1.0f / 60);
+        const bool wasLight = chat->App().Shell->Theme().IsLight;
+        app->Host()->AppBar()->ToggleTheme();
+        app->Scene()->Render(surface->GetCanvas(), 1.0f / 60);
+        EXPECT_EQ(chat->App().Shell->Theme().IsLight, !wasLight);
+        EXPECT_EQ(workbench->ActivePane()->Theme().IsLight, !wasLight);
         app->Pending()->WhenIdleAsync().GetResult();
     }
 }

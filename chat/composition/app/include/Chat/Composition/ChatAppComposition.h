@@ -1,7 +1,7 @@
 #pragma once
 
 // The chat workspace's composition root: loads the chat settings, creates the chat services and the
-// shell with its pages, wires the build's own steps, restores the last conversation, starts the
+// shell with its pages, wires what the build itself decides, restores the last conversation, starts the
 // background start-up work and returns the chat app. It runs once, on the frame thread, inside the
 // single-threaded pump; everything it wires afterwards runs on the frame thread too.
 
@@ -188,6 +188,11 @@ public:
     // A one-button "OK" notice, not yet shown.
     static std::shared_ptr<Dialog> Notice(const std::string& title, const std::string& text);
     static std::shared_ptr<Button> Dismiss(const std::shared_ptr<Dialog>& dialog, std::shared_ptr<Button> button);
+    // A diagnostic as the chat module writes it: one line (breaks become spaces), with the user info of
+    // any address left out.
+    static std::string DiagnosticLine(std::string_view text);
+    // Writes the diagnostic line to the standard output.
+    static void WriteDiagnostic(std::string_view text);
     // The first rail entry whose label is exactly the text; -1 when none is.
     static int32_t RailIndex(const NavigationView& rail, std::string_view label);
 };
