@@ -211,6 +211,26 @@ TEST_F(ChatPageWiringTest, AQuestionOnTheHomePageStartsAChatInItsProjectWithItsA
     EXPECT_EQ(home.AttachButton()->Text(), "Add");
 }
 
+TEST_F(ChatPageWiringTest, StopOnTheHomePageEndsTheRunAndRefreshesThePageOffTheFrameThread) {
+    StoreAgent("a1", "Dispatcher");
+    store->SaveRunAsync(AgentRunData::Start("r1", "a1", "Planning pickups", Now(), AgentRunTrigger::Manual)).GetResult();
+    Build();
+    ASSERT_EQ(state->HomePage->AwayRuns.size(), 1u);
+    EXPECT_TRUE(state->HomePage->AwayRuns[0].Running);
+    state->HomePage->StopRequested.Raise("r1");
+    Settle();
+    EXPECT_FALSE(store->ListRunsAsync().GetResult()[0].IsRunning());
+    EXPECT_TRUE(state->HomePage->AwayRuns.empty()) << "on a first visit only running runs show";
+
+    // A stop the service does not do keeps the away runs as they were, and the columns are read again.
+    StoreAgent("a2", "Clerk");
+    store->SaveRunAsync(AgentRunData::Start("r2", "a2", "Booking slots", Now(), AgentRunTrigger::Manual)).GetResult();
+    state->HomePage->StopRequested.Raise("no-such-run");
+    Settle();
+    EXPECT_EQ(state->HomePage->AgentChips.size(), 2u);
+    EXPECT_TRUE(state->HomePage->AwayRuns.empty());
+}
+
 TEST_F(ChatPageWiringTest, HomeLinksOpenTheirPages) {
     StoreSession("s1", "Lane rates");
     Build();
