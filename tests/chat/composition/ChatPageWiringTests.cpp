@@ -354,6 +354,27 @@ TEST_F(ChatPageWiringTest, TheAgentDialogShowsARefusalUnderTheNameAndSavesAValid
     EXPECT_EQ(state->AgentsPage->Rows().size(), 2u);
 }
 
+TEST_F(ChatPageWiringTest, EnablingAGrantAppWideSavesItOnceAndOpensTheAgentsAndToolsSettings) {
+    Build();
+    const auto before = state->Settings.UpdatedUtc;
+    (void)AgentsWiring::OpenAgentEditor(state, std::nullopt);
+    auto editor = std::dynamic_pointer_cast<Presentation::ChatAgentEditor>(TopDialog()->Content());
+    editor->EnableAppWideRequested.Raise("read_file");
+    Settle();
+    EXPECT_EQ(DialogCount(), 0u);
+    EXPECT_EQ(state->Settings.UpdatedUtc, before) << "a grant already enabled saves nothing";
+    EXPECT_EQ(state->Shell->CurrentPage(), state->Shell->SettingsHost());
+    EXPECT_EQ(state->SettingsPage->SelectedCategory(), Presentation::ChatSettingsCategory::AgentsTools);
+
+    (void)AgentsWiring::OpenAgentEditor(state, std::nullopt);
+    editor = std::dynamic_pointer_cast<Presentation::ChatAgentEditor>(TopDialog()->Content());
+    editor->EnableAppWideRequested.Raise("run_shell");
+    Settle();
+    const auto saved = store->LoadSettingsAsync().GetResult()->EnabledToolGrants;
+    EXPECT_NE(std::find(saved.begin(), saved.end(), "run_shell"), saved.end());
+    EXPECT_NE(std::find(saved.begin(), saved.end(), "read_file"), saved.end());
+}
+
 TEST_F(ChatPageWiringTest, TurningAnAgentOffRefreshesAfterTheStoreAnswers) {
     StoreAgent("a1", "Dispatcher");
     Build();
