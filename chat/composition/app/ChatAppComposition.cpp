@@ -3,6 +3,11 @@
 #include "Chat/Composition/DictationWiring.h"
 #include "Chat/Composition/ProjectsWiring.h"
 #include "Chat/Composition/SettingsPageWiring.h"
+#include "Chat/Composition/AgentsWiring.h"
+#include "Chat/Composition/ChatRoutes.h"
+#include "Chat/Composition/HomeWiring.h"
+#include "Chat/Composition/RunsWiring.h"
+#include "Chat/Composition/SkillDialogs.h"
 
 #include "Chat/Agent/AgentToolAssembly.h"
 #include "Chat/Agent/SkillService.h"
@@ -20,7 +25,11 @@
 #include "Chat/Application/SettingsMaintenanceService.h"
 #include "Chat/Application/SettingsService.h"
 #include "Chat/Designer/ChatWorkflowsPage.h"
+#include "Chat/Screens/ChatAgentsPage.h"
+#include "Chat/Screens/ChatHomePage.h"
 #include "Chat/Screens/ChatPanel.h"
+#include "Chat/Screens/ChatRunsFeed.h"
+#include "Chat/Screens/ChatRunsPage.h"
 #include "Chat/Screens/ChatSettingsPage.h"
 #include "Chat/Screens/ChatWorkbench.h"
 #include "Chat/Storage/ChatSearch.h"
@@ -62,11 +71,10 @@ template <class T> std::shared_ptr<T> Required(vt::IServiceProvider& services) {
     return services.GetRequiredService<T>();
 }
 
-// The pages other parts of the workspace make; until they are composed here the shell shows its
-// placeholder page in their place.
-std::shared_ptr<UiElement> NewHomePage() { return nullptr; }
-std::shared_ptr<UiElement> NewAgentsPage() { return nullptr; }
-std::shared_ptr<UiElement> NewRunsPage() { return nullptr; }
+// The pages other parts of the workspace make.
+std::shared_ptr<Presentation::ChatHomePage> NewHomePage() { return std::make_shared<Presentation::ChatHomePage>(); }
+std::shared_ptr<Presentation::ChatAgentsPage> NewAgentsPage() { return std::make_shared<Presentation::ChatAgentsPage>(); }
+std::shared_ptr<Presentation::ChatRunsPage> NewRunsPage() { return std::make_shared<Presentation::ChatRunsPage>(); }
 
 // The chat remote's retrieval as documentation hits.
 vt::Task<std::vector<RagHit>> RetrieveAsync(std::shared_ptr<Application::IChatRemote> remote, std::string question,
@@ -121,6 +129,9 @@ std::shared_ptr<ConversationPaneChain> ChainFor(const std::shared_ptr<ChatAppSta
     in.OpenSessionFolders = [weak](const std::shared_ptr<ChatPanel>& pane) {
         auto current = weak.lock();
         if (current && current->ProjectWiring) current->ProjectWiring->OpenSessionFolders(pane);
+    // The panes' agents command opens the conversation's agent picker.
+    in.OpenAgentPicker = [weak](const std::shared_ptr<ChatPanel>&) {
+        if (auto current = weak.lock()) (void)AgentsWiring::OpenAgentPicker(current);
     };
     return ConversationPaneChain::Create(std::move(in));
 }
@@ -247,9 +258,16 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
     auto workflowsPage = std::make_shared<Workflows::Ui::ChatWorkflowsPage>();
     Presentation::ChatShellPages pages;
     pages.Workbench = workbench;
-    pages.Home = NewHomePage();
-    pages.Agents = NewAgentsPage();
-    pages.Runs = NewRunsPage();
+    state->HomePage = NewHomePage();
+    state->AgentsPage = NewAgentsPage();
+    state->RunsPage = NewRunsPage();
+    pages.Home = state->HomePage;
+    pages.HomeComposer = [home = std::weak_ptr<Presentation::ChatHomePage>(state->HomePage)]() -> std::shared_ptr<UiElement> {
+        auto page = home.lock();
+        return page ? page->Composer() : nullptr;
+    };
+    pages.Agents = state->AgentsPage;
+    pages.Runs = state->RunsPage;
     pages.Workflows = workflowsPage;
     pages.Settings = settingsPage;
     state->Shell = std::make_shared<Presentation::ChatAppShell>(std::move(description), std::move(pages));
@@ -347,6 +365,18 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
 
     // The settings page.
     SettingsPageWiring::Install(state);
+    // The home page (no dictate button unless dictation can work).
+    DictationWiring::AttachHome(*state, state->HomePage);
+    state->HomeWire = HomeWiring::Attach(state);
+    // The runs and agents pages, and their refresh whenever the rail shows them.
+    RunsWiring::Attach(state);
+    AgentsWiring::Attach(state);
+    // The project dialog's "Schedule…" opens the schedule editor for a new schedule.
+    if (state->ProjectWiring)
+        state->ProjectWiring->OpenNewSchedule = [weak = std::weak_ptr<ChatAppState>(state)] {
+            if (auto current = weak.lock()) (void)RunsWiring::ShowScheduleEditor(current, std::nullopt);
+        };
+    ChatRoutes::AttachRefreshes(*state);
 
     // The most recent workflow, or the empty page.
     {
@@ -394,6 +424,10 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
     state->Scene->SetOnDispatchError([](std::exception_ptr fault) {
         WriteLine("vantrel-chat: a queued continuation failed (" + FaultText(fault) + ")");
     });
+
+    // Scheduling and retry on the runs page; the skills section's dialogs.
+    RunsWiring::AttachScheduleAndRetry(state);
+    SkillDialogs::Attach(state);
 
     // The app opens on Home.
     state->Shell->ShowPage(state->Shell->HomeHost());
@@ -563,7 +597,10 @@ ChatApp ChatAppComposition::AppOf(const std::shared_ptr<ChatAppState>& state) {
     app.Title = "Chat";
     std::weak_ptr<ChatAppState> weak = state;
     // The app keeps its state alive; the state's own callbacks hold it weakly.
-    app.Reload = [state] { (void)state; };
+    app.Reload = [state] {
+        if (state->HomeWire) state->HomeWire->Refresh();
+        AgentsWiring::RefreshAgentsPage(*state);
+    };
     app.Ask = [weak](const std::string& question) {
         if (auto current = weak.lock()) current->Ask(question);
     };

@@ -112,7 +112,9 @@ TEST_F(ChatAppCompositionTest, TheRailWidthIsASettingAndTheRailNavigatesByExactL
         EXPECT_FALSE(store->LoadSettingsAsync().GetResult()->RailExpanded);
         EXPECT_FALSE(state->Settings.RailExpanded);
     }
-    auto state = Build(Provider());
+    // The services outlive the app built over them.
+    auto services = Provider();
+    auto state = Build(services);
     const std::map<std::string, std::shared_ptr<UiElement>> shown = {
         {"Projects", state->Shell->ProjectsHost()}, {"Agents", state->Shell->AgentsHost()},
         {"Workflows", state->Shell->WorkflowsHost()}, {"Runs", state->Shell->RunsHost()},
@@ -135,6 +137,8 @@ TEST_F(ChatAppCompositionTest, TheRailWidthIsASettingAndTheRailNavigatesByExactL
     state->Navigate(-1);
     state->Navigate(99);
     EXPECT_EQ(state->Shell->CurrentPage(), state->Shell->WorkflowsHost());
+    // The pages' refreshes finish before the services go.
+    state->Work->WhenIdleAsync().GetResult();
 }
 
 TEST_F(ChatAppCompositionTest, RepliesUpdateOneSessionAndTheNextStartRestoresIt) {

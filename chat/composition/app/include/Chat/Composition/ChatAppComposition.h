@@ -64,6 +64,9 @@ class ChatPanel;
 class ChatWorkbench;
 class ChatSettingsPage;
 class ChatHomePage;
+class ChatAgentsPage;
+class ChatRunsPage;
+class ChatRunsFeed;
 } // namespace Vantrel::Chat::Presentation
 namespace Vantrel::Workflows::Ui {
 class ChatWorkflowsPage;
@@ -74,6 +77,7 @@ namespace Vantrel::Chat::Composition {
 class ConversationPaneChain;
 class SettingsPageWiring;
 class ProjectsWiring;
+class HomeWiring;
 
 // The build's state for the app's whole life; every wiring function reads and replaces its members on
 // the frame thread.
@@ -122,6 +126,12 @@ public:
     std::shared_ptr<Presentation::ChatSettingsPage> SettingsPage;
     std::shared_ptr<Workflows::Ui::ChatWorkflowsPage> WorkflowsPage;
     std::shared_ptr<SkillService> Skills;
+    // The home, agents and runs pages and what fills them (chat/composition/wiring).
+    std::shared_ptr<Presentation::ChatHomePage> HomePage;
+    std::shared_ptr<Presentation::ChatAgentsPage> AgentsPage;
+    std::shared_ptr<Presentation::ChatRunsPage> RunsPage;
+    std::shared_ptr<Presentation::ChatRunsFeed> RunsFeed;
+    std::shared_ptr<HomeWiring> HomeWire;
     // Dresses every pane and builds its model chain; keeps the main model client.
     std::shared_ptr<ConversationPaneChain> Chain;
     std::optional<Storage::ChatAgentData> SelectedAgent;
@@ -134,7 +144,6 @@ public:
     // Hold-to-talk dictation; off (no button anywhere) unless the host gives a recorder and a transcriber.
     std::shared_ptr<Application::DictationService> Dictation;
     bool DictationAvailable = false;
-    std::shared_ptr<Presentation::ChatHomePage> HomePage;
 
     // The current settings replaced by an edited copy stamped now, saved in the background.
     void ReplaceSettings(Storage::ChatSettingsData edited);

@@ -1,0 +1,67 @@
+#include "Chat/Composition/ChatRoutes.h"
+
+#include "Chat/Composition/AgentsWiring.h"
+#include "Chat/Composition/HomeWiring.h"
+#include "Chat/Composition/RunsWiring.h"
+
+#include "Chat/Screens/ChatAppShell.h"
+
+#include "Toolkit/Core/UiScene.h"
+
+namespace Vantrel::Chat::Composition {
+
+void ChatRoutes::Go(ChatAppState& state, std::string_view label) {
+    const int32_t index = ChatAppComposition::RailIndex(*state.Rail, label);
+    if (index < 0) return;
+    if (state.Rail->SelectedIndex() != index) {
+        state.Rail->SetSelectedIndex(index);
+        return;
+    }
+    // Already selected: the rail raises nothing, so its answer runs here.
+    state.Rail->SelectionChanged.Raise(index);
+}
+
+void ChatRoutes::AttachRefreshes(ChatAppState& state) {
+    std::weak_ptr<ChatAppState> weak = state.shared_from_this();
+    state.Rail->SelectionChanged.Add([weak](int32_t index) {
+        auto current = weak.lock();
+        if (!current) return;
+        const auto& items = current->Rail->Items();
+        if (index < 0 || index >= static_cast<int32_t>(items.size())) return;
+        const std::string& label = items[static_cast<size_t>(index)]->Text;
+        if (label == "Home" && current->HomeWire) current->HomeWire->Refresh();
+        else if (label == "Agents") AgentsWiring::RefreshAgentsPage(*current);
+        else if (label == "Runs") RunsWiring::RefreshRunsPage(*current);
+    });
+}
+
+std::shared_ptr<UiScene> ChatRoutes::SceneOf(const ChatAppState& state) {
+    if (!state.Shell) return nullptr;
+    if (auto scene = state.Shell->Scene()) return scene;
+    return state.Scene;
+}
+
+std::shared_ptr<Dialog> ChatRoutes::NewDialog(std::string title, float width, std::shared_ptr<UiElement> body) {
+    auto dialog = std::make_shared<Dialog>();
+    dialog->SetTitle(std::move(title));
+    dialog->SetWidth(width);
+    dialog->SetContent(std::move(body));
+    dialog->Buttons().push_back(ChatAppComposition::Dismiss(dialog, FooterButton("Cancel", ButtonVariant::Secondary)));
+    return dialog;
+}
+
+std::shared_ptr<Button> ChatRoutes::FooterButton(const std::string& text, ButtonVariant variant) {
+    auto button = std::make_shared<Button>(text);
+    button->SetVariant(variant);
+    return button;
+}
+
+bool ChatRoutes::Show(const ChatAppState& state, const std::shared_ptr<Dialog>& dialog) {
+    auto scene = SceneOf(state);
+    if (!scene) return false;
+    dialog->SyncChildren();
+    scene->ShowDialog(dialog);
+    return true;
+}
+
+} // namespace Vantrel::Chat::Composition

@@ -1,0 +1,225 @@
+#include "Chat/Composition/HomeWiring.h"
+
+#include "Chat/Composition/AgentsWiring.h"
+#include "Chat/Composition/ChatRoutes.h"
+
+#include "Chat/Application/ChatRemoteSync.h"
+#include "Chat/Application/HomeService.h"
+#include "Chat/Application/RunService.h"
+#include "Chat/Screens/ChatHomeContent.h"
+#include "Chat/Screens/ChatHomePage.h"
+#include "Chat/Screens/ChatPanel.h"
+#include "Chat/Screens/ChatRunsPage.h"
+#include "Chat/Screens/ChatSettingsPage.h"
+#include "Chat/Screens/ChatWorkbench.h"
+#include "Chat/Storage/IChatStore.h"
+
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Core/UiScene.h"
+
+#include "vt/thread_pool.h"
+
+#include <utility>
+
+namespace Vantrel::Chat::Composition {
+
+using Presentation::ChatHomePage;
+using Presentation::ChatSettingsCategory;
+
+namespace {
+
+void ShowSettings(ChatAppState& state, std::optional<ChatSettingsCategory> category) {
+    if (category) state.SettingsPage->SetSelectedCategory(*category);
+    ChatRoutes::Go(state, "Settings");
+}
+
+vt::ReadOnlyList<std::string> ModelsOf(const Presentation::ChatPanel& pane) {
+    return vt::ReadOnlyList<std::string>(std::vector<std::string>(pane.ModelPicker()->Items()));
+}
+
+struct HomeSnapshot {
+    Application::HomeColumns Columns;
+    Application::HomeAway Away;
+};
+
+// The columns, and the away runs unless the last ones are kept.
+vt::Task<HomeSnapshot> ReadSnapshotAsync(std::shared_ptr<Application::HomeService> home,
+                                         std::optional<Application::HomeAway> kept, std::optional<vt::DateTime> since) {
+    HomeSnapshot snapshot;
+    auto columns = home->ColumnsAsync();
+    snapshot.Columns = co_await columns;
+    if (kept) {
+        snapshot.Away = std::move(*kept);
+    } else {
+        auto away = home->AwayAsync(since);
+        snapshot.Away = co_await away;
+    }
+    co_return snapshot;
+}
+
+} // namespace
+
+std::shared_ptr<HomeWiring> HomeWiring::Attach(const std::shared_ptr<ChatAppState>& state) {
+    vt::ArgumentException::ThrowIfNull(state->HomePage, "state.HomePage");
+    std::shared_ptr<HomeWiring> wiring(new HomeWiring(state));
+    wiring->Subscribe();
+    return wiring;
+}
+
+void HomeWiring::AddAttachment(Presentation::AttachmentPicker::Picked attachment) {
+    m_attachments.push_back(std::move(attachment));
+    if (auto state = m_state.lock()) state->HomePage->ShowAttachments(static_cast<int32_t>(m_attachments.size()));
+}
+
+void HomeWiring::Subscribe() {
+    auto state = m_state.lock();
+    auto& page = *state->HomePage;
+    std::weak_ptr<HomeWiring> weak = shared_from_this();
+    std::weak_ptr<ChatAppState> weakState = m_state;
+    // Each handler finds the wiring and the state alive, or does nothing.
+    auto with = [weak, weakState](auto action) {
+        return [weak, weakState, action](auto&&... args) {
+            auto self = weak.lock();
+            auto current = weakState.lock();
+            if (self && current) action(*self, *current, args...);
+        };
+    };
+
+    page.AttachRequested.Add(with([](HomeWiring& self, ChatAppState& current) {
+        auto scene = current.HomePage->Scene();
+        auto picked = Presentation::AttachmentPicker::Pick(scene ? scene->FileDialogs().get() : nullptr);
+        if (picked) self.AddAttachment(std::move(*picked));
+    }));
+    page.Submitted.Add(with([](HomeWiring& self, ChatAppState&, const std::string& text) { self.Send(text); }));
+    page.ProbeRequested.Add(with([](HomeWiring&, ChatAppState& current) {
+        current.Sync->Forget();
+        current.HomePage->ProbeText()->SetText(Application::HomeService::EndpointLabel(current.Settings));
+        current.HomePage->Layout();
+    }));
+    page.SetUpRunnerRequested.Add(
+        with([](HomeWiring&, ChatAppState& current) { ShowSettings(current, ChatSettingsCategory::AgentsTools); }));
+    page.AllRunsRequested.Add(with([](HomeWiring&, ChatAppState& current) {
+        current.RunsPage->ClearFilters();
+        ChatRoutes::Go(current, "Runs");
+    }));
+    page.StopRequested.Add(with([](HomeWiring& self, ChatAppState& current, const std::string& runId) {
+        (void)current.Work->Track(self.StopAsync(runId));
+    }));
+    page.ModelOptions = [weakState]() -> std::vector<std::string> {
+        auto current = weakState.lock();
+        if (!current || !current->Workbench->ActivePane()) return {};
+        return current->Workbench->ActivePane()->ModelPicker()->Items();
+    };
+    page.LinkFoldersRequested.Add(with([](HomeWiring&, ChatAppState& current) {
+        const auto& project = current.HomePage->SelectedProjectId();
+        if (project && current.Workbench->ProjectEditRequested.HasHandlers())
+            current.Workbench->ProjectEditRequested.Raise(project);
+    }));
+    page.AllChatsRequested.Add(with([](HomeWiring&, ChatAppState& current) {
+        ChatRoutes::Go(current, "Chats");
+        current.Workbench->FocusSidebar();
+    }));
+    page.SessionRequested.Add(with([](HomeWiring&, ChatAppState& current, const std::string& sessionId) {
+        current.Workbench->OpenSession(sessionId);
+        ChatRoutes::Go(current, "Chats");
+    }));
+    page.ProjectRequested.Add(with([](HomeWiring&, ChatAppState& current, const std::string& projectId) {
+        current.Workbench->ScopeToProject(projectId);
+        ChatRoutes::Go(current, "Chats");
+    }));
+    page.ManageProjectsRequested.Add(with([](HomeWiring&, ChatAppState& current) { ChatRoutes::Go(current, "Projects"); }));
+    page.AgentsLibraryRequested.Add(with([](HomeWiring&, ChatAppState& current) { ChatRoutes::Go(current, "Agents"); }));
+    page.NewAgentRequested.Add(with([weakState](HomeWiring&, ChatAppState&) {
+        if (auto current = weakState.lock()) (void)AgentsWiring::OpenAgentEditor(current, std::nullopt);
+    }));
+    page.AgentChipSelected.Add(with([](HomeWiring& self, ChatAppState& current, const std::string& agentId) {
+        self.m_chosenAgentId = agentId;
+        // The chip is the new chat's agent: the agent scope names it ("No agent" for one that is gone).
+        current.HomePage->ScopeToAgent(agentId);
+        current.HomePage->AgentScope()->SetText(current.Home->AgentLabelAsync(agentId).GetResult());
+        current.HomePage->Layout();
+    }));
+    page.SettingsRequested.Add(with([](HomeWiring&, ChatAppState& current) { ShowSettings(current, std::nullopt); }));
+}
+
+void HomeWiring::Refresh() {
+    auto state = m_state.lock();
+    if (!state) return;
+    auto& page = *state->HomePage;
+    const auto& first = state->Workbench->FirstPane();
+    page.ModelChip()->SetText(Application::HomeService::ModelCaption(ModelsOf(*first), first->Model()));
+    page.Layout();
+    page.ScopeToProject(std::nullopt);
+    page.RunnerOnline = false;
+    page.ApplyRunner();
+    page.Layout();
+    (void)state->Work->Track(RefreshContentAsync());
+}
+
+vt::Task<> HomeWiring::RefreshContentAsync(bool away) {
+    auto self = shared_from_this();
+    auto state = m_state.lock();
+    if (!state) co_return;
+    auto home = state->Home;
+    auto dispatcher = state->Dispatcher;
+    const auto since = state->LastOpenedBefore;
+    const auto last = m_lastAway;
+    state.reset();
+    // Named tasks, not temporaries, are awaited: the read runs on the pool and nothing here waits for
+    // the frame thread.
+    auto read = vt::Run([home, since, last, away] { return ReadSnapshotAsync(home, away ? std::nullopt : last, since); });
+    auto onPool = read.ConfigureAwait(false);
+    HomeSnapshot snapshot = co_await onPool;
+    // The page is filled on the frame thread; this task does not wait for it.
+    std::weak_ptr<HomeWiring> weak = self;
+    dispatcher->Post([weak, snapshot = std::move(snapshot)] {
+        if (auto wiring = weak.lock()) wiring->Apply(snapshot.Columns, snapshot.Away);
+    });
+}
+
+void HomeWiring::Apply(const Application::HomeColumns& columns, const Application::HomeAway& away) {
+    auto state = m_state.lock();
+    if (!state) return;
+    m_lastAway = away;
+    auto& page = *state->HomePage;
+    Presentation::ChatHomeContent::Apply(page, columns, away);
+    page.AgentScope()->SetText(m_chosenAgentId ? columns.AgentLabel(*m_chosenAgentId) : std::string("No agent"));
+    page.Layout();
+}
+
+void HomeWiring::Send(const std::string& text) {
+    auto state = m_state.lock();
+    if (!state) return;
+    auto& page = *state->HomePage;
+    auto& workbench = *state->Workbench;
+    if (page.SelectedProjectId() != workbench.SelectedProjectId()) workbench.ScopeToProject(page.SelectedProjectId());
+    workbench.NewChat();
+    if (const auto& agentId = page.SelectedAgentId())
+        AgentsWiring::SelectAgent(*state, AgentsWiring::AgentOf(*state, *agentId));
+    const auto& active = workbench.ActivePane();
+    const auto model = Application::HomeService::ExplicitModel(page.ModelChip()->Text());
+    if (model && active && *model != active->Model()) {
+        active->SetModel(*model);
+        active->SyncModelPicker();
+    }
+    ChatRoutes::Go(*state, "Chats");
+    const auto& first = workbench.FirstPane();
+    for (const auto& picked : m_attachments)
+        Presentation::AttachmentPicker::DeliverTo(*first, picked);
+    m_attachments.clear();
+    page.ShowAttachments(0);
+    first->Send(text);
+}
+
+vt::Task<> HomeWiring::StopAsync(std::string runId) {
+    auto self = shared_from_this();
+    auto state = m_state.lock();
+    if (!state) co_return;
+    auto runs = state->Runs;
+    state.reset();
+    const bool stopped = co_await runs->StopAsync(std::move(runId));
+    // A run that did not stop leaves the away section as it was; the columns are read again.
+    co_await RefreshContentAsync(stopped);
+}
+
+} // namespace Vantrel::Chat::Composition
