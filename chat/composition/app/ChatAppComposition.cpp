@@ -129,6 +129,7 @@ std::shared_ptr<ConversationPaneChain> ChainFor(const std::shared_ptr<ChatAppSta
     in.OpenSessionFolders = [weak](const std::shared_ptr<ChatPanel>& pane) {
         auto current = weak.lock();
         if (current && current->ProjectWiring) current->ProjectWiring->OpenSessionFolders(pane);
+    };
     // The panes' agents command opens the conversation's agent picker.
     in.OpenAgentPicker = [weak](const std::shared_ptr<ChatPanel>&) {
         if (auto current = weak.lock()) (void)AgentsWiring::OpenAgentPicker(current);
