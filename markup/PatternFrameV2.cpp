@@ -388,6 +388,7 @@ bool PatternFrameV2::IsFolded(const PatternRegion& region, int32_t keep) const {
 
 void PatternFrameV2::ApplyBreakpoint(std::string_view breakpoint) {
     if (breakpoint.empty()) throw vt::ArgumentException("The breakpoint is missing.", "breakpoint");
+    m_applied = std::string(breakpoint);
     auto kept = PatternRules::ColumnsAt(m_document, breakpoint);
     const int32_t keptCount = static_cast<int32_t>(kept.size());
     int32_t keep = 0;
@@ -465,12 +466,22 @@ void PatternFrameV2::CollapseUnfilled() {
     ApplyCollapse();
 }
 
+void PatternFrameV2::FoldWhenNarrow(const std::string& regionName, bool fold) {
+    const bool had = m_foldWhenNarrow.contains(regionName);
+    if (fold == had) return;
+    if (fold) m_foldWhenNarrow.insert(regionName);
+    else m_foldWhenNarrow.erase(regionName);
+    ApplyCollapse();
+}
+
 void PatternFrameV2::ApplyCollapse() {
+    const bool narrow = !m_applied.empty() && m_applied != "desktop";
     for (const auto& region : m_document.Regions) {
         const bool collapsed = m_collapsed.contains(region.Name);
+        const bool narrowFold = narrow && m_foldWhenNarrow.contains(region.Name);
         if (m_split && (region.Name == m_splitLeft || region.Name == m_splitRight))
             if (auto placed = m_regions.find(region.Name); placed != m_regions.end())
-                placed->second->SetIsVisible(!m_foldedSet.contains(region.Name) && !collapsed);
+                placed->second->SetIsVisible(!m_foldedSet.contains(region.Name) && !collapsed && !narrowFold);
         if (!collapsed) continue;
         bool allFixed = true;
         for (int32_t c = region.Column; c < region.Column + region.ColumnSpanOrOne(); ++c)

@@ -266,6 +266,9 @@ CollectionTab::CollectionTab(std::string title, std::shared_ptr<const RecordForm
     m_totalText->SetTextAlignment(Alignment::End);
     m_totalText->SetIsVisible(false);
     Children().Add(m_totalText);
+    m_cellRefusalText = RecordForm::RefusalText("", 11.5f);
+    m_cellRefusalText->SetIsVisible(false);
+    Children().Add(m_cellRefusalText);
     m_emptyText = Block(m_parentSaved ? c.EmptyState.value_or("")
                                       : "Nothing here yet. A line cannot exist without the record it belongs to.",
                         12.5f);
@@ -505,6 +508,29 @@ void CollectionTab::Refresh() {
     m_emptyText->SetIsVisible(m_rows.empty());
     ShowTotal();
     RefreshHeaderActs();
+}
+
+std::shared_ptr<UiElement> CollectionTab::MarkCell(int32_t row, const std::string& key, const std::string& sentence) {
+    ClearCellMark();
+    if (row < 0 || static_cast<size_t>(row) >= m_views.size()) return nullptr;
+    const auto& columns = m_contract->Columns;
+    const auto column = std::find_if(columns.begin(), columns.end(), [&](const auto& c) { return c.Key == key; });
+    if (column == columns.end()) return nullptr;
+    const auto& cells = m_views[static_cast<size_t>(row)].Cells;
+    const auto index = static_cast<size_t>(column - columns.begin());
+    if (index >= cells.size()) return nullptr;
+    const auto& cell = cells[index];
+    RecordForm::SetErrorStyle(cell.get(), true);
+    m_markedCell = cell;
+    m_cellRefusalText->SetText(sentence);
+    m_cellRefusalText->SetIsVisible(!sentence.empty());
+    return cell;
+}
+
+void CollectionTab::ClearCellMark() {
+    if (auto cell = m_markedCell.lock()) RecordForm::SetErrorStyle(cell.get(), false);
+    m_markedCell.reset();
+    m_cellRefusalText->SetIsVisible(false);
 }
 
 void CollectionTab::ShowTotal() {

@@ -47,6 +47,8 @@ MainView::MainView(std::shared_ptr<const MainViewContract> contract, std::shared
     m_list->SetWidthUnit(SizeUnit::Percent);
     m_list->SetHeightUnit(SizeUnit::Percent);
     m_list->SetBounds(Gfx::Rect::FromLTRB(0, 0, 100, 100));
+    // A wide list gives a cut column the room a roomier one does not need.
+    m_list->SetFitsContent(true);
     m_foot->SetBounds(Gfx::Rect::FromLTRB(0, 0, 0, 34));
 
     m_strip->Search()->SetPlaceholder(c.SearchHint);

@@ -305,6 +305,7 @@ void MainViewFrame::ShowBlade(const std::string& title, const std::optional<std:
     SetInput(m_bladeComponent.get(), "meta", meta.value_or(std::string()));
     m_summary->SetText(meta.value_or(std::string()));
     ShowIdentity(true);
+    m_pattern->FoldWhenNarrow("blade", false);
     m_badge->SetIsVisible(badge && !badge->empty());
 }
 
@@ -328,6 +329,8 @@ void MainViewFrame::ShowEmpty(const std::string& title, const std::optional<std:
     m_emptyState->Count()->SetText(count.value_or(std::string()));
     m_emptyState->Body()->SetText(body);
     ShowIdentity(false);
+    // With nothing selected a narrow page gives the list the blade's room; the counts stay in the header.
+    m_pattern->FoldWhenNarrow("blade", true);
 }
 
 void MainViewFrame::ShowIdentity(bool show) {

@@ -72,7 +72,23 @@ void RecordEditorPage::Wire() {
     frame->CancelRequested.Add(leave);
     frame->BackRequested.Add(leave);
     frame->SaveRequested.Add([weak] {
-        if (auto self = weak.lock()) self->StartWork([&] { return self->SaveAsync(); });
+        auto self = weak.lock();
+        if (!self) return;
+        // A form whose refused fields are not mended yet is refused again as it stands: Save only
+        // takes the keyboard back to the first of them.
+        if (!self->m_form->Refused().empty()) {
+            self->m_form->FocusFirstRefused();
+            return;
+        }
+        self->StartWork([&] { return self->SaveAsync(); });
+    });
+    // Every refused field mended: the refusal they carried goes, and the form's own rule speaks again.
+    m_form->RefusalsCleared.Add([weak] {
+        auto self = weak.lock();
+        if (!self || !self->m_fieldRefusal) return;
+        if (self->m_refusal == self->m_fieldRefusal) self->m_refusal.reset();
+        self->m_fieldRefusal.reset();
+        self->m_form->RefreshSave();
     });
     Wired();
 }
@@ -104,6 +120,11 @@ void RecordEditorPage::ShowRefusal(std::optional<std::string> refusal, bool canS
 void RecordEditorPage::RequireText(const std::string& key) {
     const auto& rule = m_form->Contract().SaveRule;
     if (!rule) return;
+    // A field still marked refused keeps its sentence in the footer, whatever this text holds.
+    if (!m_form->Refused().empty()) {
+        m_form->RefreshSave();
+        return;
+    }
     // Once the text is there the rule no longer applies: the footer goes back to saying what Save does.
     if (vt::text::Trim(Text(key)).empty())
         m_form->Frame()->ShowFooter(*rule, false);
@@ -121,13 +142,36 @@ bool RecordEditorPage::MoveStored(const std::optional<std::string>& refusal, boo
     return true;
 }
 
+void RecordEditorPage::RefuseFields(std::vector<RecordForm::FieldRefusal> refusals) {
+    m_form->ShowRefusals(refusals);
+    if (refusals.empty()) {
+        m_fieldRefusal.reset();
+        return;
+    }
+    m_form->Frame()->MarkSaveFailed();
+    m_fieldRefusal = refusals.front().Sentence;
+    ShowRefusal(m_fieldRefusal, true);
+}
+
+void RecordEditorPage::RefuseCell(const std::string& tabLabel, int32_t row, const std::string& column,
+                                  std::string sentence, bool canSave) {
+    m_form->ShowCellRefusal(tabLabel, row, column, sentence);
+    m_fieldRefusal.reset();
+    ShowRefusal(std::move(sentence), canSave);
+}
+
 void RecordEditorPage::SaveStored() {
+    m_form->ClearRefusals();
+    m_fieldRefusal.reset();
     m_refusal.reset();
     m_form->Frame()->MarkSaved();
     Closed.Raise(true);
 }
 
 void RecordEditorPage::SaveRefused(std::optional<std::string> refusal, bool canSave) {
+    // A refusal said for the whole record replaces what was said at its fields.
+    m_form->ClearRefusals();
+    m_fieldRefusal.reset();
     m_form->Frame()->MarkSaveFailed();
     ShowRefusal(std::move(refusal), canSave);
 }

@@ -15,7 +15,9 @@
 #include "Toolkit/Controls/LookupBox.h"
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Controls/PostalCodePicker.h"
+#include "Toolkit/Controls/TabControl.h"
 #include "Toolkit/Controls/TokenBox.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "vt/culture.h"
 #include "vt/date_only.h"
@@ -891,6 +893,141 @@ std::string RecordForm::LabelFor(const std::string& key) const {
     throw vt::InvalidOperationException("Sequence contains no matching element");
 }
 
+namespace {
+
+// A sentence that refuses a field: drawn in StatusFail of whichever theme draws it.
+class RefusalBlock final : public TextBlock {
+public:
+    using TextBlock::TextBlock;
+    void OnDraw(Gfx::Canvas& canvas) override {
+        SetColor(Theme().Colors.StatusFail);
+        TextBlock::OnDraw(canvas);
+    }
+};
+
+void Focus(const std::shared_ptr<UiElement>& control) {
+    if (!control) return;
+    auto scene = control->Scene();
+    if (!scene) return;
+    // A box that holds its own entry gives the keyboard to it.
+    std::shared_ptr<UiElement> target = control;
+    if (!target->IsFocusable())
+        if (auto tokens = std::dynamic_pointer_cast<TokenBox>(control); tokens && tokens->Entry())
+            target = tokens->Entry();
+    scene->SetFocusVisibly(target);
+}
+
+} // namespace
+
+bool RecordForm::SetErrorStyle(UiElement* control, bool error) {
+    if (auto* box = dynamic_cast<TextBox*>(control)) box->SetIsError(error);
+    else if (auto* combo = dynamic_cast<ComboBox*>(control)) combo->SetIsError(error);
+    else if (auto* date = dynamic_cast<DatePicker*>(control)) date->SetIsError(error);
+    else if (auto* tokens = dynamic_cast<TokenBox*>(control); tokens && tokens->Entry()) tokens->Entry()->SetIsError(error);
+    else return false;
+    return true;
+}
+
+std::shared_ptr<TextBlock> RecordForm::RefusalText(const std::string& text, float fontSize) {
+    auto block = std::make_shared<RefusalBlock>(text);
+    block->SetFontSize(fontSize);
+    block->SetHorizontalAlignment(Alignment::Start);
+    return block;
+}
+
+void RecordForm::SelectTabLabelled(const std::string& label) {
+    if (label == m_currentTab) return;
+    const auto labels = m_frame->TabLabels();
+    const auto found = std::find(labels.begin(), labels.end(), label);
+    if (found != labels.end() && m_frame->Tabs())
+        m_frame->Tabs()->SetSelectedIndex(static_cast<int32_t>(found - labels.begin()));
+    if (m_currentTab != label) ShowTab(label);
+}
+
+std::shared_ptr<TextBlock> RecordForm::RefusalNote(const std::string& key) const {
+    if (!m_refused.contains(key)) return nullptr;
+    const auto found = m_refusalNotes.find(key);
+    return found == m_refusalNotes.end() ? nullptr : found->second;
+}
+
+void RecordForm::ClearRefusals() {
+    for (const auto& [key, sentence] : m_refused) {
+        SetErrorStyle(Control(key).get(), false);
+        if (const auto note = m_refusalNotes.find(key); note != m_refusalNotes.end())
+            note->second->SetIsVisible(false);
+    }
+    m_refused.clear();
+    m_refusedOrder.clear();
+    if (auto tab = m_markedTab.lock()) tab->ClearCellMark();
+    m_markedTab.reset();
+}
+
+std::shared_ptr<UiElement> RecordForm::ShowRefusals(const std::vector<FieldRefusal>& refusals) {
+    ClearRefusals();
+    std::shared_ptr<UiElement> first;
+    for (const auto& refusal : refusals) {
+        auto control = Control(refusal.Key);
+        if (!control || m_refused.contains(refusal.Key)) continue;
+        auto entry = std::find_if(m_cells.begin(), m_cells.end(),
+                                  [&](const CellEntry& c) { return c.Field->Key == refusal.Key; });
+        if (entry == m_cells.end()) continue;
+        SetErrorStyle(control.get(), true);
+        auto& note = m_refusalNotes[refusal.Key];
+        if (!note) {
+            note = RefusalText("", 11.5f);
+            note->SetBounds(Gfx::Rect::FromLTRB(0, 0, entry->Field->ResolvedWidth(), 16));
+            auto& children = entry->Cell->Children();
+            children.Insert(children.IndexOf(entry->Control.get()) + 1, note);
+        }
+        note->SetText(refusal.Sentence);
+        note->SetIsVisible(!refusal.Sentence.empty());
+        m_refused.emplace(refusal.Key, refusal.Sentence);
+        m_refusedOrder.push_back(refusal.Key);
+        if (m_refusalWired.insert(refusal.Key).second) {
+            std::weak_ptr<RecordForm> weak = weak_from_this();
+            const std::string key = refusal.Key;
+            OnChange(control, [weak, key] {
+                auto self = weak.lock();
+                if (!self || self->m_writing || !self->m_refused.contains(key)) return;
+                SetErrorStyle(self->Control(key).get(), false);
+                if (auto n = self->m_refusalNotes[key]) n->SetIsVisible(false);
+                self->m_refused.erase(key);
+                std::erase(self->m_refusedOrder, key);
+                if (self->m_refused.empty()) self->RefusalsCleared.Raise();
+                else self->RefreshSave();
+            });
+        }
+        if (!first) first = control;
+    }
+    FocusFirstRefused();
+    return first;
+}
+
+void RecordForm::FocusFirstRefused() {
+    if (m_refusedOrder.empty()) return;
+    const auto& key = m_refusedOrder.front();
+    // The field may sit on another tab than the one shown.
+    for (const auto& entry : m_cells)
+        if (entry.Field->Key == key)
+            for (const auto& [tab, frames] : m_frames)
+                for (const auto& [section, card] : frames)
+                    if (section == entry.Section) SelectTabLabelled(tab);
+    Focus(Control(key));
+}
+
+std::shared_ptr<UiElement> RecordForm::ShowCellRefusal(const std::string& tabLabel, int32_t row,
+                                                       const std::string& column, const std::string& sentence) {
+    ClearRefusals();
+    auto tab = Collection(tabLabel);
+    if (!tab) return nullptr;
+    auto cell = tab->MarkCell(row, column, sentence);
+    if (!cell) return nullptr;
+    m_markedTab = tab;
+    SelectTabLabelled(tabLabel);
+    Focus(cell);
+    return cell;
+}
+
 void RecordForm::RefreshSave() {
     for (const auto& [key, cue] : m_cues) {
         auto control = Control(key);
@@ -904,6 +1041,11 @@ void RecordForm::RefreshSave() {
     }
     if (auto refusal = RuleRefusal()) {
         m_frame->ShowFooter(*refusal, false);
+        return;
+    }
+    // A field refused at the last save keeps its sentence in the footer until it is edited.
+    if (!m_refusedOrder.empty()) {
+        m_frame->ShowFooter(m_refused.at(m_refusedOrder.front()), true);
         return;
     }
     const auto fields = m_contract->Fields();

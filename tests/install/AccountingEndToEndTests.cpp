@@ -675,6 +675,39 @@ TEST_F(AccountingEndToEnd, OffsetsAreCheckedPostedOnceAndReversedOnce) {
               "Receipt " + reversed->Id + " has already been reversed.");
 }
 
+TEST_F(AccountingEndToEnd, SettlementsNameTheirOrganisationAndInvoiceLinesTheirChargeCode) {
+    const auto relay = Client();
+    const auto receipts = SettlementQueriesRelayClient(relay).ReceiptRosterAsync("").GetResult();
+    const auto payments = SettlementQueriesRelayClient(relay).PaymentRosterAsync("").GetResult();
+    ASSERT_FALSE(receipts.empty());
+    ASSERT_FALSE(payments.empty());
+    for (const auto& receipt : receipts)
+        EXPECT_NE(receipt.PartyLabel(), receipt.OrganizationId) << receipt.Id;
+    for (const auto& payment : payments)
+        EXPECT_NE(payment.PartyLabel(), payment.OrganizationId) << payment.Id;
+    // The name is searched as well as the id.
+    const auto byName =
+        SettlementQueriesRelayClient(relay).ReceiptRosterAsync(*receipts[0].OrganizationName).GetResult();
+    EXPECT_TRUE(std::ranges::any_of(byName, [&](const Receipt& r) { return r.Id == receipts[0].Id; }));
+
+    auto coded = Line("L1", 1, 100);
+    coded.ChargeCodeId = "acc-cc-dray";
+    // What a client sends of the code's own code is not believed: the install says it afresh.
+    coded.ChargeCode = "STALE";
+    const auto created = InvoiceCommandsRelayClient(relay)
+                             .CreateDraftAsync("org-cust-harbor", Today(),
+                                               vt::ReadOnlyList<DocumentLine>({coded, Line("L2", 1, 5)}),
+                                               std::nullopt)
+                             .GetResult();
+    ASSERT_TRUE(created.Created) << created.Refusal.value_or("");
+    const auto opened = InvoiceQueriesRelayClient(relay).OpenAsync(created.Created->Summary.Number).GetResult();
+    for (const auto& detail : {*created.Created, opened}) {
+        ASSERT_EQ(detail.Lines.size(), 2u);
+        EXPECT_EQ(detail.Lines[0].ChargeCode, std::optional<std::string>("DRAY-BASE"));
+        EXPECT_EQ(detail.Lines[1].ChargeCode, std::nullopt);
+    }
+}
+
 TEST_F(AccountingEndToEnd, AReversedEntryAndAReversalAreNotReversedAgain) {
     const auto relay = Client();
     const auto invoice = SentInvoice("org-cust-harbor", 2, 210);

@@ -138,6 +138,7 @@ void DatePicker::OnDraw(Gfx::Canvas& canvas) {
     FocusRing::Draw(canvas, *this, b, r);
     const Gfx::Color border = !enabled   ? c.BorderDisabled
                               : m_isOpen ? c.Accent
+                              : m_isError ? c.StatusFail
                               : hovered  ? c.TextDisabled
                                          : c.Border;
     canvas.DrawRoundRect(b, r, r, Gfx::Paint::MakeStroke(border, BorderStroke));

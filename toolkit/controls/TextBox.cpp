@@ -214,6 +214,7 @@ void TextBox::OnDraw(Gfx::Canvas& canvas) {
         const auto fill = enabled ? m_background.value_or(colors.AppBackground) : colors.ControlDisabled;
         canvas.DrawRoundRect(b, radius, radius, Gfx::Paint(fill, false));
         const auto border = !enabled      ? colors.BorderDisabled
+                            : m_isError   ? colors.StatusFail
                             : focused     ? colors.Accent
                             : IsHovered() ? colors.TextDisabled
                                           : colors.Border;

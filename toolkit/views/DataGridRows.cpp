@@ -31,6 +31,46 @@ constexpr uint8_t RowLineAlpha = 96;
 
 // --- layout --------------------------------------------------------------------------------------------
 
+void DataGrid::FitToContent() {
+    m_fittedVersion = m_version;
+    m_fittedCount = m_items.size();
+    const auto& theme = Theme();
+    const auto regular = theme.Typography.Font(m_fontSize);
+    const auto mono = theme.Typography.MonoFont(m_fontSize);
+    const size_t count = std::min(m_widths.size(), m_visibleColumns.size());
+    const size_t sample = std::min(m_items.size(), FitSample);
+    std::vector<float> natural(count);
+    for (size_t i = 0; i < count; ++i) {
+        auto& column = *m_visibleColumns[i];
+        // The header's text beside its sort chevron and filter funnel.
+        float width = GlyphFallback::Measure(column.Header, regular) + 10 + 6 + 18 +
+                      (m_canFilter && column.CanFilter ? 18.0f : 0.0f);
+        const auto& font = column.Mono ? mono : regular;
+        for (size_t k = 0; k < sample; ++k) {
+            const auto text = ColumnText(column, m_items[k]);
+            if (text.empty()) continue;
+            width = std::max(width, GlyphFallback::Measure(text, font) + 2 * CellInset + (column.Dot ? DotShift : 0));
+        }
+        natural[i] = std::ceil(width);
+    }
+    float lack = 0;
+    float spare = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (natural[i] > m_widths[i]) lack += natural[i] - m_widths[i];
+        else spare += m_widths[i] - std::max(natural[i], m_visibleColumns[i]->MinWidth);
+    }
+    const float moved = std::min(lack, spare);
+    if (moved <= 0.5f) return;
+    for (size_t i = 0; i < count; ++i) {
+        if (natural[i] > m_widths[i]) {
+            m_widths[i] += (natural[i] - m_widths[i]) * moved / lack;
+        } else {
+            const float give = m_widths[i] - std::max(natural[i], m_visibleColumns[i]->MinWidth);
+            m_widths[i] -= std::max(0.0f, give) * moved / spare;
+        }
+    }
+}
+
 Gfx::Rect DataGrid::BodyBounds() const {
     const auto& b = Bounds();
     return {b.Left, b.Top + m_headerHeight, b.Right, b.Top + m_headerHeight + m_viewportHeight};
@@ -70,10 +110,12 @@ void DataGrid::Layout() {
     if (m_tracks.empty()) {
         m_widths.clear();
         m_resolvedTracks.clear();
-    } else if (m_tracks != m_resolvedTracks || available != m_resolvedAvailable) {
+    } else if (m_tracks != m_resolvedTracks || available != m_resolvedAvailable ||
+               (m_fitsContent && (m_fittedVersion != m_version || m_fittedCount != m_items.size()))) {
         m_widths = Grid::ResolveTracks(m_tracks, available, 0, {});
         for (size_t i = 0; i < m_widths.size(); ++i)
             m_widths[i] = std::max(m_widths[i], m_visibleColumns[i]->MinWidth);
+        if (m_fitsContent) FitToContent();
         m_resolvedTracks = m_tracks;
         m_resolvedAvailable = available;
     }

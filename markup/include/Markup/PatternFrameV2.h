@@ -55,6 +55,10 @@ public:
     // Empty breakpoint: ArgumentException "breakpoint".
     void ApplyBreakpoint(std::string_view breakpoint);
     void CollapseUnfilled();
+    // Folds a pane of the split (the list's blade) while `fold` holds and the breakpoint applied is
+    // narrower than "desktop", so a narrow page gives the other pane the room; shown again otherwise.
+    void FoldWhenNarrow(const std::string& regionName, bool fold);
+    const std::string& AppliedBreakpoint() const { return m_applied; }
     std::shared_ptr<Separator> RuleBelow(std::string_view regionName);
     std::shared_ptr<SplitPane> Split(std::string_view leftRegion, std::string_view rightRegion);
 
@@ -91,6 +95,8 @@ private:
     std::vector<std::shared_ptr<Separator>> m_rules;
     std::set<std::string> m_collapsed;
     std::set<std::string> m_foldedSet;
+    std::set<std::string> m_foldWhenNarrow;
+    std::string m_applied;
     std::map<std::string, int32_t> m_writeCounts;
     std::shared_ptr<SplitPane> m_split;
     std::string m_splitLeft;

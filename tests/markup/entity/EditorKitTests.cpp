@@ -8,6 +8,10 @@
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/LookupBox.h"
 #include "Toolkit/Controls/TextBox.h"
+#include "Gfx/Surface.h"
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "vt/exception.h"
 
@@ -130,6 +134,35 @@ public:
     int saves = 0;
 };
 
+// An editor whose own rules refuse a crate without a code or a size, at those fields.
+class CheckedCrateEditor final : public RecordEditorPage {
+public:
+    explicit CheckedCrateEditor(const CarriedContracts& contracts)
+        : RecordEditorPage(contracts, Spec{.FormFile = "checked.form.json",
+                                           .ViewFile = "crates.view.json",
+                                           .Noun = "crate",
+                                           .IsNew = true,
+                                           .Sentence = {}}) {}
+    static std::shared_ptr<CheckedCrateEditor> Create(const CarriedContracts& contracts) {
+        return Make<CheckedCrateEditor>(contracts);
+    }
+    vt::Task<> SaveAsync(vt::CancellationToken) override {
+        ++tries;
+        std::vector<Vantrel::Markup::RecordForm::FieldRefusal> refusals;
+        if (Text("code").empty()) refusals.push_back({"code", "A crate needs its code."});
+        if (Form()->Field<Vantrel::ComboBox>("size")->SelectedIndex() < 0)
+            refusals.push_back({"size", "A crate needs its size."});
+        if (!refusals.empty()) {
+            RefuseFields(std::move(refusals));
+            co_return;
+        }
+        ++sent;
+        SaveStored();
+    }
+    int sent = 0;
+    int tries = 0;
+};
+
 vt::Task<> Failing() {
     throw std::runtime_error("the store is gone");
     co_return;
@@ -147,13 +180,19 @@ protected:
               R"("tabs":[{"label":"General","sections":[{"label":"Main","fields":[)"
               R"({"key":"code","label":"Code","control":"TextBox","width":150}]}]}]})");
         Write("crates.view.json", R"({"entity":"crate","plural":"Crates"})");
+        Write("checked.form.json",
+              R"({"label":"Crate","subline":"One box","footer":"Saves the crate.",)"
+              R"("tabs":[{"label":"General","sections":[{"label":"Main","fields":[)"
+              R"({"key":"code","label":"Code","control":"TextBox","width":150},)"
+              R"({"key":"size","label":"Size","control":"ComboBox","width":150,"options":{"literal":["20","40"]}},)"
+              R"({"key":"note","label":"Note","control":"TextBox","width":150}]}]}]})");
     }
     void Write(const std::string& name, const std::string& text) {
         std::filesystem::create_directories(m_dir / "contracts" / "kit");
         std::ofstream(m_dir / "contracts" / "kit" / name, std::ios::binary) << text;
     }
     CarriedContracts Contracts() const {
-        return CarriedContracts("kit", std::vector<std::string>{"crates.form.json", "crates.view.json"},
+        return CarriedContracts("kit", std::vector<std::string>{"crates.form.json", "crates.view.json", "checked.form.json"},
                                 m_dir.Path().string());
     }
     vt::testing::TempDirectory m_dir;
@@ -206,6 +245,73 @@ TEST_F(RecordEditorKit, AFailedLoadSaysSoShutsSaveAndStillFailsItsTask) {
     EXPECT_TRUE(closed.empty()) << "a form that never filled is not saved over the record";
     EXPECT_EQ(editor->Refusal(), "The crate could not be loaded: the store is gone");
     EXPECT_FALSE(editor->Form()->Frame()->SaveEnabled());
+}
+
+TEST_F(RecordEditorKit, RefusedFieldsAreMarkedWithTheirSentencesAndHoldSaveUntilEachIsMended) {
+    auto editor = CheckedCrateEditor::Create(Contracts());
+    auto scene = std::make_shared<Vantrel::UiScene>();
+    auto root = std::make_shared<Vantrel::Panel>();
+    root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1200, 800));
+    root->Children().Add(editor);
+    scene->SetRoot(root);
+    auto surface = Vantrel::Gfx::Surface::MakeRaster(1200, 800);
+    scene->Render(surface->GetCanvas(), 0.016f);
+    const auto form = editor->Form();
+    auto code = form->Field<Vantrel::TextBox>("code");
+    auto size = form->Field<Vantrel::ComboBox>("size");
+    auto note = form->Field<Vantrel::TextBox>("note");
+    EXPECT_TRUE(form->Frame()->SaveEnabled());
+
+    editor->SaveAsync({}).GetResult();
+    EXPECT_EQ(editor->sent, 0);
+    // Both fields are said at once, each beside its field; the footer names the first and Save shuts.
+    EXPECT_TRUE(code->IsError());
+    EXPECT_TRUE(size->IsError());
+    EXPECT_FALSE(note->IsError());
+    ASSERT_TRUE(form->RefusalNote("code"));
+    EXPECT_EQ(form->RefusalNote("code")->Text(), "A crate needs its code.");
+    EXPECT_TRUE(form->RefusalNote("code")->IsVisible());
+    EXPECT_EQ(form->RefusalNote("size")->Text(), "A crate needs its size.");
+    EXPECT_EQ(form->RefusalNote("note"), nullptr);
+    EXPECT_EQ(editor->Refusal(), "A crate needs its code.");
+    EXPECT_TRUE(form->Frame()->SaveEnabled()) << "Save stays for the mend";
+    EXPECT_EQ(scene->Focused(), code) << "the keyboard goes to the first refused field";
+
+    // While a refused field is not mended, Save runs no save and takes the keyboard back to it.
+    std::vector<vt::Task<>> work;
+    editor->Working.Add([&](const vt::Task<>& task) { work.push_back(task); });
+    scene->SetFocus(note);
+    note->SetText("fragile");
+    EXPECT_EQ(editor->Refusal(), "A crate needs its code.") << "another field's edit mends nothing";
+    form->Frame()->SaveRequested.Raise();
+    EXPECT_TRUE(work.empty());
+    EXPECT_EQ(editor->tries, 1);
+    EXPECT_EQ(scene->Focused(), code);
+    // Mending the first leaves the second said.
+    code->SetText("C-7");
+    EXPECT_FALSE(code->IsError());
+    EXPECT_FALSE(form->RefusalNote("code"));
+    EXPECT_TRUE(size->IsError());
+    form->Frame()->SaveRequested.Raise();
+    EXPECT_EQ(scene->Focused(), size);
+    EXPECT_TRUE(work.empty());
+    size->SetSelectedIndex(1);
+    EXPECT_FALSE(size->IsError());
+    EXPECT_TRUE(form->Refused().empty());
+    EXPECT_EQ(editor->Refusal(), std::nullopt);
+    EXPECT_TRUE(form->Frame()->SaveEnabled());
+
+    form->Frame()->SaveRequested.Raise();
+    ASSERT_EQ(work.size(), 1u);
+    EXPECT_EQ(editor->sent, 1);
+
+    // A second refusal replaces the marks of the first.
+    auto again = CheckedCrateEditor::Create(Contracts());
+    again->SaveAsync({}).GetResult();
+    again->Form()->Field<Vantrel::TextBox>("code")->SetText("C-8");
+    again->SaveAsync({}).GetResult();
+    EXPECT_EQ(again->Form()->Refused().size(), 1u);
+    EXPECT_EQ(again->Refusal(), "A crate needs its size.");
 }
 
 TEST(RecordEditorPage, AStoredValueThePickListNoLongerOffersStaysSelectable) {

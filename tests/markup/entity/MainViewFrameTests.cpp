@@ -201,5 +201,25 @@ TEST(MainViewFrame, BreakpointsByWidth) {
     EXPECT_EQ(frame->Root()->Columns().size(), 2u);
 }
 
+TEST(MainViewFrame, AnEmptyBladeFoldsOnANarrowPageAndASelectionBringsItBack) {
+    auto frame = MakeFrame();
+    const auto blade = frame->PatternFrame()->Regions().at("blade");
+    struct Case {
+        const char* breakpoint;
+        bool selected;
+        bool shown;
+    };
+    const Case cases[] = {{"desktop", false, true}, {"tablet", false, false}, {"tablet", true, true},
+                          {"desktop", true, true},  {"tablet", false, false}, {"desktop", false, true}};
+    for (const auto& c : cases) {
+        frame->ApplyBreakpoint(c.breakpoint);
+        if (c.selected)
+            frame->ShowBlade("O-50001", std::nullopt, "Sunridge");
+        else
+            frame->ShowEmpty("Orders", "42 orders", "Pick an order to see it.");
+        EXPECT_EQ(blade->IsVisible(), c.shown) << c.breakpoint << (c.selected ? " selected" : " empty");
+    }
+}
+
 } // namespace
 } // namespace Vantrel::Markup

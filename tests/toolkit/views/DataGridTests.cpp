@@ -556,6 +556,37 @@ TEST_F(DataGridTest, TextWiderThanItsCellEndsInAnEllipsisInsideTheCell) {
     EXPECT_FALSE(inked(1, left + 50, right - 1)) << "a short text is drawn whole and alone";
 }
 
+TEST_F(DataGridTest, FittingByContentGivesACutColumnTheRoomARoomierOneDoesNotNeed) {
+    // Ref wants more than its 90 px; City has half the grid for "Oslo"; Boxes fits.
+    ref->Width = GridLength::Pixel(90);
+    city->Width = GridLength::Star();
+    boxes->Width = GridLength::Pixel(90);
+    Add("MSCU1221732-LONG-REFERENCE", "Oslo", 1);
+    Add("R2", "Bergen", 22);
+    grid->Refresh();
+    Frame();
+    const auto before = grid->ColumnWidths();
+    ASSERT_EQ(before.size(), 3u);
+    const float total = before[0] + before[1] + before[2];
+
+    grid->SetFitsContent(true);
+    grid->BumpVersion();
+    Frame();
+    const auto& after = grid->ColumnWidths();
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_GT(after[0], before[0]) << "the cut reference takes room";
+    EXPECT_LT(after[1], before[1]) << "from the column with room to spare";
+    EXPECT_NEAR(after[0] + after[1] + after[2], total, 0.5f) << "and the columns stay within the width";
+    EXPECT_GE(after[1], city->MinWidth);
+
+    // A column that needs nothing more gives nothing when no column is cut.
+    ref->Width = GridLength::Pixel(400);
+    grid->BumpVersion();
+    Frame();
+    const auto& roomy = grid->ColumnWidths();
+    EXPECT_NEAR(roomy[0], 400, 0.5f);
+}
+
 TEST_F(DataGridTest, Golden) {
     grid->SetCanTick(true);
     city->ToneSelector = [](const ViewItem& i) -> std::optional<StatusTone> {

@@ -329,9 +329,29 @@ App::Documents::InvoiceSummary InvoiceSummaryOf(const BookDocument& invoice, std
 }
 
 App::Documents::InvoiceDetail InvoiceDetailOf(const BookDocument& invoice, std::string customerName) {
+    std::vector<App::Settlement::DocumentLine> lines(invoice.Lines.begin(), invoice.Lines.end());
+    // What a line carries of its code is said afresh on every answer, never taken from what was kept.
+    for (auto& line : lines)
+        line.ChargeCode.reset();
     return {.Summary = InvoiceSummaryOf(invoice, std::move(customerName)),
-            .Lines = invoice.Lines,
+            .Lines = vt::ReadOnlyList<App::Settlement::DocumentLine>(std::move(lines)),
             .Delivery = invoice.Delivery};
+}
+
+App::Documents::InvoiceDetail InvoiceDetailOf(const Session& session, const BookDocument& invoice) {
+    const auto names = OrganisationNames(session);
+    const auto name = names.find(invoice.OrganizationId);
+    auto detail = InvoiceDetailOf(invoice, name == names.end() ? std::string() : name->second);
+    std::map<std::string, std::string, std::less<>> codes;
+    for (const auto& code : List<App::Pricing::ChargeCode>(session, Kinds::ChargeCode))
+        codes.emplace(code.Id, code.Code);
+    std::vector<App::Settlement::DocumentLine> lines(detail.Lines.begin(), detail.Lines.end());
+    for (auto& line : lines) {
+        if (!line.ChargeCodeId) continue;
+        if (const auto found = codes.find(*line.ChargeCodeId); found != codes.end()) line.ChargeCode = found->second;
+    }
+    detail.Lines = vt::ReadOnlyList<App::Settlement::DocumentLine>(std::move(lines));
+    return detail;
 }
 
 BookDocument RequireInvoice(const Session& session, std::string_view number) {

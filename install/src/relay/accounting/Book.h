@@ -246,6 +246,8 @@ std::vector<App::Parties::Organization> Organisations(const Session& session, co
 // The invoice roster row and detail of a kept invoice.
 App::Documents::InvoiceSummary InvoiceSummaryOf(const BookDocument& invoice, std::string customerName);
 App::Documents::InvoiceDetail InvoiceDetailOf(const BookDocument& invoice, std::string customerName);
+// The detail with the customer's name and each line's charge code resolved from the book.
+App::Documents::InvoiceDetail InvoiceDetailOf(const Session& session, const BookDocument& invoice);
 
 // The document under the number; a key-not-found error naming it when there is none.
 BookDocument RequireInvoice(const Session& session, std::string_view number);

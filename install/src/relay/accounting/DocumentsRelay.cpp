@@ -236,8 +236,7 @@ public:
 
     RelayAnswer<InvoiceDetail> OpenAsync(std::string number) override {
         return m_store.Read([&](Session& session) {
-            const auto invoice = RequireInvoice(session, number);
-            return InvoiceDetailOf(invoice, NameOf(OrganisationNames(session), invoice.OrganizationId));
+            return InvoiceDetailOf(session, RequireInvoice(session, number));
         });
     }
 
@@ -276,7 +275,7 @@ public:
                                  .Status = static_cast<int32_t>(InvoiceStatus::Draft),
                                  .Lines = lines};
             KeepInvoice(session, invoice);
-            return InvoiceCreateOutcome{.Created = InvoiceDetailOf(invoice, Name(session, customerId))};
+            return InvoiceCreateOutcome{.Created = InvoiceDetailOf(session, invoice)};
         });
     }
 
@@ -295,7 +294,7 @@ public:
             invoice.Due = DueFor(session, customerId, issued, due);
             invoice.Lines = lines;
             KeepInvoice(session, invoice);
-            return InvoiceCreateOutcome{.Created = InvoiceDetailOf(invoice, Name(session, customerId))};
+            return InvoiceCreateOutcome{.Created = InvoiceDetailOf(session, invoice)};
         });
     }
 
@@ -359,7 +358,7 @@ public:
             if (changed.Outstanding().IsZero()) changed.Status = static_cast<int32_t>(InvoiceStatus::Paid);
             KeepInvoice(session, changed);
             PostReceipt(session, receipt);
-            return InvoiceDetailOf(changed, Name(session, changed.OrganizationId));
+            return InvoiceDetailOf(session, changed);
         });
     }
 
@@ -380,7 +379,7 @@ public:
             invoice.Status = static_cast<int32_t>(InvoiceStatus::Void);
             KeepInvoice(session, invoice);
             return InvoiceVoidResult{.Invoice =
-                                         InvoiceDetailOf(invoice, Name(session, invoice.OrganizationId))};
+                                         InvoiceDetailOf(session, invoice)};
         });
     }
 
@@ -395,15 +394,11 @@ public:
     }
 
 private:
-    static std::string Name(const Session& session, std::string_view id) {
-        return NameOf(OrganisationNames(session), id);
-    }
-
     InvoiceSendResult Send(Session& session, const std::string& number, std::string_view toAddress) {
         auto invoice = RequireInvoice(session, number);
         auto refused = [&](std::string why) {
             return InvoiceSendResult{.Invoice =
-                                         InvoiceDetailOf(invoice, Name(session, invoice.OrganizationId)),
+                                         InvoiceDetailOf(session, invoice),
                                      .Outcome = DeliveryOutcome{.Accepted = false, .Detail = std::move(why)}};
         };
         const auto state = InvoiceRules::SendState(InvoiceSummaryOf(invoice, ""));
@@ -424,7 +419,7 @@ private:
                                            .Accepted = true,
                                            .Detail = "Left in this install's outbox."};
         KeepInvoice(session, invoice);
-        return InvoiceSendResult{.Invoice = InvoiceDetailOf(invoice, Name(session, invoice.OrganizationId)),
+        return InvoiceSendResult{.Invoice = InvoiceDetailOf(session, invoice),
                                  .Outcome =
                                      DeliveryOutcome{.Accepted = true, .Detail = invoice.Delivery->Detail}};
     }

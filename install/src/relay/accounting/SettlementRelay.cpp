@@ -193,8 +193,9 @@ private:
         std::vector<T> rows;
         for (auto& settlement : List<T>(session, kind)) {
             const auto name = names.find(settlement.OrganizationId);
-            if (Matches(query, {settlement.Id, settlement.OrganizationId,
-                                name == names.end() ? std::string_view() : std::string_view(name->second)}))
+            settlement.OrganizationName.reset();
+            if (name != names.end()) settlement.OrganizationName = name->second;
+            if (Matches(query, {settlement.Id, settlement.OrganizationId, settlement.OrganizationName.value_or("")}))
                 rows.push_back(std::move(settlement));
         }
         std::ranges::reverse(rows);

@@ -122,6 +122,13 @@ public:
     const std::vector<std::string>& HostOwned() const { return m_contract->HostOwned; }
     // How many cells the last Refresh had to build (rows it could not keep).
     int32_t CellsBuilt() const { return m_cellsBuilt; }
+    // Marks the cell of the row under the column key as refused: its editor in the error style and the
+    // sentence in a line under the table, in place of any earlier mark. Answers the cell, or null (and
+    // marks nothing) when the row or the column is not shown.
+    std::shared_ptr<UiElement> MarkCell(int32_t row, const std::string& key, const std::string& sentence);
+    // Drops the mark and its sentence.
+    void ClearCellMark();
+    const std::shared_ptr<TextBlock>& CellRefusalText() const { return m_cellRefusalText; }
 
     void Show(const std::vector<Row>& rows);
     void Refresh();
@@ -188,6 +195,8 @@ private:
     std::shared_ptr<TextBlock> m_addRefusalText;
     std::shared_ptr<TextBlock> m_emptyText;
     std::shared_ptr<TextBlock> m_totalText;
+    std::shared_ptr<TextBlock> m_cellRefusalText;
+    std::weak_ptr<UiElement> m_markedCell;
     std::shared_ptr<TextBlock> m_ruleText;
     std::shared_ptr<LookupBox> m_picker;
     struct HeaderActEntry {

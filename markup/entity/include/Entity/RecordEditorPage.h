@@ -134,6 +134,14 @@ protected:
     // refusal without words clears the last one).
     void SaveStored();
     void SaveRefused(std::optional<std::string> refusal, bool canSave = true);
+    // A save refused by the page's own rules at its fields: each field is marked with its sentence and
+    // the first takes the keyboard; the footer says the first sentence. Until the person has edited
+    // every refused field, Save runs no save and only takes the keyboard back to the first of them;
+    // then the form's own save rule speaks again. No refusals clears the marks.
+    void RefuseFields(std::vector<RecordForm::FieldRefusal> refusals);
+    // The same for one cell of a collection tab's row (a line's unit price), with Save shut or not.
+    void RefuseCell(const std::string& tabLabel, int32_t row, const std::string& column, std::string sentence,
+                    bool canSave);
 
     // Selects the form's tab of that label; none, or a label the form has no tab of, leaves it alone.
     void SelectTab(const std::optional<std::string>& label);
@@ -163,6 +171,8 @@ private:
     std::shared_ptr<RecordForm> m_form;
     std::optional<std::string> m_refusal;
     std::optional<std::string> m_loadFailure;
+    // The sentence of the fields refused last, while any of them is still marked.
+    std::optional<std::string> m_fieldRefusal;
     bool m_changed = false;
 };
 

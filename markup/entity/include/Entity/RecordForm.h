@@ -108,6 +108,33 @@ public:
     void SetTabBody(const std::string& tab, std::shared_ptr<UiElement> body);
     void ShowInSection(const std::string& sectionLabel, std::shared_ptr<UiElement> element);
 
+    // A refusal said at its field: the field drawn in the error style with the sentence under it.
+    struct FieldRefusal {
+        std::string Key;
+        std::string Sentence;
+    };
+    // Marks the fields of the refusals, in their order, in place of every earlier mark; a key the form
+    // has no control for is skipped. A mark goes as soon as the person edits its field, and
+    // RefusalsCleared is raised when the last one goes so. Answers the first marked control (null when
+    // none), focused when the form is in a scene.
+    std::shared_ptr<UiElement> ShowRefusals(const std::vector<FieldRefusal>& refusals);
+    // Marks a cell of a collection tab's row the same way (one cell at a time), and focuses it.
+    std::shared_ptr<UiElement> ShowCellRefusal(const std::string& tabLabel, int32_t row, const std::string& column,
+                                               const std::string& sentence);
+    // Gives the keyboard to the first field still marked, on its tab.
+    void FocusFirstRefused();
+    // Drops every mark, the cells' included, without raising RefusalsCleared.
+    void ClearRefusals();
+    // The marked fields by key, with their sentences.
+    const std::map<std::string, std::string>& Refused() const { return m_refused; }
+    // The sentence under a marked field; null when the field is not marked.
+    std::shared_ptr<TextBlock> RefusalNote(const std::string& key) const;
+    vt::Event<> RefusalsCleared;
+    // Draws a text box, choice box or date picker in the error style or back; false for any other control.
+    static bool SetErrorStyle(UiElement* control, bool error);
+    // A small text in the theme's StatusFail colour, for a sentence that refuses what is beside it.
+    static std::shared_ptr<TextBlock> RefusalText(const std::string& text, float fontSize);
+
     void RefreshSave();
     bool CanSave();
     std::vector<std::string> RequiredMissing();
@@ -126,6 +153,7 @@ private:
     std::shared_ptr<StackPanel> Cell(const RecordFormSection& section, const RecordFormField& field);
     std::shared_ptr<UiElement> MakeControl(const RecordFormField& field, const std::string& placeholder);
     void ShowTab(const std::string& label);
+    void SelectTabLabelled(const std::string& label);
     std::shared_ptr<CollectionTab> CollectionBody(const std::string& label,
                                                   std::shared_ptr<const RecordFormCollection> collection);
     std::shared_ptr<Grid> HeaderFields(const RecordFormSection& section);
@@ -158,6 +186,12 @@ private:
     std::map<std::string, std::shared_ptr<StackPanel>> m_sectionHosts;
     // The value each key was loaded with, until the person edits that field.
     std::map<std::string, std::optional<std::string>> m_loaded;
+    // The fields refused at the last save, their notes, and the fields whose edits already drop a mark.
+    std::map<std::string, std::string> m_refused;
+    std::vector<std::string> m_refusedOrder;
+    std::map<std::string, std::shared_ptr<TextBlock>> m_refusalNotes;
+    std::set<std::string> m_refusalWired;
+    std::weak_ptr<CollectionTab> m_markedTab;
     bool m_writing = false;
 };
 

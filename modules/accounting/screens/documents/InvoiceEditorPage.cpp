@@ -7,6 +7,7 @@
 #include "Toolkit/Controls/LookupBox.h"
 #include "Toolkit/Controls/StatusTone.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "vt/culture.h"
 #include "vt/enum.h"
@@ -213,13 +214,24 @@ InvoiceLineRows::Reading InvoiceEditorPage::ReadLines() const {
     return InvoiceLineRows::Read(rows, Culture());
 }
 
+void InvoiceEditorPage::MarkLine(const InvoiceLineRows::Reading& reading, bool focus) {
+    const auto row = static_cast<int32_t>(reading.Invalid.front());
+    // While the person types, the cell is marked where it is; a refused save also takes the keyboard
+    // to it.
+    auto* scene = focus ? nullptr : Scene().get();
+    const auto focused = scene ? scene->Focused() : nullptr;
+    RefuseCell("Lines", row, reading.InvalidKey, *reading.Hint, false);
+    if (scene && focused && scene->Focused() != focused) scene->SetFocus(focused);
+}
+
 void InvoiceEditorPage::GateLines() {
     // A line that does not read holds Save shut and names itself; once every line reads, the form's
     // own save rule decides again.
     const auto reading = ReadLines();
     if (reading.Hint) {
-        ShowRefusal(reading.Hint, false);
+        MarkLine(reading, false);
     } else if (Refusal() && Refusal()->starts_with("Line ")) {
+        Form()->ClearRefusals();
         ForgetRefusal();
         Form()->RefreshSave();
     }
@@ -366,7 +378,8 @@ vt::Task<> InvoiceEditorPage::SaveAsync(vt::CancellationToken token) {
     if (RefuseAfterFailedLoad()) co_return;
     auto reading = ReadLines();
     if (reading.Hint) {
-        SaveRefused(reading.Hint, false);
+        Form()->Frame()->MarkSaveFailed();
+        MarkLine(reading, true);
         co_return;
     }
     vt::ReadOnlyList<Application::Settlement::DocumentLine> lines(std::move(reading.Lines));
@@ -392,7 +405,8 @@ vt::Task<bool> InvoiceEditorPage::StoreBeforeSendAsync(vt::CancellationToken tok
     if (!Form()->Frame()->IsDirty() || m_invoice->Status != InvoiceStatus::Draft) co_return true;
     auto reading = ReadLines();
     if (reading.Hint) {
-        SaveRefused(reading.Hint, false);
+        Form()->Frame()->MarkSaveFailed();
+        MarkLine(reading, true);
         co_return false;
     }
     const auto customer = SelectedId("customerId");

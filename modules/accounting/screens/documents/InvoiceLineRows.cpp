@@ -80,6 +80,7 @@ InvoiceLineRows::Reading InvoiceLineRows::Read(const std::vector<Row>& rows, con
             if (!reading.Hint) {
                 const bool badQuantity = !quantity;
                 const auto& shown = badQuantity ? quantityText : priceText;
+                reading.InvalidKey = badQuantity ? "quantity" : "unitPrice";
                 reading.Hint = "Line " + std::to_string(i + 1) + ": the " +
                                (badQuantity ? "quantity" : "unit price") +
                                (shown.empty() ? std::string(" is empty.")

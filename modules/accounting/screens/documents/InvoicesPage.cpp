@@ -43,7 +43,10 @@ Markup::BladeAction Action(std::string name, std::string label, const ActionStat
     return {std::move(name), std::move(label), state.Allowed, state.Why, glyph};
 }
 
+// The line's description and its charge code as the editor shows it; the code's id only when the
+// install did not say which code that is.
 std::string LineText(const DocumentLine& line) {
+    if (line.ChargeCode && !line.ChargeCode->empty()) return line.Description + " \u00b7 " + *line.ChargeCode;
     if (line.ChargeCodeId && !line.ChargeCodeId->empty())
         return line.Description + " \u00b7 " + *line.ChargeCodeId;
     return line.Description;

@@ -40,7 +40,7 @@ SettlementRosterPage<Row>::SettlementRosterPage(std::shared_ptr<ISettlementQueri
     m_grid->Columns() = {
         RosterColumn<Row>("id", words.IdHeader, GridLength::Pixel(110), [](const Row& r) { return r.Id; }),
         RosterColumn<Row>("org", words.PartyHeader, GridLength::Star(),
-                          [](const Row& r) { return r.OrganizationId; }),
+                          [](const Row& r) { return r.PartyLabel(); }),
         RosterColumn<Row>("date", "Date", GridLength::Pixel(100),
                           [](const Row& r) { return AccountingText::Day(r.At, "d MMM"); }),
         RosterColumn<Row>("amount", "Amount", GridLength::Pixel(110),
@@ -108,10 +108,10 @@ template <class Row> void SettlementRosterPage<Row>::BindDetail() {
     }
     const auto day = AccountingText::Day(row->At, "d MMM yyyy");
     m_frame->ShowBlade(row->Id, row->IsReversed ? std::optional<std::string>("Reversed") : std::nullopt,
-                       row->OrganizationId + " \u00b7 " + day);
+                       row->PartyLabel() + " \u00b7 " + day);
     Markup::BladeSection facts;
     facts.Pairs =
-        vt::ReadOnlyList<Markup::BladePair>({{m_words.PartyHeader, row->OrganizationId, false},
+        vt::ReadOnlyList<Markup::BladePair>({{m_words.PartyHeader, row->PartyLabel(), false},
                                              {m_words.DateFact, day, false},
                                              {"Bank account", row->BankAccountCode, false},
                                              {"Amount", AccountingText::Money(row->Amount), false},

@@ -388,9 +388,11 @@ vt::Task<> BookingEditorPage::SaveAsync(vt::CancellationToken token) {
     for (const auto& line : lines)
         sizes.push_back({line.Size, line.Number});
     // A booking is a customer's work: without one nothing downstream (orders, invoices) has an owner.
-    std::optional<std::string> refusal;
-    if (SelectedId("customerId").empty()) refusal = NeedsCustomer;
-    if (!refusal) refusal = BookingRules::ContainersRefusal(sizes);
+    if (SelectedId("customerId").empty()) {
+        RefuseFields({{"customerId", NeedsCustomer}});
+        co_return;
+    }
+    std::optional<std::string> refusal = BookingRules::ContainersRefusal(sizes);
     if (!refusal && std::any_of(sizes.begin(), sizes.end(), [](const BookingRules::SizeAndNumber& line) {
             return !ContainerRules::IsSize(line.Size);
         }))

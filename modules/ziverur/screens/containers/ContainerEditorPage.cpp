@@ -237,16 +237,14 @@ vt::Task<> ContainerEditorPage::SaveAsync(vt::CancellationToken token) {
     const auto sizeBox = Form()->Field<LookupBox>("size");
     std::string sizeId;
     if (sizeBox) sizeId = sizeBox->SelectedId().value_or(std::string());
-    std::optional<std::string> refusal;
-    // Checked in the order the form shows them, so the sentence names the first field to mend.
-    if (!m_container && !ContainerRules::IsWellFormedNumber(number))
-        refusal = NumberRefusal;
-    else if (sizeId.empty())
-        refusal = NeedsSize;
-    else if (!perDiem)
-        refusal = PerDiemRefusal;
-    if (refusal) {
-        ShowRefusal(std::move(refusal), true);
+    // Every field that stops the save is said at once, in the order the form shows them, so the footer
+    // names the first field to mend and none is found only after another is mended.
+    std::vector<Markup::RecordForm::FieldRefusal> refusals;
+    if (!m_container && !ContainerRules::IsWellFormedNumber(number)) refusals.push_back({"num", NumberRefusal});
+    if (sizeId.empty()) refusals.push_back({"size", NeedsSize});
+    if (!perDiem) refusals.push_back({"perdiem", PerDiemRefusal});
+    if (!refusals.empty()) {
+        RefuseFields(std::move(refusals));
         co_return;
     }
     const Container box = Read(*perDiem);

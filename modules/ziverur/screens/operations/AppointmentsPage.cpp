@@ -18,6 +18,7 @@
 #include "vt/format.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Vantrel::Ziverur::Presentation {
 
@@ -408,12 +409,36 @@ std::shared_ptr<UiElement> AppointmentsPage::NeedCard(const NeedsRow& row) const
     return card;
 }
 
+bool AppointmentsPage::FitWindows() {
+    auto& columns = m_matrix->Columns();
+    if (columns.size() < 2) return false;
+    const size_t windows = columns.size() - 1;
+    // The room beside the names, short of the vertical bar when the terminals scroll, so that no
+    // window sits under it.
+    const float bar = m_matrixScroll->MaxOffset() > 0 ? ScrollView::BarWidth : 0.0f;
+    const float room = std::floor(m_matrixScroll->Bounds().Width() - bar - columns[0].Value);
+    if (room <= 0) return false;
+    const auto fit = static_cast<size_t>(std::floor(room / MinWindowWidth));
+    // Every window fits: they share the room. Otherwise as many whole windows as fit fill it, so the
+    // view at rest ends on a window's edge instead of inside the next one's label and cards.
+    const GridLength track = fit >= windows ? GridLength::Star().WithMin(MinWindowWidth)
+                                            : GridLength::Pixel(std::floor(room / static_cast<float>(std::max<size_t>(1, fit))));
+    bool changed = false;
+    for (size_t k = 1; k < columns.size(); ++k)
+        if (!(columns[k] == track)) {
+            columns[k] = track;
+            changed = true;
+        }
+    return changed;
+}
+
 void AppointmentsPage::Layout() {
     if (const auto& root = m_pattern->Root()) {
         root->Place(Bounds());
         root->SetIsArranged(true);
     }
     Panel::Layout();
+    if (FitWindows()) Panel::Layout();
     // The terminal names keep to the left edge of the matrix's view as its windows scroll sideways.
     // A ground reaches a pixel past its row, over the outline a card draws on the row's edges.
     if (const float shift = m_matrixScroll->HorizontalOffset(); shift > 0)

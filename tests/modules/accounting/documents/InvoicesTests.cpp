@@ -153,7 +153,7 @@ TEST(DocumentsWire, RecordsRoundTripByteForByte) {
         R"("customerLabel":"ORG-1"})";
     EXPECT_EQ(RoundTrip<InvoiceSummary>(summary), summary);
     const std::string line = R"({"id":"L1","description":"Haulage","quantity":3,"unitPrice":12.345,)"
-                             R"("amount":37.035,"chargeCodeId":"FSC","accountCode":"4000"})";
+                             R"("amount":37.035,"chargeCodeId":"FSC","accountCode":"4000","chargeCode":"FSC-BASE"})";
     const std::string detail = R"({"summary":)" + summary + R"(,"lines":[)" + line +
                                R"(],"delivery":{"at":"2025-03-11T08:30:00+01:00","to":"ap@acme.test",)"
                                R"("accepted":true,"detail":"queued"}})";

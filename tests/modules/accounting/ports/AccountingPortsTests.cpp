@@ -142,7 +142,7 @@ std::function<std::string(Clients&)> Done(std::function<vt::Task<>(Clients&)> ca
 
 const std::string Line =
     R"({"id":"L1","description":"Haulage","quantity":3,"unitPrice":12.345,"amount":37.035,)"
-    R"("chargeCodeId":null,"accountCode":null})";
+    R"("chargeCodeId":null,"accountCode":null,"chargeCode":null})";
 const std::string Summary =
     R"({"number":"INV-7","customer":"ORG-1","issued":"2025-03-10","due":"2025-04-09",)"
     R"("amount":37.035,"outstanding":37.035,"status":0,"customerName":"Acme",)"

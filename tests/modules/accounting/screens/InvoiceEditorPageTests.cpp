@@ -188,12 +188,24 @@ TEST(InvoiceEditorPageTests, AnUnreadableLineHoldsSaveAndNamesTheLine) {
     EXPECT_EQ(page.Refusal(),
               std::optional<std::string>("Line 1: the quantity \u201c1,5\u201d is not a number."));
     EXPECT_FALSE(page.Form()->Frame()->SaveEnabled());
+    // The sentence is said at the lines as well, under the table.
+    EXPECT_TRUE(page.Lines()->CellRefusalText()->IsVisible());
+    EXPECT_EQ(page.Lines()->CellRefusalText()->Text(), *page.Refusal());
     EXPECT_EQ(page.Lines()->CellText(page.Lines()->Values()[0], 0, page.Lines()->Contract().Columns[4]), "");
     page.SaveAsync().GetResult();
     EXPECT_TRUE(e.Writes->Drafts.empty());
+    e.Type(0, "unitPrice", "x513");
+    EXPECT_EQ(page.Refusal(),
+              std::optional<std::string>("Line 1: the quantity \u201c1,5\u201d is not a number."))
+        << "the first field that does not read is named first";
 
     e.Type(0, "quantity", "1.5");
+    EXPECT_EQ(page.Refusal(),
+              std::optional<std::string>("Line 1: the unit price \u201cx513\u201d is not a number."));
+    EXPECT_EQ(page.Lines()->CellRefusalText()->Text(), *page.Refusal());
+    e.Type(0, "unitPrice", "100");
     EXPECT_EQ(page.Refusal(), std::nullopt);
+    EXPECT_FALSE(page.Lines()->CellRefusalText()->IsVisible());
     page.SaveAsync().GetResult();
     ASSERT_EQ(e.Writes->Drafts.size(), 1u);
     EXPECT_EQ(e.Writes->Calls, std::vector<std::string>{"create"});

@@ -65,6 +65,8 @@ TEST(InvoiceLineRowsTests, UnreadableRowsAreMarkedAndGiveNoLines) {
     const auto reading = InvoiceLineRows::Read(rows, culture);
     EXPECT_EQ(reading.Invalid, (std::vector<size_t>{1, 2}));
     EXPECT_EQ(reading.Hint, "Line 2: the quantity \u201c1,5\u201d is not a number.");
+    EXPECT_EQ(reading.InvalidKey, "quantity");
+    EXPECT_EQ(InvoiceLineRows::Read({rows[0], rows[2]}, culture).InvalidKey, "unitPrice");
     EXPECT_TRUE(reading.Lines.empty());
     EXPECT_EQ(InvoiceLineRows::Amount(rows[1], culture), "");
     EXPECT_EQ(InvoiceLineRows::Amount(rows[0], culture), "1,794.00");

@@ -63,6 +63,20 @@ TEST(SettlementPagesTests, ThePaymentsPageSpeaksOfBillsAndWhatWasSent) {
     EXPECT_EQ(queries->Asked, std::vector<std::string>{"payments "});
 }
 
+TEST(SettlementPagesTests, ThePayeeIsNamedWhereTheInstallSaysTheNameAndByIdOnlyWhereItDoesNot) {
+    auto queries = std::make_shared<SettlementQueries>();
+    Payment named{"PAY-1", "org-ven-chassis", Money("80"), "1-1000", Today, {}};
+    named.OrganizationName = "Chassis Pool West";
+    Payment unnamed{"PAY-2", "org-ven-fuel", Money("20"), "1-1000", Today, {}};
+    queries->Payments = {named, unnamed};
+    auto page = std::make_shared<SendPaymentsPage>(queries);
+    page->RequeryAsync().GetResult();
+    const auto& payee = page->List()->Columns()[1];
+    EXPECT_EQ(payee->Header, "Payee");
+    EXPECT_EQ(payee->ValueSelector(page->List()->Items()[0]), std::optional<std::string>("Chassis Pool West"));
+    EXPECT_EQ(payee->ValueSelector(page->List()->Items()[1]), std::optional<std::string>("org-ven-fuel"));
+}
+
 TEST(SettlementPagesTests, WithoutQueriesThePagesStayEmptyAndReadNothing) {
     auto receipts = std::make_shared<ReceivePaymentsPage>(nullptr);
     auto offsets = std::make_shared<OffsetsPage>(nullptr);

@@ -95,7 +95,7 @@ TEST(SettlementRecords, PrintedFormsFollowTheDeclaredOrder) {
     line.ChargeCodeId = "FSC";
     EXPECT_EQ(vt::RecordToString(line),
               "DocumentLine { Id = L1, Description = Haulage, Quantity = 3, "
-              "UnitPrice = 12.345, Amount = 37.035, ChargeCodeId = FSC, AccountCode =  }");
+              "UnitPrice = 12.345, Amount = 37.035, ChargeCodeId = FSC, AccountCode = , ChargeCode =  }");
     SettlementOutcome<Offset> refused{std::nullopt, "Locked period."};
     EXPECT_EQ(vt::RecordToString(refused),
               "SettlementOutcome { Saved = , Refusal = Locked period., Posted = False }");
@@ -104,13 +104,15 @@ TEST(SettlementRecords, PrintedFormsFollowTheDeclaredOrder) {
 TEST(SettlementRecordsWire, DerivedMembersTravelAtTheirPlaceAndAreComputedAgainOnReading) {
     auto line = Line("L1", "3", "12.345");
     const std::string text = R"({"id":"L1","description":"Haulage","quantity":3,"unitPrice":12.345,)"
-                             R"("amount":37.035,"chargeCodeId":null,"accountCode":null})";
+                             R"("amount":37.035,"chargeCodeId":null,"accountCode":null,"chargeCode":null})";
     EXPECT_EQ(ToWire(line), text);
     EXPECT_EQ(RoundTrip<DocumentLine>(text), text);
     auto read = FromWire<DocumentLine>(
         R"({"id":"L1","description":"Haulage","quantity":3,"unitPrice":12.345,"amount":99,"chargeCodeId":"FSC"})");
     EXPECT_EQ(read.Amount(), Money("37.035"));
     EXPECT_EQ(read.ChargeCodeId, "FSC");
+    // A record written before lines carried their code's own code still reads.
+    EXPECT_EQ(read.ChargeCode, std::nullopt);
     // Names match exactly: "Id" is not "id".
     EXPECT_EQ(FromWire<DocumentLine>(R"({"Id":"L1"})").Id, "");
 }
@@ -124,12 +126,19 @@ TEST(SettlementRecordsWire, SettlementRecordsRoundTripByteForByte) {
     const std::string receipt =
         R"({"id":"R-1","organizationId":"ORG-1","amount":100,"bankAccountCode":"1200",)"
         R"("at":"2025-03-04","allocations":[)" +
-        allocation + R"(],"allocated":60.00,"onAccount":40.00,"isReversed":false})";
+        allocation + R"(],"allocated":60.00,"onAccount":40.00,"isReversed":false,"organizationName":"Acme"})";
     EXPECT_EQ(RoundTrip<Receipt>(receipt), receipt);
     const std::string payment =
         R"({"id":"P-1","organizationId":"ORG-2","amount":5.5,"bankAccountCode":"1200",)"
-        R"("at":"2025-03-04","allocations":null,"allocated":0,"onAccount":5.5,"isReversed":true})";
+        R"("at":"2025-03-04","allocations":null,"allocated":0,"onAccount":5.5,"isReversed":true,)"
+        R"("organizationName":null})";
     EXPECT_EQ(RoundTrip<Payment>(payment), payment);
+    // A receipt written before receipts carried the organisation's name reads, and is labelled by its id.
+    const auto older = FromWire<Receipt>(R"({"id":"R-2","organizationId":"ORG-1","amount":1,"bankAccountCode":"1200",)"
+                                         R"("at":"2025-03-04","allocations":[],"isReversed":false})");
+    EXPECT_EQ(older.OrganizationName, std::nullopt);
+    EXPECT_EQ(older.PartyLabel(), "ORG-1");
+    EXPECT_EQ(FromWire<Receipt>(receipt).PartyLabel(), "Acme");
 
     const std::string offset =
         R"({"id":"O-1","organizationId":"ORG-1","at":"2025-03-04","funding":[)" + allocation +

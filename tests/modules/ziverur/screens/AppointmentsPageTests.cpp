@@ -523,6 +523,13 @@ TEST_F(AppointmentsPageTest, TwelveWindowsKeepTheirWidthAndScrollSideways) {
     const auto& view = page->MatrixScroll();
     ASSERT_GT(view->MaxHorizontalOffset(), 0);
     EXPECT_GT(headers.back()->Bounds().Right, view->Bounds().Right) << "the last window starts out of sight";
+    // At rest the view ends on a window's edge: each window shows whole, or starts where the view ends.
+    const float viewEnd = view->Bounds().Right - (view->MaxOffset() > 0 ? Vantrel::ScrollView::BarWidth : 0.0f);
+    for (size_t k = 0; k < headers.size(); ++k) {
+        const auto& b = headers[k]->Bounds();
+        EXPECT_TRUE(b.Right <= viewEnd + 1.5f || b.Left >= viewEnd - 1.5f)
+            << "window " << k << " is cut at " << b.Left << "-" << b.Right << " by " << viewEnd;
+    }
     const auto* lastCell = page->Cells().at({"LBCT", At(19)}).Request.get();
     ASSERT_TRUE(lastCell);
     const auto& name = page->TerminalLabels().at("LBCT");
@@ -540,7 +547,11 @@ TEST_F(AppointmentsPageTest, TwelveWindowsKeepTheirWidthAndScrollSideways) {
     EXPECT_EQ(name->Bounds(), nameAtRest) << "the terminal's name stays at the left edge";
 
     // Pier 400's requested 08:00 card half under the names: it passes under them, not through them.
-    view->SetHorizontalOffset(420);
+    view->SetHorizontalOffset(0);
+    for (int i = 0; i < 2; ++i)
+        scene->Render(surface->GetCanvas(), 1.0f / 60);
+    const float cardAtRest = page->Cells().at({"T-400", At(8)}).Number->Bounds().Left;
+    view->SetHorizontalOffset(cardAtRest - page->TerminalLabels().at("T-400")->Bounds().Right + 60);
     for (int i = 0; i < 2; ++i)
         scene->Render(surface->GetCanvas(), 1.0f / 60);
     const auto pier = page->TerminalLabels().at("T-400")->Bounds();

@@ -342,6 +342,11 @@ TEST_F(OrdersPageTest, BesideTheBladeAt1280TheListKeepsWhatADispatcherReads) {
     EXPECT_EQ(ColumnsIn1280Window(page),
               (std::vector<std::string>{"wo", "statusCell", "ctrCell", "customer", "changedCell"}));
     EXPECT_TRUE(page->View()->Problems().empty()) << page->View()->Problems()[0];
+    // With nothing selected the empty blade folds and the customer, driver and value come into reach.
+    auto unselected = Page();
+    EXPECT_EQ(ColumnsIn1280WindowWithNothingSelected(unselected),
+              (std::vector<std::string>{"wo", "statusCell", "ctrCell", "customer", "changedCell", "tripCell",
+                                        "driverCell", "valueCell"}));
 }
 
 TEST_F(OrdersPageTest, Golden) {

@@ -42,6 +42,9 @@ public:
     const std::string& Format() const { return m_format; }
     void SetFormat(std::string value) { m_format = std::move(value); }
     bool IsOpen() const { return m_isOpen; }
+    // A refused date draws its border in StatusFail while the calendar is closed.
+    bool IsError() const { return m_isError; }
+    void SetIsError(bool value) { m_isError = value; }
     // What has been typed and not yet taken; empty when nothing is.
     const std::string& Typed() const { return m_typed; }
     // A typed date in one of the forms above; a date without a year falls in `today`'s year.
@@ -77,6 +80,7 @@ private:
     std::string m_placeholder = "Pick a date...";
     std::string m_format = "ddd, MMM d, yyyy";
     bool m_isOpen = false;
+    bool m_isError = false;
     std::string m_typed;
     std::shared_ptr<CalendarPopup> m_popup;
 };

@@ -74,6 +74,9 @@ public:
     void SetHighlightSpans(HighlightSpansFunction value) { m_highlightSpans = std::move(value); }
     const KeyFilterFunction& KeyFilter() const { return m_keyFilter; }
     void SetKeyFilter(KeyFilterFunction value) { m_keyFilter = std::move(value); }
+    // A box whose text was refused draws its border in StatusFail, focused or not.
+    bool IsError() const { return m_isError; }
+    void SetIsError(bool value) { m_isError = value; }
     // Takes the standard control height, leaving the width to the container.
     bool AutoSize() const { return m_autoSize; }
     void SetAutoSize(bool value) { m_autoSize = value; }
@@ -138,6 +141,7 @@ private:
     float m_fontSize = 13;
     std::optional<float> m_cornerRadius;
     std::optional<Gfx::Color> m_background;
+    bool m_isError = false;
     std::optional<Gfx::Color> m_textColor;
     std::optional<Gfx::Color> m_highlightColor;
     HighlightSpansFunction m_highlightSpans;

@@ -71,6 +71,12 @@ public:
     void SetCanFilter(bool value) { m_canFilter = value; }
     bool ShowColumnChooser() const { return m_showColumnChooser; }
     void SetShowColumnChooser(bool value) { m_showColumnChooser = value; }
+    // Shares the room by content: a column whose texts (its header and up to FitSample rows) are cut
+    // takes room from columns that hold more than their texts need, so the columns together stay as
+    // wide as they were. Off by default.
+    static constexpr size_t FitSample = 200;
+    bool FitsContent() const { return m_fitsContent; }
+    void SetFitsContent(bool value) { m_fitsContent = value; }
     bool CanTick() const { return m_canTick; }
     void SetCanTick(bool value) { m_canTick = value; }
     // The ticked items in Items order (a ticked item no longer in Items is not listed).
@@ -195,6 +201,7 @@ private:
     void DragVertical(float y);
     void DragHorizontal(float x);
     void LayoutRows();
+    void FitToContent();
     void OpenPopup(std::shared_ptr<UiElement> popup);
 
     std::optional<std::string> m_emptyMessage;
@@ -212,6 +219,10 @@ private:
     bool m_canFilter = true;
     bool m_showColumnChooser = true;
     bool m_canTick = false;
+    bool m_fitsContent = false;
+    // What the widths were last fitted to: the version and the count of the items.
+    uint64_t m_fittedVersion = 0;
+    size_t m_fittedCount = 0;
     TickPredicate m_canTickItem;
     std::vector<DataGridFilter> m_filters;
 

@@ -96,6 +96,8 @@ private:
     void DeriveDue();
     void ShowCommands();
     void GateLines();
+    // Marks the first line that does not read at its cell, with Save shut.
+    void MarkLine(const InvoiceLineRows::Reading& reading, bool focus);
     // Stores the form's draft before a send; false (with the footer saying why) when it was not stored.
     vt::Task<bool> StoreBeforeSendAsync(vt::CancellationToken token);
     const vt::CultureInfo& Culture() const;

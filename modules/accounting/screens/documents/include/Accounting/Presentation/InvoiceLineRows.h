@@ -31,6 +31,9 @@ public:
         std::vector<size_t> Invalid;
         // "Line 2: the quantity “1,5” is not a number." for the first invalid row; none when all read.
         std::optional<std::string> Hint;
+        // The column of the first invalid row that does not read ("quantity" or "unitPrice"); empty when
+        // all read.
+        std::string InvalidKey;
     };
 
     InvoiceLineRows() = delete;

@@ -113,6 +113,8 @@ public:
 
     void Picked();
     void DrawMatrix();
+    // Sizes the window columns to whole windows of the matrix's view; true when they changed.
+    bool FitWindows();
     std::shared_ptr<UiElement> NeedCard(const Application::NeedsRow& row) const;
     static std::string Intro(vt::DateOnly date);
     // Whether the install can grant the need a window at the terminal: an import only where it sits.

@@ -31,13 +31,17 @@ struct DocumentLine {
     // Set after construction: the charge code and the ledger account the line posts to.
     std::optional<std::string> ChargeCodeId;
     std::optional<std::string> AccountCode;
+    // The charge code's own code ("DRAY-BASE") as the install resolved it when it answered; none from
+    // an install that does not say, and never kept with the line.
+    std::optional<std::string> ChargeCode;
 
     // Quantity × UnitPrice, kept to all its decimals (3 × 12.345 is 37.035, not 37.04).
     vt::Decimal Amount() const { return Quantity * UnitPrice; }
 };
 VT_RECORD(DocumentLine, "Vantrel.Accounting.Application.Settlement.DocumentLine",
-          (Id, Description, Quantity, UnitPrice, ChargeCodeId, AccountCode), (Amount))
-VT_RECORD_ORDER(DocumentLine, (Id, Description, Quantity, UnitPrice, Amount, ChargeCodeId, AccountCode))
+          (Id, Description, Quantity, UnitPrice, ChargeCodeId, AccountCode, ChargeCode), (Amount))
+VT_RECORD_ORDER(DocumentLine,
+                (Id, Description, Quantity, UnitPrice, Amount, ChargeCodeId, AccountCode, ChargeCode))
 
 // An amount of one settlement set against one document, or against one line of it.
 struct Allocation {

@@ -71,23 +71,32 @@ template <SettlementKind Kind> struct BankSettlement {
     vt::ReadOnlyList<Allocation> Allocations;
     // Set after construction.
     bool IsReversed = false;
+    // The organisation's name as the install resolved it when it answered; none from an install that
+    // does not say.
+    std::optional<std::string> OrganizationName;
 
     vt::Decimal Allocated() const { return SumOfAllocations(Allocations); }
+    // The name when there is one, else the id.
+    const std::string& PartyLabel() const {
+        return OrganizationName && !OrganizationName->empty() ? *OrganizationName : OrganizationId;
+    }
     // Amount − Allocated, not limited at 0.
     vt::Decimal OnAccount() const { return Amount - Allocated(); }
 };
 
 using Receipt = BankSettlement<SettlementKind::Receipt>;
 VT_RECORD(Receipt, "Vantrel.Accounting.Application.Settlement.Receipt",
-          (Id, OrganizationId, Amount, BankAccountCode, At, Allocations, IsReversed), (Allocated, OnAccount))
+          (Id, OrganizationId, Amount, BankAccountCode, At, Allocations, IsReversed, OrganizationName),
+          (Allocated, OnAccount))
 VT_RECORD_ORDER(Receipt, (Id, OrganizationId, Amount, BankAccountCode, At, Allocations, Allocated, OnAccount,
-                          IsReversed))
+                          IsReversed, OrganizationName))
 
 using Payment = BankSettlement<SettlementKind::Payment>;
 VT_RECORD(Payment, "Vantrel.Accounting.Application.Settlement.Payment",
-          (Id, OrganizationId, Amount, BankAccountCode, At, Allocations, IsReversed), (Allocated, OnAccount))
+          (Id, OrganizationId, Amount, BankAccountCode, At, Allocations, IsReversed, OrganizationName),
+          (Allocated, OnAccount))
 VT_RECORD_ORDER(Payment, (Id, OrganizationId, Amount, BankAccountCode, At, Allocations, Allocated, OnAccount,
-                          IsReversed))
+                          IsReversed, OrganizationName))
 
 // What one organisation owes settled against what is owed to it, with no money through the bank.
 struct Offset {
