@@ -139,7 +139,15 @@ std::shared_ptr<ConversationPaneChain> ChainFor(const std::shared_ptr<ChatAppSta
 
 vt::Task<> Discard(vt::Task<int32_t> task) { (void)co_await task; }
 
-vt::Task<> SyncOnceAsync(std::shared_ptr<Application::ChatRemoteSync> sync) { (void)co_await sync->SyncAsync(); }
+// The start's synchronisation; what it brings down is shown at once on the page the user looks at.
+vt::Task<> SyncOnceAsync(std::shared_ptr<Application::ChatRemoteSync> sync, std::weak_ptr<ChatAppState> state,
+                         std::shared_ptr<FrameDispatcher> dispatcher) {
+    const auto result = co_await sync->SyncAsync();
+    if (!result || !result->ChangedAnything()) co_return;
+    dispatcher->Post([state] {
+        if (auto current = state.lock()) ChatRoutes::RefreshShown(*current);
+    });
+}
 
 // The save after a completed reply, on the pool, over the copy taken on the frame thread.
 vt::Task<> SaveReplyAsync(std::shared_ptr<ChatSessionRecorder> recorder, std::shared_ptr<Storage::IChatStore> store,
@@ -345,7 +353,8 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
     // One synchronisation in the background.
     {
         auto sync = state->Sync;
-        (void)state->Work->Track(vt::Run([sync] { return SyncOnceAsync(sync); }));
+        auto dispatcher = state->Dispatcher;
+        (void)state->Work->Track(vt::Run([sync, weak, dispatcher] { return SyncOnceAsync(sync, weak, dispatcher); }));
     }
 
     // The main pane's links and settings button.

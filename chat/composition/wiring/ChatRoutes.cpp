@@ -5,6 +5,7 @@
 #include "Chat/Composition/RunsWiring.h"
 
 #include "Chat/Screens/ChatAppShell.h"
+#include "Chat/Screens/ChatWorkbench.h"
 
 #include "Toolkit/Core/UiScene.h"
 
@@ -21,18 +22,30 @@ void ChatRoutes::Go(ChatAppState& state, std::string_view label) {
     state.Rail->SelectionChanged.Raise(index);
 }
 
+namespace {
+
+// The home, agents or runs page read again when it is the rail's entry at the index.
+void RefreshPageAt(ChatAppState& state, int32_t index) {
+    const auto& items = state.Rail->Items();
+    if (index < 0 || index >= static_cast<int32_t>(items.size())) return;
+    const std::string& label = items[static_cast<size_t>(index)]->Text;
+    if (label == "Home" && state.HomeWire) state.HomeWire->Refresh();
+    else if (label == "Agents") AgentsWiring::RefreshAgentsPage(state);
+    else if (label == "Runs") RunsWiring::RefreshRunsPage(state);
+}
+
+} // namespace
+
 void ChatRoutes::AttachRefreshes(ChatAppState& state) {
     std::weak_ptr<ChatAppState> weak = state.shared_from_this();
     state.Rail->SelectionChanged.Add([weak](int32_t index) {
-        auto current = weak.lock();
-        if (!current) return;
-        const auto& items = current->Rail->Items();
-        if (index < 0 || index >= static_cast<int32_t>(items.size())) return;
-        const std::string& label = items[static_cast<size_t>(index)]->Text;
-        if (label == "Home" && current->HomeWire) current->HomeWire->Refresh();
-        else if (label == "Agents") AgentsWiring::RefreshAgentsPage(*current);
-        else if (label == "Runs") RunsWiring::RefreshRunsPage(*current);
+        if (auto current = weak.lock()) RefreshPageAt(*current, index);
     });
+}
+
+void ChatRoutes::RefreshShown(ChatAppState& state) {
+    if (state.Workbench) state.Workbench->RequestRefresh();
+    if (state.Rail) RefreshPageAt(state, state.Rail->SelectedIndex());
 }
 
 std::shared_ptr<UiScene> ChatRoutes::SceneOf(const ChatAppState& state) {

@@ -18,7 +18,9 @@
 #include "Chat/Screens/ChatSkillsSection.h"
 #include "Chat/Screens/ChatWorkbench.h"
 #include "Chat/Screens/SkillNewDialogBody.h"
+#include "Chat/Application/IChatRemote.h"
 #include "Chat/Storage/IChatStore.h"
+#include "Chat/Storage/LocalChatCache.h"
 
 #include "TempDirectory.h"
 
@@ -518,6 +520,35 @@ TEST_F(ChatPageWiringTest, ASkillIsCreatedThroughItsDialogAndRemovedOnlyAfterAsk
             state->SettingsPage->Skills()->DeleteRequested.Raise(skill);
             EXPECT_EQ(DialogCount(), 0u);
         }
+}
+
+// What the start's synchronisation brings down shows on the page the user is looking at, without
+// leaving it and coming back.
+TEST(ChatStartSync, TheShownHomePageTakesWhatTheStartsSynchronisationBringsDown) {
+    vt::testing::TempDirectory temp;
+    auto remoteStore = std::make_shared<LocalChatCache>((temp.Path() / "remote").string());
+    remoteStore->SaveProjectAsync(ChatProjectData::Create("p1", "Harbour", Now())).GetResult();
+    vt::ServiceCollection services;
+    FrameDispatcherRegistration::AddFrameDispatcher(services);
+    services.AddSingleton<Application::IChatRemote>(std::make_shared<Application::RelayChatRemote>(remoteStore));
+    const ChatAppOptions options{.Args = vt::ReadOnlyList<std::string>::Empty(),
+                                 .DataDir = (temp.Path() / "local").string(),
+                                 .AllowRemote = true};
+    ChatModuleRegistration::AddChatModule(services, std::make_shared<const ChatAppOptions>(options));
+    auto provider = services.BuildServiceProvider();
+    auto state = SingleThreadedPump::Run<std::shared_ptr<ChatAppState>>(
+        [&] { return ChatAppComposition::BuildStateAsync(options, *provider); });
+    ASSERT_EQ(state->Rail->Items()[static_cast<size_t>(state->Rail->SelectedIndex())]->Text, "Home");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto idle = state->Work->WhenIdleAsync();
+    while ((state->HomePage->ProjectRows.empty() || !idle.IsCompleted()) && std::chrono::steady_clock::now() < deadline) {
+        state->Dispatcher->Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (idle.IsCompleted() && state->HomePage->ProjectRows.empty()) idle = state->Work->WhenIdleAsync();
+    }
+    state->Dispatcher->Drain();
+    ASSERT_EQ(state->HomePage->ProjectRows.size(), 1u);
+    EXPECT_EQ(state->HomePage->ProjectRows[0].Name, "Harbour");
 }
 
 } // namespace Vantrel::Chat::Composition

@@ -21,6 +21,8 @@ public:
     static void Go(ChatAppState& state, std::string_view label);
     // Refreshes the home, agents or runs page before the rail shows it.
     static void AttachRefreshes(ChatAppState& state);
+    // Refreshes the page the rail shows now and the workbench's chat list (after a synchronisation).
+    static void RefreshShown(ChatAppState& state);
     // The shell's current scene, or none while the shell is in no scene.
     static std::shared_ptr<UiScene> SceneOf(const ChatAppState& state);
     // A dialog with its body and, first in its footer, "Cancel" that only closes it.
