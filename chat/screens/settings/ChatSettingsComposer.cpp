@@ -4,6 +4,7 @@
 #include "Chat/Screens/ChatSettingsPage.h"
 
 #include "Chat/Screens/SettingsBlocks.h"
+#include "Chat/Screens/SlashCommands.h"
 
 #include <algorithm>
 
@@ -69,6 +70,12 @@ void ChatSettingsPage::BuildComposer() {
                                  "machine; nothing is sent anywhere.");
     m_slashHeading = SectionLabel("SLASH COMMANDS");
     m_slashCard = std::make_shared<GrantsCard>();
+    for (const auto& command : SlashCommands::All()) {
+        auto row = std::make_shared<SlashCommandRow>(command, command.DefaultVisible);
+        row->CheckedChanged.Add([this] { ComposerChanged.Raise(); });
+        m_slashRows.push_back(row);
+        m_slashCard->Children().Add(row);
+    }
     m_openDrawer = Toggle("Open the drawer as soon as  /  is typed", true);
     m_slashCaption = Caption("Unchecked commands stay callable by typing them in full; they just don't appear in the "
                              "drawer.");
@@ -100,32 +107,21 @@ void ChatSettingsPage::SetSendKey(const std::string& key) {
         m_sendKeyChips[i]->SetVariant(m_sendKey == SendKeys[i].Key ? ButtonVariant::Primary : ButtonVariant::Secondary);
 }
 
-void ChatSettingsPage::SetSlashCommandCatalogue(const std::vector<ComposerSlashCommand>& commands) {
-    m_slashCard->Children().Clear();
-    m_slashRows.clear();
-    m_slashCommands = commands;
-    for (const auto& command : commands) {
-        auto row = ComposerCheck(command.Name, command.DefaultVisible);
-        row->CheckedChanged.Add([this](bool) { ComposerChanged.Raise(); });
-        m_slashRows.push_back(row);
-        m_slashCard->Children().Add(row);
-    }
-    Layout();
-}
-
 void ChatSettingsPage::SetVisibleSlashCommands(const std::optional<vt::ReadOnlyList<std::string>>& names) {
-    for (size_t i = 0; i < m_slashRows.size(); ++i) {
-        const auto& command = m_slashCommands[i];
-        const bool visible = names ? std::find(names->begin(), names->end(), command.Name) != names->end()
-                                   : command.DefaultVisible;
-        m_slashRows[i]->SetIsChecked(visible);
+    std::optional<std::vector<std::string>> wanted;
+    if (names) wanted.emplace(names->begin(), names->end());
+    const auto visible = SlashCommands::Visible(wanted);
+    for (const auto& row : m_slashRows) {
+        const bool shown = std::any_of(visible.begin(), visible.end(),
+                                       [&](const SlashCommand& command) { return command.Name == row->Command().Name; });
+        row->Box()->SetIsChecked(shown);
     }
 }
 
 vt::ReadOnlyList<std::string> ChatSettingsPage::AllowList() const {
     std::vector<std::string> names;
-    for (size_t i = 0; i < m_slashRows.size(); ++i)
-        if (m_slashRows[i]->IsChecked()) names.push_back(m_slashCommands[i].Name);
+    for (const auto& row : m_slashRows)
+        if (row->Box()->IsChecked()) names.push_back(row->Command().Name);
     return vt::ReadOnlyList<std::string>(std::move(names));
 }
 

@@ -2,6 +2,7 @@
 #include "../../toolkit/controls/RootPanelScene.h"
 
 #include "Chat/Screens/ChatSettingsPage.h"
+#include "Chat/Screens/SlashCommands.h"
 
 #include "Toolkit/Core/Theme.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 using Presentation::ChatSettingsCategory;
 using Presentation::ChatSettingsPage;
+using Presentation::SlashCommands;
 
 std::vector<std::string> List(const vt::ReadOnlyList<std::string>& list) { return {list.begin(), list.end()}; }
 
@@ -27,7 +29,6 @@ protected:
         page = std::make_shared<ChatSettingsPage>();
         page->SetBounds(root->Bounds());
         root->Children().Add(page);
-        page->SetSlashCommandCatalogue({{"/new", true}, {"/clear", true}, {"/iterate", false}, {"/workflow", true}});
         page->SetSelectedCategory(ChatSettingsCategory::Composer);
         page->ComposerChanged.Add([this] { ++composer; });
         page->AgentDefaultsChanged.Add([this] { ++agentDefaults; });
@@ -60,14 +61,16 @@ TEST_F(ChatSettingsComposerTest, TheSendKeyIsCmdEnterOnlyWhenSpelledExactly) {
 }
 
 TEST_F(ChatSettingsComposerTest, VisibleSlashCommandsAreSetQuietlyAndReadBackInRowOrder) {
+    // One row per command of the catalogue, whatever the composition gives.
+    ASSERT_EQ(page->SlashCommandRows().size(), SlashCommands::All().size());
     page->SetVisibleSlashCommands(std::nullopt);
-    EXPECT_EQ(List(page->AllowList()), (std::vector<std::string>{"/new", "/clear", "/workflow"}));
-    page->SetVisibleSlashCommands(vt::ReadOnlyList<std::string>({"/workflow", "/iterate", "/nope"}));
-    EXPECT_EQ(List(page->AllowList()), (std::vector<std::string>{"/iterate", "/workflow"}));
+    EXPECT_EQ(List(page->AllowList()), (std::vector<std::string>{"/models", "/agents", "/iterate", "/clear"}));
+    page->SetVisibleSlashCommands(vt::ReadOnlyList<std::string>({"/debug", "/iterate", "/nope"}));
+    EXPECT_EQ(List(page->AllowList()), (std::vector<std::string>{"/iterate", "/debug"}));
     page->SetVisibleSlashCommands(vt::ReadOnlyList<std::string>());
     EXPECT_TRUE(page->AllowList().empty());
     EXPECT_EQ(composer, 0);
-    page->SlashCommandRows()[0]->CheckedChanged.Raise(true);
+    page->SlashCommandRows()[0]->CheckedChanged.Raise();
     EXPECT_EQ(composer, 1);
 }
 
@@ -76,7 +79,7 @@ TEST_F(ChatSettingsComposerTest, TheSlashBlockMovesRightAtSevenHundred) {
         page->SetBounds(Gfx::Rect::FromXYWH(0, 0, content + 216 + 56, 1100));
         page->Layout();
         const auto card = page->SlashCommandCard()->Bounds();
-        EXPECT_EQ(card.Height(), 4 * 30 + 12) << content;
+        EXPECT_EQ(card.Height(), 5 * 30 + 12) << content;
         if (content >= 700) {
             EXPECT_EQ(card.Width(), 360) << content;
             EXPECT_LT(card.Top, page->SendDictationToggle()->Bounds().Top) << content;

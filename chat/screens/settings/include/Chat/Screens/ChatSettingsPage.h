@@ -6,6 +6,7 @@
 // and saves. Every element is built once and only mounted, unmounted and placed afterwards. Frame thread
 // only.
 
+#include "Chat/Screens/SlashCommandRow.h"
 #include "Chat/ChatDensity.h"
 #include "Chat/ChatMessage.h"
 #include "Chat/ChatToolPolicy.h"
@@ -132,13 +133,6 @@ public:
     GrantsCard();
 };
 
-// A slash command as the composer section lists it: its name and whether the drawer shows it by default.
-struct ComposerSlashCommand {
-    std::string Name;
-    bool DefaultVisible = true;
-};
-VT_RECORD(ComposerSlashCommand, "Vantrel.Chat.Presentation.ComposerSlashCommand", (Name, DefaultVisible), ())
-
 class ChatSettingsPage : public Grid {
 public:
     static const std::vector<ChatSettingsCategoryInfo>& Categories();
@@ -261,9 +255,8 @@ public:
     const std::string& SendKey() const { return m_sendKey; }
     // "cmdEnter" exactly picks Cmd+Enter; anything else is "enter".
     void SetSendKey(const std::string& key);
-    // One row per command, checked as its default says; the rows the section had are dropped.
-    void SetSlashCommandCatalogue(const std::vector<ComposerSlashCommand>& commands);
-    // Checks exactly the named rows; nothing means each command's default. Raises nothing.
+    // Checks exactly the rows of the named commands (one row per command of the slash-command catalogue);
+    // nothing means the catalogue's defaults. Raises nothing.
     void SetVisibleSlashCommands(const std::optional<vt::ReadOnlyList<std::string>>& names);
     // The names of the checked rows, in row order; empty, never nothing, when none is checked.
     vt::ReadOnlyList<std::string> AllowList() const;
@@ -275,7 +268,7 @@ public:
     const std::vector<std::shared_ptr<CheckBox>>& RibbonChecks() const { return m_ribbonChecks; }
     const std::shared_ptr<ToggleSwitch>& SendDictationToggle() const { return m_sendDictation; }
     const std::shared_ptr<ToggleSwitch>& OpenDrawerToggle() const { return m_openDrawer; }
-    const std::vector<std::shared_ptr<CheckBox>>& SlashCommandRows() const { return m_slashRows; }
+    const std::vector<std::shared_ptr<SlashCommandRow>>& SlashCommandRows() const { return m_slashRows; }
     const std::shared_ptr<GrantsCard>& SlashCommandCard() const { return m_slashCard; }
 
     // --- agents and tools ------------------------------------------------------------------------
@@ -508,8 +501,7 @@ private:
     std::shared_ptr<TextBlock> m_dictationCaption;
     std::shared_ptr<Label> m_slashHeading;
     std::shared_ptr<GrantsCard> m_slashCard;
-    std::vector<std::shared_ptr<CheckBox>> m_slashRows;
-    std::vector<ComposerSlashCommand> m_slashCommands;
+    std::vector<std::shared_ptr<SlashCommandRow>> m_slashRows;
     std::shared_ptr<ToggleSwitch> m_openDrawer;
     std::shared_ptr<TextBlock> m_slashCaption;
     ChatInteractionMode m_defaultMode = ChatInteractionMode::Manual;
