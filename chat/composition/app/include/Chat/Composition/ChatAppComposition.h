@@ -70,6 +70,7 @@ class ChatWorkflowsPage;
 namespace Vantrel::Chat::Composition {
 
 class ConversationPaneChain;
+class WorkflowDesigner;
 
 // The build's state for the app's whole life; every wiring function reads and replaces its members on
 // the frame thread.
@@ -120,6 +121,8 @@ public:
     std::shared_ptr<SkillService> Skills;
     // Dresses every pane and builds its model chain; keeps the main model client.
     std::shared_ptr<ConversationPaneChain> Chain;
+    // The Workflows page's open workflow, library actions and edit history.
+    std::shared_ptr<WorkflowDesigner> Designer;
     std::optional<Storage::ChatAgentData> SelectedAgent;
     std::map<const Presentation::ChatPanel*, std::shared_ptr<Storage::ChatSessionRecorder>> Recorders;
     std::shared_ptr<UiScene> Scene;
