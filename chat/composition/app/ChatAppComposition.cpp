@@ -1,4 +1,5 @@
 #include "Chat/Composition/ChatAppComposition.h"
+#include "Chat/Composition/AppShortcuts.h"
 #include "Chat/Composition/ConversationPaneChain.h"
 #include "Chat/Composition/WorkflowDesigner.h"
 
@@ -349,6 +350,9 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
 
     // The workflow library's actions, Save, and runs on the canvas.
     state->Designer->WireLibraryAndRuns();
+
+    // The app's shortcuts: find, and undo and redo on the Workflows page.
+    AppShortcuts::Install(*state);
 
     // The app opens on Home.
     state->Shell->ShowPage(state->Shell->HomeHost());

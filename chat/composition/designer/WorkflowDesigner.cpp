@@ -19,6 +19,7 @@
 #include "Toolkit/Controls/TextBox.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/TextBlock.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "vt/exception.h"
 #include "vt/task_combinators.h"
@@ -279,6 +280,12 @@ void WorkflowDesigner::AttachEditHooks() {
         designer.m_openDocument->Name = summary.Name;
         designer.m_openDocument->Description = summary.Description;
     }));
+    std::weak_ptr<Ui::WorkflowEventsPane> events = page.EventsPane();
+    page.EventsPane()->CopyRequested.Add([events](const std::string& text) {
+        auto pane = events.lock();
+        auto scene = pane ? pane->Scene() : nullptr;
+        if (scene && scene->Clipboard()) scene->Clipboard()->SetText(text);
+    });
 }
 
 void WorkflowDesigner::WireLibraryAndRuns() {

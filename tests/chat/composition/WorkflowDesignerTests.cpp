@@ -1,3 +1,4 @@
+#include "Chat/Composition/AppShortcuts.h"
 #include "Chat/Composition/ChatAppComposition.h"
 #include "Chat/Composition/ChatModuleRegistration.h"
 #include "Chat/Composition/SingleThreadedPump.h"
@@ -5,6 +6,10 @@
 #include "Chat/Composition/WorkflowSurfaceSink.h"
 
 #include "Chat/Designer/ChatWorkflowsPage.h"
+#include "Chat/Screens/ChatAppShell.h"
+#include "Chat/Screens/ChatPanel.h"
+#include "Chat/Screens/ChatWorkbench.h"
+#include "Chat/Screens/FindBar.h"
 #include "Chat/Designer/WorkflowGraphSnapshot.h"
 #include "Chat/Storage/IChatStore.h"
 #include "Chat/Workflows/WorkflowJson.h"
@@ -12,9 +17,14 @@
 
 #include "TempDirectory.h"
 
+#include "Gfx/Canvas.h"
+#include "Gfx/Surface.h"
+
 #include "Toolkit/Controls/Dialog.h"
 #include "Toolkit/Controls/TextBox.h"
 #include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/IClipboard.h"
+#include "Toolkit/Core/UiScene.h"
 #include "Toolkit/Core/TextBlock.h"
 
 #include <gtest/gtest.h>
@@ -440,6 +450,75 @@ TEST(WorkflowSurfaceSinkTest, ApprovalQuestionsSplitAtTheFirstSeparatorAfterTheS
         EXPECT_EQ(parts.first, title) << question;
         EXPECT_EQ(parts.second, body) << question;
     }
+}
+
+// --- shortcuts and hooks -----------------------------------------------------------------------------
+
+TEST_F(WorkflowDesignerTest, FindOpensOnAnyPageAndUndoRedoOnlyOnTheWorkflowsPage) {
+    Build();
+    Stored(ApprovalFlow);
+    Page().WorkflowOpenRequested.Raise(Row("Pickup check"));
+    auto& handler = m_state->Scene->AcceleratorHandler();
+    ASSERT_TRUE(handler);
+    auto key = [](Key k, KeyModifiers modifiers) {
+        KeyEvent e;
+        e.Key = k;
+        e.Modifiers = modifiers;
+        return e;
+    };
+    const auto find = m_state->Workbench->ActivePane()->Find();
+    EXPECT_FALSE(handler(key(Key::F, KeyModifiers::None)));
+    EXPECT_FALSE(find->IsOpen());
+    EXPECT_TRUE(handler(key(Key::F, KeyModifiers::Super)));
+    EXPECT_TRUE(find->IsOpen());
+
+    // An edit to undo.
+    auto& graph = *Page().Canvas()->Graph();
+    graph.Nodes.pop_back();
+    Page().Edited.Raise(Ui::WorkflowEdit{Ui::WorkflowEditKind::Delete, std::nullopt, "Delete"});
+    // Not on the Workflows page: Z is left alone.
+    EXPECT_FALSE(handler(key(Key::Z, KeyModifiers::Control)));
+    EXPECT_EQ(Page().Canvas()->Graph()->Nodes.size(), 3u);
+
+    m_state->Navigate(ChatAppComposition::RailIndex(*m_state->Rail, "Workflows"));
+    ASSERT_EQ(m_state->Shell->CurrentPage(), m_state->Shell->WorkflowsHost());
+    EXPECT_TRUE(handler(key(Key::Z, KeyModifiers::Control)));
+    EXPECT_EQ(Page().Canvas()->Graph()->Nodes.size(), 4u);
+    EXPECT_TRUE(handler(key(Key::Z, KeyModifiers::Control | KeyModifiers::Shift)));
+    EXPECT_EQ(Page().Canvas()->Graph()->Nodes.size(), 3u);
+    // Nothing left to redo: still handled, nothing changes.
+    EXPECT_TRUE(handler(key(Key::Z, KeyModifiers::Control | KeyModifiers::Shift)));
+    EXPECT_EQ(Page().Canvas()->Graph()->Nodes.size(), 3u);
+}
+
+TEST_F(WorkflowDesignerTest, TheEventsPaneCopiesToItsScenesClipboardAndNameEditsReachTheOpenDocument) {
+    struct Clipboard : IClipboard {
+        std::string Held;
+        std::string Text() override { return Held; }
+        void SetText(std::string value) override { Held = std::move(value); }
+    };
+    Build();
+    auto clipboard = std::make_shared<Clipboard>();
+    m_state->Scene->SetClipboard(clipboard);
+    m_state->Navigate(ChatAppComposition::RailIndex(*m_state->Rail, "Workflows"));
+    Page().Tabs()->SetSelectedIndex(2);
+    auto surface = Gfx::Surface::MakeRaster(1024, 700);
+    for (int frame = 0; frame < 3; ++frame)
+        m_state->Scene->Render(surface->GetCanvas(), 0.016f);
+    ASSERT_TRUE(Page().EventsPane()->Scene()) << Page().Tabs()->SelectedIndex();
+    Page().EventsPane()->CopyRequested.Raise("0.0s workflow started");
+    EXPECT_EQ(clipboard->Held, "0.0s workflow started");
+    // A scene without a clipboard copies nothing and does not fail.
+    m_state->Scene->SetClipboard(nullptr);
+    Page().EventsPane()->CopyRequested.Raise("again");
+    EXPECT_EQ(clipboard->Held, "0.0s workflow started");
+
+    Stored(ApprovalFlow);
+    Page().WorkflowOpenRequested.Raise(Row("Pickup check"));
+    Page().WorkflowEdited.Raise(Ui::WorkflowSummary{.Name = "Renamed", .Description = "Checks pickups"});
+    EXPECT_EQ(Designer().OpenDocument()->Name, "Renamed");
+    EXPECT_EQ(Designer().OpenDocument()->Description, "Checks pickups");
+    EXPECT_EQ(Designer().CanvasDocument().Description, "Checks pickups");
 }
 
 } // namespace Vantrel::Chat::Composition
