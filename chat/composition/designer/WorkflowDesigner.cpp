@@ -5,6 +5,7 @@
 
 #include "Chat/Composition/WorkflowSurfaceSink.h"
 #include "Chat/Designer/ChatWorkflowsPage.h"
+#include "Chat/Screens/ChatAppShell.h"
 #include "Chat/Screens/ChatPanel.h"
 #include "Chat/Screens/ChatWorkbench.h"
 #include "Chat/Workflows/WorkflowRun.h"
@@ -206,6 +207,14 @@ std::shared_ptr<ChatAppState> WorkflowDesigner::State() const {
 }
 
 Ui::ChatWorkflowsPage& WorkflowDesigner::Page() const { return *State()->WorkflowsPage; }
+
+std::shared_ptr<UiScene> WorkflowDesigner::DialogScene() const {
+    // Hosted in the desktop, the page is drawn by the host's scene, not by the app's own.
+    auto state = State();
+    if (auto shown = state->WorkflowsPage->Scene()) return shown;
+    if (auto shown = state->Shell ? state->Shell->Scene() : nullptr) return shown;
+    return state->Scene;
+}
 
 void WorkflowDesigner::SetStatus(const std::string& text) {
     auto& page = Page();
@@ -473,7 +482,7 @@ void WorkflowDesigner::ShowActionDialog(std::string title, float width, std::sha
     });
     dialog->Buttons().push_back(button);
     dialog->SyncChildren();
-    state->Scene->ShowDialog(dialog);
+    DialogScene()->ShowDialog(dialog);
 }
 
 void WorkflowDesigner::StartCreate(std::string name, bool fromSample) {
@@ -560,7 +569,7 @@ void WorkflowDesigner::ShowDeleteDialog(const std::string& id) {
         text += (text.empty() ? "" : "\n\n") + line;
     std::weak_ptr<WorkflowDesigner> weak = weak_from_this();
     auto dialog = MessageBox::Show(
-        state->Scene, "Delete \u201c" + workflow->Name + "\u201d?", text,
+        DialogScene(), "Delete \u201c" + workflow->Name + "\u201d?", text,
         [weak, id](int32_t pressed) {
             if (pressed != 1) return;
             if (auto designer = weak.lock()) designer->StartDelete(id);

@@ -23,6 +23,7 @@
 
 namespace Vantrel {
 class UiElement;
+class UiScene;
 }
 namespace Vantrel::Workflows::Ui {
 class ChatWorkflowsPage;
@@ -96,6 +97,7 @@ private:
     std::shared_ptr<ChatAppState> State() const;
     Vantrel::Workflows::Ui::ChatWorkflowsPage& Page() const;
     void SetStatus(const std::string& text);
+    std::shared_ptr<UiScene> DialogScene() const;
     // A dialog with "Cancel" and the action button; the action closes the dialog before it runs.
     void ShowActionDialog(std::string title, float width, std::shared_ptr<UiElement> body, const std::string& action,
                           std::function<void()> onAction);
