@@ -455,12 +455,11 @@ std::vector<Ui::WorkflowReferenceOption> WorkflowDesigner::WorkflowOptions() con
 void WorkflowDesigner::ShowNewDialog() {
     auto body = std::make_shared<Ui::WorkflowNewDialogBody>();
     std::weak_ptr<WorkflowDesigner> weak = weak_from_this();
-    std::weak_ptr<Ui::WorkflowNewDialogBody> weakBody = body;
-    ShowActionDialog("New workflow", 480, body, "Create", [weak, weakBody] {
+    // The body is held by the action: closing the dialog lets go of it before the action reads it.
+    ShowActionDialog("New workflow", 480, body, "Create", [weak, body] {
         auto designer = weak.lock();
-        auto shownBody = weakBody.lock();
-        if (!designer || !shownBody) return;
-        auto [name, fromSample] = shownBody->Choice();
+        if (!designer) return;
+        auto [name, fromSample] = body->Choice();
         designer->StartCreate(name, fromSample);
     });
 }
@@ -477,8 +476,10 @@ void WorkflowDesigner::ShowActionDialog(std::string title, float width, std::sha
     auto button = ActionButton(action, ButtonVariant::Primary);
     std::weak_ptr<Dialog> weakDialog = dialog;
     button->Clicked.Add([weakDialog, onAction = std::move(onAction)] {
+        // Closing lets go of the dialog and of this handler with it: the action is copied first.
+        auto action = onAction;
         if (auto shown = weakDialog.lock()) shown->Close();
-        onAction();
+        action();
     });
     dialog->Buttons().push_back(button);
     dialog->SyncChildren();
@@ -505,11 +506,8 @@ void WorkflowDesigner::ShowRenameDialog(const std::string& id) {
     auto box = std::make_shared<TextBox>();
     box->SetText(workflow->Name);
     std::weak_ptr<WorkflowDesigner> weak = weak_from_this();
-    std::weak_ptr<TextBox> weakBox = box;
-    ShowActionDialog("Rename workflow", 420, box, "Rename", [weak, weakBox, id] {
-        auto designer = weak.lock();
-        auto shownBox = weakBox.lock();
-        if (designer && shownBox) designer->StartRename(id, shownBox->Text());
+    ShowActionDialog("Rename workflow", 420, box, "Rename", [weak, box, id] {
+        if (auto designer = weak.lock()) designer->StartRename(id, box->Text());
     });
 }
 

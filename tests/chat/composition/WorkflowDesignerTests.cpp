@@ -104,13 +104,18 @@ protected:
         return std::dynamic_pointer_cast<Dialog>(dialogs.back().Element);
     }
 
-    void Press(const std::shared_ptr<Dialog>& dialog, const std::string& text) {
+    // Presses a dialog's button holding only the button, as the scene does: a dialog that closes is
+    // let go of at once, with its body.
+    void Press(std::shared_ptr<Dialog> dialog, const std::string& text) {
+        std::shared_ptr<Button> pressed;
         for (const auto& button : dialog->Buttons())
-            if (button->Text() == text) {
-                button->Clicked.Raise();
-                return;
-            }
-        ADD_FAILURE() << "no button " << text;
+            if (button->Text() == text) pressed = button;
+        ASSERT_TRUE(pressed) << "no button " << text;
+        dialog.reset();
+        // A drawn frame puts the dialog in the scene, so that closing it takes it out.
+        auto surface = Gfx::Surface::MakeRaster(1024, 700);
+        m_state->Scene->Render(surface->GetCanvas(), 0.016f);
+        pressed->Clicked.Raise();
     }
 
     std::string RowId(const std::string& name) {
@@ -145,7 +150,8 @@ TEST_F(WorkflowDesignerTest, CreateOpensTheNewWorkflowAndATakenNameIsRefusedWith
     ASSERT_TRUE(body);
     body->NameBox()->SetText("  Night run ");
     body->SampleChoice()->SetIsChecked(true);
-    Press(dialog, "Create");
+    body.reset();
+    Press(std::move(dialog), "Create");
     Settle();
     ASSERT_TRUE(Designer().OpenId());
     EXPECT_FALSE(Page().NothingOpen());
@@ -183,7 +189,8 @@ TEST_F(WorkflowDesignerTest, RenameAndDuplicateKeepNamesUniqueAndRenameFollowsTh
     ASSERT_TRUE(box);
     EXPECT_EQ(box->Text(), "Pickups");
     box->SetText("returns");
-    Press(dialog, "Rename");
+    box.reset();
+    Press(std::move(dialog), "Rename");
     Settle();
     EXPECT_EQ(Status(), "A workflow named 'Returns' already exists.");
     EXPECT_EQ(LibraryNames(), (std::vector<std::string>{"Pickups", "Returns"}));
