@@ -263,7 +263,7 @@ ZiverurAppComposition::BuildAsync(const ZiverurAppManifest& manifest, ZiverurApp
             if (!shell || shell->IsSettingsMounted()) return false;
             if (auto source = std::dynamic_pointer_cast<ModuleStubs::IAcceleratorSource>(shell->Mounted()))
                 return source->HandleAccelerator(e);
-            return false;
+            return shell->Mounted() && shell->Mounted()->HandleShortcut(e);
         });
         provider->GetRequiredService<ZiverurHostServices>()->Attach(host->Footer(), scene);
 

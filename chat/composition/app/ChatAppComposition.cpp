@@ -1,4 +1,5 @@
 #include "Chat/Composition/ChatAppComposition.h"
+#include "Chat/Composition/AppShortcuts.h"
 #include "Chat/Composition/ConversationPaneChain.h"
 #include "Chat/Composition/DictationWiring.h"
 #include "Chat/Composition/ProjectsWiring.h"
@@ -8,6 +9,7 @@
 #include "Chat/Composition/HomeWiring.h"
 #include "Chat/Composition/RunsWiring.h"
 #include "Chat/Composition/SkillDialogs.h"
+#include "Chat/Composition/WorkflowDesigner.h"
 
 #include "Chat/Agent/AgentToolAssembly.h"
 #include "Chat/Agent/SkillService.h"
@@ -388,38 +390,9 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
         };
     ChatRoutes::AttachRefreshes(*state);
 
-    // The most recent workflow, or the empty page.
-    {
-        auto workflows = co_await state->Store->ListWorkflowsAsync();
-        std::optional<Storage::WorkflowData> latest;
-        for (const auto& workflow : workflows)
-            if (!latest || workflow.UpdatedUtc > latest->UpdatedUtc) latest = workflow;
-        std::optional<Workflows::WorkflowDocument> opened;
-        if (latest) {
-            try {
-                opened = co_await state->Workflows->OpenAsync(latest->Id);
-            } catch (const std::exception&) {
-                opened.reset();
-            }
-        }
-        if (opened) {
-            workflowsPage->SetGraph(
-                std::make_shared<Workflows::Ui::WorkflowGraph>(Workflows::Ui::WorkflowDocumentMapper::ToGraph(*opened)),
-                latest->Name);
-            workflowsPage->SetNothingOpen(false);
-            workflowsPage->SetValidation({});
-        } else {
-            workflowsPage->SetGraph(std::make_shared<Workflows::Ui::WorkflowGraph>(),
-                                    std::string(ChatAppComposition::NoWorkflowCaption));
-            workflowsPage->SetNothingOpen(true);
-            Workflows::Ui::WorkflowIssue issue;
-            issue.Code = "WF001";
-            issue.Severity = Workflows::Ui::WorkflowIssueSeverity::Error;
-            issue.Message = std::string(ChatAppComposition::NoWorkflowsMessage);
-            workflowsPage->SetValidation({issue});
-        }
-        workflowsPage->RunPane()->SetJsonCheck(&CheckJson);
-    }
+    // The designer: the most recent workflow, or the empty page, with the library and its actions.
+    state->Designer = co_await WorkflowDesigner::InstallAsync(state);
+    workflowsPage->RunPane()->SetJsonCheck(&CheckJson);
 
     // The rail navigates.
     state->Rail->SelectionChanged.Add([weak](int32_t index) {
@@ -438,6 +411,11 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
     // Scheduling and retry on the runs page; the skills section's dialogs.
     RunsWiring::AttachScheduleAndRetry(state);
     SkillDialogs::Attach(state);
+    // The workflow library's actions, Save, and runs on the canvas.
+    state->Designer->WireLibraryAndRuns();
+
+    // The app's shortcuts: find, and undo and redo on the Workflows page.
+    AppShortcuts::Install(*state);
 
     // The app opens on Home.
     state->Shell->ShowPage(state->Shell->HomeHost());
@@ -556,6 +534,8 @@ void ChatAppState::Navigate(int32_t index) {
     } else if (label == "Agents") {
         Shell->ShowPage(Shell->AgentsHost());
     } else if (label == "Workflows") {
+        // Workflows that arrived by sync are listed when the page is shown.
+        if (Designer) Designer->RefreshLibrary();
         Shell->ShowPage(Shell->WorkflowsHost());
     } else if (label == "Runs") {
         Shell->ShowPage(Shell->RunsHost());

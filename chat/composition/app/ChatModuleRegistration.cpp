@@ -11,6 +11,7 @@
 #include "Chat/Storage/LocalChatCache.h"
 
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include "vt/environment.h"
 #include "vt/io.h"
@@ -115,6 +116,11 @@ vt::Task<> ChatHostedModule::LoadAsync(vt::CancellationToken cancellation) {
 
 void ChatHostedModule::Ask(const std::string& question) {
     if (m_app.Ask) m_app.Ask(question);
+}
+
+bool ChatHostedModule::HandleShortcut(const KeyEvent& e) {
+    const auto& handler = m_app.Scene ? m_app.Scene->AcceleratorHandler() : UiScene::AcceleratorFunction();
+    return handler && handler(e);
 }
 
 } // namespace Vantrel::Chat::Composition

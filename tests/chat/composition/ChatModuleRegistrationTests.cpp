@@ -8,6 +8,7 @@
 #include "TempDirectory.h"
 
 #include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/KeyEvent.h"
 
 #include "vt/environment.h"
 #include "vt/io.h"
@@ -75,6 +76,13 @@ TEST(ChatModuleRegistrationTests, RegisteringTwiceKeepsOneOfEachAndBothTypesGive
     EXPECT_EQ(module->Label(), "Chat");
     EXPECT_EQ(module->Glyph(), IconGlyph::Chat);
     EXPECT_EQ(module->Shell(), module->App().Shell);
+    // The host's scene offers the module its shortcuts: the app's own find key is taken, a plain key is not.
+    KeyEvent find;
+    find.Key = Key::F;
+    find.Modifiers = KeyModifiers::Control;
+    EXPECT_TRUE(module->HandleShortcut(find));
+    find.Modifiers = KeyModifiers::None;
+    EXPECT_FALSE(module->HandleShortcut(find));
     // The store lives in the chat folder's cache; synchronisation is off for a named folder.
     auto store = std::dynamic_pointer_cast<Storage::LocalChatCache>(provider->GetRequiredService<Storage::IChatStore>());
     ASSERT_TRUE(store);

@@ -15,7 +15,8 @@
 
 namespace Vantrel {
 class UiElement;
-}
+struct KeyEvent;
+} // namespace Vantrel
 
 namespace Vantrel::Application {
 
@@ -38,6 +39,9 @@ public:
     // What the module found wrong while it started and worked around (a carried file it could not use
     // as written), one sentence each; the host lists and logs them. None by default.
     virtual std::vector<std::string> StartProblems() const { return {}; }
+    // A key with Control or Super held while the module is shown: whether the module took it as one of
+    // its own shortcuts. None by default.
+    virtual bool HandleShortcut(const KeyEvent&) { return false; }
 };
 
 } // namespace Vantrel::Application

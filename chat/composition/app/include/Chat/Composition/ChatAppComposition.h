@@ -78,6 +78,7 @@ class ConversationPaneChain;
 class SettingsPageWiring;
 class ProjectsWiring;
 class HomeWiring;
+class WorkflowDesigner;
 
 // The build's state for the app's whole life; every wiring function reads and replaces its members on
 // the frame thread.
@@ -134,6 +135,8 @@ public:
     std::shared_ptr<HomeWiring> HomeWire;
     // Dresses every pane and builds its model chain; keeps the main model client.
     std::shared_ptr<ConversationPaneChain> Chain;
+    // The Workflows page's open workflow, library actions and edit history.
+    std::shared_ptr<WorkflowDesigner> Designer;
     std::optional<Storage::ChatAgentData> SelectedAgent;
     std::map<const Presentation::ChatPanel*, std::shared_ptr<Storage::ChatSessionRecorder>> Recorders;
     std::shared_ptr<UiScene> Scene;

@@ -46,6 +46,8 @@ public:
     vt::Task<> LoadAsync(vt::CancellationToken cancellation = {}) override;
     // The question becomes the first message of a new chat on the Chats page.
     void Ask(const std::string& question) override;
+    // The app's own shortcuts (its scene's accelerator handler), for the host's scene.
+    bool HandleShortcut(const KeyEvent& e) override;
 
     const ChatApp& App() const { return m_app; }
     const std::shared_ptr<const ChatAppOptions>& Options() const { return m_options; }

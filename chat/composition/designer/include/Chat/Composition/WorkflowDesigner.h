@@ -1,0 +1,116 @@
+#pragma once
+
+// The Workflows page wired to the chat store: keeps the one open workflow and its last loaded
+// document, fills the library and the inspector's pick lists, opens, creates, renames, duplicates,
+// deletes and saves workflows through the workflow service, validates the canvas as it is edited and
+// keeps the edit history for undo and redo. Page events arrive on the frame thread; the store work of
+// create, rename, duplicate, delete and save runs on the pool under the app's PendingWork and comes
+// back through the frame dispatcher.
+
+#include "Chat/Designer/WorkflowDesignerRecords.h"
+#include "Chat/Workflows/WorkflowDocument.h"
+#include "Chat/Workflows/WorkflowGraph.h"
+#include "Chat/Workflows/WorkflowHistory.h"
+
+#include "vt/cancellation.h"
+#include "vt/task.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Vantrel {
+class UiElement;
+class UiScene;
+}
+namespace Vantrel::Workflows::Ui {
+class ChatWorkflowsPage;
+}
+
+namespace Vantrel::Chat::Composition {
+
+class ChatAppState;
+
+class WorkflowDesigner final : public std::enable_shared_from_this<WorkflowDesigner> {
+public:
+    static constexpr std::string_view AddStepStatus = "Add a step \u2014 the first one becomes the start.";
+    static constexpr std::string_view SavedStatus = "Saved";
+    static constexpr std::string_view NotSavedStatus = "Not saved.";
+    static constexpr std::string_view DeletedStatus = "Deleted.";
+
+    explicit WorkflowDesigner(const std::shared_ptr<ChatAppState>& state);
+
+    // Opens the most recently updated workflow (or shows the nothing-open page), seeds the edit history
+    // with the canvas, follows the page's edits and validates once.
+    static vt::Task<std::shared_ptr<WorkflowDesigner>> InstallAsync(std::shared_ptr<ChatAppState> state);
+    // The library's actions, the inspector's pick lists, Save, Run, Stop and the approval card; fills
+    // the library once.
+    void WireLibraryAndRuns();
+
+    const std::optional<std::string>& OpenId() const { return m_openId; }
+    const std::optional<Vantrel::Workflows::WorkflowDocument>& OpenDocument() const { return m_openDocument; }
+    Application::WorkflowHistory& History() { return m_history; }
+
+    // --- on the frame thread ---------------------------------------------------------------------------
+    void RefreshLibrary();
+    void Revalidate();
+    void Restore(const std::string& snapshot);
+    void Open(const std::string& id);
+    // The canvas's graph under the name box's name, over the open document.
+    Vantrel::Workflows::WorkflowDocument CanvasDocument() const;
+    // The history's step back or forward, shown on the canvas; false when there was none.
+    bool Undo();
+    bool Redo();
+    void ShowNewDialog();
+    void ShowRenameDialog(const std::string& id);
+    void ShowDeleteDialog(const std::string& id);
+    // The paragraphs of the delete question: the runs that used the workflow and the workflows that
+    // mention it.
+    std::vector<std::string> DeleteLines(const std::string& id);
+    std::vector<Vantrel::Workflows::Ui::WorkflowReferenceOption> AgentOptions() const;
+    std::vector<Vantrel::Workflows::Ui::WorkflowReferenceOption> ToolOptions() const;
+    std::vector<Vantrel::Workflows::Ui::WorkflowReferenceOption> WorkflowOptions() const;
+
+    // --- tracked store work, started on the frame thread ----------------------------------------------
+    void StartCreate(std::string name, bool fromSample);
+    void StartRename(std::string id, std::string name);
+    void StartDuplicate(std::string id);
+    void StartDelete(std::string id);
+    void StartSave();
+
+    // --- runs on the canvas --------------------------------------------------------------------------
+    // Starts a run of the canvas (cancelling the one before) unless the run pane refuses to start.
+    void Run();
+    void Stop();
+    void Decided(bool approved);
+    bool HasCanvasRun() const { return m_canvasRun != nullptr; }
+
+    static Vantrel::Workflows::Ui::WorkflowGraph SampleWorkflowGraph();
+    // The approval question split into the card's title and body at its first ": ".
+    static std::pair<std::string, std::string> ApprovalParts(const std::string& question);
+
+private:
+    friend struct WorkflowDesignerTasks;
+
+    std::shared_ptr<ChatAppState> State() const;
+    Vantrel::Workflows::Ui::ChatWorkflowsPage& Page() const;
+    void SetStatus(const std::string& text);
+    std::shared_ptr<UiScene> DialogScene() const;
+    // A dialog with "Cancel" and the action button; the action closes the dialog before it runs.
+    void ShowActionDialog(std::string title, float width, std::shared_ptr<UiElement> body, const std::string& action,
+                          std::function<void()> onAction);
+    void Show(const std::string& id, const Vantrel::Workflows::WorkflowDocument& document);
+    void AttachEditHooks();
+    void ResetHistory();
+    void Post(std::function<void(WorkflowDesigner&)> apply);
+
+    std::weak_ptr<ChatAppState> m_state;
+    std::optional<std::string> m_openId;
+    std::optional<Vantrel::Workflows::WorkflowDocument> m_openDocument;
+    Application::WorkflowHistory m_history;
+    std::shared_ptr<vt::CancellationTokenSource> m_canvasRun;
+};
+
+} // namespace Vantrel::Chat::Composition

@@ -1,0 +1,531 @@
+#include "Chat/Composition/AppShortcuts.h"
+#include "Chat/Composition/ChatAppComposition.h"
+#include "Chat/Composition/ChatModuleRegistration.h"
+#include "Chat/Composition/SingleThreadedPump.h"
+#include "Chat/Composition/WorkflowDesigner.h"
+#include "Chat/Composition/WorkflowSurfaceSink.h"
+
+#include "Chat/Designer/ChatWorkflowsPage.h"
+#include "Chat/Screens/ChatAppShell.h"
+#include "Chat/Screens/ChatPanel.h"
+#include "Chat/Screens/ChatWorkbench.h"
+#include "Chat/Screens/FindBar.h"
+#include "Chat/Designer/WorkflowGraphSnapshot.h"
+#include "Chat/Storage/IChatStore.h"
+#include "Chat/Workflows/WorkflowJson.h"
+#include "Chat/Workflows/WorkflowService.h"
+
+#include "TempDirectory.h"
+
+#include "Gfx/Canvas.h"
+#include "Gfx/Surface.h"
+
+#include "Toolkit/Controls/Dialog.h"
+#include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/IClipboard.h"
+#include "Toolkit/Core/UiScene.h"
+#include "Toolkit/Core/TextBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace Vantrel::Chat::Composition {
+namespace {
+
+using Storage::IChatStore;
+namespace Ui = Vantrel::Workflows::Ui;
+
+// Set → Check (approval) → Done on approve, Held on deny.
+constexpr const char* ApprovalFlow = R"({"name": "Pickup check", "start": "set",
+  "nodes": [{"id": "set", "kind": "setVariable", "title": "Remember", "properties": {"name": "seen"}},
+            {"id": "check", "kind": "approval", "title": "Check", "properties": {"question": "Release the pickup?"}},
+            {"id": "done", "kind": "output", "title": "Done"}, {"id": "held", "kind": "output", "title": "Held"}],
+  "edges": [{"id": "e1", "from": "set", "to": "check"},
+            {"id": "e2", "from": "check", "to": "done", "when": "approve"},
+            {"id": "e3", "from": "check", "to": "held", "when": "deny", "order": 1}]})";
+
+class WorkflowDesignerTest : public ::testing::Test {
+protected:
+    vt::testing::TempDirectory m_temp;
+    std::shared_ptr<vt::ServiceProvider> m_provider;
+    std::shared_ptr<ChatAppState> m_state;
+
+    ChatAppOptions Options() const {
+        return ChatAppOptions{.Args = vt::ReadOnlyList<std::string>::Empty(),
+                              .DataDir = m_temp.Path().string(),
+                              .AllowRemote = false};
+    }
+
+    std::shared_ptr<ChatAppState> Build() {
+        vt::ServiceCollection services;
+        FrameDispatcherRegistration::AddFrameDispatcher(services);
+        ChatModuleRegistration::AddChatModule(services, std::make_shared<const ChatAppOptions>(Options()));
+        m_provider = services.BuildServiceProvider();
+        auto options = Options();
+        vt::IServiceProvider* provider = m_provider.get();
+        m_state = SingleThreadedPump::Run<std::shared_ptr<ChatAppState>>(
+            [&] { return ChatAppComposition::BuildStateAsync(options, *provider); });
+        Settle();
+        return m_state;
+    }
+
+    IChatStore& Store() const { return *m_state->Store; }
+    WorkflowDesigner& Designer() const { return *m_state->Designer; }
+    Ui::ChatWorkflowsPage& Page() const { return *m_state->WorkflowsPage; }
+    std::string Status() const { return Page().StatusLabel()->Text(); }
+
+    // The background work done and its page updates applied, as the frame loop would.
+    void Settle() {
+        for (int round = 0; round < 4; ++round) {
+            m_state->Work->WhenIdleAsync().GetResult();
+            m_state->Dispatcher->Drain();
+        }
+    }
+
+    std::string Stored(const std::string& json) {
+        auto result = m_state->Workflows->CreateAsync(Vantrel::Workflows::WorkflowJson::Deserialize(json)).GetResult();
+        EXPECT_TRUE(result.Saved);
+        return result.Saved ? result.Saved->Id : "";
+    }
+
+    std::vector<std::string> LibraryNames() const {
+        std::vector<std::string> names;
+        for (const auto& [row, view] : Page().Library()->RowViews())
+            names.push_back(row.Name);
+        return names;
+    }
+
+    std::shared_ptr<Dialog> TopDialog() const {
+        const auto& dialogs = m_state->Scene->Dialogs();
+        if (dialogs.empty()) return nullptr;
+        return std::dynamic_pointer_cast<Dialog>(dialogs.back().Element);
+    }
+
+    // Presses a dialog's button holding only the button, as the scene does: a dialog that closes is
+    // let go of at once, with its body.
+    void Press(std::shared_ptr<Dialog> dialog, const std::string& text) {
+        std::shared_ptr<Button> pressed;
+        for (const auto& button : dialog->Buttons())
+            if (button->Text() == text) pressed = button;
+        ASSERT_TRUE(pressed) << "no button " << text;
+        dialog.reset();
+        // A drawn frame puts the dialog in the scene, so that closing it takes it out.
+        auto surface = Gfx::Surface::MakeRaster(1024, 700);
+        m_state->Scene->Render(surface->GetCanvas(), 0.016f);
+        pressed->Clicked.Raise();
+    }
+
+    std::string RowId(const std::string& name) {
+        for (const auto& workflow : Store().ListWorkflowsAsync().GetResult())
+            if (workflow.Name == name) return workflow.Id;
+        return "";
+    }
+
+    Ui::WorkflowLibraryRow Row(const std::string& name) { return {RowId(name), name, 0, 0}; }
+};
+
+} // namespace
+
+TEST_F(WorkflowDesignerTest, TheLibraryListsByNameIgnoringCaseAndPicksUpWorkflowsThatArriveLater) {
+    Build();
+    EXPECT_TRUE(LibraryNames().empty());
+    // Stored behind the app's back, as a sync would: listed when the Workflows page is shown.
+    Stored(R"({"name": "Beta", "start": "o", "nodes": [{"id": "o", "kind": "output"}]})");
+    Stored(R"({"name": "alpha", "start": "o", "nodes": [{"id": "o", "kind": "output"}]})");
+    m_state->Navigate(ChatAppComposition::RailIndex(*m_state->Rail, "Workflows"));
+    EXPECT_EQ(LibraryNames(), (std::vector<std::string>{"alpha", "Beta"}));
+    EXPECT_EQ(Page().Library()->RowViews()[0].first.NodeCount, 1);
+}
+
+TEST_F(WorkflowDesignerTest, CreateOpensTheNewWorkflowAndATakenNameIsRefusedWithASentence) {
+    Build();
+    Page().NewWorkflowRequested.Raise();
+    auto dialog = TopDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->Title(), "New workflow");
+    auto body = std::dynamic_pointer_cast<Ui::WorkflowNewDialogBody>(dialog->Content());
+    ASSERT_TRUE(body);
+    body->NameBox()->SetText("  Night run ");
+    body->SampleChoice()->SetIsChecked(true);
+    body.reset();
+    Press(std::move(dialog), "Create");
+    Settle();
+    ASSERT_TRUE(Designer().OpenId());
+    EXPECT_FALSE(Page().NothingOpen());
+    EXPECT_EQ(Page().NameLabel()->Text(), "Night run");
+    EXPECT_EQ(Page().Canvas()->Graph()->Nodes.size(), 9u);
+    EXPECT_EQ(Status(), "Add a step \u2014 the first one becomes the start.");
+    EXPECT_EQ(LibraryNames(), (std::vector<std::string>{"Night run"}));
+    EXPECT_EQ(Page().Library()->SelectedId(), *Designer().OpenId());
+
+    const auto opened = *Designer().OpenId();
+    Designer().StartCreate("NIGHT RUN", false);
+    Settle();
+    EXPECT_EQ(Status(), "A workflow named 'Night run' already exists.");
+    EXPECT_EQ(Designer().OpenId(), opened);
+    EXPECT_EQ(Store().ListWorkflowsAsync().GetResult().size(), 1u);
+
+    // A blank name closes the dialog and makes nothing.
+    Page().NewWorkflowRequested.Raise();
+    Press(TopDialog(), "Create");
+    Settle();
+    EXPECT_EQ(Store().ListWorkflowsAsync().GetResult().size(), 1u);
+}
+
+TEST_F(WorkflowDesignerTest, RenameAndDuplicateKeepNamesUniqueAndRenameFollowsTheOpenWorkflow) {
+    Build();
+    Stored(R"({"name": "Pickups", "start": "o", "nodes": [{"id": "o", "kind": "output"}]})");
+    Stored(R"({"name": "Returns", "start": "o", "nodes": [{"id": "o", "kind": "output"}]})");
+    Page().WorkflowOpenRequested.Raise(Row("Pickups"));
+    ASSERT_EQ(Designer().OpenId(), RowId("Pickups"));
+
+    Page().RowActionRequested.Raise(Row("Pickups"), Ui::WorkflowRowAction::Rename);
+    auto dialog = TopDialog();
+    ASSERT_TRUE(dialog);
+    auto box = std::dynamic_pointer_cast<TextBox>(dialog->Content());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->Text(), "Pickups");
+    box->SetText("returns");
+    box.reset();
+    Press(std::move(dialog), "Rename");
+    Settle();
+    EXPECT_EQ(Status(), "A workflow named 'Returns' already exists.");
+    EXPECT_EQ(LibraryNames(), (std::vector<std::string>{"Pickups", "Returns"}));
+
+    Designer().StartRename(RowId("Pickups"), " Morning pickups ");
+    Settle();
+    EXPECT_EQ(Page().NameLabel()->Text(), "Morning pickups");
+    EXPECT_EQ(LibraryNames(), (std::vector<std::string>{"Morning pickups", "Returns"}));
+
+    Page().RowActionRequested.Raise(Row("Returns"), Ui::WorkflowRowAction::Duplicate);
+    Settle();
+    EXPECT_EQ(LibraryNames(), (std::vector<std::string>{"Morning pickups", "Returns", "Returns copy"}));
+    // A second copy would take the same name.
+    Page().RowActionRequested.Raise(Row("Returns"), Ui::WorkflowRowAction::Duplicate);
+    Settle();
+    EXPECT_EQ(Status(), "A workflow named 'Returns copy' already exists.");
+    EXPECT_EQ(LibraryNames().size(), 3u);
+    // The copy is not opened.
+    EXPECT_EQ(Designer().OpenId(), RowId("Morning pickups"));
+}
+
+TEST_F(WorkflowDesignerTest, DeleteAsksWithWhatReferencesItAndKeepsTheCanvasOfTheOpenWorkflow) {
+    Build();
+    const auto target = Stored(R"({"name": "Target", "start": "o", "nodes": [{"id": "o", "kind": "output"}]})");
+    const std::string mention = R"({"start": "o", "nodes": [{"id": "o", "kind": "output", "title": ")" + target + R"("}]})";
+    Stored(R"({"name": "A", )" + mention.substr(1));
+    Stored(R"({"name": "B", )" + mention.substr(1));
+    for (int i = 0; i < 3; ++i) {
+        Storage::AgentRunData run;
+        run.Id = "run-" + std::to_string(i);
+        run.WorkflowId = target;
+        Store().SaveRunAsync(run).GetResult();
+    }
+    const auto lines = Designer().DeleteLines(target);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "3 runs keep their history \u2014 the workflow chip reads \"deleted\".");
+    EXPECT_EQ(lines[1], "\u201c" "A" "\u201d, \u201c" "B" "\u201d reference this as a sub-workflow and will fail "
+                        "validation until re-pointed.");
+    EXPECT_EQ(Designer().DeleteLines(RowId("A")), (std::vector<std::string>{"Nothing else references it."}));
+
+    Page().WorkflowOpenRequested.Raise(Row("Target"));
+    Page().RowActionRequested.Raise(Row("Target"), Ui::WorkflowRowAction::Delete);
+    auto dialog = TopDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->Title(), "Delete \u201cTarget\u201d?");
+    ASSERT_EQ(dialog->Buttons().size(), 2u);
+    EXPECT_EQ(dialog->Buttons()[0]->Text(), "Cancel");
+    Press(dialog, "Cancel");
+    Settle();
+    EXPECT_EQ(LibraryNames().size(), 3u);
+
+    Page().RowActionRequested.Raise(Row("Target"), Ui::WorkflowRowAction::Delete);
+    Press(TopDialog(), "Delete");
+    Settle();
+    EXPECT_EQ(LibraryNames(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_FALSE(Designer().OpenId());
+    EXPECT_EQ(Status(), "Deleted.");
+    EXPECT_EQ(Page().Canvas()->Graph()->Nodes.size(), 1u);
+    // The next save stores the canvas as a new workflow.
+    Designer().StartSave();
+    Settle();
+    EXPECT_EQ(Status(), "Saved");
+    EXPECT_TRUE(Designer().OpenId());
+    EXPECT_NE(*Designer().OpenId(), target);
+}
+
+TEST_F(WorkflowDesignerTest, EditsValidateUndoAndRedoAndASavedWorkflowOpensOnTheNextStart) {
+    Build();
+    Stored(ApprovalFlow);
+    Page().WorkflowOpenRequested.Raise(Row("Pickup check"));
+    const auto before = Ui::WorkflowGraphSnapshot::Write(*Page().Canvas()->Graph());
+
+    // An edit that breaks the start step shows as a problem at once.
+    auto& graph = *Page().Canvas()->Graph();
+    graph.Nodes.erase(graph.Nodes.begin());
+    graph.Edges.erase(graph.Edges.begin());
+    Page().Edited.Raise(Ui::WorkflowEdit{Ui::WorkflowEditKind::Delete, std::nullopt, "Delete"});
+    ASSERT_FALSE(Page().Footer()->Issues().empty());
+    EXPECT_EQ(Page().Footer()->Issues()[0].Severity, Ui::WorkflowIssueSeverity::Error);
+
+    // Saving refuses it with the validator's sentence and the store keeps the three steps.
+    Designer().StartSave();
+    Settle();
+    EXPECT_EQ(Status(), Page().Footer()->Issues()[0].Message);
+    EXPECT_EQ(ChatAppComposition::StepCount(Store().ListWorkflowsAsync().GetResult()[0]), 4);
+
+    EXPECT_TRUE(Designer().Undo());
+    EXPECT_EQ(Ui::WorkflowGraphSnapshot::Write(*Page().Canvas()->Graph()), before);
+    EXPECT_TRUE(Page().Footer()->Issues().empty());
+    EXPECT_TRUE(Designer().Redo());
+    EXPECT_EQ(Page().Canvas()->Graph()->Nodes.size(), 3u);
+    EXPECT_FALSE(Designer().Redo());
+    EXPECT_TRUE(Designer().Undo());
+
+    // A move saves; the next start opens it as the latest.
+    Page().Canvas()->Graph()->Nodes[0].X = 420;
+    Page().Edited.Raise(Ui::WorkflowEdit{Ui::WorkflowEditKind::MoveNodes, std::string("drag"), "Move"});
+    Designer().StartSave();
+    Settle();
+    EXPECT_EQ(Status(), "Saved");
+    const auto id = *Designer().OpenId();
+
+    auto again = Build();
+    EXPECT_EQ(again->Designer->OpenId(), id);
+    EXPECT_EQ(again->WorkflowsPage->NameLabel()->Text(), "Pickup check");
+    ASSERT_EQ(again->WorkflowsPage->Canvas()->Graph()->Nodes.size(), 4u);
+    EXPECT_EQ(again->WorkflowsPage->Canvas()->Graph()->Nodes[0].X, 420);
+}
+
+TEST_F(WorkflowDesignerTest, SavingWithNothingOpenStoresTheCanvasOrRefusesAnEmptyOne) {
+    Build();
+    ASSERT_TRUE(Page().NothingOpen());
+    Designer().StartSave();
+    Settle();
+    EXPECT_FALSE(Status().empty());
+    EXPECT_NE(Status(), "Saved");
+    EXPECT_TRUE(Store().ListWorkflowsAsync().GetResult().empty());
+}
+
+TEST_F(WorkflowDesignerTest, TheSampleGraphHasItsNineStepsAndTwelveConnections) {
+    const auto graph = WorkflowDesigner::SampleWorkflowGraph();
+    ASSERT_EQ(graph.Nodes.size(), 9u);
+    ASSERT_EQ(graph.Edges.size(), 12u);
+    EXPECT_TRUE(graph.Nodes[0].IsStart);
+    EXPECT_EQ(graph.Nodes[6].Id, "gate");
+    EXPECT_EQ(graph.Nodes[6].X, 60 + 200 * 5);
+    EXPECT_EQ(graph.Nodes[6].OutPortCount, 2);
+    EXPECT_EQ(graph.Edges[2].Condition, "=Local.verdict = \"spam\"");
+    EXPECT_EQ(graph.Edges[10].From.Index, 1);
+}
+
+TEST_F(WorkflowDesignerTest, TheSubWorkflowPickListNeverOffersTheOpenWorkflow) {
+    Build();
+    Stored(R"({"name": "Zed", "start": "o", "nodes": [{"id": "o", "kind": "output"}]})");
+    Stored(R"({"name": "ace", "start": "o", "nodes": [{"id": "o", "kind": "output"}]})");
+    Page().WorkflowOpenRequested.Raise(Row("Zed"));
+    const auto options = Designer().WorkflowOptions();
+    ASSERT_EQ(options.size(), 1u);
+    EXPECT_EQ(options[0].Label, "ace");
+}
+
+// --- runs on the canvas -----------------------------------------------------------------------------
+
+class CanvasRunTest : public WorkflowDesignerTest {
+protected:
+    // Applies what the run posted, as a frame would, until the condition holds.
+    template <class Condition> bool FramesUntil(Condition done) {
+        for (int frame = 0; frame < 500; ++frame) {
+            m_state->Dispatcher->Drain();
+            Page().Canvas()->Layout();
+            Page().RunPane()->Drain();
+            Page().EventsPane()->Drain();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    Ui::WorkflowRunState StateOf(const std::string& id) const { return Page().Canvas()->Graph()->Node(id)->RunState; }
+
+    std::vector<std::string> EventTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& row : Page().EventsPane()->Rows())
+            texts.push_back(row.Text);
+        return texts;
+    }
+};
+
+TEST_F(CanvasRunTest, AnApprovalRunShowsItsCardWaitsAndEndsWhenApproved) {
+    Build();
+    Stored(ApprovalFlow);
+    Page().WorkflowOpenRequested.Raise(Row("Pickup check"));
+    Page().RunRequested.Raise();
+    ASSERT_TRUE(Designer().HasCanvasRun());
+
+    auto card = Page().RunPane()->ApprovalCard();
+    ASSERT_TRUE(FramesUntil([&] { return StateOf("check") == Ui::WorkflowRunState::Waiting; }));
+    EXPECT_EQ(StateOf("set"), Ui::WorkflowRunState::Done);
+    ASSERT_TRUE(FramesUntil([&] { return card->IsPending(); }));
+    EXPECT_EQ(StateOf("done"), Ui::WorkflowRunState::Idle);
+    EXPECT_TRUE(Page().EventsPane()->Streaming());
+
+    card->Decide(true);
+    ASSERT_TRUE(FramesUntil([&] { return StateOf("done") == Ui::WorkflowRunState::Done; }));
+    m_state->Work->WhenIdleAsync().GetResult();
+    ASSERT_TRUE(FramesUntil([&] { return !Page().EventsPane()->Streaming(); }));
+    const auto texts = EventTexts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), "workflow started");
+    EXPECT_EQ(texts.back(), "workflow completed");
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "approval granted"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Check \u00b7 approval requested"), texts.end());
+    EXPECT_EQ(StateOf("held"), Ui::WorkflowRunState::Idle);
+    // The run is kept in the run history under the workflow.
+    auto runs = Store().ListRunsAsync().GetResult();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].WorkflowId, Designer().OpenId());
+}
+
+TEST_F(CanvasRunTest, StopAndASecondRunEndTheWaitingRunAsCancelled) {
+    Build();
+    Stored(ApprovalFlow);
+    Page().WorkflowOpenRequested.Raise(Row("Pickup check"));
+    int ended = 0;
+    Page().RunPane()->RunStateChanged.Add([&](bool running) { ended += running ? 0 : 1; });
+
+    Page().RunRequested.Raise();
+    ASSERT_TRUE(FramesUntil([&] { return StateOf("check") == Ui::WorkflowRunState::Waiting; }));
+    // A second Run cancels the first, which ends; the second waits at the approval in turn.
+    Page().RunRequested.Raise();
+    ASSERT_TRUE(FramesUntil([&] { return ended == 1; }));
+    ASSERT_TRUE(FramesUntil([&] { return StateOf("check") == Ui::WorkflowRunState::Waiting; }));
+
+    Page().RunStopRequested.Raise();
+    m_state->Work->WhenIdleAsync().GetResult();
+    ASSERT_TRUE(FramesUntil([&] { return ended == 2; }));
+    EXPECT_EQ(StateOf("done"), Ui::WorkflowRunState::Idle);
+}
+
+TEST_F(CanvasRunTest, AnAgentStepFailsWithoutAModelServerAndSaysSo) {
+    Build();
+    Stored(R"({"name": "Ask", "start": "ask",
+      "nodes": [{"id": "ask", "kind": "agent", "title": "Ask", "properties": {"agentId": "writer"}},
+                {"id": "done", "kind": "output", "title": "Done"}],
+      "edges": [{"id": "e1", "from": "ask", "to": "done"}]})");
+    Page().WorkflowOpenRequested.Raise(Row("Ask"));
+    Page().RunRequested.Raise();
+    ASSERT_TRUE(FramesUntil([&] { return StateOf("ask") == Ui::WorkflowRunState::Failed; }));
+    m_state->Work->WhenIdleAsync().GetResult();
+    FramesUntil([&] { return !Page().EventsPane()->Streaming(); });
+    const auto texts = EventTexts();
+    bool saidWhy = false;
+    for (const auto& text : texts)
+        saidWhy |= text.rfind("Ask failed \u00b7 ", 0) == 0 && text.find("model server") != std::string::npos;
+    EXPECT_TRUE(saidWhy);
+}
+
+TEST(WorkflowSurfaceSinkTest, ReportsBeforeTheStartHaveNoElapsedTimeAndAFailureWithoutAStepNamesNone) {
+    auto page = std::make_shared<Ui::ChatWorkflowsPage>();
+    WorkflowSurfaceSink sink(page);
+    EXPECT_EQ(sink.Elapsed(), 0);
+    sink.FailStepAsync("x", "Fetch", "no route", {}).GetResult();
+    sink.EndAsync(false, std::nullopt, std::nullopt, {}).GetResult();
+    page->EventsPane()->Drain();
+    const auto& rows = page->EventsPane()->Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].Seconds, 0);
+    EXPECT_EQ(rows[0].Text, "Fetch failed \u00b7 no route");
+    EXPECT_EQ(rows[0].Tone, Ui::WorkflowEventTone::Approval);
+    EXPECT_EQ(rows[1].Text, "workflow failed at ");
+    EXPECT_TRUE(sink.Ended());
+    EXPECT_FALSE(sink.Succeeded());
+}
+
+TEST(WorkflowSurfaceSinkTest, ApprovalQuestionsSplitAtTheFirstSeparatorAfterTheStart) {
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+        {"Publish: send the digest?", "Publish", "send the digest?"},
+        {"Send it?", "Approval", "Send it?"},
+        {": odd", "Approval", ": odd"},
+        {"A: b: c", "A", "b: c"},
+    };
+    for (const auto& [question, title, body] : cases) {
+        const auto parts = WorkflowDesigner::ApprovalParts(question);
+        EXPECT_EQ(parts.first, title) << question;
+        EXPECT_EQ(parts.second, body) << question;
+    }
+}
+
+// --- shortcuts and hooks -----------------------------------------------------------------------------
+
+TEST_F(WorkflowDesignerTest, FindOpensOnAnyPageAndUndoRedoOnlyOnTheWorkflowsPage) {
+    Build();
+    Stored(ApprovalFlow);
+    Page().WorkflowOpenRequested.Raise(Row("Pickup check"));
+    auto& handler = m_state->Scene->AcceleratorHandler();
+    ASSERT_TRUE(handler);
+    auto key = [](Key k, KeyModifiers modifiers) {
+        KeyEvent e;
+        e.Key = k;
+        e.Modifiers = modifiers;
+        return e;
+    };
+    const auto find = m_state->Workbench->ActivePane()->Find();
+    EXPECT_FALSE(handler(key(Key::F, KeyModifiers::None)));
+    EXPECT_FALSE(find->IsOpen());
+    EXPECT_TRUE(handler(key(Key::F, KeyModifiers::Super)));
+    EXPECT_TRUE(find->IsOpen());
+
+    // An edit to undo.
+    auto& graph = *Page().Canvas()->Graph();
+    graph.Nodes.pop_back();
+    Page().Edited.Raise(Ui::WorkflowEdit{Ui::WorkflowEditKind::Delete, std::nullopt, "Delete"});
+    // Not on the Workflows page: Z is left alone.
+    EXPECT_FALSE(handler(key(Key::Z, KeyModifiers::Control)));
+    EXPECT_EQ(Page().Canvas()->Graph()->Nodes.size(), 3u);
+
+    m_state->Navigate(ChatAppComposition::RailIndex(*m_state->Rail, "Workflows"));
+    ASSERT_EQ(m_state->Shell->CurrentPage(), m_state->Shell->WorkflowsHost());
+    EXPECT_TRUE(handler(key(Key::Z, KeyModifiers::Control)));
+    EXPECT_EQ(Page().Canvas()->Graph()->Nodes.size(), 4u);
+    EXPECT_TRUE(handler(key(Key::Z, KeyModifiers::Control | KeyModifiers::Shift)));
+    EXPECT_EQ(Page().Canvas()->Graph()->Nodes.size(), 3u);
+    // Nothing left to redo: still handled, nothing changes.
+    EXPECT_TRUE(handler(key(Key::Z, KeyModifiers::Control | KeyModifiers::Shift)));
+    EXPECT_EQ(Page().Canvas()->Graph()->Nodes.size(), 3u);
+}
+
+TEST_F(WorkflowDesignerTest, TheEventsPaneCopiesToItsScenesClipboardAndNameEditsReachTheOpenDocument) {
+    struct Clipboard : IClipboard {
+        std::string Held;
+        std::string Text() override { return Held; }
+        void SetText(std::string value) override { Held = std::move(value); }
+    };
+    Build();
+    auto clipboard = std::make_shared<Clipboard>();
+    m_state->Scene->SetClipboard(clipboard);
+    m_state->Navigate(ChatAppComposition::RailIndex(*m_state->Rail, "Workflows"));
+    Page().Tabs()->SetSelectedIndex(2);
+    auto surface = Gfx::Surface::MakeRaster(1024, 700);
+    for (int frame = 0; frame < 3; ++frame)
+        m_state->Scene->Render(surface->GetCanvas(), 0.016f);
+    ASSERT_TRUE(Page().EventsPane()->Scene()) << Page().Tabs()->SelectedIndex();
+    Page().EventsPane()->CopyRequested.Raise("0.0s workflow started");
+    EXPECT_EQ(clipboard->Held, "0.0s workflow started");
+    // A scene without a clipboard copies nothing and does not fail.
+    m_state->Scene->SetClipboard(nullptr);
+    Page().EventsPane()->CopyRequested.Raise("again");
+    EXPECT_EQ(clipboard->Held, "0.0s workflow started");
+
+    Stored(ApprovalFlow);
+    Page().WorkflowOpenRequested.Raise(Row("Pickup check"));
+    Page().WorkflowEdited.Raise(Ui::WorkflowSummary{.Name = "Renamed", .Description = "Checks pickups"});
+    EXPECT_EQ(Designer().OpenDocument()->Name, "Renamed");
+    EXPECT_EQ(Designer().OpenDocument()->Description, "Checks pickups");
+    EXPECT_EQ(Designer().CanvasDocument().Description, "Checks pickups");
+}
+
+} // namespace Vantrel::Chat::Composition
