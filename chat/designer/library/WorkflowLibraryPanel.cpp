@@ -69,8 +69,9 @@ void LibraryRowView::OnDraw(Gfx::Canvas& canvas) {
     const auto& b = Bounds();
     const auto& colors = Theme().Colors;
     const auto& type = Theme().Typography;
+    // The dark fill the library names is a dark theme's; a light theme marks the row with its pressed surface.
     if (IsSelected)
-        canvas.DrawRoundRect(b, 4, 4, Gfx::Paint(SelectedFill));
+        canvas.DrawRoundRect(b, 4, 4, Gfx::Paint(Theme().IsLight ? colors.SurfacePressed : SelectedFill));
     else if (IsHovered())
         canvas.DrawRoundRect(b, 4, 4, Gfx::Paint(colors.SurfaceHover));
     const auto nameFont = type.Font(NameSize);
