@@ -534,8 +534,6 @@ void ChatAppState::Navigate(int32_t index) {
     } else if (label == "Agents") {
         Shell->ShowPage(Shell->AgentsHost());
     } else if (label == "Workflows") {
-        // Workflows that arrived by sync are listed when the page is shown.
-        if (Designer) Designer->RefreshLibrary();
         Shell->ShowPage(Shell->WorkflowsHost());
     } else if (label == "Runs") {
         Shell->ShowPage(Shell->RunsHost());

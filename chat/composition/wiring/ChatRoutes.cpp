@@ -2,7 +2,10 @@
 
 #include "Chat/Composition/AgentsWiring.h"
 #include "Chat/Composition/HomeWiring.h"
+#include "Chat/Composition/ProjectsWiring.h"
 #include "Chat/Composition/RunsWiring.h"
+#include "Chat/Composition/SettingsPageWiring.h"
+#include "Chat/Composition/WorkflowDesigner.h"
 
 #include "Chat/Screens/ChatAppShell.h"
 #include "Chat/Screens/ChatWorkbench.h"
@@ -24,14 +27,18 @@ void ChatRoutes::Go(ChatAppState& state, std::string_view label) {
 
 namespace {
 
-// The home, agents or runs page read again when it is the rail's entry at the index.
-void RefreshPageAt(ChatAppState& state, int32_t index) {
+// The page of the rail's entry at the index read again from the store. The settings page is left as it
+// stands when asked after a synchronisation, so that nothing the user is typing there is replaced.
+void RefreshPageAt(ChatAppState& state, int32_t index, bool settingsToo) {
     const auto& items = state.Rail->Items();
     if (index < 0 || index >= static_cast<int32_t>(items.size())) return;
     const std::string& label = items[static_cast<size_t>(index)]->Text;
     if (label == "Home" && state.HomeWire) state.HomeWire->Refresh();
     else if (label == "Agents") AgentsWiring::RefreshAgentsPage(state);
     else if (label == "Runs") RunsWiring::RefreshRunsPage(state);
+    else if (label == "Projects" && state.ProjectWiring) state.ProjectWiring->RefreshProjectsPage();
+    else if (label == "Workflows" && state.Designer) state.Designer->RefreshLibrary();
+    else if (label == "Settings" && settingsToo && state.SettingsWiring) state.SettingsWiring->RefreshSettingsPage();
 }
 
 } // namespace
@@ -39,13 +46,13 @@ void RefreshPageAt(ChatAppState& state, int32_t index) {
 void ChatRoutes::AttachRefreshes(ChatAppState& state) {
     std::weak_ptr<ChatAppState> weak = state.shared_from_this();
     state.Rail->SelectionChanged.Add([weak](int32_t index) {
-        if (auto current = weak.lock()) RefreshPageAt(*current, index);
+        if (auto current = weak.lock()) RefreshPageAt(*current, index, true);
     });
 }
 
 void ChatRoutes::RefreshShown(ChatAppState& state) {
     if (state.Workbench) state.Workbench->RequestRefresh();
-    if (state.Rail) RefreshPageAt(state, state.Rail->SelectedIndex());
+    if (state.Rail) RefreshPageAt(state, state.Rail->SelectedIndex(), false);
 }
 
 std::shared_ptr<UiScene> ChatRoutes::SceneOf(const ChatAppState& state) {

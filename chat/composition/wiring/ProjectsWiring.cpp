@@ -164,12 +164,6 @@ std::shared_ptr<ProjectsWiring> ProjectsWiring::Install(const std::shared_ptr<Ch
             pane->SetSystemPrompt(prompt);
         current->Chain->RebuildAgent();
     };
-    state->Rail->SelectionChanged.Add([weak, weakState](int32_t index) {
-        auto current = weakState.lock();
-        auto self = weak.lock();
-        if (current && self && index >= 0 && index == ChatAppComposition::RailIndex(*current->Rail, "Projects"))
-            self->RefreshProjectsPage();
-    });
     return wiring;
 }
 

@@ -94,16 +94,6 @@ vt::Task<> ExportAsync(std::shared_ptr<Application::SettingsMaintenanceService> 
 std::shared_ptr<SettingsPageWiring> SettingsPageWiring::Install(const std::shared_ptr<ChatAppState>& state) {
     auto wiring = std::shared_ptr<SettingsPageWiring>(new SettingsPageWiring(state));
     state->SettingsWiring = wiring;
-    std::weak_ptr<SettingsPageWiring> weak = wiring;
-    auto refresh = [weak] {
-        if (auto current = weak.lock()) current->RefreshSettingsPage();
-    };
-    // The settings destination is filled whenever the rail shows it (a pane's settings button selects it).
-    state->Rail->SelectionChanged.Add([weak, refresh](int32_t index) {
-        auto current = weak.lock();
-        auto owner = current ? current->m_state.lock() : nullptr;
-        if (owner && index >= 0 && index == ChatAppComposition::RailIndex(*owner->Rail, "Settings")) refresh();
-    });
     return wiring;
 }
 

@@ -19,7 +19,8 @@ public:
     // Selects the rail entry with exactly that label; when it is already selected, the rail's
     // navigation runs again (refresh and show). A label the rail does not hold does nothing.
     static void Go(ChatAppState& state, std::string_view label);
-    // Refreshes the home, agents or runs page before the rail shows it.
+    // Refreshes the page of the rail's entry (home, projects, agents, workflows, runs, settings) before the
+    // rail shows it.
     static void AttachRefreshes(ChatAppState& state);
     // Refreshes the page the rail shows now and the workbench's chat list (after a synchronisation).
     static void RefreshShown(ChatAppState& state);
