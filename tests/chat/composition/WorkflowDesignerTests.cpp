@@ -135,7 +135,7 @@ TEST_F(WorkflowDesignerTest, TheLibraryListsByNameIgnoringCaseAndPicksUpWorkflow
     // Stored behind the app's back, as a sync would: listed when the Workflows page is shown.
     Stored(R"({"name": "Beta", "start": "o", "nodes": [{"id": "o", "kind": "output"}]})");
     Stored(R"({"name": "alpha", "start": "o", "nodes": [{"id": "o", "kind": "output"}]})");
-    m_state->Navigate(ChatAppComposition::RailIndex(*m_state->Rail, "Workflows"));
+    m_state->Rail->SetSelectedIndex(ChatAppComposition::RailIndex(*m_state->Rail, "Workflows"));
     EXPECT_EQ(LibraryNames(), (std::vector<std::string>{"alpha", "Beta"}));
     EXPECT_EQ(Page().Library()->RowViews()[0].first.NodeCount, 1);
 }
