@@ -2,9 +2,14 @@
 
 #include <boost/stacktrace.hpp>
 
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <future>
+#include <mutex>
 #include <new>
 #include <stdexcept>
+#include <thread>
 
 namespace vt {
 namespace {
@@ -23,26 +28,10 @@ bool IsConstructionFrame(const std::string& name) {
            name.find("CaptureFrames") != std::string::npos;
 }
 
-} // namespace
-
-Exception::Exception() : Exception(std::string(DefaultMessage)) {}
-
-Exception::Exception(std::string message, std::exception_ptr inner)
-    : m_message(std::move(message)), m_inner(std::move(inner)), m_frames(CaptureFrames()) {}
-
-Exception::~Exception() = default;
-
-std::string_view Exception::TypeName() const {
-    auto full = TypeFullName();
-    auto cut = full.find_last_of(".+");
-    return cut == std::string_view::npos ? full : full.substr(cut + 1);
-}
-
-std::string Exception::StackTrace() const {
+std::string Symbolise(const std::vector<const void*>& frames) {
     std::string text;
-    if (!m_frames) return text;
     bool leading = true;
-    for (const void* address : *m_frames) {
+    for (const void* address : frames) {
         boost::stacktrace::frame frame(address);
         std::string name = frame.name();
         if (leading && IsConstructionFrame(name)) continue;
@@ -60,6 +49,78 @@ std::string Exception::StackTrace() const {
         }
     }
     return text;
+}
+
+// Names frames on one thread of its own. The symboliser under boost::stacktrace (libbacktrace) builds
+// its tables of the program's symbols and lines once per thread that asks, some tens of MiB each, and
+// never frees them: a trace written from the log exporter, another from a frame guard and more from
+// pool threads would each pay them again, for as long as the process runs. Asked from here, they are
+// built once. The thread starts with the first trace asked for and is left to the process's end.
+class Symboliser {
+public:
+    static Symboliser& Instance() {
+        // Never destroyed: a trace may be asked for while statics are being torn down.
+        static Symboliser* instance = new Symboliser();
+        return *instance;
+    }
+
+    std::string Name(const std::shared_ptr<const std::vector<const void*>>& frames) {
+        if (t_onSymboliser) return Symbolise(*frames);
+        std::packaged_task<std::string()> job([frames] { return Symbolise(*frames); });
+        auto named = job.get_future();
+        {
+            std::lock_guard lock(m_lock);
+            m_jobs.push_back(std::move(job));
+        }
+        m_wake.notify_one();
+        return named.get();
+    }
+
+private:
+    Symboliser() : m_worker([this] { Run(); }) { m_worker.detach(); }
+
+    void Run() {
+        t_onSymboliser = true;
+        for (;;) {
+            std::packaged_task<std::string()> job;
+            {
+                std::unique_lock lock(m_lock);
+                m_wake.wait(lock, [this] { return !m_jobs.empty(); });
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    static thread_local bool t_onSymboliser;
+
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<std::packaged_task<std::string()>> m_jobs;
+    std::thread m_worker;
+};
+
+thread_local bool Symboliser::t_onSymboliser = false;
+
+} // namespace
+
+Exception::Exception() : Exception(std::string(DefaultMessage)) {}
+
+Exception::Exception(std::string message, std::exception_ptr inner)
+    : m_message(std::move(message)), m_inner(std::move(inner)), m_frames(CaptureFrames()) {}
+
+Exception::~Exception() = default;
+
+std::string_view Exception::TypeName() const {
+    auto full = TypeFullName();
+    auto cut = full.find_last_of(".+");
+    return cut == std::string_view::npos ? full : full.substr(cut + 1);
+}
+
+std::string Exception::StackTrace() const {
+    if (!m_frames || m_frames->empty()) return {};
+    return Symboliser::Instance().Name(m_frames);
 }
 
 std::string Exception::ToString() const {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 VT_EXCEPTION(ModuleRefusedException, vt::InvalidOperationException, "Vantrel.Test.ModuleRefusedException")
@@ -68,6 +71,24 @@ TEST(ExceptionTests, ToStringChainsInnerExceptions) {
     auto text = outer.ToString();
     EXPECT_EQ(text.rfind("System.InvalidOperationException: Outer. ---> System.FormatException: Inner.", 0), 0u);
     EXPECT_NE(text.find("--- End of inner exception stack trace ---"), std::string::npos);
+}
+
+// Traces are named on one thread of the process's; asked for from many threads at once, each gets the
+// whole trace, the same as when asked alone.
+TEST(ExceptionTests, TracesAskedFromManyThreadsAtOnceReadAsWhenAskedAlone) {
+    const vt::InvalidOperationException made("Traced.");
+    const std::string alone = made.StackTrace();
+    ASSERT_NE(alone.find("testing::Test::Run()"), std::string::npos) << alone;
+    EXPECT_EQ(alone.rfind("   at ", 0), 0u);
+
+    std::vector<std::string> traces(8);
+    std::vector<std::thread> threads;
+    for (size_t index = 0; index < traces.size(); ++index)
+        threads.emplace_back([&made, &traces, index] {
+            for (int round = 0; round < 3; ++round) traces[index] = made.StackTrace();
+        });
+    for (auto& thread : threads) thread.join();
+    for (const auto& trace : traces) EXPECT_EQ(trace, alone);
 }
 
 TEST(ExceptionTests, ForeignExceptionsAreWrapped) {

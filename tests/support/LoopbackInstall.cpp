@@ -179,12 +179,23 @@ LoopbackInstall::LoopbackInstall(int port) : m_impl(std::make_unique<Impl>(*this
             return r.set_content("{\"value\":{\"date\":\"2026-01-05\",\"terminals\":[],\"slots\":[],\"needs\":[],"
                                  "\"missed\":[],\"terminalWindows\":{}}}",
                                  "application/json");
-        // The boards read one record rather than a list: an empty one (no store of any kind composed).
+        // The reads that answer one record rather than a list (the boards, the maps, the accounting
+        // pages' totals, dashboard, settings and reports): an empty one, as from an install with no
+        // store of any kind composed. A list where a record is read fails the page's load, which the
+        // benchmarks would then measure.
         const bool record = (seen.Port == "IOperationsQueries" && seen.Method == "SnapshotAsync") ||
                             (seen.Port == "IOperationsStatus" && seen.Method == "ReadAsync") ||
                             (seen.Port == "ICityQueries" && seen.Method == "ListAsync") ||
                             (seen.Port == "IZoneQueries" && seen.Method == "ListAsync") ||
-                            (seen.Port == "IServiceAreaQueries" && seen.Method == "ReachAsync");
+                            (seen.Port == "IServiceAreaQueries" && seen.Method == "ReachAsync") ||
+                            (seen.Port == "IServiceAreaQueries" && seen.Method == "ListAsync") ||
+                            (seen.Port == "IMapQueries" && seen.Method == "ReachAsync") ||
+                            (seen.Port == "IMapQueries" && seen.Method == "PinsAsync") ||
+                            (seen.Port == "IMapQueries" && seen.Method == "ZoneHoldingsAsync") ||
+                            (seen.Port == "IInvoiceQueries" && seen.Method == "TotalsAsync") ||
+                            (seen.Port == "IDashboardQueries" && seen.Method == "LoadAsync") ||
+                            (seen.Port == "ISettingsQueries" && seen.Method == "SettingsAsync") ||
+                            (seen.Port == "IReportQueries" && seen.Method == "RunAsync");
         r.set_content(record ? "{\"value\":{}}" : "{\"value\":[]}", "application/json");
     });
 
