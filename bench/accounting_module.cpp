@@ -108,7 +108,7 @@ struct Composed {
             std::make_shared<Presentation::AccountingNavigatorFactory>());
         Application::AccountingClientRegistration::AddAccountingClient(
             services, std::make_shared<Relay::RelayClient>(Transport, "bench"));
-        Presentation::AddAccountingModule(services);
+        Presentation::AccountingModuleRegistration::AddAccountingModule(services);
         Provider = services.BuildServiceProvider();
         Module = Provider->GetRequiredService<Presentation::AccountingHostedModule>();
     }

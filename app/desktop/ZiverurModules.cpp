@@ -109,7 +109,7 @@ void RegisterAccounting(vt::ServiceCollection& services, const CompositionContex
             }}));
     Accounting::Application::AccountingClientRegistration::AddAccountingClient(
         services, ClientRelay(services, context));
-    Accounting::Presentation::AddAccountingModule(services);
+    Accounting::Presentation::AccountingModuleRegistration::AddAccountingModule(services);
     Accounting::Agents::AddAccountingAgentTools(services);
 }
 

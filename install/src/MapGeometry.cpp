@@ -87,8 +87,14 @@ struct Row {
     std::string Properties;
 };
 
-std::vector<Row> Rows(const Session& session, std::string_view layer, std::string_view roadClass,
-                      const GeoBounds& viewport, int32_t zoom) {
+// The rows of one query, at most the cap, and whether the box held more than that.
+struct Rows {
+    std::vector<Row> Found;
+    bool Cut = false;
+};
+
+Rows RowsIn(const Session& session, std::string_view layer, std::string_view roadClass,
+            const GeoBounds& viewport, int32_t zoom) {
     CheckViewport(viewport);
     if (!TableExists(session)) return {};
     const std::array<SqlValue, 8> values{viewport.East,
@@ -98,10 +104,11 @@ std::vector<Row> Rows(const Session& session, std::string_view layer, std::strin
                                          std::string(layer),
                                          std::string(roadClass),
                                          static_cast<int64_t>(std::clamp(zoom, 0, MaxZoom)),
-                                         static_cast<int64_t>(MapGeometry::MaxFeatures)};
-    std::vector<Row> rows;
+                                         // One past the cap tells a cut answer from one that fills it.
+                                         static_cast<int64_t>(MapGeometry::MaxFeatures) + 1};
+    Rows rows;
     for (auto& row : session.Query(InBoxQuery, values))
-        rows.push_back(Row{.Id = Text(row[0]),
+        rows.Found.push_back(Row{.Id = Text(row[0]),
                            .Name = Text(row[1]),
                            .Bounds = GeoBounds{.West = Real(row[2]),
                                                .South = Real(row[3]),
@@ -109,7 +116,17 @@ std::vector<Row> Rows(const Session& session, std::string_view layer, std::strin
                                                .North = Real(row[5])},
                            .Geometry = Text(row[6]),
                            .Properties = Text(row[7])});
+    if (rows.Found.size() > static_cast<size_t>(MapGeometry::MaxFeatures)) {
+        rows.Found.resize(static_cast<size_t>(MapGeometry::MaxFeatures));
+        rows.Cut = true;
+    }
     return rows;
+}
+
+// Marks the last feature of a cut answer.
+template <class Feature> std::vector<Feature> Marked(std::vector<Feature> features, bool cut) {
+    if (cut && !features.empty()) features.back().More = true;
+    return features;
 }
 
 // The stored properties are the layer record's wire form; the row's box and geometry complete it.
@@ -191,13 +208,14 @@ std::vector<GeometryFeature> MapGeometry::InBox(const Session& session, std::str
                                                 std::string_view roadClass, const GeoBounds& viewport,
                                                 int32_t zoom) {
     std::vector<GeometryFeature> features;
-    for (auto& row : Rows(session, layer, roadClass, viewport, zoom))
+    auto rows = RowsIn(session, layer, roadClass, viewport, zoom);
+    for (auto& row : rows.Found)
         features.push_back(GeometryFeature{.Id = std::move(row.Id),
                                            .Name = std::move(row.Name),
                                            .Bounds = row.Bounds,
                                            .GeometryJson = std::move(row.Geometry),
                                            .PropertiesJson = std::move(row.Properties)});
-    return features;
+    return Marked(std::move(features), rows.Cut);
 }
 
 std::vector<RoadFeature> MapGeometry::RoadLayer(const Session& session, std::string_view kind,
@@ -206,9 +224,10 @@ std::vector<RoadFeature> MapGeometry::RoadLayer(const Session& session, std::str
     // A layer this install does not keep has no features, as a road class it does not know has none.
     const auto maker = MakerOf(kind);
     if (!maker) return features;
-    for (const auto& row : Rows(session, "road_layer", kind, viewport, zoom))
+    const auto rows = RowsIn(session, "road_layer", kind, viewport, zoom);
+    for (const auto& row : rows.Found)
         features.push_back(maker(row));
-    return features;
+    return Marked(std::move(features), rows.Cut);
 }
 
 } // namespace Carrowen::Install

@@ -3,13 +3,21 @@
 #include "TempDirectory.h"
 
 #include "Install/MapGeometry.h"
+#include "Install/ZiverurRelay.h"
 
 #include "Ziverur/Application/RoadFeature.h"
+#include "Ziverur/Application/ZiverurRelayJson.h"
 
 #include "Kernel/Application/Relay/RelayException.h"
 
+#include "vt/json_bind.h"
+#include "vt/json_reader.h"
+#include "vt/record.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +68,17 @@ std::string SmallFile() {
                R"({"id":"brg-2","structureNumber":"DEMO2","clearanceUnderFt":16.5})",
                R"({"type":"Point","coordinates":[-118.1,33.8]})");
 }
+
+// A geometry feature as clients read it before answers said where they were cut.
+struct EarlierFeature {
+    std::string Id;
+    std::string Name;
+    GeoBounds Bounds;
+    std::string GeometryJson;
+    std::string PropertiesJson;
+};
+VT_RECORD(EarlierFeature, "Vantrel.Application.GeometryFeature", (Id, Name, Bounds, GeometryJson, PropertiesJson),
+          ())
 
 struct Geometry {
     vt::testing::TempDirectory temp;
@@ -138,16 +157,78 @@ TEST(MapGeometry, AViewportThatIsNoBoxIsABadRequest) {
     }
 }
 
-TEST(MapGeometry, AQueryAnswersAtMostItsCapInTheFilesOrder) {
-    std::string file = Columns;
-    for (int i = 0; i < MapGeometry::MaxFeatures + 100; ++i)
-        file += Row("building", "", "b-" + std::to_string(i), "", 15, 22, -118.2 + i * 1e-5, 33.74,
-                    -118.2 + i * 1e-5 + 1e-5, 33.741, R"({"height_m":"12.5"})");
-    Geometry geometry(file);
-    const auto buildings = geometry.InBox("building", "", LongBeach, 16);
-    ASSERT_EQ(buildings.size(), static_cast<size_t>(MapGeometry::MaxFeatures));
-    EXPECT_EQ(buildings.front().Id, "b-0");
-    EXPECT_EQ(buildings.back().Id, "b-" + std::to_string(MapGeometry::MaxFeatures - 1));
+// An answer holds at most the cap, in the file's order, and its last feature says when the box held
+// more; a box that holds exactly the cap is whole.
+TEST(MapGeometry, AQueryAnswersAtMostItsCapAndMarksTheLastFeatureOfACutAnswer) {
+    for (const int held : {MapGeometry::MaxFeatures + 100, MapGeometry::MaxFeatures}) {
+        SCOPED_TRACE(held);
+        std::string file = Columns;
+        for (int i = 0; i < held; ++i) {
+            const double west = -118.2 + i * 1e-5;
+            file += Row("building", "", "b-" + std::to_string(i), "", 15, 22, west, 33.74, west + 1e-5, 33.741,
+                        R"({"height_m":"12.5"})");
+            file += Row("road_layer", "weigh_station", "w-" + std::to_string(i), "", 0, 22, west, 33.74, west,
+                        33.74, R"({"id":"w-)" + std::to_string(i) + R"(","name":"Scale"})",
+                        R"({"type":"Point","coordinates":[-118.2,33.74]})");
+        }
+        Geometry geometry(file);
+        const bool cut = held > MapGeometry::MaxFeatures;
+        const auto buildings = geometry.InBox("building", "", LongBeach, 16);
+        ASSERT_EQ(buildings.size(), static_cast<size_t>(MapGeometry::MaxFeatures));
+        EXPECT_EQ(buildings.front().Id, "b-0");
+        EXPECT_EQ(buildings.back().Id, "b-" + std::to_string(MapGeometry::MaxFeatures - 1));
+        EXPECT_EQ(buildings.back().More, cut);
+        EXPECT_TRUE(std::ranges::none_of(buildings.begin(), buildings.end() - 1,
+                                         [](const auto& feature) { return feature.More; }));
+        const auto stations = geometry.RoadLayer("weigh_station", LongBeach);
+        ASSERT_EQ(stations.size(), static_cast<size_t>(MapGeometry::MaxFeatures));
+        EXPECT_EQ(stations.back().More, cut);
+        EXPECT_FALSE(stations.front().More);
+    }
+}
+
+// The mark travels as a member that a client made before it skips, and an answer without it (from an
+// install made before) reads as whole.
+TEST(MapGeometry, TheCutMarkIsAMemberEarlierReadersSkip) {
+    const auto& wire = ZiverurRelayJson().Options();
+    const Vantrel::Application::GeometryFeature last{.Id = "b-1", .GeometryJson = "{}", .More = true};
+    const auto text = vt::json::Serialize(std::vector{last}, wire);
+    EXPECT_NE(text.find(R"("more":true)"), std::string::npos) << text;
+    const auto earlier = vt::json::Deserialize<std::vector<EarlierFeature>>(text, wire);
+    ASSERT_EQ(earlier.size(), 1u);
+    EXPECT_EQ(earlier[0].GeometryJson, "{}");
+    const auto whole = vt::json::Deserialize<Vantrel::Application::GeometryFeature>(
+        vt::json::Serialize(EarlierFeature{.Id = "b-1"}, wire), wire);
+    EXPECT_FALSE(whole.More);
+}
+
+// A map query whose viewport leaves out a side is refused with a sentence, rather than read as a box at
+// 0 degrees; a whole viewport is answered.
+TEST(MapGeometry, AViewportWithoutItsFourSidesIsRefused) {
+    Geometry geometry;
+    Carrowen::Install::ZiverurRelay relay(geometry.store);
+    const auto call = [&](const std::string& method, const std::string& contract, const std::string& args) {
+        return vt::json::Parse(relay.Call("IMapQueries", method, contract, vt::json::Parse(args)));
+    };
+    for (const auto& [viewport, missing] : std::vector<std::pair<std::string, std::string>>{
+             {"{}", "west, south, east, north"}, {R"({"west":-118.3,"south":33.7,"east":-118.0})", "north"}}) {
+        SCOPED_TRACE(viewport);
+        for (const auto& [method, contract, extra] : std::vector<std::array<std::string, 3>>{
+                 {"CountiesAsync", "323544622ce69b78", ""},
+                 {"RoadsAsync", "ca1bc981c3751342", R"("roadClass":"primary",)"},
+                 {"RoadLayerAsync", "e4075be4951fb594", R"("kind":"bridge",)"}}) {
+            const auto reply = call(method, contract, "{" + extra + R"("viewport":)" + viewport + R"(,"zoom":9})");
+            const auto* fault = reply.TryGetProperty("fault");
+            ASSERT_TRUE(fault) << method << ": " << reply.GetRawText();
+            EXPECT_EQ(fault->GetProperty("code").GetString(), "bad_request");
+            EXPECT_EQ(fault->GetProperty("message").GetString(),
+                      "The map's viewport leaves out its " + missing + "; a viewport names all four sides.");
+        }
+    }
+    const auto whole = call("CountiesAsync", "323544622ce69b78",
+                            R"({"viewport":{"west":-118.3,"south":33.7,"east":-118.0,"north":33.9},"zoom":9})");
+    ASSERT_TRUE(whole.TryGetProperty("value")) << whole.GetRawText();
+    EXPECT_EQ(whole.GetProperty("value").GetArrayLength(), 1);
 }
 
 TEST(MapGeometry, TheFileLoadsOncePerEditionAndAChangedOneReplacesTheDemoRows) {

@@ -404,7 +404,10 @@ std::string LayerPanel::CountLine(const MapLayer& layer) const {
     size_t n = 0;
     for (const auto& feature : m_map->FeaturesOf(layer))
         if (feature && feature->Bounds().Intersects(view)) ++n;
-    return vt::ToString(int64_t(n)) + " " + (n == 1 ? layer.One : layer.Many) + " in view";
+    auto line = vt::ToString(int64_t(n)) + " " + (n == 1 ? layer.One : layer.Many) + " in view";
+    // A source that gives no more than a cap at a time shows only part of a crowded view.
+    if (layer.Source() && layer.Source()->LastAnswerCut()) line += CutNote;
+    return line;
 }
 
 const std::vector<MapLegendRow>& LayerPanel::LegendShown(const MapLayer& layer) const {

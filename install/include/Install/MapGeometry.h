@@ -31,7 +31,8 @@ public:
     static constexpr int32_t UpgradeVersion = 7;
     static InstallStore::Upgrade Upgrade();
 
-    // The most features one query answers, however many the box holds.
+    // The most features one query answers, however many the box holds; the last feature of an answer
+    // cut there says so (More), so that the map can ask its user to zoom in.
     static constexpr int32_t MaxFeatures = 2500;
 
     // The folder "geometry" beside the running program.
@@ -47,15 +48,15 @@ public:
 
     // The features of a layer ("state", "county", "zcta", "water", "road", "building") and class (the
     // road class; empty for the others) whose boxes meet the viewport and whose zoom band holds the
-    // zoom, in the file's order, at most MaxFeatures. A viewport that is not a box of finite degrees
-    // with south below north fails as a bad request.
+    // zoom, in the file's order, at most MaxFeatures (the last marked when there were more). A
+    // viewport that is not a box of finite degrees with south below north fails as a bad request.
     static std::vector<Vantrel::Application::GeometryFeature>
     InBox(const InstallStore::Session& session, std::string_view layer, std::string_view roadClass,
           const Vantrel::Application::GeoBounds& viewport, int32_t zoom);
 
     // The features of one road restriction layer ("bridge", "hazmat", "truck_network", "rail_crossing",
     // "truck_parking", "weigh_station"), each made by its layer record from the stored row, so that its
-    // rows and severity follow the record's rules. Another kind has none.
+    // rows and severity follow the record's rules, capped and marked as InBox. Another kind has none.
     static std::vector<Vantrel::Ziverur::Application::RoadFeature>
     RoadLayer(const InstallStore::Session& session, std::string_view kind,
               const Vantrel::Application::GeoBounds& viewport, int32_t zoom);

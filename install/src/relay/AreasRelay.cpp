@@ -906,6 +906,18 @@ private:
     }
 };
 
+// A map query's viewport names its four sides: one left out would read as 0 degrees, so "{}" would
+// ask for the features around the point where the equator meets the prime meridian.
+void RequireWholeViewport(const vt::json::Value& args) {
+    const auto* viewport = args.TryGetProperty("viewport");
+    if (!viewport || viewport->ValueKind() != vt::json::JsonValueKind::Object) return;
+    std::string missing;
+    for (const auto* side : {"west", "south", "east", "north"})
+        if (!viewport->TryGetProperty(side)) missing += std::string(missing.empty() ? "" : ", ") + side;
+    if (!missing.empty())
+        throw BadRequest("The map's viewport leaves out its " + missing + "; a viewport names all four sides.");
+}
+
 } // namespace
 
 void ServeAreaPorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
@@ -917,6 +929,9 @@ void ServeAreaPorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
     ServeServiceAreaCities(dispatch, std::make_shared<ServiceAreaCitiesPort>(relay));
     ServeZoneCommands(dispatch, std::make_shared<ZoneCommandsPort>(relay));
     ServeMapQueries(dispatch, std::make_shared<MapQueriesPort>(relay));
+    for (const auto* method : {"StatesAsync", "CountiesAsync", "BuildingsAsync", "RoadsAsync", "WaterAsync",
+                               "ZctasAsync", "RoadLayerAsync"})
+        dispatch.Screen(MapQueriesHandler::Port, method, RequireWholeViewport);
 }
 
 } // namespace Carrowen::Install::Relay

@@ -45,7 +45,7 @@ TEST(GeometryFeature, ComparesTextsExactly) {
     EXPECT_EQ(a, vt::With(a, [](auto&) {}));
     EXPECT_EQ(
         ToString(a),
-        R"(GeometryFeature { Id = t1, Name = Terminal 1, Bounds = GeoBounds { West = 1, South = 2, East = 3, North = 4 }, GeometryJson = {"type":"Point"}, PropertiesJson = {"a":1,"b":2} })");
+        R"(GeometryFeature { Id = t1, Name = Terminal 1, Bounds = GeoBounds { West = 1, South = 2, East = 3, North = 4 }, GeometryJson = {"type":"Point"}, PropertiesJson = {"a":1,"b":2}, More = False })");
 }
 
 TEST(TileRelayClients, RefuseAMissingRelay) {

@@ -238,6 +238,35 @@ TEST(LayerPanelTest, LayerRowsCountFeaturesInViewAndHideTheLegendWhenOff) {
     EXPECT_EQ("", noMap.CountLine(*pins));
 }
 
+// A source that held back part of a crowded view: the row asks the user to zoom in while it says so.
+class CutFeatures final : public SyncMapFeatures {
+public:
+    explicit CutFeatures(std::vector<std::shared_ptr<const MapFeature>> items) : m_items(std::move(items)) {}
+    bool Cut = true;
+    bool LastAnswerCut() const override { return Cut; }
+
+protected:
+    MapFeatures FeaturesIn(const GeoBounds&) override { return MapFeatures(m_items); }
+
+private:
+    std::vector<std::shared_ptr<const MapFeature>> m_items;
+};
+
+TEST(LayerPanelTest, ALayerWhoseSourceWasCutAsksTheUserToZoomIn) {
+    PanelFixture f;
+    auto source = std::make_shared<CutFeatures>(std::vector<std::shared_ptr<const MapFeature>>{Pin("p1", Here)});
+    auto pins = std::make_shared<PointLayer>("pins", source);
+    f.Map.View->Layers = {pins};
+    f.Panel->AddSection("Reference", {pins});
+    f.Settle();
+    EXPECT_EQ("1 feature in view (zoom in for the rest)", f.Panel->CountLine(*pins));
+    source->Cut = false;
+    EXPECT_EQ("1 feature in view", f.Panel->CountLine(*pins));
+    source->Cut = true;
+    pins->Visible = false;
+    EXPECT_EQ("Off", f.Panel->CountLine(*pins));
+}
+
 TEST(LayerPanelTest, OptionsFollowTheirGetterAndCallTheirSetter) {
     PanelFixture f;
     auto section = f.Panel->AddSection("Display", {});

@@ -16,8 +16,11 @@ struct GeometryFeature {
     GeoBounds Bounds;
     std::string GeometryJson;
     std::string PropertiesJson;
+    // Set on the last feature of an answer that was cut at the install's cap: the box holds more
+    // than the answer carries. A reader that does not know the member skips it.
+    bool More = false;
 };
 VT_RECORD(GeometryFeature, "Vantrel.Application.GeometryFeature",
-          (Id, Name, Bounds, GeometryJson, PropertiesJson), ())
+          (Id, Name, Bounds, GeometryJson, PropertiesJson, More), ())
 
 } // namespace Vantrel::Application

@@ -34,16 +34,24 @@ const std::vector<Destination>& Stubs() {
     return stubs;
 }
 
+// The first service of a sequence that is there; none for an empty one.
+template <class T> std::shared_ptr<T> FirstOf(const std::vector<std::shared_ptr<T>>& services) {
+    for (const auto& service : services)
+        if (service) return service;
+    return nullptr;
+}
+
 } // namespace
 
 AccountingHostedModule::AccountingHostedModule(std::shared_ptr<AccountingUseCases> useCases,
                                                std::shared_ptr<IAccountingHostServices> host,
                                                std::shared_ptr<AccountingNavigatorFactory> navigatorFor,
-                                               std::shared_ptr<IAccountingPermissions> permissions,
-                                               vt::DateOnly today,
+                                               std::shared_ptr<const vt::TimeProvider> clock,
+                                               std::vector<std::shared_ptr<IAccountingPermissions>> permissions,
+                                               std::optional<ShellDescription> shellDescription,
                                                std::shared_ptr<FrameDispatcher> dispatcher)
-    : m_useCases(std::move(useCases)), m_host(std::move(host)), m_permissions(std::move(permissions)),
-      m_dispatcher(std::move(dispatcher)), m_today(today), m_work([this](std::exception_ptr fault) {
+    : m_useCases(std::move(useCases)), m_host(std::move(host)), m_permissions(FirstOf(permissions)),
+      m_dispatcher(std::move(dispatcher)), m_work([this](std::exception_ptr fault) {
           try {
               std::rethrow_exception(fault);
           } catch (const std::exception& e) {
@@ -55,8 +63,10 @@ AccountingHostedModule::AccountingHostedModule(std::shared_ptr<AccountingUseCase
     vt::ArgumentException::ThrowIfNull(m_useCases, "useCases");
     vt::ArgumentException::ThrowIfNull(m_host, "host");
     vt::ArgumentException::ThrowIfNull(navigatorFor, "navigatorFor");
+    vt::ArgumentException::ThrowIfNull(clock, "clock");
     vt::ArgumentException::ThrowIfNull(m_useCases->Contracts, "useCases.Contracts");
-    m_shell = std::make_shared<AccountingShell>();
+    m_today = vt::DateOnly::FromDateTime(clock->GetLocalNow().DateTime());
+    m_shell = std::make_shared<AccountingShell>(std::move(shellDescription));
     if (navigatorFor->Make) m_navigator = navigatorFor->Make(m_shell);
     Compose();
 }
@@ -337,7 +347,7 @@ std::shared_ptr<UiElement> AccountingHostedModule::PageAt(int32_t row) const {
 }
 
 vt::Task<> AccountingHostedModule::LoadAsync(vt::CancellationToken cancellation) {
-    if (m_permissions) co_await m_permissions->LoadAsync(cancellation);
+    if (m_permissions) co_await m_permissions->RefreshAsync(cancellation);
     // An install that cannot be reached is a state of the page, as on every other module's lists,
     // not a failure of the module: the list says so and the next requery tries again.
     std::optional<std::string> unreachable;
@@ -374,7 +384,7 @@ vt::Task<> AccountingHostedModule::LoadAsync(vt::CancellationToken cancellation)
     }
 }
 
-vt::ServiceCollection& AddAccountingModule(vt::ServiceCollection& services) {
+vt::ServiceCollection& AccountingModuleRegistration::AddAccountingModule(vt::ServiceCollection& services) {
     using P = vt::IServiceProvider;
     services.TryAddSingleton<AccountingUseCases>([](P& provider) {
         auto useCases = std::make_shared<AccountingUseCases>(
@@ -390,8 +400,8 @@ vt::ServiceCollection& AddAccountingModule(vt::ServiceCollection& services) {
                                provider.GetService<Application::IAccountCommands>(),
                                provider.GetService<Application::IJournalQueries>(),
                                provider.GetService<Application::IJournalCommands>(),
-                               provider.GetService<Application::ISettlementQueries>(),
-                               provider.GetService<Application::ISettlementCommands>(),
+                               FirstOf(provider.GetServices<Application::ISettlementQueries>()),
+                               FirstOf(provider.GetServices<Application::ISettlementCommands>()),
                                provider.GetService<Application::ISettlementStoreReads>(),
                                provider.GetService<Application::IChargeCodeCommands>(),
                                provider.GetService<Application::IRateQueries>(),
@@ -408,14 +418,16 @@ vt::ServiceCollection& AddAccountingModule(vt::ServiceCollection& services) {
         useCases->ReportQueries = provider.GetService<Application::IReportQueries>();
         return useCases;
     });
+    services.TryAddSingleton<vt::TimeProvider>(std::shared_ptr<vt::TimeProvider>(
+        std::shared_ptr<void>(), const_cast<vt::TimeProvider*>(&vt::TimeProvider::System())));
     services.TryAddEnumerable<Vantrel::Application::IHostedModule, AccountingHostedModule>(
         vt::ServiceLifetime::Singleton, [](P& provider) {
             return std::make_shared<AccountingHostedModule>(
                 provider.GetRequiredService<AccountingUseCases>(),
                 provider.GetRequiredService<IAccountingHostServices>(),
                 provider.GetRequiredService<AccountingNavigatorFactory>(),
-                provider.GetService<IAccountingPermissions>(),
-                vt::DateOnly::FromDateTime(vt::DateTime::Now()), provider.GetService<FrameDispatcher>());
+                provider.GetRequiredService<vt::TimeProvider>(), provider.GetServices<IAccountingPermissions>(),
+                std::nullopt, provider.GetService<FrameDispatcher>());
         });
     services.TryAddSingleton<AccountingHostedModule>([](P& provider) {
         for (const auto& module : provider.GetServices<Vantrel::Application::IHostedModule>())

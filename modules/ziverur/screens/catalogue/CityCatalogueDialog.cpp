@@ -65,7 +65,7 @@ CityCatalogueDialog::CityCatalogueDialog(std::shared_ptr<IServiceAreaQueries> qu
     columns.push_back(CatalogueBody::Column("kind", "Kind", GridLength::Pixel(120), cell));
     columns.push_back(CatalogueBody::Column("county", "County", GridLength::Pixel(150), cell));
     columns.push_back(
-        CatalogueBody::Column("tag", "", GridLength::Pixel(70), cell, false, Gfx::TextAlign::Right));
+        CatalogueBody::Column("tag", "", GridLength::Pixel(84), cell, false, Gfx::TextAlign::Right));
     // The filters narrow the rows at hand; nothing is asked of the install.
     m_kinds->SelectionChanged.Add([this](const int32_t&) {
         if (!Binding()) Bind();

@@ -7,6 +7,7 @@
 #include "Ziverur/Presentation/MapLayerVocabulary.h"
 #include "Ziverur/Presentation/MapSidePane.h"
 #include "Ziverur/Presentation/PostalCodeFeatures.h"
+#include "Ziverur/Presentation/RestrictionWarnings.h"
 #include "Ziverur/Presentation/RoadLayerFeatures.h"
 #include "Ziverur/Presentation/StateFeatures.h"
 #include "Ziverur/Presentation/StreetSceneSource.h"
@@ -19,6 +20,7 @@
 #include "Toolkit/Core/TextBlock.h"
 #include "Toolkit/Maps/LayerPanel.h"
 #include "Toolkit/Maps/MapView.h"
+#include "Toolkit/Maps/MapWarningsStrip.h"
 #include "Toolkit/Maps/TileDiskCache.h"
 #include "Toolkit/Maps/WebMercator.h"
 
@@ -161,6 +163,7 @@ MapPage::MapPage(std::shared_ptr<Application::IMapQueries> port, const ParsedMap
     if (imagery.CacheDirectory)
         m_map->Tiles().DiskCache =
             std::make_shared<Maps::TileDiskCache>(*imagery.CacheDirectory, TileCacheBytes);
+    m_restrictions = std::make_shared<RestrictionWarnings>();
     AddLayers(contract);
     m_layers = std::make_shared<Maps::LayerPanel>();
     m_layers->SetMap(m_map);
@@ -180,16 +183,23 @@ MapPage::MapPage(std::shared_ptr<Application::IMapQueries> port, const ParsedMap
     m_notice = std::make_shared<TextBlock>();
     m_notice->SetFontSize(12);
     m_notice->SetIsVisible(false);
+    m_warnings = std::make_shared<Maps::MapWarningsStrip>();
+    m_warnings->SetMap(m_map);
+    m_warnings->SetSource(m_restrictions);
+    m_warnings->SetTitle(std::string(RestrictionWarnings::Title));
+    m_warnings->SetOne("restriction");
+    m_warnings->SetMany("restrictions");
 
     SetColumnSpacing(0);
     SetRowSpacing(0);
-    SetRows({GridLength::Star(1), GridLength::Pixel(0), GridLength::Pixel(0)});
+    SetRows({GridLength::Star(1), GridLength::Pixel(0), GridLength::Pixel(0), GridLength::Pixel(0)});
     SetColumns({GridLength::Star(1), GridLength::Pixel(MapSidePane::Width)});
     Add(m_map, 0, 0);
     Add(m_streetButton, 0, 0);
-    Add(m_street, 1, 0);
-    Add(m_notice, 2, 0);
-    Add(m_side, 0, 1, 3);
+    Add(m_warnings, WarningsRow, 0);
+    Add(m_street, StreetRow, 0);
+    Add(m_notice, NoticeRow, 0);
+    Add(m_side, 0, 1, 4);
 
     if (!m_port)
         SetNotice(std::string(NoLayers) + " " + "No places to pin: this install composes no places store.");
@@ -276,10 +286,10 @@ void MapPage::AddLayers(const ParsedMapContract& contract) {
 
     for (const auto& word : MapLayerVocabulary::All(contract)) {
         const auto look = LookOf(word.Id);
-        auto source = m_port
-                          ? std::static_pointer_cast<Maps::IMapFeatures>(std::make_shared<RoadLayerFeatures>(
-                                m_port, word.Kind, look.Dash, look.MinZoom, look.Shape, look.Tone))
-                          : Nothing();
+        const auto road = m_port ? std::make_shared<RoadLayerFeatures>(m_port, word.Kind, look.Dash, look.MinZoom,
+                                                                       look.Shape, look.Tone)
+                                 : nullptr;
+        const auto source = road ? std::static_pointer_cast<Maps::IMapFeatures>(road) : Nothing();
         std::shared_ptr<Maps::MapLayer> layer;
         if (look.Lines) {
             layer = Make<Maps::LineLayer>(word.Id, source, word.Label, word.SourceName, look.MinZoom);
@@ -293,6 +303,7 @@ void MapPage::AddLayers(const ParsedMapContract& contract) {
         Words(*layer, word.One, word.Many);
         layer->Legend.assign(word.Legend.begin(), word.Legend.end());
         layer->Visible = false;
+        m_restrictions->Add(layer, road);
         m_transport[word.Id] = layer;
         m_reference.push_back(layer);
     }
@@ -352,7 +363,7 @@ void MapPage::SetNotice(std::string text) {
     m_notice->SetIsVisible(!text.empty());
     m_notice->SetText(std::move(text));
     auto rows = Rows();
-    rows[2] = GridLength::Pixel(m_notice->IsVisible() ? NoticeHeight : 0);
+    rows[NoticeRow] = GridLength::Pixel(m_notice->IsVisible() ? NoticeHeight : 0);
     SetRows(std::move(rows));
 }
 
@@ -550,7 +561,7 @@ void MapPage::OpenStreet() {
     m_streetButton->SetText(CloseStreetText);
     m_street->SetIsVisible(true);
     auto rows = Rows();
-    rows[1] = GridLength::Pixel(StreetHeight);
+    rows[StreetRow] = GridLength::Pixel(StreetHeight);
     SetRows(std::move(rows));
     const auto start = StreetStart();
     if (!m_map->ViewportBounds().Intersects(Maps::GeoBounds::At(start))) m_map->SetCenter(start);
@@ -582,7 +593,7 @@ void MapPage::CloseStreet() {
     m_streetButton->SetText(OpenStreetText);
     m_street->SetIsVisible(false);
     auto rows = Rows();
-    rows[1] = GridLength::Pixel(0);
+    rows[StreetRow] = GridLength::Pixel(0);
     SetRows(std::move(rows));
     m_map->Highlight.reset();
     // A load still waiting or running is for a view no longer shown.
@@ -647,6 +658,18 @@ void MapPage::Layout() {
     auto columns = Columns();
     columns[1] = GridLength::Pixel(m_side->PaneWidth());
     SetColumns(std::move(columns));
+    // The strip follows what the shown restriction layers hold in the view, frame by frame.
+    m_restrictions->Refresh(m_map->ViewportBounds());
+    const auto note = m_restrictions->Note();
+    m_warnings->SetNote(note.empty() ? std::nullopt : std::optional<std::string>(note));
+    const auto provenance = m_restrictions->Provenance();
+    m_warnings->SetProvenance(provenance.empty() ? std::nullopt : std::optional<std::string>(provenance));
+    auto rows = Rows();
+    const auto strip = GridLength::Pixel(m_warnings->StripHeight());
+    if (!(rows[WarningsRow] == strip)) {
+        rows[WarningsRow] = strip;
+        SetRows(std::move(rows));
+    }
     Grid::Layout();
 }
 

@@ -12,7 +12,11 @@ ZoneEditCells::ZoneEditCells(std::shared_ptr<Application::IMapQueries> port, Cod
 
 vt::Task<Maps::MapFeatures> ZoneEditCells::FeaturesInAsync(Maps::GeoBounds bounds, double zoom,
                                                            vt::CancellationToken cancellation) {
-    if (zoom < MinZoom()) return vt::Task<Maps::MapFeatures>::FromResult(Maps::MapFeatures::Empty());
+    if (zoom < MinZoom()) {
+        auto none = Maps::MapFeatures::Empty();
+        Note({}, none);
+        return vt::Task<Maps::MapFeatures>::FromResult(std::move(none));
+    }
     return Run(std::static_pointer_cast<ZoneEditCells>(shared_from_this()), bounds, zoom,
                std::move(cancellation));
 }
@@ -24,8 +28,10 @@ vt::Task<Maps::MapFeatures> ZoneEditCells::Run(std::shared_ptr<ZoneEditCells> se
     const auto holders = self->CurrentHolders();
     const auto records = co_await self->Port().ZctasAsync(MapFeatureBuilder::Viewport(bounds),
                                                           MapFeatureBuilder::WholeZoom(zoom), cancellation);
-    co_return self->Collect(records,
-                            [&](const GeometryFeature& record) { return Cells(record, mine, holders); });
+    auto features =
+        self->Collect(records, [&](const GeometryFeature& record) { return Cells(record, mine, holders); });
+    self->Note(records, features);
+    co_return features;
 }
 
 void ZoneEditCells::SetHolders(Holdings holders) {

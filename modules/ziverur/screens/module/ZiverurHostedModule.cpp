@@ -210,8 +210,8 @@ void WireParties(const std::shared_ptr<Composition>& state, const std::shared_pt
             co_await shown->RequeryAsync();
             shown->Focus(savedId);
         };
-        Track(s, PartyEditorHost::OpenAsync(host, std::move(opener), list, std::move(refused),
-                                            std::move(saved)));
+        Track(s, PartyEditorHost::OpenAsync(host, list, std::move(saved), std::move(opener),
+                                            std::move(refused)));
     };
     page->CreateRequested.Add([open] { open(std::nullopt); });
     page->EditRequested.Add([open](const std::string& id) { open(id); });

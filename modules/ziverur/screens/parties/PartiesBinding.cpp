@@ -100,7 +100,7 @@ void PartiesBinding::Wire() {
             auto self = weak.lock();
             auto shown = box.lock();
             if (!self || !shown || self->m_showing || !self->Working.HasHandlers()) return;
-            self->Working.Raise(Picked(self, key, shown->SelectedId().value_or("")));
+            self->Working.Raise(PeopleOfAsync(self, key, shown->SelectedId().value_or("")));
         });
     }
 }
@@ -127,12 +127,13 @@ std::optional<PartyContact> PartiesBinding::PickedContact(const std::optional<st
     return std::nullopt;
 }
 
-vt::Task<vt::ReadOnlyList<PartyContact>> PartiesBinding::Read(ContactsFunction contactsFor, std::string id,
-                                                              vt::CancellationToken token) {
+vt::Task<vt::ReadOnlyList<PartyContact>> PartiesBinding::PeopleAsync(ContactsFunction contactsFor,
+                                                                     std::string organizationId,
+                                                                     vt::CancellationToken token) {
     bool accountingMissing = false;
     vt::ReadOnlyList<PartyContact> contacts;
     try {
-        contacts = co_await contactsFor(id, token);
+        contacts = co_await contactsFor(organizationId, token);
     } catch (const AccountingNotComposedException&) {
         accountingMissing = true;
     }
@@ -148,7 +149,7 @@ vt::Task<> PartiesBinding::ShowAsync(std::shared_ptr<PartiesBinding> self, Choic
         if (!Empty(pick.first) && std::find(ids.begin(), ids.end(), *pick.first) == ids.end())
             ids.push_back(*pick.first);
     for (const auto& id : ids) {
-        auto contacts = co_await Read(self->m_contactsFor, id, token);
+        auto contacts = co_await PeopleAsync(self->m_contactsFor, id, token);
         self->Store(id, std::move(contacts));
     }
     co_await FrameSwitchAwaitable(self->m_frame);
@@ -162,14 +163,15 @@ vt::Task<> PartiesBinding::ShowAsync(std::shared_ptr<PartiesBinding> self, Choic
     self->m_showing = false;
 }
 
-vt::Task<> PartiesBinding::Picked(std::shared_ptr<PartiesBinding> self, std::string role, std::string id) {
-    if (id.empty() || self->Cached(id)) co_return;
-    auto contacts = co_await Read(self->m_contactsFor, id, {});
+vt::Task<> PartiesBinding::PeopleOfAsync(std::shared_ptr<PartiesBinding> self, std::string role,
+                                         std::string organizationId, vt::CancellationToken token) {
+    if (organizationId.empty() || self->Cached(organizationId)) co_return;
+    auto contacts = co_await PeopleAsync(self->m_contactsFor, organizationId, token);
     co_await FrameSwitchAwaitable(self->m_frame);
-    self->Store(id, contacts);
+    self->Store(organizationId, contacts);
     auto contactBox = self->m_tab->Contact(role);
     auto organizationBox = self->m_tab->Organization(role);
-    if (!contactBox || !organizationBox || organizationBox->SelectedId() != id) co_return;
+    if (!contactBox || !organizationBox || organizationBox->SelectedId() != organizationId) co_return;
     contactBox->Rows().clear();
     for (const auto& contact : contacts)
         contactBox->Rows().push_back(ContactRow(contact));
@@ -209,10 +211,9 @@ PartyEditorHost::PartyEditorHost(std::function<void(std::shared_ptr<UiElement>)>
     if (!m_track) throw vt::ArgumentNullException("track");
 }
 
-vt::Task<> PartyEditorHost::OpenAsync(std::shared_ptr<PartyEditorHost> self, Open open,
-                                      std::shared_ptr<UiElement> back,
-                                      std::function<void(const std::string&)> refused,
-                                      std::function<vt::Task<>(const std::string&)> saved) {
+vt::Task<> PartyEditorHost::OpenAsync(std::shared_ptr<PartyEditorHost> self, std::shared_ptr<UiElement> back,
+                                      std::function<vt::Task<>(const std::string&)> afterSaved, Open open,
+                                      std::function<void(const std::string&)> notify) {
     if (!open) throw vt::ArgumentNullException("open");
     std::shared_ptr<IPartyEditor> editor;
     std::optional<std::string> refusal;
@@ -225,7 +226,7 @@ vt::Task<> PartyEditorHost::OpenAsync(std::shared_ptr<PartyEditorHost> self, Ope
     }
     co_await FrameSwitchAwaitable(self->m_frame);
     if (refusal) {
-        if (refused) refused(*refusal);
+        if (notify) notify(*refusal);
         co_return;
     }
     auto savedId = std::make_shared<std::optional<std::string>>();
@@ -234,12 +235,12 @@ vt::Task<> PartyEditorHost::OpenAsync(std::shared_ptr<PartyEditorHost> self, Ope
         if (auto host = weak.lock()) host->m_track(task);
     });
     editor->Saved().Add([savedId](const std::string& id) { *savedId = id; });
-    editor->Closed().Add([weak, back, savedId, saved] {
+    editor->Closed().Add([weak, back, savedId, afterSaved] {
         auto host = weak.lock();
         if (!host) return;
         host->m_open.reset();
         host->m_show(back);
-        if (*savedId && saved) host->m_track(saved(**savedId));
+        if (*savedId && afterSaved) host->m_track(afterSaved(**savedId));
     });
     self->m_open = editor;
     self->m_show(editor->Element());

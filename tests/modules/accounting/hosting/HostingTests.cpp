@@ -11,7 +11,7 @@ using namespace Vantrel::Accounting::Application::Hosting;
 
 class GrantsOnly final : public IAccountingPermissions {
 public:
-    vt::Task<> LoadAsync(vt::CancellationToken) override { return vt::Task<>::CompletedTask(); }
+    vt::Task<> RefreshAsync(vt::CancellationToken) override { return vt::Task<>::CompletedTask(); }
     bool Allows(std::string_view action) const override { return action == AccountingActions::PostJournal; }
 };
 

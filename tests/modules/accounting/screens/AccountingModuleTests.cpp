@@ -49,7 +49,7 @@ struct Composed {
         auto useCases = std::make_shared<AccountingUseCases>(
             AccountingUseCases{Reads, Writes, Codes, People, BillReads, BillWrites, Carried()});
         Accounting = std::make_shared<AccountingHostedModule>(
-            useCases, Notices, std::make_shared<AccountingNavigatorFactory>(), nullptr, Today);
+            useCases, Notices, std::make_shared<AccountingNavigatorFactory>(), ClockOn(Today), NoPermissions());
         Accounting->LoadAsync().GetResult();
     }
     ~Composed() { People->CancelUnsettled(); }

@@ -11,6 +11,7 @@
 #include "Accounting/Application/IInvoiceCommands.h"
 #include "Accounting/Application/IInvoiceQueries.h"
 #include "Accounting/Presentation/AccountingContracts.h"
+#include "FakeTimeProvider.h"
 
 #include "vt/exception.h"
 #include "vt/task_core.h"
@@ -54,6 +55,17 @@ inline vt::Decimal Money(std::string_view text) {
 }
 
 const vt::DateOnly Today(2026, 12, 18);
+
+// A composition that registers no permission source.
+inline std::vector<std::shared_ptr<Application::Hosting::IAccountingPermissions>> NoPermissions() {
+    return {};
+}
+
+// A clock at noon of the day in UTC, its local zone: the module reads that day as today.
+inline std::shared_ptr<const vt::TimeProvider> ClockOn(vt::DateOnly day) {
+    return std::make_shared<vt::testing::FakeTimeProvider>(
+        vt::DateTimeOffset(day.Year(), day.Month(), day.Day(), 12, 0, 0, vt::TimeSpan::Zero()));
+}
 
 inline const std::shared_ptr<const Markup::CarriedContracts>& Carried() {
     static const auto carried = AccountingContracts::Over(ACCOUNTING_CARRIED_DIR);

@@ -45,7 +45,7 @@ struct Administration final : Application::IBookAdministration {
 };
 
 struct Permissions final : Application::Hosting::IAccountingPermissions {
-    vt::Task<> LoadAsync(vt::CancellationToken) override { return vt::Task<>::CompletedTask(); }
+    vt::Task<> RefreshAsync(vt::CancellationToken) override { return vt::Task<>::CompletedTask(); }
     bool Allows(std::string_view) const override { return true; }
 };
 
@@ -308,7 +308,8 @@ struct Module {
         useCases->SampleLedgers = std::make_shared<Templates>();
         useCases->Administration = Admin;
         Accounting = std::make_shared<AccountingHostedModule>(
-            useCases, Notices, std::make_shared<AccountingNavigatorFactory>(), std::move(permissions), Today);
+            useCases, Notices, std::make_shared<AccountingNavigatorFactory>(), ClockOn(Today),
+            std::vector<std::shared_ptr<IAccountingPermissions>>{std::move(permissions)});
     }
     AccountingShell& Shell() { return *Accounting->AccountingRoot(); }
 };

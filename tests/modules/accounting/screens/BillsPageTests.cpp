@@ -9,7 +9,7 @@ namespace Vantrel::Accounting::Presentation {
 namespace {
 
 struct Denied final : Application::Hosting::IAccountingPermissions {
-    vt::Task<> LoadAsync(vt::CancellationToken) override { co_return; }
+    vt::Task<> RefreshAsync(vt::CancellationToken) override { co_return; }
     bool Allows(std::string_view) const override { return false; }
 };
 

@@ -290,7 +290,7 @@ TEST(DashboardModuleTests, TheLoadShowsTheBookAndAFailedReadShowsWhy) {
     useCases->BookReads = std::make_shared<BookReads>();
     useCases->DashboardQueries = reads;
     auto accounting = std::make_shared<AccountingHostedModule>(
-        useCases, notices, std::make_shared<AccountingNavigatorFactory>(), nullptr, Today);
+        useCases, notices, std::make_shared<AccountingNavigatorFactory>(), ClockOn(Today), NoPermissions());
     ASSERT_EQ(accounting->AccountingRoot()->CurrentPage(), accounting->Dashboard());
     accounting->LoadAsync().GetResult();
     // A book without periods is read for today's month.

@@ -14,11 +14,13 @@
 
 #include "vt/culture.h"
 #include "vt/task_core.h"
+#include "vt/timezone.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace Vantrel::Accounting::Presentation {
@@ -179,20 +181,41 @@ struct Module {
             AccountingUseCases{Ports.Reads, Ports.Writes, nullptr, nullptr, nullptr, nullptr, Carried()});
         auto factory = std::make_shared<AccountingNavigatorFactory>();
         Accounting =
-            std::make_shared<AccountingHostedModule>(useCases, Ports.Notices, factory, nullptr, Today);
+            std::make_shared<AccountingHostedModule>(useCases, Ports.Notices, factory, ClockOn(Today),
+                                                     NoPermissions());
     }
 };
 
-TEST(AccountingModuleTests, AUseCaseBundleWithoutItsContractReaderIsRefused) {
+TEST(AccountingModuleTests, AModuleWithoutItsClockOrContractReaderIsRefused) {
     Fixture ports;
-    auto useCases = std::make_shared<AccountingUseCases>(AccountingUseCases{ports.Reads, ports.Writes});
-    try {
-        AccountingHostedModule(useCases, ports.Notices, std::make_shared<AccountingNavigatorFactory>(),
-                               nullptr, Today);
-        ADD_FAILURE() << "the module reads its contracts through the bundle's reader";
-    } catch (const vt::ArgumentNullException& refused) {
-        EXPECT_EQ(refused.ParamName(), "useCases.Contracts");
+    const auto withContracts =
+        std::make_shared<AccountingUseCases>(AccountingUseCases{ports.Reads, ports.Writes, {}, {}, {}, {}, Carried()});
+    const auto withoutContracts = std::make_shared<AccountingUseCases>(AccountingUseCases{ports.Reads, ports.Writes});
+    for (const auto& [useCases, clock, missing] :
+         {std::tuple(withoutContracts, ClockOn(Today), "useCases.Contracts"),
+          std::tuple(withContracts, std::shared_ptr<const vt::TimeProvider>(), "clock")}) {
+        try {
+            AccountingHostedModule(useCases, ports.Notices, std::make_shared<AccountingNavigatorFactory>(), clock,
+                                   {});
+            ADD_FAILURE() << "the module is made without " << missing;
+        } catch (const vt::ArgumentNullException& refused) {
+            EXPECT_EQ(refused.ParamName(), missing);
+        }
     }
+}
+
+// Today is the clock's local date when the module is made, and stays so.
+TEST(AccountingModuleTests, TodayIsTheClocksLocalDateWhenTheModuleIsMade) {
+    Fixture ports;
+    const auto clock = std::make_shared<vt::testing::FakeTimeProvider>(
+        vt::DateTimeOffset(2026, 12, 18, 23, 30, 0, vt::TimeSpan::Zero()));
+    clock->SetLocalTimeZone(vt::TimeZoneInfo::FindSystemTimeZoneById("Asia/Tokyo"));
+    const auto useCases =
+        std::make_shared<AccountingUseCases>(AccountingUseCases{ports.Reads, ports.Writes, {}, {}, {}, {}, Carried()});
+    AccountingHostedModule module(useCases, ports.Notices, std::make_shared<AccountingNavigatorFactory>(), clock, {});
+    EXPECT_EQ(module.Today(), vt::DateOnly(2026, 12, 19)) << "half past eight in the morning in Tokyo";
+    clock->Advance(vt::TimeSpan::FromDays(3));
+    EXPECT_EQ(module.Today(), vt::DateOnly(2026, 12, 19));
 }
 
 TEST(AccountingModuleTests, TheRailOpensThePagesAndItsActionRowIsNoPage) {

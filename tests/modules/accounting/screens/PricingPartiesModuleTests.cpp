@@ -78,7 +78,7 @@ struct Composed {
                 AccountingNavigatorFactory{[navigator = Navigator](std::shared_ptr<ModuleShell>) {
                     return std::static_pointer_cast<IAccountingNavigator>(navigator);
                 }}),
-            nullptr, Today);
+            ClockOn(Today), NoPermissions());
         Scene->SetRoot(Accounting->Shell());
         Accounting->LoadAsync().GetResult();
         Settle();

@@ -46,7 +46,7 @@ struct ReconcileCommands final : IReconcileCommands {
 };
 
 struct Denied final : IAccountingPermissions {
-    vt::Task<> LoadAsync(vt::CancellationToken) override { return vt::CompletedTask(); }
+    vt::Task<> RefreshAsync(vt::CancellationToken) override { return vt::CompletedTask(); }
     bool Allows(std::string_view) const override { return false; }
 };
 
@@ -226,7 +226,7 @@ struct Module {
         useCases->ReconcileQueries = Reads;
         useCases->Reconcile = Writes;
         Accounting = std::make_shared<AccountingHostedModule>(
-            useCases, Notices, std::make_shared<AccountingNavigatorFactory>(), nullptr, Today);
+            useCases, Notices, std::make_shared<AccountingNavigatorFactory>(), ClockOn(Today), NoPermissions());
         Accounting->LoadAsync().GetResult();
     }
 };

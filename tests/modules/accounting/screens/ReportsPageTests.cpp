@@ -332,7 +332,7 @@ struct Module {
         useCases->BookReads = Book;
         if (reports) useCases->ReportQueries = Reads;
         Accounting = std::make_shared<AccountingHostedModule>(
-            useCases, Notices, std::make_shared<AccountingNavigatorFactory>(), nullptr, Today);
+            useCases, Notices, std::make_shared<AccountingNavigatorFactory>(), ClockOn(Today), NoPermissions());
     }
 };
 

@@ -56,7 +56,7 @@ struct Settling {
         useCases.SettlementDocuments = Documents;
         Accounting = std::make_shared<AccountingHostedModule>(
             std::make_shared<AccountingUseCases>(useCases), Notices,
-            std::make_shared<AccountingNavigatorFactory>(), nullptr, Today);
+            std::make_shared<AccountingNavigatorFactory>(), ClockOn(Today), NoPermissions());
         Accounting->LoadAsync().GetResult();
     }
     AccountingShell& Shell() { return *Accounting->AccountingRoot(); }

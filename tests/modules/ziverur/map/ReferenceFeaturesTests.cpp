@@ -307,6 +307,38 @@ TEST(ReferenceFeatures, ARecordThatDoesNotReadIsSkippedAndCountedAndTheRestDrawn
     EXPECT_EQ(hazmat->Skipped(), 1);
 }
 
+// An answer whose last record says the install cut it leaves the source cut until an answer that is
+// whole, or a zoom at which the layer asks nothing.
+TEST(ReferenceFeatures, AnAnswerCutByTheInstallLeavesTheSourceCutUntilTheNextAnswer) {
+    auto port = std::make_shared<FakeMapQueries>();
+    auto cut = Geometry("b-2", "", "{}");
+    cut.More = true;
+    port->Answer = {Geometry("b-1", "", "{}"), cut};
+    auto buildings = std::make_shared<BuildingFeatures>(port);
+    auto cells = std::make_shared<ZoneEditCells>(port, nullptr);
+    for (Vantrel::Maps::IMapFeatures* source : {static_cast<Vantrel::Maps::IMapFeatures*>(buildings.get()),
+                                                 static_cast<Vantrel::Maps::IMapFeatures*>(cells.get())}) {
+        port->Answer[1].More = true;
+        EXPECT_FALSE(source->LastAnswerCut()) << "nothing asked yet";
+        EXPECT_EQ(Ask(*source, 16).size(), 2u) << "a cut answer is drawn as far as it goes";
+        EXPECT_TRUE(source->LastAnswerCut());
+        Ask(*source, 3);
+        EXPECT_FALSE(source->LastAnswerCut()) << "below the layer's zoom nothing is held back";
+        Ask(*source, 16);
+        EXPECT_TRUE(source->LastAnswerCut());
+        port->Answer[1].More = false;
+        Ask(*source, 16);
+        EXPECT_FALSE(source->LastAnswerCut());
+    }
+
+    port->Roads = {RoadFeature{.Id = "w", .Kind = "weigh_station",
+                               .GeometryJson = R"({"type":"Point","coordinates":[0,0]})", .More = true}};
+    auto stations =
+        std::make_shared<RoadLayerFeatures>(port, "weigh_station", nullptr, 0, MapPinShape::Dot, MapTone::Accent);
+    Ask(*stations, 10);
+    EXPECT_TRUE(stations->LastAnswerCut());
+}
+
 TEST(ReferenceFeatures, APortFailureFailsTheRequest) {
     auto port = std::make_shared<FakeMapQueries>();
     port->Failure = std::make_exception_ptr(std::runtime_error("The install could not be reached."));

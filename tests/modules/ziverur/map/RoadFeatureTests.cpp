@@ -339,7 +339,7 @@ TEST(RoadFeatureRecord, LayerRecordsWriteComputedMembersAndReadOnlyStoredOnes) {
         R"({"label":"Posting","value":"13-6","mono":false}],"severity":1,)"
         R"("bounds":{"west":-118.3,"south":33.7,"east":-118.2,"north":33.8},)"
         R"("geometryJson":"{\u0022type\u0022:\u0022LineString\u0022,\u0022coordinates\u0022:)"
-        R"([[-118.3,33.7],[-118.2,33.8]]}"}})");
+        R"([[-118.3,33.7],[-118.2,33.8]]}","more":false}})");
     EXPECT_EQ(Read<LowBridge>(json), bridge);
 
     // Missing members read as their zero values; the hazmat route's computed members are skipped.

@@ -435,6 +435,21 @@ TEST_F(PlaceCatalogueTest, ARowAlreadyInTheListStaysTickedWhenClickedAndTheFilte
 namespace ziverur_tests {
 namespace {
 
+// The dialog shown over a 1024 x 700 window in the theme, once its opening has run.
+std::unique_ptr<Vantrel::Gfx::Surface> DialogDrawn(const std::shared_ptr<CatalogueDialog>& dialog,
+                                                   std::shared_ptr<const Vantrel::ThemeData> theme) {
+    auto scene = std::make_shared<Vantrel::UiScene>();
+    scene->SetTheme(std::move(theme));
+    auto root = std::make_shared<Vantrel::Panel>();
+    root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1024, 700));
+    scene->SetRoot(root);
+    scene->ShowDialog(dialog);
+    auto surface = Vantrel::Gfx::Surface::MakeRaster(1024, 700, 1);
+    for (int i = 0; i < 20; ++i)
+        scene->Render(surface->GetCanvas(), 0.1f);
+    return surface;
+}
+
 // The place dialog with a pick on page 2 and page 1 shown: the footer counts the pick it does not show.
 TEST_F(PlaceCatalogueTest, Golden) {
     for (const auto& [theme, name] :
@@ -447,17 +462,25 @@ TEST_F(PlaceCatalogueTest, Golden) {
         Tick(*dialog, 0, 1);
         relay.Transport->Value("IPlaceQueries", "CatalogueAsync", PlacePage(0, 50, 120, 2));
         dialog->ShowPageAsync(1).GetResult();
-        auto scene = std::make_shared<Vantrel::UiScene>();
-        scene->SetTheme(theme);
-        auto root = std::make_shared<Vantrel::Panel>();
-        root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1024, 700));
-        scene->SetRoot(root);
-        scene->ShowDialog(dialog);
-        auto surface = Vantrel::Gfx::Surface::MakeRaster(1024, 700, 1);
-        for (int i = 0; i < 20; ++i)
-            scene->Render(surface->GetCanvas(), 0.1f);
+        auto surface = DialogDrawn(dialog, theme);
         EXPECT_EQ(dialog->FooterText(),
                   "50 shown \u00b7 2 picked (1 not shown) \u00b7 2 already in your list");
+        EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(*surface, name));
+    }
+}
+
+// The city dialog over a search: a place inside the service area, an excluded one ticked to remove its
+// exclude and a census-designated place ticked to add.
+TEST_F(CityCatalogueTest, Golden) {
+    for (const auto& [theme, name] :
+         {std::pair(Vantrel::ThemeData::Light(), "ziverur/city-catalogue"),
+          std::pair(Vantrel::ThemeData::Dark(), "ziverur/city-catalogue-dark")}) {
+        Found();
+        auto dialog = Cities();
+        dialog->SearchAsync("Ha").GetResult();
+        Tick(*dialog, 1, 3);
+        auto surface = DialogDrawn(dialog, theme);
+        EXPECT_EQ(dialog->Body()->AddButton()->Text(), "Add 2 cities");
         EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(*surface, name));
     }
 }

@@ -7,8 +7,14 @@
 #include "Ziverur/Presentation/ChargesTab.h"
 #include "Ziverur/Presentation/PartiesBinding.h"
 
+#include "Toolkit/Controls/LookupBox.h"
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/UiScene.h"
+
+#include "vt/task_core.h"
+
+#include <deque>
+#include <map>
 
 namespace ziverur_tests {
 namespace {
@@ -198,6 +204,61 @@ TEST_F(ChargesTabTest, PartiesReadContactsOncePerOrganisationAndLeaveEmptyRolesO
     EXPECT_EQ(tab->CardText("customer", 3), "555-0101");
 }
 
+// The ids of the people a role's contact lookup offers.
+std::vector<std::string> ContactIds(const std::shared_ptr<Vantrel::Markup::PartiesTab>& tab, const std::string& role) {
+    std::vector<std::string> ids;
+    for (const auto& row : tab->Contact(role)->Rows())
+        ids.push_back(row.Field("_id").value_or(""));
+    return ids;
+}
+
+// An organisation change loads its people once and refills the role's contacts; an organisation whose
+// people are known asks nothing more; an answer that comes after the user has picked another
+// organisation is kept but refills nothing.
+TEST_F(ChargesTabTest, AnOrganisationChangeRefillsTheContactsWithItsPeopleOnce) {
+    auto form = OrderForm();
+    auto tab = form->Parties("Parties");
+    std::map<std::string, std::deque<vt::TaskCompletionSource<vt::ReadOnlyList<PartyContact>>>> asked;
+    auto binding = PartiesBinding::Create(tab, [&](const std::string& id, vt::CancellationToken) {
+        asked[id].emplace_back();
+        return asked[id].back().Task();
+    });
+    std::vector<vt::Task<>> work;
+    binding->Working.Add([&](vt::Task<> task) { work.push_back(std::move(task)); });
+    const auto people = [](const std::string& id) {
+        return vt::ReadOnlyList<PartyContact>({{"K1-" + id, "Kim", "Ops", "", ""}, {"K2-" + id, "Lee", "", "", ""}});
+    };
+    PartiesBinding::Choices choices{{"customer", {{"ORG-1", "Acme"}, {"ORG-2", "Bolt"}, {"ORG-3", "Cask"}}}};
+    auto shown = PartiesBinding::ShowAsync(binding, choices, {{"customer", {std::string("ORG-1"), std::nullopt}}});
+    asked["ORG-1"].front().SetResult(people("ORG-1"));
+    shown.GetResult();
+    EXPECT_TRUE(work.empty()) << "showing the record's picks starts no load";
+    const auto organization = tab->Organization("customer");
+
+    organization->SetSelectedId(std::string("ORG-2"));
+    ASSERT_EQ(work.size(), 1u);
+    ASSERT_EQ(asked["ORG-2"].size(), 1u);
+    asked["ORG-2"].front().SetResult(people("ORG-2"));
+    work.back().GetResult();
+    EXPECT_EQ(ContactIds(tab, "customer"), (std::vector<std::string>{"K1-ORG-2", "K2-ORG-2"}));
+
+    organization->SetSelectedId(std::string("ORG-1"));
+    work.back().GetResult();
+    EXPECT_EQ(asked["ORG-1"].size(), 1u) << "its people were read when the record was shown";
+    EXPECT_EQ(ContactIds(tab, "customer"), (std::vector<std::string>{"K1-ORG-1", "K2-ORG-1"}))
+        << "the people already known";
+
+    organization->SetSelectedId(std::string("ORG-3"));
+    auto late = work.back();
+    organization->SetSelectedId(std::string("ORG-2"));
+    asked["ORG-3"].front().SetResult(people("ORG-3"));
+    late.GetResult();
+    ASSERT_TRUE(binding->Cached("ORG-3"));
+    EXPECT_EQ(ContactIds(tab, "customer"), (std::vector<std::string>{"K1-ORG-2", "K2-ORG-2"}))
+        << "the user moved on before the answer came";
+    EXPECT_EQ(asked["ORG-2"].size(), 1u);
+}
+
 TEST_F(ChargesTabTest, AccountingMissingGivesNoContacts) {
     auto form = OrderForm();
     auto binding = PartiesBinding::Create(form->Parties("Parties"), [this](const std::string& id, vt::CancellationToken token) {
@@ -215,12 +276,72 @@ TEST_F(ChargesTabTest, WithoutPartyEditorsTheHostSaysWhyAndShowsNothing) {
     auto host = std::make_shared<PartyEditorHost>([&](std::shared_ptr<Vantrel::UiElement> element) { shown.push_back(element); },
                                                   [](vt::Task<>) {}, nullptr);
     auto editors = std::make_shared<NoPartyEditors>();
-    PartyEditorHost::OpenAsync(host, [editors] { return editors->OrganizationAsync(std::nullopt); }, nullptr,
-                               [&](const std::string& why) { refusals.push_back(why); }, nullptr)
+    PartyEditorHost::OpenAsync(host, nullptr, nullptr, [editors] { return editors->OrganizationAsync(std::nullopt); },
+                               [&](const std::string& why) { refusals.push_back(why); })
         .GetResult();
     EXPECT_EQ(refusals, std::vector<std::string>{NoPartyEditors::Sentence});
     EXPECT_TRUE(shown.empty());
     EXPECT_FALSE(host->OpenEditor());
+}
+
+// An editor handle the test drives: its element, its events and whether it was told to load.
+class FakePartyEditor final : public Vantrel::Ziverur::Presentation::IPartyEditor {
+public:
+    std::shared_ptr<Vantrel::UiElement> Page = std::make_shared<Vantrel::Panel>();
+    vt::Event<std::string> SavedEvent;
+    vt::Event<> ClosedEvent;
+    vt::Event<vt::Task<>> WorkingEvent;
+    int Loads = 0;
+
+    std::shared_ptr<Vantrel::UiElement> Element() const override { return Page; }
+    vt::Event<std::string>& Saved() override { return SavedEvent; }
+    vt::Event<>& Closed() override { return ClosedEvent; }
+    vt::Event<vt::Task<>>& Working() override { return WorkingEvent; }
+    void StartLoading() override {
+        ++Loads;
+        WorkingEvent.Raise(vt::Task<>::CompletedTask());
+    }
+};
+
+// Saving shows the screen again first and then runs the follow-up with the saved party; closing
+// without a save shows the screen and runs none; the editor's load and work are tracked.
+TEST_F(ChargesTabTest, TheHostShowsTheEditorAndAfterASaveGoesBackThenFollowsUp) {
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "saved" : "cancelled");
+        std::vector<std::string> steps;
+        int tracked = 0;
+        auto screen = std::make_shared<Vantrel::Panel>();
+        auto editor = std::make_shared<FakePartyEditor>();
+        auto host = std::make_shared<PartyEditorHost>(
+            [&](std::shared_ptr<Vantrel::UiElement> element) {
+                steps.push_back(element == screen ? "show screen" : element == editor->Page ? "show editor" : "?");
+            },
+            [&](vt::Task<> task) {
+                ++tracked;
+                task.GetResult();
+            },
+            nullptr);
+        PartyEditorHost::OpenAsync(
+            host, screen,
+            [&](const std::string& id) {
+                steps.push_back("follow up " + id);
+                return vt::Task<>::CompletedTask();
+            },
+            [editor] {
+                return vt::Task<std::shared_ptr<Vantrel::Ziverur::Presentation::IPartyEditor>>::FromResult(editor);
+            },
+            [&](const std::string& why) { steps.push_back("notify " + why); })
+            .GetResult();
+        EXPECT_EQ(host->OpenEditor(), editor);
+        EXPECT_EQ(editor->Loads, 1);
+        EXPECT_EQ(tracked, 1) << "the load is tracked";
+        if (save) editor->SavedEvent.Raise(std::string("ORG-9"));
+        editor->ClosedEvent.Raise();
+        EXPECT_FALSE(host->OpenEditor());
+        EXPECT_EQ(steps, save ? (std::vector<std::string>{"show editor", "show screen", "follow up ORG-9"})
+                              : (std::vector<std::string>{"show editor", "show screen"}));
+        EXPECT_EQ(tracked, save ? 2 : 1);
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "vt/task_core.h"
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -64,6 +65,8 @@ public:
     Pending<GeoList> Buildings;
     std::vector<Vantrel::Application::GeometryFeature> Roads;
     int BuildingCalls = 0;
+    // The road restriction layers, by kind; none for a kind not given.
+    std::map<std::string, std::vector<Vantrel::Ziverur::Application::RoadFeature>> RoadLayers;
 
     vt::Task<MapReach> ReachAsync(vt::CancellationToken) override {
         return vt::Task<MapReach>::FromResult(Reach);
@@ -104,9 +107,12 @@ public:
         return vt::Task<Holdings>::FromResult(Holdings());
     }
     vt::Task<vt::ReadOnlyList<Vantrel::Ziverur::Application::RoadFeature>>
-    RoadLayerAsync(std::string, Vantrel::Application::GeoBounds, int32_t, vt::CancellationToken) override {
+    RoadLayerAsync(std::string kind, Vantrel::Application::GeoBounds, int32_t, vt::CancellationToken) override {
+        const auto found = RoadLayers.find(kind);
         return vt::Task<vt::ReadOnlyList<Vantrel::Ziverur::Application::RoadFeature>>::FromResult(
-            vt::ReadOnlyList<Vantrel::Ziverur::Application::RoadFeature>());
+            vt::ReadOnlyList<Vantrel::Ziverur::Application::RoadFeature>(
+                found == RoadLayers.end() ? std::vector<Vantrel::Ziverur::Application::RoadFeature>{}
+                                          : found->second));
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "Ziverur/Presentation/MapContract.h"
 #include "Ziverur/Presentation/MapPage.h"
 #include "Ziverur/Presentation/MapSidePane.h"
+#include "Ziverur/Presentation/RestrictionWarnings.h"
 #include "Ziverur/Presentation/SelectionPane.h"
 
 #include "Toolkit/Controls/Button.h"
@@ -16,6 +17,7 @@
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Maps/LayerPanel.h"
 #include "Toolkit/Maps/MapView.h"
+#include "Toolkit/Maps/MapWarningsStrip.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +54,17 @@ MapPins PinsOf(std::vector<PortPin> ports, std::vector<TerminalPin> terminals = 
             vt::ReadOnlyList<CityPin>(std::move(cities)), vt::ReadOnlyList<std::string>()};
 }
 
+RoadFeature Bridge(std::string id, RoadSeverity severity, double longitude, std::string clearance) {
+    return RoadFeature{
+        .Id = id,
+        .Kind = "bridge",
+        .Label = id + " overpass",
+        .Fields = RoadFeature::FieldsOf({{"Clearance", std::move(clearance)}}),
+        .Severity = severity,
+        .Bounds = {.West = longitude, .South = 33.75, .East = longitude, .North = 33.75},
+        .GeometryJson = R"({"type":"Point","coordinates":[)" + std::to_string(longitude) + ",33.75]}"};
+}
+
 class MapPageTest : public ScreenTest {
 protected:
     std::shared_ptr<FakeMap> port = std::make_shared<FakeMap>();
@@ -67,6 +80,17 @@ protected:
         // The settle wait is the test's to decide: none here, so loads start at once.
         page->SetSettle([](vt::CancellationToken) { return vt::Task<>::CompletedTask(); });
         page->Working.Add([this](const vt::Task<>& task) { work.push_back(task); });
+        return page;
+    }
+    // A page over Long Beach at zoom 12 whose bridges layer is switched on and has read the bridges.
+    std::shared_ptr<MapPage> WithBridges(std::vector<RoadFeature> bridges) {
+        port->RoadLayers["bridge"] = std::move(bridges);
+        auto page = Page();
+        page->Map()->SetCenter({33.75, -118.2});
+        page->Map()->SetZoom(12);
+        const auto layer = page->LayerById("bridges");
+        layer->Visible = true;
+        layer->Source()->FeaturesInAsync(page->Map()->ViewportBounds(), 12).GetResult();
         return page;
     }
 };
@@ -141,6 +165,64 @@ TEST_F(MapPageTest, AnUnreachableInstallKeepsThePinsAndShowsItsMessage) {
     page->RequeryAsync().GetResult();
     EXPECT_EQ(page->Notice()->Text(), "The install at 10.0.0.5 did not answer.");
     EXPECT_EQ(page->Pins().Ports.size(), 1u);
+}
+
+
+// The strip under the map lists the truck restrictions of the shown layers that stand in the view,
+// failures first; a click on one selects it on the map; a layer switched off takes its rows away.
+TEST_F(MapPageTest, TheStripUnderTheMapListsTheRestrictionsInViewAndFocusesOne) {
+    EXPECT_FALSE(Page()->LayerById("bridges")->Visible) << "the restriction layers start switched off";
+    auto page = WithBridges({Bridge("low", RoadSeverity::Warn, -118.21, "14 ft 2 in"),
+                             Bridge("clear", RoadSeverity::None, -118.20, "16 ft 6 in"),
+                             Bridge("lower", RoadSeverity::Fail, -118.19, "12 ft 10 in"),
+                             Bridge("far", RoadSeverity::Fail, -74.15, "11 ft")});
+    const auto bridges = page->LayerById("bridges");
+    const auto strip = page->WarningsStrip();
+    Show(page, 2, PageWidthIn1280Window, PageHeightIn820Window);
+    ASSERT_EQ(strip->Warnings().size(), 2u);
+    EXPECT_EQ(strip->Warnings()[0].Text, "lower overpass \u00b7 Clearance 12 ft 10 in");
+    EXPECT_EQ(strip->Warnings()[0].Severity, Vantrel::Maps::MapWarningSeverity::Fail);
+    EXPECT_EQ(strip->Warnings()[1].Text, "low overpass \u00b7 Clearance 14 ft 2 in");
+    EXPECT_EQ(strip->CountText(), "2 restrictions");
+    EXPECT_EQ(strip->WorstSeverity(), Vantrel::Maps::MapWarningSeverity::Fail);
+    EXPECT_EQ(strip->Title(), std::optional<std::string>("Truck restrictions in view"));
+    EXPECT_EQ(strip->Bounds().Height(), 38 + 2 * 30);
+    EXPECT_FLOAT_EQ(strip->Bounds().Top, page->Map()->Bounds().Bottom) << "the strip stands right under the map";
+
+    const auto row = strip->RowBounds(1);
+    strip->OnPointerUp({row.Left + 40, row.Top + 10, 0});
+    ASSERT_TRUE(page->Map()->SelectedFeature());
+    EXPECT_EQ(page->Map()->SelectedFeature()->Id, "low");
+
+    bridges->Visible = false;
+    Show(page, 2, PageWidthIn1280Window, PageHeightIn820Window);
+    EXPECT_FALSE(strip->IsShown());
+    EXPECT_EQ(strip->Bounds().Height(), 0);
+}
+
+// A crowded view lists the worst few and says how many more there are.
+TEST_F(MapPageTest, ACrowdedViewListsTheFirstFewAndCountsTheRest) {
+    std::vector<RoadFeature> many;
+    for (int i = 0; i < 8; ++i)
+        many.push_back(Bridge("b" + std::to_string(i), i % 2 ? RoadSeverity::Fail : RoadSeverity::Warn,
+                              -118.2 + i * 0.001, "13 ft"));
+    auto page = WithBridges(many);
+    Show(page, 2, PageWidthIn1280Window, PageHeightIn820Window);
+    const auto strip = page->WarningsStrip();
+    ASSERT_EQ(strip->Warnings().size(), RestrictionWarnings::MaxShown);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(strip->Warnings()[i].Severity, Vantrel::Maps::MapWarningSeverity::Fail) << i;
+    EXPECT_EQ(strip->Note(), std::optional<std::string>("3 more in view: zoom in to list them"));
+    EXPECT_EQ(strip->Bounds().Height(), 38 + 5 * 30 + 32);
+}
+
+// The strip under the map with a failing and a warning bridge, the map above it drawn shorter.
+TEST_F(MapPageTest, GoldenWithRestrictionsInView) {
+    auto page = WithBridges({Bridge("low", RoadSeverity::Warn, -118.21, "14 ft 2 in"),
+                             Bridge("lower", RoadSeverity::Fail, -118.19, "12 ft 10 in")});
+    auto surface = Drawn(page, 3, PageWidthIn1280Window, PageHeightIn820Window, Vantrel::ThemeData::Light());
+    EXPECT_TRUE(page->WarningsStrip()->IsShown());
+    EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(*surface, "ziverur/map-page-restrictions"));
 }
 
 TEST(MapPagePins, FeaturesReadAsThePinsSay) {

@@ -22,6 +22,9 @@ public:
     virtual ~IMapFeatures() = default;
     virtual vt::Task<MapFeatures> FeaturesInAsync(GeoBounds bounds, double zoom,
                                                   vt::CancellationToken cancellation = {}) = 0;
+    // Whether the last answer held only part of what lies in its rectangle, because the source gives
+    // no more than a cap at a time (a closer zoom asks for less). Read on the frame thread.
+    virtual bool LastAnswerCut() const { return false; }
 };
 
 // A source that answers at once: FeaturesIn gives the features, zoom and cancellation are ignored, and

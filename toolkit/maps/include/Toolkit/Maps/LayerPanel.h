@@ -83,7 +83,10 @@ public:
     std::shared_ptr<ToggleSwitch> AddOption(const std::shared_ptr<Expander>& section, std::string label,
                                             std::function<bool()> isOn, std::function<void(bool)> set);
 
-    // What a layer's row says under its name: "Off", "" without a map, else "3 features in view".
+    // What follows the count of a layer whose source's last answer was cut.
+    static constexpr const char* CutNote = " (zoom in for the rest)";
+    // What a layer's row says under its name: "Off", "" without a map, else "3 features in view" (and
+    // the cut note when the layer's source held back part of the view).
     std::string CountLine(const MapLayer& layer) const;
     // The layer's legend while it is visible.
     const std::vector<MapLegendRow>& LegendShown(const MapLayer& layer) const;

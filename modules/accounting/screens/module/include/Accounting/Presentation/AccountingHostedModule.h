@@ -59,6 +59,7 @@
 #include "Markup/CarriedContracts.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 
+#include "vt/clock.h"
 #include "vt/date_only.h"
 #include "vt/services.h"
 
@@ -68,6 +69,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace Vantrel::Accounting::Presentation {
 
@@ -122,12 +124,16 @@ class AccountingHostedModule final : public Vantrel::Application::IHostedModule 
 public:
     static constexpr std::string_view FullName = "Vantrel.Accounting.AccountingHostedModule";
 
-    // A missing use case bundle, host, navigator factory or contract reader (useCases.Contracts) is refused
-    // (ArgumentNullException naming it).
+    // A missing use case bundle, host, navigator factory, clock or contract reader (useCases.Contracts)
+    // is refused (ArgumentNullException naming it). Today is the clock's local date when the module is
+    // made, and stays so while it lives; the first of the permission sources is the module's, and the
+    // shell is made from the description when there is one.
     AccountingHostedModule(std::shared_ptr<AccountingUseCases> useCases,
                            std::shared_ptr<IAccountingHostServices> host,
                            std::shared_ptr<AccountingNavigatorFactory> navigatorFor,
-                           std::shared_ptr<IAccountingPermissions> permissions, vt::DateOnly today,
+                           std::shared_ptr<const vt::TimeProvider> clock,
+                           std::vector<std::shared_ptr<IAccountingPermissions>> permissions,
+                           std::optional<ShellDescription> shellDescription = std::nullopt,
                            std::shared_ptr<FrameDispatcher> dispatcher = nullptr);
 
     std::string Key() const override { return "accounting"; }
@@ -257,7 +263,14 @@ private:
     std::shared_ptr<UiElement> m_returnTo;
 };
 
-// Adds the use cases and the hosted module (one object for both registrations).
-vt::ServiceCollection& AddAccountingModule(vt::ServiceCollection& services);
+class AccountingModuleRegistration final {
+public:
+    AccountingModuleRegistration() = delete;
+
+    // Adds the use cases (each settlement port the first of those registered, none without), the
+    // system clock when no clock is registered, and the hosted module (one object for both
+    // registrations).
+    static vt::ServiceCollection& AddAccountingModule(vt::ServiceCollection& services);
+};
 
 } // namespace Vantrel::Accounting::Presentation

@@ -42,6 +42,9 @@ struct RoadFeature {
     RoadSeverity Severity = RoadSeverity::None;
     Vantrel::Application::GeoBounds Bounds;
     std::string GeometryJson;
+    // Set on the last feature of an answer that was cut at the install's cap: the box holds more
+    // than the answer carries. A reader that does not know the member skips it.
+    bool More = false;
 
     // One candidate row of a feature: a label, a value that may be missing, and the fixed-width flag.
     struct FieldRow {
@@ -58,6 +61,6 @@ struct RoadFeature {
     }
 };
 VT_RECORD(RoadFeature, "Vantrel.Ziverur.Application.RoadFeature",
-          (Id, Kind, Label, Fields, Severity, Bounds, GeometryJson), ())
+          (Id, Kind, Label, Fields, Severity, Bounds, GeometryJson, More), ())
 
 } // namespace Vantrel::Ziverur::Application

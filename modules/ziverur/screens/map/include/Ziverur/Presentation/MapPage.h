@@ -2,8 +2,9 @@
 
 // The ziverur map: a Web-Mercator map with the aerial basemap, the census reference layers, zone cells,
 // the switchable transport layers and pins for the company's ports, terminals and cities; a side pane
-// with the layer panel and the selection; a notice line; and a street-level view that opens under the
-// map. Everything is read through the map port; without one the layers stay empty and the notice says
+// with the layer panel and the selection; under the map the strip of the truck restrictions in view
+// (shown while a shown restriction layer holds one), a notice line, and a street-level view that opens
+// under the map. Everything is read through the map port; without one the layers stay empty and the notice says
 // why.
 //
 // The street scene follows the eye with one load at a time: each move waits for the camera to settle,
@@ -44,12 +45,14 @@ class TextBlock;
 namespace Vantrel::Maps {
 class LayerPanel;
 class MapView;
+class MapWarningsStrip;
 class PointLayer;
 } // namespace Vantrel::Maps
 
 namespace Vantrel::Ziverur::Presentation {
 
 class MapSidePane;
+class RestrictionWarnings;
 class ZoneCellFeatures;
 
 // Where the map's aerial basemap comes from and the folder of its disk tile cache; either may be none.
@@ -123,6 +126,8 @@ public:
     const std::shared_ptr<Maps::StreetView>& Street() const { return m_street; }
     const std::shared_ptr<Button>& StreetButton() const { return m_streetButton; }
     const std::shared_ptr<TextBlock>& Notice() const { return m_notice; }
+    const std::shared_ptr<Maps::MapWarningsStrip>& WarningsStrip() const { return m_warnings; }
+    const std::shared_ptr<RestrictionWarnings>& Restrictions() const { return m_restrictions; }
     const std::shared_ptr<Maps::PointLayer>& CityLayer() const { return m_cities; }
     const std::shared_ptr<Maps::PointLayer>& TerminalLayer() const { return m_terminals; }
     const std::shared_ptr<Maps::PointLayer>& PortLayer() const { return m_ports; }
@@ -136,6 +141,11 @@ public:
     void Layout() override;
 
 private:
+    // The page's rows under the map.
+    static constexpr size_t WarningsRow = 1;
+    static constexpr size_t StreetRow = 2;
+    static constexpr size_t NoticeRow = 3;
+
     void AddLayers(const ParsedMapContract& contract);
     void AddPanel(const ParsedMapContract& contract, const MapImagery& imagery);
     void SetNotice(std::string text);
@@ -156,6 +166,8 @@ private:
     std::shared_ptr<Maps::StreetView> m_street;
     std::shared_ptr<Button> m_streetButton;
     std::shared_ptr<TextBlock> m_notice;
+    std::shared_ptr<Maps::MapWarningsStrip> m_warnings;
+    std::shared_ptr<RestrictionWarnings> m_restrictions;
     std::vector<std::shared_ptr<Maps::MapLayer>> m_reference;
     std::map<std::string, std::shared_ptr<Maps::MapLayer>> m_transport;
     std::shared_ptr<Maps::PointLayer> m_cities;

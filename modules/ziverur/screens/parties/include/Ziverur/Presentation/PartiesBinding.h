@@ -54,6 +54,14 @@ public:
 
     static vt::Task<> ShowAsync(std::shared_ptr<PartiesBinding> self, Choices choices, Picks picks,
                                 vt::CancellationToken token = {});
+    // Makes sure the people of the organisation are known (none is asked for when they are, or when
+    // the identifier is empty) and refills the role's contact lookup, unless the user has picked
+    // another organisation for the role meanwhile. Started by an organisation change.
+    static vt::Task<> PeopleOfAsync(std::shared_ptr<PartiesBinding> self, std::string role,
+                                    std::string organizationId, vt::CancellationToken token = {});
+    // The people of the organisation; none without the accounting module.
+    static vt::Task<vt::ReadOnlyList<Application::PartyContact>>
+    PeopleAsync(ContactsFunction contactsFor, std::string organizationId, vt::CancellationToken token);
     std::vector<Application::RecordParty> Parties() const;
 
     // The contacts fetched so far for the organisation, if any.
@@ -61,9 +69,6 @@ public:
 
 private:
     void Wire();
-    static vt::Task<vt::ReadOnlyList<Application::PartyContact>>
-    Read(ContactsFunction contactsFor, std::string id, vt::CancellationToken token);
-    static vt::Task<> Picked(std::shared_ptr<PartiesBinding> self, std::string role, std::string id);
     void Store(const std::string& id, vt::ReadOnlyList<Application::PartyContact> contacts);
     std::optional<Application::PartyContact> PickedContact(const std::optional<std::string>& organization,
                                                            const std::optional<std::string>& contact) const;
@@ -122,10 +127,13 @@ public:
     PartyEditorHost(std::function<void(std::shared_ptr<UiElement>)> show,
                     std::function<void(vt::Task<>)> track, std::shared_ptr<FrameDispatcher> frame);
 
-    static vt::Task<> OpenAsync(std::shared_ptr<PartyEditorHost> self, Open open,
-                                std::shared_ptr<UiElement> back,
-                                std::function<void(const std::string&)> refused,
-                                std::function<vt::Task<>(const std::string&)> saved);
+    // Shows the editor that open gives in place of back, tracks its work and shows back again when it
+    // closes, then, when a party was saved meanwhile, tracks afterSaved with its identifier. An opener
+    // without editors, or an identifier that names no party, tells notify why and changes nothing. A
+    // null open is an argument error naming "open".
+    static vt::Task<> OpenAsync(std::shared_ptr<PartyEditorHost> self, std::shared_ptr<UiElement> back,
+                                std::function<vt::Task<>(const std::string&)> afterSaved, Open open,
+                                std::function<void(const std::string&)> notify);
     const std::shared_ptr<IPartyEditor>& OpenEditor() const { return m_open; }
 
 private:

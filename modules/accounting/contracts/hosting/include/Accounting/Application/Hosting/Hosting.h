@@ -92,7 +92,7 @@ public:
         "Vantrel.Accounting.Application.Hosting.IAccountingPermissions";
     virtual ~IAccountingPermissions() = default;
     // Brings the user's permissions up to date; the module awaits it once while it loads.
-    virtual vt::Task<> LoadAsync(vt::CancellationToken cancellation = {}) = 0;
+    virtual vt::Task<> RefreshAsync(vt::CancellationToken cancellation = {}) = 0;
     // Whether the user may perform the action with that key.
     virtual bool Allows(std::string_view action) const = 0;
 };
