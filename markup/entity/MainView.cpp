@@ -367,8 +367,8 @@ void MainView::ApplyColumnWidths(float width) {
         need += columns[candidate].Floor;
     }
     float scale = need > budget && need > 0 ? budget / need : 1.0f;
-    // Columns that cannot all fit shrink no further than the others would: the rest is scrolled to.
-    if (m_scrollsSideways) scale = std::max(scale, ShrinkShare);
+    // Columns too wide to fit even shrunk keep their floors, and the list scrolls sideways to the rest.
+    if (m_scrollsSideways && scale < ShrinkShare) scale = 1.0f;
     bool changed = false;
     for (size_t i = 0; i < columns.size(); ++i) {
         for (const auto& gridColumn : m_list->Columns()) {
