@@ -522,6 +522,7 @@ std::shared_ptr<UiElement> CollectionTab::MarkCell(int32_t row, const std::strin
     const auto& cell = cells[index];
     RecordForm::SetErrorStyle(cell.get(), true);
     m_markedCell = cell;
+    m_markedAt = {row, key};
     m_cellRefusalText->SetText(sentence);
     m_cellRefusalText->SetIsVisible(!sentence.empty());
     return cell;

@@ -331,6 +331,12 @@ void MainView::InvalidateLayout() {
     if (Bounds().Width() > 0) Layout();
 }
 
+void MainView::SetScrollsSideways(bool value) {
+    if (m_scrollsSideways == value) return;
+    m_scrollsSideways = value;
+    InvalidateLayout();
+}
+
 void MainView::ApplyColumnWidths(float width) {
     if (width <= 0) return;
     const auto& columns = m_contract->Columns;
@@ -356,11 +362,13 @@ void MainView::ApplyColumnWidths(float width) {
     // A column that misses the room by a little still joins: the shown columns then shrink alike, down
     // to ShrinkShare of their floors, and their texts end in an ellipsis.
     for (size_t candidate : candidates) {
-        if ((need + columns[candidate].Floor) * ShrinkShare > budget) break;
+        if (!m_scrollsSideways && (need + columns[candidate].Floor) * ShrinkShare > budget) break;
         shown[candidate] = 1;
         need += columns[candidate].Floor;
     }
-    const float scale = need > budget && need > 0 ? budget / need : 1.0f;
+    float scale = need > budget && need > 0 ? budget / need : 1.0f;
+    // Columns too wide to fit even shrunk keep their floors, and the list scrolls sideways to the rest.
+    if (m_scrollsSideways && scale < ShrinkShare) scale = 1.0f;
     bool changed = false;
     for (size_t i = 0; i < columns.size(); ++i) {
         for (const auto& gridColumn : m_list->Columns()) {

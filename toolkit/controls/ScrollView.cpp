@@ -115,6 +115,10 @@ void ScrollView::Draw(Gfx::Canvas& canvas) {
     } else {
         canvas.ClipRect(b);
     }
+    // A content that scrolls sideways runs on under the thumb lane; what would show there is cut at the
+    // lane's edge while the thumb is drawn.
+    if (m_horizontalScroll && m_contentInsetRight > 0 && MaxOffset() > 0)
+        canvas.ClipRect(Gfx::Rect::FromLTRB(b.Left, b.Top, b.Right - m_contentInsetRight, b.Bottom));
     {
         // The content is as tall as all it holds: only what meets the view is drawn.
         const VisibleArea area(canvas);

@@ -540,6 +540,12 @@ bool DataGrid::OnKeyDown(const KeyEvent& e) {
         }
         return false;
     }
+    // Left and Right bring columns wider than the view into sight, a step at a time.
+    if ((e.Key == Key::Left || e.Key == Key::Right) && m_contentWidth > m_viewportWidth + 0.5f) {
+        const float step = e.Key == Key::Left ? -m_scrollSpeed : m_scrollSpeed;
+        m_horizontalOffset = std::clamp(m_horizontalOffset + step, 0.0f, m_contentWidth - m_viewportWidth);
+        return true;
+    }
     const int32_t n = ViewCount();
     if (n == 0) return false;
     const int32_t current = m_selectedItem ? ViewIndexOf(m_selectedItem) : -1;

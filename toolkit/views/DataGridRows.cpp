@@ -553,6 +553,16 @@ void DataGrid::OnPointerUp(const PointerEvent&) {
     m_draggingHorizontal = false;
 }
 
+bool DataGrid::OnScroll(float dy, float dx, KeyModifiers modifiers) {
+    const float sideways = dx != 0 ? dx : vt::HasFlag(modifiers, KeyModifiers::Shift) ? dy : 0.0f;
+    const float max = std::max(0.0f, m_contentWidth - m_viewportWidth);
+    if (sideways != 0 && max > 0) {
+        m_horizontalOffset = std::clamp(m_horizontalOffset - sideways * m_scrollSpeed, 0.0f, max);
+        return true;
+    }
+    return OnScroll(dy, dx);
+}
+
 bool DataGrid::OnScroll(float dy, float) {
     const double overflow = VerticalOverflow();
     if (overflow <= 0) return false;

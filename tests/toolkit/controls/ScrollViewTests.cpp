@@ -251,6 +251,35 @@ TEST_F(ScrollViewTest, WideContentScrollsSidewaysOnlyWhenAllowed) {
     EXPECT_EQ(right->Bounds().Left, 50 + 300);
 }
 
+// A content that scrolls sideways reaches into the thumb lane kept at the right; while there is a
+// thumb to draw, nothing of it shows there, and with none the lane shows the content.
+TEST_F(ScrollViewTest, SidewaysContentIsCutAtTheThumbLaneWhileTheThumbShows) {
+    // A tall content beside one that fits upright; both wider than their views.
+    std::vector<std::shared_ptr<ScrollView>> views;
+    for (const float height : {800.0f, 300.0f}) {
+        auto each = Add(std::make_shared<ScrollView>(),
+                        Gfx::Rect::FromXYWH(views.empty() ? 0.0f : 200.0f, 0, 180, 300));
+        each->SetHorizontalScroll(true);
+        each->SetContentInsetRight(ScrollView::BarWidth);
+        auto grid = std::make_shared<Grid>();
+        grid->SetAutoSize(true);
+        grid->SetColumns({GridLength::Pixel(600)});
+        grid->SetRows({GridLength::Pixel(height)});
+        grid->Add(std::make_shared<Swatch>(0xFF00C000), 0, 0);
+        each->SetContent(grid);
+        views.push_back(each);
+    }
+    Frame();
+    for (size_t i = 0; i < views.size(); ++i) {
+        const auto& b = views[i]->Bounds();
+        ASSERT_GT(views[i]->MaxHorizontalOffset(), 0);
+        EXPECT_EQ(views[i]->MaxOffset() > 0, i == 0);
+        EXPECT_EQ(Pixel(b.Right - ScrollView::BarWidth - 1, 200), Gfx::Color(0xFF00C000)) << i;
+        // Below the vertical thumb and above the sideways one.
+        EXPECT_EQ(Pixel(b.Right - 3, 200) == Gfx::Color(0xFF00C000), i == 1) << i;
+    }
+}
+
 TEST_F(ScrollViewTest, ContentOutOfViewIsNotDrawnButStillLaidOutAndHit) {
     view = Add(std::make_shared<CountingScrollView>(), Gfx::Rect::FromXYWH(50, 0, 200, 300));
     auto stack = std::make_shared<StackPanel>();

@@ -27,6 +27,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vantrel::Markup {
@@ -129,6 +130,11 @@ public:
     // Drops the mark and its sentence.
     void ClearCellMark();
     const std::shared_ptr<TextBlock>& CellRefusalText() const { return m_cellRefusalText; }
+    // The row and column key of the marked cell; none while no cell is marked.
+    std::optional<std::pair<int32_t, std::string>> MarkedCell() const {
+        if (m_markedCell.expired()) return std::nullopt;
+        return m_markedAt;
+    }
 
     void Show(const std::vector<Row>& rows);
     void Refresh();
@@ -197,6 +203,7 @@ private:
     std::shared_ptr<TextBlock> m_totalText;
     std::shared_ptr<TextBlock> m_cellRefusalText;
     std::weak_ptr<UiElement> m_markedCell;
+    std::pair<int32_t, std::string> m_markedAt;
     std::shared_ptr<TextBlock> m_ruleText;
     std::shared_ptr<LookupBox> m_picker;
     struct HeaderActEntry {

@@ -72,8 +72,12 @@ public:
     // Shows the kept columns and, in the order of their From widths, every other column whose floor
     // still fits this list width, the shown columns shrinking alike to as little as ShrinkShare of their
     // floors; the first that does not fit ends the row of columns.
+    // With ScrollsSideways, no column is dropped: those that do not fit keep their floors and the list
+    // scrolls sideways to them.
     static constexpr float ShrinkShare = 0.9f;
     void ApplyColumnWidths(float width);
+    bool ScrollsSideways() const { return m_scrollsSideways; }
+    void SetScrollsSideways(bool value);
     static std::string Slug(std::string_view text) { return MainViewContract::Slug(text); }
     static std::string SectionLabel(std::string_view label, int64_t n, const std::function<std::string(const std::string&)>& cell);
 
@@ -95,6 +99,7 @@ private:
     std::shared_ptr<IBladeComponentFactory> m_components;
     FigureFunction m_bladeFigure;
     float m_collapseWidth = 0;
+    bool m_scrollsSideways = false;
     std::string m_sourceCount = "0";
     std::string m_counts;
     std::string m_footLine;

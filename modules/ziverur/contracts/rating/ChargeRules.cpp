@@ -12,9 +12,12 @@ namespace Vantrel::Ziverur::Application {
 
 namespace {
 
-bool LacksCodeQuantityOrRate(const ChargeLineInput& line) {
-    return vt::text::IsNullOrWhiteSpace(line.ChargeCodeId) || line.Qty <= vt::Decimal::Zero ||
-           line.Rate < vt::Decimal::Zero;
+// The first of code, quantity and rate a line lacks.
+std::optional<ChargeRules::LinePart> LackedPart(const ChargeLineInput& line) {
+    if (vt::text::IsNullOrWhiteSpace(line.ChargeCodeId)) return ChargeRules::LinePart::Code;
+    if (line.Qty <= vt::Decimal::Zero) return ChargeRules::LinePart::Quantity;
+    if (line.Rate < vt::Decimal::Zero) return ChargeRules::LinePart::Rate;
+    return std::nullopt;
 }
 
 bool HasUnknownUnit(const ChargeLineInput& line) {
@@ -48,12 +51,22 @@ const vt::ReadOnlyList<std::string>& ChargeRules::UnitWords() {
 }
 
 std::optional<std::string> ChargeRules::Refusal(std::span<const ChargeLineInput> lines) {
-    if (std::any_of(lines.begin(), lines.end(), LacksCodeQuantityOrRate))
-        return "Each charge needs a code, a quantity above zero, and a rate of zero or more.";
-    if (std::any_of(lines.begin(), lines.end(), HasUnknownUnit))
-        return "A charge's unit is one of container, move, day, mile, hour or each.";
-    if (std::any_of(lines.begin(), lines.end(), IsExpenseWithoutPayee))
-        return "An expense line needs its payee \u2014 the driver or subcontractor it pays.";
+    auto fault = Fault(lines);
+    if (!fault) return std::nullopt;
+    return std::move(fault->Sentence);
+}
+
+std::optional<ChargeRules::LineFault> ChargeRules::Fault(std::span<const ChargeLineInput> lines) {
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (auto part = LackedPart(lines[i]))
+            return LineFault{i, *part, "Each charge needs a code, a quantity above zero, and a rate of zero or more."};
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (HasUnknownUnit(lines[i]))
+            return LineFault{i, LinePart::Unit, "A charge's unit is one of container, move, day, mile, hour or each."};
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (IsExpenseWithoutPayee(lines[i]))
+            return LineFault{i, LinePart::Payee,
+                             "An expense line needs its payee \u2014 the driver or subcontractor it pays."};
     return std::nullopt;
 }
 

@@ -14,10 +14,7 @@ namespace {
 constexpr std::array<std::string_view, 6> SizeGroups = {"20GP", "40GP", "40HC", "45HC", "40RH", "All"};
 
 bool IsMalformed(const PerDiemTier& tier) {
-    const bool knownGroup =
-        std::ranges::find(SizeGroups, std::string_view(tier.SizeGroup)) != SizeGroups.end();
-    return !knownGroup || tier.FromDay < 1 || (tier.ToDay && *tier.ToDay < tier.FromDay) ||
-           tier.DailyRate < vt::Decimal(0);
+    return PerDiemSchedule::MalformedPart(tier).has_value();
 }
 
 // Tiers of one group, once sorted by first day, must follow each other without overlap and end with
@@ -38,6 +35,15 @@ const std::string& PerDiemSchedule::OverlapSentence() {
         "Tiers of one size do not overlap; the last tier is open-ended. Per diem is days past free time "
         "\u00D7 the tier\u2019s daily rate, raised on PDM-210-DAY.";
     return sentence;
+}
+
+std::optional<PerDiemSchedule::TierPart> PerDiemSchedule::MalformedPart(const PerDiemTier& tier) {
+    if (std::ranges::find(SizeGroups, std::string_view(tier.SizeGroup)) == SizeGroups.end())
+        return TierPart::SizeGroup;
+    if (tier.FromDay < 1) return TierPart::FromDay;
+    if (tier.ToDay && *tier.ToDay < tier.FromDay) return TierPart::ToDay;
+    if (tier.DailyRate < vt::Decimal(0)) return TierPart::DailyRate;
+    return std::nullopt;
 }
 
 std::optional<std::string> PerDiemSchedule::Refusal(const std::optional<PerDiemSchedule>& schedule) {

@@ -2,7 +2,6 @@
 #include "Ziverur/Presentation/EditorRequest.h"
 
 #include "Ziverur/Application/BookingRules.h"
-#include "Ziverur/Application/ChargeRules.h"
 #include "Ziverur/Application/ContainerRules.h"
 #include "Ziverur/Application/Trips.h"
 #include "Ziverur/Application/ZiverurExceptions.h"
@@ -204,6 +203,22 @@ std::optional<std::string> BookingEditorPage::ContainerCell(const Row& row, cons
     return std::nullopt;
 }
 
+std::pair<int32_t, std::string>
+BookingEditorPage::RefusedContainerCell(const std::vector<BookingRules::SizeAndNumber>& lines) {
+    // The checks in the order they refuse: a missing size on any line, then a malformed number, then
+    // a size that is not listed.
+    const auto refuses = [](int check, const BookingRules::SizeAndNumber& line) {
+        if (check == 0) return line.Size.empty();
+        if (check == 1)
+            return !BookingRules::Normalise(line.Number).empty() && !ContainerRules::IsWellFormedNumber(line.Number);
+        return !ContainerRules::IsSize(line.Size);
+    };
+    for (int check = 0; check < 3; ++check)
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (refuses(check, lines[i])) return {static_cast<int32_t>(i), check == 1 ? "containerNumber" : "size"};
+    return {0, "size"};
+}
+
 std::vector<BookingContainerLine> BookingEditorPage::ContainerLines() const {
     std::vector<BookingContainerLine> lines;
     for (const auto& row : ContainersTab()->Values())
@@ -397,9 +412,13 @@ vt::Task<> BookingEditorPage::SaveAsync(vt::CancellationToken token) {
             return !ContainerRules::IsSize(line.Size);
         }))
         refusal = UnlistedSize;
-    if (!refusal) refusal = ChargeRules::Refusal(charges);
     if (refusal) {
-        SaveRefused(refusal);
+        auto cell = RefusedContainerCell(sizes);
+        RefuseCell("Containers", cell.first, cell.second, std::move(*refusal), true);
+        co_return;
+    }
+    if (auto fault = m_charges->Refused()) {
+        RefuseCell("Charges", fault->Row, fault->Column, std::move(fault->Sentence), true);
         co_return;
     }
     BookingSave save;

@@ -202,7 +202,7 @@ vt::Task<> LaneEditorPage::SaveAsync(vt::CancellationToken token) {
     const Lane lane = Read();
     // A distance of 12.5 or "far" would otherwise be stored as -1 miles.
     if (lane.Miles && *lane.Miles < 0) {
-        SaveRefused(std::string(MilesRefusal));
+        RefuseFields({{"miles", MilesRefusal}});
         co_return;
     }
     auto saved = co_await m_commands->SaveAsync(lane, !m_lane, token);

@@ -1,6 +1,5 @@
 #include "Ziverur/Presentation/QuoteEditorPage.h"
 
-#include "Ziverur/Application/ChargeRules.h"
 #include "Ziverur/Application/QuoteRow.h"
 #include "Ziverur/Application/QuoteRules.h"
 #include "Ziverur/Application/ZiverurExceptions.h"
@@ -286,10 +285,21 @@ vt::Task<> QuoteEditorPage::SaveAsync(vt::CancellationToken token) {
     save.Quote = Read();
     auto lines = ContainerLines();
     auto charges = m_charges->Lines();
-    auto refusal = QuoteRules::ContainersRefusal(save.Quote.Kind, lines);
-    if (!refusal) refusal = ChargeRules::Refusal(charges);
-    if (refusal) {
-        SaveRefused(refusal);
+    if (auto refusal = QuoteRules::ContainersRefusal(save.Quote.Kind, lines)) {
+        // A line without its size or quantity is marked there; a price sheet's containers are refused
+        // as a whole.
+        const auto line = std::find_if(lines.begin(), lines.end(), [](const QuoteContainerLine& each) {
+            return each.Size.empty() || each.Qty <= 0;
+        });
+        if (save.Quote.Kind != QuoteKind::PriceSheet && line != lines.end())
+            RefuseCell("Containers", static_cast<int32_t>(line - lines.begin()), line->Size.empty() ? "size" : "qty",
+                       std::move(*refusal), true);
+        else
+            SaveRefused(refusal);
+        co_return;
+    }
+    if (auto fault = m_charges->Refused()) {
+        RefuseCell("Charges", fault->Row, fault->Column, std::move(fault->Sentence), true);
         co_return;
     }
     save.Create = !m_quote;

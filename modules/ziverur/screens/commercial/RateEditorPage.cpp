@@ -367,7 +367,7 @@ vt::Task<> RateEditorPage::SaveAsync(vt::CancellationToken token) {
     // A ticked size without an amount would otherwise be dropped from the price without a word.
     if (auto refusal = ScaleRefused()) {
         ShowDerived();
-        SaveRefused(refusal);
+        RefuseFields({{"price.scale", *refusal}});
         co_return;
     }
     const Rate rate = Read();

@@ -147,6 +147,25 @@ void ShippingLineEditorPage::CheckPerDiem() {
                         std::optional<std::string>(PerDiemSchedule::OverlapSentence()));
 }
 
+void ShippingLineEditorPage::RefusePerDiem(const PerDiemSchedule& schedule, std::string refusal) {
+    if (schedule.FreeDays < 0) {
+        RefuseFields({{"perDiem.freeDays", std::move(refusal)}});
+        return;
+    }
+    // A malformed tier is marked at the first of its cells that is wrong.
+    const auto& tiers = schedule.Tiers.Vector();
+    for (size_t row = 0; row < tiers.size(); ++row) {
+        const auto part = PerDiemSchedule::MalformedPart(tiers[row]);
+        if (!part) continue;
+        static constexpr const char* Columns[] = {"sizeGroup", "fromDay", "toDay", "dailyRate"};
+        RefuseCell("Per diem", static_cast<int32_t>(row), Columns[static_cast<size_t>(*part)], std::move(refusal),
+                   true);
+        return;
+    }
+    // Tiers that overlap: the tab's own rule already says so under its table.
+    SaveRefused(std::move(refusal));
+}
+
 // ---- load --------------------------------------------------------------------------------------------
 
 vt::Task<> ShippingLineEditorPage::LoadAsync(vt::CancellationToken token) {
@@ -315,7 +334,7 @@ vt::Task<> ShippingLineEditorPage::SaveAsync(vt::CancellationToken token) {
     // Free days or a daily rate that are not numbers read as -1; the schedule's own rule says why
     // before the install would store them.
     if (auto refusal = PerDiemSchedule::Refusal(save.Draft.PerDiem)) {
-        SaveRefused(std::move(refusal));
+        RefusePerDiem(*save.Draft.PerDiem, std::move(*refusal));
         co_return;
     }
     auto saved = co_await m_saves->SaveAsync(save, token);

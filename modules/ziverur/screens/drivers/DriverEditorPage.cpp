@@ -293,7 +293,7 @@ vt::Task<> DriverEditorPage::SaveAsync(vt::CancellationToken token) {
     auto self = std::static_pointer_cast<DriverEditorPage>(shared_from_this());
     // Dispatch, settlements and the driver's own screens greet a driver by first name.
     if (vt::text::Trim(Text("first")).empty()) {
-        SaveRefused(std::string(NeedsFirstName));
+        RefuseFields({{"first", NeedsFirstName}});
         co_return;
     }
     auto saved = co_await m_commands->SaveAsync(Draft(), token);

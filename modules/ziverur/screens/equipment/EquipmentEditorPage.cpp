@@ -145,7 +145,7 @@ vt::Task<> EquipmentEditorPage::SaveAsync(vt::CancellationToken token) {
     auto self = std::static_pointer_cast<EquipmentEditorPage>(shared_from_this());
     auto perDiem = PerDiemOf(Text("rate"));
     if (!perDiem) {
-        ShowRefusal(std::string(PerDiemRefusal), true);
+        RefuseFields({{"rate", PerDiemRefusal}});
         co_return;
     }
     const EquipmentUnit unit = Read(*perDiem);

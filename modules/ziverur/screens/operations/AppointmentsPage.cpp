@@ -416,19 +416,26 @@ bool AppointmentsPage::FitWindows() {
     // The room beside the names, short of the vertical bar when the terminals scroll, so that no
     // window sits under it.
     const float bar = m_matrixScroll->MaxOffset() > 0 ? ScrollView::BarWidth : 0.0f;
-    const float room = std::floor(m_matrixScroll->Bounds().Width() - bar - columns[0].Value);
+    const float room = m_matrixScroll->Bounds().Width() - bar - columns[0].Value;
     if (room <= 0) return false;
-    const auto fit = static_cast<size_t>(std::floor(room / MinWindowWidth));
-    // Every window fits: they share the room. Otherwise as many whole windows as fit fill it, so the
-    // view at rest ends on a window's edge instead of inside the next one's label and cards.
-    const GridLength track = fit >= windows ? GridLength::Star().WithMin(MinWindowWidth)
-                                            : GridLength::Pixel(std::floor(room / static_cast<float>(std::max<size_t>(1, fit))));
+    const auto fit = std::max<size_t>(1, static_cast<size_t>(std::floor(room / MinWindowWidth)));
+    // Every window fits: they share the room. Otherwise as many whole windows as fit fill it exactly
+    // (whole pixels, the last of them taking what is left), so the view at rest ends on a window's
+    // edge instead of inside the next one's label and cards, and so does every further view's width.
     bool changed = false;
-    for (size_t k = 1; k < columns.size(); ++k)
+    const float share = room / static_cast<float>(fit);
+    for (size_t k = 1; k < columns.size(); ++k) {
+        GridLength track = GridLength::Star().WithMin(MinWindowWidth);
+        if (fit < windows) {
+            const size_t place = (k - 1) % fit;
+            const float end = place + 1 == fit ? room : std::floor(share * static_cast<float>(place + 1));
+            track = GridLength::Pixel(end - std::floor(share * static_cast<float>(place)));
+        }
         if (!(columns[k] == track)) {
             columns[k] = track;
             changed = true;
         }
+    }
     return changed;
 }
 
@@ -439,6 +446,15 @@ void AppointmentsPage::Layout() {
     }
     Panel::Layout();
     if (FitWindows()) Panel::Layout();
+    // A card's outline is drawn on its edges, half of it outside: a card whose window starts where the
+    // view ends would show that half as a line at the edge. Each card keeps its outline inside its
+    // window instead (drawn on whole pixels, too).
+    for (const auto& child : m_matrix->Children())
+        if (dynamic_cast<const Card*>(child.get()) && child->GridColumn() >= 1) {
+            const auto& b = child->Bounds();
+            child->Place({b.Left + 0.5f, b.Top, b.Right - 0.5f, b.Bottom});
+            child->Layout();
+        }
     // The terminal names keep to the left edge of the matrix's view as its windows scroll sideways.
     // A ground reaches a pixel past its row, over the outline a card draws on the row's edges.
     if (const float shift = m_matrixScroll->HorizontalOffset(); shift > 0)

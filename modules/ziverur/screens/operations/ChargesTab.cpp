@@ -173,6 +173,27 @@ std::vector<ChargeLineInput> ChargesTab::Lines() const {
     return lines;
 }
 
+std::optional<ChargesTab::CellFault> ChargesTab::Refused() const {
+    const auto lines = Lines();
+    auto fault = ChargeRules::Fault(lines);
+    if (!fault) return std::nullopt;
+    const char* column = "chargeCode";
+    switch (fault->Part) {
+    case ChargeRules::LinePart::Code: column = "chargeCode"; break;
+    case ChargeRules::LinePart::Quantity: column = "qty"; break;
+    case ChargeRules::LinePart::Rate: column = "rate"; break;
+    case ChargeRules::LinePart::Unit: column = "unit"; break;
+    case ChargeRules::LinePart::Payee: {
+        // Where the tab has no payee column (quotes, bookings) the line's direction is what can change.
+        const auto& columns = m_tab->Contract().Columns;
+        const bool payees = std::any_of(columns.begin(), columns.end(), [](const auto& each) { return each.Key == "payeeId"; });
+        column = payees ? "payeeId" : "direction";
+        break;
+    }
+    }
+    return CellFault{static_cast<int32_t>(fault->Line), column, std::move(fault->Sentence)};
+}
+
 bool ChargesTab::Unrated(const Row& row) {
     if (TextOf(row, "direction") == "expense") return false;
     const std::string state = TextOf(row, "state");

@@ -42,7 +42,11 @@ OrdersPage::OrdersPage(std::shared_ptr<Application::IOrderQueries> queries,
                        std::shared_ptr<Application::IOrderCommands> commands,
                        const Markup::CarriedContracts& contracts)
     : RecordListPage(WithSentences({.NoticeBar = true, .BulkDeletes = true}), std::move(queries),
-                     std::move(commands), contracts) {}
+                     std::move(commands), contracts) {
+    // Driver and value are what a dispatcher reads an order for: in a narrow window the list scrolls
+    // sideways to them rather than dropping them.
+    View()->SetScrollsSideways(true);
+}
 
 void OrdersPage::OnAction(const std::string& action, const Row& selected) {
     if (!HasQueries()) return;

@@ -1,7 +1,6 @@
 #include "Ziverur/Presentation/OrderEditorPage.h"
 #include "Ziverur/Presentation/EditorRequest.h"
 
-#include "Ziverur/Application/ChargeRules.h"
 #include "Ziverur/Application/Lifecycle.h"
 #include "Ziverur/Application/TripRules.h"
 #include "Ziverur/Application/Trips.h"
@@ -518,11 +517,11 @@ vt::Task<> OrderEditorPage::LoadRecordAsync(vt::CancellationToken token) {
 vt::Task<> OrderEditorPage::SaveAsync(vt::CancellationToken token) {
     auto self = std::static_pointer_cast<OrderEditorPage>(shared_from_this());
     if (RefuseAfterFailedLoad()) co_return;
-    auto lines = m_charges->Lines();
-    if (auto refusal = ChargeRules::Refusal(lines)) {
-        ShowRefusal(refusal, true);
+    if (auto fault = m_charges->Refused()) {
+        RefuseCell("Charges", fault->Row, fault->Column, std::move(fault->Sentence), true);
         co_return;
     }
+    auto lines = m_charges->Lines();
     auto order = Read();
     OrderSaved saved;
     if (m_order) {

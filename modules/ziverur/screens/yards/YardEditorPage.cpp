@@ -85,13 +85,18 @@ std::optional<std::string> YardEditorPage::BlockCell(const Row& row, const std::
     return Yards::PositionId(*block, 1) + " \u2026 " + Yards::PositionId(*block, positions);
 }
 
-std::optional<std::vector<YardBlockSize>> YardEditorPage::ReadBlocks() const {
+std::optional<std::vector<YardBlockSize>> YardEditorPage::ReadBlocks(int32_t* refused) const {
     std::vector<YardBlockSize> blocks;
     std::set<YardBlock> seen;
-    for (const auto& row : m_blocks->Values()) {
+    const auto& rows = m_blocks->Values();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto& row = rows[i];
         const auto block = BlockOf(CollectionTab::ValueIn(row, "block"));
         // The install keeps each block once; a repeat is refused here with the same sentence.
-        if (!block || !seen.insert(*block).second) return std::nullopt;
+        if (!block || !seen.insert(*block).second) {
+            if (refused) *refused = static_cast<int32_t>(i);
+            return std::nullopt;
+        }
         blocks.push_back(YardBlockSize{*block, PositionsIn(row)});
     }
     return blocks;
@@ -134,9 +139,10 @@ vt::Task<> YardEditorPage::LoadAsync(vt::CancellationToken token) {
 
 vt::Task<> YardEditorPage::SaveAsync(vt::CancellationToken token) {
     auto self = std::static_pointer_cast<YardEditorPage>(shared_from_this());
-    auto blocks = ReadBlocks();
+    int32_t refusedRow = 0;
+    auto blocks = ReadBlocks(&refusedRow);
     if (!blocks) {
-        ShowRefusal(std::string(BlockRefusal));
+        RefuseCell(BlocksTab, refusedRow, "block", std::string(BlockRefusal), true);
         co_return;
     }
     Yard yard;

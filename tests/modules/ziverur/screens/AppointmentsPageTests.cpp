@@ -566,6 +566,28 @@ TEST_F(AppointmentsPageTest, TwelveWindowsKeepTheirWidthAndScrollSideways) {
     EXPECT_EQ(through, 0);
 }
 
+// Whatever the window's width, the board at rest ends on a window's edge to the pixel: no sliver of
+// the next window's label or cards shows at the right, beside the names or under the thumb lane.
+TEST_F(AppointmentsPageTest, AtAnyWidthTheBoardEndsOnAWindowsEdge) {
+    for (float width : {755.0f, 868.0f, 931.0f, 1011.0f, 1187.0f}) {
+        SCOPED_TRACE(width);
+        auto page = Loaded(TwelveWindowBoard());
+        auto shown = Show(page, 3, width, 625);
+        const auto& view = page->MatrixScroll();
+        ASSERT_GT(view->MaxHorizontalOffset(), 0);
+        const float viewEnd = view->Bounds().Right - (view->MaxOffset() > 0 ? Vantrel::ScrollView::BarWidth : 0.0f);
+        bool endsOnAnEdge = false;
+        for (const auto& child : page->Matrix()->Children()) {
+            if (child->GridRow() != 0 || child->GridColumn() < 1) continue;
+            const auto& b = child->Bounds();
+            EXPECT_TRUE(b.Right <= viewEnd + 0.5f || b.Left >= viewEnd - 0.5f)
+                << "window " << child->GridColumn() << " is cut at " << b.Left << "-" << b.Right << " by " << viewEnd;
+            endsOnAnEdge = endsOnAnEdge || std::abs(b.Right - viewEnd) < 0.5f;
+        }
+        EXPECT_TRUE(endsOnAnEdge) << "the last whole window reaches the view's end";
+    }
+}
+
 // The thumbs lie over the matrix's right and bottom edges: the last window column's cards and the last
 // terminal row's cards stay clear of them.
 TEST_F(AppointmentsPageTest, TheScrollThumbsCoverNoCard) {

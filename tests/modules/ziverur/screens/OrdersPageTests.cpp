@@ -335,18 +335,60 @@ TEST_F(OrdersPageTest, TheActionsOpenTheEditorAndAHeldContainerRefusesItsTrips) 
     EXPECT_EQ(page->OpenDialog()->Title(), "Delete WO-08?");
 }
 
+// The columns in view at rest, with the list scrolled fully left, and whether it scrolls sideways.
+std::vector<std::string> InView(const Vantrel::DataGrid& list) {
+    std::vector<std::string> keys;
+    const auto& columns = list.VisibleColumns();
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (list.ColumnOffsets()[i] + list.ColumnWidths()[i] <= list.ViewportWidth() + 0.5f)
+            keys.push_back(columns[i]->Id);
+    return keys;
+}
+
 // Beside the blade in a 1280-px window a dispatcher still reads each order's number, status, container,
-// customer and date; the trip, driver and value give way first.
+// customer and date at once; the trip, driver and value are a sideways scroll away, never dropped.
 TEST_F(OrdersPageTest, BesideTheBladeAt1280TheListKeepsWhatADispatcherReads) {
+    const std::vector<std::string> every = {"wo",         "statusCell", "ctrCell",    "customer",
+                                            "changedCell", "tripCell",  "driverCell", "valueCell"};
     auto page = Page();
-    EXPECT_EQ(ColumnsIn1280Window(page),
+    EXPECT_EQ(ColumnsIn1280Window(page), every);
+    EXPECT_EQ(InView(*page->View()->List()),
               (std::vector<std::string>{"wo", "statusCell", "ctrCell", "customer", "changedCell"}));
+    EXPECT_TRUE(page->View()->List()->ShowsHorizontalBar());
     EXPECT_TRUE(page->View()->Problems().empty()) << page->View()->Problems()[0];
-    // With nothing selected the empty blade folds and the customer, driver and value come into reach.
+    // With nothing selected the empty blade folds and every column is in view.
     auto unselected = Page();
-    EXPECT_EQ(ColumnsIn1280WindowWithNothingSelected(unselected),
-              (std::vector<std::string>{"wo", "statusCell", "ctrCell", "customer", "changedCell", "tripCell",
-                                        "driverCell", "valueCell"}));
+    EXPECT_EQ(ColumnsIn1280WindowWithNothingSelected(unselected), every);
+    EXPECT_EQ(InView(*unselected->View()->List()), every);
+}
+
+// In a 1024 x 700 window the list is narrower than its columns: every one still shows, and scrolling
+// sideways brings the driver and the value into view.
+TEST_F(OrdersPageTest, InANarrowWindowTheDriverAndValueAreASidewaysScrollAway) {
+    constexpr float width = 1024 - (1280 - PageWidthIn1280Window);
+    constexpr float height = 700 - (820 - PageHeightIn820Window);
+    for (const bool selected : {false, true}) {
+        SCOPED_TRACE(selected);
+        auto page = Loaded({MakeOrder("WO-01", {"MSCU1234565"}), MakeOrder("WO-02", {"TGHU0000001"})});
+        if (selected) page->View()->List()->SetSelectedItem(Item(*page, 0));
+        auto shown = Show(page, 2, width, height);
+        const auto& list = page->View()->List();
+        EXPECT_EQ(page->View()->VisibleColumns().size(), 8u);
+        const auto inView = InView(*list);
+        ASSERT_GE(inView.size(), 2u);
+        EXPECT_EQ(inView[0], "wo");
+        EXPECT_EQ(std::count(inView.begin(), inView.end(), "valueCell"), 0);
+        ASSERT_TRUE(list->ShowsHorizontalBar());
+        // Shift with the wheel starts the way; the Right key goes the rest of it.
+        EXPECT_TRUE(list->OnScroll(-1, 0, Vantrel::KeyModifiers::Shift));
+        EXPECT_GT(list->HorizontalOffset(), 0);
+        for (int i = 0; i < 40 && list->OnKeyDown({Vantrel::Key::Right}); ++i) {
+        }
+        shown.Render(2);
+        const float right = list->ColumnOffsets().back() + list->ColumnWidths().back() - list->HorizontalOffset();
+        EXPECT_LE(right, list->ViewportWidth() + 0.5f) << "the value column ends in view";
+        EXPECT_GE(right, list->ViewportWidth() - 0.5f);
+    }
 }
 
 TEST_F(OrdersPageTest, Golden) {

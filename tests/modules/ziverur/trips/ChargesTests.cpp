@@ -113,6 +113,28 @@ TEST(ZiverurChargeRules, AnEarlierCheckOnALaterLineWins) {
     EXPECT_EQ(ChargeRules::Refusal(std::vector{unpaid, box}), UnknownUnit);
     EXPECT_EQ(ChargeRules::Refusal(std::vector{GoodLine(), unpaid}), NeedsPayee);
     EXPECT_EQ(ChargeRules::Refusal(std::vector<ChargeLineInput>{}), std::nullopt);
+
+    // The fault names the line and the part the winning check refuses.
+    auto noRate = GoodLine();
+    noRate.Rate = Dec("-1");
+    const struct {
+        std::vector<ChargeLineInput> lines;
+        size_t line;
+        ChargeRules::LinePart part;
+    } faults[] = {
+        {{box, zero}, 1, ChargeRules::LinePart::Quantity},
+        {{unpaid, box}, 1, ChargeRules::LinePart::Unit},
+        {{GoodLine(), unpaid}, 1, ChargeRules::LinePart::Payee},
+        {{noRate, zero}, 0, ChargeRules::LinePart::Rate},
+    };
+    for (const auto& f : faults) {
+        const auto fault = ChargeRules::Fault(f.lines);
+        ASSERT_TRUE(fault);
+        EXPECT_EQ(fault->Line, f.line);
+        EXPECT_EQ(fault->Part, f.part);
+        EXPECT_EQ(fault->Sentence, ChargeRules::Refusal(f.lines));
+    }
+    EXPECT_FALSE(ChargeRules::Fault(std::vector{GoodLine()}));
 }
 
 TEST(ZiverurChargeRules, RecordListsAreCheckedAndANullListIsRefused) {

@@ -167,6 +167,8 @@ public:
     void OnPointerMove(const PointerEvent& e) override;
     using Panel::OnScroll;
     bool OnScroll(float dy, float dx) override;
+    // A sideways wheel, or Shift with the wheel, moves columns wider than the view sideways.
+    bool OnScroll(float dy, float dx, KeyModifiers modifiers) override;
     bool OnKeyDown(const KeyEvent& e) override;
     Gfx::Color ResolveBackground(const ColorTokens& colors) const override;
 

@@ -32,6 +32,16 @@ public:
         return Refusal(std::span<const ChargeLineInput>(lines));
     }
 
+    // Where the refusal lies: the first line (by position) that the winning check refuses, and the
+    // part of it that is wrong, with the sentence Refusal gives.
+    enum class LinePart { Code, Quantity, Rate, Unit, Payee };
+    struct LineFault {
+        size_t Line = 0;
+        LinePart Part = LinePart::Code;
+        std::string Sentence;
+    };
+    static std::optional<LineFault> Fault(std::span<const ChargeLineInput> lines);
+
     // The one-line text of a rating candidate in the pick list:
     // "TR-1 · USLAX → Long Beach, CA · 2025-01-01 – open · 1,234.50".
     static std::string Describe(const RateResolution& candidate);

@@ -41,6 +41,11 @@ struct PerDiemSchedule {
     // The sentence of a schedule whose tiers overlap or do not end open: the one the editor marks its
     // per-diem tab's rule broken for.
     static const std::string& OverlapSentence();
+
+    // The part of a tier that makes it malformed, checked in the order a row shows them; none when the
+    // tier is well formed.
+    enum class TierPart { SizeGroup, FromDay, ToDay, DailyRate };
+    static std::optional<TierPart> MalformedPart(const PerDiemTier& tier);
 };
 VT_RECORD(PerDiemSchedule, "Vantrel.Ziverur.Application.PerDiemSchedule", (FreeDays, Tiers), ())
 

@@ -11,6 +11,7 @@
 #include "Ziverur/Application/Booking.h"
 #include "Ziverur/Application/BookingContainer.h"
 #include "Ziverur/Application/BookingRow.h"
+#include "Ziverur/Application/BookingRules.h"
 #include "Ziverur/Application/BookingSave.h"
 #include "Ziverur/Application/IBookingCommands.h"
 #include "Ziverur/Application/IBookingQueries.h"
@@ -94,6 +95,9 @@ public:
     const std::shared_ptr<ChargesTab>& Charges() const { return m_charges; }
     const std::shared_ptr<PartiesBinding>& Parties() const { return m_parties; }
     const std::shared_ptr<Markup::CollectionTab>& ContainersTab() const;
+    // The row and column of the first container line the containers' rules refuse.
+    static std::pair<int32_t, std::string>
+    RefusedContainerCell(const std::vector<Application::BookingRules::SizeAndNumber>& lines);
     const std::shared_ptr<Markup::CollectionTab>& OrdersTab() const { return m_ordersTab; }
     const std::optional<Application::BookingStatus>& Status() const { return m_status; }
     const std::optional<Application::Booking>& Record() const { return m_booking; }

@@ -87,6 +87,8 @@ private:
               const Application::ContactReach& reach);
     void ShowReach(const std::string& phone, const std::string& email);
     void CheckPerDiem();
+    // A schedule its own rule refuses, said at the free days or at the tier's cell that is wrong.
+    void RefusePerDiem(const Application::PerDiemSchedule& schedule, std::string refusal);
 
     std::shared_ptr<Application::IShippingLineQueries> m_service;
     std::shared_ptr<Application::IShippingLineCommands> m_saves;

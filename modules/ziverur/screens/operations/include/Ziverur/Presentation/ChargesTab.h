@@ -70,6 +70,14 @@ public:
               std::vector<ContainerLine> lines);
 
     std::vector<Application::ChargeLineInput> Lines() const;
+    // The cell the charge rules refuse first, as the editor marks it: the row, its column's key and the
+    // sentence; none when the lines may be saved.
+    struct CellFault {
+        int32_t Row = 0;
+        std::string Column;
+        std::string Sentence;
+    };
+    std::optional<CellFault> Refused() const;
     bool HasUnrated() const;
     static bool Unrated(const Row& row);
     static std::optional<vt::Decimal> Amount(const Row& row);

@@ -56,8 +56,9 @@ public:
     // The text a Blocks row shows under a column the tab asks the editor for: "holds" and "positionIds";
     // none for the columns that show the row's own value.
     static std::optional<std::string> BlockCell(const Row& row, const std::string& column);
-    // The blocks as the tab holds them, in row order; none when a row has no block or a block repeats.
-    std::optional<std::vector<Application::YardBlockSize>> ReadBlocks() const;
+    // The blocks as the tab holds them, in row order; none when a row has no block or a block repeats,
+    // with the first such row in `refused` when given.
+    std::optional<std::vector<Application::YardBlockSize>> ReadBlocks(int32_t* refused = nullptr) const;
 
 private:
     void Fill(const vt::ReadOnlyList<Application::Place>& places);
