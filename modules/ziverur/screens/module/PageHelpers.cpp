@@ -116,7 +116,10 @@ const std::vector<std::string>& ZiverurContracts::Manifest() {
 
 std::shared_ptr<const Markup::CarriedContracts>
 ZiverurContracts::Over(std::optional<std::string> baseDirectory) {
-    return std::make_shared<const Markup::CarriedContracts>("ziverur", Manifest(), std::move(baseDirectory));
+    auto contracts =
+        std::make_shared<Markup::CarriedContracts>("ziverur", Manifest(), std::move(baseDirectory));
+    contracts->SetFaults(Faults());
+    return contracts;
 }
 
 } // namespace Vantrel::Ziverur::Presentation
