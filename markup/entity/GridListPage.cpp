@@ -1,5 +1,8 @@
 #include "Entity/GridListPage.h"
 
+#include "Toolkit/Controls/SearchBox.h"
+#include "Toolkit/Controls/SegmentedControl.h"
+
 #include "vt/culture.h"
 #include "vt/format.h"
 
@@ -35,6 +38,16 @@ GridListPage::GridListPage(std::shared_ptr<FrameDispatcher> dispatcher, bool fil
     m_foot->SetGrid(m_grid);
 }
 
+void GridListPage::FilterBy(std::vector<std::string> segments, const std::string& placeholder,
+                            vt::Event<>& changed) {
+    if (!m_filters) m_filters = std::make_shared<FilterStrip>();
+    m_filters->Segments()->Items() = std::move(segments);
+    m_filters->Segments()->SetSelectedIndex(0);
+    m_filters->Segments()->SelectionChanged.Add([&changed](int32_t) { changed.Raise(); });
+    m_filters->Search()->SetPlaceholder(placeholder);
+    m_filters->Search()->SearchRequested.Add([&changed](const std::string&) { changed.Raise(); });
+}
+
 void GridListPage::BuildFrame() {
     BuildFrame(m_grid, m_filters);
 }
@@ -49,6 +62,7 @@ void GridListPage::Layout() {
     FitWidth(width);
     FollowWidth(*m_frame, width, m_breakpoint);
     Grid::Layout();
+    if (m_fitsRows && m_frame->FitRows()) Grid::Layout();
 }
 
 } // namespace Vantrel::Markup
