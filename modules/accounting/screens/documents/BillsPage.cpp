@@ -62,6 +62,7 @@ BillsPage::BillsPage(std::shared_ptr<IBillQueries> queries, std::shared_ptr<IBil
         const auto* bill = BillOf(item);
         return bill && Payable(*bill);
     });
+    m_grid->SetFitsContent(true);
     m_grid->Columns() = {
         RosterColumn<Row>("kind", "Kind", GridLength::Pixel(100),
                           [](const Row& b) { return BillWords::Of(b.Kind); }),

@@ -66,6 +66,7 @@ InvoicesPage::InvoicesPage(std::shared_ptr<IInvoiceQueries> queries,
 
     m_grid->SetCanTick(true);
     using Row = InvoiceSummary;
+    m_grid->SetFitsContent(true);
     m_grid->Columns() = {
         RosterColumn<Row>("number", "Number", GridLength::Pixel(110), [](const Row& i) { return i.Number; }),
         RosterColumn<Row>("customer", "Customer", GridLength::Star(),

@@ -43,6 +43,7 @@ JournalPage::JournalPage(std::shared_ptr<IJournalQueries> queries,
     });
 
     using Row = JournalRow;
+    m_grid->SetFitsContent(true);
     m_grid->Columns() = {
         RosterColumn<Row>("id", "Entry", GridLength::Pixel(110), [](const Row& r) { return r.Entry.Id; }),
         RosterColumn<Row>("date", "Date", GridLength::Pixel(96), [](const Row& r) { return r.Date; }),

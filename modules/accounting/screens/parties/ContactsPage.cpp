@@ -38,6 +38,7 @@ ContactsPage::ContactsPage(std::shared_ptr<IContactQueries> queries,
     vt::ArgumentException::ThrowIfNull(m_contracts, "contracts");
     FilterBy({"All", "Active", "Archived"}, "Search people\u2026", FilterChanged);
     using Row = Contact;
+    m_grid->SetFitsContent(true);
     m_grid->Columns() = {
         RosterColumn<Row>("name", "Name", GridLength::Star(), [](const Row& c) { return c.Name; }),
         RosterColumn<Row>("email", "Email", GridLength::Star(), [](const Row& c) { return c.Email; }),

@@ -57,6 +57,7 @@ OrganizationsPage::OrganizationsPage(std::shared_ptr<IOrganizationQueries> queri
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
     FilterBy({"All", "Active", "Inactive"}, "Search organizations\u2026", FilterChanged);
     using Row = Organization;
+    m_grid->SetFitsContent(true);
     m_grid->Columns() = {
         RosterColumn<Row>("name", "Name", GridLength::Star(), [](const Row& o) { return o.Name; }),
         RosterColumn<Row>("roles", "Roles", GridLength::Pixel(150), &RolesText),

@@ -42,6 +42,7 @@ ChargeCodesPage::ChargeCodesPage(std::shared_ptr<IChargeCodeQueries> queries,
     FilterBy({}, "Search codes\u2026", FilterChanged);
 
     using Row = ChargeCode;
+    m_grid->SetFitsContent(true);
     m_grid->Columns() = {
         RosterColumn<Row>("code", "Code", GridLength::Pixel(110), [](const Row& c) { return c.Code; }),
         RosterColumn<Row>("name", "Name", GridLength::Star(), [](const Row& c) { return c.Name; }),

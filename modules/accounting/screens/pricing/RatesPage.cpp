@@ -34,6 +34,7 @@ RatesPage::RatesPage(std::shared_ptr<IRateQueries> queries, vt::DateOnly today)
     : GridListPage(nullptr), m_queries(std::move(queries)), m_today(today) {
     FilterBy({}, "Search rates\u2026", FilterChanged);
     using Row = Tariff;
+    m_grid->SetFitsContent(true);
     m_grid->Columns() = {
         RosterColumn<Row>("code", "Code", GridLength::Pixel(110), [](const Row& t) { return t.Code; }),
         RosterColumn<Row>("name", "Name", GridLength::Star(), [](const Row& t) { return t.Name; }),

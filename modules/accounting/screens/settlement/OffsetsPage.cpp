@@ -27,6 +27,7 @@ OffsetsPage::OffsetsPage(std::shared_ptr<ISettlementQueries> queries)
     : GridListPage(nullptr), m_queries(std::move(queries)) {
     FilterBy({}, "Search organizations\u2026", FilterChanged);
     using Row = OffsettablePair;
+    m_grid->SetFitsContent(true);
     m_grid->Columns() = {
         RosterColumn<Row>("org", "Organization", GridLength::Star(), [](const Row& p) { return p.Name; }),
         RosterColumn<Row>("receivable", "Owed to you", GridLength::Pixel(110),

@@ -36,6 +36,7 @@ SettlementRosterPage<Row>::SettlementRosterPage(std::shared_ptr<ISettlementQueri
     m_countText = Count(0);
     FilterBy({}, words.Placeholder, FilterChanged);
 
+    m_grid->SetFitsContent(true);
     m_grid->Columns() = {
         RosterColumn<Row>("id", words.IdHeader, GridLength::Pixel(110), [](const Row& r) { return r.Id; }),
         RosterColumn<Row>("org", words.PartyHeader, GridLength::Star(),
