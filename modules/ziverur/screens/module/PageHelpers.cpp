@@ -122,4 +122,12 @@ ZiverurContracts::Over(std::optional<std::string> baseDirectory) {
     return contracts;
 }
 
+std::shared_ptr<const Markup::CarriedContracts>
+ZiverurContracts::Reading(std::shared_ptr<const Markup::CarriedContracts> contracts) {
+    if (!contracts || contracts->Faults().Reading || contracts->Faults().Deleting) return contracts;
+    auto carrying = std::make_shared<Markup::CarriedContracts>(*contracts);
+    carrying->SetFaults(Faults());
+    return carrying;
+}
+
 } // namespace Vantrel::Ziverur::Presentation

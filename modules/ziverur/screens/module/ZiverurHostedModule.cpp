@@ -264,7 +264,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     state->Frame = dispatcher;
     // Every page and editor reads its contracts from the bundle's source; a bundle without one reads
     // them from beside the executable.
-    const auto contracts = useCases.Contracts ? useCases.Contracts : ZiverurContracts::Over();
+    const auto contracts =
+        ZiverurContracts::Reading(useCases.Contracts ? useCases.Contracts : ZiverurContracts::Over());
     std::shared_ptr<ZiverurRecordEditors> ownEditors;
     if (!editors) {
         auto own = std::make_shared<ZiverurRecordEditors>(

@@ -102,6 +102,9 @@ public:
     // How the relay's faults read on the list pages: an unreachable install, a failure the install
     // answered, a refused delete, Accounting not composed.
     static Markup::ListFaults Faults();
+    // The source as it is when it carries readers of faults; else a copy carrying the module's.
+    static std::shared_ptr<const Markup::CarriedContracts>
+    Reading(std::shared_ptr<const Markup::CarriedContracts> contracts);
     // `baseDirectory` stands in for the application directory.
     static std::shared_ptr<const Markup::CarriedContracts>
     Over(std::optional<std::string> baseDirectory = std::nullopt);
