@@ -1,5 +1,6 @@
 #include "Entity/GridListPage.h"
 
+#include "Toolkit/Controls/CommandBar.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
 
@@ -54,6 +55,7 @@ void GridListPage::BuildFrame() {
 
 void GridListPage::BuildFrame(std::shared_ptr<UiElement> list, std::shared_ptr<UiElement> filter) {
     m_frame = MainViewFrame::Build(std::move(list), m_foot, std::move(filter));
+    if (auto bar = m_frame->BladeActions(); bar && m_wrapsActions) bar->SetWrap(true);
     Add(m_frame->Root(), 0, 0);
 }
 
@@ -62,7 +64,7 @@ void GridListPage::Layout() {
     FitWidth(width);
     FollowWidth(*m_frame, width, m_breakpoint);
     Grid::Layout();
-    if (m_fitsRows && m_frame->FitRows()) Grid::Layout();
+    if (m_wrapsActions && m_frame->FitRows()) Grid::Layout();
 }
 
 } // namespace Vantrel::Markup

@@ -6,7 +6,7 @@
 // grid its columns and the strip its segments, then frames them (BuildFrame); its reads answer on the
 // page's frame dispatcher. A page with a filter row of its own makes no strip and frames its own list
 // element (the grid inside it) under that row. A page whose blade or header changes height with what it
-// shows has the frame fit those rows to their content at each layout (SetFitsRows).
+// shows, its blade's actions wrapping, has the frame fit those rows to their content (SetWrapsActions).
 
 #include "Entity/GridRows.h"
 #include "Entity/MainViewFrame.h"
@@ -51,9 +51,11 @@ protected:
     // The strip's segments (the first chosen) and its search box's placeholder: choosing a segment or
     // asking for a search raises `changed`.
     void FilterBy(std::vector<std::string> segments, const std::string& placeholder, vt::Event<>& changed);
-    // Whether the frame's header and blade rows follow their content at each layout; the page lays
-    // out again when they changed.
-    void SetFitsRows(bool value) { m_fitsRows = value; }
+    // Before BuildFrame: whether the blade's action bar wraps its commands onto further rows rather
+    // than moving them into an overflow menu, so that every action of a record stays in sight. The
+    // frame's header and blade rows then follow their content at each layout, the page laying out
+    // again when they changed.
+    void SetWrapsActions(bool value) { m_wrapsActions = value; }
     // Before the frame follows the width: what the page shows only from some width.
     virtual void FitWidth(float) {}
     const std::shared_ptr<FrameDispatcher>& Dispatcher() const { return m_dispatcher; }
@@ -68,7 +70,7 @@ protected:
 private:
     std::shared_ptr<FrameDispatcher> m_dispatcher;
     float m_collapseWidth = 0;
-    bool m_fitsRows = false;
+    bool m_wrapsActions = false;
     std::string m_breakpoint;
     std::vector<vt::Subscription> m_subscriptions;
 };

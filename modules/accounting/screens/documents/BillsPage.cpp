@@ -1,7 +1,6 @@
 #include "Accounting/Presentation/BillsPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
-#include "Accounting/Presentation/BladeBar.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
 #include "Accounting/Presentation/ListFoot.h"
@@ -90,9 +89,8 @@ BillsPage::BillsPage(std::shared_ptr<IBillQueries> queries, std::shared_ptr<IBil
     // Ticks choose the pay run; a bill is never deleted from here.
     m_foot->SetShowDelete(false);
 
+    SetWrapsActions(true);
     BuildFrame();
-    BladeBar::Wrapped(m_frame);
-    SetFitsRows(true);
     ListHeader::Draw(m_frame, Title, std::nullopt, "Pay run\u2026", "send");
     m_frame->PrimaryInvoked.Add([this] { Raise(CommitPayRunAsync()); });
     m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });

@@ -2,7 +2,6 @@
 
 #include "Accounting/Presentation/AccountingContracts.h"
 #include "Accounting/Presentation/AccountingText.h"
-#include "Accounting/Presentation/BladeBar.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
 #include "Accounting/Presentation/ListHeader.h"
@@ -117,9 +116,8 @@ InvoicesPage::InvoicesPage(std::shared_ptr<IInvoiceQueries> queries,
         }
     });
 
+    SetWrapsActions(true);
     BuildFrame();
-    BladeBar::Wrapped(m_frame);
-    SetFitsRows(true);
     ListHeader::Draw(m_frame, Contract(), {});
     m_frame->PrimaryInvoked.Add([this] { CreateRequested.Raise(); });
     m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });

@@ -1,7 +1,6 @@
 #include "Accounting/Presentation/ChartOfAccountsPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
-#include "Accounting/Presentation/BladeBar.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
 #include "Accounting/Presentation/ListFoot.h"
@@ -59,9 +58,8 @@ ChartOfAccountsPage::ChartOfAccountsPage(std::shared_ptr<IAccountQueries> querie
 
     m_foot->SetShowDelete(false);
 
+    SetWrapsActions(true);
     BuildFrame(m_tree, m_filters);
-    BladeBar::Wrapped(m_frame);
-    SetFitsRows(true);
     ListHeader::Draw(m_frame, "Chart of accounts", std::nullopt, "New account", "add");
     m_frame->PrimaryInvoked.Add([this] { CreateRequested.Raise(); });
     m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });

@@ -1,7 +1,6 @@
 #include "Accounting/Presentation/JournalPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
-#include "Accounting/Presentation/BladeBar.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListFoot.h"
 #include "Accounting/Presentation/ListHeader.h"
@@ -64,9 +63,8 @@ JournalPage::JournalPage(std::shared_ptr<IJournalQueries> queries,
 
     m_foot->SetShowDelete(false);
 
+    SetWrapsActions(true);
     BuildFrame(m_content, m_filters);
-    BladeBar::Wrapped(m_frame);
-    SetFitsRows(true);
     ListHeader::Draw(m_frame, "Journal", std::string("Nothing posted is ever edited."), "", "");
     m_frame->HidePrimary();
     m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });

@@ -2,7 +2,6 @@
 
 #include "Accounting/Presentation/AccountingContracts.h"
 #include "Accounting/Presentation/AccountingText.h"
-#include "Accounting/Presentation/BladeBar.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
 #include "Accounting/Presentation/ListFoot.h"
@@ -49,9 +48,8 @@ ContactsPage::ContactsPage(std::shared_ptr<IContactQueries> queries,
 
     m_foot->SetShowDelete(false);
 
+    SetWrapsActions(true);
     BuildFrame();
-    BladeBar::Wrapped(m_frame);
-    SetFitsRows(true);
     ListHeader::Draw(m_frame, Contract(), {});
     m_frame->PrimaryInvoked.Add([this] { CreateRequested.Raise(); });
     m_frame->LinkInvoked.Add([this](const std::string& id) {

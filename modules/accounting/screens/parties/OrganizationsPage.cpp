@@ -1,7 +1,6 @@
 #include "Accounting/Presentation/OrganizationsPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
-#include "Accounting/Presentation/BladeBar.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
 #include "Accounting/Presentation/ListFoot.h"
@@ -77,9 +76,8 @@ OrganizationsPage::OrganizationsPage(std::shared_ptr<IOrganizationQueries> queri
 
     m_foot->SetShowDelete(false);
 
+    SetWrapsActions(true);
     BuildFrame();
-    BladeBar::Wrapped(m_frame);
-    SetFitsRows(true);
     ListHeader::Draw(m_frame, Title, std::string("Roles carry the money, the organization carries the name."),
                      "New organization", "add");
     m_frame->PrimaryInvoked.Add([this] {

@@ -1,7 +1,6 @@
 #include "Accounting/Presentation/RatesPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
-#include "Accounting/Presentation/BladeBar.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
 #include "Accounting/Presentation/ListFoot.h"
@@ -46,9 +45,8 @@ RatesPage::RatesPage(std::shared_ptr<IRateQueries> queries, vt::DateOnly today)
 
     m_foot->SetShowDelete(false);
 
+    SetWrapsActions(true);
     BuildFrame();
-    BladeBar::Wrapped(m_frame);
-    SetFitsRows(true);
     ListHeader::Draw(m_frame, Title, std::string("A rate is copied onto the line, never referenced live."),
                      "", "add");
     m_frame->HidePrimary();

@@ -1,7 +1,6 @@
 #include "Accounting/Presentation/OffsetsPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
-#include "Accounting/Presentation/BladeBar.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
 #include "Accounting/Presentation/ListFoot.h"
@@ -40,9 +39,8 @@ OffsetsPage::OffsetsPage(std::shared_ptr<ISettlementQueries> queries)
 
     m_foot->SetShowDelete(false);
 
+    SetWrapsActions(true);
     BuildFrame();
-    BladeBar::Wrapped(m_frame);
-    SetFitsRows(true);
     ListHeader::Draw(m_frame, "Offsets", std::string(), "", "");
     m_frame->HidePrimary();
     m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });

@@ -1,7 +1,6 @@
 #include "Accounting/Presentation/SettlementRosterPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
-#include "Accounting/Presentation/BladeBar.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
 #include "Accounting/Presentation/ListFoot.h"
@@ -51,9 +50,8 @@ SettlementRosterPage<Row>::SettlementRosterPage(std::shared_ptr<ISettlementQueri
 
     m_foot->SetShowDelete(false);
 
+    SetWrapsActions(true);
     BuildFrame();
-    BladeBar::Wrapped(m_frame);
-    SetFitsRows(true);
     ListHeader::Draw(m_frame, words.Title, std::string(words.Subhead), words.NewLabel, "add");
     m_frame->PrimaryInvoked.Add([this] { NewRequested.Raise(); });
     m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
