@@ -20,6 +20,7 @@
 
 #include "vt/event.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,10 @@ protected:
     // Before the frame follows the width: what the page shows only from some width.
     virtual void FitWidth(float) {}
     const std::shared_ptr<FrameDispatcher>& Dispatcher() const { return m_dispatcher; }
+    // Of reads that overlap only the last one started shows its answer: a read takes a ticket as it
+    // starts, and an answer whose ticket is no longer the latest arrived late and is dropped.
+    uint64_t StartRead() { return ++m_reads; }
+    bool IsLatestRead(uint64_t ticket) const { return ticket == m_reads; }
     // Held as long as the page.
     void Keep(vt::Subscription subscription) { m_subscriptions.push_back(std::move(subscription)); }
 
@@ -71,6 +76,7 @@ private:
     std::shared_ptr<FrameDispatcher> m_dispatcher;
     float m_collapseWidth = 0;
     bool m_wrapsActions = false;
+    uint64_t m_reads = 0;
     std::string m_breakpoint;
     std::vector<vt::Subscription> m_subscriptions;
 };

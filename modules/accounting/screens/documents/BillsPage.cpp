@@ -229,12 +229,12 @@ void BillsPage::Invoke(const std::string& action) {
 
 vt::Task<> BillsPage::RequeryAsync(vt::CancellationToken cancellation) {
     auto self = Self();
-    const auto generation = ++m_requeries;
+    const auto ticket = StartRead();
     const auto status = StatusOf(m_filters->Segments()->SelectedIndex());
     auto rows = co_await m_queries->RosterAsync(status, m_filters->Search()->Text(), cancellation);
     co_await FrameSwitchAwaitable(Dispatcher());
     // A requery started since has read the book later: an older answer arriving after it is dropped.
-    if (generation != m_requeries) co_return;
+    if (!IsLatestRead(ticket)) co_return;
     Show(std::move(rows));
 }
 

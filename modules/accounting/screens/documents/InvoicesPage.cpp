@@ -283,13 +283,13 @@ void InvoicesPage::Replace(const InvoiceSummary& invoice) {
 
 vt::Task<> InvoicesPage::RequeryAsync(vt::CancellationToken cancellation) {
     auto self = Self();
-    const auto generation = ++m_requeries;
+    const auto ticket = StartRead();
     const auto filter = static_cast<InvoiceFilter>(std::clamp(m_filters->Segments()->SelectedIndex(), 0, 4));
     auto rows = co_await m_queries->RosterAsync(filter, m_filters->Search()->Text(), m_today, cancellation);
     auto totals = co_await m_queries->TotalsAsync(cancellation);
     co_await FrameSwitchAwaitable(Dispatcher());
     // A requery started since has read the book later: an older answer arriving after it is dropped.
-    if (generation != m_requeries) co_return;
+    if (!IsLatestRead(ticket)) co_return;
     Show(std::move(rows), std::move(totals));
 }
 

@@ -176,11 +176,11 @@ vt::Task<> ChartOfAccountsPage::ArchiveAsync(Account account) {
 
 vt::Task<> ChartOfAccountsPage::RequeryAsync(vt::CancellationToken cancellation) {
     auto self = shared_from_this();
-    const auto generation = ++m_requeries;
+    const auto ticket = StartRead();
     auto roots = co_await m_queries->TreeAsync(FilterOf(m_filters->Segments()->SelectedIndex()),
                                                m_filters->Search()->Text(), cancellation);
     co_await FrameSwitchAwaitable(Dispatcher());
-    if (generation != m_requeries) co_return;
+    if (!IsLatestRead(ticket)) co_return;
     Show(roots);
 }
 

@@ -194,11 +194,11 @@ vt::Task<> JournalPage::RequeryAsync(vt::CancellationToken cancellation) {
     auto self = shared_from_this();
     const auto month = Month();
     if (!month) co_return;
-    const auto generation = ++m_requeries;
+    const auto ticket = StartRead();
     auto entries = co_await m_queries->MonthAsync(*month, cancellation);
     auto rows = Prepare(entries);
     co_await FrameSwitchAwaitable(Dispatcher());
-    if (generation != m_requeries) co_return;
+    if (!IsLatestRead(ticket)) co_return;
     Show(std::move(rows), false);
 }
 

@@ -114,10 +114,10 @@ void OffsetsPage::Invoke(const std::string& action) {
 vt::Task<> OffsetsPage::RequeryAsync(vt::CancellationToken cancellation) {
     if (!m_queries) co_return;
     auto self = shared_from_this();
-    const auto generation = ++m_requeries;
+    const auto ticket = StartRead();
     auto rows = co_await m_queries->OffsettableRosterAsync(m_filters->Search()->Text(), cancellation);
     co_await FrameSwitchAwaitable(Dispatcher());
-    if (generation != m_requeries) co_return;
+    if (!IsLatestRead(ticket)) co_return;
     Show(std::move(rows));
 }
 

@@ -135,7 +135,7 @@ template <class Row> void SettlementRosterPage<Row>::Invoke(const std::string& a
 template <class Row> vt::Task<> SettlementRosterPage<Row>::RequeryAsync(vt::CancellationToken cancellation) {
     if (!m_queries) co_return;
     auto self = shared_from_this();
-    const auto generation = ++m_requeries;
+    const auto ticket = StartRead();
     const auto query = m_filters->Search()->Text();
     vt::ReadOnlyList<Row> rows;
     if constexpr (std::is_same_v<Row, Receipt>)
@@ -143,7 +143,7 @@ template <class Row> vt::Task<> SettlementRosterPage<Row>::RequeryAsync(vt::Canc
     else
         rows = co_await m_queries->PaymentRosterAsync(query, cancellation);
     co_await FrameSwitchAwaitable(Dispatcher());
-    if (generation != m_requeries) co_return;
+    if (!IsLatestRead(ticket)) co_return;
     Show(std::move(rows));
 }
 

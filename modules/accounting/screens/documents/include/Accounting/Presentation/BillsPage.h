@@ -93,7 +93,6 @@ private:
     std::optional<std::string> m_approveRule;
     std::string m_countText = "0 bills";
     bool m_committing = false;
-    uint64_t m_requeries = 0;
 };
 
 } // namespace Vantrel::Accounting::Presentation

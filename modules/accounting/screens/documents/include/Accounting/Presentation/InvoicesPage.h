@@ -100,7 +100,6 @@ private:
     std::map<std::string, vt::ReadOnlyList<Application::Settlement::DocumentLine>> m_lines;
     std::vector<Markup::BladeAction> m_actions;
     std::string m_countText = "0 invoices";
-    uint64_t m_requeries = 0;
 };
 
 } // namespace Vantrel::Accounting::Presentation

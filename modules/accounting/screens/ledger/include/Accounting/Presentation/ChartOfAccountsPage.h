@@ -72,7 +72,6 @@ private:
     std::vector<Markup::BladeAction> m_actions;
     std::optional<std::string> m_deleteRule;
     std::string m_countText = "0 accounts";
-    uint64_t m_requeries = 0;
 };
 
 } // namespace Vantrel::Accounting::Presentation

@@ -90,7 +90,6 @@ private:
     std::vector<Markup::BladeAction> m_actions;
     std::string m_countText = "0 entries";
     bool m_fillingMonths = false;
-    uint64_t m_requeries = 0;
 };
 
 } // namespace Vantrel::Accounting::Presentation

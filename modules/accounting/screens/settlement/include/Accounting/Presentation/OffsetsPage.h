@@ -55,7 +55,6 @@ private:
     std::vector<Markup::BladeAction> m_actions;
     std::optional<std::string> m_refusal;
     std::string m_countText = "0 organizations";
-    uint64_t m_requeries = 0;
 };
 
 } // namespace Vantrel::Accounting::Presentation

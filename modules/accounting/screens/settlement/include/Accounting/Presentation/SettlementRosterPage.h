@@ -83,7 +83,6 @@ private:
     std::vector<Row> m_rows;
     std::vector<Markup::BladeAction> m_actions;
     std::string m_countText;
-    uint64_t m_requeries = 0;
 };
 
 extern template class SettlementRosterPage<Application::Settlement::Receipt>;
