@@ -1,5 +1,9 @@
 #include "Entity/GridListPage.h"
 
+#include "Toolkit/Controls/CommandBar.h"
+#include "Toolkit/Controls/SearchBox.h"
+#include "Toolkit/Controls/SegmentedControl.h"
+
 #include "vt/culture.h"
 #include "vt/format.h"
 
@@ -35,12 +39,23 @@ GridListPage::GridListPage(std::shared_ptr<FrameDispatcher> dispatcher, bool fil
     m_foot->SetGrid(m_grid);
 }
 
+void GridListPage::FilterBy(std::vector<std::string> segments, const std::string& placeholder,
+                            vt::Event<>& changed) {
+    if (!m_filters) m_filters = std::make_shared<FilterStrip>();
+    m_filters->Segments()->Items() = std::move(segments);
+    m_filters->Segments()->SetSelectedIndex(0);
+    m_filters->Segments()->SelectionChanged.Add([&changed](int32_t) { changed.Raise(); });
+    m_filters->Search()->SetPlaceholder(placeholder);
+    m_filters->Search()->SearchRequested.Add([&changed](const std::string&) { changed.Raise(); });
+}
+
 void GridListPage::BuildFrame() {
     BuildFrame(m_grid, m_filters);
 }
 
 void GridListPage::BuildFrame(std::shared_ptr<UiElement> list, std::shared_ptr<UiElement> filter) {
     m_frame = MainViewFrame::Build(std::move(list), m_foot, std::move(filter));
+    if (auto bar = m_frame->BladeActions(); bar && m_wrapsActions) bar->SetWrap(true);
     Add(m_frame->Root(), 0, 0);
 }
 
@@ -49,6 +64,7 @@ void GridListPage::Layout() {
     FitWidth(width);
     FollowWidth(*m_frame, width, m_breakpoint);
     Grid::Layout();
+    if (m_wrapsActions && m_frame->FitRows()) Grid::Layout();
 }
 
 } // namespace Vantrel::Markup

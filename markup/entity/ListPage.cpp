@@ -22,6 +22,8 @@ ListFault Read(const ListFaults::Reader& reader, const std::exception_ptr& fault
 ListPage::ListPage(Texts texts, bool hasQueries, std::shared_ptr<IMainViewRecords> records,
                    const CarriedContracts& contracts)
     : m_texts(std::move(texts)), m_hasQueries(hasQueries) {
+    // A page that names no readers of its own reads faults as its module's contracts carry them.
+    if (!m_texts.Faults.Reading && !m_texts.Faults.Deleting) m_texts.Faults = contracts.Faults();
     SetRows({GridLength::Star(1)});
     SetColumns({GridLength::Star(1)});
     auto contract = MainViewContract::Parse(std::optional<std::string>(contracts.Read(m_texts.ContractFile)));

@@ -3,12 +3,17 @@
 // The reader of one module's carried contract files: the ".view.json", ".form.json" and settings files
 // that ship beside the executable under contracts/<module>/. A module names the files it expects in a
 // manifest written in its code; only those names can be read, and a file that is missing says where it
-// comes from and which design revision this build carries. Immutable once built; share it freely.
+// comes from and which design revision this build carries. Beside the files it carries how the
+// module's faults read on its list pages (ListFaults), which the module sets while it builds the source.
+// Immutable once built; share it freely.
+
+#include "Markup/ListFaults.h"
 
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Vantrel::Markup {
@@ -38,11 +43,16 @@ public:
     std::optional<std::string> Keyed(std::string_view name, std::optional<std::string_view> key,
                                      std::optional<std::string_view> subkey) const;
 
+    // How the module's faults read on its list pages; unset readers read every fault as Other.
+    const ListFaults& Faults() const { return m_faults; }
+    void SetFaults(ListFaults faults) { m_faults = std::move(faults); }
+
 private:
     std::set<std::string, std::less<>> m_names;
     std::string m_module;
     std::vector<std::string> m_manifest;
     std::string m_folder;
+    ListFaults m_faults;
 };
 
 } // namespace Vantrel::Markup

@@ -99,15 +99,15 @@ public:
     };
     using Records = BoxRecords;
 
-    BoxesPage(Ports& ports, const CarriedContracts& contracts, bool accountingNotice, bool reads)
-        : RecordListPage(TextsOf(accountingNotice, reads), std::make_shared<BoxQueries>(ports),
+    BoxesPage(Ports& ports, const CarriedContracts& contracts, bool accountingNotice, ListFaults faults)
+        : RecordListPage(TextsOf(accountingNotice, std::move(faults)), std::make_shared<BoxQueries>(ports),
                          std::make_shared<BoxCommands>(ports), contracts) {}
 
 private:
-    static Texts TextsOf(bool accountingNotice, bool reads) {
+    static Texts TextsOf(bool accountingNotice, ListFaults faults) {
         auto texts = WithSentences({});
         if (accountingNotice) texts.AccountingMissing = "Accounting is not here.";
-        if (reads) texts.Faults = ListFaults{.Reading = ReadTestFault, .Deleting = ReadTestFault};
+        texts.Faults = std::move(faults);
         return texts;
     }
     void OnAction(const std::string&, const Row&) override {}
@@ -121,9 +121,15 @@ protected:
             << R"({"entity":"box","plural":"Boxes","blade":{"title":"Box {code}"}})";
     }
     std::shared_ptr<BoxesPage> Page(bool accountingNotice = true, bool reads = true) {
-        CarriedContracts contracts("kit", std::vector<std::string>{"boxes.view.json"}, m_dir.Path().string());
-        return std::make_shared<BoxesPage>(ports, contracts, accountingNotice, reads);
+        return Page(reads ? TestFaults() : ListFaults{}, ListFaults{}, accountingNotice);
     }
+    // A page with readers of its own (or none) over contracts that carry readers (or none).
+    std::shared_ptr<BoxesPage> Page(ListFaults own, ListFaults carried, bool accountingNotice = true) {
+        CarriedContracts contracts("kit", std::vector<std::string>{"boxes.view.json"}, m_dir.Path().string());
+        contracts.SetFaults(std::move(carried));
+        return std::make_shared<BoxesPage>(ports, contracts, accountingNotice, std::move(own));
+    }
+    static ListFaults TestFaults() { return {.Reading = ReadTestFault, .Deleting = ReadTestFault}; }
     static std::function<void()> Throws(std::string what) {
         return [what] { throw std::runtime_error(what); };
     }
@@ -175,6 +181,19 @@ TEST_F(ListKit, WithoutANoticeOrAReaderAFaultFailsTheReload) {
         EXPECT_THROW(page->RequeryAsync().GetResult(), std::runtime_error) << what;
         EXPECT_EQ(page->Notice(), std::nullopt) << what;
     }
+}
+
+TEST_F(ListKit, APageWithoutReadersReadsFaultsAsItsContractsCarryThem) {
+    ports.fault = Throws("unreachable");
+    auto carried = Page(ListFaults{}, TestFaults());
+    EXPECT_NO_THROW(carried->RequeryAsync().GetResult());
+    EXPECT_EQ(carried->Notice(), "The install is away.");
+
+    // A page's own readers stand before the contracts': these read every fault as not the page's.
+    const ListFaults passOn{.Reading = [](const std::exception_ptr&) { return ListFault{}; }};
+    auto own = Page(passOn, TestFaults());
+    EXPECT_THROW(own->RequeryAsync().GetResult(), std::runtime_error);
+    EXPECT_EQ(own->Notice(), std::nullopt);
 }
 
 TEST_F(ListKit, AFailedDeleteReadsAsARefusalOrAFailureOnTheRuleNote) {

@@ -5,7 +5,8 @@
 // follows the page's width (the module shell's collapse width when it gives one). The page gives the
 // grid its columns and the strip its segments, then frames them (BuildFrame); its reads answer on the
 // page's frame dispatcher. A page with a filter row of its own makes no strip and frames its own list
-// element (the grid inside it) under that row.
+// element (the grid inside it) under that row. A page whose blade or header changes height with what it
+// shows, its blade's actions wrapping, has the frame fit those rows to their content (SetWrapsActions).
 
 #include "Entity/GridRows.h"
 #include "Entity/MainViewFrame.h"
@@ -19,6 +20,7 @@
 
 #include "vt/event.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +35,9 @@ public:
     const std::shared_ptr<FootStrip>& Foot() const { return m_foot; }
     const std::shared_ptr<MainViewFrame>& Frame() const { return m_frame; }
 
+    // The dispatcher the page's reads answer on, for a page built before its frame thread is known.
+    void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_dispatcher = std::move(value); }
+
     float CollapseWidth() const override { return m_collapseWidth; }
     void SetCollapseWidth(float value) override { m_collapseWidth = value; }
     void Layout() override;
@@ -44,9 +49,21 @@ protected:
     void BuildFrame();
     // The same with the page's own list element and filter row.
     void BuildFrame(std::shared_ptr<UiElement> list, std::shared_ptr<UiElement> filter);
+    // The strip's segments (the first chosen) and its search box's placeholder: choosing a segment or
+    // asking for a search raises `changed`.
+    void FilterBy(std::vector<std::string> segments, const std::string& placeholder, vt::Event<>& changed);
+    // Before BuildFrame: whether the blade's action bar wraps its commands onto further rows rather
+    // than moving them into an overflow menu, so that every action of a record stays in sight. The
+    // frame's header and blade rows then follow their content at each layout, the page laying out
+    // again when they changed.
+    void SetWrapsActions(bool value) { m_wrapsActions = value; }
     // Before the frame follows the width: what the page shows only from some width.
     virtual void FitWidth(float) {}
     const std::shared_ptr<FrameDispatcher>& Dispatcher() const { return m_dispatcher; }
+    // Of reads that overlap only the last one started shows its answer: a read takes a ticket as it
+    // starts, and an answer whose ticket is no longer the latest arrived late and is dropped.
+    uint64_t StartRead() { return ++m_reads; }
+    bool IsLatestRead(uint64_t ticket) const { return ticket == m_reads; }
     // Held as long as the page.
     void Keep(vt::Subscription subscription) { m_subscriptions.push_back(std::move(subscription)); }
 
@@ -58,6 +75,8 @@ protected:
 private:
     std::shared_ptr<FrameDispatcher> m_dispatcher;
     float m_collapseWidth = 0;
+    bool m_wrapsActions = false;
+    uint64_t m_reads = 0;
     std::string m_breakpoint;
     std::vector<vt::Subscription> m_subscriptions;
 };

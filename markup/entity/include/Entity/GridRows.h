@@ -43,22 +43,27 @@ std::shared_ptr<DataGridColumn> RecordColumn(std::string id, std::string header,
 }
 
 // The grid's rows replaced by the records, the selection moved to the fresh copy of the record that
-// was selected (by `Id`), or dropped when it is gone.
-template <class T, class Rows> void ReplaceRows(DataGrid& grid, const Rows& rows) {
-    std::optional<std::string> selectedId;
-    if (const auto* selected = RecordOf<T>(grid.SelectedItem())) selectedId = selected->Id;
+// was selected (the one with the same key), or dropped when it is gone.
+template <class T, class Rows, class Key> void ReplaceRows(DataGrid& grid, const Rows& rows, Key key) {
+    std::optional<std::string> selectedKey;
+    if (const auto* selected = RecordOf<T>(grid.SelectedItem())) selectedKey = key(*selected);
     grid.Items().clear();
     for (const auto& row : rows)
         grid.Items().push_back(MakeViewItem(row));
     grid.Refresh();
     ViewItem again;
-    if (selectedId)
+    if (selectedKey)
         for (const auto& item : grid.Items())
-            if (const auto* record = RecordOf<T>(item); record && record->Id == *selectedId) {
+            if (const auto* record = RecordOf<T>(item); record && key(*record) == *selectedKey) {
                 again = item;
                 break;
             }
     grid.SetSelectedItem(again);
+}
+
+// The same, the records keyed by their `Id`.
+template <class T, class Rows> void ReplaceRows(DataGrid& grid, const Rows& rows) {
+    ReplaceRows<T>(grid, rows, [](const T& record) { return record.Id; });
 }
 
 // Selects the first row whose record's key is the wanted one; false when there is none.

@@ -4,7 +4,8 @@
 // carried view contract (read from the contract source the page is given), the reload road (ports → frame
 // thread → Show) with the unreachable and accounting notices, the single-row delete with its confirmation,
 // refusal note and reload, and the events by which the module composition hears of the page's work and of
-// a record to open. The kit knows no relay: a module says how its ports' faults read (ListFaults).
+// a record to open. The kit knows no relay: a module says how its ports' faults read (ListFaults), and
+// carries that with its contracts.
 
 #include "Entity/BulkDelete.h"
 #include "Entity/EditorRequest.h"
@@ -28,34 +29,6 @@
 #include <vector>
 
 namespace Vantrel::Markup {
-
-// What a fault a port threw means to a list page.
-struct ListFault {
-    enum class Meaning {
-        // Not the page's to answer: the reload or delete fails with it at once.
-        Other,
-        // A part of the system the page reads through is not composed: the page's AccountingMissing
-        // notice, on pages that have one (on others the reload fails with it).
-        Missing,
-        // The install could not be reached: the sentence is the notice, and the list is emptied.
-        Unreachable,
-        // The install answered with a failure: the rows stay, an empty list says the sentence, and the
-        // work fails with the fault.
-        Failed,
-        // A delete the install refused: the sentence is the rule note (empty: no reason was given).
-        Refused,
-    };
-    Meaning What = Meaning::Other;
-    std::string Sentence;
-};
-
-// How a module reads its ports' faults: one reader for a failed reload, one for a failed delete. A
-// reader that is not set reads every fault as Other.
-struct ListFaults {
-    using Reader = std::function<ListFault(const std::exception_ptr&)>;
-    Reader Reading;
-    Reader Deleting;
-};
 
 class ListPage : public Grid, public ICollapseAware {
 public:
@@ -81,7 +54,7 @@ public:
         bool ConfirmsDelete = true;
         // Whether a bulk delete reads the list once, after its last delete, rather than after each.
         bool BulkReloadsOnce = false;
-        // How the module's faults read.
+        // How the module's faults read; with no reader set, as the page's contracts carry them.
         ListFaults Faults;
     };
 

@@ -1,12 +1,11 @@
 #include "Accounting/Presentation/BillsPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
-#include "Accounting/Presentation/BladeBar.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
 #include "Accounting/Presentation/ListFoot.h"
 #include "Accounting/Presentation/ListHeader.h"
-#include "Accounting/Presentation/RosterRows.h"
+#include "Accounting/Presentation/RosterColumn.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
@@ -51,18 +50,18 @@ std::string Lower(const std::string& text) {
 
 BillsPage::BillsPage(std::shared_ptr<IBillQueries> queries, std::shared_ptr<IBillCommands> commands,
                      std::shared_ptr<IAccountingHostServices> host, vt::DateOnly today)
-    : m_queries(std::move(queries)), m_commands(std::move(commands)), m_host(std::move(host)),
-      m_today(today) {
+    : GridListPage(nullptr), m_queries(std::move(queries)), m_commands(std::move(commands)),
+      m_host(std::move(host)), m_today(today) {
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
-    m_filter = RosterRows::Strip(Segments(), "Search bills\u2026", FilterChanged);
+    FilterBy(Segments(), "Search bills\u2026", FilterChanged);
 
     using Row = BillSummary;
-    m_grid = std::make_shared<DataGrid>();
     m_grid->SetCanTick(true);
     m_grid->SetCanTickItem([](const ViewItem& item) {
         const auto* bill = BillOf(item);
         return bill && Payable(*bill);
     });
+    m_grid->SetFitsContent(true);
     m_grid->Columns() = {
         RosterColumn<Row>("kind", "Kind", GridLength::Pixel(100),
                           [](const Row& b) { return BillWords::Of(b.Kind); }),
@@ -81,8 +80,6 @@ BillsPage::BillsPage(std::shared_ptr<IBillQueries> queries, std::shared_ptr<IBil
     m_grid->SelectionChanged.Add([this](const ViewItem&) { BindDetail(); });
     m_grid->TicksChanged.Add([this] { Layout(); });
 
-    m_foot = std::make_shared<FootStrip>();
-    m_foot->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, 34));
     m_foot->SetSelectedSum([](const std::vector<ViewItem>& items) {
         vt::Decimal sum;
         for (const auto& item : items)
@@ -91,15 +88,12 @@ BillsPage::BillsPage(std::shared_ptr<IBillQueries> queries, std::shared_ptr<IBil
     });
     // Ticks choose the pay run; a bill is never deleted from here.
     m_foot->SetShowDelete(false);
-    m_foot->SetGrid(m_grid);
 
-    m_frame = BladeBar::Wrapped(Markup::MainViewFrame::Build(m_grid, m_foot, m_filter));
+    SetWrapsActions(true);
+    BuildFrame();
     ListHeader::Draw(m_frame, Title, std::nullopt, "Pay run\u2026", "send");
     m_frame->PrimaryInvoked.Add([this] { Raise(CommitPayRunAsync()); });
     m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
-    SetRows({GridLength::Star()});
-    SetColumns({GridLength::Star()});
-    Add(m_frame->Root(), 0, 0);
     BindDetail();
 }
 
@@ -116,7 +110,7 @@ const BillSummary* BillsPage::Selected() const {
 }
 
 bool BillsPage::Select(const std::string& number) {
-    if (!RosterRows::Select<BillSummary>(*m_grid, number, [](const BillSummary& row) { return row.Number; }))
+    if (!Markup::SelectRow<BillSummary>(*m_grid, number, [](const BillSummary& row) { return row.Number; }))
         return false;
     BindDetail();
     return true;
@@ -143,15 +137,15 @@ void BillsPage::Show(vt::ReadOnlyList<BillSummary> rows) {
                              : vt::ToString(count, "N0", vt::CultureInfo::CurrentCulture()) + " bills";
     m_rows.assign(rows.begin(), rows.end());
     m_grid->ClearTicks();
-    RosterRows::Refill(*m_grid, m_rows, [](const BillSummary& row) { return row.Number; });
+    Markup::ReplaceRows<BillSummary>(*m_grid, m_rows, [](const BillSummary& row) { return row.Number; });
 
-    const auto segment = std::clamp(m_filter->Segments()->SelectedIndex(), 0, 4);
+    const auto segment = std::clamp(m_filters->Segments()->SelectedIndex(), 0, 4);
     std::optional<std::string> filtered;
     if (segment == 1)
         filtered = "No bills to approve.";
     else if (segment > 1)
         filtered = "No " + Lower(Segments()[segment]) + " bills.";
-    m_grid->SetEmptyMessage(ListEmptyState::Sentence("bills", m_filter->Search()->Text(), filtered,
+    m_grid->SetEmptyMessage(ListEmptyState::Sentence("bills", m_filters->Search()->Text(), filtered,
                                                      "No bills yet. A vendor's bill is approved here once "
                                                      "its document is attached, and a pay run pays it."));
     m_grid->SetFilteredEmptyMessage(std::string("No bill matches the column filters."));
@@ -235,12 +229,12 @@ void BillsPage::Invoke(const std::string& action) {
 
 vt::Task<> BillsPage::RequeryAsync(vt::CancellationToken cancellation) {
     auto self = Self();
-    const auto generation = ++m_requeries;
-    const auto status = StatusOf(m_filter->Segments()->SelectedIndex());
-    auto rows = co_await m_queries->RosterAsync(status, m_filter->Search()->Text(), cancellation);
-    co_await FrameSwitchAwaitable(m_dispatcher);
+    const auto ticket = StartRead();
+    const auto status = StatusOf(m_filters->Segments()->SelectedIndex());
+    auto rows = co_await m_queries->RosterAsync(status, m_filters->Search()->Text(), cancellation);
+    co_await FrameSwitchAwaitable(Dispatcher());
     // A requery started since has read the book later: an older answer arriving after it is dropped.
-    if (generation != m_requeries) co_return;
+    if (!IsLatestRead(ticket)) co_return;
     Show(std::move(rows));
 }
 
@@ -274,7 +268,7 @@ vt::Task<> BillsPage::CommitPayRunAsync() {
     } catch (...) {
         failure = std::current_exception();
     }
-    co_await FrameSwitchAwaitable(m_dispatcher);
+    co_await FrameSwitchAwaitable(Dispatcher());
     m_committing = false;
     if (failure) std::rethrow_exception(failure);
     if (outcome->Refusal) {
@@ -283,10 +277,6 @@ vt::Task<> BillsPage::CommitPayRunAsync() {
     }
     m_host->Notify("Pay run " + outcome->Number.value_or("") + " committed \u2014 one bank line.", 1);
     co_await RequeryAsync();
-}
-
-void BillsPage::Layout() {
-    RosterRows::Layout(*m_frame, m_collapseWidth, Bounds().Width(), [this] { Grid::Layout(); });
 }
 
 } // namespace Vantrel::Accounting::Presentation

@@ -2,11 +2,10 @@
 
 #include "Accounting/Presentation/AccountingContracts.h"
 #include "Accounting/Presentation/AccountingText.h"
-#include "Accounting/Presentation/BladeBar.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
 #include "Accounting/Presentation/ListHeader.h"
-#include "Accounting/Presentation/RosterRows.h"
+#include "Accounting/Presentation/RosterColumn.h"
 #include "Toolkit/Controls/CommandBar.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
@@ -58,15 +57,15 @@ InvoicesPage::InvoicesPage(std::shared_ptr<IInvoiceQueries> queries,
                            std::shared_ptr<IInvoiceCommands> commands,
                            std::shared_ptr<IAccountingHostServices> host, vt::DateOnly today,
                            std::shared_ptr<const Markup::CarriedContracts> contracts)
-    : m_queries(std::move(queries)), m_commands(std::move(commands)), m_host(std::move(host)), m_today(today),
-      m_contracts(std::move(contracts)) {
+    : GridListPage(nullptr), m_queries(std::move(queries)), m_commands(std::move(commands)),
+      m_host(std::move(host)), m_today(today), m_contracts(std::move(contracts)) {
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
     vt::ArgumentException::ThrowIfNull(m_contracts, "contracts");
-    m_filter = RosterRows::Strip(Segments(), "Search invoices\u2026", FilterChanged);
+    FilterBy(Segments(), "Search invoices\u2026", FilterChanged);
 
-    m_grid = std::make_shared<DataGrid>();
     m_grid->SetCanTick(true);
     using Row = InvoiceSummary;
+    m_grid->SetFitsContent(true);
     m_grid->Columns() = {
         RosterColumn<Row>("number", "Number", GridLength::Pixel(110), [](const Row& i) { return i.Number; }),
         RosterColumn<Row>("customer", "Customer", GridLength::Star(),
@@ -90,8 +89,6 @@ InvoicesPage::InvoicesPage(std::shared_ptr<IInvoiceQueries> queries,
         Layout();
     });
 
-    m_foot = std::make_shared<FootStrip>();
-    m_foot->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, 34));
     m_foot->AddSetAction("send", "Send", [](const ViewItem& item) {
         const auto* invoice = InvoiceOf(item);
         return invoice && invoice->Status == InvoiceStatus::Draft;
@@ -118,15 +115,12 @@ InvoicesPage::InvoicesPage(std::shared_ptr<IInvoiceQueries> queries,
             Raise(DeleteTickedAsync(std::move(invoices)));
         }
     });
-    m_foot->SetGrid(m_grid);
 
-    m_frame = BladeBar::Wrapped(Markup::MainViewFrame::Build(m_grid, m_foot, m_filter));
+    SetWrapsActions(true);
+    BuildFrame();
     ListHeader::Draw(m_frame, Contract(), {});
     m_frame->PrimaryInvoked.Add([this] { CreateRequested.Raise(); });
     m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
-    SetRows({GridLength::Star()});
-    SetColumns({GridLength::Star()});
-    Add(m_frame->Root(), 0, 0);
     BindDetail();
 }
 
@@ -148,8 +142,8 @@ const InvoiceSummary* InvoicesPage::Selected() const {
 }
 
 bool InvoicesPage::Select(const std::string& number) {
-    if (!RosterRows::Select<InvoiceSummary>(*m_grid, number,
-                                            [](const InvoiceSummary& row) { return row.Number; }))
+    if (!Markup::SelectRow<InvoiceSummary>(*m_grid, number,
+                                           [](const InvoiceSummary& row) { return row.Number; }))
         return false;
     BindDetail();
     return true;
@@ -162,13 +156,14 @@ void InvoicesPage::Show(vt::ReadOnlyList<InvoiceSummary> rows, std::optional<Inv
     m_rows.assign(rows.begin(), rows.end());
     m_totals = std::move(totals);
     m_lines.clear();
-    RosterRows::Refill(*m_grid, m_rows, [](const InvoiceSummary& row) { return row.Number; });
+    Markup::ReplaceRows<InvoiceSummary>(*m_grid, m_rows,
+                                        [](const InvoiceSummary& row) { return row.Number; });
 
-    const auto segment = std::clamp(m_filter->Segments()->SelectedIndex(), 0, 4);
+    const auto segment = std::clamp(m_filters->Segments()->SelectedIndex(), 0, 4);
     std::optional<std::string> filtered;
     if (segment > 0) filtered = "No " + vt::text::ToLowerInvariant(Segments()[segment]) + " invoices.";
     m_grid->SetEmptyMessage(ListEmptyState::Sentence(
-        "invoices", m_filter->Search()->Text(), filtered,
+        "invoices", m_filters->Search()->Text(), filtered,
         "No invoices yet. New invoice raises a draft, and nothing posts until it is sent."));
     m_grid->SetFilteredEmptyMessage(std::string("No invoice matches the column filters."));
     m_frame->ShowHeader(Contract()->Plural, m_countText);
@@ -207,11 +202,8 @@ void InvoicesPage::BindBand() {
 void InvoicesPage::BindDetail() {
     const auto* invoice = Selected();
     if (!invoice) {
-        BladeEmpty::Show(m_frame, Contract(), m_countText);
-        m_frame->ShowSections(std::vector<Markup::BladeSection>{});
+        BladeEmpty::ShowCleared(m_frame, Contract(), m_countText);
         m_actions.clear();
-        m_frame->ShowActions(m_actions, std::nullopt);
-        m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
         return;
     }
     const auto chip = invoice->Chip(m_today);
@@ -291,20 +283,20 @@ void InvoicesPage::Replace(const InvoiceSummary& invoice) {
 
 vt::Task<> InvoicesPage::RequeryAsync(vt::CancellationToken cancellation) {
     auto self = Self();
-    const auto generation = ++m_requeries;
-    const auto filter = static_cast<InvoiceFilter>(std::clamp(m_filter->Segments()->SelectedIndex(), 0, 4));
-    auto rows = co_await m_queries->RosterAsync(filter, m_filter->Search()->Text(), m_today, cancellation);
+    const auto ticket = StartRead();
+    const auto filter = static_cast<InvoiceFilter>(std::clamp(m_filters->Segments()->SelectedIndex(), 0, 4));
+    auto rows = co_await m_queries->RosterAsync(filter, m_filters->Search()->Text(), m_today, cancellation);
     auto totals = co_await m_queries->TotalsAsync(cancellation);
-    co_await FrameSwitchAwaitable(m_dispatcher);
+    co_await FrameSwitchAwaitable(Dispatcher());
     // A requery started since has read the book later: an older answer arriving after it is dropped.
-    if (generation != m_requeries) co_return;
+    if (!IsLatestRead(ticket)) co_return;
     Show(std::move(rows), std::move(totals));
 }
 
 vt::Task<> InvoicesPage::ReadLinesAsync(std::string number) {
     auto self = Self();
     auto detail = co_await m_queries->OpenAsync(number);
-    co_await FrameSwitchAwaitable(m_dispatcher);
+    co_await FrameSwitchAwaitable(Dispatcher());
     m_lines.insert_or_assign(number, detail.Lines);
     if (const auto* selected = Selected(); selected && selected->Number == number) BindDetail();
 }
@@ -320,7 +312,7 @@ vt::Task<> InvoicesPage::RecordPaymentAsync(InvoiceSummary invoice) {
     } catch (...) {
         failure = std::current_exception();
     }
-    co_await FrameSwitchAwaitable(m_dispatcher);
+    co_await FrameSwitchAwaitable(Dispatcher());
     m_paying.erase(invoice.Number);
     if (failure) {
         BindDetail();
@@ -357,7 +349,7 @@ vt::Task<> InvoicesPage::VoidAsync(InvoiceSummary invoice) {
     if (result.Refusal) m_host->Notify(*result.Refusal, 2);
     if (!result.Invoice) co_return;
     // The row takes the install's answer: a void invoice listed as sent would still offer a payment.
-    co_await FrameSwitchAwaitable(m_dispatcher);
+    co_await FrameSwitchAwaitable(Dispatcher());
     Replace(result.Invoice->Summary);
     m_lines.insert_or_assign(result.Invoice->Summary.Number, result.Invoice->Lines);
     BindDetail();
@@ -377,7 +369,7 @@ vt::Task<> InvoicesPage::DeleteAsync(InvoiceSummary invoice) {
         co_return;
     }
     m_host->Notify(invoice.Number + " deleted.", 1);
-    co_await FrameSwitchAwaitable(m_dispatcher);
+    co_await FrameSwitchAwaitable(Dispatcher());
     Deleted.Raise();
 }
 
@@ -390,7 +382,7 @@ vt::Task<> InvoicesPage::DeleteTickedAsync(std::vector<InvoiceSummary> invoices)
     for (const auto& invoice : invoices)
         if (auto refusal = co_await m_commands->DeleteAsync(invoice.Number))
             refusals.push_back(invoice.Number + ": " + *refusal);
-    co_await FrameSwitchAwaitable(m_dispatcher);
+    co_await FrameSwitchAwaitable(Dispatcher());
     if (!refusals.empty())
         m_host->Notify("Not deleted \u2014 " + vt::text::Join("; ", refusals), 2);
     else
@@ -418,10 +410,6 @@ vt::Task<> InvoicesPage::SendTickedAsync(vt::CancellationToken cancellation) {
         m_host->Notify(sent + ".", 1);
     }
     co_await RequeryAsync(cancellation);
-}
-
-void InvoicesPage::Layout() {
-    RosterRows::Layout(*m_frame, m_collapseWidth, Bounds().Width(), [this] { Grid::Layout(); });
 }
 
 } // namespace Vantrel::Accounting::Presentation

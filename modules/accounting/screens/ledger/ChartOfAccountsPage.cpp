@@ -1,12 +1,10 @@
 #include "Accounting/Presentation/ChartOfAccountsPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
-#include "Accounting/Presentation/BladeBar.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
 #include "Accounting/Presentation/ListFoot.h"
 #include "Accounting/Presentation/ListHeader.h"
-#include "Accounting/Presentation/RosterRows.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
@@ -43,15 +41,12 @@ const Account* AccountOf(const std::shared_ptr<TreeNode>& node) {
 ChartOfAccountsPage::ChartOfAccountsPage(std::shared_ptr<IAccountQueries> queries,
                                          std::shared_ptr<IAccountCommands> commands,
                                          std::shared_ptr<IAccountingHostServices> host)
-    : m_queries(std::move(queries)), m_commands(std::move(commands)), m_host(std::move(host)) {
+    : GridListPage(nullptr), m_queries(std::move(queries)), m_commands(std::move(commands)),
+      m_host(std::move(host)) {
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
-    m_filter = std::make_shared<FilterStrip>();
-    m_filter->Segments()->Items() = {"Active", "All", "Archived"};
-    m_filter->Segments()->SetSelectedIndex(0);
-    m_filter->Segments()->SelectionChanged.Add([this](int32_t) { FilterChanged.Raise(); });
-    m_filter->Search()->SetPlaceholder("Search accounts\u2026");
-    m_filter->Search()->TextChanged.Add([this](const std::string&) { FilterChanged.Raise(); });
-    m_filter->Search()->SearchRequested.Add([this](const std::string&) { FilterChanged.Raise(); });
+    FilterBy({"Active", "All", "Archived"}, "Search accounts\u2026", FilterChanged);
+    // The tree filters as the user types.
+    m_filters->Search()->TextChanged.Add([this](const std::string&) { FilterChanged.Raise(); });
 
     m_tree = std::make_shared<TreeView>();
     m_tree->SetRowHeight(30);
@@ -61,15 +56,13 @@ ChartOfAccountsPage::ChartOfAccountsPage(std::shared_ptr<IAccountQueries> querie
     });
     m_tree->SelectedNodeChanged.Add([this](const std::shared_ptr<TreeNode>&) { BindDetail(); });
 
-    m_foot = RosterRows::Foot(nullptr);
+    m_foot->SetShowDelete(false);
 
-    m_frame = BladeBar::Wrapped(Markup::MainViewFrame::Build(m_tree, m_foot, m_filter));
+    SetWrapsActions(true);
+    BuildFrame(m_tree, m_filters);
     ListHeader::Draw(m_frame, "Chart of accounts", std::nullopt, "New account", "add");
     m_frame->PrimaryInvoked.Add([this] { CreateRequested.Raise(); });
     m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
-    SetRows({GridLength::Star()});
-    SetColumns({GridLength::Star()});
-    Add(m_frame->Root(), 0, 0);
     BindDetail();
 }
 
@@ -104,11 +97,11 @@ void ChartOfAccountsPage::Show(const vt::ReadOnlyList<AccountTreeNode>& roots) {
         m_tree->Nodes().push_back(NodeOf(root));
     m_tree->Flatten();
     m_tree->SetSelectedId(selected);
-    const auto filter = FilterOf(m_filter->Segments()->SelectedIndex());
+    const auto filter = FilterOf(m_filters->Segments()->SelectedIndex());
     std::optional<std::string> status;
     if (filter == AccountFilter::Active) status = "No active accounts.";
     if (filter == AccountFilter::Archived) status = "No archived accounts.";
-    m_tree->SetEmptyMessage(ListEmptyState::Sentence("accounts", m_filter->Search()->Text(), status,
+    m_tree->SetEmptyMessage(ListEmptyState::Sentence("accounts", m_filters->Search()->Text(), status,
                                                      "No accounts yet. New account adds one to the chart, or "
                                                      "start from a sample ledger on the Dashboard."));
     m_frame->ShowHeader("Chart of accounts", m_countText);
@@ -183,16 +176,12 @@ vt::Task<> ChartOfAccountsPage::ArchiveAsync(Account account) {
 
 vt::Task<> ChartOfAccountsPage::RequeryAsync(vt::CancellationToken cancellation) {
     auto self = shared_from_this();
-    const auto generation = ++m_requeries;
-    auto roots = co_await m_queries->TreeAsync(FilterOf(m_filter->Segments()->SelectedIndex()),
-                                               m_filter->Search()->Text(), cancellation);
-    co_await FrameSwitchAwaitable(m_dispatcher);
-    if (generation != m_requeries) co_return;
+    const auto ticket = StartRead();
+    auto roots = co_await m_queries->TreeAsync(FilterOf(m_filters->Segments()->SelectedIndex()),
+                                               m_filters->Search()->Text(), cancellation);
+    co_await FrameSwitchAwaitable(Dispatcher());
+    if (!IsLatestRead(ticket)) co_return;
     Show(roots);
-}
-
-void ChartOfAccountsPage::Layout() {
-    RosterRows::Layout(*m_frame, m_collapseWidth, Bounds().Width(), [this] { Grid::Layout(); });
 }
 
 } // namespace Vantrel::Accounting::Presentation

@@ -1,11 +1,10 @@
 #include "Accounting/Presentation/JournalPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
-#include "Accounting/Presentation/BladeBar.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListFoot.h"
 #include "Accounting/Presentation/ListHeader.h"
-#include "Accounting/Presentation/RosterRows.h"
+#include "Accounting/Presentation/RosterColumn.h"
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 
@@ -36,15 +35,14 @@ std::string IdOf(const JournalRow& row) {
 
 JournalPage::JournalPage(std::shared_ptr<IJournalQueries> queries,
                          std::shared_ptr<IAccountingHostServices> host)
-    : m_queries(std::move(queries)), m_host(std::move(host)) {
-    m_filter = std::make_shared<FilterStrip>();
-    m_filter->SetShowSearch(false);
-    m_filter->List()->SelectionChanged.Add([this](int32_t) {
+    : GridListPage(nullptr), m_queries(std::move(queries)), m_host(std::move(host)) {
+    m_filters->SetShowSearch(false);
+    m_filters->List()->SelectionChanged.Add([this](int32_t) {
         if (!m_fillingMonths) FilterChanged.Raise();
     });
 
     using Row = JournalRow;
-    m_grid = std::make_shared<DataGrid>();
+    m_grid->SetFitsContent(true);
     m_grid->Columns() = {
         RosterColumn<Row>("id", "Entry", GridLength::Pixel(110), [](const Row& r) { return r.Entry.Id; }),
         RosterColumn<Row>("date", "Date", GridLength::Pixel(96), [](const Row& r) { return r.Date; }),
@@ -63,15 +61,13 @@ JournalPage::JournalPage(std::shared_ptr<IJournalQueries> queries,
     m_content->Add(m_bar, 0, 0);
     m_content->Add(m_grid, 1, 0);
 
-    m_foot = RosterRows::Foot(m_grid);
+    m_foot->SetShowDelete(false);
 
-    m_frame = BladeBar::Wrapped(Markup::MainViewFrame::Build(m_content, m_foot, m_filter));
+    SetWrapsActions(true);
+    BuildFrame(m_content, m_filters);
     ListHeader::Draw(m_frame, "Journal", std::string("Nothing posted is ever edited."), "", "");
     m_frame->HidePrimary();
     m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
-    SetRows({GridLength::Star()});
-    SetColumns({GridLength::Star()});
-    Add(m_frame->Root(), 0, 0);
     BindDetail();
 }
 
@@ -85,20 +81,20 @@ std::vector<JournalRow> JournalPage::Prepare(const vt::ReadOnlyList<JournalEntry
 }
 
 std::optional<std::string> JournalPage::Month() const {
-    return m_filter->List()->SelectedItem();
+    return m_filters->List()->SelectedItem();
 }
 
 void JournalPage::SetMonths(const vt::ReadOnlyList<AccountingPeriod>& periods) {
     const auto chosen = Month();
     m_fillingMonths = true;
-    auto& items = m_filter->List()->Items();
+    auto& items = m_filters->List()->Items();
     items.clear();
     for (const auto& period : periods)
         items.push_back(period.Label);
     auto again = chosen ? std::ranges::find(items, *chosen) : items.end();
     if (again == items.end() && !items.empty()) again = items.begin();
-    m_filter->List()->SetSelectedIndex(again == items.end() ? -1
-                                                            : static_cast<int32_t>(again - items.begin()));
+    m_filters->List()->SetSelectedIndex(again == items.end() ? -1
+                                                             : static_cast<int32_t>(again - items.begin()));
     m_fillingMonths = false;
 }
 
@@ -108,7 +104,7 @@ const JournalEntry* JournalPage::Selected() const {
 }
 
 bool JournalPage::Select(const std::string& id) {
-    if (!RosterRows::Select<JournalRow>(*m_grid, id, IdOf)) return false;
+    if (!Markup::SelectRow<JournalRow>(*m_grid, id, IdOf)) return false;
     BindDetail();
     return true;
 }
@@ -122,7 +118,7 @@ void JournalPage::Show(std::vector<JournalRow> rows, bool morePages) {
     m_countText = count == 1 ? std::string("1 entry")
                              : vt::ToString(count, "N0", vt::CultureInfo::CurrentCulture()) + " entries";
     m_rows = std::move(rows);
-    RosterRows::Refill(*m_grid, m_rows, IdOf);
+    Markup::ReplaceRows<JournalRow>(*m_grid, m_rows, IdOf);
     m_grid->SetEmptyMessage(std::string("Nothing was posted in this month."));
     m_grid->SetFilteredEmptyMessage(std::string("No entry matches the column filters."));
     m_foot->SetText(ListFoot::Count(count, "entry", "entries") + (morePages ? " on this page" : ""));
@@ -198,16 +194,12 @@ vt::Task<> JournalPage::RequeryAsync(vt::CancellationToken cancellation) {
     auto self = shared_from_this();
     const auto month = Month();
     if (!month) co_return;
-    const auto generation = ++m_requeries;
+    const auto ticket = StartRead();
     auto entries = co_await m_queries->MonthAsync(*month, cancellation);
     auto rows = Prepare(entries);
-    co_await FrameSwitchAwaitable(m_dispatcher);
-    if (generation != m_requeries) co_return;
+    co_await FrameSwitchAwaitable(Dispatcher());
+    if (!IsLatestRead(ticket)) co_return;
     Show(std::move(rows), false);
-}
-
-void JournalPage::Layout() {
-    RosterRows::Layout(*m_frame, m_collapseWidth, Bounds().Width(), [this] { Grid::Layout(); });
 }
 
 } // namespace Vantrel::Accounting::Presentation

@@ -2,13 +2,11 @@
 
 #include "Accounting/Presentation/AccountingContracts.h"
 #include "Accounting/Presentation/AccountingText.h"
-#include "Accounting/Presentation/BladeBar.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
 #include "Accounting/Presentation/ListFoot.h"
 #include "Accounting/Presentation/ListHeader.h"
 #include "Accounting/Presentation/RosterColumn.h"
-#include "Accounting/Presentation/RosterRows.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
@@ -33,13 +31,13 @@ ContactsPage::ContactsPage(std::shared_ptr<IContactQueries> queries,
                            std::shared_ptr<IContactCommands> commands,
                            std::shared_ptr<IAccountingHostServices> host,
                            std::shared_ptr<const Markup::CarriedContracts> contracts)
-    : m_queries(std::move(queries)), m_commands(std::move(commands)), m_host(std::move(host)),
-      m_contracts(std::move(contracts)) {
+    : GridListPage(nullptr), m_queries(std::move(queries)), m_commands(std::move(commands)),
+      m_host(std::move(host)), m_contracts(std::move(contracts)) {
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
     vt::ArgumentException::ThrowIfNull(m_contracts, "contracts");
-    m_filter = RosterRows::Strip({"All", "Active", "Archived"}, "Search people\u2026", FilterChanged);
+    FilterBy({"All", "Active", "Archived"}, "Search people\u2026", FilterChanged);
     using Row = Contact;
-    m_grid = std::make_shared<DataGrid>();
+    m_grid->SetFitsContent(true);
     m_grid->Columns() = {
         RosterColumn<Row>("name", "Name", GridLength::Star(), [](const Row& c) { return c.Name; }),
         RosterColumn<Row>("email", "Email", GridLength::Star(), [](const Row& c) { return c.Email; }),
@@ -48,9 +46,10 @@ ContactsPage::ContactsPage(std::shared_ptr<IContactQueries> queries,
                           [](const Row& c) { return std::to_string(c.ActsForCount); })};
     m_grid->SelectionChanged.Add([this](const ViewItem&) { Raise(BindDetailAsync()); });
 
-    m_foot = RosterRows::Foot(m_grid);
+    m_foot->SetShowDelete(false);
 
-    m_frame = BladeBar::Wrapped(Markup::MainViewFrame::Build(m_grid, m_foot, m_filter));
+    SetWrapsActions(true);
+    BuildFrame();
     ListHeader::Draw(m_frame, Contract(), {});
     m_frame->PrimaryInvoked.Add([this] { CreateRequested.Raise(); });
     m_frame->LinkInvoked.Add([this](const std::string& id) {
@@ -58,9 +57,6 @@ ContactsPage::ContactsPage(std::shared_ptr<IContactQueries> queries,
             AccountingDestination{AccountingModuleId::Organizations, std::optional<std::string>(id)});
     });
     m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
-    SetRows({GridLength::Star()});
-    SetColumns({GridLength::Star()});
-    Add(m_frame->Root(), 0, 0);
     ShowDetail(std::nullopt);
 }
 
@@ -82,7 +78,7 @@ std::string ContactsPage::Label(const ContactLink& link) {
 }
 
 PartyShown ContactsPage::Shown() const {
-    return static_cast<PartyShown>(std::clamp(m_filter->Segments()->SelectedIndex(), 0, 2));
+    return static_cast<PartyShown>(std::clamp(m_filters->Segments()->SelectedIndex(), 0, 2));
 }
 
 const Contact* ContactsPage::Selected() const {
@@ -90,21 +86,21 @@ const Contact* ContactsPage::Selected() const {
 }
 
 bool ContactsPage::Select(const std::string& id) {
-    return RosterRows::Select<Contact>(*m_grid, id, [](const Contact& row) { return row.Id; });
+    return Markup::SelectRow<Contact>(*m_grid, id, [](const Contact& row) { return row.Id; });
 }
 
 void ContactsPage::Show(vt::ReadOnlyList<Contact> rows) {
     const auto count = static_cast<int64_t>(rows.size());
     m_countText = AccountingText::Counted(count, "person", "people");
     m_rows.assign(rows.begin(), rows.end());
-    RosterRows::Refill(*m_grid, m_rows, [](const Contact& row) { return row.Id; });
+    Markup::ReplaceRows<Contact>(*m_grid, m_rows, [](const Contact& row) { return row.Id; });
     std::optional<std::string> filtered;
     if (Shown() == PartyShown::Active)
         filtered = "No active contacts.";
     else if (Shown() == PartyShown::Archived)
         filtered = "No archived contacts.";
     m_grid->SetEmptyMessage(
-        ListEmptyState::Sentence("contacts", m_filter->Search()->Text(), filtered,
+        ListEmptyState::Sentence("contacts", m_filters->Search()->Text(), filtered,
                                  "No contacts yet. New contact adds a person; linking them "
                                  "to an organization makes them one of its contacts."));
     m_grid->SetFilteredEmptyMessage(std::string("No contact matches the column filters."));
@@ -126,8 +122,7 @@ void ContactsPage::ShowDetail(const std::optional<ContactDetail>& detail) {
     m_actions.clear();
     m_links.clear();
     if (!detail) {
-        BladeEmpty::Show(m_frame, Contract(), m_countText);
-        RosterRows::Blank(*m_frame);
+        BladeEmpty::ShowCleared(m_frame, Contract(), m_countText);
         m_frame->ShowLinks(m_links);
         return;
     }
@@ -177,8 +172,8 @@ void ContactsPage::Invoke(const std::string& action) {
 
 vt::Task<> ContactsPage::RequeryAsync(vt::CancellationToken cancellation) {
     auto self = Self();
-    auto rows = co_await m_queries->RosterAsync(m_filter->Search()->Text(), Shown(), cancellation);
-    co_await FrameSwitchAwaitable(m_dispatcher);
+    auto rows = co_await m_queries->RosterAsync(m_filters->Search()->Text(), Shown(), cancellation);
+    co_await FrameSwitchAwaitable(Dispatcher());
     Show(std::move(rows));
 }
 
@@ -191,7 +186,7 @@ vt::Task<> ContactsPage::BindDetailAsync() {
     }
     const auto id = selected->Id;
     auto detail = co_await m_queries->OpenAsync(id);
-    co_await FrameSwitchAwaitable(m_dispatcher);
+    co_await FrameSwitchAwaitable(Dispatcher());
     ShowDetail(detail);
 }
 
@@ -202,10 +197,6 @@ vt::Task<> ContactsPage::ArchiveAsync(Contact contact) {
     if (!confirmed) co_return;
     co_await m_commands->ArchiveAsync(contact.Id);
     m_host->Notify(contact.Name + " archived \u2014 links kept.", 1);
-}
-
-void ContactsPage::Layout() {
-    RosterRows::Layout(*m_frame, m_collapseWidth, Bounds().Width(), [this] { Grid::Layout(); });
 }
 
 } // namespace Vantrel::Accounting::Presentation

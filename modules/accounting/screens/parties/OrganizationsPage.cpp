@@ -1,13 +1,11 @@
 #include "Accounting/Presentation/OrganizationsPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
-#include "Accounting/Presentation/BladeBar.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
 #include "Accounting/Presentation/ListFoot.h"
 #include "Accounting/Presentation/ListHeader.h"
 #include "Accounting/Presentation/RosterColumn.h"
-#include "Accounting/Presentation/RosterRows.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
@@ -53,11 +51,12 @@ std::string EnabledKinds(const Organization& organization) {
 OrganizationsPage::OrganizationsPage(std::shared_ptr<IOrganizationQueries> queries,
                                      std::shared_ptr<IOrganizationCommands> commands,
                                      std::shared_ptr<IAccountingHostServices> host)
-    : m_queries(std::move(queries)), m_commands(std::move(commands)), m_host(std::move(host)) {
+    : GridListPage(nullptr), m_queries(std::move(queries)), m_commands(std::move(commands)),
+      m_host(std::move(host)) {
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
-    m_filter = RosterRows::Strip({"All", "Active", "Inactive"}, "Search organizations\u2026", FilterChanged);
+    FilterBy({"All", "Active", "Inactive"}, "Search organizations\u2026", FilterChanged);
     using Row = Organization;
-    m_grid = std::make_shared<DataGrid>();
+    m_grid->SetFitsContent(true);
     m_grid->Columns() = {
         RosterColumn<Row>("name", "Name", GridLength::Star(), [](const Row& o) { return o.Name; }),
         RosterColumn<Row>("roles", "Roles", GridLength::Pixel(150), &RolesText),
@@ -75,18 +74,16 @@ OrganizationsPage::OrganizationsPage(std::shared_ptr<IOrganizationQueries> queri
                           [](const Row& o) { return vt::EnumName(o.Status); })};
     m_grid->SelectionChanged.Add([this](const ViewItem&) { BindDetail(); });
 
-    m_foot = RosterRows::Foot(m_grid);
+    m_foot->SetShowDelete(false);
 
-    m_frame = BladeBar::Wrapped(Markup::MainViewFrame::Build(m_grid, m_foot, m_filter));
+    SetWrapsActions(true);
+    BuildFrame();
     ListHeader::Draw(m_frame, Title, std::string("Roles carry the money, the organization carries the name."),
                      "New organization", "add");
     m_frame->PrimaryInvoked.Add([this] {
         EditorRequested.Raise(Organization{.Id = "", .Name = "", .Status = PartyStatus::Active}, true);
     });
     m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
-    SetRows({GridLength::Star()});
-    SetColumns({GridLength::Star()});
-    Add(m_frame->Root(), 0, 0);
     BindDetail();
 }
 
@@ -95,7 +92,7 @@ std::shared_ptr<OrganizationsPage> OrganizationsPage::Self() {
 }
 
 PartyShown OrganizationsPage::Shown() const {
-    return static_cast<PartyShown>(std::clamp(m_filter->Segments()->SelectedIndex(), 0, 2));
+    return static_cast<PartyShown>(std::clamp(m_filters->Segments()->SelectedIndex(), 0, 2));
 }
 
 std::string OrganizationsPage::RolesText(const Organization& organization) {
@@ -108,7 +105,7 @@ const Organization* OrganizationsPage::Selected() const {
 }
 
 bool OrganizationsPage::Select(const std::string& id) {
-    if (!RosterRows::Select<Organization>(*m_grid, id, [](const Organization& row) { return row.Id; }))
+    if (!Markup::SelectRow<Organization>(*m_grid, id, [](const Organization& row) { return row.Id; }))
         return false;
     BindDetail();
     return true;
@@ -140,7 +137,7 @@ void OrganizationsPage::Show(vt::ReadOnlyList<Organization> rows) {
     else if (Shown() == PartyShown::Archived)
         filtered = "No inactive organizations.";
     m_grid->SetEmptyMessage(ListEmptyState::Sentence(
-        "organizations", m_filter->Search()->Text(), filtered,
+        "organizations", m_filters->Search()->Text(), filtered,
         "No organizations yet. New organization adds one, as a customer, a vendor or both."));
     m_grid->SetFilteredEmptyMessage(std::string("No organization matches the column filters."));
     const auto customers = std::ranges::count_if(
@@ -168,8 +165,7 @@ void OrganizationsPage::BindDetail() {
     m_frame->ShowLinks({});
     if (!organization) {
         m_archiveRule.reset();
-        BladeEmpty::Show(m_frame, Title, "organization", m_countText);
-        RosterRows::Blank(*m_frame);
+        BladeEmpty::ShowCleared(m_frame, Title, "organization", m_countText);
         return;
     }
     m_archiveRule = organization->ArchiveRule();
@@ -209,8 +205,8 @@ void OrganizationsPage::Invoke(const std::string& action) {
 
 vt::Task<> OrganizationsPage::RequeryAsync(vt::CancellationToken cancellation) {
     auto self = Self();
-    auto rows = co_await m_queries->RosterAsync(m_filter->Search()->Text(), Shown(), cancellation);
-    co_await FrameSwitchAwaitable(m_dispatcher);
+    auto rows = co_await m_queries->RosterAsync(m_filters->Search()->Text(), Shown(), cancellation);
+    co_await FrameSwitchAwaitable(Dispatcher());
     Show(std::move(rows));
 }
 
@@ -221,10 +217,6 @@ vt::Task<> OrganizationsPage::ArchiveAsync(Organization organization) {
         m_host->Notify(*refusal, 2);
     else
         m_host->Notify(organization.Name + " archived.", 1);
-}
-
-void OrganizationsPage::Layout() {
-    RosterRows::Layout(*m_frame, m_collapseWidth, Bounds().Width(), [this] { Grid::Layout(); });
 }
 
 } // namespace Vantrel::Accounting::Presentation

@@ -2,13 +2,11 @@
 
 #include "Accounting/Presentation/AccountingContracts.h"
 #include "Accounting/Presentation/AccountingText.h"
-#include "Accounting/Presentation/BladeBar.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
 #include "Accounting/Presentation/ListFoot.h"
 #include "Accounting/Presentation/ListHeader.h"
 #include "Accounting/Presentation/RosterColumn.h"
-#include "Accounting/Presentation/RosterRows.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 
@@ -36,14 +34,14 @@ ChargeCodesPage::ChargeCodesPage(std::shared_ptr<IChargeCodeQueries> queries,
                                  std::shared_ptr<IChargeCodeCommands> commands,
                                  std::shared_ptr<IAccountingHostServices> host,
                                  std::shared_ptr<const Markup::CarriedContracts> contracts)
-    : m_queries(std::move(queries)), m_commands(std::move(commands)), m_host(std::move(host)),
-      m_contracts(std::move(contracts)) {
+    : GridListPage(nullptr), m_queries(std::move(queries)), m_commands(std::move(commands)),
+      m_host(std::move(host)), m_contracts(std::move(contracts)) {
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
     vt::ArgumentException::ThrowIfNull(m_contracts, "contracts");
-    m_filter = RosterRows::Strip({}, "Search codes\u2026", FilterChanged);
+    FilterBy({}, "Search codes\u2026", FilterChanged);
 
     using Row = ChargeCode;
-    m_grid = std::make_shared<DataGrid>();
+    m_grid->SetFitsContent(true);
     m_grid->Columns() = {
         RosterColumn<Row>("code", "Code", GridLength::Pixel(110), [](const Row& c) { return c.Code; }),
         RosterColumn<Row>("name", "Name", GridLength::Star(), [](const Row& c) { return c.Name; }),
@@ -53,15 +51,13 @@ ChargeCodesPage::ChargeCodesPage(std::shared_ptr<IChargeCodeQueries> queries,
         RosterColumn<Row>("status", "Status", GridLength::Pixel(90), &StatusOf)};
     m_grid->SelectionChanged.Add([this](const ViewItem&) { BindDetail(); });
 
-    m_foot = RosterRows::Foot(m_grid);
+    m_foot->SetShowDelete(false);
 
-    m_frame = BladeBar::Wrapped(Markup::MainViewFrame::Build(m_grid, m_foot, m_filter));
+    SetWrapsActions(true);
+    BuildFrame();
     ListHeader::Draw(m_frame, Contract(), {});
     m_frame->PrimaryInvoked.Add([this] { CreateRequested.Raise(); });
     m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
-    SetRows({GridLength::Star()});
-    SetColumns({GridLength::Star()});
-    Add(m_frame->Root(), 0, 0);
     BindDetail();
 }
 
@@ -83,16 +79,16 @@ const ChargeCode* ChargeCodesPage::Selected() const {
 }
 
 bool ChargeCodesPage::Select(const std::string& id) {
-    return RosterRows::Select<ChargeCode>(*m_grid, id, [](const ChargeCode& row) { return row.Id; });
+    return Markup::SelectRow<ChargeCode>(*m_grid, id, [](const ChargeCode& row) { return row.Id; });
 }
 
 void ChargeCodesPage::Show(vt::ReadOnlyList<ChargeCode> rows) {
     const auto count = static_cast<int64_t>(rows.size());
     m_countText = Plural(count);
     m_rows.assign(rows.begin(), rows.end());
-    RosterRows::Refill(*m_grid, m_rows, [](const ChargeCode& row) { return row.Id; });
+    Markup::ReplaceRows<ChargeCode>(*m_grid, m_rows, [](const ChargeCode& row) { return row.Id; });
     m_grid->SetEmptyMessage(ListEmptyState::Sentence(
-        "charge codes", m_filter->Search()->Text(), std::nullopt,
+        "charge codes", m_filters->Search()->Text(), std::nullopt,
         "No charge codes yet. New code names a line you charge for and the income account it posts to."));
     m_grid->SetFilteredEmptyMessage(std::string("No charge code matches the column filters."));
     const auto oneAccount = std::ranges::count_if(
@@ -115,8 +111,7 @@ void ChargeCodesPage::BindDetail() {
     m_actions.clear();
     if (!code) {
         m_editNote.clear();
-        BladeEmpty::Show(m_frame, Contract(), m_countText);
-        RosterRows::Blank(*m_frame);
+        BladeEmpty::ShowCleared(m_frame, Contract(), m_countText);
         return;
     }
     m_editNote = ChargeCodeRules::EditNote(*code);
@@ -154,8 +149,8 @@ void ChargeCodesPage::Invoke(const std::string& action) {
 
 vt::Task<> ChargeCodesPage::RequeryAsync(vt::CancellationToken cancellation) {
     auto self = Self();
-    auto rows = co_await m_queries->RosterAsync(m_filter->Search()->Text(), cancellation);
-    co_await FrameSwitchAwaitable(m_dispatcher);
+    auto rows = co_await m_queries->RosterAsync(m_filters->Search()->Text(), cancellation);
+    co_await FrameSwitchAwaitable(Dispatcher());
     Show(std::move(rows));
 }
 
@@ -163,10 +158,6 @@ vt::Task<> ChargeCodesPage::RetireAsync(ChargeCode code) {
     auto self = Self();
     co_await m_commands->RetireAsync(code.Id);
     m_host->Notify(code.Code + " retired \u2014 existing lines keep it.", 1);
-}
-
-void ChargeCodesPage::Layout() {
-    RosterRows::Layout(*m_frame, m_collapseWidth, Bounds().Width(), [this] { Grid::Layout(); });
 }
 
 } // namespace Vantrel::Accounting::Presentation

@@ -1,13 +1,11 @@
 #include "Accounting/Presentation/RatesPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
-#include "Accounting/Presentation/BladeBar.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
 #include "Accounting/Presentation/ListFoot.h"
 #include "Accounting/Presentation/ListHeader.h"
 #include "Accounting/Presentation/RosterColumn.h"
-#include "Accounting/Presentation/RosterRows.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 
@@ -32,10 +30,10 @@ std::string VersionRate(const TariffVersion& version, const char* between) {
 } // namespace
 
 RatesPage::RatesPage(std::shared_ptr<IRateQueries> queries, vt::DateOnly today)
-    : m_queries(std::move(queries)), m_today(today) {
-    m_filter = RosterRows::Strip({}, "Search rates\u2026", FilterChanged);
+    : GridListPage(nullptr), m_queries(std::move(queries)), m_today(today) {
+    FilterBy({}, "Search rates\u2026", FilterChanged);
     using Row = Tariff;
-    m_grid = std::make_shared<DataGrid>();
+    m_grid->SetFitsContent(true);
     m_grid->Columns() = {
         RosterColumn<Row>("code", "Code", GridLength::Pixel(110), [](const Row& t) { return t.Code; }),
         RosterColumn<Row>("name", "Name", GridLength::Star(), [](const Row& t) { return t.Name; }),
@@ -45,16 +43,14 @@ RatesPage::RatesPage(std::shared_ptr<IRateQueries> queries, vt::DateOnly today)
                           [this](const Row& t) { return RateText(t, m_today); })};
     m_grid->SelectionChanged.Add([this](const ViewItem&) { BindDetail(); });
 
-    m_foot = RosterRows::Foot(m_grid);
+    m_foot->SetShowDelete(false);
 
-    m_frame = BladeBar::Wrapped(Markup::MainViewFrame::Build(m_grid, m_foot, m_filter));
+    SetWrapsActions(true);
+    BuildFrame();
     ListHeader::Draw(m_frame, Title, std::string("A rate is copied onto the line, never referenced live."),
                      "", "add");
     m_frame->HidePrimary();
     m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
-    SetRows({GridLength::Star()});
-    SetColumns({GridLength::Star()});
-    Add(m_frame->Root(), 0, 0);
     BindDetail();
 }
 
@@ -76,15 +72,15 @@ const Tariff* RatesPage::Selected() const {
 }
 
 bool RatesPage::Select(const std::string& code) {
-    return RosterRows::Select<Tariff>(*m_grid, code, [](const Tariff& row) { return row.Code; });
+    return Markup::SelectRow<Tariff>(*m_grid, code, [](const Tariff& row) { return row.Code; });
 }
 
 void RatesPage::Show(vt::ReadOnlyList<Tariff> rows) {
     const auto count = static_cast<int64_t>(rows.size());
     m_countText = Plural(count);
     m_rows.assign(rows.begin(), rows.end());
-    RosterRows::Refill(*m_grid, m_rows, [](const Tariff& row) { return row.Code; });
-    m_grid->SetEmptyMessage(ListEmptyState::Sentence("tariffs", m_filter->Search()->Text(), std::nullopt,
+    Markup::ReplaceRows<Tariff>(*m_grid, m_rows, [](const Tariff& row) { return row.Code; });
+    m_grid->SetEmptyMessage(ListEmptyState::Sentence("tariffs", m_filters->Search()->Text(), std::nullopt,
                                                      "No tariffs yet. A tariff prices a charge code; until "
                                                      "one exists, lines on that code are rated by hand."));
     m_grid->SetFilteredEmptyMessage(std::string("No tariff matches the column filters."));
@@ -109,8 +105,7 @@ void RatesPage::BindDetail() {
     m_sections.clear();
     if (!tariff) {
         m_provenance.clear();
-        BladeEmpty::Show(m_frame, Title, "tariff", m_countText);
-        RosterRows::Blank(*m_frame);
+        BladeEmpty::ShowCleared(m_frame, Title, "tariff", m_countText);
         return;
     }
     m_provenance = tariff->Provenance(m_today);
@@ -152,13 +147,9 @@ void RatesPage::Invoke(const std::string& action) {
 
 vt::Task<> RatesPage::RequeryAsync(vt::CancellationToken cancellation) {
     auto self = Self();
-    auto rows = co_await m_queries->RosterAsync(m_filter->Search()->Text(), cancellation);
-    co_await FrameSwitchAwaitable(m_dispatcher);
+    auto rows = co_await m_queries->RosterAsync(m_filters->Search()->Text(), cancellation);
+    co_await FrameSwitchAwaitable(Dispatcher());
     Show(std::move(rows));
-}
-
-void RatesPage::Layout() {
-    RosterRows::Layout(*m_frame, m_collapseWidth, Bounds().Width(), [this] { Grid::Layout(); });
 }
 
 } // namespace Vantrel::Accounting::Presentation

@@ -1,12 +1,11 @@
 #include "Accounting/Presentation/OffsetsPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
-#include "Accounting/Presentation/BladeBar.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
 #include "Accounting/Presentation/ListFoot.h"
 #include "Accounting/Presentation/ListHeader.h"
-#include "Accounting/Presentation/RosterRows.h"
+#include "Accounting/Presentation/RosterColumn.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 
@@ -23,10 +22,11 @@ std::string IdOf(const OffsettablePair& pair) {
 
 } // namespace
 
-OffsetsPage::OffsetsPage(std::shared_ptr<ISettlementQueries> queries) : m_queries(std::move(queries)) {
-    m_filter = RosterRows::Strip({}, "Search organizations\u2026", FilterChanged);
+OffsetsPage::OffsetsPage(std::shared_ptr<ISettlementQueries> queries)
+    : GridListPage(nullptr), m_queries(std::move(queries)) {
+    FilterBy({}, "Search organizations\u2026", FilterChanged);
     using Row = OffsettablePair;
-    m_grid = std::make_shared<DataGrid>();
+    m_grid->SetFitsContent(true);
     m_grid->Columns() = {
         RosterColumn<Row>("org", "Organization", GridLength::Star(), [](const Row& p) { return p.Name; }),
         RosterColumn<Row>("receivable", "Owed to you", GridLength::Pixel(110),
@@ -37,15 +37,13 @@ OffsetsPage::OffsetsPage(std::shared_ptr<ISettlementQueries> queries) : m_querie
                           [](const Row& p) { return AccountingText::Money(p.Offsettable()); })};
     m_grid->SelectionChanged.Add([this](const ViewItem&) { BindDetail(); });
 
-    m_foot = RosterRows::Foot(m_grid);
+    m_foot->SetShowDelete(false);
 
-    m_frame = BladeBar::Wrapped(Markup::MainViewFrame::Build(m_grid, m_foot, m_filter));
+    SetWrapsActions(true);
+    BuildFrame();
     ListHeader::Draw(m_frame, "Offsets", std::string(), "", "");
     m_frame->HidePrimary();
     m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
-    SetRows({GridLength::Star()});
-    SetColumns({GridLength::Star()});
-    Add(m_frame->Root(), 0, 0);
     BindDetail();
 }
 
@@ -55,7 +53,7 @@ std::optional<OffsettablePair> OffsetsPage::Selected() const {
 }
 
 bool OffsetsPage::Select(const std::string& organizationId) {
-    if (!RosterRows::Select<OffsettablePair>(*m_grid, organizationId, IdOf)) return false;
+    if (!Markup::SelectRow<OffsettablePair>(*m_grid, organizationId, IdOf)) return false;
     BindDetail();
     return true;
 }
@@ -66,9 +64,9 @@ void OffsetsPage::Show(vt::ReadOnlyList<OffsettablePair> rows) {
                       ? std::string("1 organization")
                       : vt::ToString(count, "N0", vt::CultureInfo::CurrentCulture()) + " organizations";
     m_rows.assign(rows.begin(), rows.end());
-    RosterRows::Refill(*m_grid, m_rows, IdOf);
+    Markup::ReplaceRows<OffsettablePair>(*m_grid, m_rows, IdOf);
     m_grid->SetEmptyMessage(
-        ListEmptyState::Sentence("organizations", m_filter->Search()->Text(), std::nullopt,
+        ListEmptyState::Sentence("organizations", m_filters->Search()->Text(), std::nullopt,
                                  "No organization holds both roles with open documents."));
     m_grid->SetFilteredEmptyMessage(std::string("No organization matches the column filters."));
     vt::Decimal offsettable;
@@ -116,15 +114,11 @@ void OffsetsPage::Invoke(const std::string& action) {
 vt::Task<> OffsetsPage::RequeryAsync(vt::CancellationToken cancellation) {
     if (!m_queries) co_return;
     auto self = shared_from_this();
-    const auto generation = ++m_requeries;
-    auto rows = co_await m_queries->OffsettableRosterAsync(m_filter->Search()->Text(), cancellation);
-    co_await FrameSwitchAwaitable(m_dispatcher);
-    if (generation != m_requeries) co_return;
+    const auto ticket = StartRead();
+    auto rows = co_await m_queries->OffsettableRosterAsync(m_filters->Search()->Text(), cancellation);
+    co_await FrameSwitchAwaitable(Dispatcher());
+    if (!IsLatestRead(ticket)) co_return;
     Show(std::move(rows));
-}
-
-void OffsetsPage::Layout() {
-    RosterRows::Layout(*m_frame, m_collapseWidth, Bounds().Width(), [this] { Grid::Layout(); });
 }
 
 } // namespace Vantrel::Accounting::Presentation

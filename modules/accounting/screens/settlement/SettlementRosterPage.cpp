@@ -1,12 +1,11 @@
 #include "Accounting/Presentation/SettlementRosterPage.h"
 
 #include "Accounting/Presentation/AccountingText.h"
-#include "Accounting/Presentation/BladeBar.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
 #include "Accounting/Presentation/ListFoot.h"
 #include "Accounting/Presentation/ListHeader.h"
-#include "Accounting/Presentation/RosterRows.h"
+#include "Accounting/Presentation/RosterColumn.h"
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 
@@ -32,11 +31,11 @@ template <class Row> std::string IdOf(const Row& row) {
 template <class Row>
 SettlementRosterPage<Row>::SettlementRosterPage(std::shared_ptr<ISettlementQueries> queries,
                                                 const SettlementRosterWords& words)
-    : m_queries(std::move(queries)), m_words(words) {
+    : GridListPage(nullptr), m_queries(std::move(queries)), m_words(words) {
     m_countText = Count(0);
-    m_filter = RosterRows::Strip({}, words.Placeholder, FilterChanged);
+    FilterBy({}, words.Placeholder, FilterChanged);
 
-    m_grid = std::make_shared<DataGrid>();
+    m_grid->SetFitsContent(true);
     m_grid->Columns() = {
         RosterColumn<Row>("id", words.IdHeader, GridLength::Pixel(110), [](const Row& r) { return r.Id; }),
         RosterColumn<Row>("org", words.PartyHeader, GridLength::Star(),
@@ -49,15 +48,13 @@ SettlementRosterPage<Row>::SettlementRosterPage(std::shared_ptr<ISettlementQueri
                           [](const Row& r) { return std::to_string(DocumentCount(r)); })};
     m_grid->SelectionChanged.Add([this](const ViewItem&) { BindDetail(); });
 
-    m_foot = RosterRows::Foot(m_grid);
+    m_foot->SetShowDelete(false);
 
-    m_frame = BladeBar::Wrapped(Markup::MainViewFrame::Build(m_grid, m_foot, m_filter));
+    SetWrapsActions(true);
+    BuildFrame();
     ListHeader::Draw(m_frame, words.Title, std::string(words.Subhead), words.NewLabel, "add");
     m_frame->PrimaryInvoked.Add([this] { NewRequested.Raise(); });
     m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
-    SetRows({GridLength::Star()});
-    SetColumns({GridLength::Star()});
-    Add(m_frame->Root(), 0, 0);
     BindDetail();
 }
 
@@ -74,7 +71,7 @@ template <class Row> int32_t SettlementRosterPage<Row>::DocumentCount(const Row&
 }
 
 template <class Row> bool SettlementRosterPage<Row>::Select(const std::string& id) {
-    if (!RosterRows::Select<Row>(*m_grid, id, IdOf<Row>)) return false;
+    if (!Markup::SelectRow<Row>(*m_grid, id, IdOf<Row>)) return false;
     BindDetail();
     return true;
 }
@@ -83,9 +80,9 @@ template <class Row> void SettlementRosterPage<Row>::Show(vt::ReadOnlyList<Row> 
     const auto count = static_cast<int64_t>(rows.size());
     m_countText = Count(count);
     m_rows.assign(rows.begin(), rows.end());
-    RosterRows::Refill(*m_grid, m_rows, IdOf<Row>);
-    m_grid->SetEmptyMessage(ListEmptyState::Sentence(m_words.Plural, m_filter->Search()->Text(), std::nullopt,
-                                                     m_words.EmptySentence));
+    Markup::ReplaceRows<Row>(*m_grid, m_rows);
+    m_grid->SetEmptyMessage(ListEmptyState::Sentence(m_words.Plural, m_filters->Search()->Text(),
+                                                     std::nullopt, m_words.EmptySentence));
     m_grid->SetFilteredEmptyMessage(std::string(m_words.FilteredSentence));
     // A reversed record still lists, but what it moved is back: it no longer counts in the sum.
     vt::Decimal moved;
@@ -138,20 +135,16 @@ template <class Row> void SettlementRosterPage<Row>::Invoke(const std::string& a
 template <class Row> vt::Task<> SettlementRosterPage<Row>::RequeryAsync(vt::CancellationToken cancellation) {
     if (!m_queries) co_return;
     auto self = shared_from_this();
-    const auto generation = ++m_requeries;
-    const auto query = m_filter->Search()->Text();
+    const auto ticket = StartRead();
+    const auto query = m_filters->Search()->Text();
     vt::ReadOnlyList<Row> rows;
     if constexpr (std::is_same_v<Row, Receipt>)
         rows = co_await m_queries->ReceiptRosterAsync(query, cancellation);
     else
         rows = co_await m_queries->PaymentRosterAsync(query, cancellation);
-    co_await FrameSwitchAwaitable(m_dispatcher);
-    if (generation != m_requeries) co_return;
+    co_await FrameSwitchAwaitable(Dispatcher());
+    if (!IsLatestRead(ticket)) co_return;
     Show(std::move(rows));
-}
-
-template <class Row> void SettlementRosterPage<Row>::Layout() {
-    RosterRows::Layout(*m_frame, m_collapseWidth, Bounds().Width(), [this] { Grid::Layout(); });
 }
 
 template class SettlementRosterPage<Receipt>;

@@ -1,11 +1,20 @@
 #include "Accounting/Presentation/BladeEmpty.h"
-#include "Accounting/Presentation/RosterRows.h"
 
 #include "Toolkit/Core/TextBlock.h"
 
 #include "vt/exception.h"
 
 namespace Vantrel::Accounting::Presentation {
+
+namespace {
+
+void Clear(Markup::MainViewFrame& frame) {
+    frame.ShowSections(std::vector<Markup::BladeSection>{});
+    frame.ShowActions(std::vector<Markup::BladeAction>{}, std::nullopt);
+    frame.ShowNotice(std::nullopt, std::nullopt, std::nullopt);
+}
+
+} // namespace
 
 void BladeEmpty::Show(const std::shared_ptr<Markup::MainViewFrame>& frame,
                       const std::shared_ptr<const Markup::MainViewContract>& contract,
@@ -24,7 +33,14 @@ void BladeEmpty::Show(const std::shared_ptr<Markup::MainViewFrame>& frame, const
 void BladeEmpty::ShowCleared(const std::shared_ptr<Markup::MainViewFrame>& frame, const std::string& title,
                              const std::string& singular, const std::string& subtitle) {
     Show(frame, title, singular, subtitle);
-    RosterRows::Blank(*frame);
+    Clear(*frame);
+}
+
+void BladeEmpty::ShowCleared(const std::shared_ptr<Markup::MainViewFrame>& frame,
+                             const std::shared_ptr<const Markup::MainViewContract>& contract,
+                             const std::string& subtitle) {
+    Show(frame, contract, subtitle);
+    Clear(*frame);
 }
 
 void BladeEmpty::Recount(const std::shared_ptr<Markup::MainViewFrame>& frame,

@@ -26,7 +26,7 @@ std::string Plain(int64_t value) {
 
 } // namespace
 
-ChannelsPage::ChannelsPage() {
+ChannelsPage::ChannelsPage() : GridListPage(nullptr, false) {
     m_filter = std::make_shared<SegmentedControl>();
     m_filter->Items() = {"All", "Sending", "Paused", "Off"};
     m_filter->SetSelectedIndex(0);
@@ -36,7 +36,6 @@ ChannelsPage::ChannelsPage() {
     toolbar->SetColumns({GridLength::Star(), GridLength::Pixel(260)});
     toolbar->Add(m_filter, 0, 1);
 
-    m_grid = std::make_shared<DataGrid>();
     auto& columns = m_grid->Columns();
     columns.push_back(Shared::ListColumns::Text<Channel>("name", "Channel", GridLength::Pixel(200),
                                                          [](const Channel& c) { return c.Name; }));
@@ -56,9 +55,6 @@ ChannelsPage::ChannelsPage() {
         Shared::ListColumns::Text<Channel>("why", "Why it stopped", GridLength::Star(),
                                            [](const Channel& c) { return c.PausedReason.value_or(""); }));
 
-    m_foot = std::make_shared<FootStrip>();
-    m_foot->SetBounds(Gfx::Rect::FromXYWH(0, 0, 0, 34));
-    m_foot->SetGrid(m_grid);
     m_foot->SetSelectedNoun("selected");
 
     auto list = std::make_shared<Grid>();
@@ -67,9 +63,8 @@ ChannelsPage::ChannelsPage() {
     list->Add(m_grid, 0, 0);
     list->Add(m_empty, 0, 0);
 
-    m_frame = Markup::MainViewFrame::Build(list, m_foot, toolbar);
+    BuildFrame(list, toolbar);
     m_frame->HidePrimary();
-    Add(m_frame->Root(), 0, 0);
 
     m_filter->SelectionChanged.Add([this](int32_t) { Refresh(); });
     m_grid->SelectionChanged.Add([this](const ViewItem&) {
@@ -99,21 +94,11 @@ bool ChannelsPage::Passes(const Channel& channel) const {
 }
 
 void ChannelsPage::Refresh() {
-    std::optional<std::string> noted;
-    if (const auto* channel = Selected()) noted = channel->Id;
-    m_refreshing = true;
-    m_grid->Items().clear();
+    std::vector<Channel> passing;
     for (const auto& channel : m_channels)
-        if (Passes(channel)) m_grid->Items().push_back(MakeViewItem(channel));
-    m_grid->Refresh();
-    ViewItem again;
-    if (noted)
-        for (const auto& item : m_grid->Items())
-            if (ChannelOf(item)->Id == *noted) {
-                again = item;
-                break;
-            }
-    m_grid->SetSelectedItem(again);
+        if (Passes(channel)) passing.push_back(channel);
+    m_refreshing = true;
+    Markup::ReplaceRows<Channel>(*m_grid, passing);
     m_refreshing = false;
 
     const auto visible = static_cast<int64_t>(m_grid->Items().size());

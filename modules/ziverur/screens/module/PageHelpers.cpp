@@ -116,7 +116,18 @@ const std::vector<std::string>& ZiverurContracts::Manifest() {
 
 std::shared_ptr<const Markup::CarriedContracts>
 ZiverurContracts::Over(std::optional<std::string> baseDirectory) {
-    return std::make_shared<const Markup::CarriedContracts>("ziverur", Manifest(), std::move(baseDirectory));
+    auto contracts =
+        std::make_shared<Markup::CarriedContracts>("ziverur", Manifest(), std::move(baseDirectory));
+    contracts->SetFaults(Faults());
+    return contracts;
+}
+
+std::shared_ptr<const Markup::CarriedContracts>
+ZiverurContracts::Reading(std::shared_ptr<const Markup::CarriedContracts> contracts) {
+    if (!contracts || contracts->Faults().Reading || contracts->Faults().Deleting) return contracts;
+    auto carrying = std::make_shared<Markup::CarriedContracts>(*contracts);
+    carrying->SetFaults(Faults());
+    return carrying;
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -53,7 +53,7 @@ void Track(const std::shared_ptr<Composition>& state, vt::Task<> task) {
     (void)state->Work->Track(std::move(task));
 }
 
-void WireListPage(const std::shared_ptr<Composition>& state, const std::shared_ptr<ListPage>& page) {
+void WireListPage(const std::shared_ptr<Composition>& state, const std::shared_ptr<Markup::ListPage>& page) {
     page->SetFrame(state->Frame);
     page->Working.Add([weak = std::weak_ptr<Composition>(state)](const vt::Task<>& task) {
         if (auto s = weak.lock()) Track(s, task);
@@ -96,7 +96,7 @@ void WireDispatch(const std::shared_ptr<Composition>& state, const std::shared_p
 // a catalogue commit or a visit) has the pins read again at the next blade that shows one.
 std::shared_ptr<BladeMiniMaps> WireMiniMap(const std::shared_ptr<Composition>& state,
                                            const std::shared_ptr<Application::IMapQueries>& map,
-                                           const std::shared_ptr<ListPage>& page) {
+                                           const std::shared_ptr<Markup::ListPage>& page) {
     auto maps = BladeMiniMaps::Attach(
         map, page->View(),
         [weak = std::weak_ptr<Composition>(state)](vt::Task<> task) {
@@ -111,7 +111,7 @@ std::shared_ptr<BladeMiniMaps> WireMiniMap(const std::shared_ptr<Composition>& s
 
 // The reload of a page that has one: the list pages and the boards.
 std::optional<vt::Task<>> ReloadOf(const std::shared_ptr<UiElement>& page, vt::CancellationToken token) {
-    if (auto list = std::dynamic_pointer_cast<ListPage>(page)) return list->RequeryAsync(token);
+    if (auto list = std::dynamic_pointer_cast<Markup::ListPage>(page)) return list->RequeryAsync(token);
     if (auto home = std::dynamic_pointer_cast<ZiverurHomePage>(page)) return home->RequeryAsync(token);
     if (auto appointments = std::dynamic_pointer_cast<AppointmentsPage>(page))
         return appointments->RequeryAsync(token);
@@ -264,7 +264,8 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     state->Frame = dispatcher;
     // Every page and editor reads its contracts from the bundle's source; a bundle without one reads
     // them from beside the executable.
-    const auto contracts = useCases.Contracts ? useCases.Contracts : ZiverurContracts::Over();
+    const auto contracts =
+        ZiverurContracts::Reading(useCases.Contracts ? useCases.Contracts : ZiverurContracts::Over());
     std::shared_ptr<ZiverurRecordEditors> ownEditors;
     if (!editors) {
         auto own = std::make_shared<ZiverurRecordEditors>(

@@ -28,7 +28,7 @@ namespace {
 
 // The first row of the list whose record has the reference.
 template <class RowType, class Reference>
-ViewItem FindRow(const ListPage& page, const std::string& reference, Reference referenceOf) {
+ViewItem FindRow(const Markup::ListPage& page, const std::string& reference, Reference referenceOf) {
     for (const auto& item : page.View()->List()->Items())
         if (const auto* row = item ? item->TryAs<RowType>() : nullptr; row && referenceOf(*row) == reference)
             return item;
@@ -160,10 +160,10 @@ std::shared_ptr<IRecordEditor> ZiverurLinks::OpenEditor(const EditorRequest& req
     return editor;
 }
 
-void ZiverurLinks::ListEditors(const std::shared_ptr<ListPage>& page) {
+void ZiverurLinks::ListEditors(const std::shared_ptr<Markup::ListPage>& page) {
     if (!page) throw vt::ArgumentNullException("page");
     std::weak_ptr<ZiverurLinks> weak = weak_from_this();
-    std::weak_ptr<ListPage> weakPage = page;
+    std::weak_ptr<Markup::ListPage> weakPage = page;
     page->EditorRequested.Add([weak, weakPage](const EditorRequest& request) {
         auto alive = weak.lock();
         auto list = weakPage.lock();

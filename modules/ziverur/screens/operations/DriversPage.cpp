@@ -66,7 +66,7 @@ DriversPage::DriversPage(std::shared_ptr<Application::IDriverQueries> queries,
 void DriversPage::RequestEditor(const Row& row, bool subcontractor, const std::optional<std::string>& tab) {
     if (!HasQueries() || Notice()) return;
     std::string reference = row ? DriverRecords::Of(row).RegisteredName() : std::string();
-    EditorRequested.Raise(EditorRequest{"driver", row, std::move(reference), tab, subcontractor});
+    EditorRequested.Raise(Markup::EditorRequest{"driver", row, std::move(reference), tab, subcontractor});
 }
 
 vt::Task<std::optional<std::string>> DriversPage::DeleteRowAsync(Row row, vt::CancellationToken token) {

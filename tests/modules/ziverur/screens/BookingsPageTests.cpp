@@ -18,9 +18,9 @@ namespace {
 
 using namespace Vantrel::Ziverur::Application;
 using Vantrel::ViewItem;
+using Vantrel::Markup::EditorRequest;
 using Vantrel::Markup::MainViewPair;
 using Vantrel::Ziverur::Presentation::BookingsPage;
-using Vantrel::Ziverur::Presentation::EditorRequest;
 
 BookingRow MakeBooking(std::string ref, int32_t lines, int32_t numbered) {
     BookingRow row;

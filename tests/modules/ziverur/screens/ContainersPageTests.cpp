@@ -24,10 +24,10 @@ namespace {
 using namespace Vantrel::Ziverur::Application;
 using Vantrel::InfoBarSeverity;
 using Vantrel::ViewItem;
+using Vantrel::Markup::EditorRequest;
 using Vantrel::Markup::MainViewPair;
 using Vantrel::Markup::MainViewSection;
 using Vantrel::Ziverur::Presentation::ContainersPage;
-using Vantrel::Ziverur::Presentation::EditorRequest;
 
 ContainerRow MakeContainer(std::string num, std::optional<int32_t> lfdDays = std::nullopt, std::string perDiem = "0") {
     ContainerRow row;

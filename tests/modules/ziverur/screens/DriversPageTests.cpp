@@ -21,10 +21,10 @@ namespace {
 using namespace Vantrel::Ziverur::Application;
 using Vantrel::InfoBarSeverity;
 using Vantrel::ViewItem;
+using Vantrel::Markup::EditorRequest;
 using Vantrel::Markup::MainViewPair;
 using Vantrel::Markup::MainViewSection;
 using Vantrel::Ziverur::Presentation::DriversPage;
-using Vantrel::Ziverur::Presentation::EditorRequest;
 
 DriverRow MakeDriver(std::string id, std::string first, std::string last, int32_t minutesLeft = 185) {
     DriverRow row;

@@ -34,8 +34,8 @@ namespace {
 
 using namespace Vantrel::Ziverur::Application;
 using Vantrel::ViewItem;
+using Vantrel::Markup::EditorRequest;
 using Vantrel::Markup::MainViewSection;
-using Vantrel::Ziverur::Presentation::EditorRequest;
 using Vantrel::Ziverur::Presentation::EquipmentEditorPage;
 using Vantrel::Ziverur::Presentation::EquipmentPage;
 using Vantrel::Ziverur::Presentation::EquipmentRecordEditor;

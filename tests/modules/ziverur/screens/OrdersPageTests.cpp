@@ -19,9 +19,9 @@ namespace {
 using namespace Vantrel::Ziverur::Application;
 using Vantrel::InfoBarSeverity;
 using Vantrel::ViewItem;
+using Vantrel::Markup::EditorRequest;
 using Vantrel::Markup::MainViewPair;
 using Vantrel::Markup::MainViewSection;
-using Vantrel::Ziverur::Presentation::EditorRequest;
 using Vantrel::Ziverur::Presentation::OrdersPage;
 
 Trip MakeTrip(std::string ref, int32_t seq, TripType type, std::optional<std::string> driver,

@@ -15,6 +15,7 @@ namespace {
 
 using namespace Vantrel::Ziverur::Application;
 using namespace Vantrel::Ziverur::Presentation;
+using Vantrel::Markup::EditorRequest;
 using Vantrel::Markup::MainViewSection;
 
 Place LongBeach() {

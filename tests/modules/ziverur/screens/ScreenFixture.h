@@ -6,9 +6,9 @@
 #include "../WireForm.h"
 #include "../relay/RecordingTransport.h"
 
+#include "Entity/RecordListPage.h"
 #include "Ziverur/Application/ZiverurUseCases.h"
 #include "Ziverur/Presentation/PageHelpers.h"
-#include "Ziverur/Presentation/RecordListPage.h"
 
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/UiScene.h"
@@ -101,7 +101,8 @@ protected:
     }
 
     // The list's shown columns once the page is laid out (blade beside it) as in a 1280-px window.
-    static std::vector<std::string> ColumnsIn1280Window(const std::shared_ptr<Vantrel::Ziverur::Presentation::ListPage>& page) {
+    static std::vector<std::string>
+    ColumnsIn1280Window(const std::shared_ptr<Vantrel::Markup::ListPage>& page) {
         // A blade with nothing in it folds on a page this narrow: a record is shown in it, as when one
         // is selected.
         page->View()->Frame()->ShowBlade("Selected", std::nullopt, std::nullopt);
@@ -109,8 +110,8 @@ protected:
         return page->View()->VisibleColumns();
     }
     // The same with nothing selected: the empty blade folds and the list takes its room.
-    static std::vector<std::string> ColumnsIn1280WindowWithNothingSelected(
-        const std::shared_ptr<Vantrel::Ziverur::Presentation::ListPage>& page) {
+    static std::vector<std::string>
+    ColumnsIn1280WindowWithNothingSelected(const std::shared_ptr<Vantrel::Markup::ListPage>& page) {
         Drawn(page, 2, PageWidthIn1280Window, PageHeightIn820Window);
         return page->View()->VisibleColumns();
     }

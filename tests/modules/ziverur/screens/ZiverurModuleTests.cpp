@@ -85,6 +85,21 @@ TEST_F(ZiverurModuleTest, TheMapContractIsCheckedWhenTheModuleStarts) {
     EXPECT_TRUE(module.App().Pages.count("Orders")) << "the rest of the module composes as ever";
 }
 
+// A contract source made elsewhere carries no readers of the relay's faults: the module's pages read
+// them as the module does all the same, so an install that did not answer is a notice, not a failure.
+TEST_F(ZiverurModuleTest, AContractSourceWithoutFaultReadersStillReadsTheRelaysFaults) {
+    relay.Transport->Fault("IOrderQueries", "ListAsync", Unreachable("The install is away."));
+    auto useCases = Bundle();
+    useCases->Orders = std::make_shared<OrderQueriesRelayClient>(relay.Client);
+    useCases->OrderCommands = std::make_shared<OrderCommandsRelayClient>(relay.Client);
+    useCases->Contracts = std::make_shared<const Vantrel::Markup::CarriedContracts>(
+        "ziverur", ZiverurContracts::Manifest(), std::string(ZIVERUR_CARRIED_DIR));
+    const ZiverurHostedModule module(nullptr, useCases);
+    const auto& orders = module.App().Orders;
+    EXPECT_NO_THROW(orders->RequeryAsync().GetResult());
+    EXPECT_EQ(orders->Notice(), "The install is away.");
+}
+
 TEST_F(ZiverurModuleTest, NewBookingIsRaisedOnceAndKeepsTheSelection) {
     auto module = Module(false);
     const auto& shell = *module->App().Shell;

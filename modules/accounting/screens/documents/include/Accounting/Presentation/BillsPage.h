@@ -9,13 +9,7 @@
 #include "Accounting/Application/Hosting/Hosting.h"
 #include "Accounting/Application/IBillCommands.h"
 #include "Accounting/Application/IBillQueries.h"
-#include "Entity/MainViewFrame.h"
-#include "Toolkit/Controls/ModuleShell.h"
-#include "Toolkit/Core/FrameDispatcher.h"
-#include "Toolkit/Core/Grid.h"
-#include "Toolkit/Views/DataGrid.h"
-#include "Toolkit/Views/FilterStrip.h"
-#include "Toolkit/Views/FootStrip.h"
+#include "Entity/GridListPage.h"
 
 #include "vt/cancellation.h"
 #include "vt/collections.h"
@@ -38,7 +32,7 @@ using Application::Documents::BillSummary;
 using Application::Hosting::IAccountingHostServices;
 using Application::Hosting::IAccountingPermissions;
 
-class BillsPage final : public Grid, public ICollapseAware {
+class BillsPage final : public Markup::GridListPage {
 public:
     static constexpr const char* Title = "Bills and expenses";
     static constexpr const char* NoDocument =
@@ -56,9 +50,6 @@ public:
     vt::Event<BillSummary> AttachRequested;
     vt::Event<BillSummary> ScheduleRequested;
 
-    float CollapseWidth() const override { return m_collapseWidth; }
-    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
-    void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_dispatcher = std::move(value); }
     void SetPermissions(std::shared_ptr<IAccountingPermissions> value) { m_permissions = std::move(value); }
 
     // The roster status of a segment: none for "All" (and below), else the status one below its index.
@@ -78,16 +69,13 @@ public:
     std::vector<std::string> PayRun() const;
 
     const std::shared_ptr<DataGrid>& List() const { return m_grid; }
-    const std::shared_ptr<FootStrip>& Foot() const { return m_foot; }
-    const std::shared_ptr<FilterStrip>& Filter() const { return m_filter; }
+    const std::shared_ptr<FilterStrip>& Filter() const { return m_filters; }
     const std::shared_ptr<Markup::MainViewFrame>& View() const { return m_frame; }
     const std::vector<BillSummary>& Rows() const { return m_rows; }
     const std::string& CountText() const { return m_countText; }
     const std::vector<Markup::BladeAction>& Actions() const { return m_actions; }
     const std::optional<std::string>& ApproveRule() const { return m_approveRule; }
     bool Committing() const { return m_committing; }
-
-    void Layout() override;
 
 private:
     std::shared_ptr<BillsPage> Self();
@@ -100,18 +88,11 @@ private:
     std::shared_ptr<IAccountingHostServices> m_host;
     std::shared_ptr<IAccountingPermissions> m_permissions;
     vt::DateOnly m_today;
-    std::shared_ptr<FrameDispatcher> m_dispatcher;
-    std::shared_ptr<FilterStrip> m_filter;
-    std::shared_ptr<DataGrid> m_grid;
-    std::shared_ptr<FootStrip> m_foot;
-    std::shared_ptr<Markup::MainViewFrame> m_frame;
     std::vector<BillSummary> m_rows;
     std::vector<Markup::BladeAction> m_actions;
     std::optional<std::string> m_approveRule;
     std::string m_countText = "0 bills";
     bool m_committing = false;
-    uint64_t m_requeries = 0;
-    float m_collapseWidth = 0;
 };
 
 } // namespace Vantrel::Accounting::Presentation

@@ -9,15 +9,9 @@
 #include "Accounting/Application/Hosting/Hosting.h"
 #include "Accounting/Application/IInvoiceCommands.h"
 #include "Accounting/Application/IInvoiceQueries.h"
+#include "Entity/GridListPage.h"
 #include "Entity/MainViewContract.h"
-#include "Entity/MainViewFrame.h"
 #include "Markup/CarriedContracts.h"
-#include "Toolkit/Controls/ModuleShell.h"
-#include "Toolkit/Core/FrameDispatcher.h"
-#include "Toolkit/Core/Grid.h"
-#include "Toolkit/Views/DataGrid.h"
-#include "Toolkit/Views/FilterStrip.h"
-#include "Toolkit/Views/FootStrip.h"
 
 #include "vt/cancellation.h"
 #include "vt/collections.h"
@@ -42,7 +36,7 @@ using Application::Documents::InvoiceTotals;
 using Application::Hosting::AccountingDestination;
 using Application::Hosting::IAccountingHostServices;
 
-class InvoicesPage final : public Grid, public ICollapseAware {
+class InvoicesPage final : public Markup::GridListPage {
 public:
     // A missing commands port or contract reader fails with ArgumentNullException ("commands",
     // "contracts"). The header and the empty blade come from "invoices.view.json" of the contracts.
@@ -57,10 +51,6 @@ public:
     vt::Event<> Deleted;
     vt::Event<vt::Task<>> Working;
     vt::Event<AccountingDestination> NavigationRequested;
-
-    float CollapseWidth() const override { return m_collapseWidth; }
-    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
-    void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_dispatcher = std::move(value); }
 
     vt::Task<> RequeryAsync(vt::CancellationToken cancellation = {});
     void Show(vt::ReadOnlyList<InvoiceSummary> rows, std::optional<InvoiceTotals> totals);
@@ -80,16 +70,13 @@ public:
     bool Select(const std::string& number);
 
     const std::shared_ptr<DataGrid>& List() const { return m_grid; }
-    const std::shared_ptr<FootStrip>& Foot() const { return m_foot; }
-    const std::shared_ptr<FilterStrip>& Filter() const { return m_filter; }
+    const std::shared_ptr<FilterStrip>& Filter() const { return m_filters; }
     const std::shared_ptr<Markup::MainViewFrame>& View() const { return m_frame; }
     const std::vector<InvoiceSummary>& Rows() const { return m_rows; }
     const std::string& CountText() const { return m_countText; }
     const std::vector<Markup::BladeAction>& Actions() const { return m_actions; }
     // Whether a payment call for that invoice is still running.
     bool Paying(const std::string& number) const { return m_paying.contains(number); }
-
-    void Layout() override;
 
 private:
     std::shared_ptr<InvoicesPage> Self();
@@ -106,11 +93,6 @@ private:
     vt::DateOnly m_today;
     std::shared_ptr<const Markup::CarriedContracts> m_contracts;
     mutable std::shared_ptr<const Markup::MainViewContract> m_contract;
-    std::shared_ptr<FrameDispatcher> m_dispatcher;
-    std::shared_ptr<FilterStrip> m_filter;
-    std::shared_ptr<DataGrid> m_grid;
-    std::shared_ptr<FootStrip> m_foot;
-    std::shared_ptr<Markup::MainViewFrame> m_frame;
     std::vector<InvoiceSummary> m_rows;
     std::optional<InvoiceTotals> m_totals;
     std::set<std::string> m_ticked;
@@ -118,8 +100,6 @@ private:
     std::map<std::string, vt::ReadOnlyList<Application::Settlement::DocumentLine>> m_lines;
     std::vector<Markup::BladeAction> m_actions;
     std::string m_countText = "0 invoices";
-    uint64_t m_requeries = 0;
-    float m_collapseWidth = 0;
 };
 
 } // namespace Vantrel::Accounting::Presentation

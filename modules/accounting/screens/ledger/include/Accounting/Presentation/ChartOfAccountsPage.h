@@ -8,12 +8,7 @@
 #include "Accounting/Application/IAccountCommands.h"
 #include "Accounting/Application/IAccountQueries.h"
 #include "Accounting/Application/Ledger/Ledger.h"
-#include "Entity/MainViewFrame.h"
-#include "Toolkit/Controls/ModuleShell.h"
-#include "Toolkit/Core/FrameDispatcher.h"
-#include "Toolkit/Core/Grid.h"
-#include "Toolkit/Views/FilterStrip.h"
-#include "Toolkit/Views/FootStrip.h"
+#include "Entity/GridListPage.h"
 #include "Toolkit/Views/TreeView.h"
 
 #include "vt/cancellation.h"
@@ -36,7 +31,7 @@ using Application::Ledger::Account;
 using Application::Ledger::AccountFilter;
 using Application::Ledger::AccountTreeNode;
 
-class ChartOfAccountsPage final : public Grid, public ICollapseAware {
+class ChartOfAccountsPage final : public Markup::GridListPage {
 public:
     // A missing commands port fails with ArgumentNullException ("commands").
     ChartOfAccountsPage(std::shared_ptr<IAccountQueries> queries, std::shared_ptr<IAccountCommands> commands,
@@ -45,10 +40,6 @@ public:
     vt::Event<> FilterChanged;
     vt::Event<vt::Task<>> Working;
     vt::Event<> CreateRequested;
-
-    float CollapseWidth() const override { return m_collapseWidth; }
-    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
-    void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_dispatcher = std::move(value); }
 
     // The roster filter of a segment index, held to the three filters.
     static AccountFilter FilterOf(int32_t segment);
@@ -65,14 +56,11 @@ public:
     std::optional<Account> Selected() const;
 
     const std::shared_ptr<TreeView>& Tree() const { return m_tree; }
-    const std::shared_ptr<FootStrip>& Foot() const { return m_foot; }
-    const std::shared_ptr<FilterStrip>& Filter() const { return m_filter; }
+    const std::shared_ptr<FilterStrip>& Filter() const { return m_filters; }
     const std::shared_ptr<Markup::MainViewFrame>& View() const { return m_frame; }
     const std::string& CountText() const { return m_countText; }
     const std::vector<Markup::BladeAction>& Actions() const { return m_actions; }
     const std::optional<std::string>& DeleteRule() const { return m_deleteRule; }
-
-    void Layout() override;
 
 private:
     void BindDetail();
@@ -80,16 +68,10 @@ private:
     std::shared_ptr<IAccountQueries> m_queries;
     std::shared_ptr<IAccountCommands> m_commands;
     std::shared_ptr<IAccountingHostServices> m_host;
-    std::shared_ptr<FrameDispatcher> m_dispatcher;
-    std::shared_ptr<FilterStrip> m_filter;
     std::shared_ptr<TreeView> m_tree;
-    std::shared_ptr<FootStrip> m_foot;
-    std::shared_ptr<Markup::MainViewFrame> m_frame;
     std::vector<Markup::BladeAction> m_actions;
     std::optional<std::string> m_deleteRule;
     std::string m_countText = "0 accounts";
-    uint64_t m_requeries = 0;
-    float m_collapseWidth = 0;
 };
 
 } // namespace Vantrel::Accounting::Presentation

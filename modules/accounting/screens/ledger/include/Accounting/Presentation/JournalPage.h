@@ -9,14 +9,8 @@
 #include "Accounting/Application/Hosting/Hosting.h"
 #include "Accounting/Application/IJournalQueries.h"
 #include "Accounting/Application/Ledger/Ledger.h"
-#include "Entity/MainViewFrame.h"
+#include "Entity/GridListPage.h"
 #include "Toolkit/Controls/InfoBar.h"
-#include "Toolkit/Controls/ModuleShell.h"
-#include "Toolkit/Core/FrameDispatcher.h"
-#include "Toolkit/Core/Grid.h"
-#include "Toolkit/Views/DataGrid.h"
-#include "Toolkit/Views/FilterStrip.h"
-#include "Toolkit/Views/FootStrip.h"
 
 #include "vt/cancellation.h"
 #include "vt/collections.h"
@@ -48,7 +42,7 @@ struct JournalRow {
     std::string Amount;
 };
 
-class JournalPage final : public Grid, public ICollapseAware {
+class JournalPage final : public Markup::GridListPage {
 public:
     static constexpr const char* MorePages =
         "This month has more entries than one page. Narrow the window to see the rest.";
@@ -59,9 +53,6 @@ public:
     vt::Event<JournalEntry> ReverseRequested;
     vt::Event<AccountingDestination> NavigationRequested;
 
-    float CollapseWidth() const override { return m_collapseWidth; }
-    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
-    void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_dispatcher = std::move(value); }
     void SetPermissions(std::shared_ptr<IAccountingPermissions> value) { m_permissions = std::move(value); }
 
     // The rows of a month's entries, each entry's texts worked out once; safe off the frame thread.
@@ -80,15 +71,12 @@ public:
     std::optional<std::string> Month() const;
 
     const std::shared_ptr<DataGrid>& List() const { return m_grid; }
-    const std::shared_ptr<FootStrip>& Foot() const { return m_foot; }
-    const std::shared_ptr<FilterStrip>& Filter() const { return m_filter; }
+    const std::shared_ptr<FilterStrip>& Filter() const { return m_filters; }
     const std::shared_ptr<InfoBar>& Bar() const { return m_bar; }
     const std::shared_ptr<Markup::MainViewFrame>& View() const { return m_frame; }
     const std::vector<JournalRow>& Rows() const { return m_rows; }
     const std::string& CountText() const { return m_countText; }
     const std::vector<Markup::BladeAction>& Actions() const { return m_actions; }
-
-    void Layout() override;
 
 private:
     void BindDetail();
@@ -96,19 +84,12 @@ private:
     std::shared_ptr<IJournalQueries> m_queries;
     std::shared_ptr<IAccountingHostServices> m_host;
     std::shared_ptr<IAccountingPermissions> m_permissions;
-    std::shared_ptr<FrameDispatcher> m_dispatcher;
-    std::shared_ptr<FilterStrip> m_filter;
-    std::shared_ptr<DataGrid> m_grid;
-    std::shared_ptr<FootStrip> m_foot;
     std::shared_ptr<InfoBar> m_bar;
     std::shared_ptr<Grid> m_content;
-    std::shared_ptr<Markup::MainViewFrame> m_frame;
     std::vector<JournalRow> m_rows;
     std::vector<Markup::BladeAction> m_actions;
     std::string m_countText = "0 entries";
     bool m_fillingMonths = false;
-    uint64_t m_requeries = 0;
-    float m_collapseWidth = 0;
 };
 
 } // namespace Vantrel::Accounting::Presentation

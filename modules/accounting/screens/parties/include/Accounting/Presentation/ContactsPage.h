@@ -9,15 +9,9 @@
 #include "Accounting/Application/IContactQueries.h"
 #include "Accounting/Application/Parties/Contact.h"
 #include "Accounting/Application/Parties/Organization.h"
+#include "Entity/GridListPage.h"
 #include "Entity/MainViewContract.h"
-#include "Entity/MainViewFrame.h"
 #include "Markup/CarriedContracts.h"
-#include "Toolkit/Controls/ModuleShell.h"
-#include "Toolkit/Core/FrameDispatcher.h"
-#include "Toolkit/Core/Grid.h"
-#include "Toolkit/Views/DataGrid.h"
-#include "Toolkit/Views/FilterStrip.h"
-#include "Toolkit/Views/FootStrip.h"
 
 #include "vt/cancellation.h"
 #include "vt/collections.h"
@@ -40,7 +34,7 @@ using Application::Parties::ContactDetail;
 using Application::Parties::ContactLink;
 using Application::Parties::PartyShown;
 
-class ContactsPage final : public Grid, public ICollapseAware {
+class ContactsPage final : public Markup::GridListPage {
 public:
     static constexpr const char* ViewFile = "contacts.view.json";
 
@@ -55,10 +49,6 @@ public:
     vt::Event<AccountingDestination> NavigationRequested;
     vt::Event<> FilterChanged;
     vt::Event<vt::Task<>> Working;
-
-    float CollapseWidth() const override { return m_collapseWidth; }
-    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
-    void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_dispatcher = std::move(value); }
 
     // "<organisation> · <role>", and " · primary" for the primary link.
     static std::string Label(const ContactLink& link);
@@ -75,14 +65,12 @@ public:
     bool Select(const std::string& id);
 
     const std::shared_ptr<DataGrid>& List() const { return m_grid; }
-    const std::shared_ptr<FootStrip>& Foot() const { return m_foot; }
-    const std::shared_ptr<FilterStrip>& Filter() const { return m_filter; }
+    const std::shared_ptr<FilterStrip>& Filter() const { return m_filters; }
     const std::shared_ptr<Markup::MainViewFrame>& View() const { return m_frame; }
     const std::string& CountText() const { return m_countText; }
     const std::vector<Markup::BladeAction>& Actions() const { return m_actions; }
     const std::vector<Markup::MainViewFrame::Link>& Links() const { return m_links; }
     const Contact* Selected() const;
-    void Layout() override;
 
 private:
     std::shared_ptr<ContactsPage> Self();
@@ -94,16 +82,10 @@ private:
     std::shared_ptr<IAccountingHostServices> m_host;
     std::shared_ptr<const Markup::CarriedContracts> m_contracts;
     mutable std::shared_ptr<const Markup::MainViewContract> m_contract;
-    std::shared_ptr<FrameDispatcher> m_dispatcher;
-    std::shared_ptr<FilterStrip> m_filter;
-    std::shared_ptr<DataGrid> m_grid;
-    std::shared_ptr<FootStrip> m_foot;
-    std::shared_ptr<Markup::MainViewFrame> m_frame;
     std::vector<Contact> m_rows;
     std::vector<Markup::BladeAction> m_actions;
     std::vector<Markup::MainViewFrame::Link> m_links;
     std::string m_countText = "0 people";
-    float m_collapseWidth = 0;
 };
 
 } // namespace Vantrel::Accounting::Presentation

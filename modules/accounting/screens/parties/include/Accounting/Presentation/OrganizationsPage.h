@@ -8,13 +8,7 @@
 #include "Accounting/Application/IOrganizationCommands.h"
 #include "Accounting/Application/IOrganizationQueries.h"
 #include "Accounting/Application/Parties/Organization.h"
-#include "Entity/MainViewFrame.h"
-#include "Toolkit/Controls/ModuleShell.h"
-#include "Toolkit/Core/FrameDispatcher.h"
-#include "Toolkit/Core/Grid.h"
-#include "Toolkit/Views/DataGrid.h"
-#include "Toolkit/Views/FilterStrip.h"
-#include "Toolkit/Views/FootStrip.h"
+#include "Entity/GridListPage.h"
 
 #include "vt/cancellation.h"
 #include "vt/collections.h"
@@ -35,7 +29,7 @@ using Application::Hosting::IAccountingHostServices;
 using Application::Parties::Organization;
 using Application::Parties::PartyShown;
 
-class OrganizationsPage final : public Grid, public ICollapseAware {
+class OrganizationsPage final : public Markup::GridListPage {
 public:
     static constexpr const char* Title = "Organizations";
 
@@ -50,10 +44,6 @@ public:
     vt::Event<Organization, bool> EditorRequested;
     vt::Event<AccountingDestination> NavigationRequested;
 
-    float CollapseWidth() const override { return m_collapseWidth; }
-    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
-    void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_dispatcher = std::move(value); }
-
     // The segment index held to 0..2; the third segment, "Inactive", asks for Archived.
     PartyShown Shown() const;
     // The grid's "roles" text: the enabled roles' kinds joined by " · ", "—" without roles.
@@ -67,14 +57,12 @@ public:
     bool Select(const std::string& id);
 
     const std::shared_ptr<DataGrid>& List() const { return m_grid; }
-    const std::shared_ptr<FootStrip>& Foot() const { return m_foot; }
-    const std::shared_ptr<FilterStrip>& Filter() const { return m_filter; }
+    const std::shared_ptr<FilterStrip>& Filter() const { return m_filters; }
     const std::shared_ptr<Markup::MainViewFrame>& View() const { return m_frame; }
     const std::string& CountText() const { return m_countText; }
     const std::optional<std::string>& ArchiveRule() const { return m_archiveRule; }
     const std::vector<Markup::BladeAction>& Actions() const { return m_actions; }
     const Organization* Selected() const;
-    void Layout() override;
 
 private:
     std::shared_ptr<OrganizationsPage> Self();
@@ -83,16 +71,10 @@ private:
     std::shared_ptr<IOrganizationQueries> m_queries;
     std::shared_ptr<IOrganizationCommands> m_commands;
     std::shared_ptr<IAccountingHostServices> m_host;
-    std::shared_ptr<FrameDispatcher> m_dispatcher;
-    std::shared_ptr<FilterStrip> m_filter;
-    std::shared_ptr<DataGrid> m_grid;
-    std::shared_ptr<FootStrip> m_foot;
-    std::shared_ptr<Markup::MainViewFrame> m_frame;
     std::vector<Organization> m_rows;
     std::vector<Markup::BladeAction> m_actions;
     std::optional<std::string> m_archiveRule;
     std::string m_countText = "0 organizations";
-    float m_collapseWidth = 0;
 };
 
 } // namespace Vantrel::Accounting::Presentation

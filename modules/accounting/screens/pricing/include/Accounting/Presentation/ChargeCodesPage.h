@@ -8,15 +8,9 @@
 #include "Accounting/Application/IChargeCodeCommands.h"
 #include "Accounting/Application/IChargeCodeQueries.h"
 #include "Accounting/Application/Pricing/Pricing.h"
+#include "Entity/GridListPage.h"
 #include "Entity/MainViewContract.h"
-#include "Entity/MainViewFrame.h"
 #include "Markup/CarriedContracts.h"
-#include "Toolkit/Controls/ModuleShell.h"
-#include "Toolkit/Core/FrameDispatcher.h"
-#include "Toolkit/Core/Grid.h"
-#include "Toolkit/Views/DataGrid.h"
-#include "Toolkit/Views/FilterStrip.h"
-#include "Toolkit/Views/FootStrip.h"
 
 #include "vt/cancellation.h"
 #include "vt/collections.h"
@@ -36,7 +30,7 @@ using Application::Hosting::AccountingDestination;
 using Application::Hosting::IAccountingHostServices;
 using Application::Pricing::ChargeCode;
 
-class ChargeCodesPage final : public Grid, public ICollapseAware {
+class ChargeCodesPage final : public Markup::GridListPage {
 public:
     static constexpr const char* ViewFile = "charge-codes.view.json";
 
@@ -52,10 +46,6 @@ public:
     vt::Event<> FilterChanged;
     vt::Event<vt::Task<>> Working;
 
-    float CollapseWidth() const override { return m_collapseWidth; }
-    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
-    void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_dispatcher = std::move(value); }
-
     // "1 code", else the count in "N0" and " codes".
     static std::string Plural(int64_t n);
 
@@ -69,13 +59,11 @@ public:
     bool Select(const std::string& id);
 
     const std::shared_ptr<DataGrid>& List() const { return m_grid; }
-    const std::shared_ptr<FootStrip>& Foot() const { return m_foot; }
-    const std::shared_ptr<FilterStrip>& Filter() const { return m_filter; }
+    const std::shared_ptr<FilterStrip>& Filter() const { return m_filters; }
     const std::shared_ptr<Markup::MainViewFrame>& View() const { return m_frame; }
     const std::string& CountText() const { return m_countText; }
     const std::string& EditNote() const { return m_editNote; }
     const std::vector<Markup::BladeAction>& Actions() const { return m_actions; }
-    void Layout() override;
 
 private:
     std::shared_ptr<ChargeCodesPage> Self();
@@ -87,16 +75,10 @@ private:
     std::shared_ptr<IAccountingHostServices> m_host;
     std::shared_ptr<const Markup::CarriedContracts> m_contracts;
     mutable std::shared_ptr<const Markup::MainViewContract> m_contract;
-    std::shared_ptr<FrameDispatcher> m_dispatcher;
-    std::shared_ptr<FilterStrip> m_filter;
-    std::shared_ptr<DataGrid> m_grid;
-    std::shared_ptr<FootStrip> m_foot;
-    std::shared_ptr<Markup::MainViewFrame> m_frame;
     std::vector<ChargeCode> m_rows;
     std::vector<Markup::BladeAction> m_actions;
     std::string m_editNote;
     std::string m_countText = "0 codes";
-    float m_collapseWidth = 0;
 };
 
 } // namespace Vantrel::Accounting::Presentation

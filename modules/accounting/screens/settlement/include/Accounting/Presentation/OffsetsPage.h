@@ -6,13 +6,7 @@
 
 #include "Accounting/Application/ISettlementQueries.h"
 #include "Accounting/Application/Settlement/SettlementRecords.h"
-#include "Entity/MainViewFrame.h"
-#include "Toolkit/Controls/ModuleShell.h"
-#include "Toolkit/Core/FrameDispatcher.h"
-#include "Toolkit/Core/Grid.h"
-#include "Toolkit/Views/DataGrid.h"
-#include "Toolkit/Views/FilterStrip.h"
-#include "Toolkit/Views/FootStrip.h"
+#include "Entity/GridListPage.h"
 
 #include "vt/cancellation.h"
 #include "vt/collections.h"
@@ -30,17 +24,13 @@ namespace Vantrel::Accounting::Presentation {
 using Application::ISettlementQueries;
 using Application::Settlement::OffsettablePair;
 
-class OffsetsPage final : public Grid, public ICollapseAware {
+class OffsetsPage final : public Markup::GridListPage {
 public:
     // The queries may be none: the page then stays empty and a search reads nothing.
     explicit OffsetsPage(std::shared_ptr<ISettlementQueries> queries);
 
     vt::Event<> ComposeRequested;
     vt::Event<> FilterChanged;
-
-    float CollapseWidth() const override { return m_collapseWidth; }
-    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
-    void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_dispatcher = std::move(value); }
 
     // Of requeries that overlap, only the last one started shows its rows.
     vt::Task<> RequeryAsync(vt::CancellationToken cancellation = {});
@@ -52,29 +42,19 @@ public:
     std::optional<OffsettablePair> Selected() const;
 
     const std::shared_ptr<DataGrid>& List() const { return m_grid; }
-    const std::shared_ptr<FootStrip>& Foot() const { return m_foot; }
-    const std::shared_ptr<FilterStrip>& Filter() const { return m_filter; }
+    const std::shared_ptr<FilterStrip>& Filter() const { return m_filters; }
     const std::shared_ptr<Markup::MainViewFrame>& View() const { return m_frame; }
     const std::vector<OffsettablePair>& Rows() const { return m_rows; }
     const std::string& CountText() const { return m_countText; }
     const std::vector<Markup::BladeAction>& Actions() const { return m_actions; }
     const std::optional<std::string>& Refusal() const { return m_refusal; }
 
-    void Layout() override;
-
 private:
     std::shared_ptr<ISettlementQueries> m_queries;
-    std::shared_ptr<FrameDispatcher> m_dispatcher;
-    std::shared_ptr<FilterStrip> m_filter;
-    std::shared_ptr<DataGrid> m_grid;
-    std::shared_ptr<FootStrip> m_foot;
-    std::shared_ptr<Markup::MainViewFrame> m_frame;
     std::vector<OffsettablePair> m_rows;
     std::vector<Markup::BladeAction> m_actions;
     std::optional<std::string> m_refusal;
     std::string m_countText = "0 organizations";
-    uint64_t m_requeries = 0;
-    float m_collapseWidth = 0;
 };
 
 } // namespace Vantrel::Accounting::Presentation

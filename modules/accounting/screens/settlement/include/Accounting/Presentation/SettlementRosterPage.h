@@ -7,13 +7,7 @@
 #include "Accounting/Application/Hosting/Hosting.h"
 #include "Accounting/Application/ISettlementQueries.h"
 #include "Accounting/Application/Settlement/SettlementRecords.h"
-#include "Entity/MainViewFrame.h"
-#include "Toolkit/Controls/ModuleShell.h"
-#include "Toolkit/Core/FrameDispatcher.h"
-#include "Toolkit/Core/Grid.h"
-#include "Toolkit/Views/DataGrid.h"
-#include "Toolkit/Views/FilterStrip.h"
-#include "Toolkit/Views/FootStrip.h"
+#include "Entity/GridListPage.h"
 
 #include "vt/cancellation.h"
 #include "vt/collections.h"
@@ -49,7 +43,7 @@ struct SettlementRosterWords {
     const char* EmptyTitle;
 };
 
-template <class Row> class SettlementRosterPage : public Grid, public ICollapseAware {
+template <class Row> class SettlementRosterPage : public Markup::GridListPage {
 public:
     static constexpr const char* AlreadyReversed =
         "Already reversed \u2014 a reversal cannot itself be reversed.";
@@ -61,10 +55,6 @@ public:
     vt::Event<> FilterChanged;
     // The header's primary action: a new record of the list's kind.
     vt::Event<> NewRequested;
-
-    float CollapseWidth() const override { return m_collapseWidth; }
-    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
-    void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_dispatcher = std::move(value); }
 
     // Reads the roster for the search text. Of requeries that overlap, only the last one started
     // shows its rows: an older answer arriving late is dropped.
@@ -79,30 +69,20 @@ public:
     static int32_t DocumentCount(const Row& row);
 
     const std::shared_ptr<DataGrid>& List() const { return m_grid; }
-    const std::shared_ptr<FootStrip>& Foot() const { return m_foot; }
-    const std::shared_ptr<FilterStrip>& Filter() const { return m_filter; }
+    const std::shared_ptr<FilterStrip>& Filter() const { return m_filters; }
     const std::shared_ptr<Markup::MainViewFrame>& View() const { return m_frame; }
     const std::vector<Row>& Rows() const { return m_rows; }
     const std::string& CountText() const { return m_countText; }
     const std::vector<Markup::BladeAction>& Actions() const { return m_actions; }
-
-    void Layout() override;
 
 private:
     std::string Count(int64_t count) const;
 
     std::shared_ptr<ISettlementQueries> m_queries;
     const SettlementRosterWords& m_words;
-    std::shared_ptr<FrameDispatcher> m_dispatcher;
-    std::shared_ptr<FilterStrip> m_filter;
-    std::shared_ptr<DataGrid> m_grid;
-    std::shared_ptr<FootStrip> m_foot;
-    std::shared_ptr<Markup::MainViewFrame> m_frame;
     std::vector<Row> m_rows;
     std::vector<Markup::BladeAction> m_actions;
     std::string m_countText;
-    uint64_t m_requeries = 0;
-    float m_collapseWidth = 0;
 };
 
 extern template class SettlementRosterPage<Application::Settlement::Receipt>;

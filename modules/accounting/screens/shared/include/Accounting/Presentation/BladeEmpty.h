@@ -21,7 +21,11 @@ public:
     // The title over the default body for the singular noun.
     static void Show(const std::shared_ptr<Markup::MainViewFrame>& frame, const std::string& title,
                      const std::string& singular, const std::string& subtitle);
-    // The same, with the blade's sections, actions and notice cleared: a roster page without a selection.
+    // The same two, with the blade's sections, actions and notice cleared: a roster page without a
+    // selection.
+    static void ShowCleared(const std::shared_ptr<Markup::MainViewFrame>& frame,
+                            const std::shared_ptr<const Markup::MainViewContract>& contract,
+                            const std::string& subtitle);
     static void ShowCleared(const std::shared_ptr<Markup::MainViewFrame>& frame, const std::string& title,
                             const std::string& singular, const std::string& subtitle);
     // A new subtitle (none is "") for an empty blade that exists and is shown; otherwise nothing.

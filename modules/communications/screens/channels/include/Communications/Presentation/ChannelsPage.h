@@ -5,13 +5,10 @@
 // EnabledChanged and the module shows the new roster.
 
 #include "Communications/Application/Channels/Channel.h"
+#include "Entity/GridListPage.h"
 
-#include "Toolkit/Controls/ModuleShell.h"
 #include "Toolkit/Controls/SegmentedControl.h"
-#include "Toolkit/Core/Grid.h"
 #include "Toolkit/Core/TextBlock.h"
-#include "Toolkit/Views/DataGrid.h"
-#include "Toolkit/Views/FootStrip.h"
 
 #include "vt/event.h"
 
@@ -19,13 +16,9 @@
 #include <string>
 #include <vector>
 
-namespace Vantrel::Markup {
-class MainViewFrame;
-}
-
 namespace Vantrel::Communications::Channels {
 
-class ChannelsPage final : public Grid, public ICollapseAware {
+class ChannelsPage final : public Markup::GridListPage {
 public:
     using Channel = Application::Channels::Channel;
 
@@ -52,24 +45,15 @@ public:
 
     const std::shared_ptr<SegmentedControl>& Filter() const { return m_filter; }
     const std::shared_ptr<DataGrid>& List() const { return m_grid; }
-    const std::shared_ptr<FootStrip>& Foot() const { return m_foot; }
     const std::shared_ptr<TextBlock>& EmptyText() const { return m_empty; }
-    const std::shared_ptr<Markup::MainViewFrame>& Frame() const { return m_frame; }
-
-    float CollapseWidth() const override { return m_collapseWidth; }
-    void SetCollapseWidth(float value) override { m_collapseWidth = value; }
 
 private:
     bool Passes(const Channel& channel) const;
 
     std::shared_ptr<SegmentedControl> m_filter;
-    std::shared_ptr<DataGrid> m_grid;
-    std::shared_ptr<FootStrip> m_foot;
     std::shared_ptr<TextBlock> m_empty;
-    std::shared_ptr<Markup::MainViewFrame> m_frame;
     std::vector<Channel> m_channels;
     bool m_refreshing = false;
-    float m_collapseWidth = 0;
 };
 
 } // namespace Vantrel::Communications::Channels

@@ -5,6 +5,7 @@
 // excluded or included again from the blade (a refusal shows as the list's rule note), cities are
 // added from the census-place catalogue, and the primary button leads to the service-area screen.
 
+#include "Entity/RecordListPage.h"
 #include "Ziverur/Application/CityListing.h"
 #include "Ziverur/Application/ICityCommands.h"
 #include "Ziverur/Application/ICityQueries.h"
@@ -13,7 +14,6 @@
 #include "Ziverur/Application/IServiceAreaQueries.h"
 #include "Ziverur/Application/MapReach.h"
 #include "Ziverur/Presentation/CityCatalogueDialog.h"
-#include "Ziverur/Presentation/RecordListPage.h"
 
 #include "vt/event.h"
 
@@ -24,8 +24,9 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class CitiesPage final : public RecordListPage<CitiesPage, Application::CityView, Application::ICityQueries,
-                                               Application::ICityCommands> {
+class CitiesPage final
+    : public Markup::RecordListPage<CitiesPage, Application::CityView, Application::ICityQueries,
+                                    Application::ICityCommands> {
 public:
     static constexpr const char* ContractFile = "cities.view.json";
     static constexpr const char* NoDatabase =
@@ -57,7 +58,7 @@ public:
     // The segment test of the kinds filter; a missing city is an argument error naming "city".
     static bool InSegment(const Application::CityView* city, const std::string& segment);
 
-    class CityRecords final : public PageRecords<CityRecords, Application::CityView> {
+    class CityRecords final : public Markup::PageRecords<CityRecords, Application::CityView> {
     public:
         static constexpr const char* RowName = "a city row";
         static constexpr const char* Noun = "city";

@@ -4,10 +4,10 @@
 // with its service type, distance and how many active rates price it; single and bulk delete, and the
 // way into the lane editor.
 
+#include "Entity/RecordListPage.h"
 #include "Ziverur/Application/ILaneCommands.h"
 #include "Ziverur/Application/ILaneQueries.h"
 #include "Ziverur/Application/Lane.h"
-#include "Ziverur/Presentation/RecordListPage.h"
 
 #include <memory>
 #include <optional>
@@ -15,8 +15,8 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class LanesPage final : public RecordListPage<LanesPage, Application::LaneRow, Application::ILaneQueries,
-                                              Application::ILaneCommands> {
+class LanesPage final : public Markup::RecordListPage<LanesPage, Application::LaneRow,
+                                                      Application::ILaneQueries, Application::ILaneCommands> {
 public:
     static constexpr const char* ContractFile = "lanes.view.json";
     static constexpr const char* NoDatabase = "No database is connected, so there are no lanes to list.";
@@ -33,7 +33,7 @@ public:
     // "Unpriced", or the count and " active rates".
     static std::string PricedText(int32_t activeRates);
 
-    class LaneRecords final : public PageRecords<LaneRecords, Application::LaneRow> {
+    class LaneRecords final : public Markup::PageRecords<LaneRecords, Application::LaneRow> {
     public:
         static constexpr const char* RowName = "a lane row";
         static constexpr const char* Noun = "lane";

@@ -4,11 +4,11 @@
 // single and bulk delete (a booked quote stays), the booking of an accepted quote through the
 // conversion port, and a warning bar over a selected quote that is past its valid date.
 
+#include "Entity/RecordListPage.h"
 #include "Ziverur/Application/IQuoteCommands.h"
 #include "Ziverur/Application/IQuoteConversion.h"
 #include "Ziverur/Application/IQuoteQueries.h"
 #include "Ziverur/Application/QuoteRow.h"
-#include "Ziverur/Presentation/RecordListPage.h"
 
 #include "vt/event.h"
 
@@ -18,8 +18,9 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class QuotesPage final : public RecordListPage<QuotesPage, Application::QuoteRow, Application::IQuoteQueries,
-                                               Application::IQuoteCommands> {
+class QuotesPage final
+    : public Markup::RecordListPage<QuotesPage, Application::QuoteRow, Application::IQuoteQueries,
+                                    Application::IQuoteCommands> {
 public:
     static constexpr const char* ContractFile = "quotes.view.json";
     static constexpr const char* NoDatabase = "No database is connected, so there are no quotes to list.";
@@ -49,7 +50,7 @@ public:
     // The last booking's sentence: "Booked as …" or the install's refusal.
     const std::optional<std::string>& BookingMessage() const { return m_bookingMessage; }
 
-    class QuoteRecords final : public PageRecords<QuoteRecords, Application::QuoteRow> {
+    class QuoteRecords final : public Markup::PageRecords<QuoteRecords, Application::QuoteRow> {
     public:
         static constexpr const char* RowName = "a quote row";
         static constexpr const char* Noun = "quote";

@@ -4,12 +4,12 @@
 // bulk delete, the way into the rate editor and the header's way to the tariffs list. The page also
 // owns the texts every rate screen shows for a tariff's kind, a price, its basis and an amount.
 
+#include "Entity/RecordListPage.h"
 #include "Ziverur/Application/IRateCommands.h"
 #include "Ziverur/Application/IRateQueries.h"
 #include "Ziverur/Application/Rate.h"
 #include "Ziverur/Application/Rates.h"
 #include "Ziverur/Application/Tariff.h"
-#include "Ziverur/Presentation/RecordListPage.h"
 
 #include "vt/decimal.h"
 #include "vt/event.h"
@@ -20,8 +20,8 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class RatesPage final : public RecordListPage<RatesPage, Application::RateRow, Application::IRateQueries,
-                                              Application::IRateCommands> {
+class RatesPage final : public Markup::RecordListPage<RatesPage, Application::RateRow,
+                                                      Application::IRateQueries, Application::IRateCommands> {
 public:
     static constexpr const char* ContractFile = "rates.view.json";
     static constexpr const char* NoDatabase = "No database is connected, so there are no rates to list.";
@@ -47,7 +47,7 @@ public:
     static std::string Money(const vt::Decimal& amount);
     static std::string Price(const Application::RatePrice& price);
 
-    class RateRecords final : public PageRecords<RateRecords, Application::RateRow> {
+    class RateRecords final : public Markup::PageRecords<RateRecords, Application::RateRow> {
     public:
         static constexpr const char* RowName = "a rate row";
         static constexpr const char* Noun = "rate";

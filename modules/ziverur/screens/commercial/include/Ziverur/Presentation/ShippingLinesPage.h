@@ -5,10 +5,10 @@
 // delete, a notice bar that also warns about a selected line whose organisation or desk contact
 // accounting no longer knows, and the way into the shipping line editor.
 
+#include "Entity/RecordListPage.h"
 #include "Ziverur/Application/IShippingLineCommands.h"
 #include "Ziverur/Application/IShippingLineQueries.h"
 #include "Ziverur/Application/ShippingLineEditing.h"
-#include "Ziverur/Presentation/RecordListPage.h"
 
 #include <memory>
 #include <optional>
@@ -17,8 +17,8 @@
 namespace Vantrel::Ziverur::Presentation {
 
 class ShippingLinesPage final
-    : public RecordListPage<ShippingLinesPage, Application::ShippingLineRow,
-                            Application::IShippingLineQueries, Application::IShippingLineCommands> {
+    : public Markup::RecordListPage<ShippingLinesPage, Application::ShippingLineRow,
+                                    Application::IShippingLineQueries, Application::IShippingLineCommands> {
 public:
     static constexpr const char* ContractFile = "shipping-lines.view.json";
     static constexpr const char* NoDatabase =
@@ -42,7 +42,7 @@ public:
     // The organisation's trading name, else its registered name, else the line's SCAC.
     static std::string NameOf(const Application::ShippingLineRow& row);
 
-    class LineRecords final : public PageRecords<LineRecords, Application::ShippingLineRow> {
+    class LineRecords final : public Markup::PageRecords<LineRecords, Application::ShippingLineRow> {
     public:
         static constexpr const char* RowName = "a shipping line row";
         static constexpr const char* Noun = "shipping line";

@@ -4,11 +4,11 @@
 // tariff with its market, period, status and rates; single and bulk delete of tariffs that carry no
 // rates, the way into the tariff editor, and a new rate under the selected tariff.
 
+#include "Entity/RecordListPage.h"
 #include "Ziverur/Application/ITariffCommands.h"
 #include "Ziverur/Application/ITariffQueries.h"
 #include "Ziverur/Application/Tariff.h"
 #include "Ziverur/Application/Tariffs.h"
-#include "Ziverur/Presentation/RecordListPage.h"
 
 #include "vt/event.h"
 
@@ -18,8 +18,9 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class TariffsPage final : public RecordListPage<TariffsPage, Application::TariffRow,
-                                                Application::ITariffQueries, Application::ITariffCommands> {
+class TariffsPage final
+    : public Markup::RecordListPage<TariffsPage, Application::TariffRow, Application::ITariffQueries,
+                                    Application::ITariffCommands> {
 public:
     static constexpr const char* ContractFile = "tariffs.view.json";
     static constexpr const char* NoDatabase = "No database is connected, so there are no tariffs to list.";
@@ -39,7 +40,7 @@ public:
     // From → to, or "open" without an end.
     static std::string Effective(const Application::Tariff& tariff);
 
-    class TariffRecords final : public PageRecords<TariffRecords, Application::TariffRow> {
+    class TariffRecords final : public Markup::PageRecords<TariffRecords, Application::TariffRow> {
     public:
         static constexpr const char* RowName = "a tariff row";
         static constexpr const char* Noun = "tariff";

@@ -92,12 +92,19 @@ public:
 };
 
 // The module's contract source: a reader of its carried contracts ("contracts/ziverur" under the
-// application directory) limited to the module's manifest. The composition makes one and hands it to
-// every page it builds; tests and the screen walk make theirs over a folder of their own.
+// application directory) limited to the module's manifest, carrying how the relay's faults read on the
+// module's list pages. The composition makes one and hands it to every page it builds; tests and the
+// screen walk make theirs over a folder of their own.
 class ZiverurContracts final {
 public:
     ZiverurContracts() = delete;
     static const std::vector<std::string>& Manifest();
+    // How the relay's faults read on the list pages: an unreachable install, a failure the install
+    // answered, a refused delete, Accounting not composed.
+    static Markup::ListFaults Faults();
+    // The source as it is when it carries readers of faults; else a copy carrying the module's.
+    static std::shared_ptr<const Markup::CarriedContracts>
+    Reading(std::shared_ptr<const Markup::CarriedContracts> contracts);
     // `baseDirectory` stands in for the application directory.
     static std::shared_ptr<const Markup::CarriedContracts>
     Over(std::optional<std::string> baseDirectory = std::nullopt);

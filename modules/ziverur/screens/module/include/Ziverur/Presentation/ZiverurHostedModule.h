@@ -8,6 +8,7 @@
 // Pages not built yet stand in as StubPages, all made in one place (PageStandIns); a stand-in may be
 // given a first load of its own by the host, so that the module still reads the install for them.
 
+#include "Entity/RecordListPage.h"
 #include "Kernel/Application/IHostedModule.h"
 #include "Kernel/Application/PendingWork.h"
 #include "Ziverur/Application/ZiverurUseCases.h"
@@ -15,7 +16,6 @@
 #include "Ziverur/Presentation/MapContract.h"
 #include "Ziverur/Presentation/MapPage.h"
 #include "Ziverur/Presentation/PartiesBinding.h"
-#include "Ziverur/Presentation/RecordListPage.h"
 #include "Ziverur/Presentation/ZiverurShell.h"
 
 #include "Toolkit/Core/FrameDispatcher.h"

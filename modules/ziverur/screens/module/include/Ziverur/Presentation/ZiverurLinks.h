@@ -34,8 +34,6 @@ class ListPage;
 
 namespace Vantrel::Ziverur::Presentation {
 
-using Markup::ListPage;
-
 class BookingsPage;
 class OrdersPage;
 class QuotesPage;
@@ -99,7 +97,7 @@ public:
     std::shared_ptr<IRecordEditor> OpenEditor(const EditorRequest& request, std::shared_ptr<UiElement> back,
                                               std::function<void()> afterSave);
     // A list page's editors: back to the list, reloaded when the editor saved or moved its record.
-    void ListEditors(const std::shared_ptr<ListPage>& page);
+    void ListEditors(const std::shared_ptr<Markup::ListPage>& page);
     // A booking editor raises an order of its booking: the new order's editor opens over the booking
     // editor and comes back to it; a save refreshes the booking editor's orders, then the orders list.
     void RaiseOrder(const std::string& bookingRef, std::shared_ptr<UiElement> bookingEditor,

@@ -5,10 +5,10 @@
 // foot action; the outcome (the invoice, or the install's refusal) is told in a dialog and the list
 // reloads. A line's "edit" opens the quote, booking or order that owns it.
 
+#include "Entity/RecordListPage.h"
 #include "Ziverur/Application/Billing.h"
 #include "Ziverur/Application/IBillingCommands.h"
 #include "Ziverur/Application/IBillingQueries.h"
-#include "Ziverur/Presentation/RecordListPage.h"
 
 #include "Toolkit/Controls/Dialog.h"
 
@@ -22,8 +22,9 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class BillingPage final : public RecordListPage<BillingPage, Application::BillingRow,
-                                                Application::IBillingQueries, Application::IBillingCommands> {
+class BillingPage final
+    : public Markup::RecordListPage<BillingPage, Application::BillingRow, Application::IBillingQueries,
+                                    Application::IBillingCommands> {
 public:
     static constexpr const char* ContractFile = "billing.view.json";
     static constexpr const char* NoDatabase = "No database is connected, so there are no charges to bill.";

@@ -4,10 +4,10 @@
 // refusals of each booking, search, single and bulk delete, and the way into the booking editor (a
 // stored booking, or a new one from the create button or the shell's new-booking row).
 
+#include "Entity/RecordListPage.h"
 #include "Ziverur/Application/BookingRow.h"
 #include "Ziverur/Application/IBookingCommands.h"
 #include "Ziverur/Application/IBookingQueries.h"
-#include "Ziverur/Presentation/RecordListPage.h"
 
 #include <memory>
 #include <optional>
@@ -16,8 +16,8 @@
 namespace Vantrel::Ziverur::Presentation {
 
 class BookingsPage final
-    : public RecordListPage<BookingsPage, Application::BookingRow, Application::IBookingQueries,
-                            Application::IBookingCommands> {
+    : public Markup::RecordListPage<BookingsPage, Application::BookingRow, Application::IBookingQueries,
+                                    Application::IBookingCommands> {
 public:
     static constexpr const char* ContractFile = "bookings.view.json";
     static constexpr const char* NoDatabase = "No database is connected, so there are no bookings to list.";
@@ -32,7 +32,7 @@ public:
     // Asks for the editor of the booking (none: a new one), only with a queries port and no notice.
     void RequestEditor(const Row& booking, std::optional<std::string> tab);
 
-    class BookingRecords final : public PageRecords<BookingRecords, Application::BookingRow> {
+    class BookingRecords final : public Markup::PageRecords<BookingRecords, Application::BookingRow> {
     public:
         static constexpr const char* RowName = "a booking row";
         static constexpr const char* Noun = "booking";

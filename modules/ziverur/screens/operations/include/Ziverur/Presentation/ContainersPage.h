@@ -6,10 +6,10 @@
 // the container editor, and the request for a terminal appointment, which the composition hands to the
 // appointments board.
 
+#include "Entity/RecordListPage.h"
 #include "Ziverur/Application/ContainerRow.h"
 #include "Ziverur/Application/IContainerCommands.h"
 #include "Ziverur/Application/IContainerQueries.h"
-#include "Ziverur/Presentation/RecordListPage.h"
 
 #include "vt/event.h"
 
@@ -20,8 +20,8 @@
 namespace Vantrel::Ziverur::Presentation {
 
 class ContainersPage final
-    : public RecordListPage<ContainersPage, Application::ContainerRow, Application::IContainerQueries,
-                            Application::IContainerCommands> {
+    : public Markup::RecordListPage<ContainersPage, Application::ContainerRow, Application::IContainerQueries,
+                                    Application::IContainerCommands> {
 public:
     static constexpr const char* ContractFile = "containers.view.json";
     static constexpr const char* NoDatabase = "No database is connected, so there are no containers to list.";
@@ -37,7 +37,7 @@ public:
     // The container number for which the user asks a terminal appointment.
     vt::Event<std::string> AppointmentRequested;
 
-    class ContainerRecords final : public PageRecords<ContainerRecords, Application::ContainerRow> {
+    class ContainerRecords final : public Markup::PageRecords<ContainerRecords, Application::ContainerRow> {
     public:
         static constexpr const char* RowName = "a container row";
         static constexpr const char* Noun = "container";

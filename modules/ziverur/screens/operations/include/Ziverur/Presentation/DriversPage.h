@@ -5,10 +5,10 @@
 // a driver is marked off for today or back on duty, and a payroll driver can be opened in its editor
 // ready to become a subcontractor.
 
+#include "Entity/RecordListPage.h"
 #include "Ziverur/Application/IDriverCommands.h"
 #include "Ziverur/Application/IDriverQueries.h"
 #include "Ziverur/Application/ZiverurDriver.h"
-#include "Ziverur/Presentation/RecordListPage.h"
 
 #include <memory>
 #include <optional>
@@ -16,8 +16,9 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class DriversPage final : public RecordListPage<DriversPage, Application::DriverRow,
-                                                Application::IDriverQueries, Application::IDriverCommands> {
+class DriversPage final
+    : public Markup::RecordListPage<DriversPage, Application::DriverRow, Application::IDriverQueries,
+                                    Application::IDriverCommands> {
 public:
     static constexpr const char* ContractFile = "drivers.view.json";
     static constexpr const char* NoDatabase = "No database is connected, so there are no drivers to list.";
@@ -38,7 +39,7 @@ public:
     // The last refusal of a delete, if any.
     const std::optional<std::string>& DeleteRefusal() const { return m_deleteRefusal; }
 
-    class DriverRecords final : public PageRecords<DriverRecords, Application::DriverRow> {
+    class DriverRecords final : public Markup::PageRecords<DriverRecords, Application::DriverRow> {
     public:
         static constexpr const char* RowName = "a driver row";
         static constexpr const char* RowParameter = "r";

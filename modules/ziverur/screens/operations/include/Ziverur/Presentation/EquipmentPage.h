@@ -4,10 +4,10 @@
 // per diem, days on hire and the boxes a unit carries; search, single and bulk delete without a
 // dialog, the way into the equipment editor, and taking a unit off hire once it is due.
 
+#include "Entity/RecordListPage.h"
 #include "Ziverur/Application/EquipmentUnit.h"
 #include "Ziverur/Application/IEquipmentCommands.h"
 #include "Ziverur/Application/IEquipmentQueries.h"
-#include "Ziverur/Presentation/RecordListPage.h"
 
 #include <memory>
 #include <optional>
@@ -16,8 +16,8 @@
 namespace Vantrel::Ziverur::Presentation {
 
 class EquipmentPage final
-    : public RecordListPage<EquipmentPage, Application::EquipmentRow, Application::IEquipmentQueries,
-                            Application::IEquipmentCommands> {
+    : public Markup::RecordListPage<EquipmentPage, Application::EquipmentRow, Application::IEquipmentQueries,
+                                    Application::IEquipmentCommands> {
 public:
     static constexpr const char* ContractFile = "equipment.view.json";
     static constexpr const char* NoDatabase = "No database is connected, so there is no equipment to list.";
@@ -38,7 +38,7 @@ public:
     // Takes the unit off hire; a refusal is a rule note on the list, else the list reloads.
     vt::Task<> OffHireAsync(Row row, vt::CancellationToken token = {});
 
-    class UnitRecords final : public PageRecords<UnitRecords, Application::EquipmentRow> {
+    class UnitRecords final : public Markup::PageRecords<UnitRecords, Application::EquipmentRow> {
     public:
         static constexpr const char* RowName = "an equipment row";
         static constexpr const char* RowParameter = "r";

@@ -4,10 +4,10 @@
 // order, search, single and bulk delete, and the way into the order editor (on its first tab, or on
 // its trips). Orders are raised from their booking, so the page creates none.
 
+#include "Entity/RecordListPage.h"
 #include "Ziverur/Application/IOrderCommands.h"
 #include "Ziverur/Application/IOrderQueries.h"
 #include "Ziverur/Application/OrderRow.h"
-#include "Ziverur/Presentation/RecordListPage.h"
 
 #include <memory>
 #include <optional>
@@ -15,8 +15,9 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class OrdersPage final : public RecordListPage<OrdersPage, Application::OrderRow, Application::IOrderQueries,
-                                               Application::IOrderCommands> {
+class OrdersPage final
+    : public Markup::RecordListPage<OrdersPage, Application::OrderRow, Application::IOrderQueries,
+                                    Application::IOrderCommands> {
 public:
     static constexpr const char* ContractFile = "orders.view.json";
     static constexpr const char* NoDatabase = "No database is connected, so there are no orders to list.";
@@ -29,7 +30,7 @@ public:
                const Markup::CarriedContracts& contracts);
 
     // The records adapter: every answer comes from the row alone.
-    class OrderRecords final : public PageRecords<OrderRecords, Application::OrderRow> {
+    class OrderRecords final : public Markup::PageRecords<OrderRecords, Application::OrderRow> {
     public:
         static constexpr const char* RowName = "an order row";
         static constexpr const char* Noun = "order";

@@ -3,10 +3,10 @@
 // The company's yards over "yard.view.json": how full each one is, single and bulk delete of empty
 // yards, the way into the yard editor, and the request to open the yard board on one yard.
 
+#include "Entity/RecordListPage.h"
 #include "Ziverur/Application/IYardCommands.h"
 #include "Ziverur/Application/IYardQueries.h"
 #include "Ziverur/Application/YardBoard.h"
-#include "Ziverur/Presentation/RecordListPage.h"
 
 #include "vt/event.h"
 
@@ -16,8 +16,8 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class YardsPage final : public RecordListPage<YardsPage, Application::YardRow, Application::IYardQueries,
-                                              Application::IYardCommands> {
+class YardsPage final : public Markup::RecordListPage<YardsPage, Application::YardRow,
+                                                      Application::IYardQueries, Application::IYardCommands> {
 public:
     static constexpr const char* ContractFile = "yard.view.json";
     static constexpr const char* NoDatabase = "No database is connected, so there are no yards to list.";
@@ -31,7 +31,7 @@ public:
     // The yard whose board the user asks for.
     vt::Event<std::string> OpenRequested;
 
-    class YardRecords final : public PageRecords<YardRecords, Application::YardRow> {
+    class YardRecords final : public Markup::PageRecords<YardRecords, Application::YardRow> {
     public:
         static constexpr const char* RowName = "a yard row";
         static constexpr const char* Noun = "yard";

@@ -4,9 +4,9 @@
 // they act for, with the Ziverur records that name them. Read-only: New and Edit open Accounting's
 // contact editor through the composition.
 
+#include "Entity/RecordListPage.h"
 #include "Ziverur/Application/ContactSummary.h"
 #include "Ziverur/Presentation/PartyListPage.h"
-#include "Ziverur/Presentation/RecordListPage.h"
 
 #include <optional>
 #include <string>
@@ -28,7 +28,7 @@ public:
     static vt::Task<vt::ReadOnlyList<Application::ContactRow>> ListOf(Application::IPartyViews& parties,
                                                                       vt::CancellationToken token);
 
-    class ContactRecords final : public PageRecords<ContactRecords, Application::ContactRow> {
+    class ContactRecords final : public Markup::PageRecords<ContactRecords, Application::ContactRow> {
     public:
         static constexpr const char* RowName = "a contact row";
         static constexpr const char* RowParameter = "r";

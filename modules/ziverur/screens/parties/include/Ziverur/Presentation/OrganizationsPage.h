@@ -4,9 +4,9 @@
 // Ziverur classes that decorate it, its Accounting roles and the people who act for it. Read-only:
 // New and Edit open Accounting's organisation editor through the composition.
 
+#include "Entity/RecordListPage.h"
 #include "Ziverur/Application/OrganizationRow.h"
 #include "Ziverur/Presentation/PartyListPage.h"
-#include "Ziverur/Presentation/RecordListPage.h"
 
 #include <optional>
 #include <string>
@@ -33,7 +33,8 @@ public:
     static std::string Roles(const Application::OrganizationSummary& organization);
     static std::string RoleMeaning(Application::OrganizationRole role);
 
-    class OrganizationRecords final : public PageRecords<OrganizationRecords, Application::OrganizationRow> {
+    class OrganizationRecords final
+        : public Markup::PageRecords<OrganizationRecords, Application::OrganizationRow> {
     public:
         static constexpr const char* RowName = "an organization row";
         static constexpr const char* RowParameter = "r";

@@ -13,8 +13,8 @@
 //       using Records = ContactRecords;
 //   };
 
+#include "Entity/RecordListPage.h"
 #include "Ziverur/Application/IPartyViews.h"
-#include "Ziverur/Presentation/RecordListPage.h"
 
 #include "vt/event.h"
 #include "vt/exception.h"
@@ -25,7 +25,7 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-template <class Page, class Record> class PartyListPage : public ListPage {
+template <class Page, class Record> class PartyListPage : public Markup::ListPage {
 public:
     // The primary button: whatever the port or the notice, Accounting's editor decides.
     vt::Event<> CreateRequested;
@@ -56,14 +56,14 @@ protected:
     // A null port is Accounting not composed.
     PartyListPage(std::shared_ptr<Application::IPartyViews> parties,
                   const Markup::CarriedContracts& contracts)
-        : ListPage(WithRelayFaults(Texts{.ContractFile = Page::ContractFile,
-                                         .NoDatabase = Page::AccountingMissing,
-                                         .NoneYet = Page::NoneYet,
-                                         .AccountingMissing = std::string(Page::AccountingMissing),
-                                         .NoticeBar = true,
-                                         .Creates = true,
-                                         .NoticeBlocksCreate = false}),
-                   parties != nullptr, std::make_shared<typename Page::Records>(), contracts),
+        : Markup::ListPage(Texts{.ContractFile = Page::ContractFile,
+                                 .NoDatabase = Page::AccountingMissing,
+                                 .NoneYet = Page::NoneYet,
+                                 .AccountingMissing = std::string(Page::AccountingMissing),
+                                 .NoticeBar = true,
+                                 .Creates = true,
+                                 .NoticeBlocksCreate = false},
+                           parties != nullptr, std::make_shared<typename Page::Records>(), contracts),
           m_parties(std::move(parties)) {}
 
     vt::Task<Rows> ListRowsAsync(vt::CancellationToken token) override { return List(m_parties, token); }

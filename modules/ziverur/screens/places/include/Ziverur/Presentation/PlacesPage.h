@@ -4,12 +4,12 @@
 // the reference catalogue) over "ports.view.json", with the terminals the module knows at each. A
 // place is never removed from here: the delete is refused for every place, singly and in bulk.
 
+#include "Entity/RecordListPage.h"
 #include "Ziverur/Application/IPlaceCommands.h"
 #include "Ziverur/Application/IPlaceQueries.h"
 #include "Ziverur/Application/Place.h"
 #include "Ziverur/Application/Terminal.h"
 #include "Ziverur/Presentation/PlaceCatalogueDialog.h"
-#include "Ziverur/Presentation/RecordListPage.h"
 
 #include <functional>
 #include <memory>
@@ -18,8 +18,9 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class PlacesPage final : public RecordListPage<PlacesPage, Application::Place, Application::IPlaceQueries,
-                                               Application::IPlaceCommands> {
+class PlacesPage final
+    : public Markup::RecordListPage<PlacesPage, Application::Place, Application::IPlaceQueries,
+                                    Application::IPlaceCommands> {
 public:
     static constexpr const char* ContractFile = "ports.view.json";
     static constexpr const char* NoDatabase = "No database is connected, so there are no places to list.";
@@ -40,7 +41,7 @@ public:
     std::shared_ptr<PlaceCatalogueDialog> OpenCatalogue();
     PlaceRecords& Adapter() const;
 
-    class PlaceRecords final : public PageRecords<PlaceRecords, Application::Place> {
+    class PlaceRecords final : public Markup::PageRecords<PlaceRecords, Application::Place> {
     public:
         static constexpr const char* RowName = "a place row";
         static constexpr const char* RowParameter = "place";

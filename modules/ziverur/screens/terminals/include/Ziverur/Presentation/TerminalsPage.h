@@ -5,10 +5,10 @@
 // single and bulk delete (an install that refuses a delete says so in the rule note), the SMDG
 // catalogue, the way into the terminal editor and the hand-on of a terminal to the appointments board.
 
+#include "Entity/RecordListPage.h"
 #include "Ziverur/Application/ITerminalCommands.h"
 #include "Ziverur/Application/ITerminalQueries.h"
 #include "Ziverur/Application/Terminal.h"
-#include "Ziverur/Presentation/RecordListPage.h"
 #include "Ziverur/Presentation/TerminalCatalogueDialog.h"
 
 #include "vt/event.h"
@@ -21,8 +21,8 @@
 namespace Vantrel::Ziverur::Presentation {
 
 class TerminalsPage final
-    : public RecordListPage<TerminalsPage, Application::TerminalRow, Application::ITerminalQueries,
-                            Application::ITerminalCommands> {
+    : public Markup::RecordListPage<TerminalsPage, Application::TerminalRow, Application::ITerminalQueries,
+                                    Application::ITerminalCommands> {
 public:
     static constexpr const char* ContractFile = "terminals.view.json";
     static constexpr const char* NoDatabase = "No database is connected, so there are no terminals to list.";
@@ -46,7 +46,7 @@ public:
     // "add-from-catalogue": none without a queries port or while a notice is held.
     std::shared_ptr<TerminalCatalogueDialog> OpenCatalogue();
 
-    class TerminalRecords final : public PageRecords<TerminalRecords, Application::TerminalRow> {
+    class TerminalRecords final : public Markup::PageRecords<TerminalRecords, Application::TerminalRow> {
     public:
         static constexpr const char* RowName = "a terminal row";
         static constexpr const char* Noun = "terminal";

@@ -5,10 +5,10 @@
 // starts a new one, and zones are deleted one at a time (confirmed with the zone's name) or ticked
 // and deleted together, after which the list is read once.
 
+#include "Entity/RecordListPage.h"
 #include "Ziverur/Application/IZoneCommands.h"
 #include "Ziverur/Application/IZoneQueries.h"
 #include "Ziverur/Application/ZoneListing.h"
-#include "Ziverur/Presentation/RecordListPage.h"
 
 #include <memory>
 #include <optional>
@@ -17,8 +17,8 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class ZonesPage final : public RecordListPage<ZonesPage, Application::ZoneRow, Application::IZoneQueries,
-                                              Application::IZoneCommands> {
+class ZonesPage final : public Markup::RecordListPage<ZonesPage, Application::ZoneRow,
+                                                      Application::IZoneQueries, Application::IZoneCommands> {
 public:
     static constexpr const char* ContractFile = "zones.view.json";
     static constexpr const char* NoDatabase = "No database is connected, so there are no zones to list.";
@@ -39,7 +39,7 @@ public:
     const Application::ZoneListing& Listing() const { return m_listing; }
     static std::string KindLabel(Application::ZoneKind kind);
 
-    class ZoneRecords final : public PageRecords<ZoneRecords, Application::ZoneRow> {
+    class ZoneRecords final : public Markup::PageRecords<ZoneRecords, Application::ZoneRow> {
     public:
         static constexpr const char* RowName = "a zone row";
         static constexpr const char* RowParameter = "r";

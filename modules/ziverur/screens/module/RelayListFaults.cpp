@@ -1,8 +1,7 @@
-#include "Ziverur/Presentation/RecordListPage.h"
+#include "Ziverur/Presentation/PageHelpers.h"
 
 #include "Kernel/Application/Relay/RelayException.h"
 #include "Ziverur/Application/ZiverurExceptions.h"
-#include "Ziverur/Presentation/PageHelpers.h"
 
 #include "vt/exception.h"
 
@@ -13,7 +12,7 @@ using Vantrel::Application::Relay::RelayException;
 using Vantrel::Application::Relay::RelayUnreachableException;
 using Vantrel::Ziverur::Application::AccountingNotComposedException;
 
-Markup::ListFaults RelayListFaults() {
+Markup::ListFaults ZiverurContracts::Faults() {
     Markup::ListFaults faults;
     faults.Reading = [](const std::exception_ptr& fault) -> ListFault {
         try {
@@ -43,11 +42,6 @@ Markup::ListFaults RelayListFaults() {
         }
     };
     return faults;
-}
-
-ListPage::Texts WithRelayFaults(ListPage::Texts texts) {
-    if (!texts.Faults.Reading && !texts.Faults.Deleting) texts.Faults = RelayListFaults();
-    return texts;
 }
 
 } // namespace Vantrel::Ziverur::Presentation

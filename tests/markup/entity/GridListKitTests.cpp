@@ -1,0 +1,75 @@
+// The kit for list pages that draw their own columns: rows replaced with the selection kept by a key,
+// and the filter strip whose segments and search tell the page to read again.
+
+#include "Entity/GridListPage.h"
+
+#include "Toolkit/Controls/SearchBox.h"
+#include "Toolkit/Controls/SegmentedControl.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Vantrel::DataGrid;
+using Vantrel::Markup::RecordOf;
+using Vantrel::Markup::ReplaceRows;
+
+struct Doc {
+    static constexpr std::string_view FullName = "Tests.Doc";
+    std::string Number;
+    std::string Title;
+    friend bool operator==(const Doc&, const Doc&) = default;
+};
+
+std::string NumberOf(const Doc& doc) {
+    return doc.Number;
+}
+
+class StripPage final : public Vantrel::Markup::GridListPage {
+public:
+    StripPage() : GridListPage(nullptr) {
+        FilterBy({"All", "Open"}, "Search docs\u2026", Changed);
+        BuildFrame();
+    }
+    vt::Event<> Changed;
+};
+
+TEST(GridListKit, ARefillKeepsTheSelectionOnTheRecordWithTheSameKey) {
+    auto shared = std::make_shared<DataGrid>();
+    auto& grid = *shared;
+    ReplaceRows<Doc>(grid, std::vector<Doc>{{"D-1", "first"}, {"D-2", "second"}}, NumberOf);
+    grid.SetSelectedItem(grid.Items()[1]);
+
+    // A fresh read of the same record under a new title, moved to the front.
+    ReplaceRows<Doc>(grid, std::vector<Doc>{{"D-2", "second, renamed"}, {"D-3", "third"}}, NumberOf);
+    const auto* selected = RecordOf<Doc>(grid.SelectedItem());
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->Title, "second, renamed");
+    EXPECT_EQ(grid.SelectedItem(), grid.Items()[0]);
+
+    // Once the record is gone nothing is selected.
+    ReplaceRows<Doc>(grid, std::vector<Doc>{{"D-3", "third"}}, NumberOf);
+    EXPECT_EQ(grid.SelectedItem(), nullptr);
+}
+
+TEST(GridListKit, TheStripsSegmentsAndSearchAskThePageToReadAgain) {
+    auto page = std::make_shared<StripPage>();
+    int changes = 0;
+    page->Changed.Add([&changes] { ++changes; });
+    const auto& strip = page->Filters();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->Segments()->Items(), (std::vector<std::string>{"All", "Open"}));
+    EXPECT_EQ(strip->Segments()->SelectedIndex(), 0);
+    EXPECT_EQ(changes, 0) << "choosing the first segment while building is no change";
+
+    strip->Segments()->SetSelectedIndex(1);
+    EXPECT_EQ(changes, 1);
+    strip->Search()->SearchRequested.Raise(std::string("D-1"));
+    EXPECT_EQ(changes, 2);
+}
+
+} // namespace
