@@ -10,6 +10,7 @@
 #include "Install/AccountingRelay.h"
 #include "Install/DemoCompany.h"
 #include "Install/InstallStore.h"
+#include "Install/StoreUpgrades.h"
 #include "Install/TokenKeys.h"
 #include "Install/ZiverurRelay.h"
 
@@ -48,17 +49,16 @@ struct Volume {
         return folder;
     }
     InstallStore store;
-    ZiverurRelay ziverur{store};
-    AccountingRelay accounting{ziverur};
+    AccountingRelay accounting{store};
     // The demo's book, and with `volume` its month of 100,000 postings and 10,000 more invoices.
     explicit Volume(bool volume) : folder(Folder(volume)), store(folder / "install.sqlite") {
-        DemoCompany::FillIfEmpty(store, ziverur.Today());
-        store.RunUpgrades(DemoCompany::Upgrades());
-        if (volume) DemoCompany::AddBookVolume(store, ziverur.Today(), VolumePostings, VolumeInvoices);
+        DemoCompany::FillIfEmpty(store, accounting.Today());
+        store.RunUpgrades(StoreUpgrades::All());
+        if (volume) DemoCompany::AddBookVolume(store, accounting.Today(), VolumePostings, VolumeInvoices);
     }
     ~Volume() { std::filesystem::remove_all(folder); }
     std::string Month() const {
-        return Vantrel::Accounting::Application::Dashboard::AccountingPeriod::For(ziverur.Today()).Label;
+        return Vantrel::Accounting::Application::Dashboard::AccountingPeriod::For(accounting.Today()).Label;
     }
 };
 
@@ -94,7 +94,7 @@ std::string SixLines() {
 // 0: a new draft of six lines; 1: the same draft saved again.
 void BM_InvoiceSaveSixLines(benchmark::State& state) {
     auto& volume = Shared();
-    const auto issued = volume.ziverur.Today();
+    const auto issued = volume.accounting.Today();
     const auto day = std::to_string(issued.Year()) + "-" + (issued.Month() < 10 ? "0" : "") +
                      std::to_string(issued.Month()) + "-" + (issued.Day() < 10 ? "0" : "") +
                      std::to_string(issued.Day());
@@ -125,7 +125,7 @@ BENCHMARK(BM_InvoiceSaveSixLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 // The invoices list of 10,000 and more: 0 unchanged since the last answer, 1 after a draft was raised.
 void BM_InvoiceRoster10k(benchmark::State& state) {
     auto& volume = Shared();
-    const auto today = volume.ziverur.Today();
+    const auto today = volume.accounting.Today();
     const auto day = std::to_string(today.Year()) + "-" + (today.Month() < 10 ? "0" : "") +
                      std::to_string(today.Month()) + "-" + (today.Day() < 10 ? "0" : "") +
                      std::to_string(today.Day());
@@ -161,7 +161,7 @@ void BM_FiftyClientsReadingInvoices(benchmark::State& state) {
     vt::testing::InstallProcess install(CARROWEN_INSTALL_PROGRAM, volume.folder);
     const auto token = TokenKeys(volume.folder).Sign(R"({"aud":"api://carrowen-local","exp":9999999999})");
     const httplib::Headers headers{{"Authorization", "Bearer " + token}};
-    const auto today = volume.ziverur.Today();
+    const auto today = volume.accounting.Today();
     const auto day = std::to_string(today.Year()) + "-" + (today.Month() < 10 ? "0" : "") +
                      std::to_string(today.Month()) + "-" + (today.Day() < 10 ? "0" : "") +
                      std::to_string(today.Day());

@@ -7,6 +7,7 @@
 #include "Install/AccountingRelay.h"
 #include "Install/DemoCompany.h"
 #include "Install/InstallStore.h"
+#include "Install/StoreUpgrades.h"
 #include "Install/ZiverurRelay.h"
 
 #include "Accounting/Application/AccountingRelayJson.h"
@@ -26,6 +27,7 @@
 namespace {
 
 using namespace Vantrel::Accounting::Application;
+namespace StoreUpgrades = Carrowen::Install::StoreUpgrades;
 using Carrowen::Install::AccountingRelay;
 using Carrowen::Install::DemoCompany;
 using Carrowen::Install::InstallStore;
@@ -34,9 +36,8 @@ using Carrowen::Install::ZiverurRelay;
 struct Book {
     vt::testing::TempDirectory temp;
     InstallStore store{temp.Path() / "install.sqlite"};
-    ZiverurRelay ziverur{store};
-    AccountingRelay accounting{ziverur};
-    vt::DateOnly today = ziverur.Today();
+    AccountingRelay accounting{store};
+    vt::DateOnly today = accounting.Today();
     Book() { DemoCompany::FillIfEmpty(store, today); }
 };
 
@@ -123,7 +124,7 @@ TEST(AccountingRelay, AMonthThatIsNoPeriodOfTheBookIsRefused) {
 // each kind of write they are what a relay that never answered before reads from the whole book.
 TEST(AccountingRelay, CustomerChoicesFollowEveryWriteToTheBook) {
     Book book;
-    book.store.RunUpgrades(DemoCompany::Upgrades());
+    book.store.RunUpgrades(StoreUpgrades::All());
     const auto& wire = AccountingRelayJson().Options();
     auto call = [&](AccountingRelay& relay, const char* port, const char* method, const char* contract,
                     const std::string& args) {
@@ -139,8 +140,7 @@ TEST(AccountingRelay, CustomerChoicesFollowEveryWriteToTheBook) {
         return call(relay, "IInvoiceQueries", "CustomerChoicesAsync", "06e950318b68f53c", "{}");
     };
     auto fromTheWholeBook = [&] {
-        ZiverurRelay ziverur{book.store};
-        AccountingRelay fresh{ziverur};
+        AccountingRelay fresh{book.store};
         return choices(fresh);
     };
     auto number = [](const std::string& answer, const char* outer) {
@@ -205,7 +205,7 @@ TEST(AccountingRelay, CustomerChoicesFollowEveryWriteToTheBook) {
 // whole cents (written with trailing zeros or not) is taken as it stands.
 TEST(AccountingRelay, APaymentWithMoreDecimalsThanTheCurrencyIsRefused) {
     Book book;
-    book.store.RunUpgrades(DemoCompany::Upgrades());
+    book.store.RunUpgrades(StoreUpgrades::All());
     auto call = [&](const char* port, const char* method, const char* contract, const std::string& args) {
         return Answer(book.accounting.Call(port, method, contract, vt::json::Parse(args)));
     };

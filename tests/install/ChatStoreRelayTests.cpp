@@ -9,6 +9,7 @@
 
 #include "Install/InstallStore.h"
 #include "Install/RelayDispatch.h"
+#include "Install/StoreUpgrades.h"
 
 #include "vt/json_bind.h"
 #include "vt/json_reader.h"
@@ -134,7 +135,7 @@ TEST_F(ChatStoreRelayTest, RecordsOfAStoreMadeBeforeUsersGoToTheFirstAccount) {
         s.Put("chat.settings", "settings", R"({"defaultModel":"old"})");
         s.Put("chat.tombstone", "agent:a9", R"({"kind":"agent","id":"a9","deletedUtc":"2026-03-01T00:00:00Z"})");
     });
-    store.RunUpgrades({Carrowen::Install::Relay::ChatRecordsOwnedBy("local-user-1")});
+    store.RunUpgrades(Carrowen::Install::StoreUpgrades::Only({Carrowen::Install::StoreUpgrades::ChatOwners}, {"local-user-1"}));
     EXPECT_NE(Call("LoadSessionAsync", "6bb49c3b74614c72", R"({"id":"s0"})").find("Before"), std::string::npos);
     EXPECT_NE(Call("ListSessionsAsync", "68c6751340dc0a10").find("Before"), std::string::npos);
     EXPECT_NE(Call("LoadSettingsAsync", "d791111667650400").find("old"), std::string::npos);

@@ -7,6 +7,7 @@
 #include "Install/AccountingRelay.h"
 #include "Install/DemoCompany.h"
 #include "Install/InstallStore.h"
+#include "Install/StoreUpgrades.h"
 #include "Install/ZiverurRelay.h"
 
 #include "Ziverur/Application/OrganizationSummary.h"
@@ -20,6 +21,7 @@
 
 namespace {
 
+namespace StoreUpgrades = Carrowen::Install::StoreUpgrades;
 using Carrowen::Install::AccountingRelay;
 using Carrowen::Install::DemoCompany;
 using Carrowen::Install::InstallStore;
@@ -42,8 +44,7 @@ struct Store {
     }
     std::string Accounting(const char* port, const char* method, const char* contract,
                            const std::string& args) {
-        ZiverurRelay ziverur{store};
-        AccountingRelay accounting{ziverur};
+        AccountingRelay accounting{store};
         return Value(accounting.Call(port, method, contract, vt::json::Parse(args)));
     }
 };
@@ -67,7 +68,7 @@ TEST(ContactVocabulary, PeopleKeptPerOrganisationBecomeContactsWithTheirLinksAnd
             "partyContact", "org-2:ct-2",
             R"({"id":"ct-2","name":"Owen Patel","title":"Accounts payable","phone":"","email":"owen@hf.example"})");
     });
-    s.store.RunUpgrades(DemoCompany::Upgrades());
+    s.store.RunUpgrades(StoreUpgrades::All());
     EXPECT_EQ(s.store.Read([](InstallStore::Session& session) { return session.Count("partyContact"); }), 0);
 
     const auto renee =
@@ -90,7 +91,7 @@ TEST(ContactVocabulary, PeopleKeptPerOrganisationBecomeContactsWithTheirLinksAnd
 TEST(ContactVocabulary, APersonSavedInAccountingIsAPartyContactOfTheOrganisation) {
     Store s;
     DemoCompany::FillIfEmpty(s.store, ZiverurRelay{s.store}.Today());
-    s.store.RunUpgrades(DemoCompany::Upgrades());
+    s.store.RunUpgrades(StoreUpgrades::All());
     const auto organizations = vt::json::Parse(
         s.Accounting("IOrganizationQueries", "RosterAsync", "3b1b0c4f571108e8", R"({"query":"","shown":0})"));
     const auto id = organizations.EnumerateArray()[0].GetProperty("id").GetString();
@@ -112,7 +113,7 @@ TEST(ContactVocabulary, APersonSavedInAccountingIsAPartyContactOfTheOrganisation
 TEST(ContactVocabulary, ANewTariffVersionThatOverlapsItsPredecessorIsRefused) {
     Store s;
     DemoCompany::FillIfEmpty(s.store, ZiverurRelay{s.store}.Today());
-    s.store.RunUpgrades(DemoCompany::Upgrades());
+    s.store.RunUpgrades(StoreUpgrades::All());
     const auto tariffs =
         vt::json::Parse(s.Accounting("IRateQueries", "RosterAsync", "882b31e2ac8bb39f", R"({"query":""})"));
     const auto& tariff = tariffs.EnumerateArray()[0];

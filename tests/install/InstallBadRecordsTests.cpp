@@ -7,6 +7,7 @@
 #include "Install/AccountingRelay.h"
 #include "Install/DemoCompany.h"
 #include "Install/InstallStore.h"
+#include "Install/ModuleRelays.h"
 #include "Install/ZiverurRelay.h"
 
 #include "Ziverur/Application/Container.h"
@@ -20,7 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 namespace {
@@ -136,7 +139,11 @@ TEST_F(BadRecords, ASaveWithAStatusOutOfRangeOrAMoveItsLifecycleForbidsStoresNot
 // Text that is not JSON at all under one record of each kind the administration and accounting reads
 // list: each read still answers, without that record.
 TEST_F(BadRecords, TextThatIsNotJsonUnderARecordLeavesTheReadsAnswering) {
-    Carrowen::Install::AccountingRelay accounting{relay};
+    Carrowen::Install::AccountingRelay accounting{store};
+    Carrowen::Install::CommunicationsRelay communications{store};
+    Carrowen::Install::MonitorRelay monitor{store};
+    const std::map<std::string_view, Carrowen::Install::ModuleRelay*> relays{
+        {"accounting", &accounting}, {"communications", &communications}, {"monitor", &monitor}};
     store.Write([&](InstallStore::Session& session) {
         for (const auto* kind : {"acc.invoice", "acc.bill", "acc.permission", "acc.party", "channel", "fault"})
             session.Put(kind, "zz-damaged", "not json at all");
@@ -147,9 +154,7 @@ TEST_F(BadRecords, TextThatIsNotJsonUnderARecordLeavesTheReadsAnswering) {
           std::tuple{"accounting", "ISettingsQueries", "PermissionsAsync", "e392f72f61e9f364"},
           std::tuple{"communications", "IChannelStore", "ListAsync", "ae99646543fa3e61"},
           std::tuple{"monitor", "IFaultStoreReads", "AppsAsync", "c52e75368b25eecd"}}) {
-        const auto text = std::string_view(module) == "accounting"
-                              ? accounting.Call(port, method, contract, vt::json::Parse("{}"))
-                              : relay.Call(port, method, contract, vt::json::Parse("{}"));
+        const auto text = relays.at(module)->Call(port, method, contract, vt::json::Parse("{}"));
         const auto reply = vt::json::Parse(text);
         EXPECT_TRUE(reply.TryGetProperty("value")) << method << ": " << text.substr(0, 300);
         EXPECT_FALSE(reply.TryGetProperty("fault")) << method << ": " << text.substr(0, 300);

@@ -6,7 +6,7 @@
 #include "TempDirectory.h"
 
 #include "Install/InstallStore.h"
-#include "Install/ZiverurRelay.h"
+#include "Install/ModuleRelays.h"
 
 #include "Communications/Application/CommunicationsRelayJson.h"
 
@@ -276,7 +276,7 @@ TEST(InstallFaultRetention, AShortenedWindowDeletesOnlyInALaterSweepAndNeverBelo
     vt::testing::TempDirectory temp;
     Carrowen::Install::InstallStore store(temp.Path() / "install.sqlite");
     auto now = vt::DateTimeOffset(2026, 3, 10, 12, 0, 0, vt::TimeSpan());
-    Carrowen::Install::ZiverurRelay relay(store, [&] { return now; });
+    Carrowen::Install::MonitorRelay relay(store, [&] { return now; });
     const auto call = [&](std::string_view port, std::string_view method, std::string_view contract,
                           const std::string& args) {
         return relay.Call(port, method, contract, vt::json::Parse(args));
@@ -320,9 +320,12 @@ TEST(InstallFaultRetention, AShortenedWindowDeletesOnlyInALaterSweepAndNeverBelo
 TEST(InstallModuleSettings, ASaveWithoutItsSettingsAndARetentionPastTenYearsAreRefused) {
     vt::testing::TempDirectory temp;
     Carrowen::Install::InstallStore store(temp.Path() / "install.sqlite");
-    Carrowen::Install::ZiverurRelay relay(store);
+    Carrowen::Install::CommunicationsRelay communications(store);
+    Carrowen::Install::MonitorRelay monitor(store);
     const auto call = [&](std::string_view port, std::string_view method, std::string_view contract,
                           const std::string& args) {
+        auto& relay = port.starts_with("IMonitor") ? static_cast<Carrowen::Install::ModuleRelay&>(monitor)
+                                                   : communications;
         return vt::json::Parse(relay.Call(port, method, contract, vt::json::Parse(args)));
     };
     const auto code = [](const vt::json::Value& reply) {

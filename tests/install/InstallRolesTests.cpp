@@ -7,8 +7,8 @@
 
 #include "Install/DataFactoryRelay.h"
 #include "Install/InstallStore.h"
+#include "Install/ModuleRelays.h"
 #include "Install/RelayDispatch.h"
-#include "Install/ZiverurRelay.h"
 
 #include "Kernel/Application/Relay/RelayEnvelopeJson.h"
 #include "Kernel/Application/Relay/RelayReply.h"
@@ -41,17 +41,18 @@ struct Operation {
 std::vector<Operation> AdministrationOperations() {
     vt::testing::TempDirectory temp;
     Carrowen::Install::InstallStore store(temp.Path() / "install.sqlite");
-    Carrowen::Install::ZiverurRelay ziverur(store);
-    Carrowen::Install::DataFactoryRelay factory(ziverur);
+    Carrowen::Install::DataFactoryRelay factory(store);
+    Carrowen::Install::MonitorRelay monitor(store);
+    Carrowen::Install::CommunicationsRelay communications(store);
     std::vector<Operation> operations{
         {"accounting", "IBookAdministration", "SetPermissionAsync", "acd4ad5846559773"},
         {"accounting", "IBookAdministration", "CreateBooksAsync", "f8375382ec4d21d0"}};
     for (const auto& [port, method, contract] : factory.Operations())
         operations.push_back({"datafactory", port, method, contract});
-    for (const auto& [port, method, contract] : ziverur.Operations()) {
+    for (const auto& [port, method, contract] : monitor.Operations())
         if (MonitorPorts.contains(port)) operations.push_back({"monitor", port, method, contract});
+    for (const auto& [port, method, contract] : communications.Operations())
         if (CommunicationsPorts.contains(port)) operations.push_back({"communications", port, method, contract});
-    }
     return operations;
 }
 

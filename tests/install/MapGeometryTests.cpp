@@ -3,6 +3,7 @@
 #include "TempDirectory.h"
 
 #include "Install/MapGeometry.h"
+#include "Install/StoreUpgrades.h"
 
 #include "Ziverur/Application/RoadFeature.h"
 
@@ -19,6 +20,7 @@
 
 namespace {
 
+namespace StoreUpgrades = Carrowen::Install::StoreUpgrades;
 using Carrowen::Install::InstallStore;
 using Carrowen::Install::MapGeometry;
 using Vantrel::Application::GeoBounds;
@@ -67,7 +69,7 @@ struct Geometry {
     InstallStore store{temp.Path() / "install.sqlite"};
 
     explicit Geometry(const std::string& file = SmallFile()) {
-        store.RunUpgrades({MapGeometry::Upgrade()});
+        store.RunUpgrades(StoreUpgrades::Only({StoreUpgrades::GeometryTables}));
         Write(file);
         EXPECT_TRUE(MapGeometry::Refresh(store, folder));
     }
