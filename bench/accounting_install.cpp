@@ -15,6 +15,9 @@
 #include "Install/ZiverurRelay.h"
 
 #include "Accounting/Application/Dashboard/Dashboard.h"
+#include "Accounting/Application/InvoiceCommandsRelayClient.h"
+#include "Accounting/Application/InvoiceQueriesRelayClient.h"
+#include "Accounting/Application/JournalQueriesRelayClient.h"
 
 #include "vt/json_reader.h"
 
@@ -77,7 +80,11 @@ void BM_JournalMonth100kPostings(benchmark::State& state) {
     const auto args = vt::json::Parse("{\"month\":\"" + volume.Month() + "\"}");
     size_t bytes = 0;
     for (auto _ : state)
-        bytes = volume.accounting.Reply("IJournalQueries", "MonthAsync", "7aa211d97d8c911a", args)->size();
+        bytes = volume.accounting
+                    .Reply("IJournalQueries", "MonthAsync",
+                           Vantrel::Accounting::Application::JournalQueriesRelayClient::Contract::MonthAsync,
+                           args)
+                    ->size();
     state.counters["reply_MB"] = static_cast<double>(bytes) / 1e6;
 }
 BENCHMARK(BM_JournalMonth100kPostings)->Unit(benchmark::kMillisecond);
@@ -100,8 +107,9 @@ void BM_InvoiceSaveSixLines(benchmark::State& state) {
                      std::to_string(issued.Day());
     const auto create = vt::json::Parse("{\"customerId\":\"org-cust-sunridge\",\"issued\":\"" + day +
                                         "\",\"lines\":" + SixLines() + ",\"due\":null}");
-    const auto first =
-        volume.accounting.Call("IInvoiceCommands", "CreateDraftAsync", "38a4b0aa8a126d0c", create);
+    const auto first = volume.accounting.Call(
+        "IInvoiceCommands", "CreateDraftAsync",
+        Vantrel::Accounting::Application::InvoiceCommandsRelayClient::Contract::CreateDraftAsync, create);
     const auto number = vt::json::Parse(first)
                             .GetProperty("value")
                             .GetProperty("created")
@@ -114,8 +122,14 @@ void BM_InvoiceSaveSixLines(benchmark::State& state) {
     for (auto _ : state) {
         const auto reply =
             state.range(0) == 0
-                ? volume.accounting.Call("IInvoiceCommands", "CreateDraftAsync", "38a4b0aa8a126d0c", create)
-                : volume.accounting.Call("IInvoiceCommands", "UpdateDraftAsync", "42f3818e93491675", update);
+                ? volume.accounting.Call("IInvoiceCommands", "CreateDraftAsync",
+                                         Vantrel::Accounting::Application::InvoiceCommandsRelayClient::
+                                             Contract::CreateDraftAsync,
+                                         create)
+                : volume.accounting.Call("IInvoiceCommands", "UpdateDraftAsync",
+                                         Vantrel::Accounting::Application::InvoiceCommandsRelayClient::
+                                             Contract::UpdateDraftAsync,
+                                         update);
         if (reply.find("\"refusal\":null") == std::string::npos)
             state.SkipWithError(reply.substr(0, 200).c_str());
     }
@@ -136,10 +150,17 @@ void BM_InvoiceRoster10k(benchmark::State& state) {
     for (auto _ : state) {
         if (state.range(0) == 1) {
             state.PauseTiming();
-            volume.accounting.Call("IInvoiceCommands", "CreateDraftAsync", "38a4b0aa8a126d0c", draft);
+            volume.accounting.Call(
+                "IInvoiceCommands", "CreateDraftAsync",
+                Vantrel::Accounting::Application::InvoiceCommandsRelayClient::Contract::CreateDraftAsync,
+                draft);
             state.ResumeTiming();
         }
-        bytes = volume.accounting.Reply("IInvoiceQueries", "RosterAsync", "ba7dc94d9150469d", args)->size();
+        bytes = volume.accounting
+                    .Reply("IInvoiceQueries", "RosterAsync",
+                           Vantrel::Accounting::Application::InvoiceQueriesRelayClient::Contract::RosterAsync,
+                           args)
+                    ->size();
     }
     state.counters["reply_MB"] = static_cast<double>(bytes) / 1e6;
 }
@@ -165,15 +186,19 @@ void BM_FiftyClientsReadingInvoices(benchmark::State& state) {
     const auto day = std::to_string(today.Year()) + "-" + (today.Month() < 10 ? "0" : "") +
                      std::to_string(today.Month()) + "-" + (today.Day() < 10 ? "0" : "") +
                      std::to_string(today.Day());
-    auto call = [](const char* port, const char* method, const char* contract, const std::string& args) {
+    auto call = [](const char* port, const char* method, std::string_view contract, const std::string& args) {
         return std::string("{\"module\":\"accounting\",\"port\":\"") + port + "\",\"method\":\"" + method +
-               "\",\"contract\":\"" + contract + "\",\"environment\":\"dev\",\"args\":" + args + "}";
+               "\",\"contract\":\"" + std::string(contract) + "\",\"environment\":\"dev\",\"args\":" + args + "}";
     };
-    const auto roster = call("IInvoiceQueries", "RosterAsync", "ba7dc94d9150469d",
-                             "{\"filter\":0,\"query\":\"\",\"today\":\"" + day + "\"}");
-    const auto draft = call("IInvoiceCommands", "CreateDraftAsync", "38a4b0aa8a126d0c",
-                            "{\"customerId\":\"org-cust-mesa\",\"issued\":\"" + day +
-                                "\",\"lines\":" + SixLines() + ",\"due\":null}");
+    const auto roster =
+        call("IInvoiceQueries", "RosterAsync",
+             Vantrel::Accounting::Application::InvoiceQueriesRelayClient::Contract::RosterAsync,
+             "{\"filter\":0,\"query\":\"\",\"today\":\"" + day + "\"}");
+    const auto draft =
+        call("IInvoiceCommands", "CreateDraftAsync",
+             Vantrel::Accounting::Application::InvoiceCommandsRelayClient::Contract::CreateDraftAsync,
+             "{\"customerId\":\"org-cust-mesa\",\"issued\":\"" + day + "\",\"lines\":" + SixLines() +
+                 ",\"due\":null}");
     for (auto _ : state) {
         std::atomic<int64_t> failures{0}, bytes{0}, writes{0};
         std::mutex gate;

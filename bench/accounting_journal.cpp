@@ -102,7 +102,11 @@ void BM_JournalMonthInstallReply100kPostings(benchmark::State& state) {
     const auto args = vt::json::Parse("{\"month\":\"" + book.Month() + "\"}");
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            book.accounting.Reply("IJournalQueries", "MonthAsync", "7aa211d97d8c911a", args)->size());
+            book.accounting
+                .Reply("IJournalQueries", "MonthAsync",
+                       Vantrel::Accounting::Application::JournalQueriesRelayClient::Contract::MonthAsync,
+                       args)
+                ->size());
 }
 BENCHMARK(BM_JournalMonthInstallReply100kPostings)->Unit(benchmark::kMillisecond);
 

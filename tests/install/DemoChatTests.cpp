@@ -7,6 +7,7 @@
 
 #include "Accounting/Agents/AccountingToolset.h"
 #include "Accounting/Application/AccountingClientRegistration.h"
+#include "Accounting/Application/InvoiceQueriesRelayClient.h"
 #include "Chat/Agent/AgentToolAssembly.h"
 #include "Chat/Agent/SkillCatalog.h"
 #include "Chat/Application/ChatClientRegistration.h"
@@ -326,7 +327,9 @@ TEST(DemoChats, TheConversationsMatchTheDemosRecordsAndOnlyTheDemoGetsThem) {
     // The overdue figures are the book's own, as its totals answer them.
     Carrowen::Install::AccountingRelay accounting(store);
     const auto totals = vt::json::Parse(
-        accounting.Call("IInvoiceQueries", "TotalsAsync", "c06d3c9bb37e98aa", vt::json::Parse("{}")));
+        accounting.Call("IInvoiceQueries", "TotalsAsync",
+                        Vantrel::Accounting::Application::InvoiceQueriesRelayClient::Contract::TotalsAsync,
+                        vt::json::Parse("{}")));
     const auto count = totals.TryGetProperty("value")->TryGetProperty("overdueCount")->GetInt32();
     ASSERT_GT(count, 0);
     const auto overdue = text(Priya, "chat-demo-overdue");

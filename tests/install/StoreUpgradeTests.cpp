@@ -10,6 +10,8 @@
 #include "Install/StoreUpgrades.h"
 #include "Install/ZiverurRelay.h"
 
+#include "Accounting/Application/InvoiceQueriesRelayClient.h"
+
 #include "vt/json.h"
 
 #include <gtest/gtest.h>
@@ -162,7 +164,9 @@ TEST(StoreUpgrade, AnEarlierDemoStoreGainsTheBookAndKeepsItsRecords) {
     Carrowen::Install::ZiverurRelay ziverur(store);
     Carrowen::Install::AccountingRelay accounting(store);
     const auto totals =
-        accounting.Call("IInvoiceQueries", "TotalsAsync", "c06d3c9bb37e98aa", vt::json::Parse("{}"));
+        accounting.Call("IInvoiceQueries", "TotalsAsync",
+                        Vantrel::Accounting::Application::InvoiceQueriesRelayClient::Contract::TotalsAsync,
+                        vt::json::Parse("{}"));
     EXPECT_NE(totals.find("\"overdueCount\":20"), std::string::npos) << totals;
 
     // Not the demo's: nothing is added.
