@@ -10,10 +10,14 @@
 #include "Install/AccountingRelay.h"
 #include "Install/DemoCompany.h"
 #include "Install/InstallStore.h"
+#include "Install/StoreUpgrades.h"
 #include "Install/TokenKeys.h"
 #include "Install/ZiverurRelay.h"
 
 #include "Accounting/Application/Dashboard/Dashboard.h"
+#include "Accounting/Application/InvoiceCommandsRelayClient.h"
+#include "Accounting/Application/InvoiceQueriesRelayClient.h"
+#include "Accounting/Application/JournalQueriesRelayClient.h"
 
 #include "vt/json_reader.h"
 
@@ -48,17 +52,16 @@ struct Volume {
         return folder;
     }
     InstallStore store;
-    ZiverurRelay ziverur{store};
-    AccountingRelay accounting{ziverur};
+    AccountingRelay accounting{store};
     // The demo's book, and with `volume` its month of 100,000 postings and 10,000 more invoices.
     explicit Volume(bool volume) : folder(Folder(volume)), store(folder / "install.sqlite") {
-        DemoCompany::FillIfEmpty(store, ziverur.Today());
-        store.RunUpgrades(DemoCompany::Upgrades());
-        if (volume) DemoCompany::AddBookVolume(store, ziverur.Today(), VolumePostings, VolumeInvoices);
+        DemoCompany::FillIfEmpty(store, accounting.Today());
+        store.RunUpgrades(StoreUpgrades::All());
+        if (volume) DemoCompany::AddBookVolume(store, accounting.Today(), VolumePostings, VolumeInvoices);
     }
     ~Volume() { std::filesystem::remove_all(folder); }
     std::string Month() const {
-        return Vantrel::Accounting::Application::Dashboard::AccountingPeriod::For(ziverur.Today()).Label;
+        return Vantrel::Accounting::Application::Dashboard::AccountingPeriod::For(accounting.Today()).Label;
     }
 };
 
@@ -77,7 +80,11 @@ void BM_JournalMonth100kPostings(benchmark::State& state) {
     const auto args = vt::json::Parse("{\"month\":\"" + volume.Month() + "\"}");
     size_t bytes = 0;
     for (auto _ : state)
-        bytes = volume.accounting.Reply("IJournalQueries", "MonthAsync", "7aa211d97d8c911a", args)->size();
+        bytes = volume.accounting
+                    .Reply("IJournalQueries", "MonthAsync",
+                           Vantrel::Accounting::Application::JournalQueriesRelayClient::Contract::MonthAsync,
+                           args)
+                    ->size();
     state.counters["reply_MB"] = static_cast<double>(bytes) / 1e6;
 }
 BENCHMARK(BM_JournalMonth100kPostings)->Unit(benchmark::kMillisecond);
@@ -94,14 +101,15 @@ std::string SixLines() {
 // 0: a new draft of six lines; 1: the same draft saved again.
 void BM_InvoiceSaveSixLines(benchmark::State& state) {
     auto& volume = Shared();
-    const auto issued = volume.ziverur.Today();
+    const auto issued = volume.accounting.Today();
     const auto day = std::to_string(issued.Year()) + "-" + (issued.Month() < 10 ? "0" : "") +
                      std::to_string(issued.Month()) + "-" + (issued.Day() < 10 ? "0" : "") +
                      std::to_string(issued.Day());
     const auto create = vt::json::Parse("{\"customerId\":\"org-cust-sunridge\",\"issued\":\"" + day +
                                         "\",\"lines\":" + SixLines() + ",\"due\":null}");
-    const auto first =
-        volume.accounting.Call("IInvoiceCommands", "CreateDraftAsync", "38a4b0aa8a126d0c", create);
+    const auto first = volume.accounting.Call(
+        "IInvoiceCommands", "CreateDraftAsync",
+        Vantrel::Accounting::Application::InvoiceCommandsRelayClient::Contract::CreateDraftAsync, create);
     const auto number = vt::json::Parse(first)
                             .GetProperty("value")
                             .GetProperty("created")
@@ -114,8 +122,14 @@ void BM_InvoiceSaveSixLines(benchmark::State& state) {
     for (auto _ : state) {
         const auto reply =
             state.range(0) == 0
-                ? volume.accounting.Call("IInvoiceCommands", "CreateDraftAsync", "38a4b0aa8a126d0c", create)
-                : volume.accounting.Call("IInvoiceCommands", "UpdateDraftAsync", "42f3818e93491675", update);
+                ? volume.accounting.Call("IInvoiceCommands", "CreateDraftAsync",
+                                         Vantrel::Accounting::Application::InvoiceCommandsRelayClient::
+                                             Contract::CreateDraftAsync,
+                                         create)
+                : volume.accounting.Call("IInvoiceCommands", "UpdateDraftAsync",
+                                         Vantrel::Accounting::Application::InvoiceCommandsRelayClient::
+                                             Contract::UpdateDraftAsync,
+                                         update);
         if (reply.find("\"refusal\":null") == std::string::npos)
             state.SkipWithError(reply.substr(0, 200).c_str());
     }
@@ -125,7 +139,7 @@ BENCHMARK(BM_InvoiceSaveSixLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 // The invoices list of 10,000 and more: 0 unchanged since the last answer, 1 after a draft was raised.
 void BM_InvoiceRoster10k(benchmark::State& state) {
     auto& volume = Shared();
-    const auto today = volume.ziverur.Today();
+    const auto today = volume.accounting.Today();
     const auto day = std::to_string(today.Year()) + "-" + (today.Month() < 10 ? "0" : "") +
                      std::to_string(today.Month()) + "-" + (today.Day() < 10 ? "0" : "") +
                      std::to_string(today.Day());
@@ -136,10 +150,17 @@ void BM_InvoiceRoster10k(benchmark::State& state) {
     for (auto _ : state) {
         if (state.range(0) == 1) {
             state.PauseTiming();
-            volume.accounting.Call("IInvoiceCommands", "CreateDraftAsync", "38a4b0aa8a126d0c", draft);
+            volume.accounting.Call(
+                "IInvoiceCommands", "CreateDraftAsync",
+                Vantrel::Accounting::Application::InvoiceCommandsRelayClient::Contract::CreateDraftAsync,
+                draft);
             state.ResumeTiming();
         }
-        bytes = volume.accounting.Reply("IInvoiceQueries", "RosterAsync", "ba7dc94d9150469d", args)->size();
+        bytes = volume.accounting
+                    .Reply("IInvoiceQueries", "RosterAsync",
+                           Vantrel::Accounting::Application::InvoiceQueriesRelayClient::Contract::RosterAsync,
+                           args)
+                    ->size();
     }
     state.counters["reply_MB"] = static_cast<double>(bytes) / 1e6;
 }
@@ -161,19 +182,23 @@ void BM_FiftyClientsReadingInvoices(benchmark::State& state) {
     vt::testing::InstallProcess install(CARROWEN_INSTALL_PROGRAM, volume.folder);
     const auto token = TokenKeys(volume.folder).Sign(R"({"aud":"api://carrowen-local","exp":9999999999})");
     const httplib::Headers headers{{"Authorization", "Bearer " + token}};
-    const auto today = volume.ziverur.Today();
+    const auto today = volume.accounting.Today();
     const auto day = std::to_string(today.Year()) + "-" + (today.Month() < 10 ? "0" : "") +
                      std::to_string(today.Month()) + "-" + (today.Day() < 10 ? "0" : "") +
                      std::to_string(today.Day());
-    auto call = [](const char* port, const char* method, const char* contract, const std::string& args) {
+    auto call = [](const char* port, const char* method, std::string_view contract, const std::string& args) {
         return std::string("{\"module\":\"accounting\",\"port\":\"") + port + "\",\"method\":\"" + method +
-               "\",\"contract\":\"" + contract + "\",\"environment\":\"dev\",\"args\":" + args + "}";
+               "\",\"contract\":\"" + std::string(contract) + "\",\"environment\":\"dev\",\"args\":" + args + "}";
     };
-    const auto roster = call("IInvoiceQueries", "RosterAsync", "ba7dc94d9150469d",
-                             "{\"filter\":0,\"query\":\"\",\"today\":\"" + day + "\"}");
-    const auto draft = call("IInvoiceCommands", "CreateDraftAsync", "38a4b0aa8a126d0c",
-                            "{\"customerId\":\"org-cust-mesa\",\"issued\":\"" + day +
-                                "\",\"lines\":" + SixLines() + ",\"due\":null}");
+    const auto roster =
+        call("IInvoiceQueries", "RosterAsync",
+             Vantrel::Accounting::Application::InvoiceQueriesRelayClient::Contract::RosterAsync,
+             "{\"filter\":0,\"query\":\"\",\"today\":\"" + day + "\"}");
+    const auto draft =
+        call("IInvoiceCommands", "CreateDraftAsync",
+             Vantrel::Accounting::Application::InvoiceCommandsRelayClient::Contract::CreateDraftAsync,
+             "{\"customerId\":\"org-cust-mesa\",\"issued\":\"" + day + "\",\"lines\":" + SixLines() +
+                 ",\"due\":null}");
     for (auto _ : state) {
         std::atomic<int64_t> failures{0}, bytes{0}, writes{0};
         std::mutex gate;

@@ -10,6 +10,7 @@
 #include "Install/AccountingRelay.h"
 #include "Install/DemoCompany.h"
 #include "Install/InstallStore.h"
+#include "Install/StoreUpgrades.h"
 #include "Install/ZiverurRelay.h"
 
 #include "Accounting/Application/Dashboard/Dashboard.h"
@@ -42,8 +43,7 @@ struct Book {
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("carrowen-bench-journal-" + std::to_string(::getpid()));
     InstallStore store{Folder(folder) / "install.sqlite"};
-    ZiverurRelay ziverur{store};
-    AccountingRelay accounting{ziverur};
+    AccountingRelay accounting{store};
     std::shared_ptr<Application::IJournalQueries> journal;
 
     static const std::filesystem::path& Folder(const std::filesystem::path& folder) {
@@ -52,15 +52,15 @@ struct Book {
         return folder;
     }
     Book() {
-        DemoCompany::FillIfEmpty(store, ziverur.Today());
-        store.RunUpgrades(DemoCompany::Upgrades());
-        DemoCompany::AddBookVolume(store, ziverur.Today(), VolumePostings, 0);
+        DemoCompany::FillIfEmpty(store, accounting.Today());
+        store.RunUpgrades(StoreUpgrades::All());
+        DemoCompany::AddBookVolume(store, accounting.Today(), VolumePostings, 0);
         journal =
             std::make_shared<Application::JournalQueriesRelayClient>(std::make_shared<Relay::RelayClient>(
                 std::make_shared<bench::InProcessTransport>(accounting), "bench"));
     }
     ~Book() { std::filesystem::remove_all(folder); }
-    std::string Month() const { return Application::Dashboard::AccountingPeriod::For(ziverur.Today()).Label; }
+    std::string Month() const { return Application::Dashboard::AccountingPeriod::For(accounting.Today()).Label; }
     std::vector<Presentation::JournalRow> Read() const {
         return Presentation::JournalPage::Prepare(journal->MonthAsync(Month()).GetResult());
     }
@@ -102,7 +102,11 @@ void BM_JournalMonthInstallReply100kPostings(benchmark::State& state) {
     const auto args = vt::json::Parse("{\"month\":\"" + book.Month() + "\"}");
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            book.accounting.Reply("IJournalQueries", "MonthAsync", "7aa211d97d8c911a", args)->size());
+            book.accounting
+                .Reply("IJournalQueries", "MonthAsync",
+                       Vantrel::Accounting::Application::JournalQueriesRelayClient::Contract::MonthAsync,
+                       args)
+                ->size());
 }
 BENCHMARK(BM_JournalMonthInstallReply100kPostings)->Unit(benchmark::kMillisecond);
 

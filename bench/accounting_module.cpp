@@ -12,6 +12,7 @@
 #include "Install/AccountingRelay.h"
 #include "Install/DemoCompany.h"
 #include "Install/InstallStore.h"
+#include "Install/StoreUpgrades.h"
 #include "Install/ZiverurRelay.h"
 
 #include "Accounting/Application/AccountingClientRegistration.h"
@@ -65,8 +66,7 @@ private:
 struct Book {
     std::filesystem::path folder;
     InstallStore store;
-    ZiverurRelay ziverur{store};
-    AccountingRelay accounting{ziverur};
+    AccountingRelay accounting{store};
 
     static std::filesystem::path Folder(bool volume) {
         auto folder = std::filesystem::temp_directory_path() /
@@ -77,9 +77,9 @@ struct Book {
         return folder;
     }
     explicit Book(bool volume) : folder(Folder(volume)), store(folder / "install.sqlite") {
-        DemoCompany::FillIfEmpty(store, ziverur.Today());
-        store.RunUpgrades(DemoCompany::Upgrades());
-        if (volume) DemoCompany::AddBookVolumeOnce(store, ziverur.Today());
+        DemoCompany::FillIfEmpty(store, accounting.Today());
+        store.RunUpgrades(StoreUpgrades::All());
+        if (volume) DemoCompany::AddBookVolumeOnce(store, accounting.Today());
     }
     ~Book() { std::filesystem::remove_all(folder); }
 };
@@ -155,7 +155,7 @@ void BM_DashboardFrame24Months1x(benchmark::State& state) {
     auto& book = TheBook(false);
     Composed composed(book.accounting);
     auto& ports = *composed.Provider;
-    const auto today = book.ziverur.Today();
+    const auto today = book.accounting.Today();
     auto periods = ports.GetRequiredService<Application::IBookReads>()->PeriodsAsync().GetResult();
     auto snapshot =
         ports.GetRequiredService<Application::IDashboardQueries>()

@@ -12,6 +12,7 @@
 #include "Install/AccountingRelay.h"
 #include "Install/DemoCompany.h"
 #include "Install/InstallStore.h"
+#include "Install/StoreUpgrades.h"
 #include "Install/ZiverurRelay.h"
 
 #include "Accounting/Application/ChargeCodeQueriesRelayClient.h"
@@ -70,8 +71,7 @@ struct Book {
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("carrowen-bench-screens-" + std::to_string(::getpid()));
     InstallStore store{Folder(folder) / "install.sqlite"};
-    ZiverurRelay ziverur{store};
-    AccountingRelay accounting{ziverur};
+    AccountingRelay accounting{store};
     std::optional<Ports> ports;
     std::shared_ptr<const Vantrel::Markup::CarriedContracts> contracts =
         Presentation::AccountingContracts::Over(ACCOUNTING_CARRIED_DIR);
@@ -82,9 +82,9 @@ struct Book {
         return folder;
     }
     Book() {
-        DemoCompany::FillIfEmpty(store, ziverur.Today());
-        store.RunUpgrades(DemoCompany::Upgrades());
-        DemoCompany::AddBookVolume(store, ziverur.Today(), 0, VolumeInvoices);
+        DemoCompany::FillIfEmpty(store, accounting.Today());
+        store.RunUpgrades(StoreUpgrades::All());
+        DemoCompany::AddBookVolume(store, accounting.Today(), 0, VolumeInvoices);
         ports.emplace(accounting, false);
     }
     ~Book() { std::filesystem::remove_all(folder); }
@@ -113,7 +113,7 @@ Reads ReadRoster(Book& book, vt::DateOnly today) {
 
 void BM_InvoicesFirstFrame10k(benchmark::State& state) {
     auto& book = TheBook();
-    const auto today = book.ziverur.Today();
+    const auto today = book.accounting.Today();
     const auto reads = ReadRoster(book, today);
     std::vector<double> ms;
     for (auto _ : state) {
@@ -138,7 +138,7 @@ BENCHMARK(BM_InvoicesFirstFrame10k)->UseManualTime()->Iterations(20)->Unit(bench
 
 void BM_InvoicesScroll10k1x(benchmark::State& state) {
     auto& book = TheBook();
-    const auto today = book.ziverur.Today();
+    const auto today = book.accounting.Today();
     const auto reads = ReadRoster(book, today);
     Screen screen;
     auto page = std::make_shared<Presentation::InvoicesPage>(
@@ -156,7 +156,7 @@ BENCHMARK(BM_InvoicesScroll10k1x)->Unit(benchmark::kMillisecond)->MinTime(2);
 // (argument 0) or remembered from an earlier open (1), which leaves the client's own work.
 void BM_InvoiceEditorOpen(benchmark::State& state) {
     auto& book = TheBook();
-    const auto today = book.ziverur.Today();
+    const auto today = book.accounting.Today();
     const auto reads = ReadRoster(book, today);
     const auto invoice = reads.Rows[reads.Rows.size() / 2];
     Ports ports(book.accounting, state.range(0) == 1);

@@ -13,6 +13,7 @@
 #include "Install/DataFactoryRelay.h"
 #include "Install/DemoCompany.h"
 #include "Install/InstallStore.h"
+#include "Install/StoreUpgrades.h"
 #include "Install/ZiverurRelay.h"
 #include "Kernel/Application/Relay/HttpRelayTransport.h"
 #include "Kernel/Application/Relay/RelayClient.h"
@@ -34,8 +35,7 @@ using namespace Vantrel::DataFactory::Application;
 struct LoopbackFactory {
     vt::testing::TempDirectory Temp;
     InstallStore Store{Temp.Path() / "install.sqlite"};
-    ZiverurRelay Ziverur{Store};
-    DataFactoryRelay Factory{Ziverur};
+    DataFactoryRelay Factory{Store};
     std::mutex Gate;
     bench::LoopbackServer Server{
         "application/json", [this](std::string_view body) {
@@ -45,8 +45,8 @@ struct LoopbackFactory {
         }};
 
     LoopbackFactory() {
-        DemoCompany::FillIfEmpty(Store, Ziverur.Today());
-        Store.RunUpgrades(DemoCompany::Upgrades());
+        DemoCompany::FillIfEmpty(Store, Factory.Today());
+        Store.RunUpgrades(StoreUpgrades::All());
     }
 };
 

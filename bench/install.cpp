@@ -15,8 +15,12 @@
 #include "Install/TokenKeys.h"
 #include "Install/ZiverurRelay.h"
 
+#include "Ziverur/Application/BookingQueriesRelayClient.h"
 #include "Ziverur/Application/Container.h"
+#include "Ziverur/Application/ContainerQueriesRelayClient.h"
 #include "Ziverur/Application/Order.h"
+#include "Ziverur/Application/OrderCommandsRelayClient.h"
+#include "Ziverur/Application/OrderQueriesRelayClient.h"
 #include "Ziverur/Application/ZiverurRelayJson.h"
 
 #include "vt/json_bind.h"
@@ -116,7 +120,8 @@ bool Saved(const std::string& reply) {
 void SaveOrder(Volume& volume, const std::string& ref) {
     const auto stored = volume.store.Read([&](InstallStore::Session& s) { return *s.Get("order", ref); });
     const auto args = vt::json::Parse("{\"save\":{\"order\":" + stored + "}}");
-    const auto reply = volume.relay.Call("IOrderCommands", "SaveAsync", "fde92ef2fba67d22", args);
+    const auto reply =
+        volume.relay.Call("IOrderCommands", "SaveAsync", OrderCommandsRelayClient::Contract::SaveAsync, args);
     if (!Saved(reply)) throw std::runtime_error("The save was refused: " + reply.substr(0, 300));
 }
 
@@ -143,7 +148,7 @@ void BM_OrdersList50k(benchmark::State& state) {
     const auto ref = volume.store.Read([](InstallStore::Session& s) { return s.List("order").front().first; });
     size_t bytes = 0;
     // The relay that has answered before: its records and rows are kept.
-    volume.relay.Reply("IOrderQueries", "ListAsync", "c0c3bb51abc8c34e", NoArgs());
+    volume.relay.Reply("IOrderQueries", "ListAsync", OrderQueriesRelayClient::Contract::ListAsync, NoArgs());
     for (auto _ : state) {
         std::unique_ptr<ZiverurRelay> fresh;
         state.PauseTiming();
@@ -155,7 +160,9 @@ void BM_OrdersList50k(benchmark::State& state) {
         }
         state.ResumeTiming();
         auto& relay = fresh ? *fresh : volume.relay;
-        bytes = relay.Reply("IOrderQueries", "ListAsync", "c0c3bb51abc8c34e", NoArgs())->size();
+        bytes =
+            relay.Reply("IOrderQueries", "ListAsync", OrderQueriesRelayClient::Contract::ListAsync, NoArgs())
+                ->size();
         state.PauseTiming();
         fresh.reset();
         state.ResumeTiming();
@@ -203,10 +210,10 @@ void BM_OrderSave50k(benchmark::State& state) {
 }
 BENCHMARK(BM_OrderSave50k)->Unit(benchmark::kMillisecond);
 
-std::string RelayCall(const char* port, const char* method, const char* contract,
+std::string RelayCall(const char* port, const char* method, std::string_view contract,
                       const std::string& args = "{}") {
     return std::string("{\"module\":\"ziverur\",\"port\":\"") + port + "\",\"method\":\"" + method +
-           "\",\"contract\":\"" + contract + "\",\"environment\":\"dev\",\"args\":" + args + "}";
+           "\",\"contract\":\"" + std::string(contract) + "\",\"environment\":\"dev\",\"args\":" + args + "}";
 }
 
 httplib::Headers Bearer(const std::filesystem::path& folder) {
@@ -229,8 +236,9 @@ void BM_OrderSaveOverHttp(benchmark::State& state) {
     http.set_keep_alive(true);
     std::vector<double> micros;
     for (auto _ : state) {
-        const auto body = RelayCall("IOrderCommands", "SaveAsync", "fde92ef2fba67d22",
-                                    "{\"save\":{\"order\":" + order + "}}");
+        const auto body =
+            RelayCall("IOrderCommands", "SaveAsync", OrderCommandsRelayClient::Contract::SaveAsync,
+                      "{\"save\":{\"order\":" + order + "}}");
         const auto started = std::chrono::steady_clock::now();
         auto result = http.Post("/data/relay/call", headers, body, "application/json");
         micros.push_back(
@@ -275,9 +283,10 @@ void BM_FiftyClientsListing(benchmark::State& state) {
     vt::testing::InstallProcess install(CARROWEN_INSTALL_PROGRAM, volume.folder);
     const auto headers = Bearer(volume.folder);
     const auto call = [](auto&&... parts) { return RelayCall(parts...); };
-    const std::array<std::string, 3> lists{call("IOrderQueries", "ListAsync", "c0c3bb51abc8c34e"),
-                                           call("IBookingQueries", "ListAsync", "91bc2080bc4441b9"),
-                                           call("IContainerQueries", "ListAsync", "53920267556fa875")};
+    const std::array<std::string, 3> lists{
+        call("IOrderQueries", "ListAsync", OrderQueriesRelayClient::Contract::ListAsync),
+        call("IBookingQueries", "ListAsync", BookingQueriesRelayClient::Contract::ListAsync),
+        call("IContainerQueries", "ListAsync", ContainerQueriesRelayClient::Contract::ListAsync)};
     const auto ref = volume.store.Read([](InstallStore::Session& s) {
         const auto orders = s.List("order");
         return orders[std::min<size_t>(7, orders.size() - 1)].first;
@@ -353,7 +362,8 @@ void BM_FiftyClientsListing(benchmark::State& state) {
             while (std::chrono::steady_clock::now() < until) {
                 const auto stored = volume.store.Read([&](InstallStore::Session& s) { return *s.Get("order", ref); });
                 auto result = http.Post("/data/relay/call", headers,
-                                        call("IOrderCommands", "SaveAsync", "fde92ef2fba67d22",
+                                        call("IOrderCommands", "SaveAsync",
+                                             OrderCommandsRelayClient::Contract::SaveAsync,
                                              "{\"save\":{\"order\":" + stored + "}}"),
                                         "application/json");
                 ++saves;
@@ -467,8 +477,9 @@ void BM_FiftyClientsSaving(benchmark::State& state) {
     for (auto _ : state)
         ManyAtOnce(state, clients, [&](int c) {
             auto& order = current[static_cast<size_t>(c)];
-            const auto body = RelayCall("IOrderCommands", "SaveAsync", "fde92ef2fba67d22",
-                                        "{\"save\":{\"order\":" + order + "}}");
+            const auto body =
+                RelayCall("IOrderCommands", "SaveAsync", OrderCommandsRelayClient::Contract::SaveAsync,
+                          "{\"save\":{\"order\":" + order + "}}");
             auto result = connections[static_cast<size_t>(c)]->Post("/data/relay/call", headers, body,
                                                                      "application/json");
             if (!result || result->status != 200 || !Saved(result->body)) return false;

@@ -4,6 +4,7 @@
 
 #include "Install/InstallStore.h"
 #include "Install/ReferenceCatalogue.h"
+#include "Install/StoreUpgrades.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +24,7 @@ InstallStore& Store() {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         auto made = std::make_unique<InstallStore>(folder / "install.sqlite");
-        made->RunUpgrades({ReferenceCatalogue::Upgrade()});
+        made->RunUpgrades(StoreUpgrades::Only({StoreUpgrades::CatalogueTables}));
         ReferenceCatalogue::Refresh(*made, CARROWEN_CATALOGUE_DIR);
         return made;
     }();

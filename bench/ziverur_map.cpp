@@ -10,6 +10,7 @@
 
 #include "Install/AerialTiles.h"
 #include "Install/MapGeometry.h"
+#include "Install/StoreUpgrades.h"
 #include "Toolkit/Maps/WebMercator.h"
 
 #include "Ziverur/Application/MapQueriesRelayClient.h"
@@ -100,7 +101,7 @@ void BM_DrawAerialTile(benchmark::State& state) {
     using Carrowen::Install::InstallStore;
     vt::testing::TempDirectory temp;
     InstallStore store(temp.Path() / "install.sqlite");
-    store.RunUpgrades({Carrowen::Install::MapGeometry::Upgrade()});
+    store.RunUpgrades(Carrowen::Install::StoreUpgrades::Only({Carrowen::Install::StoreUpgrades::GeometryTables}));
     Carrowen::Install::MapGeometry::Refresh(
         store, std::filesystem::path(CARROWEN_INSTALL_PROGRAM).parent_path() / "geometry");
     const auto zoom = static_cast<int32_t>(state.range(0));

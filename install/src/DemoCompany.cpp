@@ -206,76 +206,49 @@ bool DemoCompany::Seeded(const InstallStore::Session& session) {
     return session.Get(SeededKind, SeededKey).has_value();
 }
 
-std::vector<InstallStore::Upgrade> DemoCompany::Upgrades() {
-    return {
-        // A store the demo seeded before the store counted its versions is marked as the demo's, by the
-        // demo's first shipping line, so that the later steps add what the demo gains to it.
-        {2,
-         [](Session& session) {
-             if (!Seeded(session) && session.Get("organization", Lines.front().Id)) MarkSeeded(session);
-         }},
-        // The book: a store the demo seeded gains the demo's book over its own customers and vendors;
-        // any other store keeps its records and is offered the sample ledgers to set its book up from.
-        {3,
-         [](Session& session) {
-             if (Seeded(session) && session.Count("acc.account") == 0) {
-                 const auto today = vt::DateOnly::FromDateTime(vt::DateTimeOffset::UtcNow().UtcDateTime());
-                 Demo::AddBook(session, today, Made(today));
-             }
-         }},
-        // The demo's mail and faults, dated around the time of the upgrade; a store that has mail of its
-        // own already keeps it as it is.
-        {4,
-         [](Session& session) {
-             if (!Seeded(session) || session.Count(Relay::CommunicationsRecords::Messages) > 0) return;
-             const auto now = vt::DateTimeOffset::UtcNow();
-             Demo::AddMessages(session, now);
-             Demo::AddFaults(session, now);
-         }},
-        // The zones list names the system's floor zone, so a demo store made before it had one gains it.
-        {9,
-         [](Session& session) {
-             if (!Seeded(session)) return;
-             const auto today = vt::DateOnly::FromDateTime(vt::DateTimeOffset::UtcNow().UtcDateTime());
-             Demo::AddFallbackZone(session, today);
-         }},
-        // The people of organisations become the book's contacts, so that the ziverur parties and the
-        // accounting contacts are one list; nobody a store kept is lost on the way.
-        {11, [](Session& session) { Relay::MovePartyContacts(session); }},
-        // The data factory's pipelines, triggers, services, datasets, notebooks and run history, dated
-        // around the time of the upgrade; a store that has pipelines of its own keeps them.
-        {12,
-         [](Session& session) {
-             if (!Seeded(session) || session.Count(Relay::Factory::Pipelines) > 0) return;
-             Demo::AddDataFactory(session, vt::DateTimeOffset::UtcNow());
-         }},
-        // The demo once wrote sizes as "20", "40" and "45", which no size picker offers, so its lines opened
-        // with no size and its scale rates found no step; they become the container size codes.
-        {13,
-         [](Session& session) {
-             if (!Seeded(session)) return;
-             for (const std::string_view kind :
-                  {"container", "bookingLine", "quote", "quoteLine", "rate", "tariff"})
-                 for (auto& [key, json] : session.List(kind))
-                     if (RecodeSizes(json)) session.Put(kind, key, json);
-         }},
-        // The demo notebooks gained their cells after upgrade 12 had seeded them: they open on the same
-        // cells as a new demo's, and a notebook that has cells of its own keeps them.
-        {14,
-         [](Session& session) {
-             if (!Seeded(session)) return;
-             Demo::AddNotebookCells(session);
-         }},
-    };
+void DemoCompany::Steps::MarkSeededBefore(Session& session) {
+    if (!Seeded(session) && session.Get("organization", Lines.front().Id)) MarkSeeded(session);
 }
 
-// The workspaces are kept per user, so they come after the step that made chat records each user's.
-static_assert(DemoCompany::ChatsVersion > Relay::ChatOwnersVersion);
+void DemoCompany::Steps::AddBook(Session& session) {
+    if (Seeded(session) && session.Count("acc.account") == 0) {
+        const auto today = vt::DateOnly::FromDateTime(vt::DateTimeOffset::UtcNow().UtcDateTime());
+        Demo::AddBook(session, today, Made(today));
+    }
+}
 
-InstallStore::Upgrade DemoCompany::Chats(std::vector<std::string> subjects) {
-    return {ChatsVersion, [subjects = std::move(subjects)](Session& session) {
-                if (Seeded(session)) Demo::AddChats(session, subjects, vt::DateTimeOffset::UtcNow());
-            }};
+void DemoCompany::Steps::AddMail(Session& session) {
+    if (!Seeded(session) || session.Count(Relay::CommunicationsRecords::Messages) > 0) return;
+    const auto now = vt::DateTimeOffset::UtcNow();
+    Demo::AddMessages(session, now);
+    Demo::AddFaults(session, now);
+}
+
+void DemoCompany::Steps::AddFloorZone(Session& session) {
+    if (!Seeded(session)) return;
+    const auto today = vt::DateOnly::FromDateTime(vt::DateTimeOffset::UtcNow().UtcDateTime());
+    Demo::AddFallbackZone(session, today);
+}
+
+void DemoCompany::Steps::AddDataFactory(Session& session) {
+    if (!Seeded(session) || session.Count(Relay::Factory::Pipelines) > 0) return;
+    Demo::AddDataFactory(session, vt::DateTimeOffset::UtcNow());
+}
+
+void DemoCompany::Steps::RecodeContainerSizes(Session& session) {
+    if (!Seeded(session)) return;
+    for (const std::string_view kind : {"container", "bookingLine", "quote", "quoteLine", "rate", "tariff"})
+        for (auto& [key, json] : session.List(kind))
+            if (RecodeSizes(json)) session.Put(kind, key, json);
+}
+
+void DemoCompany::Steps::AddNotebookCells(Session& session) {
+    if (!Seeded(session)) return;
+    Demo::AddNotebookCells(session);
+}
+
+void DemoCompany::Steps::AddChats(Session& session, const std::vector<std::string>& subjects) {
+    if (Seeded(session)) Demo::AddChats(session, subjects, vt::DateTimeOffset::UtcNow());
 }
 
 void DemoCompany::FillIfEmpty(InstallStore& store, vt::DateOnly today) {

@@ -1,19 +1,19 @@
 #include "Install/InstallServer.h"
 
 #include "Install/AccountingRelay.h"
-#include "Install/DataFactoryRelay.h"
-#include "Install/AerialTiles.h"
 #include "Install/BoundedServer.h"
+#include "Install/DataFactoryRelay.h"
 #include "Install/DemoCompany.h"
 #include "Install/ReferenceCatalogue.h"
 #include "Install/InstallStore.h"
 #include "Install/MapGeometry.h"
+#include "Install/ModuleRelays.h"
 #include "Install/PackedText.h"
 #include "Install/PlatformApi.h"
 #include "Install/RelayDispatch.h"
+#include "Install/StoreUpgrades.h"
 #include "Install/TokenKeys.h"
 #include "Install/ZiverurRelay.h"
-#include "relay/ChatStoreRelay.h"
 
 #include "Identity/IdentityService.h"
 
@@ -182,11 +182,9 @@ std::string Hash(std::string_view text) {
 struct InstallServer::Impl final : Carrowen::Identity::Tokens {
     explicit Impl(InstallOptions o)
         : options(std::move(o)), folderLock(Prepare(options.DataFolder)),
-          store(options.DataFolder / "install.sqlite"), keys(options.DataFolder), relay(store),
+          store(options.DataFolder / "install.sqlite"), keys(options.DataFolder),
           identity([this] { return IdentityOptionsNow(); }, *this),
-          platform(store, options, [this] { return relay.Today(); }) {
-        Carrowen::Install::Relay::ServeChatStorePort(store, chat);
-    }
+          platform(store, options, [this] { return ziverur.Today(); }) {}
 
     // Makes the data folder and holds it for this install alone: two installs on one store each keep
     // their own picture of its records and would write over each other's saves.
@@ -256,10 +254,18 @@ struct InstallServer::Impl final : Carrowen::Identity::Tokens {
     HeldFolder folderLock;
     InstallStore store;
     TokenKeys keys;
-    ZiverurRelay relay;
-    RelayDispatch chat;
-    AccountingRelay accounting{relay};
-    DataFactoryRelay factory{relay};
+    // Each module's side of the relay, and the table that routes a call to it by the module key it names.
+    ZiverurRelay ziverur{store};
+    AccountingRelay accounting{store};
+    CommunicationsRelay communications{store};
+    MonitorRelay monitor{store};
+    DataFactoryRelay factory{store};
+    ChatRelay chat{store};
+    TileStoreRelay tiles{store};
+    const std::map<std::string, ModuleRelay*, std::less<>> routes{
+        {"ziverur", &ziverur},       {"accounting", &accounting}, {"communications", &communications},
+        {"monitor", &monitor},       {"datafactory", &factory},   {"chat", &chat},
+        {"carrowen", &tiles}};
     Carrowen::Identity::IdentityService identity;
     PlatformApi platform;
     std::unique_ptr<httplib::Server> bounded = BoundedServer::Make({});
@@ -473,11 +479,10 @@ void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r)
     if (auto refusal = OversizedArgument(*args, module == "carrowen" && port == "ITileStore"))
         return fault(400, "bad_request", *refusal);
     try {
-        if (module == "ziverur" || module == "accounting" || module == "communications" || module == "monitor") {
+        const auto route = routes.find(module);
+        if (route != routes.end()) {
             // A kept list answer goes out from the one copy the relay holds, however many ask at once.
-            auto served = module == "accounting"
-                              ? accounting.Serve(port, method, text("contract"), *args, caller)
-                              : relay.Serve(port, method, text("contract"), *args, caller);
+            auto served = route->second->Serve(port, method, text("contract"), *args, caller);
             r.status = served.Status;
             static constexpr size_t Slice = size_t(1) << 20;
             if (served.Packed) {
@@ -500,42 +505,6 @@ void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r)
                 });
             return;
         }
-        if (module == "datafactory" || module == "chat") {
-            const auto served = module == "chat" ? chat.Serve(port, method, text("contract"), *args, caller)
-                                                 : factory.Serve(port, method, text("contract"), *args, caller);
-            r.status = served.Status;
-            r.set_content(*served.Whole(), "application/json");
-            return;
-        }
-        if (module == "carrowen" && port == "ITileStore") {
-            if (!caller.Passes(InstallRole::User))
-                return Fault(r, 403, RelayDispatch::NotPermitted(InstallRole::User));
-            const auto* key = args->TryGetProperty("key");
-            const auto name = key && key->ValueKind() == vt::json::JsonValueKind::String ? key->GetString() : std::string();
-            if (method == "GetAsync") {
-                // No imagery service answers a local install: its aerial tiles are drawn here.
-                try {
-                    if (const auto tile = AerialTiles::TileOf(name)) {
-                        r.set_content("{\"value\":" + AerialTiles::Answer(store, name, *tile) + "}",
-                                      "application/json");
-                        return;
-                    }
-                } catch (const Vantrel::Application::Relay::RelayException& refused) {
-                    r.set_content(*RelayDispatch::Failed(refused.Fault()), "application/json");
-                    return;
-                }
-                auto stored = store.Read([&](InstallStore::Session& session) { return session.Get("tile", name); });
-                r.set_content(stored ? "{\"value\":" + *stored + "}" : std::string("{}"), "application/json");
-                return;
-            }
-            const auto* bytes = args->TryGetProperty("bytes");
-            if (bytes && bytes->ValueKind() == vt::json::JsonValueKind::String) {
-                const auto value = Quoted(bytes->GetString());
-                store.Write([&](InstallStore::Session& session) { session.Put("tile", name, value); });
-            }
-            r.set_content("{}", "application/json");
-            return;
-        }
         fault(200, "unknown_method", "This install has no " + module + " " + port + "." + method + ".");
     } catch (const InstallStore::NoRoom& full) {
         // Not the install's fault but its disk's: 507 Insufficient Storage, with the same sentence.
@@ -548,19 +517,10 @@ void InstallServer::Impl::Relay(const httplib::Request& q, httplib::Response& r)
 InstallServer::InstallServer(InstallOptions options) : m_impl(std::make_unique<Impl>(std::move(options))) {
     auto* impl = m_impl.get();
     // A store an older build made is brought up to this build's before anything reads it.
-    auto upgrades = DemoCompany::Upgrades();
-    upgrades.push_back(ReferenceCatalogue::Upgrade());
-    upgrades.push_back(MapGeometry::Upgrade());
-    // Chat records were once the install's, not a user's: they become the first account's.
-    upgrades.push_back(Relay::ChatRecordsOwnedBy(
-        impl->options.Accounts.empty() ? std::string("local-user-1") : impl->options.Accounts.front().Oid));
-    // The demo's users gain chat workspaces of their own, written from the demo's records.
     std::vector<std::string> subjects;
     for (const auto& account : impl->options.Accounts)
         subjects.push_back(account.Oid);
-    upgrades.push_back(DemoCompany::Chats(std::move(subjects)));
-    // The demo's and the catalogue's steps share one numbering; they run in its order.
-    std::ranges::sort(upgrades, {}, &InstallStore::Upgrade::Version);
+    const auto upgrades = StoreUpgrades::All(subjects);
     // One a newer build made may hold records this build would misread or write over: it is left as
     // it is.
     if (const auto version = impl->store.Version(); version > upgrades.back().Version)
@@ -568,9 +528,9 @@ InstallServer::InstallServer(InstallOptions options) : m_impl(std::make_unique<I
                                  " was made by a newer build of the install (store version " + std::to_string(version) +
                                  "; this build knows up to " + std::to_string(upgrades.back().Version) +
                                  "); run that build, or start this one on another data folder.");
-    if (impl->options.DemoData) DemoCompany::FillIfEmpty(impl->store, impl->relay.Today());
+    if (impl->options.DemoData) DemoCompany::FillIfEmpty(impl->store, impl->ziverur.Today());
     impl->store.RunUpgrades(upgrades);
-    if (impl->options.BookVolume) DemoCompany::AddBookVolumeOnce(impl->store, impl->relay.Today());
+    if (impl->options.BookVolume) DemoCompany::AddBookVolumeOnce(impl->store, impl->ziverur.Today());
     // The catalogue files are demo data: an install started without the demo holds none of it.
     if (impl->options.DemoData) {
         ReferenceCatalogue::Refresh(impl->store, impl->options.CatalogueFolder.empty()
@@ -598,7 +558,7 @@ InstallServer::InstallServer(InstallOptions options) : m_impl(std::make_unique<I
     // reported, by the first call that needs them.
     impl->warming = std::thread([impl] {
         try {
-            impl->relay.Warm();
+            impl->ziverur.Warm();
         } catch (const std::exception&) {
         }
     });

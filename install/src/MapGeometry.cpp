@@ -164,11 +164,9 @@ void RefuseInsideOutBoxes(const Session& session) {
 
 } // namespace
 
-InstallStore::Upgrade MapGeometry::Upgrade() {
-    return {UpgradeVersion, [](Session& session) {
-                for (const auto* statement : Tables)
-                    session.Execute(statement);
-            }};
+void MapGeometry::MakeTables(Session& session) {
+    for (const auto* statement : Tables)
+        session.Execute(statement);
 }
 
 std::filesystem::path MapGeometry::BesideProgram() {

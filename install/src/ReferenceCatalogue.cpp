@@ -138,46 +138,44 @@ std::string ReferenceCatalogue::EscapeLike(std::string_view text) {
     return escaped;
 }
 
-InstallStore::Upgrade ReferenceCatalogue::Upgrade() {
-    return {UpgradeVersion, [](Session& session) {
-                // One statement at a time: a prepared text holds one.
-                const std::string_view tables(Tables);
-                for (size_t start = 0; start < tables.size();) {
-                    auto end = tables.find(';', start);
-                    if (end == std::string_view::npos) end = tables.size();
-                    if (end > start) session.Execute(tables.substr(start, end - start));
-                    start = end + 1;
-                }
-                // The catalogue records an older store kept among its records are the company's own
-                // (not demo rows), so a refresh from the files never replaces them.
-                for (const auto& country : RecordsOf<IsoCountry>(session, "country")) {
-                    const std::array<SqlValue, 2> values{country.Code, country.Name};
-                    session.Execute(PutCountry, values);
-                }
-                for (const auto& entry : RecordsOf<LocodeEntry>(session, "locode")) {
-                    const std::array<SqlValue, 8> values{entry.Locode,
-                                                         entry.Name,
-                                                         entry.Country,
-                                                         Optional(entry.Subdivision),
-                                                         Optional(entry.Latitude),
-                                                         Optional(entry.Longitude),
-                                                         static_cast<int64_t>(entry.Functions),
-                                                         int64_t{0}};
-                    session.Execute(PutPlace, values);
-                }
-                for (const auto& entry : RecordsOf<CatalogueTerminal>(session, "terminalCatalogue")) {
-                    const std::array<SqlValue, 9> values{entry.Id,
-                                                         entry.Locode,
-                                                         entry.Code,
-                                                         entry.Name,
-                                                         entry.Operator,
-                                                         entry.Address,
-                                                         Optional(entry.Latitude),
-                                                         Optional(entry.Longitude),
-                                                         int64_t{0}};
-                    session.Execute(PutTerminal, values);
-                }
-            }};
+void ReferenceCatalogue::MakeTables(Session& session) {
+    // One statement at a time: a prepared text holds one.
+    const std::string_view tables(Tables);
+    for (size_t start = 0; start < tables.size();) {
+        auto end = tables.find(';', start);
+        if (end == std::string_view::npos) end = tables.size();
+        if (end > start) session.Execute(tables.substr(start, end - start));
+        start = end + 1;
+    }
+    // The catalogue records an older store kept among its records are the company's own
+    // (not demo rows), so a refresh from the files never replaces them.
+    for (const auto& country : RecordsOf<IsoCountry>(session, "country")) {
+        const std::array<SqlValue, 2> values{country.Code, country.Name};
+        session.Execute(PutCountry, values);
+    }
+    for (const auto& entry : RecordsOf<LocodeEntry>(session, "locode")) {
+        const std::array<SqlValue, 8> values{entry.Locode,
+                                             entry.Name,
+                                             entry.Country,
+                                             Optional(entry.Subdivision),
+                                             Optional(entry.Latitude),
+                                             Optional(entry.Longitude),
+                                             static_cast<int64_t>(entry.Functions),
+                                             int64_t{0}};
+        session.Execute(PutPlace, values);
+    }
+    for (const auto& entry : RecordsOf<CatalogueTerminal>(session, "terminalCatalogue")) {
+        const std::array<SqlValue, 9> values{entry.Id,
+                                             entry.Locode,
+                                             entry.Code,
+                                             entry.Name,
+                                             entry.Operator,
+                                             entry.Address,
+                                             Optional(entry.Latitude),
+                                             Optional(entry.Longitude),
+                                             int64_t{0}};
+        session.Execute(PutTerminal, values);
+    }
 }
 
 std::filesystem::path ReferenceCatalogue::BesideProgram() {

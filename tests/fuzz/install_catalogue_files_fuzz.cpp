@@ -11,6 +11,7 @@
 #include "Install/InstallStore.h"
 #include "Install/MapGeometry.h"
 #include "Install/ReferenceCatalogue.h"
+#include "Install/StoreUpgrades.h"
 
 #include <array>
 #include <cstdint>
@@ -42,7 +43,7 @@ constexpr std::array<File, 5> Files{{
 struct Install {
     Install() {
         Store = std::make_unique<Carrowen::Install::InstallStore>(Here.Path() / "install.sqlite");
-        Store->RunUpgrades({Carrowen::Install::ReferenceCatalogue::Upgrade(), Carrowen::Install::MapGeometry::Upgrade()});
+        Store->RunUpgrades(Carrowen::Install::StoreUpgrades::Only({Carrowen::Install::StoreUpgrades::CatalogueTables, Carrowen::Install::StoreUpgrades::GeometryTables}));
         std::filesystem::create_directories(Files());
     }
     ~Install() { Store.reset(); }

@@ -11,54 +11,61 @@
 
 #include "Install/AccountingRelay.h"
 #include "Install/DataFactoryRelay.h"
-#include "Install/RelayDispatch.h"
-#include "../../install/src/relay/ChatStoreRelay.h"
+#include "Install/ModuleRelays.h"
+#include "Install/StoreUpgrades.h"
 
 #include "vt/json_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
 
+using Carrowen::Install::ModuleRelay;
 using Carrowen::Install::RelayCaller;
 
-// The ports of the modules the ziverur relay serves beside its own.
-const std::set<std::string, std::less<>> ModulePorts{
-    "IFaultStoreReads", "IFaultIngest",  "IFaultCommands",    "IMonitorSettingsCommands",
-    "IChannelStore",    "IChannelCommands", "IMessageCommands", "ISettingsCommands",
-    "IMessageStore",    "ISettingsStore"};
-
-using Operations = std::vector<std::array<std::string, 3>>;
+// One operation a module's relay serves, as port, method and contract id.
+struct Served {
+    ModuleRelay* Relay;
+    std::array<std::string, 3> Operation;
+};
 
 // The demo install with its book and data factory, and the relays of the modules over its store.
 struct Install : fuzz::DemoInstall {
     Install() {
-        Store->RunUpgrades(Carrowen::Install::DemoCompany::Upgrades());
-        Accounting = std::make_unique<Carrowen::Install::AccountingRelay>(*Relay);
-        Factory = std::make_unique<Carrowen::Install::DataFactoryRelay>(*Relay);
-        Carrowen::Install::Relay::ServeChatStorePort(*Store, Chat);
-        for (const auto& operation : Relay->Operations())
-            if (ModulePorts.contains(operation[0])) Modules.push_back(operation);
-        Chats = Chat.Operations();
-        Books = Accounting->Operations();
-        Factories = Factory->Operations();
+        Store->RunUpgrades(Carrowen::Install::StoreUpgrades::All());
+        Accounting = std::make_unique<Carrowen::Install::AccountingRelay>(*Store);
+        Factory = std::make_unique<Carrowen::Install::DataFactoryRelay>(*Store);
+        Chat = std::make_unique<Carrowen::Install::ChatRelay>(*Store);
+        Communications = std::make_unique<Carrowen::Install::CommunicationsRelay>(*Store);
+        Monitor = std::make_unique<Carrowen::Install::MonitorRelay>(*Store);
+        // The communications and the monitor share one pick, as when one relay served them both.
+        const std::vector<std::vector<ModuleRelay*>> picks{
+            {Accounting.get()}, {Factory.get()}, {Chat.get()}, {Monitor.get(), Communications.get()}};
+        for (const auto& pick : picks) {
+            auto& group = Groups.emplace_back();
+            for (auto* relay : pick)
+                for (const auto& operation : relay->Operations())
+                    group.push_back({relay, operation});
+            std::ranges::sort(group, {}, &Served::Operation);
+        }
     }
     ~Install() {
+        Monitor.reset();
+        Communications.reset();
+        Chat.reset();
         Factory.reset();
         Accounting.reset();
     }
-    std::unique_ptr<Carrowen::Install::AccountingRelay> Accounting;
-    std::unique_ptr<Carrowen::Install::DataFactoryRelay> Factory;
-    Carrowen::Install::RelayDispatch Chat;
-    Operations Modules, Chats, Books, Factories;
+    std::unique_ptr<ModuleRelay> Accounting, Factory, Chat, Communications, Monitor;
+    std::vector<std::vector<Served>> Groups;
     const RelayCaller Caller{.Subject = "local-user-1",
                              .Username = "dispatch@harbourline.example",
                              .Roles = {"User", "Admin"},
@@ -70,24 +77,13 @@ struct Install : fuzz::DemoInstall {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Install install;
     if (size < 2) return 0;
-    const int module = data[0] % 4;
-    const auto& operations = module == 0   ? install.Books
-                             : module == 1 ? install.Factories
-                             : module == 2 ? install.Chats
-                                           : install.Modules;
-    const auto& operation = operations[data[1] % operations.size()];
-    const auto& port = operation[0];
-    const auto& method = operation[1];
-    const auto& contract = operation[2];
+    const auto& operations = install.Groups[data[0] % install.Groups.size()];
+    const auto& served = operations[data[1] % operations.size()];
     const auto args = fuzz::CallArguments(std::string_view(reinterpret_cast<const char*>(data) + 2, size - 2));
     if (!args) return 0;
     fuzz::CheckServed([&] {
-        const auto& caller = install.Caller;
-        const auto served = module == 0   ? install.Accounting->Serve(port, method, contract, *args, caller)
-                            : module == 1 ? install.Factory->Serve(port, method, contract, *args, caller)
-                            : module == 2 ? install.Chat.Serve(port, method, contract, *args, caller)
-                                          : install.Relay->Serve(port, method, contract, *args, caller);
-        return *served.Whole();
+        const auto& operation = served.Operation;
+        return *served.Relay->Serve(operation[0], operation[1], operation[2], *args, install.Caller).Whole();
     });
     return 0;
 }

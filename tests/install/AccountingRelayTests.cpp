@@ -7,11 +7,19 @@
 #include "Install/AccountingRelay.h"
 #include "Install/DemoCompany.h"
 #include "Install/InstallStore.h"
+#include "Install/StoreUpgrades.h"
 #include "Install/ZiverurRelay.h"
 
 #include "Accounting/Application/AccountingRelayJson.h"
+#include "Accounting/Application/BillCommandsRelayClient.h"
+#include "Accounting/Application/BillQueriesRelayClient.h"
 #include "Accounting/Application/Dashboard/Dashboard.h"
+#include "Accounting/Application/DashboardQueriesRelayClient.h"
 #include "Accounting/Application/Documents/Bills.h"
+#include "Accounting/Application/InvoiceCommandsRelayClient.h"
+#include "Accounting/Application/InvoiceQueriesRelayClient.h"
+#include "Accounting/Application/JournalCommandsRelayClient.h"
+#include "Accounting/Application/JournalQueriesRelayClient.h"
 #include "Accounting/Application/Ledger/Ledger.h"
 #include "Accounting/Application/Settlement/DocumentLine.h"
 
@@ -26,6 +34,7 @@
 namespace {
 
 using namespace Vantrel::Accounting::Application;
+namespace StoreUpgrades = Carrowen::Install::StoreUpgrades;
 using Carrowen::Install::AccountingRelay;
 using Carrowen::Install::DemoCompany;
 using Carrowen::Install::InstallStore;
@@ -34,9 +43,8 @@ using Carrowen::Install::ZiverurRelay;
 struct Book {
     vt::testing::TempDirectory temp;
     InstallStore store{temp.Path() / "install.sqlite"};
-    ZiverurRelay ziverur{store};
-    AccountingRelay accounting{ziverur};
-    vt::DateOnly today = ziverur.Today();
+    AccountingRelay accounting{store};
+    vt::DateOnly today = accounting.Today();
     Book() { DemoCompany::FillIfEmpty(store, today); }
 };
 
@@ -84,10 +92,10 @@ TEST(AccountingRelay, AnUnbalancedEntryInTheStoreIsNeverPostedAgain) {
     });
     const auto generation = book.store.Generation();
     auto reverse = [&](const char* id) {
-        return Answer(
-            book.accounting.Call("IJournalCommands", "ReverseAsync", "487c984551682720",
-                                 vt::json::Parse(std::string("{\"entryId\":\"") + id + "\",\"month\":\"" +
-                                                 month + "\",\"on\":\"" + "2026-01-01" + "\"}")));
+        return Answer(book.accounting.Call(
+            "IJournalCommands", "ReverseAsync", JournalCommandsRelayClient::Contract::ReverseAsync,
+            vt::json::Parse(std::string("{\"entryId\":\"") + id + "\",\"month\":\"" + month + "\",\"on\":\"" +
+                            "2026-01-01" + "\"}")));
     };
     EXPECT_EQ(reverse("JE-BROKEN"),
               "refused: The entry does not balance: its postings are out by -0.01. Nothing was posted. (" +
@@ -96,7 +104,8 @@ TEST(AccountingRelay, AnUnbalancedEntryInTheStoreIsNeverPostedAgain) {
     EXPECT_NE(reverse("JE-NEARLY").find("\"reversalOf\":\"JE-NEARLY\""), std::string::npos);
 
     const auto snapshot = vt::json::Read<Dashboard::DashboardSnapshot>(
-        vt::json::Parse(book.accounting.Call("IDashboardQueries", "LoadAsync", "3dc8ffcb3cd8d8fd",
+        vt::json::Parse(book.accounting.Call("IDashboardQueries", "LoadAsync",
+                                             DashboardQueriesRelayClient::Contract::LoadAsync,
                                              vt::json::Parse("{\"asAt\":\"" + std::string("2099-01-01") +
                                                              "\",\"period\":{\"label\":\"" + month + "\"}}")))
             .GetProperty("value"),
@@ -111,7 +120,8 @@ TEST(AccountingRelay, AnUnbalancedEntryInTheStoreIsNeverPostedAgain) {
 TEST(AccountingRelay, AMonthThatIsNoPeriodOfTheBookIsRefused) {
     Book book;
     for (const char* month : {"August 2026", "aug 2026", "2026-08", ""})
-        EXPECT_EQ(Answer(book.accounting.Call("IJournalQueries", "MonthAsync", "7aa211d97d8c911a",
+        EXPECT_EQ(Answer(book.accounting.Call("IJournalQueries", "MonthAsync",
+                                              JournalQueriesRelayClient::Contract::MonthAsync,
                                               vt::json::Parse(std::string("{\"month\":\"") + month + "\"}"))),
                   "refused: '" + std::string(month) +
                       "' is not a month of the book; months read as Aug 2026. (" +
@@ -123,24 +133,25 @@ TEST(AccountingRelay, AMonthThatIsNoPeriodOfTheBookIsRefused) {
 // each kind of write they are what a relay that never answered before reads from the whole book.
 TEST(AccountingRelay, CustomerChoicesFollowEveryWriteToTheBook) {
     Book book;
-    book.store.RunUpgrades(DemoCompany::Upgrades());
+    book.store.RunUpgrades(StoreUpgrades::All());
     const auto& wire = AccountingRelayJson().Options();
-    auto call = [&](AccountingRelay& relay, const char* port, const char* method, const char* contract,
+    auto call = [&](AccountingRelay& relay, const char* port, const char* method, std::string_view contract,
                     const std::string& args) {
         return Answer(relay.Call(port, method, contract, vt::json::Parse(args)));
     };
     // A command's answer, which must be no fault.
-    auto command = [&](const char* port, const char* method, const char* contract, const std::string& args) {
+    auto command = [&](const char* port, const char* method, std::string_view contract,
+                       const std::string& args) {
         auto answer = call(book.accounting, port, method, contract, args);
         EXPECT_EQ(answer.substr(0, 1), "{") << method << ": " << answer;
         return answer;
     };
     auto choices = [&](AccountingRelay& relay) {
-        return call(relay, "IInvoiceQueries", "CustomerChoicesAsync", "06e950318b68f53c", "{}");
+        return call(relay, "IInvoiceQueries", "CustomerChoicesAsync",
+                    InvoiceQueriesRelayClient::Contract::CustomerChoicesAsync, "{}");
     };
     auto fromTheWholeBook = [&] {
-        ZiverurRelay ziverur{book.store};
-        AccountingRelay fresh{ziverur};
+        AccountingRelay fresh{book.store};
         return choices(fresh);
     };
     auto number = [](const std::string& answer, const char* outer) {
@@ -159,7 +170,8 @@ TEST(AccountingRelay, CustomerChoicesFollowEveryWriteToTheBook) {
                             wire);
     auto draft = [&] {
         return number(
-            command("IInvoiceCommands", "CreateDraftAsync", "38a4b0aa8a126d0c",
+            command("IInvoiceCommands", "CreateDraftAsync",
+                    InvoiceCommandsRelayClient::Contract::CreateDraftAsync,
                     "{\"customerId\":\"org-cust-mesa\",\"issued\":" + vt::json::Serialize(book.today, wire) +
                         ",\"lines\":[" + line + "],\"due\":null}"),
             "created");
@@ -170,29 +182,33 @@ TEST(AccountingRelay, CustomerChoicesFollowEveryWriteToTheBook) {
     EXPECT_EQ(before, fromTheWholeBook());
     const auto sent = draft();
     EXPECT_EQ(choices(book.accounting), before) << "a draft counts in no balance";
-    command("IInvoiceCommands", "SendAsync", "dbbcb75643bd41b5", invoice(sent) + ",\"toAddress\":\"\"}");
+    command("IInvoiceCommands", "SendAsync", InvoiceCommandsRelayClient::Contract::SendAsync,
+            invoice(sent) + ",\"toAddress\":\"\"}");
     const auto raised = choices(book.accounting);
     EXPECT_NE(raised, before);
     EXPECT_EQ(raised, fromTheWholeBook());
-    command("IInvoiceCommands", "RecordPaymentAsync", "7376e00ad79dff89",
-            invoice(sent) + ",\"amount\":100.5}");
+    command("IInvoiceCommands", "RecordPaymentAsync",
+            InvoiceCommandsRelayClient::Contract::RecordPaymentAsync, invoice(sent) + ",\"amount\":100.5}");
     EXPECT_EQ(choices(book.accounting), fromTheWholeBook());
 
     const auto voided = draft();
-    command("IInvoiceCommands", "SendAsync", "dbbcb75643bd41b5", invoice(voided) + ",\"toAddress\":\"\"}");
+    command("IInvoiceCommands", "SendAsync", InvoiceCommandsRelayClient::Contract::SendAsync,
+            invoice(voided) + ",\"toAddress\":\"\"}");
     EXPECT_EQ(choices(book.accounting), fromTheWholeBook());
-    command("IInvoiceCommands", "VoidAsync", "0e02db6a6dc94cc8", invoice(voided) + "}");
+    command("IInvoiceCommands", "VoidAsync", InvoiceCommandsRelayClient::Contract::VoidAsync,
+            invoice(voided) + "}");
     EXPECT_EQ(choices(book.accounting), fromTheWholeBook());
 
     // Bills paid in a pay run, which count in the balance of a customer that is also a vendor.
     const auto bills = vt::json::Read<vt::ReadOnlyList<Documents::BillSummary>>(
-        vt::json::Parse(call(book.accounting, "IBillQueries", "RosterAsync", "d95f73d529914d2d",
+        vt::json::Parse(call(book.accounting, "IBillQueries", "RosterAsync",
+                             BillQueriesRelayClient::Contract::RosterAsync,
                              "{\"status\":null,\"query\":\"\"}")),
         wire);
     const auto approved =
         std::ranges::find(bills, Documents::BillStatus::Approved, &Documents::BillSummary::Status);
     ASSERT_NE(approved, bills.end());
-    command("IBillCommands", "CommitPayRunAsync", "e9fc3e2ff99b4f87",
+    command("IBillCommands", "CommitPayRunAsync", BillCommandsRelayClient::Contract::CommitPayRunAsync,
             "{\"numbers\":[\"" + approved->Number + "\"]}");
     EXPECT_EQ(choices(book.accounting), fromTheWholeBook());
 
@@ -205,8 +221,9 @@ TEST(AccountingRelay, CustomerChoicesFollowEveryWriteToTheBook) {
 // whole cents (written with trailing zeros or not) is taken as it stands.
 TEST(AccountingRelay, APaymentWithMoreDecimalsThanTheCurrencyIsRefused) {
     Book book;
-    book.store.RunUpgrades(DemoCompany::Upgrades());
-    auto call = [&](const char* port, const char* method, const char* contract, const std::string& args) {
+    book.store.RunUpgrades(StoreUpgrades::All());
+    auto call = [&](const char* port, const char* method, std::string_view contract,
+                    const std::string& args) {
         return Answer(book.accounting.Call(port, method, contract, vt::json::Parse(args)));
     };
     const auto line = vt::json::Serialize(Settlement::DocumentLine{.Id = "L1",
@@ -215,32 +232,40 @@ TEST(AccountingRelay, APaymentWithMoreDecimalsThanTheCurrencyIsRefused) {
                                                                    .UnitPrice = 500,
                                                                    .AccountCode = std::string("4-4100")},
                                           AccountingRelayJson().Options());
-    const auto created = call("IInvoiceCommands", "CreateDraftAsync", "38a4b0aa8a126d0c",
-                              "{\"customerId\":\"org-cust-mesa\",\"issued\":" +
-                                  vt::json::Serialize(book.today, AccountingRelayJson().Options()) +
-                                  ",\"lines\":[" + line + "],\"due\":null}");
+    const auto created =
+        call("IInvoiceCommands", "CreateDraftAsync", InvoiceCommandsRelayClient::Contract::CreateDraftAsync,
+             "{\"customerId\":\"org-cust-mesa\",\"issued\":" +
+                 vt::json::Serialize(book.today, AccountingRelayJson().Options()) + ",\"lines\":[" + line +
+                 "],\"due\":null}");
     const auto number =
         vt::json::Parse(created).GetProperty("created").GetProperty("summary").GetProperty("number").GetString();
-    call("IInvoiceCommands", "SendAsync", "dbbcb75643bd41b5", "{\"number\":\"" + number + "\",\"toAddress\":\"\"}");
+    call("IInvoiceCommands", "SendAsync", InvoiceCommandsRelayClient::Contract::SendAsync,
+         "{\"number\":\"" + number + "\",\"toAddress\":\"\"}");
     auto outstanding = [&] {
-        return vt::json::Parse(call("IInvoiceQueries", "OpenAsync", "b855451e3fbe86cb", "{\"number\":\"" + number + "\"}"))
+        return vt::json::Parse(call("IInvoiceQueries", "OpenAsync",
+                                    InvoiceQueriesRelayClient::Contract::OpenAsync,
+                                    "{\"number\":\"" + number + "\"}"))
             .GetProperty("summary")
             .GetProperty("outstanding")
             .GetRawText();
     };
     const auto before = outstanding();
-    const auto totals = call("IInvoiceQueries", "TotalsAsync", "c06d3c9bb37e98aa", "{}");
+    const auto totals =
+        call("IInvoiceQueries", "TotalsAsync", InvoiceQueriesRelayClient::Contract::TotalsAsync, "{}");
     for (const auto* amount : {"0.123456789", "1.005", "0.001"}) {
-        const auto answer = call("IInvoiceCommands", "RecordPaymentAsync", "7376e00ad79dff89",
+        const auto answer = call("IInvoiceCommands", "RecordPaymentAsync",
+                                 InvoiceCommandsRelayClient::Contract::RecordPaymentAsync,
                                  "{\"number\":\"" + number + "\",\"amount\":" + amount + "}");
         EXPECT_EQ(answer, std::string("refused: A payment of ") + amount +
                               " has more than the 2 decimals of the book's currency (USD); enter it in whole "
                               "cents. (" + std::string(AccountingRelay::RefusedType) + ")");
         EXPECT_EQ(outstanding(), before) << amount;
     }
-    EXPECT_EQ(call("IInvoiceQueries", "TotalsAsync", "c06d3c9bb37e98aa", "{}"), totals);
+    EXPECT_EQ(call("IInvoiceQueries", "TotalsAsync", InvoiceQueriesRelayClient::Contract::TotalsAsync, "{}"),
+              totals);
     for (const auto* amount : {"1.50", "2.500", "3"}) {
-        const auto answer = call("IInvoiceCommands", "RecordPaymentAsync", "7376e00ad79dff89",
+        const auto answer = call("IInvoiceCommands", "RecordPaymentAsync",
+                                 InvoiceCommandsRelayClient::Contract::RecordPaymentAsync,
                                  "{\"number\":\"" + number + "\",\"amount\":" + amount + "}");
         EXPECT_EQ(answer.substr(0, 1), "{") << amount << ": " << answer;
     }

@@ -5,6 +5,7 @@
 
 #include "Install/AerialTiles.h"
 #include "Install/MapGeometry.h"
+#include "Install/StoreUpgrades.h"
 
 #include "Gfx/Image.h"
 #include "Kernel/Application/TileCacheRelay.h"
@@ -20,6 +21,7 @@
 
 namespace {
 
+namespace StoreUpgrades = Carrowen::Install::StoreUpgrades;
 using Carrowen::Install::AerialTiles;
 using Carrowen::Install::InstallStore;
 using Carrowen::Install::MapGeometry;
@@ -74,7 +76,7 @@ struct Geometry {
     vt::testing::TempDirectory temp;
     InstallStore store{temp.Path() / "install.sqlite"};
 
-    Geometry() { store.RunUpgrades({MapGeometry::Upgrade()}); }
+    Geometry() { store.RunUpgrades(StoreUpgrades::Only({StoreUpgrades::GeometryTables})); }
     explicit Geometry(const std::string& file) : Geometry() {
         const auto folder = temp.Path() / "geometry";
         std::filesystem::create_directories(folder);

@@ -5,10 +5,12 @@
 #include "TempDirectory.h"
 
 #include "Chat/Storage/ChatRelayJsonOptions.h"
+#include "Chat/Storage/ChatStoreRelayClient.h"
 #include "Chat/Storage/ChatTombstone.h"
 
 #include "Install/InstallStore.h"
 #include "Install/RelayDispatch.h"
+#include "Install/StoreUpgrades.h"
 
 #include "vt/json_bind.h"
 #include "vt/json_reader.h"
@@ -36,20 +38,22 @@ protected:
     const Carrowen::Install::RelayCaller priya{.Subject = "local-user-2", .Username = "billing@harbourline.example",
                                                .Roles = {"User"}, .Enforced = true};
 
-    std::string Call(const char* method, const char* contract, const std::string& args = "{}") {
+    std::string Call(const char* method, std::string_view contract, const std::string& args = "{}") {
         return CallAs(dana, method, contract, args);
     }
-    std::string CallAs(const Carrowen::Install::RelayCaller& caller, const char* method, const char* contract,
-                       const std::string& args = "{}") {
+    std::string CallAs(const Carrowen::Install::RelayCaller& caller, const char* method,
+                       std::string_view contract, const std::string& args = "{}") {
         return *dispatch.Reply("IChatStore", method, contract, vt::json::Parse(args), caller);
     }
     vt::ReadOnlyList<ChatTombstone> Tombstones() {
-        const auto reply = vt::json::Parse(Call("ListTombstonesAsync", "6e2fbfd590ad4bc5"));
+        const auto reply = vt::json::Parse(
+            Call("ListTombstonesAsync",
+                 Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::ListTombstonesAsync));
         return vt::json::Read<vt::ReadOnlyList<ChatTombstone>>(*reply.TryGetProperty("value"),
                                                                ChatRelayJsonOptions());
     }
     void SaveTombstone(const char* id, const char* at) {
-        Call("SaveTombstoneAsync", "48ecabfa31575a2a",
+        Call("SaveTombstoneAsync", Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::SaveTombstoneAsync,
              std::string(R"({"tombstone":{"kind":"agent","id":")") + id + R"(","deletedUtc":")" + at +
                  R"("}})");
     }
@@ -63,7 +67,8 @@ TEST_F(ChatStoreRelayTest, TombstonesKeepTheNewestAndPurgeTheOld) {
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept[0].DeletedUtc, vt::DateTime(2026, 3, 5, vt::DateTimeKind::Utc))
         << "an older one changes nothing";
-    Call("PurgeTombstonesAsync", "de511404fb64f550", R"({"olderThanUtc":"2026-03-05T00:00:00Z"})");
+    Call("PurgeTombstonesAsync", Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::PurgeTombstonesAsync,
+         R"({"olderThanUtc":"2026-03-05T00:00:00Z"})");
     kept = Tombstones();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].Id, "a1") << "the cut-off itself is kept";
@@ -71,24 +76,37 @@ TEST_F(ChatStoreRelayTest, TombstonesKeepTheNewestAndPurgeTheOld) {
 
 TEST_F(ChatStoreRelayTest, DeletionsLeaveATombstoneAndSessionsListAsHeaders) {
     Call(
-        "SaveSessionAsync", "65b37cbcd1d4dedc",
+        "SaveSessionAsync", Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::SaveSessionAsync,
         R"({"session":{"id":"s1","title":"Berth 4","model":"m","createdUtc":"2026-03-01T00:00:00Z","updatedUtc":"2026-03-01T00:00:00Z","messages":[{"role":"User","text":"a long transcript","images":null}]}})");
-    const auto list = Call("ListSessionsAsync", "68c6751340dc0a10");
+    const auto list =
+        Call("ListSessionsAsync", Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::ListSessionsAsync);
     EXPECT_NE(list.find(R"("title":"Berth 4")"), std::string::npos) << list;
     EXPECT_EQ(list.find("a long transcript"), std::string::npos) << "a list is headers, never transcripts";
-    Call("DeleteSessionAsync", "b333688805c5a63c", R"({"id":"s1"})");
-    EXPECT_EQ(Call("ListSessionsAsync", "68c6751340dc0a10"), R"({"value":[]})");
+    Call("DeleteSessionAsync", Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::DeleteSessionAsync,
+         R"({"id":"s1"})");
+    EXPECT_EQ(
+        Call("ListSessionsAsync", Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::ListSessionsAsync),
+        R"({"value":[]})");
     ASSERT_EQ(Tombstones().size(), 1u);
     EXPECT_EQ(Tombstones()[0].Key(), "session:s1");
-    EXPECT_EQ(Call("LoadSessionAsync", "6bb49c3b74614c72", R"({"id":"s1"})"), R"({"value":null})");
+    EXPECT_EQ(Call("LoadSessionAsync",
+                   Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::LoadSessionAsync,
+                   R"({"id":"s1"})"),
+              R"({"value":null})");
 }
 
 TEST_F(ChatStoreRelayTest, CallsItCannotReadAreBadRequests) {
     for (const auto& [method, contract, args] :
-         {std::tuple{"SaveAgentAsync", "8f345071a7d1f072", R"({"agent":{"id":""}})"},
-          std::tuple{"SaveAgentAsync", "8f345071a7d1f072", R"({})"},
-          std::tuple{"SaveTombstoneAsync", "48ecabfa31575a2a", R"({"tombstone":{"kind":"","id":"x"}})"},
-          std::tuple{"PurgeTombstonesAsync", "de511404fb64f550", R"({"olderThanUtc":"yesterday"})"}}) {
+         {std::tuple{"SaveAgentAsync", Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::SaveAgentAsync,
+                     R"({"agent":{"id":""}})"},
+          std::tuple{"SaveAgentAsync", Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::SaveAgentAsync,
+                     R"({})"},
+          std::tuple{"SaveTombstoneAsync",
+                     Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::SaveTombstoneAsync,
+                     R"({"tombstone":{"kind":"","id":"x"}})"},
+          std::tuple{"PurgeTombstonesAsync",
+                     Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::PurgeTombstonesAsync,
+                     R"({"olderThanUtc":"yesterday"})"}}) {
         const auto reply = Call(method, contract, args);
         EXPECT_NE(reply.find(R"("code":"bad_request")"), std::string::npos)
             << method << " " << args << ": " << reply;
@@ -101,26 +119,51 @@ TEST_F(ChatStoreRelayTest, CallsItCannotReadAreBadRequests) {
 TEST_F(ChatStoreRelayTest, EachUserKeepsTheirOwnChatRecords) {
     const std::string session =
         R"({"session":{"id":"s1","title":"Dana session","model":"m","createdUtc":"2026-03-01T00:00:00Z","updatedUtc":"2026-03-01T00:00:00Z","messages":[]}})";
-    Call("SaveSessionAsync", "65b37cbcd1d4dedc", session);
-    Call("SaveAgentAsync", "8f345071a7d1f072", R"({"agent":{"id":"a1","name":"Dana agent"}})");
-    Call("SaveSettingsAsync", "ab1ed98d3bc6ee69", R"({"settings":{"defaultModel":"dana-model"}})");
+    Call("SaveSessionAsync", Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::SaveSessionAsync,
+         session);
+    Call("SaveAgentAsync", Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::SaveAgentAsync,
+         R"({"agent":{"id":"a1","name":"Dana agent"}})");
+    Call("SaveSettingsAsync", Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::SaveSettingsAsync,
+         R"({"settings":{"defaultModel":"dana-model"}})");
 
-    EXPECT_EQ(CallAs(priya, "ListSessionsAsync", "68c6751340dc0a10"), R"({"value":[]})");
-    EXPECT_EQ(CallAs(priya, "LoadSessionAsync", "6bb49c3b74614c72", R"({"id":"s1"})"), R"({"value":null})");
-    EXPECT_EQ(CallAs(priya, "ListAgentsAsync", "2f9c840ccf090a41"), R"({"value":[]})");
-    CallAs(priya, "DeleteSessionAsync", "b333688805c5a63c", R"({"id":"s1"})");
-    CallAs(priya, "DeleteAgentAsync", "29d8fc7194c154cf", R"({"id":"a1"})");
-    CallAs(priya, "SaveSessionAsync", "65b37cbcd1d4dedc",
-           R"({"session":{"id":"s1","title":"Priya session","model":"m","createdUtc":"2026-03-02T00:00:00Z","updatedUtc":"2026-03-02T00:00:00Z","messages":[]}})");
+    EXPECT_EQ(CallAs(priya, "ListSessionsAsync",
+                     Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::ListSessionsAsync),
+              R"({"value":[]})");
+    EXPECT_EQ(CallAs(priya, "LoadSessionAsync",
+                     Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::LoadSessionAsync,
+                     R"({"id":"s1"})"),
+              R"({"value":null})");
+    EXPECT_EQ(CallAs(priya, "ListAgentsAsync",
+                     Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::ListAgentsAsync),
+              R"({"value":[]})");
+    CallAs(priya, "DeleteSessionAsync",
+           Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::DeleteSessionAsync, R"({"id":"s1"})");
+    CallAs(priya, "DeleteAgentAsync",
+           Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::DeleteAgentAsync, R"({"id":"a1"})");
+    CallAs(
+        priya, "SaveSessionAsync", Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::SaveSessionAsync,
+        R"({"session":{"id":"s1","title":"Priya session","model":"m","createdUtc":"2026-03-02T00:00:00Z","updatedUtc":"2026-03-02T00:00:00Z","messages":[]}})");
 
-    EXPECT_NE(Call("LoadSessionAsync", "6bb49c3b74614c72", R"({"id":"s1"})").find("Dana session"), std::string::npos);
-    EXPECT_NE(Call("ListAgentsAsync", "2f9c840ccf090a41").find("Dana agent"), std::string::npos);
-    EXPECT_NE(CallAs(priya, "LoadSessionAsync", "6bb49c3b74614c72", R"({"id":"s1"})").find("Priya session"),
+    EXPECT_NE(Call("LoadSessionAsync",
+                   Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::LoadSessionAsync, R"({"id":"s1"})")
+                  .find("Dana session"),
+              std::string::npos);
+    EXPECT_NE(Call("ListAgentsAsync", Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::ListAgentsAsync)
+                  .find("Dana agent"),
+              std::string::npos);
+    EXPECT_NE(CallAs(priya, "LoadSessionAsync",
+                     Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::LoadSessionAsync,
+                     R"({"id":"s1"})")
+                  .find("Priya session"),
               std::string::npos);
     EXPECT_TRUE(Tombstones().empty()) << "Priya's deletions leave tombstones of her own only";
-    EXPECT_EQ(CallAs(priya, "LoadSettingsAsync", "d791111667650400"), R"({"value":null})");
+    EXPECT_EQ(CallAs(priya, "LoadSettingsAsync",
+                     Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::LoadSettingsAsync),
+              R"({"value":null})");
 
-    const auto nobody = *dispatch.Reply("IChatStore", "ListSessionsAsync", "68c6751340dc0a10", vt::json::Parse("{}"));
+    const auto nobody = *dispatch.Reply(
+        "IChatStore", "ListSessionsAsync",
+        Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::ListSessionsAsync, vt::json::Parse("{}"));
     EXPECT_NE(nobody.find(R"("code":"bad_request")"), std::string::npos) << nobody;
 }
 
@@ -134,12 +177,23 @@ TEST_F(ChatStoreRelayTest, RecordsOfAStoreMadeBeforeUsersGoToTheFirstAccount) {
         s.Put("chat.settings", "settings", R"({"defaultModel":"old"})");
         s.Put("chat.tombstone", "agent:a9", R"({"kind":"agent","id":"a9","deletedUtc":"2026-03-01T00:00:00Z"})");
     });
-    store.RunUpgrades({Carrowen::Install::Relay::ChatRecordsOwnedBy("local-user-1")});
-    EXPECT_NE(Call("LoadSessionAsync", "6bb49c3b74614c72", R"({"id":"s0"})").find("Before"), std::string::npos);
-    EXPECT_NE(Call("ListSessionsAsync", "68c6751340dc0a10").find("Before"), std::string::npos);
-    EXPECT_NE(Call("LoadSettingsAsync", "d791111667650400").find("old"), std::string::npos);
+    store.RunUpgrades(Carrowen::Install::StoreUpgrades::Only({Carrowen::Install::StoreUpgrades::ChatOwners}, {"local-user-1"}));
+    EXPECT_NE(Call("LoadSessionAsync",
+                   Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::LoadSessionAsync, R"({"id":"s0"})")
+                  .find("Before"),
+              std::string::npos);
+    EXPECT_NE(
+        Call("ListSessionsAsync", Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::ListSessionsAsync)
+            .find("Before"),
+        std::string::npos);
+    EXPECT_NE(
+        Call("LoadSettingsAsync", Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::LoadSettingsAsync)
+            .find("old"),
+        std::string::npos);
     EXPECT_EQ(Tombstones().size(), 1u);
-    EXPECT_EQ(CallAs(priya, "ListSessionsAsync", "68c6751340dc0a10"), R"({"value":[]})");
+    EXPECT_EQ(CallAs(priya, "ListSessionsAsync",
+                     Vantrel::Chat::Storage::ChatStoreRelayClient::Contract::ListSessionsAsync),
+              R"({"value":[]})");
     store.Read([](InstallStore::Session& s) {
         for (const auto* kind : {"chat.session", "chat.sessionHeader", "chat.settings", "chat.tombstone"})
             EXPECT_EQ(s.Count(kind), 0) << kind;

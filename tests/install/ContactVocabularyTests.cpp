@@ -7,10 +7,18 @@
 #include "Install/AccountingRelay.h"
 #include "Install/DemoCompany.h"
 #include "Install/InstallStore.h"
+#include "Install/StoreUpgrades.h"
 #include "Install/ZiverurRelay.h"
 
+#include "Ziverur/Application/OrderQueriesRelayClient.h"
 #include "Ziverur/Application/OrganizationSummary.h"
 #include "Ziverur/Application/ZiverurRelayJson.h"
+
+#include "Accounting/Application/ContactCommandsRelayClient.h"
+#include "Accounting/Application/ContactQueriesRelayClient.h"
+#include "Accounting/Application/OrganizationQueriesRelayClient.h"
+#include "Accounting/Application/RateCommandsRelayClient.h"
+#include "Accounting/Application/RateQueriesRelayClient.h"
 
 #include "vt/json_bind.h"
 #include "vt/json_reader.h"
@@ -20,6 +28,7 @@
 
 namespace {
 
+namespace StoreUpgrades = Carrowen::Install::StoreUpgrades;
 using Carrowen::Install::AccountingRelay;
 using Carrowen::Install::DemoCompany;
 using Carrowen::Install::InstallStore;
@@ -37,13 +46,14 @@ struct Store {
     InstallStore store{temp.Path() / "install.sqlite"};
     std::string PartyContacts(const std::string& organization) {
         ZiverurRelay ziverur{store};
-        return Value(ziverur.Call("IOrderQueries", "PartyContactsAsync", "6aa8c3056f972a95",
-                                  vt::json::Parse(R"({"organizationId":")" + organization + R"("})")));
+        return Value(
+            ziverur.Call("IOrderQueries", "PartyContactsAsync",
+                         Vantrel::Ziverur::Application::OrderQueriesRelayClient::Contract::PartyContactsAsync,
+                         vt::json::Parse(R"({"organizationId":")" + organization + R"("})")));
     }
-    std::string Accounting(const char* port, const char* method, const char* contract,
+    std::string Accounting(const char* port, const char* method, std::string_view contract,
                            const std::string& args) {
-        ZiverurRelay ziverur{store};
-        AccountingRelay accounting{ziverur};
+        AccountingRelay accounting{store};
         return Value(accounting.Call(port, method, contract, vt::json::Parse(args)));
     }
 };
@@ -67,11 +77,13 @@ TEST(ContactVocabulary, PeopleKeptPerOrganisationBecomeContactsWithTheirLinksAnd
             "partyContact", "org-2:ct-2",
             R"({"id":"ct-2","name":"Owen Patel","title":"Accounts payable","phone":"","email":"owen@hf.example"})");
     });
-    s.store.RunUpgrades(DemoCompany::Upgrades());
+    s.store.RunUpgrades(StoreUpgrades::All());
     EXPECT_EQ(s.store.Read([](InstallStore::Session& session) { return session.Count("partyContact"); }), 0);
 
-    const auto renee =
-        vt::json::Parse(s.Accounting("IContactQueries", "OpenAsync", "8d14883f4bad4c88", R"({"id":"ct-1"})"));
+    const auto renee = vt::json::Parse(
+        s.Accounting("IContactQueries", "OpenAsync",
+                     Vantrel::Accounting::Application::ContactQueriesRelayClient::Contract::OpenAsync,
+                     R"({"id":"ct-1"})"));
     EXPECT_EQ(renee.GetProperty("contact").GetProperty("title").GetString(), "Logistics manager");
     const auto& links = renee.GetProperty("links");
     ASSERT_EQ(links.GetArrayLength(), 2);
@@ -90,13 +102,16 @@ TEST(ContactVocabulary, PeopleKeptPerOrganisationBecomeContactsWithTheirLinksAnd
 TEST(ContactVocabulary, APersonSavedInAccountingIsAPartyContactOfTheOrganisation) {
     Store s;
     DemoCompany::FillIfEmpty(s.store, ZiverurRelay{s.store}.Today());
-    s.store.RunUpgrades(DemoCompany::Upgrades());
+    s.store.RunUpgrades(StoreUpgrades::All());
     const auto organizations = vt::json::Parse(
-        s.Accounting("IOrganizationQueries", "RosterAsync", "3b1b0c4f571108e8", R"({"query":"","shown":0})"));
+        s.Accounting("IOrganizationQueries", "RosterAsync",
+                     Vantrel::Accounting::Application::OrganizationQueriesRelayClient::Contract::RosterAsync,
+                     R"({"query":"","shown":0})"));
     const auto id = organizations.EnumerateArray()[0].GetProperty("id").GetString();
     const auto before = vt::json::Parse(s.PartyContacts(id)).GetArrayLength();
     const auto saved = s.Accounting(
-        "IContactCommands", "SaveAsync", "9d9cd35c6f71122a",
+        "IContactCommands", "SaveAsync",
+        Vantrel::Accounting::Application::ContactCommandsRelayClient::Contract::SaveAsync,
         R"({"contact":{"id":"","name":"Ines Duarte","email":"ines@example.com","phone":"","title":"Dispatcher","mobile":"","actsForCount":0,"isArchived":false},"links":[{"organizationId":")" +
             id + R"(","organizationName":"","role":"Dispatch","isPrimary":false}]})");
     ASSERT_EQ(saved.rfind("{", 0), 0u) << saved;
@@ -112,16 +127,18 @@ TEST(ContactVocabulary, APersonSavedInAccountingIsAPartyContactOfTheOrganisation
 TEST(ContactVocabulary, ANewTariffVersionThatOverlapsItsPredecessorIsRefused) {
     Store s;
     DemoCompany::FillIfEmpty(s.store, ZiverurRelay{s.store}.Today());
-    s.store.RunUpgrades(DemoCompany::Upgrades());
-    const auto tariffs =
-        vt::json::Parse(s.Accounting("IRateQueries", "RosterAsync", "882b31e2ac8bb39f", R"({"query":""})"));
+    s.store.RunUpgrades(StoreUpgrades::All());
+    const auto tariffs = vt::json::Parse(s.Accounting(
+        "IRateQueries", "RosterAsync",
+        Vantrel::Accounting::Application::RateQueriesRelayClient::Contract::RosterAsync, R"({"query":""})"));
     const auto& tariff = tariffs.EnumerateArray()[0];
     const auto id = tariff.GetProperty("id").GetString();
     const auto& versions = tariff.GetProperty("versions");
     ASSERT_GT(versions.GetArrayLength(), 0);
     const auto from = versions.EnumerateArray()[0].GetProperty("effectiveFrom").GetString();
     const auto answer = vt::json::Parse(s.Accounting(
-        "IRateCommands", "SaveNewVersionAsync", "78c442b0645e5e76",
+        "IRateCommands", "SaveNewVersionAsync",
+        Vantrel::Accounting::Application::RateCommandsRelayClient::Contract::SaveNewVersionAsync,
         R"({"tariffId":")" + id + R"(","from":")" + from + R"(","rateText":"500.00","unit":"move"})"));
     EXPECT_EQ(answer.GetProperty("saved").ValueKind(), vt::json::JsonValueKind::Null);
     EXPECT_NE(answer.GetProperty("refusal").GetString().find("a new version starts after the latest one"),

@@ -9,6 +9,7 @@
 #include "Install/DataFactoryRelay.h"
 #include "Install/DemoCompany.h"
 #include "Install/InstallStore.h"
+#include "Install/StoreUpgrades.h"
 #include "Install/ZiverurRelay.h"
 
 #include "DataFactory/Application/AlertCommandsRelayClient.h"
@@ -39,6 +40,7 @@
 namespace {
 
 using namespace Vantrel::DataFactory::Application;
+namespace StoreUpgrades = Carrowen::Install::StoreUpgrades;
 using Carrowen::Install::DataFactoryRelay;
 using Carrowen::Install::DemoCompany;
 using Carrowen::Install::InstallStore;
@@ -77,8 +79,7 @@ protected:
     InstallStore store{temp.Path() / "install.sqlite"};
     vt::DateTimeOffset now = vt::DateTimeOffset::UtcNow();
     ZiverurRelay::Clock clock = [this] { return now; };
-    ZiverurRelay ziverur{store, clock};
-    DataFactoryRelay factory{ziverur};
+    DataFactoryRelay factory{store, clock};
     std::shared_ptr<InProcess> transport = std::make_shared<InProcess>(factory);
     std::shared_ptr<RelayClient> relay = std::make_shared<RelayClient>(transport, "dev");
 
@@ -97,8 +98,8 @@ protected:
     AlertCommandsRelayClient alertCommands{relay};
 
     void SetUp() override {
-        DemoCompany::FillIfEmpty(store, ziverur.Today());
-        store.RunUpgrades(DemoCompany::Upgrades());
+        DemoCompany::FillIfEmpty(store, factory.Today());
+        store.RunUpgrades(StoreUpgrades::All());
     }
 
     PipelineSummary Pipeline(const std::string& id) {
@@ -396,16 +397,16 @@ TEST(InstallFactoryUpgrade, OnlyAStoreTheDemoSeededGainsTheFactoryAndOnlyOnce) {
     vt::testing::TempDirectory temp;
     InstallStore seeded{temp.Path() / "seeded.sqlite"};
     DemoCompany::FillIfEmpty(seeded, vt::DateOnly(2026, 3, 1));
-    seeded.RunUpgrades(DemoCompany::Upgrades());
+    seeded.RunUpgrades(StoreUpgrades::All());
     const auto count = [](InstallStore& store) {
         return store.Read([](InstallStore::Session& s) { return s.Count("df.pipeline"); });
     };
     EXPECT_EQ(count(seeded), 13);
-    seeded.RunUpgrades(DemoCompany::Upgrades());
+    seeded.RunUpgrades(StoreUpgrades::All());
     EXPECT_EQ(count(seeded), 13);
 
     InstallStore own{temp.Path() / "own.sqlite"};
-    own.RunUpgrades(DemoCompany::Upgrades());
+    own.RunUpgrades(StoreUpgrades::All());
     EXPECT_EQ(count(own), 0);
 }
 

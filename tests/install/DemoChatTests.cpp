@@ -7,6 +7,7 @@
 
 #include "Accounting/Agents/AccountingToolset.h"
 #include "Accounting/Application/AccountingClientRegistration.h"
+#include "Accounting/Application/InvoiceQueriesRelayClient.h"
 #include "Chat/Agent/AgentToolAssembly.h"
 #include "Chat/Agent/SkillCatalog.h"
 #include "Chat/Application/ChatClientRegistration.h"
@@ -29,6 +30,7 @@
 #include "Install/InstallStore.h"
 #include "Install/MapGeometry.h"
 #include "Install/ReferenceCatalogue.h"
+#include "Install/StoreUpgrades.h"
 #include "Install/ZiverurRelay.h"
 
 #include "Ziverur/Application/Appointment.h"
@@ -46,6 +48,7 @@
 namespace {
 
 using namespace Vantrel::Chat::Storage;
+namespace StoreUpgrades = Carrowen::Install::StoreUpgrades;
 using Carrowen::Install::DemoCompany;
 using Carrowen::Install::InstallStore;
 using Vantrel::Chat::Application::ChatRemoteSync;
@@ -257,12 +260,8 @@ TEST(DemoChats, AnOlderDemoStoreGainsTheWorkspacesAndKeepsItsOwnChats) {
     {
         InstallStore store(data / "install.sqlite");
         DemoCompany::FillIfEmpty(store, vt::DateOnly::FromDateTime(vt::DateTime::UtcNow()));
-        auto steps = DemoCompany::Upgrades();
-        steps.push_back(Carrowen::Install::ReferenceCatalogue::Upgrade());
-        steps.push_back(Carrowen::Install::MapGeometry::Upgrade());
-        std::ranges::sort(steps, {}, &InstallStore::Upgrade::Version);
-        store.RunUpgrades(steps);
-        ASSERT_LT(store.Version(), Carrowen::Install::Relay::ChatOwnersVersion);
+        store.RunUpgrades(StoreUpgrades::Before(StoreUpgrades::ChatOwners));
+        ASSERT_LT(store.Version(), StoreUpgrades::ChatOwners);
         store.Write([](InstallStore::Session& s) {
             s.Put("chat.project", "proj-demo-imports",
                   R"({"id":"proj-demo-imports","name":"My imports","memory":"","createdUtc":"2026-01-05T00:00:00Z","updatedUtc":"2026-01-05T00:00:00Z"})");
@@ -295,11 +294,8 @@ TEST(DemoChats, TheConversationsMatchTheDemosRecordsAndOnlyTheDemoGetsThem) {
     InstallStore store(temp.Path() / "install.sqlite");
     const auto today = vt::DateOnly::FromDateTime(vt::DateTime::UtcNow());
     DemoCompany::FillIfEmpty(store, today);
-    auto steps = DemoCompany::Upgrades();
-    steps.push_back(Carrowen::Install::Relay::ChatRecordsOwnedBy(Dana));
-    steps.push_back(DemoCompany::Chats({Dana, Priya}));
-    store.RunUpgrades(steps);
-    EXPECT_EQ(store.Version(), DemoCompany::ChatsVersion);
+    store.RunUpgrades(StoreUpgrades::All({Dana, Priya}));
+    EXPECT_EQ(store.Version(), StoreUpgrades::DemoChats);
 
     const auto text = [&](std::string_view subject, std::string_view id) {
         const auto json = store.Read([&](InstallStore::Session& s) {
@@ -329,10 +325,11 @@ TEST(DemoChats, TheConversationsMatchTheDemosRecordsAndOnlyTheDemoGetsThem) {
     EXPECT_NE(pickups.find(std::to_string(named) + " import pickup"), std::string::npos) << pickups;
 
     // The overdue figures are the book's own, as its totals answer them.
-    Carrowen::Install::ZiverurRelay ziverur(store);
-    Carrowen::Install::AccountingRelay accounting(ziverur);
+    Carrowen::Install::AccountingRelay accounting(store);
     const auto totals = vt::json::Parse(
-        accounting.Call("IInvoiceQueries", "TotalsAsync", "c06d3c9bb37e98aa", vt::json::Parse("{}")));
+        accounting.Call("IInvoiceQueries", "TotalsAsync",
+                        Vantrel::Accounting::Application::InvoiceQueriesRelayClient::Contract::TotalsAsync,
+                        vt::json::Parse("{}")));
     const auto count = totals.TryGetProperty("value")->TryGetProperty("overdueCount")->GetInt32();
     ASSERT_GT(count, 0);
     const auto overdue = text(Priya, "chat-demo-overdue");
@@ -342,7 +339,7 @@ TEST(DemoChats, TheConversationsMatchTheDemosRecordsAndOnlyTheDemoGetsThem) {
     // Not the demo's store: no workspace is added to anybody.
     vt::testing::TempDirectory other;
     InstallStore own(other.Path() / "install.sqlite");
-    own.RunUpgrades(steps);
+    own.RunUpgrades(StoreUpgrades::All({Dana, Priya}));
     own.Read([](InstallStore::Session& s) {
         for (const auto* subject : {Dana, Priya})
             for (const auto kind : {Carrowen::Install::Relay::ChatKinds::Project, Carrowen::Install::Relay::ChatKinds::Session})

@@ -7,12 +7,27 @@
 #include "Install/AccountingRelay.h"
 #include "Install/DemoCompany.h"
 #include "Install/InstallStore.h"
+#include "Install/ModuleRelays.h"
 #include "Install/ZiverurRelay.h"
 
+#include "Ziverur/Application/BookingQueriesRelayClient.h"
 #include "Ziverur/Application/Container.h"
+#include "Ziverur/Application/ContainerCommandsRelayClient.h"
+#include "Ziverur/Application/ContainerQueriesRelayClient.h"
 #include "Ziverur/Application/ContainerRow.h"
+#include "Ziverur/Application/ContainerTransitionsRelayClient.h"
+#include "Ziverur/Application/DispatchBoardRelayClient.h"
 #include "Ziverur/Application/Lifecycle.h"
+#include "Ziverur/Application/OperationsQueriesRelayClient.h"
+#include "Ziverur/Application/OrderQueriesRelayClient.h"
 #include "Ziverur/Application/ZiverurRelayJson.h"
+
+#include "Accounting/Application/InvoiceQueriesRelayClient.h"
+#include "Accounting/Application/SettingsQueriesRelayClient.h"
+
+#include "Communications/Application/ChannelStoreRelayClient.h"
+
+#include "Monitor/Application/FaultStoreReadsRelayClient.h"
 
 #include "vt/json_bind.h"
 #include "vt/json_reader.h"
@@ -20,7 +35,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 namespace {
@@ -38,12 +55,13 @@ protected:
 
     void SetUp() override { DemoCompany::FillIfEmpty(store, relay.Today()); }
 
-    vt::json::Value Call(const char* port, const char* method, const char* contract,
+    vt::json::Value Call(const char* port, const char* method, std::string_view contract,
                          const std::string& args = "{}") {
         return vt::json::Parse(relay.Call(port, method, contract, vt::json::Parse(args)));
     }
     std::vector<ContainerRow> Containers() {
-        const auto reply = Call("IContainerQueries", "ListAsync", "53920267556fa875");
+        const auto reply =
+            Call("IContainerQueries", "ListAsync", ContainerQueriesRelayClient::Contract::ListAsync);
         return vt::json::Read<std::vector<ContainerRow>>(*reply.TryGetProperty("value"),
                                                          ZiverurRelayJson().Options());
     }
@@ -61,16 +79,18 @@ TEST_F(BadRecords, AnUnreadableRecordIsLeftOutOfEveryListCountedAndRefusedByItsK
     store.Write([&](InstallStore::Session& session) { session.Put("container", damaged, R"({"num":5})"); });
 
     for (const auto& [port, method, contract] :
-         {std::tuple{"IOrderQueries", "ListAsync", "c0c3bb51abc8c34e"},
-          std::tuple{"IBookingQueries", "ListAsync", "91bc2080bc4441b9"},
-          std::tuple{"IContainerQueries", "ListAsync", "53920267556fa875"},
-          std::tuple{"IDispatchBoard", "BoardAsync", "9c381d6454ff83fc"},
-          std::tuple{"IOperationsQueries", "SnapshotAsync", "bd0da40f1655381c"}}) {
+         {std::tuple{"IOrderQueries", "ListAsync", OrderQueriesRelayClient::Contract::ListAsync},
+          std::tuple{"IBookingQueries", "ListAsync", BookingQueriesRelayClient::Contract::ListAsync},
+          std::tuple{"IContainerQueries", "ListAsync", ContainerQueriesRelayClient::Contract::ListAsync},
+          std::tuple{"IDispatchBoard", "BoardAsync", DispatchBoardRelayClient::Contract::BoardAsync},
+          std::tuple{"IOperationsQueries", "SnapshotAsync",
+                     OperationsQueriesRelayClient::Contract::SnapshotAsync}}) {
         const auto reply = Call(port, method, contract);
         EXPECT_TRUE(reply.TryGetProperty("value")) << port << ": " << reply.GetRawText().substr(0, 300);
         EXPECT_FALSE(reply.TryGetProperty("fault")) << port << ": " << reply.GetRawText().substr(0, 300);
     }
-    const auto listed = Call("IContainerQueries", "ListAsync", "53920267556fa875");
+    const auto listed =
+        Call("IContainerQueries", "ListAsync", ContainerQueriesRelayClient::Contract::ListAsync);
     const auto* notice = listed.TryGetProperty("notice");
     ASSERT_TRUE(notice);
     EXPECT_NE(notice->GetString().find("1 stored record could not be read"), std::string::npos)
@@ -82,7 +102,8 @@ TEST_F(BadRecords, AnUnreadableRecordIsLeftOutOfEveryListCountedAndRefusedByItsK
     EXPECT_TRUE(
         std::ranges::none_of(after, [&](const ContainerRow& row) { return row.Container.Num == damaged; }));
 
-    const auto moved = Call("IContainerTransitions", "TransitionAsync", "0031113527e272b9",
+    const auto moved = Call("IContainerTransitions", "TransitionAsync",
+                            ContainerTransitionsRelayClient::Contract::TransitionAsync,
                             "{\"num\":\"" + damaged + "\",\"to\":1}");
     EXPECT_EQ(FaultOf(moved, "code"), "refused");
     EXPECT_NE(FaultOf(moved, "message").find("cannot be read"), std::string::npos)
@@ -94,7 +115,8 @@ TEST_F(BadRecords, AnUnreadableRecordIsLeftOutOfEveryListCountedAndRefusedByItsK
                     vt::json::Serialize(before[1].Container, ZiverurRelayJson().Options()));
     });
     EXPECT_EQ(Containers().size(), before.size());
-    EXPECT_FALSE(Call("IContainerQueries", "ListAsync", "53920267556fa875").TryGetProperty("notice"));
+    EXPECT_FALSE(Call("IContainerQueries", "ListAsync", ContainerQueriesRelayClient::Contract::ListAsync)
+                     .TryGetProperty("notice"));
 }
 
 TEST_F(BadRecords, ASaveWithAStatusOutOfRangeOrAMoveItsLifecycleForbidsStoresNothing) {
@@ -110,8 +132,9 @@ TEST_F(BadRecords, ASaveWithAStatusOutOfRangeOrAMoveItsLifecycleForbidsStoresNot
     for (const char* outOfRange : {"99", "-1", "2147483647"}) {
         auto text = asText;
         text.replace(text.find(status), status.size(), std::string("\"status\":") + outOfRange);
-        const auto reply = Call("IContainerCommands", "SaveAsync", "43c2dd8065111ea0",
-                                "{\"container\":" + text + ",\"create\":false}");
+        const auto reply =
+            Call("IContainerCommands", "SaveAsync", ContainerCommandsRelayClient::Contract::SaveAsync,
+                 "{\"container\":" + text + ",\"create\":false}");
         EXPECT_EQ(FaultOf(reply, "code"), "bad_request")
             << outOfRange << ": " << reply.GetRawText().substr(0, 300);
         EXPECT_EQ(stored(), was);
@@ -125,8 +148,9 @@ TEST_F(BadRecords, ASaveWithAStatusOutOfRangeOrAMoveItsLifecycleForbidsStoresNot
     ASSERT_TRUE(forbidden);
     auto moved = box;
     moved.Status = *forbidden;
-    const auto reply = Call("IContainerCommands", "SaveAsync", "43c2dd8065111ea0",
-                            "{\"container\":" + vt::json::Serialize(moved, wire) + ",\"create\":false}");
+    const auto reply =
+        Call("IContainerCommands", "SaveAsync", ContainerCommandsRelayClient::Contract::SaveAsync,
+             "{\"container\":" + vt::json::Serialize(moved, wire) + ",\"create\":false}");
     const auto saved = vt::json::Read<ContainerSaved>(*reply.TryGetProperty("value"), wire);
     ASSERT_TRUE(saved.Refusal);
     EXPECT_NE(saved.Refusal->find("cannot move from"), std::string::npos) << *saved.Refusal;
@@ -136,20 +160,29 @@ TEST_F(BadRecords, ASaveWithAStatusOutOfRangeOrAMoveItsLifecycleForbidsStoresNot
 // Text that is not JSON at all under one record of each kind the administration and accounting reads
 // list: each read still answers, without that record.
 TEST_F(BadRecords, TextThatIsNotJsonUnderARecordLeavesTheReadsAnswering) {
-    Carrowen::Install::AccountingRelay accounting{relay};
+    Carrowen::Install::AccountingRelay accounting{store};
+    Carrowen::Install::CommunicationsRelay communications{store};
+    Carrowen::Install::MonitorRelay monitor{store};
+    const std::map<std::string_view, Carrowen::Install::ModuleRelay*> relays{
+        {"accounting", &accounting}, {"communications", &communications}, {"monitor", &monitor}};
     store.Write([&](InstallStore::Session& session) {
         for (const auto* kind : {"acc.invoice", "acc.bill", "acc.permission", "acc.party", "channel", "fault"})
             session.Put(kind, "zz-damaged", "not json at all");
     });
     for (const auto& [module, port, method, contract] :
-         {std::tuple{"accounting", "IInvoiceQueries", "TotalsAsync", "c06d3c9bb37e98aa"},
-          std::tuple{"accounting", "IInvoiceQueries", "CustomerChoicesAsync", "06e950318b68f53c"},
-          std::tuple{"accounting", "ISettingsQueries", "PermissionsAsync", "e392f72f61e9f364"},
-          std::tuple{"communications", "IChannelStore", "ListAsync", "ae99646543fa3e61"},
-          std::tuple{"monitor", "IFaultStoreReads", "AppsAsync", "c52e75368b25eecd"}}) {
-        const auto text = std::string_view(module) == "accounting"
-                              ? accounting.Call(port, method, contract, vt::json::Parse("{}"))
-                              : relay.Call(port, method, contract, vt::json::Parse("{}"));
+         {std::tuple{"accounting", "IInvoiceQueries", "TotalsAsync",
+                     Vantrel::Accounting::Application::InvoiceQueriesRelayClient::Contract::TotalsAsync},
+          std::tuple{
+              "accounting", "IInvoiceQueries", "CustomerChoicesAsync",
+              Vantrel::Accounting::Application::InvoiceQueriesRelayClient::Contract::CustomerChoicesAsync},
+          std::tuple{
+              "accounting", "ISettingsQueries", "PermissionsAsync",
+              Vantrel::Accounting::Application::SettingsQueriesRelayClient::Contract::PermissionsAsync},
+          std::tuple{"communications", "IChannelStore", "ListAsync",
+                     Vantrel::Communications::Application::ChannelStoreRelayClient::Contract::ListAsync},
+          std::tuple{"monitor", "IFaultStoreReads", "AppsAsync",
+                     Vantrel::Monitor::Application::FaultStoreReadsRelayClient::Contract::AppsAsync}}) {
+        const auto text = relays.at(module)->Call(port, method, contract, vt::json::Parse("{}"));
         const auto reply = vt::json::Parse(text);
         EXPECT_TRUE(reply.TryGetProperty("value")) << method << ": " << text.substr(0, 300);
         EXPECT_FALSE(reply.TryGetProperty("fault")) << method << ": " << text.substr(0, 300);

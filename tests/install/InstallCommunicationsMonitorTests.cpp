@@ -6,7 +6,7 @@
 #include "TempDirectory.h"
 
 #include "Install/InstallStore.h"
-#include "Install/ZiverurRelay.h"
+#include "Install/ModuleRelays.h"
 
 #include "Communications/Application/CommunicationsRelayJson.h"
 
@@ -204,7 +204,8 @@ TEST_F(InstallModulePorts, FaultsAreGroupedByTheInstallsFingerprintAndMarked) {
     auto wire = vt::json::Serialize(Raised("Tests.Boom", trace, now), MonitorRelayJson().Options());
     wire.insert(wire.size() - 1, ",\"fingerprint\":\"forged\"");
     relay
-        ->InvokeAsync("monitor", "IFaultIngest", "IngestAsync", std::string("3565d43ee7854bbc"),
+        ->InvokeAsync("monitor", "IFaultIngest", "IngestAsync",
+                      std::string(FaultIngestRelayClient::Contract::IngestAsync),
                       vt::json::Parse("{\"fault\":" + wire + "}"), {})
         .GetResult();
     const auto fingerprint = FaultFingerprint::Of("Tests.Boom", trace);
@@ -276,21 +277,21 @@ TEST(InstallFaultRetention, AShortenedWindowDeletesOnlyInALaterSweepAndNeverBelo
     vt::testing::TempDirectory temp;
     Carrowen::Install::InstallStore store(temp.Path() / "install.sqlite");
     auto now = vt::DateTimeOffset(2026, 3, 10, 12, 0, 0, vt::TimeSpan());
-    Carrowen::Install::ZiverurRelay relay(store, [&] { return now; });
+    Carrowen::Install::MonitorRelay relay(store, [&] { return now; });
     const auto call = [&](std::string_view port, std::string_view method, std::string_view contract,
                           const std::string& args) {
         return relay.Call(port, method, contract, vt::json::Parse(args));
     };
     const auto ingest = [&](int64_t ago) {
         const auto fault = Raised("Tests.Old", "   at Tests.Run()", now.AddTicks(-ago));
-        call("IFaultIngest", "IngestAsync", "3565d43ee7854bbc",
+        call("IFaultIngest", "IngestAsync", FaultIngestRelayClient::Contract::IngestAsync,
              "{\"fault\":" + vt::json::Serialize(fault, MonitorRelayJson().Options()) + "}");
     };
     const auto count = [&] {
-        const auto reply = vt::json::Parse(call("IFaultStoreReads", "OccurrencesAsync", "ad86a81b1c173bc7",
-                                                "{\"fingerprint\":\"" +
-                                                    FaultFingerprint::Of("Tests.Old", "   at Tests.Run()") +
-                                                    "\",\"take\":100}"));
+        const auto reply = vt::json::Parse(call(
+            "IFaultStoreReads", "OccurrencesAsync", FaultStoreReadsRelayClient::Contract::OccurrencesAsync,
+            "{\"fingerprint\":\"" + FaultFingerprint::Of("Tests.Old", "   at Tests.Run()") +
+                "\",\"take\":100}"));
         return reply.GetProperty("value").GetArrayLength();
     };
     ingest(10 * Day);
@@ -299,18 +300,19 @@ TEST(InstallFaultRetention, AShortenedWindowDeletesOnlyInALaterSweepAndNeverBelo
     ASSERT_EQ(count(), 3u);
 
     // Set to a week, then the sweep an hour later deletes the ten-day-old one.
-    call("IMonitorSettingsCommands", "SetRetentionAsync", "2f00191a5ecbf0f6",
-         "{\"retention\":\"7.00:00:00\"}");
+    call("IMonitorSettingsCommands", "SetRetentionAsync",
+         MonitorSettingsCommandsRelayClient::Contract::SetRetentionAsync, "{\"retention\":\"7.00:00:00\"}");
     EXPECT_EQ(count(), 3u);
     now = now.AddTicks(vt::TimeSpan::TicksPerHour);
     EXPECT_EQ(count(), 2u);
 
     // Below a day is refused and nothing younger than a day ever goes.
     const auto refused = vt::json::Parse(call("IMonitorSettingsCommands", "SetRetentionAsync",
-                                              "2f00191a5ecbf0f6", "{\"retention\":\"01:00:00\"}"));
+                                              MonitorSettingsCommandsRelayClient::Contract::SetRetentionAsync,
+                                              "{\"retention\":\"01:00:00\"}"));
     EXPECT_EQ(refused.GetProperty("fault").GetProperty("code").GetString(), "refused");
-    call("IMonitorSettingsCommands", "SetRetentionAsync", "2f00191a5ecbf0f6",
-         "{\"retention\":\"1.00:00:00\"}");
+    call("IMonitorSettingsCommands", "SetRetentionAsync",
+         MonitorSettingsCommandsRelayClient::Contract::SetRetentionAsync, "{\"retention\":\"1.00:00:00\"}");
     now = now.AddTicks(2 * vt::TimeSpan::TicksPerHour);
     EXPECT_EQ(count(), 1u);
 }
@@ -320,38 +322,51 @@ TEST(InstallFaultRetention, AShortenedWindowDeletesOnlyInALaterSweepAndNeverBelo
 TEST(InstallModuleSettings, ASaveWithoutItsSettingsAndARetentionPastTenYearsAreRefused) {
     vt::testing::TempDirectory temp;
     Carrowen::Install::InstallStore store(temp.Path() / "install.sqlite");
-    Carrowen::Install::ZiverurRelay relay(store);
+    Carrowen::Install::CommunicationsRelay communications(store);
+    Carrowen::Install::MonitorRelay monitor(store);
     const auto call = [&](std::string_view port, std::string_view method, std::string_view contract,
                           const std::string& args) {
+        auto& relay = port.starts_with("IMonitor") ? static_cast<Carrowen::Install::ModuleRelay&>(monitor)
+                                                   : communications;
         return vt::json::Parse(relay.Call(port, method, contract, vt::json::Parse(args)));
     };
     const auto code = [](const vt::json::Value& reply) {
         const auto* fault = reply.TryGetProperty("fault");
         return fault ? fault->GetProperty("code").GetString() : std::string("none");
     };
-    auto settings = [&] { return call("ISettingsStore", "GetAsync", "2b2b2e767927e493", "{}").GetRawText(); };
+    auto settings = [&] {
+        return call("ISettingsStore", "GetAsync", SettingsStoreRelayClient::Contract::GetAsync, "{}")
+            .GetRawText();
+    };
     CommunicationsSettings changed;
     changed.MaxAttempts = 7;
     changed.Sandbox = true;
-    const auto saved = call("ISettingsCommands", "SaveAsync", "e51ee4363fc65cb9",
-                            "{\"settings\":" + vt::json::Serialize(changed, CommunicationsRelayJson().Options()) + "}");
+    const auto saved =
+        call("ISettingsCommands", "SaveAsync", SettingsCommandsRelayClient::Contract::SaveAsync,
+             "{\"settings\":" + vt::json::Serialize(changed, CommunicationsRelayJson().Options()) + "}");
     ASSERT_EQ(code(saved), "none") << saved.GetRawText();
     const auto before = settings();
     for (const std::string args : {R"({"settings":{}})", R"({"settings":{"maxAttempts":3}})", R"({"settings":null})"}) {
-        const auto refused = call("ISettingsCommands", "SaveAsync", "e51ee4363fc65cb9", args);
+        const auto refused =
+            call("ISettingsCommands", "SaveAsync", SettingsCommandsRelayClient::Contract::SaveAsync, args);
         EXPECT_EQ(code(refused), "bad_request") << args << ": " << refused.GetRawText();
         EXPECT_EQ(settings(), before) << args;
     }
-    const auto named = call("ISettingsCommands", "SaveAsync", "e51ee4363fc65cb9", R"({"settings":{}})");
+    const auto named = call("ISettingsCommands", "SaveAsync",
+                            SettingsCommandsRelayClient::Contract::SaveAsync, R"({"settings":{}})");
     EXPECT_NE(named.GetProperty("fault").GetProperty("message").GetString().find("maxAttempts"), std::string::npos);
 
     for (const auto& [retention, expected] : {std::pair{"10675199.00:00:00", "refused"}, std::pair{"3651.00:00:00", "refused"},
                                               std::pair{"3650.00:00:00", "none"}}) {
-        const auto answer = call("IMonitorSettingsCommands", "SetRetentionAsync", "2f00191a5ecbf0f6",
+        const auto answer = call("IMonitorSettingsCommands", "SetRetentionAsync",
+                                 MonitorSettingsCommandsRelayClient::Contract::SetRetentionAsync,
                                  std::string("{\"retention\":\"") + retention + "\"}");
         EXPECT_EQ(code(answer), expected) << retention << ": " << answer.GetRawText();
     }
-    EXPECT_EQ(call("IMonitorSettingsCommands", "GetRetentionAsync", "578608783ace2a1a", "{}").GetProperty("value").GetString(),
+    EXPECT_EQ(call("IMonitorSettingsCommands", "GetRetentionAsync",
+                   MonitorSettingsCommandsRelayClient::Contract::GetRetentionAsync, "{}")
+                  .GetProperty("value")
+                  .GetString(),
               "3650.00:00:00");
 }
 

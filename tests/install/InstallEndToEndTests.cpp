@@ -4,11 +4,13 @@
 #include "InstallSession.h"
 #include "TempDirectory.h"
 
+#include "Communications/Application/ChannelStoreRelayClient.h"
 #include "Install/InstallStore.h"
 #include "Install/TokenKeys.h"
 #include "Kernel/Application/Relay/RelayArgs.h"
 #include "Kernel/Application/Relay/RelayClient.h"
 #include "Kernel/Application/Relay/RelayException.h"
+#include "Monitor/Application/FaultStoreReadsRelayClient.h"
 #include "Ziverur/Application/BookingCommandsRelayClient.h"
 #include "Ziverur/Application/BookingQueriesRelayClient.h"
 #include "Ziverur/Application/BookingTransitionsRelayClient.h"
@@ -159,6 +161,43 @@ TEST_F(InstallEndToEnd, AnOperationInAnotherFormIsAContractMismatch) {
                                     RelayArgs::Empty(), Vantrel::Application::Relay::RefusalMapper())
                      .GetResult(),
                  RelayContractMismatchException);
+}
+
+// Each module key reaches that module's ports alone: a port asked for under another module's key is
+// one the install does not have.
+TEST_F(InstallEndToEnd, APortIsAnsweredUnderItsOwnModulesKeyAlone) {
+    InstallProcess install(Data());
+    auto relay = Relay(install, SignIn(install).Access);
+    const std::string channels(
+        Vantrel::Communications::Application::ChannelStoreRelayClient::Contract::ListAsync);
+    const std::string orders(OrderQueriesRelayClient::Contract::ListAsync);
+    const std::string apps(Vantrel::Monitor::Application::FaultStoreReadsRelayClient::Contract::AppsAsync);
+    const struct {
+        const char* Module;
+        const char* Port;
+        std::string Contract;
+        const char* Code;
+    } cases[] = {
+        {"communications", "IChannelStore", channels, "none"},
+        {"ziverur", "IChannelStore", channels, "unknown_method"},
+        {"ziverur", "IOrderQueries", orders, "none"},
+        {"communications", "IOrderQueries", orders, "unknown_method"},
+        {"monitor", "IFaultStoreReads", apps, "none"},
+        {"ziverur", "IFaultStoreReads", apps, "unknown_method"},
+        {"accounting", "IChannelStore", channels, "unknown_method"},
+        {"nowhere", "IOrderQueries", orders, "unknown_method"},
+    };
+    for (const auto& call : cases) {
+        const auto method = std::string(call.Port) == "IFaultStoreReads" ? "AppsAsync" : "ListAsync";
+        EXPECT_EQ(FaultCode([&] {
+                      relay
+                          ->InvokeAsync(call.Module, call.Port, method, call.Contract, RelayArgs::Empty(),
+                                        Vantrel::Application::Relay::RefusalMapper())
+                          .GetResult();
+                  }),
+                  call.Code)
+            << call.Module << " " << call.Port;
+    }
 }
 
 TEST_F(InstallEndToEnd, ListsTheDemoCompanyWithResolvedRows) {

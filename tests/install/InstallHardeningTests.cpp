@@ -9,6 +9,9 @@
 #include "Install/BoundedServer.h"
 #include "Install/TokenKeys.h"
 
+#include "Ziverur/Application/ContainerTransitionsRelayClient.h"
+#include "Ziverur/Application/QuoteCommandsRelayClient.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <sqlite3.h>
@@ -259,8 +262,10 @@ TEST_F(InstallHardening, BadCallsAreRefusedWithASentenceAndQuoteNothingLong) {
               "is longer than this install takes (4 KiB)"},
          Case{
              R"({"environment":"dev","module":"ziverur","port":"IContainerTransitions","method":"TransitionAsync",)"
-             R"("contract":"0031113527e272b9","args":{"num":{"n":")" +
-                 longText + R"("},"to":1}})",
+             R"("contract":")" +
+                 std::string(Vantrel::Ziverur::Application::ContainerTransitionsRelayClient::Contract::
+                                 TransitionAsync) +
+                 R"(","args":{"num":{"n":")" + longText + R"("},"to":1}})",
              "is longer than this install takes (1024 KiB)"}}) {
         auto answer = http.Post("/data/relay/call", bearer, body, "application/json");
         ASSERT_TRUE(answer);
@@ -276,8 +281,11 @@ TEST_F(InstallHardening, ASaveWithoutItsLinesIsRefusedWithASentence) {
     const auto tokens = SignIn(install);
     httplib::Client http("127.0.0.1", install.Port());
     const httplib::Headers bearer{{"Authorization", "Bearer " + tokens.Access}};
-    const std::string call = R"({"environment":"dev","module":"ziverur","port":"IQuoteCommands",)"
-                             R"("method":"SaveAsync","contract":"b4a52bf5bea05b65","args":{"save":)";
+    const std::string call =
+        R"({"environment":"dev","module":"ziverur","port":"IQuoteCommands",)"
+        R"("method":"SaveAsync","contract":")" +
+        std::string(Vantrel::Ziverur::Application::QuoteCommandsRelayClient::Contract::SaveAsync) +
+        R"(","args":{"save":)";
     for (const std::string save :
          {R"({"quote":{"ref":"Q-LINELESS","customerRef":"","kind":0,"status":0},"create":true})",
           R"({"create":true})", R"(null)"}) {

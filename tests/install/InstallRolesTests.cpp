@@ -7,11 +7,19 @@
 
 #include "Install/DataFactoryRelay.h"
 #include "Install/InstallStore.h"
+#include "Install/ModuleRelays.h"
 #include "Install/RelayDispatch.h"
-#include "Install/ZiverurRelay.h"
 
 #include "Kernel/Application/Relay/RelayEnvelopeJson.h"
 #include "Kernel/Application/Relay/RelayReply.h"
+
+#include "Accounting/Application/BookAdministrationRelayClient.h"
+
+#include "Monitor/Application/FaultIngestRelayClient.h"
+#include "Monitor/Application/FaultStoreReadsRelayClient.h"
+#include "Monitor/Application/MonitorSettingsCommandsRelayClient.h"
+
+#include "Ziverur/Application/AppointmentBoardRelayClient.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -19,6 +27,7 @@
 #include <array>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -33,6 +42,9 @@ const std::set<std::string> CommunicationsPorts{"IChannelStore", "IChannelComman
                                                 "ISettingsCommands",  "IMessageStore", "ISettingsStore"};
 
 struct Operation {
+    Operation(std::string_view module, std::string_view port, std::string_view method,
+              std::string_view contract)
+        : Module(module), Port(port), Method(method), Contract(contract) {}
     std::string Module, Port, Method, Contract;
 };
 
@@ -41,17 +53,20 @@ struct Operation {
 std::vector<Operation> AdministrationOperations() {
     vt::testing::TempDirectory temp;
     Carrowen::Install::InstallStore store(temp.Path() / "install.sqlite");
-    Carrowen::Install::ZiverurRelay ziverur(store);
-    Carrowen::Install::DataFactoryRelay factory(ziverur);
+    Carrowen::Install::DataFactoryRelay factory(store);
+    Carrowen::Install::MonitorRelay monitor(store);
+    Carrowen::Install::CommunicationsRelay communications(store);
     std::vector<Operation> operations{
-        {"accounting", "IBookAdministration", "SetPermissionAsync", "acd4ad5846559773"},
-        {"accounting", "IBookAdministration", "CreateBooksAsync", "f8375382ec4d21d0"}};
+        {"accounting", "IBookAdministration", "SetPermissionAsync",
+         Vantrel::Accounting::Application::BookAdministrationRelayClient::Contract::SetPermissionAsync},
+        {"accounting", "IBookAdministration", "CreateBooksAsync",
+         Vantrel::Accounting::Application::BookAdministrationRelayClient::Contract::CreateBooksAsync}};
     for (const auto& [port, method, contract] : factory.Operations())
         operations.push_back({"datafactory", port, method, contract});
-    for (const auto& [port, method, contract] : ziverur.Operations()) {
+    for (const auto& [port, method, contract] : monitor.Operations())
         if (MonitorPorts.contains(port)) operations.push_back({"monitor", port, method, contract});
+    for (const auto& [port, method, contract] : communications.Operations())
         if (CommunicationsPorts.contains(port)) operations.push_back({"communications", port, method, contract});
-    }
     return operations;
 }
 
@@ -131,15 +146,20 @@ TEST_F(InstallRoles, AUserIsRefusedEveryAdministrationOperation) {
             EXPECT_EQ(fault.Required, InstallRole::Admin) << op.Port << "." << op.Method;
         }
         // The retention the refused command would have set is untouched.
-        const auto retention = Call(http, token, {"monitor", "IMonitorSettingsCommands", "SetRetentionAsync",
-                                                  "2f00191a5ecbf0f6"},
-                                    R"({"retention":"1.00:00:00"})");
+        const auto retention = Call(
+            http, token,
+            {"monitor", "IMonitorSettingsCommands", "SetRetentionAsync",
+             Vantrel::Monitor::Application::MonitorSettingsCommandsRelayClient::Contract::SetRetentionAsync},
+            R"({"retention":"1.00:00:00"})");
         ASSERT_TRUE(retention);
         EXPECT_EQ(retention->status, 403);
         // What the desktop calls passes the role check (the report without its fault is then refused
         // for its arguments).
-        for (const auto& op : {Operation{"ziverur", "IAppointmentBoard", "TodayAsync", "cd80045a86a9250c"},
-                               Operation{"monitor", "IFaultIngest", "IngestAsync", "3565d43ee7854bbc"}}) {
+        for (const auto& op :
+             {Operation{"ziverur", "IAppointmentBoard", "TodayAsync",
+                        Vantrel::Ziverur::Application::AppointmentBoardRelayClient::Contract::TodayAsync},
+              Operation{"monitor", "IFaultIngest", "IngestAsync",
+                        Vantrel::Monitor::Application::FaultIngestRelayClient::Contract::IngestAsync}}) {
             const auto answer = Call(http, token, op);
             ASSERT_TRUE(answer);
             EXPECT_NE(answer->status, 403) << op.Port << ": " << answer->body;
@@ -149,7 +169,10 @@ TEST_F(InstallRoles, AUserIsRefusedEveryAdministrationOperation) {
     InstallProcess install(Data());
     const auto token = SignIn(install).Access;
     httplib::Client http("127.0.0.1", install.Port());
-    const auto answer = Call(http, token, {"monitor", "IMonitorSettingsCommands", "GetRetentionAsync", "578608783ace2a1a"});
+    const auto answer = Call(
+        http, token,
+        {"monitor", "IMonitorSettingsCommands", "GetRetentionAsync",
+         Vantrel::Monitor::Application::MonitorSettingsCommandsRelayClient::Contract::GetRetentionAsync});
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 200) << answer->body;
     EXPECT_FALSE(FaultOf(answer->body).Code.size()) << answer->body;
@@ -157,7 +180,8 @@ TEST_F(InstallRoles, AUserIsRefusedEveryAdministrationOperation) {
 
 // With enforcement turned off by the administrator, the same user passes; turned on again, refused.
 TEST_F(InstallRoles, EnforcementOffLetsEverySignedInAccountPass) {
-    const Operation apps{"monitor", "IFaultStoreReads", "AppsAsync", "c52e75368b25eecd"};
+    const Operation apps{"monitor", "IFaultStoreReads", "AppsAsync",
+                         Vantrel::Monitor::Application::FaultStoreReadsRelayClient::Contract::AppsAsync};
     auto setEnforcement = [&](bool on) {
         InstallProcess install(Data());
         const auto token = SignIn(install).Access;

@@ -3,8 +3,10 @@
 #include "TempDirectory.h"
 
 #include "Install/MapGeometry.h"
+#include "Install/StoreUpgrades.h"
 #include "Install/ZiverurRelay.h"
 
+#include "Ziverur/Application/MapQueriesRelayClient.h"
 #include "Ziverur/Application/RoadFeature.h"
 #include "Ziverur/Application/ZiverurRelayJson.h"
 
@@ -27,6 +29,7 @@
 
 namespace {
 
+namespace StoreUpgrades = Carrowen::Install::StoreUpgrades;
 using Carrowen::Install::InstallStore;
 using Carrowen::Install::MapGeometry;
 using Vantrel::Application::GeoBounds;
@@ -86,7 +89,7 @@ struct Geometry {
     InstallStore store{temp.Path() / "install.sqlite"};
 
     explicit Geometry(const std::string& file = SmallFile()) {
-        store.RunUpgrades({MapGeometry::Upgrade()});
+        store.RunUpgrades(StoreUpgrades::Only({StoreUpgrades::GeometryTables}));
         Write(file);
         EXPECT_TRUE(MapGeometry::Refresh(store, folder));
     }
@@ -205,6 +208,7 @@ TEST(MapGeometry, TheCutMarkIsAMemberEarlierReadersSkip) {
 // A map query whose viewport leaves out a side is refused with a sentence, rather than read as a box at
 // 0 degrees; a whole viewport is answered.
 TEST(MapGeometry, AViewportWithoutItsFourSidesIsRefused) {
+    using Contract = Vantrel::Ziverur::Application::MapQueriesRelayClient::Contract;
     Geometry geometry;
     Carrowen::Install::ZiverurRelay relay(geometry.store);
     const auto call = [&](const std::string& method, const std::string& contract, const std::string& args) {
@@ -214,9 +218,9 @@ TEST(MapGeometry, AViewportWithoutItsFourSidesIsRefused) {
              {"{}", "west, south, east, north"}, {R"({"west":-118.3,"south":33.7,"east":-118.0})", "north"}}) {
         SCOPED_TRACE(viewport);
         for (const auto& [method, contract, extra] : std::vector<std::array<std::string, 3>>{
-                 {"CountiesAsync", "323544622ce69b78", ""},
-                 {"RoadsAsync", "ca1bc981c3751342", R"("roadClass":"primary",)"},
-                 {"RoadLayerAsync", "e4075be4951fb594", R"("kind":"bridge",)"}}) {
+                 {"CountiesAsync", std::string(Contract::CountiesAsync), ""},
+                 {"RoadsAsync", std::string(Contract::RoadsAsync), R"("roadClass":"primary",)"},
+                 {"RoadLayerAsync", std::string(Contract::RoadLayerAsync), R"("kind":"bridge",)"}}) {
             const auto reply = call(method, contract, "{" + extra + R"("viewport":)" + viewport + R"(,"zoom":9})");
             const auto* fault = reply.TryGetProperty("fault");
             ASSERT_TRUE(fault) << method << ": " << reply.GetRawText();
@@ -225,7 +229,7 @@ TEST(MapGeometry, AViewportWithoutItsFourSidesIsRefused) {
                       "The map's viewport leaves out its " + missing + "; a viewport names all four sides.");
         }
     }
-    const auto whole = call("CountiesAsync", "323544622ce69b78",
+    const auto whole = call("CountiesAsync", std::string(Contract::CountiesAsync),
                             R"({"viewport":{"west":-118.3,"south":33.7,"east":-118.0,"north":33.9},"zoom":9})");
     ASSERT_TRUE(whole.TryGetProperty("value")) << whole.GetRawText();
     EXPECT_EQ(whole.GetProperty("value").GetArrayLength(), 1);

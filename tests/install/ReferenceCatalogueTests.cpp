@@ -5,6 +5,7 @@
 #include "TempDirectory.h"
 
 #include "Install/ReferenceCatalogue.h"
+#include "Install/StoreUpgrades.h"
 
 #include "Ziverur/Application/Place.h"
 #include "Ziverur/Application/Terminal.h"
@@ -22,6 +23,7 @@
 
 namespace {
 
+namespace StoreUpgrades = Carrowen::Install::StoreUpgrades;
 using Carrowen::Install::InstallStore;
 using Carrowen::Install::ReferenceCatalogue;
 using namespace Vantrel::Ziverur::Application;
@@ -67,7 +69,7 @@ struct Catalogue {
     InstallStore store{temp.Path() / "install.sqlite"};
 
     explicit Catalogue(const std::string& extraPlaces = "") {
-        store.RunUpgrades({ReferenceCatalogue::Upgrade()});
+        store.RunUpgrades(StoreUpgrades::Only({StoreUpgrades::CatalogueTables}));
         WriteCatalogue(folder, extraPlaces);
         EXPECT_TRUE(ReferenceCatalogue::Refresh(store, folder));
     }
@@ -93,8 +95,8 @@ TEST(ReferenceCatalogue, TheUpgradeMakesIndexedTablesAndKeepsTheStoresOwnCatalog
         s.Put("locode", "USLGB", R"({"locode":"USLGB","name":"Long Beach","country":"US","functions":1})");
         s.Put("country", "US", R"({"code":"US","name":"United States of America"})");
     });
-    store.RunUpgrades({ReferenceCatalogue::Upgrade()});
-    EXPECT_EQ(store.Version(), ReferenceCatalogue::UpgradeVersion);
+    store.RunUpgrades(StoreUpgrades::Only({StoreUpgrades::CatalogueTables}));
+    EXPECT_EQ(store.Version(), StoreUpgrades::CatalogueTables);
     store.Read([](InstallStore::Session& s) {
         const auto indexes =
             s.Query("SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'reference_%' "

@@ -11,6 +11,8 @@
 #include "Kernel/Application/Relay/RelayEnvelopeJson.h"
 #include "Kernel/Application/Relay/RelayException.h"
 #include "Kernel/Application/Relay/RelayReply.h"
+#include "Ziverur/Application/DriverCommandsRelayClient.h"
+#include "Ziverur/Application/DriverQueriesRelayClient.h"
 #include "Ziverur/Application/ZiverurExceptions.h"
 
 #include "vt/json_reader.h"
@@ -38,7 +40,7 @@ TEST(RelayDispatch, FaultsOfTheCallItselfComeInTheRelaysCodes) {
     ZiverurRelay relay(store);
     struct Case {
         const char* Method;
-        const char* Contract;
+        std::string_view Contract;
         const char* Args;
         const char* Code;
         const char* Says;
@@ -47,10 +49,12 @@ TEST(RelayDispatch, FaultsOfTheCallItselfComeInTheRelaysCodes) {
         {"NoSuchAsync", "0000000000000000", "{}", "unknown_method",
          "This install has no IDriverQueries.NoSuchAsync."},
         {"OrganizationAsync", "0000000000000000", "{}", "contract_mismatch", "in another form"},
-        {"OrganizationAsync", "d89419f1e49582bd", "{}", "bad_request",
-         "The call has no argument 'organizationId'."},
-        {"OrganizationAsync", "d89419f1e49582bd", R"({"organizationId":7})", "bad_request",
-         "The argument 'organizationId' could not be read"},
+        {"OrganizationAsync",
+         Vantrel::Ziverur::Application::DriverQueriesRelayClient::Contract::OrganizationAsync, "{}",
+         "bad_request", "The call has no argument 'organizationId'."},
+        {"OrganizationAsync",
+         Vantrel::Ziverur::Application::DriverQueriesRelayClient::Contract::OrganizationAsync,
+         R"({"organizationId":7})", "bad_request", "The argument 'organizationId' could not be read"},
     };
     for (const auto& c : cases) {
         const auto fault =
@@ -60,8 +64,10 @@ TEST(RelayDispatch, FaultsOfTheCallItselfComeInTheRelaysCodes) {
         EXPECT_FALSE(fault.Type);
     }
     // A handler's refusal: "refused" with its sentence.
-    const auto refused = FaultOf(relay.Call("IDriverCommands", "ToggleOffTodayAsync", "ffe0b8cc83e8f0f3",
-                                            vt::json::Parse(R"({"organizationId":"nobody"})")));
+    const auto refused = FaultOf(
+        relay.Call("IDriverCommands", "ToggleOffTodayAsync",
+                   Vantrel::Ziverur::Application::DriverCommandsRelayClient::Contract::ToggleOffTodayAsync,
+                   vt::json::Parse(R"({"organizationId":"nobody"})")));
     EXPECT_EQ(refused.Code, "refused");
     EXPECT_EQ(refused.Message, "There is no driver nobody.");
 }

@@ -7,7 +7,10 @@
 #include "Install/AccountingRelay.h"
 #include "Install/DemoCompany.h"
 #include "Install/InstallStore.h"
+#include "Install/StoreUpgrades.h"
 #include "Install/ZiverurRelay.h"
+
+#include "Accounting/Application/InvoiceQueriesRelayClient.h"
 
 #include "vt/json.h"
 
@@ -22,6 +25,7 @@
 
 namespace {
 
+namespace StoreUpgrades = Carrowen::Install::StoreUpgrades;
 using Carrowen::Install::DemoCompany;
 using Carrowen::Install::InstallStore;
 
@@ -64,8 +68,8 @@ TEST(StoreUpgrade, AStoreOfTheLayoutBeforeVersionsOpensUpgradedWithEveryRow) {
         InstallStore store(path);
         EXPECT_EQ(store.Version(), InstallStore::LayoutVersion);
         EXPECT_EQ(store.Generation(), 42u);
-        store.RunUpgrades(DemoCompany::Upgrades());
-        EXPECT_EQ(store.Version(), DemoCompany::Upgrades().back().Version);
+        store.RunUpgrades(StoreUpgrades::All());
+        EXPECT_EQ(store.Version(), StoreUpgrades::Latest);
         store.Write([](InstallStore::Session& s) {
             EXPECT_EQ(s.Get("order", "O-10007"),
                       std::optional<std::string>(R"({"ref":"O-10007","customerRef":"PO-991"})"));
@@ -81,7 +85,7 @@ TEST(StoreUpgrade, AStoreOfTheLayoutBeforeVersionsOpensUpgradedWithEveryRow) {
     // Opened again, nothing runs twice and nothing is lost.
     InstallStore again(path);
     const auto generation = again.Generation();
-    again.RunUpgrades(DemoCompany::Upgrades());
+    again.RunUpgrades(StoreUpgrades::All());
     EXPECT_EQ(again.Generation(), generation);
     again.Read([](InstallStore::Session& s) { EXPECT_EQ(s.Count("order"), 1); });
 }
@@ -100,7 +104,7 @@ TEST(StoreUpgrade, ADemoStoreOfTheLayoutBeforeVersionsKeepsEveryRecord) {
     InstallStore store(path);
     before = Everything(store);
     ASSERT_FALSE(before.empty());
-    store.RunUpgrades(DemoCompany::Upgrades());
+    store.RunUpgrades(StoreUpgrades::All());
     EXPECT_EQ(Everything(store), before);
     store.Read([](InstallStore::Session& s) { EXPECT_TRUE(DemoCompany::Seeded(s)); });
 }
@@ -114,7 +118,7 @@ TEST(StoreUpgrade, TheDemosStepsLeaveAStoreTheDemoDidNotSeedAsItIs) {
         sql.replace(at, std::string("org-line-maersk").size(), "org-line-own");
     MakeStore(path, sql);
     InstallStore store(path);
-    store.RunUpgrades(DemoCompany::Upgrades());
+    store.RunUpgrades(StoreUpgrades::All());
     store.Read([](InstallStore::Session& s) {
         EXPECT_FALSE(DemoCompany::Seeded(s));
         EXPECT_EQ(s.Count("organization"), 1);
@@ -123,7 +127,7 @@ TEST(StoreUpgrade, TheDemosStepsLeaveAStoreTheDemoDidNotSeedAsItIs) {
     vt::testing::TempDirectory fresh;
     InstallStore seeded(fresh.Path() / "install.sqlite");
     DemoCompany::FillIfEmpty(seeded, vt::DateOnly(2026, 3, 10));
-    seeded.RunUpgrades(DemoCompany::Upgrades());
+    seeded.RunUpgrades(StoreUpgrades::All());
     seeded.Read([](InstallStore::Session& s) { EXPECT_TRUE(DemoCompany::Seeded(s)); });
 }
 
@@ -137,7 +141,7 @@ TEST(StoreUpgrade, AnEarlierDemoStoreGainsTheBookAndKeepsItsRecords) {
     {
         InstallStore store(path);
         DemoCompany::FillIfEmpty(store, today);
-        store.RunUpgrades(DemoCompany::Upgrades());
+        store.RunUpgrades(StoreUpgrades::All());
     }
     // As the build before the book left it: its records, at the version before the book's.
     MakeStore(path,
@@ -146,8 +150,8 @@ TEST(StoreUpgrade, AnEarlierDemoStoreGainsTheBookAndKeepsItsRecords) {
     InstallStore store(path);
     const auto before = Everything(store);
     store.Read([](InstallStore::Session& s) { EXPECT_EQ(s.Count("acc.account"), 0); });
-    store.RunUpgrades(DemoCompany::Upgrades());
-    EXPECT_EQ(store.Version(), DemoCompany::Upgrades().back().Version);
+    store.RunUpgrades(StoreUpgrades::All());
+    EXPECT_EQ(store.Version(), StoreUpgrades::Latest);
     const auto after = Everything(store);
     // Every record it had is kept as it was; the book's own parties are added beside them.
     for (size_t start = 0, end; (end = before.find('\n', start)) != std::string::npos; start = end + 1)
@@ -158,9 +162,11 @@ TEST(StoreUpgrade, AnEarlierDemoStoreGainsTheBookAndKeepsItsRecords) {
         EXPECT_GE(s.Count("acc.invoice"), 300);
     });
     Carrowen::Install::ZiverurRelay ziverur(store);
-    Carrowen::Install::AccountingRelay accounting(ziverur);
+    Carrowen::Install::AccountingRelay accounting(store);
     const auto totals =
-        accounting.Call("IInvoiceQueries", "TotalsAsync", "c06d3c9bb37e98aa", vt::json::Parse("{}"));
+        accounting.Call("IInvoiceQueries", "TotalsAsync",
+                        Vantrel::Accounting::Application::InvoiceQueriesRelayClient::Contract::TotalsAsync,
+                        vt::json::Parse("{}"));
     EXPECT_NE(totals.find("\"overdueCount\":20"), std::string::npos) << totals;
 
     // Not the demo's: nothing is added.
@@ -170,7 +176,7 @@ TEST(StoreUpgrade, AnEarlierDemoStoreGainsTheBookAndKeepsItsRecords) {
         sql.replace(at, std::string("org-line-maersk").size(), "org-line-own");
     MakeStore(other.Path() / "install.sqlite", sql);
     InstallStore own(other.Path() / "install.sqlite");
-    own.RunUpgrades(DemoCompany::Upgrades());
+    own.RunUpgrades(StoreUpgrades::All());
     own.Read([](InstallStore::Session& s) {
         EXPECT_EQ(s.Count("acc.account"), 0);
         EXPECT_EQ(s.Count("organization"), 1);
@@ -188,7 +194,7 @@ TEST(StoreUpgrade, AnEarlierDemoStoreGainsTheContainerSizeCodes) {
     {
         InstallStore store(path);
         DemoCompany::FillIfEmpty(store, today);
-        store.RunUpgrades(DemoCompany::Upgrades());
+        store.RunUpgrades(StoreUpgrades::All());
         seeded = Everything(store);
     }
     const std::string sized = "kind IN ('container', 'bookingLine', 'quote', 'quoteLine', 'rate', 'tariff')";
@@ -210,8 +216,8 @@ TEST(StoreUpgrade, AnEarlierDemoStoreGainsTheContainerSizeCodes) {
     {
         InstallStore store(path);
         ASSERT_FALSE(bare(store).empty()) << "the fixture holds no bare size";
-        store.RunUpgrades(DemoCompany::Upgrades());
-        EXPECT_EQ(store.Version(), DemoCompany::Upgrades().back().Version);
+        store.RunUpgrades(StoreUpgrades::All());
+        EXPECT_EQ(store.Version(), StoreUpgrades::Latest);
         EXPECT_EQ(bare(store), std::vector<std::string>{});
         // Every record reads as the demo seeds it today, its other fields and its "40HC" lines untouched.
         EXPECT_EQ(Everything(store), seeded);
@@ -232,7 +238,7 @@ TEST(StoreUpgrade, AnEarlierDemoStoreGainsTheContainerSizeCodes) {
     own.Write([](InstallStore::Session& s) {
         s.Put("container", "OWNU1234567", R"({"num":"OWNU1234567","size":"40"})");
     });
-    own.RunUpgrades(DemoCompany::Upgrades());
+    own.RunUpgrades(StoreUpgrades::All());
     own.Read([](InstallStore::Session& s) {
         EXPECT_EQ(s.Get("container", "OWNU1234567"), R"({"num":"OWNU1234567","size":"40"})");
     });
@@ -245,15 +251,15 @@ TEST(StoreUpgrade, AnEarlierDemoStoreGainsItsNotebooksCellsAndKeepsCellsOfItsOwn
     {
         InstallStore store(path);
         DemoCompany::FillIfEmpty(store, today);
-        store.RunUpgrades(DemoCompany::Upgrades());
+        store.RunUpgrades(StoreUpgrades::All());
     }
     // A store seeded before the notebooks had cells, one of which its user has written since.
     MakeStore(path, "DELETE FROM records WHERE kind = 'df.notebook-cells' AND key <> 'nb-scratch'; "
                     "UPDATE records SET json = '[{\"source\":\"mine\"}]' WHERE kind = 'df.notebook-cells'; "
                     "PRAGMA user_version = 13;");
     InstallStore store(path);
-    store.RunUpgrades(DemoCompany::Upgrades());
-    EXPECT_EQ(store.Version(), DemoCompany::Upgrades().back().Version);
+    store.RunUpgrades(StoreUpgrades::All());
+    EXPECT_EQ(store.Version(), StoreUpgrades::Latest);
     store.Read([](InstallStore::Session& s) {
         EXPECT_EQ(s.List("df.notebook-cells").size(), 7u);
         EXPECT_EQ(s.Get("df.notebook-cells", "nb-scratch"), R"([{"source":"mine"}])");
@@ -292,3 +298,44 @@ TEST(StoreUpgrade, EachStepRunsOnceInOneTransactionWithItsVersion) {
 }
 
 } // namespace
+
+
+// A store keeps the number of the last step it ran, so the numbers a build gave out keep their meaning:
+// a step may only be added after the last, never renumbered or taken out.
+TEST(StoreUpgrade, TheStepsKeepTheNumbersStoresWereLeftAt) {
+    std::vector<int32_t> numbers;
+    for (const auto& step : StoreUpgrades::All())
+        numbers.push_back(step.Version);
+    EXPECT_EQ(numbers, (std::vector<int32_t>{2, 3, 4, 5, 7, 9, 11, 12, 13, 14, 15, 16}));
+    EXPECT_EQ(numbers.back(), StoreUpgrades::Latest);
+    EXPECT_THROW(StoreUpgrades::Only({StoreUpgrades::CatalogueTables, 6}), std::invalid_argument);
+}
+
+// A store an older build left at version 9 runs the steps after it, once each, and none before it: the
+// people of its organisation become contacts, its chat session becomes the first account's, and the
+// place the company added to the catalogue is kept.
+TEST(StoreUpgrade, AStoreLeftAtVersionNineRunsOnlyTheLaterSteps) {
+    vt::testing::TempDirectory temp;
+    const auto path = temp.Path() / "install.sqlite";
+    MakeStore(path, Fixture("StoreAtVersion9.sql"));
+    InstallStore store(path);
+    ASSERT_EQ(store.Version(), 9);
+    store.RunUpgrades(StoreUpgrades::All({"user-dana"}));
+    EXPECT_EQ(store.Version(), StoreUpgrades::Latest);
+    store.Read([](InstallStore::Session& s) {
+        EXPECT_EQ(s.Count("partyContact"), 0);
+        const auto contact = s.Get("contact", "p-1");
+        ASSERT_TRUE(contact);
+        EXPECT_NE(contact->find("\"organizationId\":\"org-acme\""), std::string::npos) << *contact;
+        EXPECT_NE(contact->find("Rosa Diaz"), std::string::npos) << *contact;
+        EXPECT_EQ(s.Count("chat.session"), 0);
+        EXPECT_TRUE(s.Get("chat.session@user-dana", "s-old"));
+        // Not the demo's store: the demo's later steps add nothing to it.
+        EXPECT_EQ(s.Count("chat.session@user-dana"), 1);
+        EXPECT_EQ(s.Count("organization"), 1);
+        const auto places = s.Query("SELECT name FROM reference_place WHERE locode = 'USXQA'");
+        ASSERT_EQ(places.size(), 1u);
+        EXPECT_EQ(std::get<std::string>(places[0][0]), "Acme Yard");
+        EXPECT_EQ(s.Query("SELECT count(*) FROM map_box").size(), 1u);
+    });
+}

@@ -9,17 +9,26 @@
 #include "Install/ZiverurRelay.h"
 
 #include "Ziverur/Application/AppointmentBoard.h"
+#include "Ziverur/Application/AppointmentBoardRelayClient.h"
+#include "Ziverur/Application/AppointmentCommandsRelayClient.h"
 #include "Ziverur/Application/AppointmentOutcomes.h"
 #include "Ziverur/Application/Booking.h"
+#include "Ziverur/Application/BookingCommandsRelayClient.h"
 #include "Ziverur/Application/BookingContainer.h"
+#include "Ziverur/Application/BookingQueriesRelayClient.h"
 #include "Ziverur/Application/BookingRow.h"
 #include "Ziverur/Application/BookingSave.h"
 #include "Ziverur/Application/Charge.h"
 #include "Ziverur/Application/ChargeLineInput.h"
 #include "Ziverur/Application/Container.h"
+#include "Ziverur/Application/ContainerCommandsRelayClient.h"
+#include "Ziverur/Application/ContainerQueriesRelayClient.h"
 #include "Ziverur/Application/ContainerRow.h"
+#include "Ziverur/Application/ContainerTransitionsRelayClient.h"
 #include "Ziverur/Application/Lifecycle.h"
 #include "Ziverur/Application/Order.h"
+#include "Ziverur/Application/OrderCommandsRelayClient.h"
+#include "Ziverur/Application/OrderQueriesRelayClient.h"
 #include "Ziverur/Application/OrderRow.h"
 #include "Ziverur/Application/OrganizationSummary.h"
 #include "Ziverur/Application/Terminal.h"
@@ -55,11 +64,12 @@ template <class T> T Value(const std::string& reply) {
 
 struct List {
     const char* Port;
-    const char* Contract;
+    std::string_view Contract;
 };
-constexpr std::array<List, 3> Lists{{{"IOrderQueries", "c0c3bb51abc8c34e"},
-                                     {"IBookingQueries", "91bc2080bc4441b9"},
-                                     {"IContainerQueries", "53920267556fa875"}}};
+constexpr std::array<List, 3> Lists{
+    {{"IOrderQueries", OrderQueriesRelayClient::Contract::ListAsync},
+     {"IBookingQueries", BookingQueriesRelayClient::Contract::ListAsync},
+     {"IContainerQueries", ContainerQueriesRelayClient::Contract::ListAsync}}};
 
 class KeptLists : public ::testing::Test {
 protected:
@@ -74,7 +84,7 @@ protected:
         ExpectAsAfresh("at first");
     }
 
-    std::string Call(ZiverurRelay& on, const char* port, const char* method, const char* contract,
+    std::string Call(ZiverurRelay& on, const char* port, const char* method, std::string_view contract,
                      const std::string& args = "{}") {
         return on.Call(port, method, contract, vt::json::Parse(args));
     }
@@ -99,7 +109,8 @@ TEST_F(KeptLists, FollowEveryKindOfChange) {
     // An order saved with another lane.
     auto order = orders[3].Order;
     order.LaneCode = order.LaneCode == std::optional<std::string>("LGB-LA") ? "LGB-IE" : "LGB-LA";
-    const auto saved = Value<OrderSaved>(Call(relay, "IOrderCommands", "SaveAsync", "fde92ef2fba67d22",
+    const auto saved = Value<OrderSaved>(Call(relay, "IOrderCommands", "SaveAsync",
+                                              OrderCommandsRelayClient::Contract::SaveAsync,
                                               "{\"save\":" + Out(OrderSave{.Order = order}) + "}"));
     ASSERT_TRUE(saved.Stored()) << saved.Refusal.value_or("");
     ExpectAsAfresh("an order save");
@@ -111,23 +122,28 @@ TEST_F(KeptLists, FollowEveryKindOfChange) {
     ASSERT_NE(box, rows.end());
     const auto next = Lifecycle::Next(box->Container.Status, box->Container.PriorStatus);
     ASSERT_FALSE(next.empty());
-    const auto moved = Value<ContainerSaved>(Call(relay, "IContainerTransitions", "TransitionAsync", "0031113527e272b9",
-                                                  "{\"num\":" + Out(number) + ",\"to\":" + Out(next[0]) + "}"));
+    const auto moved =
+        Value<ContainerSaved>(Call(relay, "IContainerTransitions", "TransitionAsync",
+                                   ContainerTransitionsRelayClient::Contract::TransitionAsync,
+                                   "{\"num\":" + Out(number) + ",\"to\":" + Out(next[0]) + "}"));
     ASSERT_TRUE(moved.Stored()) << moved.Refusal.value_or("");
     ExpectAsAfresh("a container move");
 
     // A booking saved with its first line's number changed: its orders now show another container.
     const auto& booking = bookings[5].Booking;
-    auto lines = Value<std::vector<BookingContainer>>(
-        Call(relay, "IBookingQueries", "ContainersAsync", "f3adfac66a654832", "{\"reference\":" + Out(booking.Ref) + "}"));
+    auto lines = Value<std::vector<BookingContainer>>(Call(
+        relay, "IBookingQueries", "ContainersAsync", BookingQueriesRelayClient::Contract::ContainersAsync,
+        "{\"reference\":" + Out(booking.Ref) + "}"));
     ASSERT_FALSE(lines.empty());
     std::vector<BookingContainerLine> edited;
     for (const auto& line : lines)
         edited.push_back(BookingContainerLine{.LineId = line.LineId, .Size = line.Size, .Number = line.Number});
     edited[0].Number = rows.back().Container.Num;
     const auto bookingSaved = Value<BookingSaved>(
-        Call(relay, "IBookingCommands", "SaveAsync", "db48771ea9a46343",
-             "{\"save\":" + Out(BookingSave{.Booking = booking, .Containers = vt::ReadOnlyList<BookingContainerLine>(edited)}) +
+        Call(relay, "IBookingCommands", "SaveAsync", BookingCommandsRelayClient::Contract::SaveAsync,
+             "{\"save\":" +
+                 Out(BookingSave{.Booking = booking,
+                                 .Containers = vt::ReadOnlyList<BookingContainerLine>(edited)}) +
                  "}"));
     ASSERT_TRUE(bookingSaved.Stored()) << bookingSaved.Refusal.value_or("");
     ExpectAsAfresh("a booking's line numbered again");
@@ -147,7 +163,7 @@ TEST_F(KeptLists, FollowEveryKindOfChange) {
         billed, [](const OrderRow& row) { return row.ChargeCount > 0 && row.PendingCount == row.ChargeCount; });
     ASSERT_NE(pending, billed.end());
     const auto cleared = Value<OrderSaved>(Call(
-        relay, "IOrderCommands", "SaveAsync", "fde92ef2fba67d22",
+        relay, "IOrderCommands", "SaveAsync", OrderCommandsRelayClient::Contract::SaveAsync,
         "{\"save\":" +
             Out(OrderSave{.Order = pending->Order,
                           .Charges = vt::ReadOnlyList<ChargeLineInput>(std::vector<ChargeLineInput>{})}) +
@@ -182,17 +198,19 @@ TEST_F(KeptLists, FollowEveryKindOfChange) {
 
     // A container made and deleted, an order deleted, a booking deleted with its lines.
     const auto made = Value<ContainerSaved>(
-        Call(relay, "IContainerCommands", "SaveAsync", "43c2dd8065111ea0",
-             "{\"create\":true,\"container\":" + Out(Container{.Num = "TSTU1234567", .Status = ContainerStatus::Available}) + "}"));
+        Call(relay, "IContainerCommands", "SaveAsync", ContainerCommandsRelayClient::Contract::SaveAsync,
+             "{\"create\":true,\"container\":" +
+                 Out(Container{.Num = "TSTU1234567", .Status = ContainerStatus::Available}) + "}"));
     ASSERT_TRUE(made.Stored()) << made.Refusal.value_or("");
     ExpectAsAfresh("a container made");
-    EXPECT_EQ(Call(relay, "IContainerCommands", "DeleteAsync", "400f80c9c323396c", "{\"num\":\"TSTU1234567\"}"),
+    EXPECT_EQ(Call(relay, "IContainerCommands", "DeleteAsync",
+                   ContainerCommandsRelayClient::Contract::DeleteAsync, "{\"num\":\"TSTU1234567\"}"),
               "{\"value\":null}");
     const auto remaining = Orders();
     const auto deletable = std::ranges::find_if(remaining, [](const OrderRow& row) {
         return row.Status != ContainerStatus::OutGated && row.Status != ContainerStatus::AtCustomer;
     });
-    EXPECT_EQ(Call(relay, "IOrderCommands", "DeleteAsync", "7c742679033e6110",
+    EXPECT_EQ(Call(relay, "IOrderCommands", "DeleteAsync", OrderCommandsRelayClient::Contract::DeleteAsync,
                    "{\"reference\":" + Out(deletable->Order.Ref) + "}"),
               "{\"value\":null}");
     ExpectAsAfresh("deletes");
@@ -279,19 +297,20 @@ protected:
     void SetUp() override { DemoCompany::FillIfEmpty(store, relay.Today()); }
 
     AppointmentBoard Board(vt::DateOnly day) {
-        return Value<AppointmentBoard>(relay.Call("IAppointmentBoard", "BoardAsync", "f5a0029e9064fe5e",
+        return Value<AppointmentBoard>(relay.Call("IAppointmentBoard", "BoardAsync",
+                                                  AppointmentBoardRelayClient::Contract::BoardAsync,
                                                   vt::json::Parse("{\"date\":" + Out(day) + "}")));
     }
     AppointmentRequested Request(const std::string& num, const std::string& terminal, vt::DateOnly day, vt::TimeOnly window) {
         return Value<AppointmentRequested>(relay.Call(
-            "IAppointmentCommands", "RequestAsync", "8a335d4510498040",
-            vt::json::Parse("{\"containerNum\":" + Out(num) + ",\"terminalId\":" + Out(terminal) + ",\"date\":" +
-                            Out(day) + ",\"window\":" + Out(window) + "}")));
+            "IAppointmentCommands", "RequestAsync", AppointmentCommandsRelayClient::Contract::RequestAsync,
+            vt::json::Parse("{\"containerNum\":" + Out(num) + ",\"terminalId\":" + Out(terminal) +
+                            ",\"date\":" + Out(day) + ",\"window\":" + Out(window) + "}")));
     }
     AppointmentMoved Move(const std::string& ref, vt::TimeOnly window) {
-        return Value<AppointmentMoved>(relay.Call("IAppointmentCommands", "MoveAsync", "80dd8357b31c7cc6",
-                                                  vt::json::Parse("{\"appointmentRef\":" + Out(ref) +
-                                                                  ",\"window\":" + Out(window) + "}")));
+        return Value<AppointmentMoved>(relay.Call(
+            "IAppointmentCommands", "MoveAsync", AppointmentCommandsRelayClient::Contract::MoveAsync,
+            vt::json::Parse("{\"appointmentRef\":" + Out(ref) + ",\"window\":" + Out(window) + "}")));
     }
 };
 

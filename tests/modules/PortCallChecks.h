@@ -9,11 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace module_tests {
 
 inline void ExpectCall(const ziverur_tests::RecordedCall& call, const char* module, const char* port,
-                       const char* operation, const char* contract, const std::string& args) {
+                       const char* operation, std::string_view contract, const std::string& args) {
     EXPECT_EQ(call.Module, module) << operation;
     EXPECT_EQ(call.Port, port) << operation;
     EXPECT_EQ(call.Operation, operation);

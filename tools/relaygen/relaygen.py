@@ -44,6 +44,7 @@ QUALIFIED = re.compile(r"^(::)?[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*
 TEMPLATE_ARGUMENT = r"(::)?[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*"
 INSTANCE = re.compile(r"^%s<\s*%s(\s*,\s*%s)*\s*>$" % (TEMPLATE_ARGUMENT, TEMPLATE_ARGUMENT, TEMPLATE_ARGUMENT))
 CONTRACT = re.compile(r"^[0-9a-f]{16}$")
+NO_CONTRACT = "none"
 OPERATION = re.compile(r"^(\S+)\s+(\S+)\s*\((.*)\)\s*->\s*(.+)$")
 # Parameter names that would clash with the generated code or C++ itself.
 RESERVED = {"cancellation", "args", "types", "relay", "caller", "this", "class", "new", "delete", "default",
@@ -373,8 +374,11 @@ def parse_operation(text, table, port, where, number):
     for other in port.operations:
         if other.name == name:
             raise TableError("%s: the operation '%s.%s' is listed twice (first on line %d)." % (where, port.name, name, other.line))
-    if not CONTRACT.match(contract):
-        raise TableError("%s: the contract id '%s' of %s is not 16 lower-case hexadecimal digits." % (where, contract, name))
+    if contract == NO_CONTRACT:
+        # A port that predates contract ids: its calls carry none, and the install takes them without.
+        contract = ""
+    elif not CONTRACT.match(contract):
+        raise TableError("%s: the contract id '%s' of %s is not 16 lower-case hexadecimal digits or '%s'." % (where, contract, name, NO_CONTRACT))
     params = []
     for param in split_top_level(params_text, where):
         if ":" not in param:
@@ -477,9 +481,22 @@ def write_interface(table, port):
     return "\n".join(out)
 
 
+def contract_ids(port):
+    """The lines of a class's `Contract` member: each operation's contract id, as its calls name it,
+    so that a caller of the install names an operation's form without writing its id again."""
+    if not port.operations:
+        return []
+    out = ["    // The contract id each operation's calls carry (empty: none).", "    struct Contract {"]
+    for op in port.operations:
+        out.append('        static constexpr std::string_view %s = "%s";' % (op.name, op.contract))
+    out += ["    };", ""]
+    return out
+
+
 def write_client_header(table, port):
     out = ["#pragma once", "", banner(table)]
     out.append("#include <memory>")
+    out.append("#include <string_view>")
     out.append("")
     out.append(include_line("Kernel/Application/Relay/RelayClient.h"))
     out.append(include_line("%s/%s.h" % (ns_dir(table), port.name)))
@@ -487,6 +504,7 @@ def write_client_header(table, port):
     out.append("// Serves %s over the relay: each operation is one call, module \"%s\"." % (port.name, table.module))
     out.append("class %s final : public %s {" % (port.client, port.name))
     out.append("public:")
+    out += contract_ids(port)
     out.append("    // A missing relay client throws ArgumentNullException (\"relay\").")
     out.append("    explicit %s(std::shared_ptr<Vantrel::Application::Relay::RelayClient> relay);" % port.client)
     out.append("")
@@ -584,7 +602,8 @@ def write_client_source(table, port):
             out.append("    return m_relay->InvokeAsync(")
         else:
             out.append("    return m_relay->InvokeAsync<%s>(" % op.result.cpp(table))
-        out.append('        Module, Port, "%s", std::string("%s"), %s,' % (op.name, op.contract, args))
+        contract = 'std::string("%s")' % op.contract if op.contract else "std::nullopt"
+        out.append('        Module, Port, "%s", %s, %s,' % (op.name, contract, args))
         if op.result is None:
             out.append("        Refusals(), std::move(cancellation));")
         else:
@@ -808,6 +827,7 @@ def write_handler_header(table, port):
     out.append("public:")
     out.append('    static constexpr std::string_view Port = "%s";' % port.name)
     out.append("")
+    out += contract_ids(port)
     out.append("    virtual ~%s() = default;" % handler_name(port))
     for op in port.operations:
         out += handler_signature("virtual %s %s" % (answer_type(table, op), op.name), table, op, " = 0;", "    ")

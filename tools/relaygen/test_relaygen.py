@@ -57,8 +57,8 @@ port IBookingQueries maps AccountingNotComposedException
 
     def test_errors_name_the_line_and_the_problem(self):
         cases = [
-            ("port IBooking\n    ListAsync 91BC2080BC4441B9 () -> text\n", ":10: the contract id '91BC2080BC4441B9' of ListAsync is not 16 lower-case hexadecimal digits."),
-            ("port IBooking\n    ListAsync 91bc2080bc4441b () -> text\n", "is not 16 lower-case hexadecimal digits."),
+            ("port IBooking\n    ListAsync 91BC2080BC4441B9 () -> text\n", ":10: the contract id '91BC2080BC4441B9' of ListAsync is not 16 lower-case hexadecimal digits or 'none'."),
+            ("port IBooking\n    ListAsync 91bc2080bc4441b () -> text\n", "is not 16 lower-case hexadecimal digits or 'none'."),
             ("port IBooking\n    List 91bc2080bc4441b9 () -> text\n", "the operation name 'List' does not end in Async."),
             ("port IBooking\n    ListAsync 91bc2080bc4441b9 () -> Lane\n", "the type 'Lane' is neither a type word nor declared with 'type'."),
             ("port IBooking\n    ListAsync 91bc2080bc4441b9 () -> text\n    ListAsync 91bc2080bc4441b8 () -> text\n", "the operation 'IBooking.ListAsync' is listed twice (first on line 10)."),
@@ -243,6 +243,28 @@ port IBookingQueries maps AccountingNotComposedException
                       '        handler->MoveAsync(std::move(reference), std::move(target), std::move(at));\n'
                       '        return RelayDispatch::Done();', source)
         self.assertIn("const vt::json::SerializerOptions& wire = ZiverurRelayJson().Options();", source)
+
+    def test_contract_ids_are_named_and_a_port_may_carry_none(self):
+        table = parse("""
+port IBookingQueries
+    ListAsync 91bc2080bc4441b9 () -> list<Booking>
+    GetAsync none (key: text) -> text?
+""")
+        port = table.ports[0]
+        self.assertEqual([op.contract for op in port.operations], ["91bc2080bc4441b9", ""])
+        named = ('    struct Contract {\n'
+                 '        static constexpr std::string_view ListAsync = "91bc2080bc4441b9";\n'
+                 '        static constexpr std::string_view GetAsync = "";\n'
+                 '    };')
+        self.assertIn(named, relaygen.write_handler_header(table, port))
+        self.assertIn(named, relaygen.write_client_header(table, port))
+        # A call without a contract id: the client sends none, the install's entry takes it without.
+        self.assertIn('Module, Port, "GetAsync", std::nullopt, args.Build(),', relaygen.write_client_source(table, port))
+        self.assertIn('Module, Port, "ListAsync", std::string("91bc2080bc4441b9"),', relaygen.write_client_source(table, port))
+        self.assertIn('dispatch.Add("IBookingQueries", "GetAsync", "", ', relaygen.write_handler_source(table, port))
+        with self.assertRaises(relaygen.TableError) as refused:
+            parse("port IBookingQueries\n    GetAsync None (key: text) -> text?\n")
+        self.assertIn("is not 16 lower-case hexadecimal digits or 'none'.", str(refused.exception))
 
     def test_roles_and_the_caller_reach_the_entries_and_handlers(self):
         table = parse("""

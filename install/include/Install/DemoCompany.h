@@ -20,15 +20,28 @@ public:
     // data keeps it.
     static void FillIfEmpty(InstallStore& store, vt::DateOnly today);
 
-    // The numbered steps that bring a store's records up to this build's, run on every start after
-    // FillIfEmpty: each adds what the demo gained since a store was seeded to a store the demo seeded,
-    // and leaves every other store's records as they are.
-    static std::vector<InstallStore::Upgrade> Upgrades();
-    // The store step at which a store the demo seeded gains its users' chat workspaces.
-    static constexpr int32_t ChatsVersion = 16;
-    // That step, for the install's accounts by their subjects in order (the dispatcher first, then the
-    // billing clerk); it runs after the step that made chat records each user's.
-    static InstallStore::Upgrade Chats(std::vector<std::string> subjects);
+    // The demo's store steps, run on every start after FillIfEmpty (StoreUpgrades numbers and orders
+    // them): each adds what the demo gained since a store was seeded to a store the demo seeded, and
+    // leaves every other store's records as they are.
+    struct Steps {
+        // Marks a store the demo seeded before the store counted its versions, by its first line.
+        static void MarkSeededBefore(InstallStore::Session& session);
+        // The demo's book over its customers and vendors, where the store has no book yet.
+        static void AddBook(InstallStore::Session& session);
+        // The demo's mail and faults, where the store has no mail yet.
+        static void AddMail(InstallStore::Session& session);
+        // The system's floor zone in the zones list.
+        static void AddFloorZone(InstallStore::Session& session);
+        // The data factory's records, where the store has no pipeline yet.
+        static void AddDataFactory(InstallStore::Session& session);
+        // Sizes written "20", "40" and "45" become the container size codes.
+        static void RecodeContainerSizes(InstallStore::Session& session);
+        // The demo notebooks' cells, where a notebook has none of its own.
+        static void AddNotebookCells(InstallStore::Session& session);
+        // The chat workspaces of the install's accounts by their subjects in order (the dispatcher
+        // first, then the billing clerk).
+        static void AddChats(InstallStore::Session& session, const std::vector<std::string>& subjects);
+    };
     // Whether the demo seeded the store.
     static bool Seeded(const InstallStore::Session& session);
 

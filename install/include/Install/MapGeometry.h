@@ -27,9 +27,8 @@ class MapGeometry final {
 public:
     MapGeometry() = delete;
 
-    // The store upgrade that makes the geometry table and its box index.
-    static constexpr int32_t UpgradeVersion = 7;
-    static InstallStore::Upgrade Upgrade();
+    // The store step that makes the geometry table and its box index (StoreUpgrades numbers it).
+    static void MakeTables(InstallStore::Session& session);
 
     // The most features one query answers, however many the box holds; the last feature of an answer
     // cut there says so (More), so that the map can ask its user to zoom in.

@@ -27,11 +27,10 @@ class ReferenceCatalogue final {
 public:
     ReferenceCatalogue() = delete;
 
-    // The store upgrade that makes the catalogue tables and their indexes, and moves the catalogue
+    // The store step that makes the catalogue tables and their indexes, and moves the catalogue
     // records an older store kept among its records ("country", "locode", "terminalCatalogue") into
-    // them. The next upgrade after the demo's.
-    static constexpr int32_t UpgradeVersion = 5;
-    static InstallStore::Upgrade Upgrade();
+    // them (StoreUpgrades numbers it).
+    static void MakeTables(InstallStore::Session& session);
 
     // The most entries one page or search answers, whatever it asks for.
     static constexpr int32_t MaxTake = 500;

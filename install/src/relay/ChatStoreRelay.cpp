@@ -1,5 +1,7 @@
 #include "relay/ChatStoreRelay.h"
 
+#include "Install/ModuleRelays.h"
+
 #include "Install/Serving/Chat/Storage/ChatStoreHandler.h"
 
 #include "Chat/Storage/ChatRelayJsonOptions.h"
@@ -175,14 +177,12 @@ std::string UserKind(std::string_view kind, std::string_view subject) {
     return std::string(kind) + "@" + std::string(subject);
 }
 
-InstallStore::Upgrade ChatRecordsOwnedBy(std::string owner) {
-    return {ChatOwnersVersion, [owner = std::move(owner)](Session& session) {
-                for (const auto kind : Kinds)
-                    for (const auto& [key, json] : session.List(kind)) {
-                        session.Put(UserKind(kind, owner), key, json);
-                        session.Remove(kind, key);
-                    }
-            }};
+void OwnChatRecords(Session& session, const std::string& owner) {
+    for (const auto kind : Kinds)
+        for (const auto& [key, json] : session.List(kind)) {
+            session.Put(UserKind(kind, owner), key, json);
+            session.Remove(kind, key);
+        }
 }
 
 void ServeChatStorePort(InstallStore& store, RelayDispatch& dispatch) {
@@ -190,3 +190,11 @@ void ServeChatStorePort(InstallStore& store, RelayDispatch& dispatch) {
 }
 
 } // namespace Carrowen::Install::Relay
+
+namespace Carrowen::Install {
+
+ChatRelay::ChatRelay(InstallStore& store) : ModuleRelay(store) {
+    Relay::ServeChatStorePort(store, m_dispatch);
+}
+
+} // namespace Carrowen::Install

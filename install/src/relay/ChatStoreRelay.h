@@ -17,9 +17,6 @@
 
 namespace Carrowen::Install::Relay {
 
-// The store step at which chat records became each user's.
-constexpr int32_t ChatOwnersVersion = 15;
-
 // The kinds of chat records, each kept per user (UserKind), keyed by the record's id.
 namespace ChatKinds {
 inline constexpr std::string_view Session = "chat.session";
@@ -43,9 +40,9 @@ template <class T> std::string ChatWire(const T& record) {
     return vt::json::Serialize(record, Vantrel::Chat::Storage::ChatRelayJsonOptions());
 }
 
-// The step that gives the chat records of a store made before they were kept per user to one user
-// (the install's first account, whose demo they were).
-InstallStore::Upgrade ChatRecordsOwnedBy(std::string owner);
+// The store step that gives the chat records of a store made before they were kept per user to one
+// user (the install's first account, whose demo they were).
+void OwnChatRecords(InstallStore::Session& session, const std::string& owner);
 
 // Adds the chat store's operations to the dispatch.
 void ServeChatStorePort(InstallStore& store, RelayDispatch& dispatch);

@@ -2,6 +2,7 @@
 // with each one's delivery attempts and resends, the per-module report of a period and the sending
 // settings. Nothing leaves the machine: a dispatched message is queued on its channel and stays there.
 
+#include "Install/ModuleRelays.h"
 #include "Install/Serving/Communications/Application/ChannelCommandsHandler.h"
 #include "Install/Serving/Communications/Application/ChannelStoreHandler.h"
 #include "Install/Serving/Communications/Application/MessageCommandsHandler.h"
@@ -9,7 +10,6 @@
 #include "Install/Serving/Communications/Application/SettingsCommandsHandler.h"
 #include "Install/Serving/Communications/Application/SettingsStoreHandler.h"
 #include "relay/ModuleRecords.h"
-#include "relay/Ports.h"
 #include "relay/RelayKit.h"
 
 #include "Communications/Application/CommunicationsRelayJson.h"
@@ -85,15 +85,18 @@ std::vector<FieldError> Check(const CommunicationsSettings& settings) {
     return errors;
 }
 
-class CommunicationsPort : protected PortContext {
+class CommunicationsPort {
 public:
-    using PortContext::PortContext;
+    explicit CommunicationsPort(CommunicationsRelay& relay) : m_store(relay.Store()), m_clock(relay.TheClock()) {}
 
 protected:
     template <class T>
     void Store(Session& session, std::string_view kind, std::string_view key, const T& record) {
         session.Put(kind, key, vt::json::Serialize(record, CommunicationsRelayJson().Options()));
     }
+
+    InstallStore& m_store;
+    const ModuleRelay::Clock& m_clock;
 };
 
 class ChannelStorePort final : public ChannelStoreHandler, CommunicationsPort {
@@ -314,14 +317,19 @@ void RequireEverySetting(const vt::json::Value& args) {
 
 } // namespace
 
-void ServeCommunicationsPorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
-    ServeChannelStore(dispatch, std::make_shared<ChannelStorePort>(relay));
-    ServeChannelCommands(dispatch, std::make_shared<ChannelCommandsPort>(relay));
-    ServeMessageCommands(dispatch, std::make_shared<MessageCommandsPort>(relay));
-    ServeSettingsCommands(dispatch, std::make_shared<SettingsCommandsPort>(relay));
-    dispatch.Screen(SettingsCommandsHandler::Port, "SaveAsync", RequireEverySetting);
-    ServeMessageStore(dispatch, std::make_shared<MessageStorePort>(relay));
-    ServeSettingsStore(dispatch, std::make_shared<SettingsStorePort>(relay));
+} // namespace Carrowen::Install::Relay
+
+namespace Carrowen::Install {
+
+CommunicationsRelay::CommunicationsRelay(InstallStore& store, Clock clock) : ModuleRelay(store, std::move(clock)) {
+    using namespace Relay;
+    ServeChannelStore(m_dispatch, std::make_shared<ChannelStorePort>(*this));
+    ServeChannelCommands(m_dispatch, std::make_shared<ChannelCommandsPort>(*this));
+    ServeMessageCommands(m_dispatch, std::make_shared<MessageCommandsPort>(*this));
+    ServeSettingsCommands(m_dispatch, std::make_shared<SettingsCommandsPort>(*this));
+    m_dispatch.Screen(SettingsCommandsHandler::Port, "SaveAsync", RequireEverySetting);
+    ServeMessageStore(m_dispatch, std::make_shared<MessageStorePort>(*this));
+    ServeSettingsStore(m_dispatch, std::make_shared<SettingsStorePort>(*this));
 }
 
-} // namespace Carrowen::Install::Relay
+} // namespace Carrowen::Install

@@ -29,7 +29,7 @@ namespace Z = Vantrel::Ziverur::Application;
 inline constexpr std::string_view TripRecords = "trip";
 // The people of organisations are the book's contacts, kept under "contact" with the organisations
 // they act for. Before the two were one, a store kept the people of each organisation apart under
-// "partyContact"; upgrade 11 moves them (MovePartyContacts).
+// "partyContact"; a store step moves them (MovePartyContacts).
 inline constexpr std::string_view ContactRecords = "contact";
 inline constexpr std::string_view PartyContactRecords = "partyContact";
 inline constexpr std::string_view YardRecords = "yard";

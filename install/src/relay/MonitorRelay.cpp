@@ -5,12 +5,12 @@
 // Occurrences are kept under "fingerprint, line feed, time, id", so one group's occurrences list together
 // and in time order. The fingerprint is always the install's own: a reported one is never trusted.
 
+#include "Install/ModuleRelays.h"
 #include "Install/Serving/Monitor/Application/FaultCommandsHandler.h"
 #include "Install/Serving/Monitor/Application/FaultIngestHandler.h"
 #include "Install/Serving/Monitor/Application/FaultStoreReadsHandler.h"
 #include "Install/Serving/Monitor/Application/MonitorSettingsCommandsHandler.h"
 #include "relay/ModuleRecords.h"
-#include "relay/Ports.h"
 #include "relay/RelayKit.h"
 
 #include "Monitor/Application/MonitorRelayJson.h"
@@ -158,7 +158,7 @@ void Sweep(Session& session, vt::DateTimeOffset now) {
 // What the four monitor ports share: the store, the clock and when the next retention sweep is due.
 class MonitorState {
 public:
-    explicit MonitorState(ZiverurRelay& relay) : m_store(relay.Store()), m_clock(relay.TheClock()) {}
+    explicit MonitorState(MonitorRelay& relay) : m_store(relay.Store()), m_clock(relay.TheClock()) {}
 
     InstallStore& Store() { return m_store; }
     vt::DateTimeOffset Now() const { return m_clock(); }
@@ -190,7 +190,7 @@ public:
 
 private:
     InstallStore& m_store;
-    const ZiverurRelay::Clock& m_clock;
+    const ModuleRelay::Clock& m_clock;
     std::mutex m_gate;
     std::optional<vt::DateTimeOffset> m_nextSweep;
 };
@@ -364,12 +364,17 @@ void MonitorRecords::KeepRetention(Session& session, vt::TimeSpan retention) {
     session.Put(Settings, RetentionKey, Write(retention));
 }
 
-void ServeMonitorPorts(ZiverurRelay& relay, RelayDispatch& dispatch) {
-    auto state = std::make_shared<MonitorState>(relay);
-    ServeFaultStoreReads(dispatch, std::make_shared<FaultStoreReadsPort>(state));
-    ServeFaultIngest(dispatch, std::make_shared<FaultIngestPort>(state));
-    ServeFaultCommands(dispatch, std::make_shared<FaultCommandsPort>(state));
-    ServeMonitorSettingsCommands(dispatch, std::make_shared<MonitorSettingsPort>(state));
+} // namespace Carrowen::Install::Relay
+
+namespace Carrowen::Install {
+
+MonitorRelay::MonitorRelay(InstallStore& store, Clock clock) : ModuleRelay(store, std::move(clock)) {
+    using namespace Relay;
+    auto state = std::make_shared<MonitorState>(*this);
+    ServeFaultStoreReads(m_dispatch, std::make_shared<FaultStoreReadsPort>(state));
+    ServeFaultIngest(m_dispatch, std::make_shared<FaultIngestPort>(state));
+    ServeFaultCommands(m_dispatch, std::make_shared<FaultCommandsPort>(state));
+    ServeMonitorSettingsCommands(m_dispatch, std::make_shared<MonitorSettingsPort>(state));
 }
 
-} // namespace Carrowen::Install::Relay
+} // namespace Carrowen::Install

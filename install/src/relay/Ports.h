@@ -1,6 +1,6 @@
 #pragma once
 
-// The groups of ports the install serves, one source file each: each adds its ports' handlers to the
+// The groups of ziverur ports the install serves, one source file each: each adds its ports' handlers to the
 // dispatch through the entries generated from the ports table.
 
 namespace Carrowen::Install {
@@ -40,9 +40,5 @@ void ServeCommercialPorts(ZiverurRelay& relay, RelayDispatch& dispatch);
 void ServePartyPorts(ZiverurRelay& relay, RelayDispatch& dispatch);
 // Cities, the service area, zones and the map.
 void ServeAreaPorts(ZiverurRelay& relay, RelayDispatch& dispatch);
-// The communications channels, messages, reports and settings.
-void ServeCommunicationsPorts(ZiverurRelay& relay, RelayDispatch& dispatch);
-// The monitor's faults, their marks and their retention.
-void ServeMonitorPorts(ZiverurRelay& relay, RelayDispatch& dispatch);
 
 } // namespace Carrowen::Install::Relay

@@ -41,7 +41,7 @@ constexpr size_t RunsAnswered = 500;
 // What every port of the module reaches: the store and the clock.
 class FactoryState {
 public:
-    explicit FactoryState(ZiverurRelay& relay) : m_store(relay.Store()), m_clock(relay.TheClock()) {}
+    explicit FactoryState(DataFactoryRelay& relay) : m_store(relay.Store()), m_clock(relay.TheClock()) {}
     InstallStore& Store() { return m_store; }
     vt::DateTimeOffset Now() const { return m_clock(); }
 
@@ -54,7 +54,7 @@ public:
 
 private:
     InstallStore& m_store;
-    const ZiverurRelay::Clock& m_clock;
+    const ModuleRelay::Clock& m_clock;
 };
 
 using State = std::shared_ptr<FactoryState>;
@@ -623,8 +623,8 @@ private:
 
 } // namespace
 
-DataFactoryRelay::DataFactoryRelay(ZiverurRelay& ziverur) {
-    auto state = std::make_shared<FactoryState>(ziverur);
+DataFactoryRelay::DataFactoryRelay(InstallStore& store, Clock clock) : ModuleRelay(store, std::move(clock)) {
+    auto state = std::make_shared<FactoryState>(*this);
     ServeAlertStoreReads(m_dispatch, std::make_shared<AlertReads>(state));
     ServePipelineGraphStoreReads(m_dispatch, std::make_shared<GraphReads>(state));
     ServeDatasetStoreReads(m_dispatch, std::make_shared<DatasetReads>(state));
@@ -638,17 +638,6 @@ DataFactoryRelay::DataFactoryRelay(ZiverurRelay& ziverur) {
     ServeNotebookStore(m_dispatch, std::make_shared<NotebookReads>(state));
     ServePipelineStoreReads(m_dispatch, std::make_shared<PipelineReads>(state));
     ServeTriggerStoreReads(m_dispatch, std::make_shared<TriggerReads>(state));
-}
-
-std::string DataFactoryRelay::Call(std::string_view port, std::string_view method, std::string_view contract,
-                                   const vt::json::Value& args) {
-    return *Reply(port, method, contract, args);
-}
-
-std::shared_ptr<const std::string> DataFactoryRelay::Reply(std::string_view port, std::string_view method,
-                                                           std::string_view contract,
-                                                           const vt::json::Value& args) {
-    return m_dispatch.Reply(port, method, contract, args);
 }
 
 } // namespace Carrowen::Install

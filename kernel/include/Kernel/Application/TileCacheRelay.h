@@ -1,7 +1,8 @@
 #pragma once
 
 // The install's tile store as a relay port: module "carrowen", port "ITileStore", operations
-// "GetAsync" {key} and "PutAsync" {key, bytes}, bytes in Base64.
+// "GetAsync" {key} and "PutAsync" {key, bytes}, bytes in Base64, no contract id (the wire client
+// generated from kernel/ports/TileStorePorts.relay makes the calls).
 
 #include "Kernel/Application/ITileStore.h"
 #include "Kernel/Application/Relay/RelayClient.h"
@@ -9,6 +10,10 @@
 #include <memory>
 
 namespace Vantrel::Application {
+
+namespace TileWire {
+class ITileStore;
+}
 
 class TileCacheRelay final {
 public:
@@ -33,7 +38,7 @@ public:
                         vt::CancellationToken cancellation = {}) override;
 
 private:
-    std::shared_ptr<::Vantrel::Application::Relay::RelayClient> m_relay;
+    std::shared_ptr<TileWire::ITileStore> m_wire;
 };
 
 } // namespace Vantrel::Application

@@ -68,6 +68,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -123,7 +124,7 @@ struct Clients {
 struct Operation {
     const char* port;
     const char* name;
-    const char* contract;
+    std::string_view contract;
     std::string args;
     std::string reply;
     std::function<std::string(Clients&)> call;
@@ -178,39 +179,48 @@ Organization SampleOrganization() {
 std::vector<Operation> Operations() {
     const vt::DateOnly issued(2025, 3, 10);
     return {
-        {"IAccountCommands", "DeleteAsync", "3f47274f115e008d", R"({"code":"4000"})",
-         R"("3 entries post to this account.")", Gives<std::optional<std::string>>([](Clients& c) {
-             return c.Get<IAccountCommands>()->DeleteAsync("4000");
-         })},
-        {"IAccountCommands", "ArchiveAsync", "abdf779e820f839c", R"({"code":"4000"})", "",
+        {"IAccountCommands", "DeleteAsync", AccountCommandsRelayClient::Contract::DeleteAsync,
+         R"({"code":"4000"})", R"("3 entries post to this account.")",
+         Gives<std::optional<std::string>>(
+             [](Clients& c) { return c.Get<IAccountCommands>()->DeleteAsync("4000"); })},
+        {"IAccountCommands", "ArchiveAsync", AccountCommandsRelayClient::Contract::ArchiveAsync,
+         R"({"code":"4000"})", "",
          Done([](Clients& c) { return c.Get<IAccountCommands>()->ArchiveAsync("4000"); })},
-        {"IAccountQueries", "TreeAsync", "215ae024acc7beb1", R"({"filter":1,"query":"rev"})",
+        {"IAccountQueries", "TreeAsync", AccountQueriesRelayClient::Contract::TreeAsync,
+         R"({"filter":1,"query":"rev"})",
          R"([{"account":)" + AccountJson + R"(,"children":[],"isContextOnly":false}])",
          Gives<vt::ReadOnlyList<AccountTreeNode>>(
              [](Clients& c) { return c.Get<IAccountQueries>()->TreeAsync(AccountFilter::All, "rev"); })},
-        {"IBillCommands", "ApproveAsync", "2c1a8cd456a82e77", R"({"number":"B-1"})", "null",
-         Gives<std::optional<std::string>>(
-             [](Clients& c) { return c.Get<IBillCommands>()->ApproveAsync("B-1"); })},
-        {"IBillCommands", "CommitPayRunAsync", "e9fc3e2ff99b4f87", R"({"numbers":["B-1","B-2"]})",
-         R"({"number":"PR-1","refusal":null})", Gives<PayRunOutcome>([](Clients& c) {
+        {"IBillCommands", "ApproveAsync", BillCommandsRelayClient::Contract::ApproveAsync,
+         R"({"number":"B-1"})", "null", Gives<std::optional<std::string>>([](Clients& c) {
+             return c.Get<IBillCommands>()->ApproveAsync("B-1");
+         })},
+        {"IBillCommands", "CommitPayRunAsync", BillCommandsRelayClient::Contract::CommitPayRunAsync,
+         R"({"numbers":["B-1","B-2"]})", R"({"number":"PR-1","refusal":null})",
+         Gives<PayRunOutcome>([](Clients& c) {
              return c.Get<IBillCommands>()->CommitPayRunAsync(vt::ReadOnlyList<std::string>{"B-1", "B-2"});
          })},
-        {"IBillQueries", "RosterAsync", "d95f73d529914d2d", R"({"status":null,"query":""})", "[]",
-         Gives<vt::ReadOnlyList<BillSummary>>(
-             [](Clients& c) { return c.Get<IBillQueries>()->RosterAsync(std::nullopt, ""); })},
-        {"IBookAdministration", "SetPermissionAsync", "acd4ad5846559773",
+        {"IBillQueries", "RosterAsync", BillQueriesRelayClient::Contract::RosterAsync,
+         R"({"status":null,"query":""})", "[]", Gives<vt::ReadOnlyList<BillSummary>>([](Clients& c) {
+             return c.Get<IBillQueries>()->RosterAsync(std::nullopt, "");
+         })},
+        {"IBookAdministration", "SetPermissionAsync",
+         BookAdministrationRelayClient::Contract::SetPermissionAsync,
          R"({"action":"journal.post","granted":false})", "", Done([](Clients& c) {
              return c.Get<IBookAdministration>()->SetPermissionAsync("journal.post", false);
          })},
-        {"IBookAdministration", "CreateBooksAsync", "f8375382ec4d21d0", R"({"templateId":"haulier"})", "",
+        {"IBookAdministration", "CreateBooksAsync", BookAdministrationRelayClient::Contract::CreateBooksAsync,
+         R"({"templateId":"haulier"})", "",
          Done([](Clients& c) { return c.Get<IBookAdministration>()->CreateBooksAsync("haulier"); })},
-        {"IBookReads", "PeriodsAsync", "d4caa5bb01ece755", "{}", R"([{"label":"Aug 2026"}])",
-         Gives<vt::ReadOnlyList<AccountingPeriod>>(
-             [](Clients& c) { return c.Get<IBookReads>()->PeriodsAsync(); })},
-        {"IBookReads", "ReconciliationIdsAsync", "bfeded2b4c3a477d", "{}", R"(["R1","R2"])",
-         Gives<vt::ReadOnlyList<std::string>>(
-             [](Clients& c) { return c.Get<IBookReads>()->ReconciliationIdsAsync(); })},
-        {"IChargeCodeCommands", "SaveAsync", "29fa7156da064dfa",
+        {"IBookReads", "PeriodsAsync", BookReadsRelayClient::Contract::PeriodsAsync, "{}",
+         R"([{"label":"Aug 2026"}])", Gives<vt::ReadOnlyList<AccountingPeriod>>([](Clients& c) {
+             return c.Get<IBookReads>()->PeriodsAsync();
+         })},
+        {"IBookReads", "ReconciliationIdsAsync", BookReadsRelayClient::Contract::ReconciliationIdsAsync, "{}",
+         R"(["R1","R2"])", Gives<vt::ReadOnlyList<std::string>>([](Clients& c) {
+             return c.Get<IBookReads>()->ReconciliationIdsAsync();
+         })},
+        {"IChargeCodeCommands", "SaveAsync", ChargeCodeCommandsRelayClient::Contract::SaveAsync,
          R"({"code":{"id":"1","code":"FSC","name":"Fuel","incomeAccount":"4000","expenseAccount":"5000",)"
          R"("isRetired":false,"tariffCount":0}})",
          R"({"saved":null,"refusal":"The code is taken."})", Gives<ChargeCodeOutcome>([](Clients& c) {
@@ -220,16 +230,19 @@ std::vector<Operation> Operations() {
                                                                        .IncomeAccount = "4000",
                                                                        .ExpenseAccount = "5000"});
          })},
-        {"IChargeCodeCommands", "RetireAsync", "bbca296c0fc06a97", R"({"id":"1"})", "",
+        {"IChargeCodeCommands", "RetireAsync", ChargeCodeCommandsRelayClient::Contract::RetireAsync,
+         R"({"id":"1"})", "",
          Done([](Clients& c) { return c.Get<IChargeCodeCommands>()->RetireAsync("1"); })},
-        {"IChargeCodeQueries", "RosterAsync", "d31e11a088f44a19", R"({"query":"fsc"})", "[]",
-         Gives<vt::ReadOnlyList<ChargeCode>>(
-             [](Clients& c) { return c.Get<IChargeCodeQueries>()->RosterAsync("fsc"); })},
-        {"IChargeCodeQueries", "AccountChoicesAsync", "418822431086ae38", R"({"kind":4})",
+        {"IChargeCodeQueries", "RosterAsync", ChargeCodeQueriesRelayClient::Contract::RosterAsync,
+         R"({"query":"fsc"})", "[]", Gives<vt::ReadOnlyList<ChargeCode>>([](Clients& c) {
+             return c.Get<IChargeCodeQueries>()->RosterAsync("fsc");
+         })},
+        {"IChargeCodeQueries", "AccountChoicesAsync",
+         ChargeCodeQueriesRelayClient::Contract::AccountChoicesAsync, R"({"kind":4})",
          "[" + AccountJson + "]", Gives<vt::ReadOnlyList<Account>>([](Clients& c) {
              return c.Get<IChargeCodeQueries>()->AccountChoicesAsync(AccountKind::Expense);
          })},
-        {"IContactCommands", "SaveAsync", "9d9cd35c6f71122a",
+        {"IContactCommands", "SaveAsync", ContactCommandsRelayClient::Contract::SaveAsync,
          R"({"contact":)" + ContactJson +
              R"(,"links":[{"organizationId":"ORG-1","organizationName":"Acme","role":"Ops","isPrimary":true}]})",
          R"({"saved":)" + ContactDetailJson + R"(,"refusal":null})", Gives<ContactOutcome>([](Clients& c) {
@@ -237,19 +250,21 @@ std::vector<Operation> Operations() {
                  Contact{.Id = "C1", .Name = "Dana", .Email = "", .Phone = "", .ActsForCount = 1},
                  vt::ReadOnlyList<ContactLink>{ContactLink{"ORG-1", "Acme", "Ops", true}});
          })},
-        {"IContactCommands", "ArchiveAsync", "82e504c135f1cd39", R"({"id":"C1"})", "",
+        {"IContactCommands", "ArchiveAsync", ContactCommandsRelayClient::Contract::ArchiveAsync,
+         R"({"id":"C1"})", "",
          Done([](Clients& c) { return c.Get<IContactCommands>()->ArchiveAsync("C1"); })},
-        {"IContactQueries", "RosterAsync", "7c2172184840af4a", R"({"query":"","shown":2})",
-         "[" + ContactJson + "]", Gives<vt::ReadOnlyList<Contact>>([](Clients& c) {
-             return c.Get<IContactQueries>()->RosterAsync("", PartyShown::Archived);
-         })},
-        {"IContactQueries", "OpenAsync", "8d14883f4bad4c88", R"({"id":"C1"})", ContactDetailJson,
+        {"IContactQueries", "RosterAsync", ContactQueriesRelayClient::Contract::RosterAsync,
+         R"({"query":"","shown":2})", "[" + ContactJson + "]",
+         Gives<vt::ReadOnlyList<Contact>>(
+             [](Clients& c) { return c.Get<IContactQueries>()->RosterAsync("", PartyShown::Archived); })},
+        {"IContactQueries", "OpenAsync", ContactQueriesRelayClient::Contract::OpenAsync, R"({"id":"C1"})",
+         ContactDetailJson,
          Gives<ContactDetail>([](Clients& c) { return c.Get<IContactQueries>()->OpenAsync("C1"); })},
-        {"IContactQueries", "ForOrganizationAsync", "dd68d665df32be78", R"({"organizationId":"ORG-1"})",
-         "[" + ContactDetailJson + "]", Gives<vt::ReadOnlyList<ContactDetail>>([](Clients& c) {
-             return c.Get<IContactQueries>()->ForOrganizationAsync("ORG-1");
-         })},
-        {"IDashboardQueries", "LoadAsync", "3dc8ffcb3cd8d8fd",
+        {"IContactQueries", "ForOrganizationAsync", ContactQueriesRelayClient::Contract::ForOrganizationAsync,
+         R"({"organizationId":"ORG-1"})", "[" + ContactDetailJson + "]",
+         Gives<vt::ReadOnlyList<ContactDetail>>(
+             [](Clients& c) { return c.Get<IContactQueries>()->ForOrganizationAsync("ORG-1"); })},
+        {"IDashboardQueries", "LoadAsync", DashboardQueriesRelayClient::Contract::LoadAsync,
          R"({"asAt":"2026-08-31","period":{"label":"Aug 2026"}})",
          R"({"book":{"name":"B","hasChart":false},"balances":{"cashOnHand":0,"receivable":0,"payable":0,)"
          R"("asAt":"2026-08-31"},"profitAndLoss":{"period":{"label":"Aug 2026"},"netIncome":0},"unbalanced":[],)"
@@ -258,105 +273,115 @@ std::vector<Operation> Operations() {
              return c.Get<IDashboardQueries>()->LoadAsync(vt::DateOnly(2026, 8, 31),
                                                           AccountingPeriod::For(vt::DateOnly(2026, 8, 31)));
          })},
-        {"IDashboardQueries", "RebindPeriodAsync", "cd635eb5981d7a0d", R"({"period":{"label":"Jul 2026"}})",
-         R"({"period":{"label":"Jul 2026"},"netIncome":-5.25})", Gives<ProfitAndLoss>([](Clients& c) {
+        {"IDashboardQueries", "RebindPeriodAsync", DashboardQueriesRelayClient::Contract::RebindPeriodAsync,
+         R"({"period":{"label":"Jul 2026"}})", R"({"period":{"label":"Jul 2026"},"netIncome":-5.25})",
+         Gives<ProfitAndLoss>([](Clients& c) {
              return c.Get<IDashboardQueries>()->RebindPeriodAsync(AccountingPeriod{"Jul 2026"});
          })},
-        {"IInvoiceCommands", "CreateDraftAsync", "38a4b0aa8a126d0c",
+        {"IInvoiceCommands", "CreateDraftAsync", InvoiceCommandsRelayClient::Contract::CreateDraftAsync,
          R"({"customerId":"ORG-1","issued":"2025-03-10","lines":[)" + Line + R"(],"due":null})",
          R"({"created":)" + Detail + R"(,"refusal":null})", Gives<InvoiceCreateOutcome>([issued](Clients& c) {
              return c.Get<IInvoiceCommands>()->CreateDraftAsync(
                  "ORG-1", issued, vt::ReadOnlyList<DocumentLine>{SampleLine()}, std::nullopt);
          })},
-        {"IInvoiceCommands", "UpdateDraftAsync", "42f3818e93491675",
+        {"IInvoiceCommands", "UpdateDraftAsync", InvoiceCommandsRelayClient::Contract::UpdateDraftAsync,
          R"({"number":"INV-7","customerId":"ORG-1","issued":"2025-03-10","lines":[],"due":"2025-04-09"})",
          R"({"created":null,"refusal":"Only a draft can be edited."})",
          Gives<InvoiceCreateOutcome>([issued](Clients& c) {
              return c.Get<IInvoiceCommands>()->UpdateDraftAsync(
                  "INV-7", "ORG-1", issued, vt::ReadOnlyList<DocumentLine>::Empty(), vt::DateOnly(2025, 4, 9));
          })},
-        {"IInvoiceCommands", "SendAsync", "dbbcb75643bd41b5",
+        {"IInvoiceCommands", "SendAsync", InvoiceCommandsRelayClient::Contract::SendAsync,
          R"({"number":"INV-7","toAddress":"ap@acme.test"})",
          R"({"invoice":)" + Detail + R"(,"outcome":{"accepted":true,"detail":null}})",
          Gives<InvoiceSendResult>(
              [](Clients& c) { return c.Get<IInvoiceCommands>()->SendAsync("INV-7", "ap@acme.test"); })},
-        {"IInvoiceCommands", "SendEachAsync", "c3dc496052c51402", R"({"numbers":["INV-7"]})",
-         R"({"sent":[],"refused":[{"number":"INV-7","why":"No address."}]})",
+        {"IInvoiceCommands", "SendEachAsync", InvoiceCommandsRelayClient::Contract::SendEachAsync,
+         R"({"numbers":["INV-7"]})", R"({"sent":[],"refused":[{"number":"INV-7","why":"No address."}]})",
          Gives<InvoiceBulkSendResult>([](Clients& c) {
              return c.Get<IInvoiceCommands>()->SendEachAsync(vt::ReadOnlyList<std::string>{"INV-7"});
          })},
-        {"IInvoiceCommands", "RecordPaymentAsync", "7376e00ad79dff89", R"({"number":"INV-7","amount":37.03})",
-         Detail, Gives<InvoiceDetail>([](Clients& c) {
+        {"IInvoiceCommands", "RecordPaymentAsync", InvoiceCommandsRelayClient::Contract::RecordPaymentAsync,
+         R"({"number":"INV-7","amount":37.03})", Detail, Gives<InvoiceDetail>([](Clients& c) {
              return c.Get<IInvoiceCommands>()->RecordPaymentAsync("INV-7", Money("37.03"));
          })},
-        {"IInvoiceCommands", "VoidAsync", "0e02db6a6dc94cc8", R"({"number":"INV-7"})",
-         R"({"invoice":null,"refusal":"A draft is deleted instead."})",
+        {"IInvoiceCommands", "VoidAsync", InvoiceCommandsRelayClient::Contract::VoidAsync,
+         R"({"number":"INV-7"})", R"({"invoice":null,"refusal":"A draft is deleted instead."})",
          Gives<InvoiceVoidResult>([](Clients& c) { return c.Get<IInvoiceCommands>()->VoidAsync("INV-7"); })},
-        {"IInvoiceCommands", "DeleteAsync", "14a7056905c67d1d", R"({"number":"INV-7"})",
-         R"("Only a draft can be deleted; void it instead.")",
+        {"IInvoiceCommands", "DeleteAsync", InvoiceCommandsRelayClient::Contract::DeleteAsync,
+         R"({"number":"INV-7"})", R"("Only a draft can be deleted; void it instead.")",
          Gives<std::optional<std::string>>(
              [](Clients& c) { return c.Get<IInvoiceCommands>()->DeleteAsync("INV-7"); })},
-        {"IInvoiceQueries", "RosterAsync", "ba7dc94d9150469d",
+        {"IInvoiceQueries", "RosterAsync", InvoiceQueriesRelayClient::Contract::RosterAsync,
          R"({"filter":3,"query":"acme","today":"2025-04-10"})", "[" + Summary + "]",
          Gives<vt::ReadOnlyList<InvoiceSummary>>([](Clients& c) {
              return c.Get<IInvoiceQueries>()->RosterAsync(InvoiceFilter::Overdue, "acme",
                                                           vt::DateOnly(2025, 4, 10));
          })},
-        {"IInvoiceQueries", "TotalsAsync", "c06d3c9bb37e98aa", "{}",
+        {"IInvoiceQueries", "TotalsAsync", InvoiceQueriesRelayClient::Contract::TotalsAsync, "{}",
          R"({"outstanding":1250.00,"overdueCount":2,"overdueValue":300.00})",
          Gives<InvoiceTotals>([](Clients& c) { return c.Get<IInvoiceQueries>()->TotalsAsync(); })},
-        {"IInvoiceQueries", "OpenAsync", "b855451e3fbe86cb", R"({"number":"INV-7"})", Detail,
+        {"IInvoiceQueries", "OpenAsync", InvoiceQueriesRelayClient::Contract::OpenAsync,
+         R"({"number":"INV-7"})", Detail,
          Gives<InvoiceDetail>([](Clients& c) { return c.Get<IInvoiceQueries>()->OpenAsync("INV-7"); })},
-        {"IInvoiceQueries", "CustomerChoicesAsync", "06e950318b68f53c", "{}", "[" + Organisation + "]",
-         Gives<vt::ReadOnlyList<Organization>>(
-             [](Clients& c) { return c.Get<IInvoiceQueries>()->CustomerChoicesAsync(); })},
-        {"IJournalCommands", "ReverseAsync", "487c984551682720",
+        {"IInvoiceQueries", "CustomerChoicesAsync", InvoiceQueriesRelayClient::Contract::CustomerChoicesAsync,
+         "{}", "[" + Organisation + "]", Gives<vt::ReadOnlyList<Organization>>([](Clients& c) {
+             return c.Get<IInvoiceQueries>()->CustomerChoicesAsync();
+         })},
+        {"IJournalCommands", "ReverseAsync", JournalCommandsRelayClient::Contract::ReverseAsync,
          R"({"entryId":"J1","month":"2025-03","on":"2025-03-31"})", Entry,
          Gives<JournalEntry>([](Clients& c) {
              return c.Get<IJournalCommands>()->ReverseAsync("J1", "2025-03", vt::DateOnly(2025, 3, 31));
          })},
-        {"IJournalQueries", "MonthAsync", "7aa211d97d8c911a", R"({"month":"2025-03"})", "[" + Entry + "]",
-         Gives<vt::ReadOnlyList<JournalEntry>>(
-             [](Clients& c) { return c.Get<IJournalQueries>()->MonthAsync("2025-03"); })},
-        {"IOrganizationCommands", "SaveAsync", "2b1f12326256fc5e", R"({"organization":)" + Organisation + "}",
-         Organisation, Gives<Organization>([](Clients& c) {
+        {"IJournalQueries", "MonthAsync", JournalQueriesRelayClient::Contract::MonthAsync,
+         R"({"month":"2025-03"})", "[" + Entry + "]", Gives<vt::ReadOnlyList<JournalEntry>>([](Clients& c) {
+             return c.Get<IJournalQueries>()->MonthAsync("2025-03");
+         })},
+        {"IOrganizationCommands", "SaveAsync", OrganizationCommandsRelayClient::Contract::SaveAsync,
+         R"({"organization":)" + Organisation + "}", Organisation, Gives<Organization>([](Clients& c) {
              return c.Get<IOrganizationCommands>()->SaveAsync(SampleOrganization());
          })},
-        {"IOrganizationCommands", "ArchiveAsync", "1cc3a3c8df536be3", R"({"organizationId":"ORG-1"})", "null",
-         Gives<std::optional<std::string>>(
-             [](Clients& c) { return c.Get<IOrganizationCommands>()->ArchiveAsync("ORG-1"); })},
-        {"IOrganizationQueries", "RosterAsync", "3b1b0c4f571108e8", R"({"query":"ac","shown":0})", "[]",
-         Gives<vt::ReadOnlyList<Organization>>(
-             [](Clients& c) { return c.Get<IOrganizationQueries>()->RosterAsync("ac", PartyShown::All); })},
-        {"IOrganizationQueries", "ByIdsAsync", "d9729a44ff71af29", R"({"ids":["ORG-1"]})",
-         "[" + Organisation + "]", Gives<vt::ReadOnlyList<Organization>>([](Clients& c) {
+        {"IOrganizationCommands", "ArchiveAsync", OrganizationCommandsRelayClient::Contract::ArchiveAsync,
+         R"({"organizationId":"ORG-1"})", "null", Gives<std::optional<std::string>>([](Clients& c) {
+             return c.Get<IOrganizationCommands>()->ArchiveAsync("ORG-1");
+         })},
+        {"IOrganizationQueries", "RosterAsync", OrganizationQueriesRelayClient::Contract::RosterAsync,
+         R"({"query":"ac","shown":0})", "[]", Gives<vt::ReadOnlyList<Organization>>([](Clients& c) {
+             return c.Get<IOrganizationQueries>()->RosterAsync("ac", PartyShown::All);
+         })},
+        {"IOrganizationQueries", "ByIdsAsync", OrganizationQueriesRelayClient::Contract::ByIdsAsync,
+         R"({"ids":["ORG-1"]})", "[" + Organisation + "]",
+         Gives<vt::ReadOnlyList<Organization>>([](Clients& c) {
              return c.Get<IOrganizationQueries>()->ByIdsAsync(vt::ReadOnlyList<std::string>{"ORG-1"});
          })},
-        {"IRateCommands", "SaveNewVersionAsync", "78c442b0645e5e76",
+        {"IRateCommands", "SaveNewVersionAsync", RateCommandsRelayClient::Contract::SaveNewVersionAsync,
          R"({"tariffId":"T1","from":null,"rateText":"125","unit":"container"})",
          R"({"saved":)" + TariffJson + R"(,"refusal":null})", Gives<RateOutcome>([](Clients& c) {
              return c.Get<IRateCommands>()->SaveNewVersionAsync("T1", std::nullopt, "125", "container");
          })},
-        {"IRateCommands", "EndDateAsync", "1597d785c54e5ff2", R"({"tariffId":"T1","on":"2025-12-31"})",
-         R"({"saved":null,"refusal":"No version is open."})", Gives<RateOutcome>([](Clients& c) {
+        {"IRateCommands", "EndDateAsync", RateCommandsRelayClient::Contract::EndDateAsync,
+         R"({"tariffId":"T1","on":"2025-12-31"})", R"({"saved":null,"refusal":"No version is open."})",
+         Gives<RateOutcome>([](Clients& c) {
              return c.Get<IRateCommands>()->EndDateAsync("T1", vt::DateOnly(2025, 12, 31));
          })},
-        {"IRateQueries", "RosterAsync", "882b31e2ac8bb39f", R"({"query":""})", "[" + TariffJson + "]",
+        {"IRateQueries", "RosterAsync", RateQueriesRelayClient::Contract::RosterAsync, R"({"query":""})",
+         "[" + TariffJson + "]",
          Gives<vt::ReadOnlyList<Tariff>>([](Clients& c) { return c.Get<IRateQueries>()->RosterAsync(""); })},
-        {"IReconcileCommands", "FinishAsync", "b9b792af6cbee88d",
+        {"IReconcileCommands", "FinishAsync", ReconcileCommandsRelayClient::Contract::FinishAsync,
          R"({"id":"R1","matches":[{"bankLineId":"a","entryId":"J1"}]})", "null",
          Gives<std::optional<std::string>>([](Clients& c) {
              return c.Get<IReconcileCommands>()->FinishAsync(
                  "R1", vt::ReadOnlyList<BankLineMatch>{BankLineMatch{"a", "J1"}});
          })},
-        {"IReconcileQueries", "OpenAsync", "6b72cd4b73005561", R"({"id":"R1"})",
+        {"IReconcileQueries", "OpenAsync", ReconcileQueriesRelayClient::Contract::OpenAsync, R"({"id":"R1"})",
          R"({"id":"R1","accountCode":"1200","period":"Aug 2026","statementBalance":0,"lines":[],"matched":0,)"
          R"("difference":0,"canFinish":true,"finishLabel":"Finish"})",
          Gives<Reconciliation>([](Clients& c) { return c.Get<IReconcileQueries>()->OpenAsync("R1"); })},
-        {"IReconcileQueries", "ProposalsAsync", "95bdd081233c4dde", R"({"id":"R1"})", "[]",
-         Gives<vt::ReadOnlyList<MatchProposal>>(
-             [](Clients& c) { return c.Get<IReconcileQueries>()->ProposalsAsync("R1"); })},
-        {"IReportQueries", "RunAsync", "5f8461b48a6e924a",
+        {"IReconcileQueries", "ProposalsAsync", ReconcileQueriesRelayClient::Contract::ProposalsAsync,
+         R"({"id":"R1"})", "[]", Gives<vt::ReadOnlyList<MatchProposal>>([](Clients& c) {
+             return c.Get<IReconcileQueries>()->ProposalsAsync("R1");
+         })},
+        {"IReportQueries", "RunAsync", ReportQueriesRelayClient::Contract::RunAsync,
          R"({"statement":1,"period":"Aug 2026","basis":0,"comparative":true})",
          R"({"statement":1,"period":"Aug 2026","basis":0,"from":"2026-08-01","to":"2026-08-31","lines":[],)"
          R"("comparative":[],"statementName":"Balance sheet",)"
@@ -365,35 +390,39 @@ std::vector<Operation> Operations() {
              return c.Get<IReportQueries>()->RunAsync(ReportStatement::BalanceSheet, "Aug 2026",
                                                       ReportBasis::Accrual, true);
          })},
-        {"ISampleLedgerQueries", "TemplatesAsync", "b726c38fceb8295c", "{}",
-         R"([{"id":"haulier","name":"Haulier","description":"","accountCount":48}])",
+        {"ISampleLedgerQueries", "TemplatesAsync", SampleLedgerQueriesRelayClient::Contract::TemplatesAsync,
+         "{}", R"([{"id":"haulier","name":"Haulier","description":"","accountCount":48}])",
          Gives<vt::ReadOnlyList<SampleLedger>>(
              [](Clients& c) { return c.Get<ISampleLedgerQueries>()->TemplatesAsync(); })},
-        {"ISettingsQueries", "SettingsAsync", "422388fc77c40759", "{}",
+        {"ISettingsQueries", "SettingsAsync", SettingsQueriesRelayClient::Contract::SettingsAsync, "{}",
          R"({"name":"B","currency":"USD","fiscalYearStart":"April","country":"US","createdOn":"2024-01-02"})",
          Gives<BookSettings>([](Clients& c) { return c.Get<ISettingsQueries>()->SettingsAsync(); })},
-        {"ISettingsQueries", "PermissionsAsync", "e392f72f61e9f364", "{}",
+        {"ISettingsQueries", "PermissionsAsync", SettingsQueriesRelayClient::Contract::PermissionsAsync, "{}",
          R"([{"action":"bills.approve","description":"Approve bills","granted":true}])",
          Gives<vt::ReadOnlyList<PermissionRow>>(
              [](Clients& c) { return c.Get<ISettingsQueries>()->PermissionsAsync(); })},
-        {"ISettlementCommands", "OffsetAsync", "9236dd6fff63b49c", R"({"offset":)" + OffsetJson + "}",
+        {"ISettlementCommands", "OffsetAsync", SettlementCommandsRelayClient::Contract::OffsetAsync,
+         R"({"offset":)" + OffsetJson + "}",
          R"({"saved":)" + OffsetJson + R"(,"refusal":null,"posted":true})",
          Gives<SettlementOutcome<Offset>>([](Clients& c) {
              return c.Get<ISettlementCommands>()->OffsetAsync(Offset{"O-1", "ORG-1", vt::DateOnly(2025, 3, 4),
                                                                      vt::ReadOnlyList<Allocation>::Empty(),
                                                                      vt::ReadOnlyList<Allocation>::Empty()});
          })},
-        {"ISettlementCommands", "ReverseAsync", "d534c7af4460bd77", R"({"kind":1,"id":"P-1"})", "",
-         Done([](Clients& c) {
+        {"ISettlementCommands", "ReverseAsync", SettlementCommandsRelayClient::Contract::ReverseAsync,
+         R"({"kind":1,"id":"P-1"})", "", Done([](Clients& c) {
              return c.Get<ISettlementCommands>()->ReverseAsync(SettlementKind::Payment, "P-1");
          })},
-        {"ISettlementQueries", "ReceiptRosterAsync", "6e794049b26462c3", R"({"query":""})", "[]",
+        {"ISettlementQueries", "ReceiptRosterAsync",
+         SettlementQueriesRelayClient::Contract::ReceiptRosterAsync, R"({"query":""})", "[]",
          Gives<vt::ReadOnlyList<Receipt>>(
              [](Clients& c) { return c.Get<ISettlementQueries>()->ReceiptRosterAsync(""); })},
-        {"ISettlementQueries", "PaymentRosterAsync", "1b726590f8e7f855", R"({"query":"x"})", "[]",
+        {"ISettlementQueries", "PaymentRosterAsync",
+         SettlementQueriesRelayClient::Contract::PaymentRosterAsync, R"({"query":"x"})", "[]",
          Gives<vt::ReadOnlyList<Payment>>(
              [](Clients& c) { return c.Get<ISettlementQueries>()->PaymentRosterAsync("x"); })},
-        {"ISettlementQueries", "OffsettableRosterAsync", "94660167a267cbe9", R"({"query":""})",
+        {"ISettlementQueries", "OffsettableRosterAsync",
+         SettlementQueriesRelayClient::Contract::OffsettableRosterAsync, R"({"query":""})",
          R"([{"organizationId":"ORG-1","name":"Acme","receivable":10,"payable":4,"offsettable":4,"canOffset":true,)"
          R"("refusal":null}])",
          Gives<vt::ReadOnlyList<OffsettablePair>>(
@@ -438,7 +467,7 @@ TEST(AccountingPorts, TheOpenDocumentsOfAnOrganisationAreOneCallOfTheStoreReads)
     EXPECT_EQ(call.Module, "accounting");
     EXPECT_EQ(call.Port, "ISettlementStoreReads");
     EXPECT_EQ(call.Operation, "OpenDocumentsAsync");
-    EXPECT_EQ(call.Contract, "6c0f5e2b9d4a7318");
+    EXPECT_EQ(call.Contract, SettlementStoreReadsRelayClient::Contract::OpenDocumentsAsync);
     EXPECT_EQ(call.ArgsJson, R"({"organizationId":"ORG-1"})");
     ASSERT_EQ(documents.size(), 1u);
     EXPECT_EQ(documents[0].Id, "INV-1");

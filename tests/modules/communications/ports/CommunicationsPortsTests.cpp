@@ -1,11 +1,16 @@
 #include "../../PortCallChecks.h"
 #include "../CommunicationsFakes.h"
 
+#include "Communications/Application/ChannelCommandsRelayClient.h"
+#include "Communications/Application/ChannelStoreRelayClient.h"
 #include "Communications/Application/CommunicationsRegistration.h"
 #include "Communications/Application/CommunicationsRelayRegistration.h"
 #include "Communications/Application/Dashboard/OverviewService.h"
+#include "Communications/Application/MessageCommandsRelayClient.h"
+#include "Communications/Application/MessageStoreRelayClient.h"
 #include "Communications/Application/Messages/MessageLogService.h"
 #include "Communications/Application/Reporting/ReportingService.h"
+#include "Communications/Application/SettingsStoreRelayClient.h"
 
 #include "FakeTimeProvider.h"
 
@@ -30,7 +35,8 @@ protected:
         provider = services.BuildServiceProvider();
     }
 
-    void ExpectSent(const char* port, const char* operation, const char* contract, const std::string& args) {
+    void ExpectSent(const char* port, const char* operation, std::string_view contract,
+                    const std::string& args) {
         module_tests::ExpectCall(relay.Transport->Last(), "communications", port, operation, contract, args);
     }
 };
@@ -38,23 +44,23 @@ protected:
 TEST_F(CommunicationsPortsTest, OperationsSendTheirArgumentsAsTheInstallReadsThem) {
     relay.Transport->Value("ISettingsStore", "GetAsync", "{\"maxAttempts\":4}");
     EXPECT_EQ(provider->GetRequiredService<ISettingsStore>()->GetAsync().GetResult().MaxAttempts, 4);
-    ExpectSent("ISettingsStore", "GetAsync", "2b2b2e767927e493", "{}");
+    ExpectSent("ISettingsStore", "GetAsync", SettingsStoreRelayClient::Contract::GetAsync, "{}");
 
     relay.Transport->Value("IChannelStore", "ListAsync",
                            "[{\"id\":\"mail\",\"enabled\":true,\"throughput\":null}]");
     EXPECT_TRUE(provider->GetRequiredService<IChannelStore>()->ListAsync().GetResult()[0].IsSending());
-    ExpectSent("IChannelStore", "ListAsync", "ae99646543fa3e61", "{}");
+    ExpectSent("IChannelStore", "ListAsync", ChannelStoreRelayClient::Contract::ListAsync, "{}");
 
     relay.Transport->Value("IChannelCommands", "SetEnabledAsync", "{\"id\":\"mail\"}");
     (void)provider->GetRequiredService<IChannelCommands>()->SetEnabledAsync("mail", false).GetResult();
-    ExpectSent("IChannelCommands", "SetEnabledAsync", "59c4ead118a1e5bc",
+    ExpectSent("IChannelCommands", "SetEnabledAsync", ChannelCommandsRelayClient::Contract::SetEnabledAsync,
                "{\"channelId\":\"mail\",\"enabled\":false}");
 
     relay.Transport->Value("IMessageStore", "ReportAsync", "[]");
     (void)provider->GetRequiredService<IMessageStore>()
         ->ReportAsync(vt::DateTimeOffset(vt::DateTime(2025, 3, 4, 8, 30, 0), vt::TimeSpan::FromHours(2)))
         .GetResult();
-    EXPECT_EQ(relay.Transport->Last().Contract, "b7d103b2216e2b77");
+    EXPECT_EQ(relay.Transport->Last().Contract, MessageStoreRelayClient::Contract::ReportAsync);
     EXPECT_EQ(vt::json::Parse(relay.Transport->Last().ArgsJson).GetProperty("since").GetString(),
               "2025-03-04T08:30:00+02:00");
 
@@ -62,14 +68,14 @@ TEST_F(CommunicationsPortsTest, OperationsSendTheirArgumentsAsTheInstallReadsThe
     (void)provider->GetRequiredService<IMessageCommands>()
         ->DispatchAsync(Hosting::OutgoingMessage{.Module = "ziverur", .To = {.Address = "a@b.test"}})
         .GetResult();
-    ExpectSent("IMessageCommands", "DispatchAsync", "56418bc2895e151d",
+    ExpectSent("IMessageCommands", "DispatchAsync", MessageCommandsRelayClient::Contract::DispatchAsync,
                "{\"message\":{\"module\":\"ziverur\",\"to\":{\"address\":\"a@b.test\",\"name\":null},"
                "\"subject\":\"\","
                "\"body\":\"\",\"returnPathTag\":null,\"channelId\":null}}");
 
     relay.Transport->Nothing("IMessageStore", "ListAsync");
     EXPECT_TRUE(provider->GetRequiredService<IMessageStore>()->ListAsync({}).GetResult().IsNull());
-    ExpectSent("IMessageStore", "ListAsync", "7a7f26d5330b673a",
+    ExpectSent("IMessageStore", "ListAsync", MessageStoreRelayClient::Contract::ListAsync,
                "{\"query\":{\"state\":null,\"module\":null,\"search\":null,\"take\":100}}");
 }
 

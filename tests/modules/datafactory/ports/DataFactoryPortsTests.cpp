@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -60,7 +61,7 @@ struct Clients {
 struct Operation {
     const char* Port;
     const char* Name;
-    const char* Contract;
+    std::string_view Contract;
     const char* Args;
     // The install's answer.
     const char* Reply;
@@ -84,99 +85,110 @@ TEST_F(DataFactoryPorts, EveryOperationIsOneCallWithItsContractAndArgumentKeys) 
                            .Enabled = true,
                            .Pipelines = vt::ReadOnlyList<std::string>{"sales"}};
     std::vector<Operation> operations = {
-        {"IPipelineCommands", "CreateAsync", "bc79fd03e72687e0", R"({"name":"sales","description":""})",
-         R"({"created":null,"error":"No."})",
+        {"IPipelineCommands", "CreateAsync", PipelineCommandsRelayClient::Contract::CreateAsync,
+         R"({"name":"sales","description":""})", R"({"created":null,"error":"No."})",
          [](Clients& c) { c.PipelineCommands.CreateAsync("sales", "").GetResult(); }},
-        {"IPipelineCommands", "PublishAllAsync", "a547c6b802141c62", "{}", "3",
-         [](Clients& c) { EXPECT_EQ(c.PipelineCommands.PublishAllAsync().GetResult(), 3); }},
-        {"IPipelineCommands", "DeleteAsync", "e889a39a4127b3db", R"({"pipelineId":"sales"})", "null",
+        {"IPipelineCommands", "PublishAllAsync", PipelineCommandsRelayClient::Contract::PublishAllAsync, "{}",
+         "3", [](Clients& c) { EXPECT_EQ(c.PipelineCommands.PublishAllAsync().GetResult(), 3); }},
+        {"IPipelineCommands", "DeleteAsync", PipelineCommandsRelayClient::Contract::DeleteAsync,
+         R"({"pipelineId":"sales"})", "null",
          [](Clients& c) { c.PipelineCommands.DeleteAsync("sales").GetResult(); }},
-        {"IPipelineCommands", "SaveGraphAsync", "850ca3d1f6c54de6",
+        {"IPipelineCommands", "SaveGraphAsync", PipelineCommandsRelayClient::Contract::SaveGraphAsync,
          R"({"graph":{"pipelineId":"sales","nodes":[{"id":"a","title":"Load","kind":"Copy","owner":1,"className":"",)"
          R"("lines":0,"inputDataset":null,"outputDataset":null,"isDraft":true}],"edges":[],"triggerLabel":"nightly",)"
          R"("roots":["a"],"tails":["a"]}})",
          "null", [&](Clients& c) { c.PipelineCommands.SaveGraphAsync(graph).GetResult(); }},
-        {"ITriggerCommands", "SaveAsync", "a827cbafaf01c571",
+        {"ITriggerCommands", "SaveAsync", TriggerCommandsRelayClient::Contract::SaveAsync,
          R"({"trigger":{"id":"nightly","kind":3,"recurrence":"","enabled":true,"pipelines":["sales"],)"
          R"("nextFire":null,"lastFire":null}})",
          R"({"id":"nightly","kind":3})",
          [&](Clients& c) { c.TriggerCommands.SaveAsync(trigger).GetResult(); }},
-        {"ITriggerCommands", "SetEnabledAsync", "ff7f56a259503d50",
+        {"ITriggerCommands", "SetEnabledAsync", TriggerCommandsRelayClient::Contract::SetEnabledAsync,
          R"({"triggerId":"nightly","enabled":false})", "null",
          [](Clients& c) { c.TriggerCommands.SetEnabledAsync("nightly", false).GetResult(); }},
-        {"ITriggerCommands", "DeleteAsync", "d167f5a0060db83b", R"({"triggerId":"nightly"})", "null",
+        {"ITriggerCommands", "DeleteAsync", TriggerCommandsRelayClient::Contract::DeleteAsync,
+         R"({"triggerId":"nightly"})", "null",
          [](Clients& c) { c.TriggerCommands.DeleteAsync("nightly").GetResult(); }},
-        {"IAlertCommands", "SetAcknowledgedAsync", "804059e4e0377390",
+        {"IAlertCommands", "SetAcknowledgedAsync", AlertCommandsRelayClient::Contract::SetAcknowledgedAsync,
          R"({"alertId":"al-1","acknowledged":true})", "null",
          [](Clients& c) { c.AlertCommands.SetAcknowledgedAsync("al-1", true).GetResult(); }},
-        {"ILinkedServiceCommands", "TestAsync", "4521377f0b8845b7", R"({"serviceId":"sftp"})", "1",
+        {"ILinkedServiceCommands", "TestAsync", LinkedServiceCommandsRelayClient::Contract::TestAsync,
+         R"({"serviceId":"sftp"})", "1",
          [](Clients& c) {
              EXPECT_EQ(c.LinkedServiceCommands.TestAsync("sftp").GetResult(), ServiceHealth::Unreachable);
          }},
-        {"ILinkedServiceCommands", "TestAllAsync", "f42f0f9c67c1d6a2", "{}", R"({"reachable":2,"total":3})",
+        {"ILinkedServiceCommands", "TestAllAsync", LinkedServiceCommandsRelayClient::Contract::TestAllAsync,
+         "{}", R"({"reachable":2,"total":3})",
          [](Clients& c) { EXPECT_EQ(c.LinkedServiceCommands.TestAllAsync().GetResult().Total, 3); }},
-        {"ITriggerStoreReads", "ListAsync", "5052c325d4868671", "{}", "[]",
+        {"ITriggerStoreReads", "ListAsync", TriggerStoreReadsRelayClient::Contract::ListAsync, "{}", "[]",
          [](Clients& c) { c.TriggerReads.ListAsync().GetResult(); }},
-        {"ITriggerStoreReads", "DetailAsync", "47fdd4f7d6462c4c", R"({"id":"nightly"})", "null",
+        {"ITriggerStoreReads", "DetailAsync", TriggerStoreReadsRelayClient::Contract::DetailAsync,
+         R"({"id":"nightly"})", "null",
          [](Clients& c) { EXPECT_FALSE(c.TriggerReads.DetailAsync("nightly").GetResult().has_value()); }},
-        {"IPipelineStoreReads", "ListAsync", "f11edb1d103cfbbd", "{}", "[]",
+        {"IPipelineStoreReads", "ListAsync", PipelineStoreReadsRelayClient::Contract::ListAsync, "{}", "[]",
          [](Clients& c) { c.PipelineReads.ListAsync().GetResult(); }},
-        {"IPipelineStoreReads", "DetailAsync", "c11799050daad23d", R"({"id":"sales"})",
-         R"({"id":"sales","timeout":"1.02:03:04.5000000"})",
+        {"IPipelineStoreReads", "DetailAsync", PipelineStoreReadsRelayClient::Contract::DetailAsync,
+         R"({"id":"sales"})", R"({"id":"sales","timeout":"1.02:03:04.5000000"})",
          [](Clients& c) {
              auto detail = c.PipelineReads.DetailAsync("sales").GetResult();
              ASSERT_TRUE(detail.has_value());
              EXPECT_EQ(detail->Timeout, vt::TimeSpan(1, 2, 3, 4, 500));
          }},
-        {"IPipelineStoreReads", "DirtyAsync", "5d3daea67eaa104b", "{}", R"(["sales"])",
-         [](Clients& c) { EXPECT_EQ(c.PipelineReads.DirtyAsync().GetResult().size(), 1u); }},
-        {"INotebookStore", "ListAsync", "fc2cb4fcb0442f43", "{}", "[]",
+        {"IPipelineStoreReads", "DirtyAsync", PipelineStoreReadsRelayClient::Contract::DirtyAsync, "{}",
+         R"(["sales"])", [](Clients& c) { EXPECT_EQ(c.PipelineReads.DirtyAsync().GetResult().size(), 1u); }},
+        {"INotebookStore", "ListAsync", NotebookStoreRelayClient::Contract::ListAsync, "{}", "[]",
          [](Clients& c) { c.Notebooks.ListAsync().GetResult(); }},
-        {"INotebookStore", "DocumentAsync", "7e3a05c9d1b46f28", R"({"id":"nb-1"})", "null",
+        {"INotebookStore", "DocumentAsync", NotebookStoreRelayClient::Contract::DocumentAsync,
+         R"({"id":"nb-1"})", "null",
          [](Clients& c) { EXPECT_FALSE(c.Notebooks.DocumentAsync("nb-1").GetResult()); }},
-        {"INotebookStore", "SnippetsAsync", "1bdb792d8aeb9beb", "{}", "[]",
+        {"INotebookStore", "SnippetsAsync", NotebookStoreRelayClient::Contract::SnippetsAsync, "{}", "[]",
          [](Clients& c) { c.Notebooks.SnippetsAsync().GetResult(); }},
-        {"INotebookStore", "ConnectionsAsync", "559fb78e7439bc38", "{}", R"(["warehouse"])",
-         [](Clients& c) { c.Notebooks.ConnectionsAsync().GetResult(); }},
-        {"IMonitoringStoreReads", "ClockAsync", "90eb3c4765ebae37", "{}", R"("2026-03-01T08:30:00+01:00")",
+        {"INotebookStore", "ConnectionsAsync", NotebookStoreRelayClient::Contract::ConnectionsAsync, "{}",
+         R"(["warehouse"])", [](Clients& c) { c.Notebooks.ConnectionsAsync().GetResult(); }},
+        {"IMonitoringStoreReads", "ClockAsync", MonitoringStoreReadsRelayClient::Contract::ClockAsync, "{}",
+         R"("2026-03-01T08:30:00+01:00")",
          [](Clients& c) {
              EXPECT_EQ(c.Monitoring.ClockAsync().GetResult().Offset(), vt::TimeSpan::FromHours(1));
          }},
-        {"IMonitoringStoreReads", "RunsAsync", "4931124e0e0d5210", "{}", "[]",
-         [](Clients& c) { c.Monitoring.RunsAsync().GetResult(); }},
-        {"IMonitoringStoreReads", "FreshnessAsync", "a5f7a968f121fc95", "{}",
-         R"([{"datasetId":"orders","age":"02:00:00","cadence":"01:00:00"}])",
+        {"IMonitoringStoreReads", "RunsAsync", MonitoringStoreReadsRelayClient::Contract::RunsAsync, "{}",
+         "[]", [](Clients& c) { c.Monitoring.RunsAsync().GetResult(); }},
+        {"IMonitoringStoreReads", "FreshnessAsync", MonitoringStoreReadsRelayClient::Contract::FreshnessAsync,
+         "{}", R"([{"datasetId":"orders","age":"02:00:00","cadence":"01:00:00"}])",
          [](Clients& c) { EXPECT_EQ(c.Monitoring.FreshnessAsync().GetResult()[0].Verdict(), "Ageing"); }},
-        {"IMonitoringStoreReads", "RunAsync", "2154cd19c5e805c8", R"({"id":"run-1"})", R"({"id":"run-1"})",
+        {"IMonitoringStoreReads", "RunAsync", MonitoringStoreReadsRelayClient::Contract::RunAsync,
+         R"({"id":"run-1"})", R"({"id":"run-1"})",
          [](Clients& c) {
              auto run = c.Monitoring.RunAsync("run-1").GetResult();
              ASSERT_TRUE(run.has_value());
              EXPECT_EQ(run->StartedBy, "Manual");
              EXPECT_FALSE(run->Window.has_value());
          }},
-        {"IRunStarter", "StartAsync", "33609ff7d7469b3a", R"({"pipelineId":"sales","startedBy":"Agent"})",
-         R"({"id":"run-2","startedBy":"Agent"})",
+        {"IRunStarter", "StartAsync", RunStarterRelayClient::Contract::StartAsync,
+         R"({"pipelineId":"sales","startedBy":"Agent"})", R"({"id":"run-2","startedBy":"Agent"})",
          [](Clients& c) { EXPECT_EQ(c.Runs.StartAsync("sales", "Agent").GetResult().Id, "run-2"); }},
-        {"IRunStarter", "RerunFromFailedAsync", "7730998d3b9f758f", R"({"runId":"run-1"})",
-         R"({"id":"run-3"})", [](Clients& c) { c.Runs.RerunFromFailedAsync("run-1").GetResult(); }},
-        {"ILinkedServiceStoreReads", "ListAsync", "f0d2153d5598fc21", "{}", "[]",
-         [](Clients& c) { c.LinkedServiceReads.ListAsync().GetResult(); }},
-        {"ILinkedServiceStoreReads", "DetailAsync", "97a23bbc87b916d8", R"({"id":"sftp"})", "null",
+        {"IRunStarter", "RerunFromFailedAsync", RunStarterRelayClient::Contract::RerunFromFailedAsync,
+         R"({"runId":"run-1"})", R"({"id":"run-3"})",
+         [](Clients& c) { c.Runs.RerunFromFailedAsync("run-1").GetResult(); }},
+        {"ILinkedServiceStoreReads", "ListAsync", LinkedServiceStoreReadsRelayClient::Contract::ListAsync,
+         "{}", "[]", [](Clients& c) { c.LinkedServiceReads.ListAsync().GetResult(); }},
+        {"ILinkedServiceStoreReads", "DetailAsync", LinkedServiceStoreReadsRelayClient::Contract::DetailAsync,
+         R"({"id":"sftp"})", "null",
          [](Clients& c) { c.LinkedServiceReads.DetailAsync("sftp").GetResult(); }},
-        {"IDatasetStoreReads", "ListAsync", "1997a336c7234d41", "{}", "[]",
+        {"IDatasetStoreReads", "ListAsync", DatasetStoreReadsRelayClient::Contract::ListAsync, "{}", "[]",
          [](Clients& c) { c.Datasets.ListAsync().GetResult(); }},
-        {"IDatasetStoreReads", "DetailAsync", "a52e86838c1ec2d5", R"({"id":"orders"})",
-         R"({"id":"orders","schema":[{"name":"a","type":"int","depth":0}]})",
+        {"IDatasetStoreReads", "DetailAsync", DatasetStoreReadsRelayClient::Contract::DetailAsync,
+         R"({"id":"orders"})", R"({"id":"orders","schema":[{"name":"a","type":"int","depth":0}]})",
          [](Clients& c) {
              auto detail = c.Datasets.DetailAsync("orders").GetResult();
              ASSERT_TRUE(detail.has_value());
              EXPECT_FALSE(detail->Schema[0].HasChildren());
          }},
-        {"IDatasetStoreReads", "UsedInAsync", "e5d281ff96122f85", R"({"id":"orders"})", "[]",
-         [](Clients& c) { c.Datasets.UsedInAsync("orders").GetResult(); }},
-        {"IPipelineGraphStoreReads", "GraphAsync", "f474d22ced828dc6", R"({"pipelineId":"sales"})", "null",
+        {"IDatasetStoreReads", "UsedInAsync", DatasetStoreReadsRelayClient::Contract::UsedInAsync,
+         R"({"id":"orders"})", "[]", [](Clients& c) { c.Datasets.UsedInAsync("orders").GetResult(); }},
+        {"IPipelineGraphStoreReads", "GraphAsync", PipelineGraphStoreReadsRelayClient::Contract::GraphAsync,
+         R"({"pipelineId":"sales"})", "null",
          [](Clients& c) { EXPECT_FALSE(c.Graphs.GraphAsync("sales").GetResult().has_value()); }},
-        {"IAlertStoreReads", "ListAsync", "83403deb15487076", "{}", "[]",
+        {"IAlertStoreReads", "ListAsync", AlertStoreReadsRelayClient::Contract::ListAsync, "{}", "[]",
          [](Clients& c) { c.Alerts.ListAsync().GetResult(); }},
     };
     EXPECT_EQ(operations.size(), 32u);

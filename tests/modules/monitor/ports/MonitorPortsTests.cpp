@@ -1,11 +1,14 @@
 #include "../../PortCallChecks.h"
 #include "../MonitorWire.h"
 
+#include "Monitor/Application/FaultCommandsRelayClient.h"
+#include "Monitor/Application/FaultIngestRelayClient.h"
 #include "Monitor/Application/FaultRefusedException.h"
 #include "Monitor/Application/FaultStoreReadsRelayClient.h"
 #include "Monitor/Application/IFaultStore.h"
 #include "Monitor/Application/MonitorClientRegistration.h"
 #include "Monitor/Application/MonitorRelayRegistration.h"
+#include "Monitor/Application/MonitorSettingsCommandsRelayClient.h"
 
 #include "vt/exception.h"
 
@@ -27,7 +30,8 @@ protected:
         provider = services.BuildServiceProvider();
     }
 
-    void ExpectSent(const char* port, const char* operation, const char* contract, const std::string& args) {
+    void ExpectSent(const char* port, const char* operation, std::string_view contract,
+                    const std::string& args) {
         module_tests::ExpectCall(relay.Transport->Last(), "monitor", port, operation, contract, args);
     }
 
@@ -40,37 +44,40 @@ TEST_F(MonitorPortsTest, EveryOperationIsOneCallWithItsContractAndArguments) {
     auto store = provider->GetRequiredService<IFaultStore>();
     relay.Transport->Value("IFaultStoreReads", "AppsAsync", "[\"Carrowen\"]");
     EXPECT_EQ(store->AppsAsync().GetResult().Vector(), std::vector<std::string>{"Carrowen"});
-    ExpectSent("IFaultStoreReads", "AppsAsync", "c52e75368b25eecd", "{}");
+    ExpectSent("IFaultStoreReads", "AppsAsync", FaultStoreReadsRelayClient::Contract::AppsAsync, "{}");
 
     relay.Transport->Value("IFaultStoreReads", "OccurrencesAsync", "[]");
     EXPECT_TRUE(store->OccurrencesAsync("F", 20).GetResult().empty());
-    ExpectSent("IFaultStoreReads", "OccurrencesAsync", "ad86a81b1c173bc7",
+    ExpectSent("IFaultStoreReads", "OccurrencesAsync", FaultStoreReadsRelayClient::Contract::OccurrencesAsync,
                "{\"fingerprint\":\"F\",\"take\":20}");
 
     relay.Transport->Value("IFaultStoreReads", "GroupsAsync", "[]");
     (void)store->GroupsAsync(FaultQuery{.MinLevel = FaultLevel::Error, .Take = 50}).GetResult();
     ExpectSent(
-        "IFaultStoreReads", "GroupsAsync", "0f136564864f6636",
+        "IFaultStoreReads", "GroupsAsync", FaultStoreReadsRelayClient::Contract::GroupsAsync,
         "{\"query\":{\"app\":null,\"module\":null,\"minLevel\":1,\"includeResolved\":false,\"take\":50}}");
 
     relay.Transport->Nothing("IFaultIngest", "IngestAsync");
     store->IngestAsync(Fault{.Id = "x", .Type = "T"}).GetResult();
-    EXPECT_EQ(relay.Transport->Last().Contract, "3565d43ee7854bbc");
+    EXPECT_EQ(relay.Transport->Last().Contract, FaultIngestRelayClient::Contract::IngestAsync);
 
     auto commands = provider->GetRequiredService<IFaultCommands>();
     relay.Transport->Nothing("IFaultCommands", "SetAcknowledgedAsync");
     commands->SetAcknowledgedAsync("F", true).GetResult();
-    ExpectSent("IFaultCommands", "SetAcknowledgedAsync", "334ce76a8f8793c5",
+    ExpectSent("IFaultCommands", "SetAcknowledgedAsync",
+               FaultCommandsRelayClient::Contract::SetAcknowledgedAsync,
                "{\"fingerprint\":\"F\",\"acknowledged\":true}");
 
     auto retention = provider->GetRequiredService<IFaultRetention>();
     relay.Transport->Nothing("IMonitorSettingsCommands", "SetRetentionAsync");
     retention->SetRetentionAsync(vt::TimeSpan::FromDays(30)).GetResult();
-    ExpectSent("IMonitorSettingsCommands", "SetRetentionAsync", "2f00191a5ecbf0f6",
+    ExpectSent("IMonitorSettingsCommands", "SetRetentionAsync",
+               MonitorSettingsCommandsRelayClient::Contract::SetRetentionAsync,
                "{\"retention\":\"30.00:00:00\"}");
     relay.Transport->Value("IMonitorSettingsCommands", "GetRetentionAsync", "null");
     EXPECT_FALSE(retention->GetRetentionAsync().GetResult());
-    ExpectSent("IMonitorSettingsCommands", "GetRetentionAsync", "578608783ace2a1a", "{}");
+    ExpectSent("IMonitorSettingsCommands", "GetRetentionAsync",
+               MonitorSettingsCommandsRelayClient::Contract::GetRetentionAsync, "{}");
     relay.Transport->Value("IMonitorSettingsCommands", "GetRetentionAsync", "\"7.00:00:00\"");
     EXPECT_EQ(retention->GetRetentionAsync().GetResult(), vt::TimeSpan::FromDays(7));
 }

@@ -148,7 +148,7 @@ TEST(ZiverurStatusLine, ReadsThroughTheRelayClientWithBothYardIds) {
     EXPECT_EQ(line.ReadAsync().GetResult(), "South Yard \u00B7 1 driver on duty");
     auto call = relay.Transport->Last();
     EXPECT_EQ(call.Operation, "ReadAsync");
-    EXPECT_EQ(call.Contract, "6919e459ff961978");
+    EXPECT_EQ(call.Contract, Vantrel::Ziverur::Application::OperationsStatusRelayClient::Contract::ReadAsync);
     EXPECT_EQ(call.ArgsJson, R"({"yardId":null,"lastOpenedYardId":"Y-9"})");
 }
 

@@ -40,7 +40,7 @@ TEST_F(CommercialPorts, TheAccountingRefusalIsTheQueryPortsOwnButARelayFailureFo
 
     relay.Transport->Fault("IQuoteQueries", "ListAsync", AccountingRefusal());
     EXPECT_THROW(queries.ListAsync().GetResult(), AccountingNotComposedException);
-    ExpectCall("IQuoteQueries", "ListAsync", "73a8b4776d8265a2", "{}");
+    ExpectCall("IQuoteQueries", "ListAsync", QuoteQueriesRelayClient::Contract::ListAsync, "{}");
     relay.Transport->Fault("ITariffQueries", "ListAsync", AccountingRefusal());
     EXPECT_THROW(tariffs.ListAsync().GetResult(), AccountingNotComposedException);
     relay.Transport->Fault("IPartyViews", "ContactsAsync", AccountingRefusal());
@@ -64,20 +64,24 @@ TEST_F(CommercialPorts, DeletesAnswerNullWhenTheRecordIsGone) {
 
     relay.Transport->Value("IQuoteCommands", "DeleteAsync", "null");
     EXPECT_EQ(quotes.DeleteAsync("Q-4").GetResult(), std::nullopt);
-    ExpectCall("IQuoteCommands", "DeleteAsync", "3bda2c15cf7f0ae4", R"({"reference":"Q-4"})");
+    ExpectCall("IQuoteCommands", "DeleteAsync", QuoteCommandsRelayClient::Contract::DeleteAsync,
+               R"({"reference":"Q-4"})");
 
     relay.Transport->Value("ITariffCommands", "DeleteAsync", R"("The tariff still has 4 rates.")");
     EXPECT_EQ(tariffs.DeleteAsync("TF-1").GetResult(), "The tariff still has 4 rates.");
-    ExpectCall("ITariffCommands", "DeleteAsync", "62aec1dc7ca28718", R"({"id":"TF-1"})");
+    ExpectCall("ITariffCommands", "DeleteAsync", TariffCommandsRelayClient::Contract::DeleteAsync,
+               R"({"id":"TF-1"})");
 
     relay.Transport->Value("ITariffCommands", "MoveAsync",
                            R"({"tariff":null,"refusal":"Only a draft can be activated."})");
     tariffs.MoveAsync("TF-1", TariffStatus::Active).GetResult();
-    ExpectCall("ITariffCommands", "MoveAsync", "c9343e285bebdba7", R"({"id":"TF-1","to":1})");
+    ExpectCall("ITariffCommands", "MoveAsync", TariffCommandsRelayClient::Contract::MoveAsync,
+               R"({"id":"TF-1","to":1})");
 
     relay.Transport->Value("ILaneCommands", "DeleteAsync", "null");
     lanes.DeleteAsync("NJ-1").GetResult();
-    ExpectCall("ILaneCommands", "DeleteAsync", "25310adbd48b5278", R"({"code":"NJ-1"})");
+    ExpectCall("ILaneCommands", "DeleteAsync", LaneCommandsRelayClient::Contract::DeleteAsync,
+               R"({"code":"NJ-1"})");
 }
 
 TEST_F(CommercialPorts, QuoteArgumentsAndChargeCodes) {
@@ -87,16 +91,18 @@ TEST_F(CommercialPorts, QuoteArgumentsAndChargeCodes) {
 
     relay.Transport->Value("IQuoteQueries", "ChargeCodeChoicesAsync", "[]");
     queries.ChargeCodeChoicesAsync(vt::ReadOnlyList<std::string>::Empty()).GetResult();
-    ExpectCall("IQuoteQueries", "ChargeCodeChoicesAsync", "86752b81ad9ace12", R"({"used":[]})");
+    ExpectCall("IQuoteQueries", "ChargeCodeChoicesAsync",
+               QuoteQueriesRelayClient::Contract::ChargeCodeChoicesAsync, R"({"used":[]})");
 
     relay.Transport->Value("IQuoteTransitions", "TransitionAsync", "null");
     transitions.TransitionAsync("Q-4", QuoteStatus::Sent).GetResult();
-    ExpectCall("IQuoteTransitions", "TransitionAsync", "0f46e6a7e24e67a4",
+    ExpectCall("IQuoteTransitions", "TransitionAsync", QuoteTransitionsRelayClient::Contract::TransitionAsync,
                R"({"reference":"Q-4","target":1})");
 
     relay.Transport->Value("ITariffQueries", "PartyChoicesAsync", "[]");
     tariffs.PartyChoicesAsync(TariffDirection::Cost).GetResult();
-    ExpectCall("ITariffQueries", "PartyChoicesAsync", "e9f9b72387fa261a", R"({"direction":1})");
+    ExpectCall("ITariffQueries", "PartyChoicesAsync", TariffQueriesRelayClient::Contract::PartyChoicesAsync,
+               R"({"direction":1})");
 }
 
 TEST_F(CommercialPorts, RatingSendsItsLinesAndReadsTheRatedOnes) {
@@ -113,7 +119,7 @@ TEST_F(CommercialPorts, RatingSendsItsLinesAndReadsTheRatedOnes) {
                                                                     .Qty = vt::Decimal::ParseInvariant("1.0"),
                                                                     .Size = "40HC"}})
                      .GetResult();
-    ExpectCall("IChargeRating", "RateLinesAsync", "4d0e1af432b7ea69",
+    ExpectCall("IChargeRating", "RateLinesAsync", ChargeRatingRelayClient::Contract::RateLinesAsync,
                R"({"laneCode":"NJ-1","customerOrganizationId":"ORG-3",)"
                R"("lines":[{"key":"0","chargeCodeId":"DRAY","qty":1.0,"size":"40HC"}]})");
     ASSERT_EQ(rated.size(), 2u);
@@ -131,18 +137,19 @@ TEST_F(CommercialPorts, ShippingLineAndDispatchArguments) {
 
     relay.Transport->Value("IShippingLineQueries", "OrganizationChoicesAsync", "[]");
     lines.OrganizationChoicesAsync(std::nullopt).GetResult();
-    ExpectCall("IShippingLineQueries", "OrganizationChoicesAsync", "9fc918d358e13894", R"({"editing":null})");
+    ExpectCall("IShippingLineQueries", "OrganizationChoicesAsync",
+               ShippingLineQueriesRelayClient::Contract::OrganizationChoicesAsync, R"({"editing":null})");
     relay.Transport->Fault("IShippingLineQueries", "ListAsync", AccountingRefusal());
     EXPECT_THROW(lines.ListAsync().GetResult(), AccountingNotComposedException);
 
     relay.Transport->Value("IDispatchCommands", "TakeAsync", "null");
     dispatch.TakeAsync("T-88-2", "DRV-4").GetResult();
-    ExpectCall("IDispatchCommands", "TakeAsync", "a9ba28b5fd5cf85c",
+    ExpectCall("IDispatchCommands", "TakeAsync", DispatchCommandsRelayClient::Contract::TakeAsync,
                R"({"tripRef":"T-88-2","driverId":"DRV-4"})");
 
     relay.Transport->Value("IDispatchBoard", "TodayAsync", R"("2026-12-17")");
     EXPECT_EQ(board.TodayAsync().GetResult(), vt::DateOnly(2026, 12, 17));
-    ExpectCall("IDispatchBoard", "TodayAsync", "776749bcdcbfd58b", "{}");
+    ExpectCall("IDispatchBoard", "TodayAsync", DispatchBoardRelayClient::Contract::TodayAsync, "{}");
 }
 
 } // namespace

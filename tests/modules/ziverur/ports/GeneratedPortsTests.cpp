@@ -50,25 +50,26 @@ TEST_F(GeneratedPorts, PlaceQueriesSendTheirArgumentsAndReadTheirRecords) {
 
     relay.Transport->Value("IPlaceQueries", "ListAsync", std::string("[") + RotterdamJson + "]");
     auto list = places.ListAsync().GetResult();
-    ExpectCall("IPlaceQueries", "ListAsync", "bea29f689e3ed963", "{}");
+    ExpectCall("IPlaceQueries", "ListAsync", PlaceQueriesRelayClient::Contract::ListAsync, "{}");
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0], Rotterdam());
 
     relay.Transport->Value("IPlaceQueries", "CatalogueAsync", R"({"rows":[],"total":42,"inYourList":3})");
     auto page = places.CatalogueAsync("rott", "NL", LocodeKind::Seaports, 20, 10, "BE").GetResult();
-    ExpectCall("IPlaceQueries", "CatalogueAsync", "295b546d156ce8e3",
+    ExpectCall("IPlaceQueries", "CatalogueAsync", PlaceQueriesRelayClient::Contract::CatalogueAsync,
                R"({"text":"rott","country":"NL","kind":1,"skip":20,"take":10,"firstCountry":"BE"})");
     EXPECT_EQ(page.Total, 42);
     EXPECT_EQ(page.InYourList, 3);
 
     relay.Transport->Value("IPlaceQueries", "HomeCountryAsync", R"("US")");
     EXPECT_EQ(places.HomeCountryAsync().GetResult(), "US");
-    ExpectCall("IPlaceQueries", "HomeCountryAsync", "e87f5596c963ed2b", "{}");
+    ExpectCall("IPlaceQueries", "HomeCountryAsync", PlaceQueriesRelayClient::Contract::HomeCountryAsync,
+               "{}");
 
     // "No country" travels as null both ways, never as an empty text.
     relay.Transport->Value("IPlaceQueries", "CatalogueAsync", R"({"rows":[],"total":0,"inYourList":0})");
     places.CatalogueAsync("rott", std::nullopt, LocodeKind::Seaports, 0, 10, std::nullopt).GetResult();
-    ExpectCall("IPlaceQueries", "CatalogueAsync", "295b546d156ce8e3",
+    ExpectCall("IPlaceQueries", "CatalogueAsync", PlaceQueriesRelayClient::Contract::CatalogueAsync,
                R"({"text":"rott","country":null,"kind":1,"skip":0,"take":10,"firstCountry":null})");
     relay.Transport->Value("IPlaceQueries", "HomeCountryAsync", "null");
     EXPECT_EQ(places.HomeCountryAsync().GetResult(), std::nullopt);
@@ -81,7 +82,7 @@ TEST_F(GeneratedPorts, PlaceCommandsSendTheWholeRecordAndMapTheDirectoryRefusal)
                            std::string(R"({"place":)") + RotterdamJson +
                                R"(,"refusal":null,"referenceEntry":null})");
     auto saved = commands.SaveAsync(Rotterdam()).GetResult();
-    ExpectCall("IPlaceCommands", "SaveAsync", "16a8bf619f942507",
+    ExpectCall("IPlaceCommands", "SaveAsync", PlaceCommandsRelayClient::Contract::SaveAsync,
                std::string(R"({"place":)") + RotterdamJson + "}");
     EXPECT_TRUE(saved.Stored());
     EXPECT_EQ(saved.Place, Rotterdam());
@@ -92,7 +93,8 @@ TEST_F(GeneratedPorts, PlaceCommandsSendTheWholeRecordAndMapTheDirectoryRefusal)
                             .Type = "Vantrel.Ziverur.Application.LocodeDirectoryUnavailableException"});
     EXPECT_THROW(commands.AddFromCatalogueAsync(vt::ReadOnlyList<LocodeEntry>::Empty()).GetResult(),
                  LocodeDirectoryUnavailableException);
-    ExpectCall("IPlaceCommands", "AddFromCatalogueAsync", "0f808316a8f96871", R"({"picks":[]})");
+    ExpectCall("IPlaceCommands", "AddFromCatalogueAsync",
+               PlaceCommandsRelayClient::Contract::AddFromCatalogueAsync, R"({"picks":[]})");
 }
 
 TEST_F(GeneratedPorts, MapQueriesSendTheViewportAsAnObjectAndReadHoldingsByCode) {
@@ -102,26 +104,26 @@ TEST_F(GeneratedPorts, MapQueriesSendTheViewportAsAnObjectAndReadHoldingsByCode)
     auto viewport = Vantrel::Application::GeoBounds{.West = -74.5, .South = 40.25, .East = -73, .North = 41};
     EXPECT_TRUE(map.RoadLayerAsync("lowBridges", viewport, 12).GetResult().empty());
     ExpectCall(
-        "IMapQueries", "RoadLayerAsync", "e4075be4951fb594",
+        "IMapQueries", "RoadLayerAsync", MapQueriesRelayClient::Contract::RoadLayerAsync,
         R"({"kind":"lowBridges","viewport":{"west":-74.5,"south":40.25,"east":-73,"north":41},"zoom":12})");
 
     relay.Transport->Value("IMapQueries", "ZctasAsync", "[]");
     map.ZctasAsync(viewport, 9).GetResult();
-    ExpectCall("IMapQueries", "ZctasAsync", "07cfa846a4ed17f7",
+    ExpectCall("IMapQueries", "ZctasAsync", MapQueriesRelayClient::Contract::ZctasAsync,
                R"({"viewport":{"west":-74.5,"south":40.25,"east":-73,"north":41},"zoom":9})");
 
     relay.Transport->Value(
         "IMapQueries", "ZoneHoldingsAsync",
         R"({"07302":[{"zoneId":"Z1","zoneName":"Hudson"},{"zoneId":"Z4","zoneName":"Metro"}]})");
     auto holdings = map.ZoneHoldingsAsync().GetResult();
-    ExpectCall("IMapQueries", "ZoneHoldingsAsync", "b151ffe2f7bfcc50", "{}");
+    ExpectCall("IMapQueries", "ZoneHoldingsAsync", MapQueriesRelayClient::Contract::ZoneHoldingsAsync, "{}");
     ASSERT_EQ(holdings.Count(), 1);
     ASSERT_EQ(holdings.At("07302").size(), 2u);
     EXPECT_EQ(holdings.At("07302")[1], (ZoneHolding{.ZoneId = "Z4", .ZoneName = "Metro"}));
 
     relay.Transport->Value("IMapQueries", "ReachAsync", R"({"hasPins":true,"hasLayers":false})");
     EXPECT_EQ(map.ReachAsync().GetResult(), (MapReach{.HasPins = true, .HasLayers = false}));
-    ExpectCall("IMapQueries", "ReachAsync", "b0356f0a386b1692", "{}");
+    ExpectCall("IMapQueries", "ReachAsync", MapQueriesRelayClient::Contract::ReachAsync, "{}");
 }
 
 TEST_F(GeneratedPorts, TripQueriesMapTheAccountingRefusalAndReadANullSentenceAsNone) {
@@ -131,14 +133,16 @@ TEST_F(GeneratedPorts, TripQueriesMapTheAccountingRefusalAndReadANullSentenceAsN
                            R"({"terminals":[{"id":"T4","name":"Maher"}],"ports":[],"sites":[],"yards":[],)"
                            R"("drivers":null})");
     auto choices = trips.ChoicesAsync("O-88").GetResult();
-    ExpectCall("ITripQueries", "ChoicesAsync", "72cca1f8f8fbd1ad", R"({"orderRef":"O-88"})");
+    ExpectCall("ITripQueries", "ChoicesAsync", TripQueriesRelayClient::Contract::ChoicesAsync,
+               R"({"orderRef":"O-88"})");
     ASSERT_EQ(choices.Terminals.size(), 1u);
     EXPECT_EQ(choices.Terminals[0], (TripChoice{.Id = "T4", .Name = "Maher"}));
     EXPECT_TRUE(choices.Drivers.IsNull());
 
     relay.Transport->Value("ITripQueries", "RaiseRefusalAsync", "null");
     EXPECT_EQ(trips.RaiseRefusalAsync("O-88").GetResult(), std::nullopt);
-    ExpectCall("ITripQueries", "RaiseRefusalAsync", "a20df9529f5dc1b0", R"({"orderRef":"O-88"})");
+    ExpectCall("ITripQueries", "RaiseRefusalAsync", TripQueriesRelayClient::Contract::RaiseRefusalAsync,
+               R"({"orderRef":"O-88"})");
 
     relay.Transport->Fault("ITripQueries", "ChoicesAsync",
                            {.Code = "refused",
@@ -157,7 +161,7 @@ TEST_F(GeneratedPorts, YardPortsSendTheDraftWithItsComputedSize) {
                                                          {.Block = YardBlock::C, .Positions = 4}}};
     relay.Transport->Value("IYardCommands", "SaveAsync", R"({"yard":null,"refusal":"The name is taken."})");
     auto saved = commands.SaveAsync(draft, true).GetResult();
-    ExpectCall("IYardCommands", "SaveAsync", "456ed789e2f95106",
+    ExpectCall("IYardCommands", "SaveAsync", YardCommandsRelayClient::Contract::SaveAsync,
                R"({"draft":{"id":"","name":"North lot","placeLocode":"USNYC",)"
                R"("blocks":[{"block":0,"positions":12},{"block":2,"positions":4}],)"
                R"("changedAt":null,"positions":16},"create":true})");
@@ -166,11 +170,13 @@ TEST_F(GeneratedPorts, YardPortsSendTheDraftWithItsComputedSize) {
 
     relay.Transport->Value("IYardCommands", "DeleteAsync", R"("The yard still holds 3 units.")");
     EXPECT_EQ(commands.DeleteAsync("Y-2").GetResult(), "The yard still holds 3 units.");
-    ExpectCall("IYardCommands", "DeleteAsync", "229ce010d4d5450e", R"({"id":"Y-2"})");
+    ExpectCall("IYardCommands", "DeleteAsync", YardCommandsRelayClient::Contract::DeleteAsync,
+               R"({"id":"Y-2"})");
 
     relay.Transport->Value("IYardQueries", "PlaceChoicesAsync", std::string("[") + RotterdamJson + "]");
     EXPECT_EQ(queries.PlaceChoicesAsync().GetResult()[0], Rotterdam());
-    ExpectCall("IYardQueries", "PlaceChoicesAsync", "4fa6facc51c13091", "{}");
+    ExpectCall("IYardQueries", "PlaceChoicesAsync", YardQueriesRelayClient::Contract::PlaceChoicesAsync,
+               "{}");
 
     // A refusal of a port that maps none arrives as the relay's own exception.
     relay.Transport->Fault("IYardQueries", "BoardAsync",
@@ -178,7 +184,8 @@ TEST_F(GeneratedPorts, YardPortsSendTheDraftWithItsComputedSize) {
                             .Message = "Accounting is not composed.",
                             .Type = "Vantrel.Ziverur.Application.AccountingNotComposedException"});
     EXPECT_THROW(queries.BoardAsync("Y-2").GetResult(), Vantrel::Application::Relay::RelayException);
-    ExpectCall("IYardQueries", "BoardAsync", "83c15d4a8b3c0022", R"({"yardId":"Y-2"})");
+    ExpectCall("IYardQueries", "BoardAsync", YardQueriesRelayClient::Contract::BoardAsync,
+               R"({"yardId":"Y-2"})");
 }
 
 TEST_F(GeneratedPorts, BillingSendsTheChargeIdsAsAnArrayAndReadsTheOutcome) {
@@ -189,7 +196,8 @@ TEST_F(GeneratedPorts, BillingSendsTheChargeIdsAsAnArrayAndReadsTheOutcome) {
         "IBillingCommands", "RaiseAsync",
         R"({"invoiceId":"INV-7","count":2,"net":1234.50,"records":["O-1","O-2"],"refusal":null})");
     auto outcome = commands.RaiseAsync(vt::ReadOnlyList<std::string>{"C-1", "C-9"}).GetResult();
-    ExpectCall("IBillingCommands", "RaiseAsync", "80848f23fc016192", R"({"chargeIds":["C-1","C-9"]})");
+    ExpectCall("IBillingCommands", "RaiseAsync", BillingCommandsRelayClient::Contract::RaiseAsync,
+               R"({"chargeIds":["C-1","C-9"]})");
     EXPECT_TRUE(outcome.Raised());
     EXPECT_EQ(outcome.Count, 2);
     EXPECT_EQ(outcome.Net, vt::Decimal::ParseInvariant("1234.50"));
@@ -202,7 +210,7 @@ TEST_F(GeneratedPorts, BillingSendsTheChargeIdsAsAnArrayAndReadsTheOutcome) {
                             .Message = "Accounting is not composed.",
                             .Type = "Vantrel.Ziverur.Application.AccountingNotComposedException"});
     EXPECT_THROW(queries.ListAsync().GetResult(), AccountingNotComposedException);
-    ExpectCall("IBillingQueries", "ListAsync", "10ef41dc3bce55f0", "{}");
+    ExpectCall("IBillingQueries", "ListAsync", BillingQueriesRelayClient::Contract::ListAsync, "{}");
 }
 
 TEST_F(GeneratedPorts, DriverPortsSendANewDriversEditingAsNullAndReadTheStoredDriver) {
@@ -211,14 +219,17 @@ TEST_F(GeneratedPorts, DriverPortsSendANewDriversEditingAsNullAndReadTheStoredDr
 
     relay.Transport->Value("IDriverQueries", "OrganizationChoicesAsync", "[]");
     queries.OrganizationChoicesAsync(std::nullopt).GetResult();
-    ExpectCall("IDriverQueries", "OrganizationChoicesAsync", "e081576c1719caf2", R"({"editing":null})");
+    ExpectCall("IDriverQueries", "OrganizationChoicesAsync",
+               DriverQueriesRelayClient::Contract::OrganizationChoicesAsync, R"({"editing":null})");
     queries.OrganizationChoicesAsync("ORG-3").GetResult();
-    ExpectCall("IDriverQueries", "OrganizationChoicesAsync", "e081576c1719caf2", R"({"editing":"ORG-3"})");
+    ExpectCall("IDriverQueries", "OrganizationChoicesAsync",
+               DriverQueriesRelayClient::Contract::OrganizationChoicesAsync, R"({"editing":"ORG-3"})");
 
     relay.Transport->Value("IDriverQueries", "ContactChoicesAsync",
                            R"([{"id":"P-1","name":"Ana Ruiz","title":"Dispatcher"}])");
     auto contacts = queries.ContactChoicesAsync("ORG-3").GetResult();
-    ExpectCall("IDriverQueries", "ContactChoicesAsync", "b8e5f3ecce11283a", R"({"organizationId":"ORG-3"})");
+    ExpectCall("IDriverQueries", "ContactChoicesAsync",
+               DriverQueriesRelayClient::Contract::ContactChoicesAsync, R"({"organizationId":"ORG-3"})");
     ASSERT_EQ(contacts.size(), 1u);
     EXPECT_EQ(contacts[0], (ContactChoice{.Id = "P-1", .Name = "Ana Ruiz", .Title = "Dispatcher"}));
 
@@ -226,7 +237,8 @@ TEST_F(GeneratedPorts, DriverPortsSendANewDriversEditingAsNullAndReadTheStoredDr
                            R"({"organizationId":"ORG-3","first":"Sam","last":"Kerr","tripsPerDay":null,)"
                            R"("subcontracted":true,"offDutyOn":"2025-03-04"})");
     auto driver = commands.ToggleOffTodayAsync("ORG-3").GetResult();
-    ExpectCall("IDriverCommands", "ToggleOffTodayAsync", "ffe0b8cc83e8f0f3", R"({"organizationId":"ORG-3"})");
+    ExpectCall("IDriverCommands", "ToggleOffTodayAsync",
+               DriverCommandsRelayClient::Contract::ToggleOffTodayAsync, R"({"organizationId":"ORG-3"})");
     EXPECT_EQ(driver.Last, "Kerr");
     EXPECT_TRUE(driver.Subcontracted);
     EXPECT_EQ(driver.TripsPerDay, std::nullopt);
@@ -235,7 +247,8 @@ TEST_F(GeneratedPorts, DriverPortsSendANewDriversEditingAsNullAndReadTheStoredDr
     // A null sentence is a delete carried out, not a failure.
     relay.Transport->Value("IDriverCommands", "DeleteAsync", "null");
     EXPECT_EQ(commands.DeleteAsync("ORG-3").GetResult(), std::nullopt);
-    ExpectCall("IDriverCommands", "DeleteAsync", "87355376418176c3", R"({"organizationId":"ORG-3"})");
+    ExpectCall("IDriverCommands", "DeleteAsync", DriverCommandsRelayClient::Contract::DeleteAsync,
+               R"({"organizationId":"ORG-3"})");
 
     // The command port maps nothing: even the accounting refusal stays a relay exception there.
     relay.Transport->Fault("IDriverCommands", "SaveAsync",

@@ -38,11 +38,13 @@ TEST_F(OperationsPorts, ChargeCodeChoicesSendNoUsedCodesAsAnEmptyArray) {
 
     relay.Transport->Value("IBookingQueries", "ChargeCodeChoicesAsync", "[]");
     bookings.ChargeCodeChoicesAsync(vt::ReadOnlyList<std::string>::Empty()).GetResult();
-    ExpectCall("IBookingQueries", "ChargeCodeChoicesAsync", "c91fa893fd732ddf", R"({"used":[]})");
+    ExpectCall("IBookingQueries", "ChargeCodeChoicesAsync",
+               BookingQueriesRelayClient::Contract::ChargeCodeChoicesAsync, R"({"used":[]})");
 
     relay.Transport->Value("IOrderQueries", "ChargeCodeChoicesAsync", "[]");
     orders.ChargeCodeChoicesAsync(vt::ReadOnlyList<std::string>{"DRAY", "FSC"}).GetResult();
-    ExpectCall("IOrderQueries", "ChargeCodeChoicesAsync", "bf3637d05c1cb4ee", R"({"used":["DRAY","FSC"]})");
+    ExpectCall("IOrderQueries", "ChargeCodeChoicesAsync",
+               OrderQueriesRelayClient::Contract::ChargeCodeChoicesAsync, R"({"used":["DRAY","FSC"]})");
 
     // The query ports map the accounting refusal to the module's own exception.
     relay.Transport->Fault("IBookingQueries", "ListAsync", AccountingRefusal());
@@ -62,7 +64,7 @@ TEST_F(OperationsPorts, WholeRecordsGoUnderTheirOneKeyWithComputedMembers) {
     relay.Transport->Value("IOrderQueries", "RaiseRefusalAsync", "null");
     EXPECT_EQ(orders.RaiseRefusalAsync(booking).GetResult(), std::nullopt);
     auto args = SentArgs();
-    EXPECT_EQ(relay.Transport->Last().Contract, "54e5f36f4a7f1c51");
+    EXPECT_EQ(relay.Transport->Last().Contract, OrderQueriesRelayClient::Contract::RaiseRefusalAsync);
     ASSERT_EQ(args.GetProperty("booking").GetProperty("ref").GetString(), "B-7");
     // The computed party list travels with the record.
     EXPECT_EQ(args.GetProperty("booking").GetProperty("partyList").GetRawText(),
@@ -74,9 +76,11 @@ TEST_F(OperationsPorts, WholeRecordsGoUnderTheirOneKeyWithComputedMembers) {
 
     relay.Transport->Value("IContainerQueries", "UnitChoicesAsync", "[]");
     containers.UnitChoicesAsync(true).GetResult();
-    ExpectCall("IContainerQueries", "UnitChoicesAsync", "1cac57994c1b631f", R"({"gensets":true})");
+    ExpectCall("IContainerQueries", "UnitChoicesAsync",
+               ContainerQueriesRelayClient::Contract::UnitChoicesAsync, R"({"gensets":true})");
     containers.UnitChoicesAsync(false).GetResult();
-    ExpectCall("IContainerQueries", "UnitChoicesAsync", "1cac57994c1b631f", R"({"gensets":false})");
+    ExpectCall("IContainerQueries", "UnitChoicesAsync",
+               ContainerQueriesRelayClient::Contract::UnitChoicesAsync, R"({"gensets":false})");
 }
 
 TEST_F(OperationsPorts, TransitionsSendTheTargetStatusAsItsNumber) {
@@ -87,18 +91,20 @@ TEST_F(OperationsPorts, TransitionsSendTheTargetStatusAsItsNumber) {
     relay.Transport->Value("IBookingTransitions", "TransitionAsync",
                            R"({"booking":null,"refusal":"Not yet."})");
     auto saved = bookings.TransitionAsync("B-7", BookingStatus::Cancelled).GetResult();
-    ExpectCall("IBookingTransitions", "TransitionAsync", "0f865bfa969ccb59",
-               R"({"reference":"B-7","target":2})");
+    ExpectCall("IBookingTransitions", "TransitionAsync",
+               BookingTransitionsRelayClient::Contract::TransitionAsync, R"({"reference":"B-7","target":2})");
     EXPECT_FALSE(saved.Stored());
     EXPECT_EQ(saved.Refusal, "Not yet.");
 
     relay.Transport->Value("IOrderTransitions", "TransitionAsync", "null");
     orders.TransitionAsync("O-3", ContainerStatus::OutGated).GetResult();
-    ExpectCall("IOrderTransitions", "TransitionAsync", "c50a0324960c6a23", R"({"reference":"O-3","to":3})");
+    ExpectCall("IOrderTransitions", "TransitionAsync", OrderTransitionsRelayClient::Contract::TransitionAsync,
+               R"({"reference":"O-3","to":3})");
 
     relay.Transport->Value("IEquipmentCommands", "TransitionAsync", "null");
     equipment.TransitionAsync("CH-1", EquipmentStatus::InShop).GetResult();
-    ExpectCall("IEquipmentCommands", "TransitionAsync", "e299ed991c5ce1aa", R"({"num":"CH-1","to":2})");
+    ExpectCall("IEquipmentCommands", "TransitionAsync",
+               EquipmentCommandsRelayClient::Contract::TransitionAsync, R"({"num":"CH-1","to":2})");
 
     // A delete that answers nothing completes; its refusal arrives as the relay's own exception.
     relay.Transport->Value("IEquipmentCommands", "DeleteAsync", "null");
@@ -113,11 +119,13 @@ TEST_F(OperationsPorts, DeletesReadANullSentenceAsDoneAndAnyOtherAsTheRefusal) {
 
     relay.Transport->Value("IContainerCommands", "DeleteAsync", "null");
     EXPECT_EQ(containers.DeleteAsync("MSCU1234565").GetResult(), std::nullopt);
-    ExpectCall("IContainerCommands", "DeleteAsync", "400f80c9c323396c", R"({"num":"MSCU1234565"})");
+    ExpectCall("IContainerCommands", "DeleteAsync", ContainerCommandsRelayClient::Contract::DeleteAsync,
+               R"({"num":"MSCU1234565"})");
 
     relay.Transport->Value("IOrderCommands", "DeleteAsync", R"("The order has billed charges.")");
     EXPECT_EQ(orders.DeleteAsync("O-3").GetResult(), "The order has billed charges.");
-    ExpectCall("IOrderCommands", "DeleteAsync", "7c742679033e6110", R"({"reference":"O-3"})");
+    ExpectCall("IOrderCommands", "DeleteAsync", OrderCommandsRelayClient::Contract::DeleteAsync,
+               R"({"reference":"O-3"})");
 }
 
 TEST_F(OperationsPorts, AppointmentRequestsSendDayAndWindowInTheirWireForms) {
@@ -127,12 +135,12 @@ TEST_F(OperationsPorts, AppointmentRequestsSendDayAndWindowInTheirWireForms) {
     relay.Transport->Value("IAppointmentCommands", "RequestAsync", "null");
     commands.RequestAsync("MSCU1234565", "T-4", vt::DateOnly(2026, 3, 9), vt::TimeOnly(8, 30)).GetResult();
     ExpectCall(
-        "IAppointmentCommands", "RequestAsync", "8a335d4510498040",
+        "IAppointmentCommands", "RequestAsync", AppointmentCommandsRelayClient::Contract::RequestAsync,
         R"({"containerNum":"MSCU1234565","terminalId":"T-4","date":"2026-03-09","window":"08:30:00"})");
 
     relay.Transport->Value("IAppointmentCommands", "MoveAsync", "null");
     commands.MoveAsync("A-12", vt::TimeOnly(13, 0)).GetResult();
-    ExpectCall("IAppointmentCommands", "MoveAsync", "80dd8357b31c7cc6",
+    ExpectCall("IAppointmentCommands", "MoveAsync", AppointmentCommandsRelayClient::Contract::MoveAsync,
                R"({"appointmentRef":"A-12","window":"13:00:00"})");
 
     relay.Transport->Value("IAppointmentCommands", "CancelAsync", R"("The terminal has locked the slot.")");
@@ -141,7 +149,7 @@ TEST_F(OperationsPorts, AppointmentRequestsSendDayAndWindowInTheirWireForms) {
     // A date that the reply leaves out reads as the calendar's first day.
     relay.Transport->Value("IAppointmentBoard", "TodayAsync", "null");
     EXPECT_EQ(board.TodayAsync().GetResult(), vt::DateOnly(1, 1, 1));
-    ExpectCall("IAppointmentBoard", "TodayAsync", "cd80045a86a9250c", "{}");
+    ExpectCall("IAppointmentBoard", "TodayAsync", AppointmentBoardRelayClient::Contract::TodayAsync, "{}");
     relay.Transport->Value("IAppointmentBoard", "TodayAsync", R"("2026-03-09")");
     EXPECT_EQ(board.TodayAsync().GetResult(), vt::DateOnly(2026, 3, 9));
 }
@@ -152,14 +160,14 @@ TEST_F(OperationsPorts, TheStatusReadSendsBothYardIdsEachPossiblyNull) {
     relay.Transport->Value("IOperationsStatus", "ReadAsync",
                            R"({"yard":"North Yard","onDuty":3,"withoutDriver":null})");
     auto read = status.ReadAsync(std::nullopt, std::nullopt).GetResult();
-    ExpectCall("IOperationsStatus", "ReadAsync", "6919e459ff961978",
+    ExpectCall("IOperationsStatus", "ReadAsync", OperationsStatusRelayClient::Contract::ReadAsync,
                R"({"yardId":null,"lastOpenedYardId":null})");
     EXPECT_EQ(read.Yard, "North Yard");
     EXPECT_EQ(read.OnDuty, 3);
     EXPECT_EQ(read.WithoutDriver, std::nullopt);
 
     status.ReadAsync("Y-2", "Y-1").GetResult();
-    ExpectCall("IOperationsStatus", "ReadAsync", "6919e459ff961978",
+    ExpectCall("IOperationsStatus", "ReadAsync", OperationsStatusRelayClient::Contract::ReadAsync,
                R"({"yardId":"Y-2","lastOpenedYardId":"Y-1"})");
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace ziverur_tests {
 
@@ -22,7 +23,7 @@ protected:
 
     vt::json::Value SentArgs() { return vt::json::Parse(Sent().ArgsJson); }
 
-    void ExpectCall(const char* port, const char* operation, const char* contract, const std::string& args) {
+    void ExpectCall(const char* port, const char* operation, std::string_view contract, const std::string& args) {
         auto call = Sent();
         EXPECT_EQ(call.Module, "ziverur") << operation;
         EXPECT_EQ(call.Port, port) << operation;

@@ -48,12 +48,13 @@ TEST_F(ReferencePorts, TerminalPortsSendTheirArgumentsAndMapOnlyTheirOwnRefusals
 
     relay.Transport->Value("ITerminalQueries", "CatalogueAsync", R"({"rows":[],"total":0})");
     queries.CatalogueAsync("maher", CataloguePorts::All, 40, 20).GetResult();
-    ExpectCall("ITerminalQueries", "CatalogueAsync", "4858457bf4d73a67",
+    ExpectCall("ITerminalQueries", "CatalogueAsync", TerminalQueriesRelayClient::Contract::CatalogueAsync,
                R"({"text":"maher","ports":1,"skip":40,"take":20})");
 
     relay.Transport->Value("ITerminalQueries", "GatePhoneAsync", R"("+1 908 555 0100")");
     EXPECT_EQ(queries.GatePhoneAsync("P-4").GetResult(), "+1 908 555 0100");
-    ExpectCall("ITerminalQueries", "GatePhoneAsync", "09604ca4a0940f4d", R"({"gateContactId":"P-4"})");
+    ExpectCall("ITerminalQueries", "GatePhoneAsync", TerminalQueriesRelayClient::Contract::GatePhoneAsync,
+               R"({"gateContactId":"P-4"})");
     relay.Transport->Value("ITerminalQueries", "GatePhoneAsync", "null");
     EXPECT_EQ(queries.GatePhoneAsync("P-5").GetResult(), std::nullopt);
 
@@ -68,7 +69,8 @@ TEST_F(ReferencePorts, TerminalPortsSendTheirArgumentsAndMapOnlyTheirOwnRefusals
     // A delete answers nothing: a reply without a value completes, a refusal is a relay failure.
     relay.Transport->Value("ITerminalCommands", "DeleteAsync", "null");
     commands.DeleteAsync("T-9").GetResult();
-    ExpectCall("ITerminalCommands", "DeleteAsync", "4b54234dd1e732a2", R"({"id":"T-9"})");
+    ExpectCall("ITerminalCommands", "DeleteAsync", TerminalCommandsRelayClient::Contract::DeleteAsync,
+               R"({"id":"T-9"})");
     relay.Transport->Fault("ITerminalCommands", "DeleteAsync", Refused(Catalogue));
     EXPECT_EQ(FailureTypeOf(commands.DeleteAsync("T-9")), RelayFailure);
 }
@@ -83,14 +85,15 @@ TEST_F(ReferencePorts, ANewZoneIsSentAsANullZoneIdAndZonePortsMapNoRefusal) {
         .OtherHoldersAsync(std::nullopt, vt::ReadOnlyList<std::string>{"07302", "07310"},
                            vt::DateOnly(2026, 1, 5))
         .GetResult();
-    ExpectCall("IZoneQueries", "OtherHoldersAsync", "2bf0ff4ce252bedd",
+    ExpectCall("IZoneQueries", "OtherHoldersAsync", ZoneQueriesRelayClient::Contract::OtherHoldersAsync,
                R"({"zoneId":null,"codes":["07302","07310"],"effFrom":"2026-01-05"})");
 
     relay.Transport->Value("ICityQueries", "PickRowsAsync", "[]");
     cities.PickRowsAsync(std::nullopt, vt::DateOnly(2026, 1, 5)).GetResult();
-    ExpectCall("ICityQueries", "PickRowsAsync", "ec6afb5bd78e0eb5", R"({"zoneId":null,"date":"2026-01-05"})");
+    ExpectCall("ICityQueries", "PickRowsAsync", CityQueriesRelayClient::Contract::PickRowsAsync,
+               R"({"zoneId":null,"date":"2026-01-05"})");
     cities.PickRowsAsync("Z-3", vt::DateOnly(2026, 1, 5)).GetResult();
-    ExpectCall("ICityQueries", "PickRowsAsync", "ec6afb5bd78e0eb5",
+    ExpectCall("ICityQueries", "PickRowsAsync", CityQueriesRelayClient::Contract::PickRowsAsync,
                R"({"zoneId":"Z-3","date":"2026-01-05"})");
 
     // No value in the reply reads as the first day of the calendar.
@@ -99,7 +102,8 @@ TEST_F(ReferencePorts, ANewZoneIsSentAsANullZoneIdAndZonePortsMapNoRefusal) {
 
     relay.Transport->Value("IZoneCommands", "DeleteAsync", "null");
     EXPECT_EQ(commands.DeleteAsync("Z-3").GetResult(), std::nullopt);
-    ExpectCall("IZoneCommands", "DeleteAsync", "1a417bcee0e65840", R"({"id":"Z-3"})");
+    ExpectCall("IZoneCommands", "DeleteAsync", ZoneCommandsRelayClient::Contract::DeleteAsync,
+               R"({"id":"Z-3"})");
 
     for (const char* type : {Postal, Accounting, Locode}) {
         relay.Transport->Fault("IZoneQueries", "ListAsync", Refused(type));
@@ -115,21 +119,23 @@ TEST_F(ReferencePorts, ServiceAreaCitiesTakeTheirBoxAsFourValuesSouthFirst) {
 
     relay.Transport->Value("IServiceAreaCities", "InBoxAsync", "[]");
     search.InBoxAsync(40.5, -74.25, 41, -73.5, 200).GetResult();
-    ExpectCall("IServiceAreaCities", "InBoxAsync", "7f3621e87418c64b",
+    ExpectCall("IServiceAreaCities", "InBoxAsync", ServiceAreaCitiesRelayClient::Contract::InBoxAsync,
                R"({"south":40.5,"west":-74.25,"north":41,"east":-73.5,"limit":200})");
 
     relay.Transport->Value("IServiceAreaCities", "StatesAsync", R"(["NJ","NY"])");
     auto states = search.StatesAsync().GetResult();
     ASSERT_EQ(states.size(), 2u);
     EXPECT_EQ(states[1], "NY");
-    ExpectCall("IServiceAreaCities", "StatesAsync", "e517e784012c56d3", "{}");
+    ExpectCall("IServiceAreaCities", "StatesAsync", ServiceAreaCitiesRelayClient::Contract::StatesAsync,
+               "{}");
 
     relay.Transport->Fault("IServiceAreaCities", "SearchAsync", Refused(Postal));
     EXPECT_EQ(FailureTypeOf(search.SearchAsync("new", 20)), Postal);
 
     relay.Transport->Value("IServiceAreaCommands", "RemoveAsync", R"("The rule is in use by 2 rates.")");
     EXPECT_EQ(commands.RemoveAsync("R-1").GetResult(), "The rule is in use by 2 rates.");
-    ExpectCall("IServiceAreaCommands", "RemoveAsync", "75a33a81ba3bfdbf", R"({"ruleId":"R-1"})");
+    ExpectCall("IServiceAreaCommands", "RemoveAsync", ServiceAreaCommandsRelayClient::Contract::RemoveAsync,
+               R"({"ruleId":"R-1"})");
 }
 
 } // namespace

@@ -91,7 +91,7 @@ TEST_F(GeneratedClient, CallCarriesModulePortOperationContractAndEnvironment) {
     EXPECT_EQ(call.Module, "ziverur");
     EXPECT_EQ(call.Port, "ISampleQueries");
     EXPECT_EQ(call.Operation, "ContainersAsync");
-    EXPECT_EQ(call.Contract, "f3adfac66a654832");
+    EXPECT_EQ(call.Contract, SampleQueriesRelayClient::Contract::ContainersAsync);
     EXPECT_EQ(call.Environment, "test");
     EXPECT_EQ(call.ArgsJson, R"({"reference":"B-1001"})");
 }

@@ -53,7 +53,7 @@ TEST(ZiverurLoopbackInstall, GeneratedClientCallsTheInstallAndReadsItsAnswers) {
     EXPECT_EQ(seen[0].Module, "ziverur");
     EXPECT_EQ(seen[0].Port, "ISampleQueries");
     EXPECT_EQ(seen[0].Method, "ContainersAsync");
-    EXPECT_EQ(seen[0].Contract, "f3adfac66a654832");
+    EXPECT_EQ(seen[0].Contract, SampleQueriesRelayClient::Contract::ContainersAsync);
     EXPECT_EQ(seen[0].Environment, "production");
     EXPECT_EQ(seen[0].Args.GetRawText(), R"({"reference":"B-1001"})");
 

@@ -1,0 +1,39 @@
+#pragma once
+
+// The relays of the modules whose side of the relay is their ports and the install's store alone.
+
+#include "Install/ModuleRelay.h"
+
+namespace Carrowen::Install {
+
+// The communications ports: the channels and their switch, the messages the modules send with each
+// one's delivery attempts and resends, the per-module report of a period and the sending settings.
+// Nothing leaves the machine: a dispatched message is queued on its channel and stays there.
+class CommunicationsRelay final : public ModuleRelay {
+public:
+    explicit CommunicationsRelay(InstallStore& store, Clock clock = &vt::DateTimeOffset::UtcNow);
+};
+
+// The monitor ports: the faults the programs report, grouped by fingerprint, their acknowledged and
+// resolved marks, and how long they are kept (swept at most once an hour).
+class MonitorRelay final : public ModuleRelay {
+public:
+    explicit MonitorRelay(InstallStore& store, Clock clock = &vt::DateTimeOffset::UtcNow);
+};
+
+// The chat store port: each user's chat sessions, projects, agents, workflows and their runs, kept
+// under that user.
+class ChatRelay final : public ModuleRelay {
+public:
+    explicit ChatRelay(InstallStore& store);
+};
+
+// The tile store (module "carrowen", port "ITileStore"): the map tiles the install's users fetched,
+// keyed by the tile key, their bytes in Base64. A local install answers no imagery service, so its
+// aerial tiles are drawn here instead.
+class TileStoreRelay final : public ModuleRelay {
+public:
+    explicit TileStoreRelay(InstallStore& store);
+};
+
+} // namespace Carrowen::Install

@@ -1,0 +1,80 @@
+#include "Install/StoreUpgrades.h"
+
+#include "Install/DemoCompany.h"
+#include "Install/MapGeometry.h"
+#include "Install/ReferenceCatalogue.h"
+#include "relay/ChatStoreRelay.h"
+#include "relay/Field.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace Carrowen::Install::StoreUpgrades {
+
+namespace {
+
+using Session = InstallStore::Session;
+
+// The install's default first account, who owned the chat records of an install that named none.
+constexpr const char* DefaultFirstSubject = "local-user-1";
+
+} // namespace
+
+std::vector<InstallStore::Upgrade> All(const std::vector<std::string>& subjects) {
+    const std::string owner = subjects.empty() ? std::string(DefaultFirstSubject) : subjects.front();
+    return {
+        // A store the demo seeded before the store counted its versions is marked as the demo's, by the
+        // demo's first shipping line, so that the later steps add what the demo gains to it.
+        {DemoMarked, &DemoCompany::Steps::MarkSeededBefore},
+        // The book: a store the demo seeded gains the demo's book over its own customers and vendors;
+        // any other store keeps its records and is offered the sample ledgers to set its book up from.
+        {DemoBook, &DemoCompany::Steps::AddBook},
+        // The demo's mail and faults, dated around the time of the upgrade; a store that has mail of its
+        // own already keeps it as it is.
+        {DemoMail, &DemoCompany::Steps::AddMail},
+        // The catalogue tables and their indexes; the catalogue records an older store kept among its
+        // records move into them.
+        {CatalogueTables, &ReferenceCatalogue::MakeTables},
+        // The map geometry table and its box index.
+        {GeometryTables, &MapGeometry::MakeTables},
+        // The zones list names the system's floor zone, so a demo store made before it had one gains it.
+        {DemoFloorZone, &DemoCompany::Steps::AddFloorZone},
+        // The people of organisations become the book's contacts, so that the ziverur parties and the
+        // accounting contacts are one list; nobody a store kept is lost on the way.
+        {PartyContacts, &Relay::MovePartyContacts},
+        // The data factory's pipelines, triggers, services, datasets, notebooks and run history, dated
+        // around the time of the upgrade; a store that has pipelines of its own keeps them.
+        {DemoDataFactory, &DemoCompany::Steps::AddDataFactory},
+        // The demo once wrote sizes as "20", "40" and "45", which no size picker offers, so its lines
+        // opened with no size and its scale rates found no step; they become the container size codes.
+        {DemoSizeCodes, &DemoCompany::Steps::RecodeContainerSizes},
+        // The demo notebooks gained their cells after they were seeded: they open on the same cells as
+        // a new demo's, and a notebook that has cells of its own keeps them.
+        {DemoNotebookCells, &DemoCompany::Steps::AddNotebookCells},
+        // Chat records were once the install's, not a user's: they become the first account's.
+        {ChatOwners, [owner](Session& session) { Relay::OwnChatRecords(session, owner); }},
+        // The demo's users gain chat workspaces of their own, written from the demo's records; they are
+        // kept per user, so they come after the step before.
+        {DemoChats, [subjects](Session& session) { DemoCompany::Steps::AddChats(session, subjects); }},
+    };
+}
+
+std::vector<InstallStore::Upgrade> Before(int32_t version, const std::vector<std::string>& subjects) {
+    auto steps = All(subjects);
+    std::erase_if(steps, [version](const InstallStore::Upgrade& step) { return step.Version >= version; });
+    return steps;
+}
+
+std::vector<InstallStore::Upgrade> Only(std::initializer_list<int32_t> numbers,
+                                        const std::vector<std::string>& subjects) {
+    auto steps = All(subjects);
+    for (const auto number : numbers)
+        if (std::ranges::none_of(steps, [number](const auto& step) { return step.Version == number; }))
+            throw std::invalid_argument("The store has no upgrade " + std::to_string(number) + ".");
+    std::erase_if(steps, [numbers](const InstallStore::Upgrade& step) {
+        return std::ranges::find(numbers, step.Version) == numbers.end();
+    });
+    return steps;
+}
+
+} // namespace Carrowen::Install::StoreUpgrades
