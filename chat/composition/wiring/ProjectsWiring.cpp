@@ -1,4 +1,5 @@
 #include "Chat/Composition/ProjectsWiring.h"
+#include "Chat/Composition/AgentsWiring.h"
 #include "Chat/Composition/ConversationPaneChain.h"
 
 #include "Chat/Application/ProjectService.h"
@@ -154,16 +155,6 @@ std::shared_ptr<ProjectsWiring> ProjectsWiring::Install(const std::shared_ptr<Ch
             },
             {"Cancel", "Delete"});
     };
-    wiring->SelectAgent = [weakState, weak](const Storage::ChatAgentData& agent) {
-        auto current = weakState.lock();
-        auto self = weak.lock();
-        if (!current || !self) return;
-        current->SelectedAgent = agent;
-        const auto prompt = self->PromptFor(current->Workbench->SelectedProjectId(), agent);
-        for (const auto& pane : self->Panes(*current))
-            pane->SetSystemPrompt(prompt);
-        current->Chain->RebuildAgent();
-    };
     return wiring;
 }
 
@@ -180,16 +171,6 @@ std::optional<ChatProjectData> ProjectsWiring::ProjectOf(const std::optional<std
     for (const auto& project : state->Store->ListProjectsAsync().GetResult())
         if (project.Id == *projectId) return project;
     return std::nullopt;
-}
-
-std::string ProjectsWiring::PromptFor(const std::optional<std::string>& projectId,
-                                      const std::optional<Storage::ChatAgentData>& agent) const {
-    auto state = m_state.lock();
-    if (!state) return {};
-    auto project = ProjectOf(projectId);
-    return Storage::SystemPromptComposition::Compose(
-        state->Settings.SystemPrompt, project ? std::optional<std::string>(project->Memory) : std::nullopt,
-        agent ? std::optional<std::string>(agent->Instructions) : std::nullopt);
 }
 
 std::string ProjectsWiring::CountText(const ChatProjectData& project) {
@@ -437,7 +418,7 @@ void ProjectsWiring::OpenProjectDialog(const std::optional<std::string>& project
 void ProjectsWiring::ProjectChanged(const std::optional<std::string>& projectId) {
     auto state = m_state.lock();
     if (!state) return;
-    const auto prompt = PromptFor(projectId, state->SelectedAgent);
+    const auto prompt = AgentsWiring::PromptFor(*state, projectId, state->SelectedAgent);
     for (const auto& pane : Panes(*state))
         pane->SetSystemPrompt(prompt);
     for (auto& [pane, recorder] : state->Recorders)
@@ -446,7 +427,7 @@ void ProjectsWiring::ProjectChanged(const std::optional<std::string>& projectId)
     if (!project || !project->DefaultAgentId || state->SelectedAgent) return;
     for (const auto& agent : state->Store->ListAgentsAsync().GetResult()) {
         if (agent.Id != *project->DefaultAgentId) continue;
-        if (agent.Enabled && SelectAgent) SelectAgent(agent);
+        if (agent.Enabled) AgentsWiring::SelectAgent(*state, agent);
         return;
     }
 }

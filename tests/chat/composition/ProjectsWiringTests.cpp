@@ -195,12 +195,15 @@ TEST_F(ProjectsWiringTest, AProjectsDefaultAgentIsTakenOnlyWhenEnabledAndNoAgent
     EXPECT_FALSE(m_state->SelectedAgent);
     EXPECT_EQ(m_state->MainPane->SystemPrompt(), "Ships dock at berth 4.");
 
+    // Taken as the agent picker takes it: the prompt, and the agent's model on the pane.
     agent.Enabled = true;
+    agent.Model = "planner-model";
     Store().SaveAgentAsync(agent).GetResult();
     Wiring().ProjectChanged(std::string("p1"));
     ASSERT_TRUE(m_state->SelectedAgent);
     EXPECT_EQ(m_state->SelectedAgent->Id, "a1");
     EXPECT_NE(m_state->MainPane->SystemPrompt().find("Plan the day."), std::string::npos);
+    EXPECT_EQ(m_state->MainPane->Model(), "planner-model");
 
     auto other = Storage::ChatAgentData::Create("a2", "Other", vt::DateTime::UtcNow());
     m_state->SelectedAgent = other;
