@@ -286,7 +286,7 @@ void ChatSettingsPage::EnterJson() {
 std::vector<std::shared_ptr<UiElement>> ChatSettingsPage::ElementsOf(ChatSettingsCategory category) const {
     switch (category) {
     case ChatSettingsCategory::Accounts:
-        return {m_accountsHeading, m_addAccount, m_accountScroll, m_accountNote, m_editorCard};
+        return {m_accountsHeading, m_addAccount, m_accountScroll, m_accountNote, m_editorScroll};
     case ChatSettingsCategory::Appearance: {
         std::vector<std::shared_ptr<UiElement>> elements = {m_appearanceScroll, m_previewHeading, m_previewCard};
         elements.insert(elements.end(), m_behaviour.begin(), m_behaviour.end());
@@ -310,7 +310,7 @@ std::vector<std::shared_ptr<UiElement>> ChatSettingsPage::ElementsOf(ChatSetting
 std::vector<std::shared_ptr<UiElement>> ChatSettingsPage::AllSectionElements() const {
     std::vector<std::shared_ptr<UiElement>> all = {m_skills,       m_appearanceScroll, m_previewHeading,
                                                    m_previewCard,  m_accountsHeading,  m_addAccount,
-                                                   m_accountScroll, m_accountNote,     m_editorCard,
+                                                   m_accountScroll, m_accountNote,     m_editorScroll,
                                                    m_crumbNewAccount};
     all.insert(all.end(), m_behaviour.begin(), m_behaviour.end());
     all.insert(all.end(), m_jsonElements.begin(), m_jsonElements.end());
