@@ -116,6 +116,17 @@ vt::Task<> AddDocumentAsync(std::shared_ptr<Application::ProjectService> project
 
 vt::Task<> Discard(vt::Task<bool> task) { (void)co_await task; }
 
+// Once the store has the change: the workbench's chats and projects, and the projects page, read again.
+std::function<void()> AfterStoreChange(const ChatAppState& state, std::weak_ptr<ProjectsWiring> wiring) {
+    std::weak_ptr<Presentation::ChatWorkbench> workbench = state.Workbench;
+    return [workbench, wiring, dispatcher = state.Dispatcher] {
+        if (auto shown = workbench.lock()) shown->RequestRefresh();
+        dispatcher->Post([wiring] {
+            if (auto current = wiring.lock()) current->RefreshProjectsPage();
+        });
+    };
+}
+
 } // namespace
 
 std::shared_ptr<ProjectsWiring> ProjectsWiring::Install(const std::shared_ptr<ChatAppState>& state) {
@@ -356,7 +367,7 @@ void ProjectsWiring::OpenProjectDialog(const std::optional<std::string>& project
         const std::string id = project->Id;
         const std::string title = project->Name;
         auto remove = MakeButton("Delete project", ButtonVariant::Secondary, 0, 0);
-        remove->Clicked.Add([weakState, weakDialog, id, title] {
+        remove->Clicked.Add([weak, weakState, weakDialog, id, title] {
             auto current = weakState.lock();
             auto shown = weakDialog.lock();
             if (!current || !shown) return;
@@ -365,13 +376,10 @@ void ProjectsWiring::OpenProjectDialog(const std::optional<std::string>& project
             if (!scene) return;
             MessageBox::Show(
                 scene, "Delete " + title + "?", "The project, its memory and its documents are removed; linked folders on disk are not touched.",
-                [weakState, id](int32_t answer) {
+                [weak, weakState, id](int32_t answer) {
                     auto owner = weakState.lock();
                     if (!owner || answer != 1) return;
-                    std::weak_ptr<Presentation::ChatWorkbench> workbench = owner->Workbench;
-                    (void)owner->Work->Track(owner->Projects->DeleteAsync(id, [workbench] {
-                        if (auto shown = workbench.lock()) shown->RequestRefresh();
-                    }));
+                    (void)owner->Work->Track(owner->Projects->DeleteAsync(id, AfterStoreChange(*owner, weak)));
                 },
                 {"Cancel", "Delete"});
         });
@@ -402,10 +410,7 @@ void ProjectsWiring::OpenProjectDialog(const std::optional<std::string>& project
             return;
         }
         shown->Close();
-        std::weak_ptr<Presentation::ChatWorkbench> workbench = current->Workbench;
-        (void)current->Work->Track(current->Projects->SaveAsync(*prepared, [workbench] {
-            if (auto refreshed = workbench.lock()) refreshed->RequestRefresh();
-        }));
+        (void)current->Work->Track(current->Projects->SaveAsync(*prepared, AfterStoreChange(*current, self)));
         self->ProjectChanged(current->Workbench->SelectedProjectId());
     });
     dialog->Buttons().push_back(save);
