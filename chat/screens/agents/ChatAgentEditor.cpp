@@ -22,24 +22,6 @@ using Gfx::Rect;
 void Put(UiElement& element, const Rect& rect) { Placement::Show(element, rect); }
 void Hide(UiElement& element) { Placement::Hide(element); }
 
-// A pane whose parts are placed by its owner whenever it is laid out.
-class PlacedPane final : public Panel {
-public:
-    explicit PlacedPane(std::function<void(const Rect&)> place) : m_place(std::move(place)) {}
-    void Layout() override {
-        m_place(Bounds());
-        UiElement::Layout();
-    }
-
-private:
-    std::function<void(const Rect&)> m_place;
-};
-
-bool Holds(const UiElement& root, const UiElement* element) {
-    for (const auto& child : root.Children())
-        if (child.get() == element || Holds(*child, element)) return true;
-    return false;
-}
 
 std::shared_ptr<Label> MakeLabel(std::string text, float size, Gfx::Color ColorTokens::*token) {
     auto label = std::make_shared<Label>(std::move(text));
@@ -580,7 +562,7 @@ void ChatAgentEditor::Layout() {
         // A part reached by the keyboard is brought into view.
         auto scene = Scene();
         const UiElement* focused = scene ? scene->Focused().get() : nullptr;
-        if (scrolls && focused && focused != m_accessFocus && Holds(*m_accessPane, focused))
+        if (scrolls && focused && focused != m_accessFocus && Placement::Holds(*m_accessPane, focused))
             m_accessScroll->ScrollIntoView(focused->Bounds().Inflate(0, 8));
         m_accessFocus = focused;
     }

@@ -32,12 +32,6 @@ std::shared_ptr<Button> MakeButton(std::string text, ButtonVariant variant) {
     return button;
 }
 
-bool Contains(const UiElement& root, const UiElement* element) {
-    for (const auto& child : root.Children())
-        if (child.get() == element || Contains(*child, element)) return true;
-    return false;
-}
-
 float CheckBoxWidth(const CheckBox& check, const ThemeData& theme) {
     return theme.Typography.Font(13).MeasureText(check.Text()) + 26;
 }
@@ -284,7 +278,7 @@ void ChatSettingsPage::LayoutAccounts(float x, float t, float w, float b) {
     // A field reached by the keyboard is brought into view.
     auto scene = Scene();
     const UiElement* focused = scene ? scene->Focused().get() : nullptr;
-    if (scrolls && focused && focused != m_editorFocus && Contains(*m_editorCard, focused)) {
+    if (scrolls && focused && focused != m_editorFocus && Placement::Holds(*m_editorCard, focused)) {
         m_editorScroll->Layout();
         m_editorScroll->ScrollIntoView(focused->Bounds().Inflate(0, 8));
     }

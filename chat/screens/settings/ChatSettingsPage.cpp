@@ -295,7 +295,7 @@ std::vector<std::shared_ptr<UiElement>> ChatSettingsPage::ElementsOf(ChatSetting
     case ChatSettingsCategory::Skills:
         return {m_skills};
     case ChatSettingsCategory::DataSync:
-        return m_dataSyncElements;
+        return {m_dataSyncScroll};
     case ChatSettingsCategory::AgentsTools:
         return m_agentsElements;
     case ChatSettingsCategory::Composer:
@@ -315,7 +315,7 @@ std::vector<std::shared_ptr<UiElement>> ChatSettingsPage::AllSectionElements() c
     all.insert(all.end(), m_behaviour.begin(), m_behaviour.end());
     all.insert(all.end(), m_jsonElements.begin(), m_jsonElements.end());
     all.insert(all.end(), m_advancedElements.begin(), m_advancedElements.end());
-    all.insert(all.end(), m_dataSyncElements.begin(), m_dataSyncElements.end());
+    all.push_back(m_dataSyncScroll);
     all.insert(all.end(), m_agentsElements.begin(), m_agentsElements.end());
     all.insert(all.end(), m_composerElements.begin(), m_composerElements.end());
     return all;
@@ -401,7 +401,7 @@ void ChatSettingsPage::Layout() {
             LayoutAppearance(cx, t, cw, b);
             break;
         case ChatSettingsCategory::DataSync:
-            LayoutDataSync(cx, t, cw);
+            LayoutDataSync(cx, t, cw, b);
             break;
         case ChatSettingsCategory::AgentsTools:
             LayoutAgentsTools(cx, t, cw);

@@ -202,6 +202,7 @@ public:
     const std::shared_ptr<SurfaceCard>& EditorCard() const { return m_editorCard; }
     // Holds the editor card; it scrolls when the card is taller than the room under the section.
     const std::shared_ptr<ScrollView>& EditorScroll() const { return m_editorScroll; }
+    const std::shared_ptr<ScrollView>& DataSyncScroll() const { return m_dataSyncScroll; }
     const std::shared_ptr<ComboBox>& ProviderPicker() const { return m_providerPicker; }
     const std::shared_ptr<TextBox>& AccountNameBox() const { return m_accountName; }
     const std::shared_ptr<TextBox>& BaseUrlBox() const { return m_baseUrl; }
@@ -373,7 +374,9 @@ private:
     void LayoutComposer(float x, float t, float w);
     void LayoutAgentsTools(float x, float t, float w);
     std::shared_ptr<GrantRow> AddGrantRow(const ChatToolGrant& grant);
-    void LayoutDataSync(float x, float t, float w);
+    // The section in its scroll view down to the bottom; the parts placed from the top, their bottom returned.
+    void LayoutDataSync(float x, float t, float w, float b);
+    float ArrangeDataSync(float x, float t, float w);
     void LayoutAdvanced(float x, float t, float w);
     void ApplyMode();
     void ApplyProviderSelection();
@@ -489,6 +492,8 @@ private:
     std::shared_ptr<Button> m_editAsJson;
     std::vector<std::shared_ptr<UiElement>> m_advancedElements;
     std::vector<std::shared_ptr<UiElement>> m_dataSyncElements;
+    std::shared_ptr<ScrollView> m_dataSyncScroll;
+    std::shared_ptr<Panel> m_dataSyncPane;
     std::vector<std::shared_ptr<UiElement>> m_agentsElements;
     std::vector<std::shared_ptr<UiElement>> m_composerElements;
     std::string m_sendKey = "enter";
