@@ -108,8 +108,7 @@ AgentCard::AgentCard(ChatAgentRow row, bool selected) : m_row(std::move(row)), m
     m_scope = std::make_shared<ScopeChip>(m_row.Scope, false, false);
     Children().Add(m_scope);
     if (!m_row.Summary.empty()) {
-        m_summary = MakeText(m_row.Summary, 10.5f);
-        m_summary->SetLineSpacing(1.0f);
+        m_summary = MakeLabel(m_row.Summary, 10.5f);
         Children().Add(m_summary);
     }
     m_meta = MakeLabel(m_row.Meta, 10.5f);
