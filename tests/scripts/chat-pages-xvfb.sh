@@ -65,6 +65,10 @@ resize() {
   size=$1
   local tries
   for tries in 1 2 3; do
+    # A pixel less first, so that the program is told of a change even when the size is already the one
+    # asked for (a window sized before its first frame is otherwise drawn at its remembered size).
+    xdotool windowsize "$window" $((${size%x*} - 1)) $((${size#*x} - 1))
+    until_true "[[ \$(xdotool getwindowgeometry \"$window\" | grep -c $((${size%x*} - 1))x) -eq 1 ]]" 50
     xdotool windowsize "$window" "${size%x*}" "${size#*x}" windowmove "$window" 0 0
     until_true "[[ \$(xdotool getwindowgeometry \"$window\" | grep -c $size) -eq 1 ]]" 100
     settle
@@ -73,8 +77,8 @@ resize() {
   fail "the window keeps $size"
 }
 
-# Starts the program as `make run` does, on the given profile; the window is found by its title and
-# its start screen's "Sign in" (focused) is pressed with Enter.
+# Starts the program as `make run` does, on the given profile; the window is found by its title and,
+# on the profile's first start, its start screen's "Sign in" (focused) is pressed with Enter.
 start() {
   PATH="$work/bin:$PATH" HOME="$work/home" PRESET=$preset INSTALL_PORT=$port INSTALL_DATA="$data" \
     DEMO_PROFILE="$2" INSTALL_ARGS=--approve-sign-in "$root/scripts/run-local" >"$work/run-$1.log" 2>&1 &
@@ -83,9 +87,12 @@ start() {
     { say "no window came"; tail -n 20 "$work/run-$1.log" >&2; exit 1; }
   window=$(xdotool search --onlyvisible --name '^Carrowen' | head -n 1)
   resize 1024x700
-  key --window "$window" Return
-  # A start screen drawn after the Enter is signed in from its button.
-  until_true "[[ -f '$2/cache/settings.json' ]]" 100 || click 640 255
+  if [[ ! -e "$2/carrowen_token_cache.bin" ]]; then
+    key --window "$window" Return
+    # A start screen drawn after the Enter is signed in from its button.
+    until_true "[[ -f '$2/cache/settings.json' ]]" 100 || click 640 255
+  fi
+  # A later start of the profile signs in silently and passes straight through to the app.
   until_true "[[ -f '$2/cache/settings.json' ]]" 300 || fail "the $1 start reached the chat workspace"
   # The desktop rail's chat entry.
   click 24 171
