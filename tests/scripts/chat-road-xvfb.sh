@@ -35,36 +35,9 @@ done
 work=$(mktemp -d)
 data=$work/data
 store=$data/install.sqlite
-xvfb=
-app=
-cleanup() {
-  [[ -n "$app" ]] && kill "$app" 2>/dev/null && wait "$app" 2>/dev/null
-  [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-  if [[ -n "$keep" ]]; then echo "[chat-road] left in $work" >&2; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-say() { echo "[chat-road] $*" >&2; }
-
-# Waits (up to $2 tenths of a second) until the command $1 succeeds.
-until_true() {
-  local tries=0
-  until eval "$1"; do
-    (( ++tries >= $2 )) && return 1
-    sleep 0.1
-  done
-}
-
-# The browser of the sign-in: follows the authorize address, which the install approves at once and
-# redirects to the program's own listener.
-mkdir -p "$work/bin"
-cat >"$work/bin/xdg-open" <<'OPEN'
-#!/usr/bin/env bash
-( curl -s -L --max-time 20 -o /dev/null "$1" ) >/dev/null 2>&1 &
-exit 0
-OPEN
-chmod +x "$work/bin/xdg-open"
+tag=chat-road
+# shellcheck source=tests/scripts/xvfb-walk-common.sh
+source "$root/tests/scripts/xvfb-walk-common.sh"
 
 Xvfb "$display" -screen 0 1920x1080x24 >/dev/null 2>&1 &
 xvfb=$!
@@ -76,13 +49,6 @@ count() {
   sqlite3 "$store" "SELECT COUNT(*) FROM records WHERE kind = 'chat.session@local-user-1'" 2>/dev/null || echo 0
 }
 shot() { import -window root "$work/$1.png" 2>/dev/null; }
-# Whether the screen differs from the last time this was asked: the frame after a click has come.
-snapshot_changed() {
-  local now
-  now=$(import -window root rgb:- 2>/dev/null | md5sum)
-  [[ "$now" != "${last_snapshot:-}" ]] || return 1
-  last_snapshot=$now
-}
 
 # Starts the program as `make run` does; the window is found by its title.
 start() {

@@ -142,12 +142,18 @@ std::shared_ptr<ConversationPaneChain> ChainFor(const std::shared_ptr<ChatAppSta
 vt::Task<> Discard(vt::Task<int32_t> task) { (void)co_await task; }
 
 // The start's synchronisation; what it brings down is shown at once on the page the user looks at.
-vt::Task<> SyncOnceAsync(std::shared_ptr<Application::ChatRemoteSync> sync, std::weak_ptr<ChatAppState> state,
-                         std::shared_ptr<FrameDispatcher> dispatcher) {
+// Settings another computer saved become the current ones, so that the next edit here starts from them.
+vt::Task<> SyncOnceAsync(std::shared_ptr<Application::ChatRemoteSync> sync, std::shared_ptr<Storage::IChatStore> store,
+                         std::weak_ptr<ChatAppState> state, std::shared_ptr<FrameDispatcher> dispatcher) {
     const auto result = co_await sync->SyncAsync();
     if (!result || !result->ChangedAnything()) co_return;
-    dispatcher->Post([state] {
-        if (auto current = state.lock()) ChatRoutes::RefreshShown(*current);
+    std::optional<ChatSettingsData> settings;
+    if (result->SettingsMoved) settings = co_await store->LoadSettingsAsync();
+    dispatcher->Post([state, settings] {
+        auto current = state.lock();
+        if (!current) return;
+        if (settings && current->SettingsWiring) current->SettingsWiring->TakeSynchronised(*settings);
+        ChatRoutes::RefreshShown(*current);
     });
 }
 
@@ -355,8 +361,10 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
     // One synchronisation in the background.
     {
         auto sync = state->Sync;
+        auto store = state->Store;
         auto dispatcher = state->Dispatcher;
-        (void)state->Work->Track(vt::Run([sync, weak, dispatcher] { return SyncOnceAsync(sync, weak, dispatcher); }));
+        (void)state->Work->Track(
+            vt::Run([sync, store, weak, dispatcher] { return SyncOnceAsync(sync, store, weak, dispatcher); }));
     }
 
     // The main pane's links and settings button.

@@ -267,6 +267,8 @@ std::shared_ptr<IModelClient> ConversationPaneChain::DressPane(const std::shared
         (std::filesystem::path(m_in.ChatFolder) / "staged-prompts.json").string()));
     pane->SetFontScale(settings.FontScale);
     pane->SetReadingWidth(settings.ReadingWidth);
+    pane->SetPlaceholder(settings.ComposerPlaceholder);
+    if (!pane->IsStreaming()) pane->Composer()->SetPlaceholder(settings.ComposerPlaceholder);
     if (m_in.ApplyPaneMotion) m_in.ApplyPaneMotion(*pane);
     if (m_in.ParseMode) pane->SetMode(m_in.ParseMode(settings.DefaultInteractionMode));
     pane->SetAutoApproveReadOnly(settings.AutoApproveReadOnly);

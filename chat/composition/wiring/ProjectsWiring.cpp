@@ -1,4 +1,5 @@
 #include "Chat/Composition/ProjectsWiring.h"
+#include "Chat/Composition/AgentsWiring.h"
 #include "Chat/Composition/ConversationPaneChain.h"
 
 #include "Chat/Application/ProjectService.h"
@@ -115,6 +116,17 @@ vt::Task<> AddDocumentAsync(std::shared_ptr<Application::ProjectService> project
 
 vt::Task<> Discard(vt::Task<bool> task) { (void)co_await task; }
 
+// Once the store has the change: the workbench's chats and projects, and the projects page, read again.
+std::function<void()> AfterStoreChange(const ChatAppState& state, std::weak_ptr<ProjectsWiring> wiring) {
+    std::weak_ptr<Presentation::ChatWorkbench> workbench = state.Workbench;
+    return [workbench, wiring, dispatcher = state.Dispatcher] {
+        if (auto shown = workbench.lock()) shown->RequestRefresh();
+        dispatcher->Post([wiring] {
+            if (auto current = wiring.lock()) current->RefreshProjectsPage();
+        });
+    };
+}
+
 } // namespace
 
 std::shared_ptr<ProjectsWiring> ProjectsWiring::Install(const std::shared_ptr<ChatAppState>& state) {
@@ -154,16 +166,6 @@ std::shared_ptr<ProjectsWiring> ProjectsWiring::Install(const std::shared_ptr<Ch
             },
             {"Cancel", "Delete"});
     };
-    wiring->SelectAgent = [weakState, weak](const Storage::ChatAgentData& agent) {
-        auto current = weakState.lock();
-        auto self = weak.lock();
-        if (!current || !self) return;
-        current->SelectedAgent = agent;
-        const auto prompt = self->PromptFor(current->Workbench->SelectedProjectId(), agent);
-        for (const auto& pane : self->Panes(*current))
-            pane->SetSystemPrompt(prompt);
-        current->Chain->RebuildAgent();
-    };
     return wiring;
 }
 
@@ -180,16 +182,6 @@ std::optional<ChatProjectData> ProjectsWiring::ProjectOf(const std::optional<std
     for (const auto& project : state->Store->ListProjectsAsync().GetResult())
         if (project.Id == *projectId) return project;
     return std::nullopt;
-}
-
-std::string ProjectsWiring::PromptFor(const std::optional<std::string>& projectId,
-                                      const std::optional<Storage::ChatAgentData>& agent) const {
-    auto state = m_state.lock();
-    if (!state) return {};
-    auto project = ProjectOf(projectId);
-    return Storage::SystemPromptComposition::Compose(
-        state->Settings.SystemPrompt, project ? std::optional<std::string>(project->Memory) : std::nullopt,
-        agent ? std::optional<std::string>(agent->Instructions) : std::nullopt);
 }
 
 std::string ProjectsWiring::CountText(const ChatProjectData& project) {
@@ -375,7 +367,7 @@ void ProjectsWiring::OpenProjectDialog(const std::optional<std::string>& project
         const std::string id = project->Id;
         const std::string title = project->Name;
         auto remove = MakeButton("Delete project", ButtonVariant::Secondary, 0, 0);
-        remove->Clicked.Add([weakState, weakDialog, id, title] {
+        remove->Clicked.Add([weak, weakState, weakDialog, id, title] {
             auto current = weakState.lock();
             auto shown = weakDialog.lock();
             if (!current || !shown) return;
@@ -384,13 +376,10 @@ void ProjectsWiring::OpenProjectDialog(const std::optional<std::string>& project
             if (!scene) return;
             MessageBox::Show(
                 scene, "Delete " + title + "?", "The project, its memory and its documents are removed; linked folders on disk are not touched.",
-                [weakState, id](int32_t answer) {
+                [weak, weakState, id](int32_t answer) {
                     auto owner = weakState.lock();
                     if (!owner || answer != 1) return;
-                    std::weak_ptr<Presentation::ChatWorkbench> workbench = owner->Workbench;
-                    (void)owner->Work->Track(owner->Projects->DeleteAsync(id, [workbench] {
-                        if (auto shown = workbench.lock()) shown->RequestRefresh();
-                    }));
+                    (void)owner->Work->Track(owner->Projects->DeleteAsync(id, AfterStoreChange(*owner, weak)));
                 },
                 {"Cancel", "Delete"});
         });
@@ -421,10 +410,7 @@ void ProjectsWiring::OpenProjectDialog(const std::optional<std::string>& project
             return;
         }
         shown->Close();
-        std::weak_ptr<Presentation::ChatWorkbench> workbench = current->Workbench;
-        (void)current->Work->Track(current->Projects->SaveAsync(*prepared, [workbench] {
-            if (auto refreshed = workbench.lock()) refreshed->RequestRefresh();
-        }));
+        (void)current->Work->Track(current->Projects->SaveAsync(*prepared, AfterStoreChange(*current, self)));
         self->ProjectChanged(current->Workbench->SelectedProjectId());
     });
     dialog->Buttons().push_back(save);
@@ -437,7 +423,7 @@ void ProjectsWiring::OpenProjectDialog(const std::optional<std::string>& project
 void ProjectsWiring::ProjectChanged(const std::optional<std::string>& projectId) {
     auto state = m_state.lock();
     if (!state) return;
-    const auto prompt = PromptFor(projectId, state->SelectedAgent);
+    const auto prompt = AgentsWiring::PromptFor(*state, projectId, state->SelectedAgent);
     for (const auto& pane : Panes(*state))
         pane->SetSystemPrompt(prompt);
     for (auto& [pane, recorder] : state->Recorders)
@@ -446,7 +432,7 @@ void ProjectsWiring::ProjectChanged(const std::optional<std::string>& projectId)
     if (!project || !project->DefaultAgentId || state->SelectedAgent) return;
     for (const auto& agent : state->Store->ListAgentsAsync().GetResult()) {
         if (agent.Id != *project->DefaultAgentId) continue;
-        if (agent.Enabled && SelectAgent) SelectAgent(agent);
+        if (agent.Enabled) AgentsWiring::SelectAgent(*state, agent);
         return;
     }
 }

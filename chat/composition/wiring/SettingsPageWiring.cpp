@@ -1,4 +1,5 @@
 #include "Chat/Composition/SettingsPageWiring.h"
+#include "Chat/Composition/AgentsWiring.h"
 #include "Chat/Composition/ConversationPaneChain.h"
 
 #include "Chat/Agent/AgentToolAssembly.h"
@@ -142,6 +143,34 @@ std::vector<std::shared_ptr<ChatPanel>> SettingsPageWiring::Panes(const ChatAppS
 void SettingsPageWiring::Save(ChatAppState& state, ChatSettingsData edited) {
     state.Settings = edited;
     (void)state.Work->Track(state.SettingsEdits->SaveAsync(std::move(edited)));
+}
+
+void SettingsPageWiring::TakeSynchronised(ChatSettingsData synced) {
+    auto state = m_state.lock();
+    if (!state || synced.UpdatedUtc.Ticks() <= state->Settings.UpdatedUtc.Ticks()) return;
+    // This start's own stamp stays: the moment the other computer last opened is not this one's.
+    synced.LastOpenedAt = state->Settings.LastOpenedAt;
+    state->Settings = std::move(synced);
+    state->ApplyTheme();
+    const auto& s = state->Settings;
+    const auto prompt = AgentsWiring::PromptFor(*state, state->Workbench->SelectedProjectId(), state->SelectedAgent);
+    for (const auto& pane : Panes(*state)) {
+        pane->SetFontScale(s.FontScale);
+        pane->SetReadingWidth(s.ReadingWidth);
+        state->ApplyPaneMotion(*pane);
+        pane->SetPlaceholder(s.ComposerPlaceholder);
+        if (!pane->IsStreaming()) pane->Composer()->SetPlaceholder(s.ComposerPlaceholder);
+        pane->SetShowDictateButton(s.ShowDictateButton && state->DictationAvailable);
+        pane->SetAutoApproveReadOnly(s.AutoApproveReadOnly);
+        pane->SetRememberApprovals(s.RememberApprovals);
+        pane->SetSystemPrompt(prompt);
+        pane->Layout();
+    }
+    if (state->HomePage) {
+        state->HomePage->SetDictateVisible(s.ShowDictateButton && state->DictationAvailable);
+        state->HomePage->Layout();
+    }
+    if (state->Chain && !(state->MainPane && state->MainPane->IsStreaming())) state->Chain->ApplyActiveAccount();
 }
 
 // --- the refresh ------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "Chat/Screens/ElementPlacement.h"
 
 #include "Gfx/Canvas.h"
+#include "Toolkit/Controls/Dialog.h"
 #include "Toolkit/Controls/FocusRing.h"
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
@@ -10,6 +11,7 @@
 #include "vt/text.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace Vantrel::Chat::Presentation {
 
@@ -19,6 +21,7 @@ using Gfx::Rect;
 
 void Put(UiElement& element, const Rect& rect) { Placement::Show(element, rect); }
 void Hide(UiElement& element) { Placement::Hide(element); }
+
 
 std::shared_ptr<Label> MakeLabel(std::string text, float size, Gfx::Color ColorTokens::*token) {
     auto label = std::make_shared<Label>(std::move(text));
@@ -245,12 +248,20 @@ ChatAgentEditor::ChatAgentEditor() : m_enabledDefaults(ChatToolPolicy::DefaultEn
 
     for (const std::shared_ptr<UiElement>& element : std::initializer_list<std::shared_ptr<UiElement>>{
              m_identityTab, m_accessTab, m_headerChip, m_nameLabel, m_nameBox, m_nameError, m_modelLabel,
-             m_modelBox, m_instructionsLabel, m_instructionsBox, m_instructionsCaption, m_runnerLabel, m_runnerBox,
-             m_reachNote, m_runnerWarning, m_projectsLabel, m_projectsCard, m_projectWrites, m_defaultAgent,
-             m_defaultCaption, m_toolsetsLabel, m_solutionTools, m_folderTools, m_toolsetsCaption, m_modulesLabel,
-             m_modulesCard, m_modulesCaption, m_grantsLabel, m_grantsCard, m_grantsCaption, m_skillsLabel,
-             m_skillsCard, m_skillsCaption})
+             m_modelBox, m_instructionsLabel, m_instructionsBox, m_instructionsCaption})
         Children().Add(element);
+    m_accessPane = std::make_shared<PlacedPane>([this](const Rect& pane) {
+        if (m_tab == 1) LayoutAccess(pane.Left, pane.Right, pane.Top);
+    });
+    for (const std::shared_ptr<UiElement>& element : std::initializer_list<std::shared_ptr<UiElement>>{
+             m_runnerLabel, m_runnerBox, m_reachNote, m_runnerWarning, m_projectsLabel, m_projectsCard,
+             m_projectWrites, m_defaultAgent, m_defaultCaption, m_toolsetsLabel, m_solutionTools, m_folderTools,
+             m_toolsetsCaption, m_modulesLabel, m_modulesCard, m_modulesCaption, m_grantsLabel, m_grantsCard,
+             m_grantsCaption, m_skillsLabel, m_skillsCard, m_skillsCaption})
+        m_accessPane->Children().Add(element);
+    m_accessScroll = std::make_shared<ScrollView>();
+    m_accessScroll->SetContent(m_accessPane);
+    Children().Add(m_accessScroll);
 
     for (const auto& grant : ChatToolPolicy::Catalog())
         m_catalog.push_back(grant);
@@ -502,7 +513,13 @@ std::optional<std::string> ChatAgentEditor::SelectedRunnerId() const {
 
 float ChatAgentEditor::PreferredHeight() const {
     if (m_tab == 0) return 370;
-    return AccessHeight() + 50;
+    // As tall as the access tab, or as the window leaves room for inside the dialog's frame.
+    float height = AccessHeight() + 50;
+    if (auto scene = Scene(); scene && scene->Root()) {
+        const float frame = Dialog::DefaultTitleHeight + Dialog::DefaultPadding + Dialog::DefaultFooterHeight + 48;
+        height = std::min(height, std::max(370.0f, scene->Root()->Bounds().Height() - frame));
+    }
+    return height;
 }
 
 // --- layout ------------------------------------------------------------------------------------------
@@ -528,12 +545,26 @@ void ChatAgentEditor::Layout() {
     if (m_tab == 0) {
         LayoutIdentity(L, R, y);
         HideAccess();
+        Hide(*m_accessScroll);
     } else {
         for (UiElement* element : std::initializer_list<UiElement*>{
                  m_nameLabel.get(), m_nameBox.get(), m_nameError.get(), m_modelLabel.get(), m_modelBox.get(),
                  m_instructionsLabel.get(), m_instructionsBox.get(), m_instructionsCaption.get()})
             Hide(*element);
-        LayoutAccess(L, R, y);
+        const float room = std::max(0.0f, b.Bottom - y);
+        const float full = AccessHeight();
+        const bool scrolls = full > room + 0.5f;
+        // A scrolling pane gives its right edge to the scroll bar.
+        const float inset = scrolls ? ScrollView::BarWidth + 4 : 0;
+        m_accessScroll->SetContentInsetRight(inset);
+        m_accessPane->SetBounds(Rect::FromXYWH(L, y, std::max(0.0f, R - L - inset), full));
+        Placement::Show(*m_accessScroll, Rect::FromLTRB(L, y, R, y + room));
+        // A part reached by the keyboard is brought into view.
+        auto scene = Scene();
+        const UiElement* focused = scene ? scene->Focused().get() : nullptr;
+        if (scrolls && focused && focused != m_accessFocus && Placement::Holds(*m_accessPane, focused))
+            m_accessScroll->ScrollIntoView(focused->Bounds().Inflate(0, 8));
+        m_accessFocus = focused;
     }
     UiElement::Layout();
 }

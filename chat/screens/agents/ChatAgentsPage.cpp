@@ -108,8 +108,7 @@ AgentCard::AgentCard(ChatAgentRow row, bool selected) : m_row(std::move(row)), m
     m_scope = std::make_shared<ScopeChip>(m_row.Scope, false, false);
     Children().Add(m_scope);
     if (!m_row.Summary.empty()) {
-        m_summary = MakeText(m_row.Summary, 10.5f);
-        m_summary->SetLineSpacing(1.0f);
+        m_summary = MakeLabel(m_row.Summary, 10.5f);
         Children().Add(m_summary);
     }
     m_meta = MakeLabel(m_row.Meta, 10.5f);
@@ -424,7 +423,11 @@ void ChatAgentsPage::Layout() {
         const float column = folded ? W : W - (ScopeWidth + 20);
         float bottom = yb;
         if (folded) {
-            bottom = std::min(yb, yc + CardStep * static_cast<float>(m_rows.size()));
+            // The project ticks below keep their room; the cards that do not fit above them scroll.
+            const auto ticks = static_cast<float>(m_tickList->Children().size());
+            const float scope = m_scopeMounted ? 24 + std::max(TickHeight, TickHeight * ticks) + 12 + 8 + 56 + 88 : 0;
+            const float cards = yc + CardStep * static_cast<float>(m_rows.size());
+            bottom = std::min({yb, cards, std::max(yc + CardStep, yb - scope - 14)});
             scopeTop = bottom + 14;
         }
         Put(*m_scroll, Rect::FromLTRB(x0, yc, x0 + std::max(0.0f, column), std::max(yc, bottom)));

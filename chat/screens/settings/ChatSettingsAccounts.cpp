@@ -6,6 +6,7 @@
 #include "Chat/Screens/SettingsBlocks.h"
 
 #include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,6 +106,8 @@ void ChatSettingsPage::BuildAccounts() {
         Put(*m_editorTitle, Rect::FromLTRB(inner.Left, inner.Top, inner.Right, inner.Top + 22));
         LayoutEditorFields(inner.Left, inner.Top + 34, inner.Right);
     });
+    m_editorScroll = std::make_shared<ScrollView>();
+    m_editorScroll->SetContent(m_editorCard);
 }
 
 void ChatSettingsPage::SetAccounts(const std::vector<ChatAccountRow>& rows) {
@@ -240,16 +243,46 @@ void ChatSettingsPage::LayoutAccounts(float x, float t, float w, float b) {
                                     "and capabilities are pinned. Agents run against LOCAL endpoints only; the gate "
                                     "is enforcement, not a checkbox.");
     m_addAccount->SetVariant(create ? ButtonVariant::Secondary : ButtonVariant::Primary);
-    const float e = std::min(560.0f, std::max(0.0f, 0.46f * w));
-    const float m = std::max(0.0f, w - e - 24);
     const float D = std::max(b - 28, t);
-    Put(*m_accountsHeading, Rect::FromXYWH(x, t + 8, std::max(0.0f, m - 160), 16));
-    Put(*m_addAccount, Rect::FromXYWH(x + std::max(0.0f, m - 150), t, 150, 34));
-    const float noteHeight = std::max(40.0f, Placement::Flow(*m_accountNote, x, t, m, 0));
-    const float listHeight = std::max(0.0f, D - (t + 46) - noteHeight - 12);
-    Put(*m_accountScroll, Rect::FromXYWH(x, t + 46, m, listHeight));
-    Placement::Flow(*m_accountNote, x, t + 46 + listHeight + 12, m, 40);
-    Put(*m_editorCard, Rect::FromXYWH(x + m + 24, t, e, std::max(0.0f, std::min(D - t, EditorHeight(e)))));
+    // Beside the list the editor takes up to 46% of the width; where that leaves it too narrow for its
+    // fields, the list, its note and the editor stand one above the other across the whole width.
+    const bool stacked = 0.46f * w < MinimumEditorWidth;
+    const float e = stacked ? w : std::min(560.0f, std::max(0.0f, 0.46f * w));
+    const float m = stacked ? w : std::max(0.0f, w - e - 24);
+    const float addWidth = std::max(150.0f, m_addAccount->MeasuredWidth());
+    Put(*m_accountsHeading, Rect::FromXYWH(x, t + 8, std::max(0.0f, m - addWidth - 10), 16));
+    Put(*m_addAccount, Rect::FromXYWH(x + std::max(0.0f, m - addWidth), t, addWidth, 34));
+    float editorTop = t;
+    if (stacked) {
+        // Two cards show at once; more scroll in the list.
+        const auto cards = static_cast<float>(std::min<size_t>(2, std::max<size_t>(1, m_accountCards.size())));
+        const float listHeight = cards * 64 + (cards - 1) * 8;
+        Put(*m_accountScroll, Rect::FromXYWH(x, t + 46, m, listHeight));
+        const float noteHeight = Placement::Flow(*m_accountNote, x, t + 46 + listHeight + 12, m, 16);
+        editorTop = std::min(D, t + 46 + listHeight + 12 + noteHeight + 16);
+    } else {
+        const float noteHeight = std::max(40.0f, Placement::Flow(*m_accountNote, x, t, m, 0));
+        const float listHeight = std::max(0.0f, D - (t + 46) - noteHeight - 12);
+        Put(*m_accountScroll, Rect::FromXYWH(x, t + 46, m, listHeight));
+        Placement::Flow(*m_accountNote, x, t + 46 + listHeight + 12, m, 40);
+    }
+    const float left = stacked ? x : x + m + 24;
+    const float room = std::max(0.0f, D - editorTop);
+    const bool scrolls = EditorHeight(e) > room;
+    // A scrolling card gives its right edge to the scroll bar.
+    const float cardWidth = scrolls ? std::max(0.0f, e - ScrollView::BarWidth - 4) : e;
+    const float height = EditorHeight(cardWidth);
+    m_editorScroll->SetContentInsetRight(scrolls ? e - cardWidth : 0);
+    m_editorCard->SetBounds(Rect::FromXYWH(left, editorTop, cardWidth, height));
+    Put(*m_editorScroll, Rect::FromXYWH(left, editorTop, e, std::min(room, height)));
+    // A field reached by the keyboard is brought into view.
+    auto scene = Scene();
+    const UiElement* focused = scene ? scene->Focused().get() : nullptr;
+    if (scrolls && focused && focused != m_editorFocus && Placement::Holds(*m_editorCard, focused)) {
+        m_editorScroll->Layout();
+        m_editorScroll->ScrollIntoView(focused->Bounds().Inflate(0, 8));
+    }
+    m_editorFocus = focused;
 }
 
 void ChatSettingsPage::LayoutEditorFields(float a, float top, float r) {

@@ -63,6 +63,13 @@ void ChatSettingsPage::BuildDataSync() {
                           m_cacheLimit,       m_clearCache,       m_exportSessions,    m_groundingHeading,
                           m_groundingCard,    m_indexStatus,      m_rebuildIndex,      m_syncHeading,
                           m_sync,             m_syncCaption};
+    m_dataSyncPane = std::make_shared<PlacedPane>([this](const Rect& pane) {
+        if (m_selected == ChatSettingsCategory::DataSync) (void)ArrangeDataSync(pane.Left, pane.Top, pane.Width());
+    });
+    for (const auto& element : m_dataSyncElements)
+        m_dataSyncPane->Children().Add(element);
+    m_dataSyncScroll = std::make_shared<ScrollView>();
+    m_dataSyncScroll->SetContent(m_dataSyncPane);
 }
 
 void ChatSettingsPage::ShowConnection(const std::optional<std::string>& connection) {
@@ -92,7 +99,18 @@ void ChatSettingsPage::ShowCorpora(const std::vector<GroundingCorpus>& corpora) 
     }
 }
 
-void ChatSettingsPage::LayoutDataSync(float x, float t, float w) {
+void ChatSettingsPage::LayoutDataSync(float x, float t, float w, float b) {
+    const float room = std::max(0.0f, b - t);
+    const float full = ArrangeDataSync(x, t, w) - t + 16;
+    // Too short a window scrolls the section; the bar takes the right edge.
+    const float inset = full > room ? ScrollView::BarWidth + 4 : 0;
+    if (inset > 0) (void)ArrangeDataSync(x, t, std::max(0.0f, w - inset));
+    m_dataSyncScroll->SetContentInsetRight(inset);
+    m_dataSyncPane->SetBounds(Rect::FromXYWH(x, t, std::max(0.0f, w - inset), std::max(full, room)));
+    Put(*m_dataSyncScroll, Rect::FromXYWH(x, t, w, room));
+}
+
+float ChatSettingsPage::ArrangeDataSync(float x, float t, float w) {
     const auto& theme = Theme();
     for (const auto& label : {m_storageHeading, m_retentionHeading, m_groundingHeading, m_syncHeading,
                               m_connectionLabel, m_dataFolderLabel, m_keepSessionsLabel, m_cacheLimitLabel})
@@ -141,7 +159,8 @@ void ChatSettingsPage::LayoutDataSync(float x, float t, float w) {
     const float syncTop = cardTop + cardHeight + 18;
     Put(*m_syncHeading, Rect::FromXYWH(bx, syncTop, bw, 16));
     Put(*m_sync, Rect::FromXYWH(bx, syncTop + 22, bw, 26));
-    ArrangeCaption(*m_syncCaption, bx, syncTop + 22 + 32, bw);
+    const float end = ArrangeCaption(*m_syncCaption, bx, syncTop + 22 + 32, bw);
+    return std::max(end, a + 100 + 34);
 }
 
 } // namespace Vantrel::Chat::Presentation

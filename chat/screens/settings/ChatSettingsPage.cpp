@@ -286,7 +286,7 @@ void ChatSettingsPage::EnterJson() {
 std::vector<std::shared_ptr<UiElement>> ChatSettingsPage::ElementsOf(ChatSettingsCategory category) const {
     switch (category) {
     case ChatSettingsCategory::Accounts:
-        return {m_accountsHeading, m_addAccount, m_accountScroll, m_accountNote, m_editorCard};
+        return {m_accountsHeading, m_addAccount, m_accountScroll, m_accountNote, m_editorScroll};
     case ChatSettingsCategory::Appearance: {
         std::vector<std::shared_ptr<UiElement>> elements = {m_appearanceScroll, m_previewHeading, m_previewCard};
         elements.insert(elements.end(), m_behaviour.begin(), m_behaviour.end());
@@ -295,7 +295,7 @@ std::vector<std::shared_ptr<UiElement>> ChatSettingsPage::ElementsOf(ChatSetting
     case ChatSettingsCategory::Skills:
         return {m_skills};
     case ChatSettingsCategory::DataSync:
-        return m_dataSyncElements;
+        return {m_dataSyncScroll};
     case ChatSettingsCategory::AgentsTools:
         return m_agentsElements;
     case ChatSettingsCategory::Composer:
@@ -310,12 +310,12 @@ std::vector<std::shared_ptr<UiElement>> ChatSettingsPage::ElementsOf(ChatSetting
 std::vector<std::shared_ptr<UiElement>> ChatSettingsPage::AllSectionElements() const {
     std::vector<std::shared_ptr<UiElement>> all = {m_skills,       m_appearanceScroll, m_previewHeading,
                                                    m_previewCard,  m_accountsHeading,  m_addAccount,
-                                                   m_accountScroll, m_accountNote,     m_editorCard,
+                                                   m_accountScroll, m_accountNote,     m_editorScroll,
                                                    m_crumbNewAccount};
     all.insert(all.end(), m_behaviour.begin(), m_behaviour.end());
     all.insert(all.end(), m_jsonElements.begin(), m_jsonElements.end());
     all.insert(all.end(), m_advancedElements.begin(), m_advancedElements.end());
-    all.insert(all.end(), m_dataSyncElements.begin(), m_dataSyncElements.end());
+    all.push_back(m_dataSyncScroll);
     all.insert(all.end(), m_agentsElements.begin(), m_agentsElements.end());
     all.insert(all.end(), m_composerElements.begin(), m_composerElements.end());
     return all;
@@ -401,7 +401,7 @@ void ChatSettingsPage::Layout() {
             LayoutAppearance(cx, t, cw, b);
             break;
         case ChatSettingsCategory::DataSync:
-            LayoutDataSync(cx, t, cw);
+            LayoutDataSync(cx, t, cw, b);
             break;
         case ChatSettingsCategory::AgentsTools:
             LayoutAgentsTools(cx, t, cw);

@@ -108,11 +108,14 @@ TEST_F(ProjectsWiringTest, ANewProjectIsSavedWithTheFoldersThatPassTheCheck) {
         Press("OK");
         EXPECT_EQ(FolderRows()->Children().size(), 1u);
     }
+    Show("Projects");
     Press("Save");
     Settle();
     auto projects = Store().ListProjectsAsync().GetResult();
     ASSERT_EQ(projects.size(), 1u);
     EXPECT_EQ(projects[0].Name, "Depot");
+    // The page the user is on lists it once the store has it.
+    EXPECT_TRUE(Shows(*m_state->Shell->ProjectsList(), "Depot"));
     ASSERT_EQ(projects[0].Folders.size(), 1u);
     EXPECT_EQ(projects[0].Folders[0].Path, Folder("docs"));
     EXPECT_FALSE(projects[0].Folders[0].Write);
@@ -159,10 +162,13 @@ TEST_F(ProjectsWiringTest, DeletingAProjectOrAChatAsksFirst) {
     Settle();
     EXPECT_TRUE(Stored("p1"));
     m_state->Workbench->ProjectEditRequested.Raise(std::string("p1"));
+    Show("Projects");
+    ASSERT_TRUE(Shows(*m_state->Shell->ProjectsList(), "Harbour"));
     Press("Delete project");
     Press("Delete");
     Settle();
     EXPECT_FALSE(Stored("p1"));
+    EXPECT_FALSE(Shows(*m_state->Shell->ProjectsList(), "Harbour"));
 
     auto session = Storage::ChatSessionData::Create(
         "s1", "m", vt::ReadOnlyList<ChatMessage>(std::vector{ChatMessage{ChatRole::User, "hi", {}}}),
@@ -195,12 +201,15 @@ TEST_F(ProjectsWiringTest, AProjectsDefaultAgentIsTakenOnlyWhenEnabledAndNoAgent
     EXPECT_FALSE(m_state->SelectedAgent);
     EXPECT_EQ(m_state->MainPane->SystemPrompt(), "Ships dock at berth 4.");
 
+    // Taken as the agent picker takes it: the prompt, and the agent's model on the pane.
     agent.Enabled = true;
+    agent.Model = "planner-model";
     Store().SaveAgentAsync(agent).GetResult();
     Wiring().ProjectChanged(std::string("p1"));
     ASSERT_TRUE(m_state->SelectedAgent);
     EXPECT_EQ(m_state->SelectedAgent->Id, "a1");
     EXPECT_NE(m_state->MainPane->SystemPrompt().find("Plan the day."), std::string::npos);
+    EXPECT_EQ(m_state->MainPane->Model(), "planner-model");
 
     auto other = Storage::ChatAgentData::Create("a2", "Other", vt::DateTime::UtcNow());
     m_state->SelectedAgent = other;

@@ -234,6 +234,30 @@ TEST_F(ChatAgentEditorTest, TheTwoTabsLayOutByTheirOffsets) {
     EXPECT_EQ(editor->GrantsCard()->Bounds().Height(), 8 * 25 + 16);
 }
 
+TEST_F(ChatAgentEditorTest, AnAccessTabTallerThanTheWindowScrollsUnderTheTabsToTheFocusedControl) {
+    // A 700-pixel window leaves the dialog less room than the access tab needs.
+    root->SetBounds(Gfx::Rect::FromXYWH(0, 0, 600, 700));
+    editor->SetBounds(Gfx::Rect::FromXYWH(12, 10, 576, 480));
+    editor->SetSkills({{"rates", "Prices lanes.", false, true}});
+    editor->SetSelectedTab(1);
+    Frame();
+    EXPECT_EQ(editor->PreferredHeight(), 700 - (44 + 16 + 56 + 48));
+    const auto view = editor->AccessScroll()->Bounds();
+    EXPECT_EQ(view.Top, 10 + 50);
+    EXPECT_EQ(view.Bottom, 10 + 480);
+    ASSERT_GT(editor->AccessScroll()->MaxOffset(), 0);
+    EXPECT_GT(editor->AccessTab()->Bounds().Bottom, 0);
+    const auto last = editor->SkillEntries().back();
+    scene->SetFocus(last);
+    Frame();
+    Frame();
+    EXPECT_GT(editor->AccessScroll()->ScrollOffset(), 0);
+    EXPECT_LE(last->Bounds().Bottom, view.Bottom);
+    EXPECT_GE(last->Bounds().Top, view.Top);
+    // The tabs stay where they were.
+    EXPECT_EQ(editor->IdentityTab()->Bounds().Top, 10);
+}
+
 TEST_F(ChatAgentEditorTest, TabReachesEveryControlOfTheAccessTabThatCanBeUsed) {
     editor->SetProjects({{"p1", "Harbour", 0, true}});
     editor->SetSkills({{"vantrel-controls", "Knows the controls.", true, false}, {"rates", "Prices lanes.", false, true}});

@@ -196,6 +196,23 @@ TEST_F(ChatAgentsPageTest, TheScopePanelStandsRightFromNineHundredPixelsAndFolds
     EXPECT_EQ(CardOf("a1")->MetaLabel()->Bounds().Top, first.Top + 49);
 }
 
+// The page as the desktop gives it in a 1024 x 700 window: folded, six cards and three projects; the
+// panel under the cards stays whole and the cards that do not fit above it scroll.
+TEST_F(ChatAgentsPageTest, FoldedUnderManyCardsTheScopePanelKeepsItsRoomAndTheCardsScroll) {
+    std::vector<ChatAgentRow> rows;
+    for (int i = 1; i <= 6; ++i)
+        rows.push_back(Row("a" + std::to_string(i), "Agent " + std::to_string(i)));
+    page->SetRows(vt::ReadOnlyList<ChatAgentRow>(std::move(rows)));
+    page->SetProjectTicks({{"p1", "Harbour", 1, true}, {"p2", "Rail", 0, false}, {"p3", "Depot", 0, false}});
+    page->RebuildTicks();
+    Resize(755, 625);
+    ASSERT_TRUE(page->ScopeFolded());
+    EXPECT_LE(page->GlobalNoteCard()->Bounds().Bottom, 625 - 20);
+    EXPECT_GE(page->ScopeHeader()->Bounds().Top, page->CardScroll()->Bounds().Bottom);
+    EXPECT_GE(page->CardScroll()->Bounds().Height(), 74);
+    EXPECT_GT(page->CardScroll()->MaxOffset(), 0);
+}
+
 TEST_F(ChatAgentsPageTest, TheTickCardGrowsWithItsProjectsAndSaysSoWhenThereAreNone) {
     page->SetRows({Row("a1", "Scout")});
     Frame();

@@ -170,5 +170,98 @@ TEST_F(ChatSettingsAccountsTest, TheAccountsSectionInBothModesAndThemes) {
     }
 }
 
+// The settings page as the desktop shows it inside its own rail and the chat rail: at 1024 x 700 it gets
+// 755 x 625, at 1920 x 1080 1651 x 1025.
+template <int Width, int Height> class AccountsAtWindowSize : public Vantrel::Testing::RootPanelScene {
+protected:
+    AccountsAtWindowSize() : RootPanelScene(Width, Height) {}
+
+    void SetUp() override {
+        RootPanelScene::SetUp();
+        page = std::make_shared<ChatSettingsPage>();
+        page->SetBounds(root->Bounds());
+        root->Children().Add(page);
+        page->SetAccounts(Rows());
+        page->SetProviderPresets(Presets(6));
+        page->SetSelectedAccountId("lab");
+        page->ApplySelection();
+        page->AccountNameBox()->SetText("Lab server");
+        page->BaseUrlBox()->SetText("http://127.0.0.1:8080/v1");
+        page->TestResultLabel()->SetText("Connected \u00b7 3 models");
+        page->SetTestResultPassed(true);
+        Frame();
+    }
+
+    // Every shown part of the section lies inside the page and its card, wide enough for its text, and no
+    // two overlap; the card scrolls rather than spill out of the page.
+    void ExpectNothingCutOrOverlapping(const std::string& what) {
+        const auto pageBounds = page->Bounds();
+        const auto view = page->EditorScroll()->Bounds();
+        EXPECT_LE(view.Bottom, pageBounds.Bottom) << what;
+        EXPECT_LE(view.Right, pageBounds.Right) << what;
+        const auto card = page->EditorCard()->Bounds();
+        EXPECT_GE(card.Width(), ChatSettingsPage::MinimumEditorWidth) << what;
+        std::vector<std::shared_ptr<UiElement>> shown;
+        for (const auto& child : page->EditorCard()->Children())
+            if (child->IsVisible() && child->Bounds().Width() > 0) shown.push_back(child);
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const auto a = shown[i]->Bounds();
+            EXPECT_TRUE(card.Left <= a.Left && a.Right <= card.Right && card.Top <= a.Top && a.Bottom <= card.Bottom)
+                << what << ": part " << i << " leaves the card";
+            if (auto label = std::dynamic_pointer_cast<Label>(shown[i]))
+                EXPECT_GE(a.Width() + 1, Theme().Typography.Font(label->FontSize()).MeasureText(label->Text()))
+                    << what << ": \"" << label->Text() << "\" is cut";
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(a.Intersects(shown[j]->Bounds())) << what << ": parts " << i << " and " << j;
+        }
+        EXPECT_FALSE(page->AccountsHeading()->Bounds().Intersects(page->AddAccountButton()->Bounds())) << what;
+        EXPECT_FALSE(page->EditorScroll()->Bounds().Intersects(page->AccountNote()->Bounds())) << what;
+        EXPECT_FALSE(page->EditorScroll()->Bounds().Intersects(page->AccountList()->Bounds())) << what;
+    }
+    const ThemeData& Theme() const { return page->Theme(); }
+
+    std::shared_ptr<ChatSettingsPage> page;
+};
+using AccountsAt1024 = AccountsAtWindowSize<755, 625>;
+using AccountsAt1920 = AccountsAtWindowSize<1651, 1025>;
+
+TEST_F(AccountsAt1024, TheCardStandsUnderTheListAndScrollsToAFieldTheKeyboardReaches) {
+    for (const bool light : {false, true}) {
+        scene->SetTheme(light ? ThemeData::Light() : ThemeData::Dark());
+        const std::string theme = light ? "light" : "dark";
+        page->SetMode(AccountEditorMode::Edit);
+        Frame();
+        Frame();
+        ExpectNothingCutOrOverlapping("edit, " + theme);
+        EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, "chat/settings-accounts-1024-edit-" + theme));
+        page->SetMode(AccountEditorMode::Create);
+        page->SetSelectedProviderId("openai");
+        Frame();
+        Frame();
+        ExpectNothingCutOrOverlapping("create, " + theme);
+        EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, "chat/settings-accounts-1024-create-" + theme));
+    }
+    // The card is taller than the room left under the list; the last button comes into view with focus.
+    const auto view = page->EditorScroll()->Bounds();
+    ASSERT_GT(page->EditorScroll()->MaxOffset(), 0);
+    scene->SetFocus(page->AccountSaveButton());
+    Frame();
+    Frame();
+    EXPECT_GT(page->EditorScroll()->ScrollOffset(), 0);
+    EXPECT_LE(page->AccountSaveButton()->Bounds().Bottom, view.Bottom);
+    EXPECT_GE(page->AccountSaveButton()->Bounds().Top, view.Top);
+}
+
+TEST_F(AccountsAt1920, TheCardStandsBesideTheListWithEveryFieldWhole) {
+    for (const auto mode : {AccountEditorMode::Edit, AccountEditorMode::Create}) {
+        page->SetMode(mode);
+        Frame();
+        Frame();
+        ExpectNothingCutOrOverlapping(mode == AccountEditorMode::Edit ? "edit" : "create");
+        EXPECT_GT(page->EditorCard()->Bounds().Left, page->AccountList()->Bounds().Right);
+        EXPECT_EQ(page->EditorScroll()->MaxOffset(), 0);
+    }
+}
+
 } // namespace
 } // namespace Vantrel::Chat::Testing

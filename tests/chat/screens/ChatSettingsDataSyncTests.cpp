@@ -146,5 +146,35 @@ TEST_F(ChatSettingsDataSyncTest, TheSectionInBothThemes) {
     }
 }
 
+// The page as the desktop gives it at 1024 x 700: the section is taller than the room and scrolls, so the
+// synchronisation switch at its foot can be brought into view; the wheel scrolls it.
+class ChatSettingsDataSyncShortTest : public Vantrel::Testing::RootPanelScene {
+protected:
+    ChatSettingsDataSyncShortTest() : RootPanelScene(755, 625) {}
+};
+
+TEST_F(ChatSettingsDataSyncShortTest, ASectionTallerThanTheWindowScrollsToItsLastSwitch) {
+    auto page = std::make_shared<ChatSettingsPage>();
+    page->SetBounds(root->Bounds());
+    root->Children().Add(page);
+    page->SetSelectedCategory(ChatSettingsCategory::DataSync);
+    page->ShowCorpora({{"Vantrel.Library docs", "indexed", IconGlyph::Document},
+                       {"layout-contract.md", "indexed", IconGlyph::Document},
+                       {"Linked folders (per session)", "on demand", IconGlyph::Folder}});
+    Frame();
+    const auto view = page->DataSyncScroll()->Bounds();
+    EXPECT_LE(view.Bottom, 625);
+    ASSERT_GT(page->DataSyncScroll()->MaxOffset(), 0);
+    EXPECT_GT(page->SyncToZozirToggle()->Bounds().Bottom, view.Bottom) << "below the fold at first";
+    const Gfx::Point middle{view.CenterX(), view.CenterY()};
+    for (int i = 0; i < 20; ++i)
+        scene->PointerScroll(middle, -1, 0, KeyModifiers::None);
+    Frame();
+    Frame();
+    EXPECT_EQ(page->DataSyncScroll()->ScrollOffset(), page->DataSyncScroll()->MaxOffset());
+    EXPECT_LE(page->SyncToZozirToggle()->Bounds().Bottom, view.Bottom);
+    EXPECT_GE(page->SyncToZozirToggle()->Bounds().Top, view.Top);
+}
+
 } // namespace
 } // namespace Vantrel::Chat::Testing

@@ -5,37 +5,18 @@
 // ends, the conversation is saved as a session, listed in the workbench and synchronised to the
 // install, and a second composition over the same data folder shows it again.
 
-#include "../../../chat/runtime/ScriptedModelClients.h"
-#include "../../../chat/runtime/ScriptedModelServer.h"
+#include "ChatRoad.h"
+
 #include "../../../install/InstallSession.h"
 #include "TempDirectory.h"
 
-#include "Accounting/Agents/AccountingToolset.h"
-#include "Accounting/Application/AccountingClientRegistration.h"
 #include "Accounting/Application/IInvoiceQueries.h"
-#include "Chat/Application/ChatClientRegistration.h"
-#include "Chat/Composition/ChatAppComposition.h"
-#include "Chat/Composition/ChatModuleRegistration.h"
-#include "Chat/Composition/ConversationPaneChain.h"
-#include "Chat/Composition/SingleThreadedPump.h"
-#include "Chat/Screens/ApprovalView.h"
-#include "Chat/Screens/ChatPanel.h"
-#include "Chat/Screens/ChatWorkbench.h"
 #include "Chat/Storage/ChatStoreRelayClient.h"
-#include "Kernel/Application/PendingWork.h"
 
-#include "Gfx/Surface.h"
 #include "Toolkit/Controls/TextArea.h"
-#include "Toolkit/Core/FrameDispatcher.h"
-#include "Toolkit/Core/UiScene.h"
 
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <functional>
-#include <memory>
+#include <algorithm>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -43,102 +24,9 @@ using namespace Vantrel::Chat;
 using namespace Vantrel::Chat::Composition;
 using Vantrel::Chat::Presentation::ApprovalView;
 using Vantrel::Chat::Presentation::ChatPanel;
+using Vantrel::Chat::Testing::ChatRoad;
 using Vantrel::Chat::Testing::ScriptedModelServer;
 namespace install = vt::testing::install;
-
-constexpr int Width = 1280;
-constexpr int Height = 820;
-
-// One composition of the chat module, as the desktop makes it, with the scripted server as the agent
-// endpoint and a model-client factory over it; frames are drawn to a raster surface here.
-class ChatRoad {
-public:
-    ChatRoad(const std::filesystem::path& data, const ScriptedModelServer& server,
-             std::shared_ptr<Vantrel::Application::Relay::RelayClient> relay)
-        : m_options{.Args = vt::ReadOnlyList<std::string>::Empty(),
-                    .DataDir = data.string(),
-                    .AllowRemote = true,
-                    .AgentEndpoint = ModelEndpoint{server.BaseUrl()}},
-          m_surface(Vantrel::Gfx::Surface::MakeRaster(Width, Height)) {
-        vt::ServiceCollection services;
-        Vantrel::FrameDispatcherRegistration::AddFrameDispatcher(services);
-        services.AddSingleton<Application::IModelClientFactory>(std::make_shared<Testing::ScriptedModelClients>());
-        Vantrel::Accounting::Application::AccountingClientRegistration::AddAccountingClient(services, relay);
-        Vantrel::Accounting::Agents::AddAccountingAgentTools(services);
-        Application::ChatClientRegistration::AddChatClient(services, relay);
-        ChatModuleRegistration::AddChatModule(services, std::make_shared<const ChatAppOptions>(m_options));
-        m_provider = services.BuildServiceProvider();
-        vt::IServiceProvider* provider = m_provider.get();
-        const auto options = m_options;
-        state = SingleThreadedPump::Run<std::shared_ptr<ChatAppState>>(
-            [&] { return ChatAppComposition::BuildStateAsync(options, *provider); });
-        state->Shell->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, Width, Height));
-        // The start-up synchronisation ends before the test goes on.
-        Idle();
-    }
-    ~ChatRoad() {
-        if (state && state->MainPane && state->MainPane->IsStreaming()) {
-            state->MainPane->Stop();
-            FrameUntil([this] { return !state->MainPane->IsStreaming(); }, "the reply to stop");
-        }
-        if (state) Idle();
-    }
-
-    void Frame() {
-        state->Dispatcher->Drain();
-        state->Scene->Render(m_surface->GetCanvas(), 1.0f / 60);
-    }
-    // Draws frames until the condition holds; fails the test after the bound.
-    bool FrameUntil(const std::function<bool()>& done, const char* what) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "never came: " << what;
-                return false;
-            }
-            Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        Frame();
-        return true;
-    }
-    // Every tracked task of the app (saves, synchronisations) has ended.
-    void Idle() {
-        auto idle = state->Work->WhenIdleAsync();
-        FrameUntil([&] { return idle.IsCompleted(); }, "the app's work to end");
-    }
-    void Click(const std::shared_ptr<Vantrel::UiElement>& element) {
-        const auto bounds = element->Bounds();
-        const float x = bounds.Left + bounds.Width() / 2, y = bounds.Top + bounds.Height() / 2;
-        state->Scene->PointerMove({x, y});
-        state->Scene->PointerDown({x, y, 0});
-        state->Scene->PointerUp({x, y, 0});
-    }
-    void Type(const std::string& text) {
-        for (const char c : text)
-            state->Scene->Focused()->OnTextInput(static_cast<char16_t>(c));
-    }
-    ApprovalView* Card() const {
-        const auto& row = state->MainPane->StreamingRow();
-        if (!row) return nullptr;
-        for (const auto& child : row->Segments()->Children())
-            if (auto* card = dynamic_cast<ApprovalView*>(child.get())) return card;
-        return nullptr;
-    }
-    std::vector<std::string> Listed() const {
-        std::vector<std::string> ids;
-        for (const auto& summary : state->Workbench->SessionSource())
-            ids.push_back(summary.Id);
-        return ids;
-    }
-
-    std::shared_ptr<ChatAppState> state;
-
-private:
-    ChatAppOptions m_options;
-    std::unique_ptr<Vantrel::Gfx::Surface> m_surface;
-    std::shared_ptr<vt::ServiceProvider> m_provider;
-};
 
 TEST(ChatRoad, AToolUsingReplyIsApprovedReadsTheInstallAndIsSavedSyncedAndRestored) {
     vt::testing::TempDirectory temp;

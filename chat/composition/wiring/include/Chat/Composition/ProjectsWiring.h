@@ -32,9 +32,6 @@ public:
     // Installs the workbench hooks and keeps itself in the state.
     static std::shared_ptr<ProjectsWiring> Install(const std::shared_ptr<ChatAppState>& state);
 
-    // The agent a project's default makes the conversation's agent; the plain form sets the agent,
-    // the panes' prompts and rebuilds the chain.
-    std::function<void(const Storage::ChatAgentData&)> SelectAgent;
     // The schedule editor for a new schedule; nothing when unset.
     std::function<void()> OpenNewSchedule;
 
@@ -45,9 +42,6 @@ public:
     // Reads the file and adds it to the project; a file that cannot be read or is too large is said.
     void AddDocumentFrom(const std::string& projectId, const std::string& path);
 
-    // The settings' prompt, the project's memory and the agent's instructions.
-    std::string PromptFor(const std::optional<std::string>& projectId,
-                          const std::optional<Storage::ChatAgentData>& agent) const;
     std::optional<Storage::ChatProjectData> ProjectOf(const std::optional<std::string>& projectId) const;
 
     // Nothing when the folder can be linked, else the sentence that says why not.

@@ -37,6 +37,9 @@ public:
     void RefreshSettingsPage();
     // Saves the account card together with the appearance values.
     void ApplySettings();
+    // Settings brought down by a synchronisation become the current ones when they are newer, and the
+    // theme and the open panes follow them; nothing is saved, the store holds them already.
+    void TakeSynchronised(Storage::ChatSettingsData synced);
 
     // The provider presets the account card offers, in order.
     static const std::vector<Presentation::ChatProviderPreset>& ProviderPresets();

@@ -15,6 +15,7 @@
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/HyperlinkButton.h"
 #include "Toolkit/Controls/InfoBar.h"
+#include "Toolkit/Controls/ScrollView.h"
 #include "Toolkit/Controls/TextArea.h"
 #include "Toolkit/Controls/TextBox.h"
 #include "Toolkit/Controls/ToggleSwitch.h"
@@ -137,6 +138,7 @@ public:
     const std::shared_ptr<TextBlock>& GrantsCaption() const { return m_grantsCaption; }
     const std::shared_ptr<BorderedSurface>& SkillsCard() const { return m_skillsCard; }
     const std::shared_ptr<TextBlock>& SkillsCaption() const { return m_skillsCaption; }
+    const std::shared_ptr<ScrollView>& AccessScroll() const { return m_accessScroll; }
     const std::vector<std::shared_ptr<AgentGrantRow>>& GrantRows() const { return m_grantRows; }
     const std::vector<std::shared_ptr<CheckBox>>& ProjectBoxes() const { return m_projectBoxes; }
     const std::vector<std::shared_ptr<CheckBox>>& ModuleBoxes() const { return m_moduleBoxes; }
@@ -211,6 +213,11 @@ private:
     std::shared_ptr<BorderedSurface> m_skillsCard;
     std::shared_ptr<StackPanel> m_skillList;
     std::shared_ptr<TextBlock> m_skillsCaption;
+    // The access tab's parts, in a pane that scrolls under the tabs when the window is too short for it.
+    std::shared_ptr<ScrollView> m_accessScroll;
+    std::shared_ptr<Panel> m_accessPane;
+    // The focused element the access scroll last brought into view.
+    const UiElement* m_accessFocus = nullptr;
 
     std::vector<std::shared_ptr<AgentGrantRow>> m_grantRows;
     std::vector<std::shared_ptr<CheckBox>> m_projectBoxes;

@@ -122,7 +122,7 @@ public:
     const std::shared_ptr<Label>& NameLabel() const { return m_name; }
     const std::shared_ptr<ScopeChip>& OffChip() const { return m_off; }
     const std::shared_ptr<ScopeChip>& ScopeChipElement() const { return m_scope; }
-    const std::shared_ptr<TextBlock>& SummaryBlock() const { return m_summary; }
+    const std::shared_ptr<Label>& SummaryLabel() const { return m_summary; }
     const std::shared_ptr<Label>& MetaLabel() const { return m_meta; }
     const std::shared_ptr<Button>& MoreButton() const { return m_more; }
 
@@ -146,7 +146,8 @@ private:
     std::shared_ptr<Label> m_name;
     std::shared_ptr<ScopeChip> m_off;
     std::shared_ptr<ScopeChip> m_scope;
-    std::shared_ptr<TextBlock> m_summary;
+    // One line, cut with an ellipsis where the card is narrow, so it never runs into the line below.
+    std::shared_ptr<Label> m_summary;
     std::shared_ptr<Label> m_meta;
     std::shared_ptr<Button> m_more;
 };

@@ -3,9 +3,12 @@
 // Placing the parts of a chat row from its own layout: a part that is not shown is hidden outright, so
 // that no later pass grows it back to its text; a text block flows to a width and reports its height.
 
+#include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/TextBlock.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace Vantrel::Chat::Presentation::Placement {
 
@@ -29,4 +32,29 @@ inline float Flow(TextBlock& block, float x, float y, float width, float min) {
     return height;
 }
 
+// Whether the element is one of the root's descendants.
+inline bool Holds(const UiElement& root, const UiElement* element) {
+    for (const auto& child : root.Children())
+        if (child.get() == element || Holds(*child, element)) return true;
+    return false;
+}
+
 } // namespace Vantrel::Chat::Presentation::Placement
+
+namespace Vantrel::Chat::Presentation {
+
+// A pane whose parts its owner places whenever it is laid out: the content of a scroll view over parts
+// that are placed by hand.
+class PlacedPane final : public Panel {
+public:
+    explicit PlacedPane(std::function<void(const Gfx::Rect&)> place) : m_place(std::move(place)) {}
+    void Layout() override {
+        m_place(Bounds());
+        UiElement::Layout();
+    }
+
+private:
+    std::function<void(const Gfx::Rect&)> m_place;
+};
+
+} // namespace Vantrel::Chat::Presentation

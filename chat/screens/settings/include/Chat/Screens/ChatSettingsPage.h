@@ -200,6 +200,9 @@ public:
     const std::shared_ptr<Label>& TestResultLabel() const { return m_testResult; }
     const std::shared_ptr<Label>& EditorTitle() const { return m_editorTitle; }
     const std::shared_ptr<SurfaceCard>& EditorCard() const { return m_editorCard; }
+    // Holds the editor card; it scrolls when the card is taller than the room under the section.
+    const std::shared_ptr<ScrollView>& EditorScroll() const { return m_editorScroll; }
+    const std::shared_ptr<ScrollView>& DataSyncScroll() const { return m_dataSyncScroll; }
     const std::shared_ptr<ComboBox>& ProviderPicker() const { return m_providerPicker; }
     const std::shared_ptr<TextBox>& AccountNameBox() const { return m_accountName; }
     const std::shared_ptr<TextBox>& BaseUrlBox() const { return m_baseUrl; }
@@ -215,6 +218,9 @@ public:
     const std::shared_ptr<Button>& AccountCancelButton() const { return m_accountCancel; }
     const std::shared_ptr<Button>& TestConnectionButton() const { return m_testConnection; }
     const std::shared_ptr<Button>& AddAccountButton() const { return m_addAccount; }
+    const std::shared_ptr<Label>& AccountsHeading() const { return m_accountsHeading; }
+    const std::shared_ptr<ScrollView>& AccountList() const { return m_accountScroll; }
+    const std::shared_ptr<TextBlock>& AccountNote() const { return m_accountNote; }
     const std::shared_ptr<Label>& NewAccountCrumb() const { return m_crumbNewAccount; }
     // Balanced rows of at most four: six give two rows of three.
     static int32_t TilesPerRow(int32_t tiles);
@@ -324,6 +330,8 @@ public:
     std::shared_ptr<ToggleSwitch> ExperimentFor(std::string_view key) const;
     // The experiments in their order: key and label.
     static const std::vector<std::pair<std::string, std::string>>& Experiments();
+    // Narrower than this beside the account list, the editor goes under it.
+    static constexpr float MinimumEditorWidth = 400;
     static constexpr const char* ResetCaption = "Accounts, sessions and staged prompts are kept. Confirmation dialog first.";
     // "Vantrel Chat 1.4.0 · Vantrel.Library 1.4.0 · <runtime>": each version up to its first "+".
     static std::string VersionLineText(std::string_view chatVersion, std::string_view libraryVersion,
@@ -366,7 +374,9 @@ private:
     void LayoutComposer(float x, float t, float w);
     void LayoutAgentsTools(float x, float t, float w);
     std::shared_ptr<GrantRow> AddGrantRow(const ChatToolGrant& grant);
-    void LayoutDataSync(float x, float t, float w);
+    // The section in its scroll view down to the bottom; the parts placed from the top, their bottom returned.
+    void LayoutDataSync(float x, float t, float w, float b);
+    float ArrangeDataSync(float x, float t, float w);
     void LayoutAdvanced(float x, float t, float w);
     void ApplyMode();
     void ApplyProviderSelection();
@@ -410,6 +420,9 @@ private:
     std::shared_ptr<ScrollView> m_accountScroll;
     std::shared_ptr<TextBlock> m_accountNote;
     std::shared_ptr<SurfaceCard> m_editorCard;
+    std::shared_ptr<ScrollView> m_editorScroll;
+    // The focused element the editor's scroll last brought into view.
+    const UiElement* m_editorFocus = nullptr;
     std::shared_ptr<Label> m_editorTitle;
     std::shared_ptr<Label> m_providerLabel;
     std::shared_ptr<Label> m_createProviderLabel;
@@ -479,6 +492,8 @@ private:
     std::shared_ptr<Button> m_editAsJson;
     std::vector<std::shared_ptr<UiElement>> m_advancedElements;
     std::vector<std::shared_ptr<UiElement>> m_dataSyncElements;
+    std::shared_ptr<ScrollView> m_dataSyncScroll;
+    std::shared_ptr<Panel> m_dataSyncPane;
     std::vector<std::shared_ptr<UiElement>> m_agentsElements;
     std::vector<std::shared_ptr<UiElement>> m_composerElements;
     std::string m_sendKey = "enter";
