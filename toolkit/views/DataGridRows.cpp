@@ -31,7 +31,7 @@ constexpr uint8_t RowLineAlpha = 96;
 
 // --- layout --------------------------------------------------------------------------------------------
 
-void DataGrid::FitToContent() {
+void DataGrid::FitToContent(float available) {
     m_fittedVersion = m_version;
     m_fittedCount = m_items.size();
     const auto& theme = Theme();
@@ -52,6 +52,14 @@ void DataGrid::FitToContent() {
             width = std::max(width, GlyphFallback::Measure(text, font) + 2 * CellInset + (column.Dot ? DotShift : 0));
         }
         natural[i] = std::ceil(width);
+    }
+    // Columns already wider together than the view scroll sideways: a cut column then simply takes the
+    // room its header and texts need, since the list scrolls to it anyway.
+    float total = 0;
+    for (size_t i = 0; i < count; ++i) total += m_widths[i];
+    if (total > available + 0.5f) {
+        for (size_t i = 0; i < count; ++i) m_widths[i] = std::max(m_widths[i], natural[i]);
+        return;
     }
     float lack = 0;
     float spare = 0;
@@ -115,7 +123,7 @@ void DataGrid::Layout() {
         m_widths = Grid::ResolveTracks(m_tracks, available, 0, {});
         for (size_t i = 0; i < m_widths.size(); ++i)
             m_widths[i] = std::max(m_widths[i], m_visibleColumns[i]->MinWidth);
-        if (m_fitsContent) FitToContent();
+        if (m_fitsContent) FitToContent(available);
         m_resolvedTracks = m_tracks;
         m_resolvedAvailable = available;
     }

@@ -587,6 +587,25 @@ TEST_F(DataGridTest, FittingByContentGivesACutColumnTheRoomARoomierOneDoesNotNee
     EXPECT_NEAR(roomy[0], 400, 0.5f);
 }
 
+// Columns wider together than the view scroll sideways, so a cut one takes what its text needs
+// without narrowing the others.
+TEST_F(DataGridTest, FittingColumnsThatScrollSidewaysWidensACutOneAndNarrowsNone) {
+    ref->Width = GridLength::Pixel(90);
+    city->Width = GridLength::Pixel(1200);
+    boxes->Width = GridLength::Pixel(1200);
+    Add("MSCU1221732-LONG-REFERENCE", "Oslo", 1);
+    grid->Refresh();
+    grid->SetFitsContent(true);
+    grid->BumpVersion();
+    Frame();
+    ASSERT_TRUE(grid->ShowsHorizontalBar());
+    const auto& widths = grid->ColumnWidths();
+    ASSERT_EQ(widths.size(), 3u);
+    EXPECT_GT(widths[0], 90.0f) << "the cut reference takes room";
+    EXPECT_NEAR(widths[1], 1200.0f, 0.5f);
+    EXPECT_NEAR(widths[2], 1200.0f, 0.5f);
+}
+
 TEST_F(DataGridTest, Golden) {
     grid->SetCanTick(true);
     city->ToneSelector = [](const ViewItem& i) -> std::optional<StatusTone> {

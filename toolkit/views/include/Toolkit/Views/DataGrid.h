@@ -203,7 +203,7 @@ private:
     void DragVertical(float y);
     void DragHorizontal(float x);
     void LayoutRows();
-    void FitToContent();
+    void FitToContent(float available);
     void OpenPopup(std::shared_ptr<UiElement> popup);
 
     std::optional<std::string> m_emptyMessage;
