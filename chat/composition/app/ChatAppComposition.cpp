@@ -198,7 +198,10 @@ vt::Task<> SyncOnceAsync(std::shared_ptr<Application::ChatRemoteSync> sync, std:
     const auto result = co_await sync->SyncAsync();
     if (!result || !result->ChangedAnything()) co_return;
     dispatcher->Post([state] {
-        if (auto current = state.lock()) ChatRoutes::RefreshShown(*current);
+        auto current = state.lock();
+        if (!current) return;
+        if (current->Designer) current->Designer->OpenLatestIfNothingWasOpen();
+        ChatRoutes::RefreshShown(*current);
     });
 }
 

@@ -70,6 +70,14 @@ vt::Task<std::optional<std::string>> NameTakenAsync(std::shared_ptr<Storage::ICh
     co_return std::nullopt;
 }
 
+// The workflow saved last, by its UpdatedUtc; none for an empty list.
+std::optional<WorkflowData> Latest(const vt::ReadOnlyList<WorkflowData>& workflows) {
+    std::optional<WorkflowData> latest;
+    for (const auto& workflow : workflows)
+        if (!latest || workflow.UpdatedUtc > latest->UpdatedUtc) latest = workflow;
+    return latest;
+}
+
 WorkflowSaveResult RefusedWith(std::string sentence) {
     WorkflowSaveResult result;
     result.Refusal = std::move(sentence);
@@ -234,10 +242,7 @@ void WorkflowDesigner::Post(std::function<void(WorkflowDesigner&)> apply) {
 vt::Task<std::shared_ptr<WorkflowDesigner>> WorkflowDesigner::InstallAsync(std::shared_ptr<ChatAppState> state) {
     auto designer = std::make_shared<WorkflowDesigner>(state);
     auto& page = *state->WorkflowsPage;
-    auto workflows = co_await state->Store->ListWorkflowsAsync();
-    std::optional<WorkflowData> latest;
-    for (const auto& workflow : workflows)
-        if (!latest || workflow.UpdatedUtc > latest->UpdatedUtc) latest = workflow;
+    auto latest = Latest(co_await state->Store->ListWorkflowsAsync());
     std::optional<WorkflowDocument> opened;
     if (latest) {
         try {
@@ -415,6 +420,11 @@ void WorkflowDesigner::Open(const std::string& id) {
     SetStatus("");
     Revalidate();
     RefreshLibrary();
+}
+
+void WorkflowDesigner::OpenLatestIfNothingWasOpen() {
+    if (m_openId || !Page().NothingOpen() || !Page().Canvas()->Graph()->Nodes.empty()) return;
+    if (auto latest = Latest(State()->Store->ListWorkflowsAsync().GetResult())) Open(latest->Id);
 }
 
 std::vector<Ui::WorkflowReferenceOption> WorkflowDesigner::AgentOptions() const {

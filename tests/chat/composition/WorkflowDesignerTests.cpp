@@ -140,6 +140,32 @@ TEST_F(WorkflowDesignerTest, TheLibraryListsByNameIgnoringCaseAndPicksUpWorkflow
     EXPECT_EQ(Page().Library()->RowViews()[0].first.NodeCount, 1);
 }
 
+TEST_F(WorkflowDesignerTest, WorkflowsThatArriveAfterAnEmptyStartOpenTheLatestUnlessTheUserHasBegun) {
+    Build();
+    ASSERT_TRUE(Page().NothingOpen());
+    Stored(R"({"name": "Older", "start": "o", "nodes": [{"id": "o", "kind": "output"}]})");
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::string latest = Stored(ApprovalFlow);
+    Designer().OpenLatestIfNothingWasOpen();
+    EXPECT_EQ(Designer().OpenId(), latest);
+    EXPECT_EQ(Page().Canvas()->Graph()->Nodes.size(), 4u);
+    EXPECT_TRUE(Page().Footer()->Issues().empty()) << "the start's 'no workflows' problem is gone";
+
+    // Once something is open it stays.
+    Stored(R"({"name": "Newest", "start": "o", "nodes": [{"id": "o", "kind": "output"}]})");
+    Designer().OpenLatestIfNothingWasOpen();
+    EXPECT_EQ(Designer().OpenId(), latest);
+}
+
+TEST_F(WorkflowDesignerTest, AWorkflowBegunOnTheEmptyStartIsNotReplacedByOneThatArrives) {
+    Build();
+    Page().Canvas()->AddNode(Ui::WorkflowStepKind::Output, {100, 100});
+    Stored(ApprovalFlow);
+    Designer().OpenLatestIfNothingWasOpen();
+    EXPECT_EQ(Designer().OpenId(), std::nullopt);
+    EXPECT_EQ(Page().Canvas()->Graph()->Nodes.size(), 1u);
+}
+
 TEST_F(WorkflowDesignerTest, CreateOpensTheNewWorkflowAndATakenNameIsRefusedWithASentence) {
     Build();
     Page().NewWorkflowRequested.Raise();

@@ -58,6 +58,9 @@ public:
     void Revalidate();
     void Restore(const std::string& snapshot);
     void Open(const std::string& id);
+    // The start's open once more, for workflows that arrived after it (the start's synchronisation):
+    // the latest one is opened while the page still shows that nothing is open on an empty canvas.
+    void OpenLatestIfNothingWasOpen();
     // The canvas's graph under the name box's name, over the open document.
     Vantrel::Workflows::WorkflowDocument CanvasDocument() const;
     // The history's step back or forward, shown on the canvas; false when there was none.
