@@ -186,8 +186,12 @@ vt::Task<> RunOnCanvasAsync(std::shared_ptr<Agents::WorkflowRun> run, std::share
             if (delta.TextDelta && !delta.TextDelta->empty())
                 page->RunPane()->PostEvent({Ui::WorkflowTraceKind::Note, "", *delta.TextDelta});
             if (delta.Approval) {
-                auto [title, body] = WorkflowDesigner::ApprovalParts(delta.Approval->Question());
-                page->RunPane()->PostApproval(title, delta.Approval, body);
+                auto parts = WorkflowDesigner::ApprovalParts(delta.Approval->Question());
+                page->RunPane()->PostApproval(parts.first, delta.Approval, parts.second);
+                std::weak_ptr<Ui::ChatWorkflowsPage> asked = page;
+                dispatcher->Post([asked, parts] {
+                    if (auto shown = asked.lock()) WorkflowDesigner::AskIfTheCardIsHidden(shown, parts.first, parts.second);
+                });
             }
         }
     } catch (const vt::OperationCanceledException&) {
@@ -648,6 +652,23 @@ void WorkflowDesigner::Stop() {
 
 void WorkflowDesigner::Decided(bool approved) {
     Page().EventsPane()->Post({0, approved ? "approval granted" : "approval denied", Ui::WorkflowEventTone::Approval});
+}
+
+void WorkflowDesigner::AskIfTheCardIsHidden(const std::shared_ptr<Ui::ChatWorkflowsPage>& page, const std::string& title,
+                                            const std::string& body) {
+    auto scene = page->Scene();
+    if (!page->IsNarrow() || !scene) return;
+    std::weak_ptr<Ui::WorkflowRunPane> weak = page->RunPane();
+    MessageBox::Show(
+        scene, title, body,
+        [weak](int32_t pressed) {
+            auto pane = weak.lock();
+            if (!pane || (pressed != 0 && pressed != 1)) return;
+            // The question may still wait in the pane's queue while the pane is not drawn.
+            pane->Drain();
+            pane->ApprovalCard()->Decide(pressed == 1);
+        },
+        {"Deny", "Approve"});
 }
 
 std::pair<std::string, std::string> WorkflowDesigner::ApprovalParts(const std::string& question) {

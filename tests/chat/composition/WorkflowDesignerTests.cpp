@@ -416,6 +416,39 @@ TEST_F(CanvasRunTest, AnApprovalRunShowsItsCardWaitsAndEndsWhenApproved) {
     EXPECT_EQ(runs[0].WorkflowId, Designer().OpenId());
 }
 
+TEST_F(CanvasRunTest, OnANarrowPageTheApprovalIsAskedInAMessageBoxThatDecidesIt) {
+    Build();
+    Stored(ApprovalFlow);
+    Page().WorkflowOpenRequested.Raise(Row("Pickup check"));
+    // The page is drawn narrower than its run pane needs: the tabs are hidden.
+    m_state->Rail->SetSelectedIndex(ChatAppComposition::RailIndex(*m_state->Rail, "Workflows"));
+    m_state->Shell->SetBounds(Gfx::Rect::FromXYWH(0, 0, 760, 700));
+    auto surface = Gfx::Surface::MakeRaster(760, 700);
+    m_state->Scene->Render(surface->GetCanvas(), 0.016f);
+    ASSERT_TRUE(Page().IsNarrow());
+    Page().RunRequested.Raise();
+    ASSERT_TRUE(FramesUntil([&] { return TopDialog() != nullptr; }));
+    EXPECT_EQ(TopDialog()->Title(), "Check");
+    Press(TopDialog(), "Approve");
+    ASSERT_TRUE(FramesUntil([&] { return StateOf("done") == Ui::WorkflowRunState::Done; }));
+    EXPECT_EQ(StateOf("held"), Ui::WorkflowRunState::Idle);
+    const auto texts = EventTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "approval granted"), texts.end());
+    m_state->Work->WhenIdleAsync().GetResult();
+
+    // A wide page asks on the card alone.
+    m_state->Shell->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1400, 800));
+    auto wide = Gfx::Surface::MakeRaster(1400, 800);
+    m_state->Scene->Render(wide->GetCanvas(), 0.016f);
+    ASSERT_FALSE(Page().IsNarrow());
+    Page().RunRequested.Raise();
+    ASSERT_TRUE(FramesUntil([&] { return Page().RunPane()->ApprovalCard()->IsPending(); }));
+    m_state->Dispatcher->Drain();
+    EXPECT_EQ(TopDialog(), nullptr);
+    Page().RunStopRequested.Raise();
+    m_state->Work->WhenIdleAsync().GetResult();
+}
+
 TEST_F(CanvasRunTest, StopAndASecondRunEndTheWaitingRunAsCancelled) {
     Build();
     Stored(ApprovalFlow);

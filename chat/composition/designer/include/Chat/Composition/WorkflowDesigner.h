@@ -93,6 +93,10 @@ public:
     static Vantrel::Workflows::Ui::WorkflowGraph SampleWorkflowGraph();
     // The approval question split into the card's title and body at its first ": ".
     static std::pair<std::string, std::string> ApprovalParts(const std::string& question);
+    // On a page too narrow to show the run pane, the approval card's question is also asked in a
+    // message box ("Deny", "Approve"), whose answer decides the card; a wide page asks on the card alone.
+    static void AskIfTheCardIsHidden(const std::shared_ptr<Vantrel::Workflows::Ui::ChatWorkflowsPage>& page,
+                                     const std::string& title, const std::string& body);
 
 private:
     friend struct WorkflowDesignerTasks;
