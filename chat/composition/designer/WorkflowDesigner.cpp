@@ -289,6 +289,11 @@ void WorkflowDesigner::AttachEditHooks() {
     auto& page = Page();
     std::weak_ptr<WorkflowDesigner> weak = weak_from_this();
     page.Edited.Add(With(weak, [](WorkflowDesigner& designer, const Ui::WorkflowEdit& edit) {
+        // A step added to a workflow without a start step makes its first step the start, as the
+        // status after creating one says; nothing else in the designer marks one.
+        auto& nodes = designer.Page().Canvas()->Graph()->Nodes;
+        if (edit.Kind == Ui::WorkflowEditKind::AddNode && !nodes.empty() && std::none_of(nodes.begin(), nodes.end(), [](const auto& node) { return node.IsStart; }))
+            nodes.front().IsStart = true;
         designer.m_history.Record(Ui::WorkflowGraphSnapshot::Write(*designer.Page().Canvas()->Graph()),
                                   edit.CoalesceKey.value_or(""));
         designer.Revalidate();

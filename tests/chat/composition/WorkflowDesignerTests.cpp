@@ -166,6 +166,39 @@ TEST_F(WorkflowDesignerTest, AWorkflowBegunOnTheEmptyStartIsNotReplacedByOneThat
     EXPECT_EQ(Page().Canvas()->Graph()->Nodes.size(), 1u);
 }
 
+TEST_F(WorkflowDesignerTest, TheFirstStepOfAWorkflowWithoutAStartBecomesTheStart) {
+    Build();
+    // A new blank workflow, as the new-workflow dialog makes it.
+    Page().NewWorkflowRequested.Raise();
+    auto dialog = TopDialog();
+    ASSERT_TRUE(dialog);
+    std::dynamic_pointer_cast<Ui::WorkflowNewDialogBody>(dialog->Content())->NameBox()->SetText("Gate");
+    Press(std::move(dialog), "Create");
+    Settle();
+    ASSERT_TRUE(Designer().OpenId());
+    auto& canvas = *Page().Canvas();
+    const auto first = canvas.AddNode(Ui::WorkflowStepKind::SetVariable, {100, 100});
+    const auto second = canvas.AddNode(Ui::WorkflowStepKind::Output, {400, 100});
+    const auto start = [&] {
+        std::string id;
+        for (const auto& node : canvas.Graph()->Nodes)
+            if (node.IsStart) id += node.Id;
+        return id;
+    };
+    EXPECT_EQ(start(), first);
+    for (const auto& issue : Page().Footer()->Issues())
+        EXPECT_NE(issue.Code, "WF002") << issue.Message;
+    // The start deleted leaves none, which validation names; undo brings it back as the start.
+    canvas.SetSelection({vt::ReadOnlyList<std::string>({first}), {}});
+    canvas.DeleteSelection();
+    EXPECT_EQ(start(), "");
+    ASSERT_FALSE(Page().Footer()->Issues().empty());
+    EXPECT_EQ(Page().Footer()->Issues()[0].Code, "WF002");
+    EXPECT_TRUE(Designer().Undo());
+    EXPECT_EQ(start(), first);
+    EXPECT_NE(second, first);
+}
+
 TEST_F(WorkflowDesignerTest, CreateOpensTheNewWorkflowAndATakenNameIsRefusedWithASentence) {
     Build();
     Page().NewWorkflowRequested.Raise();
