@@ -294,6 +294,14 @@ void WorkflowDesigner::AttachEditHooks() {
         auto& nodes = designer.Page().Canvas()->Graph()->Nodes;
         if (edit.Kind == Ui::WorkflowEditKind::AddNode && !nodes.empty() && std::none_of(nodes.begin(), nodes.end(), [](const auto& node) { return node.IsStart; }))
             nodes.front().IsStart = true;
+        // A connection drawn from an approval step takes the answer of its port (the upper one
+        // approves, the lower one denies): the canvas draws it without a condition, and the
+        // inspector does not write one back.
+        if (edit.Kind == Ui::WorkflowEditKind::Connect && edit.CoalesceKey)
+            if (auto* edge = designer.Page().Canvas()->Graph()->Edge(*edit.CoalesceKey))
+                if (const auto* from = designer.Page().Canvas()->Graph()->Node(edge->From.NodeId);
+                    from && from->Kind == Ui::WorkflowStepKind::Approval && edge->Condition.empty())
+                    edge->Condition = edge->From.Index == 0 ? "approve" : "deny";
         designer.m_history.Record(Ui::WorkflowGraphSnapshot::Write(*designer.Page().Canvas()->Graph()),
                                   edit.CoalesceKey.value_or(""));
         designer.Revalidate();

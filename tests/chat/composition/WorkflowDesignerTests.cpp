@@ -199,6 +199,25 @@ TEST_F(WorkflowDesignerTest, TheFirstStepOfAWorkflowWithoutAStartBecomesTheStart
     EXPECT_NE(second, first);
 }
 
+TEST_F(WorkflowDesignerTest, AConnectionFromAnApprovalTakesTheAnswerOfItsPort) {
+    Build();
+    auto& canvas = *Page().Canvas();
+    const auto set = canvas.AddNode(Ui::WorkflowStepKind::SetVariable, {100, 100});
+    const auto ask = canvas.AddNode(Ui::WorkflowStepKind::Approval, {300, 100});
+    const auto done = canvas.AddNode(Ui::WorkflowStepKind::Output, {500, 100});
+    // As the canvas draws them: no condition, then the Connect edit with the connection's id.
+    const auto connect = [&](const std::string& id, const std::string& from, int32_t port, const std::string& to) {
+        canvas.Graph()->Edges.push_back({id, "", {from, Ui::WorkflowPortSide::Out, port}, {to, Ui::WorkflowPortSide::In, 0}});
+        Page().Edited.Raise(Ui::WorkflowEdit{Ui::WorkflowEditKind::Connect, id, "Connect two steps"});
+        return canvas.Graph()->Edge(id)->Condition;
+    };
+    EXPECT_EQ(connect("e1", set, 0, ask), "");
+    EXPECT_EQ(connect("e2", ask, 0, done), "approve");
+    EXPECT_EQ(connect("e3", ask, 1, done), "deny");
+    for (const auto& issue : Page().Footer()->Issues())
+        EXPECT_NE(issue.Code, "WF023") << issue.Message;
+}
+
 TEST_F(WorkflowDesignerTest, CreateOpensTheNewWorkflowAndATakenNameIsRefusedWithASentence) {
     Build();
     Page().NewWorkflowRequested.Raise();
