@@ -1,11 +1,14 @@
 // The workflow designer with a 300-step, 400-connection workflow at 1x and 2x: a pan frame, a zoom
 // step about the pointer, one drag step to the frame that shows it, undoing the last of 1,000 edits
 // (reading the snapshot back into the canvas), and revalidating after a keystroke in the inspector as
-// the designer does on every edit. The frame benchmarks run twice: drawn on this thread alone (second
+// the designer does on every edit. A run of 200 steps reports from a pool thread through the surface
+// sink while the page draws: its frames, and how many frames a step's report waits before one shows it. The frame benchmarks run twice: drawn on this thread alone (second
 // argument 0), and as the window draws them, in the window host's bands (1), the frame ending when its
 // pixels are taken.
 
 #include "SceneFrames.h"
+
+#include "Chat/Composition/WorkflowSurfaceSink.h"
 
 #include "Chat/Designer/ChatWorkflowsPage.h"
 #include "Chat/Designer/WorkflowGraphSnapshot.h"
@@ -15,8 +18,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -173,5 +178,91 @@ void ValidationAsTheUserTypes(benchmark::State& state) {
     state.counters["issues"] = static_cast<double>(page.Footer()->Issues().size());
 }
 BENCHMARK(ValidationAsTheUserTypes)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// A chain of 200 steps in ten columns of twenty.
+std::shared_ptr<WorkflowGraph> RunGraph() {
+    auto graph = std::make_shared<WorkflowGraph>();
+    for (int i = 0; i < 200; ++i) {
+        WorkflowGraphNode node;
+        node.Id = "r" + std::to_string(i);
+        node.Kind = i % 4 == 3 ? WorkflowStepKind::Tool : WorkflowStepKind::Agent;
+        node.Title = "Run step " + std::to_string(i);
+        node.X = static_cast<float>((i / 20) * 220);
+        node.Y = static_cast<float>((i % 20) * 100);
+        node.IsStart = i == 0;
+        graph->Nodes.push_back(std::move(node));
+        if (i > 0)
+            graph->Edges.push_back({"e" + std::to_string(i), "",
+                                    {"r" + std::to_string(i - 1), WorkflowPortSide::Out, 0},
+                                    {"r" + std::to_string(i), WorkflowPortSide::In, 0}});
+    }
+    return graph;
+}
+
+// Each iteration is one run: a pool thread reports the start, each step's start and completion and the
+// end through the sink (the canvas, run pane and events pane posts), a step every half millisecond,
+// while this thread draws the whole page frame after frame. Frame times are layout and drawing of the
+// page; a step's delay counts the frames that began after its completion was posted, up to the one
+// whose canvas shows it done.
+void CanvasRunOfTwoHundredSteps(benchmark::State& state) {
+    Designer designer(1);
+    auto& page = designer.Page;
+    constexpr int Steps = 200;
+    std::vector<double> frames;
+    std::vector<double> delays;
+    std::vector<double> delayMs;
+    for (auto _ : state) {
+        page->Canvas()->SetGraph(RunGraph());
+        designer.Frame();
+        auto sink = std::make_shared<Chat::Composition::WorkflowSurfaceSink>(page);
+        std::atomic<int64_t> started{0};
+        std::vector<std::atomic<int64_t>> postedAt(Steps);
+        std::vector<std::chrono::steady_clock::time_point> postedTime(Steps);
+        std::atomic<bool> done{false};
+        std::thread run([&] {
+            sink->StartAsync("wf", "Two hundred steps", {}).GetResult();
+            for (int i = 0; i < Steps; ++i) {
+                const std::string id = "r" + std::to_string(i);
+                const std::string title = "Run step " + std::to_string(i);
+                sink->StartStepAsync(id, title, {}).GetResult();
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+                postedTime[static_cast<size_t>(i)] = std::chrono::steady_clock::now();
+                postedAt[static_cast<size_t>(i)].store(started.load());
+                sink->CompleteStepAsync(id, title, {}).GetResult();
+            }
+            sink->EndAsync(true, std::nullopt, "Run step 199", {}).GetResult();
+            done.store(true);
+        });
+        std::vector<bool> shown(Steps, false);
+        int seen = 0;
+        while (seen < Steps) {
+            const int64_t frame = started.fetch_add(1) + 1;
+            const auto start = std::chrono::steady_clock::now();
+            designer.Frame();
+            const auto end = std::chrono::steady_clock::now();
+            frames.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+            const auto& nodes = page->Canvas()->Graph()->Nodes;
+            for (int i = 0; i < Steps; ++i) {
+                if (shown[static_cast<size_t>(i)] || nodes[static_cast<size_t>(i)].RunState != WorkflowRunState::Done)
+                    continue;
+                shown[static_cast<size_t>(i)] = true;
+                ++seen;
+                delays.push_back(static_cast<double>(frame - postedAt[static_cast<size_t>(i)].load()));
+                delayMs.push_back(
+                    std::chrono::duration<double, std::milli>(end - postedTime[static_cast<size_t>(i)]).count());
+            }
+        }
+        run.join();
+        benchmark::DoNotOptimize(done.load());
+    }
+    bench::ReportFrameTimes(state, frames);
+    std::sort(delays.begin(), delays.end());
+    std::sort(delayMs.begin(), delayMs.end());
+    state.counters["frames"] = static_cast<double>(frames.size());
+    state.counters["delay_frames_max"] = delays.empty() ? 0 : delays.back();
+    state.counters["delay_ms_p95"] =
+        delayMs.empty() ? 0 : delayMs[std::min(delayMs.size() - 1, std::size_t(double(delayMs.size()) * 0.95))];
+}
+BENCHMARK(CanvasRunOfTwoHundredSteps)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

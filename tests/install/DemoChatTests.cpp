@@ -16,7 +16,9 @@
 #include "Chat/Storage/AgentScope.h"
 #include "Chat/Storage/LocalChatCache.h"
 #include "Chat/Storage/RunnerData.h"
+#include "Chat/Workflows/WorkflowBuildContext.h"
 #include "Chat/Workflows/WorkflowJson.h"
+#include "Chat/Workflows/WorkflowRun.h"
 #include "Chat/Workflows/WorkflowValidator.h"
 #include "Communications/Agents/CommunicationsToolset.h"
 #include "Communications/Application/CommunicationsRegistration.h"
@@ -285,6 +287,75 @@ TEST(DemoChats, AnOlderDemoStoreGainsTheWorkspacesAndKeepsItsOwnChats) {
     EXPECT_TRUE(Has(sessions, "chat-demo-pickups"));
     EXPECT_EQ(dana.Agents.size(), 3u);
     EXPECT_EQ(dana.Schedules.size(), 2u);
+}
+
+// What the demo users' workflows do in the desktop, which composes the accounting module's tools (the
+// communications and monitor modules only as clients) and no workflow agents: the read step runs, the
+// approval asks, and the run ends, held back on a denial, or failed at the agent step with the reason.
+TEST(DemoChats, TheDemoWorkflowsReachTheirApprovalAndEndInTheDesktop) {
+    vt::testing::TempDirectory temp;
+    struct Answer {
+        bool approve;
+        std::vector<std::string> expected;
+        std::vector<std::string> absent;
+    };
+    const std::string refusal(Vantrel::Chat::Agents::NoWorkflowAgents::Refusal);
+    const std::vector<Answer> answers = {
+        {true, {"tool:Completed:Read", "tool:Completed:Review", "tool:Failed:Draft:" + refusal}, {"tool:Started:Sent on"}},
+        {false, {"tool:Completed:Read", "tool:Completed:Review", "tool:Completed:Held back"}, {"tool:Started:Draft"}},
+    };
+    for (const char* user : {"dispatch@harbourline.example", "billing@harbourline.example"}) {
+        install::InstallProcess program(temp / "install", {"--approve-sign-in-as", user});
+        const auto relay = install::Relay(program, install::SignIn(program).Access);
+        const Workspace workspace(*ChatStoreOf(relay));
+        vt::ServiceCollection services;
+        Vantrel::Accounting::Application::AccountingClientRegistration::AddAccountingClient(services, relay);
+        Vantrel::Accounting::Agents::AddAccountingAgentTools(services);
+        const auto provider = services.BuildServiceProvider();
+        const Vantrel::Chat::AgentToolAssembly desktop(provider->GetServices<Vantrel::Chat::IAgentToolSource>());
+        ASSERT_FALSE(workspace.Workflows.empty()) << user;
+        for (const auto& workflow : workspace.Workflows) {
+            for (const auto& answer : answers) {
+                Vantrel::Chat::Agents::WorkflowBuildContext context{
+                    std::make_shared<Vantrel::Chat::Agents::NoWorkflowAgents>(), desktop.Assemble(nullptr, nullptr, {}),
+                    "m", {}};
+                Vantrel::Chat::Agents::WorkflowRun run(Vantrel::Workflows::WorkflowJson::Deserialize(workflow.Document),
+                                                       std::move(context));
+                const bool approve = answer.approve;
+                auto read = [](Vantrel::Chat::Agents::WorkflowRun& run, bool approve) -> vt::Task<std::vector<std::string>> {
+                    std::vector<std::string> lines;
+                    Vantrel::Chat::ChatRequest request{"m", vt::ReadOnlyList<Vantrel::Chat::ChatMessage>(
+                                                                {{Vantrel::Chat::ChatRole::User, "Pier T", nullptr}})};
+                    auto it = run.StreamAsync(std::move(request)).GetAsyncEnumerator();
+                    while (co_await it.MoveNextAsync()) {
+                        const auto& delta = it.Current();
+                        if (delta.Tool) {
+                            std::string line = "tool:" + std::string(vt::EnumName(delta.Tool->Phase)) + ":" +
+                                               delta.Tool->Name;
+                            if (delta.Tool->Phase == Vantrel::Chat::ChatToolPhase::Failed)
+                                line += ":" + delta.Tool->Detail;
+                            lines.push_back(line);
+                        }
+                        if (delta.Approval) {
+                            lines.push_back("ask");
+                            if (approve) delta.Approval->Approve();
+                            else delta.Approval->Deny();
+                        }
+                    }
+                    co_return lines;
+                };
+                const auto lines = read(run, approve).GetResult();
+                std::string all;
+                for (const auto& line : lines)
+                    all += line + "\n";
+                EXPECT_TRUE(Has(lines, "ask")) << workflow.Name << "\n" << all;
+                for (const auto& line : answer.expected)
+                    EXPECT_TRUE(Has(lines, line)) << workflow.Name << " misses " << line << "\n" << all;
+                for (const auto& line : answer.absent)
+                    EXPECT_FALSE(Has(lines, line)) << workflow.Name << " has " << line << "\n" << all;
+            }
+        }
+    }
 }
 
 // In the store itself: the conversations say what the demo's records hold, and a store the demo did

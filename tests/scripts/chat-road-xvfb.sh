@@ -13,61 +13,23 @@
 # Needs Xvfb, xdotool, ImageMagick's import, sqlite3 and curl; the programs built (make build). The
 # sign-in is approved at once by the install (--approve-sign-in), and the program's "browser" is a
 # stand-in xdg-open that follows the address with curl. Every wait is for a condition, with a bound.
-set -uo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-display=:99
-port=18799
-preset=dev
-keep=
-while (($#)); do
-  case $1 in
-    --display) display=$2; shift 2 ;;
-    --port) port=$2; shift 2 ;;
-    --preset) preset=$2; shift 2 ;;
-    --keep) keep=1; shift ;;
-    *) echo "usage: $0 [--display :N] [--port N] [--preset dev] [--keep]" >&2; exit 2 ;;
-  esac
-done
-for tool in Xvfb xdotool import sqlite3 curl; do
-  command -v "$tool" >/dev/null || { echo "[chat-road] $tool is needed" >&2; exit 2; }
-done
-
-work=$(mktemp -d)
-data=$work/data
-store=$data/install.sqlite
 tag=chat-road
-# shellcheck source=tests/scripts/xvfb-walk-common.sh
-source "$root/tests/scripts/xvfb-walk-common.sh"
-
-Xvfb "$display" -screen 0 1920x1080x24 >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-until_true "xdotool getdisplaygeometry >/dev/null 2>&1" 100 || { say "Xvfb did not start on $display"; exit 1; }
+tools="sqlite3 curl"
+source "$(dirname "$0")/xvfb-walk.sh"
+store=$data/install.sqlite
 
 # The demo user's chats at the install, by kind.
 count() {
   sqlite3 "$store" "SELECT COUNT(*) FROM records WHERE kind = 'chat.session@local-user-1'" 2>/dev/null || echo 0
 }
 shot() { import -window root "$work/$1.png" 2>/dev/null; }
-
-# Starts the program as `make run` does; the window is found by its title.
+# Starts the program as `make run` does, in a window of 1600 x 1000.
 start() {
-  PATH="$work/bin:$PATH" HOME="$work/home" PRESET=$preset INSTALL_PORT=$port INSTALL_DATA="$data" \
-    INSTALL_ARGS=--approve-sign-in "$root/scripts/run-local" >"$work/run-$1.log" 2>&1 &
-  app=$!
-  until_true "xdotool search --onlyvisible --name Carrowen >/dev/null 2>&1" 300 ||
-    { say "no window came"; tail -n 20 "$work/run-$1.log" >&2; exit 1; }
-  window=$(xdotool search --onlyvisible --name Carrowen | head -n 1)
+  start_program "$1"
   xdotool windowsize "$window" 1600 1000 windowmove "$window" 0 0
   # The window has drawn itself at its new size.
   until_true "[[ \$(xdotool getwindowgeometry \"$window\" | grep -c 1600x1000) -eq 1 ]]" 100
   until_true "snapshot_changed" 50
-}
-stop() {
-  xdotool key --window "$window" ctrl+q 2>/dev/null
-  until_true "! kill -0 $app 2>/dev/null" 100 || kill "$app" 2>/dev/null
-  wait "$app" 2>/dev/null
-  app=
 }
 
 # The demo user's chats the program keeps in its profile.

@@ -9,10 +9,12 @@
 #include "Chat/Composition/HomeWiring.h"
 #include "Chat/Composition/RunsWiring.h"
 #include "Chat/Composition/SkillDialogs.h"
+#include "Chat/Composition/ToolDiscovery.h"
 #include "Chat/Composition/WorkflowDesigner.h"
 
 #include "Chat/Agent/AgentToolAssembly.h"
 #include "Chat/Agent/SkillService.h"
+#include "Chat/Agent/SolutionToolset.h"
 #include "Chat/Application/AgentService.h"
 #include "Chat/Application/ChatRemoteSync.h"
 #include "Chat/Application/ConnectionProbeService.h"
@@ -45,12 +47,14 @@
 #include "Toolkit/Controls/MessageBox.h"
 #include "Toolkit/Core/TextBlock.h"
 
+#include "vt/environment.h"
 #include "vt/exception.h"
 #include "vt/io.h"
 #include "vt/json_reader.h"
 #include "vt/text.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 
 namespace Vantrel::Chat::Composition {
@@ -120,6 +124,15 @@ std::shared_ptr<ConversationPaneChain> ChainFor(const std::shared_ptr<ChatAppSta
         auto current = weak.lock();
         return current ? current->SelectedAgent : std::nullopt;
     };
+    in.Solution = [weak]() -> std::shared_ptr<SolutionToolset> {
+        auto current = weak.lock();
+        return current ? current->Solution : nullptr;
+    };
+    in.FindSim = [weak]() -> std::optional<SimHarness> {
+        auto current = weak.lock();
+        return current ? current->Harness : std::nullopt;
+    };
+    in.SimRuns = services.GetService<ISimRuns>();
     in.ApplyPaneMotion = [weak](ChatPanel& pane) {
         if (auto current = weak.lock()) current->ApplyPaneMotion(pane);
     };
@@ -141,6 +154,44 @@ std::shared_ptr<ConversationPaneChain> ChainFor(const std::shared_ptr<ChatAppSta
 
 vt::Task<> Discard(vt::Task<int32_t> task) { (void)co_await task; }
 
+// The tool server and the simulation harness looked for, and the solution opened when the arguments
+// name one; on the pool, so a slow folder walk or server start never holds up the frame.
+vt::Task<> DiscoverToolsAsync(std::weak_ptr<ChatAppState> weak, std::shared_ptr<FrameDispatcher> dispatcher,
+                              std::string programFolder, std::optional<std::string> solutionPath) {
+    const auto found = ToolDiscovery::Find(
+        programFolder, vt::Environment::GetEnvironmentVariable(ToolDiscovery::ServerVariable));
+    if (auto line = found.MissingLine()) WriteLine(*line);
+    std::shared_ptr<SolutionToolset> solution;
+    std::optional<std::string> refusal;
+    if (solutionPath && found.Server) {
+        const std::string full = std::filesystem::absolute(*solutionPath).lexically_normal().string();
+        try {
+            solution = co_await SolutionToolset::ConnectAsync(*found.Server, full);
+        } catch (const std::exception&) {
+            refusal = "vantrel-chat: the tool server did not open " + full + " (" +
+                      FaultText(std::current_exception()) + ")";
+        }
+    }
+    if (refusal) WriteLine(*refusal);
+    auto harness = found.Harness;
+    dispatcher->Post([weak, harness, solution] {
+        auto current = weak.lock();
+        if (!current) return;
+        current->Harness = harness;
+        if (solution) current->OpenSolution(solution);
+    });
+}
+
+// The solution session's model, read from the main model client's list on the pool.
+vt::Task<> ChooseSolutionModelAsync(std::shared_ptr<IModelClient> client, std::weak_ptr<ChatAppState> weak,
+                                    std::shared_ptr<FrameDispatcher> dispatcher) {
+    auto models = co_await client->ListModelsAsync();
+    auto model = ToolDiscovery::SolutionModel(models);
+    dispatcher->Post([weak, model] {
+        if (auto current = weak.lock()) current->UseSolutionModel(model);
+    });
+}
+
 // The start's synchronisation; what it brings down is shown at once on the page the user looks at.
 // Settings another computer saved become the current ones, so that the next edit here starts from them.
 vt::Task<> SyncOnceAsync(std::shared_ptr<Application::ChatRemoteSync> sync, std::shared_ptr<Storage::IChatStore> store,
@@ -153,6 +204,7 @@ vt::Task<> SyncOnceAsync(std::shared_ptr<Application::ChatRemoteSync> sync, std:
         auto current = state.lock();
         if (!current) return;
         if (settings && current->SettingsWiring) current->SettingsWiring->TakeSynchronised(*settings);
+        if (current->Designer) current->Designer->OpenLatestIfNothingWasOpen();
         ChatRoutes::RefreshShown(*current);
     });
 }
@@ -189,7 +241,8 @@ Workflows::Ui::JsonValidation CheckJson(const std::string& text) {
 }
 
 vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, vt::IServiceProvider* provider,
-                                                       ProgramRunner appearance) {
+                                                       ProgramRunner appearance,
+                                                       std::optional<std::string> programFolder) {
     auto& services = *provider;
     // The state, the chat folder and the store.
     if (options.Args.IsNull()) throw vt::ArgumentNullException("Args");
@@ -202,6 +255,7 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
     state->Store = Required<Storage::IChatStore>(services);
     state->SkillsDir = vt::Path::Combine(state->ChatDir, "skills");
     state->Args = options.Args;
+    state->ProgramFolder = programFolder ? *programFolder : vt::Environment::BaseDirectory();
 
     // The last conversation is read on the pool while the app is built; the main pane takes it below.
     auto storeForLatest = state->Store;
@@ -344,6 +398,13 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
     };
     state->Chain->ApplyActiveAccount();
 
+    // The solution's tool server and the simulation harness, looked for in the background.
+    state->SolutionPath = ToolDiscovery::SolutionArgument(state->Args);
+    (void)state->Work->Track(vt::Run([weak, dispatcher = state->Dispatcher, folder = state->ProgramFolder,
+                                      solution = state->SolutionPath] {
+        return DiscoverToolsAsync(weak, dispatcher, folder, solution);
+    }));
+
     // Persistence of the main pane and the workbench's store callbacks.
     state->WirePersistence(state->MainPane);
     state->InstallWorkbenchSources();
@@ -351,8 +412,9 @@ vt::Task<std::shared_ptr<ChatAppState>> BuildCoreAsync(ChatAppOptions options, v
     // The workbench's project and chat hooks.
     ProjectsWiring::Install(state);
 
-    // The last conversation comes back.
-    if (auto latest = co_await latestRead) {
+    // The last conversation comes back, unless the app was started for a solution.
+    auto latest = co_await latestRead;
+    if (latest && !state->SolutionPath) {
         auto transcript = latest->ToTranscript();
         state->Recorders[state->MainPane.get()]->Current = *latest;
         state->MainPane->LoadTranscript(std::vector<ChatMessage>(transcript.begin(), transcript.end()));
@@ -565,6 +627,26 @@ void ChatAppState::OpenExternal(const std::string& target) {
     }
 }
 
+void ChatAppState::OpenSolution(std::shared_ptr<SolutionToolset> solution) {
+    Solution = std::move(solution);
+    if (auto client = Chain->MainModelClient()) {
+        std::weak_ptr<ChatAppState> weak = shared_from_this();
+        auto dispatcher = Dispatcher;
+        (void)Work->Track(vt::Run([client, weak, dispatcher] { return ChooseSolutionModelAsync(client, weak, dispatcher); }));
+        return;
+    }
+    UseSolutionModel(ToolDiscovery::SolutionModel({}));
+}
+
+void ChatAppState::UseSolutionModel(const std::string& model) {
+    if (MainPane->Model() != model) {
+        MainPane->SetModel(model);
+        MainPane->SyncModelPicker();
+    }
+    MainPane->SetSystemPrompt("");
+    Chain->RebuildAgent();
+}
+
 void ChatAppState::Ask(const std::string& question) {
     const int32_t chats = ChatAppComposition::RailIndex(*Rail, "New Chat");
     if (chats >= 0) Rail->SetSelectedIndex(chats);
@@ -579,8 +661,9 @@ void ChatAppState::Ask(const std::string& question) {
 
 vt::Task<std::shared_ptr<ChatAppState>> ChatAppComposition::BuildStateAsync(ChatAppOptions options,
                                                                            vt::IServiceProvider& services,
-                                                                           ProgramRunner appearance) {
-    return BuildCoreAsync(std::move(options), &services, std::move(appearance));
+                                                                           ProgramRunner appearance,
+                                                                           std::optional<std::string> programFolder) {
+    return BuildCoreAsync(std::move(options), &services, std::move(appearance), std::move(programFolder));
 }
 
 ChatApp ChatAppComposition::AppOf(const std::shared_ptr<ChatAppState>& state) {
@@ -590,7 +673,7 @@ ChatApp ChatAppComposition::AppOf(const std::shared_ptr<ChatAppState>& state) {
     app.Work = state->Work;
     app.DataDir = state->ChatDir;
     app.Dispatcher = state->Dispatcher;
-    app.Title = "Chat";
+    app.Title = ToolDiscovery::TitleFor(state->SolutionPath);
     std::weak_ptr<ChatAppState> weak = state;
     // The app keeps its state alive; the state's own callbacks hold it weakly.
     app.Reload = [state] {
@@ -605,7 +688,7 @@ ChatApp ChatAppComposition::AppOf(const std::shared_ptr<ChatAppState>& state) {
 
 namespace {
 vt::Task<ChatApp> BuildAppAsync(ChatAppOptions options, vt::IServiceProvider* services) {
-    auto state = co_await BuildCoreAsync(std::move(options), services, {});
+    auto state = co_await BuildCoreAsync(std::move(options), services, {}, std::nullopt);
     co_return ChatAppComposition::AppOf(state);
 }
 } // namespace

@@ -70,6 +70,14 @@ vt::Task<std::optional<std::string>> NameTakenAsync(std::shared_ptr<Storage::ICh
     co_return std::nullopt;
 }
 
+// The workflow saved last, by its UpdatedUtc; none for an empty list.
+std::optional<WorkflowData> Latest(const vt::ReadOnlyList<WorkflowData>& workflows) {
+    std::optional<WorkflowData> latest;
+    for (const auto& workflow : workflows)
+        if (!latest || workflow.UpdatedUtc > latest->UpdatedUtc) latest = workflow;
+    return latest;
+}
+
 WorkflowSaveResult RefusedWith(std::string sentence) {
     WorkflowSaveResult result;
     result.Refusal = std::move(sentence);
@@ -178,8 +186,12 @@ vt::Task<> RunOnCanvasAsync(std::shared_ptr<Agents::WorkflowRun> run, std::share
             if (delta.TextDelta && !delta.TextDelta->empty())
                 page->RunPane()->PostEvent({Ui::WorkflowTraceKind::Note, "", *delta.TextDelta});
             if (delta.Approval) {
-                auto [title, body] = WorkflowDesigner::ApprovalParts(delta.Approval->Question());
-                page->RunPane()->PostApproval(title, delta.Approval, body);
+                auto parts = WorkflowDesigner::ApprovalParts(delta.Approval->Question());
+                page->RunPane()->PostApproval(parts.first, delta.Approval, parts.second);
+                std::weak_ptr<Ui::ChatWorkflowsPage> asked = page;
+                dispatcher->Post([asked, parts] {
+                    if (auto shown = asked.lock()) WorkflowDesigner::AskIfTheCardIsHidden(shown, parts.first, parts.second);
+                });
             }
         }
     } catch (const vt::OperationCanceledException&) {
@@ -234,10 +246,7 @@ void WorkflowDesigner::Post(std::function<void(WorkflowDesigner&)> apply) {
 vt::Task<std::shared_ptr<WorkflowDesigner>> WorkflowDesigner::InstallAsync(std::shared_ptr<ChatAppState> state) {
     auto designer = std::make_shared<WorkflowDesigner>(state);
     auto& page = *state->WorkflowsPage;
-    auto workflows = co_await state->Store->ListWorkflowsAsync();
-    std::optional<WorkflowData> latest;
-    for (const auto& workflow : workflows)
-        if (!latest || workflow.UpdatedUtc > latest->UpdatedUtc) latest = workflow;
+    auto latest = Latest(co_await state->Store->ListWorkflowsAsync());
     std::optional<WorkflowDocument> opened;
     if (latest) {
         try {
@@ -280,6 +289,19 @@ void WorkflowDesigner::AttachEditHooks() {
     auto& page = Page();
     std::weak_ptr<WorkflowDesigner> weak = weak_from_this();
     page.Edited.Add(With(weak, [](WorkflowDesigner& designer, const Ui::WorkflowEdit& edit) {
+        // A step added to a workflow without a start step makes its first step the start, as the
+        // status after creating one says; nothing else in the designer marks one.
+        auto& nodes = designer.Page().Canvas()->Graph()->Nodes;
+        if (edit.Kind == Ui::WorkflowEditKind::AddNode && !nodes.empty() && std::none_of(nodes.begin(), nodes.end(), [](const auto& node) { return node.IsStart; }))
+            nodes.front().IsStart = true;
+        // A connection drawn from an approval step takes the answer of its port (the upper one
+        // approves, the lower one denies): the canvas draws it without a condition, and the
+        // inspector does not write one back.
+        if (edit.Kind == Ui::WorkflowEditKind::Connect && edit.CoalesceKey)
+            if (auto* edge = designer.Page().Canvas()->Graph()->Edge(*edit.CoalesceKey))
+                if (const auto* from = designer.Page().Canvas()->Graph()->Node(edge->From.NodeId);
+                    from && from->Kind == Ui::WorkflowStepKind::Approval && edge->Condition.empty())
+                    edge->Condition = edge->From.Index == 0 ? "approve" : "deny";
         designer.m_history.Record(Ui::WorkflowGraphSnapshot::Write(*designer.Page().Canvas()->Graph()),
                                   edit.CoalesceKey.value_or(""));
         designer.Revalidate();
@@ -415,6 +437,11 @@ void WorkflowDesigner::Open(const std::string& id) {
     SetStatus("");
     Revalidate();
     RefreshLibrary();
+}
+
+void WorkflowDesigner::OpenLatestIfNothingWasOpen() {
+    if (m_openId || !Page().NothingOpen() || !Page().Canvas()->Graph()->Nodes.empty()) return;
+    if (auto latest = Latest(State()->Store->ListWorkflowsAsync().GetResult())) Open(latest->Id);
 }
 
 std::vector<Ui::WorkflowReferenceOption> WorkflowDesigner::AgentOptions() const {
@@ -638,6 +665,23 @@ void WorkflowDesigner::Stop() {
 
 void WorkflowDesigner::Decided(bool approved) {
     Page().EventsPane()->Post({0, approved ? "approval granted" : "approval denied", Ui::WorkflowEventTone::Approval});
+}
+
+void WorkflowDesigner::AskIfTheCardIsHidden(const std::shared_ptr<Ui::ChatWorkflowsPage>& page, const std::string& title,
+                                            const std::string& body) {
+    auto scene = page->Scene();
+    if (!page->IsNarrow() || !scene) return;
+    std::weak_ptr<Ui::WorkflowRunPane> weak = page->RunPane();
+    MessageBox::Show(
+        scene, title, body,
+        [weak](int32_t pressed) {
+            auto pane = weak.lock();
+            if (!pane || (pressed != 0 && pressed != 1)) return;
+            // The question may still wait in the pane's queue while the pane is not drawn.
+            pane->Drain();
+            pane->ApprovalCard()->Decide(pressed == 1);
+        },
+        {"Deny", "Approve"});
 }
 
 std::pair<std::string, std::string> WorkflowDesigner::ApprovalParts(const std::string& question) {

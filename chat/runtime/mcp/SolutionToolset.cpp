@@ -2,9 +2,12 @@
 
 #include "vt/encoding.h"
 #include "vt/exception.h"
+#include "vt/io.h"
 
 #include <algorithm>
 #include <cctype>
+
+#include <unistd.h>
 
 namespace Vantrel::Chat {
 
@@ -88,14 +91,24 @@ std::vector<uint8_t> SolutionToolset::ImageBytes(const McpContent& content) {
         std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
 }
 
+bool SolutionToolset::RunsItself(const std::string& serverProgram) {
+    if (EndsWithIgnoringCase(serverProgram, ".dll")) return false;
+    return ::access(serverProgram.c_str(), X_OK) == 0 && vt::File::Exists(serverProgram);
+}
+
 vt::Task<std::shared_ptr<SolutionToolset>> SolutionToolset::ConnectAsync(std::string serverProgram,
                                                                          std::string solutionPath,
                                                                          vt::CancellationToken cancellation,
                                                                          vt::TimeSpan callTimeout) {
     McpServerCommand command;
     command.Name = "vantrel-mcp";
-    command.FileName = "dotnet";
-    command.Arguments = {serverProgram, std::string("--solution"), solutionPath};
+    if (RunsItself(serverProgram)) {
+        command.FileName = serverProgram;
+        command.Arguments = {std::string("--solution"), solutionPath};
+    } else {
+        command.FileName = "dotnet";
+        command.Arguments = {serverProgram, std::string("--solution"), solutionPath};
+    }
     auto client = co_await McpClient::ConnectAsync(std::move(command), callTimeout, cancellation);
     std::optional<std::string> refusal;
     Value none = Value::Object();

@@ -2,6 +2,7 @@
 
 #include "Chat/Agent/McpClient.h"
 #include "Chat/Agent/ToolArguments.h"
+#include "Chat/Agent/ToolBuildSearch.h"
 
 #include "vt/crypto.h"
 #include "vt/culture.h"
@@ -581,22 +582,7 @@ bool SimToolset::Available(const std::optional<std::string>& harnessProgram,
 }
 
 std::optional<SimHarness> SimToolset::FindSim(const std::string& baseFolder) {
-    fs::path folder = fs::absolute(fs::path(baseFolder)).lexically_normal();
-    for (int i = 0; i < 8; ++i) {
-        for (const char* build : {"Release", "Debug"}) {
-            fs::path program = folder / HarnessFolder / "bin" / build / "net10.0" / "vantrelsim.dll";
-            std::error_code error;
-            if (fs::is_regular_file(program, error)) {
-                std::string root = folder.string();
-                while (root.size() > 1 && root.back() == '/')
-                    root.pop_back();
-                return SimHarness{program.string(), root};
-            }
-        }
-        if (!folder.has_relative_path()) break;
-        folder = folder.parent_path();
-    }
-    return std::nullopt;
+    return FindToolBuild(baseFolder, HarnessFolder, "vantrelsim.dll");
 }
 
 std::shared_ptr<SimToolset> SimToolset::FromServices(vt::ServiceProvider& services,

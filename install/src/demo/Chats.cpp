@@ -129,7 +129,9 @@ AgentRunData Run(std::string id, std::string agent, std::string verb, vt::DateTi
     return AgentRunData::End(run, status, std::move(verb), started.AddMinutes(minutes), failing);
 }
 
-// A workflow of one read, one agent step and an approval that either sends the result on or holds it.
+// A workflow of one read and an approval that either has the agent write the result and sends it on, or
+// holds it back. The approval comes before the agent step, so a desktop without workflow agents still
+// asks and, once answered, ends: held back, or failed at the agent step with the reason.
 WorkflowData ReviewedWorkflow(std::string id, std::string name, std::string description, vt::DateTime at,
                               std::string tool, std::string agent, std::string prompt, std::string question,
                               std::vector<Vantrel::Workflows::WorkflowInput> inputs) {
@@ -147,15 +149,15 @@ WorkflowData ReviewedWorkflow(std::string id, std::string name, std::string desc
         return node;
     };
     document.Nodes = {step("read", "tool", "Read", 80, {{"tool", tool}}),
-                      step("draft", "agent", "Draft", 320, {{"agentId", agent}, {"prompt", prompt}}),
-                      step("review", "approval", "Review", 560, {{"question", question}}),
+                      step("review", "approval", "Review", 320, {{"question", question}}),
+                      step("draft", "agent", "Draft", 560, {{"agentId", agent}, {"prompt", prompt}}),
                       step("sent", "output", "Sent on", 800, {}),
-                      step("held", "output", "Held back", 800, {})};
+                      step("held", "output", "Held back", 560, {})};
     document.Nodes[4].Y = 260;
-    document.Edges = {WorkflowEdge{.Id = "e1", .From = "read", .To = "draft"},
-                      WorkflowEdge{.Id = "e2", .From = "draft", .To = "review"},
-                      WorkflowEdge{.Id = "e3", .From = "review", .To = "sent", .When = "approve", .Order = 0},
-                      WorkflowEdge{.Id = "e4", .From = "review", .To = "held", .When = "deny", .Order = 1}};
+    document.Edges = {WorkflowEdge{.Id = "e1", .From = "read", .To = "review"},
+                      WorkflowEdge{.Id = "e2", .From = "review", .To = "draft", .When = "approve", .Order = 0},
+                      WorkflowEdge{.Id = "e3", .From = "review", .To = "held", .When = "deny", .Order = 1},
+                      WorkflowEdge{.Id = "e4", .From = "draft", .To = "sent"}};
     return WorkflowData{.Id = std::move(id),
                         .Name = std::move(name),
                         .Document = WorkflowJson::Serialize(document),
@@ -458,11 +460,11 @@ void AddDispatch(Session& session, const std::string& subject, const Facts& fact
 
     w.Workflow(ReviewedWorkflow(
         "wf-demo-pickups", "Morning pickup check",
-        "Reads the terminals' mail, plans the day's pickups with the dispatch desk and asks the dispatcher before "
-        "the plan goes to the drivers.",
-        since, "list_messages", "agent-demo-dispatch",
+        "Reads what the import customers still owe, asks the dispatcher, then has the dispatch desk plan the "
+        "day's pickups for the drivers.",
+        since, "list_invoices", "agent-demo-dispatch",
         "Plan today's import pickups by terminal and window, and flag boxes past their last free day.",
-        "Send the pickup plan to the drivers?", TerminalChoice(facts)));
+        "Plan today's pickups and send the plan to the drivers?", TerminalChoice(facts)));
 
     w.Schedule(ChatScheduleData{.Id = "sched-demo-pickups",
                                 .AgentId = "agent-demo-dispatch",
@@ -500,7 +502,7 @@ void AddDispatch(Session& session, const std::string& subject, const Facts& fact
     w.Run(planned);
     auto checked = Run("run-demo-morning", "agent-demo-dispatch", "Morning pickup check", w.Ago(30), 1,
                        AgentRunStatus::Failed,
-                       {{.Name = "Read the terminals' mail", .ToolUses = 1, .Tokens = 0, .Done = false}});
+                       {{.Name = "Read the open invoices", .ToolUses = 1, .Tokens = 0, .Done = false}});
     checked.WorkflowId = "wf-demo-pickups";
     w.Run(checked);
     auto swept = Run("run-demo-faults", "agent-demo-watch", "Swept the open faults", w.Ago(48), 2,
@@ -545,10 +547,11 @@ void AddBilling(Session& session, const std::string& subject, const Facts& facts
 
     w.Workflow(ReviewedWorkflow(
         "wf-demo-reminders", "Overdue reminders",
-        "Reads the overdue invoices, drafts a reminder per customer and asks before any of them is sent.", since,
-        "list_invoices", "agent-demo-collections",
+        "Reads the overdue invoices, asks before any reminder goes out, then has the collections assistant draft "
+        "one per customer.",
+        since, "list_invoices", "agent-demo-collections",
         "Draft one polite reminder per customer with overdue invoices, listing each invoice and its due date.",
-        "Send these reminders?", {}));
+        "Draft and send a reminder to each customer with overdue invoices?", {}));
     w.Schedule(ChatScheduleData{.Id = "sched-demo-overdue",
                                 .AgentId = "agent-demo-collections",
                                 .Prompt = "Summarise the overdue invoices by customer, oldest first.",

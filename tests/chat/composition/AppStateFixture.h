@@ -58,11 +58,15 @@ protected:
     std::shared_ptr<Composition::ChatAppState> m_state;
     std::shared_ptr<ScriptedFileDialogs> m_dialogs = std::make_shared<ScriptedFileDialogs>();
     std::unique_ptr<Gfx::Surface> m_surface;
+    // The app's arguments, and the folder its tool programs are looked for from (none: the test
+    // program's own).
+    std::vector<std::string> m_args;
+    std::optional<std::string> m_programFolder;
 
     void Frame() const { m_state->Scene->Render(m_surface->GetCanvas(), 0.016f); }
 
     Composition::ChatAppOptions Options() const {
-        return Composition::ChatAppOptions{.Args = vt::ReadOnlyList<std::string>::Empty(),
+        return Composition::ChatAppOptions{.Args = vt::ReadOnlyList<std::string>(m_args),
                                            .DataDir = m_temp.Path().string(),
                                            .AllowRemote = false};
     }
@@ -78,7 +82,7 @@ protected:
         auto options = Options();
         vt::IServiceProvider* provider = m_provider.get();
         m_state = Composition::SingleThreadedPump::Run<std::shared_ptr<Composition::ChatAppState>>(
-            [&] { return Composition::ChatAppComposition::BuildStateAsync(options, *provider); });
+            [&] { return Composition::ChatAppComposition::BuildStateAsync(options, *provider, {}, m_programFolder); });
         Settle();
         m_state->Scene->SetFileDialogs(m_dialogs);
         m_state->Shell->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1280, 800));

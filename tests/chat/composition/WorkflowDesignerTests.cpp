@@ -140,6 +140,84 @@ TEST_F(WorkflowDesignerTest, TheLibraryListsByNameIgnoringCaseAndPicksUpWorkflow
     EXPECT_EQ(Page().Library()->RowViews()[0].first.NodeCount, 1);
 }
 
+TEST_F(WorkflowDesignerTest, WorkflowsThatArriveAfterAnEmptyStartOpenTheLatestUnlessTheUserHasBegun) {
+    Build();
+    ASSERT_TRUE(Page().NothingOpen());
+    Stored(R"({"name": "Older", "start": "o", "nodes": [{"id": "o", "kind": "output"}]})");
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::string latest = Stored(ApprovalFlow);
+    Designer().OpenLatestIfNothingWasOpen();
+    EXPECT_EQ(Designer().OpenId(), latest);
+    EXPECT_EQ(Page().Canvas()->Graph()->Nodes.size(), 4u);
+    EXPECT_TRUE(Page().Footer()->Issues().empty()) << "the start's 'no workflows' problem is gone";
+
+    // Once something is open it stays.
+    Stored(R"({"name": "Newest", "start": "o", "nodes": [{"id": "o", "kind": "output"}]})");
+    Designer().OpenLatestIfNothingWasOpen();
+    EXPECT_EQ(Designer().OpenId(), latest);
+}
+
+TEST_F(WorkflowDesignerTest, AWorkflowBegunOnTheEmptyStartIsNotReplacedByOneThatArrives) {
+    Build();
+    Page().Canvas()->AddNode(Ui::WorkflowStepKind::Output, {100, 100});
+    Stored(ApprovalFlow);
+    Designer().OpenLatestIfNothingWasOpen();
+    EXPECT_EQ(Designer().OpenId(), std::nullopt);
+    EXPECT_EQ(Page().Canvas()->Graph()->Nodes.size(), 1u);
+}
+
+TEST_F(WorkflowDesignerTest, TheFirstStepOfAWorkflowWithoutAStartBecomesTheStart) {
+    Build();
+    // A new blank workflow, as the new-workflow dialog makes it.
+    Page().NewWorkflowRequested.Raise();
+    auto dialog = TopDialog();
+    ASSERT_TRUE(dialog);
+    std::dynamic_pointer_cast<Ui::WorkflowNewDialogBody>(dialog->Content())->NameBox()->SetText("Gate");
+    Press(std::move(dialog), "Create");
+    Settle();
+    ASSERT_TRUE(Designer().OpenId());
+    auto& canvas = *Page().Canvas();
+    const auto first = canvas.AddNode(Ui::WorkflowStepKind::SetVariable, {100, 100});
+    const auto second = canvas.AddNode(Ui::WorkflowStepKind::Output, {400, 100});
+    const auto start = [&] {
+        std::string id;
+        for (const auto& node : canvas.Graph()->Nodes)
+            if (node.IsStart) id += node.Id;
+        return id;
+    };
+    EXPECT_EQ(start(), first);
+    for (const auto& issue : Page().Footer()->Issues())
+        EXPECT_NE(issue.Code, "WF002") << issue.Message;
+    // The start deleted leaves none, which validation names; undo brings it back as the start.
+    canvas.SetSelection({vt::ReadOnlyList<std::string>({first}), {}});
+    canvas.DeleteSelection();
+    EXPECT_EQ(start(), "");
+    ASSERT_FALSE(Page().Footer()->Issues().empty());
+    EXPECT_EQ(Page().Footer()->Issues()[0].Code, "WF002");
+    EXPECT_TRUE(Designer().Undo());
+    EXPECT_EQ(start(), first);
+    EXPECT_NE(second, first);
+}
+
+TEST_F(WorkflowDesignerTest, AConnectionFromAnApprovalTakesTheAnswerOfItsPort) {
+    Build();
+    auto& canvas = *Page().Canvas();
+    const auto set = canvas.AddNode(Ui::WorkflowStepKind::SetVariable, {100, 100});
+    const auto ask = canvas.AddNode(Ui::WorkflowStepKind::Approval, {300, 100});
+    const auto done = canvas.AddNode(Ui::WorkflowStepKind::Output, {500, 100});
+    // As the canvas draws them: no condition, then the Connect edit with the connection's id.
+    const auto connect = [&](const std::string& id, const std::string& from, int32_t port, const std::string& to) {
+        canvas.Graph()->Edges.push_back({id, "", {from, Ui::WorkflowPortSide::Out, port}, {to, Ui::WorkflowPortSide::In, 0}});
+        Page().Edited.Raise(Ui::WorkflowEdit{Ui::WorkflowEditKind::Connect, id, "Connect two steps"});
+        return canvas.Graph()->Edge(id)->Condition;
+    };
+    EXPECT_EQ(connect("e1", set, 0, ask), "");
+    EXPECT_EQ(connect("e2", ask, 0, done), "approve");
+    EXPECT_EQ(connect("e3", ask, 1, done), "deny");
+    for (const auto& issue : Page().Footer()->Issues())
+        EXPECT_NE(issue.Code, "WF023") << issue.Message;
+}
+
 TEST_F(WorkflowDesignerTest, CreateOpensTheNewWorkflowAndATakenNameIsRefusedWithASentence) {
     Build();
     Page().NewWorkflowRequested.Raise();
@@ -388,6 +466,39 @@ TEST_F(CanvasRunTest, AnApprovalRunShowsItsCardWaitsAndEndsWhenApproved) {
     auto runs = Store().ListRunsAsync().GetResult();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].WorkflowId, Designer().OpenId());
+}
+
+TEST_F(CanvasRunTest, OnANarrowPageTheApprovalIsAskedInAMessageBoxThatDecidesIt) {
+    Build();
+    Stored(ApprovalFlow);
+    Page().WorkflowOpenRequested.Raise(Row("Pickup check"));
+    // The page is drawn narrower than its run pane needs: the tabs are hidden.
+    m_state->Rail->SetSelectedIndex(ChatAppComposition::RailIndex(*m_state->Rail, "Workflows"));
+    m_state->Shell->SetBounds(Gfx::Rect::FromXYWH(0, 0, 760, 700));
+    auto surface = Gfx::Surface::MakeRaster(760, 700);
+    m_state->Scene->Render(surface->GetCanvas(), 0.016f);
+    ASSERT_TRUE(Page().IsNarrow());
+    Page().RunRequested.Raise();
+    ASSERT_TRUE(FramesUntil([&] { return TopDialog() != nullptr; }));
+    EXPECT_EQ(TopDialog()->Title(), "Check");
+    Press(TopDialog(), "Approve");
+    ASSERT_TRUE(FramesUntil([&] { return StateOf("done") == Ui::WorkflowRunState::Done; }));
+    EXPECT_EQ(StateOf("held"), Ui::WorkflowRunState::Idle);
+    const auto texts = EventTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "approval granted"), texts.end());
+    m_state->Work->WhenIdleAsync().GetResult();
+
+    // A wide page asks on the card alone.
+    m_state->Shell->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1400, 800));
+    auto wide = Gfx::Surface::MakeRaster(1400, 800);
+    m_state->Scene->Render(wide->GetCanvas(), 0.016f);
+    ASSERT_FALSE(Page().IsNarrow());
+    Page().RunRequested.Raise();
+    ASSERT_TRUE(FramesUntil([&] { return Page().RunPane()->ApprovalCard()->IsPending(); }));
+    m_state->Dispatcher->Drain();
+    EXPECT_EQ(TopDialog(), nullptr);
+    Page().RunStopRequested.Raise();
+    m_state->Work->WhenIdleAsync().GetResult();
 }
 
 TEST_F(CanvasRunTest, StopAndASecondRunEndTheWaitingRunAsCancelled) {

@@ -8,6 +8,7 @@
 #include "Chat/Composition/ChatAppOptions.h"
 #include "Chat/Composition/SystemAppearance.h"
 
+#include "Chat/Agent/ToolBuildSearch.h"
 #include "Chat/ChatMessage.h"
 
 #include "Chat/Storage/ChatAgentData.h"
@@ -33,6 +34,7 @@
 namespace Vantrel::Chat {
 class AgentToolAssembly;
 class SkillService;
+class SolutionToolset;
 class IModelClient;
 } // namespace Vantrel::Chat
 namespace Vantrel::Chat::Storage {
@@ -138,6 +140,13 @@ public:
     // The Workflows page's open workflow, library actions and edit history.
     std::shared_ptr<WorkflowDesigner> Designer;
     std::optional<Storage::ChatAgentData> SelectedAgent;
+    // The solution named by "--solution" (none when the arguments name none), the tool server's
+    // connection once it opened it, and the simulation harness once it was found; the search runs on
+    // the pool from the program's folder.
+    std::optional<std::string> SolutionPath;
+    std::shared_ptr<SolutionToolset> Solution;
+    std::optional<ToolBuild> Harness;
+    std::string ProgramFolder;
     std::map<const Presentation::ChatPanel*, std::shared_ptr<Storage::ChatSessionRecorder>> Recorders;
     std::shared_ptr<UiScene> Scene;
     std::vector<vt::Subscription> Wiring;
@@ -164,6 +173,12 @@ public:
     void OpenExternal(const std::string& target);
     // Starts a conversation on the Chats page with the question as its first message.
     void Ask(const std::string& question);
+    // The opened solution's tools offered from now on: the main pane takes the solution session's
+    // model and talks to the solution's agent.
+    void OpenSolution(std::shared_ptr<SolutionToolset> solution);
+    // The main pane on the solution session's model, with the agent's instructions in place of its
+    // system prompt.
+    void UseSolutionModel(const std::string& model);
     bool ReduceMotion() const;
     // The motion settings on one pane.
     void ApplyPaneMotion(Presentation::ChatPanel& pane) const;
@@ -186,7 +201,8 @@ public:
     // The same, handing back the state the wiring works on (tests, benchmarks).
     static vt::Task<std::shared_ptr<ChatAppState>> BuildStateAsync(ChatAppOptions options,
                                                                   vt::IServiceProvider& services,
-                                                                  ProgramRunner appearance = {});
+                                                                  ProgramRunner appearance = {},
+                                                                  std::optional<std::string> programFolder = {});
     static ChatApp AppOf(const std::shared_ptr<ChatAppState>& state);
 
     // "light" is the light theme, "system" asks the desktop, anything else is the dark theme.

@@ -58,6 +58,9 @@ public:
     void Revalidate();
     void Restore(const std::string& snapshot);
     void Open(const std::string& id);
+    // The start's open once more, for workflows that arrived after it (the start's synchronisation):
+    // the latest one is opened while the page still shows that nothing is open on an empty canvas.
+    void OpenLatestIfNothingWasOpen();
     // The canvas's graph under the name box's name, over the open document.
     Vantrel::Workflows::WorkflowDocument CanvasDocument() const;
     // The history's step back or forward, shown on the canvas; false when there was none.
@@ -90,6 +93,10 @@ public:
     static Vantrel::Workflows::Ui::WorkflowGraph SampleWorkflowGraph();
     // The approval question split into the card's title and body at its first ": ".
     static std::pair<std::string, std::string> ApprovalParts(const std::string& question);
+    // On a page too narrow to show the run pane, the approval card's question is also asked in a
+    // message box ("Deny", "Approve"), whose answer decides the card; a wide page asks on the card alone.
+    static void AskIfTheCardIsHidden(const std::shared_ptr<Vantrel::Workflows::Ui::ChatWorkflowsPage>& page,
+                                     const std::string& title, const std::string& body);
 
 private:
     friend struct WorkflowDesignerTasks;

@@ -22,7 +22,8 @@ namespace Vantrel::Chat {
 
 class SolutionToolset {
 public:
-    // Runs `dotnet <server> --solution <solution>` and checks that the server opened the solution;
+    // Runs `dotnet <server> --solution <solution>` (a server that is an executable file of its own, not
+    // a .dll, runs as `<server> --solution <solution>`) and checks that the server opened the solution;
     // when it did not, ends it and fails with InvalidOperationException saying what the server said.
     static vt::Task<std::shared_ptr<SolutionToolset>>
     ConnectAsync(std::string serverProgram, std::string solutionPath, vt::CancellationToken cancellation = {},
@@ -37,6 +38,8 @@ public:
                                                                   vt::CancellationToken cancellation = {});
     vt::Task<> DisposeAsync();
 
+    // True for an executable file whose name does not end in ".dll": it is started as it stands.
+    static bool RunsItself(const std::string& serverProgram);
     static std::optional<std::string> ApprovalFor(const std::string& name, bool readOnly, bool destructive);
     // A bare form name becomes Forms/<name>.form.json; a path, or a name already ending so, stays.
     static std::string NormalizeFormPath(const std::string& path);

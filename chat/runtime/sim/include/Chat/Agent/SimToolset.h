@@ -13,6 +13,7 @@
 
 #include "Chat/Agent/AgentTool.h"
 #include "Chat/Agent/ISimRuns.h"
+#include "Chat/Agent/ToolBuildSearch.h"
 
 #include "vt/cancellation.h"
 #include "vt/services.h"
@@ -38,10 +39,7 @@ struct SimProcessResult {
 };
 
 // Where the harness was found: its program file and the folder above it that holds designer/.
-struct SimHarness {
-    std::string Program;
-    std::string Root;
-};
+using SimHarness = ToolBuild;
 
 enum class SimJudgement { Legit, Regression, Unsure };
 
