@@ -17,39 +17,14 @@
 # sign-in is approved at once by the install (--approve-sign-in), and the program's "browser" is a
 # stand-in xdg-open that follows the address with curl. Every wait is for a condition, with a bound.
 # Positions are those of the 1024 x 700 window over the install's demo data.
-set -uo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-display=:98
-port=18798
-preset=dev
-keep=
-while (($#)); do
-  case $1 in
-    --display) display=$2; shift 2 ;;
-    --port) port=$2; shift 2 ;;
-    --preset) preset=$2; shift 2 ;;
-    --keep) keep=1; shift ;;
-    *) echo "usage: $0 [--display :N] [--port N] [--preset dev] [--keep]" >&2; exit 2 ;;
-  esac
-done
-for tool in Xvfb xdotool import curl; do
-  command -v "$tool" >/dev/null || { echo "[chat-pages] $tool is needed" >&2; exit 2; }
-done
-
-work=$(mktemp -d)
-data=$work/data
+tag=chat-pages
+tools=curl
+# shellcheck source=tests/scripts/xvfb-walk.sh
+source "$(dirname "$0")/xvfb-walk.sh"
 first=$data/profile
 second=$data/profile-2
 export_file=$work/export/vantrel-sessions.json
-mkdir -p "$work/export" "$work/home"
-tag=chat-pages
-# shellcheck source=tests/scripts/xvfb-walk-common.sh
-source "$root/tests/scripts/xvfb-walk-common.sh"
-
-Xvfb "$display" -screen 0 1920x1080x24 >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-until_true "xdotool getdisplaygeometry >/dev/null 2>&1" 100 || { say "Xvfb did not start on $display"; exit 1; }
+mkdir -p "$work/export"
 
 shot() { import -window root -crop "${size}+0+0" "$work/$1.png" 2>/dev/null; }
 settle() { until_true "snapshot_changed" 30; until_true "! snapshot_changed" 30; }
