@@ -164,6 +164,8 @@ struct WorkflowDesignerTasks {
                 designer.m_openId = result.Saved->Id;
                 designer.m_openDocument = document;
                 designer.SetStatus(std::string(WorkflowDesigner::SavedStatus));
+                // The library's row of a saved workflow counts its steps as saved.
+                designer.RefreshLibrary();
             } else {
                 designer.SetStatus(result.Refusal.value_or(std::string(WorkflowDesigner::NotSavedStatus)));
             }

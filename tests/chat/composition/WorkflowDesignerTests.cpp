@@ -199,6 +199,17 @@ TEST_F(WorkflowDesignerTest, TheFirstStepOfAWorkflowWithoutAStartBecomesTheStart
     EXPECT_NE(second, first);
 }
 
+// A saved canvas shows in the library at once, counting the steps as they were saved.
+TEST_F(WorkflowDesignerTest, ASavedWorkflowIsListedWithTheStepsItWasSavedWith) {
+    Build();
+    Page().Canvas()->AddNode(Ui::WorkflowStepKind::Output, {100, 100});
+    Designer().StartSave();
+    Settle();
+    ASSERT_EQ(Status(), "Saved");
+    ASSERT_EQ(Page().Library()->RowViews().size(), 1u);
+    EXPECT_EQ(Page().Library()->RowViews()[0].first.NodeCount, 1);
+}
+
 TEST_F(WorkflowDesignerTest, AConnectionFromAnApprovalTakesTheAnswerOfItsPort) {
     Build();
     auto& canvas = *Page().Canvas();
