@@ -112,6 +112,26 @@ double ScreenWalk::Ink(const Gfx::Image& image) {
     return static_cast<double>(differing) / (static_cast<double>(columns) * rows);
 }
 
+namespace {
+
+// Module loads and the work a click starts continue on pool threads and send their screen work
+// here; the walk waits for all of it, however long it takes, so the images show what they load.
+void WaitForIdle(ZiverurApp& app, FrameDispatcher& dispatcher) {
+    auto idle = app.Pending()->WhenIdleAsync();
+    while (!idle.IsCompleted()) {
+        dispatcher.Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    try {
+        idle.GetResult();
+    } catch (...) {
+        // Load failures are the app's to list; the walk draws what there is.
+    }
+    dispatcher.Drain();
+}
+
+} // namespace
+
 ScreenWalk::Screen ScreenWalk::Draw(ZiverurApp& app, FrameDispatcher& dispatcher, Gfx::Surface& surface,
                                     const std::string& directory, const std::string& module,
                                     const std::string& destination) {
@@ -164,19 +184,7 @@ int32_t ScreenWalk::Run(const ZiverurAppManifest& manifest, const ZiverurAppOpti
     auto dispatcher = app.Services()->GetRequiredService<FrameDispatcher>();
     app.Resize(static_cast<float>(Width), static_cast<float>(Height));
 
-    // Module loads continue on pool threads and send their screen work here; the walk waits for all
-    // of it, however long it takes, so the images show loaded modules.
-    auto idle = app.Pending()->WhenIdleAsync();
-    while (!idle.IsCompleted()) {
-        dispatcher->Drain();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    try {
-        idle.GetResult();
-    } catch (...) {
-        // Load failures are the app's to list; the walk draws what there is.
-    }
-    dispatcher->Drain();
+    WaitForIdle(app, *dispatcher);
 
     std::unique_ptr<Gfx::Surface> surface;
     try {
@@ -208,11 +216,16 @@ int32_t ScreenWalk::Run(const ZiverurAppManifest& manifest, const ZiverurAppOpti
             results.push_back(Failed(key, "(navigation)", std::current_exception()));
             continue;
         }
-        for (const auto& name : names) {
+        for (size_t index = 0; index < names.size(); ++index) {
+            const auto& name = names[index];
             try {
+                // Each destination is reached as a click on its rail row reaches it, so an editor a
+                // destination opened (New invoice, New booking) leaves before the next one draws.
                 if (!shell->SelectDestination(name))
                     throw vt::InvalidOperationException("'" + key + "' offers '" + name +
                                                         "' and would not select it");
+                shell->Nav()->ItemClicked(static_cast<int32_t>(index));
+                WaitForIdle(app, *dispatcher);
             } catch (...) {
                 results.push_back(Failed(key, name, std::current_exception()));
                 continue;

@@ -116,6 +116,13 @@ TEST(ScreenWalkTest, WalksEveryScreenOfTheDesktopApp) {
     EXPECT_TRUE(vt::File::Exists(vt::Path::Combine(out, "home--quote-request.png")));
     EXPECT_TRUE(vt::File::Exists(vt::Path::Combine(out, "ziverur---landing-.png")));
     EXPECT_TRUE(vt::File::Exists(vt::Path::Combine(out, "settings---landing-.png")));
+
+    // The destinations after one that opens an editor show their own pages, not that editor.
+    const auto picture = [&](const char* name) { return vt::File::ReadAllBytes(vt::Path::Combine(out, name)); };
+    const auto editor = picture("accounting--new-invoice.png");
+    for (const char* name : {"accounting--dashboard.png", "accounting--bills.png", "accounting--journal.png"})
+        EXPECT_NE(picture(name), editor) << name;
+    EXPECT_NE(picture("accounting--bills.png"), picture("accounting--journal.png"));
 }
 
 TEST(ScreenWalkTest, RefusesABlankDirectory) {
