@@ -70,25 +70,12 @@ std::shared_ptr<BookingEditorPage> BookingEditorPage::Create(std::shared_ptr<IBo
 void BookingEditorPage::Wired() {
     std::weak_ptr<BookingEditorPage> weak = std::static_pointer_cast<BookingEditorPage>(shared_from_this());
     ShowStatus();
-    if (m_booking)
-        if (auto ref = Form()->Field<TextBox>("ref")) ref->SetIsEnabled(false);
-
+    LockReference(m_booking.has_value());
     WireCharges(RequiredCollection(FormFile, "Charges"), [weak] {
-        ChargesTab::RatingContext context;
-        if (auto self = weak.lock()) {
-            context.LaneCode = self->SelectedId("lane");
-            context.CustomerOrganizationId = self->SelectedId("customerId");
-        }
-        return context;
+        auto self = weak.lock();
+        return self ? self->PickedRatingContext() : ChargesTab::RatingContext{};
     });
-
-    m_parties = PartiesBinding::OfEditor(
-        std::static_pointer_cast<Markup::RecordEditorPage>(shared_from_this()), FormFile,
-        [weak](const std::string& organization, vt::CancellationToken token) {
-            auto self = weak.lock();
-            if (!self) throw vt::ObjectDisposedException("BookingEditorPage");
-            return self->m_service->PartyContactsAsync(organization, token);
-        });
+    WireParties(FormFile, "BookingEditorPage", m_service);
 
     m_ordersTab = RequiredCollection(FormFile, "Orders");
     m_ordersTab->ActRequested.Add([weak](const std::string&, int32_t) {

@@ -63,27 +63,15 @@ std::shared_ptr<QuoteEditorPage> QuoteEditorPage::Create(std::shared_ptr<IQuoteQ
 void QuoteEditorPage::Wired() {
     std::weak_ptr<QuoteEditorPage> weak = std::static_pointer_cast<QuoteEditorPage>(shared_from_this());
     ShowStatus();
-    if (m_quote)
-        if (auto ref = Form()->Field<TextBox>("ref")) ref->SetIsEnabled(false);
-
+    LockReference(m_quote.has_value());
     WireCharges(RequiredCollection(FormFile, "Charges"), [weak] {
-        ChargesTab::RatingContext context;
-        if (auto self = weak.lock()) {
-            context.LaneCode = self->SelectedId("lane");
-            context.CustomerOrganizationId = self->SelectedId("customerId");
-            if (auto size = self->Form()->Field<ComboBox>("size"))
-                context.DefaultSize = size->SelectedItem().value_or("");
-        }
+        auto self = weak.lock();
+        if (!self) return ChargesTab::RatingContext{};
+        auto context = self->PickedRatingContext();
+        if (auto size = self->Form()->Field<ComboBox>("size")) context.DefaultSize = size->SelectedItem().value_or("");
         return context;
     });
-
-    m_parties = PartiesBinding::OfEditor(
-        std::static_pointer_cast<Markup::RecordEditorPage>(shared_from_this()), FormFile,
-        [weak](const std::string& organization, vt::CancellationToken token) {
-            auto self = weak.lock();
-            if (!self) throw vt::ObjectDisposedException("QuoteEditorPage");
-            return self->m_service->PartyContactsAsync(organization, token);
-        });
+    WireParties(FormFile, "QuoteEditorPage", m_service);
 
     m_containers = RequiredCollection(FormFile, "Containers");
     m_containers->ActRequested.Add([weak](const std::string& act, int32_t) {

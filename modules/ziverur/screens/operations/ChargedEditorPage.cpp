@@ -2,6 +2,7 @@
 
 #include "Ziverur/Presentation/RecordTexts.h"
 
+#include "Toolkit/Controls/TextBox.h"
 #include "Toolkit/Core/FrameSwitchAwaitable.h"
 
 #include "vt/exception.h"
@@ -35,6 +36,18 @@ void ChargedEditorPage::WireCharges(std::shared_ptr<Markup::CollectionTab> tab,
             return self ? self->m_rating : nullptr;
         },
         std::move(context));
+}
+
+ChargesTab::RatingContext ChargedEditorPage::PickedRatingContext() const {
+    ChargesTab::RatingContext context;
+    context.LaneCode = SelectedId("lane");
+    context.CustomerOrganizationId = SelectedId("customerId");
+    return context;
+}
+
+void ChargedEditorPage::LockReference(bool stored) {
+    if (!stored) return;
+    if (auto ref = Form()->Field<TextBox>("ref")) ref->SetIsEnabled(false);
 }
 
 std::shared_ptr<Markup::CollectionTab> ChargedEditorPage::RequiredCollection(const char* formFile,

@@ -18,6 +18,7 @@
 
 #include "vt/cancellation.h"
 #include "vt/collections.h"
+#include "vt/exception.h"
 #include "vt/task.h"
 
 #include <functional>
@@ -70,6 +71,23 @@ protected:
     // The Charges tab over the form's tab of that label, rated with the rating port set on the page
     // and the lane, customer and size `context` reads when a rate is asked for.
     void WireCharges(std::shared_ptr<Markup::CollectionTab> tab, std::function<ChargesTab::RatingContext()> context);
+    // The lane and customer the form's lookups "lane" and "customerId" hold, for a rate.
+    ChargesTab::RatingContext PickedRatingContext() const;
+    // A stored record keeps its reference: the text box "ref" is shut.
+    void LockReference(bool stored);
+    // The Parties tab over the form's "Parties" tab, reading an organisation's people through `queries`
+    // while the page lives (after it, an ObjectDisposedException naming `page`); a form without that tab
+    // fails naming `formFile`.
+    template <class Queries>
+    void WireParties(const char* formFile, const char* page, std::shared_ptr<Queries> queries) {
+        auto self = std::static_pointer_cast<Markup::RecordEditorPage>(shared_from_this());
+        std::weak_ptr<Markup::RecordEditorPage> weak = self;
+        m_parties = PartiesBinding::OfEditor(
+            self, formFile, [weak, page, queries](const std::string& organization, vt::CancellationToken token) {
+                if (!weak.lock()) throw vt::ObjectDisposedException(page);
+                return queries->PartyContactsAsync(organization, token);
+            });
+    }
     // The form's collection tab of that label; a form without one fails naming `formFile`.
     std::shared_ptr<Markup::CollectionTab> RequiredCollection(const char* formFile, const std::string& label) const;
 
