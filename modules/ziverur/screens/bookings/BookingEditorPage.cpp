@@ -1,6 +1,8 @@
 #include "Ziverur/Presentation/BookingEditorPage.h"
 #include "Ziverur/Presentation/EditorRequest.h"
+#include "Ziverur/Presentation/RecordEditors.h"
 
+#include "Ziverur/Application/BookingRow.h"
 #include "Ziverur/Application/BookingRules.h"
 #include "Ziverur/Application/ContainerRules.h"
 #include "Ziverur/Application/Trips.h"
@@ -42,7 +44,7 @@ BookingEditorPage::BookingEditorPage(std::shared_ptr<IBookingQueries> service, s
                                      std::shared_ptr<IBookingTransitions> transitions,
                                      std::shared_ptr<IBookingCommands> saves,
                                      const Markup::CarriedContracts& contracts)
-    : RecordEditorPage(contracts, EditorSpec(FormFile, "bookings.view.json", "booking", !booking)),
+    : ChargedEditorPage(contracts, EditorSpec(FormFile, "bookings.view.json", "booking", !booking)),
       m_service(std::move(service)), m_orders(std::move(orders)), m_transitions(std::move(transitions)),
       m_saves(std::move(saves)), m_booking(std::move(booking)) {
     if (!m_saves)
@@ -65,47 +67,17 @@ std::shared_ptr<BookingEditorPage> BookingEditorPage::Create(std::shared_ptr<IBo
                                    std::move(transitions), std::move(saves), contracts);
 }
 
-void BookingEditorPage::SetFrame(std::shared_ptr<FrameDispatcher> frame) {
-    RecordEditorPage::SetFrame(std::move(frame));
-    m_parties->SetFrame(Frame());
-}
-
 void BookingEditorPage::Wired() {
     std::weak_ptr<BookingEditorPage> weak = std::static_pointer_cast<BookingEditorPage>(shared_from_this());
     ShowStatus();
-    if (m_booking)
-        if (auto ref = Form()->Field<TextBox>("ref")) ref->SetIsEnabled(false);
+    LockReference(m_booking.has_value());
+    WireCharges(RequiredCollection(FormFile, "Charges"), [weak] {
+        auto self = weak.lock();
+        return self ? self->PickedRatingContext() : ChargesTab::RatingContext{};
+    });
+    WireParties(FormFile, "BookingEditorPage", m_service);
 
-    auto chargesTab = Form()->Collection("Charges");
-    if (!chargesTab)
-        throw vt::InvalidOperationException(std::string(FormFile) + " has no collection tab 'Charges'.");
-    m_charges = std::make_shared<ChargesTab>(chargesTab);
-    m_charges->WireRating(
-        weak,
-        [weak] {
-            auto self = weak.lock();
-            return self ? self->m_rating : nullptr;
-        },
-        [weak] {
-            ChargesTab::RatingContext context;
-            if (auto self = weak.lock()) {
-                context.LaneCode = self->SelectedId("lane");
-                context.CustomerOrganizationId = self->SelectedId("customerId");
-            }
-            return context;
-        });
-
-    m_parties = PartiesBinding::OfEditor(
-        std::static_pointer_cast<Markup::RecordEditorPage>(shared_from_this()), FormFile,
-        [weak](const std::string& organization, vt::CancellationToken token) {
-            auto self = weak.lock();
-            if (!self) throw vt::ObjectDisposedException("BookingEditorPage");
-            return self->m_service->PartyContactsAsync(organization, token);
-        });
-
-    m_ordersTab = Form()->Collection("Orders");
-    if (!m_ordersTab)
-        throw vt::InvalidOperationException(std::string(FormFile) + " has no collection tab 'Orders'.");
+    m_ordersTab = RequiredCollection(FormFile, "Orders");
     m_ordersTab->ActRequested.Add([weak](const std::string&, int32_t) {
         if (auto self = weak.lock()) self->RaiseOrder();
     });
@@ -127,12 +99,7 @@ std::shared_ptr<TextBlock> BookingEditorPage::ReadOnlyField(const std::string& l
 }
 
 const std::shared_ptr<Markup::CollectionTab>& BookingEditorPage::ContainersTab() const {
-    if (!m_containersTab) {
-        m_containersTab = Form()->Collection("Containers");
-        if (!m_containersTab)
-            throw vt::InvalidOperationException(std::string(FormFile) +
-                                                " has no collection tab 'Containers'.");
-    }
+    if (!m_containersTab) m_containersTab = RequiredCollection(FormFile, "Containers");
     return m_containersTab;
 }
 
@@ -306,44 +273,21 @@ vt::Task<> BookingEditorPage::LoadRecordAsync(vt::CancellationToken token) {
     }
     vt::ReadOnlyList<BookingOrder> orders;
     if (stored && m_orders) orders = co_await m_orders->ForBookingWithTripsAsync(reference, token);
-    std::vector<std::string> used;
-    for (const auto& charge : charges)
-        used.push_back(charge.ChargeCodeId);
-    for (const auto& charge : moved)
-        used.push_back(charge.ChargeCodeId);
-    vt::ReadOnlyList<std::string> usedCodes(std::move(used));
-    vt::ReadOnlyList<ChargeCodeSummary> codes;
-    std::optional<std::string> codeRefusal;
-    try {
-        codes = co_await m_service->ChargeCodeChoicesAsync(usedCodes, token);
-    } catch (const AccountingNotComposedException&) {
-        codeRefusal = NoChargeCodes;
-    }
+    std::vector<vt::ReadOnlyList<Charge>> charged{charges, moved};
+    auto codes = co_await ChargeCodesAsync(m_service, std::move(charged), token);
     co_await FrameSwitchAwaitable(Frame());
 
     std::vector<BookingOrder> orderList(orders.begin(), orders.end());
     m_linesOnOrders = LinesOnOrders(orderList);
 
-    std::vector<LookupRow> customerRows;
     PartiesBinding::Choices partyChoices;
-    for (const auto& customer : customers) {
-        customerRows.push_back(
-            TextRow(customer.Id,
-                    {{"organizationId", customer.Id}, {"name", OrganizationName(customer)}, {"code", ""}}));
-        partyChoices["customer"].push_back({customer.Id, OrganizationName(customer)});
-    }
-    partyChoices["billTo"] = partyChoices["customer"];
+    FillCustomersAndLanes(customers, lanes, partyChoices);
     partyChoices["notify"] = partyChoices["customer"];
-    std::vector<LookupRow> laneRows;
-    for (const auto& lane : lanes)
-        laneRows.push_back(TextRow(lane.Code, {{"id", lane.Code}, {"name", lane.Name}}));
     std::vector<LookupRow> lineRows;
     for (const auto& line : shippingLines) {
         lineRows.push_back(TextRow(line.OrganizationId, {{"name", line.Name}, {"scac", line.Scac}}));
         partyChoices["ssl"].push_back({line.OrganizationId, line.Name});
     }
-    FillLookup("customerId", std::move(customerRows));
-    FillLookup("lane", std::move(laneRows));
     FillLookup("sslId", std::move(lineRows));
 
     const std::optional<Booking>& booking = m_booking;
@@ -379,19 +323,11 @@ vt::Task<> BookingEditorPage::LoadRecordAsync(vt::CancellationToken token) {
         chargeLines.push_back({line.Id(), line.Size, line.Number, line.Seq});
     }
     containers->Show(lineValues);
-    m_charges->Show(std::vector<ChargeCodeSummary>(codes.begin(), codes.end()),
-                    std::vector<Charge>(charges.begin(), charges.end()),
-                    std::vector<Charge>(moved.begin(), moved.end()), {}, std::move(chargeLines));
+    ShowCharges(codes, std::vector<Charge>(charges.begin(), charges.end()),
+                std::vector<Charge>(moved.begin(), moved.end()), {}, std::move(chargeLines));
     ShowOrders(orderList);
-    if (codeRefusal) m_charges->Tab()->SetAddRefusal(codeRefusal);
-
-    m_parties->SetFrame(Frame());
     auto picks = Picks();
-    co_await PartiesBinding::ShowAsync(m_parties, std::move(partyChoices), std::move(picks), token);
-    co_await FrameSwitchAwaitable(Frame());
-
-    SelectTab(m_initialTab);
-    Form()->RefreshSave();
+    co_await ShowPartiesAndOpenAsync(std::move(partyChoices), std::move(picks), token);
 }
 
 vt::Task<> BookingEditorPage::SaveAsync(vt::CancellationToken token) {
@@ -417,10 +353,7 @@ vt::Task<> BookingEditorPage::SaveAsync(vt::CancellationToken token) {
         RefuseCell("Containers", cell.first, cell.second, std::move(*refusal), true);
         co_return;
     }
-    if (auto fault = m_charges->Refused()) {
-        RefuseCell("Charges", fault->Row, fault->Column, std::move(fault->Sentence), true);
-        co_return;
-    }
+    if (RefuseCharges()) co_return;
     BookingSave save;
     save.Booking = Read();
     save.Create = !m_booking;
@@ -428,10 +361,7 @@ vt::Task<> BookingEditorPage::SaveAsync(vt::CancellationToken token) {
     save.Charges = vt::ReadOnlyList<ChargeLineInput>(std::move(charges));
     auto saved = co_await m_saves->SaveAsync(save, token);
     co_await FrameSwitchAwaitable(Frame());
-    if (saved.Booking)
-        SaveStored();
-    else
-        SaveRefused(saved.Refusal);
+    SaveAnswered(saved.Booking.has_value(), saved.Refusal);
 }
 
 vt::Task<> BookingEditorPage::MoveAsync(std::string label, vt::CancellationToken token) {
@@ -467,5 +397,38 @@ vt::Task<> BookingEditorPage::RefreshOrdersAsync(vt::CancellationToken token) {
 }
 
 // ---- the editor as the module shell holds it ------------------------------------------------------------
+
+// The module's record editors open this editor over these ports; the orders and rating ports may be
+// missing.
+void BookingEditorPage::Register(ZiverurRecordEditors& editors) {
+    using Needs = EditorPorts<&ZiverurUseCases::Bookings, &ZiverurUseCases::BookingTransitions,
+                              &ZiverurUseCases::BookingCommands>;
+    editors.Register<Needs>("booking", [](ZiverurRecordEditors& at, const EditorRequest& request) {
+        const auto& ports = at.Ports;
+        auto page = Create(ports.Bookings, ZiverurRecordEditors::RecordOf(request, &BookingRow::Booking), ports.Orders,
+                           ports.BookingTransitions, ports.BookingCommands, at.Contracts());
+        page->SetRating(ports.RatingQuery);
+        page->SetInitialTab(request.Tab);
+        // An order raised from the booking opens in the booking editor's place and comes back to it; a
+        // saved order refreshes the booking's Orders tab, then whatever lists orders.
+        std::weak_ptr<BookingEditorPage> weak = page;
+        page->RaiseOrderRequested.Add([&at, weak](const std::string& bookingRef) {
+            auto back = weak.lock();
+            if (!back || !at.Show) return;
+            auto order = at.Open(EditorRequest{"order", nullptr, bookingRef, std::nullopt});
+            if (!order || !std::dynamic_pointer_cast<OrderRecordEditor>(order)) return;
+            order->Closed().Add([&at, weak](const bool& changed) {
+                auto back = weak.lock();
+                if (!back) return;
+                if (at.Show) at.Show(back);
+                if (!changed) return;
+                at.Track(back->RefreshOrdersAsync());
+                if (at.OrderSaved) at.OrderSaved();
+            });
+            at.Show(order->Element());
+        });
+        return at.Opened(page);
+    });
+}
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -213,14 +213,14 @@ vt::Task<> LaneEditorPage::SaveAsync(vt::CancellationToken token) {
         SaveRefused(saved.Refusal);
 }
 
-// The registry's opening of this editor.
-std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenLane(const EditorRequest& request) {
-    if (!Lanes.Queries || !Lanes.Commands) return m_fallback->Open(request);
-    int32_t activeRates = 0;
-    if (request.Record)
-        if (const auto* row = request.Record->TryAs<Application::LaneRow>()) activeRates = row->ActiveRates;
-    return Opened(LaneEditorPage::Create(Lanes.Queries, RecordOf(request, &Application::LaneRow::Lane),
-                                         Lanes.Commands, *m_contracts, activeRates));
+// The module's record editors open this editor over these ports.
+void LaneEditorPage::Register(ZiverurRecordEditors& editors) {
+    using Needs = EditorPorts<&ZiverurUseCases::Lanes, &ZiverurUseCases::LaneCommands>;
+    editors.Register<Needs>("lane", [](ZiverurRecordEditors& at, const EditorRequest& request) {
+        const auto row = ZiverurRecordEditors::RecordAs<LaneRow>(request);
+        return at.Opened(Create(at.Ports.Lanes, ZiverurRecordEditors::RecordOf(request, &LaneRow::Lane),
+                                at.Ports.LaneCommands, at.Contracts(), row ? row->ActiveRates : 0));
+    });
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -39,7 +39,7 @@ QuoteEditorPage::QuoteEditorPage(std::shared_ptr<IQuoteQueries> service, std::op
                                  std::shared_ptr<IQuoteTransitions> transitions,
                                  std::shared_ptr<IQuoteCommands> saves,
                                  const Markup::CarriedContracts& contracts)
-    : RecordEditorPage(contracts, EditorSpec(FormFile, "quotes.view.json", "quote", !quote)),
+    : ChargedEditorPage(contracts, EditorSpec(FormFile, "quotes.view.json", "quote", !quote)),
       m_service(std::move(service)), m_conversion(std::move(conversion)),
       m_transitions(std::move(transitions)), m_saves(std::move(saves)), m_quote(std::move(quote)) {
     if (!m_saves)
@@ -60,49 +60,20 @@ std::shared_ptr<QuoteEditorPage> QuoteEditorPage::Create(std::shared_ptr<IQuoteQ
                                  std::move(transitions), std::move(saves), contracts);
 }
 
-void QuoteEditorPage::SetFrame(std::shared_ptr<FrameDispatcher> frame) {
-    RecordEditorPage::SetFrame(std::move(frame));
-    m_parties->SetFrame(Frame());
-}
-
 void QuoteEditorPage::Wired() {
     std::weak_ptr<QuoteEditorPage> weak = std::static_pointer_cast<QuoteEditorPage>(shared_from_this());
     ShowStatus();
-    if (m_quote)
-        if (auto ref = Form()->Field<TextBox>("ref")) ref->SetIsEnabled(false);
+    LockReference(m_quote.has_value());
+    WireCharges(RequiredCollection(FormFile, "Charges"), [weak] {
+        auto self = weak.lock();
+        if (!self) return ChargesTab::RatingContext{};
+        auto context = self->PickedRatingContext();
+        if (auto size = self->Form()->Field<ComboBox>("size")) context.DefaultSize = size->SelectedItem().value_or("");
+        return context;
+    });
+    WireParties(FormFile, "QuoteEditorPage", m_service);
 
-    auto chargesTab = Form()->Collection("Charges");
-    if (!chargesTab)
-        throw vt::InvalidOperationException(std::string(FormFile) + " has no collection tab 'Charges'.");
-    m_charges = std::make_shared<ChargesTab>(chargesTab);
-    m_charges->WireRating(
-        weak,
-        [weak] {
-            auto self = weak.lock();
-            return self ? self->m_rating : nullptr;
-        },
-        [weak] {
-            ChargesTab::RatingContext context;
-            if (auto self = weak.lock()) {
-                context.LaneCode = self->SelectedId("lane");
-                context.CustomerOrganizationId = self->SelectedId("customerId");
-                if (auto size = self->Form()->Field<ComboBox>("size"))
-                    context.DefaultSize = size->SelectedItem().value_or("");
-            }
-            return context;
-        });
-
-    m_parties = PartiesBinding::OfEditor(
-        std::static_pointer_cast<Markup::RecordEditorPage>(shared_from_this()), FormFile,
-        [weak](const std::string& organization, vt::CancellationToken token) {
-            auto self = weak.lock();
-            if (!self) throw vt::ObjectDisposedException("QuoteEditorPage");
-            return self->m_service->PartyContactsAsync(organization, token);
-        });
-
-    m_containers = Form()->Collection("Containers");
-    if (!m_containers)
-        throw vt::InvalidOperationException(std::string(FormFile) + " has no collection tab 'Containers'.");
+    m_containers = RequiredCollection(FormFile, "Containers");
     m_containers->ActRequested.Add([weak](const std::string& act, int32_t) {
         if (auto self = weak.lock(); self && act == "duplicate") self->DuplicateLastLine();
     });
@@ -210,35 +181,12 @@ vt::Task<> QuoteEditorPage::LoadRecordAsync(vt::CancellationToken token) {
         lines = co_await m_service->ContainersAsync(reference, token);
         charges = co_await m_service->ChargesAsync(reference, token);
     }
-    std::vector<std::string> used;
-    for (const auto& list : {charges.Own, charges.MovedAway})
-        if (!list.IsNull())
-            for (const auto& charge : list)
-                used.push_back(charge.ChargeCodeId);
-    vt::ReadOnlyList<std::string> usedCodes(std::move(used));
-    vt::ReadOnlyList<ChargeCodeSummary> codes;
-    std::optional<std::string> codeRefusal;
-    try {
-        codes = co_await m_service->ChargeCodeChoicesAsync(usedCodes, token);
-    } catch (const AccountingNotComposedException&) {
-        codeRefusal = NoChargeCodes;
-    }
+    std::vector<vt::ReadOnlyList<Charge>> charged{charges.Own, charges.MovedAway};
+    auto codes = co_await ChargeCodesAsync(m_service, std::move(charged), token);
     co_await FrameSwitchAwaitable(Frame());
 
-    std::vector<LookupRow> customerRows;
     PartiesBinding::Choices partyChoices;
-    for (const auto& customer : customers) {
-        customerRows.push_back(
-            TextRow(customer.Id,
-                    {{"organizationId", customer.Id}, {"name", OrganizationName(customer)}, {"code", ""}}));
-        partyChoices["customer"].push_back({customer.Id, OrganizationName(customer)});
-    }
-    partyChoices["billTo"] = partyChoices["customer"];
-    std::vector<LookupRow> laneRows;
-    for (const auto& lane : lanes)
-        laneRows.push_back(TextRow(lane.Code, {{"id", lane.Code}, {"name", lane.Name}}));
-    FillLookup("customerId", std::move(customerRows));
-    FillLookup("lane", std::move(laneRows));
+    FillCustomersAndLanes(customers, lanes, partyChoices);
 
     const std::optional<Quote>& quote = m_quote;
     Form()->Frame()->LoadRecord([&] {
@@ -266,16 +214,9 @@ vt::Task<> QuoteEditorPage::LoadRecordAsync(vt::CancellationToken token) {
     auto listOf = [](const vt::ReadOnlyList<Charge>& list) {
         return list.IsNull() ? std::vector<Charge>() : std::vector<Charge>(list.begin(), list.end());
     };
-    m_charges->Show(std::vector<ChargeCodeSummary>(codes.begin(), codes.end()), listOf(charges.Own),
-                    listOf(charges.MovedAway), {}, std::move(chargeLines));
-    if (codeRefusal) m_charges->Tab()->SetAddRefusal(codeRefusal);
-
-    m_parties->SetFrame(Frame());
-    co_await PartiesBinding::ShowAsync(m_parties, std::move(partyChoices), Picks(), token);
-    co_await FrameSwitchAwaitable(Frame());
-
-    SelectTab(m_initialTab);
-    Form()->RefreshSave();
+    ShowCharges(codes, listOf(charges.Own), listOf(charges.MovedAway), {}, std::move(chargeLines));
+    auto picks = Picks();
+    co_await ShowPartiesAndOpenAsync(std::move(partyChoices), std::move(picks), token);
 }
 
 vt::Task<> QuoteEditorPage::SaveAsync(vt::CancellationToken token) {
@@ -298,19 +239,13 @@ vt::Task<> QuoteEditorPage::SaveAsync(vt::CancellationToken token) {
             SaveRefused(refusal);
         co_return;
     }
-    if (auto fault = m_charges->Refused()) {
-        RefuseCell("Charges", fault->Row, fault->Column, std::move(fault->Sentence), true);
-        co_return;
-    }
+    if (RefuseCharges()) co_return;
     save.Create = !m_quote;
     save.Containers = vt::ReadOnlyList<QuoteContainerLine>(std::move(lines));
     save.Charges = vt::ReadOnlyList<ChargeLineInput>(std::move(charges));
     auto saved = co_await m_saves->SaveAsync(save, token);
     co_await FrameSwitchAwaitable(Frame());
-    if (saved.Quote)
-        SaveStored();
-    else
-        SaveRefused(saved.Refusal);
+    SaveAnswered(saved.Quote.has_value(), saved.Refusal);
 }
 
 vt::Task<> QuoteEditorPage::MoveAsync(std::string label, vt::CancellationToken token) {
@@ -348,15 +283,19 @@ vt::Task<> QuoteEditorPage::MoveAsync(std::string label, vt::CancellationToken t
     if (note) ShowRefusal(note);
 }
 
-// The registry's opening of this editor.
-std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenQuote(const EditorRequest& request) {
-    const auto& ports = Quotes;
-    if (!ports.Queries || !ports.Commands || !ports.Transitions) return m_fallback->Open(request);
-    auto page = QuoteEditorPage::Create(ports.Queries, RecordOf(request, &Application::QuoteRow::Quote),
-                                        ports.Conversion, ports.Transitions, ports.Commands, *m_contracts);
-    page->SetRating(ports.Rating);
-    page->SetInitialTab(request.Tab);
-    return Opened(page);
+// The module's record editors open this editor over these ports.
+void QuoteEditorPage::Register(ZiverurRecordEditors& editors) {
+    // Without the conversion port a quote is not booked from its editor.
+    using Needs = EditorPorts<&ZiverurUseCases::Quotes, &ZiverurUseCases::QuoteTransitions,
+                              &ZiverurUseCases::QuoteCommands>;
+    editors.Register<Needs>("quote", [](ZiverurRecordEditors& at, const EditorRequest& request) {
+        const auto& ports = at.Ports;
+        auto page = Create(ports.Quotes, ZiverurRecordEditors::RecordOf(request, &QuoteRow::Quote),
+                           ports.QuoteConversion, ports.QuoteTransitions, ports.QuoteCommands, at.Contracts());
+        page->SetRating(ports.RatingQuery);
+        page->SetInitialTab(request.Tab);
+        return at.Opened(page);
+    });
 }
 
 } // namespace Vantrel::Ziverur::Presentation

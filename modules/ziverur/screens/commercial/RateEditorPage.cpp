@@ -381,15 +381,17 @@ vt::Task<> RateEditorPage::SaveAsync(vt::CancellationToken token) {
     SaveRefused(saved.Refusal);
 }
 
-// The registry's opening of this editor.
-std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenRate(const EditorRequest& request) {
-    if (!Rates.Queries || !Rates.Commands) return m_fallback->Open(request);
-    // A new rate asked for from a tariff names that tariff as the request's reference.
-    auto rate = RecordOf(request, &Application::RateRow::Rate);
-    std::optional<std::string> preset;
-    if (!rate && !request.Reference.empty()) preset = request.Reference;
-    return Opened(RateEditorPage::Create(Rates.Queries, std::move(rate), std::move(preset), Rates.Commands,
-                                         *m_contracts));
+// The module's record editors open this editor over these ports.
+void RateEditorPage::Register(ZiverurRecordEditors& editors) {
+    using Needs = EditorPorts<&ZiverurUseCases::Rates, &ZiverurUseCases::RateCommands>;
+    editors.Register<Needs>("rate", [](ZiverurRecordEditors& at, const EditorRequest& request) {
+        // A new rate asked for from a tariff names that tariff as the request's reference.
+        auto rate = ZiverurRecordEditors::RecordOf(request, &RateRow::Rate);
+        std::optional<std::string> preset;
+        if (!rate && !request.Reference.empty()) preset = request.Reference;
+        return at.Opened(
+            Create(at.Ports.Rates, std::move(rate), std::move(preset), at.Ports.RateCommands, at.Contracts()));
+    });
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -353,14 +353,13 @@ vt::Task<> ShippingLineEditorPage::SaveAsync(vt::CancellationToken token) {
     SaveRefused(saved.Refusal);
 }
 
-// The registry's opening of this editor.
-std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenShippingLine(const EditorRequest& request) {
-    if (!ShippingLines.Queries || !ShippingLines.Commands) return m_fallback->Open(request);
-    std::optional<Application::ShippingLineRow> row;
-    if (request.Record)
-        if (const auto* line = request.Record->TryAs<Application::ShippingLineRow>()) row = *line;
-    return Opened(ShippingLineEditorPage::Create(ShippingLines.Queries, std::move(row),
-                                                 ShippingLines.Commands, *m_contracts));
+// The module's record editors open this editor over these ports.
+void ShippingLineEditorPage::Register(ZiverurRecordEditors& editors) {
+    using Needs = EditorPorts<&ZiverurUseCases::ShippingLines, &ZiverurUseCases::ShippingLineCommands>;
+    editors.Register<Needs>("shipping line", [](ZiverurRecordEditors& at, const EditorRequest& request) {
+        return at.Opened(Create(at.Ports.ShippingLines, ZiverurRecordEditors::RecordAs<ShippingLineRow>(request),
+                                at.Ports.ShippingLineCommands, at.Contracts()));
+    });
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -205,24 +205,26 @@ vt::Task<> TariffEditorPage::MoveAsync(std::string label, vt::CancellationToken 
     ShowStatus();
 }
 
-// The registry's opening of this editor.
-std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenTariff(const EditorRequest& request) {
-    if (!Tariffs.Queries || !Tariffs.Commands) return m_fallback->Open(request);
-    auto page = TariffEditorPage::Create(Tariffs.Queries, RecordOf(request, &Application::TariffRow::Tariff),
-                                         Tariffs.Commands, *m_contracts);
-    // A new rate under the tariff opens in the tariff editor's place and comes back to it.
-    std::weak_ptr<TariffEditorPage> weak = page;
-    page->NewRateRequested.Add([this, weak](const Application::Tariff& tariff) {
-        auto back = weak.lock();
-        if (!back || !Show) return;
-        auto rate = Open(EditorRequest{"rate", nullptr, tariff.Id, std::nullopt});
-        if (!rate) return;
-        rate->Closed().Add([this, weak](const bool&) {
-            if (auto back = weak.lock(); back && Show) Show(back);
+// The module's record editors open this editor over these ports.
+void TariffEditorPage::Register(ZiverurRecordEditors& editors) {
+    using Needs = EditorPorts<&ZiverurUseCases::Tariffs, &ZiverurUseCases::TariffCommands>;
+    editors.Register<Needs>("tariff", [](ZiverurRecordEditors& at, const EditorRequest& request) {
+        auto page = Create(at.Ports.Tariffs, ZiverurRecordEditors::RecordOf(request, &TariffRow::Tariff),
+                           at.Ports.TariffCommands, at.Contracts());
+        // A new rate under the tariff opens in the tariff editor's place and comes back to it.
+        std::weak_ptr<TariffEditorPage> weak = page;
+        page->NewRateRequested.Add([&at, weak](const Tariff& tariff) {
+            auto back = weak.lock();
+            if (!back || !at.Show) return;
+            auto rate = at.Open(EditorRequest{"rate", nullptr, tariff.Id, std::nullopt});
+            if (!rate) return;
+            rate->Closed().Add([&at, weak](const bool&) {
+                if (auto back = weak.lock(); back && at.Show) at.Show(back);
+            });
+            at.Show(rate->Element());
         });
-        Show(rate->Element());
+        return at.Opened(page);
     });
-    return Opened(page);
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -273,13 +273,14 @@ vt::Task<> ContainerEditorPage::MoveAsync(std::string label, vt::CancellationTok
     ShowStatus();
 }
 
-// The registry's opening of this editor.
-std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenContainer(const EditorRequest& request) {
-    if (!Containers.Queries || !Containers.Commands || !Containers.Transitions)
-        return m_fallback->Open(request);
-    return Opened(ContainerEditorPage::Create(Containers.Queries,
-                                              RecordOf(request, &Application::ContainerRow::Container),
-                                              Containers.Transitions, Containers.Commands, *m_contracts));
+// The module's record editors open this editor over these ports.
+void ContainerEditorPage::Register(ZiverurRecordEditors& editors) {
+    using Needs = EditorPorts<&ZiverurUseCases::Containers, &ZiverurUseCases::ContainerCommands,
+                              &ZiverurUseCases::ContainerTransitions>;
+    editors.Register<Needs>("container", [](ZiverurRecordEditors& at, const EditorRequest& request) {
+        return at.Opened(Create(at.Ports.Containers, ZiverurRecordEditors::RecordOf(request, &ContainerRow::Container),
+                                at.Ports.ContainerTransitions, at.Ports.ContainerCommands, at.Contracts()));
+    });
 }
 
 } // namespace Vantrel::Ziverur::Presentation

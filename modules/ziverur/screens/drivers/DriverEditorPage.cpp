@@ -312,14 +312,13 @@ vt::Task<> DriverEditorPage::SaveAsync(vt::CancellationToken token) {
     SaveRefused(saved.Refusal);
 }
 
-// The registry's opening of this editor.
-std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenDriver(const EditorRequest& request) {
-    if (!Drivers.Queries || !Drivers.Commands) return m_fallback->Open(request);
-    std::optional<Application::DriverRow> row;
-    if (request.Record)
-        if (const auto* driver = request.Record->TryAs<Application::DriverRow>()) row = *driver;
-    return Opened(DriverEditorPage::Create(Drivers.Queries, std::move(row), request.Subcontractor,
-                                           Drivers.Commands, *m_contracts));
+// The module's record editors open this editor over these ports.
+void DriverEditorPage::Register(ZiverurRecordEditors& editors) {
+    using Needs = EditorPorts<&ZiverurUseCases::Drivers, &ZiverurUseCases::DriverCommands>;
+    editors.Register<Needs>("driver", [](ZiverurRecordEditors& at, const EditorRequest& request) {
+        return at.Opened(Create(at.Ports.Drivers, ZiverurRecordEditors::RecordAs<DriverRow>(request),
+                                request.Subcontractor, at.Ports.DriverCommands, at.Contracts()));
+    });
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -173,12 +173,13 @@ vt::Task<> EquipmentEditorPage::MoveAsync(std::string label, vt::CancellationTok
     ShowStatus();
 }
 
-// The registry's opening of this editor.
-std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenEquipment(const EditorRequest& request) {
-    if (!Equipment.Queries || !Equipment.Commands) return m_fallback->Open(request);
-    return Opened(EquipmentEditorPage::Create(Equipment.Queries,
-                                              RecordOf(request, &Application::EquipmentRow::Unit),
-                                              Equipment.Commands, *m_contracts));
+// The module's record editors open this editor over these ports.
+void EquipmentEditorPage::Register(ZiverurRecordEditors& editors) {
+    using Needs = EditorPorts<&ZiverurUseCases::Equipment, &ZiverurUseCases::EquipmentCommands>;
+    editors.Register<Needs>("unit", [](ZiverurRecordEditors& at, const EditorRequest& request) {
+        return at.Opened(Create(at.Ports.Equipment, ZiverurRecordEditors::RecordOf(request, &EquipmentRow::Unit),
+                                at.Ports.EquipmentCommands, at.Contracts()));
+    });
 }
 
 } // namespace Vantrel::Ziverur::Presentation

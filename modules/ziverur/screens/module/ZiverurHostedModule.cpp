@@ -64,10 +64,7 @@ void WireListPage(const std::shared_ptr<Composition>& state, const std::shared_p
 // Bookings open the booking editor; an order raised there opens in its place, and a saved one reloads
 // the orders list.
 void WireBookingEditors(const std::shared_ptr<Composition>& state, ZiverurRecordEditors& editors,
-                        const Application::ZiverurUseCases& useCases,
                         const std::shared_ptr<OrdersPage>& orders) {
-    editors.Bookings = {useCases.Bookings, useCases.Orders, useCases.BookingTransitions,
-                        useCases.BookingCommands, useCases.RatingQuery};
     std::weak_ptr<Composition> weak = state;
     editors.Show = [weak](std::shared_ptr<UiElement> page) {
         if (auto s = weak.lock()) s->Shell->ShowPage(std::move(page));
@@ -269,24 +266,9 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     std::shared_ptr<ZiverurRecordEditors> ownEditors;
     if (!editors) {
         auto own = std::make_shared<ZiverurRecordEditors>(
-            ZiverurRecordEditors::OrderPorts{useCases.Orders, useCases.Trips, useCases.OrderCommands,
-                                             useCases.OrderTransitions, useCases.RatingQuery},
-            contracts, dispatcher, [weak = std::weak_ptr<Composition>(state)](vt::Task<> task) {
+            useCases, contracts, dispatcher, [weak = std::weak_ptr<Composition>(state)](vt::Task<> task) {
                 if (auto s = weak.lock()) Track(s, std::move(task));
             });
-        own->Containers = {useCases.Containers, useCases.ContainerCommands, useCases.ContainerTransitions};
-        own->Equipment = {useCases.Equipment, useCases.EquipmentCommands};
-        own->Drivers = {useCases.Drivers, useCases.DriverCommands};
-        own->Yards = {useCases.Yard, useCases.YardCommands};
-        own->Quotes = {useCases.Quotes, useCases.QuoteConversion, useCases.QuoteTransitions,
-                       useCases.QuoteCommands, useCases.RatingQuery};
-        own->Rates = {useCases.Rates, useCases.RateCommands};
-        own->Tariffs = {useCases.Tariffs, useCases.TariffCommands};
-        own->Lanes = {useCases.Lanes, useCases.LaneCommands};
-        own->ShippingLines = {useCases.ShippingLines, useCases.ShippingLineCommands};
-        own->Places = {useCases.Places, useCases.PlaceCommands};
-        own->Terminals = {useCases.Terminals, useCases.TerminalCommands};
-        own->Zones = {useCases.Zones, useCases.ZoneCommands, useCases.Cities, useCases.Map};
         ownEditors = own;
         editors = std::move(own);
     }
@@ -307,7 +289,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     app.Orders = std::make_shared<OrdersPage>(useCases.Orders, useCases.OrderCommands, *contracts);
     WireListPage(state, app.Orders);
     state->Links->Orders = app.Orders;
-    if (ownEditors) WireBookingEditors(state, *ownEditors, useCases, app.Orders);
+    if (ownEditors) WireBookingEditors(state, *ownEditors, app.Orders);
     app.Containers =
         std::make_shared<ContainersPage>(useCases.Containers, useCases.ContainerCommands, *contracts);
     WireListPage(state, app.Containers);

@@ -1,7 +1,9 @@
 #include "Ziverur/Presentation/OrderEditorPage.h"
 #include "Ziverur/Presentation/EditorRequest.h"
+#include "Ziverur/Presentation/RecordEditors.h"
 
 #include "Ziverur/Application/Lifecycle.h"
+#include "Ziverur/Application/OrderRow.h"
 #include "Ziverur/Application/TripRules.h"
 #include "Ziverur/Application/Trips.h"
 #include "Ziverur/Application/ZiverurExceptions.h"
@@ -49,7 +51,7 @@ OrderEditorPage::OrderEditorPage(std::shared_ptr<IOrderQueries> service, std::op
                                  std::shared_ptr<IOrderCommands> commands,
                                  std::shared_ptr<IOrderTransitions> transitions,
                                  const Markup::CarriedContracts& contracts)
-    : RecordEditorPage(contracts, EditorSpec(FormFile, "orders.view.json", "order", !order)),
+    : ChargedEditorPage(contracts, EditorSpec(FormFile, "orders.view.json", "order", !order)),
       m_service(std::move(service)), m_trips(std::move(trips)), m_commands(std::move(commands)),
       m_transitions(std::move(transitions)), m_order(std::move(order)) {
     if (!m_transitions) throw vt::ArgumentNullException("transitions");
@@ -70,11 +72,6 @@ std::shared_ptr<OrderEditorPage> OrderEditorPage::Create(
                                  std::move(trips), std::move(commands), std::move(transitions), contracts);
 }
 
-void OrderEditorPage::SetFrame(std::shared_ptr<FrameDispatcher> frame) {
-    RecordEditorPage::SetFrame(std::move(frame));
-    m_parties->SetFrame(Frame());
-}
-
 void OrderEditorPage::Wired() {
     std::weak_ptr<OrderEditorPage> weak = std::static_pointer_cast<OrderEditorPage>(shared_from_this());
     ShowStatus();
@@ -89,23 +86,16 @@ void OrderEditorPage::Wired() {
 
     auto chargesTab = Form()->Collection("Charges");
     if (!chargesTab) throw vt::ArgumentNullException("tab");
-    m_charges = std::make_shared<ChargesTab>(chargesTab);
-    m_charges->WireRating(
-        weak,
-        [weak] {
-            auto self = weak.lock();
-            return self ? self->m_rating : nullptr;
-        },
-        [weak] {
-            ChargesTab::RatingContext context;
-            auto self = weak.lock();
-            if (!self) return context;
-            if (auto lane = self->Lookup("lane")) context.LaneCode = lane->SelectedId().value_or("");
-            context.CustomerOrganizationId = self->m_booking ? self->m_booking->CustomerOrganizationId
-                                             : self->m_order ? self->m_order->CustomerOrganizationId
-                                                             : std::string();
-            return context;
-        });
+    WireCharges(chargesTab, [weak] {
+        ChargesTab::RatingContext context;
+        auto self = weak.lock();
+        if (!self) return context;
+        if (auto lane = self->Lookup("lane")) context.LaneCode = lane->SelectedId().value_or("");
+        context.CustomerOrganizationId = self->m_booking ? self->m_booking->CustomerOrganizationId
+                                         : self->m_order ? self->m_order->CustomerOrganizationId
+                                                         : std::string();
+        return context;
+    });
 
     m_tripsTab = Form()->Collection("Trips");
     if (!m_tripsTab) throw vt::ArgumentNullException("tab");
@@ -415,17 +405,8 @@ vt::Task<> OrderEditorPage::LoadRecordAsync(vt::CancellationToken token) {
     // destroyed twice by the packaged compiler.
     const std::string orderRef = isNew ? std::string() : m_order->Ref;
     if (m_trips) choices = co_await m_trips->ChoicesAsync(orderRef, token);
-    std::vector<std::string> used;
-    for (const auto& charge : charges)
-        used.push_back(charge.ChargeCodeId);
-    vt::ReadOnlyList<ChargeCodeSummary> codes;
-    std::optional<std::string> codeRefusal;
-    vt::ReadOnlyList<std::string> usedCodes(std::move(used));
-    try {
-        codes = co_await m_service->ChargeCodeChoicesAsync(usedCodes, token);
-    } catch (const AccountingNotComposedException&) {
-        codeRefusal = NoChargeCodes;
-    }
+    std::vector<vt::ReadOnlyList<Charge>> charged{charges};
+    auto codes = co_await ChargeCodesAsync(m_service, std::move(charged), token);
     co_await FrameSwitchAwaitable(Frame());
 
     m_booking = booking;
@@ -445,12 +426,7 @@ vt::Task<> OrderEditorPage::LoadRecordAsync(vt::CancellationToken token) {
                     TextRow(line.Id(), {{"containerLineId", line.Id()}, {"containerNumber", line.Number}, {"size", line.Size}}));
             box->Sync();
         }
-    if (auto box = Lookup("lane")) {
-        box->Rows().clear();
-        for (const auto& lane : lanes)
-            box->Rows().push_back(TextRow(lane.Code, {{"id", lane.Code}, {"name", lane.Name}}));
-        box->Sync();
-    }
+    FillLookup("lane", LaneRows(lanes));
     Form()->Frame()->LoadRecord([&] {
         Form()->SetValue("wo", isNew ? std::string(NewReference) : m_order->Ref);
         Form()->SetValue("bookingRef", m_bookingRef);
@@ -493,11 +469,8 @@ vt::Task<> OrderEditorPage::LoadRecordAsync(vt::CancellationToken token) {
     std::vector<ChargesTab::Choice> payeeChoices;
     for (const auto& payee : payees)
         payeeChoices.push_back({payee.Id, payee.Name});
-    m_charges->Show(std::vector<ChargeCodeSummary>(codes.begin(), codes.end()),
-                    std::vector<Charge>(charges.begin(), charges.end()), {}, std::move(payeeChoices), {});
-    if (codeRefusal) m_charges->Tab()->SetAddRefusal(codeRefusal);
+    ShowCharges(codes, std::vector<Charge>(charges.begin(), charges.end()), {}, std::move(payeeChoices), {});
 
-    m_parties->SetFrame(Frame());
     std::vector<std::pair<std::string, std::string>> organizationRows;
     for (const auto& organization : organizations)
         organizationRows.push_back({organization.Id, OrganizationName(organization)});
@@ -505,11 +478,7 @@ vt::Task<> OrderEditorPage::LoadRecordAsync(vt::CancellationToken token) {
     for (const char* role : {"customer", "consignee", "billTo"})
         partyChoices[role] = organizationRows;
     auto picks = Picks();
-    co_await PartiesBinding::ShowAsync(m_parties, std::move(partyChoices), std::move(picks), token);
-    co_await FrameSwitchAwaitable(Frame());
-
-    SelectTab(m_initialTab);
-    Form()->RefreshSave();
+    co_await ShowPartiesAndOpenAsync(std::move(partyChoices), std::move(picks), token);
     if (raiseRefusal) ShowRefusal(raiseRefusal, false);
     (void)self;
 }
@@ -517,10 +486,7 @@ vt::Task<> OrderEditorPage::LoadRecordAsync(vt::CancellationToken token) {
 vt::Task<> OrderEditorPage::SaveAsync(vt::CancellationToken token) {
     auto self = std::static_pointer_cast<OrderEditorPage>(shared_from_this());
     if (RefuseAfterFailedLoad()) co_return;
-    if (auto fault = m_charges->Refused()) {
-        RefuseCell("Charges", fault->Row, fault->Column, std::move(fault->Sentence), true);
-        co_return;
-    }
+    if (RefuseCharges()) co_return;
     auto lines = m_charges->Lines();
     auto order = Read();
     OrderSaved saved;
@@ -531,10 +497,7 @@ vt::Task<> OrderEditorPage::SaveAsync(vt::CancellationToken token) {
         saved = co_await m_commands->RaiseAsync(order, token);
     }
     co_await FrameSwitchAwaitable(Frame());
-    if (saved.Order)
-        SaveStored();
-    else
-        SaveRefused(saved.Refusal);
+    SaveAnswered(saved.Order.has_value(), saved.Refusal);
 }
 
 vt::Task<> OrderEditorPage::MoveAsync(std::string label, vt::CancellationToken token) {
@@ -548,6 +511,27 @@ vt::Task<> OrderEditorPage::MoveAsync(std::string label, vt::CancellationToken t
     m_status = result.Container->Status;
     m_prior = result.Container->PriorStatus;
     ShowStatus();
+}
+
+// The module's record editors open this editor over these ports; the trips and rating ports may be
+// missing.
+void OrderEditorPage::Register(ZiverurRecordEditors& editors) {
+    using Needs = EditorPorts<&ZiverurUseCases::Orders, &ZiverurUseCases::OrderCommands,
+                              &ZiverurUseCases::OrderTransitions>;
+    editors.Register<Needs>("order", [](ZiverurRecordEditors& at, const EditorRequest& request) {
+        const auto& ports = at.Ports;
+        auto order = ZiverurRecordEditors::RecordOf(request, &OrderRow::Order);
+        // A new order is raised from the booking the request names.
+        std::optional<std::string> bookingRef;
+        if (!order && !request.Reference.empty()) bookingRef = request.Reference;
+        auto page = Create(ports.Orders, std::move(order), std::move(bookingRef), ports.Trips, ports.OrderCommands,
+                           ports.OrderTransitions, at.Contracts());
+        page->SetRating(ports.RatingQuery);
+        page->SetInitialTab(request.Tab);
+        if (at.PickDriver)
+            page->PickDriverRequested.Add([pick = at.PickDriver](const std::string& trip) { pick(trip); });
+        return at.Opened(page);
+    });
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -144,21 +144,20 @@ vt::Task<> PlaceEditorPage::SaveAsync(vt::CancellationToken token) {
         SaveRefused(saved.Refusal.value_or(""));
 }
 
-// The registry's opening of this editor.
-std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenPlace(const EditorRequest& request) {
-    if (!Places.Queries || !Places.Commands) return m_fallback->Open(request);
-    std::optional<Application::Place> place;
-    if (request.Record)
-        if (const auto* listed = request.Record->TryAs<Application::Place>()) place = *listed;
-    // The editor's Terminals tab: the terminals the module knows at the place, one line each.
-    std::vector<std::string> lines;
-    if (place && PlaceTerminals)
-        for (const auto& row : PlaceTerminals())
-            if (Application::Place::NormaliseLocode(row.Terminal.PortLocode) == place->Locode)
-                lines.push_back(row.Terminal.Name + " \u00b7 " +
-                                Application::TerminalFacts::KindLabel(row.Terminal.Kind));
-    return Opened(PlaceEditorPage::Create(Places.Queries, std::move(place), std::move(lines), Places.Commands,
-                                          *m_contracts));
+// The module's record editors open this editor over these ports.
+void PlaceEditorPage::Register(ZiverurRecordEditors& editors) {
+    using Needs = EditorPorts<&ZiverurUseCases::Places, &ZiverurUseCases::PlaceCommands>;
+    editors.Register<Needs>("port", [](ZiverurRecordEditors& at, const EditorRequest& request) {
+        auto place = ZiverurRecordEditors::RecordAs<Application::Place>(request);
+        // The editor's Terminals tab: the terminals the module knows at the place, one line each.
+        std::vector<std::string> lines;
+        if (place && at.PlaceTerminals)
+            for (const auto& row : at.PlaceTerminals())
+                if (Application::Place::NormaliseLocode(row.Terminal.PortLocode) == place->Locode)
+                    lines.push_back(row.Terminal.Name + " \u00b7 " + TerminalFacts::KindLabel(row.Terminal.Kind));
+        return at.Opened(Create(at.Ports.Places, std::move(place), std::move(lines), at.Ports.PlaceCommands,
+                                at.Contracts()));
+    });
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -253,18 +253,13 @@ vt::Task<> TerminalEditorPage::SaveAsync(vt::CancellationToken token) {
         SaveRefused(saved.Refusal.value_or(""));
 }
 
-// The registry's opening of this editor.
-std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenTerminal(const EditorRequest& request) {
-    if (!Terminals.Queries || !Terminals.Commands) return m_fallback->Open(request);
-    std::optional<Application::Terminal> terminal;
-    if (request.Record) {
-        if (const auto* listed = request.Record->TryAs<Application::TerminalRow>())
-            terminal = listed->Terminal;
-        else if (const auto* plain = request.Record->TryAs<Application::Terminal>())
-            terminal = *plain;
-    }
-    return Opened(
-        TerminalEditorPage::Create(Terminals.Queries, std::move(terminal), Terminals.Commands, *m_contracts));
+// The module's record editors open this editor over these ports.
+void TerminalEditorPage::Register(ZiverurRecordEditors& editors) {
+    using Needs = EditorPorts<&ZiverurUseCases::Terminals, &ZiverurUseCases::TerminalCommands>;
+    editors.Register<Needs>("terminal", [](ZiverurRecordEditors& at, const EditorRequest& request) {
+        return at.Opened(Create(at.Ports.Terminals, ZiverurRecordEditors::RecordOf(request, &TerminalRow::Terminal),
+                                at.Ports.TerminalCommands, at.Contracts()));
+    });
 }
 
 } // namespace Vantrel::Ziverur::Presentation

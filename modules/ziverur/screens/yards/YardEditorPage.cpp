@@ -160,13 +160,13 @@ vt::Task<> YardEditorPage::SaveAsync(vt::CancellationToken token) {
         SaveRefused(saved.Refusal);
 }
 
-// The registry's opening of this editor.
-std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenYard(const EditorRequest& request) {
-    if (!Yards.Queries || !Yards.Commands) return m_fallback->Open(request);
-    std::optional<Application::YardRow> row;
-    if (request.Record)
-        if (const auto* listed = request.Record->TryAs<Application::YardRow>()) row = *listed;
-    return Opened(YardEditorPage::Create(Yards.Queries, std::move(row), Yards.Commands, *m_contracts));
+// The module's record editors open this editor over these ports.
+void YardEditorPage::Register(ZiverurRecordEditors& editors) {
+    using Needs = EditorPorts<&ZiverurUseCases::Yard, &ZiverurUseCases::YardCommands>;
+    editors.Register<Needs>("yard", [](ZiverurRecordEditors& at, const EditorRequest& request) {
+        return at.Opened(
+            Create(at.Ports.Yard, ZiverurRecordEditors::RecordAs<YardRow>(request), at.Ports.YardCommands, at.Contracts()));
+    });
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -402,11 +402,16 @@ vt::Task<> ZoneEditorPage::Save(std::shared_ptr<ZoneEditorPage> self, vt::Cancel
     self->SaveStored();
 }
 
-// The registry's opening of this editor.
-std::shared_ptr<IRecordEditor> ZiverurRecordEditors::OpenZone(const EditorRequest& request) {
-    if (!Zones.Queries || !Zones.Commands) return m_fallback->Open(request);
-    return Opened(ZoneEditorPage::Create(Zones.Queries, RecordOf(request, &Application::ZoneRow::Zone),
-                                         Zones.Cities, Zones.Map, Zones.Commands, *m_contracts));
+// The module's record editors open this editor over these ports.
+void ZoneEditorPage::Register(ZiverurRecordEditors& editors) {
+    // The city picker's rows and the map section may go without their ports.
+    using Application::ZiverurUseCases;
+    using Needs = EditorPorts<&ZiverurUseCases::Zones, &ZiverurUseCases::ZoneCommands>;
+    editors.Register<Needs>("zone", [](ZiverurRecordEditors& at, const EditorRequest& request) {
+        const auto& ports = at.Ports;
+        return at.Opened(Create(ports.Zones, ZiverurRecordEditors::RecordOf(request, &Application::ZoneRow::Zone), ports.Cities,
+                                ports.Map, ports.ZoneCommands, at.Contracts()));
+    });
 }
 
 } // namespace Vantrel::Ziverur::Presentation

@@ -562,7 +562,9 @@ TEST_F(BookingEditorCompositionTest, TheRecordEditorsOpenABookingWithoutItsPorts
     EXPECT_FALSE(std::dynamic_pointer_cast<BookingRecordEditor>(editors.Open(request)));
 
     auto useCases = UseCases();
-    editors.Bookings = {useCases->Bookings, nullptr, useCases->BookingTransitions, useCases->BookingCommands, nullptr};
+    editors.Ports.Bookings = useCases->Bookings;
+    editors.Ports.BookingTransitions = useCases->BookingTransitions;
+    editors.Ports.BookingCommands = useCases->BookingCommands;
     auto opened = std::dynamic_pointer_cast<BookingRecordEditor>(editors.Open(request));
     ASSERT_TRUE(opened);
     ASSERT_EQ(tracked.size(), 1u) << "the load goes to the tracker";

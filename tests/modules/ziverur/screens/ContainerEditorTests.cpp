@@ -407,9 +407,9 @@ TEST_F(ContainerEditorTest, TheRecordEditorsOpenTheContainerEditorOnlyWithItsPor
     row.Container = ABox();
     const EditorRequest request{"container", Vantrel::MakeViewItem(row), "MSKU1234567", std::nullopt};
     EXPECT_FALSE(std::dynamic_pointer_cast<ContainerRecordEditor>(editors.Open(request))) << "no ports: the stand-in";
-    editors.Containers = {std::make_shared<ContainerQueriesRelayClient>(relay.Client),
-                          std::make_shared<ContainerCommandsRelayClient>(relay.Client),
-                          std::make_shared<ContainerTransitionsRelayClient>(relay.Client)};
+    editors.Ports.Containers = std::make_shared<ContainerQueriesRelayClient>(relay.Client);
+    editors.Ports.ContainerCommands = std::make_shared<ContainerCommandsRelayClient>(relay.Client);
+    editors.Ports.ContainerTransitions = std::make_shared<ContainerTransitionsRelayClient>(relay.Client);
     auto typed = std::dynamic_pointer_cast<ContainerRecordEditor>(editors.Open(request));
     ASSERT_TRUE(typed);
     ASSERT_EQ(tracked.size(), 1u) << "the load goes to the tracker";

@@ -320,8 +320,8 @@ TEST_F(DriverEditorTest, TheRecordEditorsAndTheModuleOpenTheDriverEditorFromTheL
                                  [&](vt::Task<> task) { tracked.push_back(std::move(task)); });
     const EditorRequest request{"driver", Vantrel::MakeViewItem(Jane()), "Jane Ortiz", std::nullopt, true};
     EXPECT_FALSE(std::dynamic_pointer_cast<DriverRecordEditor>(editors.Open(request))) << "no ports: the stand-in";
-    editors.Drivers = {std::make_shared<DriverQueriesRelayClient>(relay.Client),
-                       std::make_shared<DriverCommandsRelayClient>(relay.Client)};
+    editors.Ports.Drivers = std::make_shared<DriverQueriesRelayClient>(relay.Client);
+    editors.Ports.DriverCommands = std::make_shared<DriverCommandsRelayClient>(relay.Client);
     auto typed = std::dynamic_pointer_cast<DriverRecordEditor>(editors.Open(request));
     ASSERT_TRUE(typed);
     ASSERT_EQ(tracked.size(), 1u);

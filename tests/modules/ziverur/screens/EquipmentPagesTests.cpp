@@ -483,8 +483,8 @@ TEST_F(EquipmentEditorTest, TheRecordEditorsOpenAUnitFromItsRow) {
     std::vector<vt::Task<>> tracked;
     ZiverurRecordEditors editors({}, ContractSource(), nullptr,
                                  [&](vt::Task<> task) { tracked.push_back(std::move(task)); });
-    editors.Equipment = {std::make_shared<EquipmentQueriesRelayClient>(relay.Client),
-                         std::make_shared<EquipmentCommandsRelayClient>(relay.Client)};
+    editors.Ports.Equipment = std::make_shared<EquipmentQueriesRelayClient>(relay.Client);
+    editors.Ports.EquipmentCommands = std::make_shared<EquipmentCommandsRelayClient>(relay.Client);
     auto editor = editors.Open(EditorRequest{"unit", Vantrel::MakeViewItem(MakeUnit("ABCU123")), "ABCU123", std::nullopt});
     auto* unit = dynamic_cast<EquipmentRecordEditor*>(editor.get());
     ASSERT_TRUE(unit);

@@ -351,10 +351,10 @@ TEST_F(OrderEditorTest, TextHelpersReadExactly) {
 
 TEST_F(OrderEditorTest, TheRecordEditorsOpenTheOrderEditorAndStandInForTheRest) {
     std::vector<vt::Task<>> tracked;
-    ZiverurRecordEditors editors({std::make_shared<OrderQueriesRelayClient>(relay.Client),
-                                  std::make_shared<TripQueriesRelayClient>(relay.Client),
-                                  std::make_shared<OrderCommandsRelayClient>(relay.Client),
-                                  std::make_shared<OrderTransitionsRelayClient>(relay.Client), nullptr},
+    ZiverurRecordEditors editors({.Orders = std::make_shared<OrderQueriesRelayClient>(relay.Client),
+                                  .Trips = std::make_shared<TripQueriesRelayClient>(relay.Client),
+                                  .OrderCommands = std::make_shared<OrderCommandsRelayClient>(relay.Client),
+                                  .OrderTransitions = std::make_shared<OrderTransitionsRelayClient>(relay.Client)},
                                  ContractSource(), nullptr,
                                  [&](vt::Task<> task) { tracked.push_back(std::move(task)); });
     OrderRow row;
@@ -369,6 +369,41 @@ TEST_F(OrderEditorTest, TheRecordEditorsOpenTheOrderEditorAndStandInForTheRest) 
     auto booking = editors.Open(EditorRequest{"booking", nullptr, "BK-7", std::nullopt});
     EXPECT_FALSE(std::dynamic_pointer_cast<OrderRecordEditor>(booking));
     EXPECT_TRUE(booking->Element());
+}
+
+// The registry opens a noun through the editor registered last under it, and only once every port it
+// names is composed; a noun nobody registered, or a missing port, opens the fallback.
+TEST_F(OrderEditorTest, TheRecordEditorsOpenARegisteredEditorOnlyWithEveryPortItNeeds) {
+    class CountingFallback final : public Vantrel::Markup::IRecordEditors {
+    public:
+        std::vector<std::string> Nouns;
+        std::shared_ptr<Vantrel::Markup::IRecordEditor> Open(const EditorRequest& request) override {
+            Nouns.push_back(request.Noun);
+            return NotYetRecordEditors().Open(request);
+        }
+    };
+    auto fallback = std::make_shared<CountingFallback>();
+    std::vector<vt::Task<>> tracked;
+    ZiverurRecordEditors editors({}, ContractSource(), nullptr,
+                                 [&](vt::Task<> task) { tracked.push_back(std::move(task)); }, fallback);
+    std::vector<std::string> opened;
+    using Needs = Vantrel::Ziverur::Presentation::EditorPorts<&ZiverurUseCases::Orders, &ZiverurUseCases::Trips>;
+    for (const char* noun : {"order", "trip sheet"})
+        editors.Register<Needs>(noun, [&opened](ZiverurRecordEditors&, const EditorRequest& request) {
+            opened.push_back(request.Noun);
+            return NotYetRecordEditors().Open(request);
+        });
+
+    editors.Ports.Orders = std::make_shared<OrderQueriesRelayClient>(relay.Client);
+    editors.Open(EditorRequest{"trip sheet", nullptr, "", std::nullopt});
+    editors.Ports.Trips = std::make_shared<TripQueriesRelayClient>(relay.Client);
+    editors.Open(EditorRequest{"trip sheet", nullptr, "", std::nullopt});
+    editors.Open(EditorRequest{"order", nullptr, "", std::nullopt});
+    editors.Open(EditorRequest{"invoice", nullptr, "", std::nullopt});
+    EXPECT_EQ(opened, (std::vector<std::string>{"trip sheet", "order"}))
+        << "the order editor registered in the registry's place of its own";
+    EXPECT_EQ(fallback->Nouns, (std::vector<std::string>{"trip sheet", "invoice"}));
+    EXPECT_TRUE(tracked.empty()) << "a registered opener starts only what it asks for";
 }
 
 TEST_F(OrderEditorTest, TheModuleOpensTheOrderEditorFromItsListAndReloadsAfterASave) {

@@ -440,7 +440,8 @@ TEST_F(ShippingLineEditorTest, TheCompositionOpensTheEditorForAShippingLine) {
     EXPECT_FALSE(std::dynamic_pointer_cast<ShippingLineRecordEditor>(
         editors.Open(EditorRequest{"shipping line", nullptr, "", std::nullopt})))
         << "without ports the stand-in opens";
-    editors.ShippingLines = {queries, std::make_shared<ShippingLineCommandsRelayClient>(relay.Client)};
+    editors.Ports.ShippingLines = queries;
+    editors.Ports.ShippingLineCommands = std::make_shared<ShippingLineCommandsRelayClient>(relay.Client);
     auto opened = std::dynamic_pointer_cast<ShippingLineRecordEditor>(editors.Open(
         EditorRequest{"shipping line", Vantrel::MakeViewItem(Maersk()), "Maersk", std::nullopt}));
     ASSERT_TRUE(opened);

@@ -321,8 +321,8 @@ TEST_F(YardEditorTest, TheRecordEditorsOpenAYardFromItsRowAndANewOne) {
     auto standIn = editors.Open(EditorRequest{"yard", Vantrel::MakeViewItem(Harbour()), "Y-1", std::nullopt});
     EXPECT_FALSE(dynamic_cast<YardRecordEditor*>(standIn.get())) << "without its ports a yard opens the stand-in";
 
-    editors.Yards = {std::make_shared<YardQueriesRelayClient>(relay.Client),
-                     std::make_shared<YardCommandsRelayClient>(relay.Client)};
+    editors.Ports.Yard = std::make_shared<YardQueriesRelayClient>(relay.Client);
+    editors.Ports.YardCommands = std::make_shared<YardCommandsRelayClient>(relay.Client);
     auto editor = editors.Open(EditorRequest{"yard", Vantrel::MakeViewItem(Harbour()), "Y-1", std::nullopt});
     auto* yard = dynamic_cast<YardRecordEditor*>(editor.get());
     ASSERT_TRUE(yard);

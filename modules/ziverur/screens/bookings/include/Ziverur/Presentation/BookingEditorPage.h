@@ -7,7 +7,6 @@
 // and asks the composition for a new order when the Orders tab raises one. Every refusal shows in the
 // footer with Save left available.
 
-#include "Entity/RecordEditorPage.h"
 #include "Ziverur/Application/Booking.h"
 #include "Ziverur/Application/BookingContainer.h"
 #include "Ziverur/Application/BookingRow.h"
@@ -18,6 +17,7 @@
 #include "Ziverur/Application/IBookingTransitions.h"
 #include "Ziverur/Application/IChargeRating.h"
 #include "Ziverur/Application/IOrderQueries.h"
+#include "Ziverur/Presentation/ChargedEditorPage.h"
 #include "Ziverur/Presentation/ChargesTab.h"
 #include "Ziverur/Presentation/EditorRequest.h"
 #include "Ziverur/Presentation/PartiesBinding.h"
@@ -41,16 +41,19 @@ class TextBlock;
 
 namespace Vantrel::Ziverur::Presentation {
 
-class BookingEditorPage : public Markup::RecordEditorPage {
+class ZiverurRecordEditors;
+
+class BookingEditorPage : public ChargedEditorPage {
 public:
+    // Registers this editor with the module's record editors under its record noun.
+    static void Register(ZiverurRecordEditors& editors);
+
     using Row = Markup::CollectionTab::Row;
 
     static constexpr const char* FormFile = "bookings.form.json";
     static constexpr const char* NewTitle = "New booking";
     static constexpr const char* RaisedDirectly = "raised directly";
     static constexpr const char* FromQuoteLabel = "From quote";
-    static constexpr const char* NoChargeCodes =
-        "Accounting is not composed in this host, so no charge code can be picked.";
     static constexpr const char* NeedsCustomer = "A booking needs its customer before it can be saved.";
     static constexpr const char* UnlistedSize =
         "Each container line needs a size from the list: 20GP, 40GP, 40HC, 45HC or 40RH.";
@@ -76,12 +79,6 @@ public:
            std::shared_ptr<Application::IBookingTransitions> transitions,
            std::shared_ptr<Application::IBookingCommands> saves, const Markup::CarriedContracts& contracts);
 
-    // The parties tab reads on the same frame.
-    void SetFrame(std::shared_ptr<FrameDispatcher> frame);
-    const std::optional<std::string>& InitialTab() const { return m_initialTab; }
-    void SetInitialTab(std::optional<std::string> tab) { m_initialTab = std::move(tab); }
-    const std::shared_ptr<Application::IChargeRating>& Rating() const { return m_rating; }
-    void SetRating(std::shared_ptr<Application::IChargeRating> rating) { m_rating = std::move(rating); }
 
     // A new order is to be raised from this stored booking (its reference).
     vt::Event<std::string> RaiseOrderRequested;
@@ -92,8 +89,6 @@ public:
     // Reads the booking's orders again and shows them; the lines on orders stay as loaded.
     vt::Task<> RefreshOrdersAsync(vt::CancellationToken token = {});
 
-    const std::shared_ptr<ChargesTab>& Charges() const { return m_charges; }
-    const std::shared_ptr<PartiesBinding>& Parties() const { return m_parties; }
     const std::shared_ptr<Markup::CollectionTab>& ContainersTab() const;
     // The row and column of the first container line the containers' rules refuse.
     static std::pair<int32_t, std::string>
@@ -133,15 +128,11 @@ private:
     std::shared_ptr<Application::IOrderQueries> m_orders;
     std::shared_ptr<Application::IBookingTransitions> m_transitions;
     std::shared_ptr<Application::IBookingCommands> m_saves;
-    std::shared_ptr<Application::IChargeRating> m_rating;
-    std::optional<std::string> m_initialTab;
 
     std::optional<Application::Booking> m_booking;
     std::optional<Application::BookingStatus> m_status;
     std::map<std::string, std::string> m_linesOnOrders;
 
-    std::shared_ptr<ChargesTab> m_charges;
-    std::shared_ptr<PartiesBinding> m_parties;
     // Found when the container lines are first needed.
     mutable std::shared_ptr<Markup::CollectionTab> m_containersTab;
     std::shared_ptr<Markup::CollectionTab> m_ordersTab;

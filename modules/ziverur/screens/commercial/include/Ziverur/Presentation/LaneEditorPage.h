@@ -23,8 +23,13 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
+class ZiverurRecordEditors;
+
 class LaneEditorPage : public Markup::RecordEditorPage {
 public:
+    // Registers this editor with the module's record editors under its record noun.
+    static void Register(ZiverurRecordEditors& editors);
+
     static constexpr const char* FormFile = "lanes.form.json";
     static constexpr const char* NewTitle = "New lane";
     static constexpr const char* MilesRefusal =

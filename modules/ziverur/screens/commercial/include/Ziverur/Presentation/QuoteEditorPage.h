@@ -6,13 +6,13 @@
 // the quote through Draft, Sent, Accepted and Expired from the header's status badge, and books it
 // (Converted) through the conversion port. Every refusal shows in the footer with Save left available.
 
-#include "Entity/RecordEditorPage.h"
 #include "Ziverur/Application/IChargeRating.h"
 #include "Ziverur/Application/IQuoteCommands.h"
 #include "Ziverur/Application/IQuoteConversion.h"
 #include "Ziverur/Application/IQuoteQueries.h"
 #include "Ziverur/Application/IQuoteTransitions.h"
 #include "Ziverur/Application/Quote.h"
+#include "Ziverur/Presentation/ChargedEditorPage.h"
 #include "Ziverur/Presentation/ChargesTab.h"
 #include "Ziverur/Presentation/EditorRequest.h"
 #include "Ziverur/Presentation/PartiesBinding.h"
@@ -29,15 +29,18 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class QuoteEditorPage : public Markup::RecordEditorPage {
+class ZiverurRecordEditors;
+
+class QuoteEditorPage : public ChargedEditorPage {
 public:
+    // Registers this editor with the module's record editors under its record noun.
+    static void Register(ZiverurRecordEditors& editors);
+
     using Row = Markup::CollectionTab::Row;
 
     static constexpr const char* FormFile = "quotes.form.json";
     static constexpr const char* NewTitle = "New quote";
     static constexpr const char* PriceSheetText = "Price sheet";
-    static constexpr const char* NoChargeCodes =
-        "Accounting is not composed in this host, so no charge code can be picked.";
     static constexpr const char* NoBookings =
         "Bookings are not stored in this host, so a quote cannot be booked.";
 
@@ -54,17 +57,11 @@ public:
            std::shared_ptr<Application::IQuoteTransitions> transitions,
            std::shared_ptr<Application::IQuoteCommands> saves, const Markup::CarriedContracts& contracts);
 
-    // The parties tab reads on the same frame.
-    void SetFrame(std::shared_ptr<FrameDispatcher> frame);
-    void SetInitialTab(std::optional<std::string> tab) { m_initialTab = std::move(tab); }
-    void SetRating(std::shared_ptr<Application::IChargeRating> rating) { m_rating = std::move(rating); }
 
     vt::Task<> LoadAsync(vt::CancellationToken token = {});
     vt::Task<> SaveAsync(vt::CancellationToken token = {}) override;
     vt::Task<> MoveAsync(std::string label, vt::CancellationToken token = {}) override;
 
-    const std::shared_ptr<ChargesTab>& Charges() const { return m_charges; }
-    const std::shared_ptr<PartiesBinding>& Parties() const { return m_parties; }
     const std::shared_ptr<Markup::CollectionTab>& ContainersTab() const { return m_containers; }
     const std::optional<Application::QuoteStatus>& Status() const { return m_status; }
     const std::optional<Application::Quote>& Record() const { return m_quote; }
@@ -94,14 +91,10 @@ private:
     std::shared_ptr<Application::IQuoteConversion> m_conversion;
     std::shared_ptr<Application::IQuoteTransitions> m_transitions;
     std::shared_ptr<Application::IQuoteCommands> m_saves;
-    std::shared_ptr<Application::IChargeRating> m_rating;
-    std::optional<std::string> m_initialTab;
 
     std::optional<Application::Quote> m_quote;
     std::optional<Application::QuoteStatus> m_status;
 
-    std::shared_ptr<ChargesTab> m_charges;
-    std::shared_ptr<PartiesBinding> m_parties;
     std::shared_ptr<Markup::CollectionTab> m_containers;
 };
 

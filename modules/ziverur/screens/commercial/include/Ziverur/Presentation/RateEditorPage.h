@@ -31,8 +31,13 @@ class TextBlock;
 
 namespace Vantrel::Ziverur::Presentation {
 
+class ZiverurRecordEditors;
+
 class RateEditorPage : public Markup::RecordEditorPage {
 public:
+    // Registers this editor with the module's record editors under its record noun.
+    static void Register(ZiverurRecordEditors& editors);
+
     static constexpr const char* FormFile = "rates.form.json";
     static constexpr const char* NewTitle = "New rate";
     static constexpr const char* ScaleRefusal =

@@ -25,8 +25,13 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
+class ZiverurRecordEditors;
+
 class ContainerEditorPage : public Markup::RecordEditorPage {
 public:
+    // Registers this editor with the module's record editors under its record noun.
+    static void Register(ZiverurRecordEditors& editors);
+
     static constexpr const char* FormFile = "containers.form.json";
     static constexpr const char* NewTitle = "New container";
     static constexpr const char* PerDiemRefusal = "The per diem is an amount of zero or more.";

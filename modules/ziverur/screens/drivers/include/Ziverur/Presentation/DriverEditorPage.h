@@ -26,8 +26,13 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
+class ZiverurRecordEditors;
+
 class DriverEditorPage : public Markup::RecordEditorPage {
 public:
+    // Registers this editor with the module's record editors under its record noun.
+    static void Register(ZiverurRecordEditors& editors);
+
     static constexpr const char* FormFile = "drivers.form.json";
     static constexpr const char* NewTitle = "New driver";
     static constexpr const char* NeedsFirstName = "A driver needs a first name before it can be saved.";

@@ -23,8 +23,13 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
+class ZiverurRecordEditors;
+
 class EquipmentEditorPage : public Markup::RecordEditorPage {
 public:
+    // Registers this editor with the module's record editors under its record noun.
+    static void Register(ZiverurRecordEditors& editors);
+
     static constexpr const char* FormFile = "equipment.form.json";
     static constexpr const char* NewTitle = "New unit";
     static constexpr const char* PerDiemRefusal = "The per diem is an amount of zero or more.";

@@ -6,7 +6,6 @@
 // lines and trip changes), moves the order's container through its statuses, and shows every refusal
 // in its footer.
 
-#include "Entity/RecordEditorPage.h"
 #include "Ziverur/Application/Booking.h"
 #include "Ziverur/Application/BookingContainer.h"
 #include "Ziverur/Application/Container.h"
@@ -19,6 +18,7 @@
 #include "Ziverur/Application/Order.h"
 #include "Ziverur/Application/Trip.h"
 #include "Ziverur/Application/TripChoices.h"
+#include "Ziverur/Presentation/ChargedEditorPage.h"
 #include "Ziverur/Presentation/ChargesTab.h"
 #include "Ziverur/Presentation/PartiesBinding.h"
 
@@ -36,15 +36,19 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
-class OrderEditorPage : public Markup::RecordEditorPage {
+class ZiverurRecordEditors;
+
+class OrderEditorPage : public ChargedEditorPage {
 public:
+    // Registers this editor with the module's record editors under its record noun.
+    static void Register(ZiverurRecordEditors& editors);
+
     using Row = Markup::CollectionTab::Row;
 
     static constexpr const char* FormFile = "orders.form.json";
     static constexpr const char* NewTitle = "New order";
     static constexpr const char* NewReference = "O-000001 \u2014 numbered on save";
     static constexpr const char* NoBooking = "An order is raised from a booking. Name the booking it belongs to.";
-    static constexpr const char* NoChargeCodes = "Accounting is not composed in this host, so no charge code can be picked.";
     static constexpr const char* NoTripStore = "No trip store is composed in this host, so trips are only read here.";
     static constexpr const char* NoDriverToPick = "Every trip on this order is completed, so there is no driver to pick.";
     static constexpr const char* NoContainerRecord = "No container record";
@@ -63,12 +67,6 @@ public:
            std::shared_ptr<Application::IOrderTransitions> transitions,
            const Markup::CarriedContracts& contracts);
 
-    // The parties tab reads on the same frame.
-    void SetFrame(std::shared_ptr<FrameDispatcher> frame);
-    const std::optional<std::string>& InitialTab() const { return m_initialTab; }
-    void SetInitialTab(std::optional<std::string> tab) { m_initialTab = std::move(tab); }
-    const std::shared_ptr<Application::IChargeRating>& Rating() const { return m_rating; }
-    void SetRating(std::shared_ptr<Application::IChargeRating> rating) { m_rating = std::move(rating); }
 
     vt::Event<std::string> PickDriverRequested;
 
@@ -78,8 +76,6 @@ public:
     vt::Task<> SaveAsync(vt::CancellationToken token = {}) override;
     vt::Task<> MoveAsync(std::string label, vt::CancellationToken token = {}) override;
 
-    const std::shared_ptr<ChargesTab>& Charges() const { return m_charges; }
-    const std::shared_ptr<PartiesBinding>& Parties() const { return m_parties; }
     const std::shared_ptr<Markup::CollectionTab>& TripsTab() const { return m_tripsTab; }
     const std::optional<Application::ContainerStatus>& Status() const { return m_status; }
     std::string StatusText() const;
@@ -110,8 +106,6 @@ private:
     std::shared_ptr<Application::ITripQueries> m_trips;
     std::shared_ptr<Application::IOrderCommands> m_commands;
     std::shared_ptr<Application::IOrderTransitions> m_transitions;
-    std::shared_ptr<Application::IChargeRating> m_rating;
-    std::optional<std::string> m_initialTab;
 
     std::optional<Application::Order> m_order;
     std::string m_bookingRef;
@@ -126,8 +120,6 @@ private:
     std::map<std::string, std::string> m_endLabels;
     std::map<std::string, Row> m_loadedTrips;
 
-    std::shared_ptr<ChargesTab> m_charges;
-    std::shared_ptr<PartiesBinding> m_parties;
     std::shared_ptr<Markup::CollectionTab> m_tripsTab;
 };
 

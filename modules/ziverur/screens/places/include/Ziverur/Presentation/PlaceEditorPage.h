@@ -25,8 +25,13 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
+class ZiverurRecordEditors;
+
 class PlaceEditorPage : public Markup::RecordEditorPage {
 public:
+    // Registers this editor with the module's record editors under its record noun.
+    static void Register(ZiverurRecordEditors& editors);
+
     static constexpr const char* FormFile = "ports.form.json";
     static constexpr const char* NewTitle = "New port";
     static constexpr const char* TerminalsTab = "Terminals";

@@ -26,8 +26,13 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
+class ZiverurRecordEditors;
+
 class TerminalEditorPage : public Markup::RecordEditorPage {
 public:
+    // Registers this editor with the module's record editors under its record noun.
+    static void Register(ZiverurRecordEditors& editors);
+
     static constexpr const char* FormFile = "terminals.form.json";
     static constexpr const char* NewTitle = "New terminal";
     static constexpr const char* ByHand = "\u2014 (entered by hand)";

@@ -23,8 +23,13 @@
 
 namespace Vantrel::Ziverur::Presentation {
 
+class ZiverurRecordEditors;
+
 class YardEditorPage : public Markup::RecordEditorPage {
 public:
+    // Registers this editor with the module's record editors under its record noun.
+    static void Register(ZiverurRecordEditors& editors);
+
     using Row = Markup::CollectionTab::Row;
 
     static constexpr const char* FormFile = "yard.form.json";

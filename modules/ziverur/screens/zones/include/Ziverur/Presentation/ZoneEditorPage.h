@@ -39,8 +39,13 @@ class TokenBox;
 
 namespace Vantrel::Ziverur::Presentation {
 
+class ZiverurRecordEditors;
+
 class ZoneEditorPage : public Markup::RecordEditorPage {
 public:
+    // Registers this editor with the module's record editors under its record noun.
+    static void Register(ZiverurRecordEditors& editors);
+
     static constexpr const char* FormFile = "zones.form.json";
     static constexpr const char* NewTitle = "New zone";
     static constexpr const char* MapSection = "Postal codes";

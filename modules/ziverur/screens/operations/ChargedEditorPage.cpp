@@ -1,0 +1,115 @@
+#include "Ziverur/Presentation/ChargedEditorPage.h"
+
+#include "Ziverur/Presentation/RecordTexts.h"
+
+#include "Toolkit/Controls/TextBox.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
+
+#include "vt/exception.h"
+
+namespace Vantrel::Ziverur::Presentation {
+
+using namespace Vantrel::Ziverur::Application;
+
+void ChargedEditorPage::SetFrame(std::shared_ptr<FrameDispatcher> frame) {
+    RecordEditorPage::SetFrame(std::move(frame));
+    m_parties->SetFrame(Frame());
+}
+
+std::vector<std::string> ChargedEditorPage::UsedCodes(const std::vector<vt::ReadOnlyList<Charge>>& lists) {
+    std::vector<std::string> used;
+    for (const auto& list : lists)
+        if (!list.IsNull())
+            for (const auto& charge : list)
+                used.push_back(charge.ChargeCodeId);
+    return used;
+}
+
+void ChargedEditorPage::WireCharges(std::shared_ptr<Markup::CollectionTab> tab,
+                                    std::function<ChargesTab::RatingContext()> context) {
+    std::weak_ptr<ChargedEditorPage> weak = std::static_pointer_cast<ChargedEditorPage>(shared_from_this());
+    m_charges = std::make_shared<ChargesTab>(std::move(tab));
+    m_charges->WireRating(
+        weak,
+        [weak] {
+            auto self = weak.lock();
+            return self ? self->m_rating : nullptr;
+        },
+        std::move(context));
+}
+
+ChargesTab::RatingContext ChargedEditorPage::PickedRatingContext() const {
+    ChargesTab::RatingContext context;
+    context.LaneCode = SelectedId("lane");
+    context.CustomerOrganizationId = SelectedId("customerId");
+    return context;
+}
+
+void ChargedEditorPage::LockReference(bool stored) {
+    if (!stored) return;
+    if (auto ref = Form()->Field<TextBox>("ref")) ref->SetIsEnabled(false);
+}
+
+std::shared_ptr<Markup::CollectionTab> ChargedEditorPage::RequiredCollection(const char* formFile,
+                                                                             const std::string& label) const {
+    auto tab = Form()->Collection(label);
+    if (!tab)
+        throw vt::InvalidOperationException(std::string(formFile) + " has no collection tab '" + label + "'.");
+    return tab;
+}
+
+std::vector<LookupRow> ChargedEditorPage::LaneRows(const vt::ReadOnlyList<Lane>& lanes) {
+    std::vector<LookupRow> rows;
+    for (const auto& lane : lanes)
+        rows.push_back(TextRow(lane.Code, {{"id", lane.Code}, {"name", lane.Name}}));
+    return rows;
+}
+
+void ChargedEditorPage::FillCustomersAndLanes(const vt::ReadOnlyList<OrganizationSummary>& customers,
+                                              const vt::ReadOnlyList<Lane>& lanes,
+                                              PartiesBinding::Choices& choices) {
+    std::vector<LookupRow> customerRows;
+    for (const auto& customer : customers) {
+        customerRows.push_back(
+            TextRow(customer.Id,
+                    {{"organizationId", customer.Id}, {"name", OrganizationName(customer)}, {"code", ""}}));
+        choices["customer"].push_back({customer.Id, OrganizationName(customer)});
+    }
+    choices["billTo"] = choices["customer"];
+    FillLookup("customerId", std::move(customerRows));
+    FillLookup("lane", LaneRows(lanes));
+}
+
+void ChargedEditorPage::ShowCharges(const ChargeCodes& codes, std::vector<Charge> own, std::vector<Charge> moved,
+                                    std::vector<ChargesTab::Choice> payees,
+                                    std::vector<ChargesTab::ContainerLine> lines) {
+    m_charges->Show(std::vector<ChargeCodeSummary>(codes.Codes.begin(), codes.Codes.end()), own, moved,
+                    std::move(payees), std::move(lines));
+    if (codes.Refusal) m_charges->Tab()->SetAddRefusal(codes.Refusal);
+}
+
+vt::Task<> ChargedEditorPage::ShowPartiesAndOpenAsync(PartiesBinding::Choices choices, PartiesBinding::Picks picks,
+                                                      vt::CancellationToken token) {
+    auto self = std::static_pointer_cast<ChargedEditorPage>(shared_from_this());
+    m_parties->SetFrame(Frame());
+    co_await PartiesBinding::ShowAsync(m_parties, std::move(choices), std::move(picks), token);
+    co_await FrameSwitchAwaitable(Frame());
+    SelectTab(m_initialTab);
+    Form()->RefreshSave();
+}
+
+bool ChargedEditorPage::RefuseCharges() {
+    auto fault = m_charges->Refused();
+    if (!fault) return false;
+    RefuseCell("Charges", fault->Row, fault->Column, std::move(fault->Sentence), true);
+    return true;
+}
+
+void ChargedEditorPage::SaveAnswered(bool stored, std::optional<std::string> refusal) {
+    if (stored)
+        SaveStored();
+    else
+        SaveRefused(std::move(refusal));
+}
+
+} // namespace Vantrel::Ziverur::Presentation
