@@ -57,7 +57,7 @@ InvoicesPage::InvoicesPage(std::shared_ptr<IInvoiceQueries> queries,
                            std::shared_ptr<IInvoiceCommands> commands,
                            std::shared_ptr<IAccountingHostServices> host, vt::DateOnly today,
                            std::shared_ptr<const Markup::CarriedContracts> contracts)
-    : GridListPage(nullptr), m_queries(std::move(queries)), m_commands(std::move(commands)),
+    : BladeListPage(nullptr, "0 invoices"), m_queries(std::move(queries)), m_commands(std::move(commands)),
       m_host(std::move(host)), m_today(today), m_contracts(std::move(contracts)) {
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
     vt::ArgumentException::ThrowIfNull(m_contracts, "contracts");
@@ -112,7 +112,7 @@ InvoicesPage::InvoicesPage(std::shared_ptr<IInvoiceQueries> queries,
             std::vector<InvoiceSummary> invoices;
             for (const auto& item : items)
                 if (const auto* invoice = InvoiceOf(item)) invoices.push_back(*invoice);
-            Raise(DeleteTickedAsync(std::move(invoices)));
+            RaiseWorking(DeleteTickedAsync(std::move(invoices)));
         }
     });
 
@@ -127,14 +127,6 @@ InvoicesPage::InvoicesPage(std::shared_ptr<IInvoiceQueries> queries,
 const std::shared_ptr<const Markup::MainViewContract>& InvoicesPage::Contract() const {
     if (!m_contract) m_contract = AccountingContracts::View(*m_contracts, "invoices.view.json");
     return m_contract;
-}
-
-std::shared_ptr<InvoicesPage> InvoicesPage::Self() {
-    return std::static_pointer_cast<InvoicesPage>(shared_from_this());
-}
-
-void InvoicesPage::Raise(vt::Task<> task) {
-    Working.Raise(std::move(task));
 }
 
 const InvoiceSummary* InvoicesPage::Selected() const {
@@ -235,7 +227,7 @@ void InvoicesPage::BindDetail() {
          {"Paid", AccountingText::Money(paid), true},
          {"Outstanding", AccountingText::Money(invoice->Outstanding), false}});
     m_frame->ShowSections(std::vector<Markup::BladeSection>{lines, totals});
-    if (cached == m_lines.end()) Raise(ReadLinesAsync(invoice->Number));
+    if (cached == m_lines.end()) RaiseWorking(ReadLinesAsync(invoice->Number));
     m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
 
     auto payment = InvoiceRules::RecordPaymentState(*invoice);
@@ -259,13 +251,13 @@ void InvoicesPage::Invoke(const std::string& action) {
         if (InvoiceRules::EditState(invoice).Allowed) EditRequested.Raise(invoice);
     } else if (action == "recordPayment") {
         if (InvoiceRules::RecordPaymentState(invoice).Allowed && !m_paying.contains(invoice.Number))
-            Raise(RecordPaymentAsync(invoice));
+            RaiseWorking(RecordPaymentAsync(invoice));
     } else if (action == "send") {
-        if (InvoiceRules::SendState(invoice).Allowed) Raise(SendAsync(invoice));
+        if (InvoiceRules::SendState(invoice).Allowed) RaiseWorking(SendAsync(invoice));
     } else if (action == "void") {
-        if (InvoiceRules::VoidState(invoice).Allowed) Raise(VoidAsync(invoice));
+        if (InvoiceRules::VoidState(invoice).Allowed) RaiseWorking(VoidAsync(invoice));
     } else if (action == "delete") {
-        if (InvoiceRules::DeleteState(invoice).Allowed) Raise(DeleteAsync(invoice));
+        if (InvoiceRules::DeleteState(invoice).Allowed) RaiseWorking(DeleteAsync(invoice));
     }
 }
 
@@ -282,7 +274,7 @@ void InvoicesPage::Replace(const InvoiceSummary& invoice) {
 }
 
 vt::Task<> InvoicesPage::RequeryAsync(vt::CancellationToken cancellation) {
-    auto self = Self();
+    auto self = SelfAs<InvoicesPage>();
     const auto ticket = StartRead();
     const auto filter = static_cast<InvoiceFilter>(std::clamp(m_filters->Segments()->SelectedIndex(), 0, 4));
     auto rows = co_await m_queries->RosterAsync(filter, m_filters->Search()->Text(), m_today, cancellation);
@@ -294,7 +286,7 @@ vt::Task<> InvoicesPage::RequeryAsync(vt::CancellationToken cancellation) {
 }
 
 vt::Task<> InvoicesPage::ReadLinesAsync(std::string number) {
-    auto self = Self();
+    auto self = SelfAs<InvoicesPage>();
     auto detail = co_await m_queries->OpenAsync(number);
     co_await FrameSwitchAwaitable(Dispatcher());
     m_lines.insert_or_assign(number, detail.Lines);
@@ -302,7 +294,7 @@ vt::Task<> InvoicesPage::ReadLinesAsync(std::string number) {
 }
 
 vt::Task<> InvoicesPage::RecordPaymentAsync(InvoiceSummary invoice) {
-    auto self = Self();
+    auto self = SelfAs<InvoicesPage>();
     m_paying.insert(invoice.Number);
     BindDetail();
     std::optional<Application::Documents::InvoiceDetail> detail;
@@ -327,7 +319,7 @@ vt::Task<> InvoicesPage::RecordPaymentAsync(InvoiceSummary invoice) {
 }
 
 vt::Task<> InvoicesPage::SendAsync(InvoiceSummary invoice) {
-    auto self = Self();
+    auto self = SelfAs<InvoicesPage>();
     auto result = co_await m_commands->SendAsync(invoice.Number, std::string());
     if (result.Outcome && result.Outcome->Accepted) {
         const auto to =
@@ -341,7 +333,7 @@ vt::Task<> InvoicesPage::SendAsync(InvoiceSummary invoice) {
 }
 
 vt::Task<> InvoicesPage::VoidAsync(InvoiceSummary invoice) {
-    auto self = Self();
+    auto self = SelfAs<InvoicesPage>();
     if (!co_await m_host->ConfirmAsync("Void this invoice?",
                                        invoice.Number + " keeps its number and stays in the ledger.", "Void"))
         co_return;
@@ -361,7 +353,7 @@ constexpr const char* DeleteText =
 }
 
 vt::Task<> InvoicesPage::DeleteAsync(InvoiceSummary invoice) {
-    auto self = Self();
+    auto self = SelfAs<InvoicesPage>();
     if (!co_await m_host->ConfirmAsync("Delete " + invoice.Number + "?", DeleteText, "Delete")) co_return;
     auto refusal = co_await m_commands->DeleteAsync(invoice.Number);
     if (refusal) {
@@ -374,7 +366,7 @@ vt::Task<> InvoicesPage::DeleteAsync(InvoiceSummary invoice) {
 }
 
 vt::Task<> InvoicesPage::DeleteTickedAsync(std::vector<InvoiceSummary> invoices) {
-    auto self = Self();
+    auto self = SelfAs<InvoicesPage>();
     const auto subject =
         invoices.size() == 1 ? invoices.front().Number : std::to_string(invoices.size()) + " drafts";
     if (!co_await m_host->ConfirmAsync("Delete " + subject + "?", DeleteText, "Delete")) co_return;
@@ -392,7 +384,7 @@ vt::Task<> InvoicesPage::DeleteTickedAsync(std::vector<InvoiceSummary> invoices)
 }
 
 vt::Task<> InvoicesPage::SendTickedAsync(vt::CancellationToken cancellation) {
-    auto self = Self();
+    auto self = SelfAs<InvoicesPage>();
     if (m_ticked.empty()) co_return;
     std::vector<std::string> numbers(m_ticked.begin(), m_ticked.end());
     auto result =

@@ -41,7 +41,7 @@ const Account* AccountOf(const std::shared_ptr<TreeNode>& node) {
 ChartOfAccountsPage::ChartOfAccountsPage(std::shared_ptr<IAccountQueries> queries,
                                          std::shared_ptr<IAccountCommands> commands,
                                          std::shared_ptr<IAccountingHostServices> host)
-    : GridListPage(nullptr), m_queries(std::move(queries)), m_commands(std::move(commands)),
+    : BladeListPage(nullptr, "0 accounts"), m_queries(std::move(queries)), m_commands(std::move(commands)),
       m_host(std::move(host)) {
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
     FilterBy({"Active", "All", "Archived"}, "Search accounts\u2026", FilterChanged);

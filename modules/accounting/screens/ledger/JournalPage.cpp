@@ -35,7 +35,7 @@ std::string IdOf(const JournalRow& row) {
 
 JournalPage::JournalPage(std::shared_ptr<IJournalQueries> queries,
                          std::shared_ptr<IAccountingHostServices> host)
-    : GridListPage(nullptr), m_queries(std::move(queries)), m_host(std::move(host)) {
+    : BladeListPage(nullptr, "0 entries"), m_queries(std::move(queries)), m_host(std::move(host)) {
     m_filters->SetShowSearch(false);
     m_filters->List()->SelectionChanged.Add([this](int32_t) {
         if (!m_fillingMonths) FilterChanged.Raise();

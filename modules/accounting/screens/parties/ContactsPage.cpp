@@ -31,7 +31,7 @@ ContactsPage::ContactsPage(std::shared_ptr<IContactQueries> queries,
                            std::shared_ptr<IContactCommands> commands,
                            std::shared_ptr<IAccountingHostServices> host,
                            std::shared_ptr<const Markup::CarriedContracts> contracts)
-    : GridListPage(nullptr), m_queries(std::move(queries)), m_commands(std::move(commands)),
+    : BladeListPage(nullptr, "0 people"), m_queries(std::move(queries)), m_commands(std::move(commands)),
       m_host(std::move(host)), m_contracts(std::move(contracts)) {
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
     vt::ArgumentException::ThrowIfNull(m_contracts, "contracts");
@@ -44,7 +44,7 @@ ContactsPage::ContactsPage(std::shared_ptr<IContactQueries> queries,
         RosterColumn<Row>("phone", "Phone", GridLength::Pixel(130), [](const Row& c) { return c.Phone; }),
         RosterColumn<Row>("actsFor", "Acts for", GridLength::Pixel(90),
                           [](const Row& c) { return std::to_string(c.ActsForCount); })};
-    m_grid->SelectionChanged.Add([this](const ViewItem&) { Raise(BindDetailAsync()); });
+    m_grid->SelectionChanged.Add([this](const ViewItem&) { RaiseWorking(BindDetailAsync()); });
 
     m_foot->SetShowDelete(false);
 
@@ -63,14 +63,6 @@ ContactsPage::ContactsPage(std::shared_ptr<IContactQueries> queries,
 const std::shared_ptr<const Markup::MainViewContract>& ContactsPage::Contract() const {
     if (!m_contract) m_contract = AccountingContracts::View(*m_contracts, ViewFile);
     return m_contract;
-}
-
-std::shared_ptr<ContactsPage> ContactsPage::Self() {
-    return std::static_pointer_cast<ContactsPage>(shared_from_this());
-}
-
-void ContactsPage::Raise(vt::Task<> task) {
-    if (Working.HasHandlers()) Working.Raise(std::move(task));
 }
 
 std::string ContactsPage::Label(const ContactLink& link) {
@@ -167,18 +159,18 @@ void ContactsPage::Invoke(const std::string& action) {
     else if (action == "link")
         LinkRequested.Raise(contact);
     else if (action == "archive" && !contact.IsArchived)
-        Raise(ArchiveAsync(contact));
+        RaiseWorking(ArchiveAsync(contact));
 }
 
 vt::Task<> ContactsPage::RequeryAsync(vt::CancellationToken cancellation) {
-    auto self = Self();
+    auto self = SelfAs<ContactsPage>();
     auto rows = co_await m_queries->RosterAsync(m_filters->Search()->Text(), Shown(), cancellation);
     co_await FrameSwitchAwaitable(Dispatcher());
     Show(std::move(rows));
 }
 
 vt::Task<> ContactsPage::BindDetailAsync() {
-    auto self = Self();
+    auto self = SelfAs<ContactsPage>();
     const auto* selected = Selected();
     if (!selected) {
         ShowDetail(std::nullopt);
@@ -191,7 +183,7 @@ vt::Task<> ContactsPage::BindDetailAsync() {
 }
 
 vt::Task<> ContactsPage::ArchiveAsync(Contact contact) {
-    auto self = Self();
+    auto self = SelfAs<ContactsPage>();
     const bool confirmed = co_await m_host->ConfirmAsync(
         "Archive this person?", contact.Name + "'s links stay as history.", "Archive");
     if (!confirmed) co_return;

@@ -34,7 +34,7 @@ ChargeCodesPage::ChargeCodesPage(std::shared_ptr<IChargeCodeQueries> queries,
                                  std::shared_ptr<IChargeCodeCommands> commands,
                                  std::shared_ptr<IAccountingHostServices> host,
                                  std::shared_ptr<const Markup::CarriedContracts> contracts)
-    : GridListPage(nullptr), m_queries(std::move(queries)), m_commands(std::move(commands)),
+    : BladeListPage(nullptr, "0 codes"), m_queries(std::move(queries)), m_commands(std::move(commands)),
       m_host(std::move(host)), m_contracts(std::move(contracts)) {
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
     vt::ArgumentException::ThrowIfNull(m_contracts, "contracts");
@@ -64,10 +64,6 @@ ChargeCodesPage::ChargeCodesPage(std::shared_ptr<IChargeCodeQueries> queries,
 const std::shared_ptr<const Markup::MainViewContract>& ChargeCodesPage::Contract() const {
     if (!m_contract) m_contract = AccountingContracts::View(*m_contracts, ViewFile);
     return m_contract;
-}
-
-std::shared_ptr<ChargeCodesPage> ChargeCodesPage::Self() {
-    return std::static_pointer_cast<ChargeCodesPage>(shared_from_this());
 }
 
 std::string ChargeCodesPage::Plural(int64_t n) {
@@ -148,14 +144,14 @@ void ChargeCodesPage::Invoke(const std::string& action) {
 }
 
 vt::Task<> ChargeCodesPage::RequeryAsync(vt::CancellationToken cancellation) {
-    auto self = Self();
+    auto self = SelfAs<ChargeCodesPage>();
     auto rows = co_await m_queries->RosterAsync(m_filters->Search()->Text(), cancellation);
     co_await FrameSwitchAwaitable(Dispatcher());
     Show(std::move(rows));
 }
 
 vt::Task<> ChargeCodesPage::RetireAsync(ChargeCode code) {
-    auto self = Self();
+    auto self = SelfAs<ChargeCodesPage>();
     co_await m_commands->RetireAsync(code.Id);
     m_host->Notify(code.Code + " retired \u2014 existing lines keep it.", 1);
 }

@@ -23,7 +23,7 @@ std::string IdOf(const OffsettablePair& pair) {
 } // namespace
 
 OffsetsPage::OffsetsPage(std::shared_ptr<ISettlementQueries> queries)
-    : GridListPage(nullptr), m_queries(std::move(queries)) {
+    : BladeListPage(nullptr, "0 organizations"), m_queries(std::move(queries)) {
     FilterBy({}, "Search organizations\u2026", FilterChanged);
     using Row = OffsettablePair;
     m_grid->SetFitsContent(true);

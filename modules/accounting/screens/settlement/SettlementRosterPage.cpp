@@ -31,7 +31,7 @@ template <class Row> std::string IdOf(const Row& row) {
 template <class Row>
 SettlementRosterPage<Row>::SettlementRosterPage(std::shared_ptr<ISettlementQueries> queries,
                                                 const SettlementRosterWords& words)
-    : GridListPage(nullptr), m_queries(std::move(queries)), m_words(words) {
+    : BladeListPage(nullptr, {}), m_queries(std::move(queries)), m_words(words) {
     m_countText = Count(0);
     FilterBy({}, words.Placeholder, FilterChanged);
 
