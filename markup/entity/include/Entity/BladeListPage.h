@@ -7,11 +7,16 @@
 
 #include "Entity/BladeSection.h"
 #include "Entity/GridListPage.h"
+#include "Entity/MainViewContract.h"
+#include "Markup/CarriedContracts.h"
+
+#include "vt/exception.h"
 
 #include "vt/event.h"
 #include "vt/task.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,8 +47,27 @@ protected:
         if (Working.HasHandlers()) Working.Raise(std::move(task));
     }
 
+    // For a page whose header and empty blade follow a view contract: the file it is read from, once,
+    // when it is first asked for. No contracts is an ArgumentNullException naming "contracts".
+    void ReadViewFrom(std::shared_ptr<const CarriedContracts> contracts, std::string file) {
+        vt::ArgumentException::ThrowIfNull(contracts, "contracts");
+        m_contracts = std::move(contracts);
+        m_viewFile = std::move(file);
+    }
+    const std::shared_ptr<const MainViewContract>& ViewContract() const {
+        if (!m_viewContract)
+            m_viewContract =
+                MainViewContract::Parse(std::optional<std::string>(m_contracts->Read(m_viewFile)));
+        return m_viewContract;
+    }
+
     std::string m_countText;
     std::vector<BladeAction> m_actions;
+
+private:
+    std::shared_ptr<const CarriedContracts> m_contracts;
+    std::string m_viewFile;
+    mutable std::shared_ptr<const MainViewContract> m_viewContract;
 };
 
 } // namespace Vantrel::Markup

@@ -1,6 +1,5 @@
 #include "Accounting/Presentation/InvoicesPage.h"
 
-#include "Accounting/Presentation/AccountingContracts.h"
 #include "Accounting/Presentation/AccountingText.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
@@ -58,9 +57,9 @@ InvoicesPage::InvoicesPage(std::shared_ptr<IInvoiceQueries> queries,
                            std::shared_ptr<IAccountingHostServices> host, vt::DateOnly today,
                            std::shared_ptr<const Markup::CarriedContracts> contracts)
     : BladeListPage(nullptr, "0 invoices"), m_queries(std::move(queries)), m_commands(std::move(commands)),
-      m_host(std::move(host)), m_today(today), m_contracts(std::move(contracts)) {
+      m_host(std::move(host)), m_today(today) {
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
-    vt::ArgumentException::ThrowIfNull(m_contracts, "contracts");
+    ReadViewFrom(std::move(contracts), "invoices.view.json");
     FilterBy(Segments(), "Search invoices\u2026", FilterChanged);
 
     m_grid->SetCanTick(true);
@@ -118,15 +117,10 @@ InvoicesPage::InvoicesPage(std::shared_ptr<IInvoiceQueries> queries,
 
     SetWrapsActions(true);
     BuildFrame();
-    ListHeader::Draw(m_frame, Contract(), {});
+    ListHeader::Draw(m_frame, ViewContract(), {});
     m_frame->PrimaryInvoked.Add([this] { CreateRequested.Raise(); });
     m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
     BindDetail();
-}
-
-const std::shared_ptr<const Markup::MainViewContract>& InvoicesPage::Contract() const {
-    if (!m_contract) m_contract = AccountingContracts::View(*m_contracts, "invoices.view.json");
-    return m_contract;
 }
 
 const InvoiceSummary* InvoicesPage::Selected() const {
@@ -158,7 +152,7 @@ void InvoicesPage::Show(vt::ReadOnlyList<InvoiceSummary> rows, std::optional<Inv
         "invoices", m_filters->Search()->Text(), filtered,
         "No invoices yet. New invoice raises a draft, and nothing posts until it is sent."));
     m_grid->SetFilteredEmptyMessage(std::string("No invoice matches the column filters."));
-    m_frame->ShowHeader(Contract()->Plural, m_countText);
+    m_frame->ShowHeader(ViewContract()->Plural, m_countText);
     BladeEmpty::Recount(m_frame, m_countText);
     BindBand();
     BindDetail();
@@ -194,7 +188,7 @@ void InvoicesPage::BindBand() {
 void InvoicesPage::BindDetail() {
     const auto* invoice = Selected();
     if (!invoice) {
-        BladeEmpty::ShowCleared(m_frame, Contract(), m_countText);
+        BladeEmpty::ShowCleared(m_frame, ViewContract(), m_countText);
         m_actions.clear();
         return;
     }

@@ -1,6 +1,5 @@
 #include "Accounting/Presentation/ContactsPage.h"
 
-#include "Accounting/Presentation/AccountingContracts.h"
 #include "Accounting/Presentation/AccountingText.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
@@ -32,9 +31,9 @@ ContactsPage::ContactsPage(std::shared_ptr<IContactQueries> queries,
                            std::shared_ptr<IAccountingHostServices> host,
                            std::shared_ptr<const Markup::CarriedContracts> contracts)
     : BladeListPage(nullptr, "0 people"), m_queries(std::move(queries)), m_commands(std::move(commands)),
-      m_host(std::move(host)), m_contracts(std::move(contracts)) {
+      m_host(std::move(host)) {
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
-    vt::ArgumentException::ThrowIfNull(m_contracts, "contracts");
+    ReadViewFrom(std::move(contracts), ViewFile);
     FilterBy({"All", "Active", "Archived"}, "Search people\u2026", FilterChanged);
     using Row = Contact;
     m_grid->SetFitsContent(true);
@@ -50,7 +49,7 @@ ContactsPage::ContactsPage(std::shared_ptr<IContactQueries> queries,
 
     SetWrapsActions(true);
     BuildFrame();
-    ListHeader::Draw(m_frame, Contract(), {});
+    ListHeader::Draw(m_frame, ViewContract(), {});
     m_frame->PrimaryInvoked.Add([this] { CreateRequested.Raise(); });
     m_frame->LinkInvoked.Add([this](const std::string& id) {
         NavigationRequested.Raise(
@@ -58,11 +57,6 @@ ContactsPage::ContactsPage(std::shared_ptr<IContactQueries> queries,
     });
     m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
     ShowDetail(std::nullopt);
-}
-
-const std::shared_ptr<const Markup::MainViewContract>& ContactsPage::Contract() const {
-    if (!m_contract) m_contract = AccountingContracts::View(*m_contracts, ViewFile);
-    return m_contract;
 }
 
 std::string ContactsPage::Label(const ContactLink& link) {
@@ -100,7 +94,7 @@ void ContactsPage::Show(vt::ReadOnlyList<Contact> rows) {
     m_foot->SetText(ListFoot::Join({ListFoot::Count(count, "person", "people"),
                                     std::string("nothing on this page is money"),
                                     std::to_string(alone) + " act for no organization"}));
-    m_frame->ShowHeader(Contract()->Plural, m_countText);
+    m_frame->ShowHeader(ViewContract()->Plural, m_countText);
     BladeEmpty::Recount(m_frame, m_countText);
     Layout();
 }
@@ -114,7 +108,7 @@ void ContactsPage::ShowDetail(const std::optional<ContactDetail>& detail) {
     m_actions.clear();
     m_links.clear();
     if (!detail) {
-        BladeEmpty::ShowCleared(m_frame, Contract(), m_countText);
+        BladeEmpty::ShowCleared(m_frame, ViewContract(), m_countText);
         m_frame->ShowLinks(m_links);
         return;
     }

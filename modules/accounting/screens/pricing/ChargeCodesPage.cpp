@@ -1,6 +1,5 @@
 #include "Accounting/Presentation/ChargeCodesPage.h"
 
-#include "Accounting/Presentation/AccountingContracts.h"
 #include "Accounting/Presentation/AccountingText.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
@@ -35,9 +34,9 @@ ChargeCodesPage::ChargeCodesPage(std::shared_ptr<IChargeCodeQueries> queries,
                                  std::shared_ptr<IAccountingHostServices> host,
                                  std::shared_ptr<const Markup::CarriedContracts> contracts)
     : BladeListPage(nullptr, "0 codes"), m_queries(std::move(queries)), m_commands(std::move(commands)),
-      m_host(std::move(host)), m_contracts(std::move(contracts)) {
+      m_host(std::move(host)) {
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
-    vt::ArgumentException::ThrowIfNull(m_contracts, "contracts");
+    ReadViewFrom(std::move(contracts), ViewFile);
     FilterBy({}, "Search codes\u2026", FilterChanged);
 
     using Row = ChargeCode;
@@ -55,15 +54,10 @@ ChargeCodesPage::ChargeCodesPage(std::shared_ptr<IChargeCodeQueries> queries,
 
     SetWrapsActions(true);
     BuildFrame();
-    ListHeader::Draw(m_frame, Contract(), {});
+    ListHeader::Draw(m_frame, ViewContract(), {});
     m_frame->PrimaryInvoked.Add([this] { CreateRequested.Raise(); });
     m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
     BindDetail();
-}
-
-const std::shared_ptr<const Markup::MainViewContract>& ChargeCodesPage::Contract() const {
-    if (!m_contract) m_contract = AccountingContracts::View(*m_contracts, ViewFile);
-    return m_contract;
 }
 
 std::string ChargeCodesPage::Plural(int64_t n) {
@@ -91,7 +85,7 @@ void ChargeCodesPage::Show(vt::ReadOnlyList<ChargeCode> rows) {
         m_rows, [](const ChargeCode& c) { return c.IncomeAccount.empty() || c.ExpenseAccount.empty(); });
     m_foot->SetText(ListFoot::Join({ListFoot::Count(count, "code", "codes"), std::string("AAA-NNN-SFX"),
                                     std::to_string(oneAccount) + " codes carry only one account"}));
-    m_frame->ShowHeader(Contract()->Plural, m_countText);
+    m_frame->ShowHeader(ViewContract()->Plural, m_countText);
     BladeEmpty::Recount(m_frame, m_countText);
     BindDetail();
     Layout();
@@ -107,7 +101,7 @@ void ChargeCodesPage::BindDetail() {
     m_actions.clear();
     if (!code) {
         m_editNote.clear();
-        BladeEmpty::ShowCleared(m_frame, Contract(), m_countText);
+        BladeEmpty::ShowCleared(m_frame, ViewContract(), m_countText);
         return;
     }
     m_editNote = ChargeCodeRules::EditNote(*code);

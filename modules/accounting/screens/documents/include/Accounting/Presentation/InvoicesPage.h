@@ -71,7 +71,6 @@ public:
     bool Paying(const std::string& number) const { return m_paying.contains(number); }
 
 private:
-    const std::shared_ptr<const Markup::MainViewContract>& Contract() const;
     const InvoiceSummary* Selected() const;
     void BindBand();
     void BindDetail();
@@ -81,8 +80,6 @@ private:
     std::shared_ptr<IInvoiceCommands> m_commands;
     std::shared_ptr<IAccountingHostServices> m_host;
     vt::DateOnly m_today;
-    std::shared_ptr<const Markup::CarriedContracts> m_contracts;
-    mutable std::shared_ptr<const Markup::MainViewContract> m_contract;
     std::vector<InvoiceSummary> m_rows;
     std::optional<InvoiceTotals> m_totals;
     std::set<std::string> m_ticked;

@@ -65,13 +65,9 @@ public:
     const Contact* Selected() const;
 
 private:
-    const std::shared_ptr<const Markup::MainViewContract>& Contract() const;
-
     std::shared_ptr<IContactQueries> m_queries;
     std::shared_ptr<IContactCommands> m_commands;
     std::shared_ptr<IAccountingHostServices> m_host;
-    std::shared_ptr<const Markup::CarriedContracts> m_contracts;
-    mutable std::shared_ptr<const Markup::MainViewContract> m_contract;
     std::vector<Contact> m_rows;
     std::vector<Markup::MainViewFrame::Link> m_links;
 };

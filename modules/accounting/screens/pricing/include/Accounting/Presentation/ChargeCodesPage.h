@@ -59,13 +59,10 @@ public:
 
 private:
     const ChargeCode* Selected() const;
-    const std::shared_ptr<const Markup::MainViewContract>& Contract() const;
 
     std::shared_ptr<IChargeCodeQueries> m_queries;
     std::shared_ptr<IChargeCodeCommands> m_commands;
     std::shared_ptr<IAccountingHostServices> m_host;
-    std::shared_ptr<const Markup::CarriedContracts> m_contracts;
-    mutable std::shared_ptr<const Markup::MainViewContract> m_contract;
     std::vector<ChargeCode> m_rows;
     std::string m_editNote;
 };
