@@ -145,7 +145,9 @@ vt::Task<> TerminalCatalogueDialog::CommitAsync(vt::CancellationToken token) {
     try {
         for (size_t start = 0; start < sending.size(); start += ChunkSize) {
             const size_t end = std::min(sending.size(), start + ChunkSize);
-            auto answer = co_await m_commands->AddFromCatalogueAsync(Chunk(sending, start, end), token);
+            // A local, not a temporary inside the co_await: g++ 12 destroys such temporaries twice.
+            const auto chunk = Chunk(sending, start, end);
+            auto answer = co_await m_commands->AddFromCatalogueAsync(chunk, token);
             co_await FrameSwitchAwaitable(Frame());
             // Only what the install says it added, by the catalogue id it keeps, leaves the picks.
             for (const auto& terminal : answer) {
