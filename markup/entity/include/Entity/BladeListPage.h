@@ -47,6 +47,14 @@ protected:
         if (Working.HasHandlers()) Working.Raise(std::move(task));
     }
 
+    // The blade's one section: the selected row's facts under the label (none without one).
+    void ShowFacts(std::string label, std::vector<BladePair> pairs) {
+        BladeSection facts;
+        facts.Label = std::move(label);
+        facts.Pairs = vt::ReadOnlyList<BladePair>(std::move(pairs));
+        m_frame->ShowSections(std::vector<BladeSection>{facts});
+    }
+
     // For a page whose header and empty blade follow a view contract: the file it is read from, once,
     // when it is first asked for. No contracts is an ArgumentNullException naming "contracts".
     void ReadViewFrom(std::shared_ptr<const CarriedContracts> contracts, std::string file) {

@@ -177,16 +177,12 @@ void BillsPage::BindDetail() {
         m_approveRule.reset();
     const auto due = AccountingText::Day(bill->Due, "d MMM yyyy") + " \u00b7 " + bill->DueIn(m_today);
     m_frame->ShowBlade(bill->Number, status, bill->VendorLabel() + " \u00b7 " + due);
-    Markup::BladeSection facts;
-    facts.Label = "Bill";
-    facts.Pairs =
-        vt::ReadOnlyList<Markup::BladePair>({{"Vendor", bill->VendorLabel(), false},
-                                             {"Kind", BillWords::Of(bill->Kind), false},
-                                             {"Due", due, false},
-                                             {"Amount", AccountingText::Money(bill->Amount), false},
-                                             {"Document", bill->HasDocument ? "attached" : "none", false},
-                                             {"Status", status, false}});
-    m_frame->ShowSections(std::vector<Markup::BladeSection>{facts});
+    ShowFacts("Bill", {{"Vendor", bill->VendorLabel(), false},
+                       {"Kind", BillWords::Of(bill->Kind), false},
+                       {"Due", due, false},
+                       {"Amount", AccountingText::Money(bill->Amount), false},
+                       {"Document", bill->HasDocument ? "attached" : "none", false},
+                       {"Status", status, false}});
     m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
 
     const bool permitted = AccountingPermissions::Allows(m_permissions, AccountingActions::ApproveBills);

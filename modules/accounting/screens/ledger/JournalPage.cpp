@@ -148,9 +148,7 @@ void JournalPage::BindDetail() {
     if (entry->ReversalOf) pairs.push_back({"Reverses", *entry->ReversalOf, false});
     for (const auto& posting : entry->Postings)
         pairs.push_back({posting.AccountName, AccountingText::Money(posting.Amount), false});
-    Markup::BladeSection facts;
-    facts.Pairs = vt::ReadOnlyList<Markup::BladePair>(std::move(pairs));
-    m_frame->ShowSections(std::vector<Markup::BladeSection>{facts});
+    ShowFacts({}, std::move(pairs));
     if (balanced)
         m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
     else

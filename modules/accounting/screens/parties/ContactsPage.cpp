@@ -116,14 +116,10 @@ void ContactsPage::ShowDetail(const std::optional<ContactDetail>& detail) {
     const bool archived = contact.IsArchived;
     m_frame->ShowBlade(contact.Name, archived ? std::optional<std::string>("Archived") : std::nullopt,
                        contact.Email + " \u00b7 " + contact.Phone);
-    Markup::BladeSection facts;
-    facts.Label = "Person";
-    facts.Pairs =
-        vt::ReadOnlyList<Markup::BladePair>({{"Email", contact.Email, false},
-                                             {"Phone", contact.Phone, false},
-                                             {"Acts for", std::to_string(detail->Links.size()), false},
-                                             {"Status", archived ? "Archived" : "Active", false}});
-    m_frame->ShowSections(std::vector<Markup::BladeSection>{facts});
+    ShowFacts("Person", {{"Email", contact.Email, false},
+                         {"Phone", contact.Phone, false},
+                         {"Acts for", std::to_string(detail->Links.size()), false},
+                         {"Status", archived ? "Archived" : "Active", false}});
     for (const auto& link : detail->Links)
         m_links.push_back({Label(link), link.OrganizationId});
     m_frame->ShowLinks(m_links);

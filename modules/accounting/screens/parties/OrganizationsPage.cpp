@@ -176,10 +176,7 @@ void OrganizationsPage::BindDetail() {
         pairs.push_back({kind + " balance", AccountingText::Money(role.Balance), false});
     }
     if (organization->Roles.empty()) pairs.push_back({"Roles", "none yet", false});
-    Markup::BladeSection facts;
-    facts.Label = "Organization";
-    facts.Pairs = vt::ReadOnlyList<Markup::BladePair>(std::move(pairs));
-    m_frame->ShowSections(std::vector<Markup::BladeSection>{facts});
+    ShowFacts("Organization", std::move(pairs));
     m_actions.push_back({"edit", "Edit", true, std::nullopt, IconGlyph::Edit});
     m_actions.push_back({"archive", "Archive", !m_archiveRule, m_archiveRule, IconGlyph::Archive});
     m_actions.push_back({"merge", "Merge\u2026", true, std::nullopt, IconGlyph::CallMerge});

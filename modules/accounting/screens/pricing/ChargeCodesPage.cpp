@@ -107,14 +107,11 @@ void ChargeCodesPage::BindDetail() {
     m_editNote = ChargeCodeRules::EditNote(*code);
     m_frame->ShowBlade(code->Code, code->IsRetired ? std::optional<std::string>("Retired") : std::nullopt,
                        code->Name + " \u00b7 " + PostsTo(*code));
-    Markup::BladeSection facts;
-    facts.Label = "Code";
-    facts.Pairs = vt::ReadOnlyList<Markup::BladePair>({{"Name", code->Name, false},
-                                                       {"Income account", code->IncomeAccount, false},
-                                                       {"Expense account", code->ExpenseAccount, false},
-                                                       {"Tariffs", std::to_string(code->TariffCount), false},
-                                                       {"Status", StatusOf(*code), false}});
-    m_frame->ShowSections(std::vector<Markup::BladeSection>{facts});
+    ShowFacts("Code", {{"Name", code->Name, false},
+                       {"Income account", code->IncomeAccount, false},
+                       {"Expense account", code->ExpenseAccount, false},
+                       {"Tariffs", std::to_string(code->TariffCount), false},
+                       {"Status", StatusOf(*code), false}});
     if (m_editNote.empty())
         m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
     else

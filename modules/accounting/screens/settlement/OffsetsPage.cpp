@@ -95,12 +95,9 @@ void OffsetsPage::BindDetail() {
     m_frame->ShowBlade(pair->Name,
                        pair->CanOffset() ? std::nullopt : std::optional<std::string>("Nothing to offset"),
                        owed + " owed to you \u00b7 " + owing + " owed by you");
-    Markup::BladeSection facts;
-    facts.Pairs = vt::ReadOnlyList<Markup::BladePair>(
-        {{"Owed to you", owed, false},
-         {"Owed by you", owing, false},
-         {"Offsettable", AccountingText::Money(pair->Offsettable()), true}});
-    m_frame->ShowSections(std::vector<Markup::BladeSection>{facts});
+    ShowFacts({}, {{"Owed to you", owed, false},
+                   {"Owed by you", owing, false},
+                   {"Offsettable", AccountingText::Money(pair->Offsettable()), true}});
     m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
     m_actions.push_back({"compose", "Offset\u2026", pair->CanOffset(), m_refusal, IconGlyph::CallMerge});
     m_frame->ShowActions(m_actions, std::nullopt);
