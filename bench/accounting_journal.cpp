@@ -131,7 +131,7 @@ void BM_JournalScroll100kPostings1x(benchmark::State& state) {
     page->Show(std::move(rows), false);
     bench::RenderFrame(*scene, *surface, 1);
     state.counters["rows"] = static_cast<double>(count);
-    bench::MeasureListScroll(state, *scene, *surface, *page->List(), count,
+    bench::MeasureListScroll(state, *scene, *surface, *page->GridView(), count,
                              "the wheel did not scroll the journal");
 }
 BENCHMARK(BM_JournalScroll100kPostings1x)->Unit(benchmark::kMillisecond)->MinTime(2);

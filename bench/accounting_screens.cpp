@@ -146,7 +146,7 @@ void BM_InvoicesScroll10k1x(benchmark::State& state) {
     screen.Show(page);
     page->Show(reads.Rows, reads.Totals);
     bench::RenderFrame(*screen.Scene, *screen.Surface, 1);
-    auto grid = page->List();
+    auto grid = page->GridView();
     bench::MeasureListScroll(state, *screen.Scene, *screen.Surface, *grid, reads.Rows.size(),
                              "the wheel did not scroll the invoices list");
 }

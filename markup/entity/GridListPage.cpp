@@ -59,6 +59,21 @@ void GridListPage::BuildFrame(std::shared_ptr<UiElement> list, std::shared_ptr<U
     Add(m_frame->Root(), 0, 0);
 }
 
+void GridListPage::BuildFrameWithEmptyText(std::shared_ptr<UiElement> filter, std::string sentence) {
+    auto list = std::make_shared<Grid>();
+    m_empty = std::make_shared<TextBlock>(std::move(sentence));
+    m_empty->SetFontSize(12.5f);
+    list->Add(m_grid, 0, 0);
+    list->Add(m_empty, 0, 0);
+    BuildFrame(std::move(list), std::move(filter));
+}
+
+void GridListPage::ShowEmptyText(int64_t shownRows, const std::string& sentence) {
+    m_empty->SetText(sentence);
+    m_empty->SetIsVisible(shownRows == 0);
+    m_grid->SetIsVisible(shownRows > 0);
+}
+
 void GridListPage::Layout() {
     const float width = m_collapseWidth > 0 ? m_collapseWidth : Bounds().Width();
     FitWidth(width);

@@ -24,6 +24,10 @@ PageHostShell::PageHostShell(std::shared_ptr<NavigationView> nav, std::shared_pt
     Add(std::move(status), 1, 1);
 }
 
+PageHostShell::PageHostShell(std::shared_ptr<NavigationView> nav, OwnGrid) : ModuleShell(std::move(nav)) {
+    m_content = std::make_shared<Panel>();
+}
+
 std::shared_ptr<NavigationView> PageHostShell::CompactRail(std::span<const RailRow> rows) {
     auto nav = std::make_shared<NavigationView>();
     nav->SetShowModeToggle(true);

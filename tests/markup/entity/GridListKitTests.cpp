@@ -1,10 +1,14 @@
 // The kit for list pages that draw their own columns: rows replaced with the selection kept by a key,
 // and the filter strip whose segments and search tell the page to read again.
 
+#include "Entity/BladeListPage.h"
 #include "Entity/GridListPage.h"
 
 #include "Toolkit/Controls/SearchBox.h"
 #include "Toolkit/Controls/SegmentedControl.h"
+#include "Toolkit/Core/Panel.h"
+
+#include "vt/exception.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +74,47 @@ TEST(GridListKit, TheStripsSegmentsAndSearchAskThePageToReadAgain) {
     EXPECT_EQ(changes, 1);
     strip->Search()->SearchRequested.Raise(std::string("D-1"));
     EXPECT_EQ(changes, 2);
+}
+
+class SentencePage final : public Vantrel::Markup::GridListPage {
+public:
+    SentencePage() : GridListPage(nullptr, false) {
+        BuildFrameWithEmptyText(std::make_shared<Vantrel::Panel>(), "Nothing yet.");
+    }
+    using GridListPage::ShowEmptyText;
+};
+
+TEST(GridListKit, TheEmptySentenceTakesTheGridsPlaceOnlyWhileNoRowShows) {
+    auto page = std::make_shared<SentencePage>();
+    const auto& sentence = page->EmptyText();
+    ASSERT_NE(sentence, nullptr);
+    EXPECT_EQ(sentence->Text(), "Nothing yet.");
+
+    page->ShowEmptyText(0, "No row matches.");
+    EXPECT_EQ(sentence->Text(), "No row matches.");
+    EXPECT_TRUE(sentence->IsVisible());
+    EXPECT_FALSE(page->GridView()->IsVisible());
+
+    page->ShowEmptyText(3, "No row matches.");
+    EXPECT_FALSE(sentence->IsVisible());
+    EXPECT_TRUE(page->GridView()->IsVisible());
+}
+
+class ContractPage final : public Vantrel::Markup::BladeListPage {
+public:
+    explicit ContractPage(std::shared_ptr<const Vantrel::Markup::CarriedContracts> contracts)
+        : BladeListPage(nullptr, "0 docs") {
+        ReadViewFrom(std::move(contracts), "docs.view.json");
+    }
+};
+
+TEST(GridListKit, ABladeListPageOverAViewContractNeedsItsContracts) {
+    try {
+        ContractPage page(nullptr);
+        FAIL() << "a page without contracts was built";
+    } catch (const vt::ArgumentNullException& error) {
+        EXPECT_EQ(error.ParamName(), "contracts");
+    }
 }
 
 } // namespace

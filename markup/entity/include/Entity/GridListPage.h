@@ -14,6 +14,7 @@
 #include "Toolkit/Controls/ModuleShell.h"
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/Grid.h"
+#include "Toolkit/Core/TextBlock.h"
 #include "Toolkit/Views/DataGrid.h"
 #include "Toolkit/Views/FilterStrip.h"
 #include "Toolkit/Views/FootStrip.h"
@@ -34,6 +35,8 @@ public:
     const std::shared_ptr<FilterStrip>& Filters() const { return m_filters; }
     const std::shared_ptr<FootStrip>& Foot() const { return m_foot; }
     const std::shared_ptr<MainViewFrame>& Frame() const { return m_frame; }
+    // The sentence that takes the grid's place while it shows no row; none on a page framed without it.
+    const std::shared_ptr<TextBlock>& EmptyText() const { return m_empty; }
 
     // The dispatcher the page's reads answer on, for a page built before its frame thread is known.
     void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_dispatcher = std::move(value); }
@@ -49,6 +52,11 @@ protected:
     void BuildFrame();
     // The same with the page's own list element and filter row.
     void BuildFrame(std::shared_ptr<UiElement> list, std::shared_ptr<UiElement> filter);
+    // The same with the page's own filter row, the grid sharing its cell with the sentence that takes
+    // its place while it shows no row (ShowEmptyText).
+    void BuildFrameWithEmptyText(std::shared_ptr<UiElement> filter, std::string sentence = {});
+    // The grid while it has rows to show; otherwise the sentence in its place.
+    void ShowEmptyText(int64_t shownRows, const std::string& sentence);
     // The strip's segments (the first chosen) and its search box's placeholder: choosing a segment or
     // asking for a search raises `changed`.
     void FilterBy(std::vector<std::string> segments, const std::string& placeholder, vt::Event<>& changed);
@@ -74,6 +82,7 @@ protected:
 
 private:
     std::shared_ptr<FrameDispatcher> m_dispatcher;
+    std::shared_ptr<TextBlock> m_empty;
     float m_collapseWidth = 0;
     bool m_wrapsActions = false;
     uint64_t m_reads = 0;

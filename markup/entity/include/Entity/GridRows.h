@@ -26,13 +26,14 @@ template <class T> const T* RecordOf(const ViewItem& item) {
 // A grid column whose cell is the text the function gives for the record; rows of any other kind draw
 // empty. Without a minimum width the column keeps the grid's default one.
 template <class T>
-std::shared_ptr<DataGridColumn> RecordColumn(std::string id, std::string header, GridLength width,
-                                             std::optional<float> minWidth,
-                                             std::function<std::string(const T&)> cell) {
+std::shared_ptr<DataGridColumn>
+RecordColumn(std::string id, std::string header, GridLength width, std::optional<float> minWidth,
+             std::function<std::string(const T&)> cell, Gfx::TextAlign align = Gfx::TextAlign::Left) {
     auto column = std::make_shared<DataGridColumn>();
     column->Id = std::move(id);
     column->Header = std::move(header);
     column->Width = width;
+    column->TextAlign = align;
     if (minWidth) column->MinWidth = *minWidth;
     column->ValueSelector = [cell = std::move(cell)](const ViewItem& item) -> std::optional<std::string> {
         const auto* record = RecordOf<T>(item);

@@ -50,7 +50,7 @@ std::string Lower(const std::string& text) {
 
 BillsPage::BillsPage(std::shared_ptr<IBillQueries> queries, std::shared_ptr<IBillCommands> commands,
                      std::shared_ptr<IAccountingHostServices> host, vt::DateOnly today)
-    : GridListPage(nullptr), m_queries(std::move(queries)), m_commands(std::move(commands)),
+    : BladeListPage(nullptr, "0 bills"), m_queries(std::move(queries)), m_commands(std::move(commands)),
       m_host(std::move(host)), m_today(today) {
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
     FilterBy(Segments(), "Search bills\u2026", FilterChanged);
@@ -92,17 +92,9 @@ BillsPage::BillsPage(std::shared_ptr<IBillQueries> queries, std::shared_ptr<IBil
     SetWrapsActions(true);
     BuildFrame();
     ListHeader::Draw(m_frame, Title, std::nullopt, "Pay run\u2026", "send");
-    m_frame->PrimaryInvoked.Add([this] { Raise(CommitPayRunAsync()); });
+    m_frame->PrimaryInvoked.Add([this] { RaiseWorking(CommitPayRunAsync()); });
     m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
     BindDetail();
-}
-
-std::shared_ptr<BillsPage> BillsPage::Self() {
-    return std::static_pointer_cast<BillsPage>(shared_from_this());
-}
-
-void BillsPage::Raise(vt::Task<> task) {
-    Working.Raise(std::move(task));
 }
 
 const BillSummary* BillsPage::Selected() const {
@@ -185,16 +177,12 @@ void BillsPage::BindDetail() {
         m_approveRule.reset();
     const auto due = AccountingText::Day(bill->Due, "d MMM yyyy") + " \u00b7 " + bill->DueIn(m_today);
     m_frame->ShowBlade(bill->Number, status, bill->VendorLabel() + " \u00b7 " + due);
-    Markup::BladeSection facts;
-    facts.Label = "Bill";
-    facts.Pairs =
-        vt::ReadOnlyList<Markup::BladePair>({{"Vendor", bill->VendorLabel(), false},
-                                             {"Kind", BillWords::Of(bill->Kind), false},
-                                             {"Due", due, false},
-                                             {"Amount", AccountingText::Money(bill->Amount), false},
-                                             {"Document", bill->HasDocument ? "attached" : "none", false},
-                                             {"Status", status, false}});
-    m_frame->ShowSections(std::vector<Markup::BladeSection>{facts});
+    ShowFacts("Bill", {{"Vendor", bill->VendorLabel(), false},
+                       {"Kind", BillWords::Of(bill->Kind), false},
+                       {"Due", due, false},
+                       {"Amount", AccountingText::Money(bill->Amount), false},
+                       {"Document", bill->HasDocument ? "attached" : "none", false},
+                       {"Status", status, false}});
     m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
 
     const bool permitted = AccountingPermissions::Allows(m_permissions, AccountingActions::ApproveBills);
@@ -219,7 +207,7 @@ void BillsPage::Invoke(const std::string& action) {
     if (action == "approve") {
         if (bill.CanApprove() &&
             AccountingPermissions::Allows(m_permissions, AccountingActions::ApproveBills))
-            Raise(ApproveAsync(bill));
+            RaiseWorking(ApproveAsync(bill));
     } else if (action == "schedule") {
         if (bill.Status == BillStatus::Approved) ScheduleRequested.Raise(bill);
     } else if (action == "attach") {
@@ -228,7 +216,7 @@ void BillsPage::Invoke(const std::string& action) {
 }
 
 vt::Task<> BillsPage::RequeryAsync(vt::CancellationToken cancellation) {
-    auto self = Self();
+    auto self = SelfAs<BillsPage>();
     const auto ticket = StartRead();
     const auto status = StatusOf(m_filters->Segments()->SelectedIndex());
     auto rows = co_await m_queries->RosterAsync(status, m_filters->Search()->Text(), cancellation);
@@ -239,7 +227,7 @@ vt::Task<> BillsPage::RequeryAsync(vt::CancellationToken cancellation) {
 }
 
 vt::Task<> BillsPage::ApproveAsync(BillSummary bill) {
-    auto self = Self();
+    auto self = SelfAs<BillsPage>();
     auto refusal = co_await m_commands->ApproveAsync(bill.Number);
     if (refusal)
         m_host->Notify(*refusal, 2);
@@ -248,7 +236,7 @@ vt::Task<> BillsPage::ApproveAsync(BillSummary bill) {
 }
 
 vt::Task<> BillsPage::CommitPayRunAsync() {
-    auto self = Self();
+    auto self = SelfAs<BillsPage>();
     if (m_committing) co_return;
     if (!AccountingPermissions::Allows(m_permissions, AccountingActions::CommitPayRuns)) {
         m_host->Notify(AccountingPermissions::Refusal(AccountingActions::CommitPayRuns), 2);

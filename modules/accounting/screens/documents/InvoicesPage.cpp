@@ -1,6 +1,5 @@
 #include "Accounting/Presentation/InvoicesPage.h"
 
-#include "Accounting/Presentation/AccountingContracts.h"
 #include "Accounting/Presentation/AccountingText.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
@@ -57,10 +56,10 @@ InvoicesPage::InvoicesPage(std::shared_ptr<IInvoiceQueries> queries,
                            std::shared_ptr<IInvoiceCommands> commands,
                            std::shared_ptr<IAccountingHostServices> host, vt::DateOnly today,
                            std::shared_ptr<const Markup::CarriedContracts> contracts)
-    : GridListPage(nullptr), m_queries(std::move(queries)), m_commands(std::move(commands)),
-      m_host(std::move(host)), m_today(today), m_contracts(std::move(contracts)) {
+    : BladeListPage(nullptr, "0 invoices"), m_queries(std::move(queries)), m_commands(std::move(commands)),
+      m_host(std::move(host)), m_today(today) {
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
-    vt::ArgumentException::ThrowIfNull(m_contracts, "contracts");
+    ReadViewFrom(std::move(contracts), "invoices.view.json");
     FilterBy(Segments(), "Search invoices\u2026", FilterChanged);
 
     m_grid->SetCanTick(true);
@@ -112,29 +111,16 @@ InvoicesPage::InvoicesPage(std::shared_ptr<IInvoiceQueries> queries,
             std::vector<InvoiceSummary> invoices;
             for (const auto& item : items)
                 if (const auto* invoice = InvoiceOf(item)) invoices.push_back(*invoice);
-            Raise(DeleteTickedAsync(std::move(invoices)));
+            RaiseWorking(DeleteTickedAsync(std::move(invoices)));
         }
     });
 
     SetWrapsActions(true);
     BuildFrame();
-    ListHeader::Draw(m_frame, Contract(), {});
+    ListHeader::Draw(m_frame, ViewContract(), {});
     m_frame->PrimaryInvoked.Add([this] { CreateRequested.Raise(); });
     m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
     BindDetail();
-}
-
-const std::shared_ptr<const Markup::MainViewContract>& InvoicesPage::Contract() const {
-    if (!m_contract) m_contract = AccountingContracts::View(*m_contracts, "invoices.view.json");
-    return m_contract;
-}
-
-std::shared_ptr<InvoicesPage> InvoicesPage::Self() {
-    return std::static_pointer_cast<InvoicesPage>(shared_from_this());
-}
-
-void InvoicesPage::Raise(vt::Task<> task) {
-    Working.Raise(std::move(task));
 }
 
 const InvoiceSummary* InvoicesPage::Selected() const {
@@ -166,7 +152,7 @@ void InvoicesPage::Show(vt::ReadOnlyList<InvoiceSummary> rows, std::optional<Inv
         "invoices", m_filters->Search()->Text(), filtered,
         "No invoices yet. New invoice raises a draft, and nothing posts until it is sent."));
     m_grid->SetFilteredEmptyMessage(std::string("No invoice matches the column filters."));
-    m_frame->ShowHeader(Contract()->Plural, m_countText);
+    m_frame->ShowHeader(ViewContract()->Plural, m_countText);
     BladeEmpty::Recount(m_frame, m_countText);
     BindBand();
     BindDetail();
@@ -202,7 +188,7 @@ void InvoicesPage::BindBand() {
 void InvoicesPage::BindDetail() {
     const auto* invoice = Selected();
     if (!invoice) {
-        BladeEmpty::ShowCleared(m_frame, Contract(), m_countText);
+        BladeEmpty::ShowCleared(m_frame, ViewContract(), m_countText);
         m_actions.clear();
         return;
     }
@@ -235,7 +221,7 @@ void InvoicesPage::BindDetail() {
          {"Paid", AccountingText::Money(paid), true},
          {"Outstanding", AccountingText::Money(invoice->Outstanding), false}});
     m_frame->ShowSections(std::vector<Markup::BladeSection>{lines, totals});
-    if (cached == m_lines.end()) Raise(ReadLinesAsync(invoice->Number));
+    if (cached == m_lines.end()) RaiseWorking(ReadLinesAsync(invoice->Number));
     m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
 
     auto payment = InvoiceRules::RecordPaymentState(*invoice);
@@ -259,13 +245,13 @@ void InvoicesPage::Invoke(const std::string& action) {
         if (InvoiceRules::EditState(invoice).Allowed) EditRequested.Raise(invoice);
     } else if (action == "recordPayment") {
         if (InvoiceRules::RecordPaymentState(invoice).Allowed && !m_paying.contains(invoice.Number))
-            Raise(RecordPaymentAsync(invoice));
+            RaiseWorking(RecordPaymentAsync(invoice));
     } else if (action == "send") {
-        if (InvoiceRules::SendState(invoice).Allowed) Raise(SendAsync(invoice));
+        if (InvoiceRules::SendState(invoice).Allowed) RaiseWorking(SendAsync(invoice));
     } else if (action == "void") {
-        if (InvoiceRules::VoidState(invoice).Allowed) Raise(VoidAsync(invoice));
+        if (InvoiceRules::VoidState(invoice).Allowed) RaiseWorking(VoidAsync(invoice));
     } else if (action == "delete") {
-        if (InvoiceRules::DeleteState(invoice).Allowed) Raise(DeleteAsync(invoice));
+        if (InvoiceRules::DeleteState(invoice).Allowed) RaiseWorking(DeleteAsync(invoice));
     }
 }
 
@@ -282,7 +268,7 @@ void InvoicesPage::Replace(const InvoiceSummary& invoice) {
 }
 
 vt::Task<> InvoicesPage::RequeryAsync(vt::CancellationToken cancellation) {
-    auto self = Self();
+    auto self = SelfAs<InvoicesPage>();
     const auto ticket = StartRead();
     const auto filter = static_cast<InvoiceFilter>(std::clamp(m_filters->Segments()->SelectedIndex(), 0, 4));
     auto rows = co_await m_queries->RosterAsync(filter, m_filters->Search()->Text(), m_today, cancellation);
@@ -294,7 +280,7 @@ vt::Task<> InvoicesPage::RequeryAsync(vt::CancellationToken cancellation) {
 }
 
 vt::Task<> InvoicesPage::ReadLinesAsync(std::string number) {
-    auto self = Self();
+    auto self = SelfAs<InvoicesPage>();
     auto detail = co_await m_queries->OpenAsync(number);
     co_await FrameSwitchAwaitable(Dispatcher());
     m_lines.insert_or_assign(number, detail.Lines);
@@ -302,7 +288,7 @@ vt::Task<> InvoicesPage::ReadLinesAsync(std::string number) {
 }
 
 vt::Task<> InvoicesPage::RecordPaymentAsync(InvoiceSummary invoice) {
-    auto self = Self();
+    auto self = SelfAs<InvoicesPage>();
     m_paying.insert(invoice.Number);
     BindDetail();
     std::optional<Application::Documents::InvoiceDetail> detail;
@@ -327,7 +313,7 @@ vt::Task<> InvoicesPage::RecordPaymentAsync(InvoiceSummary invoice) {
 }
 
 vt::Task<> InvoicesPage::SendAsync(InvoiceSummary invoice) {
-    auto self = Self();
+    auto self = SelfAs<InvoicesPage>();
     auto result = co_await m_commands->SendAsync(invoice.Number, std::string());
     if (result.Outcome && result.Outcome->Accepted) {
         const auto to =
@@ -341,7 +327,7 @@ vt::Task<> InvoicesPage::SendAsync(InvoiceSummary invoice) {
 }
 
 vt::Task<> InvoicesPage::VoidAsync(InvoiceSummary invoice) {
-    auto self = Self();
+    auto self = SelfAs<InvoicesPage>();
     if (!co_await m_host->ConfirmAsync("Void this invoice?",
                                        invoice.Number + " keeps its number and stays in the ledger.", "Void"))
         co_return;
@@ -361,7 +347,7 @@ constexpr const char* DeleteText =
 }
 
 vt::Task<> InvoicesPage::DeleteAsync(InvoiceSummary invoice) {
-    auto self = Self();
+    auto self = SelfAs<InvoicesPage>();
     if (!co_await m_host->ConfirmAsync("Delete " + invoice.Number + "?", DeleteText, "Delete")) co_return;
     auto refusal = co_await m_commands->DeleteAsync(invoice.Number);
     if (refusal) {
@@ -374,7 +360,7 @@ vt::Task<> InvoicesPage::DeleteAsync(InvoiceSummary invoice) {
 }
 
 vt::Task<> InvoicesPage::DeleteTickedAsync(std::vector<InvoiceSummary> invoices) {
-    auto self = Self();
+    auto self = SelfAs<InvoicesPage>();
     const auto subject =
         invoices.size() == 1 ? invoices.front().Number : std::to_string(invoices.size()) + " drafts";
     if (!co_await m_host->ConfirmAsync("Delete " + subject + "?", DeleteText, "Delete")) co_return;
@@ -392,7 +378,7 @@ vt::Task<> InvoicesPage::DeleteTickedAsync(std::vector<InvoiceSummary> invoices)
 }
 
 vt::Task<> InvoicesPage::SendTickedAsync(vt::CancellationToken cancellation) {
-    auto self = Self();
+    auto self = SelfAs<InvoicesPage>();
     if (m_ticked.empty()) co_return;
     std::vector<std::string> numbers(m_ticked.begin(), m_ticked.end());
     auto result =

@@ -41,7 +41,7 @@ const Account* AccountOf(const std::shared_ptr<TreeNode>& node) {
 ChartOfAccountsPage::ChartOfAccountsPage(std::shared_ptr<IAccountQueries> queries,
                                          std::shared_ptr<IAccountCommands> commands,
                                          std::shared_ptr<IAccountingHostServices> host)
-    : GridListPage(nullptr), m_queries(std::move(queries)), m_commands(std::move(commands)),
+    : BladeListPage(nullptr, "0 accounts"), m_queries(std::move(queries)), m_commands(std::move(commands)),
       m_host(std::move(host)) {
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
     FilterBy({"Active", "All", "Archived"}, "Search accounts\u2026", FilterChanged);
@@ -124,15 +124,12 @@ void ChartOfAccountsPage::BindDetail() {
     m_frame->ShowBlade(account->Code,
                        account->IsArchived ? std::optional<std::string>("Archived") : std::nullopt,
                        account->Name + " \u00b7 " + kind);
-    Markup::BladeSection facts;
-    facts.Pairs =
-        vt::ReadOnlyList<Markup::BladePair>({{"Name", account->Name, false},
-                                             {"Kind", kind, false},
-                                             {"Parent", account->ParentCode.value_or("\u2014"), false},
-                                             {"Balance", AccountingText::Money(account->Balance), true},
-                                             {"Entries", std::to_string(account->EntryCount), true},
-                                             {"Status", account->IsArchived ? "Archived" : "Active", false}});
-    m_frame->ShowSections(std::vector<Markup::BladeSection>{facts});
+    ShowFacts({}, {{"Name", account->Name, false},
+                   {"Kind", kind, false},
+                   {"Parent", account->ParentCode.value_or("\u2014"), false},
+                   {"Balance", AccountingText::Money(account->Balance), true},
+                   {"Entries", std::to_string(account->EntryCount), true},
+                   {"Status", account->IsArchived ? "Archived" : "Active", false}});
     m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
     m_actions.push_back({"delete", "Delete", account->EntryCount == 0, m_deleteRule, IconGlyph::Trash});
     m_actions.push_back({"archive", "Archive", true, std::nullopt, IconGlyph::Archive});

@@ -35,7 +35,7 @@ std::string IdOf(const JournalRow& row) {
 
 JournalPage::JournalPage(std::shared_ptr<IJournalQueries> queries,
                          std::shared_ptr<IAccountingHostServices> host)
-    : GridListPage(nullptr), m_queries(std::move(queries)), m_host(std::move(host)) {
+    : BladeListPage(nullptr, "0 entries"), m_queries(std::move(queries)), m_host(std::move(host)) {
     m_filters->SetShowSearch(false);
     m_filters->List()->SelectionChanged.Add([this](int32_t) {
         if (!m_fillingMonths) FilterChanged.Raise();
@@ -148,9 +148,7 @@ void JournalPage::BindDetail() {
     if (entry->ReversalOf) pairs.push_back({"Reverses", *entry->ReversalOf, false});
     for (const auto& posting : entry->Postings)
         pairs.push_back({posting.AccountName, AccountingText::Money(posting.Amount), false});
-    Markup::BladeSection facts;
-    facts.Pairs = vt::ReadOnlyList<Markup::BladePair>(std::move(pairs));
-    m_frame->ShowSections(std::vector<Markup::BladeSection>{facts});
+    ShowFacts({}, std::move(pairs));
     if (balanced)
         m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
     else

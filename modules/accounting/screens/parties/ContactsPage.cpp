@@ -1,6 +1,5 @@
 #include "Accounting/Presentation/ContactsPage.h"
 
-#include "Accounting/Presentation/AccountingContracts.h"
 #include "Accounting/Presentation/AccountingText.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
@@ -31,10 +30,10 @@ ContactsPage::ContactsPage(std::shared_ptr<IContactQueries> queries,
                            std::shared_ptr<IContactCommands> commands,
                            std::shared_ptr<IAccountingHostServices> host,
                            std::shared_ptr<const Markup::CarriedContracts> contracts)
-    : GridListPage(nullptr), m_queries(std::move(queries)), m_commands(std::move(commands)),
-      m_host(std::move(host)), m_contracts(std::move(contracts)) {
+    : BladeListPage(nullptr, "0 people"), m_queries(std::move(queries)), m_commands(std::move(commands)),
+      m_host(std::move(host)) {
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
-    vt::ArgumentException::ThrowIfNull(m_contracts, "contracts");
+    ReadViewFrom(std::move(contracts), ViewFile);
     FilterBy({"All", "Active", "Archived"}, "Search people\u2026", FilterChanged);
     using Row = Contact;
     m_grid->SetFitsContent(true);
@@ -44,13 +43,13 @@ ContactsPage::ContactsPage(std::shared_ptr<IContactQueries> queries,
         RosterColumn<Row>("phone", "Phone", GridLength::Pixel(130), [](const Row& c) { return c.Phone; }),
         RosterColumn<Row>("actsFor", "Acts for", GridLength::Pixel(90),
                           [](const Row& c) { return std::to_string(c.ActsForCount); })};
-    m_grid->SelectionChanged.Add([this](const ViewItem&) { Raise(BindDetailAsync()); });
+    m_grid->SelectionChanged.Add([this](const ViewItem&) { RaiseWorking(BindDetailAsync()); });
 
     m_foot->SetShowDelete(false);
 
     SetWrapsActions(true);
     BuildFrame();
-    ListHeader::Draw(m_frame, Contract(), {});
+    ListHeader::Draw(m_frame, ViewContract(), {});
     m_frame->PrimaryInvoked.Add([this] { CreateRequested.Raise(); });
     m_frame->LinkInvoked.Add([this](const std::string& id) {
         NavigationRequested.Raise(
@@ -58,19 +57,6 @@ ContactsPage::ContactsPage(std::shared_ptr<IContactQueries> queries,
     });
     m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
     ShowDetail(std::nullopt);
-}
-
-const std::shared_ptr<const Markup::MainViewContract>& ContactsPage::Contract() const {
-    if (!m_contract) m_contract = AccountingContracts::View(*m_contracts, ViewFile);
-    return m_contract;
-}
-
-std::shared_ptr<ContactsPage> ContactsPage::Self() {
-    return std::static_pointer_cast<ContactsPage>(shared_from_this());
-}
-
-void ContactsPage::Raise(vt::Task<> task) {
-    if (Working.HasHandlers()) Working.Raise(std::move(task));
 }
 
 std::string ContactsPage::Label(const ContactLink& link) {
@@ -108,7 +94,7 @@ void ContactsPage::Show(vt::ReadOnlyList<Contact> rows) {
     m_foot->SetText(ListFoot::Join({ListFoot::Count(count, "person", "people"),
                                     std::string("nothing on this page is money"),
                                     std::to_string(alone) + " act for no organization"}));
-    m_frame->ShowHeader(Contract()->Plural, m_countText);
+    m_frame->ShowHeader(ViewContract()->Plural, m_countText);
     BladeEmpty::Recount(m_frame, m_countText);
     Layout();
 }
@@ -122,7 +108,7 @@ void ContactsPage::ShowDetail(const std::optional<ContactDetail>& detail) {
     m_actions.clear();
     m_links.clear();
     if (!detail) {
-        BladeEmpty::ShowCleared(m_frame, Contract(), m_countText);
+        BladeEmpty::ShowCleared(m_frame, ViewContract(), m_countText);
         m_frame->ShowLinks(m_links);
         return;
     }
@@ -130,14 +116,10 @@ void ContactsPage::ShowDetail(const std::optional<ContactDetail>& detail) {
     const bool archived = contact.IsArchived;
     m_frame->ShowBlade(contact.Name, archived ? std::optional<std::string>("Archived") : std::nullopt,
                        contact.Email + " \u00b7 " + contact.Phone);
-    Markup::BladeSection facts;
-    facts.Label = "Person";
-    facts.Pairs =
-        vt::ReadOnlyList<Markup::BladePair>({{"Email", contact.Email, false},
-                                             {"Phone", contact.Phone, false},
-                                             {"Acts for", std::to_string(detail->Links.size()), false},
-                                             {"Status", archived ? "Archived" : "Active", false}});
-    m_frame->ShowSections(std::vector<Markup::BladeSection>{facts});
+    ShowFacts("Person", {{"Email", contact.Email, false},
+                         {"Phone", contact.Phone, false},
+                         {"Acts for", std::to_string(detail->Links.size()), false},
+                         {"Status", archived ? "Archived" : "Active", false}});
     for (const auto& link : detail->Links)
         m_links.push_back({Label(link), link.OrganizationId});
     m_frame->ShowLinks(m_links);
@@ -167,18 +149,18 @@ void ContactsPage::Invoke(const std::string& action) {
     else if (action == "link")
         LinkRequested.Raise(contact);
     else if (action == "archive" && !contact.IsArchived)
-        Raise(ArchiveAsync(contact));
+        RaiseWorking(ArchiveAsync(contact));
 }
 
 vt::Task<> ContactsPage::RequeryAsync(vt::CancellationToken cancellation) {
-    auto self = Self();
+    auto self = SelfAs<ContactsPage>();
     auto rows = co_await m_queries->RosterAsync(m_filters->Search()->Text(), Shown(), cancellation);
     co_await FrameSwitchAwaitable(Dispatcher());
     Show(std::move(rows));
 }
 
 vt::Task<> ContactsPage::BindDetailAsync() {
-    auto self = Self();
+    auto self = SelfAs<ContactsPage>();
     const auto* selected = Selected();
     if (!selected) {
         ShowDetail(std::nullopt);
@@ -191,7 +173,7 @@ vt::Task<> ContactsPage::BindDetailAsync() {
 }
 
 vt::Task<> ContactsPage::ArchiveAsync(Contact contact) {
-    auto self = Self();
+    auto self = SelfAs<ContactsPage>();
     const bool confirmed = co_await m_host->ConfirmAsync(
         "Archive this person?", contact.Name + "'s links stay as history.", "Archive");
     if (!confirmed) co_return;

@@ -51,8 +51,8 @@ std::string EnabledKinds(const Organization& organization) {
 OrganizationsPage::OrganizationsPage(std::shared_ptr<IOrganizationQueries> queries,
                                      std::shared_ptr<IOrganizationCommands> commands,
                                      std::shared_ptr<IAccountingHostServices> host)
-    : GridListPage(nullptr), m_queries(std::move(queries)), m_commands(std::move(commands)),
-      m_host(std::move(host)) {
+    : BladeListPage(nullptr, "0 organizations"), m_queries(std::move(queries)),
+      m_commands(std::move(commands)), m_host(std::move(host)) {
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
     FilterBy({"All", "Active", "Inactive"}, "Search organizations\u2026", FilterChanged);
     using Row = Organization;
@@ -85,10 +85,6 @@ OrganizationsPage::OrganizationsPage(std::shared_ptr<IOrganizationQueries> queri
     });
     m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
     BindDetail();
-}
-
-std::shared_ptr<OrganizationsPage> OrganizationsPage::Self() {
-    return std::static_pointer_cast<OrganizationsPage>(shared_from_this());
 }
 
 PartyShown OrganizationsPage::Shown() const {
@@ -180,10 +176,7 @@ void OrganizationsPage::BindDetail() {
         pairs.push_back({kind + " balance", AccountingText::Money(role.Balance), false});
     }
     if (organization->Roles.empty()) pairs.push_back({"Roles", "none yet", false});
-    Markup::BladeSection facts;
-    facts.Label = "Organization";
-    facts.Pairs = vt::ReadOnlyList<Markup::BladePair>(std::move(pairs));
-    m_frame->ShowSections(std::vector<Markup::BladeSection>{facts});
+    ShowFacts("Organization", std::move(pairs));
     m_actions.push_back({"edit", "Edit", true, std::nullopt, IconGlyph::Edit});
     m_actions.push_back({"archive", "Archive", !m_archiveRule, m_archiveRule, IconGlyph::Archive});
     m_actions.push_back({"merge", "Merge\u2026", true, std::nullopt, IconGlyph::CallMerge});
@@ -204,14 +197,14 @@ void OrganizationsPage::Invoke(const std::string& action) {
 }
 
 vt::Task<> OrganizationsPage::RequeryAsync(vt::CancellationToken cancellation) {
-    auto self = Self();
+    auto self = SelfAs<OrganizationsPage>();
     auto rows = co_await m_queries->RosterAsync(m_filters->Search()->Text(), Shown(), cancellation);
     co_await FrameSwitchAwaitable(Dispatcher());
     Show(std::move(rows));
 }
 
 vt::Task<> OrganizationsPage::ArchiveAsync(Organization organization) {
-    auto self = Self();
+    auto self = SelfAs<OrganizationsPage>();
     auto refusal = co_await m_commands->ArchiveAsync(organization.Id);
     if (refusal)
         m_host->Notify(*refusal, 2);

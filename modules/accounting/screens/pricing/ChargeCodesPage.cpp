@@ -1,6 +1,5 @@
 #include "Accounting/Presentation/ChargeCodesPage.h"
 
-#include "Accounting/Presentation/AccountingContracts.h"
 #include "Accounting/Presentation/AccountingText.h"
 #include "Accounting/Presentation/BladeEmpty.h"
 #include "Accounting/Presentation/ListEmptyState.h"
@@ -34,10 +33,10 @@ ChargeCodesPage::ChargeCodesPage(std::shared_ptr<IChargeCodeQueries> queries,
                                  std::shared_ptr<IChargeCodeCommands> commands,
                                  std::shared_ptr<IAccountingHostServices> host,
                                  std::shared_ptr<const Markup::CarriedContracts> contracts)
-    : GridListPage(nullptr), m_queries(std::move(queries)), m_commands(std::move(commands)),
-      m_host(std::move(host)), m_contracts(std::move(contracts)) {
+    : BladeListPage(nullptr, "0 codes"), m_queries(std::move(queries)), m_commands(std::move(commands)),
+      m_host(std::move(host)) {
     vt::ArgumentException::ThrowIfNull(m_commands, "commands");
-    vt::ArgumentException::ThrowIfNull(m_contracts, "contracts");
+    ReadViewFrom(std::move(contracts), ViewFile);
     FilterBy({}, "Search codes\u2026", FilterChanged);
 
     using Row = ChargeCode;
@@ -55,19 +54,10 @@ ChargeCodesPage::ChargeCodesPage(std::shared_ptr<IChargeCodeQueries> queries,
 
     SetWrapsActions(true);
     BuildFrame();
-    ListHeader::Draw(m_frame, Contract(), {});
+    ListHeader::Draw(m_frame, ViewContract(), {});
     m_frame->PrimaryInvoked.Add([this] { CreateRequested.Raise(); });
     m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
     BindDetail();
-}
-
-const std::shared_ptr<const Markup::MainViewContract>& ChargeCodesPage::Contract() const {
-    if (!m_contract) m_contract = AccountingContracts::View(*m_contracts, ViewFile);
-    return m_contract;
-}
-
-std::shared_ptr<ChargeCodesPage> ChargeCodesPage::Self() {
-    return std::static_pointer_cast<ChargeCodesPage>(shared_from_this());
 }
 
 std::string ChargeCodesPage::Plural(int64_t n) {
@@ -95,7 +85,7 @@ void ChargeCodesPage::Show(vt::ReadOnlyList<ChargeCode> rows) {
         m_rows, [](const ChargeCode& c) { return c.IncomeAccount.empty() || c.ExpenseAccount.empty(); });
     m_foot->SetText(ListFoot::Join({ListFoot::Count(count, "code", "codes"), std::string("AAA-NNN-SFX"),
                                     std::to_string(oneAccount) + " codes carry only one account"}));
-    m_frame->ShowHeader(Contract()->Plural, m_countText);
+    m_frame->ShowHeader(ViewContract()->Plural, m_countText);
     BladeEmpty::Recount(m_frame, m_countText);
     BindDetail();
     Layout();
@@ -111,20 +101,17 @@ void ChargeCodesPage::BindDetail() {
     m_actions.clear();
     if (!code) {
         m_editNote.clear();
-        BladeEmpty::ShowCleared(m_frame, Contract(), m_countText);
+        BladeEmpty::ShowCleared(m_frame, ViewContract(), m_countText);
         return;
     }
     m_editNote = ChargeCodeRules::EditNote(*code);
     m_frame->ShowBlade(code->Code, code->IsRetired ? std::optional<std::string>("Retired") : std::nullopt,
                        code->Name + " \u00b7 " + PostsTo(*code));
-    Markup::BladeSection facts;
-    facts.Label = "Code";
-    facts.Pairs = vt::ReadOnlyList<Markup::BladePair>({{"Name", code->Name, false},
-                                                       {"Income account", code->IncomeAccount, false},
-                                                       {"Expense account", code->ExpenseAccount, false},
-                                                       {"Tariffs", std::to_string(code->TariffCount), false},
-                                                       {"Status", StatusOf(*code), false}});
-    m_frame->ShowSections(std::vector<Markup::BladeSection>{facts});
+    ShowFacts("Code", {{"Name", code->Name, false},
+                       {"Income account", code->IncomeAccount, false},
+                       {"Expense account", code->ExpenseAccount, false},
+                       {"Tariffs", std::to_string(code->TariffCount), false},
+                       {"Status", StatusOf(*code), false}});
     if (m_editNote.empty())
         m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
     else
@@ -148,14 +135,14 @@ void ChargeCodesPage::Invoke(const std::string& action) {
 }
 
 vt::Task<> ChargeCodesPage::RequeryAsync(vt::CancellationToken cancellation) {
-    auto self = Self();
+    auto self = SelfAs<ChargeCodesPage>();
     auto rows = co_await m_queries->RosterAsync(m_filters->Search()->Text(), cancellation);
     co_await FrameSwitchAwaitable(Dispatcher());
     Show(std::move(rows));
 }
 
 vt::Task<> ChargeCodesPage::RetireAsync(ChargeCode code) {
-    auto self = Self();
+    auto self = SelfAs<ChargeCodesPage>();
     co_await m_commands->RetireAsync(code.Id);
     m_host->Notify(code.Code + " retired \u2014 existing lines keep it.", 1);
 }

@@ -30,7 +30,7 @@ std::string VersionRate(const TariffVersion& version, const char* between) {
 } // namespace
 
 RatesPage::RatesPage(std::shared_ptr<IRateQueries> queries, vt::DateOnly today)
-    : GridListPage(nullptr), m_queries(std::move(queries)), m_today(today) {
+    : BladeListPage(nullptr, "0 tariffs"), m_queries(std::move(queries)), m_today(today) {
     FilterBy({}, "Search rates\u2026", FilterChanged);
     using Row = Tariff;
     m_grid->SetFitsContent(true);
@@ -52,10 +52,6 @@ RatesPage::RatesPage(std::shared_ptr<IRateQueries> queries, vt::DateOnly today)
     m_frame->HidePrimary();
     m_frame->ActionInvoked.Add([this](const std::string& name) { Invoke(name); });
     BindDetail();
-}
-
-std::shared_ptr<RatesPage> RatesPage::Self() {
-    return std::static_pointer_cast<RatesPage>(shared_from_this());
 }
 
 std::string RatesPage::Plural(int64_t n) {
@@ -146,7 +142,7 @@ void RatesPage::Invoke(const std::string& action) {
 }
 
 vt::Task<> RatesPage::RequeryAsync(vt::CancellationToken cancellation) {
-    auto self = Self();
+    auto self = SelfAs<RatesPage>();
     auto rows = co_await m_queries->RosterAsync(m_filters->Search()->Text(), cancellation);
     co_await FrameSwitchAwaitable(Dispatcher());
     Show(std::move(rows));

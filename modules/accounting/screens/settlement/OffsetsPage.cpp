@@ -23,7 +23,7 @@ std::string IdOf(const OffsettablePair& pair) {
 } // namespace
 
 OffsetsPage::OffsetsPage(std::shared_ptr<ISettlementQueries> queries)
-    : GridListPage(nullptr), m_queries(std::move(queries)) {
+    : BladeListPage(nullptr, "0 organizations"), m_queries(std::move(queries)) {
     FilterBy({}, "Search organizations\u2026", FilterChanged);
     using Row = OffsettablePair;
     m_grid->SetFitsContent(true);
@@ -95,12 +95,9 @@ void OffsetsPage::BindDetail() {
     m_frame->ShowBlade(pair->Name,
                        pair->CanOffset() ? std::nullopt : std::optional<std::string>("Nothing to offset"),
                        owed + " owed to you \u00b7 " + owing + " owed by you");
-    Markup::BladeSection facts;
-    facts.Pairs = vt::ReadOnlyList<Markup::BladePair>(
-        {{"Owed to you", owed, false},
-         {"Owed by you", owing, false},
-         {"Offsettable", AccountingText::Money(pair->Offsettable()), true}});
-    m_frame->ShowSections(std::vector<Markup::BladeSection>{facts});
+    ShowFacts({}, {{"Owed to you", owed, false},
+                   {"Owed by you", owing, false},
+                   {"Offsettable", AccountingText::Money(pair->Offsettable()), true}});
     m_frame->ShowNotice(std::nullopt, std::nullopt, std::nullopt);
     m_actions.push_back({"compose", "Offset\u2026", pair->CanOffset(), m_refusal, IconGlyph::CallMerge});
     m_frame->ShowActions(m_actions, std::nullopt);

@@ -31,7 +31,7 @@ template <class Row> std::string IdOf(const Row& row) {
 template <class Row>
 SettlementRosterPage<Row>::SettlementRosterPage(std::shared_ptr<ISettlementQueries> queries,
                                                 const SettlementRosterWords& words)
-    : GridListPage(nullptr), m_queries(std::move(queries)), m_words(words) {
+    : BladeListPage(nullptr, {}), m_queries(std::move(queries)), m_words(words) {
     m_countText = Count(0);
     FilterBy({}, words.Placeholder, FilterChanged);
 
@@ -106,15 +106,12 @@ template <class Row> void SettlementRosterPage<Row>::BindDetail() {
     const auto day = AccountingText::Day(row->At, "d MMM yyyy");
     m_frame->ShowBlade(row->Id, row->IsReversed ? std::optional<std::string>("Reversed") : std::nullopt,
                        row->PartyLabel() + " \u00b7 " + day);
-    Markup::BladeSection facts;
-    facts.Pairs =
-        vt::ReadOnlyList<Markup::BladePair>({{m_words.PartyHeader, row->PartyLabel(), false},
-                                             {m_words.DateFact, day, false},
-                                             {"Bank account", row->BankAccountCode, false},
-                                             {"Amount", AccountingText::Money(row->Amount), false},
-                                             {"Allocated", AccountingText::Money(row->Allocated()), true},
-                                             {"On account", AccountingText::Money(row->OnAccount()), true}});
-    m_frame->ShowSections(std::vector<Markup::BladeSection>{facts});
+    ShowFacts({}, {{m_words.PartyHeader, row->PartyLabel(), false},
+                   {m_words.DateFact, day, false},
+                   {"Bank account", row->BankAccountCode, false},
+                   {"Amount", AccountingText::Money(row->Amount), false},
+                   {"Allocated", AccountingText::Money(row->Allocated()), true},
+                   {"On account", AccountingText::Money(row->OnAccount()), true}});
     if (row->IsReversed)
         m_frame->ShowNotice(std::string("Reversed"), std::string(m_words.ReversedNotice),
                             InfoBarSeverity::Warning);

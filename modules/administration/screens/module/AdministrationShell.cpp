@@ -96,10 +96,10 @@ std::shared_ptr<NavigationView> AdministrationShell::Rail(AdministrationEdition 
 
 AdministrationShell::AdministrationShell(AdministrationEdition edition,
                                          std::optional<ShellDescription> description)
-    : ModuleShell(RailOf(edition, description)), m_edition(edition), m_railEdition(edition),
+    : PageHostShell(RailOf(edition, description), OwnGrid{}), m_edition(edition), m_railEdition(edition),
       m_description(std::move(description)) {
     SetLastDestinationIndex(0);
-    m_pageHost = std::make_shared<Panel>();
+    SetTellsPageWidth(true);
     m_header = std::make_shared<HeaderBar>();
     m_header->SetFontSize(13);
     m_header->SetTitle("Vantrel Administration");
@@ -123,7 +123,7 @@ AdministrationShell::AdministrationShell(AdministrationEdition edition,
     SetColumns({GridLength::Auto(), GridLength::Star()});
     Add(m_header, 0, 0, 1, 2);
     Add(Nav(), 1, 0);
-    Add(m_pageHost, 1, 1);
+    Add(ContentHost(), 1, 1);
     Add(m_status, 2, 0, 1, 2);
 }
 
@@ -146,24 +146,6 @@ void AdministrationShell::ShowHubSources(const std::string& text) {
     m_hubLabel->SetText(text);
     const auto size = m_hubLabel->Measure();
     m_hubLabel->SetBounds(Gfx::Rect::FromXYWH(0, 0, std::ceil(size.Width), 16));
-}
-
-void AdministrationShell::MountPage(const std::shared_ptr<UiElement>& page) {
-    m_pageHost->Children().Add(page);
-}
-
-void AdministrationShell::UnmountPage(const std::shared_ptr<UiElement>& page) {
-    m_pageHost->Children().Remove(page.get());
-}
-
-void AdministrationShell::Layout() {
-    ModuleShell::Layout();
-    const auto bounds = m_pageHost->Bounds();
-    for (const auto& child : m_pageHost->Children()) {
-        if (auto* aware = dynamic_cast<ICollapseAware*>(child.get())) aware->SetCollapseWidth(bounds.Width());
-        child->Place(bounds);
-        child->Layout();
-    }
 }
 
 std::string AdministrationShellDocument::FileName(AdministrationEdition edition) {

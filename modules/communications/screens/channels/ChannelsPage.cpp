@@ -57,13 +57,7 @@ ChannelsPage::ChannelsPage() : GridListPage(nullptr, false) {
 
     m_foot->SetSelectedNoun("selected");
 
-    auto list = std::make_shared<Grid>();
-    m_empty = std::make_shared<TextBlock>("No channel is configured yet.");
-    m_empty->SetFontSize(12.5f);
-    list->Add(m_grid, 0, 0);
-    list->Add(m_empty, 0, 0);
-
-    BuildFrame(list, toolbar);
+    BuildFrameWithEmptyText(toolbar, "No channel is configured yet.");
     m_frame->HidePrimary();
 
     m_filter->SelectionChanged.Add([this](int32_t) { Refresh(); });
@@ -110,9 +104,7 @@ void ChannelsPage::Refresh() {
     for (const auto& channel : m_channels)
         sending += channel.IsSending() ? 1 : 0;
     m_foot->SetText(Plain(sending) + " sending");
-    m_empty->SetText(held > 0 ? "No channel is in this state." : "No channel is configured yet.");
-    m_empty->SetIsVisible(visible == 0);
-    m_grid->SetIsVisible(visible > 0);
+    ShowEmptyText(visible, held > 0 ? "No channel is in this state." : "No channel is configured yet.");
     ShowSelection();
 }
 
@@ -148,8 +140,7 @@ void ChannelsPage::Act(const std::string& name) {
         // A channel's address, credentials and limits are kept at the install; without a word here the
         // command would seem to do nothing.
         m_frame->ShowNotice(std::nullopt, ConfigureAtInstall(copy.Name), InfoBarSeverity::Info);
-    }
-    else if (name == "enable")
+    } else if (name == "enable")
         EnabledChanged.Raise(copy, true);
     else if (name == "disable")
         EnabledChanged.Raise(copy, false);

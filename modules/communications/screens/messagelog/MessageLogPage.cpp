@@ -78,13 +78,7 @@ MessageLogPage::MessageLogPage() : GridListPage(nullptr, false) {
 
     m_foot->SetSelectedNoun("selected");
 
-    auto list = std::make_shared<Grid>();
-    m_empty = std::make_shared<TextBlock>();
-    m_empty->SetFontSize(12.5f);
-    list->Add(m_grid, 0, 0);
-    list->Add(m_empty, 0, 0);
-
-    BuildFrame(list, toolbar);
+    BuildFrameWithEmptyText(toolbar);
     m_frame->ShowCommands({{"export", "Export", true}});
     m_frame->HidePrimary();
 
@@ -124,10 +118,9 @@ void MessageLogPage::Show(const std::vector<Message>& messages, int64_t total) {
                                            : Grouped(rows) + " of " + Grouped(total) + " in this window");
     m_frame->HidePrimary();
     m_foot->SetText(Grouped(total) + " accepted, all time");
-    m_empty->SetText(total != 0 ? "No message in this window matches. Widen the filter or clear the search."
-                                : "Nothing has been sent yet.");
-    m_empty->SetIsVisible(rows == 0);
-    m_grid->SetIsVisible(rows > 0);
+    ShowEmptyText(rows, total != 0
+                            ? "No message in this window matches. Widen the filter or clear the search."
+                            : "Nothing has been sent yet.");
     if (m_detail) {
         bool listed = false;
         for (const auto& message : m_rows)

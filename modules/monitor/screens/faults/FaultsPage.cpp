@@ -1,5 +1,6 @@
 #include "Monitor/Presentation/FaultsPage.h"
 
+#include "Entity/GridRows.h"
 #include "Entity/MainViewFrame.h"
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Views/ViewItem.h"
@@ -29,7 +30,7 @@ const std::vector<LevelEntry> LevelEntries = {{"Warning and above", FaultLevel::
                                               {"Critical only", FaultLevel::Critical}};
 
 const FaultGroup* GroupOf(const ViewItem& item) {
-    return item ? item->TryAs<FaultGroup>() : nullptr;
+    return Markup::RecordOf<FaultGroup>(item);
 }
 
 std::string Grouped(int64_t value) {
@@ -42,16 +43,8 @@ std::string OriginText(const FaultGroup& group) {
 
 std::shared_ptr<DataGridColumn> Column(std::string id, std::string header, GridLength width,
                                        std::function<std::string(const FaultGroup&)> cell) {
-    auto column = std::make_shared<DataGridColumn>();
-    column->Id = std::move(id);
-    column->Header = std::move(header);
-    column->Width = width;
-    column->ValueSelector = [cell = std::move(cell)](const ViewItem& item) -> std::optional<std::string> {
-        const auto* group = GroupOf(item);
-        if (!group) return std::nullopt;
-        return cell(*group);
-    };
-    return column;
+    return Markup::RecordColumn<FaultGroup>(std::move(id), std::move(header), width, std::nullopt,
+                                            std::move(cell));
 }
 
 // The group's facts as one section, and its stack trace below them.
@@ -116,14 +109,7 @@ FaultsPage::FaultsPage() : GridListPage(nullptr, false) {
 
     m_foot->SetSelectedNoun("selected");
 
-    // The empty sentence takes the list's place.
-    auto list = std::make_shared<Grid>();
-    m_empty = std::make_shared<TextBlock>();
-    m_empty->SetFontSize(12.5f);
-    list->Add(m_grid, 0, 0);
-    list->Add(m_empty, 0, 0);
-
-    BuildFrame(list, filter);
+    BuildFrameWithEmptyText(filter);
     m_frame->HidePrimary();
 
     m_grid->SelectionChanged.Add([this](const ViewItem& item) {
@@ -262,10 +248,8 @@ void FaultsPage::Refresh() {
     for (const auto& group : m_groups)
         occurrences += group.Count;
     m_foot->SetText(Grouped(occurrences) + " occurrences in this window");
-    m_empty->SetText(m_groups.empty() ? "Nothing has faulted in this window."
-                                      : "No fault matches this filter.");
-    m_empty->SetIsVisible(visible == 0);
-    m_grid->SetIsVisible(visible > 0);
+    ShowEmptyText(visible,
+                  m_groups.empty() ? "Nothing has faulted in this window." : "No fault matches this filter.");
     ShowSelection();
 }
 

@@ -235,9 +235,7 @@ vt::Task<> CityCatalogueDialog::CommitAsync(vt::CancellationToken token) {
         try {
             for (size_t start = 0; start < sending.size() && !refusal; start += ChunkSize) {
                 const size_t end = std::min(sending.size(), start + ChunkSize);
-                vt::ReadOnlyList<ServiceAreaCity> chunk(
-                    std::vector<ServiceAreaCity>(sending.begin() + static_cast<std::ptrdiff_t>(start),
-                                                 sending.begin() + static_cast<std::ptrdiff_t>(end)));
+                const auto chunk = Chunk(sending, start, end);
                 refusal = co_await m_commands->AddCitiesAsync(chunk, token);
                 co_await FrameSwitchAwaitable(Frame());
                 // A refused chunk stored nothing: its picks, and those after it, stay.

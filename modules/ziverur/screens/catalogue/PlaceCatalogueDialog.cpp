@@ -186,24 +186,11 @@ vt::Task<> PlaceCatalogueDialog::SearchAsync(std::string text, vt::CancellationT
 }
 
 vt::Task<> PlaceCatalogueDialog::ShowPageAsync(int32_t page, vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<PlaceCatalogueDialog>(shared_from_this());
-    const int32_t request = NextRequest();
-    page = std::max(page, 1);
     const auto kind = static_cast<LocodeKind>(std::max(m_kinds->SelectedIndex(), 0));
-    PlaceCataloguePage answer;
-    std::optional<std::string> notice;
-    try {
-        answer = co_await m_queries->CatalogueAsync(m_text, SelectedCountry(), kind,
-                                                    static_cast<int64_t>(page - 1) * PageSize, PageSize,
-                                                    m_homeCountry, token);
-    } catch (const LocodeDirectoryUnavailableException&) {
-        notice = Unreachable::Sentence(std::current_exception());
-    } catch (const RelayUnreachableException&) {
-        notice = Unreachable::Sentence(std::current_exception());
-    }
-    co_await FrameSwitchAwaitable(Frame());
-    if (!IsLatest(request)) co_return;
-    KeepPage(answer, page, std::move(notice));
+    return ReadPageAsync<LocodeDirectoryUnavailableException, PlaceCataloguePage>(
+        page, [this, kind, country = SelectedCountry(), token](int64_t offset) {
+            return m_queries->CatalogueAsync(m_text, country, kind, offset, PageSize, m_homeCountry, token);
+        });
 }
 
 vt::Task<> PlaceCatalogueDialog::CommitAsync(vt::CancellationToken token) {
@@ -215,28 +202,17 @@ vt::Task<> PlaceCatalogueDialog::CommitAsync(vt::CancellationToken token) {
     std::exception_ptr failure;
     // The progress callback is a local, not a temporary inside the co_await: g++ 12 destroys such
     // temporaries twice, which let go of the dialog while it was still in use.
-    std::function<void(int32_t, int32_t)> progress = [weak = std::weak_ptr<PlaceCatalogueDialog>(self)](
-                                                         int32_t done, int32_t total) {
-        if (auto dialog = weak.lock()) dialog->Progress(done, total);
-    };
+    std::function<void(int32_t, int32_t)> progress =
+        [weak = std::weak_ptr<PlaceCatalogueDialog>(self)](int32_t done, int32_t total) {
+            if (auto dialog = weak.lock()) dialog->Progress(done, total);
+        };
     try {
         added = co_await CataloguePicksCommit::CommitAsync(m_picks, m_commands, token, progress);
     } catch (...) {
         failure = std::current_exception();
     }
     co_await FrameSwitchAwaitable(Frame());
-    EndCommit(failure);
-    if (failure) std::rethrow_exception(failure);
-    // What the install passed over stays picked: the dialog stays open and says so, while the list
-    // still reloads for what was added.
-    if (m_picks->Count() > 0) {
-        ShortOfPicks(sent - m_picks->Count(), sent, "places");
-        BindLines();
-        if (!added.empty()) Committed.Raise(added);
-        co_return;
-    }
-    CloseShown();
-    Committed.Raise(added);
+    FinishCommit(failure, sent - m_picks->Count(), sent, "places", Committed, added);
 }
 
 } // namespace Vantrel::Ziverur::Presentation

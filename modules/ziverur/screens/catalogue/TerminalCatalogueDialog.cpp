@@ -125,23 +125,11 @@ vt::Task<> TerminalCatalogueDialog::SearchAsync(std::string text, vt::Cancellati
 }
 
 vt::Task<> TerminalCatalogueDialog::ShowPageAsync(int32_t page, vt::CancellationToken token) {
-    auto self = std::static_pointer_cast<TerminalCatalogueDialog>(shared_from_this());
-    const int32_t request = NextRequest();
-    page = std::max(page, 1);
     const auto scope = AllPortsShown() ? CataloguePorts::All : CataloguePorts::InYourList;
-    TerminalCataloguePage answer;
-    std::optional<std::string> notice;
-    try {
-        answer = co_await m_queries->CatalogueAsync(m_text, scope, static_cast<int64_t>(page - 1) * PageSize,
-                                                    PageSize, token);
-    } catch (const TerminalCatalogueUnavailableException&) {
-        notice = Unreachable::Sentence(std::current_exception());
-    } catch (const RelayUnreachableException&) {
-        notice = Unreachable::Sentence(std::current_exception());
-    }
-    co_await FrameSwitchAwaitable(Frame());
-    if (!IsLatest(request)) co_return;
-    KeepPage(answer, page, std::move(notice));
+    return ReadPageAsync<TerminalCatalogueUnavailableException, TerminalCataloguePage>(
+        page, [this, scope, token](int64_t offset) {
+            return m_queries->CatalogueAsync(m_text, scope, offset, PageSize, token);
+        });
 }
 
 vt::Task<> TerminalCatalogueDialog::CommitAsync(vt::CancellationToken token) {
@@ -157,9 +145,8 @@ vt::Task<> TerminalCatalogueDialog::CommitAsync(vt::CancellationToken token) {
     try {
         for (size_t start = 0; start < sending.size(); start += ChunkSize) {
             const size_t end = std::min(sending.size(), start + ChunkSize);
-            vt::ReadOnlyList<CatalogueTerminal> chunk(
-                std::vector<CatalogueTerminal>(sending.begin() + static_cast<std::ptrdiff_t>(start),
-                                               sending.begin() + static_cast<std::ptrdiff_t>(end)));
+            // A local, not a temporary inside the co_await: g++ 12 destroys such temporaries twice.
+            const auto chunk = Chunk(sending, start, end);
             auto answer = co_await m_commands->AddFromCatalogueAsync(chunk, token);
             co_await FrameSwitchAwaitable(Frame());
             // Only what the install says it added, by the catalogue id it keeps, leaves the picks.
@@ -176,17 +163,7 @@ vt::Task<> TerminalCatalogueDialog::CommitAsync(vt::CancellationToken token) {
         failure = std::current_exception();
     }
     co_await FrameSwitchAwaitable(Frame());
-    EndCommit(failure);
-    if (failure) std::rethrow_exception(failure);
-    vt::ReadOnlyList<Terminal> addedList(std::move(added));
-    if (taken < total) {
-        ShortOfPicks(taken, total, "terminals");
-        BindLines();
-        if (!addedList.empty()) Committed.Raise(addedList);
-        co_return;
-    }
-    CloseShown();
-    Committed.Raise(addedList);
+    FinishCommit(failure, taken, total, "terminals", Committed, vt::ReadOnlyList<Terminal>(std::move(added)));
 }
 
 } // namespace Vantrel::Ziverur::Presentation

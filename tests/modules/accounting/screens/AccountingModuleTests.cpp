@@ -129,7 +129,7 @@ TEST(AccountingGoldenTests, TheInvoiceEditorAndTheBillsPageInBothThemes) {
         Composed bills;
         bills.Shell().SelectDestination("Bills");
         bills.Accounting->Bills()->Select("B-1040");
-        bills.Accounting->Bills()->List()->SetTicked(bills.Accounting->Bills()->List()->Items()[2], true);
+        bills.Accounting->Bills()->GridView()->SetTicked(bills.Accounting->Bills()->GridView()->Items()[2], true);
         Render(bills.Accounting->Shell(), dark, 1280, 820, "bills");
     }
 }

@@ -55,11 +55,11 @@ TEST(BillsPageTests, SegmentsAskForTheirStatusAndTheFootSumsWhatIsLeftToPay) {
     b.Load();
     EXPECT_EQ(b.Page->CountText(), "1 bill");
     EXPECT_EQ(b.Page->Foot()->Text(), "1 bill \u00b7 0.00 to pay");
-    b.Page->Filter()->Segments()->SetSelectedIndex(1);
+    b.Page->Filters()->Segments()->SetSelectedIndex(1);
     b.Reads->Rows.clear();
     b.Load();
     EXPECT_EQ(b.Reads->Asked.back(), BillStatus::ToApprove);
-    EXPECT_EQ(b.Page->List()->EmptyMessage(), "No bills to approve.");
+    EXPECT_EQ(b.Page->GridView()->EmptyMessage(), "No bills to approve.");
 }
 
 TEST(BillsPageTests, ApprovalWaitsForTheDocumentAndThePermission) {
@@ -100,13 +100,13 @@ TEST(BillsPageTests, APayRunCommitsTheTickedBillsOnceAndNeverAnEmptyOne) {
     EXPECT_TRUE(b.Writes->Runs.empty());
     EXPECT_EQ(b.Notices->Notices.back(), std::make_pair(std::string(BillsPage::NothingTicked), 0));
 
-    const auto& items = b.Page->List()->Items();
+    const auto& items = b.Page->GridView()->Items();
     // Only what a pay run can pay ticks: approved bills, not ones to approve, paid ones or credit notes.
-    EXPECT_FALSE(b.Page->List()->MayTick(items[0]));
-    EXPECT_TRUE(b.Page->List()->MayTick(items[2]));
-    EXPECT_FALSE(b.Page->List()->MayTick(items[3]));
-    EXPECT_FALSE(b.Page->List()->MayTick(items[4]));
-    b.Page->List()->SetTicked(items[2], true);
+    EXPECT_FALSE(b.Page->GridView()->MayTick(items[0]));
+    EXPECT_TRUE(b.Page->GridView()->MayTick(items[2]));
+    EXPECT_FALSE(b.Page->GridView()->MayTick(items[3]));
+    EXPECT_FALSE(b.Page->GridView()->MayTick(items[4]));
+    b.Page->GridView()->SetTicked(items[2], true);
     EXPECT_EQ(b.Page->PayRun(), std::vector<std::string>{"B-3"});
     b.Page->CommitPayRunAsync().GetResult();
     ASSERT_EQ(b.Writes->Runs.size(), 1u);

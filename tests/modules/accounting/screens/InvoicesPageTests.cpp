@@ -39,8 +39,8 @@ struct Fixture {
     }
     void Load() { Page->RequeryAsync().GetResult(); }
     std::string Cell(size_t row, const std::string& column) const {
-        for (const auto& c : Page->List()->Columns())
-            if (c->Id == column) return c->ValueSelector(Page->List()->Items()[row]).value_or("");
+        for (const auto& c : Page->GridView()->Columns())
+            if (c->Id == column) return c->ValueSelector(Page->GridView()->Items()[row]).value_or("");
         return "?";
     }
     const Markup::BladeAction& Action(const std::string& name) const {
@@ -76,10 +76,10 @@ TEST(InvoicesPageTests, CountsCellsAndTheBandFollowTheRowsAndTheTicks) {
     EXPECT_EQ(f.Cell(1, "status"), "Sent");
     EXPECT_EQ(f.Cell(0, "issued"), "1 Dec");
     EXPECT_EQ(f.Page->Foot()->Text(), "1,235 outstanding \u00b7 1 overdue (100)");
-    f.Page->List()->SetTicked(f.Page->List()->Items()[1], true);
+    f.Page->GridView()->SetTicked(f.Page->GridView()->Items()[1], true);
     EXPECT_EQ(f.Page->Foot()->Text(), "1 selected \u00b7 80 outstanding");
     EXPECT_EQ(f.Page->Foot()->CountText(), "1 selected \u00b7 80 outstanding");
-    f.Page->List()->SetTicked(f.Page->List()->Items()[1], false);
+    f.Page->GridView()->SetTicked(f.Page->GridView()->Items()[1], false);
     EXPECT_EQ(f.Page->Foot()->Text(), "1,235 outstanding \u00b7 1 overdue (100)");
 
     f.Reads->Rows = {f.Reads->Rows[0]};
@@ -93,15 +93,15 @@ TEST(InvoicesPageTests, CountsCellsAndTheBandFollowTheRowsAndTheTicks) {
 TEST(InvoicesPageTests, TheEmptyListSaysWhyAndBlankSearchesCountAsNone) {
     Fixture f;
     f.Load();
-    EXPECT_EQ(f.Page->List()->EmptyMessage(),
+    EXPECT_EQ(f.Page->GridView()->EmptyMessage(),
               "No invoices yet. New invoice raises a draft, and nothing posts until it is sent.");
-    f.Page->Filter()->Segments()->SetSelectedIndex(3);
-    f.Page->Filter()->Search()->SetText("   ");
+    f.Page->Filters()->Segments()->SetSelectedIndex(3);
+    f.Page->Filters()->Search()->SetText("   ");
     f.Load();
-    EXPECT_EQ(f.Page->List()->EmptyMessage(), "No overdue invoices.");
-    f.Page->Filter()->Search()->SetText("  Bayline ");
+    EXPECT_EQ(f.Page->GridView()->EmptyMessage(), "No overdue invoices.");
+    f.Page->Filters()->Search()->SetText("  Bayline ");
     f.Load();
-    EXPECT_EQ(f.Page->List()->EmptyMessage(), "No invoices match \u201cBayline\u201d.");
+    EXPECT_EQ(f.Page->GridView()->EmptyMessage(), "No invoices match \u201cBayline\u201d.");
 }
 
 TEST(InvoicesPageTests, APaymentIsHeldWhileItRunsAndTheRowTakesTheAnswer) {

@@ -42,8 +42,8 @@ TEST(JournalPageTests, AnEntryOutOfBalanceSaysByHowMuchAndAManualOneHasNoSource)
     EXPECT_EQ(j.Page->Rows()[0].Amount, "100.00");
     EXPECT_EQ(j.Page->Rows()[0].Source, "Manual");
     ASSERT_TRUE(j.Page->Select("JE-1"));
-    EXPECT_EQ(j.Page->View()->BadgeElement()->Text(), std::optional<std::string>("Out of balance"));
-    EXPECT_EQ(j.Page->View()->NoticeBar()->Message(), "This entry is 12.50 out of balance.");
+    EXPECT_EQ(j.Page->Frame()->BadgeElement()->Text(), std::optional<std::string>("Out of balance"));
+    EXPECT_EQ(j.Page->Frame()->NoticeBar()->Message(), "This entry is 12.50 out of balance.");
     EXPECT_EQ(ActionNamed(j.Page->Actions(), "openSource"), nullptr);
     ASSERT_TRUE(ActionNamed(j.Page->Actions(), "reverse"));
 
@@ -76,7 +76,7 @@ TEST(JournalPageTests, RefillingTheMonthsKeepsTheChosenOneAndReadsNothing) {
 
     j.Page->SetMonths(Months({"Dec 2026", "Nov 2026", "Oct 2026"}));
     EXPECT_EQ(j.Page->Month(), std::optional<std::string>("Dec 2026"));
-    j.Page->Filter()->List()->SetSelectedIndex(1);
+    j.Page->Filters()->List()->SetSelectedIndex(1);
     EXPECT_EQ(changed, 1);
     j.Page->SetMonths(Months({"Jan 2027", "Dec 2026", "Nov 2026"}));
     EXPECT_EQ(j.Page->Month(), std::optional<std::string>("Nov 2026"));
@@ -122,10 +122,10 @@ TEST(ChartOfAccountsPageTests, EveryChangeOfTheSearchTextReadsTheTreeAgain) {
     Chart c;
     int changed = 0;
     c.Page->FilterChanged.Add([&] { ++changed; });
-    c.Page->Filter()->Search()->SetText("ba");
-    c.Page->Filter()->Search()->SetText("ban");
+    c.Page->Filters()->Search()->SetText("ba");
+    c.Page->Filters()->Search()->SetText("ban");
     EXPECT_EQ(changed, 2);
-    c.Page->Filter()->Segments()->SetSelectedIndex(2);
+    c.Page->Filters()->Segments()->SetSelectedIndex(2);
     c.Page->RequeryAsync().GetResult();
     EXPECT_EQ(c.Reads->Asked.back(), std::make_pair(AccountFilter::Archived, std::string("ban")));
 }

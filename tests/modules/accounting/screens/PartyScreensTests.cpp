@@ -25,7 +25,7 @@ struct Organizations {
         Page->Working.Add([this](vt::Task<> task) { Work.push_back(std::move(task)); });
     }
     std::optional<std::string> Cell(size_t row, size_t column) const {
-        return Page->List()->Columns()[column]->ValueSelector(Page->List()->Items()[row]);
+        return Page->GridView()->Columns()[column]->ValueSelector(Page->GridView()->Items()[row]);
     }
 };
 
@@ -50,7 +50,7 @@ TEST(OrganizationsPageTests, RolesBalancesAndCountsFollowTheEnabledRoles) {
 
     for (const auto& [segment, shown] : std::vector<std::pair<int32_t, PartyShown>>{
              {2, PartyShown::Archived}, {1, PartyShown::Active}, {0, PartyShown::All}}) {
-        o.Page->Filter()->Segments()->SetSelectedIndex(segment);
+        o.Page->Filters()->Segments()->SetSelectedIndex(segment);
         EXPECT_EQ(o.Page->Shown(), shown);
     }
 }
@@ -160,7 +160,7 @@ TEST(ContactsPageTests, LinksCountsAndTheArchivedPerson) {
 
     for (const auto& [segment, shown] :
          std::vector<std::pair<int32_t, PartyShown>>{{5, PartyShown::Archived}, {-1, PartyShown::All}}) {
-        page->Filter()->Segments()->SetSelectedIndex(segment);
+        page->Filters()->Segments()->SetSelectedIndex(segment);
         EXPECT_EQ(page->Shown(), shown);
     }
 }

@@ -191,8 +191,8 @@ TEST(RatesPageTests, TheRateInForceTodayAndWhereItComesFrom) {
                        TariffOf("t-3", "CHS-300", std::nullopt, {})};
     r.Page->RequeryAsync().GetResult();
     EXPECT_EQ(r.Page->Foot()->Text(), "3 tariffs \u00b7 3 general \u00b7 0 for one organization");
-    const auto& items = r.Page->List()->Items();
-    const auto& columns = r.Page->List()->Columns();
+    const auto& items = r.Page->GridView()->Items();
+    const auto& columns = r.Page->GridView()->Columns();
     EXPECT_EQ(columns[2]->ValueSelector(items[0]), std::optional<std::string>("Standard"));
     EXPECT_EQ(columns[3]->ValueSelector(items[0]), std::optional<std::string>("455.00/move"));
     EXPECT_EQ(columns[3]->ValueSelector(items[1]), std::optional<std::string>("\u2014"));

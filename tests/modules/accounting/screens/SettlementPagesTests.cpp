@@ -25,10 +25,10 @@ TEST(SettlementPagesTests, ReceiptsCountEachInvoiceOnceAndTheFootLeavesOutRevers
         ReceiptOf("RCT-3", "1000", {AllocationTo("INV-4", "l1", "1000")}, true)};
     auto page = std::make_shared<ReceivePaymentsPage>(queries);
     page->RequeryAsync().GetResult();
-    const auto& count = page->List()->Columns()[4];
+    const auto& count = page->GridView()->Columns()[4];
     EXPECT_EQ(count->Header, "Invoices");
-    EXPECT_EQ(count->ValueSelector(page->List()->Items()[0]), std::optional<std::string>("1"));
-    EXPECT_EQ(count->ValueSelector(page->List()->Items()[1]), std::optional<std::string>("2"));
+    EXPECT_EQ(count->ValueSelector(page->GridView()->Items()[0]), std::optional<std::string>("1"));
+    EXPECT_EQ(count->ValueSelector(page->GridView()->Items()[1]), std::optional<std::string>("2"));
     EXPECT_EQ(page->CountText(), "3 receipts");
     EXPECT_EQ(page->Foot()->Text(), "3 receipts \u00b7 350.50 received");
 
@@ -48,8 +48,8 @@ TEST(SettlementPagesTests, ReceiptsCountEachInvoiceOnceAndTheFootLeavesOutRevers
 
     // The selection survives a reload that still lists it.
     page->RequeryAsync().GetResult();
-    ASSERT_TRUE(page->List()->SelectedItem());
-    EXPECT_EQ(page->List()->SelectedItem()->TryAs<Receipt>()->Id, "RCT-1");
+    ASSERT_TRUE(page->GridView()->SelectedItem());
+    EXPECT_EQ(page->GridView()->SelectedItem()->TryAs<Receipt>()->Id, "RCT-1");
 }
 
 TEST(SettlementPagesTests, ThePaymentsPageSpeaksOfBillsAndWhatWasSent) {
@@ -57,7 +57,7 @@ TEST(SettlementPagesTests, ThePaymentsPageSpeaksOfBillsAndWhatWasSent) {
     queries->Payments = {Payment{"PAY-1", "org-9", Money("80"), "1-1000", Today, {}}};
     auto page = std::make_shared<SendPaymentsPage>(queries);
     page->RequeryAsync().GetResult();
-    EXPECT_EQ(page->List()->Columns()[4]->Header, "Bills");
+    EXPECT_EQ(page->GridView()->Columns()[4]->Header, "Bills");
     EXPECT_EQ(page->CountText(), "1 payment");
     EXPECT_EQ(page->Foot()->Text(), "1 payment \u00b7 80.00 sent");
     EXPECT_EQ(queries->Asked, std::vector<std::string>{"payments "});
@@ -71,10 +71,10 @@ TEST(SettlementPagesTests, ThePayeeIsNamedWhereTheInstallSaysTheNameAndByIdOnlyW
     queries->Payments = {named, unnamed};
     auto page = std::make_shared<SendPaymentsPage>(queries);
     page->RequeryAsync().GetResult();
-    const auto& payee = page->List()->Columns()[1];
+    const auto& payee = page->GridView()->Columns()[1];
     EXPECT_EQ(payee->Header, "Payee");
-    EXPECT_EQ(payee->ValueSelector(page->List()->Items()[0]), std::optional<std::string>("Chassis Pool West"));
-    EXPECT_EQ(payee->ValueSelector(page->List()->Items()[1]), std::optional<std::string>("org-ven-fuel"));
+    EXPECT_EQ(payee->ValueSelector(page->GridView()->Items()[0]), std::optional<std::string>("Chassis Pool West"));
+    EXPECT_EQ(payee->ValueSelector(page->GridView()->Items()[1]), std::optional<std::string>("org-ven-fuel"));
 }
 
 TEST(SettlementPagesTests, WithoutQueriesThePagesStayEmptyAndReadNothing) {

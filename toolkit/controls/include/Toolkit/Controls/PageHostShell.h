@@ -38,6 +38,9 @@ protected:
     explicit PageHostShell(std::shared_ptr<NavigationView> nav);
     // With a status line of that height under the content host.
     PageHostShell(std::shared_ptr<NavigationView> nav, std::shared_ptr<UiElement> status, float statusHeight);
+    // For a shell that lays out its own grid: the rail and the content host are its to place.
+    struct OwnGrid {};
+    PageHostShell(std::shared_ptr<NavigationView> nav, OwnGrid);
     void MountPage(const std::shared_ptr<UiElement>& element) override;
     void UnmountPage(const std::shared_ptr<UiElement>& element) override;
 

@@ -9,7 +9,7 @@
 #include "Accounting/Application/Hosting/Hosting.h"
 #include "Accounting/Application/IBillCommands.h"
 #include "Accounting/Application/IBillQueries.h"
-#include "Entity/GridListPage.h"
+#include "Entity/BladeListPage.h"
 
 #include "vt/cancellation.h"
 #include "vt/collections.h"
@@ -32,7 +32,7 @@ using Application::Documents::BillSummary;
 using Application::Hosting::IAccountingHostServices;
 using Application::Hosting::IAccountingPermissions;
 
-class BillsPage final : public Markup::GridListPage {
+class BillsPage final : public Markup::BladeListPage {
 public:
     static constexpr const char* Title = "Bills and expenses";
     static constexpr const char* NoDocument =
@@ -44,9 +44,6 @@ public:
     // A missing commands port fails with ArgumentNullException ("commands").
     BillsPage(std::shared_ptr<IBillQueries> queries, std::shared_ptr<IBillCommands> commands,
               std::shared_ptr<IAccountingHostServices> host, vt::DateOnly today);
-
-    vt::Event<> FilterChanged;
-    vt::Event<vt::Task<>> Working;
     vt::Event<BillSummary> AttachRequested;
     vt::Event<BillSummary> ScheduleRequested;
 
@@ -67,21 +64,13 @@ public:
     bool Select(const std::string& number);
     // The bills of the pay run: the ticked ones, in row order.
     std::vector<std::string> PayRun() const;
-
-    const std::shared_ptr<DataGrid>& List() const { return m_grid; }
-    const std::shared_ptr<FilterStrip>& Filter() const { return m_filters; }
-    const std::shared_ptr<Markup::MainViewFrame>& View() const { return m_frame; }
     const std::vector<BillSummary>& Rows() const { return m_rows; }
-    const std::string& CountText() const { return m_countText; }
-    const std::vector<Markup::BladeAction>& Actions() const { return m_actions; }
     const std::optional<std::string>& ApproveRule() const { return m_approveRule; }
     bool Committing() const { return m_committing; }
 
 private:
-    std::shared_ptr<BillsPage> Self();
     const BillSummary* Selected() const;
     void BindDetail();
-    void Raise(vt::Task<> task);
 
     std::shared_ptr<IBillQueries> m_queries;
     std::shared_ptr<IBillCommands> m_commands;
@@ -89,9 +78,7 @@ private:
     std::shared_ptr<IAccountingPermissions> m_permissions;
     vt::DateOnly m_today;
     std::vector<BillSummary> m_rows;
-    std::vector<Markup::BladeAction> m_actions;
     std::optional<std::string> m_approveRule;
-    std::string m_countText = "0 bills";
     bool m_committing = false;
 };
 

@@ -9,7 +9,7 @@
 #include "Accounting/Application/Hosting/Hosting.h"
 #include "Accounting/Application/IInvoiceCommands.h"
 #include "Accounting/Application/IInvoiceQueries.h"
-#include "Entity/GridListPage.h"
+#include "Entity/BladeListPage.h"
 #include "Entity/MainViewContract.h"
 #include "Markup/CarriedContracts.h"
 
@@ -36,7 +36,7 @@ using Application::Documents::InvoiceTotals;
 using Application::Hosting::AccountingDestination;
 using Application::Hosting::IAccountingHostServices;
 
-class InvoicesPage final : public Markup::GridListPage {
+class InvoicesPage final : public Markup::BladeListPage {
 public:
     // A missing commands port or contract reader fails with ArgumentNullException ("commands",
     // "contracts"). The header and the empty blade come from "invoices.view.json" of the contracts.
@@ -46,10 +46,8 @@ public:
 
     vt::Event<> CreateRequested;
     vt::Event<InvoiceSummary> EditRequested;
-    vt::Event<> FilterChanged;
     vt::Event<> BulkSendRequested;
     vt::Event<> Deleted;
-    vt::Event<vt::Task<>> Working;
     vt::Event<AccountingDestination> NavigationRequested;
 
     vt::Task<> RequeryAsync(vt::CancellationToken cancellation = {});
@@ -68,38 +66,25 @@ public:
     void Invoke(const std::string& action);
     // Selects the listed invoice with that number; false when it is not listed.
     bool Select(const std::string& number);
-
-    const std::shared_ptr<DataGrid>& List() const { return m_grid; }
-    const std::shared_ptr<FilterStrip>& Filter() const { return m_filters; }
-    const std::shared_ptr<Markup::MainViewFrame>& View() const { return m_frame; }
     const std::vector<InvoiceSummary>& Rows() const { return m_rows; }
-    const std::string& CountText() const { return m_countText; }
-    const std::vector<Markup::BladeAction>& Actions() const { return m_actions; }
     // Whether a payment call for that invoice is still running.
     bool Paying(const std::string& number) const { return m_paying.contains(number); }
 
 private:
-    std::shared_ptr<InvoicesPage> Self();
-    const std::shared_ptr<const Markup::MainViewContract>& Contract() const;
     const InvoiceSummary* Selected() const;
     void BindBand();
     void BindDetail();
     void Replace(const InvoiceSummary& invoice);
-    void Raise(vt::Task<> task);
 
     std::shared_ptr<IInvoiceQueries> m_queries;
     std::shared_ptr<IInvoiceCommands> m_commands;
     std::shared_ptr<IAccountingHostServices> m_host;
     vt::DateOnly m_today;
-    std::shared_ptr<const Markup::CarriedContracts> m_contracts;
-    mutable std::shared_ptr<const Markup::MainViewContract> m_contract;
     std::vector<InvoiceSummary> m_rows;
     std::optional<InvoiceTotals> m_totals;
     std::set<std::string> m_ticked;
     std::set<std::string> m_paying;
     std::map<std::string, vt::ReadOnlyList<Application::Settlement::DocumentLine>> m_lines;
-    std::vector<Markup::BladeAction> m_actions;
-    std::string m_countText = "0 invoices";
 };
 
 } // namespace Vantrel::Accounting::Presentation

@@ -8,7 +8,7 @@
 #include "Accounting/Application/IAccountCommands.h"
 #include "Accounting/Application/IAccountQueries.h"
 #include "Accounting/Application/Ledger/Ledger.h"
-#include "Entity/GridListPage.h"
+#include "Entity/BladeListPage.h"
 #include "Toolkit/Views/TreeView.h"
 
 #include "vt/cancellation.h"
@@ -31,14 +31,11 @@ using Application::Ledger::Account;
 using Application::Ledger::AccountFilter;
 using Application::Ledger::AccountTreeNode;
 
-class ChartOfAccountsPage final : public Markup::GridListPage {
+class ChartOfAccountsPage final : public Markup::BladeListPage {
 public:
     // A missing commands port fails with ArgumentNullException ("commands").
     ChartOfAccountsPage(std::shared_ptr<IAccountQueries> queries, std::shared_ptr<IAccountCommands> commands,
                         std::shared_ptr<IAccountingHostServices> host);
-
-    vt::Event<> FilterChanged;
-    vt::Event<vt::Task<>> Working;
     vt::Event<> CreateRequested;
 
     // The roster filter of a segment index, held to the three filters.
@@ -56,10 +53,6 @@ public:
     std::optional<Account> Selected() const;
 
     const std::shared_ptr<TreeView>& Tree() const { return m_tree; }
-    const std::shared_ptr<FilterStrip>& Filter() const { return m_filters; }
-    const std::shared_ptr<Markup::MainViewFrame>& View() const { return m_frame; }
-    const std::string& CountText() const { return m_countText; }
-    const std::vector<Markup::BladeAction>& Actions() const { return m_actions; }
     const std::optional<std::string>& DeleteRule() const { return m_deleteRule; }
 
 private:
@@ -69,9 +62,7 @@ private:
     std::shared_ptr<IAccountCommands> m_commands;
     std::shared_ptr<IAccountingHostServices> m_host;
     std::shared_ptr<TreeView> m_tree;
-    std::vector<Markup::BladeAction> m_actions;
     std::optional<std::string> m_deleteRule;
-    std::string m_countText = "0 accounts";
 };
 
 } // namespace Vantrel::Accounting::Presentation

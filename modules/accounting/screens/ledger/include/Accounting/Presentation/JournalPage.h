@@ -9,7 +9,7 @@
 #include "Accounting/Application/Hosting/Hosting.h"
 #include "Accounting/Application/IJournalQueries.h"
 #include "Accounting/Application/Ledger/Ledger.h"
-#include "Entity/GridListPage.h"
+#include "Entity/BladeListPage.h"
 #include "Toolkit/Controls/InfoBar.h"
 
 #include "vt/cancellation.h"
@@ -42,14 +42,13 @@ struct JournalRow {
     std::string Amount;
 };
 
-class JournalPage final : public Markup::GridListPage {
+class JournalPage final : public Markup::BladeListPage {
 public:
     static constexpr const char* MorePages =
         "This month has more entries than one page. Narrow the window to see the rest.";
 
     JournalPage(std::shared_ptr<IJournalQueries> queries, std::shared_ptr<IAccountingHostServices> host);
 
-    vt::Event<> FilterChanged;
     vt::Event<JournalEntry> ReverseRequested;
     vt::Event<AccountingDestination> NavigationRequested;
 
@@ -69,14 +68,8 @@ public:
     bool Select(const std::string& id);
     const JournalEntry* Selected() const;
     std::optional<std::string> Month() const;
-
-    const std::shared_ptr<DataGrid>& List() const { return m_grid; }
-    const std::shared_ptr<FilterStrip>& Filter() const { return m_filters; }
     const std::shared_ptr<InfoBar>& Bar() const { return m_bar; }
-    const std::shared_ptr<Markup::MainViewFrame>& View() const { return m_frame; }
     const std::vector<JournalRow>& Rows() const { return m_rows; }
-    const std::string& CountText() const { return m_countText; }
-    const std::vector<Markup::BladeAction>& Actions() const { return m_actions; }
 
 private:
     void BindDetail();
@@ -87,8 +80,6 @@ private:
     std::shared_ptr<InfoBar> m_bar;
     std::shared_ptr<Grid> m_content;
     std::vector<JournalRow> m_rows;
-    std::vector<Markup::BladeAction> m_actions;
-    std::string m_countText = "0 entries";
     bool m_fillingMonths = false;
 };
 

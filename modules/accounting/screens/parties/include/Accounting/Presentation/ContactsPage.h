@@ -9,7 +9,7 @@
 #include "Accounting/Application/IContactQueries.h"
 #include "Accounting/Application/Parties/Contact.h"
 #include "Accounting/Application/Parties/Organization.h"
-#include "Entity/GridListPage.h"
+#include "Entity/BladeListPage.h"
 #include "Entity/MainViewContract.h"
 #include "Markup/CarriedContracts.h"
 
@@ -34,7 +34,7 @@ using Application::Parties::ContactDetail;
 using Application::Parties::ContactLink;
 using Application::Parties::PartyShown;
 
-class ContactsPage final : public Markup::GridListPage {
+class ContactsPage final : public Markup::BladeListPage {
 public:
     static constexpr const char* ViewFile = "contacts.view.json";
 
@@ -47,8 +47,6 @@ public:
     vt::Event<Contact> EditRequested;
     vt::Event<Contact> LinkRequested;
     vt::Event<AccountingDestination> NavigationRequested;
-    vt::Event<> FilterChanged;
-    vt::Event<vt::Task<>> Working;
 
     // "<organisation> · <role>", and " · primary" for the primary link.
     static std::string Label(const ContactLink& link);
@@ -63,29 +61,15 @@ public:
     vt::Task<> ArchiveAsync(Contact contact);
     void Invoke(const std::string& action);
     bool Select(const std::string& id);
-
-    const std::shared_ptr<DataGrid>& List() const { return m_grid; }
-    const std::shared_ptr<FilterStrip>& Filter() const { return m_filters; }
-    const std::shared_ptr<Markup::MainViewFrame>& View() const { return m_frame; }
-    const std::string& CountText() const { return m_countText; }
-    const std::vector<Markup::BladeAction>& Actions() const { return m_actions; }
     const std::vector<Markup::MainViewFrame::Link>& Links() const { return m_links; }
     const Contact* Selected() const;
 
 private:
-    std::shared_ptr<ContactsPage> Self();
-    const std::shared_ptr<const Markup::MainViewContract>& Contract() const;
-    void Raise(vt::Task<> task);
-
     std::shared_ptr<IContactQueries> m_queries;
     std::shared_ptr<IContactCommands> m_commands;
     std::shared_ptr<IAccountingHostServices> m_host;
-    std::shared_ptr<const Markup::CarriedContracts> m_contracts;
-    mutable std::shared_ptr<const Markup::MainViewContract> m_contract;
     std::vector<Contact> m_rows;
-    std::vector<Markup::BladeAction> m_actions;
     std::vector<Markup::MainViewFrame::Link> m_links;
-    std::string m_countText = "0 people";
 };
 
 } // namespace Vantrel::Accounting::Presentation

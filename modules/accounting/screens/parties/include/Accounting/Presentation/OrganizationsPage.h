@@ -8,7 +8,7 @@
 #include "Accounting/Application/IOrganizationCommands.h"
 #include "Accounting/Application/IOrganizationQueries.h"
 #include "Accounting/Application/Parties/Organization.h"
-#include "Entity/GridListPage.h"
+#include "Entity/BladeListPage.h"
 
 #include "vt/cancellation.h"
 #include "vt/collections.h"
@@ -29,7 +29,7 @@ using Application::Hosting::IAccountingHostServices;
 using Application::Parties::Organization;
 using Application::Parties::PartyShown;
 
-class OrganizationsPage final : public Markup::GridListPage {
+class OrganizationsPage final : public Markup::BladeListPage {
 public:
     static constexpr const char* Title = "Organizations";
 
@@ -37,9 +37,6 @@ public:
     OrganizationsPage(std::shared_ptr<IOrganizationQueries> queries,
                       std::shared_ptr<IOrganizationCommands> commands,
                       std::shared_ptr<IAccountingHostServices> host);
-
-    vt::Event<> FilterChanged;
-    vt::Event<vt::Task<>> Working;
     // The organisation to edit, and whether it is a new one.
     vt::Event<Organization, bool> EditorRequested;
     vt::Event<AccountingDestination> NavigationRequested;
@@ -55,26 +52,17 @@ public:
     vt::Task<> ArchiveAsync(Organization organization);
     void Invoke(const std::string& action);
     bool Select(const std::string& id);
-
-    const std::shared_ptr<DataGrid>& List() const { return m_grid; }
-    const std::shared_ptr<FilterStrip>& Filter() const { return m_filters; }
-    const std::shared_ptr<Markup::MainViewFrame>& View() const { return m_frame; }
-    const std::string& CountText() const { return m_countText; }
     const std::optional<std::string>& ArchiveRule() const { return m_archiveRule; }
-    const std::vector<Markup::BladeAction>& Actions() const { return m_actions; }
     const Organization* Selected() const;
 
 private:
-    std::shared_ptr<OrganizationsPage> Self();
     void BindDetail();
 
     std::shared_ptr<IOrganizationQueries> m_queries;
     std::shared_ptr<IOrganizationCommands> m_commands;
     std::shared_ptr<IAccountingHostServices> m_host;
     std::vector<Organization> m_rows;
-    std::vector<Markup::BladeAction> m_actions;
     std::optional<std::string> m_archiveRule;
-    std::string m_countText = "0 organizations";
 };
 
 } // namespace Vantrel::Accounting::Presentation

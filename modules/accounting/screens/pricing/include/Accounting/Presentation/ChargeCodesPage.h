@@ -8,7 +8,7 @@
 #include "Accounting/Application/IChargeCodeCommands.h"
 #include "Accounting/Application/IChargeCodeQueries.h"
 #include "Accounting/Application/Pricing/Pricing.h"
-#include "Entity/GridListPage.h"
+#include "Entity/BladeListPage.h"
 #include "Entity/MainViewContract.h"
 #include "Markup/CarriedContracts.h"
 
@@ -30,7 +30,7 @@ using Application::Hosting::AccountingDestination;
 using Application::Hosting::IAccountingHostServices;
 using Application::Pricing::ChargeCode;
 
-class ChargeCodesPage final : public Markup::GridListPage {
+class ChargeCodesPage final : public Markup::BladeListPage {
 public:
     static constexpr const char* ViewFile = "charge-codes.view.json";
 
@@ -43,8 +43,6 @@ public:
     vt::Event<AccountingDestination> NavigationRequested;
     vt::Event<> CreateRequested;
     vt::Event<ChargeCode> EditRequested;
-    vt::Event<> FilterChanged;
-    vt::Event<vt::Task<>> Working;
 
     // "1 code", else the count in "N0" and " codes".
     static std::string Plural(int64_t n);
@@ -57,28 +55,16 @@ public:
     // A blade action by name, for the selected code.
     void Invoke(const std::string& action);
     bool Select(const std::string& id);
-
-    const std::shared_ptr<DataGrid>& List() const { return m_grid; }
-    const std::shared_ptr<FilterStrip>& Filter() const { return m_filters; }
-    const std::shared_ptr<Markup::MainViewFrame>& View() const { return m_frame; }
-    const std::string& CountText() const { return m_countText; }
     const std::string& EditNote() const { return m_editNote; }
-    const std::vector<Markup::BladeAction>& Actions() const { return m_actions; }
 
 private:
-    std::shared_ptr<ChargeCodesPage> Self();
     const ChargeCode* Selected() const;
-    const std::shared_ptr<const Markup::MainViewContract>& Contract() const;
 
     std::shared_ptr<IChargeCodeQueries> m_queries;
     std::shared_ptr<IChargeCodeCommands> m_commands;
     std::shared_ptr<IAccountingHostServices> m_host;
-    std::shared_ptr<const Markup::CarriedContracts> m_contracts;
-    mutable std::shared_ptr<const Markup::MainViewContract> m_contract;
     std::vector<ChargeCode> m_rows;
-    std::vector<Markup::BladeAction> m_actions;
     std::string m_editNote;
-    std::string m_countText = "0 codes";
 };
 
 } // namespace Vantrel::Accounting::Presentation

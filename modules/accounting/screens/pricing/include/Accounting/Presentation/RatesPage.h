@@ -7,7 +7,7 @@
 
 #include "Accounting/Application/IRateQueries.h"
 #include "Accounting/Application/Pricing/Pricing.h"
-#include "Entity/GridListPage.h"
+#include "Entity/BladeListPage.h"
 
 #include "vt/cancellation.h"
 #include "vt/collections.h"
@@ -24,13 +24,12 @@ namespace Vantrel::Accounting::Presentation {
 using Application::IRateQueries;
 using Application::Pricing::Tariff;
 
-class RatesPage final : public Markup::GridListPage {
+class RatesPage final : public Markup::BladeListPage {
 public:
     RatesPage(std::shared_ptr<IRateQueries> queries, vt::DateOnly today);
 
     vt::Event<Tariff> NewVersionRequested;
     vt::Event<Tariff> EndDateRequested;
-    vt::Event<> FilterChanged;
 
     // "1 tariff", else the count in "N0" and " tariffs".
     static std::string Plural(int64_t n);
@@ -43,26 +42,17 @@ public:
     vt::Task<> RequeryAsync(vt::CancellationToken cancellation = {});
     void Invoke(const std::string& action);
     bool Select(const std::string& code);
-
-    const std::shared_ptr<DataGrid>& List() const { return m_grid; }
-    const std::shared_ptr<FilterStrip>& Filter() const { return m_filters; }
-    const std::shared_ptr<Markup::MainViewFrame>& View() const { return m_frame; }
-    const std::string& CountText() const { return m_countText; }
     const std::string& ProvenanceText() const { return m_provenance; }
-    const std::vector<Markup::BladeAction>& Actions() const { return m_actions; }
     const std::vector<Markup::BladeSection>& Sections() const { return m_sections; }
 
 private:
-    std::shared_ptr<RatesPage> Self();
     const Tariff* Selected() const;
 
     std::shared_ptr<IRateQueries> m_queries;
     vt::DateOnly m_today;
     std::vector<Tariff> m_rows;
-    std::vector<Markup::BladeAction> m_actions;
     std::vector<Markup::BladeSection> m_sections;
     std::string m_provenance;
-    std::string m_countText = "0 tariffs";
 };
 
 } // namespace Vantrel::Accounting::Presentation

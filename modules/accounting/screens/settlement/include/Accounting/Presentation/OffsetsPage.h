@@ -6,7 +6,7 @@
 
 #include "Accounting/Application/ISettlementQueries.h"
 #include "Accounting/Application/Settlement/SettlementRecords.h"
-#include "Entity/GridListPage.h"
+#include "Entity/BladeListPage.h"
 
 #include "vt/cancellation.h"
 #include "vt/collections.h"
@@ -24,13 +24,12 @@ namespace Vantrel::Accounting::Presentation {
 using Application::ISettlementQueries;
 using Application::Settlement::OffsettablePair;
 
-class OffsetsPage final : public Markup::GridListPage {
+class OffsetsPage final : public Markup::BladeListPage {
 public:
     // The queries may be none: the page then stays empty and a search reads nothing.
     explicit OffsetsPage(std::shared_ptr<ISettlementQueries> queries);
 
     vt::Event<> ComposeRequested;
-    vt::Event<> FilterChanged;
 
     // Of requeries that overlap, only the last one started shows its rows.
     vt::Task<> RequeryAsync(vt::CancellationToken cancellation = {});
@@ -40,21 +39,13 @@ public:
     bool Select(const std::string& organizationId);
     // The pair in the blade; none without a selection.
     std::optional<OffsettablePair> Selected() const;
-
-    const std::shared_ptr<DataGrid>& List() const { return m_grid; }
-    const std::shared_ptr<FilterStrip>& Filter() const { return m_filters; }
-    const std::shared_ptr<Markup::MainViewFrame>& View() const { return m_frame; }
     const std::vector<OffsettablePair>& Rows() const { return m_rows; }
-    const std::string& CountText() const { return m_countText; }
-    const std::vector<Markup::BladeAction>& Actions() const { return m_actions; }
     const std::optional<std::string>& Refusal() const { return m_refusal; }
 
 private:
     std::shared_ptr<ISettlementQueries> m_queries;
     std::vector<OffsettablePair> m_rows;
-    std::vector<Markup::BladeAction> m_actions;
     std::optional<std::string> m_refusal;
-    std::string m_countText = "0 organizations";
 };
 
 } // namespace Vantrel::Accounting::Presentation

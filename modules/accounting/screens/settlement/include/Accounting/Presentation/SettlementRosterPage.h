@@ -7,7 +7,7 @@
 #include "Accounting/Application/Hosting/Hosting.h"
 #include "Accounting/Application/ISettlementQueries.h"
 #include "Accounting/Application/Settlement/SettlementRecords.h"
-#include "Entity/GridListPage.h"
+#include "Entity/BladeListPage.h"
 
 #include "vt/cancellation.h"
 #include "vt/collections.h"
@@ -43,7 +43,7 @@ struct SettlementRosterWords {
     const char* EmptyTitle;
 };
 
-template <class Row> class SettlementRosterPage : public Markup::GridListPage {
+template <class Row> class SettlementRosterPage : public Markup::BladeListPage {
 public:
     static constexpr const char* AlreadyReversed =
         "Already reversed \u2014 a reversal cannot itself be reversed.";
@@ -52,7 +52,6 @@ public:
     SettlementRosterPage(std::shared_ptr<ISettlementQueries> queries, const SettlementRosterWords& words);
 
     vt::Event<Row> ReverseRequested;
-    vt::Event<> FilterChanged;
     // The header's primary action: a new record of the list's kind.
     vt::Event<> NewRequested;
 
@@ -67,13 +66,7 @@ public:
 
     // The number of distinct documents the record settles.
     static int32_t DocumentCount(const Row& row);
-
-    const std::shared_ptr<DataGrid>& List() const { return m_grid; }
-    const std::shared_ptr<FilterStrip>& Filter() const { return m_filters; }
-    const std::shared_ptr<Markup::MainViewFrame>& View() const { return m_frame; }
     const std::vector<Row>& Rows() const { return m_rows; }
-    const std::string& CountText() const { return m_countText; }
-    const std::vector<Markup::BladeAction>& Actions() const { return m_actions; }
 
 private:
     std::string Count(int64_t count) const;
@@ -81,8 +74,6 @@ private:
     std::shared_ptr<ISettlementQueries> m_queries;
     const SettlementRosterWords& m_words;
     std::vector<Row> m_rows;
-    std::vector<Markup::BladeAction> m_actions;
-    std::string m_countText;
 };
 
 extern template class SettlementRosterPage<Application::Settlement::Receipt>;

@@ -9,7 +9,7 @@
 
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/HeaderBar.h"
-#include "Toolkit/Controls/ModuleShell.h"
+#include "Toolkit/Controls/PageHostShell.h"
 #include "Toolkit/Controls/ShellDescription.h"
 #include "Toolkit/Controls/StatusBar.h"
 #include "Toolkit/Core/Label.h"
@@ -24,7 +24,7 @@ namespace Vantrel::Administration {
 
 using Application::AdministrationEdition;
 
-class AdministrationShell final : public ModuleShell {
+class AdministrationShell final : public PageHostShell {
 public:
     struct RailRow {
         std::string Glyph;
@@ -45,24 +45,18 @@ public:
 
     AdministrationEdition Edition() const { return m_edition; }
     const std::optional<AdministrationEdition>& RailEdition() const { return m_railEdition; }
-    const std::shared_ptr<Panel>& PageHost() const { return m_pageHost; }
+    const std::shared_ptr<Panel>& PageHost() const { return ContentHost(); }
     const std::shared_ptr<HeaderBar>& Header() const { return m_header; }
     const std::shared_ptr<ComboBox>& Selector() const { return m_selector; }
     const std::shared_ptr<StatusBar>& Status() const { return m_status; }
     const std::shared_ptr<Label>& HubLabel() const { return m_hubLabel; }
 
     std::optional<float> RailForcedCompactBelow() const override { return 900.0f; }
-    void Layout() override;
-
-protected:
-    void MountPage(const std::shared_ptr<UiElement>& page) override;
-    void UnmountPage(const std::shared_ptr<UiElement>& page) override;
 
 private:
     AdministrationEdition m_edition;
     std::optional<AdministrationEdition> m_railEdition;
     std::optional<ShellDescription> m_description;
-    std::shared_ptr<Panel> m_pageHost;
     std::shared_ptr<HeaderBar> m_header;
     std::shared_ptr<Label> m_caption;
     std::shared_ptr<ComboBox> m_selector;

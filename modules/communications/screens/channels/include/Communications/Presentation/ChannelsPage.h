@@ -45,13 +45,11 @@ public:
 
     const std::shared_ptr<SegmentedControl>& Filter() const { return m_filter; }
     const std::shared_ptr<DataGrid>& List() const { return m_grid; }
-    const std::shared_ptr<TextBlock>& EmptyText() const { return m_empty; }
 
 private:
     bool Passes(const Channel& channel) const;
 
     std::shared_ptr<SegmentedControl> m_filter;
-    std::shared_ptr<TextBlock> m_empty;
     std::vector<Channel> m_channels;
     bool m_refreshing = false;
 };

@@ -60,12 +60,10 @@ public:
     const std::shared_ptr<SegmentedControl>& Filter() const { return m_filter; }
     const std::shared_ptr<SearchBox>& Search() const { return m_search; }
     const std::shared_ptr<DataGrid>& List() const { return m_grid; }
-    const std::shared_ptr<TextBlock>& EmptyText() const { return m_empty; }
 
 private:
     std::shared_ptr<SegmentedControl> m_filter;
     std::shared_ptr<SearchBox> m_search;
-    std::shared_ptr<TextBlock> m_empty;
     std::vector<Message> m_rows;
     int64_t m_total = 0;
     std::optional<MessageDetail> m_detail;

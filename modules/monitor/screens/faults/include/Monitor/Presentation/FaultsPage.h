@@ -68,7 +68,6 @@ public:
     const std::shared_ptr<ComboBox>& Levels() const { return m_levels; }
     const std::shared_ptr<SearchBox>& SearchField() const { return m_search; }
     const std::shared_ptr<DataGrid>& List() const { return m_grid; }
-    const std::shared_ptr<TextBlock>& EmptyText() const { return m_empty; }
 
 private:
     bool Matches(const FaultGroup& group) const;
@@ -78,7 +77,6 @@ private:
     std::shared_ptr<ComboBox> m_apps;
     std::shared_ptr<ComboBox> m_levels;
     std::shared_ptr<SearchBox> m_search;
-    std::shared_ptr<TextBlock> m_empty;
     std::vector<FaultGroup> m_groups;
     std::vector<Application::Fault> m_occurrences;
     std::string m_searchText;

@@ -9,15 +9,21 @@
 // Add with more than ConfirmAbove picks asks once more in the footer before anything is sent, and while
 // a commit is out its progress shows there and Add stays shut, so that a second click sends nothing twice.
 
+#include "Kernel/Application/Relay/RelayException.h"
 #include "Ziverur/Presentation/CatalogueBody.h"
+#include "Ziverur/Presentation/PageHelpers.h"
 
 #include "Toolkit/Controls/Dialog.h"
 #include "Toolkit/Core/FrameDispatcher.h"
+#include "Toolkit/Core/FrameSwitchAwaitable.h"
 
 #include "vt/cancellation.h"
+#include "vt/collections.h"
 #include "vt/event.h"
 #include "vt/task.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -92,6 +98,52 @@ protected:
         m_pageNumber = page;
         m_notice = std::move(notice);
         Bind();
+    }
+
+    // Reads the page of that number (1 at the least) through `read`, given the offset of the page's
+    // first entry, and keeps it: a catalogue (Unavailable) or relay that cannot be reached leaves the
+    // page empty with the sentence as its notice, and an answer that a later request overtook is dropped.
+    template <class Unavailable, class Answer, class Read> vt::Task<> ReadPageAsync(int32_t page, Read read) {
+        auto self = shared_from_this();
+        const int32_t request = NextRequest();
+        page = std::max(page, 1);
+        Answer answer;
+        std::optional<std::string> notice;
+        try {
+            answer = co_await read(static_cast<int64_t>(page - 1) * PageSize);
+        } catch (const Unavailable&) {
+            notice = Unreachable::Sentence(std::current_exception());
+        } catch (const Vantrel::Application::Relay::RelayUnreachableException&) {
+            notice = Unreachable::Sentence(std::current_exception());
+        }
+        co_await FrameSwitchAwaitable(Frame());
+        if (!IsLatest(request)) co_return;
+        KeepPage(answer, page, std::move(notice));
+    }
+
+    // The entries from start up to end, as one Add call sends them.
+    template <class T>
+    static vt::ReadOnlyList<T> Chunk(const std::vector<T>& entries, size_t start, size_t end) {
+        return vt::ReadOnlyList<T>(std::vector<T>(entries.begin() + static_cast<std::ptrdiff_t>(start),
+                                                  entries.begin() + static_cast<std::ptrdiff_t>(end)));
+    }
+
+    // A commit is over: it ends (a failure is rethrown). When the install took fewer picks than were
+    // sent, the rest stay picked and the dialog stays open saying so, while what it added still goes
+    // out through `committed` for the list to reload; otherwise the dialog closes and raises it.
+    template <class Added>
+    void FinishCommit(const std::exception_ptr& failure, int64_t taken, int64_t sent,
+                      const std::string& plural, const vt::Event<Added>& committed, const Added& added) {
+        EndCommit(failure);
+        if (failure) std::rethrow_exception(failure);
+        if (taken < sent) {
+            ShortOfPicks(taken, sent, plural);
+            BindLines();
+            if (!added.empty()) committed.Raise(added);
+            return;
+        }
+        CloseShown();
+        committed.Raise(added);
     }
 
     // Rebinds the grid from the dialog's state, then the lines.
