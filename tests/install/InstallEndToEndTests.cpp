@@ -1,7 +1,7 @@
 // The local install as a user runs it: the program started on a loopback port with a fresh data folder,
 // signed in to through its test approval road, and called through the client's own relay and ports.
 
-#include "InstallSession.h"
+#include "TestSupport/InstallSession.h"
 #include "TempDirectory.h"
 
 #include "Communications/Application/ChannelStoreRelayClient.h"

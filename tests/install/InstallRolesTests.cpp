@@ -2,7 +2,7 @@
 // desktop's own calls (its data, its fault reports) every user's, and with role enforcement turned off
 // every signed-in account passes.
 
-#include "InstallSession.h"
+#include "TestSupport/InstallSession.h"
 #include "TempDirectory.h"
 
 #include "Install/DataFactoryRelay.h"

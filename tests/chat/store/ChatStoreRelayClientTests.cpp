@@ -2,7 +2,7 @@
 #include "Chat/Application/IChatRemote.h"
 #include "Chat/Storage/ChatStoreRelayClient.h"
 
-#include "../../modules/ziverur/relay/RecordingTransport.h"
+#include "TestSupport/RecordingTransport.h"
 
 #include "vt/exception.h"
 

@@ -1,4 +1,4 @@
-#include "RelayFakes.h"
+#include "TestSupport/RelayFakes.h"
 
 #include "Kernel/Application/GeoBounds.h"
 #include "Kernel/Application/GeometryFeature.h"

@@ -5,7 +5,7 @@
 #include "Toolkit/Core/UiScene.h"
 
 #include "AccountingScreenFakes.h"
-#include "GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include <gtest/gtest.h>
 

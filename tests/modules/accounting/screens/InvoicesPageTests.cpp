@@ -10,7 +10,7 @@
 #include "Toolkit/Core/UiScene.h"
 
 #include "AccountingScreenFakes.h"
-#include "GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "vt/culture.h"
 #include "vt/task_core.h"

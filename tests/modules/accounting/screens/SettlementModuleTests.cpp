@@ -3,7 +3,7 @@
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
-#include "GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 #include "LedgerScreenFakes.h"
 
 #include <gtest/gtest.h>

@@ -19,7 +19,7 @@
 #include "Toolkit/Views/FactsGrid.h"
 #include "Toolkit/Views/Notebook.h"
 
-#include "GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include <gtest/gtest.h>
 

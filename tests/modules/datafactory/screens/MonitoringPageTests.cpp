@@ -16,7 +16,7 @@
 #include "Toolkit/Core/UiScene.h"
 #include "Toolkit/Views/ViewItem.h"
 
-#include "GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include <gtest/gtest.h>
 

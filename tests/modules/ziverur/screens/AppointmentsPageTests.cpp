@@ -6,7 +6,7 @@
 #include "Ziverur/Presentation/ZiverurHostedModule.h"
 #include "Ziverur/Presentation/ZiverurLinks.h"
 
-#include "../../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/Theme.h"

@@ -4,7 +4,7 @@
 #include "Ziverur/Application/BillingQueriesRelayClient.h"
 #include "Ziverur/Presentation/BillingPage.h"
 
-#include "../../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "Gfx/Surface.h"
 #include "Toolkit/Core/Panel.h"

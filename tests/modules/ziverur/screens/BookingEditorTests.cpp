@@ -13,7 +13,7 @@
 #include "Ziverur/Presentation/RecordEditors.h"
 #include "Ziverur/Presentation/ZiverurHostedModule.h"
 
-#include "../../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/DatePicker.h"

@@ -4,7 +4,7 @@
 #include "Ziverur/Application/BookingQueriesRelayClient.h"
 #include "Ziverur/Presentation/BookingsPage.h"
 
-#include "../../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "Gfx/Surface.h"
 #include "Toolkit/Controls/SearchBox.h"

@@ -11,7 +11,7 @@
 #include "Ziverur/Presentation/PlaceCatalogueDialog.h"
 #include "Ziverur/Presentation/TerminalCatalogueDialog.h"
 
-#include "../../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/Theme.h"

@@ -4,7 +4,7 @@
 #include "Ziverur/Application/ContainerQueriesRelayClient.h"
 #include "Ziverur/Presentation/ContainersPage.h"
 
-#include "../../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Controls/SearchBox.h"

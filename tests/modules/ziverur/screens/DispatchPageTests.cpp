@@ -4,7 +4,7 @@
 #include "Ziverur/Application/DispatchCommandsRelayClient.h"
 #include "Ziverur/Presentation/DispatchPage.h"
 
-#include "../../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/Theme.h"

@@ -10,7 +10,7 @@
 #include "Ziverur/Presentation/RecordEditors.h"
 #include "Ziverur/Presentation/ZiverurHostedModule.h"
 
-#include "../../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "Gfx/Surface.h"
 #include "Toolkit/Controls/Button.h"

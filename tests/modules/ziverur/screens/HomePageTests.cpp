@@ -4,7 +4,7 @@
 #include "Ziverur/Application/OperationsStatusRelayClient.h"
 #include "Ziverur/Presentation/ZiverurHomePage.h"
 
-#include "../../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "Toolkit/Controls/Card.h"
 #include "Toolkit/Core/Panel.h"

@@ -7,7 +7,7 @@
 #include "Ziverur/Presentation/LanesPage.h"
 #include "Ziverur/Presentation/ZiverurHostedModule.h"
 
-#include "../../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/LookupBox.h"

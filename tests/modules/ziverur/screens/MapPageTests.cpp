@@ -3,7 +3,7 @@
 #include "MapFakes.h"
 #include "ScreenFixture.h"
 
-#include "../../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "Ziverur/Presentation/MapContract.h"
 #include "Ziverur/Presentation/MapPage.h"

@@ -6,7 +6,7 @@
 #include "Ziverur/Presentation/PartiesBinding.h"
 #include "Ziverur/Presentation/ZiverurHostedModule.h"
 
-#include "../../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "Toolkit/Controls/InfoBar.h"
 #include "Toolkit/Core/TextBlock.h"

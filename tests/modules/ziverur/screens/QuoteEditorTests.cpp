@@ -7,7 +7,7 @@
 #include "Ziverur/Application/QuoteTransitionsRelayClient.h"
 #include "Ziverur/Presentation/QuoteEditorPage.h"
 
-#include "../../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/StatusBadge.h"

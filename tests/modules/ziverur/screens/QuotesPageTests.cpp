@@ -13,7 +13,7 @@
 #include "Ziverur/Presentation/ZiverurHostedModule.h"
 #include "Ziverur/Presentation/ZiverurLinks.h"
 
-#include "../../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "Toolkit/Controls/InfoBar.h"
 #include "Toolkit/Core/Theme.h"

@@ -8,7 +8,7 @@
 #include "Ziverur/Presentation/RatesPage.h"
 #include "Ziverur/Presentation/ZiverurHostedModule.h"
 
-#include "../../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "Entity/ScaleTable.h"
 

@@ -6,7 +6,7 @@
 #include "Ziverur/Presentation/RecordEditors.h"
 #include "Ziverur/Presentation/ShippingLineEditorPage.h"
 
-#include "../../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "Gfx/Surface.h"
 #include "Toolkit/Controls/Button.h"

@@ -11,7 +11,7 @@
 #include "Ziverur/Presentation/TariffsPage.h"
 #include "Ziverur/Presentation/ZiverurHostedModule.h"
 
-#include "../../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/LookupBox.h"

@@ -166,7 +166,7 @@ TEST_F(PlaceEditorTest, LoadingTheCountriesKeepsTheSelectedOneAndASaveClosesTheE
 } // namespace
 } // namespace ziverur_tests
 
-#include "../../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "Toolkit/Core/Theme.h"
 

@@ -13,7 +13,7 @@
 #include "Ziverur/Presentation/PlacesPage.h"
 #include "Ziverur/Presentation/TerminalsPage.h"
 
-#include "../../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "Toolkit/Controls/CommandBar.h"
 #include "Toolkit/Controls/InfoBar.h"

@@ -8,7 +8,7 @@
 #include "Ziverur/Presentation/YardsPage.h"
 #include "Ziverur/Presentation/ZiverurHostedModule.h"
 
-#include "../../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "Toolkit/Controls/Badge.h"
 #include "Toolkit/Controls/ComboBox.h"

@@ -4,7 +4,7 @@
 #include "Ziverur/Application/Yards.h"
 #include "Ziverur/Presentation/YardPage.h"
 
-#include "../../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "Toolkit/Core/Label.h"
 #include "Toolkit/Core/Panel.h"

@@ -7,7 +7,7 @@
 #include "Ziverur/Presentation/YardsPage.h"
 #include "Ziverur/Presentation/ZiverurHostedModule.h"
 
-#include "../../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "Toolkit/Controls/NavigationView.h"
 #include "Toolkit/Core/Panel.h"

@@ -2,7 +2,7 @@
 // confirmed by the zone's name and a bulk delete that reads the list once; the editor's reads in
 // order, its header and footer (the latest check wins), cell clicks on its map, the locked fallback,
 // and its saves.
-#include "../StubMapQueries.h"
+#include "TestSupport/StubMapQueries.h"
 #include "EditorFixture.h"
 #include "ListPageFixture.h"
 
@@ -17,7 +17,7 @@
 #include "Ziverur/Presentation/ZoneEditorPage.h"
 #include "Ziverur/Presentation/ZonesPage.h"
 
-#include "../../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/DatePicker.h"

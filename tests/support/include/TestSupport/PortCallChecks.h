@@ -4,7 +4,7 @@
 // port's interface name, the operation's name and its contract id, with its arguments keyed as the
 // install reads them. Shared by the module test programs.
 
-#include "ziverur/relay/RecordingTransport.h"
+#include "TestSupport/RecordingTransport.h"
 
 #include <gtest/gtest.h>
 

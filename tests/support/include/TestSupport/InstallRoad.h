@@ -7,7 +7,7 @@
 
 #include "LoopbackInstall.h"
 
-#include "../signin/FakeIdentityServer.h"
+#include "TestSupport/FakeIdentityServer.h"
 
 #include "Desktop/InstallSignIn.h"
 #include "Desktop/InstallStart.h"

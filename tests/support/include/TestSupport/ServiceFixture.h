@@ -3,7 +3,7 @@
 // What the chat service tests share: a local chat cache in a temporary folder behind a store that
 // records its calls, a clock the test moves, and a remote mirror that records what it was asked.
 
-#include "../sync/ScriptedStore.h"
+#include "TestSupport/ScriptedStore.h"
 
 #include "Chat/Application/IZozirSync.h"
 #include "Chat/Application/ServiceBasics.h"

@@ -3,8 +3,8 @@
 // The scene the card, expander, scroll view and small-control tests drive: a plain root panel over a
 // raster surface, frames advanced by hand, and input through the scene's own entry points.
 
-#include "../../gfx/GoldenImage.h"
-#include "RootPanelScene.h"
+#include "TestSupport/GoldenImage.h"
+#include "TestSupport/RootPanelScene.h"
 
 #include <memory>
 #include <string>
