@@ -157,6 +157,7 @@ TEST_F(InstallEndToEnd, RefreshTokensRenewOnceEach) {
 TEST_F(InstallEndToEnd, AnOperationInAnotherFormIsAContractMismatch) {
     InstallProcess install(Data());
     auto relay = Relay(install, SignIn(install).Access);
+    // An id no form of the operation has: the install must refuse it rather than answer.
     EXPECT_THROW(relay->InvokeAsync("ziverur", "IOrderQueries", "ListAsync", std::string("0000000000000000"),
                                     RelayArgs::Empty(), Vantrel::Application::Relay::RefusalMapper())
                      .GetResult(),

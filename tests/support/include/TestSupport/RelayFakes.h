@@ -33,6 +33,10 @@ namespace Relay = Vantrel::Application::Relay;
 using vt::http::HttpRequestMessage;
 using vt::http::HttpResponseMessage;
 
+// The contract id the relay's own sample calls carry. The relay passes a call's id on as it is given
+// and knows no table of its own for these calls, so the sample is deliberately an id no table has.
+inline constexpr const char* SampleContract = "5a3c0de15a3c0de1";
+
 inline std::shared_ptr<HttpResponseMessage>
 Response(int status, std::string body = {}, std::vector<std::pair<std::string, std::string>> headers = {}) {
     auto response = std::make_shared<HttpResponseMessage>(static_cast<vt::http::HttpStatusCode>(status));
