@@ -13,6 +13,8 @@
 #include "Kernel/Application/Relay/RelayClient.h"
 #include "Kernel/Application/Relay/RelayEnvelopeJson.h"
 
+#include "Ziverur/Application/OrderQueriesRelayClient.h"
+
 #include "vt/json_bind.h"
 
 #include <benchmark/benchmark.h>
@@ -27,6 +29,9 @@
 namespace {
 
 using namespace Vantrel::Application::Relay;
+
+// The order list's contract id, as the calls of its generated client carry it.
+const std::string ListContract(Vantrel::Ziverur::Application::OrderQueriesRelayClient::Contract::ListAsync);
 
 struct OrderRow {
     std::string Ref;
@@ -68,7 +73,7 @@ std::string EnvelopeBody() {
                    .Method = "ListAsync",
                    .Environment = "bench",
                    .Args = vt::json::Parse(R"({"terminalId":"T4","page":1})"),
-                   .Contract = "abdf779e820f839c"};
+                   .Contract = ListContract};
     return vt::json::Serialize(call, RelayEnvelopeJson());
 }
 
@@ -84,7 +89,7 @@ void BM_RelayClientCall(benchmark::State& state) {
         RelayArgs args;
         args.Add("terminalId", std::string("T4"), textType).Add("page", 1, numberType);
         auto rows = client
-                        .InvokeAsync("ziverur", "IOrderQueries", "ListAsync", "abdf779e820f839c",
+                        .InvokeAsync("ziverur", "IOrderQueries", "ListAsync", ListContract,
                                      args.Build(), rowsType, {})
                         .GetResult();
         benchmark::DoNotOptimize(rows);
@@ -150,7 +155,7 @@ void BM_RelayClientHundredAtOnce(benchmark::State& state) {
         for (int i = 0; i < AtOnce; ++i) {
             RelayArgs args;
             args.Add("terminalId", std::string("T4"), textType).Add("page", 1, numberType);
-            calls.push_back(client.InvokeAsync("ziverur", "IOrderQueries", "ListAsync", "abdf779e820f839c",
+            calls.push_back(client.InvokeAsync("ziverur", "IOrderQueries", "ListAsync", ListContract,
                                                args.Build(), rowsType, {}));
         }
         for (auto& call : calls)

@@ -1,7 +1,7 @@
 // Start to first frame, against the loopback stand-in install: the start screen of a new profile, and
 // the composed app of a profile with a saved install and a cached sign-in (a restart).
 
-#include "../tests/app/desktop/endtoend/InstallRoad.h"
+#include "TestSupport/InstallRoad.h"
 
 #include "Desktop/ZiverurApp.h"
 #include "Toolkit/Controls/ModuleShell.h"

@@ -4,7 +4,7 @@
 // the terminal (one building and three road calls over 800 m), one load at a time; and one aerial tile
 // drawn by the install from that geometry, in the process and without its tile cache.
 
-#include "../tests/install/InstallSession.h"
+#include "TestSupport/InstallSession.h"
 #include "FrameTimes.h"
 #include "TempDirectory.h"
 

@@ -2,7 +2,7 @@
 // from its build to its first drawn frames, and a click on a zone editor's postal-code cell to the
 // frame that draws it in its new colour, over a few hundred cells and sixty counties.
 
-#include "../tests/modules/ziverur/StubMapQueries.h"
+#include "TestSupport/StubMapQueries.h"
 #include "FrameTimes.h"
 #include "SceneFrames.h"
 

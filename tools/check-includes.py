@@ -4,7 +4,10 @@
 - every library keeps its public headers under the one prefix that names it (its include folder's
   first folders), so a reader knows a header's layer from its include line;
 - every project header is included in quotes, by that prefix (or by its bare name beside the file
-  that includes it), and every system or third-party header in angle brackets.
+  that includes it), and every system or third-party header in angle brackets;
+- the tests and benchmarks reach a fixture through an include folder (the shared ones under
+  TestSupport/, a program's own below its test folder), never by a path that climbs with "../", and
+  only they include TestSupport/.
 
 Run from anywhere: check-includes.py [source root]. Prints one line a fault and exits 1 when any."""
 
@@ -31,6 +34,7 @@ PREFIXES = [
     ("app/desktop/include", "Desktop/"),
     ("install/include", "Install/"),
     ("install/identity/include", "Identity/"),
+    ("tests/support/include", "TestSupport/"),
 ]
 # The chat layers keep one prefix over all their folders (chat/data/<domain>/include/Chat/...).
 CHAT_ROOT = re.compile(r"chat/[a-z]+/[a-z]+/include$")
@@ -77,7 +81,8 @@ def main(top):
                 if name.endswith((".h", ".cpp")):
                     sources.append(os.path.relpath(os.path.join(folder, name), top))
     for path in sources:
-        if "/include/" not in path or not path.endswith(".h") or path.startswith(("tests/", "bench/")):
+        if "/include/" not in path or not path.endswith(".h") or (
+                path.startswith(("tests/", "bench/")) and not path.startswith("tests/support/include/")):
             continue
         root, rel = path.split("/include/", 1)
         prefix = prefix_of(root + "/include")
@@ -89,6 +94,9 @@ def main(top):
     project = tuple(p for _, p in PREFIXES) + tuple(GENERATED)
     # The tests' shared fixtures, reached through the test programs' include folders.
     fixtures = [p for p in sources if p.startswith(("tests/", "bench/")) and p.endswith(".h")]
+    # A library's private headers, which its own test program may reach through the library's folder.
+    internals = [p for p in sources if not p.startswith(("tests/", "bench/")) and p.endswith(".h")
+                 and "/include/" not in p]
     for path in sources:
         here = os.path.dirname(os.path.join(top, path))
         with open(os.path.join(top, path), encoding="utf-8", errors="replace") as f:
@@ -97,10 +105,16 @@ def main(top):
                 if not m:
                     continue
                 quote, target = m.groups()
+                tested = path.startswith(("tests/", "bench/"))
                 beside = private(top, here, target) or (
-                    path.startswith(("tests/", "bench/")) and any(h.endswith("/" + target) for h in fixtures))
+                    tested and any(h.endswith("/" + target) for h in fixtures + internals))
                 ours = target in public or target.startswith(project)
-                if target.startswith(("Vantrel/", "Carrowen/")):
+                if tested and quote == '"' and (target.startswith("../") or "/../" in target):
+                    faults.append("%s:%d: %s climbs out of its folder: reach it through an include folder "
+                                  "(TestSupport/ for a fixture several programs share)" % (path, number, target))
+                elif not tested and target.startswith("TestSupport/"):
+                    faults.append("%s:%d: %s is a test fixture, not part of a library" % (path, number, target))
+                elif target.startswith(("Vantrel/", "Carrowen/")):
                     faults.append("%s:%d: %s names no library's prefix" % (path, number, target))
                 elif quote == "<" and (ours or beside):
                     faults.append('%s:%d: the project header %s is included as "%s"' % (path, number, target, target))

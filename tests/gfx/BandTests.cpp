@@ -1,7 +1,7 @@
 // Drawing in bands: every scene drawn across band edges must come out as when drawn directly, and the
 // canvas must answer its queries the same while it records.
 
-#include "GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "Gfx/Canvas.h"
 #include "Gfx/Font.h"

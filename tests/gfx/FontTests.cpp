@@ -1,4 +1,4 @@
-#include "GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "Gfx/Canvas.h"
 #include "Gfx/Font.h"

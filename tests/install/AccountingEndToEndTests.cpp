@@ -2,7 +2,7 @@
 // in to, and every accounting operation called through the client's own generated ports, with the
 // checks the install makes whatever the client sends.
 
-#include "InstallSession.h"
+#include "TestSupport/InstallSession.h"
 #include "TempDirectory.h"
 
 #include "Accounting/Application/AccountCommandsRelayClient.h"

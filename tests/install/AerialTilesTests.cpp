@@ -1,6 +1,6 @@
 // The aerial tiles the install draws from its geometry: what lands where on a tile, which keys are
 // tiles, which are refused, what the store keeps, and the tile road as the client's relay reads it.
-#include "InstallSession.h"
+#include "TestSupport/InstallSession.h"
 #include "TempDirectory.h"
 
 #include "Install/AerialTiles.h"

@@ -1,7 +1,7 @@
 // The accounting, communications and monitor tools of chat agents, called as an agent calls them
 // (by name, with JSON arguments) against the local install program and its demo company.
 
-#include "InstallSession.h"
+#include "TestSupport/InstallSession.h"
 #include "TempDirectory.h"
 
 #include "Accounting/Agents/AccountingToolset.h"

@@ -3,7 +3,7 @@
 // refusals, credentials that never leave the install, and a run history that moves on with a clock the
 // test turns.
 
-#include "InstallSession.h"
+#include "TestSupport/InstallSession.h"
 #include "TempDirectory.h"
 
 #include "Install/DataFactoryRelay.h"

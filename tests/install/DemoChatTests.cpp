@@ -2,7 +2,7 @@
 // opens them, each user reads only their own through the chat store's relay client, a synchronisation
 // pulls them into a local cache, and what they say and name holds against the demo's own records.
 
-#include "InstallSession.h"
+#include "TestSupport/InstallSession.h"
 #include "TempDirectory.h"
 
 #include "Accounting/Agents/AccountingToolset.h"
@@ -25,7 +25,7 @@
 #include "Monitor/Agents/MonitorToolset.h"
 #include "Monitor/Application/MonitorClientRegistration.h"
 
-#include "../../install/src/relay/ChatStoreRelay.h"
+#include "relay/ChatStoreRelay.h"
 
 #include "Install/AccountingRelay.h"
 #include "Install/DemoCompany.h"

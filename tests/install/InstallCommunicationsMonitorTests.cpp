@@ -2,7 +2,7 @@
 // capture call them, through the clients generated from the same ports tables, over the demo company;
 // and the retention sweep under a clock the test moves.
 
-#include "InstallSession.h"
+#include "TestSupport/InstallSession.h"
 #include "TempDirectory.h"
 
 #include "Install/InstallStore.h"

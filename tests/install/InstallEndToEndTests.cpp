@@ -1,7 +1,7 @@
 // The local install as a user runs it: the program started on a loopback port with a fresh data folder,
 // signed in to through its test approval road, and called through the client's own relay and ports.
 
-#include "InstallSession.h"
+#include "TestSupport/InstallSession.h"
 #include "TempDirectory.h"
 
 #include "Communications/Application/ChannelStoreRelayClient.h"
@@ -157,6 +157,7 @@ TEST_F(InstallEndToEnd, RefreshTokensRenewOnceEach) {
 TEST_F(InstallEndToEnd, AnOperationInAnotherFormIsAContractMismatch) {
     InstallProcess install(Data());
     auto relay = Relay(install, SignIn(install).Access);
+    // An id no form of the operation has: the install must refuse it rather than answer.
     EXPECT_THROW(relay->InvokeAsync("ziverur", "IOrderQueries", "ListAsync", std::string("0000000000000000"),
                                     RelayArgs::Empty(), Vantrel::Application::Relay::RefusalMapper())
                      .GetResult(),

@@ -1,7 +1,7 @@
 // The local install's quotes, field and charges ports as the ziverur screens call them: the program
 // started with its demo company and called through the client's generated ports.
 
-#include "InstallSession.h"
+#include "TestSupport/InstallSession.h"
 #include "TempDirectory.h"
 
 #include "Install/InstallStore.h"

@@ -2,7 +2,7 @@
 // elsewhere, bodies nobody is allowed to send, requests that never end, a second install on the same
 // folder, and key files that are not files.
 
-#include "InstallSession.h"
+#include "TestSupport/InstallSession.h"
 #include "TempDirectory.h"
 
 #include "Identity/IdentityService.h"

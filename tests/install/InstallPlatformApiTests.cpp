@@ -1,7 +1,7 @@
 // The platform API the local install serves its demo tenant under /api/, as the administration app
 // reads it, and the install's two demo accounts: its administrator and a desktop-only user.
 
-#include "InstallSession.h"
+#include "TestSupport/InstallSession.h"
 #include "TempDirectory.h"
 
 #include "vt/json_reader.h"

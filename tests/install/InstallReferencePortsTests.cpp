@@ -2,7 +2,7 @@
 // catalogues, shipping lines, lanes, rates and tariffs, the organisation views, billing, the service
 // area, zones and the map, over the demo company.
 
-#include "InstallSession.h"
+#include "TestSupport/InstallSession.h"
 #include "TempDirectory.h"
 
 #include "Ziverur/Application/BillingCommandsRelayClient.h"

@@ -2,7 +2,7 @@
 // desktop's own calls (its data, its fault reports) every user's, and with role enforcement turned off
 // every signed-in account passes.
 
-#include "InstallSession.h"
+#include "TestSupport/InstallSession.h"
 #include "TempDirectory.h"
 
 #include "Install/DataFactoryRelay.h"
@@ -111,6 +111,7 @@ TEST(RelayCallerRoles, AdminIncludesUserAndEnforcementOffLetsEveryonePass) {
 TEST(RelayCallerRoles, ARefusedCallerIsToldTheRoleBeforeItsArgumentsAreRead) {
     Carrowen::Install::RelayDispatch dispatch;
     bool reached = false;
+    // A port of the test's own, so its contract id is the test's too.
     dispatch.Add("IPort", "ReadAsync", "00000000000000aa", InstallRole::Admin,
                  [&](const RelayCaller&, const vt::json::Value&) -> std::shared_ptr<const std::string> {
                      reached = true;

@@ -45,6 +45,8 @@ TEST(RelayDispatch, FaultsOfTheCallItselfComeInTheRelaysCodes) {
         const char* Code;
         const char* Says;
     };
+    // "0000000000000000" is an id no operation has: the unknown method and the operation called in a
+    // form the install does not serve.
     const Case cases[] = {
         {"NoSuchAsync", "0000000000000000", "{}", "unknown_method",
          "This install has no IDriverQueries.NoSuchAsync."},
@@ -109,6 +111,7 @@ TEST(RelayDispatch, AnUnreadableArgumentSaysWhatItMustBe) {
 TEST(RelayDispatch, ARefusalNamingAModuleExceptionBecomesThatExceptionAtTheClient) {
     using Vantrel::Ziverur::Application::AccountingNotComposedException;
     RelayDispatch dispatch;
+    // A port of the test's own, so its contract id is the test's too.
     dispatch.Add("IPort", "ReadAsync", "00000000000000aa", Carrowen::Install::InstallRole::User,
                  [](const Carrowen::Install::RelayCaller&, const vt::json::Value&) -> std::shared_ptr<const std::string> {
                      throw Carrowen::Install::Refused("Accounting is not composed here.",

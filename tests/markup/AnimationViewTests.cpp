@@ -13,7 +13,7 @@
 #include "Toolkit/Core/UiScene.h"
 #include "vt/io.h"
 
-#include "../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 #include "TempDirectory.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Views/LineGrid.h"
 
-#include "../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include <gtest/gtest.h>
 

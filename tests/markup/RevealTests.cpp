@@ -5,7 +5,7 @@
 #include "Markup/Form.h"
 #include "Toolkit/Core/Panel.h"
 
-#include "../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include <gtest/gtest.h>
 

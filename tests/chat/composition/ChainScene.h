@@ -5,8 +5,8 @@
 // value the test changes, and a model-client factory whose clients answer from memory and keep every
 // request they were sent.
 
-#include "../../toolkit/controls/RootPanelScene.h"
-#include "../services/ServiceFixture.h"
+#include "TestSupport/RootPanelScene.h"
+#include "TestSupport/ServiceFixture.h"
 
 #include "Chat/Application/HistoryReduction.h"
 #include "Chat/Application/SessionService.h"

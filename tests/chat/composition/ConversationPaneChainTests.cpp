@@ -1,5 +1,5 @@
-#include "../runtime/ScriptedModelClients.h"
-#include "../runtime/ScriptedModelServer.h"
+#include "TestSupport/ScriptedModelClients.h"
+#include "TestSupport/ScriptedModelServer.h"
 #include "ChainScene.h"
 
 #include "Chat/Storage/ChatSessionData.h"

@@ -1,4 +1,4 @@
-#include "AppStateFixture.h"
+#include "TestSupport/AppStateFixture.h"
 
 #include "Chat/Composition/ConversationPaneChain.h"
 #include "Chat/Composition/ProjectsWiring.h"

@@ -1,4 +1,4 @@
-#include "AppStateFixture.h"
+#include "TestSupport/AppStateFixture.h"
 
 #include "Chat/Application/ProbeSeams.h"
 #include "Chat/Composition/SettingsPageWiring.h"

@@ -5,7 +5,7 @@
 
 #include "Chat/Composition/ToolDiscovery.h"
 
-#include "AppStateFixture.h"
+#include "TestSupport/AppStateFixture.h"
 
 #include "Chat/Agent/ISimRuns.h"
 #include "Chat/Agent/SolutionToolset.h"

@@ -1,4 +1,4 @@
-#include "../runtime/ScriptedModelServer.h"
+#include "TestSupport/ScriptedModelServer.h"
 #include "ChainScene.h"
 
 #include "Chat/Workflows/WorkflowChatRuns.h"

@@ -3,8 +3,8 @@
 // The scene the designer's element tests drive: a root panel over a raster surface, frames advanced by
 // hand, input through the scene, and a switch between the two themes for the golden pictures.
 
-#include "../../gfx/GoldenImage.h"
-#include "../../toolkit/controls/RootPanelScene.h"
+#include "TestSupport/GoldenImage.h"
+#include "TestSupport/RootPanelScene.h"
 
 #include "Toolkit/Core/Theme.h"
 

@@ -2,7 +2,7 @@
 
 #include "Chat/Agent/LocalEndpointGate.h"
 
-#include "ScriptedModelServer.h"
+#include "TestSupport/ScriptedModelServer.h"
 #include "TempDirectory.h"
 
 #include "vt/exception.h"

@@ -1,7 +1,7 @@
 #include "Chat/Agent/ChatCompletionsClient.h"
 #include "Chat/Agent/LocalEndpointGate.h"
 
-#include "ScriptedModelServer.h"
+#include "TestSupport/ScriptedModelServer.h"
 #include "TempDirectory.h"
 
 #include "vt/encoding.h"

@@ -3,7 +3,7 @@
 // A scene of 1024 x 700 over the chat services on a local cache in a temporary folder: the agents page
 // and the agent editor tests answer their events with the real agent service, as their host does.
 
-#include "../services/ServiceFixture.h"
+#include "TestSupport/ServiceFixture.h"
 
 #include "Chat/Application/AgentService.h"
 

@@ -1,4 +1,4 @@
-#include "../../toolkit/controls/PanelsTestScene.h"
+#include "TestSupport/PanelsTestScene.h"
 
 #include "Chat/Screens/AttachmentPicker.h"
 #include "Chat/Screens/ChatActivityBlock.h"

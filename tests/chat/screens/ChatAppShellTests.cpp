@@ -1,4 +1,4 @@
-#include "../../toolkit/controls/RootPanelScene.h"
+#include "TestSupport/RootPanelScene.h"
 
 #include "Chat/Screens/ChatAppShell.h"
 

@@ -1,6 +1,6 @@
-#include "../../gfx/GoldenImage.h"
-#include "../../toolkit/controls/RootPanelScene.h"
-#include "../services/ServiceFixture.h"
+#include "TestSupport/GoldenImage.h"
+#include "TestSupport/RootPanelScene.h"
+#include "TestSupport/ServiceFixture.h"
 
 #include "Chat/Screens/ChatHomeContent.h"
 #include "Chat/Screens/ChatAppShell.h"

@@ -1,4 +1,4 @@
-#include "../runtime/ScriptedModelServer.h"
+#include "TestSupport/ScriptedModelServer.h"
 #include "PaneScene.h"
 
 #include "Chat/Agent/AgentChat.h"

@@ -1,4 +1,4 @@
-#include "../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 #include "PaneScene.h"
 
 #include "FakeTimeProvider.h"

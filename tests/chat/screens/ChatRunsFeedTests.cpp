@@ -1,5 +1,5 @@
-#include "../services/ServiceFixture.h"
-#include "../../toolkit/controls/RootPanelScene.h"
+#include "TestSupport/ServiceFixture.h"
+#include "TestSupport/RootPanelScene.h"
 
 #include "Chat/Screens/ChatRunsFeed.h"
 #include "Chat/Screens/RunRows.h"

@@ -1,5 +1,5 @@
-#include "../../gfx/GoldenImage.h"
-#include "../../toolkit/controls/RootPanelScene.h"
+#include "TestSupport/GoldenImage.h"
+#include "TestSupport/RootPanelScene.h"
 
 #include "Chat/Screens/ChatWorkbench.h"
 

@@ -1,4 +1,4 @@
-#include "../../toolkit/controls/PanelsTestScene.h"
+#include "TestSupport/PanelsTestScene.h"
 
 #include "Chat/Screens/ChatPreview.h"
 #include "Chat/Screens/ChatToolLine.h"

@@ -4,7 +4,7 @@
 // and a streamer whose deltas the test writes itself (through a channel), so a test decides what
 // arrives in which frame.
 
-#include "../../toolkit/controls/RootPanelScene.h"
+#include "TestSupport/RootPanelScene.h"
 
 #include "Chat/Screens/ChatPanel.h"
 

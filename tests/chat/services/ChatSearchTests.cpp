@@ -1,6 +1,6 @@
 #include "Chat/Storage/ChatSearch.h"
 
-#include "ServiceFixture.h"
+#include "TestSupport/ServiceFixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "Chat/Application/ProjectService.h"
 #include "Chat/Application/SessionService.h"
 
-#include "ServiceFixture.h"
+#include "TestSupport/ServiceFixture.h"
 
 namespace {
 

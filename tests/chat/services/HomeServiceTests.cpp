@@ -1,6 +1,6 @@
 #include "Chat/Application/HomeService.h"
 
-#include "ServiceFixture.h"
+#include "TestSupport/ServiceFixture.h"
 
 namespace {
 

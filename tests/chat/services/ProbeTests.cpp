@@ -3,7 +3,7 @@
 #include "Chat/Application/DiagnosticsReport.h"
 #include "Chat/Application/DictationService.h"
 
-#include "ServiceFixture.h"
+#include "TestSupport/ServiceFixture.h"
 
 #include "vt/task_combinators.h"
 

@@ -1,7 +1,7 @@
 #include "Chat/Storage/AgentRunRecorder.h"
 #include "Chat/Storage/ChatSessionRecorder.h"
 
-#include "ServiceFixture.h"
+#include "TestSupport/ServiceFixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "Chat/Application/ScheduleService.h"
 #include "Chat/Application/SettingsService.h"
 
-#include "ServiceFixture.h"
+#include "TestSupport/ServiceFixture.h"
 
 namespace {
 

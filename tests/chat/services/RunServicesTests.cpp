@@ -3,7 +3,7 @@
 #include "Chat/Application/RunnerRegistry.h"
 #include "Chat/Application/ScheduleService.h"
 
-#include "ServiceFixture.h"
+#include "TestSupport/ServiceFixture.h"
 
 namespace {
 

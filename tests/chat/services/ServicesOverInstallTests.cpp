@@ -17,8 +17,8 @@
 #include "Chat/Storage/ChatSessionRecorder.h"
 #include "Chat/Storage/ChatStoreRelayClient.h"
 
-#include "../../install/InstallSession.h"
-#include "ServiceFixture.h"
+#include "TestSupport/InstallSession.h"
+#include "TestSupport/ServiceFixture.h"
 
 #include "vt/io.h"
 

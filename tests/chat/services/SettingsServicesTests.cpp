@@ -3,7 +3,7 @@
 #include "Chat/Application/SettingsMaintenanceService.h"
 #include "Chat/Application/SettingsService.h"
 
-#include "ServiceFixture.h"
+#include "TestSupport/ServiceFixture.h"
 
 #include "vt/io.h"
 #include "vt/json_reader.h"

@@ -2,7 +2,7 @@
 #include "Chat/Application/IChatRemote.h"
 #include "Chat/Storage/ChatStoreRelayClient.h"
 
-#include "../../modules/ziverur/relay/RecordingTransport.h"
+#include "TestSupport/RecordingTransport.h"
 
 #include "vt/exception.h"
 
@@ -34,12 +34,12 @@ TEST_F(ChatStoreRelayClientTest, CallsCarryTheOperationAndItsArgumentsByName) {
     EXPECT_EQ(call.Module, "chat");
     EXPECT_EQ(call.Port, "IChatStore");
     EXPECT_EQ(call.Operation, "ListSessionsAsync");
-    EXPECT_EQ(call.Contract, "68c6751340dc0a10");
+    EXPECT_EQ(call.Contract, ChatStoreRelayClient::Contract::ListSessionsAsync);
     EXPECT_EQ(call.ArgsJson, "{}");
 
     client.DeleteAgentAsync("a1").GetResult();
     EXPECT_EQ(transport->Last().ArgsJson, R"({"id":"a1"})");
-    EXPECT_EQ(transport->Last().Contract, "29d8fc7194c154cf");
+    EXPECT_EQ(transport->Last().Contract, ChatStoreRelayClient::Contract::DeleteAgentAsync);
 
     client.PurgeTombstonesAsync(vt::DateTime(2026, 1, 30, vt::DateTimeKind::Utc)).GetResult();
     EXPECT_EQ(transport->Last().ArgsJson, R"({"olderThanUtc":"2026-01-30T00:00:00Z"})");

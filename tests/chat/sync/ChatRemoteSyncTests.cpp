@@ -3,7 +3,7 @@
 #include "Chat/Storage/LocalChatCache.h"
 
 #include "FakeTimeProvider.h"
-#include "ScriptedStore.h"
+#include "TestSupport/ScriptedStore.h"
 #include "TempDirectory.h"
 
 #include "Kernel/Application/Relay/RelayException.h"

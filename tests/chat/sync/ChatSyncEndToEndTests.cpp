@@ -5,7 +5,7 @@
 #include "Chat/Storage/ChatStoreRelayClient.h"
 #include "Chat/Storage/LocalChatCache.h"
 
-#include "../../install/InstallSession.h"
+#include "TestSupport/InstallSession.h"
 #include "TempDirectory.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Chat/Storage/ChatSync.h"
 #include "Chat/Storage/LocalChatCache.h"
 
-#include "ScriptedStore.h"
+#include "TestSupport/ScriptedStore.h"
 #include "TempDirectory.h"
 
 #include "Kernel/Application/Relay/RelayException.h"

@@ -2,7 +2,7 @@
 // server: an agent step whose model calls a tool that asks first, a tool step, a variable, a fan-out
 // and its merge, an approval and an output; the run is kept in the chat store's run history.
 
-#include "../runtime/ScriptedModelServer.h"
+#include "TestSupport/ScriptedModelServer.h"
 #include "WorkflowRunFixture.h"
 
 #include "Chat/Agent/AgentChat.h"

@@ -1,4 +1,4 @@
-#include "RelayFakes.h"
+#include "TestSupport/RelayFakes.h"
 
 #include "Kernel/Application/AddressRules.h"
 #include "Kernel/Application/Relay/HttpRelayTransport.h"

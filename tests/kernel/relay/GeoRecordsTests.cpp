@@ -1,4 +1,4 @@
-#include "RelayFakes.h"
+#include "TestSupport/RelayFakes.h"
 
 #include "Kernel/Application/GeoBounds.h"
 #include "Kernel/Application/GeometryFeature.h"
@@ -90,7 +90,8 @@ TEST(TileRelayClients, FollowTheGeneratedClientContract) {
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(
         vt::json::Serialize(calls[0], Relay::RelayEnvelopeJson()),
-        R"({"module":"ziverur","port":"IGeometryTiles","method":"GetFeaturesAsync","environment":"test","args":{"bounds":{"west":1,"south":2,"east":3,"north":4.5},"zoom":12},"contract":"c2e720f70b73d87a"})");
+        R"({"module":"ziverur","port":"IGeometryTiles","method":"GetFeaturesAsync","environment":"test","args":{"bounds":{"west":1,"south":2,"east":3,"north":4.5},"zoom":12},"contract":")" +
+            std::string(GeometryTilesRelayClient::Contract::GetFeaturesAsync) + R"("})");
     EXPECT_EQ(vt::json::Serialize(calls[1].Args), R"({"id":"missing"})");
     EXPECT_EQ(vt::json::Serialize(calls[2].Args), R"({"zoom":3,"x":1,"y":2})");
     EXPECT_EQ(calls[3].Port, "IMapTiles");

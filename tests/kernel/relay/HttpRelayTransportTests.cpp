@@ -1,4 +1,4 @@
-#include "RelayFakes.h"
+#include "TestSupport/RelayFakes.h"
 
 #include "Kernel/Application/Relay/HttpRelayTransport.h"
 #include "Kernel/Application/Relay/RelayVersion.h"
@@ -19,7 +19,7 @@ RelayCall Call(std::string method = "ListAsync") {
                      .Method = std::move(method),
                      .Environment = "test",
                      .Args = vt::json::Parse(R"({"code":"A-1"})"),
-                     .Contract = "abdf779e820f839c"};
+                     .Contract = SampleContract};
 }
 
 std::shared_ptr<vt::http::HttpClient> ClientOver(std::shared_ptr<vt::http::HttpMessageHandler> handler,
@@ -110,7 +110,8 @@ TEST(HttpRelayTransport, PostsTheEnvelopeOnceToThePrefixedEndpoint) {
     EXPECT_FALSE(request.Headers().Contains(HttpRelayTransport::VersionHeader));
     EXPECT_EQ(
         handler->Bodies().front(),
-        R"({"module":"ziverur","port":"IOrderQueries","method":"ListAsync","environment":"test","args":{"code":"A-1"},"contract":"abdf779e820f839c"})");
+        R"({"module":"ziverur","port":"IOrderQueries","method":"ListAsync","environment":"test","args":{"code":"A-1"},"contract":")" +
+            std::string(SampleContract) + R"("})");
 }
 
 TEST(HttpRelayTransport, ReconcilesWithTheInstallVersionHeader) {

@@ -1,4 +1,4 @@
-#include "RelayFakes.h"
+#include "TestSupport/RelayFakes.h"
 
 #include "Kernel/Application/GeoRelayJson.h"
 #include "Kernel/Application/Relay/HttpRelayTransport.h"
@@ -45,7 +45,7 @@ std::string Outcome(const RelayReply& reply) {
     RelayClient client(Answering(reply), "test");
     try {
         client
-            .InvokeAsync("accounting", "IAccountCommands", "ArchiveAsync", "abdf779e820f839c",
+            .InvokeAsync("accounting", "IAccountCommands", "ArchiveAsync", SampleContract,
                          RelayArgs::Empty(),
                          MapRefusals<AccountingRefusedException, vt::KeyNotFoundException>())
             .GetResult();
@@ -109,7 +109,7 @@ TEST(RelayClient, SendsTheCallWithItsEnvironment) {
     args.Add("customerOrganizationId", std::string("C-9"), RelayJsonTypes::Require<std::string>(TestJson()))
         .Add("acknowledged", true, RelayJsonTypes::Require<bool>(TestJson()));
     auto rows = client
-                    .InvokeAsync("ziverur", "IOrderQueries", "ListAsync", "abdf779e820f839c", args.Build(),
+                    .InvokeAsync("ziverur", "IOrderQueries", "ListAsync", SampleContract, args.Build(),
                                  rowsType, {})
                     .GetResult();
     ASSERT_EQ(rows.size(), 2u);
@@ -123,7 +123,7 @@ TEST(RelayClient, SendsTheCallWithItsEnvironment) {
                          .Method = "ListAsync",
                          .Environment = "staging",
                          .Args = vt::json::Parse(R"({"customerOrganizationId":"C-9","acknowledged":true})"),
-                         .Contract = "abdf779e820f839c"}));
+                         .Contract = SampleContract}));
 }
 
 TEST(RelayClient, NoValueGivesTheDefault) {
@@ -317,12 +317,12 @@ TEST(RelayClientLoopback, CallsTheFakeInstall) {
     RelayArgs args;
     args.Add("code", std::string("A-7"), RelayJsonTypes::Require<std::string>(TestJson()));
     auto row = client
-                   .InvokeAsync("ziverur", "IRowQueries", "FindAsync", "0123456789abcdef", args.Build(),
+                   .InvokeAsync("ziverur", "IRowQueries", "FindAsync", SampleContract, args.Build(),
                                 RelayJsonTypes::Require<std::optional<Row>>(TestJson()), mapper)
                    .GetResult();
     EXPECT_EQ(row, (Row{"A-7", 3}));
     EXPECT_THROW(client
-                     .InvokeAsync("accounting", "IAccountCommands", "ArchiveAsync", "0123456789abcdef",
+                     .InvokeAsync("accounting", "IAccountCommands", "ArchiveAsync", SampleContract,
                                   RelayArgs::Empty(), mapper)
                      .GetResult(),
                  AccountingRefusedException);

@@ -1,3 +1,5 @@
+#include "TestSupport/RelayFakes.h"
+
 #include "Kernel/Application/Relay/RelayCall.h"
 #include "Kernel/Application/Relay/RelayEnvelopeJson.h"
 #include "Kernel/Application/Relay/RelayReply.h"
@@ -10,13 +12,14 @@
 namespace {
 
 using namespace Vantrel::Application::Relay;
+using relay_tests::SampleContract;
 using vt::json::Value;
 
 Value Json(std::string_view text) {
     return vt::json::Parse(text);
 }
 
-RelayCall Call(std::optional<std::string> contract = "abdf779e820f839c",
+RelayCall Call(std::optional<std::string> contract = SampleContract,
                Value args = Json(R"({"code":"A-1"})")) {
     return RelayCall{.Module = "ziverur",
                      .Port = "IOrderQueries",
@@ -36,7 +39,8 @@ TEST(RelayEnvelopeJson, WritesTheWireFormByteForByte) {
     const auto& options = RelayEnvelopeJson();
     WriteCase cases[] = {
         {"call with contract", vt::json::Serialize(Call(), options),
-         R"({"module":"ziverur","port":"IOrderQueries","method":"ListAsync","environment":"test","args":{"code":"A-1"},"contract":"abdf779e820f839c"})"},
+         R"({"module":"ziverur","port":"IOrderQueries","method":"ListAsync","environment":"test","args":{"code":"A-1"},"contract":")" +
+             std::string(SampleContract) + R"("})"},
         {"call without contract keeps args", vt::json::Serialize(Call(std::nullopt), options),
          R"({"module":"ziverur","port":"IOrderQueries","method":"ListAsync","environment":"test","args":{"code":"A-1"}})"},
         {"call without parameters", vt::json::Serialize(Call(std::nullopt, Value()), options),
@@ -92,7 +96,7 @@ TEST(RelayEnvelopeJson, CallRoundTrips) {
         vt::json::Deserialize<RelayCall>(vt::json::Serialize(call, RelayEnvelopeJson()), RelayEnvelopeJson());
     EXPECT_EQ(back, call);
     EXPECT_EQ(GetHashCode(back), GetHashCode(call));
-    auto other = Call("0000000000000000");
+    auto other = Call("0000000000000000"); // another id than the sample's
     EXPECT_NE(other, call);
 }
 
@@ -101,7 +105,8 @@ TEST(RelayEnvelopeRecords, PrintTheirMembers) {
               "RelayFault { Code = refused, Message = No., Type = , Required = User }");
     EXPECT_EQ(
         ToString(Call()),
-        R"(RelayCall { Module = ziverur, Port = IOrderQueries, Method = ListAsync, Environment = test, Args = {"code":"A-1"}, Contract = abdf779e820f839c })");
+        R"(RelayCall { Module = ziverur, Port = IOrderQueries, Method = ListAsync, Environment = test, Args = {"code":"A-1"}, Contract = )" +
+            std::string(SampleContract) + " }");
     EXPECT_EQ(ToString(RelayReply{.Value = Json("3")}), "RelayReply { Value = 3, Fault =  }");
     EXPECT_EQ(RelayReply::Failed({.Code = "a", .Message = "b"}),
               RelayReply::Failed({.Code = "a", .Message = "b"}));

@@ -1,6 +1,6 @@
 #include "Entity/MainView.h"
 
-#include "../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 #include "MainViewFixture.h"
 
 #include "Toolkit/Core/Panel.h"

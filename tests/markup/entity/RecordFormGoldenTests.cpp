@@ -1,7 +1,7 @@
 #include "Entity/PartiesTab.h"
 #include "Entity/RecordForm.h"
 
-#include "../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "Toolkit/Controls/ComboBox.h"
 #include "Toolkit/Controls/TextBox.h"

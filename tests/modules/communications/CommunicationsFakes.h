@@ -3,7 +3,7 @@
 // For the communications tests: the module's records in their wire form, a relay client over the
 // recording transport of the module tests, and a message store that answers from memory.
 
-#include "../ziverur/relay/RecordingTransport.h"
+#include "TestSupport/RecordingTransport.h"
 
 #include "Communications/Application/CommunicationsPorts.h"
 #include "Communications/Application/CommunicationsRelayJsonOptions.h"

@@ -3,7 +3,7 @@
 // The monitor's records in their relay wire form, and a relay client over the recording transport of
 // the module tests, for the monitor's tests.
 
-#include "../ziverur/relay/RecordingTransport.h"
+#include "TestSupport/RecordingTransport.h"
 
 #include "Monitor/Application/MonitorRelayJsonOptions.h"
 

@@ -16,3 +16,5 @@ add_test(NAME relaygen.selftest COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_D
 target_compile_definitions(vantrel_ziverur_tests PRIVATE
   ZIVERUR_CARRIED_DIR="${PROJECT_SOURCE_DIR}/modules/ziverur/carried")
 target_link_libraries(vantrel_ziverur_tests PRIVATE vantrel_gfx_test_support)
+# The screen tests sit in the folders of the screens they test; the fixtures they share stay above them.
+target_include_directories(vantrel_ziverur_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/modules/ziverur/screens)

@@ -1,4 +1,4 @@
-#include "PanelsTestScene.h"
+#include "TestSupport/PanelsTestScene.h"
 
 #include "Toolkit/Core/Animation.h"
 #include "Toolkit/Controls/AppBar.h"

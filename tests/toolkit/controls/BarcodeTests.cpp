@@ -1,4 +1,4 @@
-#include "PanelsTestScene.h"
+#include "TestSupport/PanelsTestScene.h"
 
 #include "Toolkit/Controls/Barcode.h"
 #include "Toolkit/Controls/Code128.h"

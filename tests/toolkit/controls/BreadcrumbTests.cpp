@@ -1,4 +1,4 @@
-#include "PanelsTestScene.h"
+#include "TestSupport/PanelsTestScene.h"
 
 #include "Toolkit/Controls/Breadcrumb.h"
 #include "Toolkit/Controls/BreadcrumbStrip.h"

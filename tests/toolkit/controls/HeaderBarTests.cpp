@@ -1,4 +1,4 @@
-#include "PanelsTestScene.h"
+#include "TestSupport/PanelsTestScene.h"
 
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/HeaderBar.h"

@@ -5,7 +5,7 @@
 #include "Toolkit/Controls/IconFont.h"
 #include "Toolkit/Controls/IconRenderer.h"
 
-#include "../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include <set>
 #include <stdexcept>

@@ -2,7 +2,7 @@
 // and skips what is not shown; a focused control answers its keys; a dialog's Enter runs its primary
 // button; a ring shows where Tab put the focus, and a press leaves none.
 
-#include "PanelsTestScene.h"
+#include "TestSupport/PanelsTestScene.h"
 
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/CheckBox.h"

@@ -1,4 +1,4 @@
-#include "PanelsTestScene.h"
+#include "TestSupport/PanelsTestScene.h"
 
 #include "Toolkit/Controls/BreadcrumbTrail.h"
 #include "Toolkit/Controls/HeaderBar.h"

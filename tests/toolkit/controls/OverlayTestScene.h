@@ -3,8 +3,8 @@
 // A scene for the popup, dialog, toast, tooltip and button tests: a plain root panel over a raster
 // surface, frames advanced by hand, and input through the scene's own entry points.
 
-#include "../../gfx/GoldenImage.h"
-#include "RootPanelScene.h"
+#include "TestSupport/GoldenImage.h"
+#include "TestSupport/RootPanelScene.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 #include "TextBoxTestSupport.h"
 
 #include "Toolkit/Controls/PasswordBox.h"

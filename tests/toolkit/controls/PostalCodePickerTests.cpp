@@ -1,5 +1,5 @@
-#include "../../gfx/GoldenImage.h"
-#include "RootPanelScene.h"
+#include "TestSupport/GoldenImage.h"
+#include "TestSupport/RootPanelScene.h"
 
 #include "Toolkit/Controls/Chip.h"
 #include "Toolkit/Controls/ComboBox.h"

@@ -1,4 +1,4 @@
-#include "PanelsTestScene.h"
+#include "TestSupport/PanelsTestScene.h"
 
 #include "Toolkit/Core/GlyphFallback.h"
 #include "Toolkit/Core/IClipboard.h"

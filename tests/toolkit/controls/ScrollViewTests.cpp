@@ -1,4 +1,4 @@
-#include "PanelsTestScene.h"
+#include "TestSupport/PanelsTestScene.h"
 
 #include "Toolkit/Core/Grid.h"
 #include "Toolkit/Controls/ScrollBarMath.h"

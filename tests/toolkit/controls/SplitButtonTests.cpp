@@ -1,4 +1,4 @@
-#include "PanelsTestScene.h"
+#include "TestSupport/PanelsTestScene.h"
 
 #include "Toolkit/Controls/MenuItem.h"
 #include "Toolkit/Controls/MenuPopup.h"

@@ -1,4 +1,4 @@
-#include "../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 #include "TextAreaTestFixture.h"
 
 #include "Toolkit/Controls/TextArea.h"

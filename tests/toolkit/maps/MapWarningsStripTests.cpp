@@ -1,4 +1,4 @@
-#include "../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 #include "MapTestSupport.h"
 
 #include "Toolkit/Maps/MapTone.h"

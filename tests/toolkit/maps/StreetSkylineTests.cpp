@@ -1,4 +1,4 @@
-#include "../../../toolkit/maps/StreetSkyline.h"
+#include "maps/StreetSkyline.h"
 
 #include <gtest/gtest.h>
 

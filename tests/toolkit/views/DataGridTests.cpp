@@ -1,5 +1,5 @@
-#include "../../gfx/GoldenImage.h"
-#include "../controls/RootPanelScene.h"
+#include "TestSupport/GoldenImage.h"
+#include "TestSupport/RootPanelScene.h"
 
 #include "Toolkit/Controls/Button.h"
 #include "Toolkit/Controls/CheckBox.h"

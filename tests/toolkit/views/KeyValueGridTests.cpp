@@ -1,4 +1,4 @@
-#include "../controls/PanelsTestScene.h"
+#include "TestSupport/PanelsTestScene.h"
 
 #include "Toolkit/Controls/CheckBox.h"
 #include "Toolkit/Views/KeyValueGrid.h"

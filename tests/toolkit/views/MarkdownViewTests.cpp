@@ -1,5 +1,5 @@
-#include "../controls/PanelsTestScene.h"
-#include "../controls/TextBoxTestSupport.h"
+#include "TestSupport/PanelsTestScene.h"
+#include "controls/TextBoxTestSupport.h"
 
 #include "Toolkit/Controls/LinkLauncher.h"
 #include "Toolkit/Views/MarkdownView.h"

@@ -1,4 +1,4 @@
-#include "../controls/PanelsTestScene.h"
+#include "TestSupport/PanelsTestScene.h"
 
 #include "Toolkit/Views/Notebook.h"
 #include "Toolkit/Views/NotebookQueue.h"

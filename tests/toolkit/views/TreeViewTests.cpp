@@ -1,4 +1,4 @@
-#include "../controls/PanelsTestScene.h"
+#include "TestSupport/PanelsTestScene.h"
 
 #include "Toolkit/Views/TreeView.h"
 

@@ -7,8 +7,8 @@
 
 #include "ChatRoad.h"
 
-#include "../../../chat/composition/AppStateFixture.h"
-#include "../../../install/InstallSession.h"
+#include "TestSupport/AppStateFixture.h"
+#include "TestSupport/InstallSession.h"
 #include "TempDirectory.h"
 
 #include "Chat/Agent/SkillService.h"

@@ -4,8 +4,8 @@
 // the client's own relay, with a scripted chat-completions server as the agent endpoint and a
 // model-client factory over it; frames are drawn to a raster surface. What the chat road tests share.
 
-#include "../../../chat/runtime/ScriptedModelClients.h"
-#include "../../../chat/runtime/ScriptedModelServer.h"
+#include "TestSupport/ScriptedModelClients.h"
+#include "TestSupport/ScriptedModelServer.h"
 
 #include "Accounting/Agents/AccountingToolset.h"
 #include "Accounting/Application/AccountingClientRegistration.h"

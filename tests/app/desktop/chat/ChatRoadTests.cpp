@@ -7,7 +7,7 @@
 
 #include "ChatRoad.h"
 
-#include "../../../install/InstallSession.h"
+#include "TestSupport/InstallSession.h"
 #include "TempDirectory.h"
 
 #include "Accounting/Application/IInvoiceQueries.h"

@@ -1,6 +1,6 @@
 #include "ComposeFakes.h"
 
-#include "../FrameIdle.h"
+#include "FrameIdle.h"
 
 #include "Accounting/Agents/AccountingToolset.h"
 #include "Accounting/Application/AccountingClientRegistration.h"

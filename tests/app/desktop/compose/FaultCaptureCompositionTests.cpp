@@ -1,7 +1,7 @@
 // The desktop reports its own faults: a warning logged anywhere in the composed program becomes one
 // fault record delivered to the install over the relay.
 
-#include "../../../kernel/relay/RelayFakes.h"
+#include "TestSupport/RelayFakes.h"
 
 #include "Kernel/Application/Relay/HttpRelayTransport.h"
 #include "Kernel/Application/Relay/RelayClient.h"

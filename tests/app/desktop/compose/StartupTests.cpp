@@ -1,6 +1,6 @@
 #include "ComposeFakes.h"
 
-#include "../FrameIdle.h"
+#include "FrameIdle.h"
 
 #include "Desktop/ZiverurAppComposition.h"
 #include "Desktop/ZiverurStartup.h"

@@ -2,10 +2,10 @@
 // flow's Ready opens the app with the flow's session, its Changed takes the app down again on any step
 // that leaves the app, and a failed composition lands in the flow.
 
-#include "../entry/VariablesScope.h"
+#include "entry/VariablesScope.h"
 
-#include "../FrameIdle.h"
-#include "../startflow/StartFlowFakes.h"
+#include "FrameIdle.h"
+#include "startflow/StartFlowFakes.h"
 
 #include "Desktop/HostSettingKeys.h"
 #include "Desktop/IHostSettingsStore.h"

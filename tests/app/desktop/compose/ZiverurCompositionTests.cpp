@@ -10,7 +10,7 @@
 #include "Ziverur/Application/ZiverurUseCases.h"
 
 #include "TempDirectory.h"
-#include "../../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "Toolkit/Core/Panel.h"
 #include "Toolkit/Core/Theme.h"

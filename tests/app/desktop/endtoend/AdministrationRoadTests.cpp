@@ -4,14 +4,14 @@
 // reads the install's platform API with the install session's token and switches enforcement there.
 
 #include "InstallProcess.h"
-#include "InstallRoad.h"
+#include "TestSupport/InstallRoad.h"
 
 #include "Administration/Presentation/AdministrationHostedModule.h"
 #include "Desktop/HostSettingKeys.h"
 #include "Desktop/ProfileHostSettings.h"
 #include "Desktop/ZiverurApp.h"
 
-#include "../entry/VariablesScope.h"
+#include "entry/VariablesScope.h"
 #include "TempDirectory.h"
 
 #include <gtest/gtest.h>

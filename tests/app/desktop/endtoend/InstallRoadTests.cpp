@@ -1,7 +1,7 @@
 // The install road end to end: the real start-up, start screen flow, sign-in session, composition, relay
 // and tile cache against a whole install on 127.0.0.1.
 
-#include "InstallRoad.h"
+#include "TestSupport/InstallRoad.h"
 
 #include "Desktop/HostServiceNames.h"
 #include "Desktop/InstallConnectionStore.h"
@@ -21,7 +21,7 @@
 #include "Ziverur/Application/IShippingLineQueries.h"
 #include "Ziverur/Application/ZiverurServiceNames.h"
 
-#include "../entry/VariablesScope.h"
+#include "entry/VariablesScope.h"
 #include "TempDirectory.h"
 
 #include "vt/io.h"

@@ -4,7 +4,7 @@
 // opens one of its bookings in the booking editor.
 
 #include "InstallProcess.h"
-#include "InstallRoad.h"
+#include "TestSupport/InstallRoad.h"
 
 #include "Desktop/ZiverurApp.h"
 #include "Ziverur/Application/IOrderQueries.h"
@@ -12,7 +12,7 @@
 #include "Ziverur/Presentation/BookingsPage.h"
 #include "Ziverur/Presentation/ZiverurHostedModule.h"
 
-#include "../entry/VariablesScope.h"
+#include "entry/VariablesScope.h"
 #include "TempDirectory.h"
 
 #include "vt/io.h"

@@ -1,6 +1,6 @@
 #include "DesktopFakes.h"
 
-#include "../FrameIdle.h"
+#include "FrameIdle.h"
 
 #include "Toolkit/Controls/AppBar.h"
 #include "Desktop/ZiverurApp.h"
@@ -16,7 +16,7 @@
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
-#include "GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 #include "TempDirectory.h"
 
 #include "vt/exception.h"

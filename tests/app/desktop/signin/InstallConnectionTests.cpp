@@ -1,4 +1,4 @@
-#include "FakeIdentityServer.h"
+#include "TestSupport/FakeIdentityServer.h"
 
 #include "Desktop/CompanyDirectory.h"
 #include "Desktop/InstallConnectionStore.h"

@@ -1,4 +1,4 @@
-#include "FakeIdentityServer.h"
+#include "TestSupport/FakeIdentityServer.h"
 
 #include "Desktop/InstallEnvironments.h"
 #include "Desktop/Identity/MsalSignInSession.h"

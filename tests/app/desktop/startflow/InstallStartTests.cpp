@@ -1,6 +1,6 @@
 #include "StartFlowFakes.h"
 
-#include "../entry/VariablesScope.h"
+#include "entry/VariablesScope.h"
 
 #include "ManualSynchronizationContext.h"
 

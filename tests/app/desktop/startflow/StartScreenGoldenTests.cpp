@@ -3,7 +3,7 @@
 
 #include "StartScreenScenes.h"
 
-#include "GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include <gtest/gtest.h>
 

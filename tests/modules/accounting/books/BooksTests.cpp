@@ -1,4 +1,4 @@
-#include "../AccountingWire.h"
+#include "AccountingWire.h"
 
 #include "Accounting/Application/Books/BookSettings.h"
 #include "Accounting/Application/Books/Reconciliation.h"

@@ -1,4 +1,4 @@
-#include "../AccountingWire.h"
+#include "AccountingWire.h"
 
 #include "Accounting/Application/Documents/Bills.h"
 #include "Accounting/Application/Documents/InvoiceRules.h"

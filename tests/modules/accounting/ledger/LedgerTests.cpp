@@ -1,4 +1,4 @@
-#include "../AccountingWire.h"
+#include "AccountingWire.h"
 
 #include "Accounting/Application/Ledger/Ledger.h"
 

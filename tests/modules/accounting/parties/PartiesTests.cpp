@@ -1,4 +1,4 @@
-#include "../AccountingWire.h"
+#include "AccountingWire.h"
 
 #include "Accounting/Application/Parties/Contact.h"
 #include "Accounting/Application/Parties/Organization.h"

@@ -1,5 +1,5 @@
-#include "../../ziverur/relay/RecordingTransport.h"
-#include "../AccountingWire.h"
+#include "TestSupport/RecordingTransport.h"
+#include "AccountingWire.h"
 
 #include "Accounting/Application/AccountCommandsRelayClient.h"
 #include "Accounting/Application/AccountQueriesRelayClient.h"

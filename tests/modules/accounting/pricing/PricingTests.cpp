@@ -1,4 +1,4 @@
-#include "../AccountingWire.h"
+#include "AccountingWire.h"
 
 #include "Accounting/Application/Pricing/Pricing.h"
 

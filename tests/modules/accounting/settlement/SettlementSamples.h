@@ -2,7 +2,7 @@
 
 // Lines and allocations for the settlement tests.
 
-#include "../AccountingWire.h"
+#include "AccountingWire.h"
 
 #include "Accounting/Application/Settlement/DocumentLine.h"
 

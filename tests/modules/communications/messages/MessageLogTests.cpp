@@ -1,4 +1,4 @@
-#include "../CommunicationsFakes.h"
+#include "CommunicationsFakes.h"
 
 #include "Communications/Application/Messages/MessageLogService.h"
 

@@ -1,4 +1,4 @@
-#include "../CommunicationsFakes.h"
+#include "CommunicationsFakes.h"
 
 #include "Communications/Application/Channels/Channel.h"
 #include "Communications/Application/Messages/CommunicationsSettings.h"

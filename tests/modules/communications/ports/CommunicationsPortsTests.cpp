@@ -1,5 +1,5 @@
-#include "../../PortCallChecks.h"
-#include "../CommunicationsFakes.h"
+#include "TestSupport/PortCallChecks.h"
+#include "CommunicationsFakes.h"
 
 #include "Communications/Application/ChannelCommandsRelayClient.h"
 #include "Communications/Application/ChannelStoreRelayClient.h"

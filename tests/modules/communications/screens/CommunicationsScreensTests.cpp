@@ -2,13 +2,13 @@
 // log's export (fetched before anything is written, then written beside the chosen file and moved
 // over it), resend notices, channel switches, and the pages drawn in both themes.
 
-#include "../CommunicationsFakes.h"
+#include "CommunicationsFakes.h"
 
 #include "Communications/Presentation/CommunicationsHostedModule.h"
 #include "Toolkit/Controls/StubPage.h"
 #include "Kernel/Settings/SettingsSchema.h"
 
-#include "GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "Entity/MainViewFrame.h"
 #include "Gfx/Surface.h"

@@ -1,4 +1,4 @@
-#include "../CommunicationsFakes.h"
+#include "CommunicationsFakes.h"
 
 #include "Communications/Application/Dashboard/OverviewService.h"
 #include "Communications/Application/Reporting/ReportingService.h"

@@ -1,4 +1,4 @@
-#include "../../ziverur/relay/RecordingTransport.h"
+#include "TestSupport/RecordingTransport.h"
 
 #include "DataFactory/Application/AlertCommandsRelayClient.h"
 #include "DataFactory/Application/AlertStoreReadsRelayClient.h"

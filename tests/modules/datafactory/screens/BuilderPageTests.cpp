@@ -19,7 +19,7 @@
 #include "Toolkit/Views/FactsGrid.h"
 #include "Toolkit/Views/Notebook.h"
 
-#include "GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
@@ -467,10 +467,9 @@ struct Module : ComposedModule {
         Reads->Pipelines = {
             PipelineSummary{.Id = "orders-hourly", .Folder = "operations", .Trigger = "hourly"}};
         Ports->Graphs["orders-hourly"] = Fixture();
-        auto services = std::make_shared<DataFactoryServices>();
-        services->Pipelines = std::make_shared<PipelineService>(Reads, Commands);
-        services->Graphs = std::make_shared<PipelineGraphService>(Ports, Ports);
-        Compose(Reads, std::make_shared<FakeServiceReads>(), services);
+        ModuleServices->Pipelines = std::make_shared<PipelineService>(Reads, Commands);
+        ModuleServices->Graphs = std::make_shared<PipelineGraphService>(Ports, Ports);
+        Compose(Reads, ServiceReads, ModuleServices);
     }
     BuilderPage& Page() { return *App().BuilderView(); }
     void Settle() {

@@ -1,8 +1,7 @@
 // The data factory's module as the administration app hosts it: the shell with its rail and status
 // line, the stub pages of the destinations not built yet, and their drawing in both themes.
 
-#include "ScreenFakes.h"
-#include "TempDirectory.h"
+#include "ModuleFixture.h"
 
 #include "DataFactory/Application/StatusStrip.h"
 #include "DataFactory/Presentation/DataFactoryHostedModule.h"
@@ -13,7 +12,7 @@
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
-#include "GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "vt/exception.h"
 
@@ -67,25 +66,15 @@ TEST(DataFactoryStatusStrip, SaysWhatIsPublishedAndWhichServicesAnswer) {
     EXPECT_THROW(StatusStrip::TextAsync(nullptr, services).GetResult(), vt::ArgumentNullException);
 }
 
-struct Composed {
-    vt::testing::TempDirectory Temp;
-    std::shared_ptr<FakePipelineReads> Pipelines = std::make_shared<FakePipelineReads>();
-    std::shared_ptr<FakeServiceReads> Services = std::make_shared<FakeServiceReads>();
-    std::shared_ptr<DataFactoryHostedModule> Module;
-
+struct Composed : ComposedModule {
     Composed() {
-        Pipelines->Pipelines = {PipelineSummary{.Id = "orders-hourly"},
-                                PipelineSummary{.Id = "sales-ledger-daily"}};
-        Services->Services = {Service("warehouse-sql", ServiceHealth::Reachable),
-                              Service("partner-sftp", ServiceHealth::Unreachable)};
-        Module = std::make_shared<DataFactoryHostedModule>(
-            std::make_shared<DataFactoryAppOptions>(
-                DataFactoryAppOptions{.DataDir = (Temp.Path() / "df").string()}),
-            Pipelines, Services, std::make_shared<DataFactoryServices>());
+        PipelineReads->Pipelines = {PipelineSummary{.Id = "orders-hourly"},
+                                    PipelineSummary{.Id = "sales-ledger-daily"}};
+        ServiceReads->Services = {Service("warehouse-sql", ServiceHealth::Reachable),
+                                  Service("partner-sftp", ServiceHealth::Unreachable)};
+        Make();
     }
-    DataFactoryApp& App() { return *Module->App(); }
     DataFactoryShell& Shell() { return *App().Shell(); }
-    void Settle() { App().PendingWork()->WhenIdleAsync().GetResult(); }
 };
 
 TEST(DataFactoryModule, RefusesMissingPartsByName) {
@@ -111,25 +100,25 @@ TEST(DataFactoryModule, RefusesMissingPartsByName) {
 TEST(DataFactoryModule, StartsOnHomeAndReadsItsStatusLineOnLoad) {
     Composed composed;
     composed.Settle();
-    EXPECT_EQ(composed.Module->Key(), "datafactory");
-    EXPECT_EQ(composed.Module->Label(), "Data Factory");
+    EXPECT_EQ(composed.Hosted->Key(), "datafactory");
+    EXPECT_EQ(composed.Hosted->Label(), "Data Factory");
     EXPECT_EQ(composed.Shell().SelectedDestination(), "Home");
     EXPECT_EQ(composed.Shell().CurrentPage(), composed.App().PageFor("Home"));
     EXPECT_TRUE(std::filesystem::is_directory(composed.App().DataDir()));
     EXPECT_EQ(composed.Shell().Status()->Text(), "");
-    composed.Module->LoadAsync().GetResult();
+    composed.Hosted->LoadAsync().GetResult();
     EXPECT_EQ(composed.Shell().Status()->Text(), "all published  \u00b7  1 of 2 services reachable");
 }
 
 TEST(DataFactoryModule, DestinationsWithoutAPageShowOneStubEachAndSettingsItsOwn) {
     Composed composed;
     composed.Settle();
-    const int before = composed.Services->ListCalls;
+    const int before = composed.ServiceReads->ListCalls;
     ASSERT_TRUE(composed.Shell().SelectDestination("Settings"));
     composed.Settle();
     EXPECT_EQ(composed.Shell().CurrentPage(), composed.App().Settings());
     // Every destination reads the services' health, Settings included.
-    EXPECT_EQ(composed.Services->ListCalls, before + 1);
+    EXPECT_EQ(composed.ServiceReads->ListCalls, before + 1);
 
     ASSERT_TRUE(composed.Shell().SelectDestination("Triggers"));
     composed.Settle();
@@ -199,10 +188,10 @@ TEST(DataFactoryGoldenTests, TheShellWithItsStubPagesInBothThemes) {
         const std::string theme = dark ? "dark" : "light";
         Composed composed;
         composed.Settle();
-        composed.Module->LoadAsync().GetResult();
+        composed.Hosted->LoadAsync().GetResult();
         auto scene = std::make_shared<UiScene>();
         scene->SetTheme(dark ? ThemeData::Dark() : ThemeData::Light());
-        auto shell = composed.Module->Shell();
+        auto shell = composed.Hosted->Shell();
         shell->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1280, 820));
         scene->SetRoot(shell);
         for (const char* destination : {"Home", "Settings"}) {

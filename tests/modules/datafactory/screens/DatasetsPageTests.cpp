@@ -16,7 +16,7 @@
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
-#include "GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
@@ -205,13 +205,10 @@ TEST(DatasetDetailPageShow, IndentsNestedFieldsAndReplacesThemOnTheNextDataset) 
 
 struct Module : ComposedModule {
     Page Datasets;
-    std::shared_ptr<FakePipelineReads> Pipelines = std::make_shared<FakePipelineReads>();
-    std::shared_ptr<FakeServiceReads> Services = std::make_shared<FakeServiceReads>();
 
     Module() {
-        auto services = std::make_shared<DataFactoryServices>();
-        services->Datasets = Datasets.Service;
-        Compose(Pipelines, Services, services, "Datasets");
+        ModuleServices->Datasets = Datasets.Service;
+        Compose("Datasets");
     }
     DatasetsPage& View() { return *App().DatasetsView(); }
 };

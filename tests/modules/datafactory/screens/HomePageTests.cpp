@@ -1,8 +1,7 @@
 // The home page: its cards, recent runs and next triggers, the alerts that need attention capped with a
 // link to the rest, and the controller's answers to it.
 
-#include "ScreenFakes.h"
-#include "TempDirectory.h"
+#include "ModuleFixture.h"
 
 #include "DataFactory/Presentation/DataFactoryHostedModule.h"
 #include "DataFactory/Presentation/HomePage.h"
@@ -11,7 +10,7 @@
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
-#include "GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
@@ -36,12 +35,10 @@ Alert Firing(int i, AlertSeverity severity = AlertSeverity::Warning) {
                  .Raised = At(8, i)};
 }
 
-struct Module {
-    vt::testing::TempDirectory Temp;
+struct Module : ComposedModule {
     std::shared_ptr<FakeMonitoringReads> Runs = std::make_shared<FakeMonitoringReads>();
     std::shared_ptr<FakeAlerts> Alerts = std::make_shared<FakeAlerts>();
     std::shared_ptr<FakeTriggers> Triggers = std::make_shared<FakeTriggers>();
-    std::shared_ptr<DataFactoryHostedModule> Hosted;
 
     explicit Module(size_t firing) {
         Runs->Now = At(12, 0);
@@ -54,25 +51,18 @@ struct Module {
         for (size_t i = 0; i < firing; ++i)
             Alerts->Alerts.push_back(
                 Firing(static_cast<int>(i), i == 0 ? AlertSeverity::Error : AlertSeverity::Info));
-        auto services = std::make_shared<DataFactoryServices>();
         auto alerts = std::make_shared<AlertService>(Alerts);
-        services->Monitoring = std::make_shared<MonitoringService>(Runs, Alerts);
-        services->Alerts = alerts;
-        services->Home = std::make_shared<HomeService>(
-            services->Monitoring, std::make_shared<TriggerService>(Triggers, Triggers), alerts);
-        Hosted = std::make_shared<DataFactoryHostedModule>(
-            std::make_shared<DataFactoryAppOptions>(
-                DataFactoryAppOptions{.DataDir = (Temp.Path() / "df").string()}),
-            std::make_shared<FakePipelineReads>(), std::make_shared<FakeServiceReads>(), services,
-            std::nullopt, nullptr, Alerts);
+        ModuleServices->Monitoring = std::make_shared<MonitoringService>(Runs, Alerts);
+        ModuleServices->Alerts = alerts;
+        ModuleServices->Home = std::make_shared<HomeService>(
+            ModuleServices->Monitoring, std::make_shared<TriggerService>(Triggers, Triggers), alerts);
+        Make(PipelineReads, ServiceReads, ModuleServices, Alerts);
         Hosted->Shell()->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1280, 820));
         Settle();
         View().SetBounds(Gfx::Rect::FromXYWH(0, 0, 1200, 800));
         View().Layout();
     }
-    DataFactoryApp& App() { return *Hosted->App(); }
     HomePage& View() { return *App().HomeView(); }
-    void Settle() { App().PendingWork()->WhenIdleAsync().GetResult(); }
 };
 
 TEST(HomePageTexts, RunLinesEndInWholeMinutesAndTwoDigitSeconds) {

@@ -11,7 +11,7 @@
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
-#include "GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "Toolkit/Core/UiScene.h"
 #include "Toolkit/Views/ViewItem.h"
 
-#include "GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
@@ -240,17 +240,14 @@ TEST(RunDetailPageShow, CommandsBeforeAnyRunDoNothing) {
 
 struct Module : ComposedModule {
     Monitor Monitoring;
-    std::shared_ptr<FakePipelineReads> Pipelines = std::make_shared<FakePipelineReads>();
-    std::shared_ptr<FakeServiceReads> Services = std::make_shared<FakeServiceReads>();
     std::shared_ptr<HeldStarter> Starter = std::make_shared<HeldStarter>();
 
     Module() {
-        Services->Services = {Service("warehouse-sql", ServiceHealth::Reachable),
-                              Service("erp-api", ServiceHealth::Unreachable)};
-        auto services = std::make_shared<DataFactoryServices>();
-        services->Monitoring = Monitoring.Service;
-        services->Starter = Starter;
-        Compose(Pipelines, Services, services);
+        ServiceReads->Services = {Service("warehouse-sql", ServiceHealth::Reachable),
+                                  Service("erp-api", ServiceHealth::Unreachable)};
+        ModuleServices->Monitoring = Monitoring.Service;
+        ModuleServices->Starter = Starter;
+        Compose();
     }
     MonitoringPage& View() { return *App().MonitoringView(); }
     RunDetailPage& Detail() { return *App().RunDetailView(); }

@@ -14,7 +14,7 @@
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
-#include "GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "vt/exception.h"
 
@@ -447,10 +447,8 @@ struct Module : ComposedModule {
 
     Module() {
         Fill(*Store);
-        auto services = std::make_shared<DataFactoryServices>();
-        services->Notebooks = std::make_shared<NotebookService>(Store);
-        Compose(std::make_shared<FakePipelineReads>(), std::make_shared<FakeServiceReads>(), services,
-                "Notebooks");
+        ModuleServices->Notebooks = std::make_shared<NotebookService>(Store);
+        Compose("Notebooks");
     }
     NotebooksPage& View() { return *App().NotebooksView(); }
 };

@@ -18,7 +18,7 @@
 #include "Toolkit/Core/UiScene.h"
 #include "Toolkit/Views/ViewItem.h"
 
-#include "GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
@@ -257,14 +257,12 @@ TEST(PipelinesDialogs, TheDeleteDialogSaysWhatGoesAndRefusesWhileTheTriggerRuns)
 
 struct Module : ComposedModule {
     Page Pipelines;
-    std::shared_ptr<FakeServiceReads> Services = std::make_shared<FakeServiceReads>();
     std::shared_ptr<HeldStarter> Starter = std::make_shared<HeldStarter>();
 
     Module() {
-        auto services = std::make_shared<DataFactoryServices>();
-        services->Pipelines = Pipelines.Service;
-        services->Starter = Starter;
-        Compose(Pipelines.Reads, Services, services);
+        ModuleServices->Pipelines = Pipelines.Service;
+        ModuleServices->Starter = Starter;
+        Compose(Pipelines.Reads, ServiceReads, ModuleServices);
     }
     PipelinesPage& View() { return *App().PipelinesView(); }
 };

@@ -1,8 +1,7 @@
 // The live feed: run activity read from the install's run history, and the controller's refreshes on
 // it, one at a time with at most one more waiting.
 
-#include "ScreenFakes.h"
-#include "TempDirectory.h"
+#include "ModuleFixture.h"
 
 #include "DataFactory/Application/RunHistoryActivity.h"
 #include "DataFactory/Presentation/DataFactoryHostedModule.h"
@@ -159,23 +158,16 @@ public:
     }
 };
 
-struct Module {
-    vt::testing::TempDirectory Temp;
+struct Module : ComposedModule {
     std::shared_ptr<HeldServiceReads> Services = std::make_shared<HeldServiceReads>();
     std::shared_ptr<FakeRunActivity> Activity = std::make_shared<FakeRunActivity>();
-    std::shared_ptr<DataFactoryHostedModule> Hosted;
 
     Module() {
-        auto services = std::make_shared<DataFactoryServices>();
-        services->Runs = Activity;
-        Hosted = std::make_shared<DataFactoryHostedModule>(
-            std::make_shared<DataFactoryAppOptions>(
-                DataFactoryAppOptions{.DataDir = (Temp.Path() / "df").string()}),
-            std::make_shared<FakePipelineReads>(), Services, services);
+        ModuleServices->Runs = Activity;
+        Make(PipelineReads, Services, ModuleServices);
         Settle();
         Services->Holding = true;
     }
-    void Settle() { Hosted->App()->PendingWork()->WhenIdleAsync().GetResult(); }
 };
 
 TEST(RunRefreshes, AStormOfRunEventsRunsOneRefreshAndAtMostOneMore) {

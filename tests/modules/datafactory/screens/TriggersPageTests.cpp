@@ -15,7 +15,7 @@
 #include "Toolkit/Core/Theme.h"
 #include "Toolkit/Core/UiScene.h"
 
-#include "GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
@@ -216,13 +216,10 @@ TEST(DeleteTrigger, SaysWhatStopsAndDeletes) {
 
 struct Module : ComposedModule {
     Page Triggers;
-    std::shared_ptr<FakePipelineReads> Pipelines = std::make_shared<FakePipelineReads>();
-    std::shared_ptr<FakeServiceReads> Services = std::make_shared<FakeServiceReads>();
 
     Module() {
-        auto services = std::make_shared<DataFactoryServices>();
-        services->Triggers = Triggers.Service;
-        Compose(Pipelines, Services, services, "Triggers");
+        ModuleServices->Triggers = Triggers.Service;
+        Compose("Triggers");
     }
     TriggersPage& View() { return *App().TriggersView(); }
 };

@@ -1,7 +1,7 @@
 // The module's services as the composition builds them, over the relay clients and a recording relay:
 // what each reads and what it makes of the install's lists.
 
-#include "../../ziverur/relay/RecordingTransport.h"
+#include "TestSupport/RecordingTransport.h"
 
 #include "DataFactory/Application/AlertService.h"
 #include "DataFactory/Application/DataFactoryRegistration.h"

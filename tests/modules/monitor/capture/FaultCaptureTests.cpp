@@ -7,7 +7,7 @@
 #include "Monitor/Storage/MonitorLogExporter.h"
 #include "Monitor/Storage/MonitorTelemetry.h"
 
-#include "../../ziverur/relay/RecordingTransport.h"
+#include "TestSupport/RecordingTransport.h"
 #include "FakeTimeProvider.h"
 
 #include "vt/exception.h"

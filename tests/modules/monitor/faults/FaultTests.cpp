@@ -1,4 +1,4 @@
-#include "../MonitorWire.h"
+#include "MonitorWire.h"
 
 #include "Monitor/Application/Fault.h"
 #include "Monitor/Application/FaultFactory.h"

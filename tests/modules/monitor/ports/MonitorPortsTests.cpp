@@ -1,5 +1,5 @@
-#include "../../PortCallChecks.h"
-#include "../MonitorWire.h"
+#include "TestSupport/PortCallChecks.h"
+#include "MonitorWire.h"
 
 #include "Monitor/Application/FaultCommandsRelayClient.h"
 #include "Monitor/Application/FaultIngestRelayClient.h"

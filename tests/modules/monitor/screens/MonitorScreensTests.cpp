@@ -4,7 +4,7 @@
 
 #include "Monitor/Presentation/MonitorHostedModule.h"
 
-#include "GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 
 #include "Entity/MainViewFrame.h"
 

@@ -1,4 +1,4 @@
-#include "../WireForm.h"
+#include "WireForm.h"
 #include "Ziverur/Application/Appointment.h"
 #include "Ziverur/Application/AppointmentBoard.h"
 #include "Ziverur/Application/AppointmentOutcomes.h"

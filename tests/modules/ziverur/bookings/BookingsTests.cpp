@@ -1,4 +1,4 @@
-#include "../WireForm.h"
+#include "WireForm.h"
 #include "Ziverur/Application/Booking.h"
 #include "Ziverur/Application/BookingContainer.h"
 #include "Ziverur/Application/BookingRow.h"

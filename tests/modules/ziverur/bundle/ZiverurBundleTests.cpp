@@ -1,5 +1,5 @@
 #include "BundleFakes.h"
-#include "RecordingTransport.h"
+#include "TestSupport/RecordingTransport.h"
 
 #include "Kernel/Settings/SettingsStore.h"
 #include "Ziverur/Application/DispatchBoardRelayClient.h"

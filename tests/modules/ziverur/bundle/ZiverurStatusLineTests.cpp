@@ -1,6 +1,6 @@
 #include "BundleFakes.h"
 #include "ManualSynchronizationContext.h"
-#include "RecordingTransport.h"
+#include "TestSupport/RecordingTransport.h"
 
 #include "Ziverur/Application/OperationsStatusRelayClient.h"
 #include "Ziverur/Application/ZiverurStatusLine.h"

@@ -1,4 +1,4 @@
-#include "../WireForm.h"
+#include "WireForm.h"
 #include "Ziverur/Application/Container.h"
 #include "Ziverur/Application/ContainerRow.h"
 #include "Ziverur/Application/ContainerRules.h"

@@ -1,4 +1,4 @@
-#include "../WireForm.h"
+#include "WireForm.h"
 #include "Ziverur/Application/Order.h"
 #include "Ziverur/Application/OrderRow.h"
 #include "Ziverur/Application/RecordParty.h"

@@ -1,4 +1,4 @@
-#include "../WireForm.h"
+#include "WireForm.h"
 #include "Ziverur/Application/BoardRow.h"
 #include "Ziverur/Application/DispatchOutcomes.h"
 #include "Ziverur/Application/DispatchRules.h"

@@ -1,4 +1,4 @@
-#include "../WireForm.h"
+#include "WireForm.h"
 #include "Ziverur/Application/OperationsSnapshot.h"
 #include "Ziverur/Application/OperationsStatus.h"
 #include "Ziverur/Application/ZiverurRelayJsonOptions.h"

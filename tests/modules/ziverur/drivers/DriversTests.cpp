@@ -1,4 +1,4 @@
-#include "../WireForm.h"
+#include "WireForm.h"
 #include "Ziverur/Application/DriverRules.h"
 #include "Ziverur/Application/ZiverurDriver.h"
 #include "Ziverur/Application/ZiverurRelayJsonOptions.h"

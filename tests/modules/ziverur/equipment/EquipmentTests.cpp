@@ -1,4 +1,4 @@
-#include "../WireForm.h"
+#include "WireForm.h"
 #include "Ziverur/Application/EquipmentUnit.h"
 #include "Ziverur/Application/ZiverurRelayJsonOptions.h"
 

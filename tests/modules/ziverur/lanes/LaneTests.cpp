@@ -1,4 +1,4 @@
-#include "../WireForm.h"
+#include "WireForm.h"
 #include "Ziverur/Application/Lane.h"
 #include "Ziverur/Application/LaneRules.h"
 #include "Ziverur/Application/ZiverurRelayJsonOptions.h"

@@ -1,4 +1,4 @@
-#include "../WireForm.h"
+#include "WireForm.h"
 #include "Ziverur/Application/MapPins.h"
 #include "Ziverur/Application/MapReach.h"
 #include "Ziverur/Application/MapSelection.h"

@@ -1,4 +1,4 @@
-#include "../WireForm.h"
+#include "WireForm.h"
 #include "Ziverur/Application/Clearance.h"
 #include "Ziverur/Application/HazmatRoute.h"
 #include "Ziverur/Application/LowBridge.h"

@@ -1,4 +1,4 @@
-#include "../WireForm.h"
+#include "WireForm.h"
 #include "Ziverur/Application/ContactSummary.h"
 #include "Ziverur/Application/OrganizationSummary.h"
 #include "Ziverur/Application/PartyContact.h"

@@ -1,4 +1,4 @@
-#include "../WireForm.h"
+#include "WireForm.h"
 #include "Ziverur/Application/CatalogueTerminal.h"
 #include "Ziverur/Application/IsoCountry.h"
 #include "Ziverur/Application/LocodeEntry.h"

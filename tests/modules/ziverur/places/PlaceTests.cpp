@@ -1,4 +1,4 @@
-#include "../WireForm.h"
+#include "WireForm.h"
 #include "Ziverur/Application/CataloguePicks.h"
 #include "Ziverur/Application/Place.h"
 #include "Ziverur/Application/PlaceFacts.h"

@@ -4,7 +4,7 @@
 // install under the port's interface name, the operation's name and the contract id the install knows
 // it by, with its arguments keyed as the install reads them.
 
-#include "../relay/RecordingTransport.h"
+#include "TestSupport/RecordingTransport.h"
 
 #include "vt/json_reader.h"
 

@@ -1,4 +1,4 @@
-#include "../WireForm.h"
+#include "WireForm.h"
 #include "Ziverur/Application/Quote.h"
 #include "Ziverur/Application/QuoteContainer.h"
 #include "Ziverur/Application/QuoteRow.h"

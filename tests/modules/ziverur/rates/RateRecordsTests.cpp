@@ -1,4 +1,4 @@
-#include "../WireForm.h"
+#include "WireForm.h"
 #include "Ziverur/Application/Rate.h"
 #include "Ziverur/Application/RateEndpoint.h"
 #include "Ziverur/Application/Rates.h"

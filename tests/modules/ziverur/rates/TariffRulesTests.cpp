@@ -1,4 +1,4 @@
-#include "../WireForm.h"
+#include "WireForm.h"
 #include "Ziverur/Application/Tariffs.h"
 #include "Ziverur/Application/ZiverurRelayJsonOptions.h"
 

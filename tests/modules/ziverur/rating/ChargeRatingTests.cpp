@@ -1,4 +1,4 @@
-#include "../WireForm.h"
+#include "WireForm.h"
 #include "Ziverur/Application/ChargeRules.h"
 #include "Ziverur/Application/RatedLine.h"
 #include "Ziverur/Application/RatingInput.h"

@@ -1,4 +1,4 @@
-#include "RecordingTransport.h"
+#include "TestSupport/RecordingTransport.h"
 
 #include "Ziverur/Application/Testing/SampleCommandsRelayClient.h"
 #include "Ziverur/Application/Testing/SamplePlacesRelayClient.h"

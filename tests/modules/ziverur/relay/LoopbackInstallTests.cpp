@@ -1,6 +1,6 @@
 // One generated client against the fake install on 127.0.0.1, over the real HTTP transport.
 
-#include "../../../kernel/relay/RelayFakes.h"
+#include "TestSupport/RelayFakes.h"
 
 #include "Kernel/Application/Relay/HttpRelayTransport.h"
 #include "Kernel/Application/Relay/RelayClient.h"

@@ -1,4 +1,4 @@
-#include "RecordingTransport.h"
+#include "TestSupport/RecordingTransport.h"
 
 #include "Kernel/Application/GeometryTilesRelayClient.h"
 #include "Kernel/Application/MapTilesRelayClient.h"

@@ -3,8 +3,8 @@
 // What the screen tests share: a contract source over the carried contracts of the source tree, a
 // recording relay, and rows in the module's wire form.
 
-#include "../WireForm.h"
-#include "../relay/RecordingTransport.h"
+#include "WireForm.h"
+#include "TestSupport/RecordingTransport.h"
 
 #include "Entity/RecordListPage.h"
 #include "Ziverur/Application/ZiverurUseCases.h"

@@ -1,4 +1,4 @@
-#include "../WireForm.h"
+#include "WireForm.h"
 #include "Ziverur/Application/OrganizationRow.h"
 #include "Ziverur/Application/ShippingLine.h"
 #include "Ziverur/Application/ShippingLineEditing.h"

@@ -1,4 +1,4 @@
-#include "../WireForm.h"
+#include "WireForm.h"
 #include "Ziverur/Application/Terminal.h"
 #include "Ziverur/Application/TerminalFacts.h"
 #include "Ziverur/Application/ZiverurRelayJsonOptions.h"

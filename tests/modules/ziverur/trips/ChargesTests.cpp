@@ -1,4 +1,4 @@
-#include "../WireForm.h"
+#include "WireForm.h"
 #include "Ziverur/Application/Charge.h"
 #include "Ziverur/Application/ChargeCodeSummary.h"
 #include "Ziverur/Application/ChargeLineInput.h"

@@ -1,4 +1,4 @@
-#include "../WireForm.h"
+#include "WireForm.h"
 #include "Ziverur/Application/Trip.h"
 #include "Ziverur/Application/TripChoices.h"
 #include "Ziverur/Application/TripDraft.h"

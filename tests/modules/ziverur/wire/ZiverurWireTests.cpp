@@ -1,4 +1,4 @@
-#include "../WireForm.h"
+#include "WireForm.h"
 #include "SampleRecords.h"
 
 #include "Kernel/Application/GeoBounds.h"

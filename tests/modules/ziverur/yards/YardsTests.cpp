@@ -1,4 +1,4 @@
-#include "../WireForm.h"
+#include "WireForm.h"
 #include "Ziverur/Application/Yard.h"
 #include "Ziverur/Application/YardBoard.h"
 #include "Ziverur/Application/YardRules.h"

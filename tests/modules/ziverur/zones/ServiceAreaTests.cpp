@@ -1,4 +1,4 @@
-#include "../WireForm.h"
+#include "WireForm.h"
 #include "Ziverur/Application/CityListing.h"
 #include "Ziverur/Application/ServiceAreaListing.h"
 #include "Ziverur/Application/ServiceAreaRules.h"

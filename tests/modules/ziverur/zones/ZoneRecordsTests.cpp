@@ -1,4 +1,4 @@
-#include "../WireForm.h"
+#include "WireForm.h"
 #include "Ziverur/Application/ZiverurRelayJsonOptions.h"
 #include "Ziverur/Application/Zone.h"
 #include "Ziverur/Application/ZoneListing.h"

@@ -1,0 +1,281 @@
+#include "Accounting/Application/IBookReads.h"
+#include "Accounting/Application/IReconcileQueries.h"
+#include "Accounting/Presentation/AccountingHostedModule.h"
+#include "Accounting/Presentation/ReconcilePage.h"
+#include "Gfx/Surface.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
+
+#include "TestSupport/GoldenImage.h"
+#include "LedgerScreenFakes.h"
+
+#include <gtest/gtest.h>
+
+namespace Vantrel::Accounting::Presentation {
+namespace {
+
+using Application::Books::BankLineMatch;
+using Application::Books::ReconcileRules;
+using Application::Dashboard::AccountingPeriod;
+
+BankLine Line(std::string id, std::string amount, std::optional<std::string> matched = std::nullopt) {
+    return BankLine{id, vt::DateOnly(2026, 11, 3), "Line " + id, Money(amount), std::move(matched)};
+}
+
+// A statement of 300: one line matched, one with a proposal that explains the rest, one unexplained
+// line of nothing.
+Reconciliation Statement(std::string balance = "300") {
+    return Reconciliation{
+        "rec-1", "1-1100", "Nov 2026", Money(balance),
+        vt::ReadOnlyList<BankLine>({Line("L1", "100", "JE-1"), Line("L2", "200"), Line("L3", "0")})};
+}
+
+vt::ReadOnlyList<MatchProposal> Proposals() {
+    return vt::ReadOnlyList<MatchProposal>(
+        {MatchProposal{"L2", "JE-2", "Pacific Coast Freight receipt", Money("200"), "same amount"}});
+}
+
+struct ReconcileCommands final : IReconcileCommands {
+    std::optional<std::string> Refusal;
+    std::vector<std::pair<std::string, std::vector<BankLineMatch>>> Finished;
+    vt::Task<std::optional<std::string>> FinishAsync(std::string id, vt::ReadOnlyList<BankLineMatch> matches,
+                                                     vt::CancellationToken) override {
+        Finished.emplace_back(id, std::vector<BankLineMatch>(matches.begin(), matches.end()));
+        return vt::FromResult(Refusal);
+    }
+};
+
+struct Denied final : IAccountingPermissions {
+    vt::Task<> RefreshAsync(vt::CancellationToken) override { return vt::CompletedTask(); }
+    bool Allows(std::string_view) const override { return false; }
+};
+
+struct Reconciling {
+    std::shared_ptr<ReconcileCommands> Writes = std::make_shared<ReconcileCommands>();
+    std::shared_ptr<AskingHost> Notices = std::make_shared<AskingHost>();
+    std::shared_ptr<ReconcilePage> Page = std::make_shared<ReconcilePage>(Writes, Notices);
+    Reconciling() { Page->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1000, 600)); }
+    std::string Label(size_t row) const { return Page->Rows()[row].first->Text(); }
+    std::string Action(size_t row) const { return Page->Rows()[row].second->Text(); }
+};
+
+TEST(ReconcilePageTests, TheUnexplainedFigureNeverReadsAsNothingWhileFinishCannotRun) {
+    struct Case {
+        const char* Balance;
+        const char* Label;
+        const char* Status;
+    };
+    // Line L1 of 100 is matched; the balance sets the difference.
+    for (const auto& c : {Case{"100", "Finish", "Everything is explained."},
+                          Case{"112.5", "Finish \u00B7 12.50 out", "12.50 still unexplained"},
+                          Case{"100.004", "Finish \u00B7 0.004 out", "0.004 still unexplained"},
+                          Case{"99.996", "Finish \u00B7 0.004 out", "0.004 still unexplained"},
+                          Case{"100.005", "Finish \u00B7 0.01 out", "0.01 still unexplained"},
+                          Case{"1334.5", "Finish \u00B7 1,234.50 out", "1,234.50 still unexplained"}}) {
+        Reconciling r;
+        r.Page->Show(Statement(c.Balance), {});
+        EXPECT_EQ(r.Page->FinishButton()->Text(), c.Label) << c.Balance;
+        EXPECT_EQ(r.Page->Status()->Text(), c.Status) << c.Balance;
+        EXPECT_EQ(r.Page->FinishButton()->IsEnabled(), std::string(c.Label) == "Finish") << c.Balance;
+    }
+}
+
+TEST(ReconcilePageTests, AcceptingAndUndoingChangeOnlyThePageCopyAndEveryFigureFollows) {
+    Reconciling r;
+    r.Page->Show(Statement(), Proposals());
+    EXPECT_EQ(r.Page->Subtitle()->Text(), "1-1100 \u00B7 Nov 2026");
+    EXPECT_EQ(r.Label(0), "3 Nov  Line L1  100.00  \u2713 matched");
+    EXPECT_EQ(r.Action(0), "Undo");
+    EXPECT_EQ(r.Label(1), "3 Nov  Line L2  200.00   \u2192 Pacific Coast Freight receipt (same amount)");
+    EXPECT_EQ(r.Action(1), "Accept");
+    EXPECT_EQ(r.Label(2), "3 Nov  Line L3  0.00");
+    EXPECT_EQ(r.Action(2), "Create entry");
+    EXPECT_FALSE(r.Page->HasUnfinishedMatches());
+    EXPECT_FALSE(r.Page->FinishButton()->IsEnabled());
+
+    r.Page->Rows()[1].second->Clicked.Raise();
+    EXPECT_EQ(r.Label(1), "3 Nov  Line L2  200.00  \u2713 matched");
+    EXPECT_EQ(r.Action(1), "Undo");
+    EXPECT_EQ(r.Page->Status()->Text(), "Everything is explained.");
+    EXPECT_EQ(r.Page->FinishButton()->Text(), "Finish");
+    EXPECT_TRUE(r.Page->FinishButton()->IsEnabled());
+    EXPECT_TRUE(r.Page->HasUnfinishedMatches());
+
+    // "Create entry" re-shows the same lines; undoing the accepted match is back where the install was.
+    r.Page->Rows()[2].second->Clicked.Raise();
+    EXPECT_EQ(r.Action(2), "Create entry");
+    r.Page->Rows()[1].second->Clicked.Raise();
+    EXPECT_EQ(r.Action(1), "Accept");
+    EXPECT_FALSE(r.Page->HasUnfinishedMatches());
+    EXPECT_TRUE(r.Writes->Finished.empty());
+}
+
+TEST(ReconcilePageTests, FinishSendsThePageMatchesAndARefusalLeavesThePageAsItWas) {
+    Reconciling r;
+    int finished = 0;
+    r.Page->Finished.Add([&] { ++finished; });
+    r.Page->Show(Statement(), Proposals());
+    r.Page->Act(1);
+
+    r.Writes->Refusal = "The statement changed since it was opened.";
+    r.Page->FinishAsync().GetResult();
+    ASSERT_EQ(r.Notices->Notices.size(), 1u);
+    EXPECT_EQ(r.Notices->Notices[0], std::make_pair(*r.Writes->Refusal, 2));
+    EXPECT_EQ(finished, 0);
+    EXPECT_TRUE(r.Page->HasUnfinishedMatches());
+
+    r.Writes->Refusal.reset();
+    r.Page->FinishAsync().GetResult();
+    ASSERT_EQ(r.Writes->Finished.size(), 2u);
+    EXPECT_EQ(r.Writes->Finished[1].first, "rec-1");
+    EXPECT_EQ(r.Writes->Finished[1].second, (std::vector<BankLineMatch>{{"L1", "JE-1"}, {"L2", "JE-2"}}));
+    EXPECT_EQ(r.Notices->Notices.back(), std::make_pair(std::string("1-1100 reconciled for Nov 2026."), 1));
+    EXPECT_EQ(finished, 1);
+    // The install holds them now: the reload that follows may show its copy.
+    EXPECT_FALSE(r.Page->HasUnfinishedMatches());
+}
+
+TEST(ReconcilePageTests, AbandonAsksFirstAndADeclinedAbandonKeepsTheMatches) {
+    Reconciling r;
+    r.Page->Show(Statement(), Proposals());
+    r.Page->Act(1);
+    r.Notices->Confirms = false;
+    r.Page->AbandonAsync().GetResult();
+    EXPECT_EQ(r.Notices->Asked, std::vector<std::string>{"Abandon this reconciliation?"});
+    EXPECT_TRUE(r.Page->HasUnfinishedMatches());
+    EXPECT_EQ(r.Action(1), "Undo");
+
+    r.Notices->Confirms = true;
+    r.Page->AbandonAsync().GetResult();
+    EXPECT_FALSE(r.Page->Shown());
+    EXPECT_TRUE(r.Page->Rows().empty());
+    EXPECT_EQ(r.Page->Heading()->Text(), "Nothing to reconcile.");
+    EXPECT_FALSE(r.Page->FinishButton()->IsEnabled());
+    EXPECT_FALSE(r.Page->AbandonButton()->IsEnabled());
+    EXPECT_TRUE(r.Writes->Finished.empty());
+}
+
+TEST(ReconcilePageTests, AStatementWithoutLinesAndARoleThatMayNotFinish) {
+    Reconciling r;
+    r.Page->SetPermissions(std::make_shared<Denied>());
+    r.Page->Show(Reconciliation{"rec-2", "1-1100", "Dec 2026", Money("0"), {}}, {});
+    EXPECT_TRUE(r.Page->Heading()->IsVisible());
+    EXPECT_EQ(r.Page->Heading()->Text(), "This statement has no bank lines.");
+    EXPECT_FALSE(r.Page->Explanation()->IsVisible());
+    EXPECT_TRUE(r.Page->AbandonButton()->IsEnabled());
+    // Nothing is left to explain, yet the role may not finish: the button says why.
+    EXPECT_FALSE(r.Page->FinishButton()->IsEnabled());
+    EXPECT_EQ(r.Page->FinishButton()->Tooltip(),
+              std::optional<std::string>("Your role can't finish reconciliations \u2014 an Admin grants it "
+                                         "in Settings \u203A Permissions."));
+}
+
+TEST(ReconcilePageTests, RowsStopAtTheFirstThatWouldReachTheFooter) {
+    Reconciling r;
+    std::vector<BankLine> lines;
+    for (int i = 0; i < 12; ++i)
+        lines.push_back(Line("L" + std::to_string(i), "1"));
+    r.Page->Show(
+        Reconciliation{"rec-3", "1-1100", "Nov 2026", Money("12"), vt::ReadOnlyList<BankLine>(lines)}, {});
+    // 400 high: rows from 72, 44 apart, each 38 high, up to 54 above the bottom (346): rows 0 to 5.
+    r.Page->SetBounds(Gfx::Rect::FromXYWH(0, 0, 800, 400));
+    r.Page->Layout();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(r.Page->Rows()[i].first->IsVisible(), i < 6) << i;
+        EXPECT_EQ(r.Page->Rows()[i].second->IsVisible(), i < 6) << i;
+    }
+    EXPECT_EQ(r.Page->Rows()[5].second->Bounds(), Gfx::Rect::FromXYWH(664, 296, 120, 28));
+    EXPECT_EQ(r.Page->FinishButton()->Bounds(), Gfx::Rect::FromXYWH(634, 366, 150, 28));
+    EXPECT_EQ(r.Page->AbandonButton()->Bounds(), Gfx::Rect::FromXYWH(530, 366, 96, 28));
+}
+
+// The install's book as the module reads it for the reconcile page.
+struct BookReads final : Application::IBookReads {
+    std::vector<std::string> Ids{"rec-1"};
+    vt::Task<vt::ReadOnlyList<AccountingPeriod>> PeriodsAsync(vt::CancellationToken) override {
+        return vt::FromResult(vt::ReadOnlyList<AccountingPeriod>({AccountingPeriod{"Nov 2026"}}));
+    }
+    vt::Task<vt::ReadOnlyList<std::string>> ReconciliationIdsAsync(vt::CancellationToken) override {
+        return vt::FromResult(vt::ReadOnlyList<std::string>(Ids));
+    }
+};
+
+struct ReconcileQueries final : Application::IReconcileQueries {
+    Reconciliation Open = Statement();
+    int Opened = 0;
+    vt::Task<Reconciliation> OpenAsync(std::string, vt::CancellationToken) override {
+        ++Opened;
+        return vt::FromResult(Open);
+    }
+    vt::Task<vt::ReadOnlyList<MatchProposal>> ProposalsAsync(std::string, vt::CancellationToken) override {
+        return vt::FromResult(Proposals());
+    }
+};
+
+struct Module {
+    std::shared_ptr<BookReads> Book = std::make_shared<BookReads>();
+    std::shared_ptr<ReconcileQueries> Reads = std::make_shared<ReconcileQueries>();
+    std::shared_ptr<ReconcileCommands> Writes = std::make_shared<ReconcileCommands>();
+    std::shared_ptr<AskingHost> Notices = std::make_shared<AskingHost>();
+    std::shared_ptr<AccountingHostedModule> Accounting;
+    Module() {
+        auto useCases = std::make_shared<AccountingUseCases>(
+            AccountingUseCases{std::make_shared<Queries>(), std::make_shared<Commands>(), nullptr, nullptr,
+                               nullptr, nullptr, Carried()});
+        useCases->BookReads = Book;
+        useCases->ReconcileQueries = Reads;
+        useCases->Reconcile = Writes;
+        Accounting = std::make_shared<AccountingHostedModule>(
+            useCases, Notices, std::make_shared<AccountingNavigatorFactory>(), ClockOn(Today), NoPermissions());
+        Accounting->LoadAsync().GetResult();
+    }
+};
+
+TEST(ReconcileModuleTests, AReloadLeavesUnfinishedMatchesAloneAndShowsTheInstallAfterFinish) {
+    Module m;
+    auto& page = *m.Accounting->Reconcile();
+    ASSERT_TRUE(page.Shown());
+    EXPECT_EQ(m.Accounting->PageAt(8), m.Accounting->Reconcile());
+    page.Act(1);
+    ASSERT_TRUE(page.HasUnfinishedMatches());
+
+    // Another page's work reloads the module: the user's match stays.
+    m.Reads->Open.StatementBalance = Money("500");
+    m.Accounting->LoadAsync().GetResult();
+    EXPECT_EQ(page.Shown()->StatementBalance, Money("300"));
+    EXPECT_EQ(page.Rows()[1].second->Text(), "Undo");
+
+    // Finish reloads, and the install's reconciliation is what the page shows then.
+    m.Reads->Open = Statement("300");
+    m.Reads->Open.Lines = ReconcileRules::Accept(m.Reads->Open, Proposals()[0]).Lines;
+    page.FinishAsync().GetResult();
+    m.Accounting->Work().WhenIdleAsync().GetResult();
+    EXPECT_EQ(m.Reads->Opened, 3);
+    EXPECT_FALSE(page.HasUnfinishedMatches());
+    EXPECT_EQ(page.Rows()[1].second->Text(), "Undo");
+
+    // No reconciliation open: the page keeps the finished one.
+    m.Book->Ids.clear();
+    m.Accounting->LoadAsync().GetResult();
+    EXPECT_EQ(m.Reads->Opened, 3);
+    EXPECT_EQ(page.Shown()->Id, "rec-1");
+}
+
+TEST(ReconcileGoldenTests, TheReconcilePageInBothThemes) {
+    for (bool dark : {true, false}) {
+        Reconciling r;
+        r.Page->Show(Statement("100.004"), Proposals());
+        r.Page->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1000, 600));
+        auto scene = std::make_shared<UiScene>();
+        scene->SetTheme(dark ? ThemeData::Dark() : ThemeData::Light());
+        scene->SetRoot(r.Page);
+        auto surface = Gfx::Surface::MakeRaster(1000, 600, 1);
+        for (int i = 0; i < 4; ++i)
+            scene->Render(surface->GetCanvas(), 0.5f);
+        EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, std::string("accounting/reconcile") +
+                                                              (dark ? "-dark" : "-light")));
+    }
+}
+
+} // namespace
+} // namespace Vantrel::Accounting::Presentation

@@ -1,0 +1,340 @@
+#include "Accounting/Application/IBookReads.h"
+#include "Accounting/Application/IDashboardQueries.h"
+#include "Accounting/Presentation/AccountingHostedModule.h"
+#include "Accounting/Presentation/DashboardPage.h"
+#include "Gfx/Surface.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
+
+#include "AccountingScreenFakes.h"
+#include "TestSupport/GoldenImage.h"
+
+#include <gtest/gtest.h>
+
+namespace Vantrel::Accounting::Presentation {
+namespace {
+
+using Application::Dashboard::ActivityEntry;
+using Application::Dashboard::AttentionKind;
+using Application::Dashboard::BookProfile;
+using Application::Dashboard::CashflowMonth;
+using Application::Dashboard::UnbalancedEntry;
+using Application::Hosting::AccountingDestination;
+
+DashboardSnapshot Snapshot(bool unbalanced = true, int months = 24) {
+    DashboardSnapshot s;
+    s.Book = BookProfile{"Harbour Drayage Co.", true};
+    s.Balances = {Money("48210.5"), Money("12006.25"), Money("-3100"), vt::DateOnly(2026, 12, 18)};
+    s.ProfitAndLoss = {AccountingPeriod{"Dec 2026"}, Money("8450.75")};
+    if (unbalanced)
+        s.Unbalanced = vt::ReadOnlyList<UnbalancedEntry>({UnbalancedEntry{"JE-1042", Money("12.5")}});
+    s.Attention = vt::ReadOnlyList<AttentionItem>(
+        {AttentionItem{
+             "a1", "INV-1302 is overdue", "12 days", AttentionKind::Invoices, {"Invoices", "INV-1302"}},
+         AttentionItem{"a2", "B-1041 to approve", "", AttentionKind::Bills, {"bills", "B-1041"}},
+         AttentionItem{
+             "a3", "Reconcile Nov 2026", "3 lines", AttentionKind::Reconcile, {"Reconcile", "rec-1"}},
+         AttentionItem{"a4", "Somewhere else", "", AttentionKind::Journal, {"Nowhere", "x"}}});
+    std::vector<CashflowMonth> cash;
+    const char* names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (int i = 0; i < months; ++i)
+        cash.push_back(CashflowMonth{std::string(names[i % 12]) + (i < 12 ? " 2025" : " 2026"),
+                                     Money(std::to_string(9000 + 250 * (i % 7))),
+                                     Money(std::to_string(8000 + 400 * (i % 5)))});
+    s.Cashflow = vt::ReadOnlyList<CashflowMonth>(std::move(cash));
+    s.Activity = vt::ReadOnlyList<ActivityEntry>(
+        {ActivityEntry{
+             "e1", "Today 09:12", "INV-1303 sent to Pacific Coast Freight", {"Invoices", "INV-1303"}},
+         ActivityEntry{"e2", "Yesterday", "B-1040 approved", {"Bills", "B-1040"}}});
+    return s;
+}
+
+struct Navigator final : IAccountingNavigator {
+    std::vector<AccountingDestination> Asked;
+    std::optional<NavigationOutcome> Answer = NavigationOutcome{true, std::nullopt};
+    vt::Task<NavigationOutcome> RequestAsync(AccountingDestination to, vt::CancellationToken) override {
+        Asked.push_back(std::move(to));
+        if (!Answer)
+            return vt::Task<NavigationOutcome>::FromException(
+                std::make_exception_ptr(vt::InvalidOperationException("gone")));
+        return vt::FromResult(*Answer);
+    }
+};
+
+struct Dash {
+    std::shared_ptr<Navigator> Nav = std::make_shared<Navigator>();
+    std::shared_ptr<Host> Notices = std::make_shared<Host>();
+    std::shared_ptr<DashboardPage> Page = std::make_shared<DashboardPage>(Nav, Notices);
+    void Size(float width, float height = 900) {
+        Page->SetBounds(Gfx::Rect::FromXYWH(0, 0, width, height));
+        Page->Layout();
+    }
+};
+
+TEST(DashboardPageTests, TheWidthDecidesTilesAndColumns) {
+    struct Case {
+        float Width;
+        int32_t Across;
+        float SectionTop;
+    };
+    // No warning: the tiles start at the body top (60); the section below them follows their rows.
+    for (const auto& c :
+         {Case{899, 1, 60 + 432}, Case{900, 2, 60 + 216}, Case{1479, 2, 60 + 216}, Case{1480, 4, 60 + 108}}) {
+        Dash d;
+        d.Page->Show(Snapshot(false));
+        d.Size(c.Width);
+        EXPECT_EQ(d.Page->TilesAcross(), c.Across) << c.Width;
+        EXPECT_EQ(d.Page->Tiles()[0]->Bounds().Top, 60) << c.Width;
+        EXPECT_EQ(d.Page->Filter()->Bounds().Top, c.SectionTop) << c.Width;
+    }
+    Dash d;
+    d.Page->Show(Snapshot(false));
+    d.Size(1400);
+    // Below 1100 the blocks stack; from 1100 the trend sits beside the attention list.
+    d.Page->SetCollapseWidth(1099);
+    d.Page->Layout();
+    EXPECT_EQ(d.Page->Trend()->Bounds().Left, 16);
+    d.Page->SetCollapseWidth(1100);
+    d.Page->Layout();
+    EXPECT_EQ(d.Page->Trend()->Bounds().Left, 16 + (1400 - 32 - 12) / 2.0f + 12);
+    EXPECT_EQ(d.Page->Trend()->Bounds().Top, d.Page->Filter()->Bounds().Top);
+}
+
+TEST(DashboardPageTests, ASnapshotFillsTilesWarningTrendAndActivity) {
+    Dash d;
+    d.Page->Show(Snapshot(true, 24));
+    d.Size(1280, 820);
+    EXPECT_EQ(d.Page->BookLine()->Text(), "Harbour Drayage Co.");
+    EXPECT_EQ(d.Page->Tiles()[0]->Value()->Text(), "48,210.50");
+    EXPECT_EQ(d.Page->Tiles()[0]->Caption()->Text(), "as at 18 Dec");
+    EXPECT_EQ(d.Page->Tiles()[2]->Value()->Text(), "-3,100.00");
+    EXPECT_EQ(d.Page->Tiles()[3]->Caption()->Text(), "Dec 2026 \u00b7 accrual basis")
+        << "the tile says what it counts, so it is not read as the chart's cash figure";
+    EXPECT_EQ(d.Page->Warning()->Message(),
+              "JE-1042 is out of balance by 12.50. Every figure below is provisional.");
+    EXPECT_TRUE(d.Page->OpenEntry()->IsVisible());
+    EXPECT_GT(d.Page->Tiles()[0]->Bounds().Top, 60);
+    ASSERT_EQ(d.Page->Trend()->Series().size(), 1u);
+    EXPECT_EQ(d.Page->Trend()->Series()[0]->Name(), "Net");
+    ASSERT_EQ(d.Page->Trend()->Series()[0]->Points().size(), 24u);
+    EXPECT_EQ(d.Page->Trend()->Series()[0]->Points()[0].Y, 1000);
+    EXPECT_EQ(d.Page->Range()->Text(), "Jan 2025 \u2014 Dec 2026 \u00b7 cash in less cash out");
+    EXPECT_EQ(d.Page->Activity()->Items().size(), 2u);
+    ASSERT_EQ(d.Page->Activity()->Columns().size(), 2u);
+    EXPECT_EQ(d.Page->Activity()->Columns()[0]->Header, "When");
+
+    d.Page->Show(Snapshot(true, 1));
+    EXPECT_EQ(d.Page->Range()->Text(), "Jan 2025 \u2014 Jan 2025 \u00b7 cash in less cash out");
+    d.Page->Show(Snapshot(false, 0));
+    d.Page->Layout();
+    EXPECT_FALSE(d.Page->Warning()->IsVisible());
+    EXPECT_FALSE(d.Page->OpenEntry()->IsVisible());
+    EXPECT_EQ(d.Page->Range()->Text(), "");
+}
+
+TEST(DashboardPageTests, ABookWithoutAChartShowsOnlyTheWayToSetItUp) {
+    Dash d;
+    auto empty = Snapshot();
+    empty.Book.HasChart = false;
+    d.Page->Show(empty);
+    d.Size(1280, 820);
+    ASSERT_TRUE(d.Page->ShowsEmptyState());
+    EXPECT_TRUE(d.Page->SampleLedger()->IsVisible());
+    EXPECT_EQ(d.Page->SampleLedger()->Bounds(), Gfx::Rect::FromXYWH(16, 68, 220, 28));
+    for (const auto& hidden : std::initializer_list<std::shared_ptr<UiElement>>{
+             d.Page->Tiles()[0], d.Page->Trend(), d.Page->Activity(), d.Page->Warning(), d.Page->Filter(),
+             d.Page->Periods()})
+        EXPECT_FALSE(hidden->IsVisible());
+    d.Page->SampleLedger()->Clicked.Raise();
+    ASSERT_EQ(d.Nav->Asked.size(), 1u);
+    EXPECT_EQ(d.Nav->Asked[0].Module, AccountingModuleId::SampleLedgers);
+}
+
+TEST(DashboardPageTests, AnUnreadableBookSaysWhyUntilTheNextSnapshot) {
+    Dash d;
+    int retries = 0;
+    d.Page->RetryRequested.Add([&] { ++retries; });
+    d.Page->Show(Snapshot());
+    d.Page->ShowUnreadable("The install did not answer.");
+    d.Size(1280, 820);
+    EXPECT_EQ(d.Page->UnreadableDetail()->Text(),
+              "The install did not answer. Nothing is shown until it can be read.");
+    EXPECT_TRUE(d.Page->Retry()->IsVisible());
+    EXPECT_FALSE(d.Page->Tiles()[0]->IsVisible());
+    d.Page->Retry()->Clicked.Raise();
+    EXPECT_EQ(retries, 1);
+    d.Page->Show(Snapshot());
+    EXPECT_FALSE(d.Page->Retry()->IsVisible());
+    EXPECT_TRUE(d.Page->Tiles()[0]->IsVisible());
+}
+
+TEST(DashboardPageTests, PeriodsAreReplacedQuietlyAndOnlyTheUsersPickRebinds) {
+    Dash d;
+    std::vector<std::string> picked;
+    d.Page->PeriodChanged.Add([&](const AccountingPeriod& p) { picked.push_back(p.Label); });
+    auto months = [](std::vector<std::string> labels) {
+        std::vector<AccountingPeriod> periods;
+        for (auto& label : labels)
+            periods.push_back(AccountingPeriod{label});
+        return vt::ReadOnlyList<AccountingPeriod>(std::move(periods));
+    };
+    d.Page->SetPeriods(months({"Dec 2026", "Nov 2026", "Oct 2026"}));
+    EXPECT_EQ(d.Page->Periods()->SelectedIndex(), 0);
+    d.Page->Periods()->SetSelectedIndex(2);
+    d.Page->SetPeriods(months({"Jan 2027", "Dec 2026", "Nov 2026", "Oct 2026"}));
+    EXPECT_EQ(d.Page->Periods()->SelectedItem(), std::optional<std::string>("Oct 2026"));
+    d.Page->SetPeriods(months({"Feb 2027"}));
+    EXPECT_EQ(d.Page->Periods()->SelectedIndex(), 0);
+    EXPECT_EQ(picked, std::vector<std::string>{"Oct 2026"});
+
+    // Net income follows a rebind only once a snapshot is shown, and nothing else moves.
+    d.Page->ShowNetIncome({AccountingPeriod{"Nov 2026"}, Money("1")});
+    EXPECT_FALSE(d.Page->Snapshot());
+    d.Page->Show(Snapshot());
+    d.Page->ShowNetIncome({AccountingPeriod{"Nov 2026"}, Money("-250")});
+    EXPECT_EQ(d.Page->Tiles()[3]->Value()->Text(), "-250.00");
+    EXPECT_EQ(d.Page->Tiles()[3]->Caption()->Text(), "Nov 2026 \u00b7 accrual basis");
+    EXPECT_EQ(d.Page->Tiles()[0]->Value()->Text(), "48,210.50");
+}
+
+TEST(DashboardPageTests, TheAttentionFilterSurvivesAReloadAndRowsThatDoNotFitHide) {
+    Dash d;
+    d.Page->Show(Snapshot(false));
+    d.Page->Filter()->SetSelectedIndex(2);
+    ASSERT_EQ(d.Page->AttentionRows().size(), 1u);
+    EXPECT_EQ(d.Page->AttentionRows()[0]->Text(), "B-1041 to approve");
+    d.Page->Show(Snapshot(false));
+    ASSERT_EQ(d.Page->AttentionRows().size(), 1u);
+
+    d.Page->Filter()->SetSelectedIndex(0);
+    EXPECT_EQ(d.Page->AttentionRows()[0]->Text(), "INV-1302 is overdue  \u00B7  12 days");
+    // 1 tile across at 800 x 900: the attention block gets a third of what is left below the tiles.
+    d.Size(800, 900);
+    const float height = (900 - 16 - (60 + 432)) / 3.0f;
+    const auto top = d.Page->Filter()->Bounds().Top;
+    size_t fit = 0;
+    while (top + 40 + 34 * fit + 30 <= top + height)
+        ++fit;
+    ASSERT_LT(fit, d.Page->AttentionRows().size());
+    // The last place that fits says how many rows are left, so none goes unmentioned.
+    for (size_t i = 0; i < d.Page->AttentionRows().size(); ++i)
+        EXPECT_EQ(d.Page->AttentionRows()[i]->IsVisible(), i + 1 < fit) << i;
+    ASSERT_TRUE(d.Page->MoreAttention()->IsVisible());
+    EXPECT_EQ(d.Page->MoreAttention()->Text(),
+              "and " + std::to_string(d.Page->AttentionRows().size() - (fit - 1)) + " more");
+    EXPECT_EQ(d.Page->MoreAttention()->Bounds().Top, top + 40 + 34 * (fit - 1));
+    d.Size(1280, 1400);
+    EXPECT_FALSE(d.Page->MoreAttention()->IsVisible()) << "with room for every row there is nothing more";
+}
+
+TEST(DashboardPageTests, ClicksNavigateARefusalIsAWarningAndAFailureIsSilent) {
+    Dash d;
+    d.Page->Show(Snapshot());
+    d.Page->Tiles()[1]->Clicked.Raise();
+    d.Page->OpenEntry()->Clicked.Raise();
+    d.Page->AttentionRows()[1]->Clicked.Raise();
+    d.Page->AttentionRows()[3]->Clicked.Raise();
+    d.Page->Activity()->RowActivated.Raise(d.Page->Activity()->Items()[0]);
+    EXPECT_EQ(d.Nav->Asked, (std::vector<AccountingDestination>{{AccountingModuleId::Invoices, std::nullopt},
+                                                                {AccountingModuleId::Journal, "JE-1042"},
+                                                                {AccountingModuleId::Bills, "B-1041"},
+                                                                {AccountingModuleId::Invoices, "INV-1303"}}));
+    EXPECT_TRUE(d.Notices->Notices.empty());
+
+    d.Nav->Answer = NavigationOutcome{false, "Reports are not open to your role."};
+    EXPECT_FALSE(d.Page->Go(AccountingModuleId::Reports, std::nullopt).GetResult().Navigated);
+    ASSERT_EQ(d.Notices->Notices.size(), 1u);
+    EXPECT_EQ(d.Notices->Notices[0], std::make_pair(std::string("Reports are not open to your role."), 2));
+
+    d.Nav->Answer.reset();
+    const auto failed = d.Page->Go(AccountingModuleId::Reports, std::nullopt).GetResult();
+    EXPECT_EQ(failed.Refusal, std::optional<std::string>("the request failed"));
+    EXPECT_EQ(d.Notices->Notices.size(), 1u);
+}
+
+struct BookReads final : Application::IBookReads {
+    vt::Task<vt::ReadOnlyList<AccountingPeriod>> PeriodsAsync(vt::CancellationToken) override {
+        return vt::FromResult(vt::ReadOnlyList<AccountingPeriod>());
+    }
+    vt::Task<vt::ReadOnlyList<std::string>> ReconciliationIdsAsync(vt::CancellationToken) override {
+        return vt::FromResult(vt::ReadOnlyList<std::string>());
+    }
+};
+
+struct DashboardQueries final : Application::IDashboardQueries {
+    std::vector<std::string> Periods;
+    bool Fails = false;
+    vt::Task<DashboardSnapshot> LoadAsync(vt::DateOnly, AccountingPeriod period,
+                                          vt::CancellationToken) override {
+        Periods.push_back(period.Label);
+        if (Fails)
+            return vt::Task<DashboardSnapshot>::FromException(
+                std::make_exception_ptr(vt::InvalidOperationException("The book is locked.")));
+        return vt::FromResult(Snapshot());
+    }
+    vt::Task<ProfitAndLoss> RebindPeriodAsync(AccountingPeriod period, vt::CancellationToken) override {
+        if (Fails)
+            return vt::Task<ProfitAndLoss>::FromException(
+                std::make_exception_ptr(vt::InvalidOperationException("The book is locked.")));
+        return vt::FromResult(ProfitAndLoss{period, Money("77")});
+    }
+};
+
+TEST(DashboardModuleTests, TheLoadShowsTheBookAndAFailedReadShowsWhy) {
+    auto reads = std::make_shared<DashboardQueries>();
+    auto notices = std::make_shared<Host>();
+    auto useCases = std::make_shared<AccountingUseCases>(
+        AccountingUseCases{std::make_shared<Queries>(), std::make_shared<Commands>(), nullptr, nullptr,
+                           nullptr, nullptr, Carried()});
+    useCases->BookReads = std::make_shared<BookReads>();
+    useCases->DashboardQueries = reads;
+    auto accounting = std::make_shared<AccountingHostedModule>(
+        useCases, notices, std::make_shared<AccountingNavigatorFactory>(), ClockOn(Today), NoPermissions());
+    ASSERT_EQ(accounting->AccountingRoot()->CurrentPage(), accounting->Dashboard());
+    accounting->LoadAsync().GetResult();
+    // A book without periods is read for today's month.
+    EXPECT_EQ(reads->Periods, std::vector<std::string>{"Dec 2026"});
+    EXPECT_EQ(accounting->Dashboard()->Periods()->Items(), std::vector<std::string>{"Dec 2026"});
+    EXPECT_EQ(accounting->Dashboard()->BookLine()->Text(), "Harbour Drayage Co.");
+
+    // The header's "New invoice" opens the editor over the invoices, as the rail's action does.
+    accounting->Dashboard()->NewInvoice()->Clicked.Raise();
+    EXPECT_EQ(accounting->AccountingRoot()->SelectedDestination(), "Invoices");
+    // This module has no charge codes or contacts to give the editor: it says so instead.
+    ASSERT_EQ(notices->Notices.size(), 1u);
+    EXPECT_EQ(notices->Notices[0].second, 2);
+    notices->Notices.clear();
+
+    accounting->RebindAsync(AccountingPeriod{"Nov 2026"}).GetResult();
+    EXPECT_EQ(accounting->Dashboard()->Tiles()[3]->Value()->Text(), "77.00");
+
+    reads->Fails = true;
+    EXPECT_THROW(accounting->LoadAsync().GetResult(), vt::InvalidOperationException);
+    EXPECT_EQ(accounting->Dashboard()->UnreadableDetail()->Text(),
+              "The book is locked. Nothing is shown until it can be read.");
+    accounting->RebindAsync(AccountingPeriod{"Oct 2026"}).GetResult();
+    EXPECT_EQ(notices->Notices.back(),
+              std::make_pair(std::string("Could not read Oct 2026: The book is locked."), 3));
+    EXPECT_EQ(accounting->Dashboard()->Tiles()[3]->Value()->Text(), "77.00");
+}
+
+TEST(DashboardGoldenTests, TheDashboardInBothThemes) {
+    for (bool dark : {true, false}) {
+        Dash d;
+        d.Page->Show(Snapshot(true, 24));
+        d.Page->SetPeriods(vt::ReadOnlyList<AccountingPeriod>({AccountingPeriod{"Dec 2026"}}));
+        d.Page->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1280, 820));
+        auto scene = std::make_shared<UiScene>();
+        scene->SetTheme(dark ? ThemeData::Dark() : ThemeData::Light());
+        scene->SetRoot(d.Page);
+        auto surface = Gfx::Surface::MakeRaster(1280, 820, 1);
+        for (int i = 0; i < 4; ++i)
+            scene->Render(surface->GetCanvas(), 0.5f);
+        EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, std::string("accounting/dashboard") +
+                                                              (dark ? "-dark" : "-light")));
+    }
+}
+
+} // namespace
+} // namespace Vantrel::Accounting::Presentation

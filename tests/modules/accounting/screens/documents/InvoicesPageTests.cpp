@@ -1,0 +1,261 @@
+#include "Accounting/Presentation/AccountingContracts.h"
+#include "Accounting/Presentation/AccountingHostedModule.h"
+#include "Accounting/Presentation/InvoicesPage.h"
+#include "Accounting/Presentation/ListEmptyState.h"
+#include "Accounting/Presentation/ListFoot.h"
+#include "Gfx/Surface.h"
+#include "Toolkit/Controls/SearchBox.h"
+#include "Toolkit/Controls/SegmentedControl.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
+
+#include "AccountingScreenFakes.h"
+#include "TestSupport/GoldenImage.h"
+
+#include "vt/culture.h"
+#include "vt/task_core.h"
+#include "vt/timezone.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace Vantrel::Accounting::Presentation {
+namespace {
+
+struct Fixture {
+    std::shared_ptr<Queries> Reads = std::make_shared<Queries>();
+    std::shared_ptr<Commands> Writes = std::make_shared<Commands>();
+    std::shared_ptr<Host> Notices = std::make_shared<Host>();
+    std::vector<vt::Task<>> Work;
+    std::shared_ptr<InvoicesPage> Page =
+        std::make_shared<InvoicesPage>(Reads, Writes, Notices, Today, Carried());
+
+    Fixture() {
+        Page->Working.Add([this](vt::Task<> task) { Work.push_back(std::move(task)); });
+    }
+    void Load() { Page->RequeryAsync().GetResult(); }
+    std::string Cell(size_t row, const std::string& column) const {
+        for (const auto& c : Page->GridView()->Columns())
+            if (c->Id == column) return c->ValueSelector(Page->GridView()->Items()[row]).value_or("");
+        return "?";
+    }
+    const Markup::BladeAction& Action(const std::string& name) const {
+        for (const auto& action : Page->Actions())
+            if (action.Name == name) return action;
+        throw std::out_of_range(name);
+    }
+};
+
+TEST(InvoicesPageTests, AMissingCommandsPortOrContractReaderIsRefused) {
+    EXPECT_THROW(
+        InvoicesPage(std::make_shared<Queries>(), nullptr, std::make_shared<Host>(), Today, Carried()),
+        vt::ArgumentNullException);
+    try {
+        InvoicesPage(std::make_shared<Queries>(), std::make_shared<Commands>(), std::make_shared<Host>(),
+                     Today, nullptr);
+        ADD_FAILURE() << "a page without its contracts is refused";
+    } catch (const vt::ArgumentNullException& refused) {
+        EXPECT_EQ(refused.ParamName(), "contracts");
+    }
+}
+
+TEST(InvoicesPageTests, CountsCellsAndTheBandFollowTheRowsAndTheTicks) {
+    Fixture f;
+    f.Reads->Rows = {Invoice("INV-1", "1000.005", "0.005", InvoiceStatus::Sent, vt::DateOnly(2026, 12, 17)),
+                     Invoice("INV-2", "50", "80", InvoiceStatus::Sent, Today)};
+    f.Load();
+    EXPECT_EQ(f.Page->CountText(), "2 invoices");
+    // Amounts round half away from zero; half a cent still outstanding shows as a cent, the row stays open.
+    EXPECT_EQ(f.Cell(0, "amount"), "1,000.01");
+    EXPECT_EQ(f.Cell(0, "outstanding"), "0.01");
+    EXPECT_EQ(f.Cell(0, "status"), "Overdue");
+    EXPECT_EQ(f.Cell(1, "status"), "Sent");
+    EXPECT_EQ(f.Cell(0, "issued"), "1 Dec");
+    EXPECT_EQ(f.Page->Foot()->Text(), "1,235 outstanding \u00b7 1 overdue (100)");
+    f.Page->GridView()->SetTicked(f.Page->GridView()->Items()[1], true);
+    EXPECT_EQ(f.Page->Foot()->Text(), "1 selected \u00b7 80 outstanding");
+    EXPECT_EQ(f.Page->Foot()->CountText(), "1 selected \u00b7 80 outstanding");
+    f.Page->GridView()->SetTicked(f.Page->GridView()->Items()[1], false);
+    EXPECT_EQ(f.Page->Foot()->Text(), "1,235 outstanding \u00b7 1 overdue (100)");
+
+    f.Reads->Rows = {f.Reads->Rows[0]};
+    f.Load();
+    EXPECT_EQ(f.Page->CountText(), "1 invoice");
+    f.Reads->Rows.assign(1234, Invoice("INV-9", "1", "1", InvoiceStatus::Draft));
+    f.Load();
+    EXPECT_EQ(f.Page->CountText(), "1,234 invoices");
+}
+
+TEST(InvoicesPageTests, TheEmptyListSaysWhyAndBlankSearchesCountAsNone) {
+    Fixture f;
+    f.Load();
+    EXPECT_EQ(f.Page->GridView()->EmptyMessage(),
+              "No invoices yet. New invoice raises a draft, and nothing posts until it is sent.");
+    f.Page->Filters()->Segments()->SetSelectedIndex(3);
+    f.Page->Filters()->Search()->SetText("   ");
+    f.Load();
+    EXPECT_EQ(f.Page->GridView()->EmptyMessage(), "No overdue invoices.");
+    f.Page->Filters()->Search()->SetText("  Bayline ");
+    f.Load();
+    EXPECT_EQ(f.Page->GridView()->EmptyMessage(), "No invoices match \u201cBayline\u201d.");
+}
+
+TEST(InvoicesPageTests, APaymentIsHeldWhileItRunsAndTheRowTakesTheAnswer) {
+    Fixture f;
+    f.Reads->Rows = {Invoice("INV-1", "100", "40", InvoiceStatus::Sent)};
+    f.Load();
+    ASSERT_TRUE(f.Page->Select("INV-1"));
+    EXPECT_TRUE(f.Action("recordPayment").Enabled);
+    f.Page->Invoke("recordPayment");
+    ASSERT_EQ(f.Writes->Paid.size(), 1u);
+    EXPECT_EQ(f.Writes->Paid[0].second, Money("40"));
+    // A second press while the first call runs would pay the stale row's amount again.
+    EXPECT_TRUE(f.Page->Paying("INV-1"));
+    EXPECT_FALSE(f.Action("recordPayment").Enabled);
+    f.Page->Invoke("recordPayment");
+    EXPECT_EQ(f.Writes->Paid.size(), 1u);
+
+    auto paid = Invoice("INV-1", "100", "0", InvoiceStatus::Paid);
+    f.Writes->Payments[0].TrySetResult(
+        InvoiceDetail{paid, vt::ReadOnlyList<DocumentLine>::Empty(), std::nullopt});
+    for (auto& task : f.Work)
+        task.GetResult();
+    EXPECT_FALSE(f.Page->Paying("INV-1"));
+    EXPECT_EQ(f.Page->Rows()[0].Status, InvoiceStatus::Paid);
+    EXPECT_EQ(f.Cell(0, "outstanding"), "0.00");
+    EXPECT_FALSE(f.Action("recordPayment").Enabled);
+    ASSERT_FALSE(f.Notices->Notices.empty());
+    EXPECT_EQ(f.Notices->Notices.back().first, "INV-1 marked Paid.");
+}
+
+TEST(InvoicesPageTests, AFailedPaymentReleasesTheAction) {
+    Fixture f;
+    f.Reads->Rows = {Invoice("INV-1", "100", "40", InvoiceStatus::Sent)};
+    f.Load();
+    f.Page->Select("INV-1");
+    f.Page->Invoke("recordPayment");
+    f.Writes->Payments[0].TrySetException(std::make_exception_ptr(vt::InvalidOperationException("refused")));
+    auto failed = std::move(f.Work.back());
+    EXPECT_THROW(failed.GetResult(), vt::InvalidOperationException);
+    EXPECT_FALSE(f.Page->Paying("INV-1"));
+    EXPECT_TRUE(f.Action("recordPayment").Enabled);
+}
+
+TEST(InvoicesPageTests, AVoidedInvoiceTakesTheInstallsAnswerSoItOffersNoPayment) {
+    Fixture f;
+    f.Reads->Rows = {Invoice("INV-4", "100", "100", InvoiceStatus::Sent)};
+    f.Load();
+    ASSERT_TRUE(f.Page->Select("INV-4"));
+    f.Writes->VoidAnswer.Invoice = InvoiceDetail{Invoice("INV-4", "100", "100", InvoiceStatus::Void),
+                                                 vt::ReadOnlyList<DocumentLine>::Empty(), std::nullopt};
+    f.Page->Invoke("void");
+    for (auto& task : f.Work)
+        task.GetResult();
+    EXPECT_EQ(f.Writes->Calls, std::vector<std::string>{"void INV-4"});
+    EXPECT_EQ(f.Page->Rows()[0].Status, InvoiceStatus::Void);
+    EXPECT_FALSE(f.Action("recordPayment").Enabled);
+    EXPECT_FALSE(f.Action("void").Enabled);
+}
+
+TEST(ListFootTests, CountsJoinsAndEmptySentences) {
+    EXPECT_EQ(ListFoot::Count(1, "bill", "bills"), "1 bill");
+    EXPECT_EQ(ListFoot::Count(0, "bill", "bills"), "0 bills");
+    EXPECT_EQ(ListFoot::Count(1234, "bill", "bills"), "1234 bills");
+    EXPECT_EQ(ListFoot::Join({std::string("a"), std::string(), std::nullopt, std::string("c")}),
+              "a \u00b7 c");
+    EXPECT_EQ(ListEmptyState::Sentence("bills", "   ", std::nullopt, "None yet."), "None yet.");
+    EXPECT_EQ(ListEmptyState::Sentence("bills", "  ", std::string(), "None yet."), "None yet.");
+}
+
+// ---- the module: rail, pages and golden images --------------------------------------------------------
+
+struct Module {
+    Fixture Ports;
+    std::shared_ptr<AccountingHostedModule> Accounting;
+    explicit Module() {
+        auto useCases = std::make_shared<AccountingUseCases>(
+            AccountingUseCases{Ports.Reads, Ports.Writes, nullptr, nullptr, nullptr, nullptr, Carried()});
+        auto factory = std::make_shared<AccountingNavigatorFactory>();
+        Accounting =
+            std::make_shared<AccountingHostedModule>(useCases, Ports.Notices, factory, ClockOn(Today),
+                                                     NoPermissions());
+    }
+};
+
+TEST(AccountingModuleTests, AModuleWithoutItsClockOrContractReaderIsRefused) {
+    Fixture ports;
+    const auto withContracts =
+        std::make_shared<AccountingUseCases>(AccountingUseCases{ports.Reads, ports.Writes, {}, {}, {}, {}, Carried()});
+    const auto withoutContracts = std::make_shared<AccountingUseCases>(AccountingUseCases{ports.Reads, ports.Writes});
+    for (const auto& [useCases, clock, missing] :
+         {std::tuple(withoutContracts, ClockOn(Today), "useCases.Contracts"),
+          std::tuple(withContracts, std::shared_ptr<const vt::TimeProvider>(), "clock")}) {
+        try {
+            AccountingHostedModule(useCases, ports.Notices, std::make_shared<AccountingNavigatorFactory>(), clock,
+                                   {});
+            ADD_FAILURE() << "the module is made without " << missing;
+        } catch (const vt::ArgumentNullException& refused) {
+            EXPECT_EQ(refused.ParamName(), missing);
+        }
+    }
+}
+
+// Today is the clock's local date when the module is made, and stays so.
+TEST(AccountingModuleTests, TodayIsTheClocksLocalDateWhenTheModuleIsMade) {
+    Fixture ports;
+    const auto clock = std::make_shared<vt::testing::FakeTimeProvider>(
+        vt::DateTimeOffset(2026, 12, 18, 23, 30, 0, vt::TimeSpan::Zero()));
+    clock->SetLocalTimeZone(vt::TimeZoneInfo::FindSystemTimeZoneById("Asia/Tokyo"));
+    const auto useCases =
+        std::make_shared<AccountingUseCases>(AccountingUseCases{ports.Reads, ports.Writes, {}, {}, {}, {}, Carried()});
+    AccountingHostedModule module(useCases, ports.Notices, std::make_shared<AccountingNavigatorFactory>(), clock, {});
+    EXPECT_EQ(module.Today(), vt::DateOnly(2026, 12, 19)) << "half past eight in the morning in Tokyo";
+    clock->Advance(vt::TimeSpan::FromDays(3));
+    EXPECT_EQ(module.Today(), vt::DateOnly(2026, 12, 19));
+}
+
+TEST(AccountingModuleTests, TheRailOpensThePagesAndItsActionRowIsNoPage) {
+    Module m;
+    auto& shell = *m.Accounting->AccountingRoot();
+    EXPECT_EQ(m.Accounting->Key(), "accounting");
+    EXPECT_EQ(shell.Nav()->Items().size(), 16u);
+    EXPECT_EQ(shell.SelectedDestination(), "Dashboard");
+    EXPECT_EQ(m.Accounting->PageAt(0), nullptr);
+    EXPECT_EQ(m.Accounting->PageAt(16), nullptr);
+    ASSERT_TRUE(shell.SelectDestination("Invoices"));
+    EXPECT_EQ(shell.CurrentPage(), m.Accounting->Invoices());
+    EXPECT_FALSE(shell.SelectDestination("Sample ledgers"));
+}
+
+TEST(AccountingGoldenTests, TheInvoicesPageInBothThemes) {
+    for (bool dark : {true, false}) {
+        Module m;
+        m.Ports.Reads->Rows = {
+            Invoice("INV-1303", "2116.92", "1616.92", InvoiceStatus::Sent, vt::DateOnly(2026, 12, 27)),
+            Invoice("INV-1302", "618.32", "218.32", InvoiceStatus::Sent, vt::DateOnly(2026, 12, 10)),
+            Invoice("INV-1300", "1539", "1539", InvoiceStatus::Draft),
+            Invoice("INV-1290", "603", "0", InvoiceStatus::Paid)};
+        m.Accounting->LoadAsync().GetResult();
+        auto shell = m.Accounting->Shell();
+        shell->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1280, 820));
+        auto scene = std::make_shared<UiScene>();
+        scene->SetTheme(dark ? ThemeData::Dark() : ThemeData::Light());
+        scene->SetRoot(shell);
+        m.Accounting->AccountingRoot()->SelectDestination("Invoices");
+        m.Accounting->Invoices()->Select("INV-1303");
+        for (auto& task : m.Ports.Work)
+            task.GetResult();
+        auto surface = Gfx::Surface::MakeRaster(1280, 820, 1);
+        for (int i = 0; i < 4; ++i)
+            scene->Render(surface->GetCanvas(), 0.5f);
+        EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, std::string("accounting/invoices-") +
+                                                              (dark ? "dark" : "light")));
+    }
+}
+
+} // namespace
+} // namespace Vantrel::Accounting::Presentation

@@ -1,0 +1,138 @@
+#include "Accounting/Presentation/AccountingHostedModule.h"
+#include "Gfx/Surface.h"
+#include "Toolkit/Controls/NavigationView.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
+
+#include "AccountingScreenFakes.h"
+#include "TestSupport/GoldenImage.h"
+
+#include <gtest/gtest.h>
+
+namespace Vantrel::Accounting::Presentation {
+namespace {
+
+using Application::Parties::PartyRole;
+using Application::Parties::PartyRoleKind;
+
+// The module over every port the invoice and bill screens use.
+struct Composed {
+    std::shared_ptr<Queries> Reads = std::make_shared<Queries>();
+    std::shared_ptr<Commands> Writes = std::make_shared<Commands>();
+    std::shared_ptr<ChargeCodes> Codes = std::make_shared<ChargeCodes>();
+    std::shared_ptr<Contacts> People = std::make_shared<Contacts>();
+    std::shared_ptr<BillQueries> BillReads = std::make_shared<BillQueries>();
+    std::shared_ptr<BillCommands> BillWrites = std::make_shared<BillCommands>();
+    std::shared_ptr<Host> Notices = std::make_shared<Host>();
+    std::shared_ptr<AccountingHostedModule> Accounting;
+
+    Composed() {
+        Reads->Rows = {
+            Invoice("INV-1303", "2116.92", "1616.92", InvoiceStatus::Sent, vt::DateOnly(2026, 12, 27)),
+            Invoice("INV-1302", "618.32", "218.32", InvoiceStatus::Sent, vt::DateOnly(2026, 12, 10)),
+            Invoice("INV-1300", "1539", "1539", InvoiceStatus::Draft),
+            Invoice("INV-1290", "603", "0", InvoiceStatus::Paid)};
+        Organization customer;
+        customer.Id = "org-1";
+        customer.Name = "Pacific Coast Freight";
+        PartyRole role;
+        role.Kind = PartyRoleKind::Customer;
+        role.Terms = "Net 30";
+        customer.Roles = vt::ReadOnlyList<PartyRole>({role});
+        Reads->Customers = {customer};
+        Codes->Codes = {ChargeCode{"acc-cc-dray", "DRAY-20", "Drayage", "4000", "5000", false, 0}};
+        BillReads->Rows = {Bill("B-1041", "1250", BillStatus::ToApprove, true),
+                           Bill("B-1040", "86.40", BillStatus::ToApprove, false, BillKind::Expense),
+                           Bill("B-1038", "2400", BillStatus::Approved, true),
+                           Bill("B-1031", "310", BillStatus::Paid, true)};
+        BillWrites->Book = BillReads.get();
+        auto useCases = std::make_shared<AccountingUseCases>(
+            AccountingUseCases{Reads, Writes, Codes, People, BillReads, BillWrites, Carried()});
+        Accounting = std::make_shared<AccountingHostedModule>(
+            useCases, Notices, std::make_shared<AccountingNavigatorFactory>(), ClockOn(Today), NoPermissions());
+        Accounting->LoadAsync().GetResult();
+    }
+    ~Composed() { People->CancelUnsettled(); }
+    AccountingShell& Shell() { return *Accounting->AccountingRoot(); }
+    int32_t Row(const std::string& text) {
+        const auto& items = Shell().Nav()->Items();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i]->Text == text) return static_cast<int32_t>(i);
+        return -1;
+    }
+    // A click on a rail row as the rail raises it: the selection moves, then the row is invoked.
+    void Click(const std::string& text) {
+        const auto row = Row(text);
+        Shell().Nav()->SetSelectedIndex(row);
+        Shell().Nav()->ItemInvoked.Raise(row);
+    }
+};
+
+TEST(AccountingModuleTests, NewInvoiceOpensTheEditorOverTheListAndARailClickLeavesItFirst) {
+    Composed m;
+    m.Shell().ActionRowInvoked.Raise();
+    auto editor = m.Accounting->InvoiceEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(m.Shell().CurrentPage(), editor);
+    EXPECT_EQ(m.Shell().SelectedDestination(), std::optional<std::string>("Invoices"));
+    EXPECT_FALSE(editor->Invoice());
+
+    // A clean editor leaves at once; the page chosen on the rail opens once it has closed.
+    m.Click("Bills");
+    EXPECT_FALSE(m.Accounting->Editing());
+    EXPECT_EQ(m.Shell().CurrentPage(), m.Accounting->Bills());
+    EXPECT_EQ(m.Shell().SelectedDestination(), std::optional<std::string>("Bills"));
+}
+
+TEST(AccountingModuleTests, EditingADraftFromTheListAndSavingItReadsTheListAgain) {
+    Composed m;
+    m.Shell().SelectDestination("Invoices");
+    ASSERT_TRUE(m.Accounting->Invoices()->Select("INV-1300"));
+    m.Accounting->Invoices()->Invoke("edit");
+    auto editor = m.Accounting->InvoiceEditor();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->Invoice());
+    EXPECT_EQ(editor->Invoice()->Number, "INV-1300");
+    m.Reads->Rows[2].Amount = Money("2000");
+    editor->SaveAsync().GetResult();
+    EXPECT_EQ(m.Writes->Calls, std::vector<std::string>{"update INV-1300"});
+    EXPECT_EQ(m.Shell().CurrentPage(), m.Accounting->Invoices());
+    EXPECT_EQ(m.Accounting->Invoices()->Rows()[2].Amount, Money("2000"));
+
+    // An invoice opened by its number shows the list with it selected, and its editor over it.
+    m.Accounting->OpenInvoiceAsync("INV-1303").GetResult();
+    ASSERT_TRUE(m.Accounting->InvoiceEditor());
+    EXPECT_EQ(m.Accounting->InvoiceEditor()->Invoice()->Number, "INV-1303");
+}
+
+void Render(const std::shared_ptr<UiElement>& root, bool dark, int width, int height,
+            const std::string& name) {
+    root->SetBounds(Gfx::Rect::FromXYWH(0, 0, static_cast<float>(width), static_cast<float>(height)));
+    auto scene = std::make_shared<UiScene>();
+    scene->SetTheme(dark ? ThemeData::Dark() : ThemeData::Light());
+    scene->SetRoot(root);
+    auto surface = Gfx::Surface::MakeRaster(width, height, 1);
+    for (int i = 0; i < 4; ++i)
+        scene->Render(surface->GetCanvas(), 0.5f);
+    EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, "accounting/" + name + (dark ? "-dark" : "-light")));
+}
+
+TEST(AccountingGoldenTests, TheInvoiceEditorAndTheBillsPageInBothThemes) {
+    for (bool dark : {true, false}) {
+        Composed editing;
+        editing.Shell().SelectDestination("Invoices");
+        editing.Accounting->Invoices()->Select("INV-1300");
+        editing.Accounting->Invoices()->Invoke("edit");
+        ASSERT_TRUE(editing.Accounting->InvoiceEditor());
+        Render(editing.Accounting->Shell(), dark, 1280, 820, "invoice-editor");
+
+        Composed bills;
+        bills.Shell().SelectDestination("Bills");
+        bills.Accounting->Bills()->Select("B-1040");
+        bills.Accounting->Bills()->GridView()->SetTicked(bills.Accounting->Bills()->GridView()->Items()[2], true);
+        Render(bills.Accounting->Shell(), dark, 1280, 820, "bills");
+    }
+}
+
+} // namespace
+} // namespace Vantrel::Accounting::Presentation

@@ -1,0 +1,229 @@
+#include "Accounting/Presentation/AccountingHostedModule.h"
+#include "Gfx/Surface.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
+
+#include "TestSupport/GoldenImage.h"
+#include "LedgerScreenFakes.h"
+
+#include <gtest/gtest.h>
+
+namespace Vantrel::Accounting::Presentation {
+namespace {
+
+// The module over the invoice, bill, settlement, journal and chart ports.
+struct Settling {
+    std::shared_ptr<Queries> Reads = std::make_shared<Queries>();
+    std::shared_ptr<Commands> Writes = std::make_shared<Commands>();
+    std::shared_ptr<BillQueries> BillReads = std::make_shared<BillQueries>();
+    std::shared_ptr<BillCommands> BillWrites = std::make_shared<BillCommands>();
+    std::shared_ptr<SettlementQueries> Settled = std::make_shared<SettlementQueries>();
+    std::shared_ptr<SettlementCommands> Settle = std::make_shared<SettlementCommands>();
+    std::shared_ptr<OpenDocuments> Documents = std::make_shared<OpenDocuments>();
+    std::shared_ptr<JournalQueries> JournalReads = std::make_shared<JournalQueries>();
+    std::shared_ptr<JournalCommands> JournalWrites = std::make_shared<JournalCommands>();
+    std::shared_ptr<AccountQueries> AccountReads = std::make_shared<AccountQueries>();
+    std::shared_ptr<AccountCommands> AccountWrites = std::make_shared<AccountCommands>();
+    std::shared_ptr<AskingHost> Notices = std::make_shared<AskingHost>();
+    std::shared_ptr<AccountingHostedModule> Accounting;
+
+    Settling() {
+        BillReads->Rows = {Bill("BILL-7", "140", BillStatus::Approved, true)};
+        Settled->Pairs = {OffsettablePair{"org-1", "Pacific Coast Freight", Money("130"), Money("140")}};
+        Settled->Receipts = {ReceiptOf("RCT-1001", "150", {AllocationTo("INV-1", "a", "150")})};
+        std::vector<DocumentLine> invoice = {
+            DocumentLine{"a", "Drayage, port to warehouse", Money("1"), Money("100")},
+            DocumentLine{"b", "Chassis split", Money("1"), Money("30")}};
+        std::vector<DocumentLine> bill = {DocumentLine{"c", "Fuel, December", Money("1"), Money("80")},
+                                          DocumentLine{"d", "Tolls", Money("1"), Money("60")}};
+        Documents->Documents = {
+            SettleableDocument{"INV-1", "org-1", vt::ReadOnlyList<DocumentLine>(invoice), {}},
+            SettleableDocument{"BILL-7", "org-1", vt::ReadOnlyList<DocumentLine>(bill), {}}};
+        JournalReads->Entries = {Entry("JE-100201", {"150", "-150"}, "ReceivePayments"),
+                                 Entry("JE-100202", {"86.40", "-86.40"}),
+                                 Entry("JE-100203", {"300", "-287.5"})};
+        AccountReads->Roots = {
+            AccountTreeNode(AccountOf("1-1000", "Assets"),
+                            {AccountTreeNode(AccountOf("1-1100", "Bank", "1-1000", "12500", 4)),
+                             AccountTreeNode(AccountOf("1-1250", "Contra settlement control", "1-1000"))})};
+        AccountingUseCases useCases{Reads, Writes, nullptr, nullptr, BillReads, BillWrites, Carried()};
+        useCases.AccountQueries = AccountReads;
+        useCases.Accounts = AccountWrites;
+        useCases.JournalQueries = JournalReads;
+        useCases.Journal = JournalWrites;
+        useCases.SettlementQueries = Settled;
+        useCases.Settlement = Settle;
+        useCases.SettlementDocuments = Documents;
+        Accounting = std::make_shared<AccountingHostedModule>(
+            std::make_shared<AccountingUseCases>(useCases), Notices,
+            std::make_shared<AccountingNavigatorFactory>(), ClockOn(Today), NoPermissions());
+        Accounting->LoadAsync().GetResult();
+    }
+    AccountingShell& Shell() { return *Accounting->AccountingRoot(); }
+    void Compose() {
+        Shell().SelectDestination("Offsets");
+        ASSERT_TRUE(Accounting->Offsets()->Select("org-1"));
+        Accounting->Offsets()->Invoke("compose");
+    }
+};
+
+TEST(SettlementModuleTests, APostedOffsetIsAnnouncedTheOffsetsShowAgainAndTheComposerStartsOver) {
+    Settling m;
+    m.Compose();
+    auto composer = m.Accounting->Composer();
+    EXPECT_EQ(m.Shell().CurrentPage(), composer);
+    ASSERT_EQ(composer->CostLines().size(), 2u);
+    composer->FundAll();
+    composer->ApplyAll();
+    composer->PostClicked();
+    ASSERT_EQ(m.Settle->Offsets.size(), 1u);
+    const auto id = m.Settle->Offsets[0].Id;
+    EXPECT_EQ(m.Notices->Notices.back(),
+              std::make_pair("Offset " + id + " posted through 1-1250 \u2014 130.00 settled both ways.", 1));
+    EXPECT_EQ(m.Shell().CurrentPage(), m.Accounting->Offsets());
+    EXPECT_EQ(m.Documents->Asked.size(), 2u);
+    EXPECT_EQ(composer->Applied(), Money("0"));
+    EXPECT_FALSE(composer->Posting());
+}
+
+TEST(SettlementModuleTests, ARefusedOffsetLeavesTheComposerShownAndReadyForAnother) {
+    Settling m;
+    m.Settle->Refusal = "Offset lines must belong to org-1.";
+    m.Compose();
+    auto composer = m.Accounting->Composer();
+    composer->FundAll();
+    composer->ApplyAll();
+    composer->PostClicked();
+    EXPECT_EQ(m.Notices->Notices.back(),
+              std::make_pair(std::string("Offset lines must belong to org-1."), 2));
+    EXPECT_EQ(m.Shell().CurrentPage(), composer);
+    EXPECT_FALSE(composer->Posting());
+    EXPECT_TRUE(composer->PostButton()->IsEnabled());
+}
+
+TEST(SettlementModuleTests, AReceiptIsReversedOnlyOnceTheUserConfirms) {
+    Settling m;
+    ASSERT_TRUE(m.Accounting->Receipts()->Select("RCT-1001"));
+    m.Notices->Confirms = false;
+    m.Accounting->Receipts()->Invoke("reverse");
+    EXPECT_TRUE(m.Settle->Reversed.empty());
+    EXPECT_TRUE(m.Notices->Notices.empty());
+
+    m.Notices->Confirms = true;
+    const auto reads = m.Settled->Asked.size();
+    m.Accounting->Receipts()->Invoke("reverse");
+    ASSERT_EQ(m.Settle->Reversed.size(), 1u);
+    EXPECT_EQ(m.Settle->Reversed[0], std::make_pair(SettlementKind::Receipt, std::string("RCT-1001")));
+    EXPECT_EQ(
+        m.Notices->Notices.back(),
+        std::make_pair(std::string("RCT-1001 reversed \u2014 every line it settled is open again."), 1));
+    // The receipts and the offsets are read again.
+    EXPECT_EQ(m.Settled->Asked.size(), reads + 2);
+}
+
+TEST(SettlementModuleTests, AJournalReversalIsConfirmedAndASecondOneWaitsForTheFirst) {
+    Settling m;
+    auto journal = m.Accounting->Journal();
+    ASSERT_TRUE(journal->Select("JE-100202"));
+    m.Notices->Confirms = false;
+    journal->Invoke("reverse");
+    EXPECT_EQ(m.Notices->Asked, std::vector<std::string>{"Reverse JE-100202?"});
+    EXPECT_TRUE(m.JournalWrites->Reversed.empty());
+
+    m.Notices->Confirms = true;
+    journal->Invoke("reverse");
+    ASSERT_EQ(m.JournalWrites->Reversed.size(), 1u);
+    journal->Invoke("reverse");
+    EXPECT_EQ(m.JournalWrites->Reversed.size(), 1u);
+    EXPECT_EQ(m.Notices->Notices.back(),
+              std::make_pair(std::string("JE-100202 is already being reversed."), 2));
+
+    const auto months = m.JournalReads->Months.size();
+    auto reversing = Entry("JE-100210", {"-86.40", "86.40"});
+    m.JournalWrites->Held[0].TrySetResult(reversing);
+    EXPECT_EQ(m.Notices->Notices.back(),
+              std::make_pair(std::string("JE-100202 reversed by JE-100210 \u2014 the original stays."), 1));
+    EXPECT_EQ(m.JournalReads->Months.size(), months + 1);
+    // Done: the entry may be asked for again (the install answers for what is already reversed).
+    journal->Invoke("reverse");
+    EXPECT_EQ(m.JournalWrites->Reversed.size(), 2u);
+    // Answered, so that the module is not left waiting on it when the test ends.
+    m.JournalWrites->Held[1].TrySetResult(Entry("JE-100211", {"-86.40", "86.40"}));
+}
+
+TEST(SettlementModuleTests, OfTwoLoadsThatOverlapOnlyTheNewerShowsWhatItRead) {
+    Settling m;
+    m.Settled->Hold = true;
+    auto older = m.Accounting->LoadAsync();
+    auto newer = m.Accounting->LoadAsync();
+    ASSERT_EQ(m.Settled->Held.size(), 2u);
+    m.Settled->Held[1].TrySetResult(vt::ReadOnlyList<Receipt>({ReceiptOf("RCT-NEW", "1", {})}));
+    newer.GetResult();
+    m.Settled->Held[0].TrySetResult(vt::ReadOnlyList<Receipt>({ReceiptOf("RCT-OLD", "1", {})}));
+    older.GetResult();
+    ASSERT_EQ(m.Accounting->Receipts()->Rows().size(), 1u);
+    EXPECT_EQ(m.Accounting->Receipts()->Rows()[0].Id, "RCT-NEW");
+}
+
+void Render(const std::shared_ptr<UiElement>& root, bool dark, const std::string& name) {
+    root->SetBounds(Gfx::Rect::FromXYWH(0, 0, 1280, 820));
+    auto scene = std::make_shared<UiScene>();
+    scene->SetTheme(dark ? ThemeData::Dark() : ThemeData::Light());
+    scene->SetRoot(root);
+    auto surface = Gfx::Surface::MakeRaster(1280, 820, 1);
+    for (int i = 0; i < 4; ++i)
+        scene->Render(surface->GetCanvas(), 0.5f);
+    EXPECT_TRUE(Gfx::Testing::MatchesGolden(*surface, "accounting/" + name + (dark ? "-dark" : "-light")));
+}
+
+TEST(AccountingGoldenTests, TheOffsetComposerTheJournalAndTheChartInBothThemes) {
+    for (bool dark : {true, false}) {
+        Settling composing;
+        composing.Compose();
+        composing.Accounting->Composer()->ToggleReceivable(0);
+        composing.Accounting->Composer()->ToggleCost(0);
+        Render(composing.Accounting->Shell(), dark, "offset-composer");
+
+        Settling journal;
+        journal.Shell().SelectDestination("Journal");
+        journal.Accounting->Journal()->Select("JE-100203");
+        Render(journal.Accounting->Shell(), dark, "journal");
+
+        Settling chart;
+        chart.Shell().SelectDestination("Chart of accounts");
+        chart.Accounting->Chart()->Select("1-1100");
+        Render(chart.Accounting->Shell(), dark, "chart-of-accounts");
+    }
+}
+
+TEST(AccountingGoldenTests, ReceivePaymentsSendPaymentsAndOffsetsInBothThemes) {
+    for (bool dark : {true, false}) {
+        Settling receipts;
+        receipts.Settled->Receipts.push_back(ReceiptOf("RCT-1002", "86.40", {}, true));
+        receipts.Accounting->LoadAsync().GetResult();
+        receipts.Shell().SelectDestination("Receive payments");
+        receipts.Accounting->Receipts()->Select("RCT-1001");
+        Render(receipts.Accounting->Shell(), dark, "receive-payments");
+
+        Settling payments;
+        Payment payment{"PMT-2001",
+                        "org-1",
+                        Money("140"),
+                        "1-1100",
+                        vt::DateOnly(2026, 12, 9),
+                        vt::ReadOnlyList<Allocation>({AllocationTo("BILL-7", "c", "80")})};
+        payments.Settled->Payments = {payment};
+        payments.Accounting->LoadAsync().GetResult();
+        payments.Shell().SelectDestination("Send payments");
+        payments.Accounting->Payments()->Select("PMT-2001");
+        Render(payments.Accounting->Shell(), dark, "send-payments");
+
+        Settling offsets;
+        offsets.Shell().SelectDestination("Offsets");
+        offsets.Accounting->Offsets()->Select("org-1");
+        Render(offsets.Accounting->Shell(), dark, "offsets");
+    }
+}
+
+} // namespace
+} // namespace Vantrel::Accounting::Presentation

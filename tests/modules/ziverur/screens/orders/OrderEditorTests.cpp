@@ -1,0 +1,485 @@
+#include "EditorFixture.h"
+
+#include "Ziverur/Application/OrderCommandsRelayClient.h"
+#include "Ziverur/Application/OrderQueriesRelayClient.h"
+#include "Ziverur/Application/OrderTransitionsRelayClient.h"
+#include "Ziverur/Application/TripQueriesRelayClient.h"
+#include "Ziverur/Presentation/OrderEditorPage.h"
+#include "Ziverur/Presentation/OrdersPage.h"
+#include "Ziverur/Presentation/RecordEditors.h"
+#include "Ziverur/Presentation/ZiverurHostedModule.h"
+
+#include "TestSupport/GoldenImage.h"
+
+#include "Toolkit/Core/Panel.h"
+#include "Toolkit/Controls/StatusBadge.h"
+#include "Toolkit/Core/Theme.h"
+#include "Toolkit/Core/UiScene.h"
+#include "Gfx/Surface.h"
+
+#include "vt/json_reader.h"
+
+#include <map>
+
+namespace ziverur_tests {
+namespace {
+
+using namespace Vantrel::Ziverur::Application;
+using Vantrel::Ziverur::Presentation::EditorRequest;
+using Vantrel::Ziverur::Presentation::NotYetRecordEditors;
+using Vantrel::Ziverur::Presentation::OrderEditorPage;
+using Vantrel::Ziverur::Presentation::OrderRecordEditor;
+using Vantrel::Ziverur::Presentation::ZiverurRecordEditors;
+using Row = OrderEditorPage::Row;
+
+Order AnOrder() {
+    Order order;
+    order.Ref = "WO-000042";
+    order.BookingRef = "BK-7";
+    order.CustomerOrganizationId = "ORG-1";
+    order.LaneCode = "LAX-ONT";
+    order.ContainerLineId = "L1";
+    return order;
+}
+
+TripRow ATrip(std::string ref, int32_t seq, TripStatus status, std::optional<std::string> driver = std::nullopt) {
+    TripRow row;
+    row.Trip.Ref = std::move(ref);
+    row.Trip.OrderRef = "WO-000042";
+    row.Trip.Seq = seq;
+    row.Trip.Type = TripType::PullFromTerminal;
+    row.Trip.From = {TripEndKind::Terminal, "T1"};
+    row.Trip.To = {TripEndKind::Site, "S1"};
+    row.Trip.DriverId = std::move(driver);
+    row.Trip.Status = status;
+    row.From = "Pier 400";
+    row.To = "Acme DC";
+    return row;
+}
+
+Charge ACharge(std::string id, std::string code, std::string rate) {
+    Charge charge;
+    charge.Id = std::move(id);
+    charge.ChargeCodeId = std::move(code);
+    charge.Rate = vt::Decimal::Parse(rate, vt::NumberStyles::Number, vt::CultureInfo::InvariantCulture());
+    charge.Provenance = "Rated by R-1";
+    charge.Unit = "move";
+    return charge;
+}
+
+class OrderEditorTest : public EditorTest<OrderEditorPage> {
+protected:
+    OrderEditorTest() : EditorTest("IOrderQueries") {}
+    void SetUp() override {
+        EditorTest::SetUp();
+        Booking booking;
+        booking.Ref = "BK-7";
+        booking.CustomerOrganizationId = "ORG-1";
+        booking.LaneCode = "LAX-ONT";
+        booking.Parties = vt::ReadOnlyList<RecordParty>({{"billTo", "ORG-9", "C-9"}});
+        Answer("BookingAsync", Write(booking));
+        Answer("CustomerAsync", Write(OrganizationSummary{.Id = "ORG-1", .Name = "Acme Freight Ltd", .TradingName = "Acme"}));
+        Container container;
+        container.Num = "MSCU1234565";
+        container.Status = ContainerStatus::Available;
+        container.Chassis = "CH-12";
+        Answer("ContainerOfAsync", Write(container));
+        Answer("ContainerLinesAsync", ListJson(std::vector<BookingContainer>{{"BK-7", 1, "40HC", "MSCU1234565", "L1"}}));
+        Answer("RaiseRefusalAsync", "null");
+        Answer("LaneChoicesAsync", ListJson(std::vector<Lane>{Lane{.Code = "LAX-ONT", .Name = "LA to Ontario"}}));
+        Answer("OrganizationChoicesAsync",
+               ListJson(std::vector<OrganizationSummary>{{.Id = "ORG-1", .Name = "Acme Freight Ltd"},
+                                                         {.Id = "ORG-9", .Name = "Billing House"}}));
+        Answer("ChargesAsync", ListJson(std::vector<Charge>{ACharge("CH-1", "CC-1", "250")}));
+        Answer("PayeeChoicesAsync", "[]");
+        Answer("TripsAsync", ListJson(std::vector<TripRow>{ATrip("TR-1", 1, TripStatus::Completed, "D1"),
+                                                           ATrip("TR-2", 2, TripStatus::Pending),
+                                                           ATrip("TR-3", 3, TripStatus::Pending)}));
+        Answer("ChargeCodeChoicesAsync",
+               ListJson(std::vector<ChargeCodeSummary>{{.Id = "CC-1", .Code = "DRAY", .Name = "Drayage"}}));
+        Answer("PartyContactsAsync", ListJson(std::vector<PartyContact>{{"C-9", "Pat Lee", "AP", "555-0199", "ap@example.com"}}));
+        relay.Transport->Value("ITripQueries", "ChoicesAsync",
+                               Write(TripChoices{.Drivers = vt::ReadOnlyList<TripChoice>({{"D1", "Dana Ortiz"}})}));
+        relay.Transport->Value("ITripQueries", "RaiseRefusalAsync", "null");
+    }
+    std::shared_ptr<OrderEditorPage> Editor(std::optional<Order> order, std::optional<std::string> booking = std::nullopt,
+                                            bool withTrips = true) {
+        auto page = OrderEditorPage::Create(
+            std::make_shared<OrderQueriesRelayClient>(relay.Client), std::move(order), std::move(booking),
+            withTrips ? std::make_shared<TripQueriesRelayClient>(relay.Client) : nullptr,
+            std::make_shared<OrderCommandsRelayClient>(relay.Client),
+            std::make_shared<OrderTransitionsRelayClient>(relay.Client), Contracts());
+        return Watched(page);
+    }
+    std::shared_ptr<OrderEditorPage> Loaded(std::optional<Order> order = AnOrder(), bool withTrips = true) {
+        return Load(Editor(std::move(order), std::nullopt, withTrips));
+    }
+    template <class T> T Argument(const std::string& operation, const std::string& name) {
+        auto calls = CallsTo(operation);
+        EXPECT_FALSE(calls.empty()) << operation;
+        auto args = vt::json::Parse(calls.back().ArgsJson);
+        const auto* value = args.TryGetProperty(name);
+        EXPECT_NE(value, nullptr) << name;
+        return Read<T>(value ? value->GetRawText() : "null");
+    }
+};
+
+TEST_F(OrderEditorTest, MissingPortsAreRefusedInOrder) {
+    auto queries = std::make_shared<OrderQueriesRelayClient>(relay.Client);
+    auto commands = std::make_shared<OrderCommandsRelayClient>(relay.Client);
+    auto transitions = std::make_shared<OrderTransitionsRelayClient>(relay.Client);
+    auto name = [](auto make) -> std::string {
+        try {
+            make();
+        } catch (const vt::ArgumentNullException& error) {
+            return error.ParamName();
+        }
+        return "";
+    };
+    EXPECT_EQ(name([&] {
+                  OrderEditorPage::Create(nullptr, std::nullopt, {}, nullptr, nullptr, nullptr, Contracts());
+              }),
+              "transitions");
+    EXPECT_EQ(name([&] {
+                  OrderEditorPage::Create(nullptr, std::nullopt, {}, nullptr, commands, transitions,
+                                          Contracts());
+              }),
+              "service");
+    EXPECT_EQ(name([&] {
+                  OrderEditorPage::Create(queries, std::nullopt, {}, nullptr, nullptr, transitions,
+                                          Contracts());
+              }),
+              "commands");
+}
+
+TEST_F(OrderEditorTest, ANewOrderWithoutABookingSaysWhyItCannotBeSaved) {
+    auto page = Editor(std::nullopt);
+    page->LoadAsync().GetResult();
+    EXPECT_EQ(page->StatusText(), "Available");
+    EXPECT_EQ(page->Form()->ValueOf("wo"), OrderEditorPage::NewReference);
+    EXPECT_EQ(Footer(*page), OrderEditorPage::NoBooking);
+    EXPECT_FALSE(page->Form()->Frame()->SaveEnabled());
+    for (const char* operation : {"BookingAsync", "CustomerAsync", "ContainerLinesAsync", "ContainerOfAsync"})
+        EXPECT_TRUE(CallsTo(operation).empty()) << operation;
+}
+
+TEST_F(OrderEditorTest, LoadingFillsTheFormTripsChargesAndParties) {
+    auto page = Loaded();
+    EXPECT_EQ(page->Form()->ValueOf("wo"), "WO-000042");
+    EXPECT_EQ(page->Form()->ValueOf("customerId"), "Acme");
+    EXPECT_EQ(page->Form()->ValueOf("chassisUnitId"), "CH-12");
+    EXPECT_EQ(page->StatusText(), "Available");
+    EXPECT_FALSE(page->Form()->Frame()->IsDirty());
+    ASSERT_EQ(page->TripsTab()->Values().size(), 3u);
+    const auto& first = page->TripsTab()->Values()[0];
+    EXPECT_EQ(page->TripCell(first, "route"), "Pier 400 \u2192 Acme DC");
+    EXPECT_EQ(page->TripCell(first, "driverId"), "Dana Ortiz");
+    EXPECT_EQ(page->TripCell(first, "window"), "\u2014");
+    EXPECT_TRUE(page->TripsTab()->Locked(first).has_value()) << "a completed trip is read-only";
+    EXPECT_FALSE(page->TripsTab()->Locked(page->TripsTab()->Values()[1]).has_value());
+    ASSERT_EQ(page->Charges()->Lines().size(), 1u);
+    EXPECT_EQ(page->Charges()->Lines()[0].ChargeCodeId, "CC-1");
+    // The booking's bill-to stands on the parties tab, and is not written back onto the order.
+    auto parties = page->Read().Parties;
+    EXPECT_TRUE(std::none_of(parties.begin(), parties.end(), [](const auto& p) { return p.Role == "billTo"; }));
+    // A bill-to of the order's own is stored.
+    auto picks = page->Form()->Parties("Parties")->Values();
+    picks["billTo"] = {std::string("ORG-1"), std::nullopt};
+    page->Form()->Parties("Parties")->Show(picks);
+    parties = page->Read().Parties;
+    EXPECT_TRUE(std::any_of(parties.begin(), parties.end(),
+                            [](const auto& p) { return p.Role == "billTo" && p.OrganizationId == "ORG-1"; }));
+    EXPECT_EQ(page->Read().CustomerOrganizationId, "ORG-1");
+    EXPECT_EQ(page->Read().LaneCode, "LAX-ONT");
+}
+
+TEST_F(OrderEditorTest, AFailedLoadSaysSoAndNeverSavesOverTheOrder) {
+    // Charges are read late in the load: a failure there leaves a form with no charges, which a save
+    // would write over the stored order's.
+    relay.Transport->Fault("IOrderQueries", "ChargesAsync", Unreachable("The install did not answer."));
+    auto page = Editor(AnOrder());
+    EXPECT_ANY_THROW(page->LoadAsync().GetResult()) << "the tracker still hears of the failure";
+    EXPECT_EQ(Footer(*page), "The order could not be loaded: The install did not answer.");
+    EXPECT_FALSE(page->Form()->Frame()->SaveEnabled());
+    page->Form()->Frame()->ShowDirty(true);
+    page->Form()->RefreshSave();
+    page->SaveAsync().GetResult();
+    EXPECT_TRUE(CallsTo("SaveAsync").empty());
+    EXPECT_FALSE(page->Form()->Frame()->SaveEnabled());
+}
+
+TEST_F(OrderEditorTest, AccountingMissingForChargeCodesOnlyStopsAddingCharges) {
+    relay.Transport->Fault("IOrderQueries", "ChargeCodeChoicesAsync", AccountingRefusal());
+    auto page = Loaded();
+    EXPECT_EQ(page->Charges()->Tab()->AddRefusal(), OrderEditorPage::NoChargeCodes);
+    EXPECT_EQ(page->TripsTab()->Values().size(), 3u);
+}
+
+TEST_F(OrderEditorTest, SavingSendsOnlyTheTripsThatChanged) {
+    auto page = Loaded();
+    auto rows = page->TripsTab()->Values();
+    rows.erase(rows.begin() + 2);                 // TR-3 removed
+    rows[1]["driverId"] = std::string("D1");      // TR-2 edited
+    rows.push_back(Row{{"seq", "4"}, {"type", "Empty return"}, {"window.start", "08:00"}}); // raised
+    page->TripsTab()->Show(rows);
+    Answer("ChargesAsync", "[]");
+    relay.Transport->Value("IOrderCommands", "SaveAsync", Write(OrderSaved{.Order = AnOrder()}));
+    page->SaveAsync().GetResult();
+    auto save = Argument<OrderSave>("SaveAsync", "save");
+    ASSERT_EQ(save.RemovedTrips.size(), 1u);
+    EXPECT_EQ(save.RemovedTrips[0], "TR-3");
+    ASSERT_EQ(save.EditedTrips.size(), 1u);
+    EXPECT_EQ(save.EditedTrips[0].Ref, "TR-2");
+    EXPECT_EQ(save.EditedTrips[0].Draft.DriverId, "D1");
+    ASSERT_EQ(save.RaisedTrips.size(), 1u);
+    EXPECT_EQ(save.RaisedTrips[0].Type, TripType::EmptyReturn);
+    EXPECT_EQ(save.RaisedTrips[0].Start, vt::TimeOnly(8, 0));
+    EXPECT_EQ(save.Charges.size(), 1u);
+    EXPECT_EQ(closed, std::vector<bool>{true});
+}
+
+TEST_F(OrderEditorTest, WithoutATripStoreTripsAreReadOnlyAndNoTripChangesAreSent) {
+    auto page = Loaded(AnOrder(), false);
+    EXPECT_EQ(page->TripsTab()->AddRefusal(), OrderEditorPage::NoTripStore);
+    auto save = page->Save(page->Read(), {});
+    EXPECT_TRUE(save.RemovedTrips.empty() && save.RaisedTrips.empty() && save.EditedTrips.empty());
+}
+
+TEST_F(OrderEditorTest, ANewOrderIsRaisedAloneEvenWithChargeLines) {
+    auto page = Editor(std::nullopt, std::string("BK-7"));
+    page->LoadAsync().GetResult();
+    EXPECT_EQ(Footer(*page), "") << "the install raises no objection to this booking";
+    page->Charges()->Tab()->Show({Row{{"chargeCode", "DRAY"}, {"qty", "1"}, {"rate", "100"}, {"direction", "income"}}});
+    relay.Transport->Value("IOrderCommands", "RaiseAsync", Write(OrderSaved{.Order = AnOrder()}));
+    page->SaveAsync().GetResult();
+    EXPECT_EQ(CallsTo("RaiseAsync").size(), 1u);
+    EXPECT_TRUE(CallsTo("SaveAsync").empty());
+    EXPECT_EQ(Argument<Order>("RaiseAsync", "draft").BookingRef, "BK-7");
+}
+
+TEST_F(OrderEditorTest, RefusalsStayInTheFooterAndKeepTheFormOpen) {
+    struct Case {
+        std::string name;
+        std::vector<Row> charges;
+        std::optional<std::string> installRefusal;
+        std::string footer;
+        size_t sent;
+    };
+    const std::vector<Case> cases = {
+        {"client rule", {Row{{"chargeCode", "DRAY"}, {"qty", "0"}, {"rate", "x"}}}, std::nullopt,
+         "Each charge needs a code, a quantity above zero, and a rate of zero or more.", 0},
+        {"install refusal", {}, std::string("The order changed since you opened it."),
+         "The order changed since you opened it.", 1},
+        {"install refusal without a sentence", {}, std::nullopt, "", 1},
+    };
+    for (const auto& c : cases) {
+        relay = RecordingRelay();
+        SetUp();
+        closed.clear();
+        auto page = Loaded();
+        page->Charges()->Tab()->Show(c.charges);
+        page->Form()->Frame()->ShowDirty(true);
+        relay.Transport->Value("IOrderCommands", "SaveAsync", Write(OrderSaved{.Refusal = c.installRefusal}));
+        page->Form()->Frame()->SaveRequested.Raise();
+        ASSERT_FALSE(work.empty());
+        work.back().GetResult();
+        EXPECT_EQ(Footer(*page), c.footer) << c.name;
+        EXPECT_EQ(CallsTo("SaveAsync").size(), c.sent) << c.name;
+        EXPECT_TRUE(closed.empty()) << c.name;
+        EXPECT_TRUE(page->Form()->Frame()->IsDirty()) << c.name;
+        EXPECT_TRUE(page->Form()->Frame()->SavedNote().empty()) << c.name << ": a refused save is never 'Saved'";
+    }
+}
+
+TEST_F(OrderEditorTest, AStatusMoveChangesTheBadgeAndIsReportedOnLeaving) {
+    auto page = Loaded();
+    relay.Transport->Value("IOrderTransitions", "TransitionAsync",
+                           Write(ContainerSaved{.Refusal = std::string("Book an appointment first.")}));
+    page->MoveAsync("Appt set").GetResult();
+    EXPECT_EQ(Footer(*page), "Book an appointment first.");
+    EXPECT_EQ(page->StatusText(), "Available");
+    EXPECT_FALSE(page->Changed());
+
+    Container moved;
+    moved.Status = ContainerStatus::ApptSet;
+    moved.PriorStatus = ContainerStatus::Available;
+    relay.Transport->Value("IOrderTransitions", "TransitionAsync", Write(ContainerSaved{.Container = moved}));
+    page->MoveAsync(Order::Label(ContainerStatus::ApptSet)).GetResult();
+    EXPECT_TRUE(page->Changed());
+    EXPECT_EQ(page->StatusText(), Order::Label(ContainerStatus::ApptSet));
+    ASSERT_TRUE(page->Form()->Badge());
+    EXPECT_EQ(page->Form()->Badge()->Current()->Label(), Order::Label(ContainerStatus::ApptSet));
+    EXPECT_EQ(Footer(*page), "");
+    page->Form()->Frame()->CancelRequested.Raise();
+    EXPECT_EQ(closed, std::vector<bool>{true});
+}
+
+TEST_F(OrderEditorTest, LeavingUntouchedReportsNoChangeAndUnknownMovesDoNothing) {
+    auto page = Loaded();
+    page->MoveAsync("Not a status").GetResult();
+    EXPECT_TRUE(CallsTo("TransitionAsync").empty());
+    page->Form()->Frame()->BackRequested.Raise();
+    EXPECT_EQ(closed, std::vector<bool>{false});
+}
+
+TEST_F(OrderEditorTest, PickDriverNeedsATripThatIsNotCompleted) {
+    auto page = Loaded();
+    std::vector<std::string> asked;
+    page->PickDriverRequested.Add([&](const std::string& trip) { asked.push_back(trip); });
+    page->TripsTab()->ActRequested.Raise("Pick driver", -1);
+    EXPECT_EQ(asked, std::vector<std::string>{"TR-2"});
+
+    Answer("TripsAsync", ListJson(std::vector<TripRow>{ATrip("TR-1", 1, TripStatus::Completed, "D1")}));
+    auto done = Loaded();
+    done->PickDriverRequested.Add([&](const std::string& trip) { asked.push_back(trip); });
+    done->TripsTab()->ActRequested.Raise("Pick driver", -1);
+    EXPECT_EQ(Footer(*done), OrderEditorPage::NoDriverToPick);
+    EXPECT_EQ(asked.size(), 1u);
+}
+
+TEST_F(OrderEditorTest, TextHelpersReadExactly) {
+    EXPECT_EQ(OrderEditorPage::Time(std::string(" 07:30 ")), vt::TimeOnly(7, 30));
+    EXPECT_FALSE(OrderEditorPage::Time(std::string("7.30")));
+    EXPECT_FALSE(OrderEditorPage::Time(std::nullopt));
+    EXPECT_EQ(OrderEditorPage::TypeOf("Empty return"), TripType::EmptyReturn);
+    EXPECT_FALSE(OrderEditorPage::TypeOf("empty return"));
+    EXPECT_EQ(OrderEditorPage::ToneOf("Held"), Vantrel::StatusTone::Fail);
+    EXPECT_EQ(OrderEditorPage::ToneOf("Returned"), Vantrel::StatusTone::Pass);
+    EXPECT_EQ(OrderEditorPage::ToneOf("On vessel"), Vantrel::StatusTone::New);
+    EXPECT_EQ(OrderEditorPage::ToneOf("Available"), Vantrel::StatusTone::Warn);
+}
+
+TEST_F(OrderEditorTest, TheRecordEditorsOpenTheOrderEditorAndStandInForTheRest) {
+    std::vector<vt::Task<>> tracked;
+    ZiverurRecordEditors editors({.Orders = std::make_shared<OrderQueriesRelayClient>(relay.Client),
+                                  .Trips = std::make_shared<TripQueriesRelayClient>(relay.Client),
+                                  .OrderCommands = std::make_shared<OrderCommandsRelayClient>(relay.Client),
+                                  .OrderTransitions = std::make_shared<OrderTransitionsRelayClient>(relay.Client)},
+                                 ContractSource(), nullptr,
+                                 [&](vt::Task<> task) { tracked.push_back(std::move(task)); });
+    OrderRow row;
+    row.Order = AnOrder();
+    auto order = editors.Open(EditorRequest{"order", Vantrel::MakeViewItem(row), "WO-000042", std::string("Trips")});
+    auto typed = std::dynamic_pointer_cast<OrderRecordEditor>(order);
+    ASSERT_TRUE(typed);
+    ASSERT_EQ(tracked.size(), 1u) << "the load goes to the tracker";
+    tracked[0].GetResult();
+    EXPECT_EQ(typed->Page()->Form()->ValueOf("wo"), "WO-000042");
+    EXPECT_EQ(typed->Page()->Form()->CurrentTab(), "Trips");
+    auto booking = editors.Open(EditorRequest{"booking", nullptr, "BK-7", std::nullopt});
+    EXPECT_FALSE(std::dynamic_pointer_cast<OrderRecordEditor>(booking));
+    EXPECT_TRUE(booking->Element());
+}
+
+// The registry opens a noun through the editor registered last under it, and only once every port it
+// names is composed; a noun nobody registered, or a missing port, opens the fallback.
+TEST_F(OrderEditorTest, TheRecordEditorsOpenARegisteredEditorOnlyWithEveryPortItNeeds) {
+    class CountingFallback final : public Vantrel::Markup::IRecordEditors {
+    public:
+        std::vector<std::string> Nouns;
+        std::shared_ptr<Vantrel::Markup::IRecordEditor> Open(const EditorRequest& request) override {
+            Nouns.push_back(request.Noun);
+            return NotYetRecordEditors().Open(request);
+        }
+    };
+    auto fallback = std::make_shared<CountingFallback>();
+    std::vector<vt::Task<>> tracked;
+    ZiverurRecordEditors editors({}, ContractSource(), nullptr,
+                                 [&](vt::Task<> task) { tracked.push_back(std::move(task)); }, fallback);
+    std::vector<std::string> opened;
+    using Needs = Vantrel::Ziverur::Presentation::EditorPorts<&ZiverurUseCases::Orders, &ZiverurUseCases::Trips>;
+    for (const char* noun : {"order", "trip sheet"})
+        editors.Register<Needs>(noun, [&opened](ZiverurRecordEditors&, const EditorRequest& request) {
+            opened.push_back(request.Noun);
+            return NotYetRecordEditors().Open(request);
+        });
+
+    editors.Ports.Orders = std::make_shared<OrderQueriesRelayClient>(relay.Client);
+    editors.Open(EditorRequest{"trip sheet", nullptr, "", std::nullopt});
+    editors.Ports.Trips = std::make_shared<TripQueriesRelayClient>(relay.Client);
+    editors.Open(EditorRequest{"trip sheet", nullptr, "", std::nullopt});
+    editors.Open(EditorRequest{"order", nullptr, "", std::nullopt});
+    editors.Open(EditorRequest{"invoice", nullptr, "", std::nullopt});
+    EXPECT_EQ(opened, (std::vector<std::string>{"trip sheet", "order"}))
+        << "the order editor registered in the registry's place of its own";
+    EXPECT_EQ(fallback->Nouns, (std::vector<std::string>{"trip sheet", "invoice"}));
+    EXPECT_TRUE(tracked.empty()) << "a registered opener starts only what it asks for";
+}
+
+TEST_F(OrderEditorTest, TheModuleOpensTheOrderEditorFromItsListAndReloadsAfterASave) {
+    OrderRow row;
+    row.Order = AnOrder();
+    relay.Transport->Value("IOrderQueries", "ListAsync", "[" + Write(row) + "]");
+    auto useCases = Bundle();
+    useCases->Orders = std::make_shared<OrderQueriesRelayClient>(relay.Client);
+    useCases->OrderCommands = std::make_shared<OrderCommandsRelayClient>(relay.Client);
+    useCases->OrderTransitions = std::make_shared<OrderTransitionsRelayClient>(relay.Client);
+    useCases->Trips = std::make_shared<TripQueriesRelayClient>(relay.Client);
+    Vantrel::Ziverur::Presentation::ZiverurHostedModule module(nullptr, useCases);
+    module.LoadAsync().GetResult();
+    const auto& app = module.App();
+    app.Shell->SelectDestination("Orders");
+    const size_t listed = CallsTo("ListAsync").size(); // showing the list again reloads it
+    app.Orders->View()->List()->SetSelectedItem(app.Orders->View()->List()->Items()[0]);
+    app.Orders->View()->Frame()->ActionInvoked.Raise("edit");
+    auto editor = std::dynamic_pointer_cast<OrderEditorPage>(app.Shell->CurrentPage());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->Form()->ValueOf("wo"), "WO-000042") << "the load went to the module's pending work";
+    relay.Transport->Value("IOrderCommands", "SaveAsync", Write(OrderSaved{.Order = AnOrder()}));
+    editor->SaveAsync().GetResult();
+    EXPECT_EQ(app.Shell->CurrentPage(), app.Orders);
+    EXPECT_EQ(CallsTo("ListAsync").size(), listed + 1);
+}
+
+TEST_F(OrderEditorTest, GoldenOrderEditor) {
+    auto page = Loaded();
+    auto scene = std::make_shared<Vantrel::UiScene>();
+    auto root = std::make_shared<Vantrel::Panel>();
+    root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
+    page->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, 1280, 820));
+    root->Children().Add(page);
+    scene->SetRoot(root);
+    auto surface = Vantrel::Gfx::Surface::MakeRaster(1280, 820, 1);
+    for (int i = 0; i < 4; ++i)
+        scene->Render(surface->GetCanvas(), 1.0f / 60);
+    EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(*surface, "ziverur/order-editor"));
+}
+
+// On the editor's width of a 1024 px window the Trips table keeps every column, its Status and its row acts
+// inside the table, and a long route ends in an ellipsis inside its cell instead of running over Window.
+TEST_F(OrderEditorTest, TheTripsTableFitsANarrowEditorInBothThemes) {
+    auto longTrip = ATrip("TR-2", 2, TripStatus::Pending);
+    longTrip.Trip.From = {TripEndKind::Terminal, "T9"};
+    longTrip.Trip.To = {TripEndKind::Site, "S9"};
+    longTrip.From = "Long Beach Container Terminal, Pier E berth 8";
+    longTrip.To = "Acme Distribution Centre, 4400 Etiwanda Avenue, Ontario";
+    Answer("TripsAsync",
+           ListJson(std::vector<TripRow>{ATrip("TR-1", 1, TripStatus::Completed, "D1"), longTrip}));
+    for (const bool dark : {false, true}) {
+        auto page = Loaded();
+        auto& tabs = *page->Form()->Frame()->Tabs();
+        for (size_t i = 0; i < tabs.Tabs().size(); ++i)
+            if (tabs.Tabs()[i]->Header == "Trips") tabs.SetSelectedIndex(static_cast<int32_t>(i));
+        auto surface =
+            Drawn(page, 4, 760, 700, dark ? Vantrel::ThemeData::Dark() : Vantrel::ThemeData::Light());
+
+        const auto& table = *page->TripsTab()->Table();
+        ASSERT_GT(table.Bounds().Width(), 0) << "the Trips tab is not shown";
+        EXPECT_LE(table.Bounds().Right, 760.5f);
+        const int32_t columns = static_cast<int32_t>(table.Columns().size());
+        std::map<int32_t, Vantrel::Gfx::Rect> cells; // of the long trip's line
+        for (const auto& child : table.Children().Items()) {
+            EXPECT_LE(child->Bounds().Right, table.Bounds().Right - table.SidePad() + 0.5f)
+                << "a cell of column " << child->GridColumn() << " runs past the table";
+            if (child->GridRow() == 2) cells[child->GridColumn()] = child->Bounds();
+        }
+        ASSERT_EQ(static_cast<int32_t>(cells.size()), columns)
+            << "the long trip shows every column and its acts";
+        EXPECT_LE(cells[2].Right, cells[3].Left) << "the route reaches into the Window column";
+        EXPECT_TRUE(Vantrel::Gfx::Testing::MatchesGolden(
+            *surface, dark ? "ziverur/order-editor-trips-narrow-dark" : "ziverur/order-editor-trips-narrow"));
+    }
+}
+
+} // namespace
+} // namespace ziverur_tests
