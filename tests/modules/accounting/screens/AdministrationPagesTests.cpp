@@ -302,8 +302,8 @@ struct Module {
         auto useCases = std::make_shared<AccountingUseCases>(
             AccountingUseCases{std::make_shared<Queries>(), std::make_shared<Commands>(), nullptr, nullptr,
                                nullptr, nullptr, Carried()});
-        useCases->BookReads = std::make_shared<BookReads>();
-        useCases->DashboardQueries = Dashboard;
+        useCases->Book = std::make_shared<BookReads>();
+        useCases->Dashboard = Dashboard;
         useCases->Settings = Settings;
         useCases->SampleLedgers = std::make_shared<Templates>();
         useCases->Administration = Admin;
