@@ -113,11 +113,13 @@ public:
                                  std::shared_ptr<IRecordEditors> editors = nullptr,
                                  StandInLoads standIns = {});
     // Composes over the description (none: the code rail); no load note.
-    ZiverurHostedModule(const ShellDescription* description,
-                        std::shared_ptr<Application::ZiverurUseCases> useCases,
-                        std::shared_ptr<FrameDispatcher> dispatcher = nullptr,
-                        std::shared_ptr<IPartyEditors> parties = nullptr, ZiverurMapTiles mapTiles = {},
-                        std::shared_ptr<IRecordEditors> editors = nullptr, StandInLoads standIns = {});
+    explicit ZiverurHostedModule(const ShellDescription* description,
+                                 std::shared_ptr<Application::ZiverurUseCases> useCases = nullptr,
+                                 std::shared_ptr<FrameDispatcher> dispatcher = nullptr,
+                                 std::shared_ptr<IPartyEditors> parties = nullptr,
+                                 ZiverurMapTiles mapTiles = {},
+                                 std::shared_ptr<IRecordEditors> editors = nullptr,
+                                 StandInLoads standIns = {});
 
     std::string Key() const override { return "ziverur"; }
     std::string Label() const override { return "Ziverur"; }
