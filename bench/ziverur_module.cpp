@@ -124,8 +124,8 @@ struct Screen {
                 return client->InvokeAsync("ziverur", port, "ListAsync", std::nullopt, vt::json::Parse("{}"),
                                            {}, token);
             };
-        Module =
-            std::make_shared<ZiverurHostedModule>(nullptr, useCases, Frame, nullptr, std::move(standIns));
+        Module = std::make_shared<ZiverurHostedModule>(nullptr, useCases, Frame, nullptr, ZiverurMapTiles{},
+                                                       nullptr, std::move(standIns));
         auto root = std::make_shared<Vantrel::Panel>();
         root->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, Width, Height));
         Module->Shell()->SetBounds(Vantrel::Gfx::Rect::FromXYWH(0, 0, Width, Height));

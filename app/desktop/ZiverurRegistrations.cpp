@@ -31,14 +31,13 @@ vt::ServiceCollection& AddZiverurModule(vt::ServiceCollection& services) {
                 if (auto check = provider.GetService<ZiverurLoadCheck>())
                     standIns["Shipping lines"] = check->Run;
                 // The map's aerial basemap and its disk tile cache, as the start-up registered them.
-                Ziverur::Presentation::MapImagery imagery;
-                if (auto tiles = provider.GetService<ZiverurMapTiles>())
-                    imagery = {tiles->Aerials, tiles->CacheDirectory};
+                Ziverur::Presentation::ZiverurMapTiles mapTiles;
+                if (auto tiles = provider.GetService<ZiverurMapTiles>()) mapTiles = *tiles;
                 return std::make_shared<Ziverur::Presentation::ZiverurHostedModule>(
                     provider.GetService<Ziverur::Application::ZiverurUseCases>(),
-                    provider.GetService<FrameDispatcher>(), nullptr, std::move(standIns),
-                    provider.GetService<Ziverur::Presentation::IPartyEditors>(),
-                    std::move(imagery));
+                    provider.GetService<FrameDispatcher>(),
+                    provider.GetService<Ziverur::Presentation::IPartyEditors>(), std::move(mapTiles), nullptr,
+                    std::move(standIns));
             });
     // The module under its own type too: the one ziverur module among the hosted modules, so both
     // names give the same instance.

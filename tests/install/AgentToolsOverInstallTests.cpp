@@ -1,5 +1,5 @@
-// The accounting, communications and monitor tools of chat agents, called as an agent calls them
-// (by name, with JSON arguments) against the local install program and its demo company.
+// The accounting, communications, monitor and data factory tools of chat agents, called as an agent calls
+// them (by name, with JSON arguments) against the local install program and its demo company.
 
 #include "TestSupport/InstallSession.h"
 #include "TempDirectory.h"
@@ -11,6 +11,8 @@
 #include "Chat/Agent/ApprovalPolicy.h"
 #include "Communications/Agents/CommunicationsToolset.h"
 #include "Communications/Application/CommunicationsRegistration.h"
+#include "DataFactory/Agents/DataFactoryToolset.h"
+#include "DataFactory/Application/DataFactoryRegistration.h"
 #include "Monitor/Agents/MonitorToolset.h"
 #include "Monitor/Application/MonitorClientRegistration.h"
 
@@ -55,6 +57,9 @@ protected:
         Vantrel::Communications::Agents::AddCommunicationsAgentTools(services);
         Vantrel::Monitor::Agents::AddMonitorAgentTools(services);
         Vantrel::Monitor::Agents::AddMonitorAgentTools(services);
+        Vantrel::DataFactory::Application::DataFactoryRegistration::AddDataFactoryClient(services, relay);
+        Vantrel::DataFactory::Application::DataFactoryRegistration::AddDataFactoryViews(services);
+        Vantrel::DataFactory::Agents::AddDataFactoryAgentTools(services);
         s_provider = new std::shared_ptr<vt::IServiceProvider>(services.BuildServiceProvider());
         s_relay = new std::shared_ptr<Vantrel::Application::Relay::RelayClient>(relay);
     }
@@ -101,8 +106,8 @@ TEST_F(AgentToolsOverInstall, EachModuleListsItsToolsWithTheirRisksAndQuestions)
     std::vector<std::string> modules;
     for (const auto& row : assembly.Modules())
         modules.push_back(row.ModuleId);
-    EXPECT_EQ(modules, (std::vector<std::string>{"accounting", "communications", "monitor"}));
-    ASSERT_EQ(assembly.ContributedGrants().size(), 16u);
+    EXPECT_EQ(modules, (std::vector<std::string>{"accounting", "communications", "monitor", "datafactory"}));
+    ASSERT_EQ(assembly.ContributedGrants().size(), 22u);
     for (const auto& grant : assembly.ContributedGrants()) {
         // A tool that changes nothing asks nothing and is on by default, except the statement runner.
         if (grant.Risk == "read-only") {
@@ -226,6 +231,62 @@ TEST_F(AgentToolsOverInstall, FaultGroupsAreListedCountedAndMarked) {
               fingerprint + " resolved. A new occurrence will reopen it.");
     auto after = Call("list_faults");
     EXPECT_EQ(after.find(fingerprint + "  "), std::string::npos);
+}
+
+TEST_F(AgentToolsOverInstall, PipelinesRunsAndAlertsAreReadStartedAndAcknowledgedOnTheInstall) {
+    // The demo's pipelines by id, each with its ends, its trigger, its state and its last run.
+    const auto pipelines = Lines(Call("list_pipelines"));
+    ASSERT_EQ(pipelines.size(), 13u);
+    EXPECT_TRUE(pipelines[0].starts_with("appointments-feed  partner-sftp \u2192 warehouse-sql  trigger "
+                                         "partner-files  [Succeeded]  last run "))
+        << pipelines[0];
+    EXPECT_EQ(pipelines[10],
+              "tariff-archive  warehouse-sql \u2192 archive-blob  trigger month-end  [Paused]  never run");
+
+    // Runs newest first; a failed one says why.
+    const auto runs = Lines(Call("pipeline_runs", R"({"pipelineId":"orders-hourly"})"));
+    ASSERT_GE(runs.size(), 2u);
+    EXPECT_NE(runs[0].find("  [Running] started "), std::string::npos) << runs[0];
+    EXPECT_TRUE(std::any_of(runs.begin(), runs.end(), [](const std::string& run) {
+        return run.find("[Failed]") != std::string::npos && run.ends_with("(login timeout expired).");
+    }));
+
+    // A pipeline that is running already is refused; another one starts, and its run is listed first.
+    try {
+        (void)Call("trigger_pipeline", R"({"pipelineId":"orders-hourly"})");
+        ADD_FAILURE() << "a running pipeline was started again";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("orders-hourly is running already"), std::string::npos)
+            << e.what();
+    }
+    const auto started = Call("trigger_pipeline", R"({"pipelineId":"driver-hours"})");
+    EXPECT_TRUE(started.starts_with("Run run-")) << started;
+    EXPECT_TRUE(started.ends_with(" started for driver-hours: Running. It executes in the background; "
+                                  "pipeline_runs shows how it ends."))
+        << started;
+    const auto id = started.substr(4, started.find(' ', 4) - 4);
+    EXPECT_TRUE(Lines(Call("pipeline_runs", R"({"pipelineId":"driver-hours"})"))[0].starts_with(id + "  ["));
+
+    // Acknowledging a firing alert moves it among the acknowledged ones on the install.
+    const auto firing = Lines(Call("list_alerts"));
+    ASSERT_FALSE(firing.empty());
+    EXPECT_TRUE(std::none_of(firing.begin(), firing.end(),
+                             [](const std::string& alert) { return alert.ends_with(" \u00b7 ack"); }));
+    const auto alert = firing[0].substr(0, firing[0].find("  "));
+    EXPECT_EQ(Call("acknowledge_alert", R"({"id":")" + alert + R"("})"), alert + " acknowledged.");
+    const auto acknowledged = Lines(Call("list_alerts", R"({"filter":"acknowledged"})"));
+    EXPECT_TRUE(std::any_of(acknowledged.begin(), acknowledged.end(), [&](const std::string& row) {
+        return row.starts_with(alert + "  ") && row.ends_with(" \u00b7 ack");
+    }));
+    EXPECT_EQ(Lines(Call("list_alerts")).size(), firing.size() - 1);
+
+    // A linked service is tested by the install, which says why one cannot be reached.
+    for (const auto& [service, answer] : std::vector<std::pair<std::string, std::string>>{
+             {"warehouse-sql", "warehouse-sql: Reachable."},
+             {"partner-sftp",
+              "partner-sftp: Unreachable \u2014 The connection timed out after 30 seconds; the "
+              "partner's firewall may not admit this install."}})
+        EXPECT_EQ(Call("test_linked_service", R"({"id":")" + service + R"("})"), answer);
 }
 
 } // namespace

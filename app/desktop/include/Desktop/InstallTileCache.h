@@ -3,7 +3,7 @@
 // The ziverur map's aerial tile set: the public aerial imagery, behind the install's tile store when
 // the app has a relay, and the folder of the map's own disk tile cache.
 
-#include "Toolkit/Maps/ITileSource.h"
+#include "Ziverur/Presentation/ZiverurMapTiles.h"
 
 #include <memory>
 #include <optional>
@@ -22,15 +22,8 @@ class RelayClient;
 
 namespace Vantrel::Desktop {
 
-struct ZiverurMapTiles {
-    static constexpr std::string_view FullName = "Vantrel.Ziverur.ZiverurMapTiles";
-    std::shared_ptr<Maps::ITileSource> Aerials;
-    // The disk tile cache's folder; none without a profile folder.
-    std::optional<std::string> CacheDirectory;
-
-    // The public aerial imagery over the client; the cache folder is dataDir joined with "tiles".
-    static ZiverurMapTiles Usgs(std::shared_ptr<vt::http::HttpClient> client, const std::string& dataDir);
-};
+// The map's tile set is the ziverur module's record; the host only decides where its aerials come from.
+using ZiverurMapTiles = Ziverur::Presentation::ZiverurMapTiles;
 
 class InstallTileCache final {
 public:

@@ -45,6 +45,12 @@ public:
     void SetCollapseWidth(float value) override { m_collapseWidth = value; }
     void Layout() override;
 
+    // Of reads that overlap only the last one started shows its answer: a read takes a ticket as it
+    // starts, and an answer whose ticket is no longer the latest arrived late and is dropped.
+    // Public so that whoever reads for the page, its module included, keeps to the same rule.
+    uint64_t StartRead() { return ++m_reads; }
+    bool IsLatestRead(uint64_t ticket) const { return ticket == m_reads; }
+
 protected:
     explicit GridListPage(std::shared_ptr<FrameDispatcher> dispatcher, bool filterStrip = true);
 
@@ -68,10 +74,6 @@ protected:
     // Before the frame follows the width: what the page shows only from some width.
     virtual void FitWidth(float) {}
     const std::shared_ptr<FrameDispatcher>& Dispatcher() const { return m_dispatcher; }
-    // Of reads that overlap only the last one started shows its answer: a read takes a ticket as it
-    // starts, and an answer whose ticket is no longer the latest arrived late and is dropped.
-    uint64_t StartRead() { return ++m_reads; }
-    bool IsLatestRead(uint64_t ticket) const { return ticket == m_reads; }
     // Held as long as the page.
     void Keep(vt::Subscription subscription) { m_subscriptions.push_back(std::move(subscription)); }
 

@@ -34,6 +34,13 @@ const std::vector<Destination>& Stubs() {
     return stubs;
 }
 
+// Starts a page's requery under a new read ticket. These pages keep no ticket of their own reads:
+// taking one here is what tells a load under way that a newer read of the page has begun.
+template <class Page> vt::Task<> Reread(const std::shared_ptr<Page>& page) {
+    (void)page->StartRead();
+    return page->RequeryAsync();
+}
+
 // The first service of a sequence that is there; none for an empty one.
 template <class T> std::shared_ptr<T> FirstOf(const std::vector<std::shared_ptr<T>>& services) {
     for (const auto& service : services)
@@ -43,36 +50,35 @@ template <class T> std::shared_ptr<T> FirstOf(const std::vector<std::shared_ptr<
 
 } // namespace
 
-AccountingHostedModule::AccountingHostedModule(std::shared_ptr<AccountingUseCases> useCases,
-                                               std::shared_ptr<IAccountingHostServices> host,
-                                               std::shared_ptr<AccountingNavigatorFactory> navigatorFor,
-                                               std::shared_ptr<const vt::TimeProvider> clock,
-                                               std::vector<std::shared_ptr<IAccountingPermissions>> permissions,
-                                               std::optional<ShellDescription> shellDescription,
-                                               std::shared_ptr<FrameDispatcher> dispatcher)
+AccountingHostedModule::AccountingHostedModule(
+    std::shared_ptr<AccountingUseCases> useCases, std::shared_ptr<IAccountingHostServices> host,
+    std::shared_ptr<AccountingNavigatorFactory> navigatorFor, std::shared_ptr<const vt::TimeProvider> clock,
+    std::vector<std::shared_ptr<IAccountingPermissions>> permissions,
+    std::optional<ShellDescription> shellDescription, std::shared_ptr<FrameDispatcher> dispatcher)
     : m_useCases(std::move(useCases)), m_host(std::move(host)), m_permissions(FirstOf(permissions)),
-      m_dispatcher(std::move(dispatcher)), m_work([this](std::exception_ptr fault) {
-          try {
-              std::rethrow_exception(fault);
-          } catch (const std::exception& e) {
-              m_host->Notify(std::string("That did not complete: ") + e.what(), 3);
-          } catch (...) {
-              m_host->Notify("That did not complete: an unknown failure.", 3);
-          }
-      }) {
+      m_dispatcher(std::move(dispatcher)) {
     vt::ArgumentException::ThrowIfNull(m_useCases, "useCases");
     vt::ArgumentException::ThrowIfNull(m_host, "host");
     vt::ArgumentException::ThrowIfNull(navigatorFor, "navigatorFor");
     vt::ArgumentException::ThrowIfNull(clock, "clock");
     vt::ArgumentException::ThrowIfNull(m_useCases->Contracts, "useCases.Contracts");
     m_today = vt::DateOnly::FromDateTime(clock->GetLocalNow().DateTime());
-    m_shell = std::make_shared<AccountingShell>(std::move(shellDescription));
-    if (navigatorFor->Make) m_navigator = navigatorFor->Make(m_shell);
+    m_app.Shell = std::make_shared<AccountingShell>(std::move(shellDescription));
+    if (navigatorFor->Make) m_navigator = navigatorFor->Make(m_app.Shell);
+    m_app.Work = std::make_shared<Vantrel::Application::PendingWork>([this](std::exception_ptr fault) {
+        try {
+            std::rethrow_exception(fault);
+        } catch (const std::exception& e) {
+            m_host->Notify(std::string("That did not complete: ") + e.what(), 3);
+        } catch (...) {
+            m_host->Notify("That did not complete: an unknown failure.", 3);
+        }
+    });
     Compose();
 }
 
 void AccountingHostedModule::Track(vt::Task<> task) {
-    (void)m_work.Track(std::move(task));
+    (void)m_app.Work->Track(std::move(task));
 }
 
 const Markup::CarriedContracts& AccountingHostedModule::Contracts() const {
@@ -93,28 +99,40 @@ void AccountingHostedModule::Compose() {
     ComposeAdministration();
     WirePartyNavigation();
     WireRail();
-    m_shell->NewInvoiceInvoked.Add([this] {
-        m_shell->SelectDestination("Invoices");
+    NoteFilters();
+    m_app.Shell->NewInvoiceInvoked.Add([this] {
+        m_app.Shell->SelectDestination("Invoices");
         OpenInvoiceEditor(std::nullopt);
     });
-    m_shell->SelectDestination("Dashboard");
-    m_shell->ShowPage(m_pages["Dashboard"]);
+    m_app.Shell->SelectDestination("Dashboard");
+    m_app.Shell->ShowPage(m_pages["Dashboard"]);
+    // The rail's destinations in its order, then any page without a row.
+    vt::OrderedMap<std::string, std::shared_ptr<UiElement>> pages;
+    for (const char* key : {"Dashboard", "Invoices", "Bills", "Contacts", "Chart of accounts",
+                            "Organizations", "Charge codes", "Rates", "Journal", "Reconcile", "Reports",
+                            "Settings", "Receive payments", "Send payments", "Offsets"})
+        if (const auto found = m_pages.find(key); found != m_pages.end())
+            pages.TryAdd(found->first, found->second);
+    for (const auto& [key, page] : m_pages)
+        pages.TryAdd(key, page);
+    m_app.Pages = vt::ReadOnlyMap<std::string, std::shared_ptr<UiElement>>(std::move(pages));
+    m_pages.clear();
 }
 
 void AccountingHostedModule::ComposeInvoices() {
-    m_invoices = std::make_shared<InvoicesPage>(m_useCases->InvoiceQueries, m_useCases->Invoices, m_host,
-                                                m_today, m_contracts);
-    m_invoices->SetFrame(m_dispatcher);
-    m_invoices->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
-    m_invoices->FilterChanged.Add([this] { Track(m_invoices->RequeryAsync()); });
-    m_invoices->Deleted.Add([this] { Track(m_invoices->RequeryAsync()); });
-    m_invoices->BulkSendRequested.Add([this] { Track(m_invoices->SendTickedAsync()); });
-    m_invoices->CreateRequested.Add([this] { OpenInvoiceEditor(std::nullopt); });
-    m_invoices->EditRequested.Add([this](const InvoiceSummary& invoice) { OpenInvoiceEditor(invoice); });
-    m_invoices->NavigationRequested.Add([this](Application::Hosting::AccountingDestination destination) {
+    m_app.Invoices = std::make_shared<InvoicesPage>(m_useCases->InvoiceQueries, m_useCases->Invoices, m_host,
+                                                    m_today, m_contracts);
+    m_app.Invoices->SetFrame(m_dispatcher);
+    m_app.Invoices->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
+    m_app.Invoices->FilterChanged.Add([this] { Track(m_app.Invoices->RequeryAsync()); });
+    m_app.Invoices->Deleted.Add([this] { Track(m_app.Invoices->RequeryAsync()); });
+    m_app.Invoices->BulkSendRequested.Add([this] { Track(m_app.Invoices->SendTickedAsync()); });
+    m_app.Invoices->CreateRequested.Add([this] { OpenInvoiceEditor(std::nullopt); });
+    m_app.Invoices->EditRequested.Add([this](const InvoiceSummary& invoice) { OpenInvoiceEditor(invoice); });
+    m_app.Invoices->NavigationRequested.Add([this](Application::Hosting::AccountingDestination destination) {
         RequestNavigation(std::move(destination));
     });
-    m_pages["Invoices"] = m_invoices;
+    m_pages["Invoices"] = m_app.Invoices;
 }
 
 void AccountingHostedModule::ComposeBills() {
@@ -122,39 +140,39 @@ void AccountingHostedModule::ComposeBills() {
         m_pages["Bills"] = std::make_shared<StubPage>("Bills", "Supplier bills and their pay runs.");
         return;
     }
-    m_bills = std::make_shared<BillsPage>(m_useCases->BillQueries, m_useCases->Bills, m_host, m_today);
-    m_bills->SetFrame(m_dispatcher);
-    m_bills->SetPermissions(m_permissions);
-    m_bills->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
-    m_bills->FilterChanged.Add([this] { Track(m_bills->RequeryAsync()); });
-    m_pages["Bills"] = m_bills;
+    m_app.Bills = std::make_shared<BillsPage>(m_useCases->BillQueries, m_useCases->Bills, m_host, m_today);
+    m_app.Bills->SetFrame(m_dispatcher);
+    m_app.Bills->SetPermissions(m_permissions);
+    m_app.Bills->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
+    m_app.Bills->FilterChanged.Add([this] { Track(m_app.Bills->RequeryAsync()); });
+    m_pages["Bills"] = m_app.Bills;
 }
 
 void AccountingHostedModule::ComposePricing() {
     if (m_useCases->ChargeCodes) {
-        m_chargeCodes = std::make_shared<ChargeCodesPage>(m_useCases->ChargeCodeQueries,
-                                                          m_useCases->ChargeCodes, m_host, m_contracts);
-        m_chargeCodes->SetFrame(m_dispatcher);
-        m_chargeCodes->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
-        m_chargeCodes->FilterChanged.Add([this] { Track(m_chargeCodes->RequeryAsync()); });
-        m_chargeCodes->CreateRequested.Add([this] { OpenChargeCodeEditor(std::nullopt); });
-        m_chargeCodes->EditRequested.Add([this](const ChargeCode& code) { OpenChargeCodeEditor(code); });
-        m_pages["Charge codes"] = m_chargeCodes;
+        m_app.ChargeCodes = std::make_shared<ChargeCodesPage>(m_useCases->ChargeCodeQueries,
+                                                              m_useCases->ChargeCodes, m_host, m_contracts);
+        m_app.ChargeCodes->SetFrame(m_dispatcher);
+        m_app.ChargeCodes->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
+        m_app.ChargeCodes->FilterChanged.Add([this] { Track(Reread(m_app.ChargeCodes)); });
+        m_app.ChargeCodes->CreateRequested.Add([this] { OpenChargeCodeEditor(std::nullopt); });
+        m_app.ChargeCodes->EditRequested.Add([this](const ChargeCode& code) { OpenChargeCodeEditor(code); });
+        m_pages["Charge codes"] = m_app.ChargeCodes;
     } else {
         m_pages["Charge codes"] = std::make_shared<StubPage>("Charge codes", "What the book charges for.");
     }
     if (m_useCases->Rates) {
-        m_rates = std::make_shared<RatesPage>(m_useCases->RateQueries, m_today);
-        m_rates->SetFrame(m_dispatcher);
-        m_rates->FilterChanged.Add([this] { Track(m_rates->RequeryAsync()); });
+        m_app.Rates = std::make_shared<RatesPage>(m_useCases->RateQueries, m_today);
+        m_app.Rates->SetFrame(m_dispatcher);
+        m_app.Rates->FilterChanged.Add([this] { Track(Reread(m_app.Rates)); });
         auto track = [this](vt::Task<> task) { Track(std::move(task)); };
-        m_rates->NewVersionRequested.Add([this, track](const Tariff& tariff) {
+        m_app.Rates->NewVersionRequested.Add([this, track](const Tariff& tariff) {
             OpenVersionDialog(TariffVersionDialog::NewVersion(m_useCases->Rates, tariff, m_today, track));
         });
-        m_rates->EndDateRequested.Add([this, track](const Tariff& tariff) {
+        m_app.Rates->EndDateRequested.Add([this, track](const Tariff& tariff) {
             OpenVersionDialog(TariffVersionDialog::EndDate(m_useCases->Rates, tariff, m_today, track));
         });
-        m_pages["Rates"] = m_rates;
+        m_pages["Rates"] = m_app.Rates;
     } else {
         m_pages["Rates"] = std::make_shared<StubPage>("Rates", "Tariffs and their versions.");
     }
@@ -162,36 +180,36 @@ void AccountingHostedModule::ComposePricing() {
 
 void AccountingHostedModule::ComposeParties() {
     if (m_useCases->Organizations) {
-        m_organizations = std::make_shared<OrganizationsPage>(m_useCases->OrganizationQueries,
-                                                              m_useCases->Organizations, m_host);
-        m_organizations->SetFrame(m_dispatcher);
-        m_organizations->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
-        m_organizations->FilterChanged.Add([this] { Track(m_organizations->RequeryAsync()); });
-        m_organizationEditor = std::make_shared<OrganizationEditor>(m_useCases->Organizations, m_host);
-        m_organizationEditor->SetFrame(m_dispatcher);
-        m_organizationEditor->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
-        m_organizationEditor->Saved.Add([this](const Organization&) {
-            Returned(m_organizations, true, [this] { return m_organizations->RequeryAsync(); });
+        m_app.Organizations = std::make_shared<OrganizationsPage>(m_useCases->OrganizationQueries,
+                                                                  m_useCases->Organizations, m_host);
+        m_app.Organizations->SetFrame(m_dispatcher);
+        m_app.Organizations->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
+        m_app.Organizations->FilterChanged.Add([this] { Track(Reread(m_app.Organizations)); });
+        m_app.OrganizationEditor = std::make_shared<OrganizationEditor>(m_useCases->Organizations, m_host);
+        m_app.OrganizationEditor->SetFrame(m_dispatcher);
+        m_app.OrganizationEditor->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
+        m_app.OrganizationEditor->Saved.Add([this](const Organization&) {
+            Returned(m_app.Organizations, true, [this] { return Reread(m_app.Organizations); });
         });
-        m_organizationEditor->Cancelled.Add([this] { Returned(m_organizations, false, nullptr); });
-        m_organizations->EditorRequested.Add([this](const Organization& organization, const bool& isNew) {
-            m_organizationEditor->Edit(organization, isNew);
-            ShowEditor(m_organizationEditor, m_organizations,
-                       [this] { m_organizationEditor->RequestBack(); });
+        m_app.OrganizationEditor->Cancelled.Add([this] { Returned(m_app.Organizations, false, nullptr); });
+        m_app.Organizations->EditorRequested.Add([this](const Organization& organization, const bool& isNew) {
+            m_app.OrganizationEditor->Edit(organization, isNew);
+            ShowEditor(m_app.OrganizationEditor, m_app.Organizations,
+                       [this] { m_app.OrganizationEditor->RequestBack(); });
         });
-        m_pages["Organizations"] = m_organizations;
+        m_pages["Organizations"] = m_app.Organizations;
     } else {
         m_pages["Organizations"] = std::make_shared<StubPage>("Organizations", "Customers and suppliers.");
     }
     if (m_useCases->Contacts && m_useCases->ContactQueries) {
-        m_contacts = std::make_shared<ContactsPage>(m_useCases->ContactQueries, m_useCases->Contacts, m_host,
-                                                    m_contracts);
-        m_contacts->SetFrame(m_dispatcher);
-        m_contacts->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
-        m_contacts->FilterChanged.Add([this] { Track(m_contacts->RequeryAsync()); });
-        m_contacts->CreateRequested.Add([this] { OpenContactEditor(std::nullopt); });
-        m_contacts->EditRequested.Add([this](const Contact& contact) { OpenContactEditor(contact); });
-        m_pages["Contacts"] = m_contacts;
+        m_app.Contacts = std::make_shared<ContactsPage>(m_useCases->ContactQueries, m_useCases->Contacts,
+                                                        m_host, m_contracts);
+        m_app.Contacts->SetFrame(m_dispatcher);
+        m_app.Contacts->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
+        m_app.Contacts->FilterChanged.Add([this] { Track(Reread(m_app.Contacts)); });
+        m_app.Contacts->CreateRequested.Add([this] { OpenContactEditor(std::nullopt); });
+        m_app.Contacts->EditRequested.Add([this](const Contact& contact) { OpenContactEditor(contact); });
+        m_pages["Contacts"] = m_app.Contacts;
     } else {
         m_pages["Contacts"] =
             std::make_shared<StubPage>("Contacts", "The people at customers and suppliers.");
@@ -201,12 +219,12 @@ void AccountingHostedModule::ComposeParties() {
 void AccountingHostedModule::ShowEditor(std::shared_ptr<UiElement> editor, std::shared_ptr<UiElement> roster,
                                         std::function<void()> requestBack) {
     m_editing = EditorInPlace{editor, std::move(roster), std::move(requestBack)};
-    m_shell->ShowPage(std::move(editor));
+    m_app.Shell->ShowPage(std::move(editor));
 }
 
 void AccountingHostedModule::Returned(const std::shared_ptr<UiElement>& roster, bool saved,
                                       const std::function<vt::Task<>()>& requery) {
-    m_shell->ShowPage(roster);
+    m_app.Shell->ShowPage(roster);
     if (saved && requery) Track(requery());
     Left();
 }
@@ -217,10 +235,10 @@ void AccountingHostedModule::OpenChargeCodeEditor(std::optional<ChargeCode> code
     editor->SetFrame(m_dispatcher);
     editor->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
     editor->Closed.Add([this](const bool& saved) {
-        Returned(m_chargeCodes, saved, [this] { return m_chargeCodes->RequeryAsync(); });
+        Returned(m_app.ChargeCodes, saved, [this] { return Reread(m_app.ChargeCodes); });
     });
     std::weak_ptr<ChargeCodeEditorPage> weak = editor;
-    ShowEditor(editor, m_chargeCodes, [weak] {
+    ShowEditor(editor, m_app.ChargeCodes, [weak] {
         if (auto alive = weak.lock()) alive->Form()->Frame()->RequestBack();
     });
     Track(editor->LoadAsync());
@@ -232,10 +250,10 @@ void AccountingHostedModule::OpenContactEditor(std::optional<Contact> contact) {
     editor->SetFrame(m_dispatcher);
     editor->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
     editor->Closed.Add([this](const bool& saved) {
-        Returned(m_contacts, saved, [this] { return m_contacts->RequeryAsync(); });
+        Returned(m_app.Contacts, saved, [this] { return Reread(m_app.Contacts); });
     });
     std::weak_ptr<ContactEditorPage> weak = editor;
-    ShowEditor(editor, m_contacts, [weak] {
+    ShowEditor(editor, m_app.Contacts, [weak] {
         if (auto alive = weak.lock()) alive->Form()->Frame()->RequestBack();
     });
     Track(editor->LoadAsync());
@@ -245,10 +263,10 @@ void AccountingHostedModule::OpenVersionDialog(std::shared_ptr<TariffVersionDial
     dialog->SetFrame(m_dispatcher);
     dialog->Saved.Add([this](const std::optional<Tariff>&) {
         m_versionDialog.reset();
-        Track(m_rates->RequeryAsync());
+        Track(Reread(m_app.Rates));
     });
     m_versionDialog = dialog;
-    if (auto scene = m_shell->Scene())
+    if (auto scene = m_app.Shell->Scene())
         scene->ShowDialog(dialog, [this, weak = std::weak_ptr<TariffVersionDialog>(dialog)] {
             if (m_versionDialog && m_versionDialog == weak.lock()) m_versionDialog.reset();
         });
@@ -259,10 +277,10 @@ std::shared_ptr<UiElement> AccountingHostedModule::ShownEditor() const {
 }
 
 void AccountingHostedModule::WireRail() {
-    auto nav = m_shell->Nav();
+    auto nav = m_app.Shell->Nav();
     nav->SelectionChanged.Add([this](int32_t row) {
         if (Editing()) return;
-        if (auto page = PageAt(row)) m_shell->ShowPage(page);
+        if (auto page = PageAt(row)) m_app.Shell->ShowPage(page);
     });
     nav->ItemInvoked.Add([this](int32_t row) {
         auto page = PageAt(row);
@@ -271,22 +289,22 @@ void AccountingHostedModule::WireRail() {
             // The editor leaves first, after any question about unsaved changes; the rail keeps
             // pointing at its list meanwhile, and the chosen page opens once the editor has closed.
             m_returnTo = page == m_editing->Roster ? nullptr : page;
-            if (auto key = KeyOf(m_editing->Roster)) m_shell->SelectDestination(*key);
+            if (auto key = KeyOf(m_editing->Roster)) m_app.Shell->SelectDestination(*key);
             if (m_editing->RequestBack) m_editing->RequestBack();
             return;
         }
-        if (page != m_shell->CurrentPage()) m_shell->ShowPage(page);
+        if (page != m_app.Shell->CurrentPage()) m_app.Shell->ShowPage(page);
     });
 }
 
 std::optional<std::string> AccountingHostedModule::KeyOf(const std::shared_ptr<UiElement>& page) const {
-    for (const auto& [key, shown] : m_pages)
+    for (const auto& [key, shown] : m_app.Pages)
         if (shown == page) return key;
     return std::nullopt;
 }
 
 bool AccountingHostedModule::Editing() const {
-    return m_editing && m_editing->Page && m_editing->Page == m_shell->CurrentPage();
+    return m_editing && m_editing->Page && m_editing->Page == m_app.Shell->CurrentPage();
 }
 
 std::shared_ptr<InvoiceEditorPage> AccountingHostedModule::InvoiceEditor() const {
@@ -298,8 +316,8 @@ void AccountingHostedModule::Left() {
     if (!m_returnTo) return;
     auto page = std::move(m_returnTo);
     m_returnTo.reset();
-    if (auto key = KeyOf(page)) m_shell->SelectDestination(*key);
-    if (page != m_shell->CurrentPage()) m_shell->ShowPage(page);
+    if (auto key = KeyOf(page)) m_app.Shell->SelectDestination(*key);
+    if (page != m_app.Shell->CurrentPage()) m_app.Shell->ShowPage(page);
 }
 
 void AccountingHostedModule::OpenInvoiceEditor(std::optional<InvoiceSummary> invoice) {
@@ -316,52 +334,44 @@ void AccountingHostedModule::OpenInvoiceEditor(std::optional<InvoiceSummary> inv
     editor->Working.Add([this](vt::Task<> task) { Track(std::move(task)); });
     std::weak_ptr<InvoiceEditorPage> weak = editor;
     editor->Closed.Add([this](const bool& saved) {
-        m_shell->ShowPage(m_invoices);
-        if (saved) Track(m_invoices->RequeryAsync());
+        m_app.Shell->ShowPage(m_app.Invoices);
+        if (saved) Track(m_app.Invoices->RequeryAsync());
         Left();
     });
-    m_editing = EditorInPlace{editor, m_invoices, [weak] {
+    m_editing = EditorInPlace{editor, m_app.Invoices, [weak] {
                                   if (auto alive = weak.lock()) alive->Form()->Frame()->RequestBack();
                               }};
-    m_shell->ShowPage(editor);
+    m_app.Shell->ShowPage(editor);
     Track(editor->LoadAsync());
 }
 
 vt::Task<> AccountingHostedModule::OpenInvoiceAsync(std::string number) {
     auto detail = co_await m_useCases->InvoiceQueries->OpenAsync(number);
     // An invoice raised elsewhere since the list was read is listed before it is selected.
-    co_await m_invoices->RequeryAsync();
+    co_await m_app.Invoices->RequeryAsync();
     co_await FrameSwitchAwaitable(m_dispatcher);
     if (Editing() && m_editing->RequestBack) m_editing->RequestBack();
     if (Editing()) co_return;
-    m_shell->SelectDestination("Invoices");
-    m_invoices->Select(number);
+    m_app.Shell->SelectDestination("Invoices");
+    m_app.Invoices->Select(number);
     OpenInvoiceEditor(detail.Summary);
 }
 
 std::shared_ptr<UiElement> AccountingHostedModule::PageAt(int32_t row) const {
-    const auto& items = m_shell->Nav()->Items();
+    const auto& items = m_app.Shell->Nav()->Items();
     if (row <= 0 || row >= static_cast<int32_t>(items.size())) return nullptr;
-    const auto found = m_pages.find(items[static_cast<size_t>(row)]->Text);
-    return found == m_pages.end() ? nullptr : found->second;
+    const auto* found = m_app.Pages.TryGetValue(items[static_cast<size_t>(row)]->Text);
+    return found ? *found : nullptr;
 }
 
 vt::Task<> AccountingHostedModule::LoadAsync(vt::CancellationToken cancellation) {
-    if (m_permissions) co_await m_permissions->RefreshAsync(cancellation);
     // An install that cannot be reached is a state of the page, as on every other module's lists,
     // not a failure of the module: the list says so and the next requery tries again.
     std::optional<std::string> unreachable;
     std::exception_ptr failure;
     try {
-        co_await m_invoices->RequeryAsync(cancellation);
-        if (m_bills) co_await m_bills->RequeryAsync(cancellation);
-        co_await LoadLedgerAsync(cancellation);
-        if (m_chargeCodes) co_await m_chargeCodes->RequeryAsync(cancellation);
-        if (m_rates) co_await m_rates->RequeryAsync(cancellation);
-        if (m_organizations) co_await m_organizations->RequeryAsync(cancellation);
-        if (m_contacts) co_await m_contacts->RequeryAsync(cancellation);
-        co_await LoadBooksAsync(cancellation);
-        co_await LoadAdministrationAsync(cancellation);
+        if (m_permissions) co_await m_permissions->RefreshAsync(cancellation);
+        co_await ReadAndShowAsync(cancellation);
     } catch (const Vantrel::Application::Relay::RelayUnreachableException& e) {
         unreachable = e.Fault().Message;
     } catch (const vt::OperationCanceledException&) {
@@ -373,14 +383,14 @@ vt::Task<> AccountingHostedModule::LoadAsync(vt::CancellationToken cancellation)
     }
     if (unreachable) {
         co_await FrameSwitchAwaitable(m_dispatcher);
-        if (m_dashboard) m_dashboard->ShowUnreadable(*unreachable);
+        if (m_app.Dashboard) m_app.Dashboard->ShowUnreadable(*unreachable);
         if (failure) std::rethrow_exception(failure);
-        m_invoices->ShowUnreachable(*unreachable);
-        if (m_bills) m_bills->ShowUnreachable(*unreachable);
-        if (m_chargeCodes) m_chargeCodes->ShowUnreachable(*unreachable);
-        if (m_rates) m_rates->ShowUnreachable(*unreachable);
-        if (m_organizations) m_organizations->ShowUnreachable(*unreachable);
-        if (m_contacts) m_contacts->ShowUnreachable(*unreachable);
+        m_app.Invoices->ShowUnreachable(*unreachable);
+        if (m_app.Bills) m_app.Bills->ShowUnreachable(*unreachable);
+        if (m_app.ChargeCodes) m_app.ChargeCodes->ShowUnreachable(*unreachable);
+        if (m_app.Rates) m_app.Rates->ShowUnreachable(*unreachable);
+        if (m_app.Organizations) m_app.Organizations->ShowUnreachable(*unreachable);
+        if (m_app.Contacts) m_app.Contacts->ShowUnreachable(*unreachable);
     }
 }
 
@@ -415,7 +425,7 @@ vt::ServiceCollection& AccountingModuleRegistration::AddAccountingModule(vt::Ser
         useCases->Settings = provider.GetService<Application::ISettingsQueries>();
         useCases->SampleLedgers = provider.GetService<Application::ISampleLedgerQueries>();
         useCases->Administration = provider.GetService<Application::IBookAdministration>();
-        useCases->ReportQueries = provider.GetService<Application::IReportQueries>();
+        useCases->Reports = provider.GetService<Application::IReportQueries>();
         return useCases;
     });
     services.TryAddSingleton<vt::TimeProvider>(std::shared_ptr<vt::TimeProvider>(
@@ -426,8 +436,9 @@ vt::ServiceCollection& AccountingModuleRegistration::AddAccountingModule(vt::Ser
                 provider.GetRequiredService<AccountingUseCases>(),
                 provider.GetRequiredService<IAccountingHostServices>(),
                 provider.GetRequiredService<AccountingNavigatorFactory>(),
-                provider.GetRequiredService<vt::TimeProvider>(), provider.GetServices<IAccountingPermissions>(),
-                std::nullopt, provider.GetService<FrameDispatcher>());
+                provider.GetRequiredService<vt::TimeProvider>(),
+                provider.GetServices<IAccountingPermissions>(), std::nullopt,
+                provider.GetService<FrameDispatcher>());
         });
     services.TryAddSingleton<AccountingHostedModule>([](P& provider) {
         for (const auto& module : provider.GetServices<Vantrel::Application::IHostedModule>())

@@ -22,9 +22,9 @@ void AccountingHostedModule::WirePartyNavigation() {
     auto request = [this](Application::Hosting::AccountingDestination destination) {
         RequestNavigation(std::move(destination));
     };
-    if (m_contacts) m_contacts->NavigationRequested.Add(request);
-    if (m_organizations) m_organizations->NavigationRequested.Add(request);
-    if (m_chargeCodes) m_chargeCodes->NavigationRequested.Add(request);
+    if (m_app.Contacts) m_app.Contacts->NavigationRequested.Add(request);
+    if (m_app.Organizations) m_app.Organizations->NavigationRequested.Add(request);
+    if (m_app.ChargeCodes) m_app.ChargeCodes->NavigationRequested.Add(request);
 }
 
 } // namespace Vantrel::Accounting::Presentation

@@ -9,13 +9,6 @@ namespace {
 using Maps::MapLegendGlyph;
 using Maps::MapTone;
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 6> Kinds{{{"bridges", "bridge"},
-                                                                              {"hazmat", "hazmat"},
-                                                                              {"truck", "truck_network"},
-                                                                              {"rail", "rail_crossing"},
-                                                                              {"parking", "truck_parking"},
-                                                                              {"weigh", "weigh_station"}}};
-
 constexpr std::array<std::pair<std::string_view, std::string_view>, 6> SectionOf{
     {{"bridges", "Road restrictions"},
      {"hazmat", "Road restrictions"},
@@ -36,10 +29,14 @@ MapTone ToneOf(std::string_view swatch) {
 
 } // namespace
 
-std::string MapLayerVocabulary::KindOf(std::string_view id) {
-    for (const auto& [layer, kind] : Kinds)
-        if (layer == id) return std::string(kind);
-    return {};
+const vt::OrderedMap<std::string, std::string>& MapLayerVocabulary::Kinds() {
+    static const vt::OrderedMap<std::string, std::string> kinds{{"bridges", "bridge"},
+                                                                 {"hazmat", "hazmat"},
+                                                                 {"truck", "truck_network"},
+                                                                 {"rail", "rail_crossing"},
+                                                                 {"parking", "truck_parking"},
+                                                                 {"weigh", "weigh_station"}};
+    return kinds;
 }
 
 Maps::MapLegendRow MapLayerVocabulary::LegendRow(const MapContractLegend& row,
@@ -67,7 +64,7 @@ MapLayerVocabulary MapLayerVocabulary::Of(const MapContractLayer& layer) {
         sourceName = "NTAD \u00B7 FDOT";
     }
     return MapLayerVocabulary{.Id = layer.Id,
-                              .Kind = KindOf(layer.Id),
+                              .Kind = Kinds().ContainsKey(layer.Id) ? Kinds().At(layer.Id) : std::string(),
                               .Label = layer.Label,
                               .SourceName = std::move(sourceName),
                               .One = layer.One,
@@ -78,7 +75,7 @@ MapLayerVocabulary MapLayerVocabulary::Of(const MapContractLayer& layer) {
 std::vector<MapLayerVocabulary> MapLayerVocabulary::All(const ParsedMapContract& contract) {
     std::vector<MapLayerVocabulary> layers;
     for (const auto& layer : contract.Layers)
-        if (layer.Toggle && !KindOf(layer.Id).empty()) layers.push_back(Of(layer));
+        if (layer.Toggle && Kinds().ContainsKey(layer.Id)) layers.push_back(Of(layer));
     return layers;
 }
 

@@ -152,7 +152,7 @@ std::string JoinNotice(const std::vector<std::string>& lines) {
 } // namespace
 
 MapPage::MapPage(std::shared_ptr<Application::IMapQueries> port, const ParsedMapContract& contract,
-                 MapImagery imagery)
+                 ZiverurMapTiles mapTiles)
     : m_port(std::move(port)) {
     m_settle = [](vt::CancellationToken token) {
         return vt::Delay(vt::TimeSpan::FromSeconds(StreetSettleSeconds), std::move(token));
@@ -160,15 +160,15 @@ MapPage::MapPage(std::shared_ptr<Application::IMapQueries> port, const ParsedMap
     m_map = std::make_shared<Maps::MapView>();
     m_map->Attribution = Credits;
     m_map->SetZoom(9);
-    if (imagery.CacheDirectory)
+    if (mapTiles.CacheDirectory)
         m_map->Tiles().DiskCache =
-            std::make_shared<Maps::TileDiskCache>(*imagery.CacheDirectory, TileCacheBytes);
+            std::make_shared<Maps::TileDiskCache>(*mapTiles.CacheDirectory, TileCacheBytes);
     m_restrictions = std::make_shared<RestrictionWarnings>();
     AddLayers(contract);
     m_layers = std::make_shared<Maps::LayerPanel>();
     m_layers->SetMap(m_map);
     m_layers->SetCollapseBelowWidth(900);
-    AddPanel(contract, imagery);
+    AddPanel(contract, mapTiles);
     m_side = std::make_shared<MapSidePane>(m_layers);
 
     m_street = std::make_shared<Maps::StreetView>();
@@ -322,7 +322,7 @@ void MapPage::AddLayers(const ParsedMapContract& contract) {
         m_map->Layers.push_back(layer);
 }
 
-void MapPage::AddPanel(const ParsedMapContract& contract, const MapImagery& imagery) {
+void MapPage::AddPanel(const ParsedMapContract& contract, const ZiverurMapTiles& mapTiles) {
     m_layers->AddSection("Boundaries", {LayerById("states"), LayerById("postal")});
     m_layers->AddSection("Roads",
                          {LayerById("road_primary"), LayerById("road_secondary"), LayerById("road_local")});
@@ -341,7 +341,7 @@ void MapPage::AddPanel(const ParsedMapContract& contract, const MapImagery& imag
                 layers.push_back(found->second);
         m_layers->AddSection(title, std::move(layers));
     }
-    m_layers->AddBasemapSection(nullptr, imagery.Aerials, "Base imagery");
+    m_layers->AddBasemapSection(nullptr, mapTiles.Aerials, "Base imagery");
 }
 
 std::shared_ptr<Maps::MapLayer> MapPage::LayerById(const std::string& id) const {

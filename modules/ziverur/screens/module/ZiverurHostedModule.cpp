@@ -222,23 +222,23 @@ std::shared_ptr<StubPage> PageStandIns::For(const std::string& row) {
 
 ZiverurHostedModule::ZiverurHostedModule(std::shared_ptr<Application::ZiverurUseCases> useCases,
                                          std::shared_ptr<FrameDispatcher> dispatcher,
-                                         std::shared_ptr<IRecordEditors> editors, StandInLoads standIns,
-                                         std::shared_ptr<IPartyEditors> partyEditors, MapImagery imagery)
+                                         std::shared_ptr<IPartyEditors> parties, ZiverurMapTiles mapTiles,
+                                         std::shared_ptr<IRecordEditors> editors, StandInLoads standIns)
     : m_standIns(std::move(standIns)) {
     auto description = ZiverurShellDocument::TryDescribe(m_loadNote);
     m_app =
         Compose(description ? &*description : nullptr, useCases ? *useCases : Application::ZiverurUseCases{},
-                std::move(dispatcher), std::move(editors), std::move(partyEditors), std::move(imagery));
+                std::move(dispatcher), std::move(parties), std::move(mapTiles), std::move(editors));
 }
 
 ZiverurHostedModule::ZiverurHostedModule(const ShellDescription* description,
                                          std::shared_ptr<Application::ZiverurUseCases> useCases,
                                          std::shared_ptr<FrameDispatcher> dispatcher,
-                                         std::shared_ptr<IRecordEditors> editors, StandInLoads standIns,
-                                         std::shared_ptr<IPartyEditors> partyEditors, MapImagery imagery)
+                                         std::shared_ptr<IPartyEditors> parties, ZiverurMapTiles mapTiles,
+                                         std::shared_ptr<IRecordEditors> editors, StandInLoads standIns)
     : m_standIns(std::move(standIns)) {
     m_app = Compose(description, useCases ? *useCases : Application::ZiverurUseCases{}, std::move(dispatcher),
-                    std::move(editors), std::move(partyEditors), std::move(imagery));
+                    std::move(parties), std::move(mapTiles), std::move(editors));
 }
 
 std::vector<std::string> ZiverurHostedModule::StartProblems() const {
@@ -253,8 +253,8 @@ IconGlyph ZiverurHostedModule::Glyph() const {
 ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
                                         const Application::ZiverurUseCases& useCases,
                                         std::shared_ptr<FrameDispatcher> dispatcher,
-                                        std::shared_ptr<IRecordEditors> editors,
-                                        std::shared_ptr<IPartyEditors> partyEditors, MapImagery imagery) {
+                                        std::shared_ptr<IPartyEditors> parties, ZiverurMapTiles mapTiles,
+                                        std::shared_ptr<IRecordEditors> editors) {
     auto state = std::make_shared<Composition>();
     state->Shell = std::make_shared<ZiverurShell>(description);
     state->Work = std::make_shared<Vantrel::Application::PendingWork>();
@@ -334,11 +334,11 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
                     WireMiniMap(state, useCases.Map, app.Cities)};
     app.Zones = std::make_shared<ZonesPage>(useCases.Zones, useCases.ZoneCommands, *contracts);
     WireListPage(state, app.Zones);
-    if (!partyEditors) partyEditors = std::make_shared<NoPartyEditors>();
+    if (!parties) parties = std::make_shared<NoPartyEditors>();
     auto organizations = std::make_shared<OrganizationsPage>(useCases.Parties, *contracts);
-    WireParties(state, organizations, partyEditors, true);
+    WireParties(state, organizations, parties, true);
     auto contacts = std::make_shared<ContactsPage>(useCases.Parties, *contracts);
-    WireParties(state, contacts, partyEditors, false);
+    WireParties(state, contacts, parties, false);
 
     app.Pages["Home"] = app.Home;
     for (const auto& row : ZiverurShell::Destinations()) {
@@ -408,7 +408,7 @@ ZiverurApp ZiverurHostedModule::Compose(const ShellDescription* description,
     WireYardBoard(state, app.Yard, useCases, app.Yards);
     app.Pages["Yard"] = app.Yard;
     // The rail's map row: the service area's rules beside the map.
-    app.Map = std::make_shared<MapPage>(useCases.Map, *app.MapContract, std::move(imagery));
+    app.Map = std::make_shared<MapPage>(useCases.Map, *app.MapContract, std::move(mapTiles));
     app.ServiceArea = std::make_shared<ServiceAreaPage>(app.Map, useCases.ServiceArea, useCases.Places,
                                                         useCases.ServiceAreaCommands, useCases.AreaCities,
                                                         useCases.PlaceCommands);

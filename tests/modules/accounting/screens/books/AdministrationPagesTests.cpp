@@ -45,7 +45,11 @@ struct Administration final : Application::IBookAdministration {
 };
 
 struct Permissions final : Application::Hosting::IAccountingPermissions {
-    vt::Task<> RefreshAsync(vt::CancellationToken) override { return vt::Task<>::CompletedTask(); }
+    bool Fails = false;
+    vt::Task<> RefreshAsync(vt::CancellationToken) override {
+        if (Fails) return vt::Task<>::FromException(Failure("The roles could not be read."));
+        return vt::Task<>::CompletedTask();
+    }
     bool Allows(std::string_view) const override { return true; }
 };
 
@@ -302,8 +306,8 @@ struct Module {
         auto useCases = std::make_shared<AccountingUseCases>(
             AccountingUseCases{std::make_shared<Queries>(), std::make_shared<Commands>(), nullptr, nullptr,
                                nullptr, nullptr, Carried()});
-        useCases->BookReads = std::make_shared<BookReads>();
-        useCases->DashboardQueries = Dashboard;
+        useCases->Book = std::make_shared<BookReads>();
+        useCases->Dashboard = Dashboard;
         useCases->Settings = Settings;
         useCases->SampleLedgers = std::make_shared<Templates>();
         useCases->Administration = Admin;
@@ -335,6 +339,20 @@ TEST(AdministrationModuleTests, TheLoadShowsSettingsAndLedgersAndTheRailLeadsToS
     EXPECT_THROW(m.Accounting->Work().WhenIdleAsync().GetResult(), vt::InvalidOperationException);
     EXPECT_EQ(m.Notices->Notices.back(),
               std::make_pair(std::string("That did not complete: The book is locked."), 3));
+}
+
+TEST(AdministrationModuleTests, PermissionsThatCannotBeRefreshedFailTheLoadBeforeAnythingIsRead) {
+    auto permissions = std::make_shared<Permissions>();
+    permissions->Fails = true;
+    Module m(permissions);
+    EXPECT_THROW(m.Accounting->LoadAsync().GetResult(), vt::InvalidOperationException);
+    EXPECT_EQ(m.Accounting->Dashboard()->UnreadableDetail()->Text(),
+              "The roles could not be read. Nothing is shown until it can be read.");
+    EXPECT_TRUE(m.Accounting->Settings()->Rows().empty());
+
+    permissions->Fails = false;
+    m.Accounting->LoadAsync().GetResult();
+    EXPECT_EQ(m.Accounting->Settings()->Rows().size(), 2u);
 }
 
 TEST(AdministrationModuleTests, ACreatedBookIsReadAgainAndTheDashboardComesForward) {

@@ -222,7 +222,7 @@ struct Module {
         auto useCases = std::make_shared<AccountingUseCases>(
             AccountingUseCases{std::make_shared<Queries>(), std::make_shared<Commands>(), nullptr, nullptr,
                                nullptr, nullptr, Carried()});
-        useCases->BookReads = Book;
+        useCases->Book = Book;
         useCases->ReconcileQueries = Reads;
         useCases->Reconcile = Writes;
         Accounting = std::make_shared<AccountingHostedModule>(

@@ -329,8 +329,8 @@ struct Module {
         auto useCases = std::make_shared<AccountingUseCases>(
             AccountingUseCases{std::make_shared<Queries>(), std::make_shared<Commands>(), nullptr, nullptr,
                                nullptr, nullptr, Carried()});
-        useCases->BookReads = Book;
-        if (reports) useCases->ReportQueries = Reads;
+        useCases->Book = Book;
+        if (reports) useCases->Reports = Reads;
         Accounting = std::make_shared<AccountingHostedModule>(
             useCases, Notices, std::make_shared<AccountingNavigatorFactory>(), ClockOn(Today), NoPermissions());
     }

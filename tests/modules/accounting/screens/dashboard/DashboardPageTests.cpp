@@ -287,8 +287,8 @@ TEST(DashboardModuleTests, TheLoadShowsTheBookAndAFailedReadShowsWhy) {
     auto useCases = std::make_shared<AccountingUseCases>(
         AccountingUseCases{std::make_shared<Queries>(), std::make_shared<Commands>(), nullptr, nullptr,
                            nullptr, nullptr, Carried()});
-    useCases->BookReads = std::make_shared<BookReads>();
-    useCases->DashboardQueries = reads;
+    useCases->Book = std::make_shared<BookReads>();
+    useCases->Dashboard = reads;
     auto accounting = std::make_shared<AccountingHostedModule>(
         useCases, notices, std::make_shared<AccountingNavigatorFactory>(), ClockOn(Today), NoPermissions());
     ASSERT_EQ(accounting->AccountingRoot()->CurrentPage(), accounting->Dashboard());

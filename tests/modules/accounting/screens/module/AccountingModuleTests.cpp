@@ -105,6 +105,48 @@ TEST(AccountingModuleTests, EditingADraftFromTheListAndSavingItReadsTheListAgain
     EXPECT_EQ(m.Accounting->InvoiceEditor()->Invoice()->Number, "INV-1303");
 }
 
+TEST(AccountingModuleTests, TheComposedAppHoldsEveryPageUnderItsRailKeyAndItsTrackerNotifiesAFault) {
+    Composed m;
+    const auto& app = m.Accounting->App();
+    EXPECT_EQ(app.Shell, m.Accounting->AccountingRoot());
+    EXPECT_EQ(app.Invoices, m.Accounting->Invoices());
+    EXPECT_EQ(app.Bills, m.Accounting->Bills());
+    // The rail's destinations in its order; a page this host gives no ports for stands in under its key.
+    const std::vector<std::string> rail = {"Dashboard",         "Invoices",      "Bills",        "Contacts",
+                                           "Chart of accounts", "Organizations", "Charge codes", "Rates",
+                                           "Journal",           "Reconcile",     "Reports",      "Settings",
+                                           "Receive payments",  "Send payments", "Offsets"};
+    std::vector<std::string> keys;
+    for (const auto& [key, page] : app.Pages)
+        keys.push_back(key);
+    EXPECT_EQ(keys, rail);
+    EXPECT_EQ(*app.Pages.TryGetValue(std::string("Invoices")), app.Invoices);
+    EXPECT_EQ(*app.Pages.TryGetValue(std::string("Receive payments")), app.ReceivePayments);
+    EXPECT_FALSE(app.Dashboard);
+
+    // Pages compare by reference, and the printed form names the members' types in their order.
+    EXPECT_EQ(app, AccountingApp(app));
+    EXPECT_NE(app, vt::With(app, [](AccountingApp& other) { other.Bills = nullptr; }));
+    const auto text = ToString(app);
+    EXPECT_EQ(
+        text.rfind("AccountingApp { Shell = Vantrel.Accounting.Presentation.AccountingShell, Dashboard = , "
+                   "Invoices = Vantrel.Accounting.Presentation.InvoicesPage, ",
+                   0),
+        0u)
+        << text;
+    EXPECT_NE(text.find(", OffsetComposer = Vantrel.Accounting.Presentation.OffsetComposer, Pages = "),
+              std::string::npos)
+        << text;
+
+    // A record made on its own has a tracker of its own; the composed one reports faults as notices.
+    EXPECT_TRUE(AccountingApp{}.Work);
+    EXPECT_NE(AccountingApp{}.Work, app.Work);
+    app.Work->Track(vt::Task<>::FromException(std::make_exception_ptr(vt::InvalidOperationException("boom"))))
+        .GetResult();
+    ASSERT_FALSE(m.Notices->Notices.empty());
+    EXPECT_EQ(m.Notices->Notices.back(), std::make_pair(std::string("That did not complete: boom"), 3));
+}
+
 void Render(const std::shared_ptr<UiElement>& root, bool dark, int width, int height,
             const std::string& name) {
     root->SetBounds(Gfx::Rect::FromXYWH(0, 0, static_cast<float>(width), static_cast<float>(height)));

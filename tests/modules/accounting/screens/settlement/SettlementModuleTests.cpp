@@ -52,7 +52,7 @@ struct Settling {
         useCases.JournalQueries = JournalReads;
         useCases.Journal = JournalWrites;
         useCases.SettlementQueries = Settled;
-        useCases.Settlement = Settle;
+        useCases.Settlements = Settle;
         useCases.SettlementDocuments = Documents;
         Accounting = std::make_shared<AccountingHostedModule>(
             std::make_shared<AccountingUseCases>(useCases), Notices,
@@ -163,6 +163,64 @@ TEST(SettlementModuleTests, OfTwoLoadsThatOverlapOnlyTheNewerShowsWhatItRead) {
     older.GetResult();
     ASSERT_EQ(m.Accounting->Receipts()->Rows().size(), 1u);
     EXPECT_EQ(m.Accounting->Receipts()->Rows()[0].Id, "RCT-NEW");
+}
+
+TEST(SettlementModuleTests, ALoadShowsNothingUntilEveryReadHasAnsweredAndAFailedReadShowsNothingAtAll) {
+    Settling m;
+    ASSERT_EQ(m.Accounting->Bills()->Rows().size(), 1u);
+    const auto accounts = m.Accounting->Chart()->CountText();
+    m.BillReads->Rows.push_back(Bill("BILL-8", "60", BillStatus::ToApprove, true));
+    m.AccountReads->Roots = {};
+    m.Settled->Hold = true;
+
+    // The receipts are the last read: everything before them has answered, and no page shows it yet.
+    auto load = m.Accounting->LoadAsync();
+    ASSERT_EQ(m.Settled->Held.size(), 1u);
+    EXPECT_EQ(m.Accounting->Bills()->Rows().size(), 1u);
+    EXPECT_EQ(m.Accounting->Chart()->CountText(), accounts);
+    m.Settled->Held[0].TrySetResult(vt::ReadOnlyList<Receipt>({ReceiptOf("RCT-NEW", "1", {})}));
+    load.GetResult();
+    EXPECT_EQ(m.Accounting->Bills()->Rows().size(), 2u);
+    EXPECT_NE(m.Accounting->Chart()->CountText(), accounts);
+    EXPECT_EQ(m.Accounting->Receipts()->Rows()[0].Id, "RCT-NEW");
+
+    // A failed last read leaves every page as it was, and fails the load.
+    m.BillReads->Rows.push_back(Bill("BILL-9", "70", BillStatus::ToApprove, true));
+    auto failing = m.Accounting->LoadAsync();
+    ASSERT_EQ(m.Settled->Held.size(), 2u);
+    m.Settled->Held[1].TrySetException(std::make_exception_ptr(vt::InvalidOperationException("no receipts")));
+    EXPECT_THROW(failing.GetResult(), vt::InvalidOperationException);
+    EXPECT_EQ(m.Accounting->Bills()->Rows().size(), 2u);
+    EXPECT_EQ(m.Accounting->Receipts()->Rows()[0].Id, "RCT-NEW");
+}
+
+TEST(SettlementModuleTests, APageThatReadItselfDuringALoadOrWasFilteredBeforeItKeepsItsOwnRows) {
+    Settling m;
+    m.BillReads->Rows = {Bill("BILL-7", "140", BillStatus::Approved, true),
+                         Bill("BILL-8", "60", BillStatus::ToApprove, true)};
+    m.Settled->Hold = true;
+    auto load = m.Accounting->LoadAsync();
+    ASSERT_EQ(m.Settled->Held.size(), 1u);
+    // The bills are read again while the load waits on its last read: that read is the newer one.
+    m.BillReads->Rows.push_back(Bill("BILL-9", "70", BillStatus::ToApprove, true));
+    m.Accounting->Bills()->RequeryAsync().GetResult();
+    m.Settled->Held[0].TrySetResult(vt::ReadOnlyList<Receipt>({ReceiptOf("RCT-NEW", "1", {})}));
+    load.GetResult();
+    EXPECT_EQ(m.Accounting->Bills()->Rows().size(), 3u);
+    EXPECT_EQ(m.Accounting->Receipts()->Rows()[0].Id, "RCT-NEW");
+
+    // A list the user has filtered is read again under its filter, not shown the load's whole list.
+    m.Settled->Hold = false;
+    m.Accounting->Bills()->Filter()->Segments()->SetSelectedIndex(2);
+    m.Accounting->Work().WhenIdleAsync().GetResult();
+    m.BillReads->Asked.clear();
+    m.Accounting->LoadAsync().GetResult();
+    m.Accounting->Work().WhenIdleAsync().GetResult();
+    ASSERT_EQ(m.BillReads->Asked.size(), 2u);
+    EXPECT_EQ(m.BillReads->Asked[0], std::nullopt);
+    EXPECT_EQ(m.BillReads->Asked[1], BillsPage::StatusOf(2));
+    for (const auto& row : m.Accounting->Bills()->Rows())
+        EXPECT_EQ(std::optional<BillStatus>(row.Status), BillsPage::StatusOf(2)) << row.Number;
 }
 
 void Render(const std::shared_ptr<UiElement>& root, bool dark, const std::string& name) {

@@ -72,7 +72,8 @@ protected:
         relay.Transport->Value("IBookingQueries", "ListAsync", "[" + Write(booking) + "]");
     }
     std::shared_ptr<ZiverurHostedModule> Module() {
-        auto module = std::make_shared<ZiverurHostedModule>(nullptr, useCases, nullptr, editors);
+        auto module = std::make_shared<ZiverurHostedModule>(nullptr, useCases, nullptr, nullptr,
+                                                            ZiverurMapTiles{}, editors);
         module->LoadAsync().GetResult();
         return module;
     }

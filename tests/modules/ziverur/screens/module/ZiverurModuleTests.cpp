@@ -60,6 +60,12 @@ TEST_F(ZiverurModuleTest, TheCodeRailMapsEveryRowToAPageAndStartsOnHome) {
     app.Shell->Nav()->SetSelectedIndex(IndexOf(*app.Shell, "Orders"));
     EXPECT_EQ(app.Shell->CurrentPage(), app.Orders);
     EXPECT_EQ(app.Orders->View()->List()->EmptyMessage(), OrdersPage::NoDatabase);
+
+    // Over a description alone (none: the code rail) the bundle is the empty one, with no load note.
+    auto bare = std::make_shared<ZiverurHostedModule>(static_cast<const Vantrel::ShellDescription*>(nullptr));
+    EXPECT_FALSE(bare->LoadNote());
+    EXPECT_EQ(bare->App().Shell->Nav()->Items().size(), items.size());
+    EXPECT_EQ(bare->App().Orders->View()->List()->EmptyMessage(), OrdersPage::NoDatabase);
 }
 
 // The map contract is read and checked as the module starts: the carried file is sound; one lacking a

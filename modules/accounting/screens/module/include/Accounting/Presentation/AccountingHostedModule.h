@@ -32,6 +32,7 @@
 #include "Accounting/Application/ISettlementCommands.h"
 #include "Accounting/Application/ISettlementQueries.h"
 #include "Accounting/Application/ISettlementStoreReads.h"
+#include "Accounting/Presentation/AccountingApp.h"
 #include "Accounting/Presentation/AccountingShell.h"
 #include "Accounting/Presentation/BillsPage.h"
 #include "Accounting/Presentation/ChargeCodesPage.h"
@@ -94,13 +95,15 @@ struct AccountingUseCases {
     std::shared_ptr<Application::IBillCommands> Bills;
     std::shared_ptr<const Markup::CarriedContracts> Contracts;
     // The ledger and settlement ports; a page whose ports are absent stays a placeholder.
-    std::shared_ptr<Application::IBookReads> BookReads;
+    std::shared_ptr<Application::IBookReads> Book;
     std::shared_ptr<Application::IAccountQueries> AccountQueries;
     std::shared_ptr<Application::IAccountCommands> Accounts;
     std::shared_ptr<Application::IJournalQueries> JournalQueries;
     std::shared_ptr<Application::IJournalCommands> Journal;
+    // The first of every settlement port registered, none when the host registers none: the settlement
+    // pages then show no rows and nothing posts or reverses.
     std::shared_ptr<Application::ISettlementQueries> SettlementQueries;
-    std::shared_ptr<Application::ISettlementCommands> Settlement;
+    std::shared_ptr<Application::ISettlementCommands> Settlements;
     std::shared_ptr<Application::ISettlementStoreReads> SettlementDocuments;
     // Pricing and parties: a page whose commands are missing stays a stand-in.
     std::shared_ptr<Application::IChargeCodeCommands> ChargeCodes;
@@ -112,8 +115,8 @@ struct AccountingUseCases {
     // The bank reconciliation's ports.
     std::shared_ptr<Application::IReconcileQueries> ReconcileQueries;
     std::shared_ptr<Application::IReconcileCommands> Reconcile;
-    std::shared_ptr<Application::IDashboardQueries> DashboardQueries;
-    std::shared_ptr<Application::IReportQueries> ReportQueries;
+    std::shared_ptr<Application::IDashboardQueries> Dashboard;
+    std::shared_ptr<Application::IReportQueries> Reports;
     // The book's own settings, its permissions and the sample ledgers an empty book starts from.
     std::shared_ptr<Application::ISettingsQueries> Settings;
     std::shared_ptr<Application::ISampleLedgerQueries> SampleLedgers;
@@ -139,17 +142,24 @@ public:
     std::string Key() const override { return "accounting"; }
     std::string Label() const override { return "Accounting"; }
     IconGlyph Glyph() const override { return IconGlyph::Branch; }
-    std::shared_ptr<UiElement> Shell() const override { return m_shell; }
+    std::shared_ptr<UiElement> Shell() const override { return m_app.Shell; }
+    // Brings the permissions up to date, then reads and shows the book. A failure shows the dashboard's
+    // unreadable state and fails the load; an install that cannot be reached is said on the lists instead.
     vt::Task<> LoadAsync(vt::CancellationToken cancellation = {}) override;
+    // Reads every page's data, one read after another, then shows it all; nothing is shown unless every
+    // read succeeded.
+    vt::Task<> ReadAndShowAsync(vt::CancellationToken cancellation = {});
 
-    const std::shared_ptr<AccountingShell>& AccountingRoot() const { return m_shell; }
-    const std::shared_ptr<InvoicesPage>& Invoices() const { return m_invoices; }
-    const std::shared_ptr<BillsPage>& Bills() const { return m_bills; }
-    const std::shared_ptr<ChargeCodesPage>& ChargeCodes() const { return m_chargeCodes; }
-    const std::shared_ptr<RatesPage>& Rates() const { return m_rates; }
-    const std::shared_ptr<OrganizationsPage>& Organizations() const { return m_organizations; }
-    const std::shared_ptr<OrganizationEditor>& OrganizationEditing() const { return m_organizationEditor; }
-    const std::shared_ptr<ContactsPage>& Contacts() const { return m_contacts; }
+    const std::shared_ptr<AccountingShell>& AccountingRoot() const { return m_app.Shell; }
+    const std::shared_ptr<InvoicesPage>& Invoices() const { return m_app.Invoices; }
+    const std::shared_ptr<BillsPage>& Bills() const { return m_app.Bills; }
+    const std::shared_ptr<ChargeCodesPage>& ChargeCodes() const { return m_app.ChargeCodes; }
+    const std::shared_ptr<RatesPage>& Rates() const { return m_app.Rates; }
+    const std::shared_ptr<OrganizationsPage>& Organizations() const { return m_app.Organizations; }
+    const std::shared_ptr<OrganizationEditor>& OrganizationEditing() const {
+        return m_app.OrganizationEditor;
+    }
+    const std::shared_ptr<ContactsPage>& Contacts() const { return m_app.Contacts; }
     // The tariff version dialog last opened from the rates page, until it is dismissed.
     const std::shared_ptr<TariffVersionDialog>& VersionDialog() const { return m_versionDialog; }
     // The editor in place while it is shown, whatever its record; none otherwise.
@@ -162,22 +172,24 @@ public:
     // Shows the invoices list with that invoice selected and opens it in the editor.
     vt::Task<> OpenInvoiceAsync(std::string number);
     const std::shared_ptr<IAccountingNavigator>& Navigator() const { return m_navigator; }
-    Vantrel::Application::PendingWork& Work() { return m_work; }
+    Vantrel::Application::PendingWork& Work() { return *m_app.Work; }
+    // The composed module: its shell, pages, destination map and work tracker.
+    const AccountingApp& App() const { return m_app; }
     // The page of a rail row: none for the action row and rows past the end.
     std::shared_ptr<UiElement> PageAt(int32_t row) const;
     vt::DateOnly Today() const { return m_today; }
 
-    const std::shared_ptr<OffsetsPage>& Offsets() const { return m_offsets; }
-    const std::shared_ptr<OffsetComposer>& Composer() const { return m_composer; }
-    const std::shared_ptr<ReceivePaymentsPage>& Receipts() const { return m_receipts; }
-    const std::shared_ptr<SendPaymentsPage>& Payments() const { return m_payments; }
-    const std::shared_ptr<JournalPage>& Journal() const { return m_journal; }
-    const std::shared_ptr<ChartOfAccountsPage>& Chart() const { return m_chart; }
-    const std::shared_ptr<ReconcilePage>& Reconcile() const { return m_reconcile; }
-    const std::shared_ptr<DashboardPage>& Dashboard() const { return m_dashboard; }
-    const std::shared_ptr<ReportsPage>& Reports() const { return m_reports; }
-    const std::shared_ptr<SettingsPage>& Settings() const { return m_settings; }
-    const std::shared_ptr<SampleLedgersPage>& SampleLedgers() const { return m_sampleLedgers; }
+    const std::shared_ptr<OffsetsPage>& Offsets() const { return m_app.Offsets; }
+    const std::shared_ptr<OffsetComposer>& Composer() const { return m_app.OffsetComposer; }
+    const std::shared_ptr<ReceivePaymentsPage>& Receipts() const { return m_app.ReceivePayments; }
+    const std::shared_ptr<SendPaymentsPage>& Payments() const { return m_app.SendPayments; }
+    const std::shared_ptr<JournalPage>& Journal() const { return m_app.Journal; }
+    const std::shared_ptr<ChartOfAccountsPage>& Chart() const { return m_app.ChartOfAccounts; }
+    const std::shared_ptr<ReconcilePage>& Reconcile() const { return m_app.Reconcile; }
+    const std::shared_ptr<DashboardPage>& Dashboard() const { return m_app.Dashboard; }
+    const std::shared_ptr<ReportsPage>& Reports() const { return m_app.Reports; }
+    const std::shared_ptr<SettingsPage>& Settings() const { return m_app.Settings; }
+    const std::shared_ptr<SampleLedgersPage>& SampleLedgers() const { return m_app.SampleLedgers; }
     // Reads the book again and comes back to the dashboard, as after a book was set up.
     vt::Task<> ReloadToDashboardAsync();
     // Reads the net income of another period for the dashboard; a failure keeps the figure shown.
@@ -198,9 +210,6 @@ private:
     void ComposeBills();
     void ComposeSettlement();
     void ComposeLedger();
-    // The ledger and settlement pages' reads, shown together once all have arrived, and only by the
-    // newest of loads that overlap.
-    vt::Task<> LoadLedgerAsync(vt::CancellationToken cancellation);
     void ComposePricing();
     void ComposeParties();
     // Shows an editor in place of its roster; the roster comes back when it closes.
@@ -212,14 +221,17 @@ private:
     void OpenChargeCodeEditor(std::optional<ChargeCode> code);
     void OpenContactEditor(std::optional<Contact> contact);
     void ComposeBooks();
-    // The open reconciliation, shown unless the page holds matches the user has not finished.
-    vt::Task<> LoadBooksAsync(vt::CancellationToken cancellation);
     void ComposeAdministration();
     // Hands a page's request for a destination to the navigator, tracked.
     void RequestNavigation(Application::Hosting::AccountingDestination destination);
     void WirePartyNavigation();
-    // The settings, permissions and sample ledgers, shown together once all have arrived.
-    vt::Task<> LoadAdministrationAsync(vt::CancellationToken cancellation);
+    // Remembers the list pages whose filter the user has changed: a load reads those again under it.
+    void NoteFilters();
+    template <class Page> void NoteFilter(const std::shared_ptr<Page>& page);
+    // Whether a load's answer for the page, read under that ticket, is still the page's to show; a
+    // page whose filter the user changed reads again instead.
+    template <class Page>
+    bool Takes(const std::shared_ptr<Page>& page, const std::optional<uint64_t>& ticket);
     void WireRail();
     // After an editor closed: the page chosen on the rail while it was open, if any.
     void Left();
@@ -231,32 +243,12 @@ private:
     std::shared_ptr<IAccountingPermissions> m_permissions;
     std::shared_ptr<FrameDispatcher> m_dispatcher;
     vt::DateOnly m_today;
-    std::shared_ptr<AccountingShell> m_shell;
     std::shared_ptr<IAccountingNavigator> m_navigator;
-    Vantrel::Application::PendingWork m_work;
+    AccountingApp m_app;
     std::shared_ptr<const Markup::CarriedContracts> m_contracts;
-    std::shared_ptr<InvoicesPage> m_invoices;
-    std::shared_ptr<BillsPage> m_bills;
-    std::shared_ptr<OffsetsPage> m_offsets;
-    std::shared_ptr<OffsetComposer> m_composer;
-    std::shared_ptr<ReceivePaymentsPage> m_receipts;
-    std::shared_ptr<SendPaymentsPage> m_payments;
-    std::shared_ptr<JournalPage> m_journal;
-    std::shared_ptr<ChartOfAccountsPage> m_chart;
-    std::shared_ptr<ReconcilePage> m_reconcile;
-    std::shared_ptr<DashboardPage> m_dashboard;
-    std::shared_ptr<ReportsPage> m_reports;
-    std::shared_ptr<SettingsPage> m_settings;
-    std::shared_ptr<SampleLedgersPage> m_sampleLedgers;
-    uint64_t m_administrationLoads = 0;
-    uint64_t m_booksLoads = 0;
+    uint64_t m_loads = 0;
+    std::set<const UiElement*> m_refiltered;
     std::set<std::string> m_reversing;
-    uint64_t m_ledgerLoads = 0;
-    std::shared_ptr<ChargeCodesPage> m_chargeCodes;
-    std::shared_ptr<RatesPage> m_rates;
-    std::shared_ptr<OrganizationsPage> m_organizations;
-    std::shared_ptr<OrganizationEditor> m_organizationEditor;
-    std::shared_ptr<ContactsPage> m_contacts;
     std::shared_ptr<TariffVersionDialog> m_versionDialog;
     std::map<std::string, std::shared_ptr<UiElement>> m_pages;
     std::optional<EditorInPlace> m_editing;

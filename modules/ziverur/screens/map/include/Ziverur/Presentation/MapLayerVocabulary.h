@@ -8,6 +8,7 @@
 #include "Ziverur/Presentation/MapContract.h"
 
 #include "vt/collections.h"
+#include "vt/ordered_map.h"
 #include "vt/record.h"
 
 #include <optional>
@@ -27,8 +28,8 @@ struct MapLayerVocabulary {
     std::string Many;
     vt::ReadOnlyList<Maps::MapLegendRow> Legend = vt::ReadOnlyList<Maps::MapLegendRow>::Empty();
 
-    // The road-layer kind of a layer id ("bridges" → "bridge", …), or empty.
-    static std::string KindOf(std::string_view id);
+    // Layer id → the road-layer kind the install's road-layer reads understand ("bridges" → "bridge", …).
+    static const vt::OrderedMap<std::string, std::string>& Kinds();
     static MapLayerVocabulary Of(const MapContractLayer& layer);
     static Maps::MapLegendRow LegendRow(const MapContractLegend& row,
                                         const std::optional<std::string>& glyph);

@@ -16,6 +16,7 @@
 #include "Ziverur/Application/MapReach.h"
 #include "Ziverur/Presentation/MapContract.h"
 #include "Ziverur/Presentation/StreetScene.h"
+#include "Ziverur/Presentation/ZiverurMapTiles.h"
 
 #include "Toolkit/Core/FrameDispatcher.h"
 #include "Toolkit/Core/Grid.h"
@@ -55,12 +56,6 @@ class MapSidePane;
 class RestrictionWarnings;
 class ZoneCellFeatures;
 
-// Where the map's aerial basemap comes from and the folder of its disk tile cache; either may be none.
-struct MapImagery {
-    std::shared_ptr<Maps::ITileSource> Aerials;
-    std::optional<std::string> CacheDirectory;
-};
-
 class MapPage final : public Grid {
 public:
     static constexpr const char* Credits =
@@ -88,7 +83,7 @@ public:
     // Made with std::make_shared: the page hands itself to its own background work. A contract that
     // lacks "counties", "zcta", "places", "terminals" or "ports" fails with its not-found error.
     MapPage(std::shared_ptr<Application::IMapQueries> port, const ParsedMapContract& contract,
-            MapImagery imagery = {});
+            ZiverurMapTiles mapTiles = {});
 
     const std::shared_ptr<FrameDispatcher>& Frame() const { return m_frame; }
     void SetFrame(std::shared_ptr<FrameDispatcher> value) { m_frame = std::move(value); }
@@ -147,7 +142,7 @@ private:
     static constexpr size_t NoticeRow = 3;
 
     void AddLayers(const ParsedMapContract& contract);
-    void AddPanel(const ParsedMapContract& contract, const MapImagery& imagery);
+    void AddPanel(const ParsedMapContract& contract, const ZiverurMapTiles& mapTiles);
     void SetNotice(std::string text);
     void OnSelectionChanged(const std::optional<Maps::MapFeatureRef>& reference);
     void OnStreetViewChanged(const Maps::StreetCamera& camera);

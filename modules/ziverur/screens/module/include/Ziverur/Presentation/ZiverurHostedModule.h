@@ -102,18 +102,24 @@ public:
         "ledger Billing posts to is the first of them; a host that mounts its surface puts it behind this "
         "row.";
 
-    // Reads the shell document beside the executable and keeps its load note.
+    // Reads the shell document beside the executable and keeps its load note. Absent use cases are the
+    // empty bundle, absent parties the refusing party editors, absent map tiles a map without aerials.
+    // The record editors and the stand-ins' first loads are the host's own additions (none: the
+    // module's record editors, and stand-ins that read nothing).
     explicit ZiverurHostedModule(std::shared_ptr<Application::ZiverurUseCases> useCases = nullptr,
                                  std::shared_ptr<FrameDispatcher> dispatcher = nullptr,
+                                 std::shared_ptr<IPartyEditors> parties = nullptr,
+                                 ZiverurMapTiles mapTiles = {},
                                  std::shared_ptr<IRecordEditors> editors = nullptr,
-                                 StandInLoads standIns = {},
-                                 std::shared_ptr<IPartyEditors> partyEditors = nullptr, MapImagery imagery = {});
+                                 StandInLoads standIns = {});
     // Composes over the description (none: the code rail); no load note.
-    ZiverurHostedModule(const ShellDescription* description,
-                        std::shared_ptr<Application::ZiverurUseCases> useCases,
-                        std::shared_ptr<FrameDispatcher> dispatcher = nullptr,
-                        std::shared_ptr<IRecordEditors> editors = nullptr, StandInLoads standIns = {},
-                        std::shared_ptr<IPartyEditors> partyEditors = nullptr, MapImagery imagery = {});
+    explicit ZiverurHostedModule(const ShellDescription* description,
+                                 std::shared_ptr<Application::ZiverurUseCases> useCases = nullptr,
+                                 std::shared_ptr<FrameDispatcher> dispatcher = nullptr,
+                                 std::shared_ptr<IPartyEditors> parties = nullptr,
+                                 ZiverurMapTiles mapTiles = {},
+                                 std::shared_ptr<IRecordEditors> editors = nullptr,
+                                 StandInLoads standIns = {});
 
     std::string Key() const override { return "ziverur"; }
     std::string Label() const override { return "Ziverur"; }
@@ -129,8 +135,8 @@ public:
     static ZiverurApp Compose(const ShellDescription* description,
                               const Application::ZiverurUseCases& useCases,
                               std::shared_ptr<FrameDispatcher> dispatcher,
-                              std::shared_ptr<IRecordEditors> editors,
-                              std::shared_ptr<IPartyEditors> partyEditors = nullptr, MapImagery imagery = {});
+                              std::shared_ptr<IPartyEditors> parties = nullptr, ZiverurMapTiles mapTiles = {},
+                              std::shared_ptr<IRecordEditors> editors = nullptr);
 
 private:
     ZiverurApp m_app;
