@@ -63,13 +63,18 @@ void StreetFrame(benchmark::State& state, double pitch, double eye, int bands = 
     surface->DrawInBands(bands);
     auto& canvas = surface->GetCanvas();
     double bearing = 0;
+    int moved = 0, frames = 0;
     bench::MeasureFrames(state, [&] {
         view->SetBearing(bearing += 1);
         view->Update(1.0f / 60);
         view->Layout();
         view->Draw(canvas);
         surface->Flush();
+        moved += view->ShowsMovedPicture() ? 1 : 0;
+        ++frames;
     });
+    // The share of frames that showed a picture drawn for an earlier bearing, moved to this one.
+    state.counters["moved"] = frames ? double(moved) / frames : 0;
     state.counters["drawn"] = double(view->DrawnBuildings().size());
     state.counters["bands"] = surface->BandCount();
 }
