@@ -141,6 +141,89 @@ LocalPoint DirectionOf(const StreetCamera& camera, const CameraPoint& c) {
             -c.Right * std::sin(theta) + forward * std::cos(theta), up};
 }
 
+// The view's projection for one camera and bounds; touches nothing else, so any thread may use it.
+struct Lens {
+    StreetCamera Camera;
+    Gfx::Rect Bounds;
+
+    double HalfWidth() const { return (double(Bounds.Right) - Bounds.Left) * 0.5; }
+    double FocalScale() const { return HalfWidth() / std::tan(Radians(Camera.FieldOfViewDegrees) / 2); }
+    std::pair<double, double> Local(GeoPoint point) const { return LocalOf(Camera.At, point); }
+    CameraPoint ToCamera(GeoPoint point, double heightMetres) const {
+        const auto [e, n] = Local(point);
+        return CameraOf(Camera, {e, n, heightMetres});
+    }
+    Gfx::Point Project(const CameraPoint& point) const {
+        const double k = FocalScale() / point.Depth;
+        return {float(Bounds.Left + HalfWidth() + k * point.Right),
+                float(Bounds.Top + (double(Bounds.Bottom) - Bounds.Top) * StreetView::CentreShare - k * point.Up)};
+    }
+
+    bool FacingWalls(const std::vector<GeoPoint>& ring, std::vector<bool>& facing) const {
+        const size_t n = ring.size();
+        facing.assign(n, true);
+        std::vector<std::pair<double, double>> local;
+        local.reserve(n);
+        double area = 0;
+        for (const auto& p : ring)
+            local.push_back(Local(p));
+        for (size_t i = 0; i < n; ++i) {
+            const auto& a = local[i];
+            const auto& b = local[(i + 1) % n];
+            area += a.first * b.second - b.first * a.second;
+        }
+        if (area == 0) return false;
+        bool any = false;
+        for (size_t i = 0; i < n; ++i) {
+            const auto& a = local[i];
+            const auto& b = local[(i + 1) % n];
+            // Which side of the edge the eye (the origin) is on, counted against the ring's turning.
+            const double side = (b.first - a.first) * -a.second - (b.second - a.second) * -a.first;
+            facing[i] = side * area <= 0;
+            any = any || facing[i];
+        }
+        if (!any) facing.assign(n, true);
+        return any;
+    }
+
+    double Distance(const std::vector<GeoPoint>& ring) const {
+        if (ring.empty()) return -1;
+        double latitude = 0, longitude = 0;
+        for (const auto& p : ring) {
+            latitude += p.Latitude;
+            longitude += p.Longitude;
+        }
+        const auto c = ToCamera({latitude / double(ring.size()), longitude / double(ring.size())}, 0);
+        if (!(c.Depth >= StreetView::NearMetres)) return -1;
+        return std::sqrt(c.Depth * c.Depth + c.Right * c.Right);
+    }
+
+    bool ProjectPolygon(std::span<const CameraPoint> points, std::vector<Gfx::Point>& projected) const {
+        constexpr double Near = StreetView::NearMetres;
+        projected.clear();
+        for (size_t i = 0; i < points.size(); ++i) {
+            const auto& a = points[i];
+            const auto& b = points[(i + 1) % points.size()];
+            const bool aIn = a.Depth >= Near, bIn = b.Depth >= Near;
+            if (aIn) projected.push_back(Project(a));
+            if (aIn != bIn) {
+                const double g = (Near - a.Depth) / (b.Depth - a.Depth);
+                projected.push_back(Project({a.Right + (b.Right - a.Right) * g, Near, a.Up + (b.Up - a.Up) * g}));
+            }
+        }
+        if (projected.size() < 3) return false;
+        float left = projected[0].X, right = left, top = projected[0].Y, bottom = top;
+        for (const auto& p : projected) {
+            left = std::min(left, p.X);
+            right = std::max(right, p.X);
+            top = std::min(top, p.Y);
+            bottom = std::max(bottom, p.Y);
+        }
+        const auto& b = Bounds;
+        return b.Right > left && right > b.Left && b.Bottom > top && b.Top < bottom;
+    }
+};
+
 // A running hash of what a picture of the buildings is drawn from.
 struct LookHash {
     uint64_t Value = 1469598103934665603ull;
@@ -205,8 +288,8 @@ struct StreetView::Picture {
     StreetCamera Camera;
     uint64_t Look = 0;
     std::vector<std::string> Drawn;
-    // Its pixels, premultiplied BGRA rows of 4 × Width bytes, to show it moved.
-    std::vector<uint8_t> Pixels;
+    // Its pixels in bands of premultiplied BGRA rows of 4 × Width bytes, top first, to show it moved.
+    std::vector<std::shared_ptr<const std::vector<uint8_t>>> Bands;
     int Width = 0;
     int Height = 0;
     double Outlines = 0;
@@ -224,9 +307,14 @@ struct StreetView::KeptPicture {
     std::optional<Picture> Shown;
     // A picture being drawn on the thread pool for a newer camera; stale once a picture for a later
     // camera was drawn at once, and then dropped when it ends.
-    std::optional<vt::Task<std::vector<std::vector<uint8_t>>>> Job;
+    std::optional<vt::Task<std::vector<std::shared_ptr<const std::vector<uint8_t>>>>> Job;
     Picture JobPicture;
+    // What the job projects the buildings into.
+    std::shared_ptr<BuildingFrame> JobFrame;
     bool JobStale = false;
+    // A copy of the buildings for the jobs, taken when they last changed.
+    std::shared_ptr<const std::vector<StreetBuilding>> Buildings;
+    uint64_t BuildingsLook = 0;
     // The pixels of the last moved picture, kept for the next.
     std::vector<uint32_t> Moved;
     ~KeptPicture() {
@@ -285,13 +373,29 @@ void PaintBuildings(Gfx::Canvas& canvas, const Frame& frame, const Paints& paint
 }
 
 // A surface's pixels as premultiplied BGRA rows of 4 × width bytes.
-std::vector<uint8_t> PixelsOf(Gfx::Surface& surface) {
+std::shared_ptr<const std::vector<uint8_t>> PixelsOf(Gfx::Surface& surface) {
     const auto pixels = surface.Pixels();
     const size_t row = size_t(surface.Width()) * 4, stride = surface.RowBytes();
-    std::vector<uint8_t> out(row * size_t(surface.Height()));
+    auto out = std::make_shared<std::vector<uint8_t>>(row * size_t(surface.Height()));
     for (int y = 0; y < surface.Height(); ++y)
-        std::copy_n(pixels.data() + size_t(y) * stride, row, out.data() + size_t(y) * row);
+        std::copy_n(pixels.data() + size_t(y) * stride, row, out->data() + size_t(y) * row);
     return out;
+}
+
+// The picture as one image, made the first time it is shown where it was drawn.
+template <class Picture> const Gfx::Image& ImageOf(Picture& picture) {
+    if (picture.Image) return *picture.Image;
+    const size_t row = size_t(picture.Width) * 4;
+    if (picture.Bands.size() == 1) {
+        picture.Image = Gfx::Image::FromPixels(picture.Width, picture.Height, *picture.Bands[0], row);
+        return *picture.Image;
+    }
+    std::vector<uint8_t> pixels;
+    pixels.reserve(row * size_t(picture.Height));
+    for (const auto& band : picture.Bands)
+        pixels.insert(pixels.end(), band->begin(), band->end());
+    picture.Image = Gfx::Image::FromPixels(picture.Width, picture.Height, pixels, row);
+    return *picture.Image;
 }
 
 // The frame's buildings drawn on a transparent picture of the view's bounds at the density; bands as
@@ -308,9 +412,7 @@ Picture DrawPicture(const Frame& frame, const Paints& paints, float density, int
     canvas.Scale(density, density);
     canvas.Translate(-b.Left, -b.Top);
     PaintBuildings(canvas, frame, paints, b);
-    picture.Pixels = PixelsOf(*surface);
-    picture.Image = Gfx::Image::FromPixels(picture.Width, picture.Height, picture.Pixels,
-                                           size_t(picture.Width) * 4);
+    picture.Bands = {PixelsOf(*surface)};
     picture.Drawn = frame.Drawn;
     return picture;
 }
@@ -318,7 +420,7 @@ Picture DrawPicture(const Frame& frame, const Paints& paints, float density, int
 // Rows [top, top + rows) of a picture of the frame's buildings at the density, as premultiplied BGRA
 // rows of 4 × width bytes.
 template <class Frame, class Paints>
-std::vector<uint8_t> DrawPictureRows(const Frame& frame, const Paints& paints, float density, int width, int top,
+std::shared_ptr<const std::vector<uint8_t>> DrawPictureRows(const Frame& frame, const Paints& paints, float density, int width, int top,
                                      int rows) {
     const auto& b = frame.Bounds;
     auto surface = Gfx::Surface::MakeRaster(width, rows, density);
@@ -337,23 +439,39 @@ std::vector<uint8_t> DrawPictureRows(const Frame& frame, const Paints& paints, f
 template <class Picture, class Reprojection>
 std::shared_ptr<Gfx::Image> Reproject(const Picture& picture, const Reprojection& map, std::vector<uint32_t>& out) {
     const int w = picture.Width, h = picture.Height;
-    out.assign(size_t(w) * size_t(h), 0);
-    const auto* in = reinterpret_cast<const uint32_t*>(picture.Pixels.data());
+    out.resize(size_t(w) * size_t(h));
+    std::vector<const uint32_t*> rows;
+    rows.reserve(size_t(h));
+    for (const auto& band : picture.Bands)
+        for (size_t at = 0; at + size_t(w) * 4 <= band->size(); at += size_t(w) * 4)
+            rows.push_back(reinterpret_cast<const uint32_t*>(band->data() + at));
+    if (int(rows.size()) != h) std::fill(out.begin(), out.end(), 0);
+    // The map is smooth: exact at every Run-th pixel of a row and linear between.
+    constexpr int Run = 8;
     const float fw = float(w), fh = float(h);
-    const float dx0 = float(map.StepX[0]), dx1 = float(map.StepX[1]), dx2 = float(map.StepX[2]);
     for (int y = 0; y < h; ++y) {
-        // Each row starts afresh in double, so float steps add up over one row only.
         const double cy = y + 0.5;
-        float X = float(map.Origin[0] + cy * map.StepY[0] + 0.5 * map.StepX[0]);
-        float Y = float(map.Origin[1] + cy * map.StepY[1] + 0.5 * map.StepX[1]);
-        float W = float(map.Origin[2] + cy * map.StepY[2] + 0.5 * map.StepX[2]);
+        const auto at = [&](int x) {
+            const double cx = x + 0.5;
+            const double X = map.Origin[0] + cy * map.StepY[0] + cx * map.StepX[0];
+            const double Y = map.Origin[1] + cy * map.StepY[1] + cx * map.StepX[1];
+            const double W = map.Origin[2] + cy * map.StepY[2] + cx * map.StepX[2];
+            return std::array<double, 3>{X / W, Y / W, W};
+        };
         uint32_t* row = out.data() + size_t(y) * size_t(w);
-        for (int x = 0; x < w; ++x, X += dx0, Y += dx1, W += dx2) {
-            if (!(W > 0)) continue;
-            const float inverse = 1 / W;
-            const float sx = X * inverse, sy = Y * inverse;
-            if (!(sx >= 0 && sy >= 0 && sx < fw && sy < fh)) continue;
-            row[x] = in[size_t(sy) * size_t(w) + size_t(sx)];
+        auto start = at(0);
+        for (int x0 = 0; x0 < w; x0 += Run) {
+            const int x1 = std::min(w, x0 + Run);
+            const auto end = at(x1);
+            if (start[2] > 0 && end[2] > 0 && int(rows.size()) == h) {
+                const float dx = float((end[0] - start[0]) / (x1 - x0)), dy = float((end[1] - start[1]) / (x1 - x0));
+                float sx = float(start[0]), sy = float(start[1]);
+                for (int x = x0; x < x1; ++x, sx += dx, sy += dy)
+                    row[x] = sx >= 0 && sy >= 0 && sx < fw && sy < fh ? rows[size_t(sy)][size_t(sx)] : 0;
+            } else {
+                std::fill(row + x0, row + x1, 0u);
+            }
+            start = end;
         }
     }
     return Gfx::Image::FromPixels(
@@ -418,23 +536,19 @@ std::pair<double, double> StreetView::Local(GeoPoint point) const {
 }
 
 CameraPoint StreetView::ToCamera(GeoPoint point, double heightMetres) const {
-    const auto [e, n] = Local(point);
-    return CameraOf(m_camera, {e, n, heightMetres});
+    return Lens{m_camera, Bounds()}.ToCamera(point, heightMetres);
 }
 
 double StreetView::HalfWidth() const {
-    return (double(Bounds().Right) - Bounds().Left) * 0.5;
+    return Lens{m_camera, Bounds()}.HalfWidth();
 }
 
 double StreetView::FocalScale() const {
-    return HalfWidth() / std::tan(Radians(m_camera.FieldOfViewDegrees) / 2);
+    return Lens{m_camera, Bounds()}.FocalScale();
 }
 
 Gfx::Point StreetView::Project(const CameraPoint& point) const {
-    const auto& b = Bounds();
-    const double k = FocalScale() / point.Depth;
-    return {float(b.Left + HalfWidth() + k * point.Right),
-            float(b.Top + (double(b.Bottom) - b.Top) * CentreShare - k * point.Up)};
+    return Lens{m_camera, Bounds()}.Project(point);
 }
 
 float StreetView::HorizonY() const {
@@ -630,68 +744,16 @@ std::string StreetView::StatusText() const {
 }
 
 bool StreetView::FacingWalls(const std::vector<GeoPoint>& ring, std::vector<bool>& facing) const {
-    const size_t n = ring.size();
-    facing.assign(n, true);
-    std::vector<std::pair<double, double>> local;
-    local.reserve(n);
-    double area = 0;
-    for (const auto& p : ring)
-        local.push_back(Local(p));
-    for (size_t i = 0; i < n; ++i) {
-        const auto& a = local[i];
-        const auto& b = local[(i + 1) % n];
-        area += a.first * b.second - b.first * a.second;
-    }
-    if (area == 0) return false;
-    bool any = false;
-    for (size_t i = 0; i < n; ++i) {
-        const auto& a = local[i];
-        const auto& b = local[(i + 1) % n];
-        // Which side of the edge the eye (the origin) is on, counted against the ring's turning.
-        const double side = (b.first - a.first) * -a.second - (b.second - a.second) * -a.first;
-        facing[i] = side * area <= 0;
-        any = any || facing[i];
-    }
-    if (!any) facing.assign(n, true);
-    return any;
+    return Lens{m_camera, Bounds()}.FacingWalls(ring, facing);
 }
 
 double StreetView::Distance(const std::vector<GeoPoint>& ring) const {
-    if (ring.empty()) return -1;
-    double latitude = 0, longitude = 0;
-    for (const auto& p : ring) {
-        latitude += p.Latitude;
-        longitude += p.Longitude;
-    }
-    const auto c = ToCamera({latitude / double(ring.size()), longitude / double(ring.size())}, 0);
-    if (!(c.Depth >= NearMetres)) return -1;
-    return std::sqrt(c.Depth * c.Depth + c.Right * c.Right);
+    return Lens{m_camera, Bounds()}.Distance(ring);
 }
 
 bool StreetView::ProjectPolygon(std::span<const CameraPoint> points,
                                 std::vector<Gfx::Point>& projected) const {
-    projected.clear();
-    for (size_t i = 0; i < points.size(); ++i) {
-        const auto& a = points[i];
-        const auto& b = points[(i + 1) % points.size()];
-        const bool aIn = a.Depth >= NearMetres, bIn = b.Depth >= NearMetres;
-        if (aIn) projected.push_back(Project(a));
-        if (aIn != bIn) {
-            const double g = (NearMetres - a.Depth) / (b.Depth - a.Depth);
-            projected.push_back(
-                Project({a.Right + (b.Right - a.Right) * g, NearMetres, a.Up + (b.Up - a.Up) * g}));
-        }
-    }
-    if (projected.size() < 3) return false;
-    float left = projected[0].X, right = left, top = projected[0].Y, bottom = top;
-    for (const auto& p : projected) {
-        left = std::min(left, p.X);
-        right = std::max(right, p.X);
-        top = std::min(top, p.Y);
-        bottom = std::max(bottom, p.Y);
-    }
-    const auto& b = Bounds();
-    return b.Right > left && right > b.Left && b.Bottom > top && b.Top < bottom;
+    return Lens{m_camera, Bounds()}.ProjectPolygon(points, projected);
 }
 
 bool StreetView::DrawPolygon(Gfx::Canvas& canvas, std::span<const CameraPoint> points, const Gfx::Paint* fill,
@@ -764,16 +826,21 @@ void StreetView::DrawButtons(Gfx::Canvas& canvas, const Gfx::Paint& outline) con
     }
 }
 
-StreetView::BuildingFrame StreetView::PrepareBuildings(const BuildingPaints& paints) const {
+namespace {
+
+// Every building in the lens's reach projected, farthest first, leaving out those nearer ones hide.
+template <class Frame, class Paints>
+void PrepareBuildings(Frame& frame, const Lens& lens, const std::vector<StreetBuilding>& buildings,
+                      const Paints& paints) {
     struct Placed {
         const StreetBuilding* Building;
         double Distance;
     };
     std::vector<Placed> placed;
-    placed.reserve(m_buildings.size());
-    for (const auto& building : m_buildings) {
-        const double d = Distance(building.Ring);
-        if (d > 0 && d <= m_camera.FarMetres) placed.push_back({&building, d});
+    placed.reserve(buildings.size());
+    for (const auto& building : buildings) {
+        const double d = lens.Distance(building.Ring);
+        if (d > 0 && d <= lens.Camera.FarMetres) placed.push_back({&building, d});
     }
     std::stable_sort(placed.begin(), placed.end(),
                      [](const Placed& x, const Placed& y) { return x.Distance > y.Distance; });
@@ -785,8 +852,7 @@ StreetView::BuildingFrame StreetView::PrepareBuildings(const BuildingPaints& pai
                                   paints.Footprint.StrokeWidth * paints.Footprint.StrokeMiter}) /
                             2 +
                         1;
-    BuildingFrame frame;
-    frame.Bounds = Bounds();
+    frame.Bounds = lens.Bounds;
     auto& prepared = frame.Buildings;
     prepared.reserve(placed.size());
     struct Wall {
@@ -806,12 +872,12 @@ StreetView::BuildingFrame StreetView::PrepareBuildings(const BuildingPaints& pai
             walls.clear();
             top.clear();
             for (const auto& point : ring) {
-                base.push_back(ToCamera(point, 0));
-                top.push_back(ToCamera(point, h));
+                base.push_back(lens.ToCamera(point, 0));
+                top.push_back(lens.ToCamera(point, h));
             }
             // A wall whose outside faces away from the eye lies behind the building's own front walls
             // and roof, which are filled, so it is left out; from inside the footprint every wall shows.
-            const bool outside = FacingWalls(ring, facing);
+            const bool outside = lens.FacingWalls(ring, facing);
             for (size_t i = 0; i < ring.size(); ++i) {
                 if (!facing[i]) continue;
                 const size_t j = (i + 1) % ring.size();
@@ -821,16 +887,16 @@ StreetView::BuildingFrame StreetView::PrepareBuildings(const BuildingPaints& pai
             std::stable_sort(walls.begin(), walls.end(),
                              [](const Wall& x, const Wall& y) { return x.Key > y.Key; });
             for (const auto& wall : walls)
-                if (ProjectPolygon(wall.Corners, face)) p.Walls.push_back(face);
-            if (!ProjectPolygon(top, p.Top)) p.Top.clear();
+                if (lens.ProjectPolygon(wall.Corners, face)) p.Walls.push_back(face);
+            if (!lens.ProjectPolygon(top, p.Top)) p.Top.clear();
             p.Merges = outside && Convex(ring);
-            const auto beyond = [](const CameraPoint& c) { return c.Depth >= NearMetres; };
+            const auto beyond = [](const CameraPoint& c) { return c.Depth >= StreetView::NearMetres; };
             p.Occludes = p.Merges && std::all_of(base.begin(), base.end(), beyond) &&
                          std::all_of(top.begin(), top.end(), beyond);
         } else {
             for (const auto& point : ring)
-                base.push_back(ToCamera(point, 0));
-            if (!ProjectPolygon(base, p.Top)) p.Top.clear();
+                base.push_back(lens.ToCamera(point, 0));
+            if (!lens.ProjectPolygon(base, p.Top)) p.Top.clear();
             p.Flat = true;
             p.Merges = true;
         }
@@ -878,8 +944,9 @@ StreetView::BuildingFrame StreetView::PrepareBuildings(const BuildingPaints& pai
             ++kept;
         }
     prepared.resize(kept);
-    return frame;
 }
+
+} // namespace
 
 std::optional<StreetView::Reprojection> StreetView::MoveFrom(const StreetCamera& drawnFor,
                                                               float density) const {
@@ -973,23 +1040,23 @@ void StreetView::DrawBuildings(Gfx::Canvas& canvas, const BuildingPaints& paints
         kept.Job.reset();
         if (job.IsCompletedSuccessfully()) {
             if (kept.JobPicture.Look == look && !kept.JobStale) {
-                auto picture = std::move(kept.JobPicture);
-                picture.Pixels.clear();
-                for (const auto& band : job.GetResult())
-                    picture.Pixels.insert(picture.Pixels.end(), band.begin(), band.end());
-                picture.Image = Gfx::Image::FromPixels(picture.Width, picture.Height, picture.Pixels,
-                                                       size_t(picture.Width) * 4);
-                kept.Shown = std::move(picture);
+                kept.Shown = std::move(kept.JobPicture);
+                kept.Shown->Bands = job.GetResult();
+                kept.Shown->Drawn = std::move(kept.JobFrame->Drawn);
+                kept.Shown->Outlines = kept.JobFrame->Outlines;
             }
+            kept.JobFrame.reset();
         } else {
             (void)job.Exception();
         }
     }
     if (kept.Shown && kept.Shown->Look != look) kept.Shown.reset();
 
-    const auto show = [&](const Picture& picture, const Reprojection* moved) {
-        const auto image = moved ? Reproject(picture, *moved, kept.Moved) : picture.Image;
-        canvas.DrawImageRect(*image, b);
+    const auto show = [&](Picture& picture, const Reprojection* moved) {
+        if (moved)
+            canvas.DrawImageRect(*Reproject(picture, *moved, kept.Moved), b);
+        else
+            canvas.DrawImageRect(ImageOf(picture), b);
         m_drawnBuildings = picture.Drawn;
     };
     m_showsMovedPicture = false;
@@ -1004,27 +1071,35 @@ void StreetView::DrawBuildings(Gfx::Canvas& canvas, const BuildingPaints& paints
             show(*kept.Shown, &*moved);
             m_showsMovedPicture = true;
             if (!kept.Job) {
-                // Side by side in bands on the thread pool, so the picture catches up in a few frames.
-                auto frame = std::make_shared<const BuildingFrame>(PrepareBuildings(paints));
+                // The buildings as they are now, kept while they stay the same, for the thread pool to
+                // project for the camera and draw side by side in bands, so the picture catches up in a
+                // few frames.
+                if (!kept.Buildings || kept.BuildingsLook != look) {
+                    kept.Buildings = std::make_shared<const std::vector<StreetBuilding>>(m_buildings);
+                    kept.BuildingsLook = look;
+                }
                 auto& next = kept.JobPicture;
                 next = {};
                 next.Camera = m_camera;
                 next.Look = look;
-                next.Drawn = frame->Drawn;
-                next.Outlines = frame->Outlines;
                 next.Width = std::max(1, int(std::ceil(b.Width() * density)));
                 next.Height = std::max(1, int(std::ceil(b.Height() * density)));
-                const int width = next.Width, height = next.Height;
-                const int count = std::clamp(height / 64, 1, 8);
-                std::vector<vt::Task<std::vector<uint8_t>>> bands;
-                for (int i = 0; i < count; ++i) {
-                    const int top = height * i / count, rows = height * (i + 1) / count - top;
-                    bands.push_back(vt::Run([frame, paints, density, width, top, rows] {
-                        return DrawPictureRows(*frame, paints, density, width, top, rows);
-                    }));
-                }
+                auto frame = std::make_shared<BuildingFrame>();
+                kept.JobFrame = frame;
                 kept.JobStale = false;
-                kept.Job = vt::WhenAll(std::move(bands));
+                kept.Job = vt::Run([frame, lens = Lens{m_camera, b}, buildings = kept.Buildings, paints, density,
+                                    width = next.Width, height = next.Height] {
+                    PrepareBuildings(*frame, lens, *buildings, paints);
+                    const int count = std::clamp(height / 64, 1, 8);
+                    std::vector<vt::Task<std::shared_ptr<const std::vector<uint8_t>>>> bands;
+                    for (int i = 0; i < count; ++i) {
+                        const int top = height * i / count, rows = height * (i + 1) / count - top;
+                        bands.push_back(vt::Run([frame, paints, density, width, top, rows] {
+                            return DrawPictureRows(*frame, paints, density, width, top, rows);
+                        }));
+                    }
+                    return vt::WhenAll(std::move(bands));
+                });
             }
             RequestFrame();
             return;
@@ -1033,7 +1108,8 @@ void StreetView::DrawBuildings(Gfx::Canvas& canvas, const BuildingPaints& paints
 
     // Anything else draws the buildings for this camera at once: one that costs much as a picture,
     // side by side in bands, for the next frames to move; any other straight onto the canvas.
-    const auto frame = PrepareBuildings(paints);
+    BuildingFrame frame;
+    PrepareBuildings(frame, Lens{m_camera, b}, m_buildings, paints);
     kept.JobStale = true;
     if (frame.Outlines < costly) {
         kept.Shown.reset();

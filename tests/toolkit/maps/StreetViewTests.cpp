@@ -494,7 +494,9 @@ std::unique_ptr<Gfx::Surface> DrawnAfresh(const StreetFixture& f) {
     fresh.View->SetLineWeight(f.View->LineWeight());
     fresh.Frame();
     EXPECT_FALSE(fresh.View->ShowsMovedPicture());
-    if (!f.View->ShowsMovedPicture()) EXPECT_EQ(f.View->DrawnBuildings(), fresh.View->DrawnBuildings());
+    if (!f.View->ShowsMovedPicture()) {
+        EXPECT_EQ(f.View->DrawnBuildings(), fresh.View->DrawnBuildings());
+    }
     return std::move(fresh.Surface);
 }
 

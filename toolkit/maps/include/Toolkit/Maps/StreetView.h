@@ -173,8 +173,6 @@ private:
     bool ProjectPolygon(std::span<const CameraPoint> points, std::vector<Gfx::Point>& projected) const;
     bool DrawPolygon(Gfx::Canvas& canvas, std::span<const CameraPoint> points, const Gfx::Paint* fill,
                      const Gfx::Paint& stroke) const;
-    // Every building in reach projected for the camera, farthest first.
-    BuildingFrame PrepareBuildings(const BuildingPaints& paints) const;
     // The buildings as a picture of the view's size at the density; sets DrawnBuildings. Drawn from the
     // kept picture while nothing about them changed, else drawn again.
     void DrawBuildings(Gfx::Canvas& canvas, const BuildingPaints& paints);
