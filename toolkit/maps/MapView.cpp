@@ -39,6 +39,9 @@ constexpr float ButtonInset = 12;
 constexpr float SimplifyTolerance = 0.25f;
 // Extra pixels around the view that the vector raster covers, so a pan shows content at once.
 constexpr float RasterMargin = 160;
+// The margin kept around the view in the tiles' image while it pans: wider than the layers', since
+// drawing the tiles again costs a frame more than a redraw of the layers, which the thread pool makes.
+constexpr float TileMargin = 2 * RasterMargin;
 // Culling pads projected bounds by this much for outlines, casings and markers.
 constexpr float CullPad = 12;
 // Bands the layer raster is split into when the frame waits for it.
@@ -892,9 +895,9 @@ bool MapView::DrawTiles(Gfx::Canvas& canvas) {
     if (!same && !stillView && t.Image && t.Wide && settled) {
         const auto drawn = WebMercator::Project(t.Centre, m_zoom), now = WebMercator::Project(m_center, m_zoom);
         const float dx = float(drawn.X - now.X), dy = float(drawn.Y - now.Y);
-        if (std::abs(dx) <= RasterMargin && std::abs(dy) <= RasterMargin) {
+        if (std::abs(dx) <= TileMargin && std::abs(dy) <= TileMargin) {
             t.Shown = m_center;
-            canvas.DrawImageRect(*t.Image, b.Inflate(RasterMargin, RasterMargin).Offset(dx, dy), {}, &copy);
+            canvas.DrawImageRect(*t.Image, b.Inflate(TileMargin, TileMargin).Offset(dx, dy), {}, &copy);
             return true;
         }
     }
@@ -915,9 +918,9 @@ bool MapView::DrawTiles(Gfx::Canvas& canvas) {
         if ((!stillView && !panning) || !m_tiles->IsOn() || m_tiles->IsFading() || m_tiles->InFlightCount() > 0 ||
             !(b.Width() > 0) || !(b.Height() > 0)) {
             canvas.DrawRect(b, water);
-            return m_tiles->Draw(*this, canvas, panning ? RasterMargin : 0);
+            return m_tiles->Draw(*this, canvas, panning ? TileMargin : 0);
         }
-        const float margin = panning ? RasterMargin : 0;
+        const float margin = panning ? TileMargin : 0;
         const auto rect = b.Inflate(margin, margin);
         auto surface = Gfx::Surface::MakeRaster(std::max(1, int(std::ceil(rect.Width() * density))),
                                                 std::max(1, int(std::ceil(rect.Height() * density))), density);
