@@ -132,7 +132,7 @@ TEST(MapTileFrames, APanOverTilesThatAreInShowsThemWhereTheySettle) {
     map.View->SetTileSource(std::make_shared<PatternTiles>());
     UntilTheTilesAreIn(map);
     // Past the margin kept around the view, so the kept tiles are drawn again on the way.
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 70; ++i) {
         map.View->PanBy(7, 3);
         map.Frame();
         if (map.View->Tiles().InFlightCount() > 0 || map.View->Tiles().IsFading()) UntilTheTilesAreIn(map);
