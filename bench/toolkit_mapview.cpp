@@ -162,13 +162,13 @@ void MapHoverFrame(benchmark::State& state) {
     });
 }
 
-// A fractional zoom step every frame (a trackpad pinch): the kept raster is shown scaled while the
+// A wheel step of a quarter level every frame, in and out: the kept raster is shown scaled while the
 // thread pool draws the layers again.
 void MapZoomFrame(benchmark::State& state) {
     BenchMap map;
     int step = 0;
     bench::MeasureFrames(state, [&] {
-        map.View->SetZoom(step++ % 2 == 0 ? 13.55 : 13.5);
+        map.View->SetZoom(step++ % 2 == 0 ? 13.75 : 13.5);
         map.Frame();
     });
 }

@@ -63,13 +63,25 @@ void StreetFrame(benchmark::State& state, double pitch, double eye, int bands = 
     surface->DrawInBands(bands);
     auto& canvas = surface->GetCanvas();
     double bearing = 0;
+    int moved = 0, frames = 0, pictures = 0;
+    std::vector<std::string> shown;
     bench::MeasureFrames(state, [&] {
         view->SetBearing(bearing += 1);
         view->Update(1.0f / 60);
         view->Layout();
         view->Draw(canvas);
         surface->Flush();
+        moved += view->ShowsMovedPicture() ? 1 : 0;
+        ++frames;
+        if (view->DrawnBuildings() != shown) {
+            shown = view->DrawnBuildings();
+            ++pictures;
+        }
     });
+    // The share of frames that showed a picture drawn for an earlier bearing, moved to this one, and
+    // how many frames each picture served (how far the shown buildings lag behind the turn).
+    state.counters["moved"] = frames ? double(moved) / frames : 0;
+    state.counters["frames_per_picture"] = pictures ? double(frames) / pictures : 0;
     state.counters["drawn"] = double(view->DrawnBuildings().size());
     state.counters["bands"] = surface->BandCount();
 }

@@ -39,6 +39,9 @@ constexpr float ButtonInset = 12;
 constexpr float SimplifyTolerance = 0.25f;
 // Extra pixels around the view that the vector raster covers, so a pan shows content at once.
 constexpr float RasterMargin = 160;
+// The margin kept around the view in the tiles' image while it pans: wider than the layers', since
+// drawing the tiles again costs a frame more than a redraw of the layers, which the thread pool makes.
+constexpr float TileMargin = 2 * RasterMargin;
 // Culling pads projected bounds by this much for outlines, casings and markers.
 constexpr float CullPad = 12;
 // Bands the layer raster is split into when the frame waits for it.
@@ -255,9 +258,13 @@ struct MapView::VectorRaster {
     }
 };
 
-// The tiles of the last frame as one image, copied again while nothing about them changes.
+// The tiles of the last frame as one image, copied again while nothing about them changes. While the
+// view pans the image covers a margin around the view too and is shown shifted.
 struct MapView::TileRaster {
     std::shared_ptr<Gfx::Image> Image;
+    bool Wide = false;
+    // The centre of the last frame, to tell a pan that stopped.
+    GeoPoint Shown;
     bool On = false;
     uint64_t Version = 0;
     RasterTileStyle Style;
@@ -877,40 +884,62 @@ bool MapView::DrawTiles(Gfx::Canvas& canvas) {
     const auto device = canvas.TotalMatrix();
     const float density = std::max(0.25f, std::hypot(device.ScaleX, device.SkewY));
     const Gfx::Paint water(MapTones::Resolve(MapTone::Water, Theme(), 1), false);
-    const bool same = t.Image && m_tiles->IsOn() && t.Version == m_tiles->Version() && !m_tiles->IsFading() &&
-                      m_tiles->InFlightCount() == 0 && !m_tiles->IsRetryDue() && t.Style == m_tiles->Style &&
-                      t.Zoom == m_zoom && t.Centre == m_center && t.Bounds == b && t.Density == density &&
-                      t.Theme == &Theme();
+    const bool settled = m_tiles->IsOn() && t.Version == m_tiles->Version() && !m_tiles->IsFading() &&
+                         m_tiles->InFlightCount() == 0 && !m_tiles->IsRetryDue() && t.Style == m_tiles->Style &&
+                         t.Zoom == m_zoom && t.Bounds == b && t.Density == density && t.Theme == &Theme();
+    const bool same = t.Image && settled && t.Centre == m_center && !t.Wide;
+    const bool stillView = t.Zoom == m_zoom && t.Shown == m_center && t.Bounds == b && t.Density == density;
+    Gfx::Paint copy;
+    copy.BlendMode = Gfx::BlendMode::Src;
+    // Panning over tiles that are all in: the wide image shifted, while the view stays over it.
+    if (!same && !stillView && t.Image && t.Wide && settled) {
+        const auto drawn = WebMercator::Project(t.Centre, m_zoom), now = WebMercator::Project(m_center, m_zoom);
+        const float dx = float(drawn.X - now.X), dy = float(drawn.Y - now.Y);
+        if (std::abs(dx) <= TileMargin && std::abs(dy) <= TileMargin) {
+            t.Shown = m_center;
+            canvas.DrawImageRect(*t.Image, b.Inflate(TileMargin, TileMargin).Offset(dx, dy), {}, &copy);
+            return true;
+        }
+    }
     if (!same) {
+        // A move at the same zoom and size; anything else moving draws directly.
+        const bool panning =
+            !stillView && t.Zoom == m_zoom && t.Bounds == b && t.Density == density && t.Shown != m_center;
         t.Image.reset();
-        const bool stillView =
-            t.Zoom == m_zoom && t.Centre == m_center && t.Bounds == b && t.Density == density;
+        t.Wide = false;
         t.Zoom = m_zoom;
         t.Centre = m_center;
+        t.Shown = m_center;
         t.Bounds = b;
         t.Density = density;
-        // While the view moves, or tiles are still arriving or fading in, they are drawn directly; once
-        // the view stands still they are kept as one image.
-        if (!stillView || !m_tiles->IsOn() || m_tiles->IsFading() || m_tiles->InFlightCount() > 0 ||
+        // While tiles are still arriving or fading in, they are drawn directly; once they are all in they
+        // are kept as one image: of the view once it stands still, of the view and a margin around it
+        // while it moves.
+        if ((!stillView && !panning) || !m_tiles->IsOn() || m_tiles->IsFading() || m_tiles->InFlightCount() > 0 ||
             !(b.Width() > 0) || !(b.Height() > 0)) {
             canvas.DrawRect(b, water);
-            return m_tiles->Draw(*this, canvas);
+            return m_tiles->Draw(*this, canvas, panning ? TileMargin : 0);
         }
-        auto surface = Gfx::Surface::MakeRaster(std::max(1, int(std::ceil(b.Width() * density))),
-                                                std::max(1, int(std::ceil(b.Height() * density))), density);
+        const float margin = panning ? TileMargin : 0;
+        const auto rect = b.Inflate(margin, margin);
+        auto surface = Gfx::Surface::MakeRaster(std::max(1, int(std::ceil(rect.Width() * density))),
+                                                std::max(1, int(std::ceil(rect.Height() * density))), density);
         auto& c = surface->GetCanvas();
         c.Scale(density, density);
-        c.Translate(-b.Left, -b.Top);
+        c.Translate(-rect.Left, -rect.Top);
         // The water goes into the image too, so an idle frame fills the view once.
-        c.DrawRect(b, water);
-        m_tiles->Draw(*this, c);
+        c.DrawRect(rect, water);
+        m_tiles->Draw(*this, c, margin);
         t.Image = surface->Snapshot();
+        // Tiles of the margin that are not in yet leave the image for this frame only.
+        t.Wide = margin > 0 && m_tiles->InFlightCount() == 0 && !m_tiles->IsFading();
         t.Version = m_tiles->Version();
         t.Style = m_tiles->Style;
         t.Theme = &Theme();
+        canvas.DrawImageRect(*t.Image, rect, {}, &copy);
+        if (margin > 0 && !t.Wide) t.Image.reset();
+        return true;
     }
-    Gfx::Paint copy;
-    copy.BlendMode = Gfx::BlendMode::Src;
     canvas.DrawImageRect(*t.Image, b, {}, &copy);
     return true;
 }

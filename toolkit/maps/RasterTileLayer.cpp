@@ -208,16 +208,16 @@ bool RasterTileLayer::DrawStandIn(Gfx::Canvas& canvas, const TileCoord& coord, c
     return false;
 }
 
-bool RasterTileLayer::Draw(const MapView& map, Gfx::Canvas& canvas) {
+bool RasterTileLayer::Draw(const MapView& map, Gfx::Canvas& canvas, float margin) {
     if (!IsOn()) {
         CancelAllBut(nullptr);
         return false;
     }
     m_fadeDuration = map.Theme().Motion.LongDuration();
-    const auto& b = map.Bounds();
+    const auto b = map.Bounds().Inflate(std::max(0.0f, margin), std::max(0.0f, margin));
     const double w = b.Width();
     const double h = b.Height();
-    if (!(w > 0) || !(h > 0)) return true;
+    if (!(map.Bounds().Width() > 0) || !(map.Bounds().Height() > 0)) return true;
     const int32_t tz = TileZoomFor(map.Zoom());
     const double s = std::exp2(map.Zoom() - tz) * 256;
     const auto centre = WebMercator::Project(map.Center(), map.Zoom());

@@ -5,6 +5,11 @@
 #include "Toolkit/Maps/ITileSource.h"
 #include "Toolkit/Maps/MapView.h"
 
+#include "../../gfx/GoldenImage.h"
+#include "MapTestSupport.h"
+
+#include "Gfx/Canvas.h"
+#include "Gfx/Image.h"
 #include "Gfx/Surface.h"
 
 #include "vt/cancellation.h"
@@ -84,6 +89,77 @@ TEST(MapTileFrames, TheFrameThatStartsTileLoadsAsksForTheNext) {
     for (int i = 0; i < 400 && !tiles->AllEnded(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(tiles->AllEnded());
+}
+
+// Tiles of a pattern sharp to the pixel, each answered at once.
+class PatternTiles final : public ITileSource {
+public:
+    std::string Id() const override { return "pattern"; }
+    std::optional<std::string> Attribution() const override { return std::nullopt; }
+    int32_t MinZoom() const override { return 0; }
+    int32_t MaxZoom() const override { return 19; }
+    int32_t MaxConcurrentFetches() const override { return 8; }
+    vt::Task<TileBytes> FetchAsync(TileCoord, vt::CancellationToken) override {
+        static const auto png = [] {
+            std::vector<uint8_t> bgra(256 * 256 * 4);
+            for (int y = 0; y < 256; ++y)
+                for (int x = 0; x < 256; ++x) {
+                    auto* p = &bgra[size_t(y * 256 + x) * 4];
+                    p[0] = uint8_t(x);
+                    p[1] = uint8_t(y);
+                    p[2] = uint8_t((x ^ y) & 0xff);
+                    p[3] = 255;
+                }
+            return Gfx::Image::FromPixels(256, 256, bgra, 256 * 4)->EncodePng();
+        }();
+        return vt::Task<TileBytes>::FromResult(TileBytes{png});
+    }
+};
+
+// Frames until every tile the view wants is in and faded in.
+void UntilTheTilesAreIn(Testing::MapFixture& map) {
+    for (int i = 0; i < 400; ++i) {
+        map.Frame(0.05f);
+        if (map.View->Tiles().InFlightCount() == 0 && !map.View->Tiles().IsFading() && i > 3) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    map.Frame(1);
+}
+
+TEST(MapTileFrames, APanOverTilesThatAreInShowsThemWhereTheySettle) {
+    Testing::MapFixture map;
+    map.View->SetZoom(13.5);
+    map.View->SetTileSource(std::make_shared<PatternTiles>());
+    UntilTheTilesAreIn(map);
+    // Past the margin kept around the view, so the kept tiles are drawn again on the way.
+    for (int i = 0; i < 70; ++i) {
+        map.View->PanBy(7, 3);
+        map.Frame();
+        if (map.View->Tiles().InFlightCount() > 0 || map.View->Tiles().IsFading()) UntilTheTilesAreIn(map);
+    }
+    const auto panned = map.Surface->Snapshot();
+    // A frame with the view standing still draws the tiles afresh for it.
+    map.Frame();
+    auto shown = Gfx::Surface::MakeRaster(map.Surface->Width(), map.Surface->Height());
+    shown->GetCanvas().DrawImage(*panned, 0, 0);
+    EXPECT_TRUE(Gfx::Testing::MatchesSurface(*shown, *map.Surface));
+}
+
+TEST(MapTileFrames, APanRedrawsTheTilesWhenTheirStyleChanges) {
+    Testing::MapFixture map;
+    map.View->SetZoom(13.5);
+    map.View->SetTileSource(std::make_shared<PatternTiles>());
+    UntilTheTilesAreIn(map);
+    map.View->PanBy(5, 0);
+    map.Frame();
+    map.View->Tiles().Style.Opacity = 0.5f;
+    map.View->PanBy(5, 0);
+    map.Frame();
+    const auto panned = map.Surface->Snapshot();
+    map.Frame();
+    auto shown = Gfx::Surface::MakeRaster(map.Surface->Width(), map.Surface->Height());
+    shown->GetCanvas().DrawImage(*panned, 0, 0);
+    EXPECT_TRUE(Gfx::Testing::MatchesSurface(*shown, *map.Surface));
 }
 
 } // namespace

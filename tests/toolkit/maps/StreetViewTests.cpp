@@ -9,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
+#include <random>
+#include <thread>
 
 using namespace Vantrel;
 using namespace Vantrel::Maps;
@@ -449,6 +453,184 @@ TEST(StreetViewTest, StreetSceneMatchesTheGolden) {
     f.Frame();
     EXPECT_EQ(5u, f.View->DrawnBuildings().size());
     EXPECT_TRUE(Gfx::Testing::MatchesGolden(*f.Surface, "toolkit/maps/street-view"));
+}
+
+// A crowd of buildings seen from a drone: so many outlines that the view keeps their picture and
+// moves it while the camera moves, drawing it again on the thread pool.
+void Crowd(StreetFixture& f, int buildings = 2000) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> spread(-380, 380), size(4, 15), height(3, 40), unit(0, 1);
+    std::uniform_int_distribution<int> corners(4, 8);
+    for (int i = 0; i < buildings; ++i) {
+        const double e = spread(random), n = spread(random), r = size(random);
+        const int count = corners(random);
+        StreetBuilding b;
+        b.Id = "b" + std::to_string(i);
+        for (int k = 0; k < count; ++k) {
+            const double a = 2 * std::numbers::pi * k / count;
+            b.Ring.push_back(f.At(e + r * std::cos(a), n + r * std::sin(a)));
+        }
+        if (unit(random) > 0.2) b.HeightMetres = height(random);
+        f.View->Buildings().push_back(std::move(b));
+    }
+    f.SetCamera(0, 35, 120);
+}
+
+// Frames until the picture drawn on the thread pool for the camera shows.
+void Settle(StreetFixture& f) {
+    for (int i = 0; i < 500; ++i) {
+        f.Frame();
+        if (!f.View->ShowsMovedPicture()) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    FAIL() << "The moved picture was never replaced.";
+}
+
+// The same buildings and camera drawn by a view of their own, at once.
+std::unique_ptr<Gfx::Surface> DrawnAfresh(const StreetFixture& f) {
+    StreetFixture fresh;
+    fresh.View->Buildings() = f.View->Buildings();
+    fresh.View->SetCamera(f.View->Camera());
+    fresh.View->SetLineWeight(f.View->LineWeight());
+    fresh.Frame();
+    EXPECT_FALSE(fresh.View->ShowsMovedPicture());
+    if (!f.View->ShowsMovedPicture()) {
+        EXPECT_EQ(f.View->DrawnBuildings(), fresh.View->DrawnBuildings());
+    }
+    return std::move(fresh.Surface);
+}
+
+// The share of pixels that differ by more than a few levels.
+double DifferingShare(Gfx::Surface& a, Gfx::Surface& b) {
+    int differing = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) {
+            const auto p = a.PixelAt(x, y), q = b.PixelAt(x, y);
+            const bool near = std::abs(int(p.Red()) - q.Red()) <= 8 && std::abs(int(p.Green()) - q.Green()) <= 8 &&
+                              std::abs(int(p.Blue()) - q.Blue()) <= 8;
+            differing += near ? 0 : 1;
+        }
+    return double(differing) / (double(a.Width()) * a.Height());
+}
+
+TEST(StreetViewTest, ACrowdSeenWhileTheCameraMovesALittleShowsItsPictureMovedThenTheExactDrawing) {
+    struct Case {
+        const char* Name;
+        std::function<void(StreetView&)> Move;
+        // At most this share of the differences of the picture left where it was remain: a turn or a
+        // tilt moves every point to its place, a pan leaves what stands on the ground a little off.
+        double Remaining;
+    };
+    const Case cases[] = {
+        {"a turn", [](StreetView& v) { v.SetBearing(v.Bearing() + 3); }, 0.5},
+        {"a tilt", [](StreetView& v) { v.SetPitch(v.Pitch() + 2); }, 0.5},
+        {"a short pan", [](StreetView& v) { v.Pan(3, 3); }, 0.75},
+    };
+    for (const auto& c : cases) {
+        StreetFixture f;
+        Crowd(f);
+        f.Frame();
+        EXPECT_FALSE(f.View->ShowsMovedPicture()) << c.Name;
+        const auto before = f.Surface->Snapshot();
+        c.Move(*f.View);
+        f.Frame();
+        ASSERT_TRUE(f.View->ShowsMovedPicture()) << c.Name;
+        // Moved, the picture is near what the camera sees, a pixel or so off along the outlines: far
+        // nearer than the picture left where it was.
+        auto exact = DrawnAfresh(f);
+        auto unmoved = Gfx::Surface::MakeRaster(f.Surface->Width(), f.Surface->Height());
+        unmoved->GetCanvas().DrawImage(*before, 0, 0);
+        EXPECT_LT(DifferingShare(*f.Surface, *exact), c.Remaining * DifferingShare(*unmoved, *exact)) << c.Name;
+        Settle(f);
+        exact = DrawnAfresh(f);
+        EXPECT_TRUE(Gfx::Testing::MatchesSurface(*f.Surface, *exact)) << c.Name;
+    }
+}
+
+TEST(StreetViewTest, ACameraThatMovedFarDrawsTheCrowdAtOnceAndDropsThePictureUnderWay) {
+    struct Case {
+        const char* Name;
+        std::function<void(StreetView&)> Move;
+    };
+    const Case cases[] = {
+        {"a half turn", [](StreetView& v) { v.SetBearing(v.Bearing() + 180); }},
+        {"a walk of 60 m", [](StreetView& v) { v.Pan(0, 60); }},
+        {"another field of view",
+         [](StreetView& v) {
+             auto camera = v.Camera();
+             camera.FieldOfViewDegrees = 60;
+             v.SetCamera(camera);
+         }},
+    };
+    for (const auto& c : cases) {
+        StreetFixture f;
+        Crowd(f);
+        f.Frame();
+        // A small turn starts a picture on the thread pool; the far move overtakes it.
+        f.View->SetBearing(1);
+        f.Frame();
+        ASSERT_TRUE(f.View->ShowsMovedPicture()) << c.Name;
+        c.Move(*f.View);
+        f.Frame();
+        EXPECT_FALSE(f.View->ShowsMovedPicture()) << c.Name;
+        auto exact = DrawnAfresh(f);
+        EXPECT_TRUE(Gfx::Testing::MatchesSurface(*f.Surface, *exact)) << c.Name;
+        // The picture drawn for the small turn, once done, does not come back.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        for (int i = 0; i < 3; ++i)
+            f.Frame();
+        EXPECT_FALSE(f.View->ShowsMovedPicture()) << c.Name;
+        EXPECT_TRUE(Gfx::Testing::MatchesSurface(*f.Surface, *exact)) << c.Name;
+    }
+}
+
+TEST(StreetViewTest, AKeptPictureIsDrawnAgainWhenTheBuildingsOrTheirStyleChange) {
+    struct Case {
+        const char* Name;
+        std::function<void(StreetView&)> Change;
+    };
+    const Case cases[] = {
+        {"a building raised",
+         [](StreetView& v) {
+             for (auto& b : v.Buildings())
+                 if (b.HeightMetres) b.HeightMetres = *b.HeightMetres + 25;
+         }},
+        {"a footprint moved",
+         [](StreetView& v) {
+             for (auto& b : v.Buildings())
+                 for (auto& p : b.Ring)
+                     p = StreetView::Offset(p, 6, 0);
+         }},
+        {"buildings removed", [](StreetView& v) { v.Buildings().resize(v.Buildings().size() / 2); }},
+        {"a flat building given a height",
+         [](StreetView& v) {
+             for (auto& b : v.Buildings())
+                 if (!b.HeightMetres) b.HeightMetres = 30;
+         }},
+        {"the line weight", [](StreetView& v) { v.SetLineWeight(2); }},
+    };
+    for (const auto& c : cases) {
+        for (const bool turned : {false, true}) {
+            StreetFixture f;
+            Crowd(f);
+            f.Frame();
+            c.Change(*f.View);
+            if (turned) f.View->SetBearing(1);
+            f.Frame();
+            EXPECT_FALSE(f.View->ShowsMovedPicture()) << c.Name << (turned ? ", turned" : "");
+            auto exact = DrawnAfresh(f);
+            EXPECT_TRUE(Gfx::Testing::MatchesSurface(*f.Surface, *exact)) << c.Name << (turned ? ", turned" : "");
+        }
+    }
+}
+
+TEST(StreetViewTest, AFewBuildingsAreAlwaysDrawnAtOnce) {
+    StreetFixture f;
+    Crowd(f, 40);
+    f.Frame();
+    f.View->SetBearing(1);
+    f.Frame();
+    EXPECT_FALSE(f.View->ShowsMovedPicture());
 }
 
 } // namespace

@@ -55,8 +55,9 @@ public:
 
     // Once per frame, before Draw: takes finished loads over.
     void Update(double dt);
-    // Draws the tiles under the map's view onto a canvas already clipped to it; whether tiles are on.
-    bool Draw(const MapView& map, Gfx::Canvas& canvas);
+    // Draws the tiles under the map's view and so many pixels around it onto a canvas already clipped;
+    // whether tiles are on. Loads start for all of them.
+    bool Draw(const MapView& map, Gfx::Canvas& canvas, float margin = 0);
     // Cancels every load and forgets every tile.
     void Reset();
     int32_t TileZoomFor(double zoom) const;

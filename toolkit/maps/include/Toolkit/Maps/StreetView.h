@@ -19,6 +19,7 @@
 #include "vt/event.h"
 #include "vt/record.h"
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -146,8 +147,17 @@ public:
     bool OnKeyDown(const KeyEvent& e) override;
     void OnKeyUp(Key key) override;
 
+    // Whether the buildings of the last draw came from a picture drawn for another camera, shown moved
+    // to this one while the thread pool draws them again.
+    bool ShowsMovedPicture() const { return m_showsMovedPicture; }
+
 private:
     enum class PressedButton { None, Counterclockwise, North, Clockwise };
+    struct BuildingPaints;
+    struct BuildingFrame;
+    struct Picture;
+    struct KeptPicture;
+    struct Reprojection;
 
     static StreetCamera Sane(StreetCamera camera);
     void Change(StreetCamera camera);
@@ -163,9 +173,12 @@ private:
     bool ProjectPolygon(std::span<const CameraPoint> points, std::vector<Gfx::Point>& projected) const;
     bool DrawPolygon(Gfx::Canvas& canvas, std::span<const CameraPoint> points, const Gfx::Paint* fill,
                      const Gfx::Paint& stroke) const;
-    // Farthest first, leaving out what nearer ones hide; sets DrawnBuildings.
-    void DrawBuildings(Gfx::Canvas& canvas, const Gfx::Paint& ground, const Gfx::Paint& outline,
-                       const Gfx::Paint& roof, const Gfx::Paint& footprint);
+    // The buildings as a picture of the view's size at the density; sets DrawnBuildings. Drawn from the
+    // kept picture while nothing about them changed, else drawn again.
+    void DrawBuildings(Gfx::Canvas& canvas, const BuildingPaints& paints);
+    // Where the view's device pixels find their colour in a picture drawn for another camera; none when
+    // it is too far off to serve.
+    std::optional<Reprojection> MoveFrom(const StreetCamera& drawnFor, float density) const;
     void DrawButtons(Gfx::Canvas& canvas, const Gfx::Paint& outline) const;
 
     StreetCamera m_camera;
@@ -175,6 +188,8 @@ private:
     float m_lineWeight = 1;
     std::optional<std::string> m_label;
     std::vector<std::string> m_drawnBuildings;
+    std::shared_ptr<KeptPicture> m_kept;
+    bool m_showsMovedPicture = false;
 
     PressedButton m_pressed = PressedButton::None;
     std::optional<Gfx::Point> m_dragStart;
