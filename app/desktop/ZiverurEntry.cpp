@@ -80,8 +80,15 @@ int ZiverurEntry::RunWindow(const ZiverurAppManifest& manifest, const ZiverurApp
         if (*slot && (*slot)->App() && !(*slot)->App()->IsDisposed()) (*slot)->App()->Dispose();
     };
     try {
-        // Fontconfig reads its caches and the interface's faces are matched on another thread while
-        // this one opens the window and composes the scene; the first frame finds them ready.
+        auto hostOptions = ZiverurAppComposition::HostOptions(
+            manifest, std::function<std::shared_ptr<ZiverurStartup>()>([slot] { return *slot; }));
+        // The window (hidden until its first frame) and its GL context are made on a thread of their
+        // own while this thread composes the scene, the thread that then runs the window. When the
+        // window cannot be made there, Run tries again and reports why after the start-up's own
+        // refusals, as it always has.
+        auto window = VantrelHost::PrepareWindowAside(hostOptions);
+        // Fontconfig reads its caches and the interface's faces are matched on another thread as well;
+        // the first frame finds them ready.
         std::jthread fonts([] {
             try {
                 const TypographyTokens faces;
@@ -90,16 +97,6 @@ int ZiverurEntry::RunWindow(const ZiverurAppManifest& manifest, const ZiverurApp
                 // The frame thread matches them itself and reports what fails there.
             }
         });
-        auto hostOptions = ZiverurAppComposition::HostOptions(
-            manifest, std::function<std::shared_ptr<ZiverurStartup>()>([slot] { return *slot; }));
-        // The window (hidden until its first frame) is made before the scene, beside the font work.
-        // When it cannot be made here, Run tries again and reports why after the start-up's own
-        // refusals, as it always has.
-        std::unique_ptr<VantrelHost::PreparedWindow> window;
-        try {
-            window = VantrelHost::PrepareWindow(hostOptions);
-        } catch (const vt::InvalidOperationException&) {
-        }
         auto scene = HostThread::Run<std::shared_ptr<UiScene>>(
             [&manifest, &options, connect, slot]() -> vt::Task<std::shared_ptr<UiScene>> {
                 return StartAsync(&manifest, options, connect, slot);

@@ -177,14 +177,42 @@ std::shared_ptr<Gfx::Typeface> FontDefaults::ResolveMono(std::shared_ptr<Gfx::Ty
     return regular;
 }
 
+namespace {
+
+struct InterfaceFaces {
+    std::shared_ptr<Gfx::Typeface> Regular, Bold, SemiBold, Italic, BoldItalic, Mono;
+};
+
+// The interface's families are constant, so what the system's fonts answer for them is the same on every
+// call: they are matched once for the process, and a thread that asks while another matches waits for
+// that answer instead of matching them again (the start-up warms them on a thread of its own while the
+// app is composed, and every theme the composition makes takes them from here). A failure is not kept:
+// the next token object asks again.
+const InterfaceFaces& ResolvedInterfaceFaces() {
+    static const InterfaceFaces faces = [] {
+        const auto& families = FontDefaults::UiFamilies();
+        InterfaceFaces resolved;
+        resolved.Regular = FontDefaults::Resolve(families, Gfx::FontStyle::Normal());
+        resolved.Bold = FontDefaults::Resolve(families, Gfx::FontStyle::Bold());
+        resolved.SemiBold = FontDefaults::Resolve(families, Gfx::FontStyle::SemiBold());
+        resolved.Italic = FontDefaults::Resolve(families, Gfx::FontStyle::Italic());
+        resolved.BoldItalic = FontDefaults::Resolve(families, Gfx::FontStyle::BoldItalic());
+        resolved.Mono = FontDefaults::ResolveMono(resolved.Regular);
+        return resolved;
+    }();
+    return faces;
+}
+
+} // namespace
+
 TypographyTokens::TypographyTokens() {
-    const auto& families = FontDefaults::UiFamilies();
-    Regular = FontDefaults::Resolve(families, Gfx::FontStyle::Normal());
-    Bold = FontDefaults::Resolve(families, Gfx::FontStyle::Bold());
-    SemiBold = FontDefaults::Resolve(families, Gfx::FontStyle::SemiBold());
-    Italic = FontDefaults::Resolve(families, Gfx::FontStyle::Italic());
-    BoldItalic = FontDefaults::Resolve(families, Gfx::FontStyle::BoldItalic());
-    Mono = FontDefaults::ResolveMono(Regular);
+    const auto& faces = ResolvedInterfaceFaces();
+    Regular = faces.Regular;
+    Bold = faces.Bold;
+    SemiBold = faces.SemiBold;
+    Italic = faces.Italic;
+    BoldItalic = faces.BoldItalic;
+    Mono = faces.Mono;
 }
 
 Gfx::Font TypographyTokens::Configure(Gfx::Font font) const {

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace Vantrel {
@@ -156,14 +159,48 @@ GLuint CompileShader(GLenum kind, const char* source) {
     return shader;
 }
 
+// What shows a frame in the window's GL context: the quad's program and vertex array, and the texture
+// the frame is uploaded to.
+struct FrameQuad {
+    GLuint Program = 0;
+    GLuint VertexArray = 0;
+    GLuint Texture = 0;
+};
+
+// Makes the quad in the current context.
+FrameQuad MakeFrameQuad() {
+    FrameQuad quad;
+    GLuint vertex = CompileShader(GL_VERTEX_SHADER, VertexShader);
+    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, FragmentShader);
+    quad.Program = glCreateProgram();
+    glAttachShader(quad.Program, vertex);
+    glAttachShader(quad.Program, fragment);
+    glLinkProgram(quad.Program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint linked = 0;
+    glGetProgramiv(quad.Program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        glDeleteProgram(quad.Program);
+        throw vt::InvalidOperationException("The window's frame shader did not link.");
+    }
+    glGenVertexArrays(1, &quad.VertexArray);
+    glGenTextures(1, &quad.Texture);
+    glBindTexture(GL_TEXTURE_2D, quad.Texture);
+    // One texel per device pixel: no filtering is needed.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return quad;
+}
+
 struct HostState {
     std::shared_ptr<UiScene> Scene;
     VantrelHostOptions Options;
     GLFWwindow* Window = nullptr;
     std::unique_ptr<Gfx::Surface> Surface;
-    GLuint Program = 0;
-    GLuint VertexArray = 0;
-    GLuint Texture = 0;
+    FrameQuad Quad;
     // What the texture holds, row by row: only the rows a frame changed are uploaded.
     TextureUpload Upload;
     bool GlReady = false;
@@ -222,31 +259,16 @@ void CreateSurface(HostState& state) {
     // Frames are drawn in horizontal bands on several cores (CARROWEN_BANDS=0 draws on this thread).
     state.Surface->DrawInBands();
     state.Upload.Reset();
-    glBindTexture(GL_TEXTURE_2D, state.Texture);
+    glBindTexture(GL_TEXTURE_2D, state.Quad.Texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, fbWidth, fbHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
 }
 
+// A window prepared aside brings its quad made; otherwise it is made here.
 void Load(HostState& state) {
-    GLuint vertex = CompileShader(GL_VERTEX_SHADER, VertexShader);
-    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, FragmentShader);
-    state.Program = glCreateProgram();
-    glAttachShader(state.Program, vertex);
-    glAttachShader(state.Program, fragment);
-    glLinkProgram(state.Program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint linked = 0;
-    glGetProgramiv(state.Program, GL_LINK_STATUS, &linked);
-    if (!linked) throw vt::InvalidOperationException("The window's frame shader did not link.");
-    glGenVertexArrays(1, &state.VertexArray);
-    glGenTextures(1, &state.Texture);
-    glBindTexture(GL_TEXTURE_2D, state.Texture);
-    // One texel per device pixel: no filtering is needed.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    state.GlReady = true;
+    if (!state.GlReady) {
+        state.Quad = MakeFrameQuad();
+        state.GlReady = true;
+    }
     CreateSurface(state);
 
     // Services: clipboard and cursor from the window; file dialogs unless the app brought its own.
@@ -271,9 +293,9 @@ void Unload(HostState& state) {
         state.Scene->SetFileDialogs(nullptr);
     state.Surface.reset();
     if (state.GlReady) {
-        glDeleteTextures(1, &state.Texture);
-        glDeleteVertexArrays(1, &state.VertexArray);
-        glDeleteProgram(state.Program);
+        glDeleteTextures(1, &state.Quad.Texture);
+        glDeleteVertexArrays(1, &state.Quad.VertexArray);
+        glDeleteProgram(state.Quad.Program);
         state.GlReady = false;
     }
 }
@@ -305,10 +327,10 @@ void Render(HostState& state, double dt) {
 
     glViewport(0, 0, fbWidth, fbHeight);
     glDisable(GL_BLEND);
-    glUseProgram(state.Program);
-    glBindVertexArray(state.VertexArray);
+    glUseProgram(state.Quad.Program);
+    glBindVertexArray(state.Quad.VertexArray);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, state.Texture);
+    glBindTexture(GL_TEXTURE_2D, state.Quad.Texture);
     state.Upload.Upload(*state.Surface);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     // The window appears after its first rendered frame.
@@ -575,10 +597,28 @@ GLFWwindow* OpenWindow(const VantrelHostOptions& options) {
 
 } // namespace
 
+// A window being opened on a thread of its own. Nothing of the window system is touched by the thread
+// that will run the window until the opening thread has ended.
+struct VantrelHost::PreparedWindow::Opening {
+    std::thread Thread;
+    GLFWwindow* Window = nullptr;
+    // Made in the window's context on the opening thread, which leaves the context current nowhere.
+    std::optional<FrameQuad> Quad;
+};
+
+VantrelHost::PreparedWindow::PreparedWindow() = default;
+
 VantrelHost::PreparedWindow::~PreparedWindow() {
+    Settle();
     if (m_window == nullptr) return;
     glfwDestroyWindow(static_cast<GLFWwindow*>(m_window));
     glfwTerminate();
+}
+
+void VantrelHost::PreparedWindow::Settle() {
+    if (!m_opening || !m_opening->Thread.joinable()) return;
+    m_opening->Thread.join();
+    m_window = m_opening->Window;
 }
 
 std::unique_ptr<VantrelHost::PreparedWindow>
@@ -590,6 +630,42 @@ VantrelHost::PrepareWindow(std::shared_ptr<const VantrelHostOptions> options) {
         glfwTerminate();
         throw;
     }
+    return prepared;
+}
+
+std::unique_ptr<VantrelHost::PreparedWindow>
+VantrelHost::PrepareWindowAside(std::shared_ptr<const VantrelHostOptions> options) {
+    std::unique_ptr<PreparedWindow> prepared(new PreparedWindow());
+    // The window system takes its character type locale from the environment when it finds "C"; that is
+    // done here first, so the locale does not change under the work this thread does meanwhile.
+    if (const char* current = std::setlocale(LC_CTYPE, nullptr);
+        current != nullptr && std::strcmp(current, "C") == 0)
+        std::setlocale(LC_CTYPE, "");
+    auto opening = std::make_unique<PreparedWindow::Opening>();
+    PreparedWindow::Opening* target = opening.get();
+    auto copied = std::make_shared<const VantrelHostOptions>(options ? *options : VantrelHostOptions{});
+    try {
+        opening->Thread = std::thread([target, copied] {
+            try {
+                target->Window = OpenWindow(*copied);
+            } catch (...) {
+                // Run opens it again on its own thread and says why it cannot.
+                glfwTerminate();
+                return;
+            }
+            glfwMakeContextCurrent(target->Window);
+            try {
+                target->Quad = MakeFrameQuad();
+            } catch (...) {
+                // Run makes it again and reports the failure there.
+            }
+            glfwMakeContextCurrent(nullptr);
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: Run opens the window itself.
+        return prepared;
+    }
+    prepared->m_opening = std::move(opening);
     return prepared;
 }
 
@@ -608,10 +684,16 @@ void VantrelHost::Run(std::shared_ptr<UiScene> scene, std::shared_ptr<const Vant
     state.Options = options ? *options : VantrelHostOptions{};
 
     GlfwSession session;
-    if (window && window->m_window != nullptr)
+    if (window) window->Settle();
+    if (window && window->m_window != nullptr) {
         state.Window = static_cast<GLFWwindow*>(std::exchange(window->m_window, nullptr));
-    else
+        if (window->m_opening && window->m_opening->Quad) {
+            state.Quad = *window->m_opening->Quad;
+            state.GlReady = true;
+        }
+    } else {
         state.Window = OpenWindow(state.Options);
+    }
     session.Window = state.Window;
     glfwSetWindowUserPointer(state.Window, &state);
     glfwMakeContextCurrent(state.Window);

@@ -318,15 +318,21 @@ TEST(VantrelHostWindowTest, WorkPostedToADispatcherTheSceneTakesLaterWakesTheWin
     EXPECT_TRUE(ranBeforeWatchdog);
 }
 
+// The small window the prepared-window tests open.
+std::shared_ptr<VantrelHostOptions> SmallWindow(std::string title) {
+    auto options = std::make_shared<VantrelHostOptions>();
+    options->Title = std::move(title);
+    options->Width = 240;
+    options->Height = 160;
+    return options;
+}
+
 TEST(VantrelHostWindowTest, APreparedWindowIsTheOneRunShowsAndADroppedOneCloses) {
     if (!HasDisplay()) GTEST_SKIP() << "No display is set, so no window can be opened.";
 #if defined(__SANITIZE_ADDRESS__)
     __lsan::ScopedDisabler driverAllocations;
 #endif
-    auto options = std::make_shared<VantrelHostOptions>();
-    options->Title = "Vantrel prepared window test";
-    options->Width = 240;
-    options->Height = 160;
+    auto options = SmallWindow("Vantrel prepared window test");
     std::unique_ptr<VantrelHost::PreparedWindow> prepared;
     try {
         // Dropped unused first: the window system is ended with it and can start again.
@@ -349,6 +355,63 @@ TEST(VantrelHostWindowTest, APreparedWindowIsTheOneRunShowsAndADroppedOneCloses)
     VantrelHost::Run(scene, runOptions, std::move(prepared));
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(frames, 0); // closed in OnLoad, before any frame
+}
+
+// The window is opened on a thread of its own while this thread builds the scene, the one that then
+// runs it: the scene's dispatcher is this thread's, the window and its GL context come from the other,
+// and the frames draw, show and answer posted work as with a window opened here. One dropped while it
+// is still opening waits for it and closes it, and the next one opens as before.
+TEST(VantrelHostWindowTest, AWindowPreparedAsideRunsTheSceneBuiltMeanwhile) {
+    if (!HasDisplay()) GTEST_SKIP() << "No display is set, so no window can be opened.";
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler driverAllocations;
+#endif
+    auto options = SmallWindow("Vantrel window prepared aside");
+    VantrelHost::PrepareWindowAside(options).reset();
+    auto prepared = VantrelHost::PrepareWindowAside(options);
+
+    auto scene = std::make_shared<UiScene>();
+    auto root = std::make_shared<Testing::Probe>();
+    root->Fill = 0xFF3574F0u;
+    scene->SetRoot(root);
+    auto dispatcher = std::make_shared<FrameDispatcher>();
+    scene->SetDispatcher(dispatcher);
+
+    std::optional<VantrelHost::HostWindow> window;
+    bool visibleAfterFirstFrame = false;
+    bool posted = false;
+    int frames = 0;
+    std::thread poster;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto runOptions = std::make_shared<VantrelHostOptions>(*options);
+    runOptions->OnLoad = [&](const VantrelHost::HostWindow& w) { window = w; };
+    runOptions->OnFrameSize = [&](float width, float height) {
+        root->SetBounds(Gfx::Rect::FromXYWH(0, 0, width, height));
+        if (++frames == 2) {
+            visibleAfterFirstFrame = window->IsVisible();
+            // Work from another thread wakes the window, which runs it on this one.
+            poster = std::thread([dispatcher, &posted, w = *window] {
+                dispatcher->Post([&posted, w] {
+                    posted = true;
+                    w.Close();
+                });
+            });
+        }
+        if (frames < 2) scene->RequestFrame();
+        if (std::chrono::steady_clock::now() > deadline) window->Close();
+    };
+    try {
+        VantrelHost::Run(scene, runOptions, std::move(prepared));
+    } catch (const vt::InvalidOperationException& e) {
+        if (poster.joinable()) poster.join();
+        GTEST_SKIP() << "No window could be opened here: " << e.Message();
+    }
+    if (poster.joinable()) poster.join();
+    ASSERT_TRUE(window.has_value());
+    EXPECT_GE(frames, 2);
+    EXPECT_TRUE(visibleAfterFirstFrame);
+    EXPECT_TRUE(posted);
+    EXPECT_GT(root->Draws, 1);
 }
 
 #endif

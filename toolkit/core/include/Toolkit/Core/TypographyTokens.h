@@ -1,7 +1,7 @@
 #pragma once
 
 // The theme's typefaces, type sizes and font rendering settings. Fonts are made per draw call from
-// these at a size in logical pixels; the typefaces are resolved once per token object.
+// these at a size in logical pixels; the typefaces are resolved once per process, on the first token object.
 
 #include "Gfx/Font.h"
 #include "Gfx/FontStyle.h"
@@ -32,7 +32,7 @@ public:
 
 class TypographyTokens {
 public:
-    // Resolves the six typefaces now.
+    // The six typefaces, resolved now when no token object before this one resolved them.
     TypographyTokens();
 
     std::shared_ptr<Gfx::Typeface> Regular;

@@ -57,12 +57,23 @@ public:
 
     private:
         friend class VantrelHost;
-        PreparedWindow() = default;
+        struct Opening;
+        PreparedWindow();
+        // Waits for a window being opened on a thread of its own to be there (or to have failed).
+        void Settle();
         void* m_window = nullptr;
+        std::unique_ptr<Opening> m_opening;
     };
     // Opens the hidden window for options on the calling thread (the one that will call Run); fails
     // as Run does when there is no display or no GL context.
     static std::unique_ptr<PreparedWindow> PrepareWindow(std::shared_ptr<const VantrelHostOptions> options);
+    // Opens the hidden window, its GL context and what shows a frame in it on a thread of its own, and
+    // returns at once, so that the calling thread (the one that will call Run, and so the one that
+    // builds the scene) composes the scene meanwhile. Run, or dropping the window, waits for it. It
+    // never fails here: a window that could not be opened is opened again by Run, which then reports
+    // why as it does without a prepared window.
+    static std::unique_ptr<PreparedWindow>
+    PrepareWindowAside(std::shared_ptr<const VantrelHostOptions> options);
 
     // A null scene is refused (ArgumentNullException naming "scene"); a scene whose dispatcher belongs
     // to another thread is refused (InvalidOperationException). Faults of input handlers propagate.
