@@ -5,7 +5,7 @@
 #include "Toolkit/Maps/ITileSource.h"
 #include "Toolkit/Maps/MapView.h"
 
-#include "../../gfx/GoldenImage.h"
+#include "TestSupport/GoldenImage.h"
 #include "MapTestSupport.h"
 
 #include "Gfx/Canvas.h"
