@@ -79,7 +79,8 @@ public:
     BandGlyphs(const BandGlyphs&) = delete;
     BandGlyphs& operator=(const BandGlyphs&) = delete;
 
-    bool Draw(cairo_t* cr, cairo_surface_t* band, const GlyphRun& run, float x, float y, Color color);
+    bool Draw(cairo_t* cr, cairo_surface_t* band, const GlyphRun& run, float x, float y, Color color,
+              const ClipInterior& interior);
 
 private:
     struct Face {
@@ -198,7 +199,7 @@ const void* BandGlyphs::Render(Face& face, const FontKey& key, void* fontKey, do
 }
 
 bool BandGlyphs::Draw(cairo_t* cr, cairo_surface_t* band, const GlyphRun& run, float x, float y,
-                      Color color) {
+                      Color color, const ClipInterior& interior) {
     if (!m_cache || !m_library || run.Edging == FontEdging::Alias) return false;
     const bool subpixel = run.Edging == FontEdging::SubpixelAntialias;
     // Drawing into a layer goes through Cairo.
@@ -216,8 +217,13 @@ bool BandGlyphs::Draw(cairo_t* cr, cairo_surface_t* band, const GlyphRun& run, f
     cairo_restore(cr);
     std::unique_ptr<cairo_rectangle_list_t, decltype(&cairo_rectangle_list_destroy)> clipOwner(
         clip, cairo_rectangle_list_destroy);
-    if (clip->status != CAIRO_STATUS_SUCCESS) return false;
-    if (clip->num_rectangles == 0) return true;
+    // A clip of rectangles with edges between pixels, which Cairo cannot list, still holds a run that
+    // lies wholly in its interior, where it covers every pixel and Cairo does not clip the run. Under a
+    // curved clip Cairo draws every run through a mask (subpixel text comes out greyscale): Cairo's.
+    const bool listed = clip->status == CAIRO_STATUS_SUCCESS;
+    if (!listed && (clip->status != CAIRO_STATUS_CLIP_NOT_REPRESENTABLE || !interior.Inside || interior.Curved))
+        return false;
+    if (listed && clip->num_rectangles == 0) return true;
 
     Face* face = FaceOf(run.Typeface->GetImpl());
     if (!face) return false;
@@ -267,12 +273,24 @@ bool BandGlyphs::Draw(cairo_t* cr, cairo_surface_t* band, const GlyphRun& run, f
     if (boundsLeft >= boundsRight || boundsTop >= boundsBottom) return true;
     const int width = cairo_image_surface_get_width(band), height = cairo_image_surface_get_height(band);
     m_clip.clear();
-    for (int r = 0; r < clip->num_rectangles; ++r) {
-        const cairo_rectangle_t& c = clip->rectangles[r];
-        const pixman_box32_t part{std::max(int(c.x + offsetX), 0), std::max(int(c.y + offsetY), 0),
-                                  std::min(int(c.x + offsetX + c.width), width),
-                                  std::min(int(c.y + offsetY + c.height), height)};
+    const auto keep = [&](double left, double top, double right, double bottom) {
+        const pixman_box32_t part{std::max(int(left + offsetX), 0), std::max(int(top + offsetY), 0),
+                                  std::min(int(right + offsetX), width), std::min(int(bottom + offsetY), height)};
         if (part.x1 < part.x2 && part.y1 < part.y2) m_clip.push_back(part);
+    };
+    if (listed) {
+        for (int r = 0; r < clip->num_rectangles; ++r) {
+            const cairo_rectangle_t& c = clip->rectangles[r];
+            keep(c.x, c.y, c.x + c.width, c.y + c.height);
+        }
+    } else {
+        const Rect& inside = *interior.Inside;
+        keep(inside.Left, inside.Top, inside.Right, inside.Bottom);
+        // Past the interior the clip's edge is partly covered: Cairo's to draw.
+        const pixman_box32_t run{boundsLeft, std::max(boundsTop, 0), boundsRight, std::min(boundsBottom, height)};
+        if (run.y1 < run.y2 && (m_clip.empty() || run.x1 < m_clip[0].x1 || run.x2 > m_clip[0].x2 ||
+                                run.y1 < m_clip[0].y1 || run.y2 > m_clip[0].y2))
+            return false;
     }
     if (m_clip.empty()) return true;
     cairo_surface_flush(band);
@@ -320,9 +338,10 @@ bool BandGlyphs::Draw(cairo_t* cr, cairo_surface_t* band, const GlyphRun& run, f
 
 } // namespace
 
-bool DrawBandGlyphs(cairo_t* cr, cairo_surface_t* band, const GlyphRun& run, float x, float y, Color color) {
+bool DrawBandGlyphs(cairo_t* cr, cairo_surface_t* band, const GlyphRun& run, float x, float y, Color color,
+                    const ClipInterior& interior) {
     thread_local BandGlyphs glyphs;
-    return glyphs.Draw(cr, band, run, x, y, color);
+    return glyphs.Draw(cr, band, run, x, y, color, interior);
 }
 
 } // namespace Vantrel::Gfx
